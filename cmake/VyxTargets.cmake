@@ -1,0 +1,42 @@
+# vyx_engine_library(name SOURCES ... DEPENDS ...): one static library of
+# engine code (no Qt) per source folder.
+function(vyx_engine_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_library(vyx_${name} STATIC ${ARG_SOURCES})
+  target_include_directories(vyx_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
+  target_link_libraries(vyx_${name} PUBLIC ${ARG_DEPENDS})
+endfunction()
+
+# vyx_ui_library(name SOURCES ... DEPENDS ...): the windows of a folder.
+function(vyx_ui_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_library(vyx_${name}_ui STATIC ${ARG_SOURCES})
+  set_target_properties(vyx_${name}_ui PROPERTIES AUTOMOC ON)
+  target_include_directories(vyx_${name}_ui PUBLIC ${PROJECT_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
+  target_link_libraries(vyx_${name}_ui PUBLIC ${ARG_DEPENDS} Qt6::Widgets)
+endfunction()
+
+# vyx_test(name LABEL label SOURCES ... DEPENDS ...): one GoogleTest binary,
+# registered with CTest under its label, with a private ODBC configuration.
+# pg tests read VYX_TEST_PG (and VYX_PG_REQUIRED) from the environment.
+function(vyx_test name)
+  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} vyx_test_support GTest::gtest GTest::gmock)
+  if(ARG_LABEL STREQUAL "ui")
+    # Window tests bring their own main(), which creates the QApplication.
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  else()
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  add_test(NAME ${name} COMMAND ${name})
+  set(env
+    "ODBCSYSINI=${CMAKE_BINARY_DIR}/tests/odbc"
+    "ODBCINI=${CMAKE_BINARY_DIR}/tests/odbc/odbc.ini"
+    "VYX_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures"
+    "VYX_DATA=${PROJECT_SOURCE_DIR}/data")
+  if(ARG_LABEL STREQUAL "ui")
+    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "${env}" TIMEOUT 600)
+endfunction()

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs every Debian package Vyxbench needs to build, run and test.
+# Idempotent: runs apt-get update and install only when something is missing.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build ccache pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
+  sqlite3 postgresql
+  qt6-base-dev libqscintilla2-qt6-dev
+  unixodbc unixodbc-dev libsqliteodbc odbc-postgresql
+  libxlsxwriter-dev libzip-dev libexpat1-dev
+  xvfb xauth breeze-icon-theme
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

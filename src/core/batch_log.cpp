@@ -1,0 +1,45 @@
+#include "core/batch_log.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <iostream>
+
+#include "core/date_time.h"
+#include "core/encodings.h"
+#include "core/host.h"
+#include "core/state.h"
+#include "platform/system.h"
+
+namespace vyx {
+
+void write_batch_log(const std::string& text, const std::string& log_path) {
+    const std::string path = log_path.empty() ? batch_log_file : log_path;
+    if (path.empty()) return;
+    const std::string line = format_date_time(now()) + " " + mask_password(text, ",") + "\r\n";
+    std::FILE* f = std::fopen(path.c_str(), "ab");
+    bool ok = f != nullptr;
+    int err = errno;
+    if (ok) {
+        ok = std::fwrite(line.data(), 1, line.size(), f) == line.size();
+        if (!ok) err = errno;
+        if (std::fclose(f) != 0 && ok) {
+            ok = false;
+            err = errno;
+        }
+    }
+    if (ok) return;
+    const std::string msg =
+        "Error writing to batch log " + path + "\r\n" + platform::errno_text(err);
+    // The batch host writes its messages to this same log: a message about
+    // the log itself goes to standard error instead.
+    static bool reporting = false;
+    if (batch_mode || reporting) {
+        std::cerr << msg << std::endl;
+        return;
+    }
+    reporting = true;
+    msgbox(msg, msg_icon::error);
+    reporting = false;
+}
+
+}  // namespace vyx

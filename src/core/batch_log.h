@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+
+namespace vyx {
+
+// Appends one line to the batch log: the date and time, a blank and the text
+// with its passwords masked. An empty path means the log named on the
+// command line; with no log nothing is written. A failed write is shown
+// (also in batch mode, where it goes to standard error); the caller is not told.
+void write_batch_log(const std::string& text, const std::string& log_path);
+
+}  // namespace vyx

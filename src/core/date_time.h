@@ -1,0 +1,23 @@
+#pragma once
+// Dates of the shared state. The zero date is 30 December 1899, midnight,
+// the starting value of every date variable.
+#include <chrono>
+#include <string>
+
+namespace vyx {
+
+using date_time = std::chrono::system_clock::time_point;
+
+date_time zero_date();
+date_time now();
+// Local time as "yyyy-mm-dd hh:mm:ss", the program's date and time display.
+std::string format_date_time(date_time t);
+// Local date as "yyyymmdd".
+std::string format_yyyymmdd(date_time t);
+
+struct local_date {
+    int year = 0, month = 0, day = 0;
+};
+local_date to_local_date(date_time t);
+
+}  // namespace vyx

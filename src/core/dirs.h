@@ -1,0 +1,43 @@
+#pragma once
+// The program's folders, existence tests, and clean-up of long-value files.
+#include <cstdint>
+#include <string>
+
+namespace vyx {
+
+// "VYX v" & major & "." & minor & "." & revision.
+std::string get_version_text();
+// The program's version digits run together (major first).
+std::string get_version_digits();
+
+// Default folder by kind: "c" profiles, "d" work files, "q" queries (lower
+// case only), anything else the program folder. No trailing "/".
+std::string get_default_dir(const std::string& kind);
+
+// The per-user application-data folder.
+std::string get_appdata_dir();
+
+// Moves the trace, history, relationship and favourites files from source
+// to target; true when every move succeeded.
+bool move_work_files(const std::string& source, const std::string& target);
+
+// After an upgrade from a version before 8: moves profiles and work files
+// out of the program folder when the settings still point there.
+void relocate_dirs();
+
+// True for an existing file or folder.
+bool direxists(const std::string& path);
+// True when an ordinary, not hidden file matches the path (which may hold
+// wildcards in its last part).
+bool fileexists(const std::string& path);
+
+// The folder that holds the long-value files of one owner (a window's
+// statement number), inside the process's private temporary folder.
+std::string lob_owner_dir(int stmt_no);
+
+// Deletes the long-value files of statement n (n = 0: of every statement)
+// under folder. Only folders inside the process's private temporary folder
+// are touched; anything else is left alone.
+void purgedir(const std::string& folder, std::int16_t n);
+
+}  // namespace vyx

@@ -1,0 +1,44 @@
+#pragma once
+// Error reporting, the debug trace and the audit file.
+//
+// UI thread only. Messages reach the user through the current host: a
+// message box interactively, a batch-log line in batch mode.
+#include <exception>
+#include <string>
+
+namespace vyx {
+
+// Reports an error trapped in the named procedure: "Processing error at "
+// & proc & CRLF & the error text [& CRLF & extra]. Also sets last_sql_error.
+void report_error(const std::string& proc, const std::string& error_text,
+                  const std::string& extra = "");
+void report_error(const std::string& proc, const std::exception& e,
+                  const std::string& extra = "");
+
+// Shows a message that needs no error text, and traces it.
+void show_error(const std::string& text);
+
+// Writes an error to the trace only (when debugging).
+void trace_error(const std::string& proc, const std::string& error_text,
+                 const std::string& extra = "");
+
+// Appends one trace line: the date and time, then the nine items, each
+// after a ";". Lines whose first item begins "adm" go to the admin trace too.
+void write_debug(const std::string& i1 = "", const std::string& i2 = "",
+                 const std::string& i3 = "", const std::string& i4 = "",
+                 const std::string& i5 = "", const std::string& i6 = "",
+                 const std::string& i7 = "", const std::string& i8 = "",
+                 const std::string& i9 = "");
+
+// Names the trace files from def_dir.
+void set_debug_files();
+
+// Builds audit_file for today (at the first write of a run and of a day).
+void do_audit_fname();
+
+// Appends to the audit file: with header, the header line for connection
+// dbnum first; then the text on one line (an empty text: an empty line).
+// Callers test audit_on.
+void write_audit(int dbnum, const std::string& text, bool header);
+
+}  // namespace vyx

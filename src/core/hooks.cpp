@@ -1,0 +1,10 @@
+#include "core/hooks.h"
+
+namespace vyx {
+
+core_hooks& hooks() {
+    static core_hooks h;
+    return h;
+}
+
+}  // namespace vyx

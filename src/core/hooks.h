@@ -1,0 +1,39 @@
+#pragma once
+// Services of later subsystems that the core's start-up steps call. The core
+// cannot link those subsystems, so each installs its services here when the
+// program is wired together (install_engine_services, in the shell); an
+// empty slot does nothing. Tests install what they exercise.
+#include <functional>
+#include <string>
+
+namespace vyx {
+
+struct core_hooks {
+    // Connections and profiles: writes the default DBMS-to-profile table
+    // (Inifiles) when it is missing, or always when forced.
+    std::function<void(bool force)> set_default_inifiles;
+    // Statement pipeline: parameter arrays, result buffers, query tables.
+    std::function<void(int size)> resize_parms;
+    std::function<void()> alloc_fetch_buffers;
+    std::function<void()> alloc_query_tables;
+    std::function<void(const std::string& setting)> sendto_parse;
+    std::function<void(const std::string& dir, const std::string& file)> recent_dir_add;
+    std::function<void()> parms_read;
+    // SQL text: the editor's keyword files and colours.
+    std::function<void()> sv_init_syntax;
+    // Option groups of export, load, compare and pivot.
+    std::function<void(const std::string& spec)> export_set_options;
+    std::function<void()> export_defaults;
+    std::function<void(const std::string& spec)> load_set_options;
+    std::function<void()> load_defaults;
+    std::function<void()> datacomp_defaults;
+    std::function<void(const std::string& text)> objcomp_set_options;
+    std::function<void()> objcomp_defaults;
+    std::function<void()> pivot_defaults;
+    // Main window: starts the cancel window.
+    std::function<void()> cancel_show;
+};
+
+core_hooks& hooks();
+
+}  // namespace vyx

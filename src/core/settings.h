@@ -1,0 +1,56 @@
+#pragma once
+// The settings store. Every setting is a string addressed by an application
+// name, a section and a key. The per-user store is an INI file in the user's
+// config folder; the machine-wide store, where an administrator fixes values
+// for every user, is an INI file under /etc/xdg (see platform/system.h for
+// both paths and their overrides). Both are read afresh on every call.
+//
+// UI thread only.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vyx {
+
+inline const std::string app_name = "Brenlow";
+
+// machine false: the per-user value or the default.
+// machine true, machine_only false: the machine-wide value unless it is
+//   absent, empty or "*"; otherwise the per-user value or the default.
+// machine true, machine_only true: the machine-wide value, or "" when absent.
+std::string Get_Setting(const std::string& app, const std::string& section,
+                        const std::string& key, const std::string& def, bool machine = false,
+                        bool machine_only = false);
+
+// The machine-wide string value, or "*" when there is none (a missing file,
+// section or key, a value that is not a string, or a stored "*").
+std::string Get_Setting_reg(const std::string& section, const std::string& key);
+
+// machine false: saves per user, returns 0 (1 when the write failed, which
+// is reported). machine true: saves machine-wide first (machine_saved tells
+// whether that worked), then per user unless machine_only; returns the
+// machine-wide result, 0 or -1.
+std::int16_t Save_Setting(const std::string& app, const std::string& section,
+                          const std::string& key, const std::string& value, bool machine,
+                          bool machine_only, bool& machine_saved);
+std::int16_t Save_Setting(const std::string& app, const std::string& section,
+                          const std::string& key, const std::string& value);
+
+// Saves one machine-wide value: 0 on success, -1 on failure (traced once per run).
+std::int32_t save_setting_machine(const std::string& section, const std::string& key,
+                                  const std::string& value);
+
+// Direct access to the per-user store for the owners that delete keys or
+// whole sections, or keep 32-bit values.
+bool delete_setting(const std::string& app, const std::string& section, const std::string& key);
+bool delete_section(const std::string& app, const std::string& section);
+std::optional<std::uint32_t> get_setting_dword(const std::string& app, const std::string& section,
+                                               const std::string& key);
+bool save_setting_dword(const std::string& app, const std::string& section,
+                        const std::string& key, std::uint32_t value);
+
+// Writes a 32-bit value into the machine-wide store (tests and the
+// administrator's tools); machine-wide readers take it as absent.
+bool save_machine_dword(const std::string& section, const std::string& key, std::uint32_t value);
+
+}  // namespace vyx

@@ -1,0 +1,56 @@
+#include "core/state.h"
+
+#include <algorithm>
+
+#include "core/conn_table.h"
+#include "core/option_groups.h"
+#include "core/options.h"
+#include "core/startup.h"
+
+namespace vyx {
+namespace {
+
+std::vector<state_reset_fn>& resets() {
+    static std::vector<state_reset_fn> fns;
+    return fns;
+}
+
+void reset_core_state() {
+    for (std::string* s : {&ini_dir, &def_dir, &query_dir, &hist_dir, &temp_dir, &lob_copy_dir,
+                           &browse_start_dir, &appdata_dir, &lob_temp_dir, &debug_file, &debug_adm_file,
+                           &audit_dir, &audit_filename, &audit_file, &os_user, &tmp_str,
+                           &last_sql_error, &last_err_msg, &batch_script_file, &batch_log_file,
+                           &batch_append_word, &startup_data_file})
+        s->clear();
+    debug_on = audit_on = audit_sepfiles = audit_select = audit_results = false;
+    audit_maxrows = 0;
+    audit_maxrowlen = 0;
+    audit_date = zero_date();
+    abort_flag = false;
+    batch_mode = false;
+    batch_exit_code = 0;
+    machine_save_warned = false;
+    // Not dimensioned yet at the one call in a process; clear what exists.
+    std::fill(split_items.begin(), split_items.end(), std::string());
+    split_count = 0;
+}
+
+}  // namespace
+
+void register_state_reset(state_reset_fn fn) {
+    auto& v = resets();
+    if (std::find(v.begin(), v.end(), fn) == v.end()) v.push_back(fn);
+}
+
+void init_globals() {
+    reset_core_state();
+    reset_option_values();
+    reset_option_groups();
+    reset_startup_values();
+    reset_conn_table();
+    for (state_reset_fn fn : resets()) fn();
+    set_exit_code = true;
+    async_cancel = "N";
+}
+
+}  // namespace vyx

@@ -1,0 +1,68 @@
+#include "core/text_basics.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace vyx {
+
+std::int64_t val_int(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool neg = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) neg = text[i++] == '-';
+    std::int64_t n = 0;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+        n = n * 10 + (text[i++] - '0');
+        if (n > 4000000000000000000LL) break;
+    }
+    return neg ? -n : n;
+}
+
+std::string char_at(const std::string& text, size_t pos) {
+    return pos >= 1 && pos <= text.size() ? text.substr(pos - 1, 1) : std::string();
+}
+
+std::string mid(const std::string& text, size_t pos, size_t len) {
+    if (pos < 1 || pos > text.size()) return "";
+    return text.substr(pos - 1, len);
+}
+
+std::string to_lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+std::string to_upper(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return s;
+}
+
+std::string trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t");
+    if (b == std::string::npos) return "";
+    size_t e = s.find_last_not_of(" \t");
+    return s.substr(b, e - b + 1);
+}
+
+bool iequals(const std::string& a, const std::string& b) { return to_lower(a) == to_lower(b); }
+
+std::string zero_pad(std::int64_t n, int width) {
+    std::string digits = std::to_string(n < 0 ? -n : n);
+    if (static_cast<int>(digits.size()) < width)
+        digits.insert(0, static_cast<size_t>(width) - digits.size(), '0');
+    return n < 0 ? "-" + digits : digits;
+}
+
+std::string replace_all(std::string s, const std::string& from, const std::string& to) {
+    if (from.empty()) return s;
+    size_t pos = 0;
+    while ((pos = s.find(from, pos)) != std::string::npos) {
+        s.replace(pos, from.size(), to);
+        pos += to.size();
+    }
+    return s;
+}
+
+}  // namespace vyx

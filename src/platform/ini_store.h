@@ -1,0 +1,55 @@
+#pragma once
+// A settings file in INI form: the stand-in for one hive of the settings
+// registry. Sections and keys are matched without regard to case and keep
+// the case they were first written with. A value is either a string or a
+// 32-bit number; both are stored as text and told apart on reading.
+//
+// Not thread-safe: settings are read and written on the UI thread only.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vyx::platform {
+
+struct ini_value {
+    bool is_dword = false;
+    std::string text;      // the string value (is_dword false)
+    std::uint32_t dword = 0;
+};
+
+class ini_file {
+public:
+    // Reads the file at path; a missing file is an empty store. Returns
+    // false (with the reason in error) when the file exists but cannot be read.
+    bool load(const std::string& path, std::string& error);
+    // Writes the whole store beside the file and renames it over the old one,
+    // creating the folder when needed. On failure the old file stays whole.
+    bool save(const std::string& path, std::string& error) const;
+
+    std::optional<ini_value> get(const std::string& section, const std::string& key) const;
+    void set(const std::string& section, const std::string& key, const ini_value& value);
+    bool remove_key(const std::string& section, const std::string& key);
+    bool remove_section(const std::string& section);
+    std::vector<std::string> keys(const std::string& section) const;
+
+private:
+    struct entry {
+        std::string key;
+        ini_value value;
+    };
+    struct section_data {
+        std::string name;
+        std::vector<entry> entries;
+    };
+    section_data* find_section(const std::string& name);
+    const section_data* find_section(const std::string& name) const;
+    std::vector<section_data> sections_;
+};
+
+// Reads a value from the file at path afresh (no cache).
+std::optional<ini_value> ini_read(const std::string& path, const std::string& section,
+                                  const std::string& key);
+
+}  // namespace vyx::platform

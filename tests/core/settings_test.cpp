@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/errors.h"
+#include "core/host.h"
+#include "core/settings.h"
+#include "core/state.h"
+#include "platform/ini_store.h"
+#include "support/test_env.h"
+
+namespace vyx {
+namespace {
+
+class settings_store : public test::settings_test {};
+
+TEST_F(settings_store, per_user_values_round_trip_any_text) {
+    for (const std::string v : {"", "plain", " padded ", "\"quoted\"", "line1\r\nline2", "dword:12",
+                                "tab\there", "a=b;c", "\xC3\xA9t\xC3\xA9"}) {
+        ASSERT_EQ(Save_Setting(app_name, "Options", "Key", v), 0);
+        EXPECT_EQ(Get_Setting(app_name, "Options", "Key", "def"), v);
+    }
+    EXPECT_EQ(Get_Setting(app_name, "Options", "Missing", "def"), "def");
+    // Keys and sections are matched without regard to case.
+    EXPECT_EQ(Get_Setting(app_name, "OPTIONS", "key", "def"), "\xC3\xA9t\xC3\xA9");
+    Save_Setting(app_name, "Signon", "Install Dir", "/opt/x");
+    EXPECT_EQ(Get_Setting(app_name, "Signon", "Install Dir", ""), "/opt/x");
+}
+
+TEST_F(settings_store, machine_wide_override_rules) {
+    Save_Setting(app_name, "Settings", "K", "user");
+    struct row {
+        const char* machine;  // nullptr: no machine-wide value
+        const char* override_read;
+        const char* machine_only_read;
+    };
+    const row rows[] = {
+        {nullptr, "user", ""},
+        {"", "user", ""},
+        {"*", "user", ""},
+        {"admin", "admin", "admin"},
+    };
+    for (const auto& r : rows) {
+        std::filesystem::remove(machine_ini());
+        if (r.machine) set_machine("Settings", "K", r.machine);
+        SCOPED_TRACE(r.machine ? r.machine : "(none)");
+        EXPECT_EQ(Get_Setting(app_name, "Settings", "K", "def", true, false), r.override_read);
+        EXPECT_EQ(Get_Setting(app_name, "Settings", "K", "def", true, true), r.machine_only_read);
+        EXPECT_EQ(Get_Setting_reg("Settings", "K"), r.machine ? (std::string(r.machine).empty() ? "" : r.machine) : "*");
+    }
+    // A 32-bit value in the machine-wide store reads as absent.
+    ASSERT_TRUE(save_machine_dword("Settings", "K", 7));
+    EXPECT_EQ(Get_Setting_reg("Settings", "K"), "*");
+    EXPECT_EQ(Get_Setting(app_name, "Settings", "K", "def", true, false), "user");
+    // A long value reads back whole.
+    std::string long_value(254, 'x');
+    set_machine("Settings", "K", long_value);
+    EXPECT_EQ(Get_Setting(app_name, "Settings", "K", "", true, true), long_value);
+}
+
+TEST_F(settings_store, save_setting_return_codes) {
+    bool saved = true;
+    EXPECT_EQ(Save_Setting(app_name, "Settings", "Mode", "Y", true, true, saved), 0);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(Get_Setting(app_name, "Settings", "Mode", "", true, true), "Y");
+    EXPECT_EQ(Get_Setting(app_name, "Settings", "Mode", "none"), "none");  // not per user
+
+    // No right to write the machine-wide store: its folder cannot exist.
+    test::write_file_bytes(dir_.file("blocker"), "x");
+    ::setenv("VYX_MACHINE_CONFIG", dir_.file("blocker/settings.ini").c_str(), 1);
+    debug_on = true;
+    def_dir = dir_.path();
+    set_debug_files();
+    EXPECT_EQ(Save_Setting(app_name, "Settings", "Mode2", "Y", true, true, saved), -1);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(Get_Setting(app_name, "Settings", "Mode2", "none"), "none");
+    EXPECT_EQ(Save_Setting(app_name, "Settings", "Mode2", "Y", true, false, saved), -1);
+    EXPECT_EQ(Get_Setting(app_name, "Settings", "Mode2", "none"), "Y");
+    // Two failures, one trace line.
+    std::string trace = test::read_file_bytes(debug_file);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 1) << trace;
+}
+
+TEST_F(settings_store, failed_write_keeps_old_file_and_is_reported) {
+    test_host h;
+    scoped_host installed(h);
+    ASSERT_EQ(Save_Setting(app_name, "Options", "A", "1"), 0);
+    const std::string before = test::read_file_bytes(user_ini());
+    // Make the folder read-only for the rename... as root, permissions do not
+    // stop us, so put a folder where the temporary file must go instead.
+    ::setenv("VYX_CONFIG_HOME", dir_.file("user/settings.ini").c_str(), 1);
+    EXPECT_EQ(Save_Setting(app_name, "Options", "A", "2"), 1);
+    ASSERT_EQ(h.messages().size(), 1u);
+    EXPECT_NE(h.messages()[0].find("Processing error at Save_Setting"), std::string::npos);
+    ::setenv("VYX_CONFIG_HOME", dir_.file("user").c_str(), 1);
+    EXPECT_EQ(test::read_file_bytes(user_ini()), before);
+}
+
+TEST_F(settings_store, dword_values_are_told_apart_from_strings) {
+    ASSERT_TRUE(save_setting_dword(app_name, "Syntax", "Colour1", 255));
+    EXPECT_EQ(get_setting_dword(app_name, "Syntax", "Colour1"), 255u);
+    Save_Setting(app_name, "Syntax", "Name", "dword:255");
+    EXPECT_FALSE(get_setting_dword(app_name, "Syntax", "Name").has_value());
+    EXPECT_EQ(Get_Setting(app_name, "Syntax", "Name", ""), "dword:255");
+    EXPECT_TRUE(delete_setting(app_name, "Syntax", "Name"));
+    EXPECT_EQ(Get_Setting(app_name, "Syntax", "Name", "gone"), "gone");
+    EXPECT_TRUE(delete_section(app_name, "Syntax"));
+    EXPECT_FALSE(get_setting_dword(app_name, "Syntax", "Colour1").has_value());
+}
+
+}  // namespace
+}  // namespace vyx

@@ -1,0 +1,63 @@
+#include "support/test_env.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "core/settings.h"
+#include "core/state.h"
+#include "platform/ini_store.h"
+
+namespace vyx::test {
+
+temp_dir::temp_dir() {
+    std::string tmpl = std::filesystem::temp_directory_path().string() + "/vyxtest-XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (!::mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = buf.data();
+}
+
+temp_dir::~temp_dir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+std::string read_file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_file_bytes(const std::string& path, const std::string& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+void settings_test::SetUp() {
+    ::setenv("VYX_CONFIG_HOME", dir_.file("user").c_str(), 1);
+    ::setenv("VYX_MACHINE_CONFIG", machine_ini().c_str(), 1);
+    ::setenv("XDG_DATA_HOME", dir_.file("data").c_str(), 1);
+    ::setenv("HOME", dir_.file("home").c_str(), 1);
+    init_globals();
+}
+
+void settings_test::TearDown() { init_globals(); }
+
+void settings_test::set_machine(const std::string& section, const std::string& key,
+                                const std::string& value) {
+    platform::ini_file f;
+    std::string err;
+    ASSERT_TRUE(f.load(machine_ini(), err)) << err;
+    f.set(section, key, platform::ini_value{false, value, 0});
+    ASSERT_TRUE(f.save(machine_ini(), err)) << err;
+}
+
+std::string pg_connection_string() {
+    const char* v = std::getenv("VYX_TEST_PG");
+    return v ? v : "";
+}
+
+}  // namespace vyx::test
