@@ -1,0 +1,4 @@
+# Sources of the shared window grid helpers: engine files go to vyx_shell,
+# window files to vyx_shell_ui.
+set(SHELL_GRID_SOURCES)
+set(SHELL_GRID_UI_SOURCES)
