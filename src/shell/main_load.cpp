@@ -1,5 +1,6 @@
 #include "shell/main_load.h"
 
+#include "connect/services.h"
 #include "core/dirs.h"
 #include "core/fixed_options.h"
 #include "core/option_groups.h"
@@ -11,7 +12,7 @@
 namespace vyx {
 
 void install_engine_services() {
-    // Later subsystems install their start-up services here as they land.
+    install_connect_services();
 }
 
 void read_command_line(const std::vector<std::string>& args) {

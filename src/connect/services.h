@@ -1,0 +1,8 @@
+#pragma once
+
+namespace vyx {
+
+// Installs the connection subsystem's start-up services into the core's hooks.
+void install_connect_services();
+
+}  // namespace vyx
