@@ -1,8 +1,56 @@
 #pragma once
-// Encodings and escapes of texts.
+// Encodings and escapes: EBCDIC, hexadecimal, Base64, the escape tags of
+// one-line spec texts, HTML colours and the masking of passwords.
+//
+// "Byte texts" are byte strings: one char per byte, any value. The EBCDIC,
+// hex and Base64 routines read and write byte strings; a UTF-8 text is
+// simply its bytes.
+//
+// UI thread for Base64Decode (it shows its failures); the rest thread-safe.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace vyx {
+
+// Each byte translated from ASCII to EBCDIC (the "ibm" conversion of the
+// POSIX dd utility), or with to_ascii back through its inverse. The inverse
+// maps every EBCDIC byte the forward table produces back to the lowest
+// byte that produces it, and the two codes it never produces (0x4A, 0x6A)
+// to the two bytes left over (0xD5, 0xE5), so it is a permutation.
+std::string ebcdic_convert(const std::string& bytes, bool to_ascii);
+
+// True when the first min(count, 20) bytes look like EBCDIC: more bytes of
+// 0x7D or above, or 0x40 (the EBCDIC blank), than other bytes.
+bool is_ebcdic(const std::string& bytes, std::size_t count);
+
+// Two upper-case hex digits per byte.
+std::string str_to_hex(const std::string& bytes);
+// One byte per pair of hex digits; an odd last digit is ignored, and a pair
+// that is not hexadecimal gives the byte 0.
+std::string hex_to_str(const std::string& hex);
+
+// Standard Base64 (RFC 4648 alphabet, "=" padding) with a CR LF after every
+// 76 symbols, also after the last line when the input is a multiple of 57.
+std::string Base64Encode(const std::string& bytes);
+// Blanks, tabs and line ends are removed first. A length that is not a
+// multiple of 4 shows "Bad Base64 string"; a symbol outside the alphabet
+// shows "Base64Decode Bad character In Base64 string - " and the symbol;
+// both give an empty text and ok false.
+std::string Base64Decode(const std::string& text, bool* ok = nullptr);
+// Decimal text of the first byte; "0" for an empty text.
+std::string ansi_code_text(const std::string& one_char);
+
+// Escape tags of one-line spec texts. encode_tags writes, in this order,
+// CR LF as "<cr>", tab "<t>", ";" "<s>", "," "<c>", the double quote
+// "<dquote>". expand_tags reads "<cr>", "<crt>" (CR LF and a tab), "<t>",
+// "<cb>" (", "), "<s>", "<c>", "<b>" (a blank) and "<dquote>".
+std::string encode_tags(const std::string& text);
+std::string expand_tags(const std::string& text);
+
+// A colour (red in the low byte, then green, then blue) as six hex digits
+// red, green, blue: 255 gives "FF0000".
+std::string colour_to_html(std::uint32_t colour);
 
 // The text with the value of every PWD= and PASSWORD= attribute (any case,
 // braced values included) replaced by six asterisks. An unbraced value ends

@@ -1,25 +1,223 @@
 #include "core/files.h"
 
+#include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
+#include <fcntl.h>
 #include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "core/date_time.h"
 #include "core/errors.h"
+#include "core/file_names.h"
+#include "core/hooks.h"
+#include "core/host.h"
+#include "core/options.h"
+#include "core/state.h"
+#include "core/text_helpers.h"
+#include "core/utf8.h"
+#include "platform/system.h"
 
 namespace vyx {
 namespace fs = std::filesystem;
 
 namespace {
 
+const std::string crlf = "\r\n";
+const std::string utf16_mark = "\xFF\xFE";
+// U+FEFF in UTF-8: the mark of a UTF-8 file, and the character that
+// becomes FF FE in UTF-16LE.
+const std::string bom_char = "\xEF\xBB\xBF";
+constexpr std::size_t chunk_limit = 100000;
+
 bool same_bytes(const fs::path& a, const fs::path& b) {
     std::error_code ec;
-    if (fs::file_size(a, ec) != fs::file_size(b, ec) || ec) return false;
+    if (fs::file_size(a, ec) != fs::file_size(b, ec) || ec)
+        return false;
     std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
     return std::equal(std::istreambuf_iterator<char>(fa), std::istreambuf_iterator<char>(),
                       std::istreambuf_iterator<char>(fb));
+}
+
+// A file descriptor closed when it goes out of scope.
+class unique_fd {
+  public:
+    explicit unique_fd(int fd = -1) : fd_(fd) {}
+    ~unique_fd() { reset(); }
+    unique_fd(const unique_fd&) = delete;
+    unique_fd& operator=(const unique_fd&) = delete;
+    int get() const { return fd_; }
+    void assign(int fd) {
+        reset();
+        fd_ = fd;
+    }
+    // Closes now; the errno of a failed close, else 0.
+    int reset() {
+        int err = 0;
+        if (fd_ >= 0 && ::close(fd_) != 0)
+            err = errno;
+        fd_ = -1;
+        return err;
+    }
+
+  private:
+    int fd_;
+};
+
+// Writes all bytes; the errno of a failure, else 0.
+int write_all(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return EIO;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+// Gives the owner write permission (the "normal attributes" of a file that
+// is about to be written); a missing file is left alone.
+void clear_readonly(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR))
+        ::chmod(path.c_str(), st.st_mode | S_IWUSR);
+}
+
+// The first bytes of a file without touching abort_flag; "" when unreadable.
+std::string read_head(const std::string& path, std::size_t n) {
+    unique_fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0)
+        return "";
+    std::string buf(n, '\0');
+    ssize_t got = ::read(fd.get(), buf.data(), n);
+    buf.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return buf;
+}
+
+// Drops a UTF-8 sequence cut off at the end of a partial read.
+void drop_cut_sequence(std::string& bytes) {
+    std::size_t i = bytes.size();
+    for (int back = 0; back < 3 && i > 0; ++back) {
+        const auto b = static_cast<unsigned char>(bytes[i - 1]);
+        if ((b & 0xC0) != 0x80) {
+            std::size_t need = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+            if (need > bytes.size() - (i - 1))
+                bytes.resize(i - 1);
+            return;
+        }
+        --i;
+    }
+}
+
+std::string bytes_to_text(std::string bytes, bool partial, bool& is_unicode) {
+    if (bytes.size() >= 2 && bytes.compare(0, 2, utf16_mark) == 0) {
+        is_unicode = true;
+        return utf16le_to_utf8(bytes.data() + 2, bytes.size() - 2);
+    }
+    if (bytes.compare(0, 3, bom_char) == 0)
+        bytes.erase(0, 3);
+    if (partial)
+        drop_cut_sequence(bytes);
+    return utf8_or_latin1(bytes);
+}
+
+std::string text_bytes(const std::string& text, bool utf16) {
+    return utf16 ? utf8_to_utf16le(text) : text;
+}
+
+bool begins_with_mark(const std::string& text) {
+    return text.compare(0, 3, bom_char) == 0;
+}
+
+struct replace_error {
+    int err = 0;           // 0: done
+    bool opening = false;  // the new file could not be created
+};
+
+// Writes bytes to a new file beside path and renames it over path. The new
+// file keeps the old one's permissions (owner write added).
+replace_error replace_file(const std::string& path, const std::string& bytes) {
+    std::error_code ec;
+    fs::path target(path);
+    if (fs::is_symlink(target, ec))
+        target = fs::weakly_canonical(target, ec);
+    struct stat old {};
+    const bool had_old = ::stat(target.c_str(), &old) == 0;
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    static std::atomic<unsigned> counter{0};
+    std::string tmp;
+    unique_fd fd;
+    for (int attempt = 0; attempt < 100 && fd.get() < 0; ++attempt) {
+        tmp = (dir / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
+                      std::to_string(counter++) + ".tmp"))
+                  .string();
+        fd.assign(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (fd.get() < 0 && errno != EEXIST)
+            return {errno, true};
+    }
+    if (fd.get() < 0)
+        return {EEXIST, true};
+    if (had_old)
+        ::fchmod(fd.get(), (old.st_mode & 07777) | S_IWUSR);
+    int err = write_all(fd.get(), bytes);
+    if (err == 0 && ::fsync(fd.get()) != 0)
+        err = errno;
+    int close_err = fd.reset();
+    if (err == 0)
+        err = close_err;
+    if (err == 0 && ::rename(tmp.c_str(), target.c_str()) != 0)
+        err = errno;
+    if (err != 0)
+        ::unlink(tmp.c_str());
+    return {err, false};
+}
+
+std::string write_failed(const std::string& path, const std::string& reason, bool show) {
+    if (show)
+        msgbox("Unable to write to " + path + crlf + reason, msg_icon::warning);
+    return reason;
+}
+
+std::string open_failed(const std::string& path, bool append, int err, bool show) {
+    const std::string reason = platform::errno_text(err);
+    if (show)
+        msgbox("Unable to write to " + path + crlf + reason, msg_icon::warning);
+    return "Unable to " + std::string(append ? "open" : "create") + " file " + path + crlf + reason;
+}
+
+bool choose_unicode(const std::string& text, const write_options& o) {
+    if (o.unicode)
+        return true;
+    if (o.append || !o.detect_unicode || !unicode_on)
+        return false;
+    const auto& test = o.whole_text ? hooks().has_wide_chars : hooks().has_unicode_literal;
+    return test && test(text);
+}
+
+std::string choose_file(bool save, const std::string& file_name, const std::string& filter,
+                        int& filter_index, const std::string& title) {
+    file_dialog_request r;
+    r.save = save;
+    r.title = title;
+    r.filter = filter;
+    r.filter_index = filter_index;
+    r.file_name = file_name;
+    auto answer = current_host().choose_file(r);
+    if (!answer || answer->path.empty())
+        return "";
+    filter_index = answer->filter_index;
+    return answer->path;
 }
 
 }  // namespace
@@ -31,20 +229,247 @@ void reset_outfile_rec(outfile_rec& rec) {
     rec.unicode = true;
 }
 
+read_outcome read_file(const std::string& path, std::int64_t max_bytes, bool convert) {
+    read_outcome out;
+    abort_flag = false;
+    unique_fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        out.error = platform::errno_text(errno);
+        return out;
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) {
+        out.error = platform::errno_text(S_ISDIR(st.st_mode) ? EISDIR : errno);
+        return out;
+    }
+    if (st.st_size == 0)
+        return out;
+    std::size_t chunk = std::min<std::size_t>(static_cast<std::size_t>(st.st_size), chunk_limit);
+    if (max_bytes > 0 && static_cast<std::size_t>(max_bytes) < chunk)
+        chunk = static_cast<std::size_t>(max_bytes);
+    std::string bytes;
+    std::vector<char> buf(chunk);
+    while (!abort_flag) {
+        ssize_t n = ::read(fd.get(), buf.data(), chunk);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            out.error = platform::errno_text(errno);
+            return out;
+        }
+        if (n == 0)
+            break;
+        bytes.append(buf.data(), static_cast<std::size_t>(n));
+        current_host().pump_events();
+        if (max_bytes > 0 && bytes.size() >= static_cast<std::size_t>(max_bytes)) {
+            out.limit_reached = true;
+            break;
+        }
+    }
+    if (abort_flag) {
+        abort_flag = false;
+        out.aborted = true;
+        out.error = "Reading of file " + path + " was aborted";
+        return out;
+    }
+    out.text = convert ? bytes_to_text(std::move(bytes), out.limit_reached, out.is_unicode)
+                       : std::move(bytes);
+    return out;
+}
+
+std::string write_file(const std::string& path, const std::string& text, const write_options& o) {
+    try {
+        bool has_text = false, has_mark = false;
+        if (o.append && o.unicode && o.assume_not_empty) {
+            has_text = has_mark = true;
+        } else if (o.append) {
+            const std::string head = read_head(path, 100);
+            has_mark = head.compare(0, 2, utf16_mark) == 0;
+            const std::size_t mark = has_mark ? 2 : head.compare(0, 3, bom_char) == 0 ? 3 : 0;
+            has_text = head.size() > mark;
+        }
+        const bool utf16 = choose_unicode(text, o) || (o.append && has_mark);
+        std::string body = (o.append && has_text) ? crlf + text : text;
+        if (utf16 && !has_mark && !has_text && !begins_with_mark(body))
+            body = bom_char + body;
+        const std::string bytes = text_bytes(body, utf16);
+
+        if (!o.append) {
+            const replace_error r = replace_file(path, bytes);
+            if (r.err == 0)
+                return "";
+            if (r.opening)
+                return open_failed(path, false, r.err, o.show_message);
+            return write_failed(path, platform::errno_text(r.err), o.show_message);
+        }
+        clear_readonly(path);
+        unique_fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
+        if (fd.get() < 0)
+            return open_failed(path, true, errno, o.show_message);
+        int err = write_all(fd.get(), bytes);
+        int close_err = fd.reset();
+        if (err == 0)
+            err = close_err;
+        if (err != 0)
+            return write_failed(path, platform::errno_text(err), o.show_message);
+        return "";
+    } catch (const std::exception& e) {
+        return write_failed(path, e.what(), o.show_message);
+    }
+}
+
+std::string file_open_write(outfile_rec& rec, const std::string& path, bool append, bool unicode,
+                            bool show_message) {
+    rec.handle = nullptr;
+    rec.unicode = unicode;
+    rec.file_name = path;
+    if (!append && ::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        const std::string reason = platform::errno_text(errno);
+        if (show_message)
+            msgbox("Unable to write to " + path + crlf + reason, msg_icon::warning);
+        return "Unable to create file " + path + crlf + reason;
+    }
+    clear_readonly(path);
+    std::FILE* f = std::fopen(path.c_str(), append ? "ab" : "wb");
+    if (!f)
+        return open_failed(path, append, errno, show_message);
+    rec.handle = f;
+    if (append) {
+        std::fseek(f, 0, SEEK_END);
+        rec.is_empty = std::ftell(f) == 0;
+    } else {
+        rec.is_empty = true;
+    }
+    return "";
+}
+
+std::string file_write_text(outfile_rec& rec, const std::string& text, bool show_message) {
+    std::string body = rec.is_empty ? text : crlf + text;
+    if (rec.is_empty && rec.unicode && !begins_with_mark(body))
+        body = bom_char + body;
+    const std::string bytes = text_bytes(body, rec.unicode);
+    std::string reason;
+    if (!rec.handle) {
+        reason = platform::errno_text(EBADF);
+    } else if ((!bytes.empty() &&
+                std::fwrite(bytes.data(), 1, bytes.size(), rec.handle) != bytes.size()) ||
+               std::fflush(rec.handle) != 0) {
+        reason = platform::errno_text(errno ? errno : EIO);
+    }
+    if (!reason.empty()) {
+        if (show_message)
+            msgbox("Unable to write to file " + rec.file_name + crlf + reason, msg_icon::warning);
+        return reason;
+    }
+    rec.is_empty = false;
+    return "";
+}
+
+std::string file_close(outfile_rec& rec) {
+    if (!rec.handle)
+        return "";
+    const int rc = std::fclose(rec.handle);
+    rec.handle = nullptr;
+    return rc == 0 ? "" : platform::errno_text(errno);
+}
+
+std::string file_append_line(const std::string& path, const std::string& text) {
+    clear_readonly(path);
+    unique_fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
+    if (fd.get() < 0)
+        return platform::errno_text(errno);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
+        return platform::errno_text(errno);
+    std::string body = text;
+    if (st.st_size > 0)
+        body = crlf + body;
+    else if (!begins_with_mark(body))
+        body = bom_char + body;
+    int err = write_all(fd.get(), utf8_to_utf16le(body));
+    int close_err = fd.reset();
+    if (err == 0)
+        err = close_err;
+    return err == 0 ? "" : platform::errno_text(err);
+}
+
+bool check_create_dir(const std::string& folder) {
+    std::error_code ec;
+    if (fs::is_directory(folder, ec))
+        return true;
+    if (ask("Directory " + folder + " does not exist. Would you like to create it?",
+            msg_buttons::yes_no, msg_answer::no) != msg_answer::yes)
+        return false;
+    if (fs::create_directory(folder, ec) && !ec)
+        return true;
+    msgbox("Invalid directory path " + folder + crlf + "This is probably because directory " +
+           get_file_dir(strip_suffix(folder, "/")) + " doesn't exist");
+    return false;
+}
+
+void make_directory(const std::string& path) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec))
+        return;
+    if (debug_on)
+        write_debug("Creating directory " + path);
+    fs::create_directories(path, ec);
+    if (ec && debug_on)
+        write_debug("Error creating directory " + path, ec.message());
+}
+
+std::int64_t file_size(const std::string& path) {
+    unique_fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0)
+        return 0;
+    return static_cast<std::int64_t>(st.st_size);
+}
+
+std::int64_t file_len(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<std::int64_t>(st.st_size) : 0;
+}
+
+std::string get_file_datetime(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return "";
+    return format_date_time(std::chrono::system_clock::from_time_t(st.st_mtime));
+}
+
+bool is_readonly(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR);
+}
+
+void set_file_readonly(const std::string& path, bool read_only) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return;
+    const mode_t mode = read_only ? st.st_mode & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH)
+                                  : st.st_mode | S_IWUSR;
+    ::chmod(path.c_str(), mode & 07777);
+}
+
 bool copy_file(const std::string& name, const std::string& source_dir,
                const std::string& target_dir, bool delete_source) {
     const fs::path src = fs::path(source_dir) / name;
     const fs::path dst = fs::path(target_dir) / name;
     std::error_code ec;
     auto size = fs::file_size(src, ec);
-    if (ec || size == 0) return true;
+    if (ec || size == 0)
+        return true;
     if (fs::exists(dst, ec)) {
-        if (!same_bytes(src, dst)) return false;
+        if (!same_bytes(src, dst))
+            return false;
     } else {
         fs::copy_file(src, dst, fs::copy_options::none, ec);
-        if (ec || fs::file_size(dst, ec) != size || ec) return false;
+        if (ec || fs::file_size(dst, ec) != size || ec)
+            return false;
     }
-    if (delete_source) fs::remove(src, ec);
+    if (delete_source)
+        fs::remove(src, ec);
     return true;
 }
 
@@ -55,13 +480,17 @@ bool move_files(const std::string& pattern, const std::string& source_dir,
         std::error_code ec;
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(source_dir, ec)) {
-            if (!e.is_regular_file(ec)) continue;
+            if (!e.is_regular_file(ec))
+                continue;
             std::string n = e.path().filename().string();
-            if (n.empty() || n[0] == '.') continue;
-            if (::fnmatch(pattern.c_str(), n.c_str(), 0) == 0) names.push_back(n);
+            if (n.empty() || n[0] == '.')
+                continue;
+            if (::fnmatch(pattern.c_str(), n.c_str(), 0) == 0)
+                names.push_back(n);
         }
         for (const auto& n : names) {
-            if (!copy_file(n, source_dir, target_dir, delete_source)) return false;
+            if (!copy_file(n, source_dir, target_dir, delete_source))
+                return false;
             ++count;
         }
         return true;
@@ -71,9 +500,14 @@ bool move_files(const std::string& pattern, const std::string& source_dir,
     }
 }
 
-void make_directory(const std::string& path) {
-    std::error_code ec;
-    fs::create_directories(path, ec);
+std::string choose_open_file(const std::string& file_name, const std::string& filter,
+                             int& filter_index, const std::string& title) {
+    return choose_file(false, file_name, filter, filter_index, title);
+}
+
+std::string choose_save_file(const std::string& file_name, const std::string& filter,
+                             int& filter_index, const std::string& title) {
+    return choose_file(true, file_name, filter, filter_index, title);
 }
 
 }  // namespace vyx

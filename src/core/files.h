@@ -1,5 +1,16 @@
 #pragma once
-// File helpers shared by the whole system.
+// File helpers shared by the whole system: whole-file reading and writing,
+// output files written record by record, the UTF-16LE history-file append,
+// folders, file facts, copying and moving, and the Open and Save dialogs.
+//
+// Encodings: "ANSI" files are UTF-8 without a mark. A file is read as
+// UTF-16LE when, and only when, its first two bytes are FF FE; any other
+// file is read as UTF-8 with a leading UTF-8 mark dropped, and a byte that
+// is not valid UTF-8 is taken as its Latin-1 character. UTF-16LE files are
+// written with the mark FF FE. Lines are separated by CR LF.
+//
+// Results: a text operation returns "" on success, else the error text.
+// UI thread only (read_file lets window events run between chunks).
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -18,6 +29,83 @@ struct outfile_rec {
 // nor flushed).
 void reset_outfile_rec(outfile_rec& rec);
 
+struct read_outcome {
+    std::string text;            // the text (convert) or the raw bytes
+    bool is_unicode = false;     // the file began with FF FE
+    bool limit_reached = false;  // max_bytes were read before the end
+    // Stopped by abort_flag: text is empty (never a part of the file) and
+    // error says so. The flag is cleared again.
+    bool aborted = false;
+    std::string error;  // why the file could not be read; "" also for an empty file
+    bool ok() const { return error.empty(); }
+};
+
+// Reads the whole file (max_bytes > 0: at most that many bytes) in chunks
+// of at most 100000 bytes, letting window events run after each one. It
+// clears abort_flag first and stops when it becomes set. With convert the
+// bytes become text (see above); without, the raw bytes are returned.
+read_outcome read_file(const std::string& path, std::int64_t max_bytes = 0, bool convert = true);
+
+struct write_options {
+    bool append = false;
+    // With the Unicode option on, not appending and not unicode: UTF-16LE
+    // when the text (whole_text) or a '...' literal of it holds a character
+    // of code 256 or more.
+    bool detect_unicode = false;
+    bool whole_text = false;
+    bool unicode = false;           // write UTF-16LE
+    bool assume_not_empty = false;  // appending UTF-16LE: the file holds lines already
+    bool show_message = false;      // show a failure in a message box
+};
+
+// Writes text to the file. Replacing: the new content is written to a file
+// beside it and renamed over it, so a failed write leaves the old file
+// whole; the new file keeps the old one's permissions, read-only cleared.
+// Appending: CR LF goes before the text when the file holds text already;
+// a file that begins with FF FE is appended to in UTF-16LE. A new or empty
+// UTF-16LE file starts with the mark; an existing mark is never repeated.
+// Failures: "Unable to open file " (appending) or "Unable to create file "
+// + path + CR LF + the system's text; a failed write gives the system's
+// text; with show_message "Unable to write to " + path + CR LF + the text
+// is shown.
+std::string write_file(const std::string& path, const std::string& text,
+                       const write_options& options = {});
+
+// Opens rec for writing: appending, or replacing (the old file is deleted
+// first: "Unable to create file " + path + CR LF + the system's text when
+// that fails). rec.unicode decides the encoding of what is written.
+std::string file_open_write(outfile_rec& rec, const std::string& path, bool append, bool unicode,
+                            bool show_message);
+// Writes one line: CR LF before it unless it is the file's first, the
+// UTF-16LE mark before the first line of a Unicode file. Every line is
+// flushed, so a failure shows at once ("Unable to write to file " with
+// show_message).
+std::string file_write_text(outfile_rec& rec, const std::string& text, bool show_message);
+// Closes the file; the result is the error of the close, "" when fine.
+std::string file_close(outfile_rec& rec);
+
+// Appends one line to a UTF-16LE file (the history files): a new or empty
+// file gets the mark, a file with text a CR LF before the line. Shows nothing.
+std::string file_append_line(const std::string& path, const std::string& text);
+
+// True when the folder exists; otherwise asks "Directory ... does not
+// exist. Would you like to create it?" and creates it (one level) on Yes.
+bool check_create_dir(const std::string& folder);
+
+// Creates the folder and its parents; failures are passed over (traced).
+void make_directory(const std::string& path);
+
+// Size in bytes when the file can be opened, else 0.
+std::int64_t file_size(const std::string& path);
+// Size from the folder entry, 0 on any error.
+std::int64_t file_len(const std::string& path);
+// Last modification as "yyyy-mm-dd hh:mm:ss" (local time); "" on error.
+std::string get_file_datetime(const std::string& path);
+// True when the owner may not write the file.
+bool is_readonly(const std::string& path);
+// Read-only: takes every write permission away; else gives the owner one.
+void set_file_readonly(const std::string& path, bool read_only);
+
 // Copies source_dir/name to target_dir/name. An empty or missing source
 // counts as done. An existing target is never overwritten: it counts as done
 // only when it holds the same bytes. With delete_source the source goes only
@@ -30,7 +118,12 @@ bool copy_file(const std::string& name, const std::string& source_dir,
 bool move_files(const std::string& pattern, const std::string& source_dir,
                 const std::string& target_dir, std::int16_t& count, bool delete_source);
 
-// Creates the folder and its parents; failures are passed over.
-void make_directory(const std::string& path);
+// The Open and Save dialogs through the host: the chosen path, or "" when
+// cancelled (filter_index then stays as it was). The Save dialog does not
+// ask before overwriting.
+std::string choose_open_file(const std::string& file_name, const std::string& filter,
+                             int& filter_index, const std::string& title);
+std::string choose_save_file(const std::string& file_name, const std::string& filter,
+                             int& filter_index, const std::string& title);
 
 }  // namespace vyx

@@ -32,6 +32,26 @@ struct core_hooks {
     std::function<void()> pivot_defaults;
     // Main window: starts the cancel window.
     std::function<void()> cancel_show;
+
+    // Services the core's helpers call. An empty slot gives the answer named.
+    // ODBC layer: the text holds a character of code 256 or more (anywhere /
+    // inside a '...' literal); empty: false, so files are written as UTF-8.
+    std::function<bool(const std::string& text)> has_wide_chars;
+    std::function<bool(const std::string& text)> has_unicode_literal;
+    // Query files: takes the leading parameter lines off a query file's text
+    // into the query's parameter lists and returns the rest; empty: the text.
+    std::function<std::string(const std::string& text)> query_strip_parms;
+    // Admin engine: a value in the display form of the named format; empty:
+    // the value unchanged.
+    std::function<std::string(int dbnum, const std::string& value, const std::string& format)>
+        adm_format;
+    // SQL text: the identifier in the connection's quotes when it needs them;
+    // empty: the name unchanged.
+    std::function<std::string(int dbnum, const std::string& name)> quote_name;
+    // Main window: shows the text in an SQL window (connection 1, the undo
+    // buffer cleared) and gives it the focus; false when no window could be
+    // had. Empty: false.
+    std::function<bool(const std::string& text)> show_link_sql;
 };
 
 core_hooks& hooks();

@@ -69,6 +69,14 @@ bool test_host::show_window(const std::string& name) {
     return true;
 }
 
+std::optional<file_dialog_answer> test_host::choose_file(const file_dialog_request& request) {
+    transcript.push_back({"file", request.title});
+    if (file_choices.empty()) return std::nullopt;
+    auto v = file_choices.front();
+    file_choices.pop_front();
+    return v;
+}
+
 std::vector<std::string> test_host::messages() const {
     std::vector<std::string> out;
     for (const auto& r : transcript)

@@ -16,6 +16,20 @@ enum class msg_buttons { ok, ok_cancel, yes_no, yes_no_cancel, retry_cancel, abo
 enum class msg_icon { none, information, warning, error, question };
 enum class msg_answer { ok, cancel, yes, no, retry, abort, ignore };
 
+// An Open or Save dialog. filter: "Text (*.txt)|*.txt|All Files (*.*)|*.*",
+// pairs of a caption and patterns; filter_index: 1-based.
+struct file_dialog_request {
+    bool save = false;
+    std::string title;
+    std::string filter;
+    int filter_index = 1;
+    std::string file_name;  // the name offered
+};
+struct file_dialog_answer {
+    std::string path;
+    int filter_index = 1;  // the filter the user chose
+};
+
 struct msg_request {
     std::string text;
     std::string title;
@@ -45,6 +59,12 @@ public:
         (void)name;
         return false;
     }
+    // Shows an Open or Save dialog (the Save dialog does not ask before
+    // overwriting). Nothing when cancelled or when no one can answer.
+    virtual std::optional<file_dialog_answer> choose_file(const file_dialog_request& request) {
+        (void)request;
+        return std::nullopt;
+    }
 };
 
 host& current_host();
@@ -72,7 +92,7 @@ public:
 class test_host : public host {
 public:
     struct record {
-        std::string kind;  // "msgbox", "input", "status", "window"
+        std::string kind;  // "msgbox", "input", "status", "window", "file"
         std::string text;
         msg_buttons buttons = msg_buttons::ok;
         msg_icon icon = msg_icon::none;
@@ -80,6 +100,8 @@ public:
     std::vector<record> transcript;
     std::deque<msg_answer> answers;
     std::deque<std::optional<std::string>> inputs;
+    // Answers of file dialogs, in order; cancelled when empty.
+    std::deque<std::optional<file_dialog_answer>> file_choices;
     int pumps = 0;
 
     msg_answer show_msgbox(const msg_request& request) override;
@@ -88,6 +110,7 @@ public:
     void set_status(const std::string& text) override;
     void pump_events() override { ++pumps; }
     bool show_window(const std::string& name) override;
+    std::optional<file_dialog_answer> choose_file(const file_dialog_request& request) override;
 
     // Texts of the message boxes shown so far.
     std::vector<std::string> messages() const;

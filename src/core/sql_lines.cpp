@@ -1,6 +1,36 @@
 #include "core/sql_lines.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <stdexcept>
+
+#include "core/conn_table.h"
+#include "core/errors.h"
+#include "core/options.h"
+#include "core/splitters.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "core/text_scan.h"
+#include "core/utf8.h"
+
 namespace vyx {
+namespace {
+
+const std::string crlf = "\r\n";
+const std::string escape_marker = "<vyxesc>";
+
+std::string dbms_of(int dbnum) {
+    return valid_dbnum(dbnum) ? conns[static_cast<std::size_t>(dbnum)].dbms_type : "";
+}
+
+bool needs_escape_char(char c) {
+    return c == ',' || c == '\'' || c == '"' || c == '(' || c == ')' || c == ';' || c == '\r' ||
+           c == '\n' || c == '\t';
+}
+
+}  // namespace
 
 std::string compact_sql(const std::string& text, int max_len, bool drop_comments) {
     enum class state { none, single_q, double_q, block, line };
@@ -12,12 +42,14 @@ std::string compact_sql(const std::string& text, int max_len, bool drop_comments
     size_t block_start = 0;
     const size_t n = text.size();
     for (size_t i = 0; i < n; ++i) {
-        if (max_len > 0 && chars >= static_cast<size_t>(max_len)) break;
+        if (max_len > 0 && chars >= static_cast<size_t>(max_len))
+            break;
         char c = text[i];
         bool in_comment = st == state::block || st == state::line;
         if (st == state::single_q || st == state::double_q) {
             out += c;
-            if ((c & 0xC0) != 0x80) ++chars;
+            if ((c & 0xC0) != 0x80)
+                ++chars;
             if ((st == state::single_q && c == '\'') || (st == state::double_q && c == '"'))
                 st = state::none;
             prev = c;
@@ -40,10 +72,12 @@ std::string compact_sql(const std::string& text, int max_len, bool drop_comments
             }
         } else if (st == state::block) {
             // "*/" closes, but not with the "*" of the opening "/*".
-            if (c == '/' && text[i - 1] == '*' && i >= block_start + 3) ends_comment = true;
+            if (c == '/' && text[i - 1] == '*' && i >= block_start + 3)
+                ends_comment = true;
         } else if (st == state::line) {
             // CR LF ends it; so does a bare LF (Linux files).
-            if (c == '\n') ends_comment = true;
+            if (c == '\n')
+                ends_comment = true;
             if (!drop_comments && (c == '\'' || c == '"')) {
                 // A quote inside a kept line comment still opens quotes.
                 st = c == '\'' ? state::single_q : state::double_q;
@@ -51,11 +85,14 @@ std::string compact_sql(const std::string& text, int max_len, bool drop_comments
             }
         }
         if (in_comment && drop_comments) {
-            if (ends_comment) st = state::none;
+            if (ends_comment)
+                st = state::none;
             continue;
         }
-        if (ends_comment) st = state::none;
-        if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+        if (ends_comment)
+            st = state::none;
+        if (c == '\t' || c == '\r' || c == '\n')
+            c = ' ';
         if (c == ' ') {
             if (!first && prev != ' ') {
                 out += ' ';
@@ -63,10 +100,290 @@ std::string compact_sql(const std::string& text, int max_len, bool drop_comments
             }
         } else {
             out += c;
-            if ((c & 0xC0) != 0x80) ++chars;
+            if ((c & 0xC0) != 0x80)
+                ++chars;
         }
         prev = c;
         first = false;
+    }
+    return out;
+}
+
+std::size_t get_sql_line(int dbnum, std::string& line, std::size_t start, bool forward,
+                         bool& in_double, bool& in_single, bool& in_comment,
+                         std::size_t& delim_len) {
+    try {
+        if (iscomment(dbnum, line))
+            return 0;
+        if (!forward) {
+            bool is_comment = false, is_directive = false;
+            line = sql_remove_comment(dbnum, line, is_comment, is_directive);
+        }
+        if (line.empty())
+            return 0;
+        const bool first_place = start <= 1 || !forward;
+        if (delim_slash) {
+            if (first_place && line[0] == '/' && (line.size() < 2 || line[1] != '*')) {
+                delim_len = 1;
+                return 1;
+            }
+            return 0;
+        }
+        if (delim_go) {
+            if (first_place && iequals(line.substr(0, 2), "go")) {
+                delim_len = 2;
+                return forward ? 1 : 2;
+            }
+            return 0;
+        }
+        if (sql_delim == " ")
+            return 0;
+        const bool mysql = dbms_of(dbnum) == "Y";
+        const std::size_t n = line.size();
+        std::size_t i = forward ? std::max<std::size_t>(start, 1) : std::min(start, n);
+        for (; i >= 1 && i <= n; i = forward ? i + 1 : i - 1) {
+            const char c = line[i - 1];
+            const char next = i < n ? line[i] : '\0';
+            const bool quoted = in_single || in_double;
+            if (!quoted && !in_comment && sql_delim.size() == 1 && c == sql_delim[0]) {
+                delim_len = 1;
+                return i;
+            }
+            if (c == '\'') {
+                const bool escaped = mysql && in_single && i >= 2 && line[i - 2] == '\\';
+                if (!in_double && !in_comment && !escaped)
+                    in_single = !in_single;
+            } else if (c == '"') {
+                if (!in_single && !in_comment)
+                    in_double = !in_double;
+            } else if (!quoted && c == '/' && next == '*') {
+                in_comment = forward;
+            } else if (!quoted && c == '*' && next == '/') {
+                in_comment = !forward;
+            } else if (!quoted && !in_comment && c == '-' && next == '-') {
+                return 0;
+            }
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        report_error("get_sql_line", e);
+        return 0;
+    }
+}
+
+std::string sql_remove_comment(int dbnum, const std::string& line, bool& is_comment,
+                               bool& is_directive) {
+    is_comment = false;
+    try {
+        if (iscomment(dbnum, line, is_directive)) {
+            is_comment = true;
+            return "";
+        }
+        if (is_directive || line.find("--") == std::string::npos)
+            return line;
+        const std::size_t p = find_unquoted(line, 1, "--");
+        if (p == 0)
+            return line;
+        const bool block_after = line.find("*/", p - 1) != std::string::npos;
+        const std::size_t open = line.find("/*");
+        const bool block_before = open != std::string::npos && open + 1 <= p;
+        return block_after || block_before ? line : line.substr(0, p - 1);
+    } catch (const std::exception& e) {
+        report_error("sql_remove_comment", e);
+        return "";
+    }
+}
+
+std::string remove_comments_from_start_of_sql(const std::string& text) {
+    try {
+        std::vector<std::string> lines;
+        std::size_t pos = 1;
+        bool at_end = false;
+        while (!at_end) {
+            std::string l = get_line(text, "\n", pos, at_end);
+            if (!l.empty() && l.back() == '\r')
+                l.pop_back();
+            lines.push_back(std::move(l));
+        }
+        std::size_t first = 0;
+        while (first < lines.size() &&
+               (trim_blanks(lines[first]).empty() || iscomment(0, lines[first])))
+            ++first;
+        if (first == 0)
+            return text;
+        std::string out;
+        for (std::size_t i = first; i < lines.size(); ++i) {
+            if (i > first)
+                out += crlf;
+            out += lines[i];
+        }
+        return out;
+    } catch (const std::exception& e) {
+        report_error("remove_comments_from_start_of_sql", e);
+        return "";
+    }
+}
+
+std::string strip_dash_comments(const std::string& text) {
+    std::string s = text;
+    std::size_t from = 1;
+    for (std::size_t p = find_unquoted(s, from, "--"); p != 0; p = find_unquoted(s, from, "--")) {
+        const std::size_t lf = s.find('\n', p - 1);
+        if (lf == std::string::npos) {
+            s.erase(p - 1);
+            break;
+        }
+        s.erase(p - 1, lf - (p - 1) + 1);
+        from = p;
+    }
+    return s;
+}
+
+std::string clean_explain_text(const std::string& text) {
+    split_count = split_simple(text, crlf, 1000, split_items, true);
+    std::string out;
+    for (int i = 1; i <= split_count; ++i) {
+        std::string l = split_items[static_cast<std::size_t>(i)];
+        const std::size_t bracket = l.rfind(']');
+        if (bracket != std::string::npos)
+            l = l.substr(bracket + 1);
+        l = replace_all(replace_all(l, "\r", ""), "\n", "");
+        if (trim_blanks(l) == "FROM TABLE")
+            out += crlf;
+        if (!l.empty())
+            out += l + crlf;
+    }
+    return out;
+}
+
+std::string get_stmt_delim() {
+    if (delim_slash)
+        return crlf + "/";
+    if (delim_go)
+        return crlf + "go";
+    return sql_delim;
+}
+
+std::string split_to_len(const std::string& text, std::size_t max_len) {
+    try {
+        if (max_len == 0 || char_count(text) <= max_len)
+            return text;
+        std::vector<std::string> pieces;
+        std::size_t pos = 1;
+        bool at_end = false;
+        while (!at_end && pos <= text.size()) {
+            std::string rest = get_line(text, crlf, pos, at_end);
+            while (char_count(rest) > max_len) {
+                const std::size_t limit = byte_offset_of_char(rest, max_len);
+                std::size_t cut = last_break_pos(rest, limit, ' ', ',');
+                if (cut == 0)
+                    cut = limit;
+                pieces.push_back(rest.substr(0, cut));
+                rest = rest.substr(cut);
+            }
+            if (!rest.empty())
+                pieces.push_back(rest);
+        }
+        std::string out;
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+            out += (i ? crlf : "") + pieces[i];
+        if (text.size() >= 2 && text.compare(text.size() - 2, 2, crlf) == 0)
+            out += crlf;
+        return out;
+    } catch (const std::exception& e) {
+        report_error("split_to_len", e);
+        return text;
+    }
+}
+
+std::string wrap_list(const std::vector<std::string>& items, std::size_t count, std::size_t width,
+                      std::size_t indent) {
+    std::string out, line;
+    std::size_t limit = width > indent ? width - indent : 0;
+    const std::string lead(indent > 1 ? indent - 1 : 0, ' ');
+    for (std::size_t i = 1; i <= count && i < items.size(); ++i) {
+        if (char_count(line) + char_count(items[i]) + 2 > limit) {
+            out += line + crlf;
+            line = lead;
+            limit = width;
+        }
+        line += items[i];
+        if (i < count)
+            line += ", ";
+    }
+    return out + line;
+}
+
+std::string quote_literal(int dbnum, const std::string& text) {
+    const std::string type = dbnum >= 1 ? dbms_of(dbnum) : "";
+    if (type == "I" && text.find('\'') != std::string::npos)
+        return "\"" + replace_all(text, "\"", "\"\"") + "\"";
+    const std::string s = type == "Y" ? replace_all(text, "\\", "\\\\") : text;
+    return "'" + replace_all(s, "'", "''") + "'";
+}
+
+bool is_exists_error(int dbnum, const std::string& error_text) {
+    if (error_text.find("already") != std::string::npos)
+        return true;
+    static const std::array<std::pair<const char*, const char*>, 5> texts = {{
+        {"A", "-1314"},
+        {"D", "42710"},
+        {"D", "42723"},
+        {"O", "ORA-00955"},
+        {"E", "2714"},
+    }};
+    const std::string type = dbms_of(dbnum);
+    for (const auto& [dbms, code] : texts)
+        if (type == dbms && error_text.find(code) != std::string::npos)
+            return true;
+    return false;
+}
+
+std::string gen_parms_line(int parmno, const std::string& value, const std::string& type_class,
+                           const std::string& data_type) {
+    const bool escape = std::any_of(value.begin(), value.end(), needs_escape_char) ||
+                        (!value.empty() && (value.front() == ' ' || value.back() == ' ')) ||
+                        iequals(value.substr(0, escape_marker.size()), escape_marker);
+    std::string written = value;
+    if (escape) {
+        written = escape_marker;
+        for (char c : value) {
+            if (needs_escape_char(c) || c == '%' || c == ' ') {
+                char buf[4];
+                std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+                written += buf;
+            } else {
+                written += c;
+            }
+        }
+    }
+    std::string line = "--vyx parms,parmno=" + std::to_string(parmno) + ",value=" + written;
+    if (!data_type.empty() && type_class == "E")
+        line += ",dtype=\"" + data_type + "\"";
+    return line;
+}
+
+std::string decode_parms_value(const std::string& value) {
+    if (!iequals(value.substr(0, escape_marker.size()), escape_marker))
+        return value;
+    auto hex = [](char c) {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        return -1;
+    };
+    std::string out;
+    for (std::size_t i = escape_marker.size(); i < value.size(); ++i) {
+        if (value[i] == '%' && i + 2 < value.size() && hex(value[i + 1]) >= 0 &&
+            hex(value[i + 2]) >= 0) {
+            out += static_cast<char>(hex(value[i + 1]) * 16 + hex(value[i + 2]));
+            i += 2;
+        } else {
+            out += value[i];
+        }
     }
     return out;
 }

@@ -20,12 +20,13 @@ void reset_core_state() {
                            &browse_start_dir, &appdata_dir, &lob_temp_dir, &debug_file, &debug_adm_file,
                            &audit_dir, &audit_filename, &audit_file, &os_user, &tmp_str,
                            &last_sql_error, &last_err_msg, &batch_script_file, &batch_log_file,
-                           &batch_append_word, &startup_data_file})
+                           &batch_append_word, &startup_data_file, &startup_infile})
         s->clear();
     debug_on = audit_on = audit_sepfiles = audit_select = audit_results = false;
     audit_maxrows = 0;
     audit_maxrowlen = 0;
     audit_date = zero_date();
+    startup_infile_time = zero_date();
     abort_flag = false;
     batch_mode = false;
     batch_exit_code = 0;

@@ -49,6 +49,11 @@ inline std::string batch_script_file, batch_log_file, batch_append_word, startup
 // Settings store.
 inline bool machine_save_warned = false;
 
+// LINK start-up mode: the link file another program rewrites (the STARTUP
+// directive's INFILE) and its modification time seen last.
+inline std::string startup_infile;
+inline date_time startup_infile_time = zero_date();
+
 // The shared word list of the splitters (1-based: element 0 unused).
 inline std::vector<std::string> split_items;
 inline int split_count = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 
 namespace vyx {
 
@@ -63,6 +64,57 @@ std::string replace_all(std::string s, const std::string& from, const std::strin
         pos += to.size();
     }
     return s;
+}
+
+std::string trim_blanks(const std::string& s) { return ltrim_blanks(rtrim_blanks(s)); }
+
+std::string ltrim_blanks(const std::string& s) {
+    size_t b = s.find_first_not_of(' ');
+    return b == std::string::npos ? std::string() : s.substr(b);
+}
+
+std::string rtrim_blanks(const std::string& s) {
+    size_t e = s.find_last_not_of(' ');
+    return e == std::string::npos ? std::string() : s.substr(0, e + 1);
+}
+
+bool is_numeric_text(const std::string& text) {
+    const std::string t = trim_blanks(text);
+    size_t i = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    size_t digits = 0;
+    bool dot = false;
+    for (; i < t.size(); ++i) {
+        if (std::isdigit(static_cast<unsigned char>(t[i]))) {
+            ++digits;
+        } else if (t[i] == '.' && !dot) {
+            dot = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0) return false;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+        size_t exp_digits = 0;
+        while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) {
+            ++i;
+            ++exp_digits;
+        }
+        if (exp_digits == 0) return false;
+    }
+    return i == t.size();
+}
+
+double numeric_value(const std::string& text) {
+    if (!is_numeric_text(text)) return 0;
+    // from_chars ignores the process locale (the windows set one) and a "+".
+    std::string t = trim_blanks(text);
+    if (t[0] == '+') t.erase(0, 1);
+    double v = 0;
+    std::from_chars(t.data(), t.data() + t.size(), v);
+    return v;
 }
 
 }  // namespace vyx

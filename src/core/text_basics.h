@@ -22,4 +22,15 @@ bool iequals(const std::string& a, const std::string& b);
 std::string zero_pad(std::int64_t n, int width);
 std::string replace_all(std::string s, const std::string& from, const std::string& to);
 
+// Trimming of blanks (U+0020) only, as the parsers and splitters trim.
+std::string trim_blanks(const std::string& s);
+std::string ltrim_blanks(const std::string& s);
+std::string rtrim_blanks(const std::string& s);
+
+// True when the text, blanks around it apart, is a decimal number: an
+// optional sign, digits with at most one ".", an optional exponent.
+bool is_numeric_text(const std::string& text);
+// The value of a numeric text (0 when it is not numeric).
+double numeric_value(const std::string& text);
+
 }  // namespace vyx

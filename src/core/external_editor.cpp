@@ -1,0 +1,203 @@
+#include "core/external_editor.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/errors.h"
+#include "core/files.h"
+#include "core/host.h"
+#include "core/options.h"
+#include "core/state.h"
+#include "platform/system.h"
+
+extern char** environ;
+
+namespace vyx {
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string crlf = "\r\n";
+
+std::string editor_setting() {
+    if (!editor_path.empty())
+        return editor_path;
+    for (const char* var : {"VISUAL", "EDITOR"}) {
+        const char* v = std::getenv(var);
+        if (v && *v)
+            return v;
+    }
+    return "";
+}
+
+std::vector<std::string> split_words(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+            ++i;
+        std::size_t b = i;
+        while (i < text.size() && text[i] != ' ' && text[i] != '\t')
+            ++i;
+        if (i > b)
+            out.push_back(text.substr(b, i - b));
+    }
+    return out;
+}
+
+bool is_program(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p, ec) && ::access(p.c_str(), X_OK) == 0;
+}
+
+bool find_program(const std::string& name) {
+    if (name.find('/') != std::string::npos)
+        return is_program(name);
+    const char* path = std::getenv("PATH");
+    if (!path)
+        return false;
+    const std::string p = path;
+    std::size_t b = 0;
+    while (b <= p.size()) {
+        std::size_t e = p.find(':', b);
+        if (e == std::string::npos)
+            e = p.size();
+        const std::string dir = e > b ? p.substr(b, e - b) : ".";
+        if (is_program(fs::path(dir) / name))
+            return true;
+        b = e + 1;
+    }
+    return false;
+}
+
+// Starts the editor on path; the child's pid, or -1 (errno set).
+pid_t start_editor(const std::vector<std::string>& command, const std::string& path) {
+    std::vector<std::string> args = command;
+    args.push_back(path);
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    int rc = ::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+    if (rc != 0) {
+        errno = rc;
+        return -1;
+    }
+    return pid;
+}
+
+void wait_child(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+void show_editor_missing(bool options_hint) {
+    msgbox("Editor program " + editor_setting() + " not found" +
+               (options_hint ? ". Set this in Options" : ""),
+           msg_icon::warning);
+}
+
+// A new empty file in the process's private folder: "vyxedit-XXXXXX.txt".
+std::string make_work_file() {
+    std::string tmpl = platform::private_temp_dir() + "vyxedit-XXXXXX.txt";
+    int fd = ::mkstemps(tmpl.data(), 4);
+    if (fd < 0)
+        return "";
+    ::close(fd);
+    return tmpl;
+}
+
+}  // namespace
+
+std::vector<std::string> editor_command() {
+    const std::string setting = editor_setting();
+    if (setting.empty())
+        return {};
+    if (is_program(setting))
+        return {setting};
+    std::vector<std::string> words = split_words(setting);
+    if (words.empty() || !find_program(words[0]))
+        return {};
+    return words;
+}
+
+void edit_text_external(std::string& text) {
+    const std::vector<std::string> command = editor_command();
+    if (command.empty()) {
+        show_editor_missing(true);
+        return;
+    }
+    const std::string work = make_work_file();
+    if (work.empty()) {
+        msgbox("Error during processing file " + platform::private_temp_dir() + crlf +
+                   platform::errno_text(errno),
+               msg_icon::warning);
+        return;
+    }
+    struct remover {
+        std::string path;
+        ~remover() {
+            std::error_code ec;
+            fs::remove(path, ec);
+        }
+    } cleanup{work};
+    write_options w;
+    w.detect_unicode = true;
+    w.whole_text = true;
+    if (std::string err = write_file(work, text, w); !err.empty()) {
+        msgbox("Error during processing file " + work + crlf + err, msg_icon::warning);
+        return;
+    }
+    current_host().set_status("Waiting for editor to close.");
+    pid_t pid = start_editor(command, work);
+    if (pid < 0) {
+        current_host().set_status("");
+        msgbox("Error during processing file " + work + crlf + platform::errno_text(errno),
+               msg_icon::warning);
+        return;
+    }
+    if (debug_on)
+        write_debug("EditorWait", std::to_string(pid));
+    wait_child(pid);
+    current_host().set_status("");
+    read_outcome r = read_file(work, 0, true);
+    if (!r.ok()) {
+        msgbox("Error during processing file " + work + crlf + r.error, msg_icon::warning);
+        return;
+    }
+    text = std::move(r.text);
+}
+
+void edit_file(const std::string& path) {
+    try {
+        std::error_code ec;
+        if (!fs::exists(path, ec)) {
+            msgbox("File " + path + " does not exist");
+            return;
+        }
+        const std::vector<std::string> command = editor_command();
+        if (command.empty()) {
+            show_editor_missing(false);
+            return;
+        }
+        pid_t pid = start_editor(command, path);
+        if (pid < 0) {
+            report_error("edit_file", platform::errno_text(errno), path);
+            return;
+        }
+        // Reap the editor when it ends, without waiting for it here.
+        std::thread([pid] { wait_child(pid); }).detach();
+    } catch (const std::exception& e) {
+        report_error("edit_file", e);
+    }
+}
+
+}  // namespace vyx

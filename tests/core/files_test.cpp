@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/external_editor.h"
+#include "core/files.h"
+#include "core/options.h"
+#include "helpers_fixture.h"
+#include "platform/system.h"
+
+namespace vyx {
+namespace {
+
+namespace fs = std::filesystem;
+using test::read_file_bytes;
+using test::write_file_bytes;
+
+const std::string mark = "\xFF\xFE";
+
+class files : public test::helpers_test {
+  protected:
+    std::string path(const std::string& name) const { return dir_.file(name); }
+};
+
+TEST_F(files, reading_text_in_both_encodings) {
+    write_file_bytes(path("mark.txt"), mark);
+    read_outcome r = read_file(path("mark.txt"));
+    EXPECT_TRUE(r.ok());
+    EXPECT_TRUE(r.is_unicode);
+    EXPECT_EQ(r.text, "");
+
+    write_file_bytes(path("u16.txt"), mark + std::string("a\0\xAC\x20", 4) + "z");  // odd byte
+    r = read_file(path("u16.txt"));
+    EXPECT_EQ(r.text, "a€");
+
+    write_file_bytes(path("latin.txt"), "caf\xE9 \xC3\xA9");
+    EXPECT_EQ(read_file(path("latin.txt")).text, "café é");
+    write_file_bytes(path("bom8.txt"), "\xEF\xBB\xBF--vyx");
+    EXPECT_EQ(read_file(path("bom8.txt")).text, "--vyx");
+    EXPECT_EQ(read_file(path("bom8.txt"), 0, false).text, "\xEF\xBB\xBF--vyx");
+
+    r = read_file(path("missing.txt"));
+    EXPECT_EQ(r.text, "");
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(host_.messages().empty());
+}
+
+TEST_F(files, large_files_and_limits) {
+    std::string big;
+    for (int i = 0; big.size() < 250000; ++i)
+        big += std::to_string(i) + "\n";
+    write_file_bytes(path("big.txt"), big);
+    read_outcome r = read_file(path("big.txt"));
+    EXPECT_EQ(r.text, big);
+    EXPECT_GE(host_.pumps, 3);  // the windows run between chunks
+
+    write_file_bytes(path("5000.txt"), std::string(5000, 'x'));
+    r = read_file(path("5000.txt"), 100);
+    EXPECT_EQ(r.text, std::string(100, 'x'));
+    EXPECT_TRUE(r.limit_reached);
+    write_file_bytes(path("50.txt"), std::string(50, 'x'));
+    r = read_file(path("50.txt"), 100);
+    EXPECT_EQ(r.text.size(), 50u);
+    EXPECT_FALSE(r.limit_reached);
+    // A character cut by the limit is left out, not read as two Latin-1 ones.
+    write_file_bytes(path("cut.txt"), "ab\xE2\x82\xAC");
+    EXPECT_EQ(read_file(path("cut.txt"), 3).text, "ab");
+}
+
+// A read stopped by Abort returned the part read so far with nothing to
+// tell it from the whole file, and a caller could save the truncated text.
+TEST_F(files, an_aborted_read_returns_no_text_and_says_so) {
+    write_file_bytes(path("big.txt"), std::string(350000, 'x'));
+    struct aborting_host : test_host {
+        void pump_events() override { abort_flag = true; }
+    } h;
+    scoped_host scope(h);
+    read_outcome r = read_file(path("big.txt"));
+    EXPECT_TRUE(r.aborted);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.text, "");
+    EXPECT_FALSE(abort_flag);
+}
+
+TEST_F(files, writing_and_appending_byte_exact) {
+    EXPECT_EQ(write_file(path("a.txt"), "a"), "");
+    EXPECT_EQ(write_file(path("a.txt"), "b", {.append = true}), "");
+    EXPECT_EQ(read_file_bytes(path("a.txt")), "a\r\nb");
+
+    EXPECT_EQ(write_file(path("empty.txt"), ""), "");
+    EXPECT_EQ(read_file_bytes(path("empty.txt")), "");
+    EXPECT_EQ(write_file(path("empty16.txt"), "", {.unicode = true}), "");
+    EXPECT_EQ(read_file_bytes(path("empty16.txt")), mark);
+
+    EXPECT_EQ(write_file(path("u.txt"), "a", {.unicode = true}), "");
+    EXPECT_EQ(write_file(path("u.txt"), "b", {.append = true}), "");  // the mark decides
+    EXPECT_EQ(read_file_bytes(path("u.txt")), mark + std::string("a\0\r\0\n\0b\0", 8));
+    // Appending to a file that holds only the mark adds neither a mark nor a line break.
+    EXPECT_EQ(write_file(path("empty16.txt"), "c", {.append = true, .unicode = true}), "");
+    EXPECT_EQ(read_file_bytes(path("empty16.txt")), mark + std::string("c\0", 2));
+    EXPECT_EQ(write_file(path("h.txt"), "x", {.append = true, .unicode = true}), "");
+    EXPECT_EQ(read_file_bytes(path("h.txt")), mark + std::string("x\0", 2));
+}
+
+TEST_F(files, unicode_chosen_by_content_only_when_asked) {
+    hooks().has_wide_chars = [](const std::string& t) { return t.find("€") != std::string::npos; };
+    hooks().has_unicode_literal = [](const std::string& t) {
+        return t.find("'€'") != std::string::npos;
+    };
+    const write_options whole{.detect_unicode = true, .whole_text = true};
+    const write_options literals{.detect_unicode = true};
+    unicode_on = true;
+    write_file(path("w.txt"), "x € y", whole);
+    EXPECT_EQ(read_file_bytes(path("w.txt")).substr(0, 2), mark);
+    write_file(path("l.txt"), "x € y", literals);
+    EXPECT_EQ(read_file_bytes(path("l.txt")), "x € y");
+    write_file(path("l2.txt"), "x '€'", literals);
+    EXPECT_EQ(read_file_bytes(path("l2.txt")).substr(0, 2), mark);
+    unicode_on = false;
+    write_file(path("off.txt"), "x € y", whole);
+    EXPECT_EQ(read_file_bytes(path("off.txt")), "x € y");
+}
+
+// Replacing deleted the old file before the new one was written: a failed
+// write lost the user's file.
+TEST_F(files, a_failed_replace_leaves_the_old_file_whole) {
+    write_file_bytes(path("d/keep.txt"), "old content");
+    ::chmod(path("d/keep.txt").c_str(), 0444);
+    EXPECT_EQ(write_file(path("d/keep.txt"), "new"), "");  // read-only is cleared
+    EXPECT_EQ(read_file_bytes(path("d/keep.txt")), "new");
+    EXPECT_FALSE(is_readonly(path("d/keep.txt")));
+
+    // A write that fails half-way (here: past the file size limit).
+    write_file_bytes(path("d/keep.txt"), "old content");
+    struct rlimit saved {};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string err =
+        write_file(path("d/keep.txt"), std::string(20000, 'n'), {.show_message = true});
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_NE(err, "");
+    EXPECT_EQ(read_file_bytes(path("d/keep.txt")), "old content");
+    ASSERT_EQ(host_.messages().size(), 1u);
+    EXPECT_EQ(host_.messages()[0].rfind("Unable to write to " + path("d/keep.txt") + "\r\n", 0),
+              0u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(path("d")), fs::directory_iterator()), 1);
+
+    EXPECT_EQ(write_file(path("nodir/x.txt"), "a").rfind("Unable to create file ", 0), 0u);
+    EXPECT_EQ(
+        write_file(path("nodir/x.txt"), "a", {.append = true}).rfind("Unable to open file ", 0),
+        0u);
+}
+
+TEST_F(files, output_records_and_history_lines) {
+    outfile_rec rec;
+    reset_outfile_rec(rec);
+    EXPECT_EQ(file_open_write(rec, path("out.txt"), false, true, false), "");
+    for (const char* line : {"x", "y", "z"})
+        EXPECT_EQ(file_write_text(rec, line, false), "");
+    EXPECT_EQ(file_close(rec), "");
+    EXPECT_EQ(rec.handle, nullptr);
+    EXPECT_EQ(read_file_bytes(path("out.txt")),
+              mark + std::string("x\0\r\0\n\0y\0\r\0\n\0z\0", 14));
+
+    EXPECT_EQ(file_open_write(rec, path("out.txt"), true, false, false), "");
+    EXPECT_FALSE(rec.is_empty);
+    file_write_text(rec, "w", false);
+    file_close(rec);
+    EXPECT_EQ(read_file_bytes(path("out.txt")).substr(16), "\r\nw");
+
+    EXPECT_EQ(file_open_write(rec, path("ansi.txt"), false, false, false), "");
+    file_write_text(rec, "a", false);
+    file_write_text(rec, "b", false);
+    file_close(rec);
+    EXPECT_EQ(read_file_bytes(path("ansi.txt")), "a\r\nb");
+
+    EXPECT_NE(file_open_write(rec, path("no/such/dir/x.txt"), false, true, false), "");
+    EXPECT_EQ(rec.handle, nullptr);
+
+    EXPECT_EQ(file_append_line(path("hist.txt"), "one"), "");
+    EXPECT_EQ(file_append_line(path("hist.txt"), "two"), "");
+    EXPECT_EQ(read_file_bytes(path("hist.txt")),
+              mark + std::string("o\0n\0e\0\r\0\n\0t\0w\0o\0", 16));
+    EXPECT_NE(file_append_line(path("no/such/h.txt"), "x"), "");
+}
+
+TEST_F(files, folders_file_facts_and_dialogs) {
+    host_.answers = {msg_answer::yes, msg_answer::no, msg_answer::yes};
+    EXPECT_TRUE(check_create_dir(path("new")));
+    EXPECT_TRUE(fs::is_directory(path("new")));
+    EXPECT_FALSE(check_create_dir(path("other")));
+    EXPECT_FALSE(check_create_dir(path("a/b")));
+    EXPECT_EQ(host_.messages().back(), "Invalid directory path " + path("a/b") +
+                                           "\r\nThis is probably because directory " + path("a/") +
+                                           " doesn't exist");
+
+    write_file_bytes(path("f.txt"), "12345");
+    EXPECT_EQ(file_size(path("f.txt")), 5);
+    EXPECT_EQ(file_len(path("f.txt")), 5);
+    EXPECT_EQ(file_size(path("none")), 0);
+    EXPECT_EQ(get_file_datetime(path("f.txt")).size(), 19u);
+    EXPECT_EQ(get_file_datetime(path("none")), "");
+    set_file_readonly(path("f.txt"), true);
+    EXPECT_TRUE(is_readonly(path("f.txt")));
+    set_file_readonly(path("f.txt"), false);
+    EXPECT_FALSE(is_readonly(path("f.txt")));
+
+    int index = 2;
+    EXPECT_EQ(choose_save_file("x.csv", "CSV (*.csv)|*.csv", index, "Export"), "");
+    EXPECT_EQ(index, 2);  // cancelled: unchanged
+    host_.file_choices.push_back(file_dialog_answer{"/tmp/y.txt", 1});
+    EXPECT_EQ(choose_open_file("", "Text (*.txt)|*.txt", index, "Open"), "/tmp/y.txt");
+    EXPECT_EQ(index, 1);
+}
+
+// An existing, different target counted as success and the source was
+// deleted: the only copy of its bytes was lost.
+TEST_F(files, copy_never_deletes_a_source_whose_bytes_were_not_copied) {
+    write_file_bytes(path("src/a.cfg"), "mine");
+    write_file_bytes(path("dst/a.cfg"), "other");
+    EXPECT_FALSE(copy_file("a.cfg", path("src"), path("dst"), true));
+    EXPECT_EQ(read_file_bytes(path("src/a.cfg")), "mine");
+    EXPECT_EQ(read_file_bytes(path("dst/a.cfg")), "other");
+
+    write_file_bytes(path("src/b.cfg"), "same");
+    write_file_bytes(path("dst/b.cfg"), "same");
+    EXPECT_TRUE(copy_file("b.cfg", path("src"), path("dst"), true));
+    EXPECT_FALSE(fs::exists(path("src/b.cfg")));
+    EXPECT_TRUE(copy_file("missing.cfg", path("src"), path("dst"), true));
+
+    write_file_bytes(path("src/c.cfg"), "c");
+    write_file_bytes(path("src/d.txt"), "d");
+    std::int16_t count = 0;
+    EXPECT_FALSE(move_files("*.cfg", path("src"), path("dst"), count, true));  // a.cfg differs
+    fs::remove(path("src/a.cfg"));
+    EXPECT_TRUE(move_files("*.cfg", path("src"), path("dst"), count, true));
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(read_file_bytes(path("dst/c.cfg")), "c");
+    EXPECT_TRUE(fs::exists(path("src/d.txt")));
+}
+
+// The editor's work file had a fixed name in the shared temporary folder,
+// and a failed write or read still replaced the user's text.
+TEST_F(files, the_external_editor_round_trip_is_private_and_keeps_text_on_failure) {
+    const std::string log = path("editor.log");
+    const std::string script = path("editor.sh");
+    write_file_bytes(script,
+                     "#!/bin/sh\necho \"$1\" >> '" + log + "'\nprintf ' edited' >> \"$1\"\n");
+    ::chmod(script.c_str(), 0755);
+    editor_path = script;
+
+    std::string text = "select 1";
+    edit_text_external(text);
+    EXPECT_EQ(text, "select 1 edited");
+    std::string second = "x";
+    edit_text_external(second);
+    EXPECT_EQ(second, "x edited");
+    const std::string used = read_file_bytes(log);
+    const std::string first_file = used.substr(0, used.find('\n'));
+    const std::string second_file =
+        used.substr(used.find('\n') + 1, used.size() - used.find('\n') - 2);
+    EXPECT_NE(first_file, second_file);
+    EXPECT_EQ(first_file.rfind(platform::private_temp_dir(), 0), 0u);
+    EXPECT_FALSE(fs::exists(first_file));
+    EXPECT_NE(host_.transcript.front().text, "");  // "Waiting for editor to close."
+    EXPECT_EQ(host_.transcript.front().kind, "status");
+
+    // An editor that removes the file: the text stays as it was.
+    write_file_bytes(script, "#!/bin/sh\nrm \"$1\"\n");
+    std::string kept = "keep me";
+    edit_text_external(kept);
+    EXPECT_EQ(kept, "keep me");
+    EXPECT_EQ(host_.messages().back().rfind("Error during processing file ", 0), 0u);
+
+    editor_path = path("no-editor");
+    ::unsetenv("VISUAL");
+    ::unsetenv("EDITOR");
+    edit_text_external(kept);
+    EXPECT_EQ(kept, "keep me");
+    EXPECT_EQ(host_.messages().back(),
+              "Editor program " + path("no-editor") + " not found. Set this in Options");
+    edit_file(path("none.txt"));
+    EXPECT_EQ(host_.messages().back(), "File " + path("none.txt") + " does not exist");
+}
+
+}  // namespace
+}  // namespace vyx
