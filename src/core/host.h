@@ -49,7 +49,7 @@ public:
                                                  const std::string& title,
                                                  const std::string& initial) = 0;
     virtual void set_status(const std::string& text) = 0;
-    // Lets pending window messages run (the spec's DoEvents).
+    // Lets pending window messages run.
     virtual void pump_events() = 0;
     // Ends an hourglass left by a failing procedure.
     virtual void restore_cursor() {}

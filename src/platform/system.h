@@ -1,5 +1,5 @@
 #pragma once
-// Facts of the running process and the machine that the spec takes from the
+// Facts of the running process and the machine, taken from the
 // operating system: the program's folder, the settings files, the user's
 // folders, the private temporary folder, user and host names.
 #include <string>
