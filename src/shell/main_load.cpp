@@ -1,5 +1,6 @@
 #include "shell/main_load.h"
 
+#include "compare/services.h"
 #include "connect/services.h"
 #include "core/dirs.h"
 #include "core/fixed_options.h"
@@ -7,12 +8,19 @@
 #include "core/options.h"
 #include "core/startup.h"
 #include "core/state.h"
+#include "loader/services.h"
+#include "output/services.h"
 #include "platform/system.h"
+#include "qbuilder/services.h"
 
 namespace vyx {
 
 void install_engine_services() {
     install_connect_services();
+    install_output_services();
+    install_qbuilder_services();
+    install_loader_services();
+    install_compare_services();
 }
 
 void read_command_line(const std::vector<std::string>& args) {

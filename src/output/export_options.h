@@ -1,0 +1,121 @@
+#pragma once
+// The export options: one record that steers every export (delimited,
+// fixed width, HTML, XML, INSERT statements, Excel), with the values that
+// travel beside it. Filled at start-up from the stored export spec or the
+// defaults; changed by export specs and by the Export Options window; read
+// by every export writer. The export spec file is the core's
+// export_spec_file.
+//
+// UI thread only; nothing locks the record.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace vyx {
+
+// One row of HTML formatting. Colours are red + 256 * green + 65536 * blue.
+struct html_style {
+    std::string font;
+    std::int16_t size = 0;
+    bool bold = false;
+    bool italic = false;
+    std::string align;
+    std::int32_t color = 0;
+    std::int32_t backcolor = 0;
+};
+
+// Rows of export_options::styles.
+enum html_style_row { style_body = 0, style_th = 1, style_odd = 2, style_even = 3 };
+
+// Export types. The type and the column delimiter share the field delim:
+// " " fixed, "," csv, TAB tab, "H" html, "I" insert, "X" excel, "M" xml;
+// any other text (also "") is the delimiter of a delimited export.
+enum class export_type { fixed, csv, tab, html, insert, excel, xml, delimited };
+export_type export_type_of(const std::string& delim);
+// The word of the spec's type key: fixed csv tab html insert excel xml delim.
+std::string export_type_word(export_type type);
+
+struct export_options {
+    // Kept by export_defaults: a directive's export is waiting, the last
+    // export's message, the file it wrote and the query's SQL text.
+    bool export_pending = false;
+    std::string export_msg;
+    std::string delim;
+    bool quote_strings = false;
+    std::string sdelim;
+    std::int32_t maxrows = 0;
+    // May hold "<schema>", "<table>" and "<time>".
+    std::string file;
+    std::string out_file;
+    std::string xls_file;
+    bool filemode_append = false, filemode_replace = false, filemode_new = false;
+    std::string nulls;
+    bool remdel = false, remlf = false, header = false;
+    std::string colheader;
+    bool prompt = false;
+    std::string stext, etext;
+    bool userdate = false;
+    std::string sql;
+    bool incblank = false, genctl = false;
+    std::string ctlfile;
+    std::string insert_tab;
+    bool isrtcols = false;
+    std::string colnames;
+    std::int32_t maxlen = 0;
+    bool todate = false, uniwrite = false;
+    std::string insert_delim;
+    std::string sheet;
+    std::int32_t startrow = 0, startcol = 0;
+    bool start_given = false, bulkmode = false;
+    // Held in plain text in memory only; a written spec carries it encrypted.
+    std::string xlpwd;
+    std::string xmlformat;
+    bool gendtd = false;
+    std::string dtdname;
+    bool showlobs = false;
+    std::string lobtype, lobdir, lobpref;
+    bool fastmode = false;
+    // The result's column names, each followed by a NUL character.
+    std::string col_signature;
+    bool batchonly = false;
+    std::array<html_style, 4> styles;
+    std::string border, padding, spacing;
+    // 0 styles inline, 1 written to stylefile and linked, 2 an existing stylefile linked.
+    std::int16_t styletype = 0;
+    std::string stylefile;
+    std::string title;
+};
+
+inline export_options export_opts;
+// Column list handed to and from the Insert Column Names dialog.
+inline std::string insertc_list;
+// Rows written by the exports of the current series.
+inline std::int32_t export_rows = 0;
+inline bool export_confirmed = false;
+// Exports in the current series; the second and later append to the first's file.
+inline std::int16_t export_series = 0;
+
+// Every field that has a default gets it (the file names in query_dir);
+// export_pending, export_msg, out_file and sql keep their values.
+void export_defaults();
+// The HTML fields: border, padding, spacing, styletype, title, stylefile and
+// the four style rows (in the data grids' font).
+void html_style_defaults();
+// The starting state of the record and its companions (all empty).
+void reset_export_state();
+
+// The saved-password form of the Excel password: the connection
+// subsystem's encrypt_password and decrypt_password, installed when the
+// program is wired together. While they are missing a written spec carries
+// no password and a stored one reads as empty (never in plain text).
+struct export_password_codec {
+    // (password, scheme) -> stored text, "" on failure.
+    std::function<std::string(const std::string&, int)> encrypt;
+    // stored text -> password, nothing when it cannot be decrypted.
+    std::function<std::optional<std::string>(const std::string&)> decrypt;
+};
+export_password_codec& export_password();
+
+}  // namespace vyx
