@@ -5,7 +5,7 @@
 
 #include "core/dirs.h"
 #include "shell/main_load.h"
-#include "shell/qt_text.h"
+#include "platform/qt_text.h"
 
 namespace vyx {
 

@@ -6,7 +6,7 @@
 #include <QMessageBox>
 #include <QStatusBar>
 
-#include "shell/qt_text.h"
+#include "platform/qt_text.h"
 
 namespace vyx {
 namespace {

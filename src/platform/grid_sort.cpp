@@ -1,0 +1,243 @@
+// Sorting of the grid's rows: by the group levels first, then by every column
+// whose sort order is set, in display order. The row order is a permutation
+// of the data store; cells, keys and tags stay with their rows.
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "platform/grid_group_row.h"
+#include "platform/grid_model.h"
+#include "platform/grid_value.h"
+
+namespace vyx::platform {
+namespace {
+
+enum class key_kind { text, text_case, number, rank, custom };
+
+struct sort_key {
+    key_kind kind = key_kind::text;
+    bool descending = false;
+    bool exact_ties = false;  // group keys: equal values must stay together
+    std::int32_t col = 0;
+    std::vector<double> numbers;          // by data id; NaN: no value
+    std::vector<std::string_view> texts;  // by data id
+    std::vector<std::uint32_t> ranks;     // by data id: the text's place among the values
+};
+
+int sign(int v) {
+    return v < 0 ? -1 : (v > 0 ? 1 : 0);
+}
+
+int compare_folded(std::string_view a, std::string_view b) {
+    std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
+        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// A text key whose texts take few distinct values sorts by their ranks:
+// each distinct text is compared once instead of at every comparison.
+void rank_texts(sort_key& k, std::size_t rows) {
+    std::size_t limit = std::max<std::size_t>(1024, rows / 8);
+    std::unordered_map<std::string_view, std::uint32_t> index;
+    std::vector<std::string_view> distinct;
+    std::vector<std::uint32_t> value_of(rows);
+    for (std::size_t id = 0; id < rows; ++id) {
+        auto [it, added] =
+            index.try_emplace(k.texts[id], static_cast<std::uint32_t>(distinct.size()));
+        if (added) {
+            distinct.push_back(k.texts[id]);
+            if (distinct.size() > limit) return;
+        }
+        value_of[id] = it->second;
+    }
+    auto cmp = [&k](std::string_view a, std::string_view b) {
+        int c = k.kind == key_kind::text_case ? sign(a.compare(b)) : compare_folded(a, b);
+        return c == 0 && k.exact_ties ? sign(a.compare(b)) : c;
+    };
+    std::vector<std::uint32_t> by_value(distinct.size());
+    for (std::uint32_t i = 0; i < by_value.size(); ++i) by_value[i] = i;
+    std::sort(by_value.begin(), by_value.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return cmp(distinct[a], distinct[b]) < 0; });
+    std::vector<std::uint32_t> rank(distinct.size());
+    std::uint32_t r = 0;
+    for (std::size_t i = 0; i < by_value.size(); ++i) {
+        if (i > 0 && cmp(distinct[by_value[i - 1]], distinct[by_value[i]]) != 0) ++r;
+        rank[by_value[i]] = r;
+    }
+    k.ranks.resize(rows);
+    for (std::size_t id = 0; id < rows; ++id) k.ranks[id] = rank[value_of[id]];
+    k.kind = key_kind::rank;
+    k.texts.clear();
+    k.texts.shrink_to_fit();
+}
+
+int compare_numbers(double x, double y) {
+    bool xn = std::isnan(x), yn = std::isnan(y);
+    if (xn || yn) return xn == yn ? 0 : (xn ? -1 : 1);
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+// How a column's values compare: its sort type, or for by_type the
+// window's comparison when there is one, else its value type.
+void choose_kind(const grid_column& c, bool custom, sort_key& k, bool& dates) {
+    dates = false;
+    switch (c.sort) {
+        case sort_type::numeric:
+            k.kind = key_kind::number;
+            return;
+        case sort_type::date:
+            k.kind = key_kind::number;
+            dates = true;
+            return;
+        case sort_type::text_case:
+            k.kind = key_kind::text_case;
+            return;
+        case sort_type::by_type:
+            break;
+        default:
+            k.kind = key_kind::text;
+            return;
+    }
+    if (custom) {
+        k.kind = key_kind::custom;
+    } else if (c.type == value_type::decimal || c.type == value_type::integer ||
+               c.type == value_type::floating) {
+        k.kind = key_kind::number;
+    } else if (c.type == value_type::date) {
+        k.kind = key_kind::number;
+        dates = true;
+    } else {
+        k.kind = key_kind::text;
+    }
+}
+
+// The key of one column over every data row (indexed by data id).
+sort_key make_key(const grid_column& c, const text_column& store, std::size_t rows, bool custom,
+                  std::int32_t col, int order, bool group) {
+    sort_key k;
+    k.col = col;
+    k.descending = order == sort_order::descending;
+    k.exact_ties = group;
+    bool dates = false;
+    choose_kind(c, custom, k, dates);
+    bool need_texts = k.kind != key_kind::number || group;
+    if (need_texts) k.texts.resize(rows);
+    if (k.kind == key_kind::number) k.numbers.resize(rows);
+    store.for_each([&](std::size_t id, std::string_view v) {
+        if (need_texts) k.texts[id] = v;
+        if (k.kind == key_kind::number) {
+            auto n = dates ? parse_date(v) : parse_number(v);
+            k.numbers[id] = n ? *n : std::nan("");
+        }
+    });
+    if (k.kind == key_kind::text || k.kind == key_kind::text_case) rank_texts(k, rows);
+    return k;
+}
+
+int compare_key(const sort_key& k, std::uint32_t a, std::uint32_t b,
+                const grid_model::compare_fn& custom) {
+    int c = 0;
+    switch (k.kind) {
+        case key_kind::number:
+            c = compare_numbers(k.numbers[a], k.numbers[b]);
+            break;
+        case key_kind::text:
+            c = compare_folded(k.texts[a], k.texts[b]);
+            break;
+        case key_kind::text_case:
+            c = sign(k.texts[a].compare(k.texts[b]));
+            break;
+        case key_kind::rank:
+            c = k.ranks[a] < k.ranks[b] ? -1 : (k.ranks[a] > k.ranks[b] ? 1 : 0);
+            break;
+        case key_kind::custom:
+            c = sign(custom(k.col, k.texts[a], k.texts[b]));
+            break;
+    }
+    if (c == 0 && k.exact_ties && k.kind != key_kind::rank)
+        c = sign(k.texts[a].compare(k.texts[b]));
+    return c;
+}
+
+// One numeric key: sort pairs of values and ids rather than indirections.
+void sort_by_numbers(std::vector<std::uint32_t>& order, const sort_key& k) {
+    std::vector<std::pair<double, std::uint32_t>> pairs(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) pairs[i] = {k.numbers[order[i]], order[i]};
+    bool desc = k.descending;
+    std::stable_sort(pairs.begin(), pairs.end(), [desc](const auto& x, const auto& y) {
+        int c = compare_numbers(x.first, y.first);
+        return desc ? c > 0 : c < 0;
+    });
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = pairs[i].second;
+}
+
+}  // namespace
+
+void grid_model::sort_all() {
+    auto rows = static_cast<std::size_t>(stored_rows_);
+    bool custom = static_cast<bool>(custom_compare_);
+    auto key_of = [&](std::int32_t col, int order, bool group) {
+        return make_key(columns_[static_cast<std::size_t>(col)],
+                        cells_[static_cast<std::size_t>(col - 1)], rows, custom, col, order, group);
+    };
+    std::vector<sort_key> keys;
+    std::vector<bool> used(columns_.size(), false);
+    for (const auto& g : groups_) {
+        std::int32_t col = find_column(g.col_key);
+        if (col < 1 || used[static_cast<std::size_t>(col)]) continue;
+        used[static_cast<std::size_t>(col)] = true;
+        keys.push_back(key_of(col, g.order, true));
+    }
+    std::vector<std::int32_t> sorted;
+    for (std::int32_t c = 1; c <= col_count(); ++c)
+        if (columns_[static_cast<std::size_t>(c)].order != sort_order::none &&
+            !used[static_cast<std::size_t>(c)])
+            sorted.push_back(c);
+    std::stable_sort(sorted.begin(), sorted.end(), [this](std::int32_t a, std::int32_t b) {
+        return columns_[static_cast<std::size_t>(a)].position <
+               columns_[static_cast<std::size_t>(b)].position;
+    });
+    for (std::int32_t c : sorted)
+        keys.push_back(key_of(c, columns_[static_cast<std::size_t>(c)].order, false));
+    if (keys.empty()) return;
+    if (keys.size() == 1 && keys[0].kind == key_kind::number && !keys[0].exact_ties) {
+        sort_by_numbers(order_, keys[0]);
+        return;
+    }
+    std::stable_sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
+        for (const sort_key& k : keys)
+            if (int c = compare_key(k, a, b, custom_compare_); c != 0)
+                return k.descending ? c > 0 : c < 0;
+        return false;
+    });
+}
+
+void grid_model::resort() {
+    regroup_pending_ = false;
+    sort_all();
+    rebuild_display();
+    touch_reset();
+}
+
+void grid_model::sort_by_column(std::int32_t col, int order) {
+    if (col < 1 || col > col_count()) throw std::out_of_range("grid column " + std::to_string(col));
+    for (std::size_t c = 1; c < columns_.size(); ++c) columns_[c].order = sort_order::none;
+    columns_[static_cast<std::size_t>(col)].order = order;
+    resort();
+    touch_appearance();
+}
+
+void grid_model::sort_by_heading(std::int32_t col) {
+    if (col < 1 || col > col_count()) return;
+    int order =
+        column(col).order == sort_order::ascending ? sort_order::descending : sort_order::ascending;
+    sort_by_column(col, order);
+}
+
+}  // namespace vyx::platform

@@ -1,0 +1,266 @@
+#include "platform/grid_table_view.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QScrollBar>
+
+#include "platform/grid_qt_style.h"
+#include "platform/qt_text.h"
+
+namespace vyx::platform {
+
+int shift_mask(Qt::KeyboardModifiers m) {
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
+           (m & Qt::AltModifier ? 4 : 0);
+}
+
+int button_number(Qt::MouseButton b) {
+    switch (b) {
+        case Qt::LeftButton:
+            return 1;
+        case Qt::RightButton:
+            return 2;
+        case Qt::MiddleButton:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
+// ---- Heading ----
+
+grid_header_view::grid_header_view(grid_table_adapter& adapter, QWidget* parent)
+    : QHeaderView(Qt::Horizontal, parent), adapter_(adapter) {
+    setSectionsClickable(true);
+    setSectionsMovable(true);
+    setHighlightSections(false);
+}
+
+void grid_header_view::mousePressEvent(QMouseEvent* e) {
+    pressed_section_ = e->button() == Qt::LeftButton ? logicalIndexAt(e->position().toPoint()) : -1;
+    press_pos_ = e->position().toPoint();
+    QHeaderView::mousePressEvent(e);
+}
+
+void grid_header_view::mouseMoveEvent(QMouseEvent* e) {
+    QPoint p = e->position().toPoint();
+    if (pressed_section_ >= 0 && (e->buttons() & Qt::LeftButton) &&
+        (p.y() > height() || p.y() < 0) &&
+        (p - press_pos_).manhattanLength() >= QApplication::startDragDistance()) {
+        std::int32_t col = adapter_.model_col(pressed_section_);
+        pressed_section_ = -1;
+        if (col) {
+            auto* mime = new QMimeData;
+            mime->setData(grid_column_mime,
+                          QByteArray::fromStdString(adapter_.model().column(col).key));
+            auto* drag = new QDrag(this);
+            drag->setMimeData(mime);
+            drag->exec(Qt::CopyAction);
+            return;
+        }
+    }
+    QHeaderView::mouseMoveEvent(e);
+}
+
+void grid_header_view::mouseReleaseEvent(QMouseEvent* e) {
+    pressed_section_ = -1;
+    QHeaderView::mouseReleaseEvent(e);
+}
+
+// ---- Table ----
+
+// The application's style with the grid's own grid-line colour.
+class grid_table_view::line_style : public QProxyStyle {
+  public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* ret) const override {
+        if (hint == SH_Table_GridLineColor && colour.isValid())
+            return static_cast<int>(colour.rgba());
+        return QProxyStyle::styleHint(hint, option, widget, ret);
+    }
+    QColor colour;
+};
+
+void grid_table_view::set_grid_line_colour(const QColor& colour) {
+    if (!line_style_) {
+        if (!colour.isValid()) return;
+        line_style_ = new line_style;
+        line_style_->setParent(this);
+        setStyle(line_style_);
+    }
+    line_style_->colour = colour;
+    viewport()->update();
+}
+
+grid_table_view::grid_table_view(grid_table_adapter& adapter, QWidget* parent)
+    : QTableView(parent), adapter_(adapter) {
+    setHorizontalHeader(new grid_header_view(adapter, this));
+    setModel(&adapter);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDefaultDropAction(Qt::MoveAction);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setWordWrap(false);
+}
+
+QModelIndex grid_table_view::index_of(std::int32_t row, std::int32_t col) const {
+    int r = adapter_.view_row(row), c = adapter_.view_col(col);
+    return r < 0 || c < 0 ? QModelIndex() : adapter_.index(r, c);
+}
+
+QRect grid_table_view::expander_rect(std::int32_t model_row, const QRect& row_rect) const {
+    int level = std::max(0, adapter_.model().group_row_level(model_row));
+    int size = std::min(row_rect.height() - 4, 12);
+    return QRect(row_rect.left() + 4 + level * 16, row_rect.top() + (row_rect.height() - size) / 2,
+                 size, size);
+}
+
+void grid_table_view::paintEvent(QPaintEvent* e) {
+    QTableView::paintEvent(e);
+    grid_model& m = adapter_.model();
+    if (m.groups().empty()) return;
+    QPainter p(viewport());
+    int first = rowAt(0), last = rowAt(viewport()->height() - 1);
+    if (first < 0) return;
+    if (last < 0) last = adapter_.rowCount() - 1;
+    const QPalette& pal = palette();
+    for (int vr = first; vr <= last; ++vr) {
+        std::int32_t row = adapter_.model_row(vr);
+        if (!row || m.type_of_row(row) == row_type::data) continue;
+        QRect rect(0, rowViewportPosition(vr), viewport()->width(), rowHeight(vr));
+        grid_style s = m.effective_style(row, 0);
+        QColor back = to_qcolor(s.back, pal);
+        p.fillRect(rect, back.isValid() ? back : pal.color(QPalette::Button));
+        QColor fore = to_qcolor(s.fore, pal);
+        p.setPen(fore.isValid() ? fore : pal.color(QPalette::ButtonText));
+        p.setFont(to_qfont(s.font, font()));
+        QRect text = rect.adjusted(4 + std::max(0, m.group_row_level(row)) * 16, 0, -4, 0);
+        if (m.type_of_row(row) == row_type::group_header) {
+            QRect box = expander_rect(row, rect);
+            p.drawRect(box.adjusted(0, 0, -1, -1));
+            int mid = box.center().y();
+            p.drawLine(box.left() + 2, mid, box.right() - 2, mid);
+            if (!m.group_expanded(row))
+                p.drawLine(box.center().x(), box.top() + 2, box.center().x(), box.bottom() - 2);
+            text.setLeft(box.right() + 6);
+        }
+        p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, to_q(m.group_row_text(row)));
+    }
+}
+
+std::int32_t grid_table_view::group_row_at(const QPoint& pos, bool* in_button) const {
+    int vr = rowAt(pos.y());
+    std::int32_t row = adapter_.model_row(vr);
+    if (!row || adapter_.model().type_of_row(row) != row_type::group_header) return 0;
+    if (in_button) {
+        QRect rect(0, rowViewportPosition(vr), viewport()->width(), rowHeight(vr));
+        *in_button = expander_rect(row, rect).adjusted(-2, -2, 2, 2).contains(pos);
+    }
+    return row;
+}
+
+void grid_table_view::keyPressEvent(QKeyEvent* e) {
+    emit key_down(e->key(), shift_mask(e->modifiers()));
+    if (state() != EditingState && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+        adapter_.model().appearance().enter_key == 2) {
+        move_next_cell();
+        return;
+    }
+    QTableView::keyPressEvent(e);
+}
+
+void grid_table_view::mousePressEvent(QMouseEvent* e) {
+    QPoint p = e->position().toPoint();
+    emit mouse_down(button_number(e->button()), shift_mask(e->modifiers()), p.x(), p.y());
+    bool on_button = false;
+    if (std::int32_t row = group_row_at(p, &on_button);
+        row && on_button && e->button() == Qt::LeftButton) {
+        adapter_.model().set_group_expanded(row, !adapter_.model().group_expanded(row));
+        return;
+    }
+    QTableView::mousePressEvent(e);
+}
+
+void grid_table_view::mouseReleaseEvent(QMouseEvent* e) {
+    QPoint p = e->position().toPoint();
+    QTableView::mouseReleaseEvent(e);
+    emit mouse_up(button_number(e->button()), shift_mask(e->modifiers()), p.x(), p.y());
+    if (e->button() == Qt::LeftButton && indexAt(p).isValid()) emit clicked_cell();
+}
+
+void grid_table_view::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (std::int32_t row = group_row_at(e->position().toPoint(), nullptr)) {
+        adapter_.model().set_group_expanded(row, !adapter_.model().group_expanded(row));
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(e);
+    emit double_clicked_cell();
+}
+
+void grid_table_view::focusInEvent(QFocusEvent* e) {
+    QTableView::focusInEvent(e);
+    emit got_focus();
+}
+
+void grid_table_view::dropEvent(QDropEvent* e) {
+    if (e->source() != this || !adapter_.model().appearance().row_drag) {
+        e->ignore();
+        return;
+    }
+    std::int32_t from = adapter_.model_row(currentIndex().row());
+    int target = rowAt(e->position().toPoint().y());
+    std::int32_t to = target < 0 ? adapter_.model().row_count() : adapter_.model_row(target);
+    // The drop is handled here: Qt must not remove the dragged rows.
+    e->setDropAction(Qt::CopyAction);
+    e->accept();
+    if (from && to && from != to) {
+        adapter_.model().move_row(from, to);
+        setCurrentIndex(
+            adapter_.index(adapter_.view_row(to), std::max(0, currentIndex().column())));
+        emit rows_dropped(from, to);
+    }
+}
+
+void grid_table_view::move_next_cell() {
+    QModelIndex next = moveCursor(MoveNext, Qt::NoModifier);
+    if (next.isValid()) setCurrentIndex(next);
+}
+
+QModelIndex grid_table_view::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    QModelIndex cur = currentIndex();
+    int cols = adapter_.columnCount(), rows = adapter_.rowCount();
+    bool wrap = adapter_.model().appearance().cursor_wrap == 1;
+    if (cur.isValid() && cols > 0) {
+        if ((action == MoveNext || (action == MoveRight && wrap)) && cur.column() == cols - 1) {
+            if (cur.row() + 1 < rows) return adapter_.index(cur.row() + 1, 0);
+            return cur;
+        }
+        if ((action == MovePrevious || (action == MoveLeft && wrap)) && cur.column() == 0) {
+            if (cur.row() > 0) return adapter_.index(cur.row() - 1, cols - 1);
+            return cur;
+        }
+    }
+    return QTableView::moveCursor(action, modifiers);
+}
+
+void grid_table_view::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    bool enter = hint == QAbstractItemDelegate::SubmitModelCache;
+    QTableView::closeEditor(editor, enter ? QAbstractItemDelegate::NoHint : hint);
+    if (enter && adapter_.model().appearance().enter_key == 2) move_next_cell();
+}
+
+}  // namespace vyx::platform

@@ -1,0 +1,261 @@
+#include "platform/text_column.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace vyx::platform {
+namespace {
+
+std::size_t len_size(std::size_t len) {
+    std::size_t n = 1;
+    while (len >= 0x80) {
+        len >>= 7;
+        ++n;
+    }
+    return n;
+}
+
+unsigned char* write_cell(unsigned char* p, std::string_view text) {
+    std::size_t len = text.size();
+    while (len >= 0x80) {
+        *p++ = static_cast<unsigned char>((len & 0x7f) | 0x80);
+        len >>= 7;
+    }
+    *p++ = static_cast<unsigned char>(len);
+    if (!text.empty()) std::memcpy(p, text.data(), text.size());
+    return p + text.size();
+}
+
+}  // namespace
+
+std::size_t text_column::rows_in_block(std::size_t b) const {
+    return std::min(block_rows, rows_ - b * block_rows);
+}
+
+std::size_t text_column::block_bytes(std::size_t b) const {
+    if (starts_[b] == empty_block) return 0;
+    const unsigned char* begin = at(starts_[b]);
+    const unsigned char* p = begin;
+    for (std::size_t i = 0, n = rows_in_block(b); i < n; ++i) p += read_len(p);
+    return static_cast<std::size_t>(p - begin);
+}
+
+void text_column::decode_block(std::size_t b, std::vector<std::string>& out) const {
+    std::size_t n = rows_in_block(b);
+    out.assign(n, std::string());
+    if (starts_[b] == empty_block) return;
+    const unsigned char* p = at(starts_[b]);
+    for (std::size_t i = 0; i < n; ++i) {
+        std::size_t len = read_len(p);
+        out[i].assign(reinterpret_cast<const char*>(p), len);
+        p += len;
+    }
+}
+
+std::size_t text_column::reserve(std::size_t n) {
+    if (n > big_block) {
+        page p;
+        p.capacity = n;
+        p.dedicated = true;
+        p.data.reset(new unsigned char[n]);
+        pages_.push_back(std::move(p));
+        return pages_.size() - 1;
+    }
+    if (cur_page_ == no_block || pages_[cur_page_].capacity - pages_[cur_page_].used < n) {
+        if (cur_page_ != no_block) garbage_ += pages_[cur_page_].capacity - pages_[cur_page_].used;
+        tail_block_ = no_block;
+        page p;
+        p.capacity = page_bytes;
+        p.data.reset(new unsigned char[page_bytes]);
+        pages_.push_back(std::move(p));
+        cur_page_ = pages_.size() - 1;
+    }
+    return cur_page_;
+}
+
+void text_column::write_block(std::size_t b, const std::vector<std::string>& cells) {
+    std::size_t n = 0;
+    for (const auto& c : cells) n += len_size(c.size()) + c.size();
+    std::size_t pg = reserve(n);
+    page& p = pages_[pg];
+    starts_[b] = (static_cast<std::uint64_t>(pg) << 32) | p.used;
+    unsigned char* w = p.data.get() + p.used;
+    for (const auto& c : cells) w = write_cell(w, c);
+    p.used += n;
+    live_ += n;
+    tail_block_ = p.dedicated ? no_block : b;
+}
+
+void text_column::release_block(std::size_t b) {
+    if (starts_[b] == empty_block) return;
+    std::size_t bytes = block_bytes(b);
+    page& p = pages_[starts_[b] >> 32];
+    live_ -= bytes;
+    if (p.dedicated) {
+        p.data.reset();
+        p.capacity = p.used = 0;
+    } else if (is_tail(b)) {
+        p.used -= bytes;
+        tail_block_ = no_block;
+    } else {
+        garbage_ += bytes;
+    }
+    starts_[b] = empty_block;
+}
+
+void text_column::clear() {
+    pages_.clear();
+    starts_.clear();
+    rows_ = 0;
+    cur_page_ = tail_block_ = no_block;
+    garbage_ = live_ = 0;
+}
+
+void text_column::resize(std::size_t rows) {
+    if (rows == rows_) return;
+    if (rows == 0) {
+        clear();
+        return;
+    }
+    if (rows < rows_) {
+        std::size_t blocks = (rows + block_rows - 1) / block_rows;
+        for (std::size_t b = blocks; b < starts_.size(); ++b) release_block(b);
+        starts_.resize(blocks);
+        std::size_t last = blocks - 1;
+        if (is_tail(last)) {
+            // Cut the cells past the new end off the block that ends the page.
+            std::size_t before = block_bytes(last);
+            rows_ = rows;
+            std::size_t after = block_bytes(last);
+            pages_[cur_page_].used -= before - after;
+            live_ -= before - after;
+        }
+        // Elsewhere cells past the end stay in their block, unread, until the
+        // block is written again.
+        rows_ = rows;
+        maybe_compact();
+        return;
+    }
+    if (rows_ % block_rows != 0) {
+        std::size_t b = rows_ / block_rows;
+        std::size_t room = std::min(rows, (b + 1) * block_rows) - rows_;
+        if (starts_[b] != empty_block) {
+            page* p = is_tail(b) ? &pages_[cur_page_] : nullptr;
+            if (p && p->capacity - p->used >= room) {
+                std::memset(p->data.get() + p->used, 0, room);
+                p->used += room;
+                live_ += room;
+            } else {
+                std::vector<std::string> cells;
+                decode_block(b, cells);
+                release_block(b);
+                cells.resize(cells.size() + room);
+                rows_ += room;
+                write_block(b, cells);
+                rows_ -= room;
+            }
+        }
+    }
+    rows_ = rows;
+    starts_.resize((rows + block_rows - 1) / block_rows, empty_block);
+}
+
+std::string_view text_column::get(std::size_t row) const {
+    if (row >= rows_) return {};
+    std::size_t b = row / block_rows;
+    if (starts_[b] == empty_block) return {};
+    const unsigned char* p = at(starts_[b]);
+    for (std::size_t i = row % block_rows; i > 0; --i) p += read_len(p);
+    std::size_t len = read_len(p);
+    return {reinterpret_cast<const char*>(p), len};
+}
+
+void text_column::set(std::size_t row, std::string_view text) {
+    if (row >= rows_) resize(row + 1);
+    std::size_t b = row / block_rows;
+    std::size_t k = row % block_rows;
+    if (is_tail(b)) {
+        // The block ends the current page: cut it at the cell and write the
+        // cell and the cells after it again.
+        page& pg = pages_[cur_page_];
+        unsigned char* base = pg.data.get();
+        std::size_t block_start = starts_[b] & 0xffffffffu;
+        const unsigned char* p = base + block_start;
+        for (std::size_t i = 0; i < k; ++i) p += read_len(p);
+        std::size_t cell_start = static_cast<std::size_t>(p - base);
+        p += read_len(p);
+        std::size_t rest_start = static_cast<std::size_t>(p - base);
+        std::size_t rest_len = pg.used - rest_start;
+        std::size_t need = len_size(text.size()) + text.size() + rest_len;
+        if (pg.capacity - cell_start >= need && cell_start - block_start + need <= big_block) {
+            std::string rest(reinterpret_cast<const char*>(base + rest_start), rest_len);
+            unsigned char* w = write_cell(base + cell_start, text);
+            if (rest_len) std::memcpy(w, rest.data(), rest_len);
+            live_ = live_ - (pg.used - cell_start) + need;
+            pg.used = cell_start + need;
+            return;
+        }
+    }
+    std::vector<std::string> cells;
+    decode_block(b, cells);
+    if (starts_[b] != empty_block && cells[k] == text) return;
+    release_block(b);
+    cells[k].assign(text);
+    write_block(b, cells);
+    maybe_compact();
+}
+
+void text_column::push_back(std::string_view text) {
+    std::size_t row = rows_;
+    if (row % block_rows == 0) {
+        ++rows_;
+        starts_.push_back(empty_block);
+        std::size_t n = len_size(text.size()) + text.size();
+        std::size_t pg = reserve(n);
+        page& p = pages_[pg];
+        starts_.back() = (static_cast<std::uint64_t>(pg) << 32) | p.used;
+        write_cell(p.data.get() + p.used, text);
+        p.used += n;
+        live_ += n;
+        tail_block_ = p.dedicated ? no_block : starts_.size() - 1;
+        return;
+    }
+    resize(rows_ + 1);
+    set(row, text);
+}
+
+void text_column::reorder(const std::vector<std::uint32_t>& rows) {
+    text_column fresh;
+    fresh.starts_.reserve((rows.size() + block_rows - 1) / block_rows);
+    for (std::uint32_t r : rows) fresh.push_back(get(r));
+    *this = std::move(fresh);
+}
+
+void text_column::maybe_compact() {
+    if (garbage_ < (1u << 20) || garbage_ < live_) return;
+    // Copy every block's bytes, in order, into fresh pages.
+    text_column fresh;
+    fresh.rows_ = rows_;
+    fresh.starts_.assign(starts_.size(), empty_block);
+    for (std::size_t b = 0; b < starts_.size(); ++b) {
+        std::size_t n = block_bytes(b);
+        if (n == 0) continue;
+        std::size_t pg = fresh.reserve(n);
+        page& p = fresh.pages_[pg];
+        fresh.starts_[b] = (static_cast<std::uint64_t>(pg) << 32) | p.used;
+        std::memcpy(p.data.get() + p.used, at(starts_[b]), n);
+        p.used += n;
+        fresh.live_ += n;
+        fresh.tail_block_ = p.dedicated ? no_block : b;
+    }
+    *this = std::move(fresh);
+}
+
+std::size_t text_column::memory_bytes() const {
+    std::size_t n = starts_.capacity() * sizeof(std::uint64_t) + pages_.capacity() * sizeof(page);
+    for (const auto& p : pages_) n += p.capacity;
+    return n;
+}
+
+}  // namespace vyx::platform

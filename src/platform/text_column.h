@@ -1,0 +1,108 @@
+#pragma once
+// Compact storage of one column of texts: the cells of 16 consecutive rows
+// form a block of length-prefixed bytes, blocks live in 64 KiB pages, and one
+// 64-bit start is kept per block. A cell costs its text plus about 1.5 bytes,
+// so a million rows of short texts take little more than the text itself.
+//
+// Writing row after row, or rewriting the cells of the block written last,
+// is O(1); rewriting an older block moves it to the end of the arena, and
+// the arena is compacted when more than half of it is left behind.
+//
+// Not thread-safe. Views returned by get() stay valid until the column
+// changes.
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace vyx::platform {
+
+class text_column {
+  public:
+    static constexpr std::size_t block_rows = 16;
+
+    std::size_t size() const { return rows_; }
+    // Grows with empty cells or drops the cells at the end.
+    void resize(std::size_t rows);
+    void clear();
+
+    std::string_view get(std::size_t row) const;
+    void set(std::size_t row, std::string_view text);
+    void push_back(std::string_view text);
+
+    // Keeps only the rows listed, in that order (rows may repeat).
+    void reorder(const std::vector<std::uint32_t>& rows);
+
+    // Calls f(row, text) for every row in order: faster than get() per row.
+    template <typename F>
+    void for_each(F&& f) const {
+        for (std::size_t b = 0; b < starts_.size(); ++b) {
+            std::size_t first = b * block_rows;
+            std::size_t n = std::min(block_rows, rows_ - first);
+            if (starts_[b] == empty_block) {
+                for (std::size_t i = 0; i < n; ++i) f(first + i, std::string_view());
+                continue;
+            }
+            const unsigned char* p = at(starts_[b]);
+            for (std::size_t i = 0; i < n; ++i) {
+                std::size_t len = read_len(p);
+                f(first + i, std::string_view(reinterpret_cast<const char*>(p), len));
+                p += len;
+            }
+        }
+    }
+
+    // Bytes held (pages and block starts), for memory accounting.
+    std::size_t memory_bytes() const;
+
+  private:
+    static constexpr std::uint64_t empty_block = ~std::uint64_t(0);
+    static constexpr std::size_t no_block = ~std::size_t(0);
+    static constexpr std::size_t page_bytes = 64 * 1024;
+    // Blocks larger than this get a page of their own, freed when they move.
+    static constexpr std::size_t big_block = page_bytes / 4;
+
+    struct page {
+        std::unique_ptr<unsigned char[]> data;
+        std::size_t capacity = 0;
+        std::size_t used = 0;
+        bool dedicated = false;
+    };
+
+    static std::size_t read_len(const unsigned char*& p) {
+        std::size_t len = 0;
+        int shift = 0;
+        for (;;) {
+            unsigned char c = *p++;
+            len |= static_cast<std::size_t>(c & 0x7f) << shift;
+            if (!(c & 0x80)) return len;
+            shift += 7;
+        }
+    }
+    const unsigned char* at(std::uint64_t start) const {
+        return pages_[start >> 32].data.get() + (start & 0xffffffffu);
+    }
+    std::size_t rows_in_block(std::size_t b) const;
+    // The cells of block b as owned strings.
+    void decode_block(std::size_t b, std::vector<std::string>& out) const;
+    std::size_t block_bytes(std::size_t b) const;
+    // Room for n bytes: a page of its own for a big block, else the end of
+    // the current page (a new one when it is full). Returns the page.
+    std::size_t reserve(std::size_t n);
+    // Writes the cells as block b at the end of the arena.
+    void write_block(std::size_t b, const std::vector<std::string>& cells);
+    // The block's bytes are no longer used.
+    void release_block(std::size_t b);
+    bool is_tail(std::size_t b) const { return b == tail_block_; }
+    void maybe_compact();
+
+    std::vector<page> pages_;
+    std::vector<std::uint64_t> starts_;
+    std::size_t rows_ = 0;
+    std::size_t cur_page_ = no_block;    // where small blocks are appended
+    std::size_t tail_block_ = no_block;  // the block that ends the current page
+    std::size_t garbage_ = 0;            // bytes of abandoned blocks in shared pages
+    std::size_t live_ = 0;
+};
+
+}  // namespace vyx::platform

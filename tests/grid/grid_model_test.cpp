@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "platform/grid_model.h"
+
+namespace vyx::platform {
+namespace {
+
+// A grid of three columns (name, qty numeric, day date) and five rows.
+class grid_fixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        g.add_column("name", "Name");
+        g.add_column("qty", "Qty");
+        g.add_column("day", "Day");
+        g.edit_column(2).sort = sort_type::numeric;
+        g.edit_column(3).sort = sort_type::date;
+        const char* rows[][3] = {{"pear", "10", "2024-02-01"},
+                                 {"Apple", "9", "2023-12-31"},
+                                 {"fig", "100", "2024-01-15"},
+                                 {"apple", "", "2024-01-01"},
+                                 {"kiwi", "-2", "2022-06-30"}};
+        for (auto& r : rows) {
+            std::int32_t row = g.add_row();
+            for (int c = 0; c < 3; ++c) g.set_cell(row, c + 1, r[c]);
+            g.set_row_key(row, std::string("k") + r[0]);
+            g.set_row_tag(row, std::string("t") + r[1]);
+        }
+    }
+    std::string column_text(std::int32_t col) {
+        std::string out;
+        for (std::int32_t r = 1; r <= g.row_count(); ++r) out += std::string(g.cell(r, col)) + ",";
+        return out;
+    }
+    grid_model g;
+};
+
+TEST_F(grid_fixture, sorting_by_type_keeps_keys_and_tags_with_their_rows) {
+    g.sort_by_column(2, sort_order::ascending);
+    EXPECT_EQ(column_text(2), ",-2,9,10,100,");  // no number sorts first
+    g.sort_by_column(2, sort_order::descending);
+    EXPECT_EQ(column_text(2), "100,10,9,-2,,");
+    EXPECT_EQ(g.row_key(1), "kfig");
+    EXPECT_EQ(g.row_tag(1), "t100");
+    g.sort_by_column(3, sort_order::ascending);
+    EXPECT_EQ(column_text(1), "kiwi,Apple,apple,fig,pear,");
+    g.sort_by_column(1, sort_order::ascending);  // letter case ignored, ties stay in order
+    EXPECT_EQ(column_text(1), "Apple,apple,fig,kiwi,pear,");
+    EXPECT_EQ(g.column(3).order, sort_order::none);
+}
+
+TEST_F(grid_fixture, heading_clicks_alternate_the_order) {
+    g.sort_by_heading(2);
+    EXPECT_EQ(g.column(2).order, sort_order::ascending);
+    g.sort_by_heading(2);
+    EXPECT_EQ(g.column(2).order, sort_order::descending);
+    g.sort_by_heading(2);
+    EXPECT_EQ(g.column(2).order, sort_order::ascending);
+    g.sort_by_heading(1);
+    EXPECT_EQ(g.column(1).order, sort_order::ascending);
+    EXPECT_EQ(g.column(2).order, sort_order::none);
+}
+
+TEST_F(grid_fixture, custom_compare_serves_sort_type_by_type) {
+    g.edit_column(1).sort = sort_type::by_type;
+    g.set_custom_compare([](std::int32_t, std::string_view a, std::string_view b) {
+        return static_cast<int>(a.size()) - static_cast<int>(b.size());
+    });
+    g.sort_by_column(1, sort_order::ascending);
+    EXPECT_EQ(column_text(1), "fig,pear,kiwi,Apple,apple,");
+}
+
+TEST_F(grid_fixture, rows_come_and_go_with_their_data) {
+    g.sort_by_column(2, sort_order::ascending);  // apple, kiwi, Apple, pear, fig
+    g.set_cell_style(3, 1, "bold");
+    g.remove_rows(2, 1);  // kiwi
+    ASSERT_EQ(g.row_count(), 4);
+    EXPECT_EQ(column_text(1), "apple,Apple,pear,fig,");
+    EXPECT_EQ(g.row_key(2), "kApple");
+    EXPECT_EQ(g.cell_style(2, 1), "bold");
+    g.insert_rows(1, 2);
+    EXPECT_EQ(column_text(1), ",,apple,Apple,pear,fig,");
+    g.set_row_count(3);
+    EXPECT_EQ(column_text(1), ",,apple,");
+    // The data store keeps the order the rows were added in.
+    auto ids = g.data_row_ids();
+    EXPECT_EQ(g.cell_by_id(ids[0], 1), "apple");
+    g.move_row(3, 1);
+    EXPECT_EQ(column_text(1), "apple,,,");
+}
+
+TEST_F(grid_fixture, out_of_range_cells_are_errors) {
+    EXPECT_THROW(g.cell(6, 1), std::out_of_range);
+    EXPECT_THROW(g.set_cell(1, 4, "x"), std::out_of_range);
+    EXPECT_THROW(g.cell(0, 1), std::out_of_range);
+}
+
+TEST_F(grid_fixture, formats_and_styles_layer) {
+    g.edit_column(2).style.format = "##0.00";
+    EXPECT_EQ(g.display_text(1, 2), "10.00");
+    EXPECT_EQ(g.cell(1, 2), "10");
+    g.edit_style("whole").format = "0";
+    g.set_row_style(1, "whole");
+    EXPECT_EQ(g.display_text(1, 2), "10");
+    g.edit_style(style_name::normal).back = colour_white;
+    g.edit_style("red").back = grid_colour::rgb(255, 0, 0);
+    g.set_cell_style(1, 1, "red");
+    EXPECT_EQ(g.effective_style(1, 1).back, grid_colour::rgb(255, 0, 0));
+    EXPECT_EQ(g.effective_style(1, 2).back, colour_white);
+    EXPECT_TRUE(g.has_style("RED"));  // style names ignore letter case
+}
+
+TEST_F(grid_fixture, selection_text_skips_hidden_rows_and_columns) {
+    g.set_row_hidden(2, true);
+    g.edit_column(2).hidden = true;
+    g.set_selection({{1, 3, 1, 3}});
+    EXPECT_EQ(g.selected_text(), "pear\t2024-02-01\r\nfig\t2024-01-15\r\n");
+    g.clear_selection();
+    g.set_current(3, 3);
+    EXPECT_EQ(g.selected_text(), "2024-01-15\r\n");
+    g.select_columns(1, 1);
+    EXPECT_EQ(g.selection().front(), (grid_range{1, 5, 1, 1}));
+}
+
+TEST_F(grid_fixture, display_columns_put_frozen_first_and_skip_hidden) {
+    g.edit_column(1).position = 3;
+    g.edit_column(3).position = 1;
+    EXPECT_EQ(g.display_columns(), (std::vector<std::int32_t>{3, 2, 1}));
+    g.edit_column(1).frozen = true;
+    g.edit_column(2).hidden = true;
+    EXPECT_EQ(g.display_columns(), (std::vector<std::int32_t>{1, 3}));
+    g.remove_column(2);
+    EXPECT_EQ(g.col_count(), 2);
+    EXPECT_EQ(g.column(2).key, "day");
+    EXPECT_EQ(g.cell(1, 2), "2024-02-01");
+}
+
+class recorder : public grid_observer {
+  public:
+    void grid_reset() override { log += "reset;"; }
+    void grid_rows_inserted(std::int32_t f, std::int32_t n) override {
+        log += "ins " + std::to_string(f) + "+" + std::to_string(n) + ";";
+    }
+    void grid_rows_removed(std::int32_t f, std::int32_t n) override {
+        log += "del " + std::to_string(f) + "+" + std::to_string(n) + ";";
+    }
+    void grid_cells_changed(std::int32_t f, std::int32_t l) override {
+        log += "cells " + std::to_string(f) + "-" + std::to_string(l) + ";";
+    }
+    void grid_appearance_changed() override { log += "look;"; }
+    void grid_position_changed() override { log += "pos;"; }
+    std::string log;
+};
+
+TEST_F(grid_fixture, painting_off_sends_one_reset_at_the_end) {
+    recorder r;
+    g.set_observer(&r);
+    g.set_cell(1, 1, "x");
+    g.add_row();
+    EXPECT_EQ(r.log, "cells 1-1;ins 6+1;");
+    r.log.clear();
+    g.set_redraw(false);
+    for (int i = 0; i < 100; ++i) g.set_cell(g.add_row(), 1, "y");
+    g.edit_column(1).width = 10;
+    EXPECT_EQ(r.log, "");
+    g.set_redraw(true);
+    EXPECT_EQ(r.log, "reset;");
+    g.set_observer(nullptr);
+}
+
+}  // namespace
+}  // namespace vyx::platform

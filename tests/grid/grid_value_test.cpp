@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "platform/grid_pattern.h"
+#include "platform/grid_value.h"
+
+namespace vyx::platform {
+namespace {
+
+TEST(grid_value, numbers) {
+    struct c {
+        const char* text;
+        bool numeric;
+        double value;
+    };
+    for (const c& t :
+         {c{"12", true, 12}, c{" -1.5 ", true, -1.5}, c{"1,234.5", true, 1234.5},
+          c{"1,5", true, 15}, c{"1e3", true, 1000}, c{".5", true, 0.5}, c{"", false, 0},
+          c{"12a", false, 0}, c{"(null)", false, 0}, c{"-", false, 0}}) {
+        EXPECT_EQ(is_numeric_text(t.text), t.numeric) << t.text;
+        if (t.numeric) {
+            EXPECT_DOUBLE_EQ(*parse_number(t.text), t.value) << t.text;
+        }
+    }
+    EXPECT_EQ(leading_number("12abc"), 12);
+    EXPECT_EQ(leading_number("  3.5x"), 3.5);
+    EXPECT_EQ(leading_number("x1"), 0);
+    EXPECT_EQ(number_text(3.5), "3.5");
+    EXPECT_EQ(number_text(0.1 + 0.2), "0.3");
+    EXPECT_EQ(number_text(1e6), "1000000");
+}
+
+TEST(grid_value, dates_order_as_time) {
+    EXPECT_LT(*parse_date("2023-12-31"), *parse_date("2024-01-01"));
+    EXPECT_LT(*parse_date("2024-01-01 09:00:00"), *parse_date("2024-01-01 10:00"));
+    EXPECT_DOUBLE_EQ(*parse_date("1899-12-31"), 1);
+    EXPECT_DOUBLE_EQ(*parse_date("12:00:00"), 0.5);
+    EXPECT_FALSE(parse_date("31/12/2024"));
+    EXPECT_FALSE(parse_date("2024-13-01"));
+}
+
+TEST(grid_value, display_formats) {
+    struct c {
+        const char* value;
+        const char* format;
+        const char* shown;
+    };
+    for (const c& t :
+         {c{"1234.5", "########0.00", "1234.50"}, c{"0.5", "##0.00", "0.50"},
+          c{"1234567.891", "#,###,###,##0.00", "1,234,567.89"}, c{"-3", "0.0", "-3.0"},
+          c{"0.256", "Percent", "25.60%"}, c{"12", "Currency", "$12.00"}, c{"abc", "##0.00", "abc"},
+          c{"5", "", "5"}, c{"5", "General", "5"}, c{"2024-03-05", "Short Date", "2024-03-05"},
+          c{"2024-03-05 14:30:00", "Medium Date", "05-Mar-24"},
+          c{"2024-03-05", "Long Date", "Tuesday, March 5, 2024"}, c{"1", "Yes/No", "Yes"},
+          c{"0", "True/False", "False"}}) {
+        EXPECT_EQ(format_value(t.value, t.format), t.shown) << t.value << " in " << t.format;
+    }
+}
+
+TEST(grid_pattern, dialect) {
+    struct c {
+        const char* pattern;
+        const char* value;
+        bool match;
+    };
+    for (const c& t :
+         {c{"^ *ab.*", "abc", true}, c{"^ *ab.*", "   ABx", true}, c{"^ *ab.*", "xab", false},
+          c{"^ *a\\*b.*", "a*bc", true}, c{"^ *a\\*b.*", "aab", false}, c{"b", "abc", true},
+          c{"^[a-c]+$", "CAB", true}, c{"^[^a]", "abc", false}, c{"x?y$", "zy", true},
+          c{"^.\u00e9", "a\u00e9", true}, c{"[", "[", false}}) {
+        EXPECT_EQ(pattern_matches(t.pattern, t.value), t.match) << t.pattern << " ~ " << t.value;
+    }
+    EXPECT_TRUE(contains_text("xABCx", "abc"));
+    EXPECT_FALSE(contains_text("ab", "abc"));
+    EXPECT_TRUE(contains_text("anything", ""));
+}
+
+}  // namespace
+}  // namespace vyx::platform
