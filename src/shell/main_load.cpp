@@ -9,6 +9,7 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "loader/services.h"
+#include "odbc/services.h"
 #include "output/services.h"
 #include "platform/system.h"
 #include "qbuilder/services.h"
@@ -16,6 +17,7 @@
 namespace vyx {
 
 void install_engine_services() {
+    install_odbc_services();
     install_connect_services();
     install_output_services();
     install_qbuilder_services();

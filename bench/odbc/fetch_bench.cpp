@@ -1,0 +1,280 @@
+// Fetches 1,000,000 rows of (integer, text, real, date) into row_values
+// through the statement layer, and the same rows with a raw ODBC loop over
+// bound columns in the same run; prints the times, their ratio (goal: at
+// most 1.25) and how far the resident memory moved while fetching (goal:
+// flat). The sqlite3 and psql command-line tools writing the same rows as
+// CSV are timed as the outside reference.
+//
+// Usage: odbc_fetch_bench [rows]   (PostgreSQL too when VYX_TEST_PG is set)
+#include <sql.h>
+#include <sqlext.h>
+#include <sqlucode.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/conn_table.h"
+#include "core/options.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "odbc/columns.h"
+#include "odbc/fetch.h"
+#include "odbc/odbc_state.h"
+#include "odbc/parameters.h"
+#include "odbc/prepare.h"
+#include "odbc/wait.h"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+constexpr int runs = 5;
+const char* const select_sql = "select id, name, amount, day from vyx_bench";
+
+double seconds(clock_type::time_point t) {
+    return std::chrono::duration<double>(clock_type::now() - t).count();
+}
+
+// Resident memory in kB.
+long rss_kb() {
+    std::ifstream in("/proc/self/statm");
+    long pages = 0, resident = 0;
+    in >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void die(const std::string& what) {
+    std::fprintf(stderr, "odbc_fetch_bench: %s\n", what.c_str());
+    std::exit(1);
+}
+
+SQLHDBC connect(const std::string& conn_str) {
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    SQLAllocHandle(SQL_HANDLE_DBC, vyx::henv, &dbc);
+    std::u16string cs(conn_str.begin(), conn_str.end());
+    if (!SQL_SUCCEEDED(SQLDriverConnectW(dbc, nullptr, reinterpret_cast<SQLWCHAR*>(cs.data()),
+                                         static_cast<SQLSMALLINT>(cs.size()), nullptr, 0, nullptr,
+                                         SQL_DRIVER_NOPROMPT)))
+        die("cannot connect: " + conn_str.substr(0, conn_str.find("Pwd=")));
+    return dbc;
+}
+
+void exec(int dbnum, const std::string& sql) {
+    std::string err = vyx::SQLExecD(dbnum, sql, false, false, false);
+    if (!err.empty()) die(sql + ": " + err);
+}
+
+// The raw loop: the four columns bound to native buffers, one SQLFetch per row.
+long raw_fetch(SQLHDBC dbc) {
+    SQLHSTMT st = SQL_NULL_HSTMT;
+    SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
+    if (!SQL_SUCCEEDED(SQLExecDirect(st, (SQLCHAR*)select_sql, SQL_NTS))) die("raw select failed");
+    SQLINTEGER id = 0;
+    char name[128];
+    double amount = 0;
+    SQL_DATE_STRUCT day{};
+    SQLLEN ind[4];
+    SQLBindCol(st, 1, SQL_C_SLONG, &id, 0, &ind[0]);
+    SQLBindCol(st, 2, SQL_C_CHAR, name, sizeof name, &ind[1]);
+    SQLBindCol(st, 3, SQL_C_DOUBLE, &amount, 0, &ind[2]);
+    SQLBindCol(st, 4, SQL_C_TYPE_DATE, &day, 0, &ind[3]);
+    long rows = 0, check = 0;
+    while (SQL_SUCCEEDED(SQLFetch(st))) {
+        ++rows;
+        check += id + name[0] + static_cast<long>(amount) + day.day;
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+    return check == 0 ? -1 : rows;
+}
+
+// The same rows as texts in row_values through the statement layer.
+long layer_fetch(int dbnum, long& rss_move) {
+    vyx::stmt_ptr st;
+    std::string sql = select_sql;
+    std::string err = vyx::SQLPrep(dbnum, 0, st, sql, 0, false, nullptr, false, false, true, false);
+    int cols = 0;
+    bool files = false;
+    if (err.empty()) err = vyx::SQLColInfo(dbnum, *st, cols);
+    if (err.empty())
+        err = vyx::SQLBindCols(dbnum, 0, *st, cols, "bench", vyx::fetch_rows, false, files, false,
+                               false);
+    if (!err.empty()) die("layer select failed: " + err);
+    vyx::fetch_call_secs = vyx::convert_secs = 0;
+    long rows = 0, low = rss_kb(), high = low;
+    std::string text;
+    while (vyx::SQLFetchOne(dbnum, *st, cols, text, nullptr, {}) == vyx::fetch_row) {
+        if (++rows % 100000 == 0) {
+            long now = rss_kb();
+            low = std::min(low, now);
+            high = std::max(high, now);
+        }
+    }
+    vyx::SQLCleanup(dbnum, st, "bench", false);
+    rss_move = high - low;
+    return rows;
+}
+
+// Runs a command-line tool (an argument list, no shell) with its output
+// thrown away; returns its time.
+double time_tool(const std::vector<std::string>& args,
+                 const std::map<std::string, std::string>& env) {
+    std::fflush(stdout);
+    auto start = clock_type::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+        std::freopen("/dev/null", "w", stdout);
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return seconds(start);
+}
+
+// The value of key in an ODBC connection string ("" when absent).
+std::string attribute(const std::string& cs, const std::string& key) {
+    size_t pos = cs.find(key + "=");
+    if (pos == std::string::npos) return "";
+    pos += key.size() + 1;
+    return cs.substr(pos, cs.find(';', pos) - pos);
+}
+
+void report(const char* driver, long rows, const std::vector<double>& raw,
+            const std::vector<double>& layer, long rss_move, double tool, const char* tool_name) {
+    double r = median(raw), l = median(layer);
+    std::printf(
+        "%s, %ld rows: raw ODBC loop %.2f s, statement layer %.2f s, ratio %.2f "
+        "(goal <= 1.25); resident memory moved %ld kB while fetching\n",
+        driver, rows, r, l, l / r, rss_move);
+    if (tool >= 0)
+        std::printf("%s, outside reference: %s %.2f s (layer / tool %.2f)\n", driver, tool_name,
+                    tool, l / tool);
+    else
+        std::printf("%s, outside reference: %s not available\n", driver, tool_name);
+}
+
+void bench_driver(const char* driver, const std::string& cs, long rows_wanted,
+                  const std::function<double()>& tool, const char* tool_name) {
+    vyx::conns[1] = vyx::conn_info{};
+    vyx::conns[1].conn_name = driver;
+    vyx::conns[1].hdbc = connect(cs);
+    SQLHDBC raw_dbc = connect(cs);
+    std::vector<double> raw, layer;
+    long rows = 0, rss_move = 0;
+    for (int i = 0; i < runs; ++i) {
+        auto t = clock_type::now();
+        rows = raw_fetch(raw_dbc);
+        raw.push_back(seconds(t));
+        t = clock_type::now();
+        long got = layer_fetch(1, rss_move);
+        layer.push_back(seconds(t));
+        if (got != rows) die("row counts differ");
+    }
+    if (rows != rows_wanted) die("expected " + std::to_string(rows_wanted) + " rows");
+    std::vector<double> tools;
+    for (int i = 0; i < runs; ++i) tools.push_back(tool());
+    report(driver, rows, raw, layer, rss_move,
+           *std::min_element(tools.begin(), tools.end()) < 0 ? -1 : median(tools), tool_name);
+    SQLDisconnect(raw_dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, raw_dbc);
+    SQLDisconnect(vyx::conns[1].hdbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, vyx::conns[1].hdbc);
+    vyx::conns[1] = vyx::conn_info{};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
+    if (!vyx::alloc_henv().empty()) die("no ODBC environment");
+    vyx::cache_size = 500;
+    vyx::alloc_fetch_buffers();
+    vyx::resize_parms(30);
+    vyx::null_text = "(null)";
+    vyx::fetch_rows = 200;
+    vyx::date_format = "yyyy-mm-dd";
+    vyx::time_format = "hh:nn:ss";
+
+    std::string dir = std::filesystem::temp_directory_path().string() + "/vyx-fetch-bench-" +
+                      std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    std::string db = dir + "/bench.db";
+    std::string sqlite_cs = "Driver=SQLite3;Database=" + db + ";StepAPI=1";
+    vyx::conns[1].conn_name = "setup";
+    vyx::conns[1].hdbc = connect(sqlite_cs);
+    exec(1, "create table vyx_bench (id integer, name varchar(40), amount real, day date)");
+    exec(1,
+         "insert into vyx_bench with recursive c(x) as (select 1 union all select x + 1 from c "
+         "where x < " +
+             std::to_string(rows) +
+             ") select x, 'name ' || x, x * 0.5, "
+             "date('2000-01-01', '+' || (x % 10000) || ' days') from c");
+    SQLDisconnect(vyx::conns[1].hdbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, vyx::conns[1].hdbc);
+    bench_driver(
+        "SQLite (StepAPI=1)", sqlite_cs, rows,
+        [&] {
+            return time_tool({"sqlite3", "-csv", db, select_sql}, {});
+        },
+        "sqlite3 -csv");
+
+    const char* pg = std::getenv("VYX_TEST_PG");
+    if (pg && *pg) {
+        std::string cs = pg;
+        vyx::conns[1].conn_name = "setup";
+        vyx::conns[1].hdbc = connect(cs);
+        exec(1, "drop table if exists vyx_bench");
+        exec(1, "create table vyx_bench (id integer, name varchar(40), amount real, day date)");
+        exec(1,
+             "insert into vyx_bench select x, 'name ' || x, x * 0.5, date '2000-01-01' + "
+             "(x % 10000) from generate_series(1, " +
+                 std::to_string(rows) + ") x");
+        SQLDisconnect(vyx::conns[1].hdbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, vyx::conns[1].hdbc);
+        std::map<std::string, std::string> env = {{"PGPASSWORD", attribute(cs, "Pwd")}};
+        std::vector<std::string> psql = {"psql",
+                                         "-h",
+                                         attribute(cs, "Server"),
+                                         "-p",
+                                         attribute(cs, "Port"),
+                                         "-U",
+                                         attribute(cs, "Uid"),
+                                         "-d",
+                                         attribute(cs, "Database"),
+                                         "-q",
+                                         "-c",
+                                         std::string("\\copy (") + select_sql + ") to stdout csv"};
+        bench_driver(
+            "PostgreSQL (UseDeclareFetch=1)", cs, rows, [&] { return time_tool(psql, env); },
+            "psql \\copy csv");
+        vyx::conns[1].hdbc = connect(cs);
+        exec(1, "drop table vyx_bench");
+        SQLDisconnect(vyx::conns[1].hdbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, vyx::conns[1].hdbc);
+        vyx::conns[1] = vyx::conn_info{};
+    } else {
+        std::printf("PostgreSQL: skipped (VYX_TEST_PG is not set)\n");
+    }
+    std::filesystem::remove_all(dir);
+    vyx::free_henv();
+    return 0;
+}

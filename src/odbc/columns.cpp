@@ -1,0 +1,302 @@
+#include "odbc/columns.h"
+
+#include <sqlext.h>
+#include <sqlucode.h>
+
+#include <limits>
+#include <stdexcept>
+#include <thread>
+
+#include "core/conn_table.h"
+#include "core/errors.h"
+#include "core/host.h"
+#include "core/option_groups.h"
+#include "core/options.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "odbc/diag.h"
+#include "odbc/odbc_hooks.h"
+#include "odbc/odbc_state.h"
+#include "odbc/type_codes.h"
+#include "odbc/value_text.h"
+#include "odbc/wait.h"
+#include "odbc/wide_text.h"
+
+namespace vyx {
+namespace {
+
+constexpr std::int32_t int32_max = std::numeric_limits<std::int32_t>::max();
+// Longest buffer bound; longer values are read with SQLGetData.
+constexpr SQLLEN max_bound_len = 21000;
+
+// Character and binary types whose size 0 means "unknown": treated as very
+// large, so the bound length comes from max_len.
+bool is_sized_by_value(int t) {
+    switch (t) {
+        case SQL_CHAR:
+        case SQL_VARCHAR:
+        case SQL_LONGVARCHAR:
+        case SQL_WCHAR:
+        case SQL_WVARCHAR:
+        case SQL_WLONGVARCHAR:
+        case SQL_BINARY:
+        case SQL_VARBINARY:
+        case SQL_LONGVARBINARY:
+        case -98:
+        case -99:
+        case -370:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// True when the column's long values go to files.
+bool goes_to_file(int t, std::int32_t len, bool lobs_forced) {
+    bool clob = lob_files_clob || lobs_forced;
+    bool blob = lob_files_binary || lobs_forced;
+    bool text = lob_files_text || lobs_forced;
+    return ((t == -370 || t == -99) && clob) || ((t == -98 || t == SQL_LONGVARBINARY) && blob) ||
+           ((t == SQL_LONGVARCHAR || t == SQL_WLONGVARCHAR || (t == SQL_VARCHAR && len > 5000)) &&
+            text);
+}
+
+struct bind_request {
+    SQLSMALLINT ctype;
+    SQLPOINTER target;
+    SQLLEN length;
+};
+
+// The class, C type and buffer of a column of C type code c (the SQL type
+// after the bind-as-text and DBMS rules). Leaves cls empty when the column
+// stays unbound.
+bind_request choose_binding(column_binding& col, int t, int c, std::int32_t len,
+                            const std::string& dbms, int& char_bufs) {
+    switch (c) {
+        case SQL_INTEGER:
+            col.cls = "I";
+            col.buf_len = len;
+            return {SQL_C_SLONG, &col.lval, 0};
+        case SQL_SMALLINT:
+            col.cls = "S";
+            col.buf_len = len;
+            return {SQL_C_SSHORT, &col.sval, 0};
+        case SQL_TIMESTAMP:
+            col.cls = "TS";
+            col.buf_len = static_cast<SQLLEN>(len) + 1;
+            ts_fraction_layout(len, col.frac_digits, col.cut_chars);
+            return {SQL_C_TYPE_TIMESTAMP, &col.ts, static_cast<SQLLEN>(sizeof col.ts)};
+        case SQL_DATE:
+            col.cls = "TD";
+            col.buf_len = static_cast<SQLLEN>(len) + 1;
+            return {SQL_C_TYPE_DATE, &col.date, static_cast<SQLLEN>(sizeof col.date)};
+        case SQL_TIME:
+            col.cls = "TT";
+            col.buf_len = static_cast<SQLLEN>(len) + 1;
+            return {SQL_C_TYPE_TIME, &col.time, static_cast<SQLLEN>(sizeof col.time)};
+        case SQL_REAL:
+            col.cls = "R";
+            col.buf_len = len;
+            return {SQL_C_FLOAT, &col.rval, 0};
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+            col.cls = "F";
+            return {SQL_C_DOUBLE, &col.dval, 8};
+        default:
+            break;
+    }
+    if (c == SQL_NUMERIC || c == SQL_DECIMAL)
+        col.buf_len = len == 0 ? 20 : static_cast<SQLLEN>(len) + 3;
+    if (dbms == "H" && (c < -80 || c > 100)) col.buf_len += 5;
+    if (c == SQL_BIGINT) col.buf_len = static_cast<SQLLEN>(len) + 2;
+    if (c == 0 && len == 0) col.buf_len = 20;
+    bool binary = is_binary_type(t);
+    SQLSMALLINT ctype = binary ? SQL_C_BINARY : unicode_on ? SQL_C_WCHAR : SQL_C_CHAR;
+    if (ctype == SQL_C_WCHAR && col.buf_len < (SQLLEN{1} << 30)) col.buf_len *= 2;
+    if (col.buf_len > max_bound_len) return {0, nullptr, 0};
+    // Character data comes as UTF-8: up to three bytes for each character
+    // of the column's size.
+    SQLLEN bytes = ctype == SQL_C_CHAR ? (col.buf_len - 1) * 3 + 1 : col.buf_len;
+    col.buf_index = ++char_bufs;
+    col.buf.assign(static_cast<size_t>(bytes) + 5, '\0');
+    col.cls = c == SQL_BIT ? "BIT" : "C";
+    if (binary) col.cls = "B";
+    if (ctype == SQL_C_WCHAR) col.cls += "W";
+    return {ctype, col.buf.data(), bytes};
+}
+
+// The class text as the fetch reads it.
+void set_kind(column_binding& col) {
+    static const std::pair<const char*, col_kind> kinds[] = {
+        {"", col_kind::unbound},     {"FF", col_kind::file},  {"C", col_kind::text},
+        {"BIT", col_kind::bit},      {"B", col_kind::binary}, {"I", col_kind::i32},
+        {"S", col_kind::i16},        {"R", col_kind::f32},    {"F", col_kind::f64},
+        {"TS", col_kind::timestamp}, {"TD", col_kind::date},  {"TT", col_kind::time},
+        {"E", col_kind::error},
+    };
+    std::string cls = col.cls;
+    col.wide = cls.size() > 1 && cls.back() == 'W';
+    if (col.wide) cls.pop_back();
+    col.kind = col_kind::unknown;
+    for (const auto& [name, kind] : kinds)
+        if (cls == name) col.kind = kind;
+}
+
+void trace_binding(int group, const statement& st, int count) {
+    std::string line = "Group=1;";
+    for (int i = 1; i <= count; ++i) {
+        const column_binding& col = st.cols[static_cast<size_t>(i)];
+        const result_col& rc = result_cols[static_cast<size_t>(i)];
+        line += "colno=" + std::to_string(i) + "," + rc.name + "," + std::to_string(rc.sql_type) +
+                "=" + odbc_type_name(group, rc.sql_type) + "," + col.cls + "," +
+                std::to_string(rc.col_size) + "," + std::to_string(col.buf_len) + ";";
+    }
+    write_debug("SQLBindCols", line);
+}
+
+}  // namespace
+
+std::string SQLColInfo(int dbnum, statement& st, int& column_count) {
+    column_count = 0;
+    SQLHSTMT h = st.handle();
+    try {
+        SQLSMALLINT n = 0;
+        SQLRETURN rc =
+            retry_busy([&] { return SQLNumResultCols(h, &n); }, std::chrono::milliseconds(100));
+        if (!SQL_SUCCEEDED(rc)) return SqlErrMsg(dbnum, h, "SQLNumResultCols", true);
+        if (debug_on) write_debug("SQLNumResultCols", std::to_string(n));
+        int limit = result_cols.empty() ? 0 : static_cast<int>(result_cols.size()) - 1;
+        if (n > limit) {
+            std::string note = "Only the first " + std::to_string(limit) + " of " +
+                               std::to_string(n) +
+                               " result columns are shown (the most result "
+                               "columns option is " +
+                               std::to_string(limit) + ")";
+            current_host().set_status(note);
+            write_debug("SQLColInfo", note);
+            n = static_cast<SQLSMALLINT>(limit);
+        }
+        for (int i = 1; i <= n; ++i) {
+            std::u16string name(256, u'\0');
+            SQLSMALLINT name_len = 0, type = 0, digits = 0, nullable = 0;
+            SQLULEN size = 0;
+            auto describe = [&] {
+                return SQLDescribeColW(h, static_cast<SQLUSMALLINT>(i),
+                                       reinterpret_cast<SQLWCHAR*>(name.data()),
+                                       static_cast<SQLSMALLINT>(name.size()), &name_len, &type,
+                                       &size, &digits, &nullable);
+            };
+            rc = retry_busy(describe, std::chrono::milliseconds(50), "SQLDescribeCol still_exec");
+            if (SQL_SUCCEEDED(rc) && name_len >= static_cast<SQLSMALLINT>(name.size())) {
+                name.assign(static_cast<size_t>(name_len) + 1, u'\0');
+                rc = retry_busy(describe, std::chrono::milliseconds(50),
+                                "SQLDescribeCol still_exec");
+            }
+            if (!SQL_SUCCEEDED(rc))
+                return SqlErrMsg(dbnum, h, "SQLDescribeCol:" + std::to_string(i - 1), true);
+            if (rc == SQL_SUCCESS_WITH_INFO && diag_warnings_on)
+                SQLDiagRec(dbnum, h, "SQLDescribeCol:" + std::to_string(i - 1));
+            result_col& col = result_cols[static_cast<size_t>(i)];
+            size_t len = name_len > 0 ? std::min(static_cast<size_t>(name_len), name.size()) : 0;
+            col.name = odbc_detail::from_utf16(name.data(), len);
+            if (col.name.empty()) col.name = "Column " + std::to_string(i);
+            col.sql_type = normalize_sql_type(type);
+            col.name_len = name_len;
+            col.col_size = static_cast<std::int32_t>(std::min<SQLULEN>(size, int32_max));
+            col.digits = digits;
+            col.nullable = nullable == SQL_NULLABLE;
+            col.remark.clear();
+        }
+        column_count = n;
+        return "";
+    } catch (const std::exception& e) {
+        report_error("SQLColInfo", e);
+        return "";
+    }
+}
+
+std::string SQLBindCols(int dbnum, int group, statement& st, int& column_count,
+                        const std::string& caller, std::int32_t max_len, bool lobs_allowed,
+                        bool& file_cols, bool lobs_forced, bool export_mode) {
+    (void)caller;
+    file_cols = false;
+    if (column_count <= 0) return "";
+    SQLHSTMT h = st.handle();
+    SQLFreeStmt(h, SQL_UNBIND);
+    st.cols.assign(static_cast<size_t>(column_count) + 1, column_binding{});
+    const conn_info& conn = conns[dbnum];
+    bool leave_unbound = getdata_all;
+    int char_bufs = 0;
+    int i = 0;
+    std::string label;
+    try {
+        for (i = 1; i <= column_count; ++i) {
+            result_col& rc = result_cols[static_cast<size_t>(i)];
+            column_binding& col = st.cols[static_cast<size_t>(i)];
+            int t = rc.sql_type;
+            if (rc.col_size == 0 && (conn.dbms_type == "M" || is_sized_by_value(t)))
+                rc.col_size = 1000000;
+            std::int32_t s = rc.col_size;
+            std::int32_t len = s;
+            if (s > max_len)
+                len = conn.dbms_type == "O" && t == SQL_LONGVARCHAR ? std::min(s, 32000) : max_len;
+            if (export_mode && (t == -1 || t == -4 || t == -10 || t == -98 || t == -99)) len = s;
+            if (len == int32_max) --len;
+            col.buf_len = static_cast<SQLLEN>(len) + 1;
+            col.bound_type = static_cast<std::int16_t>(t);
+            col.bound_len = len;
+            col.max_len = std::max(max_len, len);
+            int c = t;
+            label = "SQLBindCols:" + std::to_string(i) + ":" + rc.name + ":" + std::to_string(c) +
+                    ":" + std::to_string(len);
+            if (lobs_allowed && (lobs_forced || lob_mode == 1) &&
+                goes_to_file(t, len, lobs_forced)) {
+                col.cls = "FF";
+                file_cols = true;
+                if (!conn.getdata_any_col) leave_unbound = true;
+                continue;
+            }
+            if (t == SQL_FLOAT || t == SQL_DOUBLE) col.buf_len += 7;
+            if (leave_unbound) continue;
+            if (bind_all_strings) {
+                if (t == SQL_BIGINT || t == SQL_NUMERIC || t == SQL_DECIMAL || t == SQL_SMALLINT)
+                    col.buf_len += 3;
+                if (t == SQL_REAL) col.buf_len = 16;
+                c = 0;
+            }
+            if (conn.dbms_type == "I" && t == SQL_TIMESTAMP && len < 23) c = SQL_CHAR;
+            if (conn.dbms_type == "VE" && t == SQL_TIME) c = SQL_TIMESTAMP;
+            bind_request req = choose_binding(col, t, c, len, conn.dbms_type, char_bufs);
+            if (col.cls.empty()) {
+                if (!conn.getdata_any_col) leave_unbound = true;
+                continue;
+            }
+            SQLRETURN brc = retry_busy(
+                [&] {
+                    return SQLBindCol(h, static_cast<SQLUSMALLINT>(i), req.ctype, req.target,
+                                      req.length, &col.ind);
+                },
+                std::chrono::milliseconds(50), "BindCols still_exec");
+            label = "SQLBindCols:" + std::to_string(i) + ":" + rc.name + ":" + std::to_string(c) +
+                    ":" + std::to_string(len);
+            if (stmt_cancelled) {
+                last_err_msg = execution_cancelled;
+                for (int c = 1; c <= i; ++c) set_kind(st.cols[static_cast<size_t>(c)]);
+                return SqlErrMsg(dbnum, h, label, true);
+            }
+            if (!SQL_SUCCEEDED(brc)) {
+                col.cls = "E";
+                SqlErrMsg(dbnum, h, label, true);
+                if (!conn.getdata_any_col) leave_unbound = true;
+            }
+        }
+    } catch (const std::exception& e) {
+        report_error(label, e);
+        return last_sql_error;
+    }
+    for (int c = 1; c <= column_count; ++c) set_kind(st.cols[static_cast<size_t>(c)]);
+    if (debug_on) trace_binding(group, st, column_count);
+    return "";
+}
+
+}  // namespace vyx

@@ -1,0 +1,29 @@
+#pragma once
+// Describing a result (result_cols) and binding its columns into the
+// statement's own buffers by type class, so that a row costs one fetch.
+//
+// UI thread only.
+#include <cstdint>
+#include <string>
+
+#include "odbc/statement.h"
+
+namespace vyx {
+
+// Describes the columns of st's current result into result_cols (1 to
+// column_count; 0 for a statement without a result). A result with more
+// columns than the result buffers hold is cut to them, and the status line
+// and the trace say so. Returns "" or the error text.
+std::string SQLColInfo(int dbnum, statement& st, int& column_count);
+
+// Chooses each column's type class and binds it (see column_binding):
+// numbers, dates and times into native records, character data up to 21000
+// bytes into buffers, longer values left to SQLGetData; with lobs_allowed
+// and the long-value options (or lobs_forced) long values go to files
+// (class FF; file_cols set). max_len caps the bound length of long columns
+// (not for long types in export_mode). Returns "" or the error text.
+std::string SQLBindCols(int dbnum, int group, statement& st, int& column_count,
+                        const std::string& caller, std::int32_t max_len, bool lobs_allowed,
+                        bool& file_cols, bool lobs_forced, bool export_mode);
+
+}  // namespace vyx

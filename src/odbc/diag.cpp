@@ -1,0 +1,178 @@
+#include "odbc/diag.h"
+
+#include <odbcinst.h>
+#include <sql.h>
+#include <sqlext.h>
+#include <sqlucode.h>
+
+#include "core/conn_table.h"
+#include "core/errors.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "core/text_helpers.h"
+#include "odbc/odbc_state.h"
+#include "odbc/odbc_text.h"
+#include "odbc/wide_text.h"
+
+namespace vyx {
+namespace {
+
+using odbc_detail::crlf;
+
+// The message cut at its first zero character and trimmed.
+std::string clean_message(std::string msg) {
+    size_t nul = msg.find('\0');
+    if (nul != std::string::npos) msg.resize(nul);
+    return trim(msg);
+}
+
+// The records that describe a failure on connection dbnum: those already
+// captured, else those of the statement, the connection or the environment
+// read into storage.
+const diag_list* records_of(int dbnum, void* hstmt, const diag_list* captured,
+                            diag_list& storage) {
+    if (captured) return captured;
+    if (hstmt)
+        storage = read_diags(SQL_HANDLE_STMT, hstmt);
+    else if (valid_dbnum(dbnum) && conns[dbnum].hdbc)
+        storage = read_diags(SQL_HANDLE_DBC, conns[dbnum].hdbc);
+    else
+        storage = read_diags(SQL_HANDLE_ENV, henv);
+    return &storage;
+}
+
+// The error text of the records; notes the first SQLSTATE and native code.
+std::string error_text(const diag_list& diags) {
+    last_native_err = "0";
+    last_sqlstate.clear();
+    for (const diag_record& d : diags) {
+        if (last_native_err == "0" && d.native != 0) last_native_err = std::to_string(d.native);
+        if (last_sqlstate.empty()) last_sqlstate = d.state.substr(0, 5);
+    }
+    return format_diags(diags);
+}
+
+}  // namespace
+
+std::string format_diags(const diag_list& diags) {
+    std::string text;
+    for (const diag_record& d : diags) {
+        text += text.empty() ? " " : crlf;
+        text += d.state + "(" + std::to_string(d.native) + ")" + d.message;
+    }
+    return text;
+}
+
+diag_list read_diags(short handle_type, void* handle, int max_records) {
+    diag_list out;
+    if (!handle) return out;
+    for (SQLSMALLINT rec = 1; rec <= max_records; ++rec) {
+        SQLWCHAR state[6] = {};
+        SQLINTEGER native = 0;
+        std::u16string msg(1024, u'\0');
+        SQLSMALLINT len = 0;
+        SQLRETURN rc = SQLGetDiagRecW(handle_type, handle, rec, state, &native,
+                                      reinterpret_cast<SQLWCHAR*>(msg.data()),
+                                      static_cast<SQLSMALLINT>(msg.size()), &len);
+        if (!SQL_SUCCEEDED(rc)) break;
+        if (len >= static_cast<SQLSMALLINT>(msg.size())) {
+            msg.assign(static_cast<size_t>(len) + 1, u'\0');
+            SQLGetDiagRecW(handle_type, handle, rec, state, &native,
+                           reinterpret_cast<SQLWCHAR*>(msg.data()),
+                           static_cast<SQLSMALLINT>(msg.size()), &len);
+        }
+        msg.resize(
+            std::min<size_t>(static_cast<size_t>(std::max<SQLSMALLINT>(len, 0)), msg.size()));
+        diag_record d;
+        d.state = odbc_detail::from_utf16(reinterpret_cast<const char16_t*>(state), 5);
+        d.state = d.state.substr(0, d.state.find('\0'));
+        d.native = native;
+        d.message = clean_message(odbc_detail::from_utf16(msg));
+        for (char& c : d.message)
+            if (c == '\0') c = ' ';
+        out.push_back(std::move(d));
+    }
+    return out;
+}
+
+std::string SqlErrMsg(int dbnum, void* hstmt, const std::string& label, bool record,
+                      const diag_list* captured) {
+    diag_list read;
+    captured = records_of(dbnum, hstmt, captured, read);
+    std::string text = error_text(*captured);
+    if (text.empty())
+        text = "Statement has failed, however your database does not return any error information";
+    if (record) last_sql_error = "Error during " + label + crlf + text;
+    if (debug_on)
+        write_debug("SqlErrMsg", label, last_sqlstate, last_native_err, flatten_text(text, 200));
+    return text;
+}
+
+std::string SqlErrMsgD(void* hdbc, const std::string& label) {
+    if (debug_on) write_debug("SqlErrMsgD called", label, hdbc ? "hdbc" : "henv");
+    diag_list diags = hdbc ? read_diags(SQL_HANDLE_DBC, hdbc) : read_diags(SQL_HANDLE_ENV, henv);
+    std::string text = error_text(diags);
+    last_sql_error = "Error during " + label + crlf + text;
+    if (debug_on) write_debug("SqlErrMsgD", label, flatten_text(text, 200));
+    return text;
+}
+
+std::string SQLDiagRec(int dbnum, void* hstmt, const std::string& label,
+                       const diag_list* captured) {
+    diag_list read;
+    captured = records_of(dbnum, hstmt, captured, read);
+    last_sqlstate.clear();
+    std::string previous;
+    bool truncation = false;
+    for (const diag_record& d : *captured) {
+        if (last_sqlstate.empty()) last_sqlstate = d.state.substr(0, 5);
+        std::string lower = to_lower(d.message);
+        if (lower.find("truncat") != std::string::npos) {
+            truncation = true;
+            continue;
+        }
+        if (lower.find("sql0100w") != std::string::npos) continue;
+        std::string msg = trim(strip_brackets(d.message));
+        if (msg.empty() || msg == previous) continue;
+        if (!sql_warnings.empty()) sql_warnings += crlf;
+        sql_warnings += msg;
+        previous = msg;
+    }
+    if (debug_on && !(previous.empty() && truncation))
+        write_debug("SQLDiagRec", label, flatten_text(previous, 200));
+    return previous;
+}
+
+std::string SQLInstallErr(const std::string& label) {
+    std::string text;
+    for (WORD i = 1; i <= 8; ++i) {
+        DWORD code = 0;
+        char msg[256] = {};
+        WORD len = 0;
+        if (SQLInstallerError(i, &code, msg, sizeof msg - 1, &len) != SQL_SUCCESS) break;
+        text += std::string(msg, std::min<size_t>(len, sizeof msg - 1)) + crlf;
+    }
+    if (debug_on) write_debug("SQLInstallErr", label, flatten_text(text, 200));
+    return text;
+}
+
+bool sqlstate_is(const std::string& actual, const std::string& expected) {
+    auto canonical = [](const std::string& s) {
+        std::string t = to_upper(s.substr(0, 5));
+        if (t.rfind("HY", 0) == 0) t.replace(0, 2, "S1");
+        return t;
+    };
+    return canonical(actual) == canonical(expected);
+}
+
+bool is_cancel_diag(const diag_list& diags, bool abort_seen) {
+    for (const diag_record& d : diags) {
+        if (sqlstate_is(d.state, "HY008") || d.state == "57014") return true;
+        // SQLite's driver reports sqlite3_interrupt as HY000 with native 9.
+        if (sqlstate_is(d.state, "HY000") && d.native == 9) return true;
+        if (abort_seen && sqlstate_is(d.state, "HY010")) return true;
+    }
+    return false;
+}
+
+}  // namespace vyx

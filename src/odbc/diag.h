@@ -1,0 +1,57 @@
+#pragma once
+// ODBC diagnostics turned into the program's error texts. Every failing
+// ODBC call of the layer ends here; nowhere else builds an error text.
+//
+// UI thread, except read_diags, which a worker thread calls right after its
+// own failing call (a later SQLCancel would wipe the records).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "odbc/type_codes.h"
+
+namespace vyx {
+
+struct diag_record {
+    std::string state;  // five characters, as the driver reports it
+    std::int32_t native = 0;
+    std::string message;
+};
+using diag_list = std::vector<diag_record>;
+
+// All diagnostic records of a handle (SQL_HANDLE_ENV/DBC/STMT), at most
+// max_records of them.
+diag_list read_diags(short handle_type, void* handle, int max_records = 1001);
+
+// The records as the error texts show them: each as the SQLSTATE, "(", its
+// native code, ")" and the message, the first after one blank, each further
+// one after CRLF. Thread-safe.
+std::string format_diags(const diag_list& diags);
+
+// The error text of a statement (hstmt not null) or of the connection
+// dbnum: each record as " " (first) or CRLF (later), the SQLSTATE, "(",
+// its native code, ")" and the message. Sets last_sqlstate and
+// last_native_err; with record, last_sql_error = "Error during " & label &
+// CRLF & text. captured: records already read by a worker thread.
+std::string SqlErrMsg(int dbnum, void* hstmt, const std::string& label, bool record,
+                      const diag_list* captured = nullptr);
+// The error text of a connection (or, with no handle, the environment)
+// alone; always sets last_sql_error.
+std::string SqlErrMsgD(void* hdbc, const std::string& label);
+// Collects the warnings of a statement into sql_warnings (truncation
+// warnings and DB2's SQL0100W left out, bracketed prefixes removed, a
+// repeat of the previous warning not added). Returns the last message kept.
+std::string SQLDiagRec(int dbnum, void* hstmt, const std::string& label,
+                       const diag_list* captured = nullptr);
+// The ODBC installer's messages, each followed by CRLF.
+std::string SQLInstallErr(const std::string& label);
+
+// SQLSTATEs compared the way the program's texts name them: ODBC 2 "S1xxx"
+// and ODBC 3 "HYxxx" are the same state.
+bool sqlstate_is(const std::string& actual, const std::string& expected);
+// True when the records say the statement was cancelled: HY008, 57014
+// (PostgreSQL), HY000 with native 9 (SQLite's "interrupted"), and HY010
+// (function sequence error) when an abort was asked for just before.
+bool is_cancel_diag(const diag_list& diags, bool abort_seen);
+
+}  // namespace vyx

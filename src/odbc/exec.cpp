@@ -1,0 +1,230 @@
+// Executing a prepared statement, with data at execution and Safe Update Mode.
+#include <sqlext.h>
+
+#include <stdexcept>
+
+#include "core/conn_table.h"
+#include "core/errors.h"
+#include "core/host.h"
+#include "core/options.h"
+#include "core/plural_text.h"
+#include "core/sql_lines.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "core/text_helpers.h"
+#include "odbc/diag.h"
+#include "odbc/odbc_hooks.h"
+#include "odbc/odbc_state.h"
+#include "odbc/odbc_text.h"
+#include "odbc/parameters.h"
+#include "odbc/prepare.h"
+#include "odbc/transactions.h"
+
+namespace vyx {
+namespace {
+
+using odbc_detail::crlf;
+
+std::string handle_text(const statement& st) {
+    return std::to_string(reinterpret_cast<std::uintptr_t>(st.handle()));
+}
+
+void cancel_hide() {
+    if (odbc_hooks().cancel_hideform) odbc_hooks().cancel_hideform();
+}
+
+// Drivers that need the length of long data at execution take it as the
+// exact length: SQLite's driver keeps what it was told, so a shorter value
+// gets garbage after it, and without a length it takes a single piece.
+void set_file_lengths(int dbnum, statement& st) {
+    if (!conns[dbnum].need_long_len) return;
+    for (param_binding& p : st.params)
+        if (p.from_file && p.ind != SQL_NULL_DATA)
+            p.ind =
+                SQL_LEN_DATA_AT_EXEC(static_cast<SQLLEN>(put_data_length(dbnum, p.file, p.ctype)));
+}
+
+// Executes st and answers the driver's requests for file data. result gets
+// the error text of a failed request.
+call_result execute_with_data(int dbnum, statement& st, const wait_ui* ui, bool& file_failed,
+                              std::string& result) {
+    SQLHSTMT h = st.handle();
+    set_file_lengths(dbnum, st);
+    call_result r =
+        run_blocking(st, ui, "running query", abort_mode::cancel, [h] { return SQLExecute(h); });
+    while (r.rc == SQL_NEED_DATA && !stmt_cancelled) {
+        SQLPOINTER token = nullptr;
+        r = run_blocking(st, ui, "running query", abort_mode::cancel,
+                         [h, &token] { return SQLParamData(h, &token); });
+        if (r.rc != SQL_NEED_DATA) break;
+        auto n = reinterpret_cast<std::intptr_t>(token);
+        if (n < 1 || n >= static_cast<std::intptr_t>(st.params.size())) {
+            result = "Invalid file number returned by SQLParamData " + std::to_string(n);
+        } else {
+            const param_binding& p = st.params[static_cast<size_t>(n)];
+            result = SQLPutData_from_file(dbnum, st, p.file, p.file_colsize, p.ctype);
+        }
+        if (!result.empty()) {
+            SQLCancel(h);
+            file_failed = true;
+            break;
+        }
+    }
+    return r;
+}
+
+// Safe Update Mode after a statement that affected rows: commit, ask, or
+// roll back. Returns "" or the rolled-back text.
+std::string safe_update_check(int dbnum, std::int32_t rows) {
+    conn_info& c = conns[dbnum];
+    if (rows <= safe_rows) {
+        if (!c.txn_mode) do_commit(dbnum, false, false);
+        return "";
+    }
+    cancel_hide();
+    std::string msg = "You have affected " + std::to_string(rows) + " rows. ";
+    bool roll_back = false;
+    if (c.txn_mode) {
+        msgbox(msg + crlf + "Use Transaction>Rollback Trans if you wish to rollback this change." +
+                   crlf + crlf +
+                   "This msg can be switched off with Options>Run SQL>Safe Update Mode",
+               msg_icon::warning);
+    } else if (safe_rollback) {
+        msgbox(msg + crlf + "Your change will be rolled back", msg_icon::warning);
+        roll_back = true;
+    } else {
+        msg_answer a = ask(msg + "Do you want this to proceed? " + crlf +
+                               "Hit Yes to commit or No to roll back." + crlf + crlf +
+                               "Please answer this message promptly as the table is currently "
+                               "locked." +
+                               crlf + crlf +
+                               "This msg can be switched off with Options>Run SQL>Safe Update Mode",
+                           msg_buttons::yes_no, msg_answer::no, msg_icon::warning);
+        if (a == msg_answer::yes)
+            do_commit(dbnum, false, false);
+        else
+            roll_back = true;
+    }
+    std::string result;
+    if (roll_back) {
+        do_rollback(dbnum, false, false);
+        result = "Statement rolled back. " + plural_text("row", rows, false) + " had been updated";
+    }
+    return result;
+}
+
+}  // namespace
+
+std::string SQLExec(int dbnum, statement& st, std::int32_t& rows_affected, const wait_ui* ui,
+                    bool safe, bool trace, bool no_prompt, bool& file_failed) {
+    abort_flag = false;
+    stmt_cancelled = false;
+    st.target()->clear_request();
+    stmt_start_time = std::chrono::steady_clock::now();
+    rows_affected = 0;
+    file_failed = false;
+    conn_info& c = conns[dbnum];
+    bool guarded = safe && !c.txn_mode;
+    std::string result;
+    try {
+        if (guarded) {
+            set_tran_mode(dbnum, "ON", false);
+            c.txn_mode = false;
+        }
+        if (trace) write_debug("SQLExecute started", handle_text(st));
+        call_result r = execute_with_data(dbnum, st, ui, file_failed, result);
+        bool ok = result.empty();
+        if (ok && stmt_cancelled) {
+            result = execution_cancelled;
+            ok = false;
+        }
+        // SQL_NO_DATA is an UPDATE or DELETE that touched no row; every
+        // other answer but the two successes is a failure.
+        if (ok && !SQL_SUCCEEDED(r.rc) && r.rc != SQL_NO_DATA) {
+            if (diag_warnings_on) SQLDiagRec(dbnum, st.handle(), "SQLExec", &r.diags);
+            result = SqlErrMsg(dbnum, st.handle(), "SQLExecute", true, &r.diags);
+            ok = false;
+        }
+        if (ok) {
+            if (trace) write_debug("SQLExecute ended OK", handle_text(st));
+            if (r.rc == SQL_SUCCESS_WITH_INFO && diag_warnings_on)
+                SQLDiagRec(dbnum, st.handle(), "SQLExec2", &r.diags);
+            SQLLEN count = 0;
+            if (r.rc != SQL_NO_DATA) SQLRowCount(st.handle(), &count);
+            rows_affected = static_cast<std::int32_t>(count);
+            if (trace) write_debug("SQLRowCount", std::to_string(rows_affected));
+            if (!no_prompt && safe) {
+                result = safe_update_check(dbnum, rows_affected);
+                if (odbc_hooks().cancel_reshow && rows_affected > safe_rows)
+                    odbc_hooks().cancel_reshow(dbnum, st.target(), "");
+            }
+        } else {
+            if (trace) write_debug("SQLExecute ended with errors", handle_text(st), result);
+            if (guarded) do_rollback(dbnum, false, false);
+            rows_affected = 0;
+        }
+        if (guarded) set_tran_mode(dbnum, "OFF", false);
+    } catch (const std::exception& e) {
+        report_error("SQLExecute", e);
+        result = "Processing error during SQLExecute" + last_sql_error;
+        if (guarded) set_tran_mode(dbnum, "OFF", false);
+    }
+    fetch_secs = secs_since(stmt_start_time);
+    return result;
+}
+
+std::string SQLExecD(int dbnum, const std::string& sql, bool audit, bool busy_check, bool trace) {
+    last_err_msg.clear();
+    last_sql_error.clear();
+    sql_warnings.clear();
+    if (busy_check && query_running) return query_in_process;
+    query_running = true;
+    if (valid_dbnum(dbnum)) conns[dbnum].stmt_active = true;
+    auto started = std::chrono::steady_clock::now();
+    std::string result;
+    SQLLEN count = -1;
+    try {
+        if (trace)
+            write_debug("SQLAllocStmtD",
+                        "DB=" + std::to_string(reinterpret_cast<std::uintptr_t>(
+                                    valid_dbnum(dbnum) ? conns[dbnum].hdbc : nullptr)));
+        stmt_ptr st = statement::allocate(dbnum, "SQLAllocStmtD", result);
+        if (st) {
+            if (audit && audit_on) write_audit(dbnum, sql, true);
+            if (trace) write_debug("SQLExecDirect", handle_text(*st), compact_sql(sql, 300, false));
+            SQLHSTMT h = st->handle();
+            call_result r = run_blocking(*st, nullptr, "running query", abort_mode::ignore,
+                                         [&] { return send_sql(*st, sql, true); });
+            last_rc = r.rc;
+            if (SQL_SUCCEEDED(r.rc) || r.rc == SQL_NO_DATA) {
+                // Warnings stay in sql_warnings: the statement succeeded.
+                if (r.rc == SQL_SUCCESS_WITH_INFO && diag_warnings_on)
+                    SQLDiagRec(dbnum, h, "SQLExecD", &r.diags);
+                if (r.rc != SQL_NO_DATA)
+                    SQLRowCount(h, &count);
+                else
+                    count = 0;
+            } else {
+                result = SqlErrMsg(dbnum, h, "SQLExecDirect", true, &r.diags);
+            }
+        }
+        SQLCleanup(dbnum, st, "SQLExecDirect", trace);
+    } catch (const std::exception& e) {
+        query_running = false;
+        if (valid_dbnum(dbnum)) conns[dbnum].stmt_active = false;
+        report_error("SQLExecDirect", e);
+        return "Processing error during SQLExecDirect: " + last_sql_error;
+    }
+    if (audit && audit_on) {
+        last_err_msg = result.empty() ? "SQL executed OK" : result;
+        if (count >= 0) last_err_msg += ". Number of rows affected=" + std::to_string(count);
+        auto secs = static_cast<float>(secs_since(started));
+        write_audit(dbnum,
+                    std::string(10, '-') + "(" + format_secs(secs) + " secs) " + last_err_msg,
+                    false);
+        write_audit(dbnum, "", false);
+    }
+    return result;
+}
+
+}  // namespace vyx

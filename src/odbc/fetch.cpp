@@ -1,0 +1,331 @@
+#include "odbc/fetch.h"
+
+#include <sqlext.h>
+#include <sqlucode.h>
+
+#include <charconv>
+#include <stdexcept>
+#include <thread>
+
+#include "core/conn_table.h"
+#include "core/errors.h"
+#include "core/files.h"
+#include "core/host.h"
+#include "core/options.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "core/utf8.h"
+#include "odbc/diag.h"
+#include "odbc/long_data.h"
+#include "odbc/odbc_hooks.h"
+#include "odbc/odbc_state.h"
+#include "odbc/odbc_text.h"
+#include "odbc/row_text.h"
+#include "odbc/transactions.h"
+#include "odbc/value_text.h"
+#include "odbc/wide_text.h"
+
+namespace vyx {
+namespace {
+
+void int_text(std::string& out, long long v) {
+    char buf[24];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    out.assign(buf, res.ptr);
+}
+
+// The text of a bound character column; its length in bytes of the buffer.
+void char_text(std::string& out, const column_binding& col, bool wide, const std::string& dbms) {
+    SQLLEN n = col.ind;
+    SQLLEN cap = static_cast<SQLLEN>(col.buf.size()) - 5 - (wide ? 2 : 1);
+    if (n == SQL_NO_TOTAL || n > cap) n = cap;  // a value longer than its buffer
+    if (n == 0 && dbms == "VE")
+        n = static_cast<SQLLEN>(wide ? nul_pos_wide(col.buf.data(), col.buf.size())
+                                     : nul_pos_ansi(col.buf.data(), col.buf.size()));
+    if (n <= 0) {
+        out.clear();
+        return;
+    }
+    if (wide)
+        out = odbc_detail::from_utf16(reinterpret_cast<const char16_t*>(col.buf.data()),
+                                      static_cast<size_t>(n) / 2);
+    else
+        out.assign(col.buf.data(), static_cast<size_t>(n));
+    if (dbms == "H")
+        for (char& c : out)
+            if (c == '\0') c = ' ';
+}
+
+// A bound value longer than its buffer: a driver that does not enforce the
+// declared size (SQLite's) can hold more than the column's size says. Read
+// it again with SQLGetData where the driver allows that for bound columns,
+// up to the longest value kept. False when the value stays as bound.
+bool refetch_long_value(int dbnum, statement& st, int i, const column_binding& col, bool wide,
+                        const fetch_options& o, std::string& out) {
+    if (!(conns[dbnum].getdata_ext & SQL_GD_BOUND)) return false;
+    SQLLEN term = col.kind == col_kind::binary ? 0 : wide ? 2 : 1;
+    SQLLEN per_char = col.kind == col_kind::binary ? 1 : wide ? 2 : 3;
+    SQLLEN limit = static_cast<SQLLEN>(col.max_len) * per_char;
+    SQLLEN want = col.ind == SQL_NO_TOTAL ? limit : std::min(col.ind, limit);
+    std::vector<char> buf(static_cast<size_t>(want + term), '\0');
+    SQLLEN ind = 0;
+    SQLSMALLINT ctype = col.kind == col_kind::binary ? SQL_C_BINARY
+                        : wide                       ? SQL_C_WCHAR
+                                                     : SQL_C_CHAR;
+    SQLRETURN rc = SQLGetData(st.handle(), static_cast<SQLUSMALLINT>(i), ctype, buf.data(),
+                              static_cast<SQLLEN>(buf.size()), &ind);
+    ++getdata_calls;
+    if (!SQL_SUCCEEDED(rc) || ind == SQL_NULL_DATA) return false;
+    SQLLEN n = ind == SQL_NO_TOTAL || ind > want ? want : ind;
+    if (col.kind == col_kind::binary) {
+        out = col_bytes_to_text(buf.data(), static_cast<size_t>(n), bin_display, o.raw_bits,
+                                o.ebcdic);
+    } else if (wide) {
+        out = odbc_detail::from_utf16(reinterpret_cast<const char16_t*>(buf.data()),
+                                      static_cast<size_t>(n) / 2);
+    } else {
+        out.assign(buf.data(), static_cast<size_t>(n));
+        out.resize(odbc_detail::whole_utf8_prefix(out));
+    }
+    if (col.kind != col_kind::binary) out = left_chars(out, static_cast<size_t>(col.max_len));
+    return true;
+}
+
+bool truncated(const column_binding& col, bool wide) {
+    SQLLEN cap = static_cast<SQLLEN>(col.buf.size()) - 5 -
+                 (col.kind == col_kind::binary ? 0
+                  : wide                       ? 2
+                                               : 1);
+    return col.ind == SQL_NO_TOTAL || col.ind > cap;
+}
+
+// The value of an unbound or file column, read with SQLGetOne. Returns a
+// fetch_status.
+int get_unbound(int dbnum, statement& st, int i, const fetch_options& o, std::string& v,
+                std::string& err_text, bool& wrote_file) {
+    column_binding& col = st.cols[static_cast<size_t>(i)];
+    bool to_file = col.kind == col_kind::file;
+    if (to_file && rows_fetched == 1 && !batch_mode && !o.lob_folder.empty() &&
+        !check_create_dir(o.lob_folder)) {
+        err_text = "Directory " + o.lob_folder + " does not exist";
+        return fetch_failed;
+    }
+    getone_options g;
+    g.sql_form = o.sql_form;
+    g.lengths = o.lengths;
+    g.to_file = to_file;
+    g.whole_value = o.whole_values;
+    g.raw = !to_file && o.raw_bits;
+    g.rtrim = to_file || o.rtrim;
+    g.ebcdic = !to_file && o.ebcdic;
+    if (to_file) {
+        g.folder = o.lob_folder;
+        g.ext = o.lob_ext;
+        g.prefix = o.lob_prefix;
+    }
+    std::int16_t type = col.bound_type;
+    bool ok = true;
+    v = SQLGetOne(dbnum, st, i, type, g, ok);
+    if (!ok) {
+        err_text = last_sql_error.empty() ? v : last_sql_error;
+        return fetch_failed;
+    }
+    wrote_file |= to_file;
+    return fetch_row;
+}
+
+// Converts the bound and unbound columns of the fetched row into
+// row_values. Returns a fetch_status; err_text on failure.
+int convert_row(int dbnum, statement& st, int column_count, std::string& err_text,
+                const fetch_options& o, bool& wrote_file) {
+    const conn_info& conn = conns[dbnum];
+    const std::string& dbms = conn.dbms_type;
+    bool ts_style = conn.ts_style == "A";
+    bool sql_server = dbms == "M";
+    for (int i = 1; i <= column_count; ++i) {
+        column_binding& col = st.cols[static_cast<size_t>(i)];
+        std::string& v = row_values[static_cast<size_t>(i)];
+        if (col.kind == col_kind::unbound || col.kind == col_kind::file) {
+            int status = get_unbound(dbnum, st, i, o, v, err_text, wrote_file);
+            if (status != fetch_row) return status;
+            continue;
+        }
+        if (col.ind < 0 && col.kind != col_kind::error) {
+            v = null_text;
+            continue;
+        }
+        bool char_value = false;
+        switch (col.kind) {
+            case col_kind::text:
+                if (!(truncated(col, col.wide) &&
+                      refetch_long_value(dbnum, st, i, col, col.wide, o, v)))
+                    char_text(v, col, col.wide, dbms);
+                char_value = true;
+                break;
+            case col_kind::i32:
+                int_text(v, col.lval);
+                break;
+            case col_kind::i16:
+                int_text(v, col.sval);
+                break;
+            case col_kind::f64:
+                v = odbc_detail::float_text(col.dval, 15, o.sql_form);
+                break;
+            case col_kind::f32:
+                v = odbc_detail::float_text(col.rval, 7, o.sql_form);
+                break;
+            case col_kind::timestamp:
+                v = format_timestamp_rec(col.ts, o.sql_form, col.frac_digits, col.cut_chars, dbnum,
+                                         ts_style);
+                break;
+            case col_kind::date:
+                v = format_date_rec(col.date, o.sql_form, dbnum);
+                break;
+            case col_kind::time:
+                v = format_time_rec(col.time, o.sql_form, dbnum);
+                break;
+            case col_kind::bit: {
+                std::string raw;
+                char_text(raw, col, col.wide, dbms);
+                v = odbc_detail::bit_text(raw.data(), raw.size(), o.raw_bits);
+                char_value = true;
+                break;
+            }
+            case col_kind::binary:
+                if (!(truncated(col, false) &&
+                      refetch_long_value(dbnum, st, i, col, false, o, v))) {
+                    SQLLEN n = std::min<SQLLEN>(col.ind == SQL_NO_TOTAL ? col.buf_len : col.ind,
+                                                static_cast<SQLLEN>(col.buf.size()) - 5);
+                    v = col_bytes_to_text(col.buf.data(), static_cast<size_t>(n), bin_display,
+                                          o.raw_bits, o.ebcdic);
+                }
+                break;
+            case col_kind::error:
+                v = "(can not be displayed due to error)";
+                break;
+            default:
+                v = "(unknown)";
+                break;
+        }
+        if (char_value)
+            odbc_detail::finish_char_value(v, col.bound_type, dbms, o.lengths, o.rtrim, o.sql_form);
+        if (sql_server && !v.empty() && v.back() == '\0') v.pop_back();
+    }
+    return fetch_row;
+}
+
+// Commits now and then while DB2 holds the locators of long values written
+// to files; never inside the user's own transaction.
+void db2_lob_commit(int dbnum, bool wrote_file) {
+    conn_info& c = conns[dbnum];
+    if (c.dbms_type != "D" || !wrote_file || getdata_calls % 1000 != 0 || c.txn_mode) return;
+    set_tran_mode(dbnum, "ON", true);
+    do_commit(dbnum, true, false);
+    set_tran_mode(dbnum, "OFF", true);
+}
+
+}  // namespace
+
+int SQLFetchOne(int dbnum, statement& st, int column_count, std::string& err_text,
+                const wait_ui* ui, const fetch_options& opts) {
+    err_text.clear();
+    auto started = std::chrono::steady_clock::now();
+    try {
+        if (abort_flag) {
+            abort_flag = false;
+            err_text = "Query aborted after fetching " + std::to_string(rows_fetched) + " rows";
+            return fetch_aborted;
+        }
+        // EBCDIC data comes only from DB2 for z/OS connections.
+        fetch_options adjusted;
+        const fetch_options* o = &opts;
+        if (opts.ebcdic && conns[dbnum].dbms_type != "3") {
+            adjusted = opts;
+            adjusted.ebcdic = false;
+            o = &adjusted;
+        }
+        SQLHSTMT h = st.handle();
+        if (!st.first_fetch_done && debug_on)
+            write_debug("Fetching", "stmt=" + std::to_string(reinterpret_cast<std::uintptr_t>(h)),
+                        "group=1");
+        call_result r;
+        if (!st.first_fetch_done) {
+            // The first fetch may do the query's work: it runs on a worker,
+            // and on SQLite's streaming driver an abort cancels it.
+            r = run_blocking(st, ui, rows_fetched == 0 ? "fetching first row" : "fetching data",
+                             st.sqlite_driver ? abort_mode::cancel : abort_mode::note,
+                             [h] { return SQLFetch(h); });
+            st.first_fetch_done = true;
+        } else {
+            r.rc = SQLFetch(h);
+        }
+        if (stmt_cancelled) {
+            abort_flag = false;
+            err_text = "Query cancelled while fetching data";
+            return fetch_aborted;
+        }
+        auto fetched = std::chrono::steady_clock::now();
+        fetch_call_secs += std::chrono::duration<double>(fetched - started).count();
+        if (r.rc == SQL_NO_DATA) {
+            if (diag_warnings_on) SQLDiagRec(dbnum, h, "SQLFetch");
+            return fetch_end;
+        }
+        if (!SQL_SUCCEEDED(r.rc)) {
+            const diag_list* captured = r.diags.empty() ? nullptr : &r.diags;
+            err_text = SqlErrMsg(dbnum, h, "SQLFetch", true, captured);
+            if (sqlstate_is(last_sqlstate, "S1010")) {
+                err_text =
+                    "Query aborted after processing " + std::to_string(rows_fetched) + " rows";
+                return r.rc;
+            }
+            if (!sqlstate_is(last_sqlstate, "01004")) {
+                ++fetch_err_total;
+                ++fetch_err_run;
+                if (fetch_err_total >= 100 || fetch_err_run >= 20 || !fetch_err_continue)
+                    return r.rc;
+                for (int i = 1; i <= column_count; ++i) row_values[static_cast<size_t>(i)].clear();
+                if (column_count >= 1) row_values[1] = err_text;
+                return fetch_error_row;
+            }
+            err_text.clear();
+        }
+        fetch_err_run = 0;
+        ++rows_fetched;
+        if (rows_fetched >= 1000 && rows_fetched % 1000 == 0 && !batch_mode && ui && ui->status)
+            current_host().set_status(
+                "Fetching data - " + std::to_string(rows_fetched) +
+                " rows fetched so far. Click on Abort (or hit Esc) to cancel.");
+        if (r.rc == SQL_SUCCESS_WITH_INFO && diag_warnings_on) SQLDiagRec(dbnum, h, "SQLFetch2");
+        if (rows_fetched == 1 && cancel_window_on && odbc_hooks().cancel_hideform)
+            odbc_hooks().cancel_hideform();
+        bool wrote_file = false;
+        int status = convert_row(dbnum, st, column_count, err_text, *o, wrote_file);
+        if (status != fetch_row) return status;
+        db2_lob_commit(dbnum, wrote_file);
+        convert_secs += secs_since(fetched);
+        return fetch_row;
+    } catch (const std::exception& e) {
+        report_error("SQLFetchOne", e);
+        err_text = e.what();
+        return fetch_failed;
+    }
+}
+
+bool get_more_results(int dbnum, statement& st) {
+    if (debug_on) write_debug("SQLMoreResults");
+    SQLHSTMT h = st.handle();
+    SQLRETURN rc = retry_busy([h] { return SQLMoreResults(h); }, std::chrono::milliseconds(10));
+    if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) {
+        if (rc == SQL_SUCCESS && debug_on) write_debug("SQLMoreResults", "Another result-set");
+        if (rc == SQL_SUCCESS_WITH_INFO) SQLDiagRec(dbnum, h, "SQLMoreResults");
+        st.first_fetch_done = false;
+        return true;
+    }
+    if (rc == SQL_NO_DATA) return false;
+    SQLDiagRec(dbnum, h, "SQLMoreResults");
+    SqlErrMsg(dbnum, h, "SQLMoreResults", true);
+    last_sql_error.clear();
+    return false;
+}
+
+}  // namespace vyx

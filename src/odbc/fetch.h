@@ -1,0 +1,48 @@
+#pragma once
+// Fetching the rows of a bound result as texts (row_values), one SQLFetch
+// per row, and moving to the next result of a statement.
+//
+// UI thread only. Abort (Esc, Abort buttons) works through abort_flag,
+// checked before each fetch; only the first fetch of a result runs on a
+// worker thread.
+#include <string>
+
+#include "odbc/statement.h"
+#include "odbc/wait.h"
+
+namespace vyx {
+
+// Outcome of SQLFetchOne. Any other value is the failing return code of
+// SQLFetch (as a rule -1).
+enum fetch_status : int {
+    fetch_row = 0,        // a row was fetched into row_values
+    fetch_error_row = 1,  // a fetch error was passed over ("Continue on fetch
+                          // error"): row_values(1) holds its text; only a
+                          // display shows it, other callers treat it as an error
+    fetch_aborted = 8,    // aborted or cancelled; the text says which
+    fetch_failed = 12,    // long-value folder missing, long value failed, other
+    fetch_end = 100,      // no more rows
+};
+
+// How the row's values are turned into text, and where long values go.
+struct fetch_options {
+    bool sql_form = false;      // dates, times and decimals for SQL text
+    bool lengths = false;       // with show_lengths: "(n)" before character values
+    bool whole_values = false;  // unbound columns read whole, not their first chunk
+    bool raw_bits = false;      // BIT stays "0"/"1"; binary bytes stay raw
+    bool rtrim = false;         // trailing blanks of character values removed
+    bool ebcdic = false;        // DB2 z/OS (type "3") character data from EBCDIC
+    std::string lob_folder;     // long-value files; "" = the private temporary folder
+    std::string lob_ext;
+    std::string lob_prefix;
+};
+
+// Fetches one row of st and converts columns 1..column_count into
+// row_values. err_text receives the error or abort text.
+int SQLFetchOne(int dbnum, statement& st, int column_count, std::string& err_text,
+                const wait_ui* ui, const fetch_options& opts);
+
+// True when another result of st follows (it is then current).
+bool get_more_results(int dbnum, statement& st);
+
+}  // namespace vyx

@@ -1,0 +1,278 @@
+#include "odbc/long_data.h"
+
+#include <fcntl.h>
+#include <sqlext.h>
+#include <sqlucode.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <thread>
+
+#include "core/conn_table.h"
+#include "core/dirs.h"
+#include "core/errors.h"
+#include "core/files.h"
+#include "core/host.h"
+#include "core/options.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "core/utf8.h"
+#include "odbc/diag.h"
+#include "odbc/odbc_hooks.h"
+#include "odbc/odbc_state.h"
+#include "odbc/odbc_text.h"
+#include "odbc/parameters.h"
+#include "odbc/row_text.h"
+#include "odbc/type_codes.h"
+#include "odbc/unicode_literals.h"
+#include "odbc/value_text.h"
+#include "odbc/wait.h"
+#include "odbc/wide_text.h"
+#include "platform/system.h"
+
+namespace vyx {
+namespace {
+
+constexpr SQLLEN max_chunk = 100000;
+
+bool is_buffer_type(int t) {
+    return t != SQL_TIMESTAMP && t != SQL_DATE && t != SQL_TIME && t != SQL_FLOAT &&
+           t != SQL_DOUBLE;
+}
+
+// A file opened for one long value; writes report short counts exactly.
+class lob_file {
+  public:
+    ~lob_file() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    // Replaces any file of that name with a new, empty one.
+    bool create(const std::string& path) {
+        ::unlink(path.c_str());
+        fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        return fd_ >= 0;
+    }
+    // True when every byte was written.
+    bool write(const char* data, size_t n) {
+        while (n > 0) {
+            ssize_t w = ::write(fd_, data, n);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                if (w == 0) errno = ENOSPC;
+                return false;
+            }
+            data += w;
+            n -= static_cast<size_t>(w);
+        }
+        return true;
+    }
+    // True when the file closed cleanly.
+    bool close() {
+        int fd = fd_;
+        fd_ = -1;
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+  private:
+    int fd_ = -1;
+};
+
+// Text of a chunk of a character, date, time or number value in memory.
+std::string chunk_text(int dbnum, const column_binding& cb, int type, const char* data, SQLLEN len,
+                       bool wide, const SQL_TIMESTAMP_STRUCT& ts, const SQL_DATE_STRUCT& d,
+                       const SQL_TIME_STRUCT& t, double dv, const getone_options& o) {
+    std::string dbms = valid_dbnum(dbnum) ? conns[dbnum].dbms_type : "";
+    if (is_binary_type(type))
+        return col_bytes_to_text(data, static_cast<size_t>(len), bin_display, o.raw, o.ebcdic);
+    switch (type) {
+        case SQL_TIMESTAMP: {
+            int frac = 0, cut = 0;
+            ts_fraction_layout(cb.bound_len, frac, cut);
+            return format_timestamp_rec(ts, o.sql_form, frac, cut, dbnum,
+                                        valid_dbnum(dbnum) && conns[dbnum].ts_style == "A");
+        }
+        case SQL_TIME:
+            return format_time_rec(t, o.sql_form, dbnum);
+        case SQL_DATE:
+            return format_date_rec(d, o.sql_form, dbnum);
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+            return odbc_detail::float_text(dv, 15, o.sql_form);
+        case SQL_BIT:
+            return odbc_detail::bit_text(data, static_cast<size_t>(len), o.raw);
+        default:
+            break;
+    }
+    if (len == 0 && dbms == "VE")
+        len = static_cast<SQLLEN>(wide ? nul_pos_wide(data, static_cast<size_t>(len))
+                                       : nul_pos_ansi(data, static_cast<size_t>(len)));
+    if (rows_fetched < 10 && debug_on)
+        write_debug("SQLGetOne", "Data is length: " + std::to_string(len));
+    std::string v = wide ? odbc_detail::from_utf16(reinterpret_cast<const char16_t*>(data),
+                                                   static_cast<size_t>(len) / 2)
+                         : std::string(data, static_cast<size_t>(len));
+    if (!v.empty() && v.back() == '\0') v.pop_back();
+    odbc_detail::finish_char_value(v, type, dbms, o.lengths, o.rtrim, o.sql_form);
+    return v;
+}
+
+}  // namespace
+
+std::string lob_file_name(int col, const getone_options& o) {
+    if (!o.folder.empty())
+        return o.folder + "/" + o.prefix + "_" + zero_pad(rows_fetched, 8) + zero_pad(col, 3) +
+               (o.ext.empty() ? "" : "." + o.ext);
+    return lob_owner_dir(lob_file_seq) + "/vyx" + zero_pad(lob_file_seq, 2) + zero_pad(col, 3) +
+           std::to_string(rows_fetched);
+}
+
+std::string SQLGetOne(int dbnum, statement& st, int col, std::int16_t& sql_type,
+                      const getone_options& o, bool& success) {
+    auto started = std::chrono::steady_clock::now();
+    success = true;
+    SQLHSTMT h = st.handle();
+    const column_binding& cb = st.cols[static_cast<size_t>(col)];
+    const std::string& col_name = result_cols[static_cast<size_t>(col)].name;
+    std::string dbms = valid_dbnum(dbnum) ? conns[dbnum].dbms_type : "";
+    SQLLEN size = cb.bound_len;
+    if (rows_fetched <= 1 && debug_on)
+        write_debug(
+            "GetOne", std::to_string(reinterpret_cast<std::uintptr_t>(h)),
+            "Colno=" + std::to_string(col) + " " + col_name,
+            "Type=" + std::to_string(sql_type) + " " +
+                odbc_type_name(valid_dbnum(dbnum) ? conns[dbnum].profile_group : 0, sql_type),
+            "Len=" + std::to_string(size), unicode_on ? "Unicode=True" : "Unicode=False");
+    std::string file_name = o.to_file ? lob_file_name(col, o) : "";
+
+    if (dbms == "O" && sql_type == SQL_DOUBLE) sql_type = SQL_CHAR;
+    int type = sql_type;
+    if (bind_all_strings && !is_binary_type(type)) type = SQL_CHAR;
+    bool text_type = !is_binary_type(type) && is_buffer_type(type) && type != SQL_BIT;
+    // Long text goes to files as UTF-16, so every character survives and the
+    // file's mark says its encoding.
+    bool wide = text_type && (unicode_on || o.to_file);
+    SQLLEN chunk = size > max_chunk ? max_chunk : size + 10;
+    if (wide) chunk *= 2;
+    std::vector<char> buf(static_cast<size_t>(chunk) + 1, '\0');
+    SQL_TIMESTAMP_STRUCT ts{};
+    SQL_DATE_STRUCT d{};
+    SQL_TIME_STRUCT t{};
+    double dv = 0;
+    SQLSMALLINT ctype = is_binary_type(type)                        ? SQL_C_BINARY
+                        : type == SQL_TIMESTAMP                     ? SQL_C_TYPE_TIMESTAMP
+                        : type == SQL_DATE                          ? SQL_C_TYPE_DATE
+                        : type == SQL_TIME                          ? SQL_C_TYPE_TIME
+                        : (type == SQL_FLOAT || type == SQL_DOUBLE) ? SQL_C_DOUBLE
+                        : wide                                      ? SQL_C_WCHAR
+                                                                    : SQL_C_CHAR;
+    SQLPOINTER target = ctype == SQL_C_TYPE_TIMESTAMP ? static_cast<SQLPOINTER>(&ts)
+                        : ctype == SQL_C_TYPE_DATE    ? static_cast<SQLPOINTER>(&d)
+                        : ctype == SQL_C_TYPE_TIME    ? static_cast<SQLPOINTER>(&t)
+                        : ctype == SQL_C_DOUBLE       ? static_cast<SQLPOINTER>(&dv)
+                                                      : static_cast<SQLPOINTER>(buf.data());
+    SQLLEN target_len = target == buf.data() ? chunk : 0;
+    SQLLEN term = ctype == SQL_C_WCHAR ? 2 : ctype == SQL_C_CHAR ? 1 : 0;
+    // Values read whole or into files may be long: their reads run on a
+    // worker thread while the windows stay alive.
+    bool on_worker = o.to_file || o.whole_value;
+
+    std::string value;
+    std::string whole;  // the bytes of a value read whole in memory
+    lob_file file;
+    bool file_open = false;
+    SQLLEN r = 0;
+    for (bool first = true;; first = false) {
+        SQLLEN ind = 0;
+        auto get = [&] {
+            return SQLGetData(h, static_cast<SQLUSMALLINT>(col), ctype, target, target_len, &ind);
+        };
+        call_result res;
+        auto call_started = std::chrono::steady_clock::now();
+        if (on_worker) {
+            res = run_blocking(st, nullptr, "fetching data", abort_mode::ignore, get);
+        } else {
+            res.rc = get();
+            while (res.rc == SQL_STILL_EXECUTING) {
+                current_host().pump_events();
+                res.rc = get();
+            }
+        }
+        ++getdata_calls;
+        getdata_secs += secs_since(call_started);
+        if (!SQL_SUCCEEDED(res.rc)) {
+            std::string text = SqlErrMsg(
+                dbnum, h,
+                "SQLGetOne:" + std::to_string(col) + ":" + col_name + ":" + std::to_string(type),
+                true, on_worker ? &res.diags : nullptr);
+            last_sql_error = text;
+            if (!sqlstate_is(last_sqlstate, "22001") && !sqlstate_is(last_sqlstate, "01004")) {
+                value = text;
+                success = false;
+                break;
+            }
+            last_sql_error.clear();
+        }
+        r = ind;
+        if (r == SQL_NULL_DATA) {
+            value = null_or_empty_text(r);
+            break;
+        }
+        bool more = res.rc == SQL_SUCCESS_WITH_INFO && target == buf.data() &&
+                    (r == SQL_NO_TOTAL || r > chunk - term);
+        SQLLEN len = target != buf.data() ? 0 : more ? chunk - term : std::min(r, chunk);
+        if (first && dbms == "O" && (type == SQL_LONGVARCHAR || type == SQL_WLONGVARCHAR) &&
+            ctype == SQL_C_CHAR && len > 1 && buf[1] == '\0')
+            wide = true;
+        if (o.to_file) {
+            if (!file_open) {
+                if (o.folder.empty()) make_directory(lob_owner_dir(lob_file_seq));
+                if (!file.create(file_name)) {
+                    value = last_sql_error =
+                        "Cannot create file " + file_name + " " + platform::errno_text(errno);
+                    success = false;
+                    break;
+                }
+                file_open = true;
+                value = file_value_marker + file_name;
+                if (wide && !file.write("\xFF\xFE", 2)) {
+                    value =
+                        "Error writing to file " + file_name + " " + platform::errno_text(errno);
+                    success = false;
+                    break;
+                }
+            }
+            if (!file.write(buf.data(), static_cast<size_t>(len))) {
+                value = "Error writing to file " + file_name + " " + platform::errno_text(errno);
+                success = false;
+                break;
+            }
+        } else if (o.whole_value && target == buf.data()) {
+            whole.append(buf.data(), static_cast<size_t>(len));
+            if (dbms == "V") break;
+        } else {
+            std::string bytes(buf.data(), static_cast<size_t>(len));
+            if (!wide && text_type && more) bytes.resize(odbc_detail::whole_utf8_prefix(bytes));
+            value = chunk_text(dbnum, cb, type, bytes.data(), static_cast<SQLLEN>(bytes.size()),
+                               wide, ts, d, t, dv, o);
+            break;
+        }
+        if (!more) break;
+    }
+    if (success && r != SQL_NULL_DATA && !o.to_file && o.whole_value && target == buf.data())
+        value = chunk_text(dbnum, cb, type, whole.data(), static_cast<SQLLEN>(whole.size()), wide,
+                           ts, d, t, dv, o);
+    if (file_open && !file.close() && success) {
+        value = "Error writing to file " + file_name + " " + platform::errno_text(errno);
+        success = false;
+    }
+    if (rows_fetched <= 1 && debug_on)
+        write_debug("GetOne_end", std::to_string(reinterpret_cast<std::uintptr_t>(h)),
+                    "RetLen=" + std::to_string(r), "DataLen=" + std::to_string(value.size()),
+                    "Val=" + hex_dump_text(left_chars(value, 20)));
+    getone_secs += secs_since(started);
+    if (o.rtrim) value.erase(value.find_last_not_of(' ') + 1);
+    return value;
+}
+
+}  // namespace vyx

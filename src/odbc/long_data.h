@@ -1,0 +1,36 @@
+#pragma once
+// Reading one column of the current row with SQLGetData, in chunks, into
+// memory as text or into a long-value file.
+//
+// UI thread only.
+#include <cstdint>
+#include <string>
+
+#include "odbc/statement.h"
+
+namespace vyx {
+
+struct getone_options {
+    bool sql_form = false;
+    bool lengths = false;
+    bool to_file = false;      // the whole value into a long-value file
+    bool whole_value = false;  // in memory: every chunk, not only the first
+    bool raw = false;
+    bool rtrim = false;
+    bool ebcdic = false;
+    std::string folder;  // "" = the statement's subfolder of lob_temp_dir
+    std::string ext;
+    std::string prefix;
+};
+
+// The value of column col of st's current row: its text, file_value_marker
+// followed by the file's path, null_text for NULL, or an error text (then
+// success is false). sql_type may change (Oracle DOUBLE read as text).
+// Long text values go to files as UTF-16LE beginning with FF FE.
+std::string SQLGetOne(int dbnum, statement& st, int col, std::int16_t& sql_type,
+                      const getone_options& opts, bool& success);
+
+// Name of the long-value file of column col of the current row.
+std::string lob_file_name(int col, const getone_options& opts);
+
+}  // namespace vyx

@@ -1,0 +1,57 @@
+#include "odbc/odbc_state.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include "core/startup.h"
+
+namespace vyx {
+
+std::string alloc_henv() {
+    if (henv) return "";
+    SQLHENV env = SQL_NULL_HENV;
+    SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
+    if (!SQL_SUCCEEDED(rc))
+        return "Unable to allocate an environment handle: return code " + std::to_string(rc);
+    rc = SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    if (!SQL_SUCCEEDED(rc)) {
+        SQLFreeHandle(SQL_HANDLE_ENV, env);
+        return "Unable to allocate an environment handle: the driver manager refused ODBC 3";
+    }
+    henv = env;
+    return "";
+}
+
+void free_henv() {
+    if (!henv) return;
+    SQLFreeHandle(SQL_HANDLE_ENV, henv);
+    henv = nullptr;
+}
+
+double secs_since(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+void alloc_fetch_buffers() {
+    if (cache_size < 100 || cache_size > 5000) return;
+    result_cols.assign(static_cast<size_t>(cache_size) + 1, result_col{});
+    row_values.assign(static_cast<size_t>(cache_size) + 1, std::string());
+}
+
+void reset_odbc_state() {
+    last_rc = 0;
+    last_sqlstate.clear();
+    last_native_err = "0";
+    sql_warnings.clear();
+    query_running = stmt_async = false;
+    stmt_cancelled = false;
+    result_col_count = 0;
+    rows_fetched = getdata_calls = 0;
+    fetch_err_total = fetch_err_run = 0;
+    has_file_cols = false;
+    lob_file_seq = 1;
+    exec_secs = fetch_secs = fetch_call_secs = convert_secs = getdata_secs = getone_secs = 0;
+    stmt_start_time = {};
+}
+
+}  // namespace vyx

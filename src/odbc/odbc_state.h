@@ -1,0 +1,88 @@
+#pragma once
+// Shared state of the ODBC statement layer: the environment handle, the
+// run-time values of the statement being run, its timings, and the result
+// buffers every caller reads the current row from.
+//
+// UI thread only, except stmt_cancelled (also read by worker bookkeeping).
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vyx {
+
+// The ODBC 3 environment handle (SQLHENV), allocated once by the main
+// window's load.
+inline void* henv = nullptr;
+// Allocates henv (ODBC 3). Returns "" or "Unable to allocate an environment
+// handle: " followed by the reason. A second call keeps the first handle.
+std::string alloc_henv();
+// Frees henv; connections must be closed first.
+void free_henv();
+
+// Answer of the last ODBC call the layer records (SQLCancel, SQLFreeStmt,
+// SQLExecDirect of SQLExecD ...).
+inline std::int16_t last_rc = 0;
+// First SQLSTATE and first non-zero native code of the last diagnostic read.
+inline std::string last_sqlstate;
+inline std::string last_native_err = "0";
+// Warnings collected for the current statement, one per line (CRLF).
+inline std::string sql_warnings;
+
+// True from the start of SQLPrep or SQLExecD until SQLCleanup.
+inline bool query_running = false;
+// Set by the pipeline when the asynchronous option is on; every blocking
+// call runs on a worker thread whatever its value.
+inline bool stmt_async = false;
+// Set by the wait step once it has asked for the statement to be cancelled.
+inline std::atomic<bool> stmt_cancelled{false};
+
+inline int result_col_count = 0;
+inline std::int32_t rows_fetched = 0;
+inline std::int32_t getdata_calls = 0;
+inline std::int16_t fetch_err_total = 0;
+inline std::int16_t fetch_err_run = 0;
+// A column of the current result goes to long-value files.
+inline bool has_file_cols = false;
+// Number of the statement that owns long-value files (1 to 100), kept by
+// the pipeline; names the subfolder and the files.
+inline int lob_file_seq = 1;
+
+// Timings in seconds: preparing, executing, fetch calls, conversion to
+// text, SQLGetData calls, long-value retrieval.
+inline double exec_secs = 0, fetch_secs = 0, fetch_call_secs = 0, convert_secs = 0,
+              getdata_secs = 0, getone_secs = 0;
+// When SQLPrep, and again SQLExec, started (steady clock).
+inline std::chrono::steady_clock::time_point stmt_start_time{};
+
+// Seconds since t on the steady clock.
+double secs_since(std::chrono::steady_clock::time_point t);
+
+// One described result column.
+struct result_col {
+    std::string name;
+    std::int16_t sql_type = 0;  // ODBC 2 codes for dates: 9, 10, 11
+    std::int16_t name_len = 0;
+    std::int32_t col_size = 0;
+    std::int16_t digits = 0;
+    bool nullable = false;
+    std::string remark;
+    std::string type_class;  // not written by the ODBC layer
+};
+
+// Description of the current result, 1 to cache_size (element 0 unused).
+inline std::vector<result_col> result_cols;
+// Texts of the current row, 1 to cache_size (element 0 unused).
+inline std::vector<std::string> row_values;
+
+// Sizes result_cols and row_values to cache_size when it lies in 100..5000,
+// dropping what they held; otherwise does nothing. Bind buffers belong to
+// each statement and are not touched.
+void alloc_fetch_buffers();
+
+// Puts the layer's run-time values into their starting state (the result
+// buffers and henv stay).
+void reset_odbc_state();
+
+}  // namespace vyx

@@ -1,0 +1,433 @@
+#include "odbc/parameters.h"
+
+#include <sqlext.h>
+#include <sqlucode.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <stdexcept>
+#include <thread>
+
+#include "core/conn_table.h"
+#include "core/errors.h"
+#include "core/options.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "core/text_helpers.h"
+#include "core/utf8.h"
+#include "odbc/diag.h"
+#include "odbc/odbc_hooks.h"
+#include "odbc/odbc_text.h"
+#include "odbc/type_codes.h"
+#include "odbc/unicode_literals.h"
+#include "odbc/value_text.h"
+#include "odbc/wait.h"
+#include "odbc/wide_text.h"
+
+namespace vyx {
+namespace {
+
+constexpr std::int32_t int32_max = std::numeric_limits<std::int32_t>::max();
+
+std::string dbms_of(int dbnum) {
+    return valid_dbnum(dbnum) ? conns[dbnum].dbms_type : "";
+}
+
+SQLSMALLINT direction_code(int io) {
+    return io == 4 ? SQL_PARAM_OUTPUT : io == 2 ? SQL_PARAM_INPUT_OUTPUT : SQL_PARAM_INPUT;
+}
+
+// Binds with retries while the driver is still busy.
+SQLRETURN bind_parameter(SQLHSTMT h, int i, param_binding& p, SQLPOINTER value, SQLLEN buffer_len) {
+    return retry_busy(
+        [&] {
+            return SQLBindParameter(h, static_cast<SQLUSMALLINT>(i), direction_code(p.io_type),
+                                    p.ctype, odbc3_sql_type(p.sql_type), p.bound_size, p.digits,
+                                    value, buffer_len, &p.ind);
+        },
+        std::chrono::milliseconds(100), "BindParms still_exec");
+}
+
+// Puts a character or binary value into the parameter's buffer, giving it a
+// larger buffer (and binding again) when the value does not fit: a value is
+// never sent shortened.
+SQLRETURN bind_char_value(SQLHSTMT h, int i, param_binding& p, const std::string& value,
+                          SQLLEN buffer_len, bool bind_now) {
+    bool wide = p.ctype == SQL_C_WCHAR;
+    bool input = p.io_type != 4;
+    std::u16string w = wide && input ? odbc_detail::to_utf16(value) : std::u16string();
+    SQLLEN need = !input ? 0
+                  : wide ? static_cast<SQLLEN>(w.size() * 2)
+                         : static_cast<SQLLEN>(value.size());
+    SQLULEN units = !input                    ? 0
+                    : wide                    ? w.size()
+                    : p.ctype == SQL_C_BINARY ? value.size()
+                                              : char_count(value);
+    if (need > buffer_len || static_cast<SQLLEN>(p.buf.size()) < buffer_len + 1) {
+        if (need > buffer_len) {
+            buffer_len = need;
+            if (units > p.bound_size) p.bound_size = units;
+            bind_now = true;
+        }
+        p.buf.assign(static_cast<size_t>(buffer_len) + 1, '\0');
+    }
+    if (!input) {
+        std::fill(p.buf.begin(), p.buf.end(), '\0');
+        p.ind = 0;
+    } else {
+        std::fill(p.buf.begin(), p.buf.end(), '\0');
+        if (wide)
+            for (size_t k = 0; k < w.size(); ++k) {
+                p.buf[2 * k] = static_cast<char>(w[k] & 0xFF);
+                p.buf[2 * k + 1] = static_cast<char>(w[k] >> 8);
+            }
+        else
+            std::copy(value.begin(), value.end(), p.buf.begin());
+        p.ind = need;
+    }
+    if (!bind_now) return SQL_SUCCESS;
+    return bind_parameter(h, i, p, p.buf.data(), static_cast<SQLLEN>(p.buf.size()) - 1);
+}
+
+// A numeric value into the parameter's own value field; throws
+// std::overflow_error when it does not fit.
+void put_number(param_binding& p, const std::string& value) {
+    double v = odbc_detail::leading_number(value);
+    if (p.cls == "I" || p.cls == "S") {
+        double r = std::nearbyint(v);
+        double lo = p.cls == "I" ? -2147483648.0 : -32768.0;
+        double hi = p.cls == "I" ? 2147483647.0 : 32767.0;
+        if (!(r >= lo && r <= hi)) throw std::overflow_error("Overflow");
+        if (p.cls == "I") {
+            p.lval = static_cast<std::int32_t>(r);
+            p.ind = 4;
+        } else {
+            p.sval = static_cast<std::int16_t>(r);
+            p.ind = 2;
+        }
+    } else if (p.cls == "R") {
+        if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max())
+            throw std::overflow_error("Overflow");
+        p.rval = static_cast<float>(v);
+        p.ind = 4;
+    } else {
+        p.dval = v;
+        p.ind = 8;
+    }
+}
+
+// The column size and buffer length of a character parameter by DBMS.
+void adjust_char_size(int dbnum, int t, int digits, SQLULEN& p, param_binding& b) {
+    std::string dbms = dbms_of(dbnum);
+    bool db2 = valid_dbnum(dbnum) && conns[dbnum].is_db2;
+    if (dbms == "E" && t == SQL_TIMESTAMP) {
+        if (p == 9) p = 13;
+        if (p == 18) p = 26;
+        if (digits > 0) {
+            b.ctype = SQL_C_CHAR;
+            p = static_cast<SQLULEN>(digits) + 20;
+        }
+    }
+    if (t == SQL_TIMESTAMP && db2 && p < 26) p = 26;
+    if (t == SQL_NUMERIC || t == SQL_DECIMAL) p = std::min<SQLULEN>(p + 2, db2 ? 31 : 38);
+    if (dbms == "A") p = std::min<SQLULEN>(p, 255);
+    p = std::min<SQLULEN>(p, 200000);
+}
+
+std::string trace_summary(const statement& st, int count) {
+    std::string out;
+    for (int i = 1; i <= count && i < static_cast<int>(st.params.size()); ++i) {
+        const param_binding& p = st.params[static_cast<size_t>(i)];
+        const std::string value =
+            i < static_cast<int>(proc_parms.size()) ? proc_parms[static_cast<size_t>(i)].value : "";
+        const std::string name =
+            i < static_cast<int>(proc_parms.size()) ? proc_parms[static_cast<size_t>(i)].name : "";
+        out += "parm=" + std::to_string(i) + " name=" + name +
+               " datatype=" + std::to_string(p.sql_type) + " parmtype=" + std::to_string(p.ctype) +
+               " bindtype=" + p.cls + " outlen=" + std::to_string(p.ind) +
+               " buffer=" + std::to_string(p.buf.size()) + " prec=" + std::to_string(p.col_size) +
+               " prec_used=" + std::to_string(p.bound_size) + " scale=" + std::to_string(p.digits) +
+               " vallen=" + std::to_string(value.size()) + " val=" + left_chars(value, 20) + ";";
+    }
+    return out;
+}
+
+// Binds parameter i of st; returns the driver's answer. Throws
+// std::overflow_error for a number that does not fit.
+SQLRETURN bind_one(int dbnum, statement& st, int i, const parm_desc_rec& desc,
+                   const proc_parm_rec& pp) {
+    param_binding& p = st.params[static_cast<size_t>(i)];
+    SQLHSTMT h = st.handle();
+    int t = desc.sql_type;
+    std::int32_t s = desc.col_size;
+    p.sql_type = static_cast<std::int16_t>(t);
+    p.col_size = s;
+    p.digits = desc.digits;
+    int io = desc.io_type;
+    p.io_type = static_cast<std::int16_t>(io == 1 || io == 2 || io == 4 ? io : io == 3 ? 4 : 2);
+    SQLULEN prec = s == int32_max ? static_cast<SQLULEN>(s) : static_cast<SQLULEN>(s) + 1;
+    const std::string& value = pp.value;
+
+    struct numeric_class {
+        int sql_type;
+        const char* cls;
+        SQLSMALLINT ctype;
+        SQLULEN min_prec;
+    };
+    static const numeric_class numeric_classes[] = {
+        {SQL_INTEGER, "I", SQL_C_SLONG, 4}, {SQL_SMALLINT, "S", SQL_C_SSHORT, 2},
+        {SQL_REAL, "R", SQL_C_FLOAT, 4},    {SQL_FLOAT, "F", SQL_C_DOUBLE, 8},
+        {SQL_DOUBLE, "F", SQL_C_DOUBLE, 8},
+    };
+    for (const numeric_class& nc : numeric_classes) {
+        if (nc.sql_type != t) continue;
+        p.cls = nc.cls;
+        p.ctype = nc.ctype;
+        if (prec < 2) prec = nc.min_prec;
+        bool integral = t == SQL_INTEGER || t == SQL_SMALLINT;
+        p.bound_size = static_cast<SQLULEN>(std::max(pp.col_size, 0));
+        p.digits = integral ? 0 : pp.digits;
+        if (p.io_type != 4) put_number(p, value);
+        SQLPOINTER target = p.cls == "I"   ? static_cast<SQLPOINTER>(&p.lval)
+                            : p.cls == "S" ? static_cast<SQLPOINTER>(&p.sval)
+                            : p.cls == "R" ? static_cast<SQLPOINTER>(&p.rval)
+                                           : static_cast<SQLPOINTER>(&p.dval);
+        SQLLEN fixed = p.ind;
+        SQLRETURN rc = bind_parameter(h, i, p, target, static_cast<SQLLEN>(prec));
+        p.ind = p.io_type == 4 ? 0 : fixed;
+        return rc;
+    }
+
+    bool binary = is_binary_type(t);
+    p.ctype = binary                                   ? SQL_C_BINARY
+              : (t == SQL_NUMERIC || t == SQL_DECIMAL) ? SQL_C_CHAR
+              : unicode_on                             ? SQL_C_WCHAR
+                                                       : SQL_C_CHAR;
+    std::string dbms = dbms_of(dbnum);
+    if (p.ctype == SQL_C_WCHAR && !(dbms == "A" && prec > 100)) prec *= 2;
+    p.cls = p.ctype == SQL_C_WCHAR ? "CW" : "C";
+    if (value.rfind(file_value_marker, 0) == 0 && p.io_type == 1) {
+        bool need_len = valid_dbnum(dbnum) && conns[dbnum].need_long_len;
+        p.ind = need_len ? SQL_LEN_DATA_AT_EXEC(99900) : SQL_DATA_AT_EXEC;
+        if (!need_len && dbms != "O") prec = std::min<SQLULEN>(prec, 100);
+        p.file = value.substr(file_value_marker.size());
+        p.from_file = true;
+        p.file_colsize = s;
+        p.bound_size = prec;
+        p.digits = 0;
+        SQLLEN ind = p.ind;
+        SQLRETURN rc =
+            bind_parameter(h, i, p, reinterpret_cast<SQLPOINTER>(static_cast<std::intptr_t>(i)), 0);
+        p.ind = ind;
+        return rc;
+    }
+    adjust_char_size(dbnum, t, desc.digits, prec, p);
+    if (p.ctype == SQL_C_CHAR && p.cls == "CW") p.cls = "C";
+    SQLLEN len = static_cast<SQLLEN>(prec) * (p.ctype == SQL_C_WCHAR ? 2 : 1);
+    if (len < 20000) len += 5;
+    p.bound_size = prec;
+    return bind_char_value(h, i, p, value, len, true);
+}
+
+}  // namespace
+
+void resize_parms(int size) {
+    if (size < 0) size = 0;
+    parm_desc.assign(static_cast<size_t>(size) + 1, parm_desc_rec{});
+    proc_parms.assign(static_cast<size_t>(size) + 1, proc_parm_rec{});
+    if (odbc_hooks().resize_query_parms) odbc_hooks().resize_query_parms(size);
+    if (debug_on) write_debug("resize_parms", std::to_string(size));
+    parm_alloc = size;
+}
+
+std::string SQLBindParms(int dbnum, statement& st, int count, bool proc, bool check_numbers) {
+    if (debug_on)
+        write_debug("SQLBindParms",
+                    "stmt=" + std::to_string(reinterpret_cast<std::uintptr_t>(st.handle())),
+                    "count=" + std::to_string(count), proc ? "proc=True" : "proc=False");
+    if (count <= 0) return "";
+    SQLFreeStmt(st.handle(), SQL_RESET_PARAMS);
+    st.params.assign(static_cast<size_t>(count) + 1, param_binding{});
+    int i = 0;
+    std::string result;
+    try {
+        for (i = 1; i <= count; ++i) {
+            parm_desc_rec desc = static_cast<size_t>(i) < parm_desc.size()
+                                     ? parm_desc[static_cast<size_t>(i)]
+                                     : parm_desc_rec{SQL_CHAR, 100, 0, 0, 1, "CHAR(100)"};
+            proc_parm_rec pp = static_cast<size_t>(i) < proc_parms.size()
+                                   ? proc_parms[static_cast<size_t>(i)]
+                                   : proc_parm_rec{};
+            param_binding& p = st.params[static_cast<size_t>(i)];
+            SQLRETURN rc = bind_one(dbnum, st, i, desc, pp);
+            if (!SQL_SUCCEEDED(rc)) {
+                result = SqlErrMsg(dbnum, st.handle(),
+                                   "SQLBindParms_Error: parm=" + std::to_string(i) +
+                                       ": type=" + std::to_string(desc.sql_type) +
+                                       ": ptype=" + std::to_string(p.io_type) +
+                                       ": prec=" + std::to_string(p.bound_size) +
+                                       ": outlen=" + std::to_string(p.ind),
+                                   true);
+                break;
+            }
+            if (p.io_type != 4 && is_null_text(pp.value)) {
+                p.ind = SQL_NULL_DATA;
+            } else if (check_numbers && p.cls != "C" && p.cls != "CW" &&
+                       !is_numeric_text(pp.value)) {
+                result = "Error: parameter  " + std::to_string(i) + " " + pp.name +
+                         " is not numeric. Value=" + pp.value;
+                last_sql_error = result;
+                if (debug_on) write_debug("SQLBindParms_error", result);
+                break;
+            }
+        }
+    } catch (const std::overflow_error&) {
+        result = "parameter value too large";
+        if (i >= 1 && i <= count) {
+            const parm_desc_rec& d = parm_desc[static_cast<size_t>(i)];
+            result +=
+                ". parm=" + std::to_string(i) + " type=" +
+                odbc_type_name(valid_dbnum(dbnum) ? conns[dbnum].profile_group : 0, d.sql_type) +
+                " val=" + proc_parms[static_cast<size_t>(i)].value +
+                " prec=" + std::to_string(d.col_size);
+        }
+        last_sql_error = result;
+        if (debug_on) write_debug("SQLBindParms_error", result);
+    } catch (const std::exception& e) {
+        std::string value = static_cast<size_t>(i) < proc_parms.size()
+                                ? proc_parms[static_cast<size_t>(i)].value
+                                : "";
+        result = std::string("BindParms: ") + e.what() + " parm=\"" + value + "\"";
+        last_sql_error = result;
+        if (debug_on) write_debug("SQLBindParms_error", result);
+    }
+    if (debug_on) write_debug("SQLBindParms", trace_summary(st, count));
+    return result;
+}
+
+std::string SQLSetParms(int dbnum, int count, statement& st,
+                        const std::vector<std::string>& values) {
+    std::string result;
+    SQLHSTMT h = st.handle();
+    bool need_len = valid_dbnum(dbnum) && conns[dbnum].need_long_len;
+    for (int i = 1; i <= count && static_cast<size_t>(i) < st.params.size(); ++i) {
+        param_binding& p = st.params[static_cast<size_t>(i)];
+        const std::string value =
+            static_cast<size_t>(i) < values.size() ? values[static_cast<size_t>(i)] : "";
+        try {
+            if (is_null_text(value)) {
+                p.ind = SQL_NULL_DATA;
+                continue;
+            }
+            bool char_class = p.cls.empty() || p.cls[0] == 'C';
+            if (char_class && value.rfind(file_value_marker, 0) == 0) {
+                p.file = value.substr(file_value_marker.size());
+                p.from_file = true;
+                if (!p.cls.empty()) {
+                    SQLULEN size = p.col_size == int32_max ? static_cast<SQLULEN>(p.col_size)
+                                                           : static_cast<SQLULEN>(p.col_size) + 1;
+                    if (valid_dbnum(dbnum) && conns[dbnum].is_db2 && size == 32701) size = 32700;
+                    p.bound_size = size;
+                    p.io_type = 1;
+                    p.digits = 0;
+                    p.ind = need_len ? SQL_LEN_DATA_AT_EXEC(99900) : SQL_DATA_AT_EXEC;
+                    SQLLEN ind = p.ind;
+                    SQLRETURN rc = bind_parameter(
+                        h, i, p, reinterpret_cast<SQLPOINTER>(static_cast<std::intptr_t>(i)), 0);
+                    p.ind = ind;
+                    if (debug_on)
+                        write_debug("SQLSetParms_rebind", std::to_string(i),
+                                    std::to_string(p.ctype), std::to_string(p.sql_type),
+                                    std::to_string(size));
+                    if (!SQL_SUCCEEDED(rc)) {
+                        result = SqlErrMsg(dbnum, h,
+                                           "SQLSetParms:" + std::to_string(i) + ":" +
+                                               std::to_string(p.sql_type) + ":" +
+                                               std::to_string(size) + ":" + std::to_string(p.ind),
+                                           true);
+                        break;
+                    }
+                    p.cls.clear();
+                }
+                p.ind = need_len ? SQL_LEN_DATA_AT_EXEC(99900) : SQL_DATA_AT_EXEC;
+                continue;
+            }
+            if (p.cls == "I" || p.cls == "S" || p.cls == "R" || p.cls == "F") {
+                if (!is_numeric_text(value)) {
+                    result =
+                        "Value '" + value + "' for column " + std::to_string(i) + " is not numeric";
+                    break;
+                }
+                put_number(p, value);
+                continue;
+            }
+            if (char_class) {
+                // A parameter last bound for file data takes an ordinary value
+                // again as a character value, so no earlier file is resent.
+                bool rebind = p.cls.empty();
+                if (rebind) p.cls = p.ctype == SQL_C_WCHAR ? "CW" : "C";
+                p.from_file = false;
+                SQLLEN len = static_cast<SQLLEN>(p.buf.empty() ? 0 : p.buf.size() - 1);
+                SQLRETURN rc = bind_char_value(h, i, p, value, len, rebind);
+                if (!SQL_SUCCEEDED(rc)) {
+                    result = SqlErrMsg(dbnum, h, "SQLSetParms:" + std::to_string(i), true);
+                    break;
+                }
+            }
+        } catch (const std::exception& e) {
+            result = e.what();
+            if (debug_on)
+                write_debug("SQLSetParms_error: " + result, std::to_string(count), p.cls,
+                            std::to_string(value.size()), left_chars(value, 100));
+        }
+    }
+    if (debug_on) {
+        std::string line;
+        for (int i = 1; i <= count && static_cast<size_t>(i) < st.params.size(); ++i) {
+            const param_binding& p = st.params[static_cast<size_t>(i)];
+            std::string v =
+                static_cast<size_t>(i) < values.size() ? values[static_cast<size_t>(i)] : "";
+            line += std::to_string(i) + "=" + p.cls + "=" + left_chars(v, 20) + "(" +
+                    std::to_string(p.ind) + ")+";
+        }
+        write_debug("SQLSetParms", line);
+    }
+    return result;
+}
+
+void get_output_parms(statement& st) {
+    for (int i = 1; i <= proc_parm_count && static_cast<size_t>(i) < proc_parms.size(); ++i) {
+        proc_parm_rec& pp = proc_parms[static_cast<size_t>(i)];
+        if (pp.io_type != 4 && pp.io_type != 2 && pp.io_type != 5) continue;
+        if (static_cast<size_t>(i) >= st.params.size()) continue;
+        const param_binding& p = st.params[static_cast<size_t>(i)];
+        if (p.ind < 0) {
+            pp.value = "(null)";
+            continue;
+        }
+        std::string cls = p.cls;
+        bool wide = !cls.empty() && cls.back() == 'W';
+        if (wide) cls.pop_back();
+        if (cls == "I") {
+            pp.value = std::to_string(p.lval);
+        } else if (cls == "S") {
+            pp.value = std::to_string(p.sval);
+        } else if (cls == "R") {
+            pp.value = format_general(p.rval, 7);
+        } else if (cls == "F") {
+            pp.value = format_general(p.dval, 15);
+        } else if (p.ind < 1) {
+            pp.value.clear();
+        } else if (cls == "C") {
+            size_t n = std::min(static_cast<size_t>(p.ind), p.buf.size());
+            if (wide)
+                pp.value =
+                    odbc_detail::from_utf16(reinterpret_cast<const char16_t*>(p.buf.data()), n / 2);
+            else
+                pp.value.assign(p.buf.data(), n);
+        }
+    }
+}
+
+}  // namespace vyx

@@ -1,0 +1,74 @@
+#pragma once
+// Statement parameters: their descriptions (filled when a statement is
+// prepared, or by the caller for procedure calls), the values to bind
+// (proc_parms), and the operations that bind them into a statement, put new
+// values in for each row, send file contents at execution and read output
+// values back. The value buffers belong to the statement (statement.h).
+//
+// UI thread only.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "odbc/statement.h"
+
+namespace vyx {
+
+// How the driver (or the caller) describes a parameter marker.
+struct parm_desc_rec {
+    std::int16_t sql_type = 0;  // ODBC 2 codes for dates: 9, 10, 11
+    std::int32_t col_size = 0;
+    std::int16_t digits = 0;
+    std::int16_t nullable = 0;
+    std::int16_t io_type = 0;  // 1 in, 2 in/out, 3 result column, 4 out, 5 return value
+    std::string type_text;     // such as VARCHAR(20)
+};
+
+// Name, value and procedure attributes of a parameter.
+struct proc_parm_rec {
+    std::string name;
+    std::string type_text;
+    std::int32_t col_size = 0;
+    std::int16_t io_type = 0;
+    std::int16_t sql_type = 0;
+    std::int16_t digits = 0;
+    std::string required;  // "N" when nullable, else "Y"
+    std::string value;
+};
+
+// Markers of the statement just prepared (0 for direct execution).
+inline int num_parms = 0;
+// Entries the arrays below hold (1 to parm_alloc; element 0 unused).
+inline int parm_alloc = 0;
+inline std::vector<parm_desc_rec> parm_desc;
+inline std::vector<proc_parm_rec> proc_parms;
+inline int proc_parm_alloc = 0, proc_parm_count = 0;
+
+// A value made of this marker and a path stands for the file's content.
+inline const std::string file_value_marker = "<vyxfile>";
+
+// Recreates parm_desc and proc_parms with entries 1 to size (empty) and
+// grows the pipeline's query parameter lists through odbc_hooks().
+void resize_parms(int size);
+
+// Binds parameters 1..count of st from parm_desc and proc_parms(i).value.
+// With check_numbers, a value of a numeric parameter that is not a number
+// is an error. Returns "" or the error text.
+std::string SQLBindParms(int dbnum, statement& st, int count, bool proc, bool check_numbers);
+// Puts values[1..count] into the parameters st has bound (for one more
+// execution). A value longer than its buffer gets a larger buffer, never a
+// shortened value. Returns "" or the error text.
+std::string SQLSetParms(int dbnum, int count, statement& st,
+                        const std::vector<std::string>& values);
+// Sends the file's content as the value the driver asked for (in chunks of
+// at most 100000 bytes). Returns "" or the error text.
+std::string SQLPutData_from_file(int dbnum, statement& st, const std::string& path,
+                                 std::int32_t col_size, std::int16_t ctype);
+// The number of bytes SQLPutData_from_file sends for the file (for drivers
+// that need the length of long data before it comes).
+std::int64_t put_data_length(int dbnum, const std::string& path, std::int16_t ctype);
+// After a procedure call: the values of output, input/output and return
+// parameters into proc_parms(i).value ("(null)" for NULL).
+void get_output_parms(statement& st);
+
+}  // namespace vyx

@@ -1,0 +1,249 @@
+#include "odbc/prepare.h"
+
+#include <sqlext.h>
+#include <sqlucode.h>
+
+#include <stdexcept>
+#include <thread>
+
+#include "core/conn_table.h"
+#include "core/errors.h"
+#include "core/host.h"
+#include "core/options.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "core/text_helpers.h"
+#include "odbc/diag.h"
+#include "odbc/odbc_hooks.h"
+#include "odbc/odbc_state.h"
+#include "odbc/odbc_text.h"
+#include "odbc/parameters.h"
+#include "odbc/wide_text.h"
+
+namespace vyx {
+namespace {
+
+// SQL Server's statement attribute for deferred prepare.
+constexpr SQLINTEGER ss_defer_prepare = 1277;
+
+std::string handle_text(const statement& st) {
+    return std::to_string(reinterpret_cast<std::uintptr_t>(st.handle()));
+}
+
+void cancel_reshow(int dbnum, const statement& st, const std::string& sql) {
+    if (odbc_hooks().cancel_reshow) odbc_hooks().cancel_reshow(dbnum, st.target(), sql);
+}
+
+void cancel_hide() {
+    if (odbc_hooks().cancel_hideform) odbc_hooks().cancel_hideform();
+}
+
+void set_attributes(int dbnum, statement& st, const std::string& sql, std::int32_t row_limit,
+                    bool syntax_check, bool direct, bool command) {
+    conn_info& c = conns[dbnum];
+    SQLHSTMT h = st.handle();
+    bool mysql_limit = c.dbms_type == "Y" && sql.find("limit") != std::string::npos;
+    if (!mysql_limit && !command && row_limit >= 1 && row_limit != no_row_limit)
+        SQLSetStmtAttr(h, SQL_ATTR_MAX_ROWS,
+                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(row_limit)),
+                       SQL_IS_UINTEGER);
+    if (!command) {
+        SQLULEN cursor =
+            direct && c.dbms_type == "M" ? SQL_CURSOR_DYNAMIC : SQL_CURSOR_FORWARD_ONLY;
+        if (!SQL_SUCCEEDED(SQLSetStmtAttr(h, SQL_ATTR_CURSOR_TYPE,
+                                          reinterpret_cast<SQLPOINTER>(cursor), SQL_IS_UINTEGER))) {
+            SqlErrMsg(dbnum, h, "SQLSetStmtAttr", true);
+            last_sql_error.clear();
+        }
+    }
+    if ((syntax_check || !defer_prepare) && c.syntax_warn) {
+        SQLRETURN rc =
+            SQLSetStmtAttr(h, ss_defer_prepare, reinterpret_cast<SQLPOINTER>(0), SQL_IS_UINTEGER);
+        if (rc != SQL_SUCCESS) {
+            if (syntax_check && !batch_mode) {
+                cancel_hide();
+                msgbox("Warning: syntax check may not be available for this database");
+                cancel_reshow(dbnum, st, sql);
+            }
+            c.syntax_warn = false;
+        }
+        if (debug_on) write_debug("SQLPrep", "deferred prepare rc=" + std::to_string(rc));
+    }
+}
+
+void fill_default_parms(int group) {
+    for (int i = 1; i <= num_parms; ++i) {
+        parm_desc_rec& d = parm_desc[static_cast<size_t>(i)];
+        d = parm_desc_rec{
+            SQL_CHAR, 100, 0,
+            0,        1,   odbc_detail::get_type_text(odbc_type_name(group, SQL_CHAR), 100, 0)};
+        if (debug_on)
+            write_debug("SetParm", "parm" + std::to_string(i) +
+                                       " type=1=" + odbc_type_name(group, SQL_CHAR) + " len=100");
+    }
+}
+
+// Describes the parameters into parm_desc; "" or the error text.
+std::string describe_parms(int dbnum, int group, statement& st) {
+    conn_info& c = conns[dbnum];
+    if (!c.describe_param_ok) {
+        fill_default_parms(group);
+        return "";
+    }
+    for (int i = 1; i <= num_parms; ++i) {
+        SQLSMALLINT type = 0, digits = 0, nullable = 0;
+        SQLULEN size = 0;
+        SQLRETURN rc = retry_busy(
+            [&] {
+                return SQLDescribeParam(st.handle(), static_cast<SQLUSMALLINT>(i), &type, &size,
+                                        &digits, &nullable);
+            },
+            std::chrono::milliseconds(10));
+        if (stmt_cancelled) return execution_cancelled;
+        if (SQL_SUCCEEDED(rc)) {
+            parm_desc_rec& d = parm_desc[static_cast<size_t>(i)];
+            d.sql_type = normalize_sql_type(type);
+            d.col_size = static_cast<std::int32_t>(std::min<SQLULEN>(size, 2147483647));
+            d.digits = digits;
+            d.nullable = nullable;
+            d.io_type = 1;
+            std::string name = odbc_type_name(group, d.sql_type);
+            d.type_text = odbc_detail::get_type_text(name, d.col_size, d.digits);
+            if (debug_on)
+                write_debug("SQLDescribeParam", "parm" + std::to_string(i) +
+                                                    " type=" + std::to_string(d.sql_type) + "=" +
+                                                    name + " len=" + std::to_string(d.col_size));
+            continue;
+        }
+        std::string err = SqlErrMsg(dbnum, st.handle(), "SQLDescribeParam", true);
+        if (sqlstate_is(last_sqlstate, "S1C00")) {
+            fill_default_parms(group);
+            return "";
+        }
+        if ((c.dbms_type == "E" && err.find("does not return") != std::string::npos) ||
+            sqlstate_is(last_sqlstate, "IM001")) {
+            if (debug_on)
+                write_debug("SQLDescribeParam", "Function not available",
+                            ". Will use default parameter info");
+            c.describe_param_ok = false;
+            last_sql_error.clear();
+            fill_default_parms(group);
+            return "";
+        }
+        return err;
+    }
+    return "";
+}
+
+// Everything of SQLPrep after the allocation; "" or the error text, and
+// failed set when the statement failed.
+std::string prepare_allocated(int dbnum, int group, statement& st, const std::string& sql,
+                              std::int32_t row_limit, bool proc, const wait_ui* ui,
+                              bool syntax_check, bool direct, bool command, bool& failed,
+                              bool& timed) {
+    const std::string label = direct ? "SQLExecDirect" : "SQLPrepare";
+    cancel_reshow(dbnum, st, sql);
+    conn_info& c = conns[dbnum];
+    if (debug_on)
+        write_debug(label, "db=" + std::to_string(reinterpret_cast<std::uintptr_t>(c.hdbc)),
+                    "stmt=" + handle_text(st), direct ? "doexec=True" : "doexec=False",
+                    unicode_on ? "unicode=True" : "unicode=False", flatten_text(sql, 300));
+    rows_fetched = getdata_calls = 0;
+    fetch_err_total = fetch_err_run = 0;
+    set_attributes(dbnum, st, sql, row_limit, syntax_check, direct, command);
+
+    SQLHSTMT h = st.handle();
+    call_result r = run_blocking(st, ui, "prepare", direct ? abort_mode::cancel : abort_mode::note,
+                                 [&] { return send_sql(st, sql, direct); });
+    if (stmt_cancelled) {
+        failed = true;
+        return execution_cancelled;
+    }
+    // SQL_NO_DATA: a direct UPDATE or DELETE that touched no row.
+    if (!SQL_SUCCEEDED(r.rc) && r.rc != SQL_NO_DATA) {
+        failed = true;
+        return SqlErrMsg(dbnum, h, "SQLPrepare", true, &r.diags);
+    }
+    if (r.rc == SQL_SUCCESS_WITH_INFO && diag_warnings_on)
+        SQLDiagRec(dbnum, h, "SQLPrep", &r.diags);
+    if (syntax_check) {
+        timed = false;
+        return "";
+    }
+    bool resource_warning = false;
+    for (const diag_record& d : r.diags) resource_warning |= d.state == "01616";
+    if (r.rc == SQL_SUCCESS_WITH_INFO && resource_warning && !batch_mode) {
+        cancel_hide();
+        if (ask("Warning: you have exceeded a resource limit threshold. " + odbc_detail::crlf +
+                    "Do you wish to continue processing your SQL?",
+                msg_buttons::yes_no, msg_answer::yes) == msg_answer::no) {
+            failed = true;
+            return "resource limit exceeded";
+        }
+        cancel_reshow(dbnum, st, "");
+    }
+    if (debug_on) write_debug(label, handle_text(st), "rc=" + std::to_string(r.rc));
+    if (!direct) {
+        SQLSMALLINT n = 0;
+        SQLRETURN rc =
+            retry_busy([&] { return SQLNumParams(h, &n); }, std::chrono::milliseconds(10));
+        if (stmt_cancelled) {
+            failed = true;
+            return execution_cancelled;
+        }
+        if (!SQL_SUCCEEDED(rc)) {
+            failed = true;
+            return SqlErrMsg(dbnum, h, "SQLNumParms", true);
+        }
+        num_parms = n;
+        if (debug_on && num_parms > 1)
+            write_debug("SQLNumParams", "numparms=" + std::to_string(num_parms));
+    }
+    if (proc) return "";
+    if (num_parms > parm_alloc) resize_parms(num_parms);
+    std::string err = describe_parms(dbnum, group, st);
+    failed = !err.empty();
+    return err;
+}
+
+}  // namespace
+
+std::string SQLPrep(int dbnum, int group, stmt_ptr& stmt, std::string& sql, std::int32_t row_limit,
+                    bool proc, const wait_ui* ui, bool syntax_check, bool async, bool direct,
+                    bool command) {
+    (void)async;
+    num_parms = 0;
+    // A statement starts uncancelled: an abort left over from an earlier one
+    // must not cancel it (direct execution runs here, not in SQLExec).
+    abort_flag = false;
+    stmt_cancelled = false;
+    stmt_start_time = std::chrono::steady_clock::now();
+    query_running = true;
+    if (valid_dbnum(dbnum)) conns[dbnum].stmt_active = true;
+    std::string result;
+    bool failed = false, timed = true;
+    try {
+        stmt.reset();
+        stmt = statement::allocate(dbnum, "SQLAllocStmt", result);
+        if (!stmt) {
+            failed = true;
+        } else {
+            result = prepare_allocated(dbnum, group, *stmt, sql, row_limit, proc, ui, syntax_check,
+                                       direct, command, failed, timed);
+        }
+    } catch (const std::exception& e) {
+        failed = true;
+        result = std::string("SQLPrep: ") + e.what();
+    }
+    if (failed && result.empty()) result = "Undiagnosed error in SQLPrep";
+    if (timed) exec_secs = secs_since(stmt_start_time);
+    // A statement that failed leaves no handle behind.
+    if (failed && stmt) {
+        stmt_ptr doomed = std::move(stmt);
+        cancel_hide();
+        doomed.reset();
+    }
+    return result;
+}
+
+}  // namespace vyx

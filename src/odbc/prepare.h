@@ -1,0 +1,47 @@
+#pragma once
+// Preparing and executing statements. Every operation returns its outcome
+// as text: "" on success, else the error text (the failing call's label is
+// in last_sql_error as "Error during ...").
+//
+// UI thread only; the blocking driver calls run on worker threads while the
+// wait step keeps the windows alive (wait.h).
+#include <cstdint>
+#include <string>
+
+#include "odbc/statement.h"
+#include "odbc/wait.h"
+
+namespace vyx {
+
+// Allocates a statement into stmt (releasing what stmt held), sets its
+// attributes (row limit unless 0, negative or no_row_limit; forward-only
+// cursor, dynamic for direct execution on SQL Server), prepares it (or with
+// direct executes it at once), and describes its parameters into num_parms
+// and parm_desc (not with proc, whose parameters the caller describes).
+// With syntax_check it only prepares. With command the row-limit and
+// cursor attributes stay at the driver's defaults. async is accepted for
+// the pipeline's sake: every statement runs on a worker thread anyway.
+// On failure the statement is released (stmt is empty); the caller still
+// ends with SQLCleanup, which clears query_running.
+std::string SQLPrep(int dbnum, int group, stmt_ptr& stmt, std::string& sql, std::int32_t row_limit,
+                    bool proc, const wait_ui* ui, bool syntax_check, bool async, bool direct,
+                    bool command);
+
+// Executes a prepared statement, sending file parameters as the driver asks
+// for them. rows_affected: SQLRowCount (0 after a failure). With safe, the
+// Safe Update Mode applies: outside transaction mode the statement runs with
+// auto-commit off and is committed at or under safe_rows rows, else the user
+// is asked (batch: rolled back). no_prompt skips that check and commits.
+// file_failed is set when sending a file parameter failed.
+std::string SQLExec(int dbnum, statement& st, std::int32_t& rows_affected, const wait_ui* ui,
+                    bool safe, bool trace, bool no_prompt, bool& file_failed);
+
+// Runs one statement without a result on connection dbnum, from allocation
+// to release. With busy_check it refuses while a query runs; with audit the
+// statement and its outcome go to the audit file (when auditing is on).
+// Warnings of a successful statement go to sql_warnings, not the result.
+std::string SQLExecD(int dbnum, const std::string& sql, bool audit, bool busy_check, bool trace);
+
+inline const std::string query_in_process = "Cannot process SQL as a query is already in process";
+
+}  // namespace vyx

@@ -1,0 +1,112 @@
+#include "odbc/statement.h"
+
+#include <sqlext.h>
+#include <sqlucode.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "core/conn_table.h"
+#include "core/errors.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "odbc/diag.h"
+#include "odbc/odbc_state.h"
+#include "odbc/wide_text.h"
+
+namespace vyx {
+namespace {
+
+std::atomic<int> handles_open{0};
+
+// Attempts to close a statement that is still busy, 100 ms apart.
+constexpr int max_close_attempts = 100;
+
+std::string handle_text(SQLHSTMT h) {
+    return std::to_string(reinterpret_cast<std::uintptr_t>(h));
+}
+
+}  // namespace
+
+std::unique_ptr<statement> statement::allocate(int dbnum, const std::string& label,
+                                               std::string& err) {
+    err.clear();
+    SQLHSTMT h = SQL_NULL_HSTMT;
+    SQLHDBC dbc = valid_dbnum(dbnum) ? conns[dbnum].hdbc : nullptr;
+    SQLRETURN rc = dbc ? SQLAllocHandle(SQL_HANDLE_STMT, dbc, &h) : SQL_INVALID_HANDLE;
+    last_rc = rc;
+    if (!SQL_SUCCEEDED(rc)) {
+        err = SqlErrMsg(dbnum, nullptr, label, true);
+        return nullptr;
+    }
+    auto st = std::unique_ptr<statement>(new statement(dbnum, h));
+    st->sqlite_driver = driver_is_sqlite(dbnum);
+    return st;
+}
+
+statement::statement(int dbnum, SQLHSTMT h)
+    : dbnum_(dbnum), hstmt_(h), target_(std::make_shared<cancel_target>(h)) {
+    ++handles_open;
+}
+
+statement::~statement() {
+    target_->detach();
+    for (int attempt = 1;; ++attempt) {
+        SQLRETURN rc = SQLFreeStmt(hstmt_, SQL_CLOSE);
+        last_rc = rc;
+        if (rc == SQL_INVALID_HANDLE) {
+            if (debug_on) write_debug("SQLCleanup Invalid Handle", handle_text(hstmt_));
+            --handles_open;
+            return;
+        }
+        bool busy = rc == SQL_STILL_EXECUTING;
+        if (!busy && !SQL_SUCCEEDED(rc)) {
+            SqlErrMsg(dbnum_, hstmt_, "SQLClose", false);
+            busy = sqlstate_is(last_sqlstate, "HY010");
+        }
+        if (!busy || attempt >= max_close_attempts) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    SQLRETURN rc = SQLFreeHandle(SQL_HANDLE_STMT, hstmt_);
+    last_rc = rc;
+    if (!SQL_SUCCEEDED(rc)) SqlErrMsg(dbnum_, nullptr, "SQLDrop", false);
+    --handles_open;
+}
+
+int statement::open_handles() {
+    return handles_open;
+}
+
+SQLRETURN send_sql(const statement& st, const std::string& sql, bool direct) {
+    SQLHSTMT h = st.handle();
+    if (st.sqlite_driver) {
+        auto* text = reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.data()));
+        auto len = static_cast<SQLINTEGER>(sql.size());
+        return direct ? SQLExecDirect(h, text, len) : SQLPrepare(h, text, len);
+    }
+    std::u16string wide = odbc_detail::to_utf16(sql);
+    auto* text = reinterpret_cast<SQLWCHAR*>(wide.data());
+    auto len = static_cast<SQLINTEGER>(wide.size());
+    return direct ? SQLExecDirectW(h, text, len) : SQLPrepareW(h, text, len);
+}
+
+bool driver_is_sqlite(int dbnum) {
+    // Asked once per connection handle.
+    static std::array<std::pair<void*, bool>, max_connections + 1> known{};
+    if (!valid_dbnum(dbnum) || !conns[dbnum].hdbc) return false;
+    auto& entry = known[static_cast<size_t>(dbnum)];
+    if (entry.first != conns[dbnum].hdbc) {
+        SQLWCHAR name[128] = {};
+        SQLSMALLINT len = 0;
+        SQLGetInfoW(conns[dbnum].hdbc, SQL_DRIVER_NAME, name, sizeof name, &len);
+        std::string driver = to_lower(odbc_detail::from_utf16(
+            reinterpret_cast<const char16_t*>(name),
+            std::min<size_t>(static_cast<size_t>(std::max<SQLSMALLINT>(len, 0)) / 2, 127)));
+        entry = {conns[dbnum].hdbc, driver.find("sqlite") != std::string::npos};
+    }
+    return entry.second;
+}
+
+}  // namespace vyx

@@ -1,0 +1,127 @@
+#pragma once
+// One ODBC statement: its handle and every buffer the driver points into
+// (parameter values and indicators, bound columns). The buffers live exactly
+// as long as the handle; the handle is freed once, by the destructor, after
+// the cancel target has been detached.
+//
+// UI thread only (worker threads use the handle only while the owning
+// thread waits for them).
+#include <sql.h>
+#include <sqltypes.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "odbc/cancel_target.h"
+
+namespace vyx {
+
+// A bound parameter.
+struct param_binding {
+    std::string cls;  // "I", "S", "R", "F", "C", "CW"; "" once rebound for file data
+    std::int16_t sql_type = 0;
+    std::int32_t col_size = 0;  // as described
+    std::int16_t digits = 0;
+    std::int16_t io_type = 1;  // direction bound: 1 in, 2 in/out, 4 out
+    std::int16_t ctype = 0;
+    SQLULEN bound_size = 0;  // column size given to the driver
+    SQLLEN ind = 0;
+    std::string file;        // path of a value sent from a file
+    bool from_file = false;  // bound for data at execution
+    std::int32_t file_colsize = 0;
+    std::vector<char> buf;  // character and binary values (one spare byte)
+    std::int32_t lval = 0;
+    std::int16_t sval = 0;
+    float rval = 0;
+    double dval = 0;
+};
+
+// The type class as the fetch reads it.
+enum class col_kind : std::uint8_t {
+    unbound,
+    file,
+    text,
+    bit,
+    binary,
+    i32,
+    i16,
+    f32,
+    f64,
+    timestamp,
+    date,
+    time,
+    error,
+    unknown
+};
+
+// A result column and its bind buffer.
+struct column_binding {
+    std::string cls;  // type class: I S R F TS TD TT C CW B BIT BITW FF E, "" unbound
+    col_kind kind = col_kind::unbound;  // cls read once
+    bool wide = false;                  // bound as UTF-16 (a class ending in "W")
+    std::int16_t bound_type = 0;
+    std::int32_t bound_len = 0;
+    std::int32_t max_len = 0;  // longest value kept, in characters
+    SQLLEN buf_len = 0;        // buffer length of the class (characters + 1, doubled for UTF-16)
+    SQLLEN ind = 0;
+    int buf_index = 0;
+    std::vector<char> buf;
+    std::int32_t lval = 0;
+    std::int16_t sval = 0;
+    float rval = 0;
+    double dval = 0;
+    SQL_TIMESTAMP_STRUCT ts{};
+    SQL_DATE_STRUCT date{};
+    SQL_TIME_STRUCT time{};
+    int frac_digits = 0;
+    int cut_chars = 0;
+};
+
+class statement {
+  public:
+    // Allocates a statement on connection dbnum. On failure returns nullptr
+    // and the error text (recorded under label).
+    static std::unique_ptr<statement> allocate(int dbnum, const std::string& label,
+                                               std::string& err);
+    ~statement();
+    statement(const statement&) = delete;
+    statement& operator=(const statement&) = delete;
+
+    SQLHSTMT handle() const { return hstmt_; }
+    int dbnum() const { return dbnum_; }
+    const std::shared_ptr<cancel_target>& target() const { return target_; }
+
+    // 1-based; element 0 unused. Resized only while nothing is bound.
+    std::vector<param_binding> params;
+    std::vector<column_binding> cols;
+    // The first fetch of the current result has been made.
+    bool first_fetch_done = false;
+    // The connection runs on SQLite's driver: its first fetch does the work
+    // of the query and may be cancelled (StepAPI=1 steps there), and SQL
+    // text goes to it through the narrow calls (see send_sql).
+    bool sqlite_driver = false;
+
+    // Statement handles allocated and not yet freed, in the whole process.
+    static int open_handles();
+
+  private:
+    statement(int dbnum, SQLHSTMT h);
+    int dbnum_;
+    SQLHSTMT hstmt_;
+    std::shared_ptr<cancel_target> target_;
+};
+
+using stmt_ptr = std::unique_ptr<statement>;
+
+// True when connection dbnum runs on the SQLite ODBC driver.
+bool driver_is_sqlite(int dbnum);
+
+// Prepares sql on st, or with direct executes it at once: through the wide
+// call, but as UTF-8 through the narrow call on SQLite's driver, which
+// garbles some non-Latin text given to SQLPrepareW and SQLExecDirectW
+// (Arabic letters end a literal early). Any thread (touches only st's handle).
+SQLRETURN send_sql(const statement& st, const std::string& sql, bool direct);
+
+}  // namespace vyx

@@ -1,0 +1,132 @@
+#include "odbc/transactions.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include "core/conn_table.h"
+#include "core/errors.h"
+#include "core/host.h"
+#include "core/plural_text.h"
+#include "core/state.h"
+#include "odbc/diag.h"
+#include "odbc/odbc_text.h"
+
+namespace vyx {
+namespace {
+
+using odbc_detail::crlf;
+
+void audit_pair(int dbnum, const std::string& line) {
+    write_audit(dbnum, line, true);
+    write_audit(dbnum, "", false);
+}
+
+std::string end_transaction(int dbnum, const std::string& action, SQLSMALLINT completion,
+                            bool audit, bool message) {
+    if (debug_on)
+        write_debug(action, completion == SQL_COMMIT
+                                ? std::to_string(dbnum)
+                                : std::to_string(reinterpret_cast<std::uintptr_t>(
+                                      valid_dbnum(dbnum) ? conns[dbnum].hdbc : nullptr)));
+    if (!valid_dbnum(dbnum) || !conns[dbnum].hdbc) return "No connection " + std::to_string(dbnum);
+    conn_info& c = conns[dbnum];
+    SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, c.hdbc, completion);
+    if (!SQL_SUCCEEDED(rc)) {
+        std::string err = SqlErrMsg(dbnum, nullptr, action, true);
+        if (audit_on) audit_pair(dbnum, action + " failed " + err);
+        return err;
+    }
+    if (audit && audit_on) audit_pair(dbnum, action + " successful");
+    if (message) msgbox(tran_message(completion == SQL_COMMIT ? 2 : 3, dbnum));
+    c.txn_stmts = c.txn_rows = 0;
+    return "";
+}
+
+}  // namespace
+
+std::string set_tran_mode(int dbnum, const std::string& mode, bool audit) {
+    if (debug_on) write_debug("Transaction", std::to_string(dbnum), mode);
+    if (mode != "ON" && mode != "OFF")
+        return "Unknown transaction mode \"" + mode + "\": use ON or OFF";
+    if (!valid_dbnum(dbnum) || !conns[dbnum].hdbc) return "No connection " + std::to_string(dbnum);
+    conn_info& c = conns[dbnum];
+    SQLULEN value = mode == "ON" ? SQL_AUTOCOMMIT_OFF : SQL_AUTOCOMMIT_ON;
+    SQLRETURN rc = SQLSetConnectAttr(c.hdbc, SQL_ATTR_AUTOCOMMIT,
+                                     reinterpret_cast<SQLPOINTER>(value), SQL_IS_UINTEGER);
+    if (!SQL_SUCCEEDED(rc)) {
+        std::string err = SqlErrMsg(dbnum, nullptr, "SQL_AUTOCOMMIT", true);
+        if (audit_on) audit_pair(dbnum, "Transaction mode set " + mode + " failed " + err);
+        return err;
+    }
+    if (mode == "ON") {
+        c.txn_mode = true;
+        c.txn_stmts = c.txn_rows = 0;
+    } else {
+        c.txn_mode = false;
+    }
+    if (audit && audit_on) audit_pair(dbnum, "Transaction mode set " + mode + " successfully");
+    return "";
+}
+
+std::string do_commit(int dbnum, bool audit, bool message) {
+    return end_transaction(dbnum, "Commit", SQL_COMMIT, audit, message);
+}
+
+std::string do_rollback(int dbnum, bool audit, bool message) {
+    return end_transaction(dbnum, "Rollback", SQL_ROLLBACK, audit, message);
+}
+
+std::string db_isolation(int dbnum, int level) {
+    if (debug_on) write_debug("TxnIsolation", std::to_string(dbnum), std::to_string(level));
+    SQLULEN mask = level == 1 ? SQL_TXN_READ_UNCOMMITTED : level == 2 ? SQL_TXN_READ_COMMITTED : 0;
+    if (mask == 0) return "";
+    if (!valid_dbnum(dbnum) || !conns[dbnum].hdbc) return "No connection " + std::to_string(dbnum);
+    if ((static_cast<SQLULEN>(static_cast<std::uint16_t>(conns[dbnum].txn_isolation_opts)) &
+         mask) == 0)
+        return isolation_not_supported;
+    SQLRETURN rc = SQLSetConnectAttr(conns[dbnum].hdbc, SQL_ATTR_TXN_ISOLATION,
+                                     reinterpret_cast<SQLPOINTER>(mask), SQL_IS_UINTEGER);
+    return SQL_SUCCEEDED(rc) ? "" : SqlErrMsg(dbnum, nullptr, "db_isolation", true);
+}
+
+std::string tran_message(int code, int dbnum) {
+    auto counts = [dbnum] {
+        const conn_info& c = conns[dbnum];
+        return plural_text("database update", c.txn_stmts, false) + " (involving " +
+               plural_text("row", c.txn_rows, true) + ")";
+    };
+    bool has_conn = valid_dbnum(dbnum);
+    switch (code) {
+        case 1:
+            return "You are in Transaction mode." + crlf +
+                   "You cannot exit until you select Commit or Rollback";
+        case 2:
+            return has_conn ? counts() + " Committed" : "";
+        case 3:
+            return has_conn ? counts() + " Rolled Back" : "";
+        case 4:
+            return has_conn ? "You have " + counts() + "." + crlf +
+                                  "Select Transaction->Commit or Rollback."
+                            : "";
+        case 5:
+            return has_conn ? "You are in Transaction mode." + crlf +
+                                  "You cannot disconnnect from database " + conns[dbnum].conn_name +
+                                  " until you select Commit or Rollback (do this from the Run SQL "
+                                  "window)"
+                            : "";
+        case 6:
+            return has_conn ? "You have " + counts() + crlf +
+                                  "Do you want to Commit before disconnecting from the database?"
+                            : "";
+        case 7:
+            msgbox(
+                "Cannot have a two color display when you are using Alternate Selection Color "
+                "(set in Options > General Options)",
+                msg_icon::information);
+            return "";
+        default:
+            return "";
+    }
+}
+
+}  // namespace vyx

@@ -1,0 +1,24 @@
+#pragma once
+// Transaction mode (manual commit), commit, rollback and isolation of a
+// connection, and the texts about pending transactions.
+//
+// UI thread only.
+#include <string>
+
+namespace vyx {
+
+// "ON" switches auto-commit off (transaction mode), "OFF" on again. Any
+// other text is refused with an error. Returns "" or the error text.
+std::string set_tran_mode(int dbnum, const std::string& mode, bool audit);
+// Commit or roll back the connection's transaction; with message, shows the
+// counts ("... Committed"). Returns "" or the error text.
+std::string do_commit(int dbnum, bool audit, bool message);
+std::string do_rollback(int dbnum, bool audit, bool message);
+// Level 1 read uncommitted, 2 read committed; other levels do nothing.
+std::string db_isolation(int dbnum, int level);
+// The texts shown about pending transactions (codes 1 to 7).
+std::string tran_message(int code, int dbnum);
+
+inline const std::string isolation_not_supported = "Database does not support this Isolation Level";
+
+}  // namespace vyx

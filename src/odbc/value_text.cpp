@@ -1,0 +1,505 @@
+#include "odbc/value_text.h"
+
+#include <sqlext.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+
+#include "core/conn_table.h"
+#include "core/encodings.h"
+#include "core/options.h"
+#include "core/startup.h"
+#include "core/text_basics.h"
+#include "core/text_helpers.h"
+#include "core/utf8.h"
+#include "odbc/odbc_text.h"
+
+namespace vyx {
+namespace {
+
+const char* const month_names[12] = {"January",   "February", "March",    "April",
+                                     "May",       "June",     "July",     "August",
+                                     "September", "October",  "November", "December"};
+
+// The connection's literal formats; a connection not signed on uses the
+// ISO forms.
+const std::string iso_date = "yyyy-mm-dd", iso_time = "hh:nn:ss", blank = " ";
+const std::string& conn_date_fmt(int dbnum) {
+    return valid_dbnum(dbnum) && !conns[dbnum].date_fmt.empty() ? conns[dbnum].date_fmt : iso_date;
+}
+const std::string& conn_time_fmt(int dbnum) {
+    return valid_dbnum(dbnum) && !conns[dbnum].time_fmt.empty() ? conns[dbnum].time_fmt : iso_time;
+}
+const std::string& conn_datetime_sep(int dbnum) {
+    return valid_dbnum(dbnum) && !conns[dbnum].datetime_sep.empty() ? conns[dbnum].datetime_sep
+                                                                    : blank;
+}
+const std::string& display_date_fmt() {
+    return date_format.empty() ? iso_date : date_format;
+}
+const std::string& display_time_fmt() {
+    return time_format.empty() ? iso_time : time_format;
+}
+std::string conn_dbms(int dbnum) {
+    return valid_dbnum(dbnum) ? conns[dbnum].dbms_type : "";
+}
+
+void append_num(std::string& out, int value, int width) {
+    char buf[24];
+    char* end = buf + sizeof buf;
+    char* p = end;
+    unsigned v = static_cast<unsigned>(value < 0 ? -value : value);
+    do {
+        *--p = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v > 0);
+    while (end - p < width) *--p = '0';
+    if (value < 0) *--p = '-';
+    out.append(p, end);
+}
+
+bool valid_date(int y, int m, int d) {
+    static const int days[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (y < 0 || y > 9999 || m < 1 || m > 12 || d < 1 || d > days[m - 1]) return false;
+    bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return !(m == 2 && d == 29 && !leap);
+}
+
+bool valid_time(int h, int mi, int s) {
+    return h >= 0 && h <= 24 && mi >= 0 && mi <= 59 && s >= 0 && s <= 61;
+}
+
+// Two digits of text at the 1-based position of code in format, as a number.
+int field_at(const std::string& text, size_t pos, size_t len) {
+    return static_cast<int>(val_int(mid(text, pos + 1, len)));
+}
+
+// Month 1-12 of an English month abbreviation, 0 when none.
+int month_from_name(const std::string& abbrev) {
+    for (int i = 0; i < 12; ++i)
+        if (iequals(abbrev, std::string(month_names[i]).substr(0, 3))) return i + 1;
+    return 0;
+}
+
+std::string hour_24(std::string text, int hour) {
+    if (hour == 24 && text.size() >= 2) text.replace(0, 2, "24");
+    return text;
+}
+
+}  // namespace
+
+namespace {
+
+// A date format read once into its parts.
+enum class date_part {
+    text,
+    y4,
+    y2,
+    month_name,
+    month_abbr,
+    m2,
+    m1,
+    d2,
+    d1,
+    h2,
+    h1,
+    n2,
+    n1,
+    s2,
+    s1
+};
+struct format_piece {
+    date_part part;
+    std::string text;
+};
+using compiled_format = std::vector<format_piece>;
+
+compiled_format compile_format(const std::string& format) {
+    static const std::pair<const char*, date_part> codes[] = {
+        {"yyyy", date_part::y4},        {"yy", date_part::y2}, {"mmmm", date_part::month_name},
+        {"mmm", date_part::month_abbr}, {"mm", date_part::m2}, {"m", date_part::m1},
+        {"dd", date_part::d2},          {"d", date_part::d1},  {"hh", date_part::h2},
+        {"h", date_part::h1},           {"nn", date_part::n2}, {"n", date_part::n1},
+        {"ss", date_part::s2},          {"s", date_part::s1},
+    };
+    compiled_format out;
+    for (size_t i = 0; i < format.size();) {
+        bool matched = false;
+        for (const auto& [code, part] : codes) {
+            size_t n = std::char_traits<char>::length(code);
+            if (i + n <= format.size() && iequals(format.substr(i, n), code)) {
+                out.push_back({part, ""});
+                i += n;
+                matched = true;
+                break;
+            }
+        }
+        if (matched) continue;
+        if (out.empty() || out.back().part != date_part::text) out.push_back({date_part::text, ""});
+        out.back().text += format[i++];
+    }
+    return out;
+}
+
+// The compiled form of a format; the few formats in use stay compiled.
+const compiled_format& compiled(const std::string& format) {
+    static std::vector<std::pair<std::string, compiled_format>> cache;
+    for (const auto& entry : cache)
+        if (entry.first == format) return entry.second;
+    if (cache.size() >= 8) cache.erase(cache.begin());
+    cache.emplace_back(format, compile_format(format));
+    return cache.back().second;
+}
+
+}  // namespace
+
+std::string format_date_parts(const std::string& format, int y, int mo, int d, int h, int mi,
+                              int s) {
+    std::string out;
+    out.reserve(format.size() + 4);
+    for (const format_piece& p : compiled(format)) {
+        switch (p.part) {
+            case date_part::text:
+                out += p.text;
+                break;
+            case date_part::y4:
+                append_num(out, y, 4);
+                break;
+            case date_part::y2:
+                append_num(out, y % 100, 2);
+                break;
+            case date_part::month_name:
+                out += mo >= 1 && mo <= 12 ? month_names[mo - 1] : "";
+                break;
+            case date_part::month_abbr:
+                out += mo >= 1 && mo <= 12 ? std::string(month_names[mo - 1], 3) : "";
+                break;
+            case date_part::m2:
+                append_num(out, mo, 2);
+                break;
+            case date_part::m1:
+                append_num(out, mo, 1);
+                break;
+            case date_part::d2:
+                append_num(out, d, 2);
+                break;
+            case date_part::d1:
+                append_num(out, d, 1);
+                break;
+            case date_part::h2:
+                append_num(out, h, 2);
+                break;
+            case date_part::h1:
+                append_num(out, h, 1);
+                break;
+            case date_part::n2:
+                append_num(out, mi, 2);
+                break;
+            case date_part::n1:
+                append_num(out, mi, 1);
+                break;
+            case date_part::s2:
+                append_num(out, s, 2);
+                break;
+            case date_part::s1:
+                append_num(out, s, 1);
+                break;
+        }
+    }
+    return out;
+}
+
+std::string fix_short_year(const std::string& text, const std::string& format, int year) {
+    size_t pos = to_lower(format).find("yyyy");
+    if (pos == std::string::npos || pos + 4 > text.size()) return text;
+    std::string out = text;
+    std::string digits;
+    append_num(digits, year, 4);
+    out.replace(pos, 4, digits);
+    return out;
+}
+
+std::string format_date_rec(const SQL_DATE_STRUCT& d, bool sql_form, int dbnum) {
+    if (!valid_date(d.year, d.month, d.day))
+        return "Invalid date " + std::to_string(d.year) + "-" + std::to_string(d.month) + "-" +
+               std::to_string(d.day);
+    const std::string& fmt = sql_form ? conn_date_fmt(dbnum) : display_date_fmt();
+    if (fmt == iso_date) {
+        // The usual format, written directly.
+        char buf[10] = {char('0' + d.year / 1000 % 10),
+                        char('0' + d.year / 100 % 10),
+                        char('0' + d.year / 10 % 10),
+                        char('0' + d.year % 10),
+                        '-',
+                        char('0' + d.month / 10),
+                        char('0' + d.month % 10),
+                        '-',
+                        char('0' + d.day / 10),
+                        char('0' + d.day % 10)};
+        return std::string(buf, sizeof buf);
+    }
+    std::string text = format_date_parts(fmt, d.year, d.month, d.day, 0, 0, 0);
+    return d.year < 100 ? fix_short_year(text, fmt, d.year) : text;
+}
+
+std::string format_time_rec(const SQL_TIME_STRUCT& t, bool sql_form, int dbnum) {
+    const std::string& fmt = sql_form ? conn_time_fmt(dbnum) : display_time_fmt();
+    return hour_24(format_date_parts(fmt, 2000, 1, 1, t.hour, t.minute, t.second), t.hour);
+}
+
+std::string format_timestamp_rec(const SQL_TIMESTAMP_STRUCT& ts, bool sql_form, int frac_digits,
+                                 int cut_chars, int dbnum, bool style) {
+    if (!valid_date(ts.year, ts.month, ts.day) || !valid_time(ts.hour, ts.minute, ts.second))
+        return "Invalid date " + std::to_string(ts.year) + "-" + std::to_string(ts.month) + "-" +
+               std::to_string(ts.day);
+    const std::string& date_fmt = sql_form ? conn_date_fmt(dbnum) : display_date_fmt();
+    std::string text = format_date_parts(date_fmt, ts.year, ts.month, ts.day, 0, 0, 0);
+    bool midnight = ts.hour == 0 && ts.minute == 0 && ts.second == 0;
+    if (!midnight || ts.fraction != 0 || style) {
+        text += conn_datetime_sep(dbnum);
+        text += hour_24(
+            format_date_parts(conn_time_fmt(dbnum), 2000, 1, 1, ts.hour, ts.minute, ts.second),
+            ts.hour);
+        if ((style || ts.fraction > 0) && frac_digits > 0) {
+            char frac[16];
+            bool sqlmx_display = !sql_form && conn_dbms(dbnum) == "H";
+            std::snprintf(frac, sizeof frac, sqlmx_display ? "%06u" : "%09u",
+                          static_cast<unsigned>(ts.fraction));
+            text += '.';
+            text += std::string(frac).substr(0, static_cast<size_t>(frac_digits));
+        } else if (cut_chars > 0) {
+            text.resize(text.size() > static_cast<size_t>(cut_chars)
+                            ? text.size() - static_cast<size_t>(cut_chars)
+                            : 0);
+        }
+    }
+    return ts.year < 100 ? fix_short_year(text, date_fmt, ts.year) : text;
+}
+
+std::string conv_date_text(const std::string& text, const std::string& format, bool sql_form,
+                           bool& failed, SQL_DATE_STRUCT& rec, int dbnum) {
+    failed = false;
+    if (text.empty()) return "";
+    bool quoted = text.front() == '\'';
+    std::string t = quoted ? text.substr(1, text.size() >= 2 ? text.size() - 2 : 0) : text;
+    size_t py = format.find("yyyy"), pd = format.find("dd"), pmmm = format.find("mmm"),
+           pmm = format.find("mm");
+    int y = 0, m = 0, d = 0;
+    if (py != std::string::npos && pd != std::string::npos && pmm != std::string::npos) {
+        y = field_at(t, py, 4);
+        d = field_at(t, pd, 2);
+        m = pmmm != std::string::npos ? month_from_name(mid(t, pmmm + 1, 3)) : field_at(t, pmm, 2);
+    }
+    if (!valid_date(y, m, d)) {
+        failed = true;
+        return t;
+    }
+    rec.year = static_cast<SQLSMALLINT>(y);
+    rec.month = static_cast<SQLUSMALLINT>(m);
+    rec.day = static_cast<SQLUSMALLINT>(d);
+    std::string out = format_date_rec(rec, sql_form, dbnum);
+    return quoted ? "'" + out + "'" : out;
+}
+
+std::string conv_time_text(const std::string& text, const std::string& format, bool sql_form,
+                           bool& failed, SQL_TIME_STRUCT& rec, int dbnum) {
+    failed = false;
+    if (text.empty()) return "";
+    bool quoted = text.front() == '\'';
+    std::string t = quoted ? text.substr(1, text.size() >= 2 ? text.size() - 2 : 0) : text;
+    size_t ph = format.find("hh"), pn = format.find("nn"), ps = format.find("ss");
+    if (ph == std::string::npos || pn == std::string::npos) {
+        failed = true;
+        return t;
+    }
+    int h = t.size() <= 3 ? 0 : field_at(t, ph, 2);
+    int mi = pn < t.size() ? field_at(t, pn, 2) : 0;
+    int s = ps != std::string::npos && ps < t.size() ? field_at(t, ps, 2) : 0;
+    if (!valid_time(h, mi, s)) {
+        failed = true;
+        return t;
+    }
+    rec.hour = static_cast<SQLUSMALLINT>(h);
+    rec.minute = static_cast<SQLUSMALLINT>(mi);
+    rec.second = static_cast<SQLUSMALLINT>(s);
+    std::string out = format_time_rec(rec, sql_form, dbnum);
+    return quoted ? "'" + out + "'" : out;
+}
+
+std::string conv_timestamp_text(const std::string& text, const std::string& date_format_used,
+                                const std::string& time_format_used, bool sql_form, int col_size,
+                                bool style, int dbnum) {
+    if (text.empty()) return "";
+    std::string quote;
+    std::string t = text;
+    if (t.front() == '#' || t.front() == '\'') {
+        quote = t.substr(0, 1);
+        t = t.substr(1, t.size() >= 2 ? t.size() - 2 : 0);
+    }
+    if (is_null_text(t)) return text;
+    std::string date_part = t.substr(0, std::min(t.size(), date_format_used.size()));
+    std::string time_part = mid(t, date_format_used.size() + 2, time_format_used.size());
+    std::string frac_part =
+        mid(t, date_format_used.size() + time_format_used.size() + 3, std::string::npos);
+    bool failed = false;
+    SQL_DATE_STRUCT d{};
+    conv_date_text(date_part, date_format_used, sql_form, failed, d, dbnum);
+    if (failed) return text;
+    SQL_TIME_STRUCT tm{};
+    conv_time_text(time_part, time_format_used, sql_form, failed, tm, dbnum);
+    if (failed) return text;
+    double fraction = std::atof(frac_part.c_str()) * 1000;
+    SQL_TIMESTAMP_STRUCT ts{
+        d.year, d.month, d.day, tm.hour, tm.minute, tm.second, static_cast<SQLUINTEGER>(fraction)};
+    int digits = 0, cut = 0;
+    ts_fraction_layout(col_size, digits, cut);
+    std::string out = format_timestamp_rec(ts, sql_form, digits, cut, dbnum, style);
+    size_t dot = out.rfind('.');
+    if (fraction > 0 && dot != std::string::npos) out = out.substr(0, dot + 1) + frac_part;
+    return quote + out + quote;
+}
+
+std::string convert_disp_value(const std::string& cell, int sql_type, int col_size, int dbnum) {
+    if (cell == "?") return cell;
+    if (is_null_text(cell)) return "Null";
+    bool failed = false;
+    switch (sql_type) {
+        case SQL_DATE:
+        case SQL_TYPE_DATE: {
+            SQL_DATE_STRUCT d{};
+            return conv_date_text(cell, display_date_fmt(), true, failed, d, dbnum);
+        }
+        case SQL_TIME:
+        case SQL_TYPE_TIME: {
+            SQL_TIME_STRUCT t{};
+            return conv_time_text(cell, display_time_fmt(), true, failed, t, dbnum);
+        }
+        case SQL_TIMESTAMP:
+        case SQL_TYPE_TIMESTAMP:
+            return conv_timestamp_text(cell, display_date_fmt(), display_time_fmt(), true, col_size,
+                                       valid_dbnum(dbnum) && conns[dbnum].ts_style == "A", dbnum);
+        case SQL_NUMERIC:
+        case SQL_DECIMAL:
+        case SQL_FLOAT:
+        case SQL_REAL:
+        case SQL_DOUBLE:
+            return replace_all(cell, ",", ".");
+        case SQL_BIT:
+            return cell == "0" ? "False" : cell == "1" ? "True" : cell;
+        default:
+            return cell;
+    }
+}
+
+std::string gen_to_date(int dbnum, const std::string& value, bool quote) {
+    if (iequals(value.substr(0, 3), "sys") || is_null_text(value)) return value;
+    std::string mask = conn_date_fmt(dbnum) + " " + conn_time_fmt(dbnum);
+    if (value != "?") {
+        size_t len = value.size();
+        if (len >= 2 && value.front() == '\'' && value.back() == '\'') len -= 2;
+        mask = mask.substr(0, len);
+    }
+    mask = replace_all(replace_all(replace_all(mask, "mmm", "mon"), "nn", "mi"), "hh", "hh24");
+    if (quote) return "TO_DATE('" + value + "','" + mask + "')";
+    return "TO_DATE(" + value + ",'" + mask + "')";
+}
+
+std::string get_first_arg(const std::string& text) {
+    size_t open = text.find('(');
+    if (open == std::string::npos) return text;
+    int depth = 0;
+    char quote = 0;
+    for (size_t i = open + 1; i < text.size(); ++i) {
+        char c = text[i];
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            --depth;
+        } else if (c == ',' && depth == 0) {
+            return text.substr(open + 1, i - open - 1);
+        }
+    }
+    return text;
+}
+
+void ts_fraction_layout(int col_size, int& frac_digits, int& cut_chars) {
+    frac_digits = col_size > 20 ? col_size - 20 : 0;
+    cut_chars = col_size < 19 ? 19 - col_size : 0;
+}
+
+std::string null_or_empty_text(SQLLEN ind) {
+    return ind < 0 ? null_text : std::string();
+}
+
+size_t nul_pos_ansi(const char* buf, size_t size) {
+    for (size_t i = 0; i < size; ++i)
+        if (buf[i] == 0) return i;
+    return size ? size - 1 : 0;
+}
+
+size_t nul_pos_wide(const char* buf, size_t size) {
+    for (size_t i = 0; i + 1 < size; i += 2)
+        if (buf[i] == 0 && buf[i + 1] == 0) return i;
+    return size ? size - 1 : 0;
+}
+
+void text_to_byte_buffer(const std::string& text, size_t n, std::vector<char>& buf) {
+    if (buf.size() < n + 1) buf.resize(n + 1);
+    size_t k = std::min(text.size(), n);
+    std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(k), buf.begin());
+    std::fill(buf.begin() + static_cast<std::ptrdiff_t>(k),
+              buf.begin() + static_cast<std::ptrdiff_t>(n) + 1, '\0');
+}
+
+std::string col_bytes_to_text(const char* buf, size_t len, int bin_display, bool raw, bool ebcdic) {
+    auto bytes = reinterpret_cast<const unsigned char*>(buf);
+    if (raw) return std::string(buf, len);
+    if (ebcdic && is_ebcdic(std::string(buf, len), len)) {
+        std::string t = utf8_or_latin1(ebcdic_convert(std::string(buf, len), true));
+        return t.erase(t.find_last_not_of(' ') + 1);
+    }
+    bool hex = bin_display == 1;
+    if (bin_display == 2) {
+        size_t n = std::min<size_t>(len, 20);
+        for (size_t i = 0; i < n && !hex; ++i)
+            hex = (bytes[i] != 0 && (bytes[i] < 8 || bytes[i] > 126)) ||
+                  (bytes[i] == 0 && i + 1 < len && bytes[i + 1] == 0);
+    }
+    if (!hex) return std::string(buf, len);
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out(len * 2, '0');
+    for (size_t i = 0; i < len; ++i) {
+        out[2 * i] = digits[bytes[i] >> 4];
+        out[2 * i + 1] = digits[bytes[i] & 15];
+    }
+    return out;
+}
+
+std::string format_general(double value, int digits) {
+    char buf[64];
+    std::to_chars_result res;
+    // Whole numbers (most amounts and counts) print directly.
+    static const double limits[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    double limit = limits[std::clamp(digits, 0, 15)];
+    if (value > -limit && value < limit &&
+        value == static_cast<double>(static_cast<long long>(value)))
+        res = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(value));
+    else
+        res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
+    std::string out(buf, res.ptr);
+    size_t e = out.find('e');
+    if (e != std::string::npos) out[e] = 'E';
+    if (decimal_comma) {
+        size_t dot = out.find('.');
+        if (dot != std::string::npos) out[dot] = ',';
+    }
+    return out;
+}
+
+}  // namespace vyx

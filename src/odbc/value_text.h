@@ -1,0 +1,66 @@
+#pragma once
+// Values between three forms: the driver's date and time records, the
+// display text of the grids (the user's display formats) and the literal
+// text of generated SQL (the connection's formats, decimals with a point);
+// and the byte-buffer helpers of the layer.
+#include <sql.h>
+#include <sqltypes.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vyx {
+
+// Record to text. sql_form picks the connection's literal formats
+// (date_fmt, time_fmt), else the display formats (date_format, time_format).
+std::string format_date_rec(const SQL_DATE_STRUCT& d, bool sql_form, int dbnum);
+std::string format_time_rec(const SQL_TIME_STRUCT& t, bool sql_form, int dbnum);
+// The time part always takes the connection's time format; midnight without
+// fraction shows the date alone unless style is set. "Invalid date y-m-d"
+// for an impossible date.
+std::string format_timestamp_rec(const SQL_TIMESTAMP_STRUCT& ts, bool sql_form, int frac_digits,
+                                 int cut_chars, int dbnum, bool style);
+// Puts the four-digit year back where the format has "yyyy".
+std::string fix_short_year(const std::string& text, const std::string& format, int year);
+
+// Edited cell text to the connection's literal form. On failure the text
+// (without its quotes) comes back and failed is set.
+std::string conv_date_text(const std::string& text, const std::string& format, bool sql_form,
+                           bool& failed, SQL_DATE_STRUCT& rec, int dbnum);
+std::string conv_time_text(const std::string& text, const std::string& format, bool sql_form,
+                           bool& failed, SQL_TIME_STRUCT& rec, int dbnum);
+std::string conv_timestamp_text(const std::string& text, const std::string& date_format_used,
+                                const std::string& time_format_used, bool sql_form, int col_size,
+                                bool style, int dbnum);
+// A grid cell as an SQL value for a column of the type (always SQL form).
+std::string convert_disp_value(const std::string& cell, int sql_type, int col_size, int dbnum);
+// An Oracle date literal: TO_DATE(value, mask) from the connection's formats.
+std::string gen_to_date(int dbnum, const std::string& value, bool quote);
+// The text between the first "(" and the first "," after it that lies
+// outside quotes and nested parentheses; else the text itself.
+std::string get_first_arg(const std::string& text);
+
+// Fraction digits and characters to cut for a timestamp column's size.
+void ts_fraction_layout(int col_size, int& frac_digits, int& cut_chars);
+// null_text for a negative indicator, else "".
+std::string null_or_empty_text(SQLLEN ind);
+// Index of the first zero byte (character) of a buffer, else its last index.
+size_t nul_pos_ansi(const char* buf, size_t size);
+size_t nul_pos_wide(const char* buf, size_t size);
+// The first min(length, n) bytes of text into buf, then zeros up to and
+// including index n (buf grows to n + 1 bytes when smaller).
+void text_to_byte_buffer(const std::string& text, size_t n, std::vector<char>& buf);
+// The text of a character or binary value: raw bytes, EBCDIC translated, or
+// by the binary display mode (0 text, 1 hex, 2 hex when it looks binary).
+std::string col_bytes_to_text(const char* buf, size_t len, int bin_display, bool raw, bool ebcdic);
+// A number in the general format: up to digits significant digits, the
+// system's decimal separator, exponent as "E+20".
+std::string format_general(double value, int digits);
+// The date text of y, m, d, h, n, s in a format of codes yyyy yy mmmm mmm
+// mm m dd d hh h nn n ss s (any case); other characters stand as they are.
+std::string format_date_parts(const std::string& format, int y, int mo, int d, int h, int mi,
+                              int s);
+
+}  // namespace vyx

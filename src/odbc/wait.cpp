@@ -1,0 +1,101 @@
+#include "odbc/wait.h"
+
+#include <sqlext.h>
+
+#include <thread>
+
+#include "core/conn_table.h"
+#include "core/errors.h"
+#include "core/host.h"
+#include "core/state.h"
+#include "core/text_helpers.h"
+#include "odbc/odbc_hooks.h"
+#include "odbc/odbc_state.h"
+#include "odbc/odbc_text.h"
+#include "odbc/worker.h"
+
+namespace vyx {
+
+void wait_step(const wait_ui* ui, cancel_target& target, const std::string& activity,
+               bool watch_abort, const std::function<bool(std::chrono::milliseconds)>& wait_done) {
+    (void)activity;
+    current_host().pump_events();
+    auto elapsed = static_cast<float>(secs_since(stmt_start_time));
+    if (elapsed > 2 && ui) {
+        if (ui->status)
+            current_host().set_status("Processing SQL. Secs=" + format_secs(elapsed) +
+                                      (stmt_cancelled
+                                           ? " (being cancelled)."
+                                           : ". Click on Abort (or hit Esc) to Cancel."));
+        if (ui->enable_abort) ui->enable_abort();
+    }
+    wait_done(std::chrono::milliseconds(elapsed > 5 ? 500 : 100));
+    if (watch_abort && abort_flag && !stmt_cancelled) {
+        last_rc = target.cancel();
+        stmt_cancelled = true;
+    }
+}
+
+call_result run_blocking(statement& st, const wait_ui* ui, const std::string& activity,
+                         abort_mode on_abort, const std::function<SQLRETURN()>& call) {
+    call_result result;
+    cancel_target& target = *st.target();
+    SQLHSTMT h = st.handle();
+    {
+        bool watch_abort = on_abort != abort_mode::ignore;
+        if (on_abort == abort_mode::cancel) target.set_cancellable(true);
+        odbc_detail::worker_call worker([&] {
+            // A driver working asynchronously answers "still executing".
+            SQLRETURN rc = retry_busy(call, std::chrono::milliseconds(10));
+            target.set_cancellable(false);
+            result.rc = rc;
+            if (rc != SQL_SUCCESS && rc != SQL_NO_DATA && rc != SQL_NEED_DATA)
+                result.diags = read_diags(SQL_HANDLE_STMT, h);
+        });
+        // A quick call ends before the windows need to run.
+        if (!worker.wait_for(std::chrono::milliseconds(5)))
+            while (!worker.done())
+                wait_step(ui, target, activity, watch_abort,
+                          [&](std::chrono::milliseconds d) { return worker.wait_for(d); });
+    }
+    if (on_abort == abort_mode::ignore) return result;
+    bool abort_seen = abort_flag || target.requested() || stmt_cancelled;
+    if (target.requested() || is_cancel_diag(result.diags, abort_seen)) stmt_cancelled = true;
+    return result;
+}
+
+SQLRETURN retry_busy(const std::function<SQLRETURN()>& call, std::chrono::milliseconds pause,
+                     const char* trace_label) {
+    SQLRETURN rc = call();
+    while (rc == SQL_STILL_EXECUTING) {
+        std::this_thread::sleep_for(pause);
+        if (trace_label && debug_on) write_debug(trace_label);
+        rc = call();
+    }
+    return rc;
+}
+
+void SQLCleanup(int dbnum, stmt_ptr& stmt, const std::string& caller, bool trace) {
+    if (trace && debug_on) {
+        std::string h =
+            stmt ? std::to_string(reinterpret_cast<std::uintptr_t>(stmt->handle())) : "0";
+        write_debug("SQLCleanup", "Stmt=" + h, "Called from=" + caller,
+                    "Fetches=" + std::to_string(rows_fetched),
+                    "GetData=" + std::to_string(getdata_calls));
+        write_debug("SQLCleanup", std::string(20, '-'));
+    }
+    if (dbnum == 0) return;
+    if (odbc_hooks().cancel_hideform) odbc_hooks().cancel_hideform();
+    query_running = false;
+    if (valid_dbnum(dbnum)) conns[dbnum].stmt_active = false;
+    stmt.reset();
+}
+
+std::string stmt_sqlstate(int dbnum, statement& st) {
+    (void)dbnum;
+    last_native_err = "0";
+    diag_list d = read_diags(SQL_HANDLE_STMT, st.handle(), 1);
+    return d.empty() ? std::string() : d.front().state.substr(0, 5);
+}
+
+}  // namespace vyx

@@ -1,0 +1,38 @@
+#include "driver_layer.h"
+
+#include "odbc/parameters.h"
+#include "odbc/prepare.h"
+#include "odbc/wait.h"
+
+namespace vyx::test {
+
+void driver_layer::fresh_table(const std::string& name, const std::string& columns) {
+    exec("drop table if exists " + name);
+    exec("create table " + name + " (" + columns + ")");
+}
+
+void driver_layer::insert_series(const std::string& table, int n) {
+    if (pg)
+        exec("insert into " + table + "(id) select generate_series(1, " + std::to_string(n) + ")");
+    else
+        exec("insert into " + table +
+             "(id) with recursive c(x) as (select 1 union all select x + 1 "
+             "from c where x < " +
+             std::to_string(n) + ") select x from c");
+}
+
+std::string driver_layer::run_prepared(const std::string& sql,
+                                       const std::vector<std::string>& values, stmt_ptr& st,
+                                       int dbnum) {
+    std::string text = sql;
+    std::string err = SQLPrep(dbnum, 0, st, text, 0, false, nullptr, false, false, false, false);
+    if (!err.empty()) return err;
+    for (size_t i = 0; i < values.size(); ++i) proc_parms[i + 1].value = values[i];
+    err = SQLBindParms(dbnum, *st, num_parms, false, false);
+    if (!err.empty()) return err;
+    std::int32_t rows = 0;
+    bool file_failed = false;
+    return SQLExec(dbnum, *st, rows, nullptr, false, false, true, file_failed);
+}
+
+}  // namespace vyx::test

@@ -1,0 +1,528 @@
+// Statement-layer behaviour against a real driver; compiled once per driver.
+#include <gtest/gtest.h>
+
+#include <sqlext.h>
+#include <sys/resource.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "core/conn_table.h"
+#include "core/dirs.h"
+#include "core/option_groups.h"
+#include "core/options.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "driver_layer.h"
+#include "odbc/columns.h"
+#include "odbc/fetch.h"
+#include "odbc/long_data.h"
+#include "odbc/odbc_state.h"
+#include "odbc/parameters.h"
+#include "odbc/prepare.h"
+#include "odbc/transactions.h"
+#include "odbc/wait.h"
+
+namespace vyx::test {
+namespace {
+
+const std::string non_latin = "\xCE\xA9mega \xD0\x96\xD1\x83\xD0\xBA \xE6\x97\xA5\xE6\x9C\xAC";
+const std::string arabic = "\xD8\xAD\xD8\xAF\xD8\xA7\xD8\xAF";
+
+// Sets abort_flag (as Esc would) once the windows have run for a while.
+class aborting_host : public test_host {
+  public:
+    explicit aborting_host(double after_secs) : after_(after_secs) {}
+    void pump_events() override {
+        test_host::pump_events();
+        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count() >
+            after_)
+            abort_flag = true;
+    }
+
+  private:
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    double after_;
+};
+
+double since(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+// Bound results: prepared, described and bound; the caller fetches.
+struct open_result {
+    stmt_ptr st;
+    int cols = 0;
+    std::string err;
+};
+
+open_result open_query(const std::string& sql, int dbnum = 1, std::int32_t max_len = 200,
+                       bool lobs = false) {
+    open_result r;
+    std::string text = sql;
+    r.err = SQLPrep(dbnum, 0, r.st, text, 0, false, nullptr, false, false, true, false);
+    if (r.err.empty()) r.err = SQLColInfo(dbnum, *r.st, r.cols);
+    bool files = false;
+    if (r.err.empty())
+        r.err = SQLBindCols(dbnum, 0, *r.st, r.cols, "test", max_len, lobs, files, false, false);
+    return r;
+}
+
+TEST_F(driver_layer, types_round_trip_through_parameters_and_results) {
+    for (bool wide : {false, true}) {
+        unicode_on = wide;
+        fresh_table("rt",
+                    "i integer, n numeric(10,2), r real, v varchar(40), d date, "
+                    "ts timestamp, x varchar(10)");
+        stmt_ptr st;
+        ASSERT_EQ(run_prepared("insert into rt values (?, ?, ?, ?, ?, ?, ?)",
+                               {"42", "12.50", "1.5", non_latin, "2009-03-01",
+                                "2009-03-01 10:11:12.123456", "(null)"},
+                               st),
+                  "");
+        SQLCleanup(1, st, "test", false);
+        rows_t rows = query("select i, n, r, v, d, ts, x from rt");
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0][0], "42");
+        EXPECT_EQ(rows[0][1], pg ? "12.50" : "12.5");
+        EXPECT_EQ(rows[0][2], "1.5");
+        EXPECT_EQ(rows[0][3], non_latin) << "unicode_on=" << wide;
+        EXPECT_EQ(rows[0][4], "2009-03-01");
+        EXPECT_EQ(rows[0][5].substr(0, 26), "2009-03-01 10:11:12.123456");
+        EXPECT_EQ(rows[0][6], "(null)");
+    }
+}
+
+// SQLite's driver garbled some non-Latin text inside SQL given to the wide
+// calls (an Arabic literal ended early).
+TEST_F(driver_layer, non_latin_literals_in_sql_text_arrive_whole) {
+    fresh_table("lit", "v varchar(40)");
+    exec("insert into lit values ('" + arabic + " " + non_latin + "')");
+    EXPECT_EQ(query("select v from lit")[0][0], arabic + " " + non_latin);
+    EXPECT_EQ(query("select '" + arabic + "x' from lit")[0][0], arabic + "x");
+}
+
+TEST_F(driver_layer, binary_values_follow_the_display_option) {
+    fresh_table("bin", "b " + blob_type);
+    exec(pg ? "insert into bin values ('\\x0102ff'::bytea)" : "insert into bin values (X'0102FF')");
+    bin_display = 1;
+    EXPECT_EQ(query("select b from bin")[0][0], "0102FF");
+    bin_display = 2;
+    EXPECT_EQ(query("select b from bin")[0][0], "0102FF");
+    bin_display = 0;
+    EXPECT_EQ(query("select b from bin")[0][0], std::string("\x01\x02\xFF"));
+}
+
+TEST_F(driver_layer, parameter_value_sent_from_a_file_in_chunks) {
+    fresh_table("docs", "id integer, body " + text_type);
+    std::string text;
+    while (text.size() < 250000)
+        text += "line " + std::to_string(text.size()) + " " + non_latin + "\n";
+    // The same text as a UTF-16 file with its mark and as a UTF-8 file.
+    std::string utf16 = "\xFF\xFE";
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        char32_t cp = c;
+        size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        if (n > 1) cp = c & (0xFF >> (n + 1));
+        for (size_t k = 1; k < n; ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        i += n;
+        utf16 += static_cast<char>(cp & 0xFF);
+        utf16 += static_cast<char>(cp >> 8);
+    }
+    write_file_bytes(dir_.file("body16.txt"), utf16);
+    write_file_bytes(dir_.file("body8.txt"), text);
+    write_file_bytes(dir_.file("empty.txt"), "");
+    for (bool wide : {false, true}) {
+        unicode_on = wide;
+        exec("delete from docs");
+        int id = 0;
+        for (const char* file : {"body16.txt", "body8.txt", "empty.txt"}) {
+            stmt_ptr st;
+            ASSERT_EQ(run_prepared("insert into docs values (?, ?)",
+                                   {std::to_string(++id), file_value_marker + dir_.file(file)}, st),
+                      "")
+                << file << " " << last_sql_error;
+            SQLCleanup(1, st, "test", false);
+        }
+        fetch_options whole;
+        whole.whole_values = true;
+        fetch_rows = 1000000;
+        rows_t rows = query("select body from docs order by id", 1, whole);
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_TRUE(rows[0][0] == text) << "unicode_on=" << wide << " got " << rows[0][0].size()
+                                        << " of " << text.size() << " bytes";
+        EXPECT_TRUE(rows[1][0] == text) << rows[1][0].size();
+        EXPECT_EQ(rows[2][0], "");
+    }
+    stmt_ptr st;
+    std::string err = run_prepared("insert into docs values (?, ?)",
+                                   {"9", file_value_marker + dir_.file("missing.txt")}, st);
+    EXPECT_EQ(err.rfind("Cannot open file " + dir_.file("missing.txt"), 0), 0u) << err;
+    SQLCleanup(1, st, "test", false);
+}
+
+TEST_F(driver_layer, long_text_goes_to_a_file_marked_utf16) {
+    fresh_table("lobs", "id integer, body " + text_type);
+    std::string big(30000, 'x');
+    big += non_latin;
+    stmt_ptr st;
+    ASSERT_EQ(run_prepared("insert into lobs values (?, ?)", {"1", big}, st), "");
+    SQLCleanup(1, st, "test", false);
+    exec("insert into lobs values (2, null)");
+    lob_mode = 1;
+    lob_files_text = true;
+    lob_file_seq = 4;
+    open_result r = open_query("select body from lobs order by id", 1, 200, true);
+    ASSERT_EQ(r.err, "");
+    EXPECT_EQ(r.st->cols[1].cls, "FF");
+    std::string err;
+    ASSERT_EQ(SQLFetchOne(1, *r.st, r.cols, err, nullptr, {}), fetch_row) << err;
+    const std::string cell = row_values[1];
+    ASSERT_EQ(cell.rfind(file_value_marker, 0), 0u) << cell;
+    std::string path = cell.substr(file_value_marker.size());
+    EXPECT_EQ(path, lob_owner_dir(4) + "/vyx040011");
+    std::string bytes = read_file_bytes(path);
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+    EXPECT_EQ(bytes.size(), 2u + 2 * (30000 + 12));  // non_latin is 12 UTF-16 units
+    ASSERT_EQ(SQLFetchOne(1, *r.st, r.cols, err, nullptr, {}), fetch_row) << err;
+    EXPECT_EQ(row_values[1], null_text);
+    EXPECT_EQ(SQLFetchOne(1, *r.st, r.cols, err, nullptr, {}), fetch_end);
+    SQLCleanup(1, r.st, "test", false);
+}
+
+// A short write to a long-value file used to leave the value counted as fetched.
+TEST_F(driver_layer, short_write_to_a_long_value_file_fails_the_row) {
+    fresh_table("lobs", "id integer, body " + text_type);
+    stmt_ptr st;
+    ASSERT_EQ(run_prepared("insert into lobs values (?, ?)", {"1", std::string(40000, 'y')}, st),
+              "");
+    SQLCleanup(1, st, "test", false);
+    lob_mode = 1;
+    lob_files_text = true;
+    open_result r = open_query("select body from lobs", 1, 200, true);
+    ASSERT_EQ(r.err, "");
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 10000;
+    setrlimit(RLIMIT_FSIZE, &small);
+    std::string err;
+    int status = SQLFetchOne(1, *r.st, r.cols, err, nullptr, {});
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(status, fetch_failed);
+    EXPECT_NE(err.find("Error writing to file "), std::string::npos) << err;
+    SQLCleanup(1, r.st, "test", false);
+}
+
+TEST_F(driver_layer, bad_sql_names_the_call_and_state_and_leaves_no_handle) {
+    int before = statement::open_handles();
+    stmt_ptr st;
+    std::string err = run_prepared("selec 1 from nowhere", {}, st);
+    EXPECT_NE(err, "");
+    EXPECT_TRUE(last_sql_error.rfind("Error during SQLPrepare\r\n", 0) == 0 ||
+                last_sql_error.rfind("Error during SQLExecute\r\n", 0) == 0)
+        << last_sql_error;
+    EXPECT_NE(err.find(pg ? "42601" : "HY000"), std::string::npos) << err;
+    EXPECT_TRUE(query_running);
+    SQLCleanup(1, st, "test", false);
+    EXPECT_FALSE(query_running);
+    EXPECT_FALSE(conns[1].stmt_active);
+    EXPECT_EQ(statement::open_handles(), before);
+}
+
+// A failing execute used to count as success when the driver said "00000"
+// or "01004"; only "no data" means no rows.
+TEST_F(driver_layer, no_rows_is_success_and_every_error_fails) {
+    fresh_table("k", "id integer primary key");
+    exec("insert into k values (1)");
+    stmt_ptr st;
+    EXPECT_EQ(run_prepared("update k set id = 5 where id = ?", {"99"}, st), "");
+    SQLCleanup(1, st, "test", false);
+    EXPECT_EQ(SQLExecD(1, "delete from k where id = 99", false, false, false), "");
+    EXPECT_NE(run_prepared("insert into k values (?)", {"1"}, st), "");
+    EXPECT_EQ(last_sql_error.rfind("Error during SQLExecute", 0), 0u) << last_sql_error;
+    SQLCleanup(1, st, "test", false);
+    query_running = true;
+    EXPECT_EQ(SQLExecD(1, "delete from k", false, true, false), query_in_process);
+    query_running = false;
+    EXPECT_EQ(query("select count(*) from k")[0][0], "1");
+}
+
+// Buffers used to be shared by every statement, so preparing another
+// statement rebuilt the buffers a kept statement was bound to.
+TEST_F(driver_layer, statements_keep_their_own_buffers) {
+    fresh_table("keep", "id integer, name varchar(20)");
+    stmt_ptr loader;
+    ASSERT_EQ(run_prepared("insert into keep values (?, ?)", {"1", "first"}, loader), "");
+    std::vector<std::string> sel(41, "7");
+    std::string many = "select ?";
+    for (int i = 2; i <= 40; ++i) many += ", ?";
+    stmt_ptr other;
+    ASSERT_EQ(run_prepared(many, std::vector<std::string>(sel.begin() + 1, sel.end()), other), "");
+    std::int32_t rows = 0;
+    bool file_failed = false;
+    ASSERT_EQ(SQLSetParms(1, 2, *loader, {"", "2", "second, longer"}), "");
+    ASSERT_EQ(SQLExec(1, *loader, rows, nullptr, false, false, true, file_failed), "");
+    SQLCleanup(1, other, "test", false);
+    SQLCleanup(1, loader, "test", false);
+    rows_t got = query("select id, name from keep order by id");
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[1][1], "second, longer");
+
+    insert_series("keep", 3);
+    open_result a = open_query("select id from keep where name is null order by id");
+    open_result b = open_query("select id * 10 from keep where name is null order by id", 2);
+    if (!b.err.empty()) {
+        // A second statement on a connection that runs one at a time: use a
+        // second connection.
+        open(connection, 2);
+        b = open_query("select id * 10 from keep where name is null order by id", 2);
+    }
+    ASSERT_EQ(a.err, "");
+    ASSERT_EQ(b.err, "");
+    std::string err;
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_EQ(SQLFetchOne(1, *a.st, a.cols, err, nullptr, {}), fetch_row);
+        EXPECT_EQ(row_values[1], std::to_string(i));
+        ASSERT_EQ(SQLFetchOne(2, *b.st, b.cols, err, nullptr, {}), fetch_row);
+        EXPECT_EQ(row_values[1], std::to_string(i * 10));
+    }
+    SQLCleanup(1, a.st, "test", false);
+    SQLCleanup(2, b.st, "test", false);
+}
+
+// A value longer than its buffer used to be cut to the buffer silently; the
+// description CHAR(100) made that common.
+TEST_F(driver_layer, long_parameter_values_are_never_cut) {
+    fresh_table("cut", "id integer, v varchar(5), t " + text_type);
+    conns[1].describe_param_ok = false;
+    std::string long_value(150, 'z');
+    stmt_ptr st;
+    ASSERT_EQ(run_prepared("insert into cut (id, t) values (?, ?)", {"1", long_value}, st), "");
+    EXPECT_EQ(parm_desc[2].type_text, "CHAR(100)");
+    std::int32_t rows = 0;
+    bool file_failed = false;
+    std::string longer(300, 'w');
+    ASSERT_EQ(SQLSetParms(1, 2, *st, {"", "2", longer}), "");
+    ASSERT_EQ(SQLExec(1, *st, rows, nullptr, false, false, true, file_failed), "");
+    SQLCleanup(1, st, "test", false);
+    rows_t got = query("select t from cut order by id", 1);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(query("select length(t) from cut order by id")[0][0], "150");
+    EXPECT_EQ(query("select length(t) from cut order by id")[1][0], "300");
+
+    conns[1].describe_param_ok = true;
+    std::string twelve = "abcdefghijkl";
+    std::string err = run_prepared("insert into cut (id, v) values (?, ?)", {"3", twelve}, st);
+    SQLCleanup(1, st, "test", false);
+    if (pg) {
+        EXPECT_NE(err.find("22001"), std::string::npos) << err;  // value too long: said, not cut
+    } else {
+        EXPECT_EQ(err, "");
+        EXPECT_EQ(query("select v from cut where id = 3")[0][0], twelve);
+    }
+}
+
+TEST_F(driver_layer, a_statement_is_freed_once_and_its_cancel_target_detached) {
+    int before = statement::open_handles();
+    stmt_ptr st;
+    std::string sql = "select 1";
+    ASSERT_EQ(SQLPrep(1, 0, st, sql, 0, false, nullptr, false, false, true, false), "");
+    std::shared_ptr<cancel_target> target = st->target();
+    // As if a worker were inside execute: every cancel reaches SQLCancel.
+    target->set_cancellable(true);
+    std::atomic<bool> stop{false};
+    std::thread canceller([&] {
+        while (!stop) target->cancel();
+    });
+    SQLCleanup(1, st, "test", false);
+    stop = true;
+    canceller.join();
+    EXPECT_FALSE(target->attached());
+    EXPECT_EQ(target->cancel(), SQL_INVALID_HANDLE);
+    SQLCleanup(1, st, "test", false);
+    EXPECT_EQ(statement::open_handles(), before);
+}
+
+TEST_F(driver_layer, abort_during_a_long_fetch_stops_within_100_rows) {
+    fresh_table("many", "id integer");
+    insert_series("many", 1000);
+    open_result r = open_query("select id from many order by id");
+    ASSERT_EQ(r.err, "");
+    std::string err;
+    int status = fetch_row;
+    int fetched = 0;
+    while ((status = SQLFetchOne(1, *r.st, r.cols, err, nullptr, {})) == fetch_row)
+        if (++fetched == 50) abort_flag = true;  // Esc, as the fetch loop lets windows run
+    EXPECT_EQ(status, fetch_aborted);
+    EXPECT_EQ(err, "Query aborted after fetching 50 rows");
+    EXPECT_FALSE(abort_flag);
+    SQLCleanup(1, r.st, "test", false);
+}
+
+TEST_F(driver_layer, abort_cancels_a_long_statement_with_the_cancel_text) {
+    int before = statement::open_handles();
+    aborting_host aborting(0.5);
+    scoped_host use(aborting);
+    auto start = std::chrono::steady_clock::now();
+    stmt_ptr st;
+    std::string sql = slow_query;
+    std::string err = SQLPrep(1, 0, st, sql, 0, false, nullptr, false, false, true, false);
+    int status = fetch_row;
+    if (err.empty()) {
+        // SQLite does the work at the first fetch.
+        int cols = 0;
+        bool files = false;
+        ASSERT_EQ(SQLColInfo(1, *st, cols), "");
+        ASSERT_EQ(SQLBindCols(1, 0, *st, cols, "test", 200, false, files, false, false), "");
+        status = SQLFetchOne(1, *st, cols, err, nullptr, {});
+        EXPECT_EQ(status, fetch_aborted);
+        EXPECT_EQ(err, "Query cancelled while fetching data");
+    } else {
+        EXPECT_EQ(err, execution_cancelled);
+    }
+    EXPECT_LT(since(start), 3.0);
+    EXPECT_TRUE(stmt_cancelled);
+    SQLCleanup(1, st, "test", false);
+    EXPECT_EQ(statement::open_handles(), before);
+}
+
+TEST_F(driver_layer, transactions_commit_roll_back_and_count) {
+    fresh_table("tx", "id integer");
+    ASSERT_EQ(set_tran_mode(1, "ON", false), "");
+    EXPECT_TRUE(conns[1].txn_mode);
+    exec("insert into tx values (1)");
+    conns[1].txn_stmts = conns[1].txn_rows = 1;
+    ASSERT_EQ(do_commit(1, false, true), "");
+    ASSERT_FALSE(host_.messages().empty());
+    EXPECT_EQ(host_.messages().back(), "1 database update (involving 1 row) Committed");
+    EXPECT_EQ(conns[1].txn_stmts, 0);
+    exec("insert into tx values (2)");
+    conns[1].txn_stmts = 1;
+    conns[1].txn_rows = 1;
+    ASSERT_EQ(do_rollback(1, false, true), "");
+    EXPECT_EQ(host_.messages().back(), "1 database update (involving 1 row) Rolled Back");
+    EXPECT_EQ(conns[1].txn_rows, 0);
+    ASSERT_EQ(set_tran_mode(1, "OFF", false), "");
+    EXPECT_FALSE(conns[1].txn_mode);
+    EXPECT_EQ(query("select count(*) from tx")[0][0], "1");
+
+    EXPECT_NE(set_tran_mode(1, "on", false), "");
+    EXPECT_FALSE(conns[1].txn_mode);
+    EXPECT_EQ(db_isolation(1, 2), (conns[1].txn_isolation_opts & SQL_TXN_READ_COMMITTED)
+                                      ? ""
+                                      : isolation_not_supported);
+    conns[1].txn_isolation_opts = SQL_TXN_SERIALIZABLE;
+    EXPECT_EQ(db_isolation(1, 1), isolation_not_supported);
+}
+
+TEST_F(driver_layer, safe_update_mode_commits_small_changes_and_asks_above) {
+    fresh_table("safe", "id integer, v integer");
+    insert_series("safe", 5);
+    safe_rows = 2;
+    auto update = [&](const std::string& where, const std::string& set = "v = 1") {
+        stmt_ptr st;
+        std::string sql = "update safe set " + set + " where " + where;
+        std::string err = SQLPrep(1, 0, st, sql, 0, false, nullptr, false, false, false, false);
+        std::int32_t rows = 0;
+        bool file_failed = false;
+        if (err.empty()) err = SQLExec(1, *st, rows, nullptr, true, false, false, file_failed);
+        SQLCleanup(1, st, "test", false);
+        return err;
+    };
+    auto changed = [&] { return query("select count(*) from safe where v = 1")[0][0]; };
+
+    EXPECT_EQ(update("id <= 2"), "");
+    EXPECT_TRUE(host_.messages().empty());
+    EXPECT_EQ(changed(), "2");
+    EXPECT_FALSE(conns[1].txn_mode);
+
+    host_.answers.push_back(msg_answer::no);
+    EXPECT_EQ(update("id >= 3"), "Statement rolled back. 3 rows had been updated");
+    ASSERT_EQ(host_.messages().size(), 1u);
+    EXPECT_EQ(
+        host_.messages()[0].rfind("You have affected 3 rows. Do you want this to proceed?", 0), 0u);
+    EXPECT_EQ(changed(), "2");
+
+    batch_host batch;
+    {
+        scoped_host use(batch);
+        EXPECT_EQ(update("id >= 3"), "Statement rolled back. 3 rows had been updated");
+    }
+    EXPECT_EQ(changed(), "2");
+
+    host_.answers.push_back(msg_answer::yes);
+    EXPECT_EQ(update("id >= 3"), "");
+    EXPECT_EQ(changed(), "5");
+
+    // In transaction mode the change joins the user's transaction.
+    ASSERT_EQ(set_tran_mode(1, "ON", false), "");
+    EXPECT_EQ(update("v = 1", "v = 2"), "");
+    EXPECT_NE(host_.messages().back().find("Use Transaction>Rollback Trans"), std::string::npos);
+    ASSERT_EQ(do_rollback(1, false, false), "");
+    ASSERT_EQ(set_tran_mode(1, "OFF", false), "");
+    EXPECT_EQ(changed(), "5");
+}
+
+// Long-value fetching on DB2 used to commit every 1000 data calls, also
+// inside the user's own transaction.
+TEST_F(driver_layer, long_value_fetching_never_commits_the_users_transaction) {
+    fresh_table("d2", "id integer, body " + text_type);
+    exec("insert into d2 values (1, 'abc')");
+    conns[1].dbms_type = "D";
+    ASSERT_EQ(set_tran_mode(1, "ON", false), "");
+    exec("insert into d2 values (2, 'pending')");
+    lob_mode = 1;
+    lob_files_text = true;
+    open_result r = open_query("select body from d2 where id = 1", 1, 200, true);
+    ASSERT_EQ(r.err, "");
+    getdata_calls = 999;
+    std::string err;
+    ASSERT_EQ(SQLFetchOne(1, *r.st, r.cols, err, nullptr, {}), fetch_row) << err;
+    EXPECT_EQ(getdata_calls % 1000, 0);
+    SQLCleanup(1, r.st, "test", false);
+    ASSERT_EQ(do_rollback(1, false, false), "");
+    ASSERT_EQ(set_tran_mode(1, "OFF", false), "");
+    conns[1].dbms_type.clear();
+    EXPECT_EQ(query("select count(*) from d2")[0][0], "1");
+}
+
+// Columns past the most result columns used to be dropped without a word.
+TEST_F(driver_layer, a_result_cut_to_the_column_limit_says_so) {
+    cache_size = 100;
+    alloc_fetch_buffers();
+    std::string sql = "select 1";
+    for (int i = 2; i <= 101; ++i) sql += ", " + std::to_string(i);
+    open_result r = open_query(sql);
+    ASSERT_EQ(r.err, "");
+    EXPECT_EQ(r.cols, 100);
+    bool said = false;
+    for (const auto& rec : host_.transcript)
+        said |= rec.kind == "status" &&
+                rec.text.find("Only the first 100 of 101 result columns") != std::string::npos;
+    EXPECT_TRUE(said);
+    std::string err;
+    ASSERT_EQ(SQLFetchOne(1, *r.st, r.cols, err, nullptr, {}), fetch_row);
+    EXPECT_EQ(row_values[100], "100");
+    SQLCleanup(1, r.st, "test", false);
+}
+
+TEST_F(driver_layer, null_values_show_the_null_text) {
+    fresh_table("nulls", "i integer, v varchar(10), d date");
+    exec("insert into nulls values (null, null, null)");
+    null_text = "NULL";
+    EXPECT_EQ(query("select i, v, d from nulls")[0],
+              (std::vector<std::string>{"NULL", "NULL", "NULL"}));
+    getdata_all = true;
+    EXPECT_EQ(query("select i, v, d from nulls")[0],
+              (std::vector<std::string>{"NULL", "NULL", "NULL"}));
+}
+
+}  // namespace
+}  // namespace vyx::test

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <sqlext.h>
+
+#include "core/conn_table.h"
+#include "core/options.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "odbc/long_data.h"
+#include "odbc/odbc_state.h"
+#include "odbc/value_text.h"
+#include "support/test_env.h"
+
+namespace vyx {
+namespace {
+
+class value_text : public test::settings_test {
+  protected:
+    void SetUp() override {
+        settings_test::SetUp();
+        date_format = "yyyy-mm-dd";
+        time_format = "hh:nn:ss";
+        conns[1].date_fmt = "yyyy-mm-dd";
+        conns[1].time_fmt = "hh:nn:ss";
+        conns[1].datetime_sep = " ";
+    }
+};
+
+TEST_F(value_text, timestamps_by_column_size_style_and_year) {
+    struct row {
+        SQL_TIMESTAMP_STRUCT ts;
+        int size;
+        bool style;
+        const char* expected;
+    };
+    const row rows[] = {
+        {{2009, 3, 1, 0, 0, 0, 0}, 19, false, "2009-03-01"},
+        {{2009, 3, 1, 0, 0, 0, 0}, 19, true, "2009-03-01 00:00:00"},
+        {{2009, 3, 1, 10, 11, 12, 120000000}, 23, false, "2009-03-01 10:11:12.120"},
+        {{2009, 3, 1, 10, 11, 12, 0}, 23, false, "2009-03-01 10:11:12"},
+        {{2009, 3, 1, 10, 11, 12, 0}, 16, false, "2009-03-01 10:11"},
+        {{2009, 3, 1, 10, 11, 12, 123456000}, 26, false, "2009-03-01 10:11:12.123456"},
+        {{5, 1, 2, 8, 0, 0, 0}, 19, false, "0005-01-02 08:00:00"},
+        {{2009, 3, 1, 24, 0, 0, 0}, 19, false, "2009-03-01 24:00:00"},
+        {{2009, 13, 1, 0, 0, 0, 0}, 19, false, "Invalid date 2009-13-1"},
+    };
+    for (const row& r : rows) {
+        int digits = 0, cut = 0;
+        ts_fraction_layout(r.size, digits, cut);
+        EXPECT_EQ(format_timestamp_rec(r.ts, false, digits, cut, 1, r.style), r.expected);
+    }
+    EXPECT_EQ(format_date_rec({5, 1, 2}, false, 1), "0005-01-02");
+    EXPECT_EQ(format_time_rec({24, 0, 0}, false, 1), "24:00:00");
+    date_format = "dd/mm/yyyy";
+    EXPECT_EQ(format_date_rec({2009, 3, 1}, false, 1), "01/03/2009");
+    EXPECT_EQ(format_date_rec({2009, 3, 1}, true, 1), "2009-03-01");
+}
+
+TEST_F(value_text, edited_cells_become_literals) {
+    bool failed = true;
+    SQL_DATE_STRUCT d{};
+    EXPECT_EQ(conv_date_text("'02-Mar-2009'", "dd-mmm-yyyy", true, failed, d, 1), "'2009-03-02'");
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(d.month, 3);
+    EXPECT_EQ(conv_date_text("'02-03-2009'", "mm-yyyy", true, failed, d, 1), "02-03-2009");
+    EXPECT_TRUE(failed);
+    SQL_TIME_STRUCT t{};
+    EXPECT_EQ(conv_time_text("10:11", "hh:nn:ss", true, failed, t, 1), "10:11:00");
+    EXPECT_EQ(conv_timestamp_text("'2009-03-01 10:11:12.5'", "yyyy-mm-dd", "hh:nn:ss", true, 23,
+                                  false, 1),
+              "'2009-03-01 10:11:12.5'");
+    EXPECT_EQ(conv_timestamp_text("null", "yyyy-mm-dd", "hh:nn:ss", true, 23, false, 1), "null");
+
+    struct row {
+        const char* cell;
+        int type;
+        const char* expected;
+    };
+    const row rows[] = {
+        {"1,5", SQL_DOUBLE, "1.5"},
+        {"1,5", SQL_NUMERIC, "1.5"},
+        {"1,5", SQL_INTEGER, "1,5"},
+        {"NULL", SQL_INTEGER, "Null"},
+        {"(null)", SQL_VARCHAR, "Null"},
+        {"?", SQL_DATE, "?"},
+        {"1", SQL_BIT, "True"},
+        {"0", SQL_BIT, "False"},
+        {"2009-03-01", SQL_TYPE_DATE, "2009-03-01"},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(convert_disp_value(r.cell, r.type, 10, 1), r.expected) << r.cell;
+
+    EXPECT_EQ(gen_to_date(1, "SYSDATE", true), "SYSDATE");
+    EXPECT_EQ(gen_to_date(1, "'2009-01-02'", false), "TO_DATE('2009-01-02','yyyy-mm-dd')");
+    EXPECT_EQ(gen_to_date(1, "?", false), "TO_DATE(?,'yyyy-mm-dd hh24:mi:ss')");
+    EXPECT_EQ(get_first_arg("f('a,b', g(1,2), 3)"), "'a,b'");
+    EXPECT_EQ(get_first_arg("plain"), "plain");
+}
+
+TEST_F(value_text, byte_buffers_and_binary_display) {
+    const char wide[] = {'a', 0, 'b', 0, 'c', 0, 0, 0, 'x', 0};
+    EXPECT_EQ(nul_pos_wide(wide, sizeof wide), 6u);
+    EXPECT_EQ(nul_pos_ansi("ab\0c", 4), 2u);
+    std::vector<char> buf;
+    text_to_byte_buffer("abcdef", 3, buf);
+    EXPECT_EQ(std::string(buf.data(), buf.size()), std::string("abc\0", 4));
+
+    const char bytes[] = {1, 2, static_cast<char>(0xFF)};
+    EXPECT_EQ(col_bytes_to_text(bytes, 3, 1, false, false), "0102FF");
+    EXPECT_EQ(col_bytes_to_text(bytes, 3, 2, false, false), "0102FF");
+    EXPECT_EQ(col_bytes_to_text("AB", 2, 2, false, false), "AB");
+    EXPECT_EQ(col_bytes_to_text(bytes, 3, 0, false, false), std::string(bytes, 3));
+    const char ebcdic[] = {static_cast<char>(0xC1), static_cast<char>(0xC2), 0x40};
+    EXPECT_EQ(col_bytes_to_text(ebcdic, 3, 1, false, true), "AB");
+
+    decimal_comma = true;
+    EXPECT_EQ(format_general(1.5, 15), "1,5");
+    decimal_comma = false;
+    EXPECT_EQ(format_general(1e20, 15), "1E+20");
+    EXPECT_EQ(format_general(0.1f, 7), "0.1");
+}
+
+TEST_F(value_text, long_value_file_names) {
+    lob_temp_dir = "/tmp/vyx-lobs";
+    lob_file_seq = 3;
+    rows_fetched = 15;
+    EXPECT_EQ(lob_file_name(7, {}), "/tmp/vyx-lobs/vyx03/vyx0300715");
+    getone_options o;
+    o.folder = "/data/out";
+    o.prefix = "img";
+    o.ext = "jpg";
+    rows_fetched = 3;
+    EXPECT_EQ(lob_file_name(12, o), "/data/out/img_00000003012.jpg");
+}
+
+TEST_F(value_text, result_buffers_follow_the_column_limit) {
+    cache_size = 100;
+    alloc_fetch_buffers();
+    EXPECT_EQ(result_cols.size(), 101u);
+    EXPECT_EQ(row_values.size(), 101u);
+    for (int size : {99, 5001}) {
+        cache_size = size;
+        alloc_fetch_buffers();
+        EXPECT_EQ(row_values.size(), 101u);
+    }
+    cache_size = 5000;
+    alloc_fetch_buffers();
+    EXPECT_EQ(result_cols.size(), 5001u);
+}
+
+}  // namespace
+}  // namespace vyx
