@@ -1,0 +1,24 @@
+#pragma once
+// The few statements the connection subsystem runs for its own purposes,
+// through the ODBC statement layer: the first row of a small query, and the
+// driver's type list for a new profile group.
+//
+// UI thread only.
+#include <string>
+#include <vector>
+
+#include "core/conn_table.h"
+
+namespace vyx {
+
+// The values of the first row of a query on connection dbnum as text
+// (element 0 is column 1); empty when the query fails or returns no row.
+std::vector<std::string> query_first_row(int dbnum, const std::string& sql);
+
+// Fills the type list of the connection's profile group from the driver
+// (SQLGetTypeInfo, at most 80 types): type and DDL name, SQL type, whether
+// the create parameters name a length or precision and a scale, and the
+// literal prefix. Errors are reported as "getODBCcoltypes".
+void fill_driver_types(odbc_handle hdbc, int dbnum);
+
+}  // namespace vyx

@@ -1,0 +1,105 @@
+#include "connect/conn_string.h"
+
+#include <algorithm>
+
+#include "core/text_basics.h"
+
+namespace vyx {
+namespace {
+
+bool is_password_key(const std::string& key) {
+    std::string k = to_lower(key);
+    return k == "pwd" || k == "password";
+}
+
+// The position of the ";" that ends the text starting at from (its size
+// when there is none).
+size_t attr_end(const std::string& s, size_t from) {
+    size_t end = s.find(';', from);
+    return end == std::string::npos ? s.size() : end;
+}
+
+// One attribute starting at pos; pos moves past its ";". The raw text of
+// the attribute (as written, without the ";") goes to raw.
+conn_attribute next_attribute(const std::string& s, size_t& pos, std::string& raw) {
+    conn_attribute a;
+    size_t eq = s.find('=', pos);
+    size_t end = attr_end(s, pos);
+    if (eq == std::string::npos || eq > end) {
+        a.key = trim(s.substr(pos, end - pos));
+    } else {
+        a.key = trim(s.substr(pos, eq - pos));
+        size_t i = s.find_first_not_of(' ', eq + 1);
+        if (i != std::string::npos && s[i] == '{') {
+            // A braced value runs to its closing brace; "}}" stands for "}".
+            for (++i; i < s.size(); ++i) {
+                if (s[i] == '}' && !(i + 1 < s.size() && s[i + 1] == '}')) break;
+                a.value += s[i];
+                if (s[i] == '}') ++i;
+            }
+            end = attr_end(s, std::min(i + 1, s.size()));
+        } else {
+            a.value = trim(s.substr(eq + 1, end - eq - 1));
+        }
+    }
+    raw = s.substr(pos, end - pos);
+    pos = end + 1;
+    return a;
+}
+
+}  // namespace
+
+std::vector<conn_attribute> parse_conn_string(const std::string& conn_str) {
+    std::vector<conn_attribute> attrs;
+    std::string raw;
+    for (size_t pos = 0; pos < conn_str.size();) {
+        conn_attribute a = next_attribute(conn_str, pos, raw);
+        if (!a.key.empty() || !a.value.empty()) attrs.push_back(a);
+    }
+    return attrs;
+}
+
+std::string brace_value(const std::string& value) {
+    if (value.find_first_of(";{}=") == std::string::npos) return value;
+    return "{" + replace_all(value, "}", "}}") + "}";
+}
+
+std::string conn_attr(const std::string& key, const std::string& value) {
+    return key + "=" + brace_value(value) + ";";
+}
+
+std::string append_attr(const std::string& conn_str, const std::string& attr) {
+    if (conn_str.empty() || conn_str.back() == ';') return conn_str + attr;
+    return conn_str + ";" + attr;
+}
+
+std::string conn_attr_value(const std::string& conn_str, const std::string& key) {
+    std::string value;
+    for (const conn_attribute& a : parse_conn_string(conn_str))
+        if (iequals(a.key, key)) value = a.value;
+    return value;
+}
+
+std::string conn_str_driver(const std::string& conn_str) {
+    return conn_attr_value(conn_str, "driver");
+}
+
+std::string strip_password(const std::string& conn_str, std::string& password) {
+    password.clear();
+    bool found = false;
+    std::string out, raw;
+    for (size_t pos = 0; pos < conn_str.size();) {
+        conn_attribute a = next_attribute(conn_str, pos, raw);
+        if (is_password_key(a.key)) {
+            if (!found) password = a.value;
+            found = true;
+            continue;
+        }
+        if (trim(raw).empty()) continue;
+        out += raw + ";";
+    }
+    if (!conn_str.empty() && conn_str.back() != ';' && !out.empty()) out.pop_back();
+    return out;
+}
+
+}  // namespace vyx

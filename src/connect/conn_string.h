@@ -1,0 +1,43 @@
+#pragma once
+// ODBC connection strings: "key=value;" attributes, where a value in braces
+// may hold ";", "=" and "}}" (a doubled closing brace stands for one).
+//
+// Thread-safe: no shared state.
+#include <string>
+#include <vector>
+
+namespace vyx {
+
+struct conn_attribute {
+    std::string key;    // as written, blanks around it removed
+    std::string value;  // braces removed, "}}" made "}"
+};
+
+// The attributes in order. Text without "=" before the next ";" is an
+// attribute with an empty value.
+std::vector<conn_attribute> parse_conn_string(const std::string& conn_str);
+
+// The value as it may stand in a connection string: in braces (with "}"
+// doubled) when it holds ";", "{", "}" or "=", else unchanged.
+std::string brace_value(const std::string& value);
+
+// key + "=" + brace_value(value) + ";".
+std::string conn_attr(const std::string& key, const std::string& value);
+
+// The connection string with attr (which ends with ";") added as an
+// attribute of its own: a ";" is put before it unless the string is empty
+// or already ends with one.
+std::string append_attr(const std::string& conn_str, const std::string& attr);
+
+// The value of the last attribute named key (any case); "" when none.
+std::string conn_attr_value(const std::string& conn_str, const std::string& key);
+
+// The driver named by the last "driver=" attribute, braces removed; "" when
+// the string names none.
+std::string conn_str_driver(const std::string& conn_str);
+
+// The connection string without its PWD= and PASSWORD= attributes (any
+// case); password receives the value of the first of them ("" when none).
+std::string strip_password(const std::string& conn_str, std::string& password);
+
+}  // namespace vyx

@@ -1,0 +1,27 @@
+#pragma once
+// The demo data source and the connection trace.
+//
+// UI thread only.
+#include <string>
+
+namespace vyx {
+
+// Writes the connection's DBMS, driver, profile, type code and ODBC
+// capabilities to the debug trace (nothing while the trace is off).
+void trace_conn_info(int dbnum);
+
+// The name the demo data source is registered under.
+inline const std::string demo_dsn = "VYXDemo";
+
+// The folder of the files the program ships (the demo database script):
+// $VYX_DATA, else "data" beside the program, else the source tree's.
+std::string shipped_data_dir();
+
+// Builds the demo database (an SQLite file in the user's data folder, from
+// the shipped script "vyxdemo.sql"; an existing file is kept) and registers
+// it as the user data source "VYXDemo" with the SQLite3 driver and
+// StepAPI=1. With show_messages the outcome is shown. True on success (the
+// sign-on window then hides its "&Demo" menu item).
+bool setup_demo_database(bool show_messages);
+
+}  // namespace vyx

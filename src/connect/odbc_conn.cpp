@@ -1,0 +1,61 @@
+#include "connect/odbc_conn.h"
+
+#include <sql.h>
+#include <sqlext.h>
+#include <sqlucode.h>
+
+#include "odbc/diag.h"
+#include "odbc/wide_text.h"
+
+namespace vyx {
+
+dbc_guard::~dbc_guard() {
+    if (!h_) return;
+    if (connected_) SQLDisconnect(h_);
+    SQLFreeHandle(SQL_HANDLE_DBC, h_);
+}
+
+odbc_handle dbc_guard::release() {
+    odbc_handle h = h_;
+    h_ = nullptr;
+    return h;
+}
+
+std::string get_info_text(odbc_handle hdbc, std::uint16_t info) {
+    std::u16string buf(256, u'\0');
+    SQLSMALLINT len = 0;
+    SQLRETURN rc = SQLGetInfoW(hdbc, info, buf.data(),
+                               static_cast<SQLSMALLINT>(buf.size() * sizeof(char16_t)), &len);
+    if (!SQL_SUCCEEDED(rc)) return "";
+    size_t units = std::min(buf.size() - 1,
+                            static_cast<size_t>(std::max<SQLSMALLINT>(len, 0)) / sizeof(char16_t));
+    buf.resize(units);
+    return odbc_detail::from_utf16(buf.substr(0, buf.find(u'\0')));
+}
+
+std::uint16_t get_info_u16(odbc_handle hdbc, std::uint16_t info) {
+    SQLUSMALLINT value = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfoW(hdbc, info, &value, sizeof value, nullptr))) return 0;
+    return value;
+}
+
+std::uint32_t get_info_u32(odbc_handle hdbc, std::uint16_t info) {
+    SQLUINTEGER value = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfoW(hdbc, info, &value, sizeof value, nullptr))) return 0;
+    return value;
+}
+
+bool has_function(odbc_handle hdbc, std::uint16_t function) {
+    SQLUSMALLINT supported = 0;
+    return SQL_SUCCEEDED(SQLGetFunctions(hdbc, function, &supported)) && supported == 1;
+}
+
+std::string disconnect_handle(odbc_handle hdbc) {
+    if (!hdbc) return "";
+    SQLRETURN rc = SQLDisconnect(hdbc);
+    if (!SQL_SUCCEEDED(rc)) return SqlErrMsgD(hdbc, "SQLDisconnect");
+    SQLFreeHandle(SQL_HANDLE_DBC, hdbc);
+    return "";
+}
+
+}  // namespace vyx

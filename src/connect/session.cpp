@@ -1,0 +1,103 @@
+#include "connect/session.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <cstdint>
+
+#include "connect/sign_on.h"
+#include "core/conn_table.h"
+#include "core/errors.h"
+#include "core/hooks.h"
+#include "core/host.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "core/utf8.h"
+#include "odbc/diag.h"
+#include "odbc/odbc_state.h"
+#include "odbc/prepare.h"
+#include "odbc/transactions.h"
+
+namespace vyx {
+namespace {
+
+const std::string crlf = "\r\n";
+
+void show_signon_error(const std::string& text) {
+    msg_request r;
+    r.text = "Signon failed" + crlf + text;
+    r.title = "Signon Error";
+    r.icon = msg_icon::error;
+    current_host().show_msgbox(r);
+}
+
+}  // namespace
+
+void do_reconnect(int dbnum, const std::function<void(const std::string&)>& status) {
+    if (!valid_dbnum(dbnum)) return;
+    conn_info& c = conns[dbnum];
+    const std::string name = c.conn_name;
+    if (!c.idle_closed) {
+        if (c.txn_mode &&
+            ask(tran_message(5, dbnum) + crlf + "Do you still want to disconnect?",
+                msg_buttons::yes_no, msg_answer::no, msg_icon::warning) == msg_answer::no)
+            return;
+        write_debug("Disconnect ", std::to_string(dbnum), name,
+                    std::to_string(reinterpret_cast<std::uintptr_t>(c.hdbc)));
+        SQLRETURN rc = SQLDisconnect(c.hdbc);
+        last_rc = rc;
+        if (SQL_SUCCEEDED(rc)) {
+            last_rc = SQLFreeHandle(SQL_HANDLE_DBC, c.hdbc);
+            c.hdbc = nullptr;
+        } else {
+            last_err_msg = SqlErrMsgD(c.hdbc, "SQLDisconnect");
+            msgbox("Note: error disconnecting from database " + name + crlf + last_err_msg);
+        }
+    }
+    do_conn_args a;
+    a.dbnum = dbnum;
+    a.conn_str = c.conn_str_in;
+    a.dsn = c.dsn;
+    a.uid = c.uid;
+    a.pwd = c.pwd;
+    a.database = c.database;
+    a.prompt_mode = c.prompt_mode;
+    a.connect_as = c.connect_as;
+    a.status = status;
+    a.reconnect = true;
+    last_err_msg = do_conn(a);
+    current_host().restore_cursor();
+    if (!last_err_msg.empty()) show_signon_error(last_err_msg);
+    if (status) status("Signon to " + name + (last_err_msg.empty() ? " successful" : " failed"));
+}
+
+void set_rowcount(int dbnum, std::int32_t rows) {
+    SQLExecD(dbnum, "set rowcount " + std::to_string(rows), false, true, true);
+    conns[dbnum].rowcount_set = rows;
+}
+
+void set_current_schema(int dbnum, const std::string& schema) {
+    const std::string sql = schema.empty()
+                                ? "set schema user"
+                                : "set schema '" + replace_all(upper_text(schema), "'", "''") + "'";
+    SQLExecD(dbnum, sql, true, true, true);
+}
+
+void set_oracle_nls_formats(const std::string& format, int dbnum) {
+    conns[dbnum].date_fmt = format;
+    const std::string sent = replace_all(format, "mmm", "mon");
+    last_err_msg =
+        SQLExecD(dbnum, "alter session set nls_date_format = '" + sent + "'", false, true, true);
+    if (!last_err_msg.empty()) show_error("Warning: cannot set Oracle NLS_DATE_FORMAT to " + sent);
+    last_err_msg =
+        SQLExecD(dbnum, "alter session set nls_timestamp_format = 'yyyy-mm-dd hh24:mi:ss.ff'",
+                 false, true, true);
+}
+
+void do_use_database(int dbnum) {
+    const std::string& db = conns[dbnum].database;
+    const std::string name = hooks().quote_name ? hooks().quote_name(dbnum, db) : db;
+    last_err_msg = SQLExecD(dbnum, "use " + name, false, false, true);
+}
+
+}  // namespace vyx

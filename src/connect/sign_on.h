@@ -1,0 +1,64 @@
+#pragma once
+// Signing a connection slot on to a data source (do_conn): opening the ODBC
+// connection, reading what the driver says about the DBMS, deciding the
+// DBMS type and conventions, choosing and loading the DBMS profile, naming
+// the connection's files, recording the sign-on in the recent list and
+// creating the connection's Database Explorer (through conn_hooks()).
+//
+// Values the sign-on puts into a connection string (data source, user,
+// password, database, application name) are brace-quoted when they hold
+// ";", "{", "}" or "=".
+//
+// UI thread only. The driver's own dialogs (prompt modes 1 and 2) run
+// inside the call.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/conn_table.h"
+
+namespace vyx {
+
+struct do_conn_args {
+    int dbnum = 0;         // the slot 1 to 20, chosen by the caller
+    std::string conn_str;  // in/out: a full connection string, or "" to build one
+    std::string dsn;       // data source, or the name a connection string is known by
+    std::string uid, pwd, database;
+    // 0 no prompt, 1 prompt for missing information, 2 prompted sign-on.
+    std::int32_t prompt_mode = 0;
+    void* hwnd = nullptr;                            // parent of the driver's dialogs
+    std::function<void(const std::string&)> status;  // progress texts; may be empty
+    bool reconnect = false;      // sign the slot on again, keeping its name and group
+    bool save_recent = false;    // put the sign-on at the top of the recent list
+    bool save_pwd = false;       // keep the password, encrypted, in that entry
+    std::string connect_as;      // Oracle privilege ("sysdba", "sysoper") or ""
+    bool prompt_forced = false;  // the recent entry then keeps prompt mode 0
+    std::string driver;          // in/out: the driver description or ""; on return SQL_DRIVER_NAME
+};
+
+// Signs the slot on. Returns "" when it is signed on; "100" when the driver
+// reported no data (its dialog was cancelled, or the information was not
+// enough: the reason is in the status); otherwise a message for the caller
+// to show, with the slot left free.
+//
+// A machine-wide Settings/DriverList restricts the drivers: every driver
+// the connection can reach (the data source's, the connection string's
+// DRIVER=, the data source its DSN= names) must be an item of the list.
+std::string do_conn(do_conn_args& args);
+
+inline const std::string not_authorised_text = "You are not authorised to connect to this database";
+
+// Signs slot dbnum on to a data file named on the command line (".mdb",
+// ".xls", ".csv" or ".dbf", by its last four characters in any case) through
+// the installed driver that handles its kind. Nothing happens for another
+// ending or when no such driver is installed; a failed sign-on shows only
+// what do_conn reports itself.
+void open_file_database(int dbnum, const std::string& path);
+
+// Closes connection dbnum: disconnects, frees its handle and empties the
+// slot; its profile group becomes free when no other open connection uses
+// it. Returns "" or the error text of a failed disconnect (the slot is
+// emptied anyway).
+std::string close_connection(int dbnum);
+
+}  // namespace vyx

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "connect/conn_string.h"
+#include "connect/dsn_lists.h"
+#include "connect/inifiles.h"
+#include "connect/profile_tables.h"
+#include "connect/sign_on.h"
+#include "connect_fixture.h"
+#include "core/conn_table.h"
+
+namespace vyx {
+namespace {
+
+class sign_on_pg : public test::connect_test {
+  protected:
+    // Registers the test server as the data source "pgdb"; false without one.
+    bool register_server() {
+        server_ = test::pg_connection_string();
+        if (server_.empty()) return false;
+        uid_ = conn_attr_value(server_, "Uid");
+        pwd_ = conn_attr_value(server_, "Pwd");
+        if (!add_user_data_source("pgdb", "PostgreSQL Unicode",
+                                  {{"Servername", conn_attr_value(server_, "Server")},
+                                   {"Port", conn_attr_value(server_, "Port")},
+                                   {"Database", conn_attr_value(server_, "Database")}}))
+            return false;
+        set_default_inifiles(false);
+        return true;
+    }
+    std::string connect(int dbnum, const std::string& uid, const std::string& pwd) {
+        do_conn_args a;
+        a.dbnum = dbnum;
+        a.dsn = "pgdb";
+        a.uid = uid;
+        a.pwd = pwd;
+        return do_conn(a);
+    }
+    std::string server_, uid_, pwd_;
+};
+
+TEST_F(sign_on_pg, two_sign_ons_share_the_postgresql_profile) {
+    VYX_REQUIRE_PG(pg);
+    ASSERT_TRUE(register_server());
+    write("cfg/postgresql.cfg",
+          "menu1;&Show\n&Tables;1;1;T;\nqueries\n"
+          "1;S;Tables within;select table_name from information_schema.tables;Name;2000;\n");
+    ASSERT_EQ(connect(1, uid_, pwd_), "");
+    ASSERT_EQ(connect(2, uid_, pwd_), "");
+    EXPECT_EQ(conns[1].conn_name, "pgdb");
+    EXPECT_EQ(conns[2].conn_name, "pgdb (2)");
+    EXPECT_EQ(conns[1].dbms_type, "P");
+    EXPECT_EQ(conns[1].rowid_name, "oid");
+    EXPECT_EQ(conns[1].schema_term, "x");
+    EXPECT_EQ(conns[1].db_user, uid_);
+    EXPECT_FALSE(conns[1].use_odbc_catalog);
+    const int g = conns[1].profile_group;
+    EXPECT_EQ(conns[2].profile_group, g);
+    EXPECT_EQ(prof_hdr[g].cfg_file, ini_dir + "/postgresql.cfg");
+    EXPECT_EQ(prof_query_list[g][1].caption, "&Tables");
+    EXPECT_EQ(prof_queries[g][1].title, "Tables within");
+    EXPECT_GT(prof_type_count[g], 10);
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(sign_on_pg, a_missing_profile_is_reported) {
+    VYX_REQUIRE_PG(pg);
+    ASSERT_TRUE(register_server());
+    ASSERT_EQ(connect(1, uid_, pwd_), "");
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0], "Could not find database config file " + ini_dir +
+                                 "/postgresql.cfg\r\nSystem started in default mode");
+    EXPECT_TRUE(conns[1].use_odbc_catalog);
+    EXPECT_EQ(prof_hdr[conns[1].profile_group].cfg_file, builtin_profile_path);
+    EXPECT_EQ(conns[1].dbms_type, "P");
+}
+
+TEST_F(sign_on_pg, a_password_holding_separators_stays_one_value) {
+    VYX_REQUIRE_PG(pg);
+    ASSERT_TRUE(register_server());
+    // Unquoted, the text after ";" would be an attribute of its own and the
+    // sign-on would reach the database "postgres" with the right password.
+    std::string result = connect(1, uid_, pwd_ + ";Database=postgres");
+    EXPECT_NE(result.find("password authentication failed"), std::string::npos) << result;
+    EXPECT_EQ(conns[1].conn_name, "");
+    EXPECT_EQ(connect(1, uid_, pwd_), "");
+}
+
+}  // namespace
+}  // namespace vyx
