@@ -13,6 +13,7 @@
 #include "output/services.h"
 #include "platform/system.h"
 #include "qbuilder/services.h"
+#include "sqltext/services.h"
 
 namespace vyx {
 
@@ -23,6 +24,7 @@ void install_engine_services() {
     install_qbuilder_services();
     install_loader_services();
     install_compare_services();
+    install_sqltext_services();
 }
 
 void read_command_line(const std::vector<std::string>& args) {

@@ -1,0 +1,154 @@
+#include "sqltext/ident_quote.h"
+
+#include <array>
+#include <string_view>
+
+#include "core/conn_table.h"
+#include "core/options.h"
+#include "core/text_basics.h"
+#include "core/utf8.h"
+
+namespace vyx {
+
+namespace {
+
+// Words quoted on a DBMS although they hold nothing special.
+struct reserved_words {
+    bool (*applies)(const conn_info&);
+    std::array<std::string_view, 5> words;
+};
+
+const std::array<reserved_words, 4> reserved_table{{
+    {[](const conn_info& c) { return c.is_mssyb; },
+     {"COUNT", "PRIMARY", "DEFAULT", "KEY", "GROUP"}},
+    {[](const conn_info& c) { return c.is_db2; }, {"DEFAULT"}},
+    {[](const conn_info& c) { return c.dbms_type == "A"; }, {"DATE", "DATABASE"}},
+    {[](const conn_info& c) { return c.dbms_type == "H"; }, {"CLOSE", "INT"}},
+}};
+
+bool is_reserved(const conn_info& c, const std::string& name) {
+    const std::string upper = to_upper(name);
+    for (const reserved_words& row : reserved_table) {
+        if (!row.applies(c)) continue;
+        for (std::string_view w : row.words) {
+            if (!w.empty() && upper == w) return true;
+        }
+    }
+    return false;
+}
+
+// An ASCII character that no DBMS takes in an unquoted name. "#" and "@"
+// have rules of their own; bytes of non-ASCII characters count as letters.
+bool is_special_char(unsigned char c) {
+    if (c >= 0x80) return false;
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return false;
+    return c != '_' && c != '$' && c != '#' && c != '@';
+}
+
+bool has_special_char(const std::string& name) {
+    for (unsigned char c : name) {
+        if (is_special_char(c)) return true;
+    }
+    return name[0] == '@';
+}
+
+// The name stands wholly in the quotes: it opens with open, closes with
+// close, and every close inside is doubled.
+bool is_enclosed(const std::string& name, char open, char close) {
+    if (name.size() < 2 || name.front() != open || name.back() != close) return false;
+    for (std::size_t i = 1; i + 1 < name.size(); ++i) {
+        if (name[i] != close) continue;
+        if (i + 2 < name.size() && name[i + 1] == close) {
+            ++i;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string enclose(const std::string& name, char open, char close) {
+    std::string out(1, open);
+    for (char c : name) {
+        out += c;
+        if (c == close) out += c;
+    }
+    out += close;
+    return out;
+}
+
+const conn_info* conn_of(int dbnum) {
+    return valid_dbnum(dbnum) ? &conns[dbnum] : nullptr;
+}
+
+// Why a name needs quoting apart from its first character and the
+// always-quote option (steps that need no connection come first).
+bool needs_quotes(const conn_info* c, const std::string& name, bool ignore_case) {
+    if (has_special_char(name)) return true;
+    if (!c) return false;
+    if (name.find('#') != std::string::npos && c->dbms_type != "E") return true;
+    if (!ignore_case) {
+        if (c->ident_case == 1 && name != upper_text(name)) return true;
+        if (c->ident_case == 2 && name != lower_text(name)) return true;
+    }
+    if (is_reserved(*c, name)) return true;
+    return unicode_names && holds_wide_char(name);
+}
+
+}  // namespace
+
+bool holds_wide_char(const std::string& text) {
+    // A UTF-8 lead byte of 0xC4 or above starts a character of code 256 or more.
+    for (unsigned char c : text) {
+        if (c >= 0xC4 && c != 0xFF) return true;
+    }
+    return false;
+}
+
+std::string quote_name(int dbnum, const std::string& name, bool ignore_case, bool plain_quotes) {
+    const conn_info* c = conn_of(dbnum);
+    if (c && c->dbms_type == "L" && !name.empty() && name.back() == '$')
+        return enclose(name, '[', ']');
+    if (name.empty()) return name;
+    char open = '"';
+    char close = '"';
+    if (c && !plain_quotes && !c->quote_open.empty()) {
+        open = c->quote_open[0];
+        close = c->quote_close.empty() ? open : c->quote_close[0];
+    }
+    const bool no_quoting = open == ' ';
+    if (no_quoting) open = close = '"';
+    // Already quoted: only when it is properly closed; a name that merely
+    // starts with a quote is quoted like any other.
+    if (is_enclosed(name, open, close) || is_enclosed(name, '"', '"')) return name;
+    bool quote = name[0] == open || name[0] == '"' || (name[0] >= '0' && name[0] <= '9');
+    if (!quote && no_quoting) return name;
+    if (!quote) quote = quote_names == 1 || needs_quotes(c, name, ignore_case);
+    return quote ? enclose(name, open, close) : name;
+}
+
+std::string qualify_name(int dbnum, const std::string& schema, const std::string& name,
+                         bool quote_parts, const std::string& catalog, bool keep_public,
+                         bool ignore_case) {
+    if (name.empty()) return "";
+    const conn_info* c = conn_of(dbnum);
+    const std::string type = c ? c->dbms_type : "";
+    std::string bare = trim_blanks(name);
+    std::string owner = schema;
+    if (quote_parts) {
+        bare = quote_name(dbnum, bare, ignore_case);
+        owner = quote_name(dbnum, owner, ignore_case);
+    }
+    std::string result = bare;
+    if (!owner.empty()) {
+        const char* sep = type == "4" && iseries_sys_naming ? "/" : ".";
+        result = trim_blanks(owner) + (bare.empty() ? "" : sep) + bare;
+        if (!keep_public && c && type == "O" && owner == "PUBLIC") result = bare;
+    }
+    if (catalog.empty()) return result;
+    if (type == "I") return catalog + ":" + result;
+    const bool keep_schema_place = schema.empty() && c && !c->schema_term.empty();
+    return quote_name(dbnum, catalog) + (keep_schema_place ? ".." : ".") + result;
+}
+
+}  // namespace vyx

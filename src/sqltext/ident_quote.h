@@ -1,0 +1,39 @@
+#pragma once
+// Identifier quoting and qualification. Every piece of the program that
+// writes SQL naming a table or a column passes each name through
+// quote_name and builds qualified names with qualify_name, so the DBMS's
+// rules live here alone: its quote characters, which names need quoting
+// (leading digit, special characters, letter case against the DBMS's
+// identifier case, a few reserved words, wide characters) and how the
+// parts of a name are joined.
+//
+// Pure functions of their arguments, the connection record and the options
+// quote_names ("Always Quote table and column names"), unicode_names and
+// iseries_sys_naming. UI thread only (they read that shared state).
+#include <string>
+
+namespace vyx {
+
+// The name, quoted when it needs it. A name that already stands in the
+// quotes (opening quote, closing quote, each closing quote inside doubled)
+// comes back unchanged; any other name that needs quoting is enclosed, each
+// closing quote inside it doubled. ignore_case: the letter case never
+// causes quoting. plain_quotes: double quotes whatever the connection uses.
+// dbnum 0: no connection, double quotes and only the rules that need none.
+std::string quote_name(int dbnum, const std::string& name, bool ignore_case = false,
+                       bool plain_quotes = false);
+
+// schema + separator + name, preceded by the catalog: "." between parts
+// ("/" on DB2 for iSeries with system naming), ":" after an Informix
+// database, ".." when a catalog is given without a schema on a DBMS that has
+// schemas; Oracle's PUBLIC schema is dropped unless keep_public. With
+// quote_parts the schema and the name go through quote_name; the catalog
+// always does (except on Informix). An empty name gives the empty text.
+std::string qualify_name(int dbnum, const std::string& schema, const std::string& name,
+                         bool quote_parts, const std::string& catalog = "",
+                         bool keep_public = false, bool ignore_case = false);
+
+// True when the text holds a character of code 256 or more.
+bool holds_wide_char(const std::string& text);
+
+}  // namespace vyx

@@ -1,0 +1,265 @@
+#include "sqltext/sql_literals.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "connect/profile_tables.h"
+#include "core/conn_table.h"
+#include "core/encodings.h"
+#include "core/options.h"
+#include "core/sql_lines.h"
+#include "core/startup.h"
+#include "core/text_basics.h"
+#include "core/text_helpers.h"
+#include "core/utf8.h"
+#include "sqltext/sql_types.h"
+#include "sqltext/text_parts.h"
+
+namespace vyx {
+
+namespace {
+
+const conn_info* conn_of(int dbnum) {
+    return valid_dbnum(dbnum) ? &conns[dbnum] : nullptr;
+}
+
+std::string dbms_of(int dbnum) {
+    return valid_dbnum(dbnum) ? conns[dbnum].dbms_type : "";
+}
+
+bool is_null_value(const std::string& value, bool null_by_option) {
+    if (null_by_option) return !null_text.empty() && value == null_text;
+    return is_null_text(value);
+}
+
+bool all_of_text(const std::string& s, auto pred) {
+    return !s.empty() && std::all_of(s.begin(), s.end(),
+                                     [&](char c) { return pred(static_cast<unsigned char>(c)); });
+}
+
+bool is_integer_text(const std::string& value) {
+    std::string v = trim_blanks(value);
+    if (!v.empty() && (v[0] == '+' || v[0] == '-')) v.erase(0, 1);
+    return all_of_text(v, [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+bool is_hex_text(const std::string& s) {
+    return all_of_text(s, [](unsigned char c) { return std::isxdigit(c) != 0; });
+}
+
+// A keyword or a function call without arguments (CURRENT_DATE, current
+// timestamp, sysdate, now()): what a date value may be besides a date.
+bool is_date_expression(const std::string& value) {
+    std::string v = trim_blanks(value);
+    if (v.size() > 2 && v.compare(v.size() - 2, 2, "()") == 0) v.resize(v.size() - 2);
+    if (v.empty() || !(std::isalpha(static_cast<unsigned char>(v[0])) || v[0] == '_')) return false;
+    return all_of_text(v, [](unsigned char c) { return std::isalnum(c) || c == '_' || c == ' '; });
+}
+
+// The characters a date written between "#" may hold.
+bool is_date_text(const std::string& value) {
+    return all_of_text(value, [](unsigned char c) {
+        return std::isalnum(c) || c == ' ' || c == '-' || c == '/' || c == ':' || c == '.' ||
+               c == ',';
+    });
+}
+
+// One single-quoted literal, each quote inside doubled.
+bool is_single_literal(const std::string& value) {
+    if (value.size() < 2 || value.front() != '\'' || value.back() != '\'') return false;
+    for (std::size_t i = 1; i + 1 < value.size(); ++i) {
+        if (value[i] != '\'') continue;
+        if (i + 2 < value.size() && value[i + 1] == '\'') {
+            ++i;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string hash_delimited(int dbnum, const std::string& value) {
+    return is_date_text(value) ? "#" + value + "#" : quote_literal(dbnum, value);
+}
+
+// Oracle's TO_DATE of a value, its format the connection's date and time
+// formats cut to the value's length.
+std::string oracle_to_date(int dbnum, const std::string& value) {
+    if (is_null_text(value)) return value;
+    if (sqltext::istarts_with(value, "sys") &&
+        all_of_text(value, [](unsigned char c) { return std::isalnum(c) || c == '_'; }))
+        return value;
+    const conn_info* c = conn_of(dbnum);
+    std::string fmt = c ? c->date_fmt + " " + c->time_fmt : "";
+    fmt = left_chars(fmt, char_count(value));
+    fmt = replace_all(replace_all(replace_all(fmt, "mmm", "mon"), "nn", "mi"), "hh", "hh24");
+    return "TO_DATE(" + quote_literal(dbnum, value) + "," + quote_literal(0, fmt) + ")";
+}
+
+std::string bit_literal(int dbnum, const std::string& value) {
+    const std::string head = to_upper(trim_blanks(value)).substr(0, 4);
+    if (dbms_of(dbnum) == "Z") {
+        const std::string word = to_lower(trim_blanks(value));
+        if (word == "true" || word == "false" || is_integer_text(value)) return value;
+        return quote_literal(dbnum, value);
+    }
+    if (head == "TRUE") return "1";
+    if (head == "FALS") return "0";
+    return is_integer_text(value) ? trim_blanks(value) : quote_literal(dbnum, value);
+}
+
+std::string date_literal(int dbnum, const std::string& value, int type_code, bool use_to_date) {
+    const std::string dbms = dbms_of(dbnum);
+    if (value.empty()) return "Null";
+    if (dbms == "O" && use_to_date) return oracle_to_date(dbnum, value);
+    if (dbms == "H") {
+        const char* word = type_code == 9 ? "DATE " : type_code == 10 ? "TIME " : "TIMESTAMP ";
+        return word + quote_literal(dbnum, value);
+    }
+    const conn_info* c = conn_of(dbnum);
+    if (c && std::isdigit(static_cast<unsigned char>(value[0]))) {
+        return c->date_delim == "#" ? hash_delimited(dbnum, value) : quote_literal(dbnum, value);
+    }
+    return is_date_expression(value) ? value : quote_literal(dbnum, value);
+}
+
+std::string binary_literal(int dbnum, const std::string& value, int type_code, bool as_is) {
+    const conn_info* c = conn_of(dbnum);
+    std::string prepared = value;
+    if (!as_is) {
+        const std::string prefix = c ? c->hex_prefix : "";
+        const std::string suffix = c ? c->hex_suffix : "";
+        prepared = quote_literal(dbnum, value);
+        if (!prefix.empty() && value.compare(0, prefix.size(), prefix) == 0) {
+            std::string body = replace_all(value, "''", "'").substr(prefix.size());
+            if (!suffix.empty() && body.size() >= suffix.size() &&
+                body.compare(body.size() - suffix.size(), suffix.size(), suffix) == 0)
+                body.resize(body.size() - suffix.size());
+            if (is_hex_text(body) || body.empty()) prepared = prefix + body + suffix;
+        }
+    }
+    if (dbms_of(dbnum) != "O" || type_code != -3) return prepared;
+    if (value.empty()) return "";
+    std::string digits = str_to_hex(value);
+    if (sqltext::istarts_with(prepared, "0x") && is_hex_text(prepared.substr(2)))
+        digits = to_upper(prepared.substr(2));
+    return "HEXTORAW('" + digits + "')";
+}
+
+bool is_numeric_code(int code) {
+    return (code >= 2 && code <= 8) || code == -5 || code == -6;
+}
+bool is_integer_code(int code) {
+    return code == 4 || code == 5 || code == -5 || code == -6;
+}
+
+std::string number_literal(int dbnum, const std::string& value, bool integer) {
+    const bool valid = integer ? is_integer_text(value) : is_numeric_text(value);
+    return valid ? trim_blanks(value) : quote_literal(dbnum, value);
+}
+
+bool is_numeric_type_name(const std::string& name, const std::string& dbms) {
+    if (name.find("INT") != std::string::npos) return true;
+    for (const char* p : {"NUMB", "DOUB", "NUME", "CURR", "DECI", "COUN", "MONE", "REAL", "FLOA",
+                          "UNSIGN", "SIGNED"}) {
+        if (name.compare(0, std::char_traits<char>::length(p), p) == 0) return true;
+    }
+    return name == "LONG" && dbms != "O";
+}
+
+}  // namespace
+
+std::string get_sql_literal(int dbnum, const std::string& value, int type_code, int as_is_mode,
+                            bool use_to_date, bool null_by_option) {
+    if (is_null_value(value, null_by_option)) return "Null";
+    if (value == "(blank)") return "''";
+    const bool as_is = as_is_mode == 1;
+    if (is_numeric_code(type_code)) {
+        if (value.empty()) return "Null";
+        return number_literal(dbnum, value, is_integer_code(type_code));
+    }
+    switch (get_type_class(type_code)) {
+        case 'D':
+        case 'T':
+        case 'S':
+            return as_is ? value : date_literal(dbnum, value, type_code, use_to_date);
+        case 'B':
+            return binary_literal(dbnum, value, type_code, as_is);
+        case 'Y':
+            return as_is ? value : bit_literal(dbnum, value);
+        default:
+            return as_is ? value : quote_literal(dbnum, value);
+    }
+}
+
+std::string get_sql_literal_tname(int dbnum, const std::string& value, const std::string& type_name,
+                                  bool use_to_date, bool null_by_option) {
+    if (is_null_value(value, null_by_option)) return "NULL";
+    if (value == "(blank)") return "''";
+    const std::string name = to_upper(type_name);
+    const std::string dbms = dbms_of(dbnum);
+    const std::string s = quote_literal(dbnum, value);
+    auto starts = [&](const char* p) {
+        return name.compare(0, std::char_traits<char>::length(p), p) == 0;
+    };
+    std::string result = s;
+    if (starts("INTERV")) {
+        std::size_t blank = name.find(' ');
+        if (dbms == "H")
+            result = "INTERVAL " + s + (blank == std::string::npos ? "" : name.substr(blank));
+    } else if (is_numeric_type_name(name, dbms)) {
+        result = value.empty() ? value : number_literal(dbnum, value, false);
+    } else if (name == "BIT" || starts("BOOL")) {
+        result = bit_literal(dbnum, value);
+    } else if (starts("DATE")) {
+        if (dbms == "O" && use_to_date)
+            result = oracle_to_date(dbnum, value);
+        else if (dbms == "H")
+            result = "DATE " + s;
+    } else if (dbms == "H" && starts("TIMEST")) {
+        result = "TIMESTAMP " +
+                 (char_count(value) == 10 ? quote_literal(dbnum, value + " 00:00:00") : s);
+    } else if (dbms == "H" && starts("TIME")) {
+        result = "TIME " + s;
+    }
+    if (dbms == "A" && starts("DATE")) result = hash_delimited(dbnum, value);
+    return result;
+}
+
+std::string quote_by_type(int group, int dbnum, const std::string& value,
+                          const std::string& type_name) {
+    if (group < 1 || group > max_profile_groups) return value;
+    const int count = std::min<int>(prof_type_count[group], max_prof_types);
+    for (int i = 1; i <= count; ++i) {
+        const prof_type& t = prof_types[group][i];
+        if (!iequals(t.type_name, type_name)) continue;
+        if (t.literal_prefix.empty()) return value;
+        if (value == "(blank)") return "''";
+        if (is_single_literal(value)) return value;
+        if (t.literal_prefix == "#") return hash_delimited(dbnum, value);
+        return quote_literal(dbnum, value);
+    }
+    return value;
+}
+
+std::string format_export_value(const std::string& value, int type_code, std::int32_t indicator,
+                                bool show_length, bool quote_strings, std::int32_t max_length,
+                                bool trim, const std::string& sdelim) {
+    if (indicator < 0) return null_text;
+    auto cut = [&](const std::string& v) {
+        return max_length > 0 ? left_chars(v, static_cast<std::size_t>(max_length)) : v;
+    };
+    if (is_numeric_code(type_code)) return value;
+    if ((type_code == 12 || type_code == -1) && show_lengths && show_length)
+        return "(" + std::to_string(indicator) + ")" + cut(value);
+    if (type_code == 1 || type_code == 12 || type_code == -1) {
+        std::string s = cut(value);
+        if (!quote_strings) return s;
+        return sdelim + (trim ? rtrim_blanks(s) : s) + sdelim;
+    }
+    if (type_code == -7) return value == "0" ? "False" : value == "1" ? "True" : value;
+    if (get_type_class(type_code) == 'B') return value;
+    return cut(value);
+}
+
+}  // namespace vyx

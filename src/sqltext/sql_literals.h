@@ -1,0 +1,48 @@
+#pragma once
+// SQL literals from values the user typed or that were fetched (row edits,
+// WHERE conditions, compare scripts, loads, admin templates), by ODBC type
+// code, by type name or by the type list's literal prefix; and the text of a
+// fetched value for an export file.
+//
+// A value never reaches SQL unchecked: a value that is not a valid number of
+// its numeric or bit type is written as a quoted text literal, dates and
+// binary texts are quoted with quote_literal, and only a plain keyword or
+// function call (such as CURRENT_DATE or now()) passes unquoted as a date.
+// The as-is mode (1) is the caller's explicit request for an expression.
+//
+// "(blank)" stands for the empty string and always gives ''. NULL is the
+// text "NULL" (any case) or "(null)", or with null_by_option exactly the
+// option null_text (when it is not empty).
+//
+// UI thread only (reads the connection table and options).
+#include <cstdint>
+#include <string>
+
+namespace vyx {
+
+// The literal of a value of an ODBC SQL type code.
+std::string get_sql_literal(int dbnum, const std::string& value, int type_code, int as_is_mode,
+                            bool use_to_date, bool null_by_option);
+
+// The literal of a value of a type given by name (an empty numeric value
+// stays empty).
+std::string get_sql_literal_tname(int dbnum, const std::string& value, const std::string& type_name,
+                                  bool use_to_date, bool null_by_option);
+
+// The value quoted when the group's type list gives its type a literal
+// prefix ("#" on MS Access: a date between "#"); a value that already is
+// one single-quoted literal stays as it is.
+std::string quote_by_type(int group, int dbnum, const std::string& value,
+                          const std::string& type_name);
+
+// The text of a fetched value for an export file: null_text for a negative
+// indicator, "True"/"False" for bits, character values cut to max_length
+// characters (0: no cut) and, with quote_strings, enclosed in sdelim (the
+// export's string delimiter), right-trimmed first with trim; with
+// show_length and the option show_lengths, variable-length values get
+// "(" length ")" in front.
+std::string format_export_value(const std::string& value, int type_code, std::int32_t indicator,
+                                bool show_length, bool quote_strings, std::int32_t max_length,
+                                bool trim, const std::string& sdelim);
+
+}  // namespace vyx

@@ -1,0 +1,275 @@
+#include "sqltext/sql_scanner.h"
+
+#include "core/conn_table.h"
+
+namespace vyx {
+
+namespace {
+
+bool is_blank_byte(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+
+bool is_tag_start(unsigned char c) {
+    return c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80;
+}
+
+bool is_tag_byte(unsigned char c) {
+    return is_tag_start(c) || (c >= '0' && c <= '9');
+}
+
+// The length of the "$tag$" that opens a dollar-quoted literal at pos, or 0.
+std::size_t dollar_tag_length(std::string_view text, std::size_t pos) {
+    std::size_t i = pos + 1;
+    if (i < text.size() && text[i] != '$') {
+        if (!is_tag_start(static_cast<unsigned char>(text[i]))) return 0;
+        while (i < text.size() && is_tag_byte(static_cast<unsigned char>(text[i]))) ++i;
+    }
+    if (i >= text.size() || text[i] != '$') return 0;
+    return i + 1 - pos;
+}
+
+char lower_ascii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
+
+bool matches_at(std::string_view text, std::size_t pos, std::string_view word, bool ignore_case) {
+    if (word.size() > text.size() - pos) return false;
+    if (!ignore_case) return text.compare(pos, word.size(), word) == 0;
+    for (std::size_t k = 0; k < word.size(); ++k) {
+        if (lower_ascii(text[pos + k]) != lower_ascii(word[k])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool is_sql_word_byte(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '$' || c == '#' || c == '@' || c >= 0x80;
+}
+
+sql_dialect dialect_of(int dbnum, bool ident_quotes) {
+    sql_dialect d;
+    if (!valid_dbnum(dbnum)) return d;
+    const conn_info& c = conns[dbnum];
+    d.backslash_escapes = c.dbms_type == "Y";
+    d.dollar_quotes = c.dbms_type == "P";
+    if (ident_quotes && c.quote_open.size() == 1 && c.quote_open != "\"" && c.quote_open != " ") {
+        d.ident_open = c.quote_open[0];
+        d.ident_close = c.quote_close.size() == 1 ? c.quote_close[0] : d.ident_open;
+    }
+    return d;
+}
+
+sql_scanner::sql_scanner(std::string_view text, const sql_dialect& dialect, sql_lex_state state,
+                         std::size_t pos)
+    : text_(text), dialect_(dialect), state_(std::move(state)), pos_(pos) {}
+
+void sql_scanner::seek(std::size_t pos) {
+    pos_ = pos;
+    state_ = sql_lex_state{};
+}
+
+// Goes on with the literal, identifier or comment that is open, from pos_.
+void sql_scanner::scan_open(sql_token_span& token) {
+    const std::size_t n = text_.size();
+    std::size_t i = pos_;
+    bool closed = false;
+    switch (state_.open) {
+        case sql_token::string_literal:
+            while (i < n) {
+                char c = text_[i];
+                if (c == '\\' && dialect_.backslash_escapes) {
+                    i += 2;
+                } else if (c == '\'') {
+                    if (i + 1 < n && text_[i + 1] == '\'') {
+                        i += 2;
+                    } else {
+                        ++i;
+                        closed = true;
+                        break;
+                    }
+                } else {
+                    ++i;
+                }
+            }
+            break;
+        case sql_token::quoted_ident:
+            while (i < n) {
+                if (text_[i] != state_.close) {
+                    ++i;
+                } else if (i + 1 < n && text_[i + 1] == state_.close) {
+                    i += 2;
+                } else {
+                    ++i;
+                    closed = true;
+                    break;
+                }
+            }
+            break;
+        case sql_token::dollar_literal: {
+            std::size_t e = text_.find(state_.tag, i);
+            if (e != std::string_view::npos) {
+                i = e + state_.tag.size();
+                closed = true;
+            } else {
+                i = n;
+            }
+            break;
+        }
+        default: {  // block comment
+            std::size_t e = text_.find("*/", i);
+            if (e != std::string_view::npos) {
+                i = e + 2;
+                closed = true;
+            } else {
+                i = n;
+            }
+            break;
+        }
+    }
+    if (i > n) i = n;
+    token.kind = state_.open;
+    token.end = i;
+    token.closed = closed;
+    pos_ = i;
+    if (closed) state_ = sql_lex_state{};
+}
+
+bool sql_scanner::next(sql_token_span& token) {
+    const std::size_t n = text_.size();
+    if (pos_ >= n) return false;
+    token.begin = pos_;
+    token.closed = true;
+    if (state_.inside()) {
+        scan_open(token);
+        return true;
+    }
+    const char c = text_[pos_];
+    const char c2 = pos_ + 1 < n ? text_[pos_ + 1] : '\0';
+    auto open = [&](sql_token kind, std::size_t skip, char close = 0, std::string tag = {}) {
+        state_.open = kind;
+        state_.close = close;
+        state_.tag = std::move(tag);
+        pos_ += skip;
+        scan_open(token);
+    };
+    if (is_blank_byte(c)) {
+        std::size_t i = pos_;
+        while (i < n && is_blank_byte(text_[i])) ++i;
+        token.kind = sql_token::blank;
+        token.end = pos_ = i;
+    } else if (c == '\'') {
+        open(sql_token::string_literal, 1);
+    } else if (c == '"') {
+        open(sql_token::quoted_ident, 1, '"');
+    } else if (dialect_.ident_open != 0 && c == dialect_.ident_open) {
+        open(sql_token::quoted_ident, 1, dialect_.ident_close);
+    } else if (c == '-' && c2 == '-') {
+        std::size_t e = text_.find('\n', pos_);
+        token.kind = sql_token::line_comment;
+        token.end = pos_ = e == std::string_view::npos ? n : e;
+    } else if (c == '/' && c2 == '*') {
+        open(sql_token::block_comment, 2);
+    } else if (c == '$' && dialect_.dollar_quotes && dollar_tag_length(text_, pos_) > 0) {
+        std::size_t len = dollar_tag_length(text_, pos_);
+        open(sql_token::dollar_literal, len, 0, std::string(text_.substr(pos_, len)));
+    } else if (is_sql_word_byte(static_cast<unsigned char>(c))) {
+        std::size_t i = pos_;
+        while (i < n && is_sql_word_byte(static_cast<unsigned char>(text_[i]))) ++i;
+        token.kind = sql_token::word;
+        token.end = pos_ = i;
+    } else {
+        token.kind = sql_token::symbol;
+        token.end = ++pos_;
+    }
+    return true;
+}
+
+std::size_t sql_find(std::string_view text, std::string_view word, std::size_t from,
+                     const sql_dialect& dialect, sql_find_options options) {
+    if (word.empty() || from >= text.size()) return std::string_view::npos;
+    sql_scanner scanner(text, dialect, {}, from);
+    sql_token_span tok;
+    int parens = 0;
+    int brackets = 0;
+    while (scanner.next(tok)) {
+        if (!is_code(tok.kind)) continue;
+        for (std::size_t p = tok.begin; p < tok.end; ++p) {
+            if (parens == 0 && brackets == 0 && matches_at(text, p, word, options.ignore_case))
+                return p;
+            char c = text[p];
+            if (options.parens && c == '(') ++parens;
+            if (options.parens && c == ')' && parens > 0) --parens;
+            if (options.brackets && c == '[') ++brackets;
+            if (options.brackets && c == ']' && brackets > 0) --brackets;
+        }
+    }
+    return std::string_view::npos;
+}
+
+std::vector<std::string> sql_split(std::string_view text, std::string_view delimiter,
+                                   const sql_dialect& dialect, sql_find_options options) {
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t p = sql_find(text, delimiter, start, dialect, options);
+        if (p == std::string_view::npos) break;
+        pieces.emplace_back(text.substr(start, p - start));
+        start = p + delimiter.size();
+    }
+    pieces.emplace_back(start <= text.size() ? text.substr(start) : std::string_view());
+    return pieces;
+}
+
+std::vector<std::string> sql_split_list(std::string_view text, const sql_dialect& dialect) {
+    std::vector<std::string> items;
+    if (text.find_first_not_of(' ') == std::string_view::npos) return items;
+    for (std::string& piece : sql_split(text, ",", dialect, {.parens = true})) {
+        std::size_t b = piece.find_first_not_of(' ');
+        std::size_t e = piece.find_last_not_of(' ');
+        items.push_back(b == std::string::npos ? std::string() : piece.substr(b, e - b + 1));
+    }
+    return items;
+}
+
+std::string sql_one_line(std::string_view text, const sql_dialect& dialect) {
+    std::string out;
+    out.reserve(text.size());
+    sql_scanner scanner(text, dialect);
+    sql_token_span tok;
+    bool pending_blank = false;
+    while (scanner.next(tok)) {
+        if (tok.kind == sql_token::blank) {
+            pending_blank = !out.empty();
+            continue;
+        }
+        if (pending_blank) out += ' ';
+        pending_blank = false;
+        out.append(text.substr(tok.begin, tok.end - tok.begin));
+    }
+    return out;
+}
+
+std::size_t sql_find_line_comment(std::string_view text, const sql_dialect& dialect) {
+    sql_scanner scanner(text, dialect);
+    sql_token_span tok;
+    while (scanner.next(tok)) {
+        if (tok.kind == sql_token::line_comment) return tok.begin;
+    }
+    return std::string_view::npos;
+}
+
+std::size_t sql_count_code(std::string_view text, char c, const sql_dialect& dialect) {
+    sql_scanner scanner(text, dialect);
+    sql_token_span tok;
+    std::size_t count = 0;
+    while (scanner.next(tok)) {
+        if (tok.kind != sql_token::symbol) continue;
+        if (text[tok.begin] == c) ++count;
+    }
+    return count;
+}
+
+}  // namespace vyx

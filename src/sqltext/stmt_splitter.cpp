@@ -1,0 +1,240 @@
+#include "sqltext/stmt_splitter.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <stdexcept>
+
+#include "core/errors.h"
+#include "core/options.h"
+#include "core/splitters.h"
+#include "core/startup.h"
+#include "core/utf8.h"
+#include "sqltext/sql_scanner.h"
+
+namespace vyx {
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+bool is_word_char(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '#' ||
+           c == '@' || (static_cast<unsigned char>(c) & 0x80);
+}
+
+enum class delim_mode { slash_line, go_line, none, character };
+
+delim_mode current_delim_mode() {
+    if (delim_slash) return delim_mode::slash_line;
+    if (delim_go) return delim_mode::go_line;
+    if (sql_delim.empty() || sql_delim == " ") return delim_mode::none;
+    return delim_mode::character;
+}
+
+// Where one line ends a statement, and where its "--" comment starts.
+struct line_scan {
+    std::size_t delim = npos;
+    std::size_t delim_len = 0;
+    std::size_t comment = npos;
+};
+
+bool is_white(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool has_text(std::string_view s) {
+    return std::any_of(s.begin(), s.end(), [](char c) { return !is_white(c); });
+}
+
+}  // namespace
+
+// One call of get_next_sql_stmt: the statement buffer and the lexical state
+// that carries from line to line within the call.
+class stmt_reader {
+  public:
+    explicit stmt_reader(stmt_cursor& c)
+        : c_(c), dialect_(dialect_of(c.dbnum)), mode_(current_delim_mode()) {}
+
+    std::string run() {
+        c_.is_directive = false;
+        while (true) {
+            std::string_view line = c_.carried_line();
+            if (!buf_.empty() || !line.empty()) {
+                const bool comment_line = is_comment_line(line);
+                if (!(c_.skip_comments && comment_line)) {
+                    if (std::optional<std::string> stmt = process_line(comment_line)) return *stmt;
+                }
+            }
+            if (c_.end_of_input) {
+                c_.set_carried_line("");
+                buf_.erase(last_text_end(buf_));
+                return std::move(buf_);
+            }
+            ++c_.line_no;
+            c_.set_carried_line(c_.editor ? read_editor_line() : read_text_line());
+        }
+    }
+
+  private:
+    static std::size_t last_text_end(const std::string& s) {
+        std::size_t e = s.size();
+        while (e > 0 && is_white(s[e - 1])) --e;
+        return e;
+    }
+
+    // A comment line: "--" first, or on Oracle "REM " or "@" after blanks;
+    // never a directive, and never a line that continues a literal.
+    bool is_comment_line(std::string_view line) const {
+        if (state_.in_quotes()) return false;
+        std::size_t nb = line.find_first_not_of(' ');
+        std::size_t k = nb == npos ? line.size() : std::min(line.size(), nb + 5);
+        return iscomment(c_.dbnum, std::string(line.substr(0, k)));
+    }
+
+    std::optional<std::string> process_line(bool comment_line) {
+        std::string_view line = c_.carried_line();
+        if (c_.first_line == 0) c_.first_line = c_.line_no;
+        if (is_vyx_directive(std::string(line.substr(0, 5)))) {
+            if (has_text(buf_)) {
+                c_.set_carried_line(std::string(trim_view(line)));
+                return end_statement();
+            }
+            std::string directive(line);
+            c_.set_carried_line("");
+            c_.is_directive = true;
+            c_.first_line = c_.line_no;
+            return directive;
+        }
+        line_scan s = comment_line ? line_scan{} : scan_line(line);
+        if (s.delim != npos) {
+            std::string_view before = line.substr(0, s.delim);
+            if (has_text(before)) append(before);
+            keep_rest(s.delim + std::max<std::size_t>(s.delim_len, 1));
+            return end_statement();
+        }
+        std::string_view keep = line;
+        if (c_.skip_comments && s.comment != npos) keep = line.substr(0, s.comment);
+        bool was_empty = buf_.empty();
+        append(keep);
+        if (was_empty) c_.first_line = c_.line_no;
+        c_.set_carried_line("");
+        return std::nullopt;
+    }
+
+    // Where the line (not a comment line) ends the statement.
+    line_scan scan_line(std::string_view line) {
+        line_scan s;
+        if (line.empty()) return s;
+        // A delimiter line counts only outside literals and comments; "go"
+        // must stand as a word, so a line such as "goods_id" is SQL.
+        const bool open = state_.inside();
+        if (!open && mode_ == delim_mode::slash_line && line[0] == '/' &&
+            (line.size() < 2 || line[1] != '*')) {
+            s.delim = 0;
+            s.delim_len = 1;
+            return s;
+        }
+        if (!open && mode_ == delim_mode::go_line && line.size() >= 2 &&
+            (line[0] == 'g' || line[0] == 'G') && (line[1] == 'o' || line[1] == 'O') &&
+            (line.size() == 2 || !is_word_char(line[2]))) {
+            s.delim = 0;
+            s.delim_len = 2;
+            return s;
+        }
+        sql_scanner scanner(line, dialect_, state_);
+        sql_token_span tok;
+        while (scanner.next(tok)) {
+            if (tok.kind == sql_token::line_comment) {
+                s.comment = tok.begin;
+                break;
+            }
+            if (mode_ == delim_mode::character && is_code(tok.kind) &&
+                line.compare(tok.begin, sql_delim.size(), sql_delim) == 0) {
+                s.delim = tok.begin;
+                s.delim_len = sql_delim.size();
+                break;
+            }
+        }
+        state_ = scanner.state();
+        return s;
+    }
+
+    static std::string_view trim_view(std::string_view s) {
+        std::size_t b = s.find_first_not_of(' ');
+        if (b == npos) return {};
+        return s.substr(b, s.find_last_not_of(' ') - b + 1);
+    }
+
+    // The carried line becomes its own rest from offset `from` (of the
+    // unread part), trimmed of blanks; the line itself is not copied.
+    void keep_rest(std::size_t from) {
+        std::string& line = c_.carried_;
+        std::size_t start = std::min(c_.carried_off_ + from, line.size());
+        while (line.size() > start && line.back() == ' ') line.pop_back();
+        while (start < line.size() && line[start] == ' ') ++start;
+        c_.carried_off_ = start;
+    }
+
+    void append(std::string_view text) {
+        if (!buf_.empty()) buf_ += '\n';
+        buf_.append(text);
+    }
+
+    std::string end_statement() {
+        buf_.erase(last_text_end(buf_));
+        std::size_t b = buf_.find_first_not_of(' ');
+        return b == npos ? std::string() : buf_.substr(b);
+    }
+
+    std::string read_text_line() {
+        std::size_t idx = c_.read_pos < 1 ? 0 : static_cast<std::size_t>(c_.read_pos - 1);
+        const std::string_view text = c_.text;
+        std::string line;
+        std::size_t next;
+        if (idx >= text.size()) {
+            next = text.size() + 1;
+        } else {
+            std::size_t e = text.find('\n', idx);
+            std::size_t stop = e == npos ? text.size() : e;
+            line.assign(text.substr(idx, stop - idx));
+            next = e == npos ? text.size() + 1 : e + 1;
+        }
+        if (next >= text.size()) c_.end_of_input = true;
+        c_.read_pos = static_cast<std::int32_t>(next + 1);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return line;
+    }
+
+    std::string read_editor_line() {
+        int last = c_.end_line > 0 ? c_.end_line : c_.editor->line_count();
+        if (c_.line_no >= last) c_.end_of_input = true;
+        if (c_.line_no > last || c_.line_no < 1 || c_.line_no > c_.editor->line_count()) return "";
+        std::string line = c_.editor->line_text(c_.line_no - 1);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        if (c_.line_no == c_.end_line && c_.end_col > 0)
+            line.erase(byte_offset_of_char(line, static_cast<std::size_t>(c_.end_col - 1)));
+        if (c_.line_no == c_.start_line && c_.start_col > 1)
+            line.erase(0, byte_offset_of_char(line, static_cast<std::size_t>(c_.start_col - 1)));
+        return line;
+    }
+
+    stmt_cursor& c_;
+    sql_dialect dialect_;
+    delim_mode mode_;
+    sql_lex_state state_;
+    std::string buf_;
+};
+
+std::string get_next_sql_stmt(stmt_cursor& cursor) {
+    try {
+        return stmt_reader(cursor).run();
+    } catch (const std::exception& e) {
+        report_error("get_next_sql_stmt", e);
+        cursor.end_of_input = true;
+        cursor.set_carried_line("");
+        return "";
+    }
+}
+
+}  // namespace vyx

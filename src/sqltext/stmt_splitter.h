@@ -1,0 +1,81 @@
+#pragma once
+// The statement splitter: takes one statement at a time from a script or an
+// editor's text. A statement ends at the statement delimiter in SQL text
+// proper (not in a literal, a quoted identifier, a dollar-quoted body on
+// PostgreSQL or a comment), at a line of its own that is a delimiter ("/" or
+// "go" when those modes are on), before a "--vyx" directive line, or at the
+// end of the input. A directive line comes back alone, marked as one.
+//
+// The lines of a statement are joined with a line feed; the CR of a CR LF
+// line end never reaches a statement (a CR inside a line stays).
+//
+// UI thread only (reads the delimiter options and the connection table).
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vyx {
+
+// A source of lines (the SQL window's editor, the explorer's query editor).
+class line_source {
+  public:
+    virtual ~line_source() = default;
+    virtual int line_count() const = 0;
+    // The text of line n, counted from 0, without its line end.
+    virtual std::string line_text(int n) const = 0;
+};
+
+// The caller's place in one pass over an input; every call of
+// get_next_sql_stmt reads and updates it. Start a pass with a fresh cursor
+// (text source: read_pos 1; editor source: the line range of the selection)
+// and call until more() is false.
+struct stmt_cursor {
+    // The connection the text belongs to (0: none): it selects the Oracle
+    // comment lines, the MySQL escapes and PostgreSQL's dollar quotes.
+    int dbnum = 0;
+    // The whole input when the source is a text; the caller keeps it alive.
+    std::string_view text;
+    // Where the next line starts in text (1-based; 0 is taken as 1).
+    std::int32_t read_pos = 1;
+    // Drop comment lines and "--" comments from the statements.
+    bool skip_comments = false;
+    // Set once the last line has been read.
+    bool end_of_input = false;
+    // A line source instead of text; not owned.
+    const line_source* editor = nullptr;
+    // Number of the last line read; set it to one less than the first line.
+    std::int32_t line_no = 0;
+    // Out: the line on which the returned statement starts (clear it before
+    // a call).
+    std::int32_t first_line = 0;
+    // Editor source only: on the start line reading begins at start_col
+    // (when above 1); end_line is the last line read, and on it the text from
+    // end_col on is dropped (when end_col is not 0). Columns are characters.
+    std::int32_t start_line = 0, start_col = 0, end_line = 0, end_col = 0;
+    // Out: the returned statement is a "--vyx" directive line.
+    bool is_directive = false;
+
+    // The unread rest of the current line.
+    std::string_view carried_line() const {
+        return std::string_view(carried_).substr(carried_off_);
+    }
+    // Replaces the unread rest of the current line.
+    void set_carried_line(std::string line) {
+        carried_ = std::move(line);
+        carried_off_ = 0;
+    }
+    // True while a further call may return a statement.
+    bool more() const { return !end_of_input || !carried_line().empty(); }
+
+  private:
+    friend class stmt_reader;
+    std::string carried_;
+    std::size_t carried_off_ = 0;
+};
+
+// The next statement of the input, possibly empty (callers trim it and skip
+// empty ones). An unexpected error is reported as "get_next_sql_stmt"; the
+// pass then ends (end_of_input set) and the statement is empty.
+std::string get_next_sql_stmt(stmt_cursor& cursor);
+
+}  // namespace vyx

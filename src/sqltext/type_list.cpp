@@ -1,0 +1,149 @@
+#include "sqltext/type_list.h"
+
+#include <array>
+#include <optional>
+
+#include "connect/profile_tables.h"
+#include "core/conn_table.h"
+#include "core/errors.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "core/text_helpers.h"
+#include "sqltext/text_parts.h"
+
+namespace vyx {
+
+namespace {
+
+bool valid_group(int group) {
+    return group >= 1 && group <= max_profile_groups;
+}
+
+int type_count(int group) {
+    return valid_group(group) ? std::min<int>(prof_type_count[group], max_prof_types) : 0;
+}
+
+std::string character_words(const std::string& name) {
+    return replace_all(replace_all(to_lower(name), "char(", "character("), "char ", "character ");
+}
+
+// The first entry whose code is type_code.
+const prof_type* entry_of_code(int group, int type_code) {
+    for (int i = 1; i <= type_count(group); ++i) {
+        if (prof_types[group][i].sql_type == type_code) return &prof_types[group][i];
+    }
+    return nullptr;
+}
+
+// The related code tried next when a target group lacks a type.
+struct substitute_row {
+    int code;
+    int substitute;
+};
+
+const std::array<substitute_row, 19> substitute_table{{
+    {2, 3},    {4, 3},    {-5, 3},  {3, 2},   {5, 4},  {7, 8},   {8, 7},
+    {9, 11},   {10, 11},  {93, 11}, {-2, -3}, {91, 9}, {92, 10}, {-99, -1},
+    {-10, -1}, {-98, -4}, {-9, 12}, {-7, 5},  {-6, 5},
+}};
+
+int substitute_of(int code) {
+    for (const substitute_row& r : substitute_table) {
+        if (r.code == code) return r.substitute;
+    }
+    return 1;
+}
+
+}  // namespace
+
+int find_type_index(int group, const std::string& type_name) {
+    const std::string reduced = remove_parens(type_name);
+    for (int i = 1; i <= type_count(group); ++i) {
+        if (iequals(character_words(prof_types[group][i].ddl_name), reduced)) return i;
+    }
+    return 0;
+}
+
+std::int16_t col_type_rev(int group, const std::string& type_name, bool keep_zero) {
+    for (int i = 1; i <= type_count(group); ++i) {
+        const prof_type& t = prof_types[group][i];
+        if (!iequals(t.type_name, type_name)) continue;
+        return t.sql_type == 0 && !keep_zero ? 1 : t.sql_type;
+    }
+    if (sqltext::istarts_with(type_name, "char")) return 1;
+    if (sqltext::istarts_with(type_name, "timest")) return 11;
+    if (debug_on) write_debug("col_type_rev", "unrecognised data type", type_name);
+    return 1;
+}
+
+std::string col_type_name(int group, int type_code, bool& has_prefix) {
+    if (type_code == 0 || group == 0) return "";
+    if (const prof_type* t = entry_of_code(group, type_code)) {
+        has_prefix = !t->literal_prefix.empty();
+        return t->ddl_name;
+    }
+    return std::to_string(type_code);
+}
+
+bool type_needs_no_quotes(int group, const std::string& type_name) {
+    int i = find_type_index(group, type_name);
+    if (i == 0) return false;
+    const std::string& prefix = prof_types[group][i].literal_prefix;
+    return prefix.empty() || prefix == "$";
+}
+
+std::string convert_datatype(int source_group, int target_group, const std::string& type_name) {
+    if (source_group == 0 || target_group == 0 || source_group == target_group) return type_name;
+    int code = col_type_rev(source_group, type_name, true);
+    if (code == 0) return type_name;
+    if (const prof_type* t = entry_of_code(target_group, code)) return t->ddl_name;
+    for (int attempt = 1; attempt <= 6; ++attempt) {
+        code = substitute_of(code);
+        if (const prof_type* t = entry_of_code(target_group, code)) return t->ddl_name;
+        if (code == 1) return "CHARACTER";
+    }
+    return "/*Unknown datatype*/" + type_name;
+}
+
+std::string gen_ddl_type(int dbnum, const std::string& type_name, std::int32_t length,
+                         std::int16_t scale) {
+    const conn_info* c = valid_dbnum(dbnum) ? &conns[dbnum] : nullptr;
+    const int group = c ? c->profile_group : 0;
+    const bool oracle_time = c && c->dbms_type == "O" && type_name.compare(0, 4, "TIME") == 0;
+    if (length == 0 && !(scale != 0 && oracle_time)) return type_name;
+
+    bool takes_length = length > 0;
+    bool takes_scale = scale > 0;
+    bool two = false;
+    std::string tmpl = type_name;
+    std::size_t first = 1;  // 1-based: just after the first "(" of the template
+    std::size_t last = 0;   // just after its last "("
+    if (int i = find_type_index(group, character_words(type_name)); i > 0) {
+        const prof_type& t = prof_types[group][i];
+        takes_length = t.has_length;
+        takes_scale = t.has_scale;
+        two = t.two_params;
+        tmpl = t.type_name;
+        std::size_t open = tmpl.find('(');
+        first = open == std::string::npos ? 1 : open + 2;
+        last = open == std::string::npos ? 1 : tmpl.rfind('(') + 2;
+    }
+    if (!takes_length && !(oracle_time && takes_scale)) return type_name;
+    if (first == 1) {
+        tmpl += "()";
+        first = tmpl.size();
+    }
+    const std::string head = tmpl.substr(0, first - 1);
+    const std::string tail = tmpl.substr(first - 1);
+    const std::string len = std::to_string(length);
+    const std::string sc = std::to_string(scale);
+    if (takes_scale && !takes_length && oracle_time) return head + sc + tail;
+    if (two && last > first)
+        return head + len + tmpl.substr(first - 1, last - first) + sc + tmpl.substr(last - 1);
+    if (scale == 0) return head + len + tail;
+    return head + len + (takes_scale ? std::string(",") + (decimal_comma ? " " : "") + sc : "") +
+           tail;
+}
+
+}  // namespace vyx

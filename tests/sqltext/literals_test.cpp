@@ -1,0 +1,244 @@
+// Type classes, type texts, SQL literals and the profile type-list lookups.
+#include <string>
+#include <vector>
+
+#include "connect/profile_tables.h"
+#include "core/conn_table.h"
+#include "core/options.h"
+#include "core/startup.h"
+#include "sqltext/sql_literals.h"
+#include "sqltext/sql_types.h"
+#include "sqltext/type_list.h"
+#include "sqltext_fixture.h"
+
+namespace vyx::test {
+namespace {
+
+// A value, its ODBC type code and the literal it must give.
+struct code_case {
+    int dbnum;
+    std::string value;
+    int code;
+    std::string expected;
+};
+
+void expect_code_literals(const std::vector<code_case>& rows) {
+    for (const code_case& r : rows) {
+        EXPECT_EQ(get_sql_literal(r.dbnum, r.value, r.code, 0, false, false), r.expected)
+            << r.value << " code " << r.code;
+    }
+}
+
+class literals_test : public sqltext_test {
+  protected:
+    // Appends an entry to a group's type list.
+    void add_type(int group, const std::string& name, const std::string& ddl, int code, bool len,
+                  bool scale, const std::string& prefix = "", bool two = false) {
+        int n = ++prof_type_count[group];
+        prof_types[group][n] =
+            prof_type{name, ddl, static_cast<std::int16_t>(code), len, scale, prefix, false, two};
+    }
+    void TearDown() override {
+        for (int g = 1; g <= max_profile_groups; ++g) prof_type_count[g] = 0;
+        sqltext_test::TearDown();
+    }
+};
+
+TEST_F(literals_test, type_classes_and_texts) {
+    EXPECT_EQ(get_type_class(93), 'C');
+    EXPECT_EQ(get_type_class(-99), 'C');
+    EXPECT_EQ(get_type_class(-98), 'B');
+    EXPECT_EQ(get_type_class(6), 'N');
+    EXPECT_EQ(get_type_class(-7), 'Y');
+    EXPECT_EQ(get_type_class(11), 'S');
+    struct row {
+        std::string name;
+        int length;
+        int scale;
+        std::string expected;
+    };
+    const row rows[] = {
+        {"decimal", 10, 2, "DECIMAL(10,2)"},
+        {"decimal", 0, 2, "DECIMAL"},
+        {"varchar", 0, 0, "VARCHAR(0)"},
+        {"text", 16, 0, "TEXT(16)"},
+        {"text", 0, 0, "TEXT"},
+        {"timestamp", 26, 6, "TIMESTAMP"},
+        {"VARCHAR() FOR BIT DATA", 20, 0, "VARCHAR(20) FOR BIT DATA"},
+        {"interval day", 2, 0, "INTERVAL DAY"},
+        {"bit", 1, 0, "BIT"},
+        {"", 5, 0, ""},
+    };
+    for (const row& r : rows) {
+        EXPECT_EQ(get_type_text(r.name, r.length, static_cast<std::int16_t>(r.scale)), r.expected)
+            << r.name;
+    }
+    for (const char* lob : {"CLOB", "LONG VARCHAR", "image", "XMLTYPE"}) {
+        EXPECT_TRUE(is_lob_type(pg, lob)) << lob;
+    }
+    EXPECT_TRUE(is_lob_type(oracle, "long"));
+    EXPECT_FALSE(is_lob_type(pg, "long"));
+    EXPECT_FALSE(is_lob_type(pg, "varchar"));
+}
+
+TEST_F(literals_test, literals_by_type_code) {
+    null_text = "(null)";
+    expect_code_literals({
+        {pg, "", 4, "Null"},
+        {pg, "NULL", 12, "Null"},
+        {pg, "(blank)", 4, "''"},
+        {pg, "it's", 12, "'it''s'"},
+        {pg, " 42 ", 4, "42"},
+        {pg, "-1.5e3", 8, "-1.5e3"},
+        {access, "2001-01-23", 9, "#2001-01-23#"},
+        {pg, "2001-01-23", 9, "'2001-01-23'"},
+        {pg, "CURRENT_DATE", 9, "CURRENT_DATE"},
+        {pg, "now()", 11, "now()"},
+        {sqlmx, "2001-01-23", 9, "DATE '2001-01-23'"},
+        {oracle, "", -3, ""},
+        {oracle, "0xABCD", -3, "HEXTORAW('ABCD')"},
+        {oracle, "abc", -3, "HEXTORAW('616263')"},
+        {mssql, "0x1F2e", -4, "0x1F2e"},
+        {db2, "x'AB'", -2, "x'AB'"},
+        {pg, "  true ", -7, "1"},
+        {pg, "False", -7, "0"},
+        {pg, "2", -7, "2"},
+        {maxdb, "true", -7, "true"},
+        {pg, "2001-01-23", 93, "'2001-01-23'"},
+    });
+    EXPECT_EQ(get_sql_literal(pg, "NULL", 12, 0, false, true), "'NULL'");
+    EXPECT_EQ(get_sql_literal(pg, "(null)", 12, 0, false, true), "Null");
+    EXPECT_EQ(get_sql_literal(pg, "a+b", 12, 1, false, false), "a+b");
+    EXPECT_EQ(get_sql_literal(oracle, "2001-01-23", 9, 0, true, false),
+              "TO_DATE('2001-01-23','yyyy-mm-dd')");
+    EXPECT_EQ(get_sql_literal(oracle, "sysdate", 9, 0, true, false), "sysdate");
+}
+
+TEST_F(literals_test, unchecked_values_are_quoted) {
+    expect_code_literals({
+        {pg, "1; drop table t", 4, "'1; drop table t'"},
+        {pg, "1.5", 4, "'1.5'"},
+        {pg, "12abc", 3, "'12abc'"},
+        {pg, "1 or 1=1", -7, "'1 or 1=1'"},
+        {maxdb, "x) or (1=1", -7, "'x) or (1=1'"},
+        {access, "2001-01-01# or 1=1 or #", 9, "'2001-01-01# or 1=1 or #'"},
+        {pg, "2001-01-01' or '1'='1", 9, "'2001-01-01'' or ''1''=''1'"},
+        {pg, "x'); drop table t; --", 11, "'x''); drop table t; --'"},
+        {mssql, "ab'c", -3, "'ab''c'"},
+        {mssql, "0x12'; drop", -3, "'0x12''; drop'"},
+        {oracle, "2001-01-01') from dual --", 9, "'2001-01-01'') from dual --'"},
+    });
+    EXPECT_EQ(get_sql_literal(oracle, "01-01') from dual --", 9, 0, true, false),
+              "TO_DATE('01-01'') from dual --','yyyy-mm-dd hh24:mi:ss')");
+}
+
+TEST_F(literals_test, literals_by_type_name) {
+    struct row {
+        int dbnum;
+        std::string value;
+        std::string type;
+        std::string expected;
+    };
+    const row rows[] = {
+        {pg, "", "INTEGER", ""},
+        {pg, "12", "int4", "12"},
+        {pg, "12x", "numeric", "'12x'"},
+        {pg, "NULL", "varchar", "NULL"},
+        {pg, "(blank)", "varchar", "''"},
+        {pg, "true", "bool", "1"},
+        {sqlmx, "2001-01-23", "TIMESTAMP", "TIMESTAMP '2001-01-23 00:00:00'"},
+        {sqlmx, "12:00:00", "TIME", "TIME '12:00:00'"},
+        {sqlmx, "1 02:00:00", "INTERVAL DAY TO SECOND", "INTERVAL '1 02:00:00' DAY TO SECOND"},
+        {sqlmx, "2001-01-23", "DATE", "DATE '2001-01-23'"},
+        {access, "1/23/2001", "DATETIME", "#1/23/2001#"},
+        {access, "1/23/2001#", "DATETIME", "'1/23/2001#'"},
+        {oracle, "10", "LONG", "'10'"},
+        {pg, "10", "LONG", "10"},
+    };
+    for (const row& r : rows) {
+        EXPECT_EQ(get_sql_literal_tname(r.dbnum, r.value, r.type, false, false), r.expected)
+            << r.value << " " << r.type;
+    }
+}
+
+TEST_F(literals_test, quote_by_type_uses_the_literal_prefix) {
+    add_type(1, "varchar", "varchar", 12, true, false, "'");
+    add_type(1, "int4", "int4", 4, false, false);
+    add_type(1, "datetime", "datetime", 11, false, false, "#");
+    EXPECT_EQ(quote_by_type(1, pg, "it's", "VARCHAR"), "'it''s'");
+    EXPECT_EQ(quote_by_type(1, pg, "'already'", "varchar"), "'already'");
+    EXPECT_EQ(quote_by_type(1, pg, "'a' or '1'='1'", "varchar"), "'''a'' or ''1''=''1'''");
+    EXPECT_EQ(quote_by_type(1, pg, "(blank)", "varchar"), "''");
+    EXPECT_EQ(quote_by_type(1, pg, "(blank)", "int4"), "(blank)");
+    EXPECT_EQ(quote_by_type(1, pg, "5", "unknown"), "5");
+    EXPECT_EQ(quote_by_type(1, access, "1/23/2001", "datetime"), "#1/23/2001#");
+}
+
+TEST_F(literals_test, export_values) {
+    null_text = "(null)";
+    EXPECT_EQ(format_export_value("x", 12, -1, false, true, 10, false, "\""), "(null)");
+    EXPECT_EQ(format_export_value("abcdef", 1, 6, false, true, 3, false, "\""), "\"abc\"");
+    EXPECT_EQ(format_export_value("ab  ", 1, 4, false, true, 10, true, "'"), "'ab'");
+    EXPECT_EQ(format_export_value("1", -7, 1, false, false, 10, false, "\""), "True");
+    EXPECT_EQ(format_export_value("12.50", 3, 5, false, true, 2, false, "\""), "12.50");
+    show_lengths = true;
+    EXPECT_EQ(format_export_value("abcdef", 12, 6, true, true, 3, false, "\""), "(6)abc");
+}
+
+TEST_F(literals_test, type_list_lookups) {
+    add_type(1, "VARCHAR", "varchar", 12, true, false, "'");
+    add_type(1, "CHAR() FOR BIT DATA", "character for bit data", -2, true, false, "x'");
+    add_type(1, "MONEY", "money", 3, false, false, "$");
+    add_type(1, "SERIAL", "serial", 0, false, false);
+    EXPECT_EQ(find_type_index(1, "VARCHAR(20)"), 1);
+    EXPECT_EQ(find_type_index(1, "character for bit data"), 2);
+    EXPECT_EQ(find_type_index(1, "char for bit data"), 0);
+    EXPECT_EQ(col_type_rev(1, "timestamp_x", false), 11);
+    EXPECT_EQ(col_type_rev(1, "nothing", false), 1);
+    EXPECT_EQ(col_type_rev(1, "serial", false), 1);
+    EXPECT_EQ(col_type_rev(1, "serial", true), 0);
+    bool has_prefix = false;
+    EXPECT_EQ(col_type_name(1, 0, has_prefix), "");
+    EXPECT_EQ(col_type_name(1, 12, has_prefix), "varchar");
+    EXPECT_TRUE(has_prefix);
+    EXPECT_EQ(col_type_name(1, -5, has_prefix), "-5");
+    EXPECT_TRUE(type_needs_no_quotes(1, "money"));
+    EXPECT_FALSE(type_needs_no_quotes(1, "varchar"));
+    EXPECT_FALSE(type_needs_no_quotes(1, "unknown"));
+}
+
+TEST_F(literals_test, converting_types_between_groups) {
+    add_type(3, "BIGINT", "bigint", -5, false, false);
+    add_type(3, "NVARCHAR", "nvarchar", -9, true, false);
+    add_type(4, "INTEGER", "integer", 4, false, false);
+    add_type(5, "VARCHAR", "varchar", 12, true, false);
+    add_type(5, "NUMERIC", "numeric", 2, true, true);
+    EXPECT_EQ(convert_datatype(3, 3, "bigint"), "bigint");
+    EXPECT_EQ(convert_datatype(3, 0, "bigint"), "bigint");
+    EXPECT_EQ(convert_datatype(3, 4, "BIGINT"), "/*Unknown datatype*/BIGINT");
+    EXPECT_EQ(convert_datatype(3, 4, "NVARCHAR"), "CHARACTER");
+    EXPECT_EQ(convert_datatype(3, 5, "NVARCHAR"), "varchar");
+    EXPECT_EQ(convert_datatype(3, 5, "BIGINT"), "numeric");
+}
+
+TEST_F(literals_test, ddl_type_texts) {
+    const int group = conns[pg].profile_group;
+    add_type(group, "VARCHAR", "varchar", 12, true, false);
+    add_type(group, "DECIMAL", "decimal", 3, true, true);
+    add_type(group, "INTERVAL DAY() TO SECOND()", "interval day to second", 0, true, true, "",
+             true);
+    EXPECT_EQ(gen_ddl_type(pg, "VARCHAR", 0, 0), "VARCHAR");
+    EXPECT_EQ(gen_ddl_type(pg, "DECIMAL", 0, 2), "DECIMAL");
+    EXPECT_EQ(gen_ddl_type(pg, "VARCHAR", 30, 0), "VARCHAR(30)");
+    EXPECT_EQ(gen_ddl_type(pg, "DECIMAL", 10, 2), "DECIMAL(10,2)");
+    EXPECT_EQ(gen_ddl_type(pg, "INTERVAL DAY TO SECOND", 2, 6), "INTERVAL DAY(2) TO SECOND(6)");
+    EXPECT_EQ(gen_ddl_type(pg, "mytype", 5, 0), "mytype(5)");
+    decimal_comma = true;
+    EXPECT_EQ(gen_ddl_type(pg, "DECIMAL", 10, 2), "DECIMAL(10, 2)");
+    const int ogroup = conns[oracle].profile_group;
+    add_type(ogroup, "TIMESTAMP", "timestamp", 93, false, true);
+    EXPECT_EQ(gen_ddl_type(oracle, "TIMESTAMP", 0, 6), "TIMESTAMP(6)");
+}
+
+}  // namespace
+}  // namespace vyx::test

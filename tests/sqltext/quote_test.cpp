@@ -1,0 +1,95 @@
+// Identifier quoting and qualification, per kind of connection.
+#include <string>
+
+#include "core/options.h"
+#include "sqltext/ident_quote.h"
+#include "sqltext_fixture.h"
+
+namespace vyx::test {
+namespace {
+
+class quote_test : public sqltext_test {};
+
+TEST_F(quote_test, quote_name_cases) {
+    struct row {
+        int dbnum;
+        std::string name;
+        bool ignore_case;
+        std::string expected;
+    };
+    const row rows[] = {
+        {excel, "Sheet1$", false, "[Sheet1$]"},
+        {excel, "Sheet1", false, "Sheet1"},
+        {pg, "", false, ""},
+        {noquote, "1abc", false, "\"1abc\""},
+        {noquote, "my table", false, "my table"},
+        {mssql, "ORDER", false, "ORDER"},
+        {mssql, "Count", false, "[Count]"},
+        {mssql, "count", false, "[count]"},
+        {sybase, "COUNT", false, "\"COUNT\""},
+        {db2, "Default", true, "\"Default\""},
+        {access, "Date", false, "`Date`"},
+        {sqlmx, "Int", true, "\"Int\""},
+        {oracle, "MyTable", false, "\"MyTable\""},
+        {oracle, "MyTable", true, "MyTable"},
+        {mssql, "MyTable", false, "MyTable"},
+        {pg, "MyTable", false, "\"MyTable\""},
+        {mssql, "a#b", false, "[a#b]"},
+        {sybase, "a#b", false, "a#b"},
+        {mssql, "@v", false, "[@v]"},
+        {mssql, "a.b", false, "[a.b]"},
+        {0, "plain", false, "plain"},
+        {0, "my table", false, "\"my table\""},
+        {0, "MixedCase", false, "MixedCase"},
+        {mssql, "[done]", false, "[done]"},
+        {pg, "\"done\"", false, "\"done\""},
+        {pg, "a;b", false, "\"a;b\""},
+        {pg, "x+y", false, "\"x+y\""},
+    };
+    for (const row& r : rows) {
+        EXPECT_EQ(quote_name(r.dbnum, r.name, r.ignore_case), r.expected)
+            << "dbnum " << r.dbnum << " name " << r.name;
+    }
+}
+
+TEST_F(quote_test, quote_name_doubles_embedded_quotes) {
+    EXPECT_EQ(quote_name(pg, "a\"b c"), "\"a\"\"b c\"");
+    EXPECT_EQ(quote_name(mssql, "a]b c"), "[a]]b c]");
+    EXPECT_EQ(quote_name(mysql, "a`b c"), "`a``b c`");
+    // A name that only starts with a quote is not taken as quoted.
+    EXPECT_EQ(quote_name(mssql, "[abc"), "[[abc]");
+    EXPECT_EQ(quote_name(pg, "\"abc"), "\"\"\"abc\"");
+    EXPECT_EQ(quote_name(pg, "\"a\"b\""), "\"\"\"a\"\"b\"\"\"");
+    EXPECT_EQ(quote_name(pg, "\"a\"\"b\""), "\"a\"\"b\"");
+    EXPECT_EQ(quote_name(mssql, "my table", false, true), "\"my table\"");
+}
+
+TEST_F(quote_test, quote_name_options) {
+    quote_names = 1;
+    EXPECT_EQ(quote_name(pg, "plain"), "\"plain\"");
+    EXPECT_EQ(quote_name(noquote, "plain"), "plain");
+    quote_names = 0;
+    EXPECT_EQ(quote_name(pg, "caf\xC3\xA9"), "caf\xC3\xA9");
+    EXPECT_EQ(quote_name(mssql, "\xCE\xB1\xCE\xB2"), "\xCE\xB1\xCE\xB2");
+    unicode_names = true;
+    EXPECT_EQ(quote_name(mssql, "\xCE\xB1\xCE\xB2"), "[\xCE\xB1\xCE\xB2]");
+}
+
+TEST_F(quote_test, qualify_name_cases) {
+    EXPECT_EQ(qualify_name(pg, "s", "", true, "c"), "");
+    EXPECT_EQ(qualify_name(pg, "s", "t", false), "s.t");
+    EXPECT_EQ(qualify_name(iseries, "S", "T", false), "S.T");
+    iseries_sys_naming = true;
+    EXPECT_EQ(qualify_name(iseries, "S", "T", false), "S/T");
+    EXPECT_EQ(qualify_name(oracle, "PUBLIC", "T", false), "T");
+    EXPECT_EQ(qualify_name(oracle, "PUBLIC", "T", false, "", true), "PUBLIC.T");
+    EXPECT_EQ(qualify_name(mssql, "", "T", false, "C"), "C..T");
+    EXPECT_EQ(qualify_name(mysql, "", "T", false, "C"), "C.T");
+    EXPECT_EQ(qualify_name(informix, "s", "t", false, "C"), "C:s.t");
+    EXPECT_EQ(qualify_name(mssql, "dbo", "my table", true, "my db"), "[my db].dbo.[my table]");
+    EXPECT_EQ(qualify_name(oracle, "Scott", "Emp", true, "", false, true), "Scott.Emp");
+    EXPECT_EQ(qualify_name(pg, "s", "  t  ", false), "s.t");
+}
+
+}  // namespace
+}  // namespace vyx::test

@@ -1,0 +1,230 @@
+// The statement splitter and the comment stripper of admin scripts.
+#include <string>
+#include <vector>
+
+#include "core/options.h"
+#include "core/startup.h"
+#include "sqltext/script_comments.h"
+#include "sqltext/stmt_splitter.h"
+#include "sqltext_fixture.h"
+
+namespace vyx::test {
+namespace {
+
+struct piece {
+    std::string text;
+    int first_line = 0;
+    bool directive = false;
+    bool operator==(const piece&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const piece& p) {
+    return os << "{\"" << p.text << "\", line " << p.first_line
+              << (p.directive ? ", directive}" : "}");
+}
+
+// Every call's result, as the run window collects them.
+std::vector<piece> split_raw(const std::string& text, int dbnum = 0, bool skip = false) {
+    stmt_cursor c;
+    c.text = text;
+    c.dbnum = dbnum;
+    c.skip_comments = skip;
+    std::vector<piece> out;
+    while (c.more()) {
+        c.first_line = 0;
+        std::string s = get_next_sql_stmt(c);
+        out.push_back({s, c.first_line, c.is_directive});
+    }
+    return out;
+}
+
+// The non-empty statements, as the SQL window keeps them.
+std::vector<std::string> split(const std::string& text, int dbnum = 0, bool skip = false) {
+    std::vector<std::string> out;
+    for (const piece& p : split_raw(text, dbnum, skip)) {
+        if (p.text.find_first_not_of(" \t\r\n") != std::string::npos) out.push_back(p.text);
+    }
+    return out;
+}
+
+using strings = std::vector<std::string>;
+
+class splitter_test : public sqltext_test {};
+
+TEST_F(splitter_test, delimiter_cases) {
+    struct row {
+        const char* name;
+        std::string text;
+        strings expected;
+    };
+    const row rows[] = {
+        {"two statements on one line", "select 1; select 2;", {"select 1", "select 2"}},
+        {"delimiter in a literal",
+         "select 'a;b' from t;select 2",
+         {"select 'a;b' from t", "select 2"}},
+        {"delimiter in a quoted identifier", "select \"x;y\" from t;", {"select \"x;y\" from t"}},
+        {"block comment over several lines",
+         "select /* a;\nb; */ 1;\nselect 2;",
+         {"select /* a;\nb; */ 1", "select 2"}},
+        {"literal over several lines",
+         "insert into t values ('a;\nb');\nselect 2",
+         {"insert into t values ('a;\nb')", "select 2"}},
+        {"comment holding the delimiter stays",
+         "select 1 -- x;\nfrom t;",
+         {"select 1 -- x;\nfrom t"}},
+        {"last statement without delimiter, white space cut",
+         "select 1;\nselect 2  \t\n\n",
+         {"select 1", "select 2"}},
+        {"no CR of a CR LF line end reaches a statement",
+         "select 1\r\nfrom t;\r\nselect 'a\rb';\r\n",
+         {"select 1\nfrom t", "select 'a\rb'"}},
+        {"blank lines inside a statement stay", "\n\nselect 1\n\nfrom t;", {"select 1\n\nfrom t"}},
+    };
+    for (const row& r : rows) EXPECT_EQ(split(r.text), r.expected) << r.name;
+}
+
+TEST_F(splitter_test, skip_comments_drops_comment_lines_and_comments) {
+    EXPECT_EQ(split("-- head;\nselect 1 -- x;\nfrom t;", 0, true), strings{"select 1 \nfrom t"});
+    EXPECT_EQ(split("-- head;\nselect 1 -- x;\nfrom t;", 0, false),
+              strings{"-- head;\nselect 1 -- x;\nfrom t"});
+}
+
+TEST_F(splitter_test, comment_lines_inside_a_literal_are_kept) {
+    EXPECT_EQ(split("insert into t values ('a\n-- not a comment\nb');", 0, true),
+              strings{"insert into t values ('a\n-- not a comment\nb')"});
+}
+
+TEST_F(splitter_test, first_line_of_each_statement) {
+    std::vector<piece> got = split_raw("\n\nselect 1;\n\nselect\n2;");
+    ASSERT_GE(got.size(), 2u);
+    EXPECT_EQ(got[0], (piece{"select 1", 3, false}));
+    EXPECT_EQ(got[1], (piece{"select\n2", 5, false}));
+}
+
+TEST_F(splitter_test, directive_lines_come_back_alone) {
+    std::vector<piece> got = split_raw("select 1\n--vyx output,file=x\nselect 2");
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0], (piece{"select 1", 1, false}));
+    EXPECT_EQ(got[1], (piece{"--vyx output,file=x", 2, true}));
+    EXPECT_EQ(got[2], (piece{"select 2", 3, false}));
+    // With a leading blank the line is a comment of the statement, not a directive.
+    std::vector<piece> blank = split_raw("select 1\n --vyx use,x\nselect 2;");
+    ASSERT_EQ(blank.size(), 1u);
+    EXPECT_EQ(blank[0], (piece{"select 1\n --vyx use,x\nselect 2", 1, false}));
+}
+
+TEST_F(splitter_test, go_lines) {
+    delim_go = true;
+    EXPECT_EQ(split("select 1;\nselect 2\ngo\nselect 3\nGO;x\ngo\n"),
+              (strings{"select 1;\nselect 2", "select 3", ";x"}));
+    // A line that merely begins with the letters g and o is SQL, and so is a
+    // "go" line inside a literal.
+    EXPECT_EQ(split("select\ngoods_id\nfrom t\ngo\nselect 'a\ngo\nb'\ngo\n"),
+              (strings{"select\ngoods_id\nfrom t", "select 'a\ngo\nb'"}));
+    std::vector<piece> twice = split_raw("go\ngo");
+    ASSERT_EQ(twice.size(), 2u);
+    EXPECT_EQ(twice[0].text, "");
+    EXPECT_EQ(twice[1].text, "");
+}
+
+TEST_F(splitter_test, slash_lines) {
+    delim_slash = true;
+    delim_go = true;  // the slash mode comes first
+    EXPECT_EQ(split("begin\n  null;\nend;\n/\n/* note */ select 1 from dual\n/\n"),
+              (strings{"begin\n  null;\nend;", "/* note */ select 1 from dual"}));
+}
+
+TEST_F(splitter_test, blank_delimiter_keeps_the_text_whole) {
+    sql_delim = " ";
+    EXPECT_EQ(split("select 1; select 2;"), strings{"select 1; select 2;"});
+}
+
+TEST_F(splitter_test, oracle_comment_lines) {
+    const std::string text = "REM note;\n@setup;\nselect 1 from dual;";
+    EXPECT_EQ(split(text, oracle, true), strings{"select 1 from dual"});
+    EXPECT_EQ(split(text, pg, true), (strings{"REM note", "@setup", "select 1 from dual"}));
+}
+
+TEST_F(splitter_test, mysql_backslash_escapes) {
+    EXPECT_EQ(split("insert into t values ('it\\';x');\nselect 1;", mysql),
+              (strings{"insert into t values ('it\\';x')", "select 1"}));
+    // An escaped backslash does not escape the closing quote.
+    EXPECT_EQ(split("select 'C:\\\\';select 2;", mysql), (strings{"select 'C:\\\\'", "select 2"}));
+}
+
+TEST_F(splitter_test, dollar_quoted_body_is_not_split_on_postgresql) {
+    const std::string fn =
+        "create function f() returns int as $$\nbegin\n  return 1;\nend;\n$$ language plpgsql;\n"
+        "do $body$ begin perform 1; raise notice '$$;'; end $body$;\nselect 1;";
+    EXPECT_EQ(split(fn, pg),
+              (strings{"create function f() returns int as $$\nbegin\n  return 1;\nend;\n$$ "
+                       "language plpgsql",
+                       "do $body$ begin perform 1; raise notice '$$;'; end $body$", "select 1"}));
+    // Elsewhere "$" is no quote.
+    EXPECT_EQ(split("select $$a;b$$;", mssql), (strings{"select $$a", "b$$"}));
+}
+
+class fixed_lines : public line_source {
+  public:
+    explicit fixed_lines(strings lines) : lines_(std::move(lines)) {}
+    int line_count() const override { return static_cast<int>(lines_.size()); }
+    std::string line_text(int n) const override { return lines_[static_cast<std::size_t>(n)]; }
+
+  private:
+    strings lines_;
+};
+
+TEST_F(splitter_test, editor_selection) {
+    fixed_lines editor({"xx select 1;", "select 'é'; yy", "select 3;"});
+    stmt_cursor c;
+    c.editor = &editor;
+    c.line_no = 0;
+    c.start_line = 1;
+    c.start_col = 4;
+    c.end_line = 2;
+    c.end_col = 12;
+    strings got;
+    while (c.more()) {
+        std::string s = get_next_sql_stmt(c);
+        if (!s.empty()) got.push_back(s);
+    }
+    EXPECT_EQ(got, (strings{"select 1", "select 'é'"}));
+}
+
+TEST_F(splitter_test, script_comment_stripping) {
+    struct row {
+        const char* name;
+        int dbnum;
+        std::string text;
+        std::string expected;
+        int directives;
+    };
+    const row rows[] = {
+        {"comment holding ';' goes with its line end", 0, "select 1; -- a;b\nselect 2;",
+         "select 1; select 2;", 0},
+        {"-- in a literal stays", 0, "select '--x' from t", "select '--x' from t", 0},
+        {"-- in an open block comment stays", 0, "/* -- x */ select 1", "/* -- x */ select 1", 0},
+        {"directive line gets its ';'", 0, "--vyx output,file=a.txt\nselect 1;",
+         "--vyx output,file=a.txt;select 1;", 1},
+        {"no second ';'", 0, "--vyx use,db1 ;\r\nselect 1", "--vyx use,db1;select 1", 1},
+        {"QUERYINFO is a comment", 0, "--vyx queryinfo,x\nselect 1", "select 1", 0},
+        {"rem lines on Oracle", oracle, "rem hello\nREM x\nremark y\nselect 1",
+         "remark y\nselect 1", 0},
+        {"no rem lines elsewhere", pg, "rem hello\nselect 1", "rem hello\nselect 1", 0},
+        {"dollar-quoted body kept whole", pg, "create function f() as $$ -- keep\nselect 1; $$;",
+         "create function f() as $$ -- keep\nselect 1; $$;", 0},
+    };
+    for (const row& r : rows) {
+        int count = 0;
+        EXPECT_EQ(script_strip_comments(r.text, r.dbnum, count), r.expected) << r.name;
+        EXPECT_EQ(count, r.directives) << r.name;
+    }
+    int count = 0;
+    std::string stripped = script_strip_comments("select 1; -- a;b\nselect 2;", 0, count);
+    EXPECT_EQ(split_script_statements(stripped, 0), (strings{"select 1", "select 2"}));
+    EXPECT_EQ(split_script_statements("create function f() as $$ select 1; $$; select 2", pg),
+              (strings{"create function f() as $$ select 1; $$", "select 2"}));
+}
+
+}  // namespace
+}  // namespace vyx::test
