@@ -1,0 +1,35 @@
+#include "cancel/debug_log.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+namespace vyx::cancel {
+namespace {
+
+std::string local_date_time() {
+    const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    const std::size_t n = std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return std::string(buf, n);
+}
+
+}  // namespace
+
+bool append_debug_line(const std::string& file, const std::string& name, const std::string& item1,
+                       const std::string& item2, const std::string& item3, const std::string& item4,
+                       const std::string& item5) {
+    std::string line = local_date_time() + ";" + name;
+    for (const std::string* item : {&item1, &item2, &item3, &item4, &item5}) line += ";" + *item;
+    line += "\r\n";
+    if (file.empty()) return false;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(file.c_str(), "ab"), &std::fclose);
+    if (!f) return false;
+    const bool written = std::fwrite(line.data(), 1, line.size(), f.get()) == line.size();
+    return std::fclose(f.release()) == 0 && written;
+}
+
+}  // namespace vyx::cancel

@@ -1,0 +1,292 @@
+#include "cancel/frmcancel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QSessionManager>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "cancel/pictures.h"
+#include "cancel/target_slot.h"
+
+namespace vyx::cancel {
+namespace {
+
+const char* const caption = "VYX Cancel";
+const char* const loaded_text = "Query cancelled. It may take a few seconds to terminate";
+const char* const running_text = "VYX is running a query.\nClick Abort to terminate it.";
+const char* const idle_text = "VYX is not currently running a query";
+const char* const cancelling_text = "Cancelling query";
+const char* const cancelled_text = "Query cancelled. It may take a few seconds to terminate";
+const char* const failed_text = "Cancel failed: ";
+
+constexpr int tick_ms = 100;
+// Texts longer than these can be read whole by clicking them.
+constexpr int label_click_length = 30;
+constexpr int panel_click_length = 20;
+
+// Sizes of the layout, in twips.
+constexpr int form_width_twips = 2520;
+constexpr int spinner_twips = 1935;
+constexpr int label_width_twips = 2175;
+constexpr int label_height_twips = 615;
+constexpr int button_width_twips = 1215;
+constexpr int button_height_twips = 450;
+
+}  // namespace
+
+frmcancel::frmcancel(target_slot& target, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      target_(target) {
+    setObjectName("frmcancel");
+    setWindowTitle(caption);
+    setWindowIcon(cancel_icon());
+    // The window never keeps the program running, nor ends it.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    const auto px = [this](int twips) {
+        return static_cast<int>(std::lround(twips / twips_per_px()));
+    };
+    picspinner_ = new spinner(px(spinner_twips), this);
+    picspinner_->setObjectName("picspinner");
+    Label3_ = new QLabel(loaded_text, this);
+    Label3_->setObjectName("Label3");
+    Label3_->setWordWrap(true);
+    Label3_->setAlignment(Qt::AlignCenter);
+    Label3_->setFixedSize(px(label_width_twips), px(label_height_twips));
+    Label3_->installEventFilter(this);
+    Command1_ = new QPushButton("Abort", this);
+    Command1_->setObjectName("Command1");
+    Command1_->setFixedSize(px(button_width_twips), px(button_height_twips));
+    statmsg_ = new QStatusBar(this);
+    statmsg_->setObjectName("statmsg");
+    statmsg_->setSizeGripEnabled(false);
+    panel1_ = new QLabel(statmsg_);
+    panel1_->setObjectName("panel1");
+    // A long connection name is cut, not widening the window; a click shows it whole.
+    panel1_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    panel1_->installEventFilter(this);
+    panel2_ = new QLabel(statmsg_);
+    panel2_->setObjectName("panel2");
+    panel2_->installEventFilter(this);
+    statmsg_->addWidget(panel1_, 1);
+    statmsg_->addPermanentWidget(panel2_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(picspinner_, 0, Qt::AlignHCenter);
+    layout->addWidget(Label3_, 0, Qt::AlignHCenter);
+    layout->addWidget(Command1_, 0, Qt::AlignHCenter);
+    layout->addWidget(statmsg_);
+    setFixedSize(px(form_width_twips), sizeHint().height());
+
+    Timer1_ = new QTimer(this);
+    Timer1_->setInterval(tick_ms);
+    connect(Timer1_, &QTimer::timeout, this, &frmcancel::timer_step);
+    connect(Command1_, &QPushButton::clicked, this, &frmcancel::abort);
+
+    menx_ = new QMenu(this);
+    menrest_ = menx_->addAction("Restore Cancel window");
+    menrest_->setObjectName("menrest");
+    mencan_ = menx_->addAction("Cancel Query");
+    mencan_->setObjectName("mencan");
+    connect(menrest_, &QAction::triggered, this, &frmcancel::restore_window);
+    connect(mencan_, &QAction::triggered, this, &frmcancel::abort);
+
+    // The desktop session ending: the statement is cancelled.
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
+            shutdown = true;
+            target_.cancel();
+        });
+    }
+}
+
+frmcancel::~frmcancel() {
+    if (tray_) tray_->hide();
+}
+
+double frmcancel::twips_per_px() const {
+    const QScreen* s = screen();
+    const double dpi = s ? s->logicalDotsPerInchY() : 96.0;
+    return dpi > 0 ? 1440.0 / dpi : 15.0;
+}
+
+int frmcancel::top_twips() const {
+    return static_cast<int>(std::lround(y() * twips_per_px()));
+}
+
+int frmcancel::left_twips() const {
+    return static_cast<int>(std::lround(x() * twips_per_px()));
+}
+
+void frmcancel::move_twips(int top, int left) {
+    const double tpp = twips_per_px();
+    move(static_cast<int>(std::lround(left / tpp)), static_cast<int>(std::lround(top / tpp)));
+}
+
+void frmcancel::arm(const QString& dbs) {
+    started_.start();
+    shutdown = false;
+    panel1_->setText(dbs);
+    Timer1_->start();
+    Command1_->setEnabled(true);
+}
+
+void frmcancel::stop_timer() {
+    Timer1_->stop();
+}
+
+void frmcancel::unload() {
+    Timer1_->stop();
+    if (tray_) tray_->hide();
+    hide();
+    if (windowState() & Qt::WindowMinimized) setWindowState(Qt::WindowNoState);
+    // As loaded afresh: out of the tray, the first caption, Abort off until armed.
+    hidden = false;
+    Label3_->setText(loaded_text);
+    panel1_->clear();
+    panel2_->clear();
+    Command1_->setEnabled(false);
+}
+
+void frmcancel::show_on_top() {
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    show();
+    raise();
+}
+
+void frmcancel::timer_step() {
+    if (hidden) return;
+    const double elapsed = started_.elapsed() / 1000.0;
+    if (elapsed > DelaySecs && !displaying_form) {
+        if (!hide_on_startup) show_on_top();
+        debug.log("Cancel:DisplayingForm");
+        displaying_form = true;
+        Label3_->setText(running_text);
+        statmsg_->clearMessage();
+        if (hide_on_startup) hide_to_taskbar();
+    }
+    if (!displaying_form) {
+        panel2_->clear();
+        return;
+    }
+    panel2_->setText(QString::asprintf("%.2f secs", elapsed));
+    spin_index_ = (spin_index_ + 1) % spinner::frames;
+    picspinner_->set_frame(spin_index_);
+    // Back on top every full turn, without taking the focus from the
+    // window the user is working in.
+    if (spin_index_ == 1 && !hidden) raise();
+}
+
+void frmcancel::abort() {
+    Label3_->setText(cancelling_text);
+    // Paints at once without running other events: nothing may free the
+    // statement between the click and its cancel.
+    Label3_->repaint();
+    debug.log("Cancel:AbortClick");
+    const cancel_outcome out = target_.cancel();
+    if (!out.issued) {
+        Label3_->setText(idle_text);
+    } else if (cancel_succeeded(out.rc)) {
+        Label3_->setText(cancelled_text);
+        cancelled = true;
+    } else {
+        Label3_->setText(failed_text + QString::fromUtf8(out.text));
+    }
+}
+
+void frmcancel::hide_to_taskbar() {
+    hidden = true;
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        if (!tray_) {
+            tray_ = new QSystemTrayIcon(windowIcon(), this);
+            tray_->setContextMenu(menx_);
+            connect(tray_, &QSystemTrayIcon::activated, this,
+                    [this](QSystemTrayIcon::ActivationReason reason) {
+                        if (reason == QSystemTrayIcon::Trigger ||
+                            reason == QSystemTrayIcon::DoubleClick)
+                            restore_window();
+                    });
+        }
+        tray_->setToolTip(windowTitle());
+        tray_->show();
+        hide();
+    } else if (!(windowState() & Qt::WindowMinimized)) {
+        // No notification area (as on the offscreen platform): minimised.
+        showMinimized();
+    }
+}
+
+void frmcancel::restore_window() {
+    if (tray_) tray_->hide();
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    setWindowState(Qt::WindowNoState);
+    show();
+    raise();
+    hidden = false;
+    Label3_->setText(running_text);
+}
+
+void frmcancel::HideForm() {
+    Timer1_->stop();
+    Command1_->setEnabled(false);
+    Label3_->setText(idle_text);
+    setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    show();
+    lower();
+    debug.log("Cancel:SetFormBottom_Hideform");
+}
+
+void frmcancel::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
+    if (windowState() & Qt::WindowMinimized) {
+        if (!hidden) hide_to_taskbar();
+        return;
+    }
+    // Back from minimised without a tray: the window counts again.
+    if (hidden && !(tray_ && tray_->isVisible())) hidden = false;
+    Label3_->setText(running_text);
+}
+
+void frmcancel::closeEvent(QCloseEvent* event) {
+    if (shutdown) {
+        event->accept();
+        return;
+    }
+    // Closing the window does not cancel the statement.
+    HideForm();
+    event->ignore();
+}
+
+bool frmcancel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (watched == Label3_ && Label3_->text().size() > label_click_length)
+            show_whole(Label3_->text());
+        if (watched == panel1_ || watched == panel2_) {
+            const QString text = static_cast<QLabel*>(watched)->text();
+            if (text.size() > panel_click_length) show_whole(text);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmcancel::show_whole(const QString& text) {
+    QMessageBox::information(this, windowTitle(), text, QMessageBox::Ok);
+}
+
+}  // namespace vyx::cancel
