@@ -1,5 +1,6 @@
 #include "shell/main_load.h"
 
+#include "catalog/services.h"
 #include "compare/services.h"
 #include "connect/services.h"
 #include "core/dirs.h"
@@ -25,6 +26,7 @@ void install_engine_services() {
     install_loader_services();
     install_compare_services();
     install_sqltext_services();
+    install_catalog_services();
 }
 
 void read_command_line(const std::vector<std::string>& args) {

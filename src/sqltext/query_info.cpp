@@ -278,6 +278,10 @@ void splitsql_queryinfo(int dbnum, const std::string& stmt, query_info& qi, bool
     parse_guarded(dbnum, stmt, qi, show_union_msg, true);
 }
 
+std::string queryinfo_clean_text(int dbnum, const std::string& stmt) {
+    return clean_statement(stmt, dialect_of(dbnum), false);
+}
+
 void splitsql_queryinfo_keep_quotes(int dbnum, const std::string& stmt, query_info& qi) {
     parse_guarded(dbnum, stmt, qi, false, false);
 }

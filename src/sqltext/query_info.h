@@ -61,6 +61,11 @@ void init_queryinfo_rec(query_info& qi);
 // "splitsql_queryinfo"; the record keeps what was set.
 void splitsql_queryinfo(int dbnum, const std::string& stmt, query_info& qi, bool show_union_msg);
 
+// The text the record's positions count in: the statement without "--"
+// comments, line ends and tabs made blanks, trimmed, one trailing ";"
+// dropped (identifier quotes as written).
+std::string queryinfo_clean_text(int dbnum, const std::string& stmt);
+
 // How the formatter parses: the connection's identifier quotes are kept as
 // written (the scanner knows them) instead of being made double quotes.
 void splitsql_queryinfo_keep_quotes(int dbnum, const std::string& stmt, query_info& qi);

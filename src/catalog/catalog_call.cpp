@@ -1,0 +1,133 @@
+#include "catalog/catalog_call.h"
+
+#include <sqlext.h>
+#include <sqlucode.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "core/conn_table.h"
+#include "core/state.h"
+#include "odbc/diag.h"
+#include "odbc/wait.h"
+#include "odbc/wide_text.h"
+
+namespace vyx {
+
+catalog_stmt::catalog_stmt(int dbnum, std::string label) : dbnum_(dbnum), label_(std::move(label)) {
+    if (!conn_in_use(dbnum) || !conns[dbnum].hdbc) {
+        alloc_error_ = "Not connected";
+        return;
+    }
+    st_ = statement::allocate(dbnum, label_, alloc_error_);
+}
+
+catalog_stmt::~catalog_stmt() {
+    if (st_) SQLCleanup(dbnum_, st_, label_, true);
+}
+
+std::string catalog_stmt::error(bool heading) {
+    if (!st_) {
+        last_sql_error = heading ? "Error during " + label_ + "\r\n" + alloc_error_ : alloc_error_;
+        return alloc_error_;
+    }
+    std::string text = SqlErrMsg(dbnum_, st_->handle(), label_, heading);
+    if (!heading) last_sql_error = text;
+    return text;
+}
+
+fetch_outcome catalog_stmt::fetch() {
+    if (!st_) return fetch_outcome::error;
+    SQLRETURN rc = SQLFetch(st_->handle());
+    if (rc == SQL_NO_DATA) return fetch_outcome::end;
+    return SQL_SUCCEEDED(rc) ? fetch_outcome::row : fetch_outcome::error;
+}
+
+catalog_arg::catalog_arg(const std::string& text)
+    : present_(!text.empty()), text_(odbc_detail::to_utf16(text)) {}
+
+catalog_arg::catalog_arg(const std::string& text, const std::string& pattern_escape)
+    : catalog_arg(escape_pattern(text, pattern_escape)) {}
+
+SQLWCHAR* catalog_arg::ptr() {
+    return present_ ? reinterpret_cast<SQLWCHAR*>(text_.data()) : nullptr;
+}
+
+SQLSMALLINT catalog_arg::len() const {
+    return present_ ? static_cast<SQLSMALLINT>(text_.size()) : 0;
+}
+
+std::string search_escape(int dbnum) {
+    if (!valid_dbnum(dbnum) || !conns[dbnum].hdbc) return "";
+    SQLWCHAR buf[8] = {};
+    SQLSMALLINT len = 0;
+    if (!SQL_SUCCEEDED(
+            SQLGetInfoW(conns[dbnum].hdbc, SQL_SEARCH_PATTERN_ESCAPE, buf, sizeof buf, &len)))
+        return "";
+    size_t units = std::min<size_t>(static_cast<size_t>(std::max<SQLSMALLINT>(len, 0)) / 2, 7);
+    return odbc_detail::from_utf16(reinterpret_cast<const char16_t*>(buf), units);
+}
+
+std::string escape_pattern(const std::string& name, const std::string& escape) {
+    if (escape.empty()) return name;
+    std::string out;
+    out.reserve(name.size() + 4);
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '%' || name[i] == '_' || name.compare(i, escape.size(), escape) == 0)
+            out += escape;
+        out += name[i];
+    }
+    return out;
+}
+
+std::string col_text(SQLHSTMT h, int col, bool* is_null) {
+    if (is_null) *is_null = false;
+    std::u16string value;
+    std::vector<SQLWCHAR> buf(256);
+    const auto buf_bytes = static_cast<SQLLEN>(buf.size() * sizeof(SQLWCHAR));
+    for (;;) {
+        SQLLEN ind = 0;
+        SQLRETURN rc =
+            SQLGetData(h, static_cast<SQLUSMALLINT>(col), SQL_C_WCHAR, buf.data(), buf_bytes, &ind);
+        if (rc == SQL_NO_DATA) break;
+        if (!SQL_SUCCEEDED(rc)) return "";
+        if (ind == SQL_NULL_DATA) {
+            if (is_null) *is_null = true;
+            return "";
+        }
+        bool more = ind == SQL_NO_TOTAL || ind >= buf_bytes;
+        size_t units = more ? buf.size() - 1 : static_cast<size_t>(ind) / sizeof(SQLWCHAR);
+        value.append(reinterpret_cast<const char16_t*>(buf.data()), units);
+        if (!more) break;
+    }
+    return odbc_detail::from_utf16(value);
+}
+
+namespace {
+
+template <typename T, SQLSMALLINT ctype>
+std::optional<T> col_number(SQLHSTMT h, int col) {
+    T v = 0;
+    SQLLEN ind = 0;
+    if (!SQL_SUCCEEDED(SQLGetData(h, static_cast<SQLUSMALLINT>(col), ctype, &v, 0, &ind)) ||
+        ind == SQL_NULL_DATA)
+        return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
+std::optional<std::int16_t> col_short(SQLHSTMT h, int col) {
+    return col_number<std::int16_t, SQL_C_SSHORT>(h, col);
+}
+
+std::optional<std::int32_t> col_long(SQLHSTMT h, int col) {
+    return col_number<std::int32_t, SQL_C_SLONG>(h, col);
+}
+
+bool best_rowid_unsafe(int dbnum) {
+    return driver_is_sqlite(dbnum);
+}
+
+}  // namespace vyx

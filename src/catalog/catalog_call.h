@@ -1,0 +1,87 @@
+#pragma once
+// The frame every ODBC catalog wrapper shares: a statement that is freed
+// under the wrapper's label on every path, arguments passed as null
+// pointers when empty, search patterns escaped so that "%" and "_" in a
+// name match only themselves, result columns read by number (drivers spell
+// the column names differently) into values of any length, and a fetch
+// that tells a row, the end and an error apart.
+//
+// UI thread only. The catalog calls run synchronously (they are quick and
+// the installed drivers never run them asynchronously).
+#include <sql.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "odbc/statement.h"
+
+namespace vyx {
+
+enum class fetch_outcome { row, end, error };
+
+// One catalog statement on connection dbnum. The destructor frees it with
+// SQLCleanup under label (which also clears query_running and the
+// connection's stmt_active, as every release does).
+class catalog_stmt {
+  public:
+    catalog_stmt(int dbnum, std::string label);
+    ~catalog_stmt();
+    catalog_stmt(const catalog_stmt&) = delete;
+    catalog_stmt& operator=(const catalog_stmt&) = delete;
+
+    // The statement was allocated; else alloc_error() tells why.
+    bool ok() const { return st_ != nullptr; }
+    const std::string& alloc_error() const { return alloc_error_; }
+    SQLHSTMT handle() const { return st_ ? st_->handle() : SQL_NULL_HSTMT; }
+    int dbnum() const { return dbnum_; }
+
+    // The driver's messages for this statement. With heading,
+    // last_sql_error becomes "Error during " + label + CRLF + the text;
+    // without, last_sql_error is the text itself.
+    std::string error(bool heading);
+
+    // The next row. An error ends the rows (its text is left for error()).
+    fetch_outcome fetch();
+
+  private:
+    int dbnum_;
+    std::string label_;
+    stmt_ptr st_;
+    std::string alloc_error_;
+};
+
+// A text argument of a catalog function: a null pointer with length 0 when
+// the text is empty (never an empty string); as a search pattern, "%", "_"
+// and the escape character are escaped.
+class catalog_arg {
+  public:
+    explicit catalog_arg(const std::string& text);
+    catalog_arg(const std::string& text, const std::string& pattern_escape);
+    SQLWCHAR* ptr();
+    SQLSMALLINT len() const;
+
+  private:
+    bool present_ = false;
+    std::u16string text_;
+};
+
+// The search pattern escape character of connection dbnum's driver ("" when
+// it has none).
+std::string search_escape(int dbnum);
+// The name with "%", "_" and the escape character escaped.
+std::string escape_pattern(const std::string& name, const std::string& escape);
+
+// Column col of the current row as text, whatever its length; "" for NULL
+// (is_null then set) or when the column cannot be read.
+std::string col_text(SQLHSTMT h, int col, bool* is_null = nullptr);
+// A small or large integer column; nothing for NULL or a failed read.
+std::optional<std::int16_t> col_short(SQLHSTMT h, int col);
+std::optional<std::int32_t> col_long(SQLHSTMT h, int col);
+
+// True when SQLSpecialColumns(SQL_BEST_ROWID) must not be called on the
+// connection: on SQLite's driver it corrupts the heap (its SQL_NO_NULLS
+// handling writes past a buffer).
+bool best_rowid_unsafe(int dbnum);
+
+}  // namespace vyx

@@ -1,0 +1,50 @@
+#pragma once
+// Services of the windows that the catalog layer's displays call. The
+// catalog engine cannot link the main window or the query builder, so the
+// program installs them when it is wired together; an empty slot falls back
+// as each comment says, so displays are tested without a display.
+//
+// UI thread only.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/grid_model.h"
+
+namespace vyx {
+
+struct catalog_services {
+    // Main window: the number (from 1) of the first image of its image list
+    // whose key equals the text exactly; 0 when none. Empty: 0.
+    std::function<int(const std::string& key)> image_index;
+    // Grid helpers: the style that shows an object type's picture (made on
+    // first use). Empty: the name "icon" + code, no style made.
+    std::function<std::string(platform::grid_model& grid, int group, const std::string& code)>
+        grid_get_style;
+    // Grid helpers: explorer row heights from the settings. Empty: nothing.
+    std::function<void(platform::grid_model& grid)> grid_set_db_rowheight;
+    // Grid helpers: the font of every style of the grid. Empty: nothing.
+    std::function<void(platform::grid_model& grid, const std::string& name, std::int16_t size,
+                       bool heading_font, bool large_caption)>
+        grid_set_font;
+    // Query Builder: opens a builder window on a view's statement (view as
+    // query), with the view's schema. Empty: nothing.
+    std::function<void(int dbnum, const std::string& sql, const std::string& view_owner)>
+        open_query_builder;
+    // Data editing: the comma-separated key columns the user's key file
+    // holds for the qualified table in the database; false when none.
+    // Empty: false.
+    std::function<bool(int dbnum, const std::string& table, const std::string& database,
+                       std::string& columns)>
+        user_key;
+};
+
+catalog_services& catalog_hooks();
+
+// The installed service or its fallback.
+std::string object_style(platform::grid_model& grid, int group, const std::string& code);
+void set_db_rowheight(platform::grid_model& grid);
+void set_grid_font(platform::grid_model& grid, const std::string& name, std::int16_t size,
+                   bool heading_font, bool large_caption);
+
+}  // namespace vyx

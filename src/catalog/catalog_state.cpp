@@ -1,0 +1,54 @@
+#include "catalog/catalog_state.h"
+
+#include <algorithm>
+
+#include "core/startup.h"
+
+namespace vyx {
+
+void colinfo_clear_slot(int slot) {
+    if (slot < 1 || slot > colinfo_slots) return;
+    const auto s = static_cast<size_t>(slot);
+    colinfo[s].clear();
+    colinfo_count[s] = 0;
+    for (auto* key : {&colinfo_conn, &colinfo_tname, &colinfo_catalog, &colinfo_creator,
+                      &colinfo_tab, &colinfo_qualname, &colinfo_selsql})
+        (*key)[s].clear();
+}
+
+void reset_colinfo() {
+    for (std::string& conn : colinfo_conn) conn.clear();
+}
+
+int fk_max() {
+    return std::clamp(max_query_tables, 10, 300);
+}
+
+void init_fk_rec(fk_rec& rec) {
+    rec = fk_rec{};
+}
+
+void reset_catalog_state() {
+    for (int s = 1; s <= colinfo_slots; ++s) colinfo_clear_slot(s);
+    colinfo_last = 0;
+    colinfo_error.clear();
+
+    for (auto& cols : key_cols) cols.fill(std::string());
+    key_count.fill(0);
+    key_found.fill(false);
+    for (auto* keys : {&key_name, &key_conn, &key_table, &pkey_cache_conn, &pkey_cache_table})
+        for (std::string& k : *keys) k.clear();
+
+    idx_list.fill(idx_rec{});
+    idx_count = 0;
+    idx_cache_conn.clear();
+    idx_cache_schema.clear();
+    idx_cache_table.clear();
+
+    for (auto& slot : fk_list) slot.clear();
+    fk_count.fill(0);
+    for (auto* keys : {&fk_cache_conn, &fk_cache_table, &fk_cache_dir})
+        for (std::string& k : *keys) k.clear();
+}
+
+}  // namespace vyx

@@ -1,0 +1,138 @@
+#pragma once
+// The catalog layer's shared stores: the column store (colinfo), the
+// primary-key slots, the index list and the foreign-key list. Each is public
+// state that lives for the whole process; a call that fills a store or slot
+// overwrites it from its first record on, and its caller reads it at once.
+//
+// Slots are numbered from 1 (element 0 of every per-slot array is unused),
+// records inside a slot from 1 as well.
+//
+// UI thread only.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vyx {
+
+// Row limit of the program's own (system) queries.
+constexpr std::int32_t sysq_row_limit = 500000;
+
+// ---- Column store ----
+
+// One column of a table or query.
+struct col_info {
+    std::string col_name;
+    std::string col_type;
+    std::int32_t col_len = 0;
+    std::int16_t col_scale = 0;
+    std::string col_nulls;    // "Y" or "N" (a profile query's own value)
+    std::string col_remarks;  // SQL Server and Sybase profiles: the user type
+    std::string col_default;
+    std::string col_quote = "'";  // "#" for MS Access date columns
+    bool col_auto = false;
+    std::string col_extra;  // user-defined type; DB2 iSeries column heading
+};
+
+constexpr int colinfo_slots = 4;
+template <typename T>
+using per_colinfo_slot = std::array<T, colinfo_slots + 1>;
+
+// colinfo[slot][1 .. colinfo_count[slot]]; element 0 of each slot unused.
+inline per_colinfo_slot<std::vector<col_info>> colinfo;
+inline per_colinfo_slot<std::int16_t> colinfo_count{};
+// The slot's keys: connection name, table as asked for, catalog; and its
+// companions.
+inline per_colinfo_slot<std::string> colinfo_conn, colinfo_tname, colinfo_catalog, colinfo_creator,
+    colinfo_tab, colinfo_qualname, colinfo_selsql;
+// The slot last found or filled (0 at start-up).
+inline std::int16_t colinfo_last = 0;
+// Error text of the last get_colinfo ("" on success).
+inline std::string colinfo_error;
+
+// Empties slot's columns and keys (an empty slot never answers a lookup).
+void colinfo_clear_slot(int slot);
+// Empties colinfo_conn of every slot: every later lookup reads again (the
+// options window calls it when options that change column reads change).
+void reset_colinfo();
+
+// ---- Primary-key slots ----
+
+constexpr int key_slots = 4;
+constexpr int max_key_cols = 40;
+template <typename T>
+using per_key_slot = std::array<T, key_slots + 1>;
+
+// key_cols[slot][1 .. key_count[slot]].
+inline per_key_slot<std::array<std::string, max_key_cols + 1>> key_cols;
+inline per_key_slot<std::int16_t> key_count{};
+inline per_key_slot<std::string> key_name;
+// True when the key came from the database, False from the user key file.
+inline per_key_slot<bool> key_found{};
+// Cache key of the slot: connection name and qualified table name.
+inline per_key_slot<std::string> key_conn, key_table;
+// Cache key of getODBCprimarykey, per slot.
+inline per_key_slot<std::string> pkey_cache_conn, pkey_cache_table;
+
+// ---- Index list ----
+
+constexpr int max_indexes = 50;
+constexpr int max_index_cols = 40;
+
+struct idx_col {
+    std::string name;
+    std::int16_t ordinal = 0;
+    std::string order;  // "Asc" or "Desc"
+};
+
+struct idx_rec {
+    std::string idx_qualifier;
+    std::string idx_name;
+    std::string idx_unique;  // "Y" or "N"
+    std::int16_t idx_col_count = 0;
+    std::array<idx_col, max_index_cols + 1> idx_cols;  // 1 to idx_col_count
+    std::string idx_col_text;                          // "a, b(desc)"
+};
+
+// idx_list[1 .. idx_count].
+inline std::array<idx_rec, max_indexes + 1> idx_list;
+inline std::int16_t idx_count = 0;
+inline std::string idx_cache_conn, idx_cache_schema, idx_cache_table;
+
+// ---- Foreign-key list ----
+
+constexpr int fk_slots = 3;
+constexpr int max_fk_cols = 10;
+template <typename T>
+using per_fk_slot = std::array<T, fk_slots + 1>;
+
+struct fk_rec {
+    std::string fk_pk_cat, fk_pk_schema, fk_pk_table;
+    std::string fk_pk_spare;
+    std::string fk_pk_qualname;
+    std::string fk_fk_cat, fk_fk_schema, fk_fk_table;
+    std::string fk_fk_spare;
+    std::string fk_fk_qualname;
+    std::string fk_update_rule, fk_delete_rule;
+    std::int16_t fk_ncols = 0;
+    std::string fk_name;
+    std::array<std::string, max_fk_cols + 1> fk_pk_cols;  // 1 to fk_ncols
+    std::array<std::string, max_fk_cols + 1> fk_fk_cols;
+};
+
+// fk_list[slot][1 .. fk_count[slot]].
+inline per_fk_slot<std::vector<fk_rec>> fk_list;
+inline per_fk_slot<std::int16_t> fk_count{};
+// Cache key of each slot: connection name, qualified table and direction.
+inline per_fk_slot<std::string> fk_cache_conn, fk_cache_table, fk_cache_dir;
+
+// The most keys a slot holds: the query builder's table limit (10 to 300).
+int fk_max();
+
+// Clears every name, rule, the key name, the count and the column pairs.
+void init_fk_rec(fk_rec& rec);
+
+// Every store empty, every cache key empty (start-up state).
+void reset_catalog_state();
+
+}  // namespace vyx

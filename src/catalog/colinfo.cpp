@@ -1,0 +1,360 @@
+#include "catalog/colinfo.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "catalog/catalog_state.h"
+#include "catalog/columns_odbc.h"
+#include "catalog/ddl_text.h"
+#include "catalog/grid_fill.h"
+#include "connect/placeholders.h"
+#include "connect/profile_tables.h"
+#include "core/arrays.h"
+#include "core/conn_table.h"
+#include "core/display_formats.h"
+#include "core/errors.h"
+#include "core/host.h"
+#include "core/names.h"
+#include "core/options.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "core/text_helpers.h"
+#include "odbc/odbc_state.h"
+#include "sqltext/column_refs.h"
+#include "sqltext/ident_quote.h"
+#include "sqltext/type_list.h"
+
+namespace vyx {
+namespace {
+
+// What one get_colinfo call works with.
+struct lookup {
+    int dbnum = 0;
+    int slot = 0;
+    std::string tname, creator, tab, catalog;
+    std::string creator_id, tname_id;
+    sysq_ui ui;
+    bool subquery = false;
+    bool described = false;  // the columns came from a SELECT description
+    std::string select;      // the SELECT described, without parentheses
+    bool has_lob = false;
+};
+
+std::vector<col_info>& slot_cols(int slot) {
+    return colinfo[static_cast<size_t>(slot)];
+}
+
+void set_count(int slot, int n) {
+    colinfo_count[static_cast<size_t>(slot)] = static_cast<std::int16_t>(n);
+}
+
+bool contains_lob(const std::string& type) {
+    return to_lower(type).find("lob") != std::string::npos;
+}
+
+// A record from the current row of a profile column query.
+col_info profile_record(const lookup& l, int cols, const prof_query& q) {
+    auto value = [&](int c) {
+        std::string v = c <= cols ? row_values[static_cast<size_t>(c)] : std::string();
+        const std::string& format = c <= max_query_cols ? q.cols[c].format : std::string();
+        return format.empty() ? v : format_col_value(l.dbnum, v, format);
+    };
+    const std::string dbms = conns[l.dbnum].dbms_type;
+    col_info col;
+    col.col_name = value(1);
+    col.col_type = trim(null_to_empty(value(2)));
+    if (dbms == "H") col.col_type = move_sign_word(col.col_type);
+    const double len = numeric_value(value(3));
+    col.col_len = len > std::numeric_limits<std::int32_t>::max()
+                      ? std::numeric_limits<std::int32_t>::max()
+                      : static_cast<std::int32_t>(std::max(len, 0.0));
+    col.col_scale = static_cast<std::int16_t>(numeric_value(value(4)));
+    col.col_nulls = value(5);
+    col.col_remarks = cols >= 6 ? null_to_empty(value(6)) : "";
+    col.col_default = cols >= 8 ? null_to_empty(value(8)) : "";
+    const std::string autoinc = cols >= 9 ? value(9) : "";
+    col.col_auto = autoinc == "128" || autoinc == "Y" || autoinc == "1";
+    col.col_extra = cols >= 10 && !is_null_text(value(10)) ? value(10) : "";
+    if (dbms == "M" && col.col_type.empty()) col.col_type = col.col_remarks;
+    return col;
+}
+
+// Runs the profile's column query once; the number of columns taken, or -1
+// when it failed (last_sql_error set).
+int run_profile_query(lookup& l, const prof_query& q, const std::string& mode) {
+    const conn_info& c = conns[l.dbnum];
+    std::string sql = q.sql;
+    if (!l.catalog.empty()) sql = qualify_system_query(l.dbnum, sql, l.catalog);
+    std::string v1, v2;
+    const std::string m = trim(mode);
+    if (m == "1") {
+        v1 = l.tname_id.empty() ? l.creator_id : l.tname_id;
+    } else if (m == "2") {
+        v1 = l.creator_id;
+        v2 = l.tname_id;
+    } else {
+        v1 = trim(replace_all(l.creator, "\"", ""));
+        v2 = trim(replace_all(l.tab, "\"", ""));
+    }
+    if (c.schema_term.empty() && l.creator.empty()) {
+        v1 = v2;
+        v2.clear();
+    }
+    std::vector<std::string> markers{v1, v2};
+    if (!(use_parms == "Y" && valid_group(c.profile_group) &&
+          prof_hdr[c.profile_group].use_parms)) {
+        int replaced = 0;
+        sql = subst_markers(l.dbnum, sql, markers, false, replaced);
+        markers.clear();
+    }
+    sysq_cursor cursor;
+    std::string err = sysq_open(l.dbnum, sql, markers, sysq_row_limit, l.ui, cursor);
+    bool failed = !err.empty() || cursor.cols <= 0;
+    auto& cols = slot_cols(l.slot);
+    cols.assign(1, col_info{});
+    int n = 0;
+    std::string previous;
+    while (!failed && n < std::max(cache_size, 1)) {
+        int rc = sysq_fetch(l.dbnum, cursor, err);
+        if (rc != fetch_row) {
+            failed = rc != fetch_end;
+            break;
+        }
+        const std::string name = row_values[1];
+        if (n > 0 && name == previous) continue;
+        previous = name;
+        if (contains_lob(row_values.size() > 2 ? row_values[2] : "")) l.has_lob = true;
+        cols.push_back(profile_record(l, cursor.cols, q));
+        ++n;
+    }
+    if (failed) {
+        last_sql_error = "Get Columns failed with: " + err;
+        colinfo_error = last_sql_error;
+        sysq_close(l.dbnum, cursor, "get_colinfo_sqlerr");
+        cols.assign(1, col_info{});
+        return -1;
+    }
+    sysq_close(l.dbnum, cursor, "get_colinfo");
+    return n;
+}
+
+// The profile road (and the catalog road it may hand over to). False when
+// the profile query failed: no fallback is tried then.
+bool read_from_profile(lookup& l) {
+    const conn_info& c = conns[l.dbnum];
+    const int group = c.profile_group;
+    int variant = (!l.creator_id.empty() || !l.tname_id.empty()) ? 1 : 2;
+    if (c.dbms_type == "O" && l.creator == "PUBLIC") variant = 3;
+    for (;;) {
+        const int qno = valid_group(group) ? prof_hdr[group].col_queries[variant] : 0;
+        if (qno < 1 || qno > max_prof_queries || prof_queries[group][qno].sql.empty()) {
+            set_count(l.slot, 0);
+            return true;
+        }
+        const prof_query& q = prof_queries[group][qno];
+        std::string text = q.sql;
+        if (c.dbms_type == "H") text = replace_schema_tags(l.dbnum, text);
+        if (c.dbms_type == "4" && iseries_sys_naming) text = fix_qsys_names(text);
+        if (text.rfind("O", 0) == 0 || c.use_odbc_catalog) {
+            getODBCColumns(l.dbnum, l.slot, l.creator, l.tab, l.catalog, l.has_lob);
+            return true;
+        }
+        prof_query adjusted = q;
+        adjusted.sql = text;
+        int n = run_profile_query(l, adjusted, prof_hdr[group].col_query_marks[variant]);
+        if (n < 0) return false;
+        if (n == 0 && variant < 4) {
+            variant = variant < 3 ? 3 : 4;
+            continue;
+        }
+        set_count(l.slot, n);
+        return true;
+    }
+}
+
+// Describes the SELECT in l.select into the slot.
+void describe_select(lookup& l) {
+    std::string saved = l.ui.stat ? l.ui.stat->text() : "";
+    std::string err = sysq_describe(l.dbnum, l.select);
+    auto& cols = slot_cols(l.slot);
+    cols.assign(1, col_info{});
+    const int group = conns[l.dbnum].profile_group;
+    for (int i = 1; err.empty() && i <= result_col_count; ++i) {
+        const result_col& rc = result_cols[static_cast<size_t>(i)];
+        col_info col;
+        col.col_name = rc.name;
+        bool has_prefix = false;
+        col.col_type = col_type_name(group, rc.sql_type, has_prefix);
+        if (contains_lob(col.col_type)) l.has_lob = true;
+        col.col_len = rc.col_size;
+        col.col_scale = rc.digits;
+        col.col_nulls = bool_to_yn(rc.nullable);
+        cols.push_back(col);
+    }
+    set_count(l.slot, err.empty() ? result_col_count : 0);
+    l.described = true;
+    if (!l.ui.stat) return;
+    if (err.empty()) {
+        l.ui.stat->set_text(saved);
+        return;
+    }
+    last_sql_error = "Unable to find columns for " + l.tname + " in database " +
+                     conns[l.dbnum].conn_name + "\r\n" + last_sql_error;
+    l.ui.stat->set_text(last_sql_error);
+    colinfo_error = last_sql_error;
+}
+
+void set_subquery_select(lookup& l, const std::string& text) {
+    l.subquery = true;
+    l.select = text.size() >= 2 ? text.substr(1, text.size() - 2) : std::string();
+}
+
+// Writes the slot's keys and companions; returns the slot.
+int finish(lookup& l, bool sortcols) {
+    const auto s = static_cast<size_t>(l.slot);
+    if (sortcols) sort_colinfo(l.slot);
+    colinfo_tname[s] = l.tname;
+    colinfo_conn[s] = conns[l.dbnum].conn_name;
+    colinfo_creator[s] = l.creator;
+    colinfo_tab[s] = l.tab;
+    colinfo_catalog[s] = l.catalog;
+    if (l.described) {
+        colinfo_qualname[s] = l.tname;
+        colinfo_selsql[s] = l.select;
+    } else {
+        colinfo_qualname[s] = qualify_name(l.dbnum, l.creator, l.tab, true, l.catalog);
+        colinfo_selsql[s] = gen_tabsql(l.dbnum, l.slot, colinfo_qualname[s], l.has_lob, "T");
+    }
+    if (debug_on)
+        write_debug("get_colinfo_end", std::to_string(l.dbnum), l.tname, l.creator, l.tab,
+                    std::to_string(l.slot));
+    current_host().restore_cursor();
+    return l.slot;
+}
+
+int find_slot(const lookup& l) {
+    for (int s = 1; s <= colinfo_slots; ++s) {
+        const auto k = static_cast<size_t>(s);
+        if (colinfo_count[k] > 0 && colinfo_conn[k] == conns[l.dbnum].conn_name &&
+            colinfo_tname[k] == l.tname && colinfo_catalog[k] == l.catalog)
+            return s;
+    }
+    return 0;
+}
+
+// Reads the columns into l.slot (emptied first).
+void read_columns(lookup& l, bool built_name) {
+    const conn_info& c = conns[l.dbnum];
+    colinfo_clear_slot(l.slot);
+    if (l.subquery) return describe_select(l);
+    if (c.schema_term.empty() || !l.creator.empty() || qualify_names) {
+        if (!read_from_profile(l)) return;
+    }
+    if (colinfo_count[static_cast<size_t>(l.slot)] > 0) return;
+    std::string name = l.tname;
+    if (c.dbms_type == "O" && l.creator == "PUBLIC")
+        name = quote_name(l.dbnum, l.tab);
+    else if (built_name)
+        name = qualify_name(l.dbnum, l.creator, l.tab, true, l.catalog, true);
+    set_subquery_select(l, "(select * from " + name + ")");
+    describe_select(l);
+}
+
+}  // namespace
+
+int get_colinfo(int dbnum, const std::string& tname, const std::string& creator,
+                const std::string& tab, std::string& catalog, const std::string& creator_id,
+                const std::string& tname_id, const sysq_ui& ui, bool always_get, bool keep_abort,
+                bool sortcols, const std::string& note) {
+    (void)keep_abort;
+    if (debug_on)
+        write_debug("get_colinfo", "---------->", std::to_string(dbnum), tname, catalog, creator,
+                    tab, bool_to_yn(always_get), note);
+    if (!conn_in_use(dbnum)) return 0;
+    colinfo_error.clear();
+    lookup l;
+    l.dbnum = dbnum;
+    l.tname = tname;
+    l.creator = creator;
+    l.tab = tab;
+    l.catalog = catalog;
+    l.creator_id = creator_id;
+    l.tname_id = tname_id;
+    l.ui = ui;
+    try {
+        if (conns[dbnum].schema_term.empty() && !l.creator.empty()) {
+            if (l.tab.empty()) l.tab = l.creator;
+            l.creator.clear();
+        }
+        const bool is_query = !l.tname.empty() && l.tname[0] == '(';
+        const bool built_name = l.tname.empty();
+        if (built_name) l.tname = qualify_name(dbnum, l.creator, l.tab, false, l.catalog, true);
+        if (l.tname.empty()) {
+            colinfo_clear_slot(1);
+            colinfo_conn[1] = conns[dbnum].conn_name;
+            colinfo_creator[1] = l.creator;
+            colinfo_catalog[1] = l.catalog;
+            colinfo_error = "no table name";
+            return 1;
+        }
+        if (l.creator.empty() && l.tab.empty() && !is_query)
+            split_qualified_name(dbnum, l.tname, l.creator, l.tab, false, l.catalog);
+        catalog = l.catalog;
+        l.slot = find_slot(l);
+        if (l.slot > 0 && !always_get) {
+            colinfo_last = static_cast<std::int16_t>(l.slot);
+            if (debug_on) write_debug("get_colinfo_exit1", std::to_string(l.slot));
+            if (sortcols) sort_colinfo(l.slot);
+            return l.slot;
+        }
+        if (l.slot == 0) {
+            int next = colinfo_last + 1;
+            l.slot = next >= colinfo_slots ? 1 : next;
+        }
+        colinfo_last = static_cast<std::int16_t>(l.slot);
+        if (is_query) set_subquery_select(l, l.tname);
+        read_columns(l, built_name);
+        return finish(l, sortcols);
+    } catch (const std::exception& e) {
+        report_error("get_colinfo_error", e);
+        colinfo_error = e.what();
+        return l.slot > 0 ? finish(l, false) : 0;
+    }
+}
+
+void sort_colinfo(int slot) {
+    if (slot < 1 || slot > colinfo_slots) return;
+    const auto n = static_cast<size_t>(colinfo_count[static_cast<size_t>(slot)]);
+    if (n == 0) return;
+    auto& cols = slot_cols(slot);
+    std::vector<std::string> names(n + 1);
+    std::vector<size_t> index(n + 1);
+    for (size_t i = 1; i <= n; ++i) {
+        names[i] = cols[i].col_name;
+        index[i] = i;
+    }
+    sort_index(n, names, index, false);
+    std::vector<col_info> sorted(1);
+    for (size_t i = 1; i <= n; ++i) sorted.push_back(cols[index[i]]);
+    cols = std::move(sorted);
+}
+
+void mysql_auto_cols(int dbnum, const std::string& tname, int slot, const sysq_ui& ui) {
+    if (!conn_in_use(dbnum) || slot < 1 || slot > colinfo_slots) return;
+    std::string owner, object, catalog;
+    split_qualified_name(dbnum, tname, owner, object, true, catalog);
+    const std::string name = qualify_name(dbnum, owner, object, true, catalog);
+    sysq_rows rows;
+    if (!sysq_to_array(dbnum, "show columns from " + name, {}, ui, true, "", rows)) return;
+    auto& cols = slot_cols(slot);
+    const int n = colinfo_count[static_cast<size_t>(slot)];
+    for (std::int32_t r = 1; r <= rows.row_count(); ++r) {
+        if (rows.at(r, 6).find("auto_") == std::string::npos) continue;
+        for (int i = 1; i <= n; ++i)
+            if (iequals(cols[static_cast<size_t>(i)].col_name, rows.at(r, 1)))
+                cols[static_cast<size_t>(i)].col_auto = true;
+    }
+}
+
+}  // namespace vyx

@@ -1,0 +1,129 @@
+#include "catalog/columns_odbc.h"
+
+#include <sqlext.h>
+#include <sqlucode.h>
+
+#include <algorithm>
+
+#include "catalog/catalog_call.h"
+#include "catalog/catalog_state.h"
+#include "core/conn_table.h"
+#include "core/date_time.h"
+#include "core/errors.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "core/text_helpers.h"
+
+namespace vyx {
+namespace {
+
+SQLRETURN call_columns(int dbnum, SQLHSTMT h, const std::string& schema, const std::string& table,
+                       const std::string& catalog) {
+    const conn_info& c = conns[dbnum];
+    const std::string esc = search_escape(dbnum);
+    const bool pass_schema = !catalog.empty() || (!c.schema_term.empty() && !schema.empty());
+    catalog_arg a_cat(catalog);
+    catalog_arg a_schema(pass_schema ? schema : std::string(), esc);
+    catalog_arg a_table(table, esc);
+    return SQLColumnsW(h, a_cat.ptr(), a_cat.len(), a_schema.ptr(), a_schema.len(), a_table.ptr(),
+                       a_table.len(), nullptr, 0);
+}
+
+// The type name without its declared "(length,scale)", the scale from it.
+void sqlite_declared_type(col_info& col) {
+    const size_t open = col.col_type.find('(');
+    if (open == std::string::npos) {
+        col.col_scale = 0;
+        return;
+    }
+    const size_t comma = col.col_type.find(',', open);
+    col.col_scale = comma == std::string::npos
+                        ? 0
+                        : static_cast<std::int16_t>(val_int(col.col_type.substr(comma + 1)));
+    col.col_type = trim(col.col_type.substr(0, open));
+}
+
+// One column record from the current row.
+col_info read_column(int dbnum, SQLHSTMT h, bool& has_lob) {
+    const conn_info& c = conns[dbnum];
+    col_info col;
+    col.col_quote = "'";
+    col.col_name = col_text(h, 4);
+    col.col_type = to_upper(col_text(h, 6));
+    if (to_lower(col.col_type).find("lob") != std::string::npos) has_lob = true;
+    if (c.dbms_type == "A" && to_upper(col.col_type).rfind("DATE", 0) == 0) col.col_quote = "#";
+    if (c.dbms_type == "I") col.col_type = remove_parens(col.col_type);
+    col.col_len = col_long(h, 7).value_or(0);
+    col.col_scale = col_short(h, 9).value_or(0);
+    // SQLite's driver writes the declared length into TYPE_NAME ("NUMERIC(10,2)")
+    // and reports no meaningful DECIMAL_DIGITS: the scale is the declared one.
+    if (driver_is_sqlite(dbnum)) sqlite_declared_type(col);
+    std::string remarks = col_text(h, 12);
+    col.col_remarks = remarks.substr(0, remarks.find('\0'));
+    col.col_nulls = col_short(h, 11).value_or(SQL_NULLABLE) == SQL_NO_NULLS ? "N" : "Y";
+    if (c.dbms_type != "Y") col.col_default = trim(col_text(h, 13));
+    return col;
+}
+
+// Some drivers report each column's position as its default: when every
+// default equals its own column number (and always on MySQL, whose
+// defaults are not read), the defaults are emptied.
+void correct_defaults(int dbnum, std::vector<col_info>& cols, int n) {
+    bool suspect = true;
+    for (int i = 1; i <= n && suspect; ++i) {
+        const std::string& d = cols[static_cast<size_t>(i)].col_default;
+        if (d.empty() || !is_numeric_text(d) || numeric_value(d) != i) suspect = false;
+    }
+    if (conns[dbnum].dbms_type == "Y") suspect = true;
+    if (!suspect) return;
+    for (int i = 1; i <= n; ++i) cols[static_cast<size_t>(i)].col_default.clear();
+    if (debug_on) write_debug("getODBCColumns", "corrected Default problem");
+}
+
+}  // namespace
+
+void getODBCColumns(int dbnum, int slot, const std::string& schema, const std::string& table,
+                    const std::string& catalog, bool& has_lob) {
+    const std::string label = "getODBCColumns";
+    if (debug_on)
+        write_debug(label, std::to_string(dbnum), std::to_string(slot), schema, table, catalog);
+    if (slot < 1 || slot > colinfo_slots) return;
+    auto& cols = colinfo[static_cast<size_t>(slot)];
+    cols.assign(1, col_info{});
+    colinfo_count[static_cast<size_t>(slot)] = 0;
+    int n = 0;
+    try {
+        catalog_stmt st(dbnum, label);
+        if (!st.ok()) {
+            st.error(false);
+        } else {
+            conns[dbnum].last_used = now();
+            std::string cat = catalog;
+            if (conns[dbnum].dbms_type == "I" && cat.empty()) cat = conns[dbnum].proc_catalog;
+            if (!SQL_SUCCEEDED(call_columns(dbnum, st.handle(), schema, table, cat))) {
+                st.error(false);
+            } else {
+                const int limit = std::max(cache_size, 1);
+                fetch_outcome f = st.fetch();
+                for (; f == fetch_outcome::row && n < limit; f = st.fetch()) {
+                    cols.push_back(read_column(dbnum, st.handle(), has_lob));
+                    ++n;
+                }
+                if (f == fetch_outcome::error) {
+                    st.error(false);
+                    n = 0;
+                }
+            }
+        }
+    } catch (const std::exception& e) {
+        report_error(label, e);
+        n = 0;
+    }
+    cols.resize(static_cast<size_t>(n) + 1);
+    correct_defaults(dbnum, cols, n);
+    colinfo_count[static_cast<size_t>(slot)] = static_cast<std::int16_t>(n);
+    if (debug_on) write_debug(label + " ended", std::to_string(n));
+}
+
+}  // namespace vyx

@@ -1,0 +1,18 @@
+#pragma once
+// Column lists through SQLColumns into a slot of the column store.
+//
+// UI thread only.
+#include <string>
+
+namespace vyx {
+
+// Reads the columns of table (schema, catalog) on connection dbnum into
+// colinfo[slot] and sets colinfo_count[slot] (at most cache_size columns).
+// The table and schema are matched exactly ("%" and "_" are no wildcards).
+// has_lob becomes true when a type name holds "lob" (any case); it is never
+// cleared here. A failing call leaves count 0 and the driver's text in
+// last_sql_error.
+void getODBCColumns(int dbnum, int slot, const std::string& schema, const std::string& table,
+                    const std::string& catalog, bool& has_lob);
+
+}  // namespace vyx

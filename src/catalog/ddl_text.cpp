@@ -1,0 +1,205 @@
+#include "catalog/ddl_text.h"
+
+#include "catalog/catalog_state.h"
+#include "catalog/colinfo.h"
+#include "connect/profile_tables.h"
+#include "core/conn_table.h"
+#include "core/errors.h"
+#include "core/host.h"
+#include "core/options.h"
+#include "core/sql_lines.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "core/utf8.h"
+#include "sqltext/ident_quote.h"
+#include "sqltext/sql_types.h"
+#include "sqltext/type_list.h"
+
+namespace vyx {
+namespace {
+
+const std::string crlf = "\r\n";
+
+// Puts piece at 1-based column `at`, or one blank after the text so far
+// when that reaches further.
+void place(std::string& line, std::size_t at, const std::string& piece) {
+    const std::string text = rtrim_blanks(line);
+    const std::size_t used = char_count(text);
+    const std::size_t column = std::max(at, used + 2);
+    line = text + std::string(column - 1 - used, ' ') + piece;
+}
+
+std::string column_line(int source, int target, const col_info& col, bool table, bool with_defaults,
+                        bool native) {
+    std::string line = quote_name(target, col.col_name, true);
+    if (!table) return line;
+    const conn_info& t = conns[target];
+    std::string type = convert_datatype(conns[source].profile_group, t.profile_group, col.col_type);
+    const bool user_types =
+        t.dbms_type == "M" || t.dbms_type == "E" || t.dbms_type == "S" || t.dbms_type == "Q";
+    if (user_types && !native && !col.col_remarks.empty()) type = col.col_remarks;
+    place(line, 31, gen_ddl_type(target, type, col.col_len, col.col_scale));
+    if (with_defaults && !trim(col.col_default).empty() && !t.use_odbc_catalog)
+        place(line, 51, "Default " + col.col_default);
+    if (col.col_nulls == "N") place(line, 61, "NOT NULL");
+    return line;
+}
+
+bool slot_has_cols(int slot) {
+    return slot >= 1 && slot <= colinfo_slots && colinfo_count[static_cast<size_t>(slot)] > 0;
+}
+
+}  // namespace
+
+std::string gen_tab_ddl(int source_dbnum, int target_dbnum, int slot, const std::string& name,
+                        const std::string& kind, bool with_defaults, bool native) {
+    if (debug_on) write_debug("gen_tab_ddl", std::to_string(target_dbnum), name, kind);
+    if (!slot_has_cols(slot) || !valid_dbnum(source_dbnum) || !valid_dbnum(target_dbnum)) return "";
+    try {
+        const std::string rule(60, '-');
+        std::string out = rule + crlf + "-- DDL statements for " + to_lower(kind) + name + crlf +
+                          rule + crlf + "--Drop " + kind + name + ";" + crlf + "Create " + kind +
+                          name + "(" + crlf;
+        const bool table = kind.empty() || (kind[0] != 'V' && kind[0] != 'v');
+        const auto& cols = colinfo[static_cast<size_t>(slot)];
+        const int n = colinfo_count[static_cast<size_t>(slot)];
+        for (int i = 1; i <= n; ++i) {
+            out += trim_blanks(column_line(source_dbnum, target_dbnum, cols[static_cast<size_t>(i)],
+                                           table, with_defaults, native));
+            out += (i < n ? "," : ")") + crlf;
+        }
+        out += (table ? ";" : " AS ") + crlf;
+        current_host().restore_cursor();
+        return out;
+    } catch (const std::exception& e) {
+        current_host().restore_cursor();
+        report_error("gen_tab_dll", e);
+        return "";
+    }
+}
+
+std::string gen_ddl_comm(int dbnum, int slot, const std::string& table_name) {
+    if (!slot_has_cols(slot)) return "";
+    try {
+        std::string out;
+        const auto& cols = colinfo[static_cast<size_t>(slot)];
+        for (int i = 1; i <= colinfo_count[static_cast<size_t>(slot)]; ++i) {
+            const col_info& c = cols[static_cast<size_t>(i)];
+            if (c.col_remarks.empty()) continue;
+            out += "Comment on Column " + table_name + "." + quote_name(dbnum, c.col_name) +
+                   " is '" + replace_all(c.col_remarks, "'", "''") + "';" + crlf;
+        }
+        return out;
+    } catch (const std::exception& e) {
+        report_error("gen_ddl_comm", e);
+        return "";
+    }
+}
+
+std::string get_tabsql(int dbnum, const std::string& tname, const std::string& creator,
+                       const std::string& name, const std::string& dbname,
+                       const std::string& creator_id, const std::string& name_id,
+                       const sysq_ui& ui) {
+    std::string out = "Select * from " + tname;
+    if (!valid_dbnum(dbnum)) return out;
+    try {
+        const conn_info& c = conns[dbnum];
+        const int group = c.profile_group;
+        const bool needed = (valid_group(group) && prof_displaycol_count[group] > 0) ||
+                            c.dbms_type == "L" || (show_rowid && !c.rowid_name.empty()) ||
+                            c.dbms_type == "O" || c.dbms_type == "H" || exclude_lobs;
+        if (!needed) return out;
+        std::string catalog = dbname;
+        int slot = get_colinfo(dbnum, tname, creator, name, catalog, creator_id, name_id, ui, false,
+                               false, false, "get_tabsql");
+        if (slot > 0 && colinfo_count[static_cast<size_t>(slot)] > 0)
+            out = colinfo_selsql[static_cast<size_t>(slot)];
+    } catch (const std::exception& e) {
+        report_error("get_tabsql", e);
+    }
+    return out;
+}
+
+namespace {
+
+struct select_item {
+    std::string item;
+    bool changed = false;
+};
+
+// The Oracle rules, each on the expression left by the one before.
+select_item oracle_item(const col_info& col, const std::string& name, bool& alias_t) {
+    std::string expr = name;
+    const std::string lower = to_lower(col.col_type);
+    if (lower == "nclob") expr = "to_clob(" + expr + ")";
+    if (col.col_type == "XMLTYPE") {
+        expr = "t." + expr + ".getClobVal()";
+        alias_t = true;
+    }
+    if (oracle_tochar_ts && (lower.find("interval") != std::string::npos ||
+                             lower.find("timestamp") != std::string::npos))
+        expr = "to_char(" + expr + ")";
+    if (!col.col_extra.empty() && col.col_type != "XMLTYPE")
+        expr = "'(user-defined type, not displayed)'";
+    if (expr == name) return {name, false};
+    return {expr + " as " + name, true};
+}
+
+select_item column_item(int dbnum, const col_info& col, bool& alias_t) {
+    const conn_info& c = conns[dbnum];
+    const std::string name = quote_name(dbnum, col.col_name);
+    if (exclude_lobs && is_lob_type(dbnum, col.col_type))
+        return {"'(LOB value, not displayed)' as " + name, true};
+    if (c.dbms_type == "O") {
+        select_item o = oracle_item(col, name, alias_t);
+        if (o.changed) return o;
+    }
+    if (c.dbms_type == "4" && db2400_col_headers && !col.col_extra.empty() && col.col_extra != name)
+        return {name + " as \"" + replace_all(compact_sql(col.col_extra, 30, false), "\"", "\"\"") +
+                    "\"",
+                true};
+    const int group = c.profile_group;
+    if (valid_group(group))
+        for (int i = 1; i <= prof_displaycol_count[group]; ++i) {
+            const prof_displaycol_entry& d = prof_displaycol[group][i];
+            if (iequals(d.col_a, col.col_type))
+                return {replace_all(d.col_b, ":", name) + " as " + name, true};
+        }
+    return {name, false};
+}
+
+}  // namespace
+
+std::string gen_tabsql(int dbnum, int slot, const std::string& qualname, bool has_lob,
+                       const std::string& objtype) {
+    (void)has_lob;
+    std::string out = "Select * from " + qualname;
+    if (!valid_dbnum(dbnum)) return out;
+    try {
+        const conn_info& c = conns[dbnum];
+        const int group = c.profile_group;
+        bool rowid = show_rowid && !c.rowid_name.empty();
+        if (c.dbms_type == "B" && objtype != "T") rowid = false;
+        const bool consider = (valid_group(group) && prof_displaycol_count[group] > 0) ||
+                              c.dbms_type == "H" || rowid || c.dbms_type == "O" || exclude_lobs ||
+                              (c.dbms_type == "4" && db2400_col_headers);
+        if (!consider) return out;
+        if (c.dbms_type == "I") return "Select rowid,* from " + qualname;
+        if (!slot_has_cols(slot)) return out;
+        bool needed = rowid, alias_t = false;
+        std::string list = rowid ? "Select " + c.rowid_name + ", " : "Select ";
+        const auto& cols = colinfo[static_cast<size_t>(slot)];
+        for (int i = 1; i <= colinfo_count[static_cast<size_t>(slot)]; ++i) {
+            select_item it = column_item(dbnum, cols[static_cast<size_t>(i)], alias_t);
+            needed = needed || it.changed;
+            list += (i > 1 ? ", " : "") + it.item;
+        }
+        if (needed) out = list + " from " + qualname + (alias_t ? " t" : "");
+    } catch (const std::exception& e) {
+        report_error("gen_tabsql", e);
+    }
+    return out;
+}
+
+}  // namespace vyx

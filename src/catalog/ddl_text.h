@@ -1,0 +1,44 @@
+#pragma once
+// Generated SQL that describes or reads one table whose columns stand in a
+// slot of the column store: the CREATE TABLE / CREATE VIEW text of the
+// Simple DDL Generator with its column comments, and the SELECT that shows
+// a table's contents (an explicit column list where a column needs an
+// expression: a row id, excluded large objects, Oracle conversions, DB2
+// iSeries headings, the profile's per-type display expressions).
+//
+// UI thread only.
+#include <string>
+
+#include "catalog/sysq_run.h"
+
+namespace vyx {
+
+// The DDL of the table or view in slot (columns from the source
+// connection's profile types translated to the target's), kind "Table " or
+// "View ". with_defaults writes each column's default (not for targets
+// that use the ODBC catalog); native keeps the types of SQL Server and
+// Sybase targets instead of their user types. Column names are quoted for
+// the target where they need it; lines have no length limit. "" for slot 0
+// or a slot without columns.
+std::string gen_tab_ddl(int source_dbnum, int target_dbnum, int slot, const std::string& name,
+                        const std::string& kind, bool with_defaults, bool native);
+
+// "Comment on Column " + table + "." + column + " is '...';" for each
+// column of the slot with remarks (column names quoted where needed,
+// quotes in the remarks doubled); "" when none.
+std::string gen_ddl_comm(int dbnum, int slot, const std::string& table_name);
+
+// The SELECT that shows the table's contents: "Select * from " + name, or
+// the slot's SELECT when the connection needs an explicit column list (the
+// columns are then read with get_colinfo).
+std::string get_tabsql(int dbnum, const std::string& tname, const std::string& creator,
+                       const std::string& name, const std::string& dbname,
+                       const std::string& creator_id, const std::string& name_id,
+                       const sysq_ui& ui);
+
+// The contents SELECT of the columns in slot for the qualified name;
+// objtype "T" for a table.
+std::string gen_tabsql(int dbnum, int slot, const std::string& qualname, bool has_lob,
+                       const std::string& objtype);
+
+}  // namespace vyx

@@ -1,0 +1,137 @@
+#include <sqlext.h>
+#include <sqlucode.h>
+
+#include <array>
+
+#include "catalog/catalog_call.h"
+#include "catalog/catalog_state.h"
+#include "catalog/fk_list.h"
+#include "catalog/keys_odbc.h"
+#include "connect/profile_tables.h"
+#include "core/conn_table.h"
+#include "core/date_time.h"
+#include "core/errors.h"
+#include "core/state.h"
+#include "sqltext/ident_quote.h"
+
+namespace vyx {
+namespace {
+
+SQLRETURN call_foreign_keys(SQLHSTMT h, const std::string& schema, const std::string& table,
+                            bool dependents) {
+    catalog_arg a_schema(schema);
+    catalog_arg a_table(table);
+    if (dependents)
+        return SQLForeignKeysW(h, nullptr, 0, a_schema.ptr(), a_schema.len(), a_table.ptr(),
+                               a_table.len(), nullptr, 0, nullptr, 0, nullptr, 0);
+    return SQLForeignKeysW(h, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, a_schema.ptr(),
+                           a_schema.len(), a_table.ptr(), a_table.len());
+}
+
+// Reads the rows into the slot; false when a fetch failed.
+bool read_foreign_keys(int dbnum, int slot, catalog_stmt& st) {
+    SQLHSTMT h = st.handle();
+    fetch_outcome f = st.fetch();
+    for (; f == fetch_outcome::row; f = st.fetch()) {
+        fk_rec rec;
+        rec.fk_pk_cat = col_text(h, 1);
+        rec.fk_pk_schema = col_text(h, 2);
+        rec.fk_pk_table = col_text(h, 3);
+        std::string pk_col = col_text(h, 4);
+        rec.fk_fk_cat = col_text(h, 5);
+        rec.fk_fk_schema = col_text(h, 6);
+        rec.fk_fk_table = col_text(h, 7);
+        std::string fk_col = col_text(h, 8);
+        rec.fk_update_rule = fk_rule_text(dbnum, col_short(h, 10).value_or(-1));
+        rec.fk_delete_rule = fk_rule_text(dbnum, col_short(h, 11).value_or(-1));
+        rec.fk_name = col_text(h, 12);
+        if (debug_on)
+            write_debug("FK", rec.fk_pk_cat, rec.fk_pk_schema, rec.fk_pk_table, rec.fk_fk_cat,
+                        rec.fk_fk_schema, rec.fk_fk_table);
+        fk_list_add(dbnum, rec, slot, pk_col, fk_col);
+    }
+    if (f != fetch_outcome::error) return true;
+    st.error(false);
+    return false;
+}
+
+// Reads through the catalog; false on failure.
+bool catalog_foreign_keys(int dbnum, int slot, const std::string& schema, const std::string& table,
+                          bool dependents) {
+    catalog_stmt st(dbnum, "getODBCForeignKeys");
+    if (!st.ok()) {
+        st.error(false);
+        return false;
+    }
+    if (!SQL_SUCCEEDED(call_foreign_keys(st.handle(), schema, table, dependents))) {
+        st.error(false);
+        return false;
+    }
+    return read_foreign_keys(dbnum, slot, st);
+}
+
+void fk_summary(int slot, const std::string& direction, const std::string& qualified) {
+    const auto s = static_cast<size_t>(slot);
+    tmp_str = "Get " + std::string(direction == "P" ? "parent " : "dep ") + "tabs for " +
+              qualified + ". Num found=" + std::to_string(fk_count[s]) + "\r\n";
+    if (!debug_on) return;
+    for (int k = 1; k <= fk_count[s]; ++k) {
+        const fk_rec& r = fk_list[s][static_cast<size_t>(k)];
+        tmp_str += std::to_string(k) + ": pktab=" + r.fk_pk_table + " fktab=" + r.fk_fk_table +
+                   " numcols=" + std::to_string(r.fk_ncols) + " pkcol1=" + r.fk_pk_cols[1] +
+                   " fkcol1=" + r.fk_fk_cols[1] + "\r\n";
+    }
+    write_debug("getODBCForeignKeys", tmp_str);
+}
+
+}  // namespace
+
+std::string fk_rule_text(int dbnum, int rule) {
+    static const std::array<const char*, 5> texts{"Cascade", "Restrict", "Set Null", "No Action",
+                                                  "Set Default"};
+    // SQL Server reports keys without actions as SQL_RESTRICT.
+    if (rule == SQL_RESTRICT && valid_dbnum(dbnum) && conns[dbnum].dbms_type == "M")
+        rule = SQL_NO_ACTION;
+    return rule >= 0 && rule < static_cast<int>(texts.size()) ? texts[static_cast<size_t>(rule)]
+                                                              : "";
+}
+
+void getODBCForeignKeys(int dbnum, int slot, std::string& schema, std::string& table,
+                        const std::string& direction, bool use_cache) {
+    if (debug_on)
+        write_debug("getODBCForeignKeys", std::to_string(dbnum), schema, table, direction);
+    if (!valid_dbnum(dbnum) || slot < 1 || slot > fk_slots) return;
+    conn_info& c = conns[dbnum];
+    c.last_used = now();
+    const std::string qualified = qualify_name(dbnum, schema, table, false);
+    const auto s = static_cast<size_t>(slot);
+    if (use_cache && fk_cache_conn[s] == c.conn_name && fk_cache_table[s] == qualified &&
+        fk_cache_dir[s] == direction)
+        return;
+    fk_count[s] = 0;
+    fk_list[s].assign(1, fk_rec{});
+    fk_cache_conn[s].clear();
+    fk_cache_table[s].clear();
+    fk_cache_dir[s].clear();
+    if (table.empty() && !schema.empty()) std::swap(schema, table);
+    bool ok = false;
+    try {
+        const int group = c.profile_group;
+        const bool dependents = direction == "D";
+        int query = 0;
+        if (valid_group(group))
+            query = dependents ? prof_hdr[group].dep_query : prof_hdr[group].fk_query;
+        ok = query > 0 ? get_FK_system(dbnum, group, slot, schema, table, direction, query)
+                       : catalog_foreign_keys(dbnum, slot, schema, table, dependents);
+    } catch (const std::exception& e) {
+        report_error("getODBCForeignKeys", e);
+    }
+    if (ok) {
+        fk_cache_conn[s] = c.conn_name;
+        fk_cache_table[s] = qualified;
+        fk_cache_dir[s] = direction;
+    }
+    fk_summary(slot, direction, qualified);
+}
+
+}  // namespace vyx

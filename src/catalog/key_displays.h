@@ -1,0 +1,34 @@
+#pragma once
+// Explorer displays of a table's keys, indexes and a procedure's
+// parameters, each read fresh from the catalog (no cache) into the grid
+// whose columns the system query set up.
+//
+// UI thread only.
+#include <string>
+
+#include "platform/grid_model.h"
+
+namespace vyx {
+
+// The row-identifying columns (key slot 3): one per row in column 1.
+void get_odbc_pk(int dbnum, platform::grid_model& grid, std::string schema, std::string table,
+                 const std::string& catalog);
+
+// Foreign keys (fk_list slot 3). Direction "D": the dependent tables, each
+// row the child's schema (after five blanks), the child, the parent's key
+// columns and the child's key columns; any other direction: the parent
+// tables the same way round. With more than 4, 5, 6 grid columns also the
+// key name, the delete rule and the update rule. Lists of columns are the
+// names each after one blank.
+void get_odbc_fk(int dbnum, platform::grid_model& grid, std::string schema, std::string table,
+                 const std::string& direction);
+
+// Indexes: schema (qualifier), name, "Y"/"N" unique, columns.
+void get_odbc_index(int dbnum, platform::grid_model& grid, std::string schema, std::string table);
+
+// Procedure parameters: name, kind ("UNKNOWN", "IN", "INOUT", "RESULT",
+// "OUT", "RC" for 0 to 5, else "? (" + code + ")"), type, "Y"/"N" mark.
+void get_odbc_procparm(int dbnum, platform::grid_model& grid, const std::string& schema,
+                       const std::string& proc, const std::string& catalog);
+
+}  // namespace vyx

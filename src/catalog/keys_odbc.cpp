@@ -1,0 +1,267 @@
+#include "catalog/keys_odbc.h"
+
+#include <sqlext.h>
+#include <sqlucode.h>
+
+#include <functional>
+
+#include "catalog/catalog_call.h"
+#include "catalog/catalog_state.h"
+#include "core/conn_table.h"
+#include "core/errors.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "sqltext/ident_quote.h"
+
+namespace vyx {
+namespace {
+
+// ---- Indexes ----
+
+void add_index_row(int dbnum, SQLHSTMT h) {
+    const conn_info& c = conns[dbnum];
+    std::string qualifier = col_text(h, 5);
+    if (c.dbms_type == "A" || iequals(c.dbms_name, "DBASE")) qualifier.clear();
+    const std::string name = col_text(h, 6);
+    const std::int16_t ordinal = col_short(h, 8).value_or(0);
+    // The table-statistics row has no index name.
+    if (name.empty() || ordinal == 0) return;
+    idx_rec* index = idx_count > 0 ? &idx_list[static_cast<size_t>(idx_count)] : nullptr;
+    if (!index || index->idx_name != name || index->idx_qualifier != qualifier) {
+        if (idx_count >= max_indexes) return;
+        index = &idx_list[static_cast<size_t>(++idx_count)];
+        *index = idx_rec{};
+        index->idx_qualifier = qualifier;
+        index->idx_name = name;
+        index->idx_unique = col_short(h, 4).value_or(1) == 0 ? "Y" : "N";
+    }
+    if (index->idx_col_count >= max_index_cols) return;
+    idx_col& col = index->idx_cols[static_cast<size_t>(++index->idx_col_count)];
+    col.ordinal = ordinal;
+    col.name = col_text(h, 9);
+    const bool desc = col_text(h, 10) == "D";
+    col.order = desc ? "Desc" : "Asc";
+    if (index->idx_col_count > 1) index->idx_col_text += ", ";
+    index->idx_col_text += col.name + (desc ? "(desc)" : "");
+}
+
+bool read_indexes(int dbnum, const std::string& schema, const std::string& table) {
+    catalog_stmt st(dbnum, "getODBCIndexes");
+    if (!st.ok()) {
+        st.error(false);
+        return false;
+    }
+    catalog_arg a_schema(schema);
+    catalog_arg a_table(table);
+    if (!SQL_SUCCEEDED(SQLStatisticsW(st.handle(), nullptr, 0, a_schema.ptr(), a_schema.len(),
+                                      a_table.ptr(), a_table.len(), SQL_INDEX_ALL, SQL_QUICK))) {
+        st.error(false);
+        return false;
+    }
+    fetch_outcome f = st.fetch();
+    for (; f == fetch_outcome::row; f = st.fetch()) add_index_row(dbnum, st.handle());
+    if (f != fetch_outcome::error) return true;
+    st.error(false);
+    return false;
+}
+
+// ---- Primary keys ----
+
+// Runs a catalog call and passes each row to take; false on failure.
+bool read_rows(catalog_stmt& st, const std::function<SQLRETURN(SQLHSTMT)>& call,
+               const std::function<void(SQLHSTMT)>& take) {
+    if (!SQL_SUCCEEDED(call(st.handle()))) {
+        st.error(false);
+        return false;
+    }
+    fetch_outcome f = st.fetch();
+    for (; f == fetch_outcome::row; f = st.fetch()) take(st.handle());
+    if (f != fetch_outcome::error) return true;
+    st.error(false);
+    return false;
+}
+
+struct key_target {
+    int dbnum;
+    int slot;
+    std::string schema, table, catalog;
+    void add(const std::string& column) const {
+        std::int16_t& n = key_count[static_cast<size_t>(slot)];
+        if (n < max_key_cols)
+            key_cols[static_cast<size_t>(slot)][static_cast<size_t>(++n)] = column;
+    }
+};
+
+// The table's names as catalog arguments.
+struct table_args {
+    explicit table_args(const key_target& t) : cat(t.catalog), schema(t.schema), table(t.table) {}
+    catalog_arg cat, schema, table;
+};
+
+bool declared_key(const key_target& t, catalog_stmt& st, bool with_name) {
+    table_args a(t);
+    return read_rows(
+        st,
+        [&](SQLHSTMT h) {
+            return SQLPrimaryKeysW(h, a.cat.ptr(), a.cat.len(), a.schema.ptr(), a.schema.len(),
+                                   a.table.ptr(), a.table.len());
+        },
+        [&](SQLHSTMT h) {
+            t.add(col_text(h, 4));
+            if (with_name) key_name[static_cast<size_t>(t.slot)] = col_text(h, 6);
+        });
+}
+
+// The columns of the table's first unique index.
+bool first_unique_index(const key_target& t, catalog_stmt& st) {
+    table_args a(t);
+    std::string first;
+    return read_rows(
+        st,
+        [&](SQLHSTMT h) {
+            return SQLStatisticsW(h, a.cat.ptr(), a.cat.len(), a.schema.ptr(), a.schema.len(),
+                                  a.table.ptr(), a.table.len(), SQL_INDEX_UNIQUE, SQL_QUICK);
+        },
+        [&](SQLHSTMT h) {
+            const std::string name = col_text(h, 6);
+            if (name.empty() || col_short(h, 4).value_or(1) != 0) return;
+            if (first.empty()) first = name;
+            if (name == first) t.add(col_text(h, 9));
+        });
+}
+
+bool best_rowid(const key_target& t, catalog_stmt& st) {
+    table_args a(t);
+    return read_rows(
+        st,
+        [&](SQLHSTMT h) {
+            return SQLSpecialColumnsW(h, SQL_BEST_ROWID, a.cat.ptr(), a.cat.len(), a.schema.ptr(),
+                                      a.schema.len(), a.table.ptr(), a.table.len(),
+                                      SQL_SCOPE_CURROW, SQL_NULLABLE);
+        },
+        [&](SQLHSTMT h) { t.add(col_text(h, 2)); });
+}
+
+// Runs one road on a statement of its own.
+bool run_road(const key_target& t, const std::string& label,
+              const std::function<bool(const key_target&, catalog_stmt&)>& road) {
+    catalog_stmt st(t.dbnum, label);
+    if (!st.ok()) {
+        tmp_str = st.alloc_error();
+        last_sql_error = "Error during PrimaryIndexAlloc\r\n" + tmp_str;
+        return false;
+    }
+    return road(t, st);
+}
+
+}  // namespace
+
+void getODBCIndexes(int dbnum, std::string& schema, std::string& table, bool use_cache) {
+    if (debug_on) write_debug("getODBCIndexes", std::to_string(dbnum), schema, table);
+    if (!valid_dbnum(dbnum)) return;
+    if (!schema.empty() && table.empty()) std::swap(schema, table);
+    const std::string& conn = conns[dbnum].conn_name;
+    if (use_cache && idx_cache_schema == schema && idx_cache_table == table &&
+        idx_cache_conn == conn)
+        return;
+    idx_count = 0;
+    idx_cache_conn.clear();
+    idx_cache_schema.clear();
+    idx_cache_table.clear();
+    bool ok = false;
+    try {
+        ok = read_indexes(dbnum, schema, table);
+    } catch (const std::exception& e) {
+        report_error("getODBCIndexes", e);
+    }
+    if (ok) {
+        idx_cache_conn = conn;
+        idx_cache_schema = schema;
+        idx_cache_table = table;
+    }
+    tmp_str = "Indexes for " + table + ". Num found=" + std::to_string(idx_count) + "\r\n";
+    for (int i = 1; i <= idx_count; ++i) {
+        const idx_rec& x = idx_list[static_cast<size_t>(i)];
+        tmp_str += std::to_string(i) + ": schema=" + x.idx_qualifier + " name=" + x.idx_name +
+                   " numcols=" + std::to_string(x.idx_col_count) + " cols=" + x.idx_col_text +
+                   "\r\n";
+    }
+    if (debug_on) write_debug("getODBCIndexes", tmp_str);
+}
+
+namespace {
+
+// Common steps of the two primary-key wrappers; road fills the slot.
+void read_primary(int dbnum, int slot, std::string& schema, std::string& table,
+                  const std::string& catalog, bool use_cache, const std::string& label,
+                  per_key_slot<std::string>& cache_conn, per_key_slot<std::string>& cache_table,
+                  const std::function<bool(const key_target&)>& road) {
+    if (debug_on)
+        write_debug(label, std::to_string(slot), std::to_string(dbnum), schema, table, catalog);
+    if (!valid_dbnum(dbnum) || slot < 1 || slot > key_slots) return;
+    if (table.empty()) std::swap(schema, table);
+    const std::string qualified = qualify_name(dbnum, schema, table, true, catalog);
+    const auto s = static_cast<size_t>(slot);
+    const std::string& conn = conns[dbnum].conn_name;
+    if (use_cache && cache_conn[s] == conn && cache_table[s] == qualified && !qualified.empty()) {
+        if (debug_on && label == "getODBCprimaryindex") write_debug(label, "PK in cache");
+        return;
+    }
+    key_count[s] = 0;
+    key_name[s].clear();
+    cache_conn[s].clear();
+    cache_table[s].clear();
+    if (qualified.empty()) return;
+    bool ok = false;
+    try {
+        ok = road(key_target{dbnum, slot, schema, table, catalog});
+    } catch (const std::exception& e) {
+        report_error(label, e);
+    }
+    if (ok) {
+        key_found[s] = true;
+        cache_conn[s] = conn;
+        cache_table[s] = qualified;
+    }
+    if (debug_on) {
+        std::string cols;
+        for (int i = 1; i <= key_count[s]; ++i) cols += key_cols[s][static_cast<size_t>(i)] + ",";
+        write_debug(label, "Cols=" + cols, "Num=" + std::to_string(key_count[s]));
+    }
+}
+
+}  // namespace
+
+void getODBCprimaryindex(int dbnum, int slot, std::string& schema, std::string& table,
+                         const std::string& catalog, bool use_cache) {
+    const std::string label = "getODBCprimaryindex";
+    read_primary(dbnum, slot, schema, table, catalog, use_cache, label, key_conn, key_table,
+                 [&](const key_target& t) {
+                     if (!best_rowid_unsafe(dbnum)) {
+                         if (!run_road(t, label, best_rowid)) return false;
+                         if (key_count[static_cast<size_t>(slot)] > 0) return true;
+                     }
+                     // Row identity without SQLSpecialColumns: the declared
+                     // key, else the first unique index.
+                     auto declared = [](const key_target& k, catalog_stmt& st) {
+                         return declared_key(k, st, false);
+                     };
+                     if (!run_road(t, label, declared)) return false;
+                     if (key_count[static_cast<size_t>(slot)] > 0) return true;
+                     return run_road(t, label, first_unique_index);
+                 });
+}
+
+void getODBCprimarykey(int dbnum, int slot, std::string& schema, std::string& table,
+                       const std::string& catalog, bool use_cache) {
+    const std::string label = "getODBCprimarykey";
+    read_primary(dbnum, slot, schema, table, catalog, use_cache, label, pkey_cache_conn,
+                 pkey_cache_table, [&](const key_target& t) {
+                     auto declared = [](const key_target& k, catalog_stmt& st) {
+                         return declared_key(k, st, true);
+                     };
+                     return run_road(t, label, declared);
+                 });
+}
+
+}  // namespace vyx

@@ -1,0 +1,45 @@
+#pragma once
+// A table's keys through the ODBC catalog: its foreign keys (SQLForeignKeys,
+// or the profile's foreign-key queries), its indexes (SQLStatistics), the
+// columns that identify a row (SQLSpecialColumns) and its declared primary
+// key (SQLPrimaryKeys), into the stores of catalog_state.h.
+//
+// With use_cache, a repeated call for the same table on the same
+// connection (and the same slot and direction) returns at once. Only a
+// successful read is remembered: after a failure the next call reads
+// again. Names are passed as they are (never as search patterns).
+//
+// UI thread only.
+#include <string>
+
+namespace vyx {
+
+// The foreign keys of table into fk_list[slot] (1 to 3): direction "D" the
+// keys of its dependents that point to it, "P" or "F" the keys it holds
+// towards its parents. A profile foreign-key query takes the place of the
+// catalog call when the profile names one for that direction. A summary
+// goes to tmp_str.
+void getODBCForeignKeys(int dbnum, int slot, std::string& schema, std::string& table,
+                        const std::string& direction, bool use_cache);
+
+// The indexes of table into idx_list (at most 50, 40 columns each). A
+// summary goes to tmp_str.
+void getODBCIndexes(int dbnum, std::string& schema, std::string& table, bool use_cache);
+
+// The columns that best identify a row of table into key slot 1 to 4
+// (key_found set). SQLite's driver is never asked (the call corrupts its
+// heap), and PostgreSQL's answers no rows: there, and whenever the driver
+// gives none, the declared primary key, else the first unique index, is
+// taken.
+void getODBCprimaryindex(int dbnum, int slot, std::string& schema, std::string& table,
+                         const std::string& catalog, bool use_cache);
+
+// The declared primary key of table (column names and key name) into key
+// slot 1 to 4.
+void getODBCprimarykey(int dbnum, int slot, std::string& schema, std::string& table,
+                       const std::string& catalog, bool use_cache);
+
+// The text of an UPDATE_RULE or DELETE_RULE value ("" for an unknown one).
+std::string fk_rule_text(int dbnum, int rule);
+
+}  // namespace vyx

@@ -1,0 +1,102 @@
+#include "catalog/obj_types.h"
+
+#include <array>
+#include <string_view>
+
+#include "catalog/catalog_hooks.h"
+#include "connect/profile_tables.h"
+#include "core/text_basics.h"
+#include "odbc/odbc_state.h"
+
+namespace vyx {
+namespace {
+
+struct code_image {
+    std::string_view code;
+    int image;
+};
+
+constexpr std::array<code_image, 33> fixed_images{{
+    {"T", 1},  {"V", 2},   {"S", 3},      {"P", 4},    {"U", 5},   {"R", 6},   {"I", 7},
+    {"A", 8},  {"B", 9},   {"G", 10},     {"L", 11},   {"F", 12},  {"Z", 13},  {"D", 15},
+    {"M", 16}, {"C", 17},  {"E", 18},     {"N", 21},   {"H", 22},  {"J", 23},  {"K", 24},
+    {"W", 25}, {"O", 26},  {"SQ", 28},    {"PB", 28},  {"DL", 29}, {"SG", 30}, {"ST", 1},
+    {"NN", 8}, {"SV", 33}, {"query", 44}, {"grd", 45}, {"", 0},
+}};
+
+bool is_number_text(const std::string& text) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+std::string row_value(size_t col) {
+    return col < row_values.size() ? row_values[col] : std::string();
+}
+
+std::string code_by_xref(int dbgroup, int number) {
+    if (!valid_group(dbgroup) || number < 1 || number > max_objxrefs) return "";
+    const prof_objxref_entry& x = prof_objxref[dbgroup][number];
+    if (x.number < 1 || x.number > 10) return "";
+    const std::string type_text = row_value(static_cast<size_t>(x.number));
+    for (int k = 0; k < objxref_pairs && !x.keys[static_cast<size_t>(k)].empty(); ++k) {
+        const std::string& prefix = x.keys[static_cast<size_t>(k)];
+        if (iequals(type_text.substr(0, prefix.size()), prefix))
+            return x.values[static_cast<size_t>(k)];
+    }
+    return x.values[0];
+}
+
+}  // namespace
+
+std::string odbc_table_type_code(const std::string& table_type) {
+    const std::string t = to_upper(trim(table_type));
+    if (t.empty()) return "Z";
+    switch (t[0]) {
+        case 'T':
+        case 'W':
+            return "T";
+        case 'V':
+        case 'R':
+            return "V";
+        case 'A':
+            return "S";
+        case 'S':
+            return t.rfind("SYN", 0) == 0 ? "S" : "T";
+        case 'P':
+            return "J";
+        case 'L':
+            return "K";
+        case 'N':
+            return "NN";
+        case 'B':
+            // "BASE TABLE" (the standard's word for a table) is a table.
+            return t.rfind("BASE TABLE", 0) == 0 || (t.size() > 1 && t[1] == 'T') ? "T" : "Z";
+        default:
+            return "Z";
+    }
+}
+
+std::string get_obj_type_code(int dbgroup, const std::string& listed_type, int mode) {
+    if (listed_type == "Z" && mode == 2) return odbc_table_type_code(row_value(2));
+    if (!is_number_text(listed_type)) return listed_type;
+    return code_by_xref(dbgroup, static_cast<int>(val_int(listed_type)));
+}
+
+int get_objtype_image(int dbgroup, const std::string& code) {
+    if (code.empty()) return 0;
+    if (catalog_hooks().image_index) {
+        int index = catalog_hooks().image_index(code);
+        if (index > 0) return index;
+    }
+    if (valid_group(dbgroup))
+        for (int i = 1; i <= max_prof_objs; ++i)
+            if (prof_objs[static_cast<size_t>(dbgroup)][static_cast<size_t>(i)].code == code)
+                return prof_objs[static_cast<size_t>(dbgroup)][static_cast<size_t>(i)].number;
+    for (const code_image& entry : fixed_images)
+        if (!entry.code.empty() && entry.code == code) return entry.image;
+    return 14;
+}
+
+}  // namespace vyx

@@ -1,0 +1,122 @@
+#include "catalog/primary_key.h"
+
+#include "catalog/catalog_hooks.h"
+#include "catalog/catalog_state.h"
+#include "catalog/keys_odbc.h"
+#include "connect/placeholders.h"
+#include "connect/profile_tables.h"
+#include "core/conn_table.h"
+#include "core/errors.h"
+#include "core/names.h"
+#include "core/splitters.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "sqltext/ident_quote.h"
+
+namespace vyx {
+namespace {
+
+void add_key_col(int slot, const std::string& column) {
+    std::int16_t& n = key_count[static_cast<size_t>(slot)];
+    if (n < max_key_cols) key_cols[static_cast<size_t>(slot)][static_cast<size_t>(++n)] = column;
+}
+
+// Runs a profile key query into rows; false when it gave none.
+bool run_key_query(int dbnum, int queryno, const std::vector<std::string>& markers,
+                   const std::string& dbname, const sysq_ui& ui, sysq_rows& rows) {
+    const conn_info& c = conns[dbnum];
+    std::string sql = prof_queries[c.profile_group][queryno].sql;
+    if (c.dbms_type == "H") sql = replace_schema_tags(dbnum, sql);
+    if (!dbname.empty()) sql = qualify_system_query(dbnum, sql, dbname);
+    return sysq_to_array(dbnum, sql, markers, ui, true, "", rows) && rows.row_count() > 0;
+}
+
+void from_key_query(int dbnum, int slot, const std::string& creator, const std::string& name,
+                    const std::string& dbname, const sysq_ui& ui) {
+    const conn_info& c = conns[dbnum];
+    sysq_rows rows;
+    if (!run_key_query(dbnum, prof_hdr[c.profile_group].key_query, {creator, name}, dbname, ui,
+                       rows))
+        return;
+    if (c.dbms_type == "I") {
+        for (std::int32_t col = 1; col <= rows.col_count(); ++col)
+            if (!rows.at(1, col).empty()) {
+                while (key_count[static_cast<size_t>(slot)] < col - 1) add_key_col(slot, "");
+                add_key_col(slot, rows.at(1, col));
+            }
+    } else {
+        for (std::int32_t r = 1; r <= rows.row_count(); ++r) add_key_col(slot, rows.at(r, 1));
+    }
+}
+
+void from_unique_query(int dbnum, int slot, const std::string& creator, const std::string& name,
+                       const std::string& dbname, const sysq_ui& ui) {
+    const conn_info& c = conns[dbnum];
+    const std::string first = c.dbms_type == "Y" && creator.empty() ? name : creator;
+    sysq_rows rows;
+    if (!run_key_query(dbnum, prof_hdr[c.profile_group].uniq_query, {first, name}, dbname, ui,
+                       rows))
+        return;
+    const std::string index = rows.at(1, 2);
+    for (std::int32_t r = 1; r <= rows.row_count(); ++r)
+        if (rows.at(r, 2) == index) add_key_col(slot, rows.at(r, 1));
+    key_found[static_cast<size_t>(slot)] = true;
+}
+
+// The user key file's columns (at most 40, quotes removed) with the table
+// and connection name, as the key store of the data editing keeps them.
+void store_user_key(const std::string& columns, int slot, int dbnum, const std::string& table) {
+    if (slot < 1 || slot > key_slots) return;
+    const auto s = static_cast<size_t>(slot);
+    key_count[s] = 0;
+    std::vector<std::string> parts;
+    int n = split_simple(columns, ",", max_key_cols, parts, true);
+    for (int i = 1; i <= n; ++i)
+        add_key_col(slot, replace_all(parts[static_cast<size_t>(i)], "\"", ""));
+    key_table[s] = table;
+    key_conn[s] = valid_dbnum(dbnum) ? conns[dbnum].conn_name : "";
+}
+
+}  // namespace
+
+void get_primary_key(int dbnum, int slot, std::string& creator, std::string& name,
+                     std::string& dbname, const sysq_ui& ui, bool use_cache,
+                     std::string& fullname) {
+    if (!conn_in_use(dbnum) || slot < 1 || slot > key_slots) return;
+    const auto s = static_cast<size_t>(slot);
+    try {
+        const conn_info& c = conns[dbnum];
+        if (!fullname.empty()) split_qualified_name(dbnum, fullname, creator, name, false, dbname);
+        if (c.key_file_exists) {
+            if (fullname.empty()) fullname = qualify_name(dbnum, creator, name, false);
+            std::string columns;
+            if (catalog_hooks().user_key &&
+                catalog_hooks().user_key(dbnum, fullname, c.database, columns)) {
+                store_user_key(columns, slot, dbnum, fullname);
+                key_found[s] = false;
+                return;
+            }
+        }
+        const int group = c.profile_group;
+        if (!valid_group(group) || prof_hdr[group].key_query == 0) {
+            getODBCprimaryindex(dbnum, slot, creator, name, dbname, use_cache);
+        } else {
+            key_count[s] = 0;
+            from_key_query(dbnum, slot, creator, name, dbname, ui);
+            if (key_count[s] > 0) key_found[s] = true;
+        }
+        if (key_count[s] == 0 && valid_group(group) && prof_hdr[group].uniq_query > 0)
+            from_unique_query(dbnum, slot, creator, name, dbname, ui);
+        if (debug_on) {
+            std::string cols;
+            for (int i = 1; i <= key_count[s]; ++i)
+                cols += key_cols[s][static_cast<size_t>(i)] + ",";
+            write_debug("get_primary_key", name,
+                        "Num=" + std::to_string(key_count[s]) + " Cols=" + cols);
+        }
+    } catch (const std::exception& e) {
+        report_error("get_primary_key", e);
+    }
+}
+
+}  // namespace vyx

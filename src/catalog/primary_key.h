@@ -1,0 +1,19 @@
+#pragma once
+// The columns that identify a row of one table, into one of the four
+// primary-key slots: from the user's key file, the profile's key query (or
+// unique-index query), or the ODBC catalog.
+//
+// UI thread only.
+#include <string>
+
+#include "catalog/sysq_run.h"
+
+namespace vyx {
+
+// Fills key slot (1 to 4) for the table. fullname, when given, is split
+// into creator, name and dbname; it is built when the user key file is
+// consulted. key_found is false when the key came from the key file.
+void get_primary_key(int dbnum, int slot, std::string& creator, std::string& name,
+                     std::string& dbname, const sysq_ui& ui, bool use_cache, std::string& fullname);
+
+}  // namespace vyx

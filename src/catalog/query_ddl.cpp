@@ -1,0 +1,75 @@
+#include "catalog/query_ddl.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "catalog/catalog_state.h"
+#include "catalog/colinfo.h"
+#include "core/conn_table.h"
+#include "core/errors.h"
+#include "core/state.h"
+#include "sqltext/ident_quote.h"
+#include "sqltext/sql_types.h"
+#include "sqltext/type_list.h"
+
+namespace vyx {
+namespace {
+
+constexpr int max_suffix = 100;
+
+// The name, or the name with the first number suffix that no earlier name
+// has.
+std::string unique_name(const std::string& own, const std::vector<std::string>& earlier) {
+    std::string name = own;
+    for (int k = 1; k <= max_suffix; ++k) {
+        if (std::find(earlier.begin(), earlier.end(), name) == earlier.end()) return name;
+        name = own + std::to_string(k);
+    }
+    return name;
+}
+
+std::string tablespace_word(const std::string& dbms) {
+    if (dbms == "D" || dbms == "3" || dbms == "4") return "in";
+    if (dbms == "O") return "tablespace";
+    if (dbms == "S" || dbms == "M") return "on";
+    return "";
+}
+
+}  // namespace
+
+std::string gen_create(const std::string& select_text, const std::string& table_name,
+                       const std::string& tablespace, int source_dbnum, int target_dbnum,
+                       const sysq_ui& ui) {
+    std::string result;
+    try {
+        std::string cat;
+        const int slot = get_colinfo(source_dbnum, "(" + select_text + ")", "", "", cat, "", "", ui,
+                                     true, false, false, "gen_create");
+        if (ui.stat) ui.stat->set_text("");
+        result = "Error: unable to obtain information on query columns\r\n" + last_sql_error;
+        const int n = slot > 0 ? colinfo_count[static_cast<size_t>(slot)] : 0;
+        if (n == 0 || !valid_dbnum(target_dbnum)) return result;
+        const int src_group = conns[source_dbnum].profile_group;
+        const int tgt_group = conns[target_dbnum].profile_group;
+        result.clear();
+        std::vector<std::string> names;
+        std::string text = "create table " + table_name + " (";
+        for (int i = 1; i <= n; ++i) {
+            const col_info& c = colinfo[static_cast<size_t>(slot)][static_cast<size_t>(i)];
+            const std::string type = get_type_text(
+                convert_datatype(src_group, tgt_group, c.col_type), c.col_len, c.col_scale);
+            names.push_back(unique_name(c.col_name, names));
+            text += "\r\n\t" + quote_name(target_dbnum, names.back()) + " " +
+                    (type.empty() ? "varchar(255)" : type) + (i < n ? "," : "");
+        }
+        text += ")";
+        const std::string word = tablespace_word(conns[target_dbnum].dbms_type);
+        if (!tablespace.empty() && !word.empty()) text += "\r\n" + word + " " + tablespace;
+        result = text;
+    } catch (const std::exception& e) {
+        report_error("gen_create", e);
+    }
+    return result;
+}
+
+}  // namespace vyx

@@ -1,0 +1,96 @@
+#pragma once
+// How the catalog layer runs its own (system) queries: the internal-fetch
+// run (a statement left open, described and bound, for a row-by-row fetch
+// with SQLFetchOne), the describe-only run, the run into an array of rows,
+// and the "?" marker substitution. They stand on the ODBC statement layer
+// directly, in the one place the catalog would switch to the statement
+// pipeline's runners.
+//
+// Values never reach SQL text unescaped: markers are bound, or substituted
+// as string literals (quote_literal) or, where the DBMS takes no literal
+// there, as identifiers (quote_name).
+//
+// UI thread only.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/status_text.h"
+#include "odbc/fetch.h"
+#include "odbc/statement.h"
+#include "odbc/wait.h"
+#include "platform/grid_model.h"
+
+namespace vyx {
+
+// Where a query shows its progress: the caller's status line and Abort
+// button (both may be absent).
+struct sysq_ui {
+    status_text* stat = nullptr;
+    const wait_ui* wait = nullptr;
+};
+
+// An open internal query.
+struct sysq_cursor {
+    stmt_ptr st;
+    int cols = 0;  // result columns (result_cols 1..cols)
+};
+
+// Prepares sql with the row limit, binds markers[i] (0-based) as text to
+// its "?" markers, executes it and describes and binds its result. Returns
+// "" (the cursor is open) or the error text (the cursor is released).
+std::string sysq_open(int dbnum, const std::string& sql, const std::vector<std::string>& markers,
+                      std::int32_t row_limit, const sysq_ui& ui, sysq_cursor& cursor);
+
+// The next row of an open cursor into row_values (fetch_row, fetch_end, or
+// a failure with err set). Long values are read whole.
+int sysq_fetch(int dbnum, sysq_cursor& cursor, std::string& err, bool raw_bits = false);
+
+// Frees the cursor's statement.
+void sysq_close(int dbnum, sysq_cursor& cursor, const std::string& caller);
+
+// Runs sql and describes its result into result_cols / result_col_count
+// (0 on failure) without fetching. "" or the error text.
+std::string sysq_describe(int dbnum, const std::string& sql);
+
+// Rows of a query as texts (null texts made empty).
+struct sysq_rows {
+    std::vector<std::string> col_names;          // 1-based: element 0 unused
+    std::vector<std::vector<std::string>> rows;  // rows[r][c], both from 1
+    std::int32_t row_count() const { return static_cast<std::int32_t>(rows.size()) - 1; }
+    std::int32_t col_count() const { return static_cast<std::int32_t>(col_names.size()) - 1; }
+    // Value of row r, column c; "" outside.
+    std::string at(std::int32_t r, std::int32_t c) const;
+};
+
+// The most rows an array run keeps.
+constexpr std::int32_t sysq_array_rows = 500;
+
+// Runs sql into out (at most sysq_array_rows rows); with trim values are
+// trimmed; the column named text_col (any case; "" none) is joined over all
+// rows into row 1. On failure or no result, out is empty and last_sql_error
+// is "Query failed with: " + the error text, or "Query returned no data".
+// Returns true when the query ran and its rows were read (none included).
+bool sysq_to_array(int dbnum, const std::string& sql, const std::vector<std::string>& markers,
+                   const sysq_ui& ui, bool trim, const std::string& text_col, sysq_rows& out);
+
+// The rows of the last array run of the system query runner (display mode
+// 9) and of the profile queries read through it.
+inline sysq_rows sysq_array;
+
+// Runs sql into the grid the way the statement pipeline fills a result
+// grid: one column per result column (captioned with its name), at most
+// row_limit rows. "" or the error text.
+std::string sysq_to_grid(int dbnum, const std::string& sql, std::int32_t row_limit,
+                         platform::grid_model& grid, const sysq_ui& ui);
+
+// The text with its "?" markers outside quotes replaced in order by the
+// values (at most nine; stops at the first empty value): a numeric value
+// as it is, a value already in single quotes as it is, any other value as
+// an SQL string literal of the connection; with no_quote as an identifier
+// (quoted when it needs it). The search goes on after each inserted value.
+// count: the number of markers replaced.
+std::string subst_markers(int dbnum, const std::string& sql, const std::vector<std::string>& values,
+                          bool no_quote, int& count);
+
+}  // namespace vyx

@@ -1,0 +1,161 @@
+// The catalog layer against PostgreSQL: a schema other than the current
+// one, with keys, an index, a view and odd names, listed through the
+// built-in ODBC profile; its DDL recreated in another schema.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "catalog/catalog_state.h"
+#include "catalog/colinfo.h"
+#include "catalog/ddl_text.h"
+#include "catalog/keys_odbc.h"
+#include "catalog/sysq_displays.h"
+#include "catalog/system_query.h"
+#include "catalog_fixture.h"
+#include "connect/profile_tables.h"
+#include "core/conn_table.h"
+#include "core/options.h"
+#include "core/state.h"
+
+namespace vyx {
+namespace {
+
+class catalog_pg : public test::catalog_test {
+  protected:
+    bool start() {
+        const std::string pg = test::pg_connection_string();
+        if (pg.empty()) return false;
+        connect_pg(1, pg);
+        exec(1,
+             "drop schema if exists shop cascade;"
+             "drop schema if exists shop_copy cascade;"
+             "create schema shop;"
+             "create schema shop_copy;"
+             "create table shop.dept (dept_id integer primary key, dname varchar(30) not null);"
+             "create table shop.emp (emp_id integer primary key, dept_id integer "
+             "references shop.dept (dept_id) on delete cascade, ename varchar(40) default 'x', "
+             "salary numeric(10,2), note text);"
+             "create unique index emp_name on shop.emp (ename desc, dept_id);"
+             "create view shop.emp_v as select emp_id, ename from shop.emp;"
+             "create table shop.my_tab (a integer);"
+             "create table shop.\"myXtab\" (b integer);"
+             "create table shop.\"Odd'Name\" (\"Mixed Col\" integer)");
+        return true;
+    }
+    std::string run(int q, const std::string& creator, const std::string& name) {
+        setup_system_grid(grid_, q, group(1));
+        sysinfo_request r;
+        r.grid = &grid_;
+        r.mode = q == 1 ? 2 : 3;
+        r.queryno = q;
+        r.dbnum = 1;
+        r.dbgroup = group(1);
+        r.creator = creator;
+        r.name = name;
+        r.show_prefix = true;
+        r.objtype = "Z";
+        std::string caption = GetSystemInfo(r, status_);
+        return caption;
+    }
+    std::vector<std::string> column(int c) const {
+        std::vector<std::string> out;
+        for (std::int32_t r = 1; r <= grid_.row_count(); ++r) out.emplace_back(grid_.cell(r, c));
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    platform::grid_model grid_;
+    std::string status_;
+};
+
+TEST_F(catalog_pg, the_lists_of_a_schema_match_the_database) {
+    if (!start()) GTEST_SKIP() << "no PostgreSQL server: VYX_TEST_PG is not set";
+    EXPECT_EQ(run(1, "shop", ""), "Tables and Views within shop");
+    EXPECT_EQ(status_, "");
+    EXPECT_EQ(column(1), (std::vector<std::string>{"     Odd'Name", "     dept", "     emp",
+                                                   "     emp_v", "     myXtab", "     my_tab"}));
+
+    EXPECT_EQ(run(3, "shop", "emp"), "Column list for shop.emp");
+    ASSERT_EQ(grid_.row_count(), 5);
+    EXPECT_EQ(row(grid_, 1)[0], "emp_id");
+    EXPECT_EQ(row(grid_, 1)[4], "N");
+    EXPECT_EQ(row(grid_, 3)[6], "'x'::character varying");
+    EXPECT_EQ(row(grid_, 4)[2], "10");
+    EXPECT_EQ(row(grid_, 4)[3], "2");
+
+    run(3, "shop", "my_tab");  // "_" is no wildcard
+    ASSERT_EQ(grid_.row_count(), 1);
+    EXPECT_EQ(grid_.cell(1, 1), "a");
+
+    run(7, "shop", "emp");
+    EXPECT_EQ(column(1), std::vector<std::string>{"emp_id"});
+    run(8, "shop", "emp");
+    ASSERT_EQ(grid_.row_count(), 1);
+    EXPECT_EQ(row(grid_, 1),
+              (std::vector<std::string>{"     shop", "dept", " dept_id", " dept_id"}));
+    run(9, "shop", "dept");
+    ASSERT_EQ(grid_.row_count(), 1);
+    EXPECT_EQ(grid_.cell(1, 2), "emp");
+    run(10, "shop", "emp");
+    std::int32_t found = 0;
+    for (std::int32_t r = 1; r <= grid_.row_count(); ++r)
+        if (grid_.cell(r, 2) == "emp_name") found = r;
+    ASSERT_GT(found, 0);
+    EXPECT_EQ(grid_.cell(found, 4), "ename(desc), dept_id");
+    run(4, "shop", "emp");  // privileges: the owner's grants
+    EXPECT_GT(grid_.row_count(), 0);
+    EXPECT_EQ(status_, "");
+
+    std::string schema = "shop", table = "emp";
+    getODBCForeignKeys(1, 2, schema, table, "P", false);
+    ASSERT_EQ(fk_count[2], 1);
+    EXPECT_EQ(fk_list[2][1].fk_delete_rule, "Cascade");
+    EXPECT_EQ(fk_list[2][1].fk_update_rule, "No Action");
+    EXPECT_FALSE(fk_list[2][1].fk_name.empty());
+}
+
+TEST_F(catalog_pg, odd_names_reach_system_sql_safely) {
+    if (!start()) GTEST_SKIP() << "no PostgreSQL server: VYX_TEST_PG is not set";
+    prof_query& q = prof_queries[group(1)][50];
+    q.kind = "M";
+    q.sql =
+        "select table_name from information_schema.tables where table_schema = ? and "
+        "table_name = ?";
+    q.col_count = 1;
+    q.cols[1] = {"Name", 2000, ""};
+    for (const char* parms : {"N", "Y"}) {
+        use_parms = parms;
+        run(50, "shop", "Odd'Name");
+        ASSERT_EQ(grid_.row_count(), 1) << parms << " " << status_;
+        EXPECT_EQ(grid_.cell(1, 1), "     Odd'Name");  // listed as an object
+        run(50, "shop", "x' or 'a'='a");
+        EXPECT_EQ(grid_.row_count(), 0);
+    }
+    run(3, "shop", "Odd'Name");
+    ASSERT_EQ(grid_.row_count(), 1);
+    EXPECT_EQ(grid_.cell(1, 1), "Mixed Col");
+}
+
+TEST_F(catalog_pg, table_ddl_recreates_the_table_in_another_schema) {
+    if (!start()) GTEST_SKIP() << "no PostgreSQL server: VYX_TEST_PG is not set";
+    std::string cat;
+    int slot = get_colinfo(1, "", "shop", "emp", cat, "", "", {}, true, false, false, "");
+    ASSERT_EQ(colinfo_count[slot], 5);
+    std::string ddl = gen_tab_ddl(1, 1, slot, "shop_copy.emp", "Table ", true, false);
+    exec(1, ddl_statement(ddl));
+    int copy = get_colinfo(1, "", "shop_copy", "emp", cat, "", "", {}, true, false, false, "");
+    slot = get_colinfo(1, "", "shop", "emp", cat, "", "", {}, true, false, false, "");
+    ASSERT_EQ(colinfo_count[copy], 5);
+    for (int i = 1; i <= 5; ++i) {
+        SCOPED_TRACE(colinfo[slot][i].col_name);
+        EXPECT_EQ(colinfo[copy][i].col_name, colinfo[slot][i].col_name);
+        EXPECT_EQ(colinfo[copy][i].col_type, colinfo[slot][i].col_type);
+        EXPECT_EQ(colinfo[copy][i].col_len, colinfo[slot][i].col_len);
+        EXPECT_EQ(colinfo[copy][i].col_scale, colinfo[slot][i].col_scale);
+        EXPECT_EQ(colinfo[copy][i].col_nulls, colinfo[slot][i].col_nulls);
+    }
+    // Defaults read through the ODBC catalog are not trusted for DDL.
+    EXPECT_EQ(ddl.find("Default"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vyx
