@@ -52,6 +52,16 @@ struct core_hooks {
     // buffer cleared) and gives it the focus; false when no window could be
     // had. Empty: false.
     std::function<bool(const std::string& text)> show_link_sql;
+    // Main window: opens a file with the desktop's default program (a page
+    // in the web browser, a workbook in the spreadsheet program); false when
+    // it could not. Empty: false.
+    std::function<bool(const std::string& path)> open_document;
+    // Value viewers: shows a text under a caption in the message and value
+    // viewer, in a fixed-width font when asked. Empty: a message box.
+    std::function<void(const std::string& text, const std::string& caption, bool fixed_font)>
+        show_text;
+    // SQL window: puts a query file at the top of the recent query files.
+    std::function<void(const std::string& path)> recent_query_add;
 };
 
 core_hooks& hooks();

@@ -2,6 +2,8 @@
 
 #include "core/startup.h"
 #include "core/state.h"
+#include "output/export_data.h"
+#include "output/export_done.h"
 
 namespace vyx {
 
@@ -104,6 +106,10 @@ void reset_export_state() {
     export_rows = 0;
     export_confirmed = false;
     export_series = 0;
+    export_secs = 0;
+    xl_book.clear();
+    xl_was_running = false;
+    xl_recheck = true;
 }
 
 export_password_codec& export_password() {

@@ -1,0 +1,296 @@
+// Exports 1,000,000 rows of (integer, text, real, date) to CSV through the
+// export writer (export_query: statement layer, row loop, delimited form),
+// and in the same run writes the same rows with a raw ODBC loop over bound
+// columns to a CSV file; prints the times, their ratio (goal: at most 1.2)
+// and how far the resident memory moved during the export (goal: flat).
+// The sqlite3 and psql command-line tools writing the same rows as CSV are
+// timed as the outside reference. Then 100,000 of the rows go to a workbook.
+//
+// Usage: output_export_bench [rows]   (PostgreSQL too when VYX_TEST_PG is set)
+#include <sql.h>
+#include <sqlext.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/conn_table.h"
+#include "core/options.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "odbc/odbc_state.h"
+#include "odbc/prepare.h"
+#include "output/export_options.h"
+#include "output/export_query.h"
+#include "output/export_spec.h"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+constexpr int runs = 3;
+const char* const select_sql = "select id, name, amount, day from vyx_export_bench";
+
+double seconds(clock_type::time_point t) {
+    return std::chrono::duration<double>(clock_type::now() - t).count();
+}
+
+long rss_kb() {
+    std::ifstream in("/proc/self/statm");
+    long pages = 0, resident = 0;
+    in >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+[[noreturn]] void die(const std::string& what) {
+    std::fprintf(stderr, "output_export_bench: %s\n", what.c_str());
+    std::exit(1);
+}
+
+SQLHDBC connect(const std::string& conn_str) {
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    SQLAllocHandle(SQL_HANDLE_DBC, vyx::henv, &dbc);
+    std::u16string cs(conn_str.begin(), conn_str.end());
+    if (!SQL_SUCCEEDED(SQLDriverConnectW(dbc, nullptr, reinterpret_cast<SQLWCHAR*>(cs.data()),
+                                         static_cast<SQLSMALLINT>(cs.size()), nullptr, 0, nullptr,
+                                         SQL_DRIVER_NOPROMPT)))
+        die("cannot connect: " + conn_str.substr(0, conn_str.find("Pwd=")));
+    return dbc;
+}
+
+void disconnect(SQLHDBC dbc) {
+    SQLDisconnect(dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+}
+
+void exec(const std::string& sql) {
+    std::string err = vyx::SQLExecD(1, sql, false, false, false);
+    if (!err.empty()) die(sql + ": " + err);
+}
+
+// The raw loop: four columns bound to native buffers, each row formatted
+// as a CSV line into a buffered file.
+long raw_csv(SQLHDBC dbc, const std::string& file) {
+    SQLHSTMT st = SQL_NULL_HSTMT;
+    SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
+    if (!SQL_SUCCEEDED(SQLExecDirect(st, (SQLCHAR*)select_sql, SQL_NTS))) die("raw select failed");
+    SQLINTEGER id = 0;
+    char name[128];
+    double amount = 0;
+    SQL_DATE_STRUCT day{};
+    SQLLEN ind[4];
+    SQLBindCol(st, 1, SQL_C_SLONG, &id, 0, &ind[0]);
+    SQLBindCol(st, 2, SQL_C_CHAR, name, sizeof name, &ind[1]);
+    SQLBindCol(st, 3, SQL_C_DOUBLE, &amount, 0, &ind[2]);
+    SQLBindCol(st, 4, SQL_C_TYPE_DATE, &day, 0, &ind[3]);
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    std::vector<char> buffer(1 << 20);
+    std::setvbuf(f, buffer.data(), _IOFBF, buffer.size());
+    std::fputs("id,name,amount,day\r\n", f);
+    long rows = 0;
+    char line[256];
+    while (SQL_SUCCEEDED(SQLFetch(st))) {
+        int n = std::snprintf(line, sizeof line, "%d,\"%s\",%.15g,\"%04d-%02d-%02d\"\r\n", id, name,
+                              amount, day.year, day.month, day.day);
+        std::fwrite(line, 1, static_cast<size_t>(n), f);
+        ++rows;
+    }
+    std::fclose(f);
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+    return rows;
+}
+
+// Samples the resident memory at each progress text (every 100 rows).
+class memory_probe : public vyx::status_text {
+  public:
+    void set_text(const std::string&) override {
+        if (++calls % 100 != 0) return;
+        long now = rss_kb();
+        low = low == 0 ? now : std::min(low, now);
+        high = std::max(high, now);
+    }
+    std::string text() const override { return ""; }
+    long calls = 0, low = 0, high = 0;
+};
+
+long export_csv(const std::string& file, long& rss_move) {
+    if (!vyx::export_set_options("--vyx export,file=" + file + ",type=csv,filemode=replace")
+             .empty())
+        die("bad export spec");
+    memory_probe probe;
+    vyx::export_series = 0;
+    vyx::export_call call;
+    call.dbnum = 1;
+    call.status = &probe;
+    std::string msg = vyx::export_query(call, select_sql);
+    if (!call.success) die("export failed: " + msg);
+    rss_move = probe.high - probe.low;
+    return vyx::export_rows;
+}
+
+double time_tool(const std::vector<std::string>& args,
+                 const std::map<std::string, std::string>& env) {
+    std::fflush(stdout);
+    auto start = clock_type::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+        if (!std::freopen("/dev/null", "w", stdout)) _exit(126);
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return seconds(start);
+}
+
+std::string attribute(const std::string& cs, const std::string& key) {
+    size_t pos = cs.find(key + "=");
+    if (pos == std::string::npos) return "";
+    pos += key.size() + 1;
+    return cs.substr(pos, cs.find(';', pos) - pos);
+}
+
+void bench_driver(const char* driver, const std::string& cs, const std::string& dir,
+                  long rows_wanted, const std::function<double()>& tool, const char* tool_name) {
+    vyx::conns[1] = vyx::conn_info{};
+    vyx::conns[1].conn_name = driver;
+    vyx::conns[1].date_fmt = "yyyy-mm-dd";
+    vyx::conns[1].time_fmt = "hh:nn:ss";
+    vyx::conns[1].hdbc = connect(cs);
+    SQLHDBC raw_dbc = connect(cs);
+    std::vector<double> raw, ours;
+    long rows = 0, rss_move = 0;
+    for (int i = 0; i < runs; ++i) {
+        auto t = clock_type::now();
+        rows = raw_csv(raw_dbc, dir + "/raw.csv");
+        raw.push_back(seconds(t));
+        t = clock_type::now();
+        long got = export_csv(dir + "/export.csv", rss_move);
+        ours.push_back(seconds(t));
+        if (got != rows) die("row counts differ");
+    }
+    if (rows != rows_wanted) die("expected " + std::to_string(rows_wanted) + " rows");
+    double r = median(raw), e = median(ours);
+    std::printf(
+        "%s, %ld rows to CSV: raw ODBC loop %.2f s, export %.2f s, ratio %.2f (goal <= 1.2); "
+        "resident memory moved %ld kB during the export\n",
+        driver, rows, r, e, e / r, rss_move);
+    std::vector<double> tools;
+    for (int i = 0; i < runs; ++i) tools.push_back(tool());
+    if (*std::min_element(tools.begin(), tools.end()) >= 0)
+        std::printf("%s, outside reference: %s %.2f s (export / tool %.2f, raw loop / tool %.2f)\n",
+                    driver, tool_name, median(tools), e / median(tools), r / median(tools));
+    else
+        std::printf("%s, outside reference: %s not available\n", driver, tool_name);
+
+    std::string xlsx = dir + "/export.xlsx";
+    if (!vyx::export_set_options("--vyx export,file=" + xlsx +
+                                 ",type=excel,sheet=Data,maxrows=100000,filemode=replace")
+             .empty())
+        die("bad export spec");
+    vyx::export_series = 0;
+    vyx::export_call call;
+    call.dbnum = 1;
+    auto t = clock_type::now();
+    std::string msg = vyx::export_query(call, select_sql);
+    if (!call.success) die("workbook export failed: " + msg);
+    std::printf("%s, %d rows to .xlsx: %.2f s\n", driver, vyx::export_rows, seconds(t));
+    disconnect(raw_dbc);
+    disconnect(vyx::conns[1].hdbc);
+    vyx::conns[1] = vyx::conn_info{};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
+    if (!vyx::alloc_henv().empty()) die("no ODBC environment");
+    vyx::cache_size = 500;
+    vyx::alloc_fetch_buffers();
+    vyx::null_text = "(null)";
+    vyx::col_len_limit = vyx::fetch_rows = 200;
+    vyx::date_format = "yyyy-mm-dd";
+    vyx::time_format = "hh:nn:ss";
+    vyx::data_font_name = "Arial";
+    vyx::data_font_size = 9;
+    vyx::export_defaults();
+
+    std::string dir = std::filesystem::temp_directory_path().string() + "/vyx-export-bench-" +
+                      std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    std::string db = dir + "/bench.db";
+    std::string sqlite_cs = "Driver=SQLite3;Database=" + db + ";StepAPI=1";
+    vyx::conns[1].conn_name = "setup";
+    vyx::conns[1].hdbc = connect(sqlite_cs);
+    exec("create table vyx_export_bench (id integer, name varchar(40), amount real, day date)");
+    exec(
+        "insert into vyx_export_bench with recursive c(x) as (select 1 union all select x + 1 "
+        "from c where x < " +
+        std::to_string(rows) +
+        ") select x, 'name ' || x, x * 0.5, date('2000-01-01', '+' || (x % 10000) || ' days') "
+        "from c");
+    disconnect(vyx::conns[1].hdbc);
+    bench_driver(
+        "SQLite (StepAPI=1)", sqlite_cs, dir, rows,
+        [&] {
+            return time_tool({"sqlite3", "-csv", db, select_sql}, {});
+        },
+        "sqlite3 -csv");
+
+    const char* pg = std::getenv("VYX_TEST_PG");
+    if (pg && *pg) {
+        std::string cs = pg;
+        vyx::conns[1].conn_name = "setup";
+        vyx::conns[1].hdbc = connect(cs);
+        exec("drop table if exists vyx_export_bench");
+        exec("create table vyx_export_bench (id integer, name varchar(40), amount real, day date)");
+        exec(
+            "insert into vyx_export_bench select x, 'name ' || x, x * 0.5, date '2000-01-01' + "
+            "(x % 10000) from generate_series(1, " +
+            std::to_string(rows) + ") x");
+        disconnect(vyx::conns[1].hdbc);
+        std::map<std::string, std::string> env = {{"PGPASSWORD", attribute(cs, "Pwd")}};
+        std::vector<std::string> psql = {"psql",
+                                         "-h",
+                                         attribute(cs, "Server"),
+                                         "-p",
+                                         attribute(cs, "Port"),
+                                         "-U",
+                                         attribute(cs, "Uid"),
+                                         "-d",
+                                         attribute(cs, "Database"),
+                                         "-q",
+                                         "-c",
+                                         std::string("\\copy (") + select_sql + ") to stdout csv"};
+        bench_driver(
+            "PostgreSQL (UseDeclareFetch=1)", cs, dir, rows, [&] { return time_tool(psql, env); },
+            "psql \\copy csv");
+        vyx::conns[1].hdbc = connect(cs);
+        exec("drop table vyx_export_bench");
+        disconnect(vyx::conns[1].hdbc);
+        vyx::conns[1] = vyx::conn_info{};
+    } else {
+        std::printf("PostgreSQL: skipped (VYX_TEST_PG is not set)\n");
+    }
+    std::filesystem::remove_all(dir);
+    vyx::free_henv();
+    return 0;
+}

@@ -1,0 +1,453 @@
+#include "output/export_data.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+
+#include "core/conn_table.h"
+#include "core/errors.h"
+#include "core/file_names.h"
+#include "core/files.h"
+#include "core/host.h"
+#include "core/names.h"
+#include "core/options.h"
+#include "core/plural_text.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "odbc/odbc_state.h"
+#include "output/export_fast.h"
+#include "output/export_files.h"
+#include "output/export_forms.h"
+#include "output/markup_text.h"
+#include "output/spec_text.h"
+#include "output/stmt_source.h"
+#include "sqltext/sql_types.h"
+#include "sqltext/type_list.h"
+
+namespace vyx {
+
+namespace {
+
+using steady = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+double secs_from(steady::time_point t) {
+    return std::chrono::duration<double>(steady::now() - t).count();
+}
+
+// The output file could not be opened; err is the system's errno.
+struct open_failure : std::runtime_error {
+    open_failure(const std::string& text, int e) : std::runtime_error(text), err(e) {}
+    int err;
+};
+
+// Thrown by the workbook form for a sheet name or start cell the workbook
+// cannot take.
+bool is_workbook_range_error(const std::exception& e) {
+    return std::string(e.what()).find("object-defined") != std::string::npos;
+}
+
+std::unique_ptr<export_form> make_form(export_type t) {
+    switch (t) {
+        case export_type::fixed:
+            return make_fixed_form();
+        case export_type::html:
+            return make_html_form();
+        case export_type::xml:
+            return make_xml_form();
+        case export_type::insert:
+            return make_insert_form();
+        case export_type::excel:
+            return make_excel_form();
+        default:
+            return make_delimited_form();
+    }
+}
+
+// The first name of base_0001.ext to base_1000.ext that is free; "" when
+// every one exists.
+std::string next_free_name(const std::string& file) {
+    std::string dir = get_file_dir(file), name = get_file_name(file);
+    std::string ext = get_file_ext(name), stem = ext.empty() ? name : strip_file_ext(name);
+    for (int n = 1; n <= 1000; ++n) {
+        std::string candidate = dir + stem + "_" + zero_pad(n, 4) + (ext.empty() ? "" : "." + ext);
+        std::error_code ec;
+        if (!fs::exists(candidate, ec)) return candidate;
+    }
+    return "";
+}
+
+class export_driver {
+  public:
+    export_driver(export_call& call, row_source& source) : call_(call), src_(source) {}
+
+    std::string run();
+
+  private:
+    void setup();
+    void name_files();
+    void open_output();
+    void write_texts(const std::string& text, std::int64_t numrows);
+    void make_headings();
+    void setup_lobs();
+    bool row_loop();
+    void export_row(std::vector<export_cell>& cells);
+    void progress(std::int64_t rows_read, std::int64_t& since_report);
+    void normal_ending();
+    void error_ending(const std::exception& e);
+    void finishing(bool normal);
+    std::string rate_text(std::int64_t rows) const;
+
+    export_call& call_;
+    row_source& src_;
+    export_job job_;
+    std::unique_ptr<export_form> form_;
+    export_file file_;
+    std::unique_ptr<line_channel> channel_;
+    std::vector<std::string> removals_;
+    std::vector<export_cell> cells_;
+    std::vector<std::string> temp_lob_files_;
+    steady::time_point start_ = steady::now();
+    std::string label_;
+    int step_ = 0;
+    std::int64_t rows_read_ = 0;
+    bool output_open_ = false, write_failed_ = false;
+};
+
+std::string export_driver::run() {
+    export_options& o = export_opts;
+    int saved_bin_display = bin_display;
+    o.export_msg.clear();
+    last_err_msg.clear();
+    call_.success = true;
+    bool normal = false;
+    try {
+        setup();
+        if (row_loop()) {
+            normal_ending();
+            normal = true;
+        }
+    } catch (const std::exception& e) {
+        error_ending(e);
+    }
+    finishing(normal);
+    bin_display = saved_bin_display;
+    return last_err_msg;
+}
+
+void export_driver::setup() {
+    const export_options& o = export_opts;
+    step_ = 1;
+    job_.dbnum = call_.dbnum;
+    job_.type = export_type_of(o.delim);
+    job_.to_text = call_.run_mode == "W";
+    job_.from_query = src_.is_query();
+    job_.cols = src_.columns();
+    job_.query_name = call_.query_name;
+    bool lob_form = job_.type == export_type::excel || job_.type == export_type::insert ||
+                    job_.type == export_type::html;
+    job_.lobs_on = job_.type == export_type::xml || (o.showlobs && lob_form);
+    label_ = job_.from_query ? "Fetching data" : "Reading grid";
+    if (debug_on)
+        write_debug("get_data_file", std::to_string(call_.dbnum), o.delim, o.file,
+                    std::to_string(call_.row_count));
+    form_ = make_form(job_.type);
+    bool delimited = job_.type == export_type::csv || job_.type == export_type::tab ||
+                     job_.type == export_type::delimited;
+    if (delimited && o.remdel && !o.sdelim.empty()) removals_.push_back(o.sdelim);
+    if (delimited && o.remlf) {
+        removals_.push_back("\r");
+        removals_.push_back("\n");
+    }
+    if (job_.type == export_type::xml) bin_display = 0;
+    step_ = 2;
+    name_files();
+    job_.quoting = call_.run_mode.rfind("F", 0) == 0 && delimited && o.quote_strings;
+    step_ = 3;
+    open_output();
+    step_ = 4;
+    form_->open(job_);
+    if (!o.stext.empty() && job_.type != export_type::insert && job_.type != export_type::xml &&
+        !job_.to_text)
+        write_texts(o.stext, 0);
+    step_ = 5;
+    make_headings();
+    form_->headings(job_);
+    step_ = 6;
+    setup_lobs();
+    form_->head(job_);
+    if (call_.abort_button) call_.abort_button(true);
+    step_ = 7;
+}
+
+// Placeholders, the numbered name of file mode new, append and out_file.
+void export_driver::name_files() {
+    export_options& o = export_opts;
+    std::string owner, table = call_.table_name, catalog;
+    if (valid_dbnum(call_.dbnum) && !call_.table_name.empty()) {
+        split_qualified_name(call_.dbnum, call_.table_name, owner, table, false, catalog);
+    } else if (size_t dot = call_.table_name.rfind('.'); dot != std::string::npos) {
+        owner = call_.table_name.substr(0, dot);
+        table = call_.table_name.substr(dot + 1);
+    }
+    job_.file = expand_file_placeholders(o.file, owner, table);
+    job_.insert_tab = expand_file_placeholders(o.insert_tab, owner, table);
+    job_.sheet = expand_file_placeholders(o.sheet, owner, table);
+    job_.lob_prefix = expand_file_placeholders(o.lobpref, owner, table);
+    if (o.showlobs) job_.lob_dir = get_file_dir(o.file) + o.lobdir;
+    ++export_series;
+    if (job_.to_text) return;
+    std::error_code ec;
+    if (o.filemode_new && job_.type != export_type::excel && fs::exists(job_.file, ec)) {
+        std::string free_name = next_free_name(job_.file);
+        if (free_name.empty())
+            throw export_write_error("Every file name from " +
+                                     insert_before_ext(job_.file, "_0001") + " to " +
+                                     insert_before_ext(job_.file, "_1000") +
+                                     " exists already. Remove some of them or use another name");
+        job_.file = free_name;
+    }
+    job_.append = o.filemode_append || (export_series > 1 && job_.file == o.out_file);
+    o.out_file = job_.file;
+}
+
+void export_driver::open_output() {
+    const export_options& o = export_opts;
+    if (job_.to_text) {
+        call_.text.clear();
+        channel_ = std::make_unique<line_channel>(channel_kind::text, nullptr, &call_.text);
+    } else if (!form_->own_file()) {
+        int err = 0;
+        std::string msg = file_.open(job_.file, job_.append, err);
+        if (!msg.empty()) throw open_failure(msg, err);
+        bool unicode = unicode_on && o.uniwrite && job_.type != export_type::xml &&
+                       job_.type != export_type::html;
+        channel_ = std::make_unique<line_channel>(
+            unicode ? channel_kind::utf16_file : channel_kind::utf8_file, &file_, nullptr);
+    }
+    job_.out = channel_.get();
+    output_open_ = true;
+}
+
+void export_driver::write_texts(const std::string& text, std::int64_t numrows) {
+    for (const std::string& line : text_lines(text, form_->text_break()))
+        form_->text_line(job_, expand_text_placeholders(line, static_cast<std::int32_t>(numrows)));
+}
+
+void export_driver::make_headings() {
+    const export_options& o = export_opts;
+    std::vector<std::string> custom;
+    if (!o.colheader.empty() && job_.type != export_type::insert)
+        custom = spec_text::list_items(o.colheader, 1000);
+    int group = valid_dbnum(call_.dbnum) ? conns[call_.dbnum].profile_group : 0;
+    for (size_t j = 0; j < job_.cols.size(); ++j) {
+        export_column& c = job_.cols[j];
+        if (c.type_name.empty() && group > 0) {
+            bool prefix = false;
+            c.type_name = col_type_name(group, c.sql_type, prefix);
+        }
+        job_.classes.push_back(get_type_class(c.sql_type));
+        job_.headings.push_back(j < custom.size() ? strip_parens(custom[j]) : c.name);
+    }
+}
+
+// Large objects go to files: for XML the binary long types, for the other
+// forms the types the DBMS calls large objects.
+void export_driver::setup_lobs() {
+    job_.lob_cols.assign(job_.cols.size(), false);
+    if (!job_.lobs_on) return;
+    bool any = false;
+    for (size_t j = 0; j < job_.cols.size(); ++j) {
+        const export_column& c = job_.cols[j];
+        job_.lob_cols[j] = job_.type == export_type::xml ? c.sql_type == -4 || c.sql_type == -98
+                                                         : is_lob_type(call_.dbnum, c.type_name);
+        any = any || job_.lob_cols[j];
+    }
+    if (!job_.lob_dir.empty() && (any || !job_.from_query)) make_directory(job_.lob_dir);
+    if (!any) return;
+    std::string err =
+        src_.fetch_to_files(job_.lob_cols, {job_.lob_dir, job_.lob_prefix, export_opts.lobtype});
+    if (!err.empty()) throw std::runtime_error(err);
+}
+
+// False when an abort found at the top of the loop ends the export early.
+bool export_driver::row_loop() {
+    const std::int64_t limit = export_opts.maxrows;
+    src_.set_display_dates(export_opts.userdate);
+    std::string msg;
+    std::int64_t since_report = 0;
+    source_status status = src_.next(cells_, msg);
+    while ((status == source_status::row || status == source_status::skipped) &&
+           (limit == 0 || job_.rows_exported < limit)) {
+        if (abort_flag) {
+            abort_flag = false;
+            last_err_msg = "Query aborted after writing " + std::to_string(rows_read_) +
+                           " rows of data to file " + job_.file;
+            if (call_.status) call_.status->set_text(last_err_msg);
+            job_.success = false;
+            export_confirmed = true;
+            return false;
+        }
+        ++rows_read_;
+        ++since_report;
+        if (status == source_status::row) {
+            ++job_.rows_exported;
+            export_row(cells_);
+        }
+        progress(rows_read_, since_report);
+        if (abort_flag) break;
+        status = src_.next(cells_, msg);
+    }
+    if (status == source_status::failed) last_err_msg = msg;
+    return true;
+}
+
+void export_driver::export_row(std::vector<export_cell>& cells) {
+    const export_options& o = export_opts;
+    for (size_t j = 0; j < cells.size() && j < job_.classes.size(); ++j) {
+        export_cell& c = cells[j];
+        char cls = job_.classes[j];
+        if (!job_.from_query) {
+            c.null = c.text == null_text;
+            if (!c.null && o.showlobs && is_file_marker(c.text)) {
+                std::string from = file_marker_path(c.text);
+                std::string to = job_.lob_dir + "/" + get_file_name(from) + "." + o.lobtype;
+                fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+                c.text = "<vyxfile>" + to;
+            }
+        } else if (decimal_comma && cls == 'N' && !c.null) {
+            std::replace(c.text.begin(), c.text.end(), '.', ',');
+        }
+        if (c.null) {
+            c.text = o.nulls;
+            continue;
+        }
+        if (job_.lob_dir.empty() && job_.lob_cols[j] && is_file_marker(c.text))
+            temp_lob_files_.push_back(file_marker_path(c.text));
+        if (cls == 'C' || cls == 'B')
+            for (const std::string& r : removals_)
+                if (c.text.find(r) != std::string::npos) c.text = replace_all(c.text, r, " ");
+    }
+    form_->row(job_, cells);
+}
+
+// Lets the windows run every 10 rows; a progress text every 100.
+void export_driver::progress(std::int64_t rows_read, std::int64_t& since_report) {
+    if (rows_read % 10 == 0) current_host().pump_events();
+    if (!call_.status) return;
+    if (rows_read == 1) call_.status->set_text(label_);
+    if (since_report < 100) return;
+    auto secs = static_cast<std::int64_t>(secs_from(start_));
+    std::int32_t limit = export_opts.maxrows;
+    call_.status->set_text(label_ + ". " + std::to_string(rows_read) + " rows processed so far (" +
+                           std::to_string(secs) + " secs, " +
+                           std::to_string(rows_read / (secs == 0 ? 1 : secs)) +
+                           " rows/sec). Limit=" + (limit == 0 ? "none" : std::to_string(limit)));
+    since_report = 0;
+}
+
+std::string export_driver::rate_text(std::int64_t rows) const {
+    double secs = secs_from(start_);
+    if (secs <= 0) secs = 0.1;
+    return " (" + std::to_string(static_cast<std::int64_t>(rows / secs)) + " rows/sec)";
+}
+
+void export_driver::normal_ending() {
+    const export_options& o = export_opts;
+    step_ = 8;
+    if (job_.from_query && !last_err_msg.empty()) job_.success = false;
+    form_->rows_done(job_);
+    if (!o.etext.empty() && job_.type != export_type::insert && job_.type != export_type::xml &&
+        !job_.to_text)
+        write_texts(o.etext, job_.rows_exported);
+    form_->after_text(job_);
+    export_secs = secs_from(start_);
+    if (last_err_msg.empty()) {
+        std::string count = plural_text("row", job_.rows_exported);
+        std::string target = job_.to_text ? "SQL Window" : job_.file;
+        if (abort_flag) {
+            last_err_msg = "Export aborted after writing " + count + " to " + target;
+            job_.success = false;
+        } else {
+            last_err_msg = count + " written to " + target;
+            if (!job_.sheet_shown.empty())
+                last_err_msg += " (Worksheet \"" + job_.sheet_shown + "\")";
+        }
+        last_err_msg += rate_text(job_.rows_exported);
+    }
+    if (call_.status) call_.status->set_text(last_err_msg);
+    export_confirmed = true;
+    std::int64_t counted = job_.from_query ? rows_read_ : job_.rows_exported;
+    export_rows = static_cast<std::int32_t>(
+        export_series <= 1 || !job_.from_query ? counted : export_rows + counted);
+}
+
+void export_driver::error_ending(const std::exception& e) {
+    job_.success = false;
+    if (const auto* w = dynamic_cast<const export_write_error*>(&e)) {
+        last_err_msg = w->what();
+        write_failed_ = true;
+        return;
+    }
+    std::string extra = is_workbook_range_error(e)
+                            ? "This error can happen if your Start Cell is invalid (eg. very high) "
+                              "OR if you have an invalid worksheet name"
+                            : "";
+    const auto* open = dynamic_cast<const open_failure*>(&e);
+    if (open && open->err == ENOENT)
+        report_error("export_data. Cannot write to file:", e.what());
+    else
+        report_error("export_data at line " + std::to_string(step_), e.what(), extra);
+    last_err_msg = "Error exporting data to file " + job_.file + " (line " + std::to_string(step_) +
+                   ") " + last_sql_error;
+    export_confirmed = false;
+    if (open) write_failed_ = true;
+}
+
+void export_driver::finishing(bool normal) {
+    export_options& o = export_opts;
+    if (output_open_) {
+        try {
+            form_->finish(job_, normal && job_.success);
+            if (file_.is_open()) {
+                if (write_failed_)
+                    file_.discard();
+                else
+                    file_.commit();
+            }
+        } catch (const std::exception& e) {
+            last_err_msg = e.what();
+            job_.success = false;
+            file_.discard();
+        }
+    }
+    std::error_code ec;
+    for (const std::string& f : temp_lob_files_) fs::remove(f, ec);
+    if (debug_on)
+        write_debug("Export timing info: Elapsed=" + std::to_string(secs_from(start_)),
+                    "Fetch=" + std::to_string(fetch_call_secs),
+                    "Convert=" + std::to_string(convert_secs),
+                    "SQLGetData=" + std::to_string(getone_secs));
+    if (call_.abort_button && !batch_mode) call_.abort_button(false);
+    abort_flag = false;
+    export_secs = secs_from(start_);
+    if (!job_.success) o.export_msg = last_err_msg;
+    call_.success = job_.success;
+    call_.query_name = job_.query_name;
+}
+
+}  // namespace
+
+std::string export_data(export_call& call, row_source& source) {
+    if (batch_mode && export_opts.file.empty())
+        return "Must specify an export file with '--vyx export' command";
+    if (export_opts.fastmode)
+        if (auto* st = dynamic_cast<stmt_source*>(&source)) return get_data_file_fast(call, *st);
+    export_driver driver(call, source);
+    return driver.run();
+}
+
+}  // namespace vyx

@@ -1,0 +1,43 @@
+#pragma once
+// The export writer: writes the rows of a row source under export_opts to a
+// file (delimited, fixed width, HTML, XML, INSERT statements), a workbook,
+// or a text for a new SQL window; the driver of every export path (the
+// statement pipeline's export run modes, the Data Display window, batch
+// EXPORT directives).
+//
+// UI thread only. The message loop runs every 10 rows through the host, so
+// Esc and Abort (abort_flag) stop the export at the next row.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/status_text.h"
+#include "output/row_source.h"
+
+namespace vyx {
+
+// One call of the writer: what the caller hands in and gets back.
+struct export_call {
+    int dbnum = 0;                  // the connection; 0 for a grid without one
+    std::string run_mode = "F";     // "F..." file or workbook; "W" text for a SQL window
+    std::string text;               // in: the SQL text; out (run mode "W"): the lines
+    std::string query_name;         // in/out: the XML form writes back the cleaned name
+    std::string table_name;         // the query's table, for <schema> and <table>
+    std::int32_t row_count = 0;     // the caller's row count, only traced
+    status_text* status = nullptr;  // progress texts; may be absent
+    std::function<void(bool enabled)> abort_button;  // may be absent
+    bool success = false;                            // out: the export completed
+};
+
+// Seconds the last export took.
+inline double export_secs = 0;
+
+// Writes the rows of source under export_opts. Returns the end message
+// ("12 rows written to F (340 rows/sec)"), the abort message or the error
+// text; the caller shows it. export_opts.out_file, export_opts.export_msg
+// (the message when the export failed), export_rows, export_series and
+// export_confirmed carry the outcome to file_msg. With fastmode and a
+// statement source the fast path writes the file (output/export_fast.h).
+std::string export_data(export_call& call, row_source& source);
+
+}  // namespace vyx

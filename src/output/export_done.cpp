@@ -1,0 +1,100 @@
+#include "output/export_done.h"
+
+#include <filesystem>
+
+#include "core/errors.h"
+#include "core/files.h"
+#include "core/hooks.h"
+#include "core/host.h"
+#include "core/plural_text.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "core/utf8.h"
+#include "output/export_options.h"
+
+namespace vyx {
+
+namespace {
+
+constexpr std::int64_t sample_bytes = 100000;
+
+bool yes(const std::string& question) {
+    return ask(question, msg_buttons::yes_no, msg_answer::no) == msg_answer::yes;
+}
+
+void open_document(const std::string& path) {
+    if (hooks().open_document) hooks().open_document(path);
+}
+
+// The questions after an export that wrote a file (not a workbook).
+void offer_to_view(const std::string& summary) {
+    const export_options& o = export_opts;
+    export_type t = export_type_of(o.delim);
+    if (!o.export_msg.empty() && ifind(o.export_msg, "abort") == std::string::npos) {
+        msgbox(o.export_msg);
+        return;
+    }
+    if (t == export_type::html) {
+        if (yes(summary + ".\r\nDo you wish to view the file in your web browser?"))
+            open_document(o.out_file);
+    } else if (t != export_type::xml) {
+        std::string q = summary + ".\r\nDo you wish to view a sample of the file?";
+        if (o.filemode_append)
+            q += "\r\n\r\nNote: as you have specified APPEND, your data may be at the bottom of "
+                 "the file and not visible";
+        if (yes(q)) show_file(o.out_file, t == export_type::fixed);
+        if (t == export_type::fixed && o.genctl && yes("Do you wish to view the Control file?"))
+            show_file(o.ctlfile, true);
+    } else if (yes(summary + ".\r\nDo you wish to view the file in your XML viewer?")) {
+        open_document(o.out_file);
+    }
+}
+
+}  // namespace
+
+void file_msg() {
+    const export_options& o = export_opts;
+    try {
+        std::string summary = plural_text("row", export_rows) + " of data written to " + o.out_file;
+        if (debug_on)
+            write_debug("file_msg", export_confirmed ? "True" : "False", o.delim,
+                        o.prompt ? "True" : "False", xl_was_running ? "True" : "False");
+        if (export_type_of(o.delim) != export_type::excel && export_confirmed && o.prompt)
+            offer_to_view(summary);
+        if (export_type_of(o.delim) == export_type::insert && !batch_mode &&
+            hooks().recent_query_add)
+            hooks().recent_query_add(o.out_file);
+    } catch (const std::exception& e) {
+        report_error("file_msg", e);
+    }
+    if (!xl_book.empty()) {
+        if (o.prompt && !batch_mode) {
+            if (debug_on) write_debug("Activating Excel");
+            open_document(xl_book);
+        }
+        xl_book.clear();
+    }
+    xl_recheck = true;
+}
+
+bool sheet_exists(const platform::xlsx_book& book, const std::string& name) {
+    return book.find_sheet(name) >= 0;
+}
+
+void show_file(const std::string& path, bool fixed_font) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return;
+    read_outcome r = read_file(path, sample_bytes, true);
+    if (!r.ok()) {
+        show_error(r.error);
+        return;
+    }
+    std::string caption =
+        r.limit_reached ? "Sample of " + path + " (first 100K bytes shown)" : path;
+    if (hooks().show_text)
+        hooks().show_text(r.text, caption, fixed_font);
+    else
+        msgbox(r.text);
+}
+
+}  // namespace vyx

@@ -1,0 +1,36 @@
+#pragma once
+// The end of an export run: file_msg tells the user how many rows went
+// where, offers to show the file, adds an INSERT script to the recent
+// query files and brings a written workbook to the front; and the
+// workbook references that a workbook export leaves for it.
+//
+// UI thread only. Questions go through the current host (the batch host
+// answers No); showing a file and opening a document go through the core's
+// hooks (the windows install them), and do nothing while those are empty.
+#include <string>
+
+#include "platform/xlsx_book.h"
+
+namespace vyx {
+
+// The workbook the last workbook export wrote, until file_msg releases it
+// ("" when there is none).
+inline std::string xl_book;
+// Workbooks are files, not a running program: nothing was running before
+// an export, and nothing is left to quit.
+inline bool xl_was_running = false;
+// The next workbook export decides xl_was_running afresh.
+inline bool xl_recheck = true;
+
+// Reports the outcome of the exports of a run (see the header comment).
+void file_msg();
+
+// True when the workbook has a sheet of that name (letter case ignored).
+bool sheet_exists(const platform::xlsx_book& book, const std::string& name);
+
+// The first 100000 bytes of a file in the message viewer (its name as the
+// caption, "Sample of ... (first 100K bytes shown)" when longer); nothing
+// when the file does not exist.
+void show_file(const std::string& path, bool fixed_font);
+
+}  // namespace vyx

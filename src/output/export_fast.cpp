@@ -1,0 +1,236 @@
+#include "output/export_fast.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <chrono>
+
+#include "core/errors.h"
+#include "core/host.h"
+#include "core/plural_text.h"
+#include "core/state.h"
+#include "odbc/diag.h"
+#include "odbc/odbc_state.h"
+#include "odbc/wait.h"
+#include "output/export_file.h"
+#include "output/export_options.h"
+#include "platform/system.h"
+
+namespace vyx {
+
+namespace {
+
+using steady = std::chrono::steady_clock;
+
+double secs_from(steady::time_point t) {
+    return std::chrono::duration<double>(steady::now() - t).count();
+}
+
+class fast_export {
+  public:
+    fast_export(export_call& call, stmt_source& src)
+        : call_(call), src_(src), dbnum_(src.dbnum()), h_(src.stmt().handle()) {}
+
+    std::string run() {
+        export_options& o = export_opts;
+        o.export_msg.clear();
+        last_err_msg.clear();
+        call_.success = false;
+        try {
+            if (bind() && open_file()) {
+                call_.success = true;
+                if (call_.abort_button) call_.abort_button(true);
+                if (call_.status) call_.status->set_text("Fetching data");
+                loop();
+            }
+        } catch (const export_write_error& e) {
+            last_err_msg = e.what();
+            call_.success = false;
+            write_failed_ = true;
+        } catch (const std::exception& e) {
+            report_error("get_data_file_fast", e);
+            last_err_msg = "Error exporting data to file " + o.file + " " + last_sql_error;
+            export_confirmed = false;
+            call_.success = false;
+        }
+        return finish();
+    }
+
+  private:
+    bool bind() {
+        for (column_binding& c : src_.stmt().cols) {
+            c.cls.clear();
+            c.kind = col_kind::unbound;
+        }
+        SQLFreeStmt(h_, SQL_UNBIND);
+        SQLRETURN rc =
+            SQLBindCol(h_, 1, SQL_C_CHAR, buf_.data(), static_cast<SQLLEN>(buf_.size()), &ind_);
+        if (SQL_SUCCEEDED(rc)) return true;
+        last_err_msg = SqlErrMsg(dbnum_, h_, "SQLBind3", false);
+        if (last_err_msg.empty()) last_err_msg = "Unable to bind the first column";
+        return false;
+    }
+
+    bool open_file() {
+        export_options& o = export_opts;
+        if (debug_on)
+            write_debug("get_data_file_fast", std::to_string(dbnum_), o.delim, o.file,
+                        std::to_string(call_.row_count));
+        o.out_file = o.file;
+        int err = 0;
+        if (file_.open(o.file, o.filemode_append, err).empty()) return true;
+        last_err_msg = "Cannot write to file " + o.file + "\r\n" + platform::errno_text(err);
+        return false;
+    }
+
+    SQLRETURN fetch() {
+        SQLRETURN rc;
+        statement& st = src_.stmt();
+        if (!st.first_fetch_done) {
+            call_result r = run_blocking(st, src_.ui(), "fetching first row",
+                                         st.sqlite_driver ? abort_mode::cancel : abort_mode::note,
+                                         [h = h_] { return SQLFetch(h); });
+            st.first_fetch_done = true;
+            rc = r.rc;
+        } else {
+            rc = SQLFetch(h_);
+        }
+        ++rows_fetched;
+        return rc;
+    }
+
+    // The whole value of a row whose text did not fit the buffer; false
+    // when the driver cannot read a bound column again.
+    bool read_whole(std::string& out) {
+        out.clear();
+        std::vector<char> chunk(65536);
+        for (;;) {
+            SQLLEN got = 0;
+            SQLRETURN rc = SQLGetData(h_, 1, SQL_C_CHAR, chunk.data(),
+                                      static_cast<SQLLEN>(chunk.size()), &got);
+            if (rc == SQL_NO_DATA) return true;
+            if (!SQL_SUCCEEDED(rc)) return false;
+            if (got == SQL_NULL_DATA) return true;
+            bool more = rc == SQL_SUCCESS_WITH_INFO &&
+                        (got == SQL_NO_TOTAL || got >= static_cast<SQLLEN>(chunk.size()));
+            size_t n = more ? chunk.size() - 1 : static_cast<size_t>(got);
+            out.append(chunk.data(), n);
+            if (!more) return true;
+        }
+    }
+
+    void write_row() {
+        if (ind_ > 0 && (ind_ == SQL_NO_TOTAL || ind_ > fast_buffer_chars)) {
+            if (read_whole(long_value_)) {
+                file_.write(long_value_);
+            } else {
+                file_.write({buf_.data(), static_cast<size_t>(fast_buffer_chars)});
+                ++cut_rows_;
+            }
+        } else if (ind_ > 0) {
+            file_.write({buf_.data(), static_cast<size_t>(ind_)});
+        }
+        file_.write("\r\n");
+        ++rows_;
+    }
+
+    void progress() {
+        if (rows_ % 100 == 0) current_host().pump_events();
+        if (rows_ % 1000 != 0 || !call_.status) return;
+        auto secs = static_cast<std::int64_t>(secs_from(start_));
+        std::int32_t limit = export_opts.maxrows;
+        call_.status->set_text(
+            "Fetching data. " + std::to_string(rows_) + " rows processed so far (" +
+            std::to_string(secs) + " secs, " + std::to_string(rows_ / (secs == 0 ? 1 : secs)) +
+            " rows/sec). Limit=" + (limit == 0 ? "none" : std::to_string(limit)));
+    }
+
+    void loop() {
+        const std::int64_t limit = export_opts.maxrows;
+        for (;;) {
+            SQLRETURN rc = fetch();
+            if (stmt_cancelled || rc == SQL_NO_DATA) break;
+            if (rc == SQL_SUCCESS_WITH_INFO) SQLDiagRec(dbnum_, h_, "SQLFetch3");
+            if (!SQL_SUCCEEDED(rc)) {
+                last_err_msg = SqlErrMsg(dbnum_, h_, "SQLFetch3", false);
+                if (sqlstate_is(last_sqlstate, "S1010")) return abort_ending();
+                break;
+            }
+            if (abort_flag) return abort_ending();
+            write_row();
+            progress();
+            if (abort_flag || (limit != 0 && rows_ >= limit)) break;
+        }
+        if (!last_err_msg.empty()) {
+            call_.success = false;
+        } else if (abort_flag) {
+            return abort_ending();
+        } else {
+            last_err_msg = plural_text("row", rows_) + " written to " + export_opts.file;
+        }
+        if (call_.status) call_.status->set_text(last_err_msg);
+        export_confirmed = true;
+    }
+
+    void abort_ending() {
+        abort_flag = false;
+        last_err_msg =
+            "Export aborted after writing " + plural_text("row", rows_) + " to " + export_opts.file;
+        call_.success = false;
+        if (call_.status) call_.status->set_text("");
+    }
+
+    std::string finish() {
+        export_options& o = export_opts;
+        if (debug_on)
+            write_debug("Export timing info: Elapsed=" + std::to_string(secs_from(start_)),
+                        "Prepare=" + std::to_string(exec_secs),
+                        "Fetch=" + std::to_string(fetch_call_secs));
+        if (call_.abort_button) call_.abort_button(false);
+        abort_flag = false;
+        try {
+            if (write_failed_)
+                file_.discard();
+            else
+                file_.commit();
+        } catch (const export_write_error& e) {
+            last_err_msg = e.what();
+            call_.success = false;
+        }
+        export_secs = secs_from(start_);
+        if (rows_ > 0) {
+            double secs = export_secs <= 0 ? 0.1 : export_secs;
+            last_err_msg +=
+                " (" + std::to_string(static_cast<std::int64_t>(rows_ / secs)) + " rows/sec)";
+        }
+        if (cut_rows_ > 0)
+            last_err_msg += "\r\nNote: " + plural_text("row", cut_rows_) + " cut to " +
+                            std::to_string(fast_buffer_chars) +
+                            " bytes: the driver could not return the rest of the value";
+        if (!call_.success) o.export_msg = last_err_msg;
+        export_rows = static_cast<std::int32_t>(rows_);
+        export_series = 1;
+        return last_err_msg;
+    }
+
+    export_call& call_;
+    stmt_source& src_;
+    int dbnum_;
+    SQLHSTMT h_;
+    std::vector<char> buf_ = std::vector<char>(fast_buffer_chars + 1, '\0');
+    SQLLEN ind_ = 0;
+    std::string long_value_;
+    export_file file_;
+    steady::time_point start_ = steady::now();
+    std::int64_t rows_ = 0, cut_rows_ = 0;
+    bool write_failed_ = false;
+};
+
+}  // namespace
+
+std::string get_data_file_fast(export_call& call, stmt_source& source) {
+    fast_export fast(call, source);
+    return fast.run();
+}
+
+}  // namespace vyx

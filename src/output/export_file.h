@@ -1,0 +1,77 @@
+#pragma once
+// The output of a text export: a file written line by line, or the text
+// handed back to a SQL window.
+//
+// A file that replaces another is written beside it and renamed over it by
+// commit(), so a failed export leaves the old file whole; appending writes
+// into the file itself. Lines are UTF-8 each ended by CR LF, or, on the
+// Unicode channel, UTF-16LE with a byte-order mark at the start of a new
+// file and CR LF between lines (none after the last, as the program's
+// Unicode files have it).
+//
+// Failures throw export_write_error ("Error writing to " + the file + CR LF
+// + the system's text). UI thread only; one object per export.
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace vyx {
+
+struct export_write_error : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The system's text of a failure to write path.
+[[noreturn]] void throw_write_error(const std::string& path, int err);
+
+// A file written through a private buffer; closed (and a replacement
+// discarded) by the destructor unless committed.
+class export_file {
+  public:
+    export_file() = default;
+    ~export_file();
+    export_file(const export_file&) = delete;
+    export_file& operator=(const export_file&) = delete;
+
+    // Opens path for appending, or a new file beside it that commit() puts
+    // in its place. Returns "" or the error text; errno_value gets errno
+    // (ENOENT when the folder does not exist).
+    std::string open(const std::string& path, bool append, int& errno_value);
+    bool is_open() const { return f_ != nullptr; }
+    // True when the file held bytes before it was opened for appending.
+    bool had_content() const { return had_content_; }
+    const std::string& path() const { return path_; }
+
+    void write(std::string_view bytes);
+    // Flushes, closes and (replacing) renames the new file over the old one.
+    void commit();
+    // Closes; a replacement is removed and the old file stays.
+    void discard();
+
+  private:
+    std::FILE* f_ = nullptr;
+    std::string path_, tmp_;
+    bool had_content_ = false;
+    char* buffer_ = nullptr;
+};
+
+enum class channel_kind { utf8_file, utf16_file, text };
+
+// Lines of one export. For the text kind the lines (each with CR LF) are
+// appended to the string given.
+class line_channel {
+  public:
+    line_channel(channel_kind kind, export_file* file, std::string* text);
+    void line(std::string_view text);
+    channel_kind kind() const { return kind_; }
+
+  private:
+    channel_kind kind_;
+    export_file* file_;
+    std::string* text_;
+    bool need_separator_ = false;
+    std::string scratch_;
+};
+
+}  // namespace vyx

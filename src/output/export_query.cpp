@@ -1,0 +1,40 @@
+#include "output/export_query.h"
+
+#include "core/conn_table.h"
+#include "core/options.h"
+#include "core/state.h"
+#include "odbc/columns.h"
+#include "odbc/odbc_state.h"
+#include "odbc/prepare.h"
+#include "odbc/wait.h"
+#include "output/stmt_source.h"
+
+namespace vyx {
+
+std::string export_query(export_call& call, const std::string& sql) {
+    call.success = false;
+    int dbnum = call.dbnum;
+    int group = valid_dbnum(dbnum) ? conns[dbnum].profile_group : 0;
+    stmt_ptr st;
+    std::string text = sql;
+    if (call.text.empty()) call.text = sql;
+    std::string err = SQLPrep(dbnum, group, st, text, 0, false, nullptr, false, false, true, false);
+    int cols = 0;
+    bool files = false;
+    if (err.empty()) err = SQLColInfo(dbnum, *st, cols);
+    if (err.empty())
+        err = SQLBindCols(dbnum, group, *st, cols, "export", col_len_limit, false, files, false,
+                          true);
+    std::string msg;
+    if (err.empty()) {
+        result_col_count = cols;
+        stmt_source source(dbnum, *st, cols);
+        msg = export_data(call, source);
+    } else {
+        msg = last_err_msg = err;
+    }
+    SQLCleanup(dbnum, st, "export_query", false);
+    return msg;
+}
+
+}  // namespace vyx

@@ -1,0 +1,115 @@
+// The INSERT form: one statement per row in the connection's SQL, lines
+// kept under the maximum length, and for values kept in files the
+// parameter directives that a later script run uses to send them. The
+// directives of a row stand before its statement, so a wrapped statement
+// stays one piece of SQL.
+#include <string>
+
+#include "core/conn_table.h"
+#include "core/options.h"
+#include "core/text_basics.h"
+#include "core/text_helpers.h"
+#include "core/utf8.h"
+#include "output/export_forms.h"
+#include "output/markup_text.h"
+#include "output/spec_text.h"
+#include "sqltext/ident_quote.h"
+#include "sqltext/sql_literals.h"
+
+namespace vyx {
+
+namespace {
+
+class insert_form : public export_form {
+  public:
+    void head(export_job& job) override {
+        const export_options& o = export_opts;
+        terminator_ = o.insert_delim;
+        if (iequals(terminator_, "go") || terminator_ == "/") terminator_ = "\r\n" + terminator_;
+        std::string head = "Insert into " + job.insert_tab;
+        if (o.isrtcols) {
+            std::string list = o.colnames;
+            if (list.empty())
+                for (size_t j = 0; j < job.cols.size(); ++j)
+                    list = append_sep(list, quote_name(job.dbnum, job.cols[j].name), ", ");
+            head += " (" + list + ")";
+        }
+        head += " values(";
+        cut_head(head, o.maxlen);
+    }
+
+    void row(export_job& job, std::vector<export_cell>& cells) override {
+        const export_options& o = export_opts;
+        values_.resize(cells.size());
+        int parmno = 0;
+        for (size_t j = 0; j < cells.size(); ++j) {
+            export_cell& c = cells[j];
+            if (c.null) {
+                values_[j] = c.text;
+            } else if (is_file_marker(c.text)) {
+                job.out->line("--vyx parms,parmno=" + std::to_string(++parmno) +
+                              ",value=" + spec_text::quote_value(c.text));
+                values_[j] = "?";
+            } else {
+                values_[j] = literal(job, j, c.text);
+            }
+            rtrim_in_place(values_[j]);
+        }
+        for (size_t p = 0; p + 1 < parts_.size(); ++p) job.out->line(parts_[p]);
+        std::string line = parts_.back();
+        for (size_t j = 0; j < values_.size(); ++j) {
+            const std::string& v = values_[j];
+            if (o.maxlen >= 1 &&
+                char_count(line) + char_count(v) + 1 > static_cast<size_t>(o.maxlen)) {
+                job.out->line(line);
+                line.clear();
+            }
+            if (j > 0) line += ", ";
+            line += v;
+        }
+        job.out->line(line + ")" + terminator_);
+    }
+
+  private:
+    // The statement head cut after commas so that its lines stay within
+    // max_len characters where a comma allows.
+    void cut_head(const std::string& head, std::int32_t max_len) {
+        parts_.clear();
+        std::u32string rest = to_u32(head);
+        size_t m = max_len >= 1 ? static_cast<size_t>(max_len) : 0;
+        while (m > 0 && rest.size() >= m) {
+            size_t comma = rest.rfind(U',', m - 1);
+            if (comma == std::u32string::npos) break;
+            parts_.push_back(from_u32(rest.substr(0, comma + 1)));
+            rest.erase(0, comma + 1);
+        }
+        parts_.push_back(from_u32(rest));
+    }
+
+    // The literal of a fetched value. A character value that reads like the
+    // words for NULL or an empty string is still that text.
+    std::string literal(const export_job& job, size_t j, std::string value) const {
+        const export_options& o = export_opts;
+        const export_column& c = job.cols[j];
+        if (rtrim_strings) rtrim_in_place(value);
+        char cls = job.classes[j];
+        if (cls == 'C' && (is_null_text(value) || value == "(blank)")) return "'" + value + "'";
+        bool oracle = valid_dbnum(job.dbnum) && conns[job.dbnum].dbms_type == "O";
+        std::string lit = get_sql_literal(job.dbnum, value, c.sql_type, 0,
+                                          oracle && o.todate && c.sql_type == 11, false);
+        if (cls == 'N') lit = replace_all(lit, ",", ".");
+        return lit;
+    }
+
+    std::string terminator_;
+    std::vector<std::string> parts_;
+    std::vector<std::string> values_;
+};
+
+}  // namespace
+
+std::unique_ptr<export_form> make_insert_form() {
+    return std::make_unique<insert_form>();
+}
+
+}  // namespace vyx

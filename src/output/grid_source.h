@@ -1,0 +1,34 @@
+#pragma once
+// The rows of a result grid as a row source, for the Data Display window's
+// export: the grid's columns in their order with the hidden ones left out,
+// each row's cell texts; group heading and total rows and hidden rows are
+// read but not exported. A cell equal to null_text is NULL (the export
+// writer decides that for grid sources).
+//
+// UI thread only. The grid must not change while the export reads it.
+#include <vector>
+
+#include "output/row_source.h"
+#include "platform/grid_model.h"
+
+namespace vyx {
+
+class grid_source : public row_source {
+  public:
+    // described: one entry per grid column (1 to col_count, in that order)
+    // with the SQL type, size and digits of the result the window shows; the
+    // export names each column by its caption.
+    grid_source(const platform::grid_model& grid, const std::vector<export_column>& described);
+
+    const std::vector<export_column>& columns() const override { return cols_; }
+    bool is_query() const override { return false; }
+    source_status next(std::vector<export_cell>& cells, std::string& message) override;
+
+  private:
+    const platform::grid_model& grid_;
+    std::vector<export_column> cols_;
+    std::vector<std::int32_t> map_;  // grid column of each export column
+    std::int32_t row_ = 0;
+};
+
+}  // namespace vyx

@@ -1,0 +1,74 @@
+#pragma once
+// Where the rows of an export come from. Every export writer reads its rows
+// through this interface, one row at a time: an executed statement
+// (output/stmt_source.h), a result grid through an adapter in the window
+// layer, or a test's own list. The writer never knows more of the source
+// than what is here.
+//
+// UI thread only. A source is used by one export at a time and outlives it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vyx {
+
+// One export column, as the result or the grid describes it.
+struct export_column {
+    std::string name;
+    std::int16_t sql_type = 0;  // ODBC 2 codes for dates and times (9, 10, 11)
+    std::int32_t col_size = 0;
+    std::int16_t digits = 0;
+    bool nullable = true;
+    // The DBMS profile's name of the type ("" when the source has none).
+    std::string type_name;
+};
+
+// One value of a row: its text, or NULL.
+struct export_cell {
+    std::string text;
+    bool null = false;
+};
+
+enum class source_status {
+    row,      // a row is in the cells
+    skipped,  // a row that is not exported (a grid's group or hidden row)
+    end,      // no more rows
+    failed,   // the source failed or was aborted; the message says why
+};
+
+// Where large-object columns are fetched to: the LOB directory ("" for the
+// source's own temporary files), and the file names' prefix and extension.
+struct lob_target {
+    std::string dir;
+    std::string prefix;
+    std::string ext;
+};
+
+class row_source {
+  public:
+    virtual ~row_source() = default;
+
+    // The export columns, in order.
+    virtual const std::vector<export_column>& columns() const = 0;
+    // True for a statement's rows (values come as fetched), false for a
+    // grid's (values are the cells' texts, NULL when equal to null_text).
+    virtual bool is_query() const = 0;
+
+    // Asks the source to deliver the flagged columns (one flag per column)
+    // as files: their values become "<vyxfile>" + the file's path. Called at
+    // most once, before the first row. Returns "" or the error text.
+    virtual std::string fetch_to_files(const std::vector<bool>& columns, const lob_target& where) {
+        (void)columns;
+        (void)where;
+        return "";
+    }
+    // Values of dates and times in the user's display formats rather than
+    // the standard text (set before the first row).
+    virtual void set_display_dates(bool on) { (void)on; }
+
+    // The next row into cells (resized to the column count). On failed,
+    // message holds the error or abort text.
+    virtual source_status next(std::vector<export_cell>& cells, std::string& message) = 0;
+};
+
+}  // namespace vyx

@@ -1,0 +1,78 @@
+#include "output/stmt_source.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include "core/conn_table.h"
+#include "core/options.h"
+#include "odbc/odbc_state.h"
+#include "sqltext/type_list.h"
+
+namespace vyx {
+
+stmt_source::stmt_source(int dbnum, statement& st, int column_count, const wait_ui* ui)
+    : dbnum_(dbnum), st_(st), count_(column_count), ui_(ui) {
+    opts_.sql_form = true;
+    opts_.whole_values = true;
+    int group = valid_dbnum(dbnum) ? conns[dbnum].profile_group : 0;
+    for (int i = 1; i <= column_count; ++i) {
+        const result_col& rc = result_cols[static_cast<size_t>(i)];
+        export_column c;
+        c.name = rc.name;
+        c.sql_type = rc.sql_type;
+        c.col_size = rc.col_size;
+        c.digits = rc.digits;
+        c.nullable = rc.nullable;
+        bool prefix = false;
+        if (group > 0) c.type_name = col_type_name(group, rc.sql_type, prefix);
+        cols_.push_back(std::move(c));
+    }
+}
+
+std::string stmt_source::fetch_to_files(const std::vector<bool>& columns, const lob_target& where) {
+    bool any_column = valid_dbnum(dbnum_) && conns[dbnum_].getdata_any_col;
+    bool unbinding = false;
+    for (int i = 1; i <= count_ && i < static_cast<int>(st_.cols.size()); ++i) {
+        column_binding& col = st_.cols[static_cast<size_t>(i)];
+        bool to_file = static_cast<size_t>(i - 1) < columns.size() && columns[i - 1];
+        bool bound = col.kind != col_kind::unbound && col.kind != col_kind::file;
+        if (!to_file && !(unbinding && bound)) continue;
+        if (bound) {
+            SQLRETURN rc = SQLBindCol(st_.handle(), static_cast<SQLUSMALLINT>(i), SQL_C_CHAR,
+                                      nullptr, 0, nullptr);
+            if (!SQL_SUCCEEDED(rc))
+                return "Unable to fetch column " + std::to_string(i) + " to a file";
+        }
+        col.cls = to_file ? "FF" : "";
+        col.kind = to_file ? col_kind::file : col_kind::unbound;
+        if (to_file && !any_column) unbinding = true;
+    }
+    has_file_cols = true;
+    opts_.lob_folder = where.dir;
+    opts_.lob_prefix = where.prefix;
+    opts_.lob_ext = where.ext;
+    return "";
+}
+
+source_status stmt_source::next(std::vector<export_cell>& cells, std::string& message) {
+    int status = SQLFetchOne(dbnum_, st_, count_, message, ui_, opts_);
+    if (status == fetch_end) return source_status::end;
+    if (status == fetch_error_row) {
+        message = row_values[1];
+        return source_status::failed;
+    }
+    if (status != fetch_row) return source_status::failed;
+    cells.resize(static_cast<size_t>(count_));
+    for (int i = 1; i <= count_; ++i) {
+        export_cell& c = cells[static_cast<size_t>(i - 1)];
+        std::string& v = row_values[static_cast<size_t>(i)];
+        const column_binding& col = st_.cols[static_cast<size_t>(i)];
+        bool bound = col.kind != col_kind::unbound && col.kind != col_kind::file &&
+                     col.kind != col_kind::error;
+        c.null = bound ? col.ind == SQL_NULL_DATA : v == null_text;
+        c.text.swap(v);
+    }
+    return source_status::row;
+}
+
+}  // namespace vyx

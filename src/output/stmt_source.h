@@ -1,0 +1,47 @@
+#pragma once
+// The rows of an executed statement as a row source: each row fetched
+// through the statement layer (SQLFetchOne) into row_values and handed to
+// the export writer. NULL comes from the driver's indicator for bound
+// columns, so a text that reads like the NULL text is still a text.
+//
+// UI thread only. The statement stays the caller's; the source must not
+// outlive it.
+#include <string>
+#include <vector>
+
+#include "odbc/fetch.h"
+#include "odbc/statement.h"
+#include "output/row_source.h"
+
+namespace vyx {
+
+class stmt_source : public row_source {
+  public:
+    // st has been executed, its result described into result_cols (1 to
+    // column_count) and bound (SQLBindCols). ui: the caller's wait display
+    // for the first fetch, or nullptr.
+    stmt_source(int dbnum, statement& st, int column_count, const wait_ui* ui = nullptr);
+
+    const std::vector<export_column>& columns() const override { return cols_; }
+    bool is_query() const override { return true; }
+    // Marks the columns for fetching into files (the layer's class "FF");
+    // on a driver that reads unbound columns only after the bound ones, the
+    // columns after the first such column are read unbound too.
+    std::string fetch_to_files(const std::vector<bool>& columns, const lob_target& where) override;
+    void set_display_dates(bool on) override { opts_.sql_form = !on; }
+    source_status next(std::vector<export_cell>& cells, std::string& message) override;
+
+    int dbnum() const { return dbnum_; }
+    statement& stmt() { return st_; }
+    const wait_ui* ui() const { return ui_; }
+
+  private:
+    int dbnum_;
+    statement& st_;
+    int count_;
+    const wait_ui* ui_;
+    fetch_options opts_;
+    std::vector<export_column> cols_;
+};
+
+}  // namespace vyx

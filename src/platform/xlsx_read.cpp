@@ -1,0 +1,397 @@
+#include "platform/xlsx_read.h"
+
+#include <expat.h>
+#include <zip.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string_view>
+
+namespace vyx::platform {
+
+namespace {
+
+using attr_list = const XML_Char**;
+
+// The value of attribute key (local name, any prefix), or nullptr.
+const char* attr(attr_list attrs, std::string_view key) {
+    for (int i = 0; attrs && attrs[i]; i += 2) {
+        std::string_view name = attrs[i];
+        size_t colon = name.rfind(':');
+        if (colon != std::string_view::npos) name.remove_prefix(colon + 1);
+        if (name == key) return attrs[i + 1];
+    }
+    return nullptr;
+}
+
+std::string attr_or(attr_list attrs, std::string_view key, const std::string& fallback = "") {
+    const char* v = attr(attrs, key);
+    return v ? v : fallback;
+}
+
+// A streaming reader: start, end and text events with local element names.
+class sax_reader {
+  public:
+    std::function<void(std::string_view, attr_list)> on_start;
+    std::function<void(std::string_view)> on_end;
+    std::function<void(std::string_view)> on_text;
+
+    bool parse(const std::string& text, std::string& error) {
+        std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> p(XML_ParserCreate("UTF-8"),
+                                                                       &XML_ParserFree);
+        XML_SetUserData(p.get(), this);
+        XML_SetElementHandler(p.get(), &sax_reader::start, &sax_reader::end);
+        XML_SetCharacterDataHandler(p.get(), &sax_reader::chars);
+        if (XML_Parse(p.get(), text.data(), static_cast<int>(text.size()), 1) == XML_STATUS_OK)
+            return true;
+        error = std::string(XML_ErrorString(XML_GetErrorCode(p.get()))) + " at line " +
+                std::to_string(XML_GetCurrentLineNumber(p.get()));
+        return false;
+    }
+
+  private:
+    static std::string_view local(const XML_Char* name) {
+        std::string_view n = name;
+        size_t colon = n.rfind(':');
+        return colon == std::string_view::npos ? n : n.substr(colon + 1);
+    }
+    static void start(void* self, const XML_Char* name, attr_list attrs) {
+        auto* r = static_cast<sax_reader*>(self);
+        if (r->on_start) r->on_start(local(name), attrs);
+    }
+    static void end(void* self, const XML_Char* name) {
+        auto* r = static_cast<sax_reader*>(self);
+        if (r->on_end) r->on_end(local(name));
+    }
+    static void chars(void* self, const XML_Char* s, int len) {
+        auto* r = static_cast<sax_reader*>(self);
+        if (r->on_text) r->on_text(std::string_view(s, static_cast<size_t>(len)));
+    }
+};
+
+struct zip_closer {
+    void operator()(zip_t* z) const { zip_discard(z); }
+};
+
+// The bytes of a member of the archive; false when there is none.
+bool read_member(zip_t* z, const std::string& name, std::string& out) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(z, name.c_str(), 0, &st) != 0) return false;
+    zip_file_t* f = zip_fopen(z, name.c_str(), 0);
+    if (!f) return false;
+    out.assign(static_cast<size_t>(st.size), '\0');
+    zip_int64_t got = out.empty() ? 0 : zip_fread(f, out.data(), st.size);
+    zip_fclose(f);
+    return got == static_cast<zip_int64_t>(st.size);
+}
+
+// Number formats Excel knows by their number alone.
+std::string builtin_format(int id) {
+    static const std::map<int, std::string> formats = {
+        {1, "0"},         {2, "0.00"},        {3, "#,##0"},
+        {4, "#,##0.00"},  {9, "0%"},          {10, "0.00%"},
+        {11, "0.00E+00"}, {12, "# ?/?"},      {13, "# ?\?/?\?"},
+        {14, "m/d/yyyy"}, {15, "d-mmm-yy"},   {16, "d-mmm"},
+        {17, "mmm-yy"},   {18, "h:mm AM/PM"}, {19, "h:mm:ss AM/PM"},
+        {20, "h:mm"},     {21, "h:mm:ss"},    {22, "m/d/yyyy h:mm"},
+        {45, "mm:ss"},    {46, "[h]:mm:ss"},  {47, "mm:ss.0"},
+        {48, "##0.0E+0"}, {49, "@"},
+    };
+    auto it = formats.find(id);
+    return it == formats.end() ? "" : it->second;
+}
+
+struct font_rec {
+    bool bold = false;
+    double size = 0;
+    std::string name;
+};
+
+// cellXfs of styles.xml as model styles (without the workbook's default
+// font, which the model leaves empty).
+std::vector<xlsx_style> read_styles(const std::string& xml, std::string& error) {
+    std::map<int, std::string> num_formats;
+    std::vector<font_rec> fonts;
+    std::vector<std::pair<bool, std::uint32_t>> fills;
+    std::vector<bool> borders;
+    std::vector<xlsx_style> xfs;
+    struct raw_xf {
+        int num = 0, font = 0, fill = 0, border = 0;
+        bool top = false;
+    };
+    std::vector<raw_xf> raw;
+    std::string section;
+    sax_reader r;
+    r.on_start = [&](std::string_view n, attr_list a) {
+        if (n == "numFmts" || n == "fonts" || n == "fills" || n == "borders" || n == "cellXfs" ||
+            n == "cellStyleXfs")
+            section = n;
+        else if (n == "numFmt")
+            num_formats[std::atoi(attr_or(a, "numFmtId", "0").c_str())] = attr_or(a, "formatCode");
+        else if (section == "fonts" && n == "font")
+            fonts.emplace_back();
+        else if (section == "fonts" && n == "b" && !fonts.empty())
+            fonts.back().bold = attr_or(a, "val", "1") != "0";
+        else if (section == "fonts" && n == "sz" && !fonts.empty())
+            fonts.back().size = std::atof(attr_or(a, "val", "0").c_str());
+        else if (section == "fonts" && n == "name" && !fonts.empty())
+            fonts.back().name = attr_or(a, "val");
+        else if (section == "fills" && n == "fill")
+            fills.emplace_back(false, 0);
+        else if (section == "fills" && n == "fgColor" && !fills.empty() && attr(a, "rgb")) {
+            std::string rgb = attr_or(a, "rgb");
+            fills.back() = {
+                true, static_cast<std::uint32_t>(std::strtoul(
+                          rgb.substr(rgb.size() > 6 ? rgb.size() - 6 : 0).c_str(), nullptr, 16))};
+        } else if (section == "borders" && n == "border")
+            borders.push_back(false);
+        else if (section == "borders" && !borders.empty() && attr(a, "style") &&
+                 (n == "left" || n == "right" || n == "top" || n == "bottom"))
+            borders.back() = true;
+        else if (section == "cellXfs" && n == "xf")
+            raw.push_back({std::atoi(attr_or(a, "numFmtId", "0").c_str()),
+                           std::atoi(attr_or(a, "fontId", "0").c_str()),
+                           std::atoi(attr_or(a, "fillId", "0").c_str()),
+                           std::atoi(attr_or(a, "borderId", "0").c_str()), false});
+        else if (section == "cellXfs" && n == "alignment" && !raw.empty())
+            raw.back().top = attr_or(a, "vertical") == "top";
+    };
+    r.on_end = [&](std::string_view n) {
+        if (n == section) section.clear();
+    };
+    if (!r.parse(xml, error)) return {};
+    font_rec def = fonts.empty() ? font_rec{} : fonts[0];
+    for (const raw_xf& x : raw) {
+        xlsx_style s;
+        auto nf = num_formats.find(x.num);
+        s.num_format = nf != num_formats.end() ? nf->second : builtin_format(x.num);
+        if (x.font >= 0 && static_cast<size_t>(x.font) < fonts.size()) {
+            const font_rec& f = fonts[static_cast<size_t>(x.font)];
+            s.bold = f.bold;
+            if (f.name != def.name) s.font_name = f.name;
+            if (f.size != def.size) s.font_size = f.size;
+        }
+        if (x.fill >= 0 && static_cast<size_t>(x.fill) < fills.size()) {
+            s.has_fill = fills[static_cast<size_t>(x.fill)].first;
+            s.fill = fills[static_cast<size_t>(x.fill)].second;
+        }
+        if (x.border >= 0 && static_cast<size_t>(x.border) < borders.size())
+            s.border = borders[static_cast<size_t>(x.border)];
+        s.valign_top = x.top;
+        xfs.push_back(s);
+    }
+    return xfs;
+}
+
+std::vector<std::string> read_shared_strings(const std::string& xml, std::string& error) {
+    std::vector<std::string> strings;
+    bool in_t = false, in_phonetic = false;
+    sax_reader r;
+    r.on_start = [&](std::string_view n, attr_list) {
+        if (n == "si") strings.emplace_back();
+        if (n == "rPh") in_phonetic = true;
+        if (n == "t") in_t = !in_phonetic;
+    };
+    r.on_end = [&](std::string_view n) {
+        if (n == "t") in_t = false;
+        if (n == "rPh") in_phonetic = false;
+    };
+    r.on_text = [&](std::string_view s) {
+        if (in_t && !strings.empty()) strings.back() += s;
+    };
+    if (!r.parse(xml, error)) return {};
+    return strings;
+}
+
+// Relationship ids of a .rels member and their targets.
+std::map<std::string, std::string> read_rels(zip_t* z, const std::string& name) {
+    std::map<std::string, std::string> rels;
+    std::string xml, error;
+    if (!read_member(z, name, xml)) return rels;
+    sax_reader r;
+    r.on_start = [&](std::string_view n, attr_list a) {
+        if (n == "Relationship") rels[attr_or(a, "Id")] = attr_or(a, "Target");
+    };
+    r.parse(xml, error);
+    return rels;
+}
+
+struct sheet_reader {
+    sheet_reader(xlsx_sheet& s, const std::vector<std::string>& strs,
+                 const std::vector<xlsx_style>& sty)
+        : sheet(s), strings(strs), styles(sty) {}
+    xlsx_sheet& sheet;
+    const std::vector<std::string>& strings;
+    const std::vector<xlsx_style>& styles;
+    std::map<int, std::uint16_t> style_ids;
+    std::int32_t row = -1, col = -1;
+    std::string type, value, inline_text;
+    int cell_style = 0;
+    bool in_v = false, in_t = false, in_cell = false;
+    std::vector<std::pair<std::string, std::pair<std::string, std::string>>> links;
+
+    std::uint16_t style_of(int xf) {
+        if (xf <= 0 || static_cast<size_t>(xf) >= styles.size()) return 0;
+        auto it = style_ids.find(xf);
+        if (it != style_ids.end()) return it->second;
+        return style_ids[xf] = sheet.style_id(styles[static_cast<size_t>(xf)]);
+    }
+
+    void start(std::string_view n, attr_list a) {
+        if (n == "row") {
+            const char* r = attr(a, "r");
+            row = r ? std::atoi(r) - 1 : row + 1;
+            col = -1;
+        } else if (n == "c") {
+            std::int32_t rr = row, cc = col + 1;
+            if (const char* ref = attr(a, "r")) parse_cell_ref(ref, rr, cc);
+            row = rr;
+            col = cc;
+            type = attr_or(a, "t", "n");
+            cell_style = std::atoi(attr_or(a, "s", "0").c_str());
+            value.clear();
+            inline_text.clear();
+            in_cell = true;
+        } else if (n == "v") {
+            in_v = in_cell;
+        } else if (n == "t") {
+            in_t = in_cell;
+        } else if (n == "col") {
+            int lo = std::atoi(attr_or(a, "min", "0").c_str());
+            int hi = std::atoi(attr_or(a, "max", "0").c_str());
+            double w = std::atof(attr_or(a, "width", "0").c_str());
+            for (int c = lo; c <= hi && c - lo < 256 && c >= 1; ++c) sheet.col_widths[c - 1] = w;
+        } else if (n == "sheetProtection") {
+            sheet.is_protected = attr_or(a, "sheet", "0") != "0";
+        } else if (n == "hyperlink") {
+            links.push_back({attr_or(a, "ref"), {attr_or(a, "id"), attr_or(a, "location")}});
+        }
+    }
+
+    void end(std::string_view n) {
+        if (n == "v") in_v = false;
+        if (n == "t") in_t = false;
+        if (n != "c" || !in_cell) return;
+        in_cell = false;
+        if (row < 0 || col < 0 || row >= xlsx_max_rows || col >= xlsx_max_cols) return;
+        xlsx_cell& c = sheet.at(row, col);
+        c.style = style_of(cell_style);
+        if (type == "s") {
+            size_t i = static_cast<size_t>(std::atol(value.c_str()));
+            c.type = xlsx_type::text;
+            c.text = i < strings.size() ? strings[i] : "";
+        } else if (type == "inlineStr") {
+            c.type = xlsx_type::text;
+            c.text = inline_text;
+        } else if (type == "str" || type == "e") {
+            c.type = xlsx_type::text;
+            c.text = value;
+        } else if (type == "b") {
+            c.type = xlsx_type::boolean;
+            c.number = value == "1" ? 1 : 0;
+        } else if (!value.empty()) {
+            c.type = xlsx_type::number;
+            c.number = std::strtod(value.c_str(), nullptr);
+        }
+    }
+
+    void text(std::string_view s) {
+        if (in_v) value += s;
+        if (in_t) inline_text += s;
+    }
+};
+
+bool read_sheet(zip_t* z, const std::string& member, xlsx_sheet& sheet,
+                const std::vector<std::string>& strings, const std::vector<xlsx_style>& styles,
+                std::string& error) {
+    std::string xml;
+    if (!read_member(z, member, xml)) {
+        error = "Worksheet " + sheet.name + " is missing from the workbook";
+        return false;
+    }
+    sheet_reader sr(sheet, strings, styles);
+    sax_reader r;
+    r.on_start = [&sr](std::string_view n, attr_list a) { sr.start(n, a); };
+    r.on_end = [&sr](std::string_view n) { sr.end(n); };
+    r.on_text = [&sr](std::string_view s) { sr.text(s); };
+    if (!r.parse(xml, error)) return false;
+    size_t slash = member.rfind('/');
+    auto rels =
+        read_rels(z, member.substr(0, slash + 1) + "_rels/" + member.substr(slash + 1) + ".rels");
+    for (const auto& [ref, target] : sr.links) {
+        std::int32_t row = 0, col = 0;
+        if (!parse_cell_ref(ref.substr(0, ref.find(':')), row, col)) continue;
+        auto it = rels.find(target.first);
+        std::string link = it != rels.end() ? it->second : "";
+        if (link.empty() && !target.second.empty()) link = "#" + target.second;
+        if (!link.empty()) sheet.at(row, col).link = link;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool parse_cell_ref(const std::string& ref, std::int32_t& row, std::int32_t& col) {
+    size_t i = 0;
+    std::int64_t c = 0, r = 0;
+    while (i < ref.size() && ref[i] == '$') ++i;
+    size_t letters = i;
+    while (i < ref.size() && std::isalpha(static_cast<unsigned char>(ref[i])))
+        c = c * 26 + (std::toupper(static_cast<unsigned char>(ref[i++])) - 'A' + 1);
+    if (i == letters || c > xlsx_max_cols) return false;
+    while (i < ref.size() && ref[i] == '$') ++i;
+    size_t digits = i;
+    while (i < ref.size() && std::isdigit(static_cast<unsigned char>(ref[i])) && r <= xlsx_max_rows)
+        r = r * 10 + (ref[i++] - '0');
+    if (i == digits || i != ref.size() || r < 1 || r > xlsx_max_rows) return false;
+    row = static_cast<std::int32_t>(r - 1);
+    col = static_cast<std::int32_t>(c - 1);
+    return true;
+}
+
+bool read_xlsx(const std::string& path, xlsx_book& book, std::string& error) {
+    book = xlsx_book{};
+    int zerr = 0;
+    std::unique_ptr<zip_t, zip_closer> z(zip_open(path.c_str(), ZIP_RDONLY, &zerr));
+    if (!z) {
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, zerr);
+        error = "Unable to open workbook " + path + ": " + zip_error_strerror(&ze);
+        zip_error_fini(&ze);
+        return false;
+    }
+    std::string wb_xml;
+    if (!read_member(z.get(), "xl/workbook.xml", wb_xml)) {
+        error = path + " is not an Excel workbook";
+        return false;
+    }
+    std::vector<std::pair<std::string, std::string>> sheet_ids;  // name, relationship id
+    sax_reader r;
+    r.on_start = [&](std::string_view n, attr_list a) {
+        if (n == "sheet") sheet_ids.emplace_back(attr_or(a, "name"), attr_or(a, "id"));
+        if (n == "workbookView") book.active = std::atoi(attr_or(a, "activeTab", "0").c_str());
+    };
+    if (!r.parse(wb_xml, error)) return false;
+    auto rels = read_rels(z.get(), "xl/_rels/workbook.xml.rels");
+    std::string xml;
+    std::vector<std::string> strings;
+    if (read_member(z.get(), "xl/sharedStrings.xml", xml))
+        strings = read_shared_strings(xml, error);
+    std::vector<xlsx_style> styles;
+    if (read_member(z.get(), "xl/styles.xml", xml)) styles = read_styles(xml, error);
+    if (!error.empty()) return false;
+    for (const auto& [name, id] : sheet_ids) {
+        std::string target = rels[id];
+        std::string member = target.rfind('/', 0) == 0 ? target.substr(1) : "xl/" + target;
+        book.sheets.emplace_back();
+        book.sheets.back().name = name;
+        if (!read_sheet(z.get(), member, book.sheets.back(), strings, styles, error)) return false;
+    }
+    return true;
+}
+
+}  // namespace vyx::platform

@@ -1,0 +1,153 @@
+#include "platform/xlsx_write.h"
+
+#include <unistd.h>
+#include <xlsxwriter.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "platform/system.h"
+
+namespace vyx::platform {
+
+namespace {
+
+// The text cut to at most n characters (UTF-8).
+std::string cut_chars(const std::string& text, size_t n) {
+    size_t chars = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && chars++ == n)
+            return text.substr(0, i);
+    }
+    return text;
+}
+
+// A link target as libxlsxwriter takes it; "" when it cannot carry it.
+// Local files go as file:/// URLs (its "external:" form writes Windows
+// paths).
+std::string link_target(const std::string& link) {
+    for (const char* scheme : {"http://", "https://", "ftp://", "mailto:", "file:///"})
+        if (link.rfind(scheme, 0) == 0) return link;
+    const std::string localhost = "file://localhost/";
+    if (link.rfind(localhost, 0) == 0) return "file:///" + link.substr(localhost.size());
+    return "";
+}
+
+class book_writer {
+  public:
+    explicit book_writer(lxw_workbook* wb) : wb_(wb) {}
+
+    lxw_format* format(const xlsx_style& s, bool link) {
+        if (s == xlsx_style{} && !link) return nullptr;
+        for (auto& [key, fmt] : formats_)
+            if (key.first == s && key.second == link) return fmt;
+        lxw_format* f = workbook_add_format(wb_);
+        if (!s.num_format.empty()) format_set_num_format(f, s.num_format.c_str());
+        if (s.bold) format_set_bold(f);
+        if (s.has_fill) {
+            format_set_pattern(f, LXW_PATTERN_SOLID);
+            format_set_bg_color(f, s.fill);
+        }
+        if (s.border) format_set_border(f, LXW_BORDER_THIN);
+        if (!s.font_name.empty()) format_set_font_name(f, s.font_name.c_str());
+        if (s.font_size > 0) format_set_font_size(f, s.font_size);
+        if (s.valign_top) format_set_align(f, LXW_ALIGN_VERTICAL_TOP);
+        if (link) {
+            format_set_underline(f, LXW_UNDERLINE_SINGLE);
+            format_set_font_color(f, LXW_COLOR_BLUE);
+        }
+        formats_.emplace_back(std::make_pair(s, link), f);
+        return f;
+    }
+
+    lxw_error cell(lxw_worksheet* ws, const xlsx_sheet& sheet, int r, int c, const xlsx_cell& x) {
+        const xlsx_style& style = sheet.styles[x.style < sheet.styles.size() ? x.style : 0];
+        auto row = static_cast<lxw_row_t>(r);
+        auto col = static_cast<lxw_col_t>(c);
+        std::string text =
+            x.text.size() > xlsx_max_text ? cut_chars(x.text, xlsx_max_text) : x.text;
+        if (!x.link.empty()) {
+            std::string target = link_target(x.link);
+            if (!target.empty() &&
+                worksheet_write_url_opt(ws, row, col, target.c_str(), format(style, true),
+                                        text.empty() ? nullptr : text.c_str(),
+                                        nullptr) == LXW_NO_ERROR)
+                return LXW_NO_ERROR;
+            if (text.empty()) text = x.link;
+            return worksheet_write_string(ws, row, col, text.c_str(), format(style, false));
+        }
+        lxw_format* f = format(style, false);
+        switch (x.type) {
+            case xlsx_type::text:
+                if (text.empty()) return f ? worksheet_write_blank(ws, row, col, f) : LXW_NO_ERROR;
+                return worksheet_write_string(ws, row, col, text.c_str(), f);
+            case xlsx_type::number:
+                return worksheet_write_number(ws, row, col, x.number, f);
+            case xlsx_type::boolean:
+                return worksheet_write_boolean(ws, row, col, x.number != 0 ? 1 : 0, f);
+            case xlsx_type::blank:
+                return f ? worksheet_write_blank(ws, row, col, f) : LXW_NO_ERROR;
+        }
+        return LXW_NO_ERROR;
+    }
+
+  private:
+    lxw_workbook* wb_;
+    std::vector<std::pair<std::pair<xlsx_style, bool>, lxw_format*>> formats_;
+};
+
+std::string write_sheets(lxw_workbook* wb, const xlsx_book& book) {
+    book_writer w(wb);
+    for (size_t i = 0; i < book.sheets.size(); ++i) {
+        const xlsx_sheet& sheet = book.sheets[i];
+        lxw_worksheet* ws = workbook_add_worksheet(wb, sheet.name.c_str());
+        if (!ws) return "Unable to add worksheet " + sheet.name;
+        for (size_t r = 0; r < sheet.rows.size(); ++r)
+            for (size_t c = 0; c < sheet.rows[r].size(); ++c) {
+                lxw_error e =
+                    w.cell(ws, sheet, static_cast<int>(r), static_cast<int>(c), sheet.rows[r][c]);
+                if (e != LXW_NO_ERROR)
+                    return "Unable to write cell of worksheet " + sheet.name + ": " +
+                           lxw_strerror(e);
+            }
+        for (const auto& [col, width] : sheet.col_widths)
+            worksheet_set_column(ws, static_cast<lxw_col_t>(col), static_cast<lxw_col_t>(col),
+                                 width, nullptr);
+        if (sheet.is_protected)
+            worksheet_protect(ws, sheet.password.empty() ? nullptr : sheet.password.c_str(),
+                              nullptr);
+        if (static_cast<int>(i) == book.active) worksheet_activate(ws);
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string write_xlsx(const xlsx_book& book, const std::string& path) {
+    if (book.sheets.empty()) return "A workbook needs at least one worksheet";
+    static std::atomic<unsigned> counter{0};
+    std::filesystem::path target(path);
+    std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : ".";
+    std::string tmp = (dir / ("." + target.filename().string() + "." + std::to_string(::getpid()) +
+                              "." + std::to_string(counter++) + ".part"))
+                          .string();
+    std::string tmpdir = private_temp_dir();
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_FALSE;
+    options.tmpdir = tmpdir.data();
+    options.use_zip64 = LXW_TRUE;
+    lxw_workbook* wb = workbook_new_opt(tmp.c_str(), &options);
+    if (!wb) return "Unable to create workbook " + path;
+    std::string err = write_sheets(wb, book);
+    lxw_error closed = workbook_close(wb);
+    if (err.empty() && closed != LXW_NO_ERROR)
+        err = "Unable to write workbook " + path + ": " + lxw_strerror(closed);
+    if (err.empty() && std::rename(tmp.c_str(), path.c_str()) != 0)
+        err = "Unable to write workbook " + path + ": " + errno_text(errno);
+    if (!err.empty()) std::remove(tmp.c_str());
+    return err;
+}
+
+}  // namespace vyx::platform

@@ -1,0 +1,166 @@
+// Exports of query results, one body for every driver.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "core/files.h"
+#include "core/state.h"
+#include "db_fixture.h"
+#include "output/export_options.h"
+#include "output/export_spec.h"
+#include "output/fast_export_script.h"
+#include "platform/xlsx_read.h"
+
+namespace vyx {
+namespace {
+
+using test::db_export;
+
+const char* const sample_rows[] = {
+    "insert into t values (1, 'Smith', 1.5, '2024-01-02')",
+    "insert into t values (2, NULL, NULL, NULL)",
+    "insert into t values (3, 'O\"Brien, Jr', 2.25, '2024-03-04')",
+    "insert into t values (4, 'Zoë Ωmega 日本', -7, '2024-05-06')",
+};
+
+void make_sample(db_export& t, const std::function<void(const std::string&)>& exec) {
+    (void)t;
+    exec("create table t (id integer not null, name varchar(40), amount real, day date)");
+    for (const char* r : sample_rows) exec(r);
+}
+
+TEST_F(db_export, csv_export_of_a_query) {
+    make_sample(*this, [this](const std::string& s) { exec(s); });
+    spec("type=csv", "t.csv");
+    std::string msg = export_sql("select id, name, amount, day from t order by id");
+    EXPECT_TRUE(std::regex_match(
+        msg, std::regex("4 rows written to " + path("t.csv") + R"( \(\d+ rows/sec\))")))
+        << msg;
+    EXPECT_EQ(out("t.csv"),
+              "id,name,amount,day\r\n"
+              "1,\"Smith\",1.5,\"2024-01-02\"\r\n"
+              "2,(null),(null),(null)\r\n"
+              "3,\"O Brien, Jr\",2.25,\"2024-03-04\"\r\n"
+              "4,\"Zoë Ωmega 日本\",-7,\"2024-05-06\"\r\n");
+    EXPECT_EQ(export_rows, 4);
+
+    std::string err = export_sql("select nothing from nowhere");
+    EXPECT_FALSE(call_.success);
+    EXPECT_FALSE(err.empty());
+}
+
+TEST_F(db_export, insert_script_reloads_every_row) {
+    const char* table =
+        "(id integer not null, name varchar(40), note varchar(200), amount real, "
+        "day date)";
+    exec(std::string("create table src ") + table);
+    exec("insert into src values (1, 'O''Brien', 'say \"hi\", then; go', 1.5, '2024-01-02')");
+    exec("insert into src values (2, NULL, NULL, NULL, NULL)");
+    exec("insert into src values (3, 'NULL', '(null)', 0, '2024-02-29')");
+    exec("insert into src values (4, 'Zoë Ωmega 日本', '', -2.25, '1999-12-31')");
+    exec("insert into src values (5, '(blank)', 'two\nlines', 1e10, '2000-01-01')");
+    spec("type=insert,insert_tab=dst,isrtcols=y,maxlen=60", "dst.sql");
+    std::string msg = export_sql("select id, name, note, amount, day from src order by id");
+    EXPECT_TRUE(call_.success) << msg;
+    read_outcome script = read_file(path("dst.sql"));
+    ASSERT_TRUE(script.ok());
+    exec(std::string("create table dst ") + table);
+    run_script(script.text);
+    test::db_rows before = query("select * from src order by id");
+    ASSERT_EQ(before.size(), 5u);
+    EXPECT_EQ(query("select * from dst order by id"), before) << script.text;
+}
+
+TEST_F(db_export, fast_path_writes_each_line_whole) {
+    exec("create table f (id integer, line text)");
+    const std::string long_value = std::string(25000, 'x') + "END";
+    exec("insert into f values (1, 'a')");
+    exec("insert into f values (2, '" + long_value + "')");
+    exec("insert into f values (3, NULL)");
+    exec("insert into f values (4, 'ccc')");
+    spec("type=fixed,fastmode=yes", "fast.txt");
+    std::string msg = export_sql("select line from f order by id");
+    EXPECT_TRUE(std::regex_match(
+        msg, std::regex("4 rows written to " + path("fast.txt") + R"( \(\d+ rows/sec\))")))
+        << msg;
+    EXPECT_EQ(out("fast.txt"), "a\r\n" + long_value + "\r\n\r\nccc\r\n");
+    EXPECT_EQ(export_series, 1);
+
+    spec("type=fixed,fastmode=yes,maxrows=1,filemode=append", "fast.txt");
+    export_sql("select line from f order by id desc");
+    EXPECT_EQ(out("fast.txt"), "a\r\n" + long_value + "\r\n\r\nccc\r\nccc\r\n");
+
+    spec("type=fixed,fastmode=yes,file=<table>.txt", "fast.txt");
+    EXPECT_EQ(export_sql("select line from f where id < 0"),
+              "No rows written to " + path("<table>.txt"));
+    EXPECT_EQ(out("<table>.txt"), "");
+}
+
+TEST_F(db_export, fast_export_script_builds_the_lines) {
+    exec("create table s (id integer not null, name varchar(20) not null, day date not null)");
+    exec("insert into s values (1, 'a b', '2024-01-02')");
+    exec("insert into s values (2, 'it''s', '2024-01-03')");
+    std::vector<fast_column> cols;
+    ASSERT_EQ(describe_table(1, "s", cols), "");
+    ASSERT_EQ(cols.size(), 3u);
+    std::string select = fast_export_select(1, "s", cols, "", "\"");
+    EXPECT_EQ(select, "select id || ',\"' || name || '\",\"' || day || '\"' from s");
+    std::string script = fast_export_script(path("s, 1.txt"), select + " order by id");
+    size_t first = script.find("\r\n") + 2, second = script.find("\r\n", first);
+    EXPECT_EQ(script.substr(first, second - first),
+              "--vyx export,file=\"" + path("s, 1.txt") +
+                  "\",type=fixed,filemode=replace,maxrows=0,fastmode=yes");
+    ASSERT_EQ(export_set_options(script.substr(first, second - first)), "");
+    export_sql(script.substr(second + 2));
+    EXPECT_EQ(out("s, 1.txt"), "1,\"a b\",\"2024-01-02\"\r\n2,\"it's\",\"2024-01-03\"\r\n");
+
+    // A delimiter holding a quote still makes a statement that runs.
+    spec("type=fixed,fastmode=yes", "q.txt");
+    export_sql(fast_export_select(1, "s", cols, "';'", "") + " order by id");
+    EXPECT_EQ(out("q.txt"), "1';'a b';'2024-01-02\r\n2';'it's';'2024-01-03\r\n");
+}
+
+TEST_F(db_export, xml_embeds_or_links_binary_values) {
+    exec("create table b (id integer, data " + blob_type + ")");
+    exec(pg ? "insert into b values (1, '\\x0102ff'::bytea)"
+            : "insert into b values (1, X'0102FF')");
+    exec("insert into b values (2, NULL)");
+    spec("type=xml,xmlformat=XmlDataSet", "b.xml");
+    export_sql("select id, data from b order by id");
+    EXPECT_NE(out("b.xml").find("<row>\r\n<value>1</value>\r\n<value>AQL/</value>\r\n</row>\r\n"
+                                "<row>\r\n<value>2</value>\r\n<null/>\r\n</row>"),
+              std::string::npos)
+        << out("b.xml");
+
+    // Long binary values go to files in the LOB directory, the XML holds
+    // their paths.
+    spec("type=xml,showlobs=y,lobdir=lobs,lobtype=bin,lobpref=p", "l.txt");
+    export_sql("select id, data from b order by id");
+    std::smatch m;
+    std::string text = out("l.txt");
+    std::regex link("data=\"([^\"]+)\"");
+    ASSERT_TRUE(std::regex_search(text, m, link)) << text;
+    EXPECT_EQ(m[1].str().rfind(path("lobs/p_"), 0), 0u) << m[1];
+    EXPECT_EQ(m[1].str().substr(m[1].str().size() - 4), ".bin");
+    EXPECT_EQ(test::read_file_bytes(m[1].str()), "\x01\x02\xff");
+}
+
+TEST_F(db_export, workbook_from_a_query) {
+    make_sample(*this, [this](const std::string& s) { exec(s); });
+    spec("type=excel,sheet=Q", "q.xlsx");
+    export_sql("select id, name, amount, day from t order by id");
+    EXPECT_TRUE(call_.success);
+    platform::xlsx_book book;
+    std::string err;
+    ASSERT_TRUE(platform::read_xlsx(path("q.xlsx"), book, err)) << err;
+    const platform::xlsx_sheet& s = book.sheets.at(0);
+    EXPECT_EQ(s.name, "Q");
+    EXPECT_EQ(s.used_rows(), 5);
+    EXPECT_EQ(s.find(1, 1)->text, "Smith");
+    EXPECT_DOUBLE_EQ(s.find(3, 2)->number, 2.25);
+    EXPECT_DOUBLE_EQ(s.find(1, 3)->number, 45293);
+    EXPECT_EQ(s.find(4, 1)->text, "Zoë Ωmega 日本");
+}
+
+}  // namespace
+}  // namespace vyx

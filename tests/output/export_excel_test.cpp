@@ -1,0 +1,208 @@
+// Workbooks: the .xlsx writer and reader, and the workbook form of the
+// export writer read back through the reader.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "core/state.h"
+#include "export_fixture.h"
+#include "output/export_done.h"
+#include "output/export_options.h"
+#include "platform/xlsx_read.h"
+#include "platform/xlsx_write.h"
+
+namespace vyx {
+namespace {
+
+using platform::xlsx_book;
+using platform::xlsx_cell;
+using platform::xlsx_sheet;
+using platform::xlsx_type;
+using test::list_source;
+
+xlsx_book read_book(const std::string& path) {
+    xlsx_book book;
+    std::string err;
+    EXPECT_TRUE(platform::read_xlsx(path, book, err)) << err;
+    return book;
+}
+
+std::vector<std::string> sheet_names(const xlsx_book& b) {
+    std::vector<std::string> names;
+    for (const xlsx_sheet& s : b.sheets) names.push_back(s.name);
+    return names;
+}
+
+class xlsx : public test::export_test {};
+
+TEST_F(xlsx, a_workbook_reads_back_as_written) {
+    xlsx_book book;
+    book.sheets.resize(2);
+    book.sheets[0].name = "Données";
+    book.sheets[1].name = "Other";
+    xlsx_sheet& s = book.sheets[0];
+    platform::xlsx_style st;
+    st.num_format = "yyyy-mm-dd";
+    st.bold = true;
+    st.has_fill = true;
+    st.fill = 0xFFFF99;
+    st.border = true;
+    st.font_name = "Arial";
+    st.font_size = 9;
+    st.valign_top = true;
+    xlsx_cell& a = s.at(0, 0);
+    a.type = xlsx_type::text;
+    a.text = "Zoë <&>";
+    xlsx_cell& b = s.at(0, 1);
+    b.type = xlsx_type::number;
+    b.number = platform::xlsx_serial(2024, 1, 2, 0, 0, 0);
+    b.style = s.style_id(st);
+    xlsx_cell& c = s.at(2, 3);
+    c.type = xlsx_type::text;
+    c.text = "site";
+    c.link = "http://example.com/?a=1&b=2";
+    xlsx_cell& d = s.at(3, 0);
+    d.type = xlsx_type::text;
+    d.text = "a.jpg";
+    d.link = "file://localhost/tmp/lob/a.jpg";
+    s.at(4, 0).type = xlsx_type::boolean;
+    s.at(4, 0).number = 1;
+    s.col_widths[1] = 12.5;
+    s.is_protected = true;
+    s.password = "pw";
+    book.active = 1;
+    std::string path = dir_.file("b.xlsx");
+    ASSERT_EQ(platform::write_xlsx(book, path), "");
+
+    xlsx_book r = read_book(path);
+    EXPECT_EQ(sheet_names(r), (std::vector<std::string>{"Données", "Other"}));
+    EXPECT_EQ(r.active, 1);
+    const xlsx_sheet& rs = r.sheets[0];
+    EXPECT_EQ(rs.used_rows(), 5);
+    EXPECT_EQ(rs.find(0, 0)->text, "Zoë <&>");
+    EXPECT_EQ(rs.find(0, 1)->type, xlsx_type::number);
+    EXPECT_DOUBLE_EQ(rs.find(0, 1)->number, 45293);
+    EXPECT_EQ(rs.styles[rs.find(0, 1)->style], st);
+    EXPECT_EQ(rs.find(2, 3)->link, "http://example.com/?a=1&b=2");
+    EXPECT_EQ(rs.find(2, 3)->text, "site");
+    EXPECT_EQ(rs.find(3, 0)->link, "file:///tmp/lob/a.jpg");
+    EXPECT_EQ(rs.find(4, 0)->type, xlsx_type::boolean);
+    EXPECT_NEAR(rs.col_widths.at(1), 12.5, 1.0);
+    EXPECT_TRUE(rs.is_protected);
+    EXPECT_FALSE(r.sheets[1].is_protected);
+
+    std::string err;
+    EXPECT_FALSE(platform::read_xlsx(dir_.file("missing.xlsx"), r, err));
+    test::write_file_bytes(dir_.file("not.xlsx"), "plain text");
+    EXPECT_FALSE(platform::read_xlsx(dir_.file("not.xlsx"), r, err));
+    EXPECT_EQ(platform::check_sheet_name("a/b"),
+              "A worksheet name cannot hold any of [ ] : * ? / \\: a/b");
+    EXPECT_EQ(platform::check_sheet_name(std::string(32, 'x')).substr(0, 38),
+              "A worksheet name has at most 31 charac");
+}
+
+std::vector<list_source::row> sample_rows() {
+    return {{"1", "Smith", "2024-01-02", "http://x.org/?q=1", "<vyxfile>/tmp/lob/a.jpg"},
+            {"2.5", std::nullopt, std::nullopt, "plain", std::nullopt}};
+}
+
+std::vector<export_column> sample_cols() {
+    std::vector<export_column> c = test::sample_columns();
+    c.push_back({"link", 12, 50, 0, true, "VARCHAR"});
+    c.push_back({"pic", 12, 50, 0, true, "VARCHAR"});
+    return c;
+}
+
+TEST_F(xlsx, export_to_a_new_workbook) {
+    spec("type=excel,sheet=Data,xlpwd=secret", "book.xlsx");
+    list_source src(sample_cols(), sample_rows());
+    std::string msg = run(src);
+    EXPECT_TRUE(std::regex_match(msg, std::regex("2 rows written to " + path("book.xlsx") +
+                                                 R"( \(Worksheet "Data"\) \(\d+ rows/sec\))")))
+        << msg;
+    EXPECT_EQ(xl_book, path("book.xlsx"));
+    xlsx_book b = read_book(path("book.xlsx"));
+    ASSERT_EQ(sheet_names(b), std::vector<std::string>{"Data"});
+    const xlsx_sheet& s = b.sheets[0];
+    EXPECT_TRUE(s.is_protected);
+    const xlsx_cell* h = s.find(0, 0);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->text, "id");
+    EXPECT_TRUE(s.styles[h->style].bold && s.styles[h->style].border);
+    EXPECT_EQ(s.styles[h->style].fill, 0xFFFF99u);
+    EXPECT_EQ(s.styles[h->style].font_name, "Arial");
+    EXPECT_EQ(s.find(1, 0)->type, xlsx_type::number);
+    EXPECT_DOUBLE_EQ(s.find(1, 0)->number, 1);
+    EXPECT_DOUBLE_EQ(s.find(2, 0)->number, 2.5);
+    EXPECT_EQ(s.find(1, 1)->type, xlsx_type::text);
+    EXPECT_EQ(s.styles[s.find(1, 1)->style].num_format, "@");
+    EXPECT_EQ(s.find(1, 2)->type, xlsx_type::number);
+    EXPECT_DOUBLE_EQ(s.find(1, 2)->number, 45293);
+    EXPECT_EQ(s.styles[s.find(1, 2)->style].num_format, "yyyy-mm-dd");
+    EXPECT_EQ(s.find(1, 3)->link, "http://x.org/?q=1");
+    EXPECT_EQ(s.find(1, 4)->link, "file:///tmp/lob/a.jpg");
+    EXPECT_EQ(s.find(1, 4)->text, "a.jpg");
+    EXPECT_EQ(s.find(2, 3)->link, "");
+    EXPECT_TRUE(s.find(2, 1) == nullptr || s.find(2, 1)->type == xlsx_type::blank);
+}
+
+TEST_F(xlsx, sheets_of_an_existing_workbook) {
+    xlsx_book start;
+    start.sheets.resize(2);
+    start.sheets[0].name = "Data";
+    start.sheets[1].name = "Other";
+    start.sheets[0].at(19, 0).type = xlsx_type::text;
+    start.sheets[0].at(19, 0).text = "last";
+    ASSERT_EQ(platform::write_xlsx(start, path("w.xlsx")), "");
+
+    spec("type=excel,sheet=Data", "w.xlsx");
+    list_source refused(sample_cols(), sample_rows());
+    EXPECT_EQ(run(refused), "Excel Worksheet Data already exists. Specify APPEND or REPLACE");
+    EXPECT_EQ(host_.messages().back(),
+              "Excel Worksheet Data already exists. Specify APPEND or REPLACE");
+    EXPECT_EQ(read_book(path("w.xlsx")).sheets[0].used_rows(), 20);
+
+    spec("type=excel,sheet=Data,filemode=append", "w.xlsx");
+    list_source appended(sample_cols(), sample_rows());
+    run(appended);
+    xlsx_book b = read_book(path("w.xlsx"));
+    EXPECT_EQ(b.sheets[0].find(20, 0)->text, "id");
+    EXPECT_EQ(b.sheets[0].find(19, 0)->text, "last");
+
+    spec("type=excel,sheet=Data,filemode=new", "w.xlsx");
+    for (int i = 0; i < 2; ++i) {
+        list_source more(sample_cols(), sample_rows());
+        run(more);
+    }
+    EXPECT_EQ(sheet_names(read_book(path("w.xlsx"))),
+              (std::vector<std::string>{"Data", "Data_0001", "Data_0002", "Other"}));
+
+    spec("type=excel,sheet=Other,filemode=replace,startrow=5,startcol=3", "w.xlsx");
+    list_source placed(sample_cols(), sample_rows());
+    run(placed);
+    const xlsx_sheet& o = read_book(path("w.xlsx")).sheets[3];
+    EXPECT_EQ(o.name, "Other");
+    EXPECT_EQ(o.find(4, 2)->text, "id");
+    EXPECT_DOUBLE_EQ(o.find(5, 2)->number, 1);
+}
+
+TEST_F(xlsx, an_xls_name_becomes_xlsx_and_a_bad_sheet_name_is_reported) {
+    spec("type=excel", "old.xls");
+    list_source src(sample_cols(), sample_rows());
+    std::string msg = run(src);
+    EXPECT_NE(msg.find(path("old.xlsx") + " (Worksheet \"Sheet1\")"), std::string::npos) << msg;
+    EXPECT_EQ(export_opts.out_file, path("old.xlsx"));
+
+    spec("type=excel,sheet=a:b", "bad.xlsx");
+    list_source bad(sample_cols(), sample_rows());
+    msg = run(bad);
+    EXPECT_EQ(msg.rfind("Error exporting data to file " + path("bad.xlsx"), 0), 0u) << msg;
+    ASSERT_FALSE(host_.messages().empty());
+    EXPECT_NE(host_.messages().back().find("This error can happen if your Start Cell is invalid"),
+              std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(path("bad.xlsx")));
+}
+
+}  // namespace
+}  // namespace vyx
