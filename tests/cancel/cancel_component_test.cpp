@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -266,13 +267,17 @@ TEST_F(cancel_component, the_window_comes_up_after_the_delay_or_goes_minimised) 
     shown.SetDebug(true, trace);
     minimised.SetStartMin(true);
     std::int16_t delay = 0;
+    QElapsedTimer since_armed;
+    since_armed.start();
     shown.DisplayForm("PG main", nullptr, "select pg_sleep(30)", delay);
     minimised.DisplayForm("PG other", nullptr, "select pg_sleep(30)", delay);
     QWidget* form = window_of(shown);
     QWidget* tray_form = window_of(minimised);
     ASSERT_TRUE(form && tray_form);
     QTest::qWait(1000);
-    EXPECT_FALSE(form->isVisible());
+    // Still hidden inside the 3 s delay (on a loaded machine the wait may
+    // already have run past it, which proves nothing either way).
+    if (since_armed.elapsed() < 2500) EXPECT_FALSE(form->isVisible());
 
     EXPECT_TRUE(eventually([&] { return form->isVisible(); }));
     EXPECT_TRUE(eventually([&] { return !label_text(form, "panel2").isEmpty(); }));
