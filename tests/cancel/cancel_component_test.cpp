@@ -277,7 +277,9 @@ TEST_F(cancel_component, the_window_comes_up_after_the_delay_or_goes_minimised) 
     QTest::qWait(1000);
     // Still hidden inside the 3 s delay (on a loaded machine the wait may
     // already have run past it, which proves nothing either way).
-    if (since_armed.elapsed() < 2500) EXPECT_FALSE(form->isVisible());
+    if (since_armed.elapsed() < 2500) {
+        EXPECT_FALSE(form->isVisible());
+    }
 
     EXPECT_TRUE(eventually([&] { return form->isVisible(); }));
     EXPECT_TRUE(eventually([&] { return !label_text(form, "panel2").isEmpty(); }));
