@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sql.h>
+#include <sqlext.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +22,7 @@
 #include "core/options.h"
 #include "core/state.h"
 #include "core/text_basics.h"
+#include "odbc/prepare.h"
 #include "odbc/transactions.h"
 #include "platform/system.h"
 
@@ -70,8 +73,20 @@ void remove_file(const std::string& path) {
 void set_stmt_rights(int dbnum) {
     conn_info& c = conns[dbnum];
     std::int16_t perm = read_only_mode ? 2 : 0;
+    bool was_read_only = c.perm_other == 2;
     c.perm_update = perm;
     c.perm_other = perm;
+    if (!c.hdbc || (!read_only_mode && !was_read_only)) return;
+    // The driver's read-only access mode backs the rights where the driver
+    // enforces it (SQLite's driver answers 01S02 and psqlODBC accepts it,
+    // both without effect); PostgreSQL's session itself refuses changes.
+    SQLULEN mode = read_only_mode ? SQL_MODE_READ_ONLY : SQL_MODE_READ_WRITE;
+    SQLSetConnectAttr(c.hdbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(mode), 0);
+    if (c.dbms_type == "P")
+        SQLExecD(dbnum,
+                 std::string("set session characteristics as transaction ") +
+                     (read_only_mode ? "read only" : "read write"),
+                 false, true, false);
 }
 
 void do_tran_action(int dbnum, int action) {

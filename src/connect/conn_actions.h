@@ -10,6 +10,8 @@
 namespace vyx {
 
 // perm_update and perm_other: 2 (not authorised) in read-only mode, else 0.
+// An open connection also goes into (or back out of) the driver's read-only
+// access mode, and on PostgreSQL into read-only transactions.
 void set_stmt_rights(int dbnum);
 
 // action 0 starts transaction mode, 1 commits, 2 rolls back (then, with the

@@ -71,9 +71,10 @@ void do_reconnect(int dbnum, const std::function<void(const std::string&)>& stat
     if (status) status("Signon to " + name + (last_err_msg.empty() ? " successful" : " failed"));
 }
 
-void set_rowcount(int dbnum, std::int32_t rows) {
-    SQLExecD(dbnum, "set rowcount " + std::to_string(rows), false, true, true);
+std::string set_rowcount(int dbnum, std::int32_t rows) {
+    std::string result = SQLExecD(dbnum, "set rowcount " + std::to_string(rows), false, true, true);
     conns[dbnum].rowcount_set = rows;
+    return result;
 }
 
 void set_current_schema(int dbnum, const std::string& schema) {

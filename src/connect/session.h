@@ -17,7 +17,8 @@ namespace vyx {
 void do_reconnect(int dbnum, const std::function<void(const std::string&)>& status);
 
 // "set rowcount n"; the count is kept in rowcount_set whatever the outcome.
-void set_rowcount(int dbnum, std::int32_t rows);
+// Returns "" or the statement's error text.
+std::string set_rowcount(int dbnum, std::int32_t rows);
 
 // "set schema 'NAME'" (upper case), or "set schema user" for an empty name.
 void set_current_schema(int dbnum, const std::string& schema);

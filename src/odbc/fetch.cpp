@@ -102,7 +102,7 @@ bool truncated(const column_binding& col, bool wide) {
 // The value of an unbound or file column, read with SQLGetOne. Returns a
 // fetch_status.
 int get_unbound(int dbnum, statement& st, int i, const fetch_options& o, std::string& v,
-                std::string& err_text, bool& wrote_file) {
+                value_kind& kind, std::string& err_text, bool& wrote_file) {
     column_binding& col = st.cols[static_cast<size_t>(i)];
     bool to_file = col.kind == col_kind::file;
     if (to_file && rows_fetched == 1 && !batch_mode && !o.lob_folder.empty() &&
@@ -124,12 +124,13 @@ int get_unbound(int dbnum, statement& st, int i, const fetch_options& o, std::st
         g.prefix = o.lob_prefix;
     }
     std::int16_t type = col.bound_type;
-    bool ok = true;
-    v = SQLGetOne(dbnum, st, i, type, g, ok);
+    bool ok = true, was_null = false;
+    v = SQLGetOne(dbnum, st, i, type, g, ok, &was_null);
     if (!ok) {
         err_text = last_sql_error.empty() ? v : last_sql_error;
         return fetch_failed;
     }
+    kind = was_null ? value_kind::null : to_file ? value_kind::file : value_kind::text;
     wrote_file |= to_file;
     return fetch_row;
 }
@@ -142,16 +143,20 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
     const std::string& dbms = conn.dbms_type;
     bool ts_style = conn.ts_style == "A";
     bool sql_server = dbms == "M";
+    if (row_kinds.size() < row_values.size()) row_kinds.resize(row_values.size());
     for (int i = 1; i <= column_count; ++i) {
         column_binding& col = st.cols[static_cast<size_t>(i)];
         std::string& v = row_values[static_cast<size_t>(i)];
+        value_kind& kind = row_kinds[static_cast<size_t>(i)];
+        kind = value_kind::text;
         if (col.kind == col_kind::unbound || col.kind == col_kind::file) {
-            int status = get_unbound(dbnum, st, i, o, v, err_text, wrote_file);
+            int status = get_unbound(dbnum, st, i, o, v, kind, err_text, wrote_file);
             if (status != fetch_row) return status;
             continue;
         }
         if (col.ind < 0 && col.kind != col_kind::error) {
             v = null_text;
+            kind = value_kind::null;
             continue;
         }
         bool char_value = false;

@@ -128,9 +128,10 @@ std::string lob_file_name(int col, const getone_options& o) {
 }
 
 std::string SQLGetOne(int dbnum, statement& st, int col, std::int16_t& sql_type,
-                      const getone_options& o, bool& success) {
+                      const getone_options& o, bool& success, bool* was_null) {
     auto started = std::chrono::steady_clock::now();
     success = true;
+    if (was_null) *was_null = false;
     SQLHSTMT h = st.handle();
     const column_binding& cb = st.cols[static_cast<size_t>(col)];
     const std::string& col_name = result_cols[static_cast<size_t>(col)].name;
@@ -215,6 +216,7 @@ std::string SQLGetOne(int dbnum, statement& st, int col, std::int16_t& sql_type,
         }
         r = ind;
         if (r == SQL_NULL_DATA) {
+            if (was_null) *was_null = true;
             value = null_or_empty_text(r);
             break;
         }

@@ -26,9 +26,10 @@ struct getone_options {
 // The value of column col of st's current row: its text, file_value_marker
 // followed by the file's path, null_text for NULL, or an error text (then
 // success is false). sql_type may change (Oracle DOUBLE read as text).
-// Long text values go to files as UTF-16LE beginning with FF FE.
+// Long text values go to files as UTF-16LE beginning with FF FE. was_null,
+// when given, tells whether the driver reported NULL.
 std::string SQLGetOne(int dbnum, statement& st, int col, std::int16_t& sql_type,
-                      const getone_options& opts, bool& success);
+                      const getone_options& opts, bool& success, bool* was_null = nullptr);
 
 // Name of the long-value file of column col of the current row.
 std::string lob_file_name(int col, const getone_options& opts);

@@ -36,6 +36,7 @@ void alloc_fetch_buffers() {
     if (cache_size < 100 || cache_size > 5000) return;
     result_cols.assign(static_cast<size_t>(cache_size) + 1, result_col{});
     row_values.assign(static_cast<size_t>(cache_size) + 1, std::string());
+    row_kinds.assign(static_cast<size_t>(cache_size) + 1, value_kind::text);
 }
 
 void reset_odbc_state() {

@@ -75,8 +75,14 @@ struct result_col {
 inline std::vector<result_col> result_cols;
 // Texts of the current row, 1 to cache_size (element 0 unused).
 inline std::vector<std::string> row_values;
+// What each value of the current row is beside its text: a NULL by the
+// driver's indicator (its text is null_text), the path of a long-value file
+// this layer wrote (its text is file_value_marker and the path), or a text.
+// Sized with row_values; written by SQLFetchOne for columns 1 to the count.
+enum class value_kind : std::uint8_t { text, null, file };
+inline std::vector<value_kind> row_kinds;
 
-// Sizes result_cols and row_values to cache_size when it lies in 100..5000,
+// Sizes result_cols, row_values and row_kinds to cache_size when it lies in 100..5000,
 // dropping what they held; otherwise does nothing. Bind buffers belong to
 // each statement and are not touched.
 void alloc_fetch_buffers();

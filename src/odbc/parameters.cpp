@@ -188,7 +188,7 @@ SQLRETURN bind_one(int dbnum, statement& st, int i, const parm_desc_rec& desc,
         bool integral = t == SQL_INTEGER || t == SQL_SMALLINT;
         p.bound_size = static_cast<SQLULEN>(std::max(pp.col_size, 0));
         p.digits = integral ? 0 : pp.digits;
-        if (p.io_type != 4) put_number(p, value);
+        if (p.io_type != 4 && !pp.is_null) put_number(p, value);
         SQLPOINTER target = p.cls == "I"   ? static_cast<SQLPOINTER>(&p.lval)
                             : p.cls == "S" ? static_cast<SQLPOINTER>(&p.sval)
                             : p.cls == "R" ? static_cast<SQLPOINTER>(&p.rval)
@@ -207,11 +207,11 @@ SQLRETURN bind_one(int dbnum, statement& st, int i, const parm_desc_rec& desc,
     std::string dbms = dbms_of(dbnum);
     if (p.ctype == SQL_C_WCHAR && !(dbms == "A" && prec > 100)) prec *= 2;
     p.cls = p.ctype == SQL_C_WCHAR ? "CW" : "C";
-    if (value.rfind(file_value_marker, 0) == 0 && p.io_type == 1) {
+    if (pp.from_file && !pp.is_null && p.io_type == 1) {
         bool need_len = valid_dbnum(dbnum) && conns[dbnum].need_long_len;
         p.ind = need_len ? SQL_LEN_DATA_AT_EXEC(99900) : SQL_DATA_AT_EXEC;
         if (!need_len && dbms != "O") prec = std::min<SQLULEN>(prec, 100);
-        p.file = value.substr(file_value_marker.size());
+        p.file = value;
         p.from_file = true;
         p.file_colsize = s;
         p.bound_size = prec;
@@ -271,9 +271,9 @@ std::string SQLBindParms(int dbnum, statement& st, int count, bool proc, bool ch
                                    true);
                 break;
             }
-            if (p.io_type != 4 && is_null_text(pp.value)) {
+            if (p.io_type != 4 && pp.is_null) {
                 p.ind = SQL_NULL_DATA;
-            } else if (check_numbers && p.cls != "C" && p.cls != "CW" &&
+            } else if (check_numbers && p.io_type != 4 && p.cls != "C" && p.cls != "CW" &&
                        !is_numeric_text(pp.value)) {
                 result = "Error: parameter  " + std::to_string(i) + " " + pp.name +
                          " is not numeric. Value=" + pp.value;
@@ -308,21 +308,29 @@ std::string SQLBindParms(int dbnum, statement& st, int count, bool proc, bool ch
 
 std::string SQLSetParms(int dbnum, int count, statement& st,
                         const std::vector<std::string>& values) {
+    std::vector<parm_value> plain(values.size());
+    for (size_t i = 0; i < values.size(); ++i) plain[i].text = values[i];
+    return SQLSetParmValues(dbnum, count, st, plain);
+}
+
+std::string SQLSetParmValues(int dbnum, int count, statement& st,
+                             const std::vector<parm_value>& values) {
     std::string result;
     SQLHSTMT h = st.handle();
     bool need_len = valid_dbnum(dbnum) && conns[dbnum].need_long_len;
     for (int i = 1; i <= count && static_cast<size_t>(i) < st.params.size(); ++i) {
         param_binding& p = st.params[static_cast<size_t>(i)];
-        const std::string value =
-            static_cast<size_t>(i) < values.size() ? values[static_cast<size_t>(i)] : "";
+        const parm_value given =
+            static_cast<size_t>(i) < values.size() ? values[static_cast<size_t>(i)] : parm_value{};
+        const std::string& value = given.text;
         try {
-            if (is_null_text(value)) {
+            if (given.is_null) {
                 p.ind = SQL_NULL_DATA;
                 continue;
             }
             bool char_class = p.cls.empty() || p.cls[0] == 'C';
-            if (char_class && value.rfind(file_value_marker, 0) == 0) {
-                p.file = value.substr(file_value_marker.size());
+            if (char_class && given.from_file) {
+                p.file = value;
                 p.from_file = true;
                 if (!p.cls.empty()) {
                     SQLULEN size = p.col_size == int32_max ? static_cast<SQLULEN>(p.col_size)
@@ -387,7 +395,7 @@ std::string SQLSetParms(int dbnum, int count, statement& st,
         for (int i = 1; i <= count && static_cast<size_t>(i) < st.params.size(); ++i) {
             const param_binding& p = st.params[static_cast<size_t>(i)];
             std::string v =
-                static_cast<size_t>(i) < values.size() ? values[static_cast<size_t>(i)] : "";
+                static_cast<size_t>(i) < values.size() ? values[static_cast<size_t>(i)].text : "";
             line += std::to_string(i) + "=" + p.cls + "=" + left_chars(v, 20) + "(" +
                     std::to_string(p.ind) + ")+";
         }
@@ -402,6 +410,7 @@ void get_output_parms(statement& st) {
         if (pp.io_type != 4 && pp.io_type != 2 && pp.io_type != 5) continue;
         if (static_cast<size_t>(i) >= st.params.size()) continue;
         const param_binding& p = st.params[static_cast<size_t>(i)];
+        pp.is_null = p.ind == SQL_NULL_DATA;
         if (p.ind < 0) {
             pp.value = "(null)";
             continue;

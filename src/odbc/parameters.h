@@ -34,6 +34,21 @@ struct proc_parm_rec {
     std::int16_t digits = 0;
     std::string required;  // "N" when nullable, else "Y"
     std::string value;
+    // The value is NULL (value's text is not looked at). Only the caller
+    // decides this: no text, "NULL" or "(null)" included, means NULL.
+    bool is_null = false;
+    // value is the path of a long-value file that this layer's own fetch
+    // wrote (value_kind::file), sent as the file's content. No text of the
+    // value makes it a file.
+    bool from_file = false;
+};
+
+// One value for one more execution of a bound statement: a text, a NULL, or
+// the path of a long-value file the fetch wrote (see proc_parm_rec).
+struct parm_value {
+    std::string text;
+    bool is_null = false;
+    bool from_file = false;
 };
 
 // Markers of the statement just prepared (0 for direct execution).
@@ -44,20 +59,24 @@ inline std::vector<parm_desc_rec> parm_desc;
 inline std::vector<proc_parm_rec> proc_parms;
 inline int proc_parm_alloc = 0, proc_parm_count = 0;
 
-// A value made of this marker and a path stands for the file's content.
+// The text of a fetched long value kept in a file: this marker and the path.
 inline const std::string file_value_marker = "<vyxfile>";
 
 // Recreates parm_desc and proc_parms with entries 1 to size (empty) and
 // grows the pipeline's query parameter lists through odbc_hooks().
 void resize_parms(int size);
 
-// Binds parameters 1..count of st from parm_desc and proc_parms(i).value.
+// Binds parameters 1..count of st from parm_desc and proc_parms(i) (value,
+// is_null, from_file).
 // With check_numbers, a value of a numeric parameter that is not a number
 // is an error. Returns "" or the error text.
 std::string SQLBindParms(int dbnum, statement& st, int count, bool proc, bool check_numbers);
 // Puts values[1..count] into the parameters st has bound (for one more
 // execution). A value longer than its buffer gets a larger buffer, never a
 // shortened value. Returns "" or the error text.
+std::string SQLSetParmValues(int dbnum, int count, statement& st,
+                             const std::vector<parm_value>& values);
+// The same for plain texts (never NULL, never a file).
 std::string SQLSetParms(int dbnum, int count, statement& st,
                         const std::vector<std::string>& values);
 // Sends the file's content as the value the driver asked for (in chunks of
@@ -68,7 +87,7 @@ std::string SQLPutData_from_file(int dbnum, statement& st, const std::string& pa
 // that need the length of long data before it comes).
 std::int64_t put_data_length(int dbnum, const std::string& path, std::int16_t ctype);
 // After a procedure call: the values of output, input/output and return
-// parameters into proc_parms(i).value ("(null)" for NULL).
+// parameters into proc_parms(i).value ("(null)" and is_null for NULL).
 void get_output_parms(statement& st);
 
 }  // namespace vyx

@@ -9,6 +9,7 @@
 #include "core/options.h"
 #include "core/startup.h"
 #include "core/state.h"
+#include "exec/services.h"
 #include "loader/services.h"
 #include "odbc/services.h"
 #include "output/services.h"
@@ -27,6 +28,7 @@ void install_engine_services() {
     install_compare_services();
     install_sqltext_services();
     install_catalog_services();
+    install_exec_services();
 }
 
 void read_command_line(const std::vector<std::string>& args) {

@@ -27,7 +27,13 @@ std::string driver_layer::run_prepared(const std::string& sql,
     std::string text = sql;
     std::string err = SQLPrep(dbnum, 0, st, text, 0, false, nullptr, false, false, false, false);
     if (!err.empty()) return err;
-    for (size_t i = 0; i < values.size(); ++i) proc_parms[i + 1].value = values[i];
+    for (size_t i = 0; i < values.size(); ++i) {
+        // A value written as the fetch writes a long-value file stands for the file.
+        proc_parm_rec& pp = proc_parms[i + 1];
+        pp.from_file = values[i].rfind(file_value_marker, 0) == 0;
+        pp.value = pp.from_file ? values[i].substr(file_value_marker.size()) : values[i];
+        pp.is_null = false;
+    }
     err = SQLBindParms(dbnum, *st, num_parms, false, false);
     if (!err.empty()) return err;
     std::int32_t rows = 0;

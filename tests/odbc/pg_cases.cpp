@@ -129,7 +129,8 @@ TEST_F(driver_layer, parameter_values_that_do_not_fit_their_type) {
     std::int32_t rows = 0;
     bool file_failed = false;
     ASSERT_EQ(SQLExec(1, *st, rows, nullptr, false, false, true, file_failed), "");
-    ASSERT_EQ(SQLSetParms(1, 1, *st, {"", "NULL"}), "");
+    EXPECT_EQ(SQLSetParms(1, 1, *st, {"", "NULL"}), "Value 'NULL' for column 1 is not numeric");
+    ASSERT_EQ(SQLSetParmValues(1, 1, *st, {{}, {"", true}}), "");
     ASSERT_EQ(SQLExec(1, *st, rows, nullptr, false, false, true, file_failed), "");
     SQLCleanup(1, st, "test", false);
     // Whole numbers are rounded half to even.

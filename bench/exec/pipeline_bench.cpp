@@ -1,0 +1,231 @@
+// Runs "select * from" a 1,000,000-row table of (integer, text, real, date)
+// through do_sql into the grid model, and the same rows through a raw ODBC
+// loop over bound columns in the same run; prints the times and their ratio
+// (goal: at most 1.5), and the peak growth of resident memory while
+// do_sql runs against the size of the same rows as CSV (goal: at most 2).
+//
+// Usage: exec_pipeline_bench [rows]   (PostgreSQL too when VYX_TEST_PG is set)
+#include <sql.h>
+#include <sqlext.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/conn_table.h"
+#include "core/host.h"
+#include "core/options.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "exec/do_sql.h"
+#include "odbc/odbc_state.h"
+#include "odbc/parameters.h"
+#include "odbc/prepare.h"
+#include "platform/grid_model.h"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+constexpr int runs = 3;
+const char* const select_sql = "select * from vyx_bench";
+
+double seconds(clock_type::time_point t) {
+    return std::chrono::duration<double>(clock_type::now() - t).count();
+}
+
+long rss_kb() {
+    std::ifstream in("/proc/self/statm");
+    long pages = 0, resident = 0;
+    in >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void die(const std::string& what) {
+    std::fprintf(stderr, "exec_pipeline_bench: %s\n", what.c_str());
+    std::exit(1);
+}
+
+// Samples resident memory whenever the fetch lets window events run
+// (every 100 rows).
+class sampling_host : public vyx::batch_host {
+  public:
+    long peak = 0;
+    void pump_events() override { peak = std::max(peak, rss_kb()); }
+};
+
+SQLHDBC connect(const std::string& conn_str) {
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    SQLAllocHandle(SQL_HANDLE_DBC, vyx::henv, &dbc);
+    if (!SQL_SUCCEEDED(SQLDriverConnect(dbc, nullptr, (SQLCHAR*)conn_str.c_str(), SQL_NTS, nullptr,
+                                        0, nullptr, SQL_DRIVER_NOPROMPT)))
+        die("cannot connect: " + conn_str.substr(0, conn_str.find("Pwd=")));
+    return dbc;
+}
+
+void disconnect(SQLHDBC dbc) {
+    SQLDisconnect(dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+}
+
+void exec(int dbnum, const std::string& sql) {
+    std::string err = vyx::SQLExecD(dbnum, sql, false, false, false);
+    if (!err.empty()) die(sql + ": " + err);
+}
+
+// The raw loop: the four columns bound to native buffers, one SQLFetch per row.
+long raw_fetch(SQLHDBC dbc) {
+    SQLHSTMT st = SQL_NULL_HSTMT;
+    SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
+    if (!SQL_SUCCEEDED(SQLExecDirect(st, (SQLCHAR*)select_sql, SQL_NTS))) die("raw select failed");
+    SQLINTEGER id = 0;
+    char name[128];
+    double amount = 0;
+    SQL_DATE_STRUCT day{};
+    SQLLEN ind[4];
+    SQLBindCol(st, 1, SQL_C_SLONG, &id, 0, &ind[0]);
+    SQLBindCol(st, 2, SQL_C_CHAR, name, sizeof name, &ind[1]);
+    SQLBindCol(st, 3, SQL_C_DOUBLE, &amount, 0, &ind[2]);
+    SQLBindCol(st, 4, SQL_C_TYPE_DATE, &day, 0, &ind[3]);
+    long rows = 0, check = 0;
+    while (SQL_SUCCEEDED(SQLFetch(st))) {
+        ++rows;
+        check += id + name[0] + static_cast<long>(amount) + day.day;
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+    return check == 0 ? -1 : rows;
+}
+
+// The rows' size as CSV: the cells, a comma between them, a line end each.
+long long csv_bytes(const vyx::platform::grid_model& grid) {
+    long long n = 0;
+    for (std::int32_t r = 1; r <= grid.row_count(); ++r) {
+        for (std::int32_t c = 1; c <= grid.col_count(); ++c) n += grid.cell(r, c).size() + 1;
+    }
+    return n;
+}
+
+struct pipeline_run {
+    double secs = 0;
+    long rows = 0;
+    long peak_kb = 0;
+    long long csv = 0;
+    std::size_t grid_bytes = 0;
+};
+
+pipeline_run pipeline_fetch() {
+    sampling_host host;
+    vyx::scoped_host installed(host);
+    pipeline_run out;
+    long before = rss_kb();
+    host.peak = before;
+    {
+        vyx::platform::grid_model grid;
+        vyx::sql_call c = vyx::new_sql_call(1, select_sql, "Y", vyx::no_row_limit, vyx::fetch_rows);
+        c.grid = &grid;
+        auto t = clock_type::now();
+        vyx::do_sql(c);
+        out.secs = seconds(t);
+        if (!c.ok) die("do_sql failed: " + c.msg);
+        out.peak_kb = std::max(host.peak, rss_kb()) - before;
+        out.rows = grid.row_count();
+        out.csv = csv_bytes(grid);
+        out.grid_bytes = grid.memory_bytes();
+    }
+    return out;
+}
+
+void bench_driver(const char* driver, const std::string& cs, long rows_wanted) {
+    vyx::conns[1] = vyx::conn_info{};
+    vyx::conns[1].conn_name = driver;
+    vyx::conns[1].hdbc = connect(cs);
+    SQLHDBC raw_dbc = connect(cs);
+    std::vector<double> raw, pipe;
+    pipeline_run last;
+    for (int i = 0; i < runs; ++i) {
+        auto t = clock_type::now();
+        long rows = raw_fetch(raw_dbc);
+        raw.push_back(seconds(t));
+        last = pipeline_fetch();
+        pipe.push_back(last.secs);
+        if (rows != rows_wanted || last.rows != rows_wanted) die("row counts differ");
+    }
+    double r = median(raw), p = median(pipe);
+    double csv_kb = static_cast<double>(last.csv) / 1024.0;
+    std::printf(
+        "%s, %ld rows: raw ODBC loop %.2f s, do_sql into the grid model %.2f s, ratio %.2f "
+        "(goal <= 1.5)\n",
+        driver, rows_wanted, r, p, p / r);
+    std::printf(
+        "%s: peak resident memory growth %ld kB, CSV size of the data %.0f kB, ratio %.2f "
+        "(goal <= 2); grid model holds %zu kB\n",
+        driver, last.peak_kb, csv_kb, static_cast<double>(last.peak_kb) / csv_kb,
+        last.grid_bytes / 1024);
+    disconnect(raw_dbc);
+    disconnect(vyx::conns[1].hdbc);
+    vyx::conns[1] = vyx::conn_info{};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
+    if (!vyx::alloc_henv().empty()) die("no ODBC environment");
+    vyx::cache_size = 500;
+    vyx::alloc_fetch_buffers();
+    vyx::resize_parms(30);
+    vyx::null_text = "(null)";
+    vyx::fetch_rows = 200;
+    vyx::date_format = "yyyy-mm-dd";
+    vyx::time_format = "hh:nn:ss";
+
+    std::string dir = std::filesystem::temp_directory_path().string() + "/vyx-exec-bench-" +
+                      std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    std::string sqlite_cs = "Driver=SQLite3;Database=" + dir + "/bench.db;StepAPI=1";
+    vyx::conns[1].conn_name = "setup";
+    vyx::conns[1].hdbc = connect(sqlite_cs);
+    exec(1, "create table vyx_bench (id integer, name varchar(40), amount real, day date)");
+    exec(1,
+         "insert into vyx_bench with recursive c(x) as (select 1 union all select x + 1 from c "
+         "where x < " +
+             std::to_string(rows) +
+             ") select x, 'name ' || x, x * 0.5, "
+             "date('2000-01-01', '+' || (x % 10000) || ' days') from c");
+    disconnect(vyx::conns[1].hdbc);
+    bench_driver("SQLite (StepAPI=1)", sqlite_cs, rows);
+
+    const char* pg = std::getenv("VYX_TEST_PG");
+    if (pg && *pg) {
+        std::string cs = pg;
+        vyx::conns[1].conn_name = "setup";
+        vyx::conns[1].hdbc = connect(cs);
+        exec(1, "drop table if exists vyx_bench");
+        exec(1, "create table vyx_bench (id integer, name varchar(40), amount real, day date)");
+        exec(1,
+             "insert into vyx_bench select x, 'name ' || x, x * 0.5, date '2000-01-01' + "
+             "(x % 10000) from generate_series(1, " +
+                 std::to_string(rows) + ") x");
+        disconnect(vyx::conns[1].hdbc);
+        bench_driver("PostgreSQL (UseDeclareFetch=1)", cs, rows);
+        vyx::conns[1].hdbc = connect(cs);
+        exec(1, "drop table vyx_bench");
+        disconnect(vyx::conns[1].hdbc);
+        vyx::conns[1] = vyx::conn_info{};
+    } else {
+        std::printf("PostgreSQL: skipped (VYX_TEST_PG is not set)\n");
+    }
+    std::filesystem::remove_all(dir);
+    vyx::free_henv();
+    return 0;
+}

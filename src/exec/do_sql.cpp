@@ -1,0 +1,442 @@
+// The statement pipeline: the steps of one do_sql call in their order.
+#include "exec/do_sql.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <stdexcept>
+
+#include "connect/conn_actions.h"
+#include "core/conn_table.h"
+#include "core/date_time.h"
+#include "core/errors.h"
+#include "core/general.h"
+#include "core/history_entry.h"
+#include "core/host.h"
+#include "core/option_groups.h"
+#include "core/options.h"
+#include "core/splitters.h"
+#include "core/sql_lines.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "core/text_helpers.h"
+#include "exec/exec_hooks.h"
+#include "exec/exec_state.h"
+#include "exec/history_file.h"
+#include "exec/marker_subst.h"
+#include "exec/parm_lists.h"
+#include "exec/sql_run.h"
+#include "exec/stmt_kind.h"
+#include "exec/stmt_rules.h"
+#include "exec/user_parms.h"
+#include "odbc/columns.h"
+#include "odbc/fetch.h"
+#include "odbc/odbc_hooks.h"
+#include "odbc/odbc_state.h"
+#include "odbc/parameters.h"
+#include "odbc/prepare.h"
+#include "odbc/transactions.h"
+#include "odbc/wait.h"
+
+namespace vyx {
+namespace {
+
+const std::string crlf = "\r\n";
+
+void show(status_text* s, const std::string& text) {
+    if (s) s->set_text(text);
+}
+
+void fail(sql_run& r, const std::string& text) {
+    r.c.ok = false;
+    r.c.msg = text;
+}
+
+std::string total_secs_text() {
+    float secs = static_cast<float>(exec_secs + fetch_secs + fetch_loop_secs);
+    return format_secs(secs);
+}
+
+void refuse_read_only(sql_run& r) {
+    if (!batch_mode) msgbox(not_authorized_text, msg_icon::warning);
+    fail(r, not_authorized_text);
+}
+
+// Step 6: a "--vyx" line goes to the directive interpreter.
+void run_directive(sql_run& r) {
+    sql_call& c = r.c;
+    // Directives that change data are statements that change data.
+    if (read_only_mode && directive_changes_data(c.sql)) {
+        refuse_read_only(r);
+        return;
+    }
+    include_file.clear();
+    if (!exec_hooks().vyxcomm) {
+        fail(r, "Directives cannot be run here");
+        return;
+    }
+    std::string message;
+    std::string err =
+        exec_hooks().vyxcomm(c.sql, c.dbnum, c.script_dbnum, message, c.status, c.abort);
+    if (!err.empty()) {
+        fail(r, err);
+        return;
+    }
+    c.msg = message;
+    if (include_file.empty()) return;
+    c.ok = exec_hooks().process_batch_file &&
+           exec_hooks().process_batch_file(c.script_dbnum, include_file);
+}
+
+// Step 15: the same statement is not recorded twice in a row.
+void start_history(sql_run& r) {
+    sql_call& c = r.c;
+    if (!c.write_history) return;
+    const sql_hist_entry& e = cur_hist_entry;
+    if (e.sql == trim(c.sql) && e.database == conns[c.dbnum].conn_name && e.saved.empty())
+        c.write_history = false;
+    hist_new_entry(c.dbnum, c.sql, "", "");
+}
+
+// Steps 16 and 17: the shared query-information record.
+void parse_statement(sql_run& r) {
+    sql_call& c = r.c;
+    if (c.internal) {
+        init_queryinfo_rec(shared_qinfo);
+        shared_qinfo.sql = c.sql;
+        shared_qinfo.stmt_kind = "SEL";
+        r.kind = "SEL";
+        return;
+    }
+    splitsql_queryinfo(c.dbnum, c.sql, shared_qinfo, false);
+    if (!c.proc_call && shared_qinfo.is_call) proc_title_name = shared_qinfo.proc_name;
+    // A WITH statement is what its main statement is.
+    if (!split_with_statement(c.dbnum, c.sql).main.empty())
+        shared_qinfo.stmt_kind = statement_kind(c.dbnum, c.sql);
+    r.kind = shared_qinfo.stmt_kind;
+    if (conns[c.dbnum].dbms_type == "C" && r.kind == "EXP") c.sql = flatten_text(c.sql, 0);
+}
+
+void trace_call(const sql_call& c) {
+    write_debug("do_sql", std::string(20, '-'));
+    write_debug("do_sql", c.mode, std::to_string(c.dbnum), conns[c.dbnum].conn_name,
+                compact_sql(c.sql, 2000, false));
+    if (c.parms_given) {
+        std::string values;
+        for (size_t i = 1; i <= 4 && i < query_parm_values.size(); ++i)
+            values = append_sep(values, query_parm_values[i], "+");
+        write_debug("do_sql_parms", values);
+    }
+}
+
+// Step 22: COMMIT and ROLLBACK are never prepared. True when handled.
+bool commit_or_rollback(sql_run& r) {
+    sql_call& c = r.c;
+    if (r.kind != "COM" && r.kind != "ROL") return false;
+    if (c.syntax_only) {
+        c.msg = "Syntax checked OK";
+        return true;
+    }
+    bool commit = r.kind == "COM";
+    std::string err = commit ? do_commit(c.dbnum, true, false) : do_rollback(c.dbnum, true, false);
+    if (!err.empty())
+        fail(r, err);
+    else
+        c.msg = commit ? "Commit processed OK" : "Rollback processed OK";
+    return true;
+}
+
+// Step 27: the row count of a statement executed at once.
+std::int32_t direct_row_count(statement& st) {
+    SQLLEN n = 0;
+    last_rc = SQLRowCount(st.handle(), &n);
+    if (debug_on) write_debug("SQLRowCount", std::to_string(n));
+    return static_cast<std::int32_t>(n);
+}
+
+// Step 36, no result set: the connection's counters and the result line.
+void count_changes(sql_run& r, std::int32_t count) {
+    conn_info& conn = conns[r.c.dbnum];
+    ++conn.txn_stmts;
+    conn.txn_rows += count == -1 ? 1 : count;
+    rows_affected = count;
+    std::string line = r.c.proc_call ? "Procedure executed OK" : "SQL executed OK";
+    if (!sql_warnings.empty()) {
+        line = sql_warnings;
+        sql_warnings.clear();
+    }
+    if (count >= 0) line += ". Number of rows affected=" + std::to_string(count);
+    r.collected = append_sep(r.collected, line, crlf);
+}
+
+// Step 40: another result set is looked for.
+bool more_results_wanted(const sql_run& r, bool last_had_columns) {
+    const sql_call& c = r.c;
+    if (c.kept_open) return false;
+    bool go_on = (!c.internal && c.ok) || (c.always_more_results && !last_had_columns);
+    if (go_on && conns[c.dbnum].is_mssyb && !c.always_more_results)
+        go_on = r.kind == "PROC" || !r.limit_hit || allow_multi_resultsets;
+    return go_on && r.set_no < 100;
+}
+
+// Steps 35 to 40: every result set of the executed statement. False when
+// the call stops before its result sets are done (mode "C", mode "P").
+bool handle_results(sql_run& r, std::int32_t first_count, bool& keep_for_caller) {
+    sql_call& c = r.c;
+    statement& st = *c.stmt;
+    for (;;) {
+        int cols = 0;
+        std::string err = SQLColInfo(c.dbnum, st, cols);
+        result_col_count = cols;
+        if (!err.empty()) {
+            fail(r, err);
+            return false;
+        }
+        if (r.mode == "C") return false;
+        if (cols == 0) {
+            count_changes(r, r.set_no == 1 ? first_count : direct_row_count(st));
+        } else {
+            bool made = false;
+            err = SQLBindCols(c.dbnum, r.group, st, cols, "do_sql_new", c.fetch_rows, c.lob_files,
+                              made, c.all_long_to_files, r.export_mode);
+            if (!err.empty()) {
+                fail(r, err);
+                return false;
+            }
+            lob_files_made = made;
+            if (made) lob_file_seq = lob_file_seq >= 99 ? 1 : lob_file_seq + 1;
+            if (r.mode == "P") {
+                keep_for_caller = true;
+                return false;
+            }
+            hand_off_result(r);
+        }
+        if (!more_results_wanted(r, cols > 0)) return true;
+        if (!get_more_results(c.dbnum, st)) return true;
+        // The rows of the next result are counted from its first.
+        rows_fetched = 0;
+        ++r.set_no;
+        if (r.set_shown) last_rc = SQLFreeStmt(st.handle(), SQL_UNBIND);
+    }
+}
+
+// Steps 23 to 41 for a new statement.
+void run_statement(sql_run& r, bool& keep_for_caller) {
+    sql_call& c = r.c;
+    conn_info& conn = conns[c.dbnum];
+    c.sql = rewrite_line_ends(c.dbnum, c.sql);
+    bool show_stmt = c.internal && conn.dbms_type == "Y" && iequals(c.sql.substr(0, 5), "show ");
+    if (!c.no_marker_subst && (c.exec_direct || show_stmt)) {
+        int used = 0;
+        c.sql = subst_parm_markers(c.dbnum, c.sql, query_parm_values, used, show_stmt);
+    }
+    c.sql = rewrite_unicode_literals(c.dbnum, c.sql, c.internal, c.parms_given, query_parm_values);
+    if (c.show_progress) show(c.status, "Preparing SQL - please wait");
+    std::int32_t max_rows_given = driver_max_rows(c.dbnum, r.kind, c.row_limit, r.export_mode);
+    wait_ui ui{c.status != nullptr, [&c] {
+                   if (c.abort) c.abort(true);
+               }};
+    bool direct = c.exec_direct;
+    std::string err = SQLPrep(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, c.proc_call, &ui,
+                              c.syntax_only, stmt_async, direct, c.force_direct);
+    if (!err.empty()) {
+        fail(r, err);
+        return;
+    }
+    std::int32_t count = direct ? direct_row_count(*c.stmt) : 0;
+    if (c.syntax_only) {
+        c.msg = "Syntax checked OK";
+        return;
+    }
+    if (r.mode == "C") {
+        int cols = 0;
+        err = SQLColInfo(c.dbnum, *c.stmt, cols);
+        result_col_count = cols;
+        if (!err.empty()) fail(r, err);
+        if (!err.empty() || cols > 0) return;
+    }
+    if (!bind_statement_parms(r)) return;
+    if (r.mode == "LI") {
+        keep_for_caller = true;
+        return;
+    }
+    if (!direct) {
+        if (c.show_progress) show(c.status, "Processing SQL - please wait");
+        bool file_failed = false;
+        err = SQLExec(c.dbnum, *c.stmt, count, &ui, ask_safe_update(c.dbnum, r.kind), debug_on,
+                      false, file_failed);
+        if (!err.empty()) {
+            fail(r, err);
+            return;
+        }
+    }
+    if (c.abort && !c.keep_abort) c.abort(false);
+    if (abort_flag) return;
+    if (c.proc_call) shared_qinfo.is_call = shared_qinfo.is_complex = true;
+    handle_results(r, count, keep_for_caller);
+    // Output values are complete once the result sets have been read.
+    collect_output_parms(r);
+    if (!out_parms_text.empty()) r.collected += crlf + "Parms returned: " + out_parms_text;
+    // A step that failed or refused the result keeps its own text.
+    if (c.msg.empty()) c.msg = r.collected;
+}
+
+// E1 to E7. keep_for_caller: mode "P" or "LI" reached its end with the
+// statement open.
+void end_call(sql_run& r, bool keep_for_caller) {
+    sql_call& c = r.c;
+    if (keep_for_caller && r.mode == "P") {
+        // The caller fetches: the statement stays open and busy.
+    } else if (keep_for_caller || c.kept_open) {
+        query_running = false;
+        conns[c.dbnum].stmt_active = false;
+    } else {
+        SQLCleanup(c.dbnum, c.stmt, "do_sql_new", true);
+        if (c.abort && !c.keep_abort) c.abort(false);
+    }
+    std::string secs = total_secs_text();
+    if (r.audited) {
+        write_audit(c.dbnum, std::string(10, '-') + "(" + secs + " secs) " + c.msg, false);
+        write_audit(c.dbnum, "", false);
+    }
+    if (last_sql_error.empty() && !sql_warnings.empty()) c.msg += crlf + sql_warnings;
+    if (c.write_history) {
+        cur_hist_entry.result = c.msg;
+        cur_hist_entry.elapsed = secs;
+        history_append(hist_file, history_sql_record(cur_hist_entry));
+    }
+    if (disc_int > 0) conns[c.dbnum].last_used = now();
+    current_host().restore_cursor();
+}
+
+// Steps 4 to 41 of a new statement; false when the call returns without
+// the end steps.
+bool new_statement(sql_run& r, bool& keep_for_caller) {
+    sql_call& c = r.c;
+    if (!c.allow_nested && query_running) {
+        fail(r, query_in_process);
+        last_sql_error = query_in_process;
+        return false;
+    }
+    if (!c.internal && !batch_mode && parms_on) c.sql = subst_user_parms(c.sql);
+    if (is_vyx_directive(c.sql)) {
+        run_directive(r);
+        return false;
+    }
+    if (!conn_in_use(c.dbnum) || !conns[c.dbnum].hdbc) {
+        fail(r, "No database connection");
+        return false;
+    }
+    if (r.export_mode) c.lob_files = false;
+    if (iequals(c.sql.substr(0, 5), "(db2)")) {
+        // Command line commands may change anything: not in read-only mode.
+        if (read_only_mode) {
+            refuse_read_only(r);
+            return false;
+        }
+        run_db2_clp(
+            c.dbnum, c.sql.substr(5), [&c](const std::string& t) { show(c.status, t); }, true, "",
+            batch_mode);
+        pending_output_mode.clear();
+        c.msg = last_sql_error;
+        return false;
+    }
+    conn_info& conn = conns[c.dbnum];
+    stmt_async = async_cancel == "Y" && conn.async_ok && !c.no_async;
+    if (choose_exec_direct(c.sql)) c.exec_direct = true;
+    conn.last_used = now();
+    if (r.mode == "T") {
+        r.mode = "S";
+        r.lock_window = true;
+    }
+    r.group = conn.profile_group;
+    c.msg.clear();
+    result_col_count = 0;
+    exec_secs = fetch_secs = fetch_loop_secs = 0;
+    fetch_call_secs = convert_secs = getdata_secs = getone_secs = 0;
+    stmt_cancelled = false;
+    abort_flag = false;
+    start_history(r);
+    parse_statement(r);
+    c.sql = add_row_limit_clause(c.dbnum, c.sql, c.row_limit, c.internal, r.export_mode);
+    apply_rowcount(c.dbnum, c.row_limit, c.internal, r.export_mode);
+    if (debug_on) trace_call(c);
+    if (!c.internal && audit_on && (r.kind != "SEL" || audit_select)) {
+        write_audit(c.dbnum, c.sql, true);
+        r.audited = true;
+    }
+    if (!c.internal) {
+        // Every statement of the text counts, and a WITH by what it does.
+        std::string kind = strictest_kind(c.dbnum, c.sql);
+        std::string refusal = check_stmt_permission(c.dbnum, kind);
+        if (!refusal.empty()) {
+            fail(r, refusal);
+            return true;
+        }
+    }
+    if (commit_or_rollback(r)) return false;
+    run_statement(r, keep_for_caller);
+    return true;
+}
+
+void run_call(sql_run& r) {
+    sql_call& c = r.c;
+    bool keep_for_caller = false;
+    if (r.continuation) {
+        rows_fetched = c.rows_before > 0 ? c.rows_before : c.start_row - 1;
+        r.group = conns[c.dbnum].profile_group;
+        r.kind = shared_qinfo.stmt_kind;
+        if (!c.stmt || !conn_in_use(c.dbnum)) {
+            fail(r, "No open statement to fetch more rows from");
+            return;
+        }
+        hand_off_result(r);
+        if (c.msg.empty()) c.msg = r.collected;
+    } else if (!new_statement(r, keep_for_caller)) {
+        return;
+    }
+    end_call(r, keep_for_caller);
+}
+
+}  // namespace
+
+void do_sql(sql_call& c) {
+    sql_run r(c);
+    r.mode = c.mode;
+    r.export_mode = !c.mode.empty() && c.mode[0] == 'F';
+    c.ok = true;
+    c.msg.clear();
+    c.kept_open = false;
+    last_sql_error.clear();
+    sql_warnings.clear();
+    out_parms_text.clear();
+    if (c.force_direct) c.exec_direct = true;
+    lob_files_made = false;
+    r.continuation = c.start_row > 1;
+    if (r.mode == "A" && c.grid && c.window) {
+        r.mode = "S";
+        r.append = true;
+    }
+    try {
+        run_call(r);
+    } catch (const std::exception& e) {
+        c.ok = false;
+        report_error("do_sql_new", e);
+        c.msg = last_sql_error;
+        if (valid_dbnum(c.dbnum)) end_call(r, r.mode == "LI" && c.stmt != nullptr);
+    }
+}
+
+sql_call new_sql_call(int dbnum, const std::string& sql, const std::string& mode,
+                      std::int32_t row_limit, std::int32_t fetch_rows) {
+    sql_call c;
+    c.dbnum = dbnum;
+    c.sql = sql;
+    c.mode = mode;
+    c.row_limit = row_limit;
+    c.fetch_rows = fetch_rows;
+    return c;
+}
+
+}  // namespace vyx

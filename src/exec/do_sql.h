@@ -1,0 +1,95 @@
+#pragma once
+// do_sql: the one way the program runs a statement, from SQL text to rows.
+// It refuses a second statement while one runs, hands "--vyx" directives to
+// the interpreter, substitutes user parameters, parses the statement,
+// checks it against the connection's rights, adds row limits, audits,
+// prepares, binds parameters (presets or the Enter Query Parameters
+// dialog), executes, describes and binds the result, hands it to its
+// destination (a Data Display window, the caller's grid, the caller's own
+// fetch, the export writer, a SQL window), goes through further result
+// sets, counts the connection's uncommitted work, records the statement in
+// the SQL history and releases the statement.
+//
+// UI thread only. Window messages run inside the waits and every 100 rows,
+// so a second call can arrive while one runs: it is refused unless it
+// allows nesting.
+#include <cstdint>
+#include <string>
+
+#include "core/status_text.h"
+#include "exec/data_window.h"
+#include "odbc/statement.h"
+#include "platform/grid_model.h"
+
+namespace vyx {
+
+inline const std::string result_set_refused =
+    "Warning: SQL returns a result-set, but cannot display it";
+
+// One call of do_sql: the arguments, and (marked out) what it hands back.
+//
+// Modes: "S" a Data Display window; "T" the same, the window locked; "A"
+// append to the caller's window (with grid and window; otherwise as "Y");
+// "Y" the caller's grid; "P" the caller fetches (the statement stays open
+// with query_running set until the caller's SQLCleanup); "C" describe
+// only; "N" no result expected; "F" export; "FP" export, the Export Options
+// window first unless set up; "W" the result as text in a new SQL window;
+// "LI" prepare and bind for re-execution (do_sql_reex). Any other mode acts
+// as "Y".
+struct sql_call {
+    int dbnum = 0;
+    std::string sql;
+    std::string queryname;                 // the query file the statement came from
+    std::string querytime;                 // that file's time, for the Data Display window
+    std::int32_t row_limit = 0;            // callers pass max_rows (no_row_limit: none)
+    std::int32_t fetch_rows = 0;           // most bytes bound for one column value
+    platform::grid_model* grid = nullptr;  // in/out: the caller's grid; the window's after "S"
+    std::string mode = "S";
+    bool ok = true;          // out
+    std::string msg;         // out: the result text, or the error text
+    bool proc_call = false;  // a call built by do_proc
+    status_text* status = nullptr;
+    abort_button abort;
+    // in/out: the statement. In a continuation (start_row 2 or more) the
+    // caller's open statement; afterwards, the open statement in modes "P"
+    // and "LI" and when it stays open for Get More Rows without a window
+    // (a Data Display window takes it itself).
+    stmt_ptr stmt;
+    bool parms_given = false;  // in/out: marker values are in place; set after the dialog
+    bool syntax_only = false;  // prepare only: "Syntax checked OK"
+    bool show_progress = false;
+    bool no_async = false;
+    bool lob_files = false;  // long values may go to temporary files (never in exports)
+    linked_window* sql_window = nullptr;
+    data_window* window = nullptr;  // in/out: the window to use; the one that got the rows
+    bool internal = false;          // the program's own statement
+    bool allow_nested = false;
+    bool exec_direct = false;
+    std::int32_t start_row = 1;  // 2 or more: Get More Rows on stmt
+    // Rows fetched from stmt before a continuation (the window's count;
+    // 0: start_row - 1).
+    std::int32_t rows_before = 0;
+    bool write_history = false;
+    bool force_direct = false;
+    bool keep_abort = false;
+    bool always_more_results = false;
+    bool keep_open_allowed = false;
+    bool all_long_to_files = false;
+    bool bind_defined_parms = false;
+    bool no_marker_subst = false;
+    linked_window* qb_window = nullptr;
+    bool parms_from_run = false;
+    int script_dbnum = 0;  // in/out: a script's current connection
+    std::string layout_file;
+    // out: the statement stays open for Get More Rows.
+    bool kept_open = false;
+};
+
+void do_sql(sql_call& call);
+
+// A call record for connection dbnum with the text, the mode, the row limit
+// and the long-column limit given; every other argument at its default.
+sql_call new_sql_call(int dbnum, const std::string& sql, const std::string& mode,
+                      std::int32_t row_limit = 0, std::int32_t fetch_rows = 0);
+
+}  // namespace vyx

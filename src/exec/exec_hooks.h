@@ -1,0 +1,93 @@
+#pragma once
+// Services of other subsystems that the statement pipeline calls: the
+// directive interpreter and script runner, the main window's windows, the
+// parameter, export and value dialogs, the export writer and the grid
+// helpers. The pipeline cannot link them (most are windows, or link the
+// pipeline themselves), so each owner installs its service when the
+// program is wired together. Every comment says what an empty slot does.
+//
+// UI thread only.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/status_text.h"
+#include "exec/data_window.h"
+#include "odbc/statement.h"
+#include "platform/grid_model.h"
+
+namespace vyx {
+
+// A result set handed to the export writer (run modes "F...", and "W" for a
+// SQL window's text).
+struct export_handoff {
+    int dbnum = 0;
+    statement* st = nullptr;  // executed, described (result_cols) and bound
+    int col_count = 0;
+    std::string mode;            // "F", "FP" or "W"
+    std::int32_t row_limit = 0;  // the caller's row limit
+    std::string sql;
+    std::string name;        // the result's name (the export's query name)
+    std::string table_name;  // the first table of the statement
+    status_text* status = nullptr;
+    abort_button abort;
+    std::string text_out;  // "W": the rows as text
+    bool ok = true;        // out
+};
+
+struct exec_services {
+    // Directive interpreter: runs one "--vyx" line; returns "" or the error
+    // text; msg gets its message; CONNECT and USE change script_dbnum; an
+    // INCLUDE sets include_file. Empty: the directive fails.
+    std::function<std::string(std::string& text, int dbnum, int& script_dbnum, std::string& msg,
+                              status_text* status, const abort_button& abort)>
+        vyxcomm;
+    // Script runner: runs a script file; false when it failed. Empty: false.
+    std::function<bool(int& script_dbnum, const std::string& file)> process_batch_file;
+
+    // Main window: a Data Display window for a result (getform: an idle one
+    // reused unless new_window, else a new one), or null. Empty: null, so
+    // the rows go to the caller's grid when it gave one.
+    std::function<data_window*(bool new_window, const std::string& name, const std::string& sql,
+                               const std::string& short_name)>
+        getform;
+    // Main window: a new SQL window showing text on connection dbnum.
+    // Empty: nothing.
+    std::function<void(int dbnum, const std::string& text)> open_sql_window;
+
+    // Statement tools: the Enter Query Parameters dialog for the markers of
+    // the current statement (parm_dlg_* lists), owned by the Run window with
+    // from_run; sets parms_dialog_answer and leaves the values in
+    // parm_dlg_values (and NULL choices in query_parm_nulls). False when no
+    // dialog could be shown. Empty: false (no one can answer).
+    std::function<bool(int dbnum, bool from_run)> parms_dialog;
+
+    // Result output: the export options are set up already (no Export
+    // Options window for "FP"). Empty: false.
+    std::function<bool()> export_prepared;
+    // Result output: the Export Options window; true when the user ran the
+    // export. Empty: false.
+    std::function<bool(int dbnum, const std::string& sql, const std::string& table,
+                       const std::string& query_name)>
+        export_options_window;
+    // Result output: the export writer; returns its message. Empty: the
+    // export fails with "The export writer is not available".
+    std::function<std::string(export_handoff& handoff)> export_result;
+
+    // Value viewers: the Extended Get Values dialog; it stores the request
+    // in the vals_ values (get_vals.h), vals_dbnum 0 for Cancel. Empty:
+    // cancelled.
+    std::function<void(int dbnum, const std::string& column, const std::string& table,
+                       const std::string& type_name)>
+        vals_dialog;
+
+    // Grid helpers: finishing a filled result grid (fit: column widths;
+    // row: the current row) and the limits set before rows are loaded.
+    // Empty: painting on, the grid shown, widths fitted when asked.
+    std::function<void(platform::grid_model& grid, bool fit, std::int32_t row)> grid_finish_fill;
+    std::function<void(platform::grid_model& grid)> grid_set_limits;
+};
+
+exec_services& exec_hooks();
+
+}  // namespace vyx

@@ -1,0 +1,21 @@
+#include "exec/exec_state.h"
+
+namespace vyx {
+
+void reset_exec_state() {
+    rows_affected = 0;
+    fetch_loop_secs = 0;
+    init_queryinfo_rec(shared_qinfo);
+    out_parms_text.clear();
+    lob_files_made = false;
+    pending_output_mode.clear();
+    include_file.clear();
+    current_data_window = nullptr;
+    grid_font_pending = false;
+    proc_call_name.clear();
+    proc_title_name.clear();
+    proc_status_text.clear();
+    proc_has_return = false;
+}
+
+}  // namespace vyx

@@ -1,0 +1,53 @@
+#pragma once
+// Run-time values of the statement pipeline: what the statement just run
+// left behind, the parse of the statement in hand, the procedure-call state
+// of the Run Procedure window, and the output redirection a script set up.
+// Every value is declared here once and read by name; reset_exec_state puts
+// them into their starting state (registered with init_globals).
+//
+// UI thread only.
+#include <cstdint>
+#include <string>
+
+#include "sqltext/query_info.h"
+
+namespace vyx {
+
+class data_window;
+
+// Rows changed by the last statement without a result set.
+inline std::int32_t rows_affected = 0;
+// Seconds the last fetch loop into a grid took. With the statement layer's
+// exec_secs (preparing) and fetch_secs (executing) it makes a statement's
+// elapsed time.
+inline double fetch_loop_secs = 0;
+
+// The parse of the statement do_sql runs (splitsql_queryinfo fills it).
+inline query_info shared_qinfo;
+
+// Output parameters the current statement returned: lines "parmno=" n
+// " value=" v joined by CR LF.
+inline std::string out_parms_text;
+// Long values of the current result go to temporary files.
+inline bool lob_files_made = false;
+
+// The mode a script directive set for the next result ("F" after OUTPUT or
+// EXPORT); it replaces the call's mode for one result set.
+inline std::string pending_output_mode;
+// The file an INCLUDE directive named; do_sql runs it after the directive.
+inline std::string include_file;
+// The Data Display window that received rows last (not owned).
+inline data_window* current_data_window = nullptr;
+// A Data Display window must apply the grid font to its rebuilt grid.
+inline bool grid_font_pending = false;
+
+// Procedure calls: the name the procedure is called by, the name shown in
+// result titles, whether it returns a value, and the Run Procedure window's
+// status text.
+inline std::string proc_call_name, proc_title_name, proc_status_text;
+inline bool proc_has_return = false;
+
+// The starting state of every value above.
+void reset_exec_state();
+
+}  // namespace vyx

@@ -1,0 +1,280 @@
+#include "exec/fetch_grid.h"
+
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+
+#include "core/errors.h"
+#include "core/grid_columns.h"
+#include "core/host.h"
+#include "core/options.h"
+#include "core/plural_text.h"
+#include "core/result_grids.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "core/text_helpers.h"
+#include "exec/exec_hooks.h"
+#include "exec/exec_state.h"
+#include "odbc/fetch.h"
+#include "odbc/odbc_state.h"
+#include "sqltext/sql_types.h"
+
+namespace vyx {
+namespace {
+
+using platform::grid_model;
+using steady = std::chrono::steady_clock;
+
+// Times of the loop's parts, measured only with the debug trace on.
+struct loop_timing {
+    double body = 0, grow = 0, set_data = 0, events = 0, resize = 0;
+};
+
+double since(steady::time_point t) {
+    return std::chrono::duration<double>(steady::now() - t).count();
+}
+
+void new_columns(grid_model& grid, int count, bool for_window) {
+    grid.remove_all_columns();
+    grid_setup_result(grid, for_window);
+    grid.set_row_count(100);
+    grid.set_redraw(false);
+    std::vector<result_col_class> classes;
+    for (int k = 1; k <= count; ++k) {
+        const result_col& rc = result_cols[static_cast<size_t>(k)];
+        grid.add_column(std::to_string(k), rc.name);
+        classes.push_back({std::string(1, get_type_class(rc.sql_type)), rc.col_size, rc.digits});
+    }
+    grid_set_col_types(grid, true, classes);
+    if (exec_hooks().grid_set_limits) exec_hooks().grid_set_limits(grid);
+}
+
+// The next row count: doubled (plus 100000 above 100000 rows), cut to the
+// row limit for a fresh grid, plus 10.
+std::int32_t grown_rows(std::int32_t current, std::int32_t row_limit, bool append) {
+    std::int64_t n = 2LL * current + (current > 100000 ? 100000 : 0);
+    if (!append && n > row_limit) n = row_limit;
+    return static_cast<std::int32_t>(std::min<std::int64_t>(n + 10, 2147483647));
+}
+
+std::string done_text(std::int32_t entry_count, std::int32_t added, bool limit_hit) {
+    if (entry_count == 0)
+        return (limit_hit && added > 0 ? "First " : "") + plural_text("row", added) + " displayed";
+    if (entry_count == rows_fetched) return "No more rows retrieved";
+    return "Rows " + std::to_string(entry_count + 1) + " to " + std::to_string(rows_fetched) +
+           " retrieved";
+}
+
+void trace_timing(const loop_timing& t) {
+    auto s = [](double v) { return std::to_string(v); };
+    float total = static_cast<float>(exec_secs + fetch_secs + fetch_loop_secs);
+    write_debug("Timing info: Elapsed=" + format_secs(total) + " Prepare=" + s(exec_secs) +
+                " Execute=" + s(fetch_secs) + " Total Data Fetch=" + s(fetch_loop_secs) +
+                " SQLFetch (fetching data from database)=" + s(fetch_call_secs) +
+                " SQLFetch (formatting data)=" + s(convert_secs) +
+                " SQLGetData (fetching data from database)=" + s(getdata_secs) +
+                " SQLGetData (formatting data)=" + s(getone_secs) + " Tot Grid Display=" +
+                s(t.body) + " Grid SetRows=" + s(t.grow) + " Grid SetData=" + s(t.set_data) +
+                " Grid DoEvents=" + s(t.events) + " Grid Resize=" + s(t.resize));
+}
+
+}  // namespace
+
+void finish_grid_fill(grid_model& grid, bool fit, std::int32_t row) {
+    if (exec_hooks().grid_finish_fill) {
+        exec_hooks().grid_finish_fill(grid, fit, row);
+        return;
+    }
+    if (fit) {
+        grid.autosize_columns(1.4);
+        grid.set_current(row, grid.current_col());
+        grid.set_top_row(row);
+    }
+    grid.set_redraw(true);
+    grid.edit_appearance().visible = true;
+}
+
+namespace {
+
+// What the loop leaves for the finish steps.
+struct fill_state {
+    std::int32_t i = 0;  // grid rows filled, earlier rows of an append included
+    std::int32_t j = 0;  // rows added by this call
+    bool first_paint = false;
+    bool place_shown = false;
+    loop_timing timing;
+};
+
+// Prepares the grid for the result: after its rows, a fresh set of
+// columns, or its own columns kept. Returns the first row index.
+std::int32_t prepare_grid(grid_fetch& f) {
+    grid_model& grid = *f.grid;
+    if (f.append) {
+        std::int32_t i = grid.row_count();
+        if (grid.col_count() < f.col_count) grid.set_col_count(f.col_count);
+        // One empty row between results; more rows of the same result
+        // (start_row 2 or more) follow on directly.
+        if (blank_line_between_results && i > 0 && f.start_row < 2) grid.set_row_count(++i);
+        return i;
+    }
+    if (f.start_row < 2) {
+        new_columns(grid, f.col_count, f.window != nullptr);
+        if (f.window) f.window->check_font();
+        return 0;
+    }
+    grid.set_row_count(0);
+    f.col_count = grid.col_count();
+    return 0;
+}
+
+// The every-100-rows step: the first paint, window events, the abort test
+// and the window's progress. True when the user aborted.
+bool every_hundred(grid_fetch& f, fill_state& s, status_text* progress, steady::time_point start) {
+    grid_model& grid = *f.grid;
+    data_window* w = f.window;
+    if (display_while_fetching && s.i == 100) {
+        grid.autosize_columns(1.4);
+        s.first_paint = true;
+        grid.edit_appearance().max_row_height = max_row_height;
+        grid_set_row_heights(grid, w && variable_row_height, min_row_height);
+        grid.set_redraw(true);
+        grid.edit_appearance().visible = true;
+        grid.set_top_row(1);
+        grid.set_current(1, grid.current_col());
+    }
+    current_host().pump_events();
+    if (!display_while_fetching && s.i == 100) grid.set_redraw(false);
+    if (abort_flag) return true;
+    if (w) {
+        double secs = since(start);
+        if (secs > 1 && progress) w->set_message(progress->text());
+        if (secs > 5 && !s.place_shown) {
+            w->show_abort_place();
+            s.place_shown = true;
+        }
+    }
+    return false;
+}
+
+// Puts the current row into grid row s.i.
+void store_row(grid_fetch& f, fill_state& s, int n) {
+    grid_model& grid = *f.grid;
+    const bool timed = debug_on;
+    if (s.i >= grid.row_count()) {
+        auto t = timed ? steady::now() : steady::time_point{};
+        grid.set_row_count(std::max(grown_rows(grid.row_count(), f.row_limit, f.append), s.i));
+        if (timed) s.timing.grow += since(t);
+    }
+    auto t = timed ? steady::now() : steady::time_point{};
+    std::string audit_line;
+    const bool audit_row = audit_results && s.i < audit_maxrows;
+    for (int k = 1; k <= n; ++k) {
+        std::string& v = row_values[static_cast<size_t>(k)];
+        if (hex0_as_space) std::replace(v.begin(), v.end(), '\0', ' ');
+        std::string_view cell = v;
+        if (rtrim_strings) cell = cell.substr(0, cell.find_last_not_of(' ') + 1);
+        grid.set_cell(s.i, k, cell);
+        if (audit_row) audit_line += std::string(cell) + (k < n ? "," : "");
+    }
+    if (timed) s.timing.set_data += since(t);
+    if (audit_row) write_audit(f.dbnum, audit_line, false);
+}
+
+// The fetch loop; returns the status text.
+std::string fill_rows(grid_fetch& f, fill_state& s, status_text* progress,
+                      const abort_button& abort, steady::time_point start) {
+    const std::int32_t entry_count = rows_fetched;
+    const int n = f.col_count;
+    fetch_options opts;
+    opts.rtrim = rtrim_strings;
+    opts.lengths = show_lengths;
+    opts.ebcdic = convert_ebcdic;
+    wait_ui ui{progress != nullptr, [&abort] {
+                   if (abort) abort(true);
+               }};
+    std::string err;
+    bool aborted = false;
+    int rc = SQLFetchOne(f.dbnum, *f.st, n, err, &ui, opts);
+    while (s.j < f.row_limit && (rc == fetch_row || rc == fetch_error_row)) {
+        auto body_start = debug_on ? steady::now() : steady::time_point{};
+        ++s.i;
+        ++s.j;
+        store_row(f, s, n);
+        if (s.i % 100 == 0) {
+            auto e = debug_on ? steady::now() : steady::time_point{};
+            aborted = every_hundred(f, s, progress, start);
+            if (debug_on) s.timing.events += since(e);
+        }
+        if (debug_on) s.timing.body += since(body_start);
+        if (aborted || s.j == f.row_limit) break;
+        if (abort_flag) {
+            aborted = true;
+            break;
+        }
+        rc = SQLFetchOne(f.dbnum, *f.st, n, err, &ui, opts);
+    }
+    if (aborted) {
+        abort_flag = false;
+        return "Query aborted after " + std::to_string(s.i) + " rows";
+    }
+    if (!err.empty()) return err;
+    f.fetch_ok = true;
+    f.limit_hit = s.j == f.row_limit;
+    return done_text(entry_count, s.j, f.limit_hit);
+}
+
+}  // namespace
+
+std::string get_data_odbc(grid_fetch& f) {
+    grid_model& grid = *f.grid;
+    data_window* w = f.window;
+    f.fetch_ok = f.limit_hit = false;
+    status_text* progress = f.status;
+    abort_button abort = f.abort;
+    if (w) {
+        w->fetch_begin();
+        if (f.abort) f.abort(false);
+        std::string caller_text = f.status ? f.status->text() : "";
+        w->set_message(caller_text);
+        progress = &w->status_bar();
+        progress->set_text(caller_text);
+        abort = [w](bool on) { w->enable_abort(on); };
+        grid.edit_appearance().visible = false;
+        grid.edit_appearance().caption.clear();
+        current_host().pump_events();
+    }
+    abort_flag = false;
+    const auto start = steady::now();
+    if (abort) abort(true);
+    fill_state s;
+    std::string text;
+    try {
+        if (f.col_count != -1) {
+            grid_font_pending = true;
+            s.i = prepare_grid(f);
+            if (f.col_count > 0) grid.edit_appearance().max_col_width = max_col_width;
+            if (audit_results) {
+                std::string names;
+                for (int k = 1; k <= f.col_count; ++k)
+                    names = append_sep(names, result_cols[static_cast<size_t>(k)].name, ",");
+                write_audit(f.dbnum, names, false);
+            }
+            text = fill_rows(f, s, progress, abort, start);
+        }
+    } catch (const std::exception& e) {
+        report_error("get_data_odbc", e);
+        text = std::string("Error displaying data: ") + e.what();
+    }
+    if (w) w->fetch_end(s.place_shown);
+    grid.set_row_count(s.i);
+    auto r = debug_on ? steady::now() : steady::time_point{};
+    finish_grid_fill(grid, !s.first_paint, f.start_row);
+    if (debug_on) s.timing.resize = since(r);
+    fetch_loop_secs = since(start);
+    if (debug_on) trace_timing(s.timing);
+    if (abort) abort(false);
+    current_host().restore_cursor();
+    return text;
+}
+
+}  // namespace vyx

@@ -1,0 +1,50 @@
+#pragma once
+// The fetch loop that moves the rows of an executed statement into a result
+// grid, one driver fetch per row, with progress, Abort and the window kept
+// alive every 100 rows. It serves a fresh query, Get More Rows and the next
+// result set (appended), and a refill that keeps the grid's columns.
+//
+// UI thread only. The statement stays open afterwards; freeing it is the
+// caller's business.
+#include <cstdint>
+#include <string>
+
+#include "core/status_text.h"
+#include "exec/data_window.h"
+#include "odbc/statement.h"
+#include "platform/grid_model.h"
+
+namespace vyx {
+
+struct grid_fetch {
+    int dbnum = 0;
+    statement* st = nullptr;  // executed, described (result_cols) and bound
+    platform::grid_model* grid = nullptr;
+    // The Data Display window whose grid it is (its message label, status
+    // bar and Abort button take part), or null for any other grid.
+    data_window* window = nullptr;
+    std::int32_t row_limit = 0;  // at most this many rows in this call
+    // Result columns to show; -1: the statement has no result set. Set to
+    // the grid's column count when the grid keeps its columns.
+    int col_count = 0;
+    status_text* status = nullptr;  // the caller's status line
+    abort_button abort;             // the caller's Abort button
+    // The row shown at the end; 2 or more also keeps the grid's columns.
+    std::int32_t start_row = 1;
+    bool append = false;     // the rows go after the grid's rows
+    bool fetch_ok = false;   // out: no error and no abort
+    bool limit_hit = false;  // out: exactly row_limit rows came (more may follow)
+};
+
+// Fetches the rows; returns the status text ("First 500 rows displayed",
+// "Rows 501 to 1000 retrieved", "No more rows retrieved", "Query aborted
+// after 300 rows", or the error text). rows_fetched counts on across calls
+// on one statement.
+std::string get_data_odbc(grid_fetch& f);
+
+// Finishes a filled grid through the grid helpers (exec_hooks), or, when
+// they are not installed, fits the widths (with fit), shows row and turns
+// painting on.
+void finish_grid_fill(platform::grid_model& grid, bool fit, std::int32_t row);
+
+}  // namespace vyx

@@ -1,0 +1,144 @@
+#include "exec/get_vals.h"
+
+#include <stdexcept>
+
+#include "core/conn_table.h"
+#include "core/errors.h"
+#include "core/host.h"
+#include "core/options.h"
+#include "core/plural_text.h"
+#include "core/sql_lines.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "exec/exec_hooks.h"
+#include "exec/internal_query.h"
+#include "odbc/fetch.h"
+#include "odbc/odbc_state.h"
+#include "sqltext/ident_quote.h"
+#include "sqltext/sql_literals.h"
+#include "sqltext/view_text.h"
+
+namespace vyx {
+namespace {
+
+void show(status_text* s, const std::string& t) {
+    if (s) s->set_text(t);
+}
+
+// The fetch of both pickers; cap: the most values added.
+void fill_values(int dbnum, const std::string& column, const list_target& list, status_text* status,
+                 const abort_button& abort, const std::string& table, const std::string& where,
+                 std::int32_t max_values, const std::string& type_name, std::int32_t cap) {
+    if (debug_on) write_debug("get_vals", column, table);
+    abort_flag = false;
+    if (list.clear) list.clear();
+    std::string text;
+    try {
+        internal_query q(dbnum, get_vals_sql(dbnum, column, table, where, type_name), max_values,
+                         fetch_rows, status, abort);
+        if (!q.ok() || q.cols() == 0) {
+            text = "Get Values failed with: " +
+                   (q.ok() ? std::string("Query returned no data") : q.error());
+        } else {
+            vals_sql_type = result_cols[1].sql_type;
+            std::int32_t count = 0;
+            std::string err;
+            for (;;) {
+                int rc = q.next(err);
+                if (rc != fetch_row || count >= cap) {
+                    if (!err.empty())
+                        text = err;
+                    else
+                        text = (count < cap ? plural_text("value", count)
+                                            : "First " + std::to_string(cap) + " values") +
+                               " retrieved for column " + column;
+                    break;
+                }
+                if (abort_flag) {
+                    abort_flag = false;
+                    text = "Get Values aborted after " + std::to_string(count) + " rows";
+                    break;
+                }
+                if (++count == 1 && abort) abort(true);
+                std::string v = rtrim_blanks(row_values[1]);
+                if (list.add) list.add(v.empty() ? "(blank)" : v);
+                current_host().pump_events();
+            }
+            q.close("get_vals");
+        }
+    } catch (const std::exception& e) {
+        report_error("get_vals", e);
+        text = "Get Values failed with: " + last_sql_error;
+    }
+    show(status, text);
+    current_host().restore_cursor();
+    if (abort) abort(false);
+}
+
+}  // namespace
+
+std::string get_vals_sql(int dbnum, const std::string& column, const std::string& table,
+                         const std::string& where, const std::string& type_name) {
+    std::string col = wrap_to_char(dbnum, quote_name(dbnum, column), type_name);
+    std::string from = !table.empty() && table[0] == '(' ? table + " a" : table;
+    return "SELECT DISTINCT " + col + " FROM " + from + " " + where + " ORDER BY 1";
+}
+
+std::string get_vals_where(int dbnum, const std::string& column, const std::string& type_name,
+                           int opt, const std::string& value1, const std::string& value2,
+                           bool to_date) {
+    const std::string col = "WHERE " + quote_name(dbnum, column);
+    auto literal = [&](const std::string& v) {
+        return get_sql_literal_tname(dbnum, v, type_name, to_date, false);
+    };
+    switch (opt) {
+        case 1:
+            return col + " LIKE " + quote_literal(dbnum, value1 + "%");
+        case 2:
+            return col + " LIKE " + quote_literal(dbnum, "%" + value1 + "%");
+        case 3:
+            return col + " BETWEEN " + literal(value1) + " AND " + literal(value2);
+        case 4:
+            return col + " > " + literal(value1);
+        default:
+            return "";
+    }
+}
+
+void get_vals(int dbnum, const std::string& column, const list_target& list, status_text* status,
+              const abort_button& abort, const std::string& table, const std::string& where,
+              std::int32_t max_values, const std::string& type_name) {
+    show(status, "Getting values for column");
+    fill_values(dbnum, column, list, status, abort, table, where, max_values, type_name,
+                max_values);
+}
+
+void get_vals_grid(int dbnum, const std::string& column, const list_target& list,
+                   status_text* status, const abort_button& abort, const std::string& table,
+                   const std::string& where, std::int32_t max_values,
+                   const std::string& type_name) {
+    fill_values(dbnum, column, list, status, abort, table, where, max_values, type_name, 500);
+}
+
+void get_vals_ext(int dbnum, const std::string& column, const list_target& list,
+                  status_text* status, const abort_button& abort, const std::string& table,
+                  const list_target* grid_list, const std::string& type_name) {
+    if (column != vals_column || table != vals_table) {
+        vals_opt = 0;
+        vals_val1.clear();
+        vals_val2.clear();
+    }
+    vals_where.clear();
+    vals_dbnum = 0;
+    if (exec_hooks().vals_dialog) exec_hooks().vals_dialog(dbnum, column, table, type_name);
+    if (vals_dbnum <= 0) return;
+    if (grid_list)
+        get_vals_grid(vals_dbnum, vals_column, *grid_list, status, abort, vals_table, vals_where,
+                      vals_limit, type_name);
+    else
+        get_vals(vals_dbnum, vals_column, list, status, abort, vals_table, vals_where, vals_limit,
+                 type_name);
+}
+
+}  // namespace vyx

@@ -1,0 +1,42 @@
+#include "exec/internal_query.h"
+
+#include "core/text_basics.h"
+#include "odbc/fetch.h"
+#include "odbc/odbc_state.h"
+
+namespace vyx {
+
+internal_query::internal_query(int dbnum, const std::string& sql, std::int32_t row_limit,
+                               std::int32_t long_limit, status_text* status,
+                               const abort_button& abort)
+    : ui_{status != nullptr,
+          [abort] {
+              if (abort) abort(true);
+          }},
+      call_(new_sql_call(dbnum, sql, "P", row_limit, long_limit)) {
+    call_.internal = true;
+    call_.status = status;
+    call_.abort = abort;
+    do_sql(call_);
+    // A statement without a result set comes back already freed.
+    open_ = call_.ok;
+    cols_ = call_.stmt ? result_col_count : 0;
+}
+
+int internal_query::next(std::string& err) {
+    if (!call_.stmt) return fetch_end;
+    return SQLFetchOne(call_.dbnum, *call_.stmt, cols_, err, &ui_, fetch_options{});
+}
+
+void internal_query::close(const std::string& caller) {
+    if (!call_.stmt) return;
+    SQLCleanup(call_.dbnum, call_.stmt, caller, true);
+}
+
+std::string row_cell(int k, bool rtrim_value) {
+    const auto i = static_cast<size_t>(k);
+    if (i < row_kinds.size() && row_kinds[i] == value_kind::null) return "";
+    return rtrim_value ? rtrim_blanks(row_values[i]) : row_values[i];
+}
+
+}  // namespace vyx

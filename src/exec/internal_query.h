@@ -1,0 +1,47 @@
+#pragma once
+// One of the program's own queries run through do_sql in mode "P" (the
+// statement stays open for the caller's fetch) and freed when the object
+// goes. Used by the query runners and Get Values.
+//
+// UI thread only.
+#include <cstdint>
+#include <string>
+
+#include "core/status_text.h"
+#include "exec/data_window.h"
+#include "exec/do_sql.h"
+#include "odbc/wait.h"
+
+namespace vyx {
+
+class internal_query {
+  public:
+    // Runs sql (row_limit rows at most, long values bound up to long_limit
+    // bytes); the caller reads ok(), cols() and error().
+    internal_query(int dbnum, const std::string& sql, std::int32_t row_limit,
+                   std::int32_t long_limit, status_text* status, const abort_button& abort);
+    ~internal_query() { close(); }
+    internal_query(const internal_query&) = delete;
+    internal_query& operator=(const internal_query&) = delete;
+
+    // do_sql succeeded; with cols() above 0 the statement is open.
+    bool ok() const { return open_; }
+    int cols() const { return cols_; }
+    const std::string& error() const { return call_.msg; }
+    // The next row into row_values: fetch_row, fetch_end or a failure.
+    int next(std::string& err);
+    // Frees the statement (traced under caller); a second call does nothing.
+    void close(const std::string& caller = "internal_query");
+
+  private:
+    wait_ui ui_;
+    sql_call call_;
+    bool open_ = false;
+    int cols_ = 0;
+};
+
+// Column k of the current row: "" for a NULL, right-trimmed when asked; a
+// text that reads "NULL" stays as it is.
+std::string row_cell(int k, bool rtrim_value);
+
+}  // namespace vyx

@@ -1,0 +1,50 @@
+#pragma once
+// The statement-parameter lists: one entry per "?" marker of the statement
+// in hand, shared by the statement pipeline, the query files, the PARMS
+// directives and the Enter Query Parameters dialog. Every list is 1-based
+// (element 0 unused) and holds parm_capacity entries; the statement layer's
+// resize_parms grows them (through odbc_hooks) keeping their contents.
+//
+// UI thread only.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vyx {
+
+// Entries every list holds (30 at start-up).
+inline int parm_capacity = 0;
+// Entries in use: the markers of the current statement.
+inline int parm_dlg_count = 0;
+
+// The dialog's lists: the description beside each marker, the value entered
+// (the dialog leaves its answers here), the type text ("pwd" masks the
+// entry), the column size, and a query whose rows offer values.
+inline std::vector<std::string> parm_dlg_captions, parm_dlg_values, parm_dlg_kinds,
+    parm_dlg_selects;
+inline std::vector<std::int32_t> parm_dlg_flags;
+
+// The value bound to marker n, and whether it is NULL. Only a caller's own
+// choice makes a value NULL (the dialog's null choice, a PARMS directive):
+// no text does.
+inline std::vector<std::string> query_parm_values;
+inline std::vector<char> query_parm_nulls;
+
+// PARMS presets for the next statement: direction of marker n (1 in, 2
+// in/out, 4 out; 0 not given), data type text, and -1 when a value or a
+// direction was given. parms_preset (core/startup.h) says they are in place.
+inline std::vector<std::int16_t> parm_dirs;
+inline std::vector<std::string> parm_types;
+inline std::vector<std::int32_t> parm_given;
+
+// The dialog's answer: "y" after Run, "c" after Cancel.
+inline std::string parms_dialog_answer;
+
+// Every list to size + 1 elements, keeping what they hold; parm_capacity
+// becomes size.
+void resize_query_parms(int size);
+
+// Empties every list (start-up state).
+void reset_parm_lists();
+
+}  // namespace vyx

@@ -1,0 +1,275 @@
+#include "exec/query_files.h"
+
+#include <stdexcept>
+
+#include "connect/password_crypt.h"
+#include "core/dirs.h"
+#include "core/errors.h"
+#include "core/file_names.h"
+#include "core/files.h"
+#include "core/host.h"
+#include "core/sql_lines.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "core/text_helpers.h"
+#include "exec/parm_lists.h"
+
+namespace vyx {
+namespace {
+
+const std::string crlf = "\r\n";
+const std::string enc_marker = "<vyxenc>";
+constexpr std::int64_t large_file = 100000;
+
+// The first line of text (without its LF and a final CR) and the rest.
+std::string take_line(std::string& text) {
+    std::size_t end = text.find('\n');
+    std::string line = text.substr(0, end);
+    text = end == std::string::npos ? std::string() : text.substr(end + 1);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+bool starts_with(const std::string& text, const std::string& head) {
+    return text.compare(0, head.size(), head) == 0;
+}
+
+void grow_to(std::vector<std::string>& list, int n) {
+    if (static_cast<int>(list.size()) <= n) list.resize(static_cast<size_t>(n) + 1);
+}
+
+std::string header_lines() {
+    std::string out;
+    for (int i = 1; i <= parm_dlg_count; ++i) {
+        const auto n = static_cast<size_t>(i);
+        const std::string desc = n < parm_dlg_captions.size() ? parm_dlg_captions[n] : "";
+        const std::string value = n < parm_dlg_values.size() ? parm_dlg_values[n] : "";
+        if (desc.empty() && value.empty()) continue;
+        bool pwd = n < parm_dlg_kinds.size() && iequals(parm_dlg_kinds[n], "pwd");
+        out +=
+            "--#" + flatten_text(desc, 200) + crlf + "--@" + encode_header_value(value, pwd) + crlf;
+    }
+    return out;
+}
+
+// Reads one file for query_read_mult: its text without the header lines.
+std::string read_stripped(const std::string& path) {
+    read_outcome r = read_file(path);
+    return query_strip_parms(r.text);
+}
+
+}  // namespace
+
+std::string encode_header_value(const std::string& value, bool password) {
+    if (password) {
+        std::string enc = encrypt_password(value, 2);
+        return enc_marker + replace_all(replace_all(enc, "\r", ""), "\n", "");
+    }
+    std::string out;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        char c = value[i];
+        if (c == '\r')
+            out += "<vyxcr>";
+        else if (c == '\n')
+            out += "<vyxlf>";
+        else if (c == '<' && value.compare(i, 4, "<vyx") == 0)
+            out += "<vyxlt>";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string decode_header_value(const std::string& text, bool& password) {
+    password = starts_with(text, enc_marker);
+    if (password) {
+        std::optional<std::string> plain = decrypt_password(text.substr(enc_marker.size()));
+        return plain ? *plain : std::string();
+    }
+    static const std::pair<const char*, const char*> codes[] = {
+        {"<vyxcr>", "\r"}, {"<vyxlf>", "\n"}, {"<vyxlt>", "<"}};
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        bool coded = false;
+        for (const auto& [code, plain] : codes) {
+            std::size_t n = std::char_traits<char>::length(code);
+            if (text.compare(i, n, code) != 0) continue;
+            out += plain;
+            i += n;
+            coded = true;
+            break;
+        }
+        if (!coded) out += text[i++];
+    }
+    return out;
+}
+
+std::string run_from_file_marker(const std::string& path) {
+    return "<file>" + path + " <startline>1";
+}
+
+std::string query_strip_parms(const std::string& input, int& count,
+                              std::vector<std::string>& descriptions,
+                              std::vector<std::string>& values, std::vector<std::string>& kinds) {
+    std::string text = input;
+    count = 0;
+    for (bool removed = true; removed;) {
+        removed = false;
+        for (const char* head : {"#", "--#"}) {
+            if (!starts_with(text, head)) continue;
+            std::string desc = take_line(text).substr(std::string(head).size());
+            removed = true;
+            if (count >= parm_capacity) continue;
+            ++count;
+            grow_to(descriptions, count);
+            grow_to(values, count);
+            grow_to(kinds, count);
+            descriptions[static_cast<size_t>(count)] = desc;
+        }
+        for (const char* head : {"@", "--@"}) {
+            if (!starts_with(text, head)) continue;
+            std::string value = take_line(text).substr(std::string(head).size());
+            removed = true;
+            if (count == 0) continue;
+            bool pwd = false;
+            values[static_cast<size_t>(count)] = decode_header_value(value, pwd);
+            if (pwd) kinds[static_cast<size_t>(count)] = "pwd";
+        }
+    }
+    return text;
+}
+
+std::string query_strip_parms(const std::string& text) {
+    return query_strip_parms(text, parm_dlg_count, parm_dlg_captions, parm_dlg_values,
+                             parm_dlg_kinds);
+}
+
+bool query_write(const std::string& path, std::string& file_time, const std::string& sql,
+                 bool with_parms, bool ask_first, bool message) {
+    std::string err;
+    try {
+        if (trim(path).empty()) {
+            msgbox("Enter a file name ");
+            return false;
+        }
+        std::string file, folder;
+        split_path(path, file, folder);
+        bool exists = fileexists(path);
+        if (ask_first && exists &&
+            ask("Overwrite contents of " + path + "?", msg_buttons::yes_no, msg_answer::no) !=
+                msg_answer::yes)
+            return false;
+        if (exists && is_readonly(path)) {
+            msgbox("Cannot save a Read Only file", msg_icon::warning);
+            return false;
+        }
+        std::string text = (with_parms ? header_lines() : "") + sql;
+        write_options o;
+        o.detect_unicode = true;
+        err = write_file(path, text, o);
+        if (!err.empty()) {
+            if (err.find("denied") != std::string::npos)
+                err += crlf +
+                       "You must save your query into a different directory. You can change the "
+                       "directory queries are saved in with Options > File Locations";
+            msgbox(err, msg_icon::warning);
+            return false;
+        }
+        if (message) msgbox("Query saved to file " + path);
+        file_time = get_file_datetime(path);
+        recent_dir_add(folder, path);
+        return true;
+    } catch (const std::exception& e) {
+        trace_error("query_write", e.what());
+        if (!err.empty()) msgbox(err, msg_icon::warning);
+        return false;
+    }
+}
+
+void query_read(const std::string& path, bool check) {
+    if (check) {
+        std::int64_t size = file_size(path);
+        if (size > large_file && ask("This is a very large file (" + std::to_string(size) +
+                                         " bytes). Do you wish to use Run from File instead?",
+                                     msg_buttons::yes_no, msg_answer::no) == msg_answer::yes) {
+            query_text = run_from_file_marker(path);
+            query_text_ok = true;
+            recent_query_add(path);
+            return;
+        }
+        if (size == 0 && !fileexists(path)) {
+            query_text_ok = false;
+            msgbox("File " + path + " does not exist", msg_icon::error);
+            return;
+        }
+    }
+    if (!fileexists(path)) {
+        query_text.clear();
+        query_text_ok = true;
+        return;
+    }
+    read_outcome r = read_file(path);
+    if (!r.ok()) {
+        msgbox("Error reading file " + path + crlf + r.error, msg_icon::error);
+        current_host().restore_cursor();
+        return;
+    }
+    query_text = query_strip_parms(r.text);
+    query_text_ok = true;
+    recent_query_add(path);
+}
+
+void query_read_mult(int count, bool run_from_file) {
+    query_text.clear();
+    try {
+        std::vector<std::string> files;
+        for (int i = 1; i <= count && static_cast<size_t>(i) < split_items.size(); ++i)
+            files.push_back(split_items[static_cast<size_t>(i)]);
+        if (!run_from_file) {
+            const std::string delim = get_stmt_delim();
+            std::string joined;
+            bool use_marker = false;
+            for (const std::string& f : files) {
+                std::int64_t len = file_len(f);
+                if (len > large_file &&
+                    ask("File " + get_file_name(f) + " is very large (" + std::to_string(len) +
+                            " bytes). Do you wish to use Run from File instead?",
+                        msg_buttons::yes_no, msg_answer::no) == msg_answer::yes) {
+                    use_marker = true;
+                    break;
+                }
+                std::string text = read_stripped(f);
+                if (!delim.empty() && !rtrim_white(text).ends_with(delim)) text += delim;
+                joined = append_sep(joined, text, crlf);
+            }
+            if (!use_marker) {
+                query_text = joined;
+                query_text_ok = true;
+                return;
+            }
+        }
+        std::string markers;
+        for (const std::string& f : files)
+            markers = append_sep(markers, run_from_file_marker(f), crlf);
+        query_text = markers;
+        query_text_ok = true;
+    } catch (const std::exception& e) {
+        report_error("query_read_mult", e);
+    }
+}
+
+void recent_dir_add(const std::string& folder, const std::string& file) {
+    std::string dir = folder;
+    if (dir.empty() || dir.back() != '/') dir += '/';
+    if (dir == "/") return;
+    recent_list_add(dir, recent_dirs, 10);
+    recent_query_add(file);
+}
+
+void recent_query_add(const std::string& path) {
+    if (path.empty()) return;
+    recent_list_add(path, recent_queries, 10);
+}
+
+}  // namespace vyx

@@ -1,0 +1,87 @@
+#pragma once
+// Query files: SQL text, optionally headed by pairs of lines that carry the
+// descriptions ("--#", older "#") and values ("--@", older "@") of the
+// statement's "?" parameters; reading one or several of them (or a
+// Run-from-File marker for a large one); and the most-recently-used lists
+// of query folders and files.
+//
+// A header value is written with its line breaks coded ("<vyxlf>" for LF,
+// "<vyxcr>" for CR, "<vyxlt>" for a "<" that would start such a code) so
+// that it stays on its line; the value of a password parameter (dialog
+// kind "pwd") is written as "<vyxenc>" and its encrypted text.
+//
+// UI thread only (asks and shows through the host).
+#include <array>
+#include <string>
+#include <vector>
+
+namespace vyx {
+
+// The text a reader produced for the calling window, and whether it holds
+// a read result (also a Run-from-File marker).
+inline std::string query_text;
+inline bool query_text_ok = false;
+
+// "<file>" + path + " <startline>1": the window runs the file from line 1.
+std::string run_from_file_marker(const std::string& path);
+
+// Writes a query file: with with_parms the header lines of the statement
+// parameters (parm_dlg_*) first. ask: an existing file needs a Yes to
+// "Overwrite contents of ...?"; message: "Query saved to file ..." is
+// shown. On success file_time gets the file's date and time and the folder
+// and file go to the top of the recent lists. False when nothing was
+// written (blank path, declined, read-only file, write error: each said).
+bool query_write(const std::string& path, std::string& file_time, const std::string& sql,
+                 bool with_parms, bool ask, bool message);
+
+// Reads one query file into query_text, its header lines into the
+// statement parameters. check: first the size (over 100000 bytes asks for
+// Run from File) and the existence.
+void query_read(const std::string& path, bool check);
+
+// Reads the query files named in split_items(1..count) into one
+// query_text (each ended by the statement delimiter), or makes a
+// Run-from-File marker line for each.
+void query_read_mult(int count, bool run_from_file);
+
+// Takes the header lines off the start of text: count, descriptions and
+// values (1-based, at most parm_capacity; grown as needed) get what they
+// held, and kinds "pwd" for an encrypted value; returns the rest.
+std::string query_strip_parms(const std::string& text, int& count,
+                              std::vector<std::string>& descriptions,
+                              std::vector<std::string>& values, std::vector<std::string>& kinds);
+// The same into parm_dlg_count, parm_dlg_captions, parm_dlg_values and
+// parm_dlg_kinds.
+std::string query_strip_parms(const std::string& text);
+
+// A header value as written (line breaks coded, "<vyxenc>" and the
+// encrypted text for a password) and back.
+std::string encode_header_value(const std::string& value, bool password);
+std::string decode_header_value(const std::string& text, bool& password);
+
+// The folder (given a trailing "/") to the top of recent_dirs, then the
+// file path to the top of recent_queries. A folder of just "/" changes
+// nothing; an empty path moves no file.
+void recent_dir_add(const std::string& folder, const std::string& file);
+// The path to the top of recent_queries (an empty path changes nothing).
+void recent_query_add(const std::string& path);
+// A value to the top of a most-recently-used list: list[1..length] (the
+// last drops out when the value is new). Nothing when it is entry 1.
+template <typename List>
+void recent_list_add(const std::string& value, List& list, int length) {
+    if (length < 1 || list[1] == value) return;
+    int at = length;  // absent: every entry but the last moves down
+    for (int i = length; i >= 1; --i)
+        if (list[static_cast<size_t>(i)] == value) {
+            at = i;
+            break;
+        }
+    for (int i = at; i > 1; --i) list[static_cast<size_t>(i)] = list[static_cast<size_t>(i - 1)];
+    list[1] = value;
+}
+
+// The recent query folders, entries 1 to 10, each ending with "/". Loaded
+// at start-up; the Database Explorer saves them (Save/dir1 to dir10).
+inline std::array<std::string, 11> recent_dirs;
+
+}  // namespace vyx

@@ -1,0 +1,69 @@
+#pragma once
+// Runners for the program's own small queries (catalog and profile
+// queries, admin properties, source texts, key checks, script variables,
+// drop-down lists): each sends one SQL text through do_sql in mode "P",
+// reads the rows itself and keeps them where its callers read them.
+//
+// A NULL (the driver's indicator) is kept as an empty text; a text that
+// merely reads "NULL" stays as it is. last_sql_error tells how a run went:
+// "" on success, "Query failed with: " and the error, or "Query returned no
+// data" for a statement without result columns.
+//
+// UI thread only. The holders are shared: read them before the next run.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/status_text.h"
+#include "exec/data_window.h"
+
+namespace vyx {
+
+// disp_colinfo_array's result: colinfo_data[column][row], both 1-based
+// (rows 1 to 500). Cells beyond the current result keep older values.
+inline int colinfo_cols = 0, colinfo_rows = 0, colinfo_alloc = 0;
+inline std::vector<std::string> colinfo_names;
+inline std::vector<std::vector<std::string>> colinfo_data;
+
+// disp_colinfo_array_basic's result: at most 10 columns by 10 rows,
+// colinfo_basic_data[column][row], both 1-based.
+inline int colinfo_basic_cols = 0, colinfo_basic_rows = 0;
+inline std::vector<std::vector<std::string>> colinfo_basic_data;
+
+constexpr int colinfo_max_rows = 500;
+
+// Runs sql and keeps up to 500 rows of every column. With concat (a comma
+// list of column names) the values of those columns from every row are
+// joined into row 1, separated by sep; piece_width, a number, rejoins
+// values cut into fixed-width pieces (their trailing blanks restored), or
+// "sqlbaseview" joins view text lines (a final "-" dropped, else a blank
+// added).
+void disp_colinfo_array(int dbnum, const std::string& sql, status_text* status,
+                        const abort_button& abort, bool rtrim_values,
+                        const std::string& concat = "", const std::string& sep = "",
+                        const std::string& piece_width = "");
+
+// The whole result as one text: every value followed by chr(1), every row
+// by chr(0). rows and cols are counted; ok false on failure.
+std::string disp_colinfo_string(int dbnum, const std::string& sql, status_text* status,
+                                const abort_button& abort, std::int32_t& rows, int& cols, bool& ok,
+                                bool rtrim_values);
+
+// Up to 10 rows of up to 10 columns.
+void disp_colinfo_array_basic(int dbnum, const std::string& sql, status_text* status,
+                              const abort_button& abort, bool rtrim_values);
+
+// A drop-down list as get_data_cmb fills it.
+struct list_target {
+    std::function<void()> clear;
+    std::function<void(const std::string& item)> add;
+};
+
+// Fills the list with the first column of every row (cleared first with
+// clear_list). A failure shows "Error loading drop-down list " CR LF and
+// the error in the status line.
+void get_data_cmb(int dbnum, const list_target& list, const std::string& sql,
+                  const abort_button& abort, status_text* status, bool clear_list);
+
+}  // namespace vyx

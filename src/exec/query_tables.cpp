@@ -1,0 +1,20 @@
+#include "exec/query_tables.h"
+
+#include <algorithm>
+
+#include "core/startup.h"
+
+namespace vyx {
+
+void alloc_query_tables() {
+    max_query_tables = std::clamp(max_query_tables, 10, 300);
+    fk_capacity = max_query_tables;
+    join_capacity = max_query_tables + 10;
+    qb_join_list.assign(static_cast<size_t>(join_capacity) + 1, join_rec{});
+}
+
+bool is_blob_sqltype(int sql_type) {
+    return sql_type == -4 || sql_type == -98;
+}
+
+}  // namespace vyx

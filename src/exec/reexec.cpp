@@ -1,0 +1,66 @@
+#include "exec/reexec.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "core/conn_table.h"
+#include "core/errors.h"
+#include "core/state.h"
+#include "exec/exec_state.h"
+#include "odbc/odbc_state.h"
+#include "odbc/prepare.h"
+#include "odbc/wait.h"
+
+namespace vyx {
+
+void do_sql_reex(int dbnum, statement& st, bool& ok, std::string& msg, status_text* status,
+                 const abort_button& abort, bool& file_failed,
+                 const std::vector<parm_value>& values) {
+    ok = true;
+    msg.clear();
+    sql_warnings.clear();
+    file_failed = false;
+    try {
+        int count = static_cast<int>(st.params.size()) - 1;
+        std::string err = SQLSetParmValues(dbnum, count, st, values);
+        if (err.empty()) {
+            wait_ui ui{status != nullptr, [&abort] {
+                           if (abort) abort(true);
+                       }};
+            query_running = true;
+            conns[dbnum].stmt_active = true;
+            std::int32_t rows = 0;
+            err = SQLExec(dbnum, st, rows, &ui, false, false, true, file_failed);
+            rows_affected = rows;
+        }
+        if (!err.empty()) {
+            ok = false;
+            msg = err;
+        }
+    } catch (const std::exception& e) {
+        ok = false;
+        report_error("do_sql_reex", e);
+        msg = last_sql_error;
+    }
+    query_running = false;
+    conns[dbnum].stmt_active = false;
+}
+
+std::vector<parm_value> fetched_parm_values(int first, int count) {
+    std::vector<parm_value> values(static_cast<size_t>(std::max(count, 0)) + 1);
+    for (int k = 0; k < count; ++k) {
+        const auto col = static_cast<size_t>(first + k);
+        parm_value& v = values[static_cast<size_t>(k + 1)];
+        if (col >= row_values.size()) continue;
+        value_kind kind = col < row_kinds.size() ? row_kinds[col] : value_kind::text;
+        v.is_null = kind == value_kind::null;
+        v.from_file = kind == value_kind::file;
+        const std::string& text = row_values[col];
+        v.text = v.from_file && text.rfind(file_value_marker, 0) == 0
+                     ? text.substr(file_value_marker.size())
+                     : text;
+    }
+    return values;
+}
+
+}  // namespace vyx

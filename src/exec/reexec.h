@@ -1,0 +1,31 @@
+#pragma once
+// Running one prepared statement once per row of a load or a two-pass
+// compare: do_sql in mode "LI" prepares it and binds its markers without
+// executing it; do_sql_reex then puts each row's values in and executes it
+// again. The caller frees the statement at the end (SQLCleanup).
+//
+// UI thread only.
+#include <string>
+#include <vector>
+
+#include "core/status_text.h"
+#include "exec/data_window.h"
+#include "odbc/parameters.h"
+#include "odbc/statement.h"
+
+namespace vyx {
+
+// Puts values[1..] (as many as the statement has bound markers) into st and
+// executes it. ok and msg tell how the row went; the statement stays usable
+// for the next row either way. file_failed: a long value failed to be sent
+// from its file. rows_affected gets the row count.
+void do_sql_reex(int dbnum, statement& st, bool& ok, std::string& msg, status_text* status,
+                 const abort_button& abort, bool& file_failed,
+                 const std::vector<parm_value>& values);
+
+// The current fetched row's columns first..first+count-1 as parameter
+// values (1-based): NULLs stay NULL, a long value kept in a file is sent
+// from that file, every other value as its text.
+std::vector<parm_value> fetched_parm_values(int first, int count);
+
+}  // namespace vyx

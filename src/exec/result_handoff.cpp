@@ -1,0 +1,216 @@
+// The hand-off of a result set: its name, its destination, the fetch or the
+// export, and what the Data Display window is told.
+#include <algorithm>
+
+#include "core/conn_table.h"
+#include "core/history_entry.h"
+#include "core/options.h"
+#include "core/result_grids.h"
+#include "core/text_helpers.h"
+#include "exec/exec_hooks.h"
+#include "exec/exec_state.h"
+#include "exec/fetch_grid.h"
+#include "exec/parm_lists.h"
+#include "exec/result_title.h"
+#include "exec/sql_run.h"
+#include "odbc/odbc_hooks.h"
+#include "odbc/odbc_state.h"
+#include "odbc/parameters.h"
+
+namespace vyx {
+namespace {
+
+const std::string crlf = "\r\n";
+
+void show(status_text* s, const std::string& text) {
+    if (s) s->set_text(text);
+}
+
+std::string secs_text() {
+    float secs = static_cast<float>(exec_secs + fetch_secs + fetch_loop_secs);
+    return format_secs(secs);
+}
+
+void cancel_hide() {
+    if (odbc_hooks().cancel_hideform) odbc_hooks().cancel_hideform();
+}
+
+// Adds the statement's warnings (then cleared) to the collected text.
+void collect_warnings(sql_run& r) {
+    if (sql_warnings.empty()) return;
+    r.collected = append_sep(r.collected, sql_warnings, crlf);
+    sql_warnings.clear();
+}
+
+// Modes "F", "FP" and "W": the export writer takes the rows.
+void export_result(sql_run& r, const std::string& mode, const std::string& name) {
+    sql_call& c = r.c;
+    bool confirmed = true;
+    if (mode == "FP" && !(exec_hooks().export_prepared && exec_hooks().export_prepared())) {
+        cancel_hide();
+        confirmed =
+            exec_hooks().export_options_window &&
+            exec_hooks().export_options_window(c.dbnum, c.sql, shared_qinfo.first_table_sql, name);
+        if (odbc_hooks().cancel_reshow)
+            odbc_hooks().cancel_reshow(c.dbnum, c.stmt->target(), c.sql);
+    }
+    export_handoff h;
+    h.dbnum = c.dbnum;
+    h.st = c.stmt.get();
+    h.col_count = result_col_count;
+    h.mode = mode;
+    h.row_limit = c.row_limit;
+    h.sql = c.sql;
+    h.name = name;
+    h.table_name = shared_qinfo.first_table_sql;
+    h.status = c.status;
+    h.abort = c.abort;
+    auto run_writer = [&h]() -> std::string {
+        if (!exec_hooks().export_result) {
+            h.ok = false;
+            return "The export writer is not available";
+        }
+        return exec_hooks().export_result(h);
+    };
+    collect_warnings(r);
+    if (mode == "W") {
+        std::string message = run_writer();
+        c.ok = h.ok;
+        if (!h.text_out.empty() && exec_hooks().open_sql_window)
+            exec_hooks().open_sql_window(c.dbnum, h.text_out);
+        r.collected = append_sep(r.collected, message, crlf);
+        return;
+    }
+    if (!confirmed) {
+        c.ok = false;
+        c.msg = "Cancel was selected from the Export Data window";
+        show(c.status, c.msg);
+        return;
+    }
+    if (c.show_progress) show(c.status, "Fetching data - please wait");
+    std::string message = run_writer();
+    c.ok = h.ok;
+    r.collected += message;
+    show(c.status, message + " (" + secs_text() + " secs)");
+}
+
+// Step 11: what the Data Display window is told.
+void tell_window(sql_run& r, data_window& w, const std::string& name, const std::string& status,
+                 bool appended) {
+    sql_call& c = r.c;
+    w.status_bar().set_text(status);
+    result_handoff h;
+    h.dbnum = c.dbnum;
+    h.group = r.group;
+    h.name = name;
+    h.secs_text = secs_text();
+    h.locked = new_data_window || r.lock_window || c.kept_open;
+    h.has_lobfiles = lob_files_made;
+    h.lobfileseq = lob_file_seq;
+    h.queryname = c.queryname;
+    h.querytime = c.querytime;
+    h.diagrec = sql_warnings;
+    h.num_parms = num_parms;
+    for (int i = 0; i <= num_parms && static_cast<size_t>(i) < query_parm_values.size(); ++i)
+        h.parm_values.push_back(query_parm_values[static_cast<size_t>(i)]);
+    h.sql_window = c.sql_window;
+    h.qb_window = c.qb_window;
+    if (link_sql_data) {
+        if (c.sql_window) c.sql_window->link_data_window(&w);
+        if (c.qb_window) c.qb_window->link_data_window(&w);
+    }
+    h.more_rows = c.kept_open;
+    h.copy_qinfo = !r.continuation;
+    h.qinfo = shared_qinfo;
+    h.col_count = result_col_count;
+    h.start_row = c.start_row;
+    h.rows_fetched = rows_fetched;
+    h.sqlsave_entry = cur_hist_entry.key;
+    h.multiple = appended && !r.continuation;
+    h.layout_file = c.layout_file;
+    w.take_result(h, c.kept_open ? std::move(c.stmt) : stmt_ptr());
+    if (!r.append) w.show_and_focus();
+}
+
+}  // namespace
+
+void hand_off_result(sql_run& r) {
+    sql_call& c = r.c;
+    std::string short_name;
+    std::string name =
+        result_name(c.dbnum, shared_qinfo, c.queryname, proc_title_name, r.set_no, short_name);
+    if (r.append && !r.continuation) {
+        if (c.window) c.window->set_button_caption("Mult Results");
+        shared_qinfo.sql = "Multiple Statements";
+        name = "Multiple Results";
+    }
+    std::string mode = pending_output_mode.empty() ? r.mode : pending_output_mode;
+    pending_output_mode.clear();
+    if ((!mode.empty() && mode[0] == 'F') || mode == "W") {
+        export_result(r, mode, name);
+        r.set_shown = true;
+        return;
+    }
+    if (mode == "N") {
+        c.ok = false;
+        c.msg = "Warning: SQL returns a result-set, but cannot display it";
+        return;
+    }
+    bool appended = c.grid && (r.append || (r.set_no >= 2 && multi_results_one_window));
+    if (appended && c.grid->row_count() == 0 && !r.set_shown) appended = false;
+    data_window* w = nullptr;
+    if (mode == "S") {
+        // The caller's window takes the first result set; a later one that
+        // is not appended goes to a new window.
+        data_window* given = r.set_shown ? nullptr : c.window;
+        if (appended) {
+            w = c.window;
+        } else if (given) {
+            w = given;
+            w->set_button_caption(short_name);
+        } else if (exec_hooks().getform) {
+            w = exec_hooks().getform(r.set_shown, name, c.sql, short_name);
+        }
+        if (w && !appended) {
+            c.window = w;
+            c.grid = &w->grid();
+            if (!r.append) w->cleanup_lobfiles();
+        }
+        if (w && w->has_filter() && c.grid) {
+            grid_clear_filter(*c.grid);
+            w->set_has_filter(false);
+        }
+    }
+    if (!c.grid) {
+        c.ok = false;
+        c.msg = "No window is available to show the result";
+        return;
+    }
+    if (w) current_data_window = w;
+    show(c.status, "Fetching data - please wait");
+    grid_fetch f;
+    f.dbnum = c.dbnum;
+    f.st = c.stmt.get();
+    f.grid = c.grid;
+    f.window = w;
+    f.row_limit = c.row_limit;
+    f.col_count = result_col_count;
+    f.status = c.status;
+    f.abort = c.abort;
+    f.start_row = c.start_row;
+    f.append = appended;
+    std::string message = get_data_odbc(f);
+    c.ok = f.fetch_ok;
+    r.limit_hit = f.limit_hit;
+    c.kept_open = f.limit_hit && c.keep_open_allowed && get_more_rows;
+    c.grid->edit_appearance().visible = true;
+    std::string status = message + " (" + secs_text() + " secs)";
+    show(c.status, status);
+    cancel_hide();
+    if (w) tell_window(r, *w, name, status, appended);
+    collect_warnings(r);
+    r.collected = append_sep(r.collected, message, crlf);
+    r.set_shown = true;
+}
+
+}  // namespace vyx

@@ -1,0 +1,55 @@
+#include "exec/services.h"
+
+#include "core/hooks.h"
+#include "core/state.h"
+#include "exec/exec_state.h"
+#include "exec/get_vals.h"
+#include "exec/history_file.h"
+#include "exec/parm_lists.h"
+#include "exec/query_files.h"
+#include "exec/query_runners.h"
+#include "exec/query_tables.h"
+#include "exec/user_parms.h"
+#include "odbc/odbc_hooks.h"
+
+namespace vyx {
+namespace {
+
+void reset_pipeline_state() {
+    reset_exec_state();
+    reset_parm_lists();
+    colinfo_cols = colinfo_rows = colinfo_alloc = 0;
+    colinfo_names.clear();
+    colinfo_data.clear();
+    colinfo_basic_cols = colinfo_basic_rows = 0;
+    colinfo_basic_data.clear();
+    vals_sql_type = 0;
+    vals_dbnum = vals_opt = 0;
+    for (std::string* s : {&vals_table, &vals_column, &vals_where, &vals_val1, &vals_val2})
+        s->clear();
+    prochist_rec = prochist_entry{};
+    last_failed_hist_file.clear();
+    query_text.clear();
+    query_text_ok = false;
+    recent_dirs.fill("");
+    user_parms.clear();
+    user_parm_count = 0;
+    user_parms_dirty = false;
+    fk_capacity = join_capacity = 0;
+    qb_join_list.clear();
+}
+
+}  // namespace
+
+void install_exec_services() {
+    hooks().alloc_query_tables = [] { alloc_query_tables(); };
+    hooks().parms_read = [] { parms_read(); };
+    hooks().recent_dir_add = [](const std::string& dir, const std::string& file) {
+        recent_dir_add(dir, file);
+    };
+    hooks().query_strip_parms = [](const std::string& text) { return query_strip_parms(text); };
+    odbc_hooks().resize_query_parms = [](int size) { resize_query_parms(size); };
+    register_state_reset(reset_pipeline_state);
+}
+
+}  // namespace vyx

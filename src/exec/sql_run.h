@@ -1,0 +1,45 @@
+#pragma once
+// The working state of one do_sql call, shared by the pipeline's steps
+// (do_sql.cpp), the result hand-off (result_handoff.cpp) and the parameter
+// step (stmt_parms.cpp). Not part of the library's interface.
+//
+// UI thread only.
+#include <string>
+
+#include "exec/do_sql.h"
+
+namespace vyx {
+
+struct sql_run {
+    explicit sql_run(sql_call& call) : c(call) {}
+    sql_call& c;
+    std::string mode;          // the call's mode after its conversions
+    bool export_mode = false;  // the mode begins with "F"
+    bool append = false;       // mode "A" with grid and window
+    bool continuation = false;
+    bool lock_window = false;  // mode "T"
+    int group = 0;             // the connection's profile group
+    std::string kind;          // the statement kind
+    int set_no = 1;            // the result set in hand
+    bool set_shown = false;    // a result set was handed off
+    bool limit_hit = false;    // the last fetch stopped at the row limit
+    bool audited = false;
+    bool outputs_wanted = false;  // a preset asked for output parameters
+    std::string collected;        // result texts of the call, joined by CR LF
+};
+
+// The hand-off of the current result set (naming, destination, fetch or
+// export, what the window is told). Adds its message to r.collected or
+// leaves a refusal in r.c.msg with ok false.
+void hand_off_result(sql_run& r);
+
+// The parameter step after the prepare: defined parameters, presets or the
+// Enter Query Parameters dialog, then the binding. False when the call
+// stops (r.c.msg says why; a cancelled dialog keeps ok true).
+bool bind_statement_parms(sql_run& r);
+
+// After execution: output parameters asked for by presets, and the values
+// of a procedure call, read back from the statement.
+void collect_output_parms(sql_run& r);
+
+}  // namespace vyx

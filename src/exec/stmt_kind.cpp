@@ -1,0 +1,121 @@
+#include "exec/stmt_kind.h"
+
+#include "core/text_basics.h"
+#include "sqltext/query_info.h"
+#include "sqltext/sql_scanner.h"
+
+namespace vyx {
+namespace {
+
+bool is_comment_or_blank(sql_token k) {
+    return k == sql_token::blank || k == sql_token::line_comment || k == sql_token::block_comment;
+}
+
+std::string word_of(const std::string& text, const sql_token_span& t) {
+    return to_upper(text.substr(t.begin, t.end - t.begin));
+}
+
+// Words that may follow a common table expression's body before the next
+// one or the main statement (PostgreSQL's SEARCH and CYCLE clauses).
+bool is_cte_clause_word(const std::string& w) {
+    return w == "SEARCH" || w == "CYCLE";
+}
+
+bool is_main_verb(const std::string& w) {
+    return w == "SELECT" || w == "INSERT" || w == "UPDATE" || w == "DELETE" || w == "MERGE" ||
+           w == "VALUES" || w == "TABLE";
+}
+
+}  // namespace
+
+with_parts split_with_statement(int dbnum, const std::string& sql) {
+    with_parts parts;
+    const sql_dialect d = dialect_of(dbnum);
+    sql_scanner scanner(sql, d);
+    sql_token_span t;
+    // The first word must be WITH.
+    while (scanner.next(t)) {
+        if (is_comment_or_blank(t.kind)) continue;
+        if (t.kind == sql_token::symbol && sql[t.begin] == '(') continue;
+        if (t.kind != sql_token::word || word_of(sql, t) != "WITH") return parts;
+        break;
+    }
+    int depth = 0;
+    bool body_next = false;   // the next "(" at depth 0 opens a body
+    bool after_body = false;  // a body has just closed
+    bool in_clause = false;   // inside SEARCH or CYCLE
+    bool in_body = false;
+    std::size_t body_start = 0;
+    while (scanner.next(t)) {
+        if (!is_code(t.kind) || t.kind == sql_token::blank) continue;
+        const char c = t.kind == sql_token::symbol ? sql[t.begin] : '\0';
+        if (depth > 0) {
+            if (c == '(') ++depth;
+            if (c == ')' && --depth == 0 && in_body) {
+                parts.bodies.push_back(sql.substr(body_start, t.begin - body_start));
+                in_body = false;
+                after_body = true;
+            }
+            continue;
+        }
+        if (c == '(') {
+            if (after_body && !in_clause) {
+                parts.main = sql.substr(t.begin);
+                return parts;
+            }
+            depth = 1;
+            in_body = body_next;
+            body_start = t.end;
+            body_next = false;
+            continue;
+        }
+        if (c == ',') {
+            after_body = in_clause = body_next = false;
+            continue;
+        }
+        if (t.kind != sql_token::word) continue;
+        const std::string w = word_of(sql, t);
+        if (after_body && !(in_clause && !is_main_verb(w))) {
+            if (is_cte_clause_word(w)) {
+                in_clause = true;
+                continue;
+            }
+            parts.main = sql.substr(t.begin);
+            return parts;
+        }
+        body_next = w == "AS" || w == "MATERIALIZED";
+    }
+    return parts;
+}
+
+std::string statement_kind(int dbnum, const std::string& sql) {
+    query_info qi;
+    splitsql_queryinfo(dbnum, sql, qi, false);
+    with_parts parts = split_with_statement(dbnum, sql);
+    if (parts.main.empty() && parts.bodies.empty()) return qi.stmt_kind;
+    std::string kind = parts.main.empty() ? std::string("UNK") : statement_kind(dbnum, parts.main);
+    if (kind != "SEL") return kind;
+    for (const std::string& body : parts.bodies) {
+        std::string k = statement_kind(dbnum, body);
+        if (k != "SEL") return k;
+    }
+    return kind;
+}
+
+std::string strictest_kind(int dbnum, const std::string& sql) {
+    for (const std::string& piece : sql_split(sql, ";", dialect_of(dbnum))) {
+        if (trim(piece).empty()) continue;
+        std::string kind = statement_kind(dbnum, piece);
+        if (kind != "SEL") return kind;
+    }
+    return "SEL";
+}
+
+bool directive_changes_data(const std::string& line) {
+    std::string rest = trim(line.size() > 5 ? line.substr(5) : "");
+    std::string name = to_upper(trim(rest.substr(0, rest.find(','))));
+    if (!name.empty() && name.back() == ';') name.pop_back();
+    return name == "LOAD" || name == "DATACOMP";
+}
+
+}  // namespace vyx

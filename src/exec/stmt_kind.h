@@ -1,0 +1,34 @@
+#pragma once
+// What a statement does, as the permission check needs to know it: the kind
+// of a WITH statement is that of its main statement (or of a common table
+// expression that changes data), and a text holding several statements is
+// judged by every one of them. Kinds are those of the statement-kind table
+// ("SEL", "INS", "UPD", ...), "PROC" for a call, "UNK" for anything else.
+//
+// UI thread only (reads the connection table and the statement-kind table).
+#include <string>
+#include <vector>
+
+namespace vyx {
+
+// For a statement whose first word is WITH: the texts inside the common
+// table expressions' parentheses and the main statement after them (empty
+// when the text holds none). Other texts give no bodies and an empty main.
+struct with_parts {
+    std::vector<std::string> bodies;
+    std::string main;
+};
+with_parts split_with_statement(int dbnum, const std::string& sql);
+
+// The kind of one statement: the parser's, except for WITH (see above).
+std::string statement_kind(int dbnum, const std::string& sql);
+
+// The first kind other than "SEL" among the statements of the text (cut at
+// ";" outside literals, quoted names and comments); "SEL" when all select.
+std::string strictest_kind(int dbnum, const std::string& sql);
+
+// A "--vyx" directive that changes data (LOAD, DATACOMP): refused in
+// read-only mode.
+bool directive_changes_data(const std::string& line);
+
+}  // namespace vyx

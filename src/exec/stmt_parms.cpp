@@ -1,0 +1,223 @@
+// The parameter step of do_sql and the procedure calls of Run Procedure.
+#include "exec/stmt_parms.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "core/errors.h"
+#include "core/host.h"
+#include "core/options.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "core/text_helpers.h"
+#include "core/utf8.h"
+#include "exec/do_sql.h"
+#include "exec/exec_hooks.h"
+#include "exec/exec_state.h"
+#include "exec/parm_lists.h"
+#include "exec/sql_run.h"
+#include "odbc/odbc_hooks.h"
+#include "odbc/odbc_state.h"
+#include "odbc/parameters.h"
+#include "sqltext/type_list.h"
+
+namespace vyx {
+namespace {
+
+const std::string crlf = "\r\n";
+
+// Step 1: the markers of a procedure call (or, when asked, of any
+// statement) take their descriptions and values from proc_parms.
+void take_defined_parms() {
+    for (int n = 1; n <= num_parms; ++n) {
+        const proc_parm_rec& p = proc_parms[static_cast<size_t>(n)];
+        parm_desc_rec& d = parm_desc[static_cast<size_t>(n)];
+        d.sql_type = p.sql_type;
+        d.col_size = p.col_size;
+        d.digits = p.digits;
+        d.io_type = p.io_type;
+        query_parm_values[static_cast<size_t>(n)] = p.value;
+        query_parm_nulls[static_cast<size_t>(n)] = p.is_null;
+    }
+}
+
+// Step 5: the Enter Query Parameters dialog. False when the call stops.
+bool ask_for_values(sql_run& r) {
+    sql_call& c = r.c;
+    for (int n = 1; n <= num_parms; ++n) {
+        parm_dlg_kinds[static_cast<size_t>(n)] = parm_desc[static_cast<size_t>(n)].type_text;
+        parm_dlg_flags[static_cast<size_t>(n)] = parm_desc[static_cast<size_t>(n)].col_size;
+    }
+    if (odbc_hooks().cancel_hideform) odbc_hooks().cancel_hideform();
+    parms_dialog_answer.clear();
+    bool shown = exec_hooks().parms_dialog && exec_hooks().parms_dialog(c.dbnum, c.parms_from_run);
+    if (!shown) {
+        // Nobody can enter the values (batch mode, no window): the step fails.
+        c.ok = false;
+        c.msg = "SQL cancelled";
+        return false;
+    }
+    if (parms_dialog_answer == "c") {
+        c.msg = "SQL cancelled";
+        return false;
+    }
+    if (odbc_hooks().cancel_reshow) odbc_hooks().cancel_reshow(c.dbnum, c.stmt->target(), c.sql);
+    c.parms_given = true;
+    for (int n = 1; n <= num_parms; ++n)
+        query_parm_values[static_cast<size_t>(n)] = parm_dlg_values[static_cast<size_t>(n)];
+    return true;
+}
+
+// Step 6: the PARMS presets' directions and types.
+void apply_presets(sql_run& r) {
+    for (int n = 1; n <= num_parms; ++n) {
+        const auto i = static_cast<size_t>(n);
+        std::int16_t dir = parm_dirs[i] == 0 ? 1 : parm_dirs[i];
+        parm_desc[i].io_type = dir;
+        proc_parms[i].io_type = dir;
+        if (dir != 1) r.outputs_wanted = true;
+        if (parm_types[i].empty()) continue;
+        std::int16_t type = 0, digits = 0;
+        std::int32_t size = 0;
+        parse_type_spec(r.group, parm_types[i], type, size, digits);
+        proc_parms[i].sql_type = type;
+        proc_parms[i].col_size = size;
+        proc_parms[i].digits = digits;
+        parm_desc[i].sql_type = type;
+        if (size > 0) parm_desc[i].col_size = size;
+        parm_desc[i].digits = digits;
+    }
+}
+
+}  // namespace
+
+bool bind_statement_parms(sql_run& r) {
+    sql_call& c = r.c;
+    if (num_parms >= static_cast<int>(proc_parms.size()) ||
+        num_parms >= static_cast<int>(parm_desc.size())) {
+        c.ok = false;
+        c.msg = "The statement has more parameters than the parameter lists hold";
+        return false;
+    }
+    if (parm_capacity < num_parms) resize_query_parms(num_parms);
+    if (c.proc_call || c.bind_defined_parms) take_defined_parms();
+    parm_dlg_count = num_parms;
+    if (!c.proc_call && num_parms > 0 && !c.parms_given) {
+        for (int n = 1; n <= num_parms && parms_preset; ++n)
+            if (parm_given[static_cast<size_t>(n)] != -1) parms_preset = false;
+        if (!parms_preset && !ask_for_values(r)) return false;
+    }
+    if (parms_preset) apply_presets(r);
+    parms_preset = false;
+    for (int n = 1; n <= num_parms; ++n) {
+        proc_parm_rec& p = proc_parms[static_cast<size_t>(n)];
+        p.value = query_parm_values[static_cast<size_t>(n)];
+        p.is_null = query_parm_nulls[static_cast<size_t>(n)] != 0;
+        p.from_file = false;
+    }
+    // Values bound now are checked: a text is never sent as the number 0.
+    std::string err = SQLBindParms(c.dbnum, *c.stmt, num_parms, c.proc_call, r.mode != "LI");
+    if (!err.empty()) {
+        c.ok = false;
+        c.msg = err;
+        return false;
+    }
+    return true;
+}
+
+void collect_output_parms(sql_run& r) {
+    if (!r.c.stmt) return;
+    statement& st = *r.c.stmt;
+    if (r.c.proc_call) {
+        get_output_parms(st);
+        return;
+    }
+    if (!r.outputs_wanted) return;
+    proc_parm_count = num_parms;
+    get_output_parms(st);
+    for (int n = 1; n <= num_parms; ++n) {
+        if (parm_desc[static_cast<size_t>(n)].io_type == 1) continue;
+        std::string v = proc_parms[static_cast<size_t>(n)].value;
+        if (hex0_as_space) std::replace(v.begin(), v.end(), '\0', ' ');
+        out_parms_text = append_sep(
+            out_parms_text, "parmno=" + std::to_string(n) + " value=" + rtrim_blanks(v), crlf);
+    }
+}
+
+std::string proc_call_text() {
+    std::string text = (proc_has_return ? "{ ?=call " : "{ call ") + proc_call_name;
+    if (proc_parm_count > 0) {
+        text += " (";
+        for (int i = 1; i <= proc_parm_count; ++i) text += i < proc_parm_count ? "?," : "?)";
+    }
+    return text + " }";
+}
+
+void do_proc(int dbnum, status_text* status, const abort_button& abort) {
+    proc_status_text.clear();
+    if (debug_on) write_debug("do_proc", "---------->", proc_call_name);
+    try {
+        sql_call c = new_sql_call(dbnum, proc_call_text(), "S", max_rows, fetch_rows);
+        c.proc_call = true;
+        c.status = status;
+        c.abort = abort;
+        c.no_async = true;
+        c.lob_files = true;
+        c.keep_open_allowed = true;
+        do_sql(c);
+        last_err_msg = c.msg;
+        if (!last_sql_error.empty() || !c.ok) {
+            if (status) status->set_text(last_err_msg);
+            return;
+        }
+        if (debug_on) {
+            std::string line;
+            for (int i = 1; i <= proc_parm_count && static_cast<size_t>(i) < proc_parms.size();
+                 ++i) {
+                const proc_parm_rec& p = proc_parms[static_cast<size_t>(i)];
+                line += "ptype=" + std::to_string(p.io_type) + " disp=" + p.type_text +
+                        " len=" + std::to_string(p.col_size) + " val=" + left_chars(p.value, 50) +
+                        ";";
+            }
+            write_debug("do_proc", line);
+        }
+    } catch (const std::exception& e) {
+        report_error("do_proc", e);
+        last_err_msg = last_sql_error;
+    }
+    current_host().restore_cursor();
+}
+
+void parse_type_spec(int group, const std::string& type_text, std::int16_t& sql_type,
+                     std::int32_t& col_size, std::int16_t& digits) {
+    std::string name = type_text, size_text, digits_text;
+    std::size_t open = type_text.find('(');
+    if (open != std::string::npos) {
+        name = type_text.substr(0, open);
+        std::string rest = type_text.substr(open + 1);
+        if (!rest.empty() && rest.back() == ')') rest.pop_back();
+        std::size_t comma = rest.find(',');
+        size_text = rest.substr(0, comma);
+        if (comma != std::string::npos) digits_text = rest.substr(comma + 1);
+    }
+    sql_type = col_type_rev(group, trim(name), false);
+    col_size = static_cast<std::int32_t>(numeric_value(size_text));
+    digits = static_cast<std::int16_t>(numeric_value(digits_text));
+}
+
+std::string proc_parm_type_name(int code) {
+    static const char* const names[] = {"UNKNOWN", "IN", "INOUT", "RESULT", "OUT", "RC"};
+    if (code >= 0 && code <= 5) return names[code];
+    return "? (" + std::to_string(code) + ")";
+}
+
+std::int16_t proc_parm_type_num(const std::string& word) {
+    static const char* const words[] = {"IN", "INOUT", "RESULT", "OUT"};
+    const std::string w = to_upper(word);
+    for (std::int16_t i = 0; i < 4; ++i)
+        if (w == words[i]) return static_cast<std::int16_t>(i + 1);
+    return 0;
+}
+
+}  // namespace vyx

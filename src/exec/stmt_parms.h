@@ -1,0 +1,38 @@
+#pragma once
+// Statement parameters and procedure calls: the call text do_proc builds
+// for the Run Procedure window, type texts such as DECIMAL(10,2), and the
+// words of the ODBC procedure-column types. (The parameter step of do_sql
+// itself is in stmt_parms.cpp.)
+//
+// UI thread only.
+#include <cstdint>
+#include <string>
+
+#include "core/status_text.h"
+#include "exec/data_window.h"
+
+namespace vyx {
+
+// "{ call name (?,?) }", "{ ?=call name }" ...: proc_call_name with one
+// marker per parameter (proc_parm_count), a leading "?=" with
+// proc_has_return.
+std::string proc_call_text();
+
+// Calls the procedure proc_call_name with proc_parms (Run Procedure): runs
+// the call text through do_sql (mode "S", a Data Display window for its
+// result sets); the returned values of output parameters land in
+// proc_parms, the result text in last_err_msg and, on failure, in status.
+void do_proc(int dbnum, status_text* status, const abort_button& abort);
+
+// A type text such as "DECIMAL(10,2)": the group's type code of the name,
+// the size and the digits (0 when not given).
+void parse_type_spec(int group, const std::string& type_text, std::int16_t& sql_type,
+                     std::int32_t& col_size, std::int16_t& digits);
+
+// The word of an ODBC procedure-column type: 0 "UNKNOWN", 1 "IN", 2
+// "INOUT", 3 "RESULT", 4 "OUT", 5 "RC", others "? (" code ")".
+std::string proc_parm_type_name(int code);
+// The code of IN, INOUT, RESULT or OUT (any case); 0 for any other word.
+std::int16_t proc_parm_type_num(const std::string& word);
+
+}  // namespace vyx

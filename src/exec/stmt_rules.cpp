@@ -1,0 +1,106 @@
+#include "exec/stmt_rules.h"
+
+#include "connect/session.h"
+#include "core/conn_table.h"
+#include "core/host.h"
+#include "core/options.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "odbc/unicode_literals.h"
+
+namespace vyx {
+namespace {
+
+bool starts_with_select(const std::string& sql) {
+    return iequals(sql.substr(0, 6), "select");
+}
+
+bool contains_any_case(const std::string& text, const std::string& word) {
+    return to_lower(text).find(word) != std::string::npos;
+}
+
+// The text ends with " limit " and a number (any case).
+bool ends_with_limit_number(const std::string& sql) {
+    std::string lower = to_lower(sql);
+    std::size_t at = lower.rfind(" limit ");
+    return at != std::string::npos && is_numeric_text(sql.substr(at + 7));
+}
+
+}  // namespace
+
+std::string check_stmt_permission(int dbnum, const std::string& kind) {
+    if (kind == "SEL") return "";
+    const conn_info& c = conns[dbnum];
+    std::int16_t word = kind == "UPD" ? c.perm_update : c.perm_other;
+    if (read_only_mode || word == 2) {
+        if (!batch_mode) msgbox(not_authorized_text, msg_icon::warning);
+        return not_authorized_text;
+    }
+    if (word != 1) return "";
+    msg_answer a =
+        ask("Warning: you are about to run an UPDATE statement. Do you wish this to proceed?",
+            msg_buttons::yes_no, msg_answer::no, msg_icon::warning);
+    return a == msg_answer::yes ? "" : "Statement not run";
+}
+
+bool choose_exec_direct(const std::string& sql) {
+    return use_exec_direct && sql.find('?') == std::string::npos;
+}
+
+std::string add_row_limit_clause(int dbnum, const std::string& sql, std::int32_t row_limit,
+                                 bool internal, bool export_mode) {
+    if (internal || export_mode || get_more_rows || row_limit <= 0 || !starts_with_select(sql))
+        return sql;
+    const conn_info& c = conns[dbnum];
+    const std::string n = std::to_string(row_limit);
+    if (c.is_db2 && db2_fetch_first && !contains_any_case(sql, "fetch") &&
+        !contains_any_case(sql, "optimize") && !contains_any_case(sql, "with ur"))
+        return sql + " Fetch First " + n + " Rows Only Optimize for " + n + " Rows";
+    if ((c.dbms_type == "P" || c.dbms_type == "Y") && add_limit_clause &&
+        !ends_with_limit_number(sql))
+        return sql + " limit " + n;
+    return sql;
+}
+
+void apply_rowcount(int dbnum, std::int32_t row_limit, bool internal, bool export_mode) {
+    conn_info& c = conns[dbnum];
+    if (!c.is_mssyb || !use_set_rowcount) return;
+    std::int32_t n = row_limit;
+    if (internal || export_mode || row_limit == no_row_limit) n = 0;
+    if (get_more_rows && row_limit != 30) n = 0;
+    if (n == c.rowcount_set) return;
+    // A count that did not reach the server is not remembered, so the next
+    // statement sends it again.
+    if (!set_rowcount(dbnum, n).empty()) c.rowcount_set = -1;
+}
+
+std::int32_t driver_max_rows(int dbnum, const std::string& kind, std::int32_t row_limit,
+                             bool export_mode) {
+    if (export_mode || get_more_rows) return 0;
+    if (conns[dbnum].dbms_type == "M" && kind != "SEL") return 0;
+    return row_limit;
+}
+
+std::string rewrite_line_ends(int dbnum, const std::string& sql) {
+    if (conns[dbnum].dbms_type != "O" || !oracle_crlf_to_lf) return sql;
+    return replace_all(sql, "\r\n", "\n");
+}
+
+std::string rewrite_unicode_literals(int dbnum, const std::string& sql, bool internal,
+                                     bool& parms_given, std::vector<std::string>& values) {
+    if (!unicode_on || internal) return sql;
+    const std::string& dbms = conns[dbnum].dbms_type;
+    if ((dbms == "O" && unistr_oracle) || (dbms == "E" && unichar_sybase))
+        return convert_unicode_literals(sql, dbms);
+    if (dbms == "M" && unicode_n_sqlserver) return add_n_to_unicode_literals(sql);
+    if (dbms == "S" && unicode_parms_asa)
+        return unicode_literals_to_parms(sql, parms_given, values);
+    return sql;
+}
+
+bool ask_safe_update(int dbnum, const std::string& kind) {
+    return safe_mode && !batch_mode && (kind == "UPD" || kind == "DEL" || kind == "TRU") &&
+           conns[dbnum].txn_capable >= 1;
+}
+
+}  // namespace vyx

@@ -1,0 +1,55 @@
+#pragma once
+// The rules do_sql applies to a statement before it is prepared: whether it
+// may run at all, whether it runs without a separate prepare, the row-limit
+// clause or connection setting of the DBMS, the rewrites of line ends and
+// Unicode literals, and, after the parameters are bound, whether the
+// execution asks the safe-update question.
+//
+// UI thread only (reads the connection table and the options; the
+// permission check may ask the user).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vyx {
+
+inline const std::string not_authorized_text = "You are not authorized to run this statement";
+
+// "" when a statement of the kind may run on the connection; otherwise the
+// refusal text. Read-only mode refuses every kind but "SEL" (the message is
+// also shown outside batch mode); permission word 1 asks the UPDATE warning
+// ("Statement not run" on No).
+std::string check_stmt_permission(int dbnum, const std::string& kind);
+
+// The option "Use SQLExecDirect" and a text without any "?".
+bool choose_exec_direct(const std::string& sql);
+
+// The text with the DBMS's row-limit clause appended: DB2's FETCH FIRST and
+// PostgreSQL's or MySQL's LIMIT, each under its option, never for the
+// program's own statements, exports or Get More Rows.
+std::string add_row_limit_clause(int dbnum, const std::string& sql, std::int32_t row_limit,
+                                 bool internal, bool export_mode);
+
+// SQL Server and Sybase with "use SET ROWCOUNT": sets the connection's row
+// count for the statement (0 for the program's own statements, no limit,
+// Get More Rows and exports, so an export never runs under an interactive
+// query's count). A count is remembered only when "set rowcount" succeeded.
+void apply_rowcount(int dbnum, std::int32_t row_limit, bool internal, bool export_mode);
+
+// The most rows the driver is told to return (statement attribute).
+std::int32_t driver_max_rows(int dbnum, const std::string& kind, std::int32_t row_limit,
+                             bool export_mode);
+
+// Oracle with "replace CRLF with LF": every CR LF becomes LF.
+std::string rewrite_line_ends(int dbnum, const std::string& sql);
+
+// The Unicode literal rewrites of the connection's DBMS (never for the
+// program's own statements). Sybase Anywhere's turn literals into markers
+// whose values go to values; parms_given is then set.
+std::string rewrite_unicode_literals(int dbnum, const std::string& sql, bool internal,
+                                     bool& parms_given, std::vector<std::string>& values);
+
+// The safe-update question is asked for this execution.
+bool ask_safe_update(int dbnum, const std::string& kind);
+
+}  // namespace vyx

@@ -1,0 +1,309 @@
+// The pipeline's files without a database: the history files, query files
+// with their parameter header lines, and the parameters file.
+#include <gtest/gtest.h>
+
+#include "connect/services.h"
+#include "core/files.h"
+#include "core/general.h"
+#include "core/history_entry.h"
+#include "core/host.h"
+#include "core/option_groups.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "exec/history_file.h"
+#include "exec/parm_lists.h"
+#include "exec/query_files.h"
+#include "exec/services.h"
+#include "exec/user_parms.h"
+#include "platform/grid_model.h"
+#include "support/test_env.h"
+
+namespace vyx {
+namespace {
+
+using test::read_file_bytes;
+using test::write_file_bytes;
+
+class files_unit : public test::settings_test {
+  protected:
+    void SetUp() override {
+        settings_test::SetUp();
+        install_connect_services();
+        install_exec_services();
+        init_globals();
+        hist_file = dir_.file("vyx_history.txt");
+        def_dir = dir_.file("work");
+        user_parms_file = dir_.file("parms.txt");
+        resize_query_parms(30);
+        installed_ = std::make_unique<scoped_host>(host_);
+    }
+    void TearDown() override {
+        installed_.reset();
+        settings_test::TearDown();
+    }
+    // An SQL history record of the text, as do_sql writes it.
+    void record(const std::string& sql, const std::string& key, const std::string& result = "OK") {
+        sql_hist_entry e;
+        e.sql = sql;
+        e.key = key;
+        e.run_time = now();
+        e.result = result;
+        e.database = "db";
+        history_append(hist_file, history_sql_record(e));
+    }
+    test_host host_;
+    std::unique_ptr<scoped_host> installed_;
+};
+
+TEST_F(files_unit, history_records_are_utf16_lines_of_coded_fields) {
+    sql_hist_entry e;
+    e.sql = "select 1\r\nfrom t";
+    e.result = std::string(1500, 'r');
+    e.key = "77";
+    e.run_from = "SQL";
+    e.database = "db";
+    std::string rec = history_sql_record(e);
+    EXPECT_NE(rec.find("select 1\x01\x02"
+                       "from t"),
+              std::string::npos);
+    EXPECT_EQ(std::count(rec.begin(), rec.end(), '\x03'), 10);
+    EXPECT_NE(rec.find(std::string(1000, 'r') + "\x03"), std::string::npos);
+    EXPECT_EQ(rec.find(std::string(1001, 'r')), std::string::npos);
+    history_append(hist_file, rec);
+    history_append(hist_file, "");
+    history_append(hist_file, rec);
+    std::string bytes = read_file_bytes(hist_file);
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+    EXPECT_EQ(bytes.size(), 2 + 2 * (2 * rec.size() + 2));
+    e.sql = std::string(25000, 's');
+    EXPECT_NE(history_sql_record(e).find(std::string(20000, 's') + "\x03"), std::string::npos);
+    EXPECT_EQ(history_sql_record(e).find(std::string(20001, 's')), std::string::npos);
+    e.sql.clear();
+    EXPECT_EQ(history_sql_record(e), "");
+}
+
+// A history file longer than the window shows used to show its oldest
+// entries and hide the newest.
+TEST_F(files_unit, long_history_file_shows_its_newest_entries) {
+    std::string text;
+    for (int i = 1; i <= 12000; ++i)
+        text += (i > 1 ? "\r\n" : "") +
+                std::string(
+                    "2024-05-01 10:00:00\x03"
+                    "1.00\x03"
+                    "OK\x03\x03") +
+                "select " + std::to_string(i) +
+                "\x03"
+                "db\x03\x03\x03\x03"
+                "k" +
+                std::to_string(i) +
+                "\x03"
+                "SQL";
+    text += "\r\nsave\x03k12000\x03/tmp/r.grd\r\nsave\x03k1\x03/tmp/old.grd";
+    write_file(hist_file, text, write_options{.unicode = true});
+    platform::grid_model grid;
+    history_read_grid(hist_file, grid);
+    ASSERT_EQ(grid.row_count(), history_rows_shown);
+    EXPECT_EQ(grid.cell(1, 3), "select 12000");
+    EXPECT_EQ(grid.cell(1, 5), "/tmp/r.grd");
+    EXPECT_EQ(grid.cell_style(1, 5), saved_results_style);
+    EXPECT_EQ(grid.cell(history_rows_shown, 3), "select 2000");
+    EXPECT_EQ(grid.cell(1, 1), "10:00");
+    EXPECT_EQ(grid.cell(1, 14), "2024-05-01");
+    EXPECT_EQ(grid.cell(1, 12), "k12000");
+}
+
+TEST_F(files_unit, history_lines_save_links_explain_ids_and_bad_dates) {
+    record("update t\r\nset a = 1", "k1");
+    history_append(hist_file,
+                   "not a date\x03"
+                   "1\x03"
+                   "r\x03\x03"
+                   "select 9\x03"
+                   "db");
+    history_append(hist_file, "' a comment");
+    sql_hist_entry e;
+    e.sql = "explain this";
+    e.expl = "EX42";
+    e.run_time = now();
+    history_append(hist_file, history_sql_record(e));
+    history_write_save("k1", "/tmp/a.grd");
+    history_write_save("k1", "/tmp/b.grd");
+    history_write_save("nokey", "/tmp/c.grd");
+    platform::grid_model grid;
+    history_read_grid(hist_file, grid);
+    ASSERT_EQ(grid.row_count(), 2);
+    EXPECT_EQ(grid.cell(2, 3), "update t\r\nset a = 1");
+    EXPECT_EQ(grid.cell(2, 5), "/tmp/b.grd");
+    EXPECT_EQ(history_explainid("EX42"), "explain this");
+    EXPECT_EQ(history_explainid("k1"), "");
+}
+
+TEST_F(files_unit, failing_history_appends_are_reported_once_per_file) {
+    std::string bad = dir_.file("no/such/dir/h.txt");
+    record("select 1", "k");
+    history_append(bad, "x");
+    history_append(bad, "x");
+    EXPECT_EQ(host_.messages().size(), 1u);
+    EXPECT_EQ(host_.messages()[0].rfind("Error writing to history file " + bad + "\r\n", 0), 0u);
+}
+
+TEST_F(files_unit, procedure_history_reads_newest_first) {
+    prochist_rec = {"app", "reorder", "db", now(), "0.10", "5|x\x04y|", "Procedure executed OK"};
+    history_append(prochist_file = dir_.file("proc.txt"), history_proc_record());
+    prochist_rec.name = "second";
+    history_append(prochist_file, history_proc_record());
+    platform::grid_model grid;
+    history_read_proc(prochist_file, grid, 0);
+    ASSERT_EQ(grid.row_count(), 2);
+    EXPECT_EQ(grid.cell(1, 8), "second");
+    EXPECT_EQ(grid.cell(2, 4), "5,x\x04y,");
+    EXPECT_EQ(grid.cell(2, 3), "app.reorder");
+}
+
+TEST_F(files_unit, query_file_with_two_parameters_round_trips) {
+    parm_dlg_count = 2;
+    parm_dlg_captions[1] = "Region\tcode";
+    parm_dlg_values[1] = "north";
+    parm_dlg_values[2] = "two\r\nlines <vyxlf> kept";
+    std::string path = dir_.file("q/sales.sql");
+    make_directory(dir_.file("q"));
+    std::string when;
+    ASSERT_TRUE(
+        query_write(path, when, "select * from t where a = ? and b = ?", true, false, false));
+    EXPECT_FALSE(when.empty());
+    EXPECT_EQ(read_file_bytes(path),
+              "--#Region code\r\n--@north\r\n--#\r\n--@two<vyxcr><vyxlf>lines <vyxlt>vyxlf> "
+              "kept\r\nselect * from t where a = ? and b = ?");
+    EXPECT_EQ(recent_dirs[1], dir_.file("q/"));
+    EXPECT_EQ(recent_queries[1], path);
+    parm_dlg_count = 0;
+    parm_dlg_captions[1] = parm_dlg_values[1] = parm_dlg_values[2] = "";
+    query_read(path, true);
+    EXPECT_TRUE(query_text_ok);
+    EXPECT_EQ(query_text, "select * from t where a = ? and b = ?");
+    ASSERT_EQ(parm_dlg_count, 2);
+    EXPECT_EQ(parm_dlg_captions[1], "Region code");
+    EXPECT_EQ(parm_dlg_values[2], "two\r\nlines <vyxlf> kept");
+}
+
+// Password parameters used to be written in clear into the header.
+TEST_F(files_unit, password_parameter_is_written_encrypted) {
+    parm_dlg_count = 1;
+    parm_dlg_captions[1] = "pwd";
+    parm_dlg_values[1] = "s3cret;pass";
+    parm_dlg_kinds[1] = "pwd";
+    std::string path = dir_.file("p.sql");
+    std::string when;
+    ASSERT_TRUE(query_write(path, when, "select ?", true, false, false));
+    std::string bytes = read_file_bytes(path);
+    EXPECT_EQ(bytes.find("s3cret"), std::string::npos);
+    EXPECT_NE(bytes.find("--@<vyxenc>"), std::string::npos);
+    parm_dlg_values[1] = parm_dlg_kinds[1] = "";
+    query_read(path, false);
+    EXPECT_EQ(parm_dlg_values[1], "s3cret;pass");
+    EXPECT_EQ(parm_dlg_kinds[1], "pwd");
+    EXPECT_EQ(query_text, "select ?");
+}
+
+TEST_F(files_unit, header_lines_of_older_files_and_large_files) {
+    int count = 0;
+    std::vector<std::string> d, v, k;
+    EXPECT_EQ(query_strip_parms("@lost\r\n#one\r\n@1\r\n@2\r\n--#two\r\nselect 1", count, d, v, k),
+              "select 1");
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(d[1], "one");
+    EXPECT_EQ(v[1], "2");
+    EXPECT_EQ(d[2], "two");
+    EXPECT_EQ(query_strip_parms("#only", count, d, v, k), "");
+    EXPECT_EQ(count, 1);
+
+    std::string big = dir_.file("big.sql");
+    write_file_bytes(big, std::string(100001, 'x'));
+    host_.answers = {msg_answer::yes};
+    query_read(big, true);
+    EXPECT_EQ(query_text, "<file>" + big + " <startline>1");
+    write_file_bytes(big, std::string(100000, 'x'));
+    query_read(big, true);
+    EXPECT_EQ(query_text.size(), 100000u);
+    query_read(dir_.file("missing.sql"), true);
+    EXPECT_FALSE(query_text_ok);
+    EXPECT_EQ(host_.messages().back(), "File " + dir_.file("missing.sql") + " does not exist");
+}
+
+TEST_F(files_unit, several_query_files_are_joined_with_delimiters) {
+    sql_delim = ";";
+    write_file_bytes(dir_.file("a.sql"), "select 1;");
+    write_file_bytes(dir_.file("b.sql"), "--#p\r\n--@v\r\nselect 2 \r\n");
+    write_file_bytes(dir_.file("c.sql"), "select 3;");
+    split_items = {"", dir_.file("a.sql"), dir_.file("b.sql"), dir_.file("c.sql")};
+    query_read_mult(3, false);
+    EXPECT_EQ(query_text, "select 1;\r\nselect 2 \r\n;\r\nselect 3;");
+    query_read_mult(2, true);
+    EXPECT_EQ(query_text, "<file>" + dir_.file("a.sql") + " <startline>1\r\n<file>" +
+                              dir_.file("b.sql") + " <startline>1");
+}
+
+TEST_F(files_unit, recent_folders_move_to_the_top) {
+    for (int i = 1; i <= 10; ++i)
+        recent_dirs[static_cast<size_t>(i)] = "/d" + std::to_string(i) + "/";
+    recent_dir_add("/d3", "");
+    EXPECT_EQ(recent_dirs[1], "/d3/");
+    EXPECT_EQ(recent_dirs[2], "/d1/");
+    EXPECT_EQ(recent_dirs[3], "/d2/");
+    EXPECT_EQ(recent_dirs[4], "/d4/");
+    recent_dir_add("/new/", "/new/q.sql");
+    EXPECT_EQ(recent_dirs[1], "/new/");
+    EXPECT_EQ(recent_dirs[10], "/d9/");
+    EXPECT_EQ(recent_queries[1], "/new/q.sql");
+    recent_dir_add("", "/other.sql");
+    EXPECT_EQ(recent_dirs[1], "/new/");
+    EXPECT_EQ(recent_queries[1], "/new/q.sql");
+}
+
+TEST_F(files_unit, parameters_file_lines_and_passwords) {
+    write_file_bytes(user_parms_file,
+                     "region;north\r\n  spaced ; v \r\nnovalue\r\n;skipped\r\nq;\"quoted\"\r\n");
+    parms_read();
+    ASSERT_EQ(user_parm_count, 4);
+    EXPECT_EQ(user_parms[1].value, "north");
+    EXPECT_EQ(user_parms[2].name, "spaced ");
+    EXPECT_EQ(user_parms[2].value, " v");
+    EXPECT_EQ(user_parms[3].value, "");
+    EXPECT_EQ(user_parms[4].value, "quoted");
+    user_parms[1].pwd = true;
+    user_parms_dirty = true;
+    parms_write();
+    EXPECT_FALSE(user_parms_dirty);
+    std::string bytes = read_file_bytes(user_parms_file);
+    EXPECT_EQ(bytes.find("north"), std::string::npos);
+    EXPECT_EQ(bytes.rfind("region;<vyxenc>", 0), 0u);
+    // A value read in encrypted form used to lose its password flag, so the
+    // next write stored it in clear.
+    parms_read();
+    EXPECT_EQ(user_parms[1].value, "north");
+    EXPECT_TRUE(user_parms[1].pwd);
+    parms_write();
+    EXPECT_EQ(read_file_bytes(user_parms_file).find("north"), std::string::npos);
+}
+
+// "$a" used to be replaced inside "$ab".
+TEST_F(files_unit, parameter_references_are_whole_names_longest_first) {
+    user_parms = {{},
+                  {"a", "", "A", false, ""},
+                  {"ab", "", "AB", false, ""},
+                  {"x", "", "1", false, ""},
+                  {"y", "", "$x", false, ""}};
+    user_parm_count = 4;
+    parm_char = "$";
+    EXPECT_EQ(subst_user_parms("$a $ab $abc $y $a_b"), "A AB $abc 1 $a_b");
+    parm_char = "#";
+    EXPECT_EQ(subst_user_parms("$a"), "A");
+    EXPECT_EQ(parm_char, "$");
+    parm_char = ":";
+    EXPECT_EQ(subst_user_parms(":ab=$ab"), "AB=$ab");
+}
+
+}  // namespace
+}  // namespace vyx

@@ -1,0 +1,85 @@
+// What only PostgreSQL's driver offers here: several result sets of one
+// call, and procedure calls with output parameters.
+#include <sql.h>
+
+#include "core/options.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "exec/exec_hooks.h"
+#include "exec/exec_state.h"
+#include "exec/parm_lists.h"
+#include "exec/stmt_parms.h"
+#include "exec_db.h"
+#include "odbc/parameters.h"
+
+namespace vyx::test {
+namespace {
+
+using rows_t = std::vector<std::vector<std::string>>;
+
+TEST_F(exec_db, result_sets_in_one_window_or_new_windows) {
+    test_window second;
+    std::vector<bool> asked;
+    exec_hooks().getform = [&](bool new_window, const std::string&, const std::string&,
+                               const std::string&) -> data_window* {
+        asked.push_back(new_window);
+        return new_window ? &second : &window_;
+    };
+    multi_results_one_window = true;
+    sql_call c = user_call("select 1 as a; select 2 as a; select 3 as a", "S");
+    EXPECT_TRUE(c.ok) << c.msg;
+    EXPECT_EQ(grid_rows(window_.grid()), (rows_t{{"1"}, {""}, {"2"}, {""}, {"3"}}));
+    EXPECT_EQ(c.msg, "1 row displayed\r\n1 row displayed\r\n1 row displayed");
+
+    multi_results_one_window = false;
+    sql_call d = new_sql_call(1, "select 1 as a; select 2 as b", "S", max_rows);
+    do_sql(d);
+    EXPECT_TRUE(d.ok) << d.msg;
+    EXPECT_EQ(asked, (std::vector<bool>{false, true}));
+    EXPECT_EQ(grid_rows(window_.grid()), (rows_t{{"1"}}));
+    EXPECT_EQ(grid_rows(second.grid()), (rows_t{{"2"}}));
+    EXPECT_EQ(second.grid().column(1).caption, "b");
+}
+
+TEST_F(exec_db, procedure_calls_and_output_presets) {
+    run("create or replace function vyx_out(a integer, out twice integer, out nothing text) "
+        "language sql as 'select a * 2, null::text'");
+    exec_hooks().getform = [this](bool, const std::string&, const std::string&,
+                                  const std::string&) -> data_window* { return &window_; };
+    proc_call_name = "vyx_out";
+    proc_title_name = "vyx_out";
+    proc_has_return = false;
+    proc_parm_count = 3;
+    proc_parms[1] = proc_parm_rec{};
+    proc_parms[1].value = "21";
+    proc_parms[1].io_type = 1;
+    proc_parms[1].sql_type = SQL_INTEGER;
+    proc_parms[1].col_size = 10;
+    for (int n : {2, 3}) {
+        proc_parms[static_cast<size_t>(n)] = proc_parm_rec{};
+        proc_parms[static_cast<size_t>(n)].io_type = 4;
+        proc_parms[static_cast<size_t>(n)].sql_type = n == 2 ? SQL_INTEGER : SQL_VARCHAR;
+        proc_parms[static_cast<size_t>(n)].col_size = 20;
+    }
+    do_proc(1, &status_, nullptr);
+    EXPECT_EQ(proc_parms[2].value, "42") << last_err_msg;
+    EXPECT_EQ(proc_parms[3].value, "(null)");
+    EXPECT_TRUE(proc_parms[3].is_null);
+    EXPECT_EQ(window_.last.name.rfind("Run Procedure vyx_out", 0), 0u);
+
+    // PARMS presets: an input/output marker typed by its type text.
+    run("create or replace function vyx_io(inout a integer) language sql as 'select a * 2'");
+    parms_preset = true;
+    parm_given[1] = -1;
+    parm_dirs[1] = 2;
+    parm_types[1] = "INTEGER";
+    query_parm_values[1] = "5";
+    sql_call c = user_call("{call vyx_io(?)}");
+    EXPECT_TRUE(c.ok) << c.msg;
+    EXPECT_NE(c.msg.find("\r\nParms returned: parmno=1 value=10"), std::string::npos) << c.msg;
+    run("drop function vyx_io(integer)");
+    run("drop function vyx_out(integer)");
+}
+
+}  // namespace
+}  // namespace vyx::test

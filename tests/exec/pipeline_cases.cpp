@@ -1,0 +1,341 @@
+// do_sql against a real database, one body for every driver.
+#include "connect/conn_actions.h"
+#include "core/conn_table.h"
+#include "core/files.h"
+#include "core/option_groups.h"
+#include "core/options.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "exec/exec_hooks.h"
+#include "exec/exec_state.h"
+#include "exec/history_file.h"
+#include "exec/parm_lists.h"
+#include "exec/reexec.h"
+#include "exec/user_parms.h"
+#include "exec_db.h"
+#include "odbc/fetch.h"
+#include "odbc/odbc_state.h"
+#include "odbc/prepare.h"
+#include "odbc/wait.h"
+
+namespace vyx::test {
+namespace {
+
+using rows_t = std::vector<std::vector<std::string>>;
+
+// Sets abort_flag once the fetch has passed a number of rows, as the
+// Abort button would from a window event.
+class aborting_host : public test_host {
+  public:
+    std::int32_t after_rows = 250;
+    void pump_events() override {
+        test_host::pump_events();
+        if (rows_fetched >= after_rows) abort_flag = true;
+    }
+};
+
+TEST_F(exec_db, statement_results_commit_and_busy_refusal) {
+    run("drop table if exists t1");
+    run("create table t1 (id integer)");
+    sql_call c = user_call("insert into t1 values (1)");
+    EXPECT_TRUE(c.ok);
+    EXPECT_EQ(c.msg, "SQL executed OK. Number of rows affected=1");
+    EXPECT_EQ(conns[1].txn_stmts, 1);
+    EXPECT_EQ(rows_affected, 1);
+    std::string history = read_file_bytes(hist_file);
+    c = user_call("COMMIT");
+    EXPECT_TRUE(c.ok);
+    EXPECT_EQ(c.msg, "Commit processed OK");
+    EXPECT_EQ(read_file_bytes(hist_file), history);
+    EXPECT_EQ(conns[1].txn_stmts, 0);
+    c = user_call("rollback");
+    EXPECT_EQ(c.msg, "Rollback processed OK");
+
+    // Mode "P": the caller fetches, the statement stays busy.
+    sql_call p = user_call("select id from t1", "P");
+    ASSERT_TRUE(p.ok) << p.msg;
+    EXPECT_TRUE(query_running);
+    int handles = statement::open_handles();
+    c = user_call("select id from t1");
+    EXPECT_FALSE(c.ok);
+    EXPECT_EQ(c.msg, "Cannot process SQL as a query is already in process");
+    EXPECT_EQ(statement::open_handles(), handles);
+    SQLCleanup(1, p.stmt, "test", false);
+    EXPECT_FALSE(query_running);
+
+    c = user_call("select id from t1", "N");
+    EXPECT_FALSE(c.ok);
+    EXPECT_EQ(c.msg, "Warning: SQL returns a result-set, but cannot display it");
+    EXPECT_EQ(statement::open_handles(), handles - 1);
+    c = user_call("select id, id * 2 as twice from t1", "C");
+    EXPECT_TRUE(c.ok);
+    EXPECT_EQ(result_col_count, 2);
+    EXPECT_EQ(result_cols[2].name, "twice");
+    c = user_call("select nonsense from nowhere");
+    EXPECT_FALSE(c.ok);
+    EXPECT_FALSE(c.msg.empty());
+    EXPECT_FALSE(query_running);
+}
+
+TEST_F(exec_db, row_limit_and_get_more_rows) {
+    make_rows("big", 1000);
+    max_rows = 500;
+    get_more_rows = true;
+    sql_call c = user_call("select id, name from big order by id");
+    ASSERT_TRUE(c.ok) << c.msg;
+    EXPECT_EQ(c.msg, "First 500 rows displayed");
+    EXPECT_TRUE(c.kept_open);
+    EXPECT_FALSE(query_running);
+    ASSERT_TRUE(window_.statement_kept);
+    EXPECT_TRUE(window_.last.more_rows);
+    EXPECT_TRUE(window_.last.locked);
+    EXPECT_EQ(window_.grid().row_count(), 500);
+    EXPECT_EQ(window_.grid().column(2).caption, "name");
+    EXPECT_EQ(window_.status.text().rfind("First 500 rows displayed (", 0), 0u);
+
+    sql_call more = window_.more_rows_call(1, 500);
+    do_sql(more);
+    EXPECT_EQ(more.msg, "Rows 501 to 1000 retrieved");
+    EXPECT_EQ(window_.grid().row_count(), 1000);
+    EXPECT_EQ(window_.grid().cell(1000, 1), "1000");
+    ASSERT_TRUE(window_.statement_kept);
+    more = window_.more_rows_call(1, 500);
+    int handles = statement::open_handles();
+    do_sql(more);
+    EXPECT_EQ(more.msg, "No more rows retrieved");
+    EXPECT_FALSE(window_.statement_kept);
+    EXPECT_EQ(statement::open_handles(), handles - 1);
+
+    get_more_rows = false;
+    c = user_call("select id from big where id < 0");
+    EXPECT_EQ(c.msg, "No rows displayed");
+    c = user_call("select id from big where id = 7");
+    EXPECT_EQ(c.msg, "1 row displayed");
+    EXPECT_FALSE(window_.statement_kept);
+}
+
+TEST_F(exec_db, abort_stops_the_fetch_within_a_hundred_rows) {
+    make_rows("big", 5000);
+    aborting_host h;
+    scoped_host installed(h);
+    sql_call c = user_call("select id, name from big order by id");
+    EXPECT_FALSE(c.ok);
+    EXPECT_EQ(c.msg, "Query aborted after 300 rows");
+    EXPECT_EQ(window_.grid().row_count(), 300);
+    EXPECT_FALSE(abort_flag);
+    EXPECT_FALSE(query_running);
+}
+
+TEST_F(exec_db, history_records_each_statement_once) {
+    run("drop table if exists t1");
+    run("create table t1 (id integer)");
+    user_call("update t1\r\nset id = 2");
+    user_call("update t1\r\nset id = 2");
+    user_call("select id from t1");
+    std::string bytes = read_file_bytes(hist_file);
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+    std::string text = read_file(hist_file).text;
+    std::vector<std::string> records;
+    for (std::size_t pos = 0; pos <= text.size();) {
+        std::size_t end = text.find("\r\n", pos);
+        records.push_back(
+            text.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
+        if (end == std::string::npos) break;
+        pos = end + 2;
+    }
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_NE(records[0].find("\x03update t1\x01\x02set id = 2\x03"), std::string::npos);
+    EXPECT_NE(records[0].find("SQL executed OK"), std::string::npos);
+    EXPECT_EQ(std::count(records[0].begin(), records[0].end(), '\x03'), 10);
+}
+
+TEST_F(exec_db, read_only_mode_refuses_every_change) {
+    make_rows("t1", 3);
+    read_only_mode = true;
+    set_stmt_rights(1);
+    batch_mode = true;
+    const char* refused[] = {
+        "delete from t1",
+        "COMMIT",
+        "with x as (select 1) delete from t1",
+        "select 1; delete from t1",
+        "--vyx load,source=F",
+        "(db2)delete from t1",
+    };
+    for (const char* sql : refused) {
+        sql_call c = user_call(sql);
+        EXPECT_FALSE(c.ok) << sql;
+        EXPECT_EQ(c.msg, "You are not authorized to run this statement") << sql;
+    }
+    EXPECT_EQ(select_rows("select count(*) from t1"), (rows_t{{"3"}}));
+    EXPECT_TRUE(last_call.ok);
+    if (pg) {
+        // The session itself refuses changes the statement check cannot see.
+        sql_call c = new_sql_call(1, "delete from t1", "Y");
+        c.internal = true;
+        do_sql(c);
+        EXPECT_FALSE(c.ok);
+        EXPECT_NE(c.msg.find("read-only"), std::string::npos) << c.msg;
+    }
+    read_only_mode = false;
+    set_stmt_rights(1);
+    EXPECT_TRUE(user_call("delete from t1 where id = 1").ok);
+}
+
+TEST_F(exec_db, marker_values_from_presets_or_the_dialog) {
+    make_rows("t1", 3);
+    int dialogs = 0;
+    std::vector<std::string> answers = {"", "1", "3"};
+    exec_hooks().parms_dialog = [&](int, bool) {
+        ++dialogs;
+        for (int n = 1; n <= parm_dlg_count; ++n)
+            parm_dlg_values[static_cast<size_t>(n)] = answers[static_cast<size_t>(n)];
+        parms_dialog_answer = "y";
+        return true;
+    };
+    // A preset for marker 1 only: the dialog asks for both and the preset goes.
+    parms_preset = true;
+    parm_given[1] = -1;
+    query_parm_values[1] = "2";
+    EXPECT_EQ(select_rows("select id from t1 where id = ? or id = ? order by id"),
+              (rows_t{{"1"}, {"3"}}));
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_FALSE(parms_preset);
+    EXPECT_TRUE(last_call.parms_given);
+
+    // Presets for every marker: no dialog.
+    parms_preset = true;
+    parm_given[1] = parm_given[2] = -1;
+    query_parm_values[1] = "2";
+    query_parm_values[2] = "2";
+    EXPECT_EQ(select_rows("select id from t1 where id = ? or id = ?"), (rows_t{{"2"}}));
+    EXPECT_EQ(dialogs, 1);
+
+    exec_hooks().parms_dialog = [&](int, bool) {
+        parms_dialog_answer = "c";
+        return true;
+    };
+    select_rows("select id from t1 where id = ?");
+    EXPECT_TRUE(last_call.ok);
+    EXPECT_EQ(last_call.msg, "SQL cancelled");
+    exec_hooks().parms_dialog = nullptr;
+    select_rows("select id from t1 where id = ?");
+    EXPECT_FALSE(last_call.ok);
+    EXPECT_EQ(last_call.msg, "SQL cancelled");
+}
+
+// A value that reads "NULL" or "(null)" used to be bound as NULL.
+TEST_F(exec_db, only_values_marked_null_are_bound_as_null) {
+    run("drop table if exists t2");
+    run("create table t2 (id integer, name varchar(40))");
+    parms_preset = true;
+    for (int n = 1; n <= 2; ++n) parm_given[static_cast<size_t>(n)] = -1;
+    query_parm_values[1] = "1";
+    query_parm_values[2] = "NULL";
+    select_rows("insert into t2 values (?, ?)");
+    ASSERT_TRUE(last_call.ok) << last_call.msg;
+    parms_preset = true;
+    query_parm_values[1] = "2";
+    query_parm_values[2] = "anything";
+    query_parm_nulls[2] = 1;
+    select_rows("insert into t2 values (?, ?)");
+    query_parm_nulls[2] = 0;
+    EXPECT_EQ(select_rows("select id, coalesce(name, '<null>') from t2 order by id"),
+              (rows_t{{"1", "NULL"}, {"2", "<null>"}}));
+}
+
+// A bound value beginning "<vyxfile>" used to be read from that path.
+TEST_F(exec_db, reexecution_sends_files_only_for_fetched_long_values) {
+    run("drop table if exists t3");
+    run("create table t3 (id integer primary key, body varchar(200))");
+    write_file_bytes(dir_.file("secret.txt"), "secret contents");
+    sql_call li = new_sql_call(1, "insert into t3 values (?, ?)", "LI");
+    li.parms_given = true;
+    do_sql(li);
+    ASSERT_TRUE(li.ok) << li.msg;
+    ASSERT_TRUE(li.stmt);
+    EXPECT_FALSE(query_running);
+    bool ok = false, file_failed = false;
+    std::string msg;
+    auto row = [&](std::vector<parm_value> v) {
+        v.insert(v.begin(), parm_value{});
+        do_sql_reex(1, *li.stmt, ok, msg, nullptr, nullptr, file_failed, v);
+    };
+    row({{"1"}, {"(null)"}});
+    EXPECT_TRUE(ok) << msg;
+    row({{"2"}, {"", true}});
+    row({{"1"}, {"duplicate"}});
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(msg.empty());
+    row({{"3"}, {"<vyxfile>" + dir_.file("secret.txt")}});
+    EXPECT_TRUE(ok) << msg;
+    row({{"4"}, {dir_.file("secret.txt"), false, true}});
+    EXPECT_TRUE(ok) << msg;
+    EXPECT_FALSE(query_running);
+    SQLCleanup(1, li.stmt, "test", false);
+    EXPECT_EQ(select_rows("select id, coalesce(body, '<null>') from t3 order by id"),
+              (rows_t{{"1", "(null)"},
+                      {"2", "<null>"},
+                      {"3", "<vyxfile>" + dir_.file("secret.txt")},
+                      {"4", "secret contents"}}));
+
+    li = new_sql_call(1, "update t3 set body = ? where id = ?", "LI");
+    li.parms_given = true;
+    do_sql(li);
+    ASSERT_TRUE(li.ok) << li.msg;
+    row({{"x"}, {"99"}});
+    EXPECT_TRUE(ok) << msg;
+    EXPECT_EQ(rows_affected, 0);
+    SQLCleanup(1, li.stmt, "test", false);
+}
+
+TEST_F(exec_db, export_modes_hand_the_rows_to_the_writer) {
+    make_rows("t1", 4);
+    int exported = 0;
+    exec_hooks().export_result = [&](export_handoff& h) {
+        std::string err;
+        while (SQLFetchOne(h.dbnum, *h.st, h.col_count, err, nullptr, {}) == fetch_row) ++exported;
+        return std::to_string(exported) + " rows written";
+    };
+    sql_call c = user_call("select id from t1", "F");
+    EXPECT_TRUE(c.ok) << c.msg;
+    EXPECT_EQ(c.msg, "4 rows written");
+    EXPECT_EQ(status_.text().rfind("4 rows written (", 0), 0u);
+    c = user_call("select id from t1", "FP");
+    EXPECT_FALSE(c.ok);
+    EXPECT_EQ(c.msg, "Cancel was selected from the Export Data window");
+    exec_hooks().export_prepared = [] { return true; };
+    c = user_call("select id from t1", "FP");
+    EXPECT_TRUE(c.ok);
+    EXPECT_EQ(exported, 8);
+}
+
+// An export after an interactive query used to run under the query's
+// "set rowcount N", cut to N rows; a count that failed was remembered too.
+TEST_F(exec_db, export_resets_the_row_count_setting) {
+    make_rows("t1", 40);
+    conns[1].is_mssyb = true;
+    use_set_rowcount = true;
+    max_rows = 30;
+    sql_call c = user_call("select id from t1", "Y");
+    // Neither driver knows "set rowcount": the count is not remembered.
+    EXPECT_EQ(conns[1].rowcount_set, -1);
+    exec_hooks().export_result = [](export_handoff&) { return std::string("exported"); };
+    conns[1].rowcount_set = 30;
+    c = user_call("select id from t1", "F");
+    EXPECT_EQ(c.msg, "exported");
+    EXPECT_NE(conns[1].rowcount_set, 30);
+    conns[1].is_mssyb = false;
+}
+
+TEST_F(exec_db, user_parameters_are_substituted_before_the_parse) {
+    make_rows("t1", 3);
+    parms_on = true;
+    user_parms = {{}, {"id", "", "2", false, ""}, {"idx", "", "3", false, ""}};
+    user_parm_count = 2;
+    EXPECT_EQ(select_rows("select id from t1 where id in ($id, $idx)"), (rows_t{{"2"}, {"3"}}));
+}
+
+}  // namespace
+}  // namespace vyx::test
