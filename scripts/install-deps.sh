@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev libqscintilla2-qt6-dev
   unixodbc unixodbc-dev libsqliteodbc odbc-postgresql
   libxlsxwriter-dev libzip-dev libexpat1-dev
-  xvfb xauth breeze-icon-theme
+  xvfb xauth breeze-icon-theme libqt6svg6
 )
 
 missing=()

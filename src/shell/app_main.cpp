@@ -10,8 +10,9 @@ namespace vyx {
 std::string startup_error_message(const std::string& error_text) {
     std::string msg = "Error initialising VYX.\r\n" + error_text;
     if (msg.find("XPNetMenu") != std::string::npos)
-        msg += "\r\n\r\nThis problem is caused by VYX not being installed correctly. "
-               "Please run file ocx_register_v8.bat to correct this problem.";
+        msg +=
+            "\r\n\r\nThis problem is caused by VYX not being installed correctly. "
+            "Please run file ocx_register_v8.bat to correct this problem.";
     return msg;
 }
 

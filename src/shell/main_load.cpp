@@ -3,18 +3,22 @@
 #include "catalog/services.h"
 #include "compare/services.h"
 #include "connect/services.h"
+#include "core/date_time.h"
 #include "core/dirs.h"
 #include "core/fixed_options.h"
 #include "core/option_groups.h"
 #include "core/options.h"
+#include "core/settings.h"
 #include "core/startup.h"
 #include "core/state.h"
+#include "core/text_basics.h"
 #include "exec/services.h"
 #include "loader/services.h"
 #include "odbc/services.h"
 #include "output/services.h"
 #include "platform/system.h"
 #include "qbuilder/services.h"
+#include "shell/shell_state.h"
 #include "sqltext/services.h"
 
 namespace vyx {
@@ -27,8 +31,19 @@ void install_engine_services() {
     install_loader_services();
     install_compare_services();
     install_sqltext_services();
-    install_catalog_services();
     install_exec_services();
+    install_catalog_services();
+    install_shell_services();
+}
+
+void install_shell_services() {
+    register_state_reset(reset_shell_state);
+}
+
+bool is_data_file_arg(const std::string& arg) {
+    if (arg.size() < 4) return false;
+    const std::string ending = to_lower(arg.substr(arg.size() - 4));
+    return ending == ".xls" || ending == ".mdb" || ending == ".dbf" || ending == ".csv";
 }
 
 void read_command_line(const std::vector<std::string>& args) {
@@ -37,26 +52,53 @@ void read_command_line(const std::vector<std::string>& args) {
     batch_append_word.clear();
     startup_data_file.clear();
     if (args.empty()) return;
+    if (is_data_file_arg(args[0])) {
+        startup_data_file = args[0];
+        return;
+    }
     batch_script_file = args[0];
     if (args.size() > 1) batch_log_file = args[1];
     if (args.size() > 2) batch_append_word = args[2];
+    batch_mode = true;
 }
 
-void main_load_settings(const std::vector<std::string>& args) {
+void load_shared_state() {
     init_globals();
     batch_mode = false;
     split_items.assign(1001, std::string());
-    read_command_line(args);
-    os_user = platform::os_user_name();
+}
+
+void load_signon_values() {
     appdata_dir = get_appdata_dir();
+    os_user = platform::os_user_name();
+    signon_uid = Get_Setting(app_name, "Signon", "Uid", os_user);
+    signon_dbs = Get_Setting(app_name, "Signon", "Dbs", "");
+    signon_pwd.clear();
+    const local_date today = to_local_date(now());
+    Save_Setting(
+        app_name, "Settings", "LastDate",
+        zero_pad(today.year, 4) + "-" + zero_pad(today.month, 2) + "-" + zero_pad(today.day, 2));
     default_option_string = build_default_option_string();
+}
+
+void load_option_groups() {
     get_options_editing();
     get_lob_options();
     get_options();
     get_load_options();
     load_hist_options();
+    variable_row_height = false;
     init();
+}
+
+void main_load_settings(const std::vector<std::string>& args) {
+    load_shared_state();
+    read_command_line(args);
+    load_signon_values();
+    load_option_groups();
     get_export_options();
+    start_time = now();
+    mdimax = Get_Setting(app_name, "Screen Positions", "mdimax", "Y") == "Y";
     fixed_options(nullptr);
 }
 

@@ -1,24 +1,33 @@
 #include "shell/qt_host.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QStatusBar>
 
+#include <map>
+
 #include "platform/qt_text.h"
+#include "shell/dbaregserv.h"
+#include "shell/forms.h"
 
 namespace vyx {
 namespace {
 
 QMessageBox::StandardButtons to_buttons(msg_buttons b) {
     switch (b) {
-        case msg_buttons::ok: return QMessageBox::Ok;
-        case msg_buttons::ok_cancel: return QMessageBox::Ok | QMessageBox::Cancel;
-        case msg_buttons::yes_no: return QMessageBox::Yes | QMessageBox::No;
+        case msg_buttons::ok:
+            return QMessageBox::Ok;
+        case msg_buttons::ok_cancel:
+            return QMessageBox::Ok | QMessageBox::Cancel;
+        case msg_buttons::yes_no:
+            return QMessageBox::Yes | QMessageBox::No;
         case msg_buttons::yes_no_cancel:
             return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-        case msg_buttons::retry_cancel: return QMessageBox::Retry | QMessageBox::Cancel;
+        case msg_buttons::retry_cancel:
+            return QMessageBox::Retry | QMessageBox::Cancel;
         case msg_buttons::abort_retry_ignore:
             return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
     }
@@ -27,24 +36,55 @@ QMessageBox::StandardButtons to_buttons(msg_buttons b) {
 
 QMessageBox::Icon to_icon(msg_icon i) {
     switch (i) {
-        case msg_icon::none: return QMessageBox::NoIcon;
-        case msg_icon::information: return QMessageBox::Information;
-        case msg_icon::warning: return QMessageBox::Warning;
-        case msg_icon::error: return QMessageBox::Critical;
-        case msg_icon::question: return QMessageBox::Question;
+        case msg_icon::none:
+            return QMessageBox::NoIcon;
+        case msg_icon::information:
+            return QMessageBox::Information;
+        case msg_icon::warning:
+            return QMessageBox::Warning;
+        case msg_icon::error:
+            return QMessageBox::Critical;
+        case msg_icon::question:
+            return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
 }
 
+std::map<std::string, std::function<void()>>& windows() {
+    static std::map<std::string, std::function<void()>> map;
+    return map;
+}
+
+// "Caption|*.a;*.b|Caption|*.c" as Qt's "Caption (*.a *.b);;Caption (*.c)".
+QString qt_filter(const std::string& filter) {
+    QStringList parts = to_q(filter).split('|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(';', ' ');
+        QString caption = parts[i];
+        if (!caption.contains('(')) caption += " (" + patterns + ")";
+        out << caption;
+    }
+    return out.join(";;");
+}
+
 msg_answer from_button(int b) {
     switch (b) {
-        case QMessageBox::Cancel: return msg_answer::cancel;
-        case QMessageBox::Yes: return msg_answer::yes;
-        case QMessageBox::No: return msg_answer::no;
-        case QMessageBox::Retry: return msg_answer::retry;
-        case QMessageBox::Abort: return msg_answer::abort;
-        case QMessageBox::Ignore: return msg_answer::ignore;
-        default: return msg_answer::ok;
+        case QMessageBox::Cancel:
+            return msg_answer::cancel;
+        case QMessageBox::Yes:
+            return msg_answer::yes;
+        case QMessageBox::No:
+            return msg_answer::no;
+        case QMessageBox::Retry:
+            return msg_answer::retry;
+        case QMessageBox::Abort:
+            return msg_answer::abort;
+        case QMessageBox::Ignore:
+            return msg_answer::ignore;
+        default:
+            return msg_answer::ok;
     }
 }
 
@@ -52,7 +92,7 @@ msg_answer from_button(int b) {
 
 msg_answer qt_host::show_msgbox(const msg_request& request) {
     QMessageBox box(to_icon(request.icon), to_q(request.title.empty() ? "VYX" : request.title),
-                    to_q(request.text), to_buttons(request.buttons), parent_);
+                    to_q(request.text).replace("\r\n", "\n"), to_buttons(request.buttons), parent_);
     return from_button(box.exec());
 }
 
@@ -69,7 +109,55 @@ void qt_host::set_status(const std::string& text) {
     if (auto* mw = qobject_cast<QMainWindow*>(parent_)) mw->statusBar()->showMessage(to_q(text));
 }
 
-void qt_host::pump_events() { QCoreApplication::processEvents(); }
+void qt_host::pump_events() {
+    QCoreApplication::processEvents();
+}
+
+bool qt_host::show_window(const std::string& name) {
+    return open_window(name);
+}
+
+std::optional<file_dialog_answer> qt_host::choose_file(const file_dialog_request& request) {
+    const QString filter = qt_filter(request.filter);
+    const QStringList filters = filter.split(";;");
+    QString selected = request.filter_index >= 1 && request.filter_index <= filters.size()
+                           ? filters[request.filter_index - 1]
+                           : QString();
+    QWidget* owner = parent_ ? parent_ : main_form();
+    const QString path =
+        request.save
+            ? QFileDialog::getSaveFileName(owner, to_q(request.title), to_q(request.file_name),
+                                           filter, &selected, QFileDialog::DontConfirmOverwrite)
+            : QFileDialog::getOpenFileName(owner, to_q(request.title), to_q(request.file_name),
+                                           filter, &selected);
+    if (path.isEmpty()) return std::nullopt;
+    file_dialog_answer a;
+    a.path = from_q(path);
+    a.filter_index = std::max(1, static_cast<int>(filters.indexOf(selected)) + 1);
+    return a;
+}
+
+void register_window(const std::string& name, std::function<void()> show) {
+    windows()[name] = std::move(show);
+}
+
+bool has_window(const std::string& name) {
+    return windows().count(name) != 0;
+}
+
+bool open_window(const std::string& name) {
+    auto it = windows().find(name);
+    if (it == windows().end()) return false;
+    it->second();
+    return true;
+}
+
+void register_shell_windows() {
+    register_window("dbaregserv", [] {
+        dbaregserv dlg(main_form());
+        dlg.exec();
+    });
+}
 
 void qt_host::restore_cursor() {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();

@@ -1,56 +1,112 @@
+// Starting and ending the interactive program: the start-up error, the
+// first start on a fresh machine, the exit question, window places.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QMdiArea>
+#include <QTest>
 #include <stdexcept>
 
+#include "core/conn_table.h"
+#include "core/dirs.h"
 #include "core/host.h"
 #include "core/options.h"
+#include "core/recent_conns.h"
+#include "core/settings.h"
+#include "odbc/odbc_state.h"
 #include "shell/app_main.h"
 #include "shell/dbamdi.h"
-#include "support/test_env.h"
+#include "shell/forms.h"
+#include "shell/shell_state.h"
+#include "shell/version_check.h"
+#include "ui_fixture.h"
 
 namespace vyx {
 namespace {
 
-class startup_ui : public test::settings_test {};
+class startup_ui : public test::shell_ui_test {
+  protected:
+    // A main window through its full load.
+    std::unique_ptr<dbamdi> load() {
+        auto w = std::make_unique<dbamdi>();
+        w->MDIForm_Load({});
+        return w;
+    }
+};
 
 TEST_F(startup_ui, a_failing_load_shows_the_start_up_error) {
-    test_host h;
-    scoped_host installed(h);
     EXPECT_EQ(app_main([]() -> QWidget* { throw std::runtime_error("Out of memory"); }), nullptr);
-    EXPECT_EQ(app_main([]() -> QWidget* { throw std::runtime_error("Class XPNetMenu not registered"); }),
-              nullptr);
-    ASSERT_EQ(h.messages().size(), 2u);
-    EXPECT_EQ(h.messages()[0], "Error initialising VYX.\r\nOut of memory");
-    EXPECT_EQ(h.messages()[1],
+    EXPECT_EQ(
+        app_main([]() -> QWidget* { throw std::runtime_error("Class XPNetMenu not registered"); }),
+        nullptr);
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_EQ(messages()[0], "Error initialising VYX.\r\nOut of memory");
+    EXPECT_EQ(messages()[1],
               "Error initialising VYX.\r\nClass XPNetMenu not registered\r\n\r\n"
               "This problem is caused by VYX not being installed correctly. "
               "Please run file ocx_register_v8.bat to correct this problem.");
 }
 
-TEST_F(startup_ui, the_main_window_loads_its_settings_and_shows) {
-    test_host h;
-    scoped_host installed(h);
-    dbamdi* mdi = nullptr;
-    QWidget* w = app_main([&]() -> QWidget* {
-        mdi = new dbamdi();
-        mdi->MDIForm_Load({});
-        return mdi;
-    });
-    ASSERT_NE(w, nullptr);
+TEST_F(startup_ui, the_first_start_signs_on_to_the_demo_database) {
+    register_cancel_component();
+    auto w = load();
+    EXPECT_TRUE(messages().empty()) << messages().front();
     EXPECT_TRUE(w->isVisible());
-    EXPECT_TRUE(w->windowTitle().startsWith("Welcome to VYX v"));
     EXPECT_EQ(max_rows, 50);
-    EXPECT_TRUE(h.messages().empty());
-    delete w;
+    EXPECT_EQ(conns[1].conn_name, "VYXDemo");
+    EXPECT_EQ(w->windowTitle(), "VYXDemo");
+    EXPECT_TRUE(cancel_task_started);
+    EXPECT_EQ(Get_Setting(app_name, "Signon", "Version", ""), current_version());
+    ASSERT_GE(recent_conns.size(), 2u);
+    EXPECT_TRUE(recent_conns[1].auto_connect);
+    w->close();
+    EXPECT_FALSE(cancel_task_started);
+    EXPECT_EQ(henv, nullptr);
+    EXPECT_TRUE(conns[1].conn_name.empty());
+}
+
+TEST_F(startup_ui, without_an_automatic_connection_the_sign_on_window_asks) {
+    Save_Setting(app_name, "Signon", "Version", current_version());
+    Save_Setting(app_name, "Options", "ShowCancel", "N");
+    std::string title;
+    on_next_modal([&title](QWidget* modal) { title = modal->windowTitle().toStdString(); });
+    auto w = load();
+    EXPECT_EQ(title.rfind("Database Signon", 0), 0u);
+    EXPECT_EQ(w->windowTitle().toStdString(), "Welcome to " + get_version_text());
+    EXPECT_EQ(conn_count, 0);
+}
+
+TEST_F(startup_ui, closing_with_open_connections_asks_first) {
+    register_cancel_component();
+    auto w = load();
+    ASSERT_EQ(conns[1].conn_name, "VYXDemo");
+    prompt_on_exit = true;
+    host_.answers.push_back(msg_answer::no);
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(messages().back(), "Do you want to close all connections and exit VYX?");
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(conns[1].conn_name.empty());
+    exit_confirmed = true;
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(messages().size(), 1u);
+}
+
+TEST_F(startup_ui, the_main_window_reopens_where_it_was_left) {
+    Save_Setting(app_name, "Options", "ShowCancel", "N");
+    register_cancel_component();
+    QRect was;
+    {
+        auto w = load();
+        w->showNormal();
+        w->setGeometry(130, 90, 900, 640);
+        QApplication::processEvents();
+        was = w->geometry();
+        w->close();
+    }
+    EXPECT_NE(Get_Setting(app_name, "Screen Positions", "sqlcontwidth", ""), "");
+    auto again = load();
+    EXPECT_EQ(again->size(), was.size());
 }
 
 }  // namespace
 }  // namespace vyx
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -1,0 +1,192 @@
+// Finding and reusing the work windows, and the main window's caption.
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <map>
+
+#include "core/conn_table.h"
+#include "core/dirs.h"
+#include "core/errors.h"
+#include "core/options.h"
+#include "core/utf8.h"
+#include "platform/qt_text.h"
+#include "shell/dbamdi.h"
+#include "shell/form_kinds.h"
+#include "shell/forms.h"
+#include "shell/sm_toolbar.h"
+
+namespace vyx {
+namespace {
+
+std::map<std::string, form_factory>& factories() {
+    static std::map<std::string, form_factory> map;
+    return map;
+}
+
+// A loaded SQL or Query Builder window to reuse: the last one of the name
+// (returned at once when it has no linked Data Display window or the link
+// option is off), or null.
+QWidget* reusable_editor_form(const std::string& name,
+                              const std::function<QWidget*(QWidget*)>& linked_data) {
+    QWidget* result = nullptr;
+    for (QWidget* f : loaded_forms()) {
+        if (form_name(f) != name) continue;
+        result = f;
+        if (!link_sql_data || !linked_data(f)) return f;
+    }
+    return result;
+}
+
+}  // namespace
+
+void set_form_factory(const std::string& form_name, form_factory factory) {
+    factories()[form_name] = std::move(factory);
+}
+
+form_factory get_form_factory(const std::string& form_name) {
+    auto it = factories().find(form_name);
+    return it == factories().end() ? form_factory() : it->second;
+}
+
+QMdiSubWindow* dbamdi::add_child(QWidget* form) {
+    QMdiSubWindow* sub = mdi_->addSubWindow(form);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(form->windowIcon());
+    return sub;
+}
+
+QWidget* dbamdi::getform(bool getnew, const std::string& shortname, const std::string& /*longname*/,
+                         const std::string& button_caption) {
+    QWidget* result = nullptr;
+    try {
+        sm_tool* button = nullptr;
+        if (!getnew) {
+            for (QWidget* f : loaded_forms()) {
+                if (form_name(f) != "dbadata") continue;
+                auto* d = dynamic_cast<data_form_state*>(f);
+                if (!d || d->upd_mode() || d->dbadata_locked() || d->dbarow_window_open()) continue;
+                if (link_sql_data && (d->dbadata_dbasql() || d->dbadata_dbagui())) continue;
+                result = f;
+                break;
+            }
+            if (result) {
+                button = button_of(result);
+                if (!button) return result;
+            }
+        }
+        if (!result) {
+            form_factory make = get_form_factory("dbadata");
+            if (!make) throw std::runtime_error("no Data Display window is available");
+            result = make();
+            if (!result) return nullptr;
+            add_button(form_handle(result), "table", "Query", "Q", "", result);
+            button = button_of(result);
+        }
+        if (button) {
+            button->set_caption(left_chars(button_caption, static_cast<size_t>(caption_len)));
+            button->set_tooltip(shortname);
+            set_caption_length(button);
+            check_toolbar_size();
+        }
+    } catch (const std::exception& e) {
+        report_error("getform", e);
+    }
+    return result;
+}
+
+QWidget* dbamdi::getsqlform(bool getnew, bool cancreatenew) {
+    QWidget* result = nullptr;
+    if (!getnew && !new_sql_window)
+        result = reusable_editor_form("dbasql", [](QWidget* f) -> QWidget* {
+            auto* s = dynamic_cast<sql_form_state*>(f);
+            return s ? s->dbasql_dbadata() : nullptr;
+        });
+    if (!cancreatenew) return result;
+    if (result && (!link_sql_data || !dynamic_cast<sql_form_state*>(result)->dbasql_dbadata()))
+        return result;
+    int number = 0;
+    for (QWidget* f : loaded_forms())
+        if (auto* s = dynamic_cast<sql_form_state*>(f); s && form_name(f) == "dbasql")
+            number = std::max(number, s->dbasql_num);
+    form_factory make = get_form_factory("dbasql");
+    if (!make) return nullptr;
+    QWidget* fresh = make();
+    if (auto* s = dynamic_cast<sql_form_state*>(fresh)) s->dbasql_num = number + 1;
+    return fresh;
+}
+
+QWidget* dbamdi::getguiform(bool getnew, bool cancreatenew) {
+    QWidget* result = nullptr;
+    if (!getnew && !new_qb_window)
+        result = reusable_editor_form("dbagui", [](QWidget* f) -> QWidget* {
+            auto* g = dynamic_cast<gui_form_state*>(f);
+            return g ? g->dbadata_form() : nullptr;
+        });
+    if (!cancreatenew) return result;
+    if (result && (!link_sql_data || !dynamic_cast<gui_form_state*>(result)->dbadata_form()))
+        return result;
+    form_factory make = get_form_factory("dbagui");
+    return make ? make() : nullptr;
+}
+
+QWidget* dbamdi::getform_with_name(const std::string& name) {
+    return first_form(name);
+}
+
+void dbamdi::closefindform() {
+    if (QWidget* f = first_form("dbafind")) unload_form(f);
+}
+
+std::string dbamdi::get_admin_windows() {
+    std::string out;
+    for (QWidget* f : loaded_forms()) {
+        if (form_name(f).compare(0, 3, "adm") != 0) continue;
+        if (!out.empty()) out += "\r\n";
+        out += from_q(f->windowTitle());
+    }
+    return out;
+}
+
+void dbamdi::set_caption(int dbnum) {
+    if (tb_->count() == 0)
+        setWindowTitle(to_q("Welcome to " + get_version_text()));
+    else if (dbnum != 0 && valid_dbnum(dbnum) &&
+             !conns[static_cast<size_t>(dbnum)].conn_name.empty())
+        setWindowTitle(to_q(conns[static_cast<size_t>(dbnum)].conn_name));
+    else
+        setWindowTitle("VYX");
+}
+
+void dbamdi::set_dbexplorer_font() {
+    for (QWidget* f : loaded_forms()) {
+        if (form_name(f) != "dbatab") continue;
+        try {
+            if (auto* e = dynamic_cast<explorer_form_state*>(f)) e->setfont();
+        } catch (const std::exception& e) {
+            trace_error("set_dbexplorer_font", e.what());
+        }
+    }
+}
+
+void dbamdi::show_oracle_dbms(int dbnum) {
+    try {
+        QWidget* window = nullptr;
+        for (QWidget* f : loaded_forms())
+            if (auto* o = dynamic_cast<oraout_form_state*>(f);
+                o && form_name(f) == "dbaoraout" && o->dbnum() == dbnum)
+                window = f;
+        if (!window) {
+            form_factory make = get_form_factory("dbaoraout");
+            if (!make) throw std::runtime_error("no DBMS Output window is available");
+            window = make();
+            if (auto* o = dynamic_cast<oraout_form_state*>(window)) o->setvars(dbnum);
+        }
+        if (!window) return;
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) sub->show();
+        window->show();
+        window->setFocus();
+    } catch (const std::exception& e) {
+        report_error("show_oracle_dbms", e);
+    }
+}
+
+}  // namespace vyx

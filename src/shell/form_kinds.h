@@ -1,0 +1,81 @@
+#pragma once
+// What the main window reads of the work windows, by kind. A work window
+// derives from QWidget and from the interface of its kind; the main window
+// finds it among the loaded windows by its form name and reads it through
+// the interface. Windows of a kind are made through the factory the kind's
+// owner installs (set_form_factory).
+//
+// UI thread only.
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace vyx {
+
+// Every window with a button on the window bar.
+class bar_window {
+  public:
+    virtual ~bar_window() = default;
+    // The key of its window-bar button (set by add_button).
+    std::string sbutt;
+};
+
+// Data Display window ("dbadata").
+class data_form_state : public bar_window {
+  public:
+    virtual bool dbadata_locked() const = 0;
+    virtual bool upd_mode() const = 0;
+    virtual bool dbarow_window_open() const = 0;
+    // The SQL or Query Builder window that owns it when linked, else null.
+    virtual QWidget* dbadata_dbasql() const = 0;
+    virtual QWidget* dbadata_dbagui() const = 0;
+};
+
+// SQL window ("dbasql").
+class sql_form_state : public bar_window {
+  public:
+    // The number shown in its caption; set before the window is loaded.
+    int dbasql_num = 0;
+    // Its linked Data Display window, or null.
+    virtual QWidget* dbasql_dbadata() const = 0;
+};
+
+// Query Builder ("dbagui").
+class gui_form_state : public bar_window {
+  public:
+    virtual QWidget* dbadata_form() const = 0;
+};
+
+// Server-output window ("dbaoraout").
+class oraout_form_state : public bar_window {
+  public:
+    virtual int dbnum() const = 0;
+    // Sets the window up for a connection and loads it.
+    virtual void setvars(int dbnum) = 0;
+};
+
+// Database Explorer ("dbatab").
+class explorer_form_state : public bar_window {
+  public:
+    // Applies the explorer font options to its trees and grids.
+    virtual void setfont() = 0;
+};
+
+// Windows that show the list of open connections ("dbasql", "admmon"):
+// told when that list changed.
+class dbs_list_form {
+  public:
+    virtual ~dbs_list_form() = default;
+    virtual void dbs_list_changed() = 0;
+};
+
+// Makes a new window of a kind ("dbadata", "dbasql", "dbagui",
+// "dbaoraout"). A Data Display window comes back loaded; the others are
+// loaded by their caller.
+using form_factory = std::function<QWidget*()>;
+void set_form_factory(const std::string& form_name, form_factory factory);
+// The installed factory, or an empty one.
+form_factory get_form_factory(const std::string& form_name);
+
+}  // namespace vyx

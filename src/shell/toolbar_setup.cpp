@@ -1,0 +1,87 @@
+#include "shell/toolbar_setup.h"
+
+#include <exception>
+
+#include "core/errors.h"
+#include "core/state.h"
+#include "shell/dbatoolbar.h"
+#include "shell/image_store.h"
+#include "shell/sm_toolbar.h"
+#include "shell/toolbar_lists.h"
+
+namespace vyx {
+
+void setup_toolbar_sm(sm_toolbar& tb, const std::string& toolbar_id, const std::string& list,
+                      std::int16_t caption_mode) {
+    try {
+        tb.clear_tools();
+        int position = 0;
+        for (const std::string& entry : split_button_list(list)) {
+            const toolbar_item item = toolbar_parse_item(entry);
+            if (!item.add) continue;
+            button_setup_sm(tb, toolbar_id, ++position, item.key, item.kind, caption_mode,
+                            item.visible);
+        }
+        tb.set_height_twips(caption_mode == caption_text_below ? 700 : 400);
+    } catch (const std::exception& e) {
+        report_error("setup_toolbar_sm", e);
+    }
+}
+
+void button_setup_sm(sm_toolbar& tb, const std::string& toolbar_id, int position,
+                     const std::string& key, const std::string& kind, std::int16_t caption_mode,
+                     bool visible) {
+    std::string caption;
+    try {
+        const int type = tool_type_code(kind, caption_mode);
+        if (key.empty()) {
+            tb.add_tool(position, "", "", type, "");
+            return;
+        }
+        std::string tooltip;
+        toolbar_info(toolbar_id, key, tooltip, caption);
+        std::string picture = key;
+        if (caption_mode == caption_images_only) caption.clear();
+        if (caption_mode == caption_text_only || kind == "c") picture.clear();
+        sm_tool* t = tb.tool(key);
+        if (!t) t = tb.add_tool(position, key, "", type, picture);
+        t->value = QString::fromStdString(key);
+        t->set_caption(caption);
+        t->set_visible(visible ? 1 : 0);
+        t->set_tooltip(tooltip);
+    } catch (const std::exception& e) {
+        if (debug_on) write_debug("button_setup_sm", key, caption, e.what());
+    }
+}
+
+void toolbar_show_button(sm_toolbar& tb, const std::string& key, bool visible) {
+    sm_tool* t = tb.tool(key);
+    if (!t) return;
+    t->set_visible(visible ? 1 : 0);
+    if (sm_tool* next = tb.tool(tb.position_of(t) + 1); next && next->type() == tool_separator)
+        next->set_visible(visible ? 1 : 0);
+}
+
+void toolbar_set_image(sm_tool& tool, const std::string& key) {
+    tool.set_picture(su().has(key) ? key : "");
+}
+
+bool toolbar_customize(std::string& list, std::int16_t& caption_mode,
+                       const std::string& default_list, const std::string& toolbar_id,
+                       std::int16_t default_caption_mode) {
+    dbatoolbar& dlg = dbatoolbar::instance();
+    dlg.toollist = list;
+    dlg.ShowCaptions = caption_mode;
+    dlg.default_toollist = default_list;
+    dlg.default_showcaption = default_caption_mode;
+    dlg.toolbar_id = toolbar_id;
+    dlg.changed_style_option = false;
+    dlg.show_modal();
+    if (dlg.toollist == list && dlg.ShowCaptions == caption_mode && !dlg.changed_style_option)
+        return false;
+    list = dlg.toollist;
+    caption_mode = dlg.ShowCaptions;
+    return true;
+}
+
+}  // namespace vyx

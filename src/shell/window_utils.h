@@ -1,0 +1,71 @@
+#pragma once
+// Shared window utilities: copies to the clipboard with a status message,
+// copying grid cells, the common viewer for long texts and files, help
+// topics and the maker's pages.
+//
+// UI thread only.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace vyx {
+
+class status_text;
+namespace platform {
+class grid_model;
+}
+
+// Puts the text on the clipboard and says so: "Nothing copied" for an empty
+// text, else "N bytes copied to clipboard". status may be null.
+void clipboard_copy_msg(const std::string& text, status_text* status);
+// Shows the length of the clipboard's text: "N bytes copied".
+void clipboard_show_len(status_text* status);
+
+// Copies the selected cells: one cell directly ("One cell copied to the
+// clipboard"), several through the Copy Options dialog (its opener), whole
+// columns selected by their headings from row 1.
+void grid_copy_cells(platform::grid_model& grid, status_text* status, QWidget* owner, bool trim,
+                     bool copy_graphics);
+// The Copy Options dialog: copies the shared copy_grid's selected cells and
+// leaves copy_status. Installed by its owner; while none is installed the
+// selected cells are copied tab-separated.
+void set_copy_options_dialog(
+    std::function<void(platform::grid_model& grid, QWidget* owner, bool trim, bool graphics)> dlg);
+
+// What the message and value viewer is asked to show.
+struct viewer_request {
+    std::string text;  // line ends made CR LF, NULs made "^"
+    std::string caption;
+    bool wrap = true, can_save = false, label_mode = false, show_length = false;
+    platform::grid_model* source_grid = nullptr;
+    bool can_copy_sql = false;
+    int dbnum = 0;
+    bool fixed_pitch = false;
+    int width = 0;  // twips; 0 keeps the viewer's width
+};
+// The viewer window, installed by its owner; while none is installed a
+// plain text window shows the text.
+void set_msgbox_viewer(std::function<void(const viewer_request&)> viewer);
+
+// Shows a text in the common viewer, modally. The caller's text gets CR LF
+// line ends; a text holding NUL characters is announced first.
+void show_msgbox(std::string& text, QWidget* owner = nullptr, const std::string& caption = "",
+                 bool wrap = true, bool can_save = false, bool label_mode = false,
+                 bool show_length = false, platform::grid_model* source_grid = nullptr,
+                 bool can_copy_sql = false, int dbnum = 0, bool fixed_pitch = false, int width = 0);
+// Shows a file's first 100000 bytes in the viewer; nothing for a missing file.
+void show_file(const std::string& path, QWidget* owner, bool fixed_pitch);
+
+// Opens the help at a topic over a window (hwnd 0: the main window, written
+// back); "Unable to find Help File " and the path when it is missing.
+void show_help(std::int32_t topic, std::int32_t& hwnd);
+// Opens the maker's pages: "H" home, "F" forum, "U" updates, else a mail to
+// the maker. "Couldn't start browser" when that fails.
+void go_home(std::int32_t hwnd, const std::string& page_code);
+
+// The address each page code opens.
+std::string home_address(const std::string& page_code);
+
+}  // namespace vyx

@@ -1,0 +1,147 @@
+// The small windows of the main window: password utility, selective tile
+// and close, About, rename, component registration, new data source.
+#include <gtest/gtest.h>
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cstdlib>
+
+#include "cancel/cancel_component.h"
+#include "connect/password_crypt.h"
+#include "core/components.h"
+#include "shell/dbaabout.h"
+#include "shell/dbadbsnew.h"
+#include "shell/dbap.h"
+#include "shell/dbaregserv.h"
+#include "shell/dbarename.h"
+#include "shell/dbawin.h"
+#include "shell/forms.h"
+#include "shell/shell_state.h"
+#include "ui_fixture.h"
+
+namespace vyx {
+namespace {
+
+class dialogs_ui : public test::shell_ui_test {};
+
+QWidget* frame(QWidget* w) {
+    return w->parentWidget();
+}
+
+TEST_F(dialogs_ui, the_password_utility_never_shows_passwords_in_clear) {
+    dbap dlg;
+    EXPECT_EQ(dlg.txtpass->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(dlg.txtdec->echoMode(), QLineEdit::Password);
+    dlg.txtpass->setText("tiger");
+    const std::string anyone = dlg.txtepass->text().toStdString();
+    EXPECT_EQ(anyone.substr(0, 1), "$");
+    EXPECT_EQ(dlg.txtdec->text(), "tiger");
+    EXPECT_EQ(dlg.lblmatch->text(), "Matches the password");
+    dlg.optwho->button(2)->click();
+    const std::string mine = dlg.txtepass->text().toStdString();
+    EXPECT_EQ(mine.substr(0, 1), "#");
+    EXPECT_EQ(decrypt_password(mine).value_or(""), "tiger");
+    EXPECT_EQ(dlg.lblmatch->text(), "Matches the password");
+}
+
+TEST_F(dialogs_ui, selective_close_closes_the_picked_windows) {
+    test::stub_data* data = open_data();
+    test::stub_sql* sql = open_sql(1);
+    QWidget* tab = open_window("dbatab", "T", "T", "dbs");
+    {
+        dbawin dlg(&mdi());
+        dlg.f = tab;
+        dlg.Mode = "close";
+        dlg.load();
+        EXPECT_EQ(dlg.windowTitle(), "Close Selected Windows");
+        ASSERT_EQ(dlg.lstwin->count(), 3);
+        EXPECT_EQ(dlg.lstwin->selectedItems().size(), 1);
+        dlg.comall(1);
+        dlg.comok();
+    }
+    // Nothing picked: nothing closes, the SQL window is minimised.
+    EXPECT_TRUE(is_loaded(data));
+    EXPECT_TRUE(frame(sql)->isMinimized());
+    {
+        dbawin dlg(&mdi());
+        dlg.Mode = "close";
+        dlg.load();
+        dlg.comalld(2);
+        dlg.comok();
+    }
+    EXPECT_FALSE(is_loaded(data));
+    EXPECT_TRUE(is_loaded(tab));
+}
+
+TEST_F(dialogs_ui, selective_tile_restores_the_picked_windows) {
+    test::stub_data* data = open_data();
+    test::stub_sql* sql = open_sql(1);
+    dbawin dlg(&mdi());
+    dlg.Mode = "tile";
+    dlg.load();
+    EXPECT_EQ(dlg.windowTitle(), "Tile Selected Windows");
+    EXPECT_EQ(dlg.tile_arrangement, 1);
+    dlg.comalld(1);
+    dlg.comok();
+    EXPECT_TRUE(frame(data)->isMinimized());
+    EXPECT_FALSE(frame(sql)->isMinimized());
+}
+
+TEST_F(dialogs_ui, about_says_when_no_system_information_program_is_found) {
+    const std::string path = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", "", 1);
+    dbaabout dlg;
+    EXPECT_EQ(dlg.windowTitle(), "About VYX");
+    EXPECT_FALSE(dlg.lblfile->text().isEmpty());
+    dlg.StartSysInfo();
+    setenv("PATH", path.c_str(), 1);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0], "System Information Is Unavailable At This Time");
+}
+
+TEST_F(dialogs_ui, rename_needs_a_new_name) {
+    rename_text = "Query";
+    dbarename dlg;
+    EXPECT_EQ(dlg.txtold->text(), "Query");
+    EXPECT_TRUE(dlg.txtold->isReadOnly());
+    dlg.txtnew->clear();
+    EXPECT_FALSE(dlg.comok->isEnabled());
+    dlg.txtnew->setText("Orders");
+    dlg.comok->click();
+    EXPECT_EQ(rename_text, "Orders");
+}
+
+TEST_F(dialogs_ui, component_info_reads_the_components_files) {
+    dbaregserv dlg;
+    ASSERT_EQ(dlg.txtfile.size(), 1u);
+    EXPECT_EQ(dlg.info_text(0),
+              "LOCAL_MACHINE\r\nClass VYXCancel.DBCancel is not registered\r\n\r\n"
+              "CURRENT_USER\r\nClass VYXCancel.DBCancel is not registered");
+    register_cancel_component();
+    const std::string info = dlg.info_text(0);
+    EXPECT_NE(info.find("CURRENT_USER\r\nClass Name=VYXCancel.DBCancel\r\n"), std::string::npos);
+    EXPECT_NE(info.find("File Name=" + std::string(VYX_CANCEL_LIBRARY)), std::string::npos);
+    dlg.txtfile[0]->setText("/no/such/libx.so");
+    dlg.comreg(0, 0);
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(messages().back(), "File /no/such/libx.so does not exist");
+}
+
+TEST_F(dialogs_ui, a_new_data_source_needs_a_driver) {
+    dbadbsnew dlg;
+    EXPECT_GE(dlg.lstdriver->count(), 1);
+    EXPECT_TRUE(dlg.opt_user->isChecked());
+    dlg.show();
+    dlg.comok();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0], "Select a Driver");
+    EXPECT_TRUE(dlg.isVisible());
+}
+
+}  // namespace
+}  // namespace vyx

@@ -1,0 +1,186 @@
+// The main window's work windows: lookup and reuse, SQL window numbers,
+// the window bar's buttons, and the end of the program when the last
+// window closes.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTest>
+
+#include "core/conn_table.h"
+#include "core/options.h"
+#include "core/settings.h"
+#include "odbc/odbc_state.h"
+#include "shell/forms.h"
+#include "shell/shell_state.h"
+#include "shell/sm_toolbar.h"
+#include "ui_fixture.h"
+
+namespace vyx {
+namespace {
+
+using test::stub_data;
+using test::stub_sql;
+
+class mdi_windows : public test::shell_ui_test {
+  protected:
+    std::vector<std::string> bar_keys() {
+        std::vector<std::string> keys;
+        for (int i = 1; i <= mdi().tb()->count(); ++i) keys.push_back(mdi().tb()->tool(i)->key());
+        return keys;
+    }
+    std::string key_of(QWidget* w, const std::string& letter) {
+        return letter + std::to_string(form_handle(w));
+    }
+};
+
+TEST_F(mdi_windows, an_idle_data_window_is_reused_and_relabelled) {
+    stub_data* first = open_data("one");
+    stub_data* second = open_data("two");
+    caption_len = 15;
+    QWidget* got = mdi().getform(false, "select * from orders", "", "orders and more of them");
+    EXPECT_EQ(got, first);
+    sm_tool* b = mdi().button_of(first);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->caption(), "orders and more");
+    EXPECT_EQ(b->tooltip(), "select * from orders");
+    EXPECT_EQ(mdi().button_of(second)->caption(), "two");
+}
+
+TEST_F(mdi_windows, busy_or_owned_data_windows_are_not_reused) {
+    stub_data* w = open_data();
+    for (int busy = 0; busy < 3; ++busy) {
+        w->editing = busy == 0;
+        w->locked = busy == 1;
+        w->row_open = busy == 2;
+        const int before = mdi().tb()->count();
+        QWidget* got = mdi().getform(false, "t", "", "t");
+        EXPECT_NE(got, w);
+        EXPECT_EQ(mdi().tb()->count(), before + 2);  // a button and its separator
+        unload_form(got);
+    }
+    w->editing = w->locked = w->row_open = false;
+    w->owner_sql = &mdi();
+    link_sql_data = true;
+    EXPECT_NE(mdi().getform(false, "t", "", "t"), w);
+    link_sql_data = false;
+    EXPECT_EQ(mdi().getform(false, "t", "", "t"), w);
+    EXPECT_NE(mdi().getform(true, "t", "", "t"), w);
+}
+
+TEST_F(mdi_windows, a_reused_window_without_a_button_is_returned_unlabelled) {
+    stub_data* w = open_data("old");
+    mdi().do_unload(w);
+    EXPECT_EQ(mdi().getform(false, "new", "", "new"), w);
+    EXPECT_EQ(mdi().button_of(w), nullptr);
+}
+
+TEST_F(mdi_windows, sql_windows_are_numbered_past_the_highest_open_one) {
+    EXPECT_EQ(mdi().getsqlform(false, false), nullptr);
+    stub_sql* two = open_sql(2);
+    stub_sql* five = open_sql(5);
+    auto* fresh = dynamic_cast<stub_sql*>(mdi().getsqlform(true, true));
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->dbasql_num, 6);
+    delete fresh;
+    // Without the link option the first SQL window is taken.
+    EXPECT_EQ(mdi().getsqlform(false, true), two);
+    // With the link option every open SQL window is linked: the last one
+    // looked at comes back when no new one may be made.
+    link_sql_data = true;
+    for (QWidget* f : loaded_forms())
+        if (auto* s = dynamic_cast<stub_sql*>(f)) s->linked = &mdi();
+    EXPECT_EQ(mdi().getsqlform(false, false), five);
+    link_sql_data = false;
+}
+
+TEST_F(mdi_windows, buttons_keep_their_order_and_go_with_their_window) {
+    stub_data* data = open_data();
+    stub_sql* sql = open_sql(1);
+    QWidget* tab = open_window("dbatab", "T", "T", "dbs");
+    QWidget* gui = open_window("dbagui", "G", "S", "query");
+    // The data window went to the end of the empty bar, the SQL window too
+    // (no explorer yet), the explorer right after the window-list button,
+    // the Query Builder after the SQL window.
+    const std::vector<std::string> expected = {"x",
+                                               key_of(tab, "T"),
+                                               key_of(tab, "T") + "sep",
+                                               key_of(data, "Q"),
+                                               key_of(data, "Q") + "sep",
+                                               key_of(sql, "S"),
+                                               key_of(sql, "S") + "sep",
+                                               key_of(gui, "G"),
+                                               key_of(gui, "G") + "sep"};
+    EXPECT_EQ(bar_keys(), expected);
+    EXPECT_EQ(sql->sbutt, key_of(sql, "S"));
+    EXPECT_TRUE(mdi().tb()->tool(key_of(gui, "G"))->checked());
+    EXPECT_FALSE(mdi().tb()->tool(key_of(sql, "S"))->checked());
+
+    mdi().setactive(key_of(sql, "S"));
+    EXPECT_TRUE(mdi().tb()->tool(key_of(sql, "S"))->checked());
+    EXPECT_FALSE(mdi().tb()->tool(key_of(gui, "G"))->checked());
+
+    const int sql_handle = form_handle(sql);
+    EXPECT_TRUE(mdi().is_form_active(sql_handle));
+    mdi().do_unload(sql);
+    EXPECT_FALSE(mdi().is_form_active(sql_handle));
+    EXPECT_EQ(bar_keys().size(), 7u);
+    EXPECT_EQ(mdi().windowTitle(), "VYX");
+}
+
+TEST_F(mdi_windows, the_window_list_drops_down_the_windows_by_connection) {
+    sm_tool* x = mdi().tb()->tool("x");
+    stub_data* data = open_data("Result");
+    mdi().button_of(data)->tag = "1";
+    mdi().button_of(data)->set_tooltip("select 1");
+    mdi().build_window_list(x);
+    ASSERT_EQ(x->entry_count(), 1);
+    EXPECT_EQ(x->entry(1)->key(), "x" + key_of(data, "Q"));
+    EXPECT_EQ(x->entry(1)->caption(), "select 1");
+}
+
+TEST_F(mdi_windows, a_right_click_on_a_button_offers_its_window) {
+    stub_data* data = open_data("Result");
+    QApplication::processEvents();
+    sm_tool* b = mdi().button_of(data);
+    mdi().bar_mouse(2, 0, b->left() + 10, b->top() + 10);
+    EXPECT_EQ(mdi().menu_button(), b);
+    EXPECT_TRUE(mdi().bar_menu_item("menrename")->isVisible());
+    mdi().bar_menu()->hide();
+    mdi().bar_mouse(2, 0, -500, -500);
+    EXPECT_EQ(mdi().menu_button(), nullptr);
+    EXPECT_FALSE(mdi().bar_menu_item("menrename")->isVisible());
+    mdi().bar_menu()->hide();
+    // A middle click closes the window at once.
+    mdi().bar_mouse(4, 0, b->left() + 10, b->top() + 10);
+    EXPECT_FALSE(is_loaded(data));
+}
+
+TEST_F(mdi_windows, admin_windows_are_listed_by_caption) {
+    QWidget* t = open_window("admtab", "Z", "", "table");
+    t->setWindowTitle("Table orders");
+    QWidget* s = open_window("admsing", "Z", "", "table");
+    s->setWindowTitle("Index ix1");
+    open_window("ADMx", "Z", "", "table");
+    EXPECT_EQ(mdi().get_admin_windows(), "Table orders\r\nIndex ix1");
+}
+
+TEST_F(mdi_windows, closing_the_last_window_ends_the_program_the_normal_way) {
+    // close_when_empty: the main window's own shut-down runs (positions
+    // and settings written, the ODBC environment freed), not an abrupt end.
+    close_when_empty = true;
+    alloc_henv();
+    stub_data* w = open_data();
+    mdi().do_unload(w);
+    QTest::qWait(50);
+    EXPECT_FALSE(mdi().isVisible());
+    EXPECT_EQ(henv, nullptr);
+    EXPECT_NE(Get_Setting(app_name, "Screen Positions", "mdimax", ""), "");
+    close_when_empty = false;
+}
+
+}  // namespace
+}  // namespace vyx

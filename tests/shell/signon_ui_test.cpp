@@ -1,0 +1,144 @@
+// The sign-on window on SQLite data sources registered in a private
+// odbc.ini: filters, signing on, the recent list and its actions.
+#include <gtest/gtest.h>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "connect/dsn_lists.h"
+#include "connect/recent_list.h"
+#include "core/conn_table.h"
+#include "core/recent_conns.h"
+#include "core/settings.h"
+#include "shell/dbasign.h"
+#include "ui_fixture.h"
+
+namespace vyx {
+namespace {
+
+class signon_ui : public test::shell_ui_test {
+  protected:
+    void SetUp() override {
+        shell_ui_test::SetUp();
+        for (const char* name : {"salesdb", "testdb", "stage_sales"})
+            ASSERT_TRUE(add_user_data_source(
+                name, "SQLite3",
+                {{"Database", dir_.file(std::string(name) + ".db")}, {"StepAPI", "1"}}));
+        recent_conns.clear();
+        recent_count = 10;
+        size_recent_conns();
+    }
+    std::vector<std::string> listed(const dbasign& w) {
+        std::vector<std::string> out;
+        for (int i = 0; i < w.lvdbs->topLevelItemCount(); ++i)
+            out.push_back(w.lvdbs->topLevelItem(i)->text(0).toStdString());
+        return out;
+    }
+    void pick(dbasign& w, const std::string& name) {
+        for (int i = 0; i < w.lvdbs->topLevelItemCount(); ++i)
+            if (w.lvdbs->topLevelItem(i)->text(0).toStdString() == name)
+                w.lvdbs->setCurrentItem(w.lvdbs->topLevelItem(i));
+        w.lvdbs_itemclick();
+    }
+};
+
+TEST_F(signon_ui, filters_pick_a_data_source_and_sign_on) {
+    dbasign w;
+    w.dbnum = 1;
+    w.load();
+    using v = std::vector<std::string>;
+    EXPECT_EQ(w.windowTitle().toStdString().rfind("Database Signon - VYX v", 0), 0u);
+    EXPECT_EQ(listed(w), (v{"salesdb", "testdb", "stage_sales"}));
+    w.txtfilter->setText("-test");
+    EXPECT_EQ(listed(w), (v{"salesdb", "stage_sales"}));
+    w.txtfilter->setText(".sales");
+    EXPECT_EQ(listed(w), (v{"salesdb"}));
+    EXPECT_EQ(w.txtsys->text(), "salesdb");
+    w.txtfilter->setText("-.s");
+    EXPECT_EQ(listed(w), (v{"testdb"}));
+    w.txtfilter->setText("");
+    pick(w, "stage_sales");
+    w.signon();
+    EXPECT_TRUE(messages().empty()) << messages().front();
+    EXPECT_EQ(conns[1].conn_name, "stage_sales");
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(Get_Setting(app_name, "Signon", "Dbs", ""), "stage_sales");
+    EXPECT_EQ(Get_Setting(app_name, "Signon", "Flags", ""), "000000");
+    EXPECT_EQ(Get_Setting(app_name, "Signon", "dbs1", "").substr(0, 12), "stage_sales;");
+    EXPECT_EQ(Get_Setting(app_name, "Signon", "Filter", "x"), "");
+}
+
+TEST_F(signon_ui, signing_on_with_nothing_chosen_asks_for_a_database) {
+    dbasign w;
+    w.dbnum = 2;
+    w.load();
+    w.txtsys->clear();
+    w.comsign->click();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0], "Select a Database");
+    EXPECT_TRUE(conns[2].conn_name.empty());
+}
+
+TEST_F(signon_ui, the_flags_setting_opens_the_window_as_it_was_left) {
+    Save_Setting(app_name, "Signon", "Flags", "100110");
+    dbasign w;
+    w.load();
+    EXPECT_TRUE(messages().empty()) << messages().front();
+    EXPECT_TRUE(w.chkpass->isChecked());
+    EXPECT_TRUE(w.chkrpass->isChecked());
+    EXPECT_FALSE(w.fpmore->isHidden());
+    EXPECT_EQ(w.optstype->checkedId(), 1);
+    EXPECT_FALSE(w.fprec->isHidden());
+    EXPECT_TRUE(w.fpdb->isHidden());
+}
+
+TEST_F(signon_ui, the_recent_list_is_edited_in_the_window) {
+    recent_conns[1].name = "salesdb";
+    recent_conns[1].uid = "ann";
+    recent_conns[2].name = "gone_dsn";
+    recent_conns[3].name = "Direct";
+    recent_conns[3].conn_str = "Driver={SQLite3};Database=/tmp/x.db;";
+    dbasign w;
+    w.load();
+    ASSERT_EQ(w.lvrecent->topLevelItemCount(), 3);
+    EXPECT_TRUE(w.lvrecent->isColumnHidden(2));  // no entry has a database name
+    EXPECT_FALSE(w.lvrecent->isColumnHidden(5));
+    EXPECT_EQ(w.txtuid->text(), "ann");
+
+    host_.answers.push_back(msg_answer::yes);
+    w.compurge_click();
+    EXPECT_EQ(messages().back(), "Purged 1 entries");
+    ASSERT_EQ(w.lvrecent->topLevelItemCount(), 2);
+    EXPECT_EQ(w.lvrecent->topLevelItem(1)->text(0), "Direct");
+
+    w.lvrecent->setCurrentItem(w.lvrecent->topLevelItem(1));
+    w.lvrecent_itemclick();
+    EXPECT_EQ(w.txtsys->text(), "");
+    EXPECT_EQ(w.txtname->text(), "Direct");
+    EXPECT_FALSE(w.comconfig[2]->isEnabled());
+
+    w.txtrecent->setText("101");
+    w.comset_click();
+    EXPECT_EQ(messages().back(), "Invalid value - must be between 1 and 100");
+    EXPECT_EQ(w.txtrecent->text(), "10");
+    w.txtrecent->setText("2");
+    w.comset_click();
+    EXPECT_EQ(recent_count, 2);
+    EXPECT_EQ(Get_Setting(app_name, "Options", "NumRecent", ""), "2");
+    EXPECT_EQ(w.lvrecent->topLevelItemCount(), 1);  // the third entry is beyond the list now
+
+    w.lvrecent->setCurrentItem(w.lvrecent->topLevelItem(0));
+    host_.answers.push_back(msg_answer::yes);
+    w.comconfig_click(3);
+    EXPECT_EQ(messages().back(), "Remove salesdb from the Recent list?");
+    EXPECT_EQ(w.lvrecent->topLevelItemCount(), 0);
+    EXPECT_EQ(Get_Setting(app_name, "Signon", "dbs1", ""), "");
+}
+
+}  // namespace
+}  // namespace vyx
