@@ -18,6 +18,7 @@
 #include "output/services.h"
 #include "platform/system.h"
 #include "qbuilder/services.h"
+#include "shell/engine_links.h"
 #include "shell/shell_state.h"
 #include "sqltext/services.h"
 
@@ -38,6 +39,7 @@ void install_engine_services() {
 
 void install_shell_services() {
     register_state_reset(reset_shell_state);
+    install_engine_links();
 }
 
 bool is_data_file_arg(const std::string& arg) {

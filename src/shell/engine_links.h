@@ -1,0 +1,10 @@
+#pragma once
+
+namespace vyx {
+
+// Connects engine libraries that cannot see one another: the statement
+// pipeline's export hand-off to the export writer, the export's password
+// form to the connection subsystem's encryption, and the recent query files.
+void install_engine_links();
+
+}  // namespace vyx
