@@ -1,40 +1,92 @@
 // vyx: with no script argument opens the main window; with a script file
-// runs it in batch mode.
+// runs it in batch mode, without any window or display, and exits with the
+// script's code. A script whose STARTUP directive asks for the interactive
+// program goes on in the main window.
 #include <QApplication>
 #include <QIcon>
-#include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "script/batch_run.h"
+#include "script/script_hooks.h"
+#include "script/services.h"
 #include "shell/app_main.h"
 #include "shell/dbamdi.h"
 #include "shell/image_store.h"
 #include "shell/main_load.h"
 #include "shell/qt_host.h"
 
+namespace {
+
+// The toolkit and the interactive host, made when the program first needs
+// a window: at once without a script, only after a STARTUP directive with
+// one.
+class interactive_program {
+  public:
+    interactive_program(int& argc, char** argv) : argc_(argc), argv_(argv) {}
+
+    void start() {
+        if (app_) return;
+        app_ = std::make_unique<QApplication>(argc_, argv_);
+        QApplication::setApplicationName("VYX");
+        QApplication::setOrganizationName("Brenlow");
+        QIcon::setThemeName("breeze");
+        QApplication::setWindowIcon(vyx::program_icon());
+        host_ = std::make_unique<vyx::qt_host>();
+        installed_ = std::make_unique<vyx::scoped_host>(*host_);
+        vyx::register_shell_windows();
+    }
+
+    // A main window whose load ran already, for the rest of a script and
+    // the interactive opening after it.
+    vyx::dbamdi* main_window_after_batch() {
+        start();
+        if (!after_batch_) {
+            after_batch_ = new vyx::dbamdi();
+            after_batch_->setAttribute(Qt::WA_DeleteOnClose);
+            host_->set_parent(after_batch_);
+            after_batch_->set_caption(0);
+            after_batch_->tb_set_height();
+        }
+        return after_batch_;
+    }
+
+    vyx::qt_host& host() { return *host_; }
+    int exec() { return QApplication::exec(); }
+
+  private:
+    int& argc_;
+    char** argv_;
+    std::unique_ptr<QApplication> app_;
+    std::unique_ptr<vyx::qt_host> host_;
+    std::unique_ptr<vyx::scoped_host> installed_;
+    vyx::dbamdi* after_batch_ = nullptr;
+};
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
     std::vector<std::string> args(argv + 1, argv + argc);
     vyx::install_engine_services();
-    if (!args.empty() && !vyx::is_data_file_arg(args[0]) && !vyx::batch_run) {
-        std::cerr << "vyx: batch mode (running " << args[0] << ") is not available in this build"
-                  << std::endl;
-        return 2;
+    vyx::install_script_services();
+    interactive_program ui(argc, argv);
+    if (!args.empty() && !vyx::is_data_file_arg(args[0])) {
+        vyx::script_hooks().start_interactive = [&ui] { ui.main_window_after_batch(); };
+        vyx::main_load_settings(args);
+        const vyx::batch_outcome outcome = vyx::run_batch();
+        if (!outcome.interactive) return outcome.exit_status;
+        ui.main_window_after_batch()->interactive_opening();
+        return ui.exec();
     }
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("VYX");
-    QApplication::setOrganizationName("Brenlow");
-    QIcon::setThemeName("breeze");
-    QApplication::setWindowIcon(vyx::program_icon());
-    vyx::qt_host host;
-    vyx::scoped_host installed(host);
-    vyx::register_shell_windows();
-    QWidget* w = vyx::app_main([&args, &host]() -> QWidget* {
+    ui.start();
+    QWidget* w = vyx::app_main([&args, &ui]() -> QWidget* {
         auto* mdi = new vyx::dbamdi();
         mdi->setAttribute(Qt::WA_DeleteOnClose);
-        host.set_parent(mdi);
+        ui.host().set_parent(mdi);
         mdi->MDIForm_Load(args);
         return mdi;
     });
     if (!w) return 1;
-    return app.exec();
+    return ui.exec();
 }

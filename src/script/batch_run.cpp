@@ -1,0 +1,137 @@
+#include "script/batch_run.h"
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "connect/sign_on.h"
+#include "core/batch_log.h"
+#include "core/conn_table.h"
+#include "core/dirs.h"
+#include "core/errors.h"
+#include "core/host.h"
+#include "core/options.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "exec/exec_hooks.h"
+#include "odbc/odbc_state.h"
+#include "output/export_done.h"
+#include "output/export_options.h"
+#include "script/batch_runner.h"
+#include "script/batch_state.h"
+
+namespace vyx {
+namespace {
+
+// The folder part of a path with its trailing "/"; "" without one.
+std::string folder_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The script's folder and log; "noappend" (exactly) starts a new log.
+void prepare_log() {
+    batch_script_dir = folder_of(batch_script_file);
+    script_path = batch_script_file;
+    stop_on_error = false;
+    if (batch_log_file.empty()) batch_log_file = batch_script_dir + "vyx_output.log";
+    if (batch_append_word == "noappend") std::remove(batch_log_file.c_str());
+}
+
+// The display and fetch options a run overrides, put back when the script
+// goes on interactively.
+struct run_options {
+    bool new_data_window, sqlwin_data_grid, get_more_rows;
+    void save() {
+        new_data_window = vyx::new_data_window;
+        sqlwin_data_grid = vyx::sqlwin_data_grid;
+        get_more_rows = vyx::get_more_rows;
+        vyx::new_data_window = true;
+        vyx::sqlwin_data_grid = false;
+        vyx::get_more_rows = false;
+    }
+    void restore() const {
+        vyx::new_data_window = new_data_window;
+        vyx::sqlwin_data_grid = sqlwin_data_grid;
+        vyx::get_more_rows = get_more_rows;
+    }
+};
+
+// Every open connection closed; a failure is logged and the run goes on.
+void close_all_connections() {
+    for (int d = 1; d <= max_connections; ++d) {
+        if (!conn_in_use(d)) continue;
+        const std::string name = conns[d].conn_name;
+        const std::string err = close_connection(d);
+        if (err.empty()) continue;
+        write_batch_log("Error disconnecting from database " + name, "");
+        write_batch_log(err, "");
+    }
+}
+
+// Nobody can enter the values of a statement's markers in batch mode: the
+// question is logged and the statement fails. Outside batch mode (after a
+// STARTUP) the dialog installed before, if any, asks as usual.
+void refuse_parameter_dialog_in_batch() {
+    auto previous = exec_hooks().parms_dialog;
+    exec_hooks().parms_dialog = [previous](int dbnum, bool from_run) {
+        if (!batch_mode) return previous && previous(dbnum, from_run);
+        write_batch_log(
+            "Enter Query Parameters cannot be shown in batch mode: give the values with --vyx "
+            "parms",
+            "");
+        return false;
+    };
+}
+
+int exit_status() {
+    return batch_exit_code != 0 && set_exit_code ? batch_exit_code : 0;
+}
+
+// From here every failure is passed over: the run ends whatever happens.
+void finish_run() {
+    try {
+        close_all_connections();
+        free_henv();
+    } catch (const std::exception& e) {
+        trace_error("run_batch", e.what());
+    }
+    write_batch_log("-----VYX finished", "");
+    try {
+        file_msg();
+    } catch (const std::exception& e) {
+        trace_error("run_batch", e.what());
+    }
+    write_batch_log("-----VYX terminating code " + std::to_string(batch_exit_code), "");
+}
+
+}  // namespace
+
+batch_outcome run_batch() {
+    prepare_log();
+    if (startup_mode == 1) export_opts.out_file.clear();
+    batch_exit_code = 0;
+    const std::string env_error = alloc_henv();
+    if (!env_error.empty()) {
+        msgbox(env_error);
+        batch_exit_code = 8;
+        write_batch_log("-----VYX terminating code " + std::to_string(batch_exit_code), "");
+        return {false, exit_status()};
+    }
+    write_batch_log("-----" + get_version_text() + " started", "");
+    export_series = 0;
+    refuse_parameter_dialog_in_batch();
+    run_options saved{};
+    saved.save();
+    int dbnum = 0;
+    process_batch_file(dbnum, batch_script_file);
+    if (!batch_mode) {
+        saved.restore();
+        batch_script_file.clear();
+        return {true, 0};
+    }
+    finish_run();
+    return {false, exit_status()};
+}
+
+}  // namespace vyx

@@ -1,0 +1,26 @@
+#pragma once
+// The batch run of a script named on the command line, from its first log
+// line to the exit code: what the main window's load does in batch mode,
+// without any window.
+//
+// UI thread only (the thread that runs main in batch mode).
+namespace vyx {
+
+struct batch_outcome {
+    // The script's STARTUP directive left batch mode: the program goes on
+    // interactively (the connections stay open).
+    bool interactive = false;
+    // The process's exit status: the script's exit code when it is not 0
+    // and set_exit_code is on, else 0.
+    int exit_status = 0;
+};
+
+// Runs batch_script_file after the start-up load has read the command line
+// and the settings: the default log ("vyx_output.log" beside the script)
+// and "noappend", the ODBC environment, "-----VYX v... started", the
+// script, then (still in batch mode) every connection closed, the
+// environment freed, "-----VYX finished", the export's closing step and
+// "-----VYX terminating code " with the exit code.
+batch_outcome run_batch();
+
+}  // namespace vyx

@@ -1,0 +1,152 @@
+// The directive interpreter: the directive line parsed against the table,
+// its function's handler called, the outcome worded.
+#include "script/directive_interp.h"
+
+#include <exception>
+
+#include "compare/datacomp_options.h"
+#include "core/encodings.h"
+#include "core/errors.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "loader/load_spec.h"
+#include "output/export_spec.h"
+#include "script/directive_handlers.h"
+
+namespace vyx {
+namespace {
+
+using handler_fn = std::string (*)(directive_call&);
+
+struct handler_row {
+    directive_fn fn;
+    handler_fn handler;
+    // Unexpected errors become "Processing error: " (the option, parameter
+    // and output handlers) rather than the interpreter's own text.
+    bool guarded;
+};
+
+const handler_row handlers[] = {
+    {directive_fn::output, directive_output, true},
+    {directive_fn::connect, directive_connect, false},
+    {directive_fn::parms, directive_parms, true},
+    {directive_fn::use, directive_use, false},
+    {directive_fn::compschema, directive_compschema, true},
+    {directive_fn::startup, directive_startup, true},
+    {directive_fn::options, directive_options, true},
+    {directive_fn::include, directive_include, true},
+    {directive_fn::queryparm, directive_queryparm, true},
+    {directive_fn::setparm, directive_setparm, true},
+    {directive_fn::load, directive_load, true},
+    {directive_fn::datacomp, directive_datacomp, true},
+    {directive_fn::export_, directive_output, true},
+    {directive_fn::tran, directive_tran, false},
+    {directive_fn::disconnect, directive_disconnect, false},
+    {directive_fn::closexl, directive_closexl, true},
+    {directive_fn::layout, directive_layout, true},
+    {directive_fn::renamebutt, directive_renamebutt, true},
+    {directive_fn::closexlfile, directive_closexlfile, true},
+};
+
+const handler_row* handler_of(directive_fn fn) {
+    for (const handler_row& row : handlers)
+        if (row.fn == fn) return &row;
+    return nullptr;
+}
+
+// The spec reader of OUTPUT, EXPORT, LOAD and DATACOMP reads the whole
+// line; its error text is the directive's result unchanged. False for the
+// other functions.
+bool read_spec(directive_fn fn, const std::string& text, std::string& err) {
+    switch (fn) {
+        case directive_fn::output:
+        case directive_fn::export_:
+            err = export_set_options(text);
+            return true;
+        case directive_fn::load:
+            err = load_set_options(text);
+            return true;
+        case directive_fn::datacomp:
+            err = datacomp_set_options(text);
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::string interpret(std::string& text, int dbnum, int& dbnum_out, std::string& msg,
+                      status_text* status, const abort_button& abort) {
+    if (!text.empty() && text.back() == ';') text.pop_back();
+    const std::string body = trim(text.size() > 5 ? text.substr(5) : std::string());
+    // The trace never holds a password.
+    if (debug_on) write_debug("vyxcomm", mask_password(body, ","));
+    const std::size_t comma = body.find(',');
+    const std::string name = body.substr(0, comma);
+    const std::string parm_text = comma == std::string::npos ? "" : body.substr(comma + 1);
+    const int number = list_index(directive_function_list, name);
+    if (number == 0)
+        return "Function " + to_upper(name) +
+               " not found. Specify one of: " + directive_function_list;
+    directive_call call;
+    call.fn = static_cast<directive_fn>(number);
+    call.name = to_upper(name);
+    call.text = text;
+    call.dbnum = dbnum;
+    call.status = status;
+    call.abort = abort;
+    std::string err;
+    if (read_spec(call.fn, text, err)) {
+        if (!err.empty()) return err;
+    } else if (call.fn == directive_fn::queryinfo) {
+        return "";
+    } else {
+        err = read_directive_pairs(call.fn, call.name, parm_text, call.pairs);
+        if (!err.empty()) return err;
+    }
+    const handler_row* row = handler_of(call.fn);
+    err = row->guarded ? guarded_handler(row->handler, call) : row->handler(call);
+    if (call.fn == directive_fn::connect || call.fn == directive_fn::use) {
+        if (call.dbnum_out > 0) dbnum_out = call.dbnum_out;
+        if (call.fn == directive_fn::use && debug_on)
+            write_debug("vyxcomm.newdbs=" + std::to_string(call.dbnum_out));
+    }
+    const bool failed = call.fn == directive_fn::datacomp ? !call.ok : !err.empty();
+    if (failed) return "***ERROR: " + err;
+    msg = call.msg.empty() ? "Command Processed OK" : call.msg;
+    return "";
+}
+
+}  // namespace
+
+std::string vyxcomm(std::string& text, int dbnum, int& dbnum_out, std::string& msg,
+                    status_text* status, const abort_button& abort) {
+    try {
+        return interpret(text, dbnum, dbnum_out, msg, status, abort);
+    } catch (const std::exception& e) {
+        return std::string("Error interpretting command: ") + e.what();
+    }
+}
+
+std::string guarded_handler(const std::function<std::string(directive_call&)>& handler,
+                            directive_call& call) {
+    try {
+        return handler(call);
+    } catch (const std::exception& e) {
+        return std::string("Processing error: ") + e.what();
+    }
+}
+
+std::string read_yes_no(const std::string& key, const std::string& value, bool& flag) {
+    switch (list_index("YES,NO", value)) {
+        case 1:
+            flag = true;
+            return "";
+        case 2:
+            flag = false;
+            return "";
+        default:
+            return key + " is invalid. Specify one of: YES,NO";
+    }
+}
+
+}  // namespace vyx

@@ -1,0 +1,173 @@
+// The directives that hand work to other subsystems: OUTPUT and EXPORT
+// (the next result to a file), LOAD, DATACOMP and COMPSCHEMA.
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "compare/datacomp_options.h"
+#include "core/batch_log.h"
+#include "core/conn_lookup.h"
+#include "core/conn_table.h"
+#include "core/splitters.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "exec/exec_state.h"
+#include "loader/load_options.h"
+#include "output/export_files.h"
+#include "output/export_options.h"
+#include "script/directive_handlers.h"
+#include "script/script_hooks.h"
+
+namespace vyx {
+namespace {
+
+enum compschema_parm {
+    c_dbs1 = 1,
+    c_schema1,
+    c_object1,
+    c_dbs2,
+    c_schema2,
+    c_object2,
+    c_dbname2,
+    c_filter,
+    c_method,
+    c_colmethod,
+    c_file,
+    c_filemode,
+    c_report
+};
+
+constexpr int max_load_columns = 1000;
+
+std::string not_available(const std::string& function, const std::string& what) {
+    return "The " + what + " is not available in this version: " + function +
+           " was checked but not run";
+}
+
+// The items of a comma list, not split inside quotes (or parentheses).
+std::vector<std::string> split_list(const std::string& text, bool skip_parens) {
+    std::vector<std::string> items;
+    int n = split_simple(text, ",", max_load_columns, items, true, false, true, skip_parens);
+    items.resize(static_cast<std::size_t>(n) + 1);
+    return items;
+}
+
+using compare_request = schema_compare_request;
+
+// COMPSCHEMA pairs that are stored as written.
+struct text_key {
+    int parm;
+    std::string& (*field)(compare_request& q);
+};
+const text_key text_keys[] = {
+    {c_schema1, [](compare_request& q) -> std::string& { return q.side1.schema; }},
+    {c_schema2, [](compare_request& q) -> std::string& { return q.side2.schema; }},
+    {c_object1, [](compare_request& q) -> std::string& { return q.side1.object; }},
+    {c_object2, [](compare_request& q) -> std::string& { return q.side2.object; }},
+    {c_dbname2, [](compare_request& q) -> std::string& { return q.side2.database; }},
+    {c_filter, [](compare_request& q) -> std::string& { return q.side1.filter; }},
+    {c_file, [](compare_request& q) -> std::string& { return q.report_file; }},
+};
+
+// COMPSCHEMA pairs whose value is a keyword of a list: the flag is set when
+// the value is the keyword at position flag_at. what (with the value, in
+// capitals when upper) begins the refusal of any other value.
+struct choice_key {
+    int parm;
+    std::string list;
+    std::string what;
+    bool upper;
+    bool compare_request::*flag;
+    int flag_at;
+};
+const choice_key choice_keys[] = {
+    {c_method, "FAST,FULL", "Compare method ", true, &compare_request::full, 2},
+    {c_colmethod, "COLNO,NAME", "Column compare method ", false, &compare_request::by_col_number,
+     1},
+    {c_filemode, "APPEND,REPLACE", "File mode ", false, &compare_request::replace, 2},
+    {c_report, "ALL,DIFF", "Reporte ", false, &compare_request::report_all, 1},
+};
+
+}  // namespace
+
+std::string directive_output(directive_call&) {
+    if (export_opts.batchonly && !batch_mode) {
+        pending_output_mode.clear();
+        export_opts.export_pending = false;
+        return "";
+    }
+    std::string err = check_export_file(false);
+    if (!err.empty()) return err;
+    pending_output_mode = "F";
+    export_opts.export_pending = true;
+    return "";
+}
+
+std::string directive_load(directive_call& call) {
+    std::vector<std::string> types = split_list(load_opts.tabcols_types, true);
+    std::vector<std::int32_t> lengths(types.size(), 100);
+    lengths[0] = 0;
+    std::vector<std::string> given = split_list(load_opts.tabcols_lens, false);
+    for (std::size_t i = 1; i < types.size() && i < given.size(); ++i) {
+        if (!is_numeric_text(given[i]))
+            throw std::invalid_argument("column length " + given[i] + " is not a number");
+        lengths[i] = static_cast<std::int32_t>(val_int(given[i]));
+    }
+    if (!script_hooks().load_data) return not_available("LOAD", "Data Loader");
+    load_outcome r = script_hooks().load_data(call.status, call.abort, lengths, types);
+    call.msg = r.message;
+    if (r.kind != 16 && r.success) return "";
+    return r.message.empty() ? "Error during load" : r.message;
+}
+
+std::string directive_datacomp(directive_call& call) {
+    if (!script_hooks().compare_data) {
+        call.ok = false;
+        return not_available("DATACOMP", "data compare");
+    }
+    compare_outcome r = script_hooks().compare_data(call.status, call.abort);
+    const datacomp_options& o = datacomp_opts;
+    std::string text = r.text;
+    if (o.rpt) text += "\r\nCompare report has been written to " + o.rptfile;
+    if (o.genscript != 0 && !o.genfile[script_all].empty())
+        text += "\r\nResync script has been written to " + o.genfile[script_all];
+    if (!o.diff_file_in.empty()) text += "\r\nDifference file has been written to " + o.diff_file;
+    if (batch_mode) write_batch_log(text, "");
+    call.ok = !r.error;
+    call.msg = text;
+    return text;
+}
+
+std::string directive_compschema(directive_call& call) {
+    schema_compare_request q;
+    for (const directive_pair& p : call.pairs) {
+        if (p.parm == c_dbs1 || p.parm == c_dbs2) {
+            const int dbnum = find_dbs(p.value);
+            if (dbnum == 0) return "Dbs " + p.value + " not found";
+            (p.parm == c_dbs1 ? q.side1 : q.side2).dbnum = dbnum;
+        }
+        for (const text_key& k : text_keys)
+            if (k.parm == p.parm) k.field(q) = p.value;
+        for (const choice_key& k : choice_keys) {
+            if (k.parm != p.parm) continue;
+            const int pos = list_index(k.list, p.value);
+            if (pos == 0)
+                return k.what + (k.upper ? to_upper(p.value) : p.value) +
+                       " invalid. Specify one of: " + k.list;
+            q.*k.flag = pos == k.flag_at;
+        }
+    }
+    for (auto [side, key] : {std::pair{&q.side1, " Parameter SCHEMA1 must be given"},
+                             std::pair{&q.side2, " Parameter SCHEMA2 must be given"}}) {
+        if (!conn_in_use(side->dbnum) || conns[side->dbnum].schema_term.empty())
+            side->schema.clear();
+        else if (side->schema.empty())
+            return key;
+    }
+    if (q.side2.object.empty()) q.side2.object = q.side1.object;
+    if (!script_hooks().do_tablist_comp) return not_available("COMPSCHEMA", "schema compare");
+    script_hooks().do_tablist_comp(q);
+    return "";
+}
+
+}  // namespace vyx

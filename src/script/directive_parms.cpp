@@ -1,0 +1,239 @@
+// The parameter directives: QUERYPARM and SETPARM (user-defined
+// parameters) and PARMS (presets for the next statement's markers).
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "core/batch_log.h"
+#include "core/sql_lines.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "core/text_helpers.h"
+#include "exec/exec_hooks.h"
+#include "exec/parm_lists.h"
+#include "exec/user_parms.h"
+#include "script/directive_handlers.h"
+#include "script/script_vars.h"
+
+namespace vyx {
+namespace {
+
+enum queryparm_parm { q_parm = 1, q_desc, q_pwd, q_select, q_value };
+enum setparm_parm { sp_parm = 1, sp_value };
+enum parms_parm { pm_parmno = 1, pm_value, pm_dtype, pm_ptype };
+
+const std::string parms_not_enabled =
+    "Parameters have not been enabled. Click on Tools > Parameters (in the Run SQL window) to "
+    "do this";
+constexpr std::size_t max_asked = 10;
+const std::string masked_value = "******";
+
+// The index of the user parameter of that name (exact case), appended with
+// the description given when absent. added tells whether it was.
+int find_or_add_parm(const std::string& name, const std::string& desc, bool& added) {
+    if (user_parms.empty()) user_parms.resize(1);
+    for (int i = 1; i <= user_parm_count && static_cast<std::size_t>(i) < user_parms.size(); ++i)
+        if (user_parms[static_cast<std::size_t>(i)].name == name) {
+            added = false;
+            return i;
+        }
+    user_parm p;
+    p.name = name;
+    p.desc = desc;
+    user_parms.resize(static_cast<std::size_t>(user_parm_count) + 1);
+    user_parms.push_back(std::move(p));
+    added = true;
+    return ++user_parm_count;
+}
+
+user_parm& parm_at(int index) {
+    if (index < 1) throw std::runtime_error("a VALUE or another key stands before its PARM");
+    return user_parms[static_cast<std::size_t>(index)];
+}
+
+// "Parameter " name " set to: " value on one line (a password as six "*").
+void log_value_set(const std::string& name, const std::string& value, bool password) {
+    write_batch_log(
+        "Parameter " + name + " set to: " + (password ? masked_value : flatten_text(value, 50)),
+        "");
+}
+
+// The "set to" lines of a directive, written once every pair is in, so
+// that a later PWD pair still masks its parameter's value.
+struct value_log {
+    std::vector<std::pair<int, std::string>> pending;
+    void flush() {
+        for (const auto& [index, value] : pending) {
+            const user_parm& p = user_parms[static_cast<std::size_t>(index)];
+            log_value_set(p.name, value, p.pwd);
+        }
+    }
+};
+
+// The value of a VALUE pair with its script variables replaced; in batch
+// mode a value that held a variable is logged.
+std::string substituted(const directive_call& call, const std::string& value, int index,
+                        value_log& log) {
+    bool replaced = false;
+    std::string v = subst_script_vars(call.dbnum, value, replaced);
+    if (batch_mode && replaced) log.pending.emplace_back(index, v);
+    return v;
+}
+
+// Batch mode has nobody to answer the parameter dialog: the values given
+// stand, and a parameter without one fails the directive.
+std::string answer_in_batch(const std::vector<int>& asked) {
+    for (int index : asked) {
+        const user_parm& p = user_parms[static_cast<std::size_t>(index)];
+        if (p.value.empty())
+            return "Parameter " + p.name + " has no value, and batch mode cannot ask for one";
+    }
+    write_batch_log("Parameter query not shown in batch mode: the values given are used", "");
+    return "";
+}
+
+std::string ask_user(int dbnum, const std::vector<int>& asked) {
+    const int n = static_cast<int>(asked.size());
+    if (parm_capacity < n) resize_query_parms(n);
+    for (int k = 1; k <= n; ++k) {
+        const user_parm& p =
+            user_parms[static_cast<std::size_t>(asked[static_cast<std::size_t>(k) - 1])];
+        const auto i = static_cast<std::size_t>(k);
+        parm_dlg_captions[i] = p.desc;
+        parm_dlg_values[i] = p.value;
+        parm_dlg_kinds[i] = p.pwd ? "pwd" : "";
+        parm_dlg_flags[i] = 0;
+        parm_dlg_selects[i] = p.select;
+    }
+    parm_dlg_count = n;
+    parms_dialog_answer.clear();
+    if (!exec_hooks().parms_dialog || !exec_hooks().parms_dialog(dbnum, false))
+        return "The parameter dialog is not available";
+    if (parms_dialog_answer == "c") return "Cancel was selected on parameter query";
+    for (int k = 1; k <= n; ++k)
+        user_parms[static_cast<std::size_t>(asked[static_cast<std::size_t>(k) - 1])].value =
+            parm_dlg_values[static_cast<std::size_t>(k)];
+    return "";
+}
+
+}  // namespace
+
+std::string directive_queryparm(directive_call& call) {
+    if (!batch_mode && !parms_on) return parms_not_enabled;
+    user_parms_dirty = true;
+    std::vector<int> asked;
+    int current = 0;
+    value_log log;
+    for (const directive_pair& pair : call.pairs) {
+        if (pair.parm == q_parm) {
+            if (asked.size() == max_asked)
+                throw std::runtime_error("at most 10 parameters can be asked for at once");
+            bool added = false;
+            current = find_or_add_parm(pair.value, pair.value, added);
+            parm_at(current).select.clear();
+            asked.push_back(current);
+            continue;
+        }
+        user_parm& p = parm_at(current);
+        switch (pair.parm) {
+            case q_desc:
+                p.desc = pair.value;
+                break;
+            case q_pwd:
+                p.pwd = !pair.value.empty() && (pair.value[0] == 'y' || pair.value[0] == 'Y');
+                break;
+            case q_select:
+                p.select = pair.value;
+                break;
+            case q_value:
+                p.value = substituted(call, pair.value, current, log);
+                break;
+            default:
+                break;
+        }
+    }
+    log.flush();
+    return batch_mode ? answer_in_batch(asked) : ask_user(call.dbnum, asked);
+}
+
+std::string directive_setparm(directive_call& call) {
+    if (!batch_mode && !parms_on) return parms_not_enabled;
+    int current = 0;
+    value_log log;
+    for (const directive_pair& pair : call.pairs) {
+        if (pair.parm == sp_parm) {
+            bool added = false;
+            current = find_or_add_parm(pair.value, "", added);
+            if (added) user_parms_dirty = true;
+        } else if (pair.parm == sp_value) {
+            parm_at(current).value = substituted(call, pair.value, current, log);
+        }
+    }
+    log.flush();
+    return "";
+}
+
+std::string directive_parms(directive_call& call) {
+    int marker = 0;
+    std::string recorded;
+    for (const directive_pair& pair : call.pairs) {
+        if (pair.parm == pm_parmno) {
+            marker = val_long(pair.value);
+            if (marker < 1) throw std::runtime_error("PARMNO " + pair.value + " is out of range");
+            if (marker > parm_capacity) resize_query_parms(marker + 10);
+            if (!parms_preset) {
+                for (int n = 1; n <= parm_capacity; ++n) {
+                    const auto i = static_cast<std::size_t>(n);
+                    parm_given[i] = 0;
+                    parm_dirs[i] = 1;
+                    parm_types[i].clear();
+                }
+                parms_preset = true;
+            }
+            continue;
+        }
+        if (marker < 1) throw std::runtime_error("a VALUE or another key stands before its PARMNO");
+        const auto i = static_cast<std::size_t>(marker);
+        switch (pair.parm) {
+            case pm_value: {
+                const std::string written = decode_parms_value(pair.value);
+                bool replaced = false;
+                parm_dlg_values[i] = written;
+                query_parm_values[i] = subst_script_vars(call.dbnum, written, replaced);
+                query_parm_nulls[i] = 0;
+                if (batch_mode && replaced)
+                    log_value_set(std::to_string(marker), query_parm_values[i], false);
+                parm_given[i] = -1;
+                break;
+            }
+            case pm_dtype:
+                parm_types[i] = pair.value;
+                break;
+            case pm_ptype: {
+                const std::string kind = to_lower(pair.value);
+                if (kind == "out") {
+                    parm_dirs[i] = 4;
+                    parm_given[i] = -1;
+                } else if (kind == "inout") {
+                    parm_dirs[i] = 2;
+                } else if (kind == "in") {
+                    parm_dirs[i] = 1;
+                } else {
+                    recorded = "PTYPE " + pair.value + " is not valid. Must be one of in,inout,out";
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    if (marker > 0) {
+        const auto i = static_cast<std::size_t>(marker);
+        if (parm_given[i] != -1 && (parm_dirs[i] == 1 || parm_dirs[i] == 2))
+            return "VALUE must be specified for parameter " + std::to_string(marker);
+    }
+    return recorded;
+}
+
+}  // namespace vyx

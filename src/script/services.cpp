@@ -1,0 +1,29 @@
+#include "script/services.h"
+
+#include "core/state.h"
+#include "exec/exec_hooks.h"
+#include "script/batch_runner.h"
+#include "script/batch_state.h"
+#include "script/directive_interp.h"
+#include "script/script_hooks.h"
+
+namespace vyx {
+
+script_services& script_hooks() {
+    static script_services services;
+    return services;
+}
+
+void install_script_services() {
+    register_state_reset(reset_script_state);
+    exec_services& x = exec_hooks();
+    x.vyxcomm = [](std::string& text, int dbnum, int& script_dbnum, std::string& msg,
+                   status_text* status, const abort_button& abort) {
+        return vyxcomm(text, dbnum, script_dbnum, msg, status, abort);
+    };
+    x.process_batch_file = [](int& script_dbnum, const std::string& file) {
+        return process_batch_file(script_dbnum, file);
+    };
+}
+
+}  // namespace vyx

@@ -1,0 +1,177 @@
+// Scripts run end to end against each driver: the log line by line, the
+// files written byte by byte, the exit status and the database's state.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "batch_fixture.h"
+#include "core/conn_table.h"
+#include "core/state.h"
+
+namespace vyx::test {
+namespace {
+
+TEST_F(batch_db, log_lines_export_file_and_exit_code_of_a_script) {
+    const std::string script = fixture_script("items.sql");
+    const std::string out = dir_.file("items.csv");
+    batch_outcome r = run_script(script);
+    EXPECT_FALSE(r.interactive);
+    EXPECT_EQ(r.exit_status, 8);
+    EXPECT_EQ(last_log_, dir_.file("vyx_output.log"));
+    expect_log(
+        log_lines(),
+        {
+            "-----VYX v*.*.* started",
+            "-----Processing file " + script,
+            "Running : select 1 from nowhere",
+            "Cannot run an SQL command, as no current database connection. Use --vyx connect",
+            "Running : --vyx connect,conn=" + masked_conn_str(),
+            "Finished: Command processed OK",
+            // PostgreSQL's notice about a missing table takes the place of "SQL
+            // executed OK".
+            "Running : drop table if exists bt_items",
+            "Finished: *. Number of rows affected=0",
+            "Running : create table bt_items (id integer, name varchar(20))",
+            "Finished: SQL executed OK. Number of rows affected=0",
+            "Running : insert into bt_items values (1, 'apple')",
+            "Finished: SQL executed OK. Number of rows affected=1",
+            "Running : insert into bt_items values (2, 'pear, ripe')",
+            "Finished: SQL executed OK. Number of rows affected=1",
+            "Running : --vyx export,file=" + out,
+            "Finished: Command processed OK",
+            "Running : select id, name from bt_items order by id",
+            "Finished: 2 rows written to " + out + " (* rows/sec)",
+            "Running : select * from bt_missing",
+            "Finished: *bt_missing*",
+            "Running : --vyx use,dbs=elsewhere",
+            "Finished: ***ERROR: Dbs elsewhere not found",
+            "Running : --vyx options,setexitcode=yes",
+            "Finished: Command processed OK",
+            "-----End of file " + script,
+            "-----VYX finished",
+            // The offer to view the file has nobody to answer it: logged, No.
+            "2 rows of data written to " + out + ".",
+            "Do you wish to view a sample of the file?",
+            "-----VYX terminating code 8",
+        });
+    EXPECT_EQ(read_file_bytes(out), "id,name\r\n1,\"apple\"\r\n2,\"pear, ripe\"\r\n");
+    // Every connection is closed at the end.
+    for (int d = 1; d <= max_connections; ++d) EXPECT_FALSE(conn_in_use(d)) << d;
+}
+
+TEST_F(batch_db, stoponerror_ends_the_included_file_and_the_including_one) {
+    const std::string inc = fixture_script("stop_inc.sql");
+    const std::string script = fixture_script("stop_main.sql");
+    EXPECT_EQ(run_script(script).exit_status, 8);
+    expect_log(script_lines(), {
+                                   "-----Processing file " + script,
+                                   "Running : --vyx connect,conn=" + masked_conn_str(),
+                                   "Finished: Command processed OK",
+                                   "Running : --vyx options,stoponerror=yes",
+                                   "Finished: Command processed OK",
+                                   "Running : --vyx include,file=stop_inc.sql",
+                                   "Finished: Command processed OK",
+                                   "-----Processing file " + inc,
+                                   "Running : select * from bt_not_there",
+                                   "Finished: *bt_not_there*",
+                                   "-----File processing terminated due to error",
+                                   "-----End of file " + inc,
+                                   "-----File processing terminated due to error",
+                                   "-----End of file " + script,
+                               });
+}
+
+TEST_F(batch_db, use_and_disconnect_find_connections_by_name) {
+    const std::string script = fixture_script("use_disconnect.sql");
+    const std::string out = dir_.file("one.csv");
+    EXPECT_EQ(run_script(script).exit_status, 8);
+    expect_log(script_lines(),
+               {
+                   "-----Processing file " + script,
+                   "Running : --vyx connect,conn=" + masked_conn_str() + ",dbs=one",
+                   "Finished: Command processed OK",
+                   "Running : --vyx connect,conn=" + masked_conn_str() + ",dbs=ONE",
+                   "Finished: Command processed OK",
+                   // The first connection by its unique name; then it is closed, and
+                   // the script has no open current connection until the next USE.
+                   "Running : --vyx use,dbs=one",
+                   "Finished: Command processed OK",
+                   "Running : --vyx disconnect,dbs=one",
+                   "Finished: Command processed OK",
+                   "Running : select 1 as n",
+                   "Finished: No database connection",
+                   "Running : --vyx use,dbs=one (2)",
+                   "Finished: Command processed OK",
+                   "Running : --vyx export,file=" + out + ",sdelim=none",
+                   "Finished: Command processed OK",
+                   "Running : select 2 as n",
+                   "Finished: 1 row written to " + out + " (* rows/sec)",
+                   "Running : --vyx disconnect,dbs=One",
+                   "Finished: Command processed OK",
+                   "Running : --vyx disconnect,dbs=one",
+                   "Finished: ***ERROR: Database one not currently connected",
+                   "-----End of file " + script,
+               });
+    EXPECT_EQ(read_file_bytes(out), "n\r\n2\r\n");
+}
+
+TEST_F(batch_db, disconnect_in_transaction_mode_commits) {
+    const std::string script = fixture_script("tran_disconnect.sql");
+    EXPECT_EQ(run_script(script).exit_status, 0);
+    EXPECT_EQ(read_file_bytes(dir_.file("count.csv")), "n\r\n1\r\n");
+}
+
+TEST_F(batch_db, parameters_from_a_query_preset_a_marker) {
+    const std::string script = fixture_script("parms.sql");
+    EXPECT_EQ(run_script(script).exit_status, 0);
+    EXPECT_EQ(read_file_bytes(dir_.file("parms.csv")), "name\r\n\"two\"\r\n");
+    std::vector<std::string> lines = script_lines();
+    const std::vector<std::string> expected_part = {
+        "Running : --vyx setparm,parm=top,value=(select max(id) from bt_parms)",
+        "Parameter top set to: 2",
+        "Finished: Command processed OK",
+        "Running : --vyx parms,parmno=1,value=2",
+        "Finished: Command processed OK",
+    };
+    auto at = std::search(lines.begin(), lines.end(), expected_part.begin(), expected_part.end());
+    EXPECT_NE(at, lines.end());
+}
+
+TEST_F(batch_db, markers_without_presets_fail_instead_of_asking) {
+    const std::string script =
+        write_script("ask.sql", "--vyx connect,conn=" + conn_str +
+                                    "\n--vyx parms,parmno=1,value=1\nselect ? as a, ? as b;\n");
+    EXPECT_EQ(run_script(script).exit_status, 8);
+    std::vector<std::string> lines = script_lines();
+    ASSERT_GE(lines.size(), 4u);
+    const std::vector<std::string> tail(lines.end() - 4, lines.end());
+    expect_log(tail, {
+                         "Running : select ? as a, ? as b",
+                         "Enter Query Parameters cannot be shown in batch mode: give the values "
+                         "with --vyx parms",
+                         "Finished: SQL cancelled",
+                         "-----End of file " + script,
+                     });
+}
+
+TEST_F(batch_db, passwords_never_reach_the_log_or_the_trace) {
+    const std::string conn = pg ? conn_str : conn_str + ";PWD=hunter2";
+    std::string password = pg ? conn_str.substr(conn_str.find("Pwd=") + 4) : "hunter2";
+    password = password.substr(0, password.find(';'));
+    const std::string script =
+        write_script("secret.sql", "--vyx options,debug=yes\n--vyx connect,conn=" + conn +
+                                       "\n--vyx connect,dbs=nosuch_dsn,user=u,pwd=" + password +
+                                       "\n--vyx options,debug=no\n");
+    run_script(script);
+    const std::string log = read_file_bytes(last_log_);
+    const std::string trace = read_file_bytes(debug_file);
+    EXPECT_EQ(log.find(password), std::string::npos) << log;
+    EXPECT_NE(log.find("pwd=******"), std::string::npos) << log;
+    EXPECT_FALSE(trace.empty());
+    EXPECT_EQ(trace.find(password), std::string::npos) << trace;
+}
+
+}  // namespace
+}  // namespace vyx::test

@@ -1,0 +1,153 @@
+// Script cases that need no second driver: the command line's log, missing
+// scripts, INCLUDE resolution, the exit code option, prompting and the
+// switch to the interactive program.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "batch_fixture.h"
+#include "connect/sign_on.h"
+#include "core/conn_table.h"
+#include "core/state.h"
+#include "exec/user_parms.h"
+#include "script/script_hooks.h"
+
+namespace vyx::test {
+namespace {
+
+TEST_F(batch_db, missing_script_is_an_error_with_exit_code_8) {
+    const std::string script = dir_.file("jobs/absent.sql");
+    std::filesystem::create_directories(dir_.file("jobs"));
+    batch_outcome r = run_script(script);
+    EXPECT_EQ(r.exit_status, 8);
+    expect_log(log_lines(dir_.file("jobs/vyx_output.log")),
+               {
+                   "-----VYX v*.*.* started",
+                   "-----Processing file " + script,
+                   "***ERROR: Script file " + script + " cannot be read: *",
+                   "-----End of file " + script,
+                   "-----VYX finished",
+                   "-----VYX terminating code 8",
+               });
+}
+
+TEST_F(batch_db, log_beside_the_script_appended_unless_noappend) {
+    const std::string script = write_script("quiet.sql", "--vyx closexl\n");
+    const std::string log = dir_.file("vyx_output.log");
+    auto started = [this, &log] {
+        int n = 0;
+        for (const std::string& line : log_lines(log)) n += line.rfind("-----VYX v", 0) == 0;
+        return n;
+    };
+    run_script(script);
+    run_script(script);
+    EXPECT_EQ(started(), 2);
+    run_script(script, "", "noappend");
+    EXPECT_EQ(started(), 1);
+    // Only the word in lower case starts afresh.
+    run_script(script, "", "NOAPPEND");
+    EXPECT_EQ(started(), 2);
+    // A log named on the command line goes where it is named.
+    const std::string other = dir_.file("logs/run.log");
+    std::filesystem::create_directories(dir_.file("logs"));
+    run_script(script, other, "noappend");
+    EXPECT_EQ(log_lines(other).size(), 7u);
+}
+
+TEST_F(batch_db, include_resolves_beside_the_script_nests_and_honours_notfounderror) {
+    const std::string b = fixture_script("jobs/b.sql");
+    const std::string a = fixture_script("jobs/a.sql");
+    const std::string script = fixture_script("jobs/main.sql");
+    const std::string missing = dir_.file("jobs/missing.sql");
+    EXPECT_EQ(run_script(script).exit_status, 8);
+    expect_log(script_lines(), {
+                                   "-----Processing file " + script,
+                                   "Running : --vyx include,file=a.sql",
+                                   "Finished: Command processed OK",
+                                   "-----Processing file " + a,
+                                   "Running : --vyx include,file=b.sql",
+                                   "Finished: Command processed OK",
+                                   "-----Processing file " + b,
+                                   "Running : --vyx setparm,parm=seen,value=b",
+                                   "Finished: Command processed OK",
+                                   "-----End of file " + b,
+                                   "-----End of file " + a,
+                                   "Running : --vyx include,file=missing.sql,notfounderror=n",
+                                   "Error: file " + missing + " does not exist",
+                                   "Finished: Command processed OK",
+                                   "Running : --vyx include,file=missing.sql",
+                                   "Finished: ***ERROR: Error: file " + missing + " does not exist",
+                                   "-----End of file " + script,
+                               });
+    ASSERT_EQ(user_parm_count, 1);
+    EXPECT_EQ(user_parms[1].value, "b");
+}
+
+TEST_F(batch_db, setexitcode_no_logs_8_and_exits_0) {
+    const std::string script =
+        write_script("lenient.sql", "--vyx options,setexitcode=no\nselect 1;\n");
+    batch_outcome r = run_script(script);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(log_lines().back(), "-----VYX terminating code 8");
+}
+
+TEST_F(batch_db, prompting_connect_signs_on_without_a_dialog_in_batch) {
+    const std::string script =
+        write_script("prompt.sql", "--vyx connect,conn=" + conn_str + ",prompt=always\n");
+    EXPECT_EQ(run_script(script).exit_status, 0);
+    expect_log(script_lines(),
+               {
+                   "-----Processing file " + script,
+                   "Running : --vyx connect,conn=" + masked_conn_str() + ",prompt=always",
+                   "PROMPT=ALWAYS cannot prompt in batch mode; signing on without prompting",
+                   "Finished: Command processed OK",
+                   "-----End of file " + script,
+               });
+}
+
+TEST_F(batch_db, startup_online_hands_the_rest_to_the_interactive_program) {
+    int started = 0;
+    std::vector<std::string> ran;
+    script_hooks().start_interactive = [&started] { ++started; };
+    script_hooks().run_in_sql_window = [&ran](int dbnum, const std::string& sql,
+                                              std::string& result) {
+        ran.push_back(std::to_string(dbnum) + ":" + sql);
+        result = "1 row displayed";
+        return true;
+    };
+    const std::string script =
+        write_script("online.sql",
+                     "--vyx connect,conn=" + conn_str + "\n--vyx startup,mode=online\nselect 1;\n");
+    batch_outcome r = run_script(script);
+    EXPECT_TRUE(r.interactive);
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(ran, std::vector<std::string>{"1:select 1"});
+    EXPECT_EQ(batch_script_file, "");
+    const std::vector<std::string> lines = log_lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "Finished: 1 row displayed");
+    // The program goes on: the connection stays open for it.
+    EXPECT_TRUE(conn_in_use(1));
+    close_connection(1);
+}
+
+TEST_F(batch_db, unexpected_error_in_a_script_sets_exit_code_8) {
+    script_hooks().run_in_sql_window = [](int, const std::string&, std::string&) -> bool {
+        throw std::runtime_error("window gone");
+    };
+    const std::string script =
+        write_script("broken.sql", "--vyx startup,mode=online\nselect 1;\nselect 2;\n");
+    run_script(script);
+    EXPECT_EQ(batch_exit_code, 8);
+    const std::vector<std::string> lines = log_lines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[lines.size() - 3], "Processing error at process_batch_file");
+    EXPECT_EQ(lines[lines.size() - 2], "window gone");
+    EXPECT_EQ(lines.back(), "-----End of file " + script);
+}
+
+}  // namespace
+}  // namespace vyx::test
