@@ -5,6 +5,7 @@
 #include "connect/services.h"
 #include "core/date_time.h"
 #include "core/dirs.h"
+#include "core/files.h"
 #include "core/fixed_options.h"
 #include "core/option_groups.h"
 #include "core/options.h"
@@ -98,6 +99,9 @@ void main_load_settings(const std::vector<std::string>& args) {
     read_command_line(args);
     load_signon_values();
     load_option_groups();
+    // The work, history and query folders exist before anything writes there
+    // (a first batch run writes its default output into the query folder).
+    for (const std::string* dir : {&def_dir, &hist_dir, &query_dir}) make_directory(*dir);
     get_export_options();
     start_time = now();
     mdimax = Get_Setting(app_name, "Screen Positions", "mdimax", "Y") == "Y";

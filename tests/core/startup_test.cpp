@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/conn_table.h"
+#include "core/dirs.h"
 #include "core/files.h"
 #include "core/hooks.h"
 #include "core/options.h"
@@ -64,6 +65,8 @@ TEST_F(startup, defaults_with_no_settings) {
     // Long-value files live in the private temporary folder.
     EXPECT_EQ(lob_temp_dir.rfind(platform::private_temp_dir(), 0), 0u);
     EXPECT_EQ(user_parms_file, def_dir + "/parms.txt");
+    // A first start makes its folders.
+    EXPECT_TRUE(direxists(def_dir) && direxists(query_dir));
 }
 
 TEST_F(startup, stored_settings_and_their_rules) {
