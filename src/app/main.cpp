@@ -16,6 +16,8 @@
 #include "shell/image_store.h"
 #include "shell/main_load.h"
 #include "shell/qt_host.h"
+#include "sqlwin/dbasql.h"
+#include "sqlwin/sqlwin_state.h"
 
 namespace {
 
@@ -36,6 +38,7 @@ class interactive_program {
         host_ = std::make_unique<vyx::qt_host>();
         installed_ = std::make_unique<vyx::scoped_host>(*host_);
         vyx::register_shell_windows();
+        vyx::register_sql_windows();
     }
 
     // A main window whose load ran already, for the rest of a script and
@@ -70,6 +73,7 @@ int main(int argc, char* argv[]) {
     std::vector<std::string> args(argv + 1, argv + argc);
     vyx::install_engine_services();
     vyx::install_script_services();
+    vyx::install_sqlwin_services();
     interactive_program ui(argc, argv);
     if (!args.empty() && !vyx::is_data_file_arg(args[0])) {
         vyx::script_hooks().start_interactive = [&ui] { ui.main_window_after_batch(); };

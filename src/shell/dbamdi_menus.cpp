@@ -11,6 +11,7 @@
 #include "core/host.h"
 #include "core/options.h"
 #include "core/text_basics.h"
+#include "exec/exec_hooks.h"
 #include "shell/dbaabout.h"
 #include "shell/dbamdi.h"
 #include "shell/dbarename.h"
@@ -43,6 +44,12 @@ void dbamdi::build_menus() {
     QAction* menconnect = file->addAction(tr("&Open Database Connection"));
     menu_set_picture(menconnect, "conn");
     connect(menconnect, &QAction::triggered, this, [this] { database_connect(0); });
+    QAction* mensql = file->addAction(tr("New &SQL Window"));
+    mensql->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    menu_set_picture(mensql, "sql");
+    connect(mensql, &QAction::triggered, this, [] {
+        if (exec_hooks().open_sql_window) exec_hooks().open_sql_window(0, "");
+    });
     file->addSeparator();
     QAction* menexitvyx = file->addAction(tr("E&xit VYX"));
     connect(menexitvyx, &QAction::triggered, this, [this] {

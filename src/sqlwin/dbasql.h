@@ -1,0 +1,327 @@
+#pragma once
+// The SQL window ("Run SQL"): an SQL editor with keyword, operator, column
+// and value lists beside or below it, a result grid of its own, and the
+// commands that run, explain and edit SQL and keep its query file.
+//
+// The window runs statements through the statement pipeline (do_sql), into
+// its own grid or a Data Display window that the main window hands out; a
+// script of several statements goes to the run window when one is installed
+// (sqlwin_hooks), else its statements run here one after the other. Engine
+// rules live in the sqlwin library (stmt_collect, editor_stmt, explain,
+// col_insert, change_ring, wrap_line, query_caption, stmt_tables); this
+// class wires them to the controls.
+//
+// Files: dbasql.cpp (load, layout, state), dbasql_run.cpp (running and
+// explaining), dbasql_tables.cpp (tables and columns of the statement),
+// dbasql_lists.cpp (keyword, operator, column and connection lists),
+// dbasql_query.cpp (text, query files, caption, change ring),
+// dbasql_menus.cpp (menus, toolbars, commands).
+//
+// UI thread only.
+#include <QMainWindow>
+#include <QPointer>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalog/catalog_state.h"
+#include "exec/data_window.h"
+#include "shell/form_kinds.h"
+#include "sqltext/query_info.h"
+#include "sqlwin/change_ring.h"
+#include "sqlwin/editor_stmt.h"
+#include "sqlwin/stmt_collect.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+class QVBoxLayout;
+class QHBoxLayout;
+
+namespace vyx {
+
+struct caption_state;
+class label_status;
+class sm_tool;
+class sm_toolbar;
+class sql_editor;
+namespace platform {
+class grid_widget;
+}
+
+class dbasql : public QMainWindow,
+               public sql_form_state,
+               public dbs_list_form,
+               public linked_window {
+    Q_OBJECT
+  public:
+    explicit dbasql(QWidget* parent = nullptr);
+    ~dbasql() override;
+
+    // The load: menus, toolbars, editor set-up, lists, place. Run once by
+    // the factory (the window joins the main window's workspace and bar).
+    void Form_Load();
+
+    // ---- sql_form_state, dbs_list_form, linked_window ----
+    QWidget* dbasql_dbadata() const override { return dbadata_; }
+    void dbs_list_changed() override;
+    void link_data_window(data_window* window) override;
+    std::uintptr_t handle() const override;
+
+    // ---- The window's state (public where other windows read it) ----
+    int dbasql_dbnum = 0;
+    std::string smode = "S";
+    std::string queryname, querytime;
+    bool querytimemsg = false;
+    bool query_read_only = false;
+    bool dbasql_cmbdbs_changed = false;
+    bool show_data_grid = false;
+    bool syntax_only = false;
+    bool sql_running = false;
+    int list_pos = 0;  // 0 bottom, 1 right, 2 none
+    bool lists_in_bottom = false;
+    bool line_numbers_on = false;
+    bool line_wrap_on = false;
+    bool txn_label_on = false;
+    std::string proc_parms_text;
+    std::string grid_sql;
+    // The current table and the tables of the statement.
+    std::string query_table, query_table_owner, query_table_name, query_table_correl;
+    bool cols_pending = false;
+    std::vector<std::string> query_tables;  // correl + chr(1) + table; 1-based
+    bool popup_display_table = false;
+    std::string work_sql;
+    bool sql_from_selection = false;
+    int table_slot = 0;
+    std::string last_list_insert;
+    std::string sel_col_name, sel_col_list;
+    std::vector<col_info> col_list;  // the columns of the current table
+    int action_group = 0;
+
+    // The kept result description of the own grid.
+    struct grid_info_rec {
+        int numcols = 0, numparms = 0;
+        std::vector<std::string> col_names;
+        std::vector<std::int16_t> col_types;
+        query_info qinfo;
+        std::string diagrec, elap, queryname, querytime, history_key, dbname;
+        int lobfileseq = 0;
+        bool haslobfiles = false;
+    } grid_info;
+
+    // ---- Opening SQL in the window (Part: window state) ----
+    void setvars(const std::string& s, int dbnum, const std::string& tnq, const std::string& cr,
+                 const std::string& tname, const std::string& qname, const std::string& qtime,
+                 bool paste_selected, bool clear_undo_buffer);
+    void setmode();
+
+    // ---- Running ----
+    // Runs sql in the mode smode (see the file comment of dbasql_run.cpp).
+    void do_sql(const std::string& sql, const std::string& qname, const std::string& qtime,
+                bool onlyonestmt, bool& processed_ok, std::string& run_result);
+    // The Run command: the selection, or with none the statement under the
+    // caret. all: the whole text (Run Script).
+    void run_command(bool all);
+    // Explain SQL: the selection or the statement under the caret.
+    void explain_command();
+    // The statements to run into collected; true for a single run.
+    bool get_sql_text(bool get_all, bool always_remove_comments);
+    void set_abort_enabled(bool enab);
+    void set_database(const std::string& dbname);
+    void save_grid_info(int numcols, int numparms, const std::string& qname,
+                        const std::string& qtime);
+    void set_grid_info();
+    void set_refind();
+    void get_sql_text_before_after(std::string& beforetext, std::string& aftertext) const;
+    const collected_stmts& collected() const { return collected_; }
+
+    // ---- Tables of the statement ----
+    void build_table_list(bool showfirst, bool display_table, bool showpopup, bool show_column_msg);
+    void change_table(const std::string& tname, const std::string& c, const std::string& t,
+                      const std::string& correl);
+    void display_tab(const std::string& tname);
+    void change_font();
+    void new_table(const std::string& tname, const std::string& c, const std::string& t,
+                   const std::string& correl);
+    bool get_cols_for_table(const std::string& tname, std::string& c, std::string& t,
+                            bool always_get);
+    void getcols(const std::string& tname, const std::string& owner, const std::string& qual,
+                 bool always_get);
+
+    // ---- Lists ----
+    void addcolname_new(const std::string& cname);
+    void get_tlist(bool usetabid);
+    void load_keywords();
+    void load_lists();
+    void loadcollist(int sno);
+    void set_col_buttons();
+    void set_table_list_one(const std::string& tname);
+    void load_actions();
+    void load_dbs_list();
+    void filter_table();
+    void do_paste(const std::string& text, bool always_blank);
+
+    // ---- Layout ----
+    void setup_window();
+    void init_menu();
+    void show_toolbar();
+    void show_toolbar_col();
+    void setup_buttons_anal();
+    void ss_resize();
+    void set_grid_tags();
+    void close_replace_window();
+
+    // ---- Editor state ----
+    void ed_goto_endline();
+    void ed_goto_end();
+    std::string get_text(int maxlines) const;
+    void set_undoredo();
+    void undo_history();
+    void get_undoredo(std::int32_t cno);
+    void wrap_command();
+    change_ring& changes() { return ring_; }
+
+    // ---- Query text and files ----
+    void open_query(const std::string& fname, const std::string& sql, bool clearundo);
+    void set_text(const std::string& t);
+    void set_query(const std::string& q, const std::string& qt);
+    void reset_sql();
+    bool sql_query_save(const std::string& dbasave_fname, const std::string& savesql, bool showmsg);
+    void set_caption();
+    void set_queryinfo();
+    // True when the user cancelled the question about unsaved changes.
+    bool check_file_save();
+    void open_query_command();
+    void save_query_command();
+    void save_query_as_command();
+
+    // ---- Controls (tests and the other windows reach them) ----
+    sql_editor* sv = nullptr;
+    sm_toolbar* sm = nullptr;
+    sm_toolbar* smedit = nullptr;
+    sm_toolbar* smcol = nullptr;
+    QTabWidget* ss = nullptr;
+    QListWidget *lstsql = nullptr, *lstop = nullptr, *lstcol = nullptr, *lstval = nullptr;
+    QComboBox *lsttab = nullptr, *cmbfunc = nullptr;
+    QCheckBox *chkcomma = nullptr, *chktabid = nullptr;
+    QLineEdit* txttabid = nullptr;
+    QWidget *pictcols = nullptr, *pictvals = nullptr, *Picture1 = nullptr, *Picture2 = nullptr;
+    QPushButton *comrunnew = nullptr, *comabort = nullptr, *comret = nullptr;
+    QPushButton *comvals = nullptr, *comconsts = nullptr, *comex = nullptr;
+    QLabel* Label2 = nullptr;
+    platform::grid_widget* sgsql = nullptr;
+    QSplitter *pictdiv = nullptr, *pictdivv = nullptr;
+    QLabel* statsql_label = nullptr;
+    QLabel* statcol[3] = {nullptr, nullptr, nullptr};
+    status_text& statsql();
+    // A menu item by its name ("menwrap", "menline", "mendata", "menrun" ...).
+    QAction* menu_item(const std::string& name) const;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    // dbasql.cpp
+    void build_controls();
+    void build_lists();
+    void place_lists_bottom();
+    void place_lists_right();
+    // dbasql_menus.cpp
+    void build_menus();
+    void build_file_menu(QMenuBar* bar);
+    void build_edit_menu(QMenuBar* bar);
+    void build_view_menu(QMenuBar* bar);
+    void build_run_menus(QMenuBar* bar);
+    void build_window_menus(QMenuBar* bar);
+    // The toolbar keys and the commands they run.
+    void build_tool_table();
+    QAction* add_item(QMenu* menu, const std::string& name, const QString& caption,
+                      const std::string& picture, const QKeySequence& key,
+                      std::function<void()> handler);
+    void tool_clicked(sm_tool* tool);
+    void run_tool(const std::string& key);
+    void set_list_pos(int pos);
+    void toggle_data_grid();
+    void find_text(bool next);
+    void goto_line();
+    void change_case(bool upper);
+    void format_command(bool format);
+    void edit_in_editor();
+    void build_query_hist();
+    void transaction(const std::string& what);
+    void open_another_window();
+    void not_available(const std::string& what);
+    void run_column_query(const std::string& templ);
+    caption_state caption_now() const;
+    // dbasql_run.cpp
+    struct run_state;
+    // The statements of sql (collected, or sql itself with onlyonestmt),
+    // handed to the run window or run here; false when nothing ran.
+    bool run_statements(const std::string& sql, const std::string& qname, const std::string& qtime,
+                        bool onlyonestmt, run_state& r);
+    // A "--vyx" line; false when it failed (the run stops).
+    bool run_directive(std::string item, run_state& r);
+    // The end of every run: messages, Autosave, history, reminder.
+    void finish_run(run_state& r);
+    void run_item(std::string item, const std::string& qname, const std::string& qtime,
+                  bool& processed_ok, std::string& run_result, std::string& elapsed,
+                  std::string& message);
+    // The selection, the statement under the caret or (all) the whole text,
+    // run in the mode smode holds.
+    void run_in_mode(bool all);
+    bool hand_to_run_window(const std::string& qname);
+    // The files of a Run from File text, through the run window (or here,
+    // statement by statement, without one); the run's message.
+    std::string do_sql_runfromfile_text(const std::string& sql, bool& processed_ok);
+    bool own_grid_target() const;
+    void unlink_locked_window();
+    // dbasql_lists.cpp
+    void list_double_click(QListWidget* list);
+    void column_selected();
+    void function_chosen(int index);
+    void table_chosen(int index);
+    void tab_changed(int index);
+
+    std::unique_ptr<label_status> status_;
+    QPointer<QWidget> dbadata_;
+    collected_stmts collected_;
+    std::optional<text_range> run_range_;
+    change_ring ring_;
+    bool caption_modified_ = false;
+    bool loaded_ = false;
+    std::map<std::string, QAction*> items_;
+    std::map<std::string, std::function<void()>> tools_;
+    QMenu* mencols_ = nullptr;
+    QMenu* menrecent_ = nullptr;
+    std::string main_tools_, main_tools_default_, edit_tools_, edit_tools_default_;
+    std::int16_t main_tools_captions_ = 1, edit_tools_captions_ = 0;
+    std::string find_text_;
+    QWidget* bottom_lists_ = nullptr;
+    QWidget *bottom_cols_ = nullptr, *bottom_vals_ = nullptr;
+    QWidget* pages_[4] = {nullptr, nullptr, nullptr, nullptr};
+};
+
+// Installs the SQL window with the main window: its factory ("dbasql"),
+// the pipeline's "Export to SQL Window", the link file's SQL window, and
+// the Save / Retrieve Query window.
+void register_sql_windows();
+
+// A new SQL window (through the main window when there is one) showing
+// text on connection dbnum; null when none could be had.
+dbasql* open_sql_window(int dbnum, const std::string& text, bool clear_undo);
+
+}  // namespace vyx

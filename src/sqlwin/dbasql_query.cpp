@@ -1,0 +1,339 @@
+// The SQL window's text and query file: putting text in, tying the window to
+// a query file and writing it back, the caption and status panels, and the
+// editor's state (undo, the change ring, wrapping).
+#include <QAction>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+
+#include <exception>
+
+#include "core/conn_table.h"
+#include "core/dirs.h"
+#include "core/errors.h"
+#include "core/file_names.h"
+#include "core/files.h"
+#include "core/general.h"
+#include "core/host.h"
+#include "core/options.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "core/text_helpers.h"
+#include "core/utf8.h"
+#include "exec/query_files.h"
+#include "exec/text_lines.h"
+#include "platform/qt_text.h"
+#include "shell/dbamdi.h"
+#include "shell/edit_helpers.h"
+#include "shell/sm_toolbar.h"
+#include "sqlwin/dbasave.h"
+#include "sqlwin/dbasql.h"
+#include "sqlwin/explain.h"
+#include "sqlwin/query_caption.h"
+#include "sqlwin/query_dir.h"
+#include "sqlwin/sql_editor.h"
+#include "sqlwin/wrap_line.h"
+
+namespace vyx {
+namespace {
+
+const std::string crlf = "\r\n";
+
+}  // namespace
+
+void dbasql::open_query(const std::string& fname, const std::string& sql, bool clearundo) {
+    try {
+        sv->set_text(sql);
+        if (clearundo) sv->clear_undo();
+        set_undoredo();
+        if (fname.empty()) return;
+        set_query(fname, get_file_datetime(fname));
+        if (is_readonly(fname)) query_read_only = true;
+        build_query_hist();
+    } catch (const std::exception& e) {
+        msgbox("Unable to open query " + fname + crlf + e.what(), msg_icon::error);
+    }
+}
+
+void dbasql::set_text(const std::string& t) {
+    sv->set_text(t);
+    sv->setModified(false);
+    caption_modified_ = false;
+}
+
+void dbasql::set_query(const std::string& q, const std::string& qt) {
+    if (q != queryname) {
+        queryname = q;
+        if (!q.empty()) statsql().set_text("Query changed to " + queryname);
+    } else if (!q.empty()) {
+        statsql().set_text("Query " + queryname + " reopened");
+    }
+    sv->setModified(false);
+    caption_modified_ = false;
+    set_caption();
+    if (QAction* a = menu_item("menreopen")) a->setEnabled(!queryname.empty());
+    querytime = qt;
+    querytimemsg = false;
+    query_read_only = false;
+    editor_show_linenums(*sv, line_numbers_on);
+}
+
+void dbasql::reset_sql() {
+    if (check_file_save()) return;
+    getcols(query_table, "", "", false);
+    if (table_slot == 0 || colinfo_count[static_cast<std::size_t>(table_slot)] == 0) {
+        statsql().set_text("Could not find table " + query_table);
+        return;
+    }
+    set_text(colinfo_selsql[static_cast<std::size_t>(table_slot)]);
+    set_query("", "");
+    ed_goto_end();
+    last_list_insert.clear();
+}
+
+bool dbasql::sql_query_save(const std::string& dbasave_fname, const std::string& savesql,
+                            bool showmsg) {
+    try {
+        if (dbamdi* mdi = main_mdi()) mdi->closefindform();
+        std::string file_time;
+        const bool written = query_write(dbasave_fname, file_time, savesql, true, false, false);
+        if (written) {
+            querytime = file_time;
+            query_read_only = false;
+            if (showmsg && show_saved_msg) msgbox("Query saved to " + dbasave_fname);
+            sv->setModified(false);
+        }
+        return written;
+    } catch (const std::exception& e) {
+        report_error("sql_query_save", e);
+        return false;
+    }
+}
+
+caption_state dbasql::caption_now() const {
+    caption_state s;
+    s.dbasql_num = dbasql_num;
+    s.query_table = query_table;
+    s.queryname = queryname;
+    s.modified = sv->isModified();
+    s.dbnum = dbasql_dbnum;
+    return s;
+}
+
+void dbasql::set_caption() {
+    try {
+        const caption_state s = caption_now();
+        const std::string caption = sql_caption(s);
+        if (dbamdi* mdi = main_mdi()) {
+            mdi->set_caption(dbasql_dbnum);
+            if (sm_tool* b = mdi->button_of(this)) {
+                b->set_tooltip(caption);
+                b->tag = std::to_string(dbasql_dbnum);
+            }
+        }
+        setWindowTitle(to_q(caption));
+        caption_modified_ = s.modified;
+        const bool save_on = queryname.empty() || s.modified;
+        if (QAction* a = menu_item("mensave")) a->setEnabled(save_on);
+        if (sm_tool* t = sm->tool("save")) t->set_enabled(save_on);
+        const bool conn = conn_in_use(dbasql_dbnum);
+        const bool explain = conn && explain_available(dbasql_dbnum);
+        if (QAction* a = menu_item("menexpl")) a->setVisible(explain);
+        const std::string type = conn ? conns[dbasql_dbnum].dbms_type : "";
+        if (debug_on && conn)
+            write_debug("sql_caption", caption, std::to_string(dbasql_dbnum),
+                        conns[dbasql_dbnum].conn_name);
+        const bool db2 = type == "3" || type == "D";
+        if (QAction* a = menu_item("mendb2")) a->setVisible(db2);
+        if (sm_tool* t = sm->tool("db2")) t->set_visible(db2);
+        set_queryinfo();
+    } catch (const std::exception& e) {
+        report_error("sql_caption", e);
+    }
+}
+
+void dbasql::set_queryinfo() {
+    try {
+        const queryinfo_panels p = sql_queryinfo_panels(caption_now());
+        statcol[0]->setText(to_q(p.connection));
+        statcol[1]->setText(to_q(p.table));
+        statcol[2]->setText(to_q(p.query));
+    } catch (const std::exception& e) {
+        report_error("set_queryinfo", e);
+    }
+}
+
+bool dbasql::check_file_save() {
+    if (queryname.empty() || !sv->isModified() || !prompt_save_query) return false;
+    const msg_answer a = ask("Save changes to query '" + query_name_from_file(queryname) + "'?",
+                             msg_buttons::yes_no_cancel, msg_answer::no);
+    if (a == msg_answer::cancel) return true;
+    if (a == msg_answer::yes) sql_query_save(queryname, editor_get_text(*sv, 0), true);
+    return false;
+}
+
+void dbasql::open_query_command() {
+    if (check_file_save()) return;
+    std::vector<std::string> files;
+    std::string marker;
+    if (std_file_dialog) {
+        const QStringList chosen = QFileDialog::getOpenFileNames(
+            this, tr("Open Query"), to_q(query_dir), tr("SQL Files (*.sql);;All Files (*)"));
+        for (const QString& f : chosen) files.push_back(from_q(f));
+    } else {
+        file_path = queryname;
+        if (!show_query_file_window("R", true, dbasql_dbnum, this)) return;
+        if (file_direct) {
+            marker = query_text;
+        } else if (file_count > 1) {
+            std::size_t pos = 0;
+            while (pos < file_list.size()) {
+                std::size_t end = file_list.find('\0', pos);
+                files.push_back(file_list.substr(pos, end - pos));
+                if (end == std::string::npos) break;
+                pos = end + 1;
+            }
+        } else {
+            files.push_back(file_path);
+        }
+    }
+    if (!marker.empty()) {
+        set_text(marker);
+        set_query("", "");
+        return;
+    }
+    if (files.empty()) return;
+    query_text_ok = false;
+    if (files.size() == 1) {
+        query_read(files[0], true);
+        if (!query_text_ok) return;
+        if (query_text.compare(0, 6, "<file>") == 0) {
+            set_text(query_text);
+            set_query("", "");
+        } else {
+            open_query(files[0], query_text, true);
+        }
+    } else {
+        split_items.assign(files.size() + 1, "");
+        for (std::size_t i = 0; i < files.size(); ++i) split_items[i + 1] = files[i];
+        query_read_mult(static_cast<int>(files.size()), false);
+        if (!query_text_ok) return;
+        set_text(query_text);
+        set_query("", "");
+    }
+    if (conn_in_use(dbasql_dbnum)) build_table_list(true, false, false, false);
+}
+
+void dbasql::save_query_command() {
+    if (queryname.empty() || query_read_only) {
+        save_query_as_command();
+        return;
+    }
+    if (get_file_datetime(queryname) != querytime) {
+        warn_query_changed();
+        save_query_as_command();
+        return;
+    }
+    sql_query_save(queryname, editor_get_text(*sv, 0), true);
+    set_caption();
+}
+
+void dbasql::save_query_as_command() {
+    const std::string text = editor_get_text(*sv, 0);
+    std::string path;
+    if (std_file_dialog) {
+        path = from_q(QFileDialog::getSaveFileName(
+            this, tr("Save Query"), to_q(queryname.empty() ? query_dir : queryname),
+            tr("SQL Files (*.sql);;All Files (*)"), nullptr, QFileDialog::DontConfirmOverwrite));
+    } else {
+        file_path = queryname;
+        shared_sql_text = text;
+        if (!show_query_file_window("S", false, dbasql_dbnum, this)) return;
+        path = file_path;
+    }
+    if (path.empty()) return;
+    if (fileexists(path) && ask("Overwrite contents of " + path + "?", msg_buttons::yes_no,
+                                msg_answer::no) != msg_answer::yes)
+        return;
+    if (!sql_query_save(path, text, true)) return;
+    const std::string t = querytime;
+    set_query(path, t);
+}
+
+// ---- Editor state ----
+
+void dbasql::ed_goto_endline() {
+    sv->goto_end_of_line();
+}
+
+void dbasql::ed_goto_end() {
+    sv->goto_end();
+}
+
+std::string dbasql::get_text(int maxlines) const {
+    return editor_get_text(*sv, maxlines);
+}
+
+void dbasql::set_undoredo() {
+    const bool redo = sv->isRedoAvailable(), undo = sv->isUndoAvailable();
+    if (QAction* a = menu_item("menredo")) a->setEnabled(redo);
+    if (QAction* a = menu_item("menundo")) a->setEnabled(undo);
+    if (smedit) {
+        if (sm_tool* t = smedit->tool("redo")) t->set_enabled(redo);
+        if (sm_tool* t = smedit->tool("undo")) t->set_enabled(undo);
+    }
+}
+
+void dbasql::undo_history() {
+    ring_.record(editor_get_text(*sv, 0), queryname);
+    if (sm_tool* t = sm->tool("undo")) t->set_enabled(ring_.undo_enabled());
+}
+
+void dbasql::get_undoredo(std::int32_t cno) {
+    std::string text, q;
+    const change_ring::fetch_result r = ring_.retrieve(cno, text, q);
+    const std::string msg = change_ring::message(r, cno);
+    if (!msg.empty()) statsql().set_text(msg);
+    if (r != change_ring::fetch_result::found) return;
+    sv->set_text(text);
+    set_query(q, "");
+    statsql().set_text(msg);
+    comrunnew->setFocus();
+}
+
+void dbasql::wrap_command() {
+    const int width = wrap_size();
+    if (QAction* a = menu_item("menwrap60")) a->setText(tr("Wrap to %1 chars").arg(width));
+    bool from_sel = false;
+    const std::string text = editor_sel_or_all(*sv, from_sel, 1, 0);
+    std::vector<std::string> lines = text_lines(text);
+    if (!text.empty() && (text.back() == '\n' || text.back() == '\r')) lines.emplace_back();
+    if (lines.size() > 32760) {
+        statsql().set_text("SQL text too large for this function");
+        return;
+    }
+    abort_flag = false;
+    const std::string open = conn_in_use(dbasql_dbnum) ? conns[dbasql_dbnum].quote_open : "";
+    const std::string close = conn_in_use(dbasql_dbnum) ? conns[dbasql_dbnum].quote_close : "";
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        current_host().pump_events();
+        if (abort_flag) {
+            abort_flag = false;
+            statsql().set_text("Wrap aborted");
+            return;
+        }
+        if (i) out += crlf;
+        out += wrapline(rtrim_blanks(lines[i]), width, open, close);
+    }
+    if (from_sel) {
+        sv->replaceSelectedText(to_q(lf_text(out)));
+    } else {
+        sv->selectAll();
+        sv->replaceSelectedText(to_q(lf_text(out)));
+    }
+    set_undoredo();
+    statsql().set_text("SQL Wrapped");
+}
+
+}  // namespace vyx

@@ -1,0 +1,75 @@
+#pragma once
+// Values the SQL windows share, and the services of later windows they call.
+//
+// The view settings a new SQL window starts with (data grid, list position,
+// line numbers, line wrap, list tab) are the core's sqlwin_* start-up values;
+// a window that changes one sets sql_view_changed and save_sql_view writes
+// them back to Options/sqlopt.
+//
+// UI thread only.
+#include <functional>
+#include <string>
+
+namespace vyx {
+
+class text_editor;
+
+// A view setting changed since Options/sqlopt was last written.
+inline bool sql_view_changed = false;
+// Index (0-based) of the column selected in a SQL window's column list;
+// -1 for none. One value for every SQL window.
+inline int sql_col_index = 0;
+// The file a text was last saved to from an editor ("" at start).
+inline std::string last_text_file;
+
+// Writes the view settings in their five-character form ("Y"/"N" data grid,
+// list position digit, "Y"/"N" line numbers, "Y"/"N" wrap, tab digit) when
+// sql_view_changed is set, then clears it.
+void save_sql_view();
+// The five-character form of the current view settings.
+std::string sql_view_text();
+
+// What the run window (several statements, or files run from disk) is
+// asked to load. With editor set it reads the statements of that editor's
+// text itself; otherwise it reads script_path from start_line.
+struct run_window_request {
+    std::string mode;            // the SQL window's run mode
+    std::string queryname;       // the query's short name
+    std::string queryname_full;  // the query file
+    int dbnum = 0;
+    bool syntax_only = false;
+    bool from_file = false;
+    bool append = false;  // after the rows already loaded
+    const text_editor* editor = nullptr;
+    std::string script_path;
+    int start_line = 0;
+};
+
+// Services of windows the SQL window cannot link. Each owner installs its
+// slot; every comment says what an empty slot means.
+struct sqlwin_services {
+    // The run window: loads the statements (not run yet); false when it
+    // could not. Empty: the SQL window runs the statements itself, one after
+    // the other.
+    std::function<bool(const run_window_request& request)> run_window_load;
+    // Shows the run window (modeless) and gives it the focus. Empty: nothing.
+    std::function<void()> run_window_show;
+    // The explain window over the plans of connection dbnum, modal. Empty:
+    // the explain ends with "SQL Explained" and no window.
+    std::function<void(int dbnum)> explain_window;
+    // The Search Table window for a table, modal: "" when cancelled, "*"
+    // for all rows, else the where condition. Empty: the command is not
+    // available.
+    std::function<std::string(int dbnum, const std::string& table)> search_table;
+    // The options window on a page ("explain") for connection dbnum.
+    // Empty: nothing.
+    std::function<void(int dbnum, const std::string& page)> options_window;
+};
+
+sqlwin_services& sqlwin_hooks();
+
+// The SQL window's state joins init_globals; the editor's keyword files are
+// set up by the core's start-up (hooks().sv_init_syntax).
+void install_sqlwin_services();
+
+}  // namespace vyx

@@ -1,0 +1,93 @@
+// Explain on PostgreSQL: the built-in form, the profile's template, and the
+// procedure-call form with its failures.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+
+#include "connect/profile_tables.h"
+#include "core/conn_table.h"
+#include "platform/grid_widget.h"
+#include "sqlwin/explain.h"
+#include "sqlwin_fixture.h"
+
+namespace vyx::test {
+namespace {
+
+class explain_pg : public sqlwin_test {
+  protected:
+    void SetUp() override {
+        sqlwin_test::SetUp();
+        VYX_REQUIRE_PG(cs);
+        pg = true;
+        sign_on(cs, "pgtest");
+        make_rows("ex_t", 5);
+        group = conns[1].profile_group;
+        ASSERT_TRUE(valid_group(group));
+        saved = prof_hdr[static_cast<std::size_t>(group)];
+    }
+    void TearDown() override {
+        if (valid_group(group)) prof_hdr[static_cast<std::size_t>(group)] = saved;
+        sqlwin_test::TearDown();
+    }
+    prof_header& profile() { return prof_hdr[static_cast<std::size_t>(group)]; }
+    std::string plan_text(dbasql* w) {
+        std::string text;
+        for (const auto& row : grid(w)) text += row.empty() ? "" : row[0] + "\n";
+        return text;
+    }
+    int group = 0;
+    prof_header saved;
+};
+
+TEST_F(explain_pg, built_in_form_shows_the_plan_rows) {
+    dbasql* w = open("select * from ex_t where id = 3");
+    w->explain_command();
+    EXPECT_EQ(w->sgsql->model().column(1).caption, "QUERY PLAN");
+    EXPECT_NE(plan_text(w).find("Seq Scan on ex_t"), std::string::npos);
+    EXPECT_NE(plan_text(w).find("cost="), std::string::npos);
+}
+
+TEST_F(explain_pg, profile_template_replaces_the_built_in_form) {
+    profile().explain_sql = "explain (costs off) <sql>";
+    dbasql* w = open("select * from ex_t where id = 3");
+    w->explain_command();
+    EXPECT_NE(plan_text(w).find("Seq Scan on ex_t"), std::string::npos);
+    EXPECT_EQ(plan_text(w).find("cost="), std::string::npos);
+}
+
+// The procedure-call explain used to report "SQL Explained" whatever its
+// call and return code said.
+TEST_F(explain_pg, failing_explain_call_is_a_failure) {
+    run("create or replace function vyx_expl_fail(t text) returns void as $$ begin "
+        "raise exception 'no plan for %', t; end $$ language plpgsql");
+    conns[1].dbms_type = "O";  // a DBMS whose explain writes a plan table
+    profile().explain_sql = "{call vyx_expl_fail(?)}";
+    profile().explain_values[1] = "in,varchar,<sql>";
+    std::string sql = "select 1";
+    const std::string msg = do_expl(1, sql, &status_, nullptr);
+    EXPECT_NE(msg.find("no plan for select 1"), std::string::npos) << msg;
+    EXPECT_NE(status_.text().find("no plan for"), std::string::npos);
+    for (const std::string& s : status_.seen) EXPECT_NE(s, "SQL Explained");
+    conns[1].dbms_type = "P";
+}
+
+TEST_F(explain_pg, explain_call_return_code_decides) {
+    // The driver passes every marker, output ones too: they are INOUT.
+    run("create or replace function vyx_expl_rc(t text, inout rc int4, inout errtext varchar) "
+        "as $$ "
+        "begin if t like '%bad%' then rc := 8; errtext := 'plan table missing'; else rc := 0; "
+        "errtext := ''; end if; end $$ language plpgsql");
+    conns[1].dbms_type = "O";
+    profile().explain_sql = "{call vyx_expl_rc(?, ?, ?)}";
+    profile().explain_values[1] = "in,varchar,<sql>";
+    profile().explain_values[2] = "out,int4,,<rc>";
+    profile().explain_values[3] = "out,varchar,,<errtext>";
+    std::string bad = "select 'bad'";
+    EXPECT_EQ(do_expl(1, bad, &status_, nullptr), "plan table missing");
+    std::string good = "select 1";
+    EXPECT_EQ(do_expl(1, good, &status_, nullptr), "SQL Explained");
+    conns[1].dbms_type = "P";
+}
+
+}  // namespace
+}  // namespace vyx::test

@@ -1,0 +1,310 @@
+// The SQL window under the offscreen platform, on SQLite.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTreeWidget>
+
+#include <filesystem>
+
+#include "connect/sign_on.h"
+#include "core/files.h"
+#include "core/options.h"
+#include "core/settings.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "exec/exec_hooks.h"
+#include "exec/parm_lists.h"
+#include "exec/query_files.h"
+#include "shell/dbamdi.h"
+#include "shell/forms.h"
+#include "sqlwin/dbasave.h"
+#include "sqlwin/sql_editor.h"
+#include "sqlwin/sqlwin_state.h"
+#include "sqlwin/stmt_tables.h"
+#include "sqlwin_fixture.h"
+
+namespace vyx::test {
+namespace {
+
+class sql_window : public sqlwin_test {
+  protected:
+    void SetUp() override {
+        sqlwin_test::SetUp();
+        sign_on_sqlite();
+        run("create table t (id integer, name varchar(20))");
+        run("insert into t values (1, 'one'), (2, 'two'), (3, 'three')");
+    }
+    std::vector<std::vector<std::string>> ids() {
+        return select_rows("select id from t order by id");
+    }
+};
+
+TEST_F(sql_window, caret_in_the_middle_statement_runs_it_alone) {
+    dbasql* w = open(
+        "insert into t values (4, 'a'); insert into t values (5, 'b'); "
+        "insert into t values (6, 'c');");
+    w->sv->set_caret(40, 0);
+    w->run_command(false);
+    const auto rows = ids();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows.back()[0], "5");
+    EXPECT_EQ(history_records(), 1);
+
+    w->set_text("select 1 as a; select name from t where id = 2; select 3 as c;");
+    w->sv->set_caret(20, 0);
+    w->run_command(false);
+    EXPECT_EQ(grid(w), (std::vector<std::vector<std::string>>{{"two"}}));
+    // Just after a statement's ";" the caret stands for that statement.
+    w->set_text("select name from t where id = 3;");
+    w->sv->set_caret(32, 0);
+    w->run_command(false);
+    EXPECT_EQ(grid(w), (std::vector<std::vector<std::string>>{{"three"}}));
+}
+
+TEST_F(sql_window, a_selection_of_two_statements_runs_both) {
+    dbasql* w = open("insert into t values (7, 'x');\ninsert into t values (8, 'y');\nselect 1;");
+    w->sv->set_selection(0, 0, 30, 1);
+    w->run_command(false);
+    const auto rows = ids();
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[3][0], "7");
+    EXPECT_EQ(rows[4][0], "8");
+}
+
+TEST_F(sql_window, blank_text_and_history_once_per_connection) {
+    dbasql* w = open("   \n  ");
+    w->run_command(true);
+    EXPECT_EQ(status(w), "Query is blank");
+    EXPECT_EQ(history_records(), 0);
+    w->set_text("select count(*) from t");
+    w->run_command(true);
+    w->run_command(true);
+    EXPECT_EQ(history_records(), 1) << "the same text on the same connection is recorded once";
+    sign_on_sqlite(2);
+    w->set_database("lite2");
+    EXPECT_EQ(w->dbasql_dbnum, 2);
+    EXPECT_EQ(status(w), "Database changed to lite2");
+    run("create table t (id integer)", 2);
+    w->run_command(true);
+    EXPECT_EQ(history_records(), 2);
+}
+
+TEST_F(sql_window, failing_directive_stops_the_run) {
+    exec_hooks().vyxcomm = [](std::string&, int, int&, std::string&, status_text*,
+                              const abort_button&) { return std::string("***ERROR: bad option"); };
+    dbasql* w = open("--vyx options,bad=1\ninsert into t values (9, 'z');");
+    w->run_command(true);
+    EXPECT_EQ(status(w), "***ERROR: bad option");
+    EXPECT_EQ(ids().size(), 3u);
+}
+
+TEST_F(sql_window, query_file_with_parameters_runs_and_saves_back_unchanged) {
+    const std::string path = dir_.file("by id.sql");
+    const std::string bytes = "--#Which id\r\n--@2\r\nselect name from t where id = ?\r\n";
+    write_file_bytes(path, bytes);
+    // The parameter dialog takes the values the file gave.
+    exec_hooks().parms_dialog = [](int, bool) {
+        parms_dialog_answer = "y";
+        return true;
+    };
+    dbasql* w = open("");
+    query_read(path, true);
+    ASSERT_TRUE(query_text_ok);
+    w->open_query(path, query_text, true);
+    EXPECT_EQ(w->queryname, path);
+    w->run_command(true);
+    EXPECT_EQ(grid(w), (std::vector<std::vector<std::string>>{{"two"}}));
+    show_saved_msg = true;
+    EXPECT_TRUE(w->sql_query_save(path, w->get_text(0), true));
+    EXPECT_EQ(read_file_bytes(path), bytes);
+    const auto msgs = host_.messages();
+    EXPECT_NE(std::find(msgs.begin(), msgs.end(), "Query saved to " + path), msgs.end());
+}
+
+// Autosave used to rewrite the file after a run whatever its state.
+TEST_F(sql_window, autosave_respects_read_only_and_changes_on_disk) {
+    autosave = true;
+    const std::string path = dir_.file("auto.sql");
+    write_file_bytes(path, "select 1");
+    dbasql* w = open("");
+    w->open_query(path, "select 1", true);
+    w->sv->insert_text(8, 0, " as one");
+    w->query_read_only = true;
+    w->run_command(true);
+    EXPECT_EQ(read_file_bytes(path), "select 1");
+    EXPECT_NE(status(w).find("Autosave skipped: " + path + " is read-only"), std::string::npos);
+
+    w->open_query(path, "select 1", true);
+    write_file_bytes(path, "select 2");
+    std::filesystem::last_write_time(
+        path, std::filesystem::last_write_time(path) + std::chrono::seconds(5));
+    w->sv->insert_text(8, 0, " as one");
+    w->run_command(true);
+    EXPECT_EQ(read_file_bytes(path), "select 2");
+    EXPECT_NE(status(w).find("has changed since it was opened"), std::string::npos);
+
+    w->open_query(path, "select 2", true);
+    w->sv->insert_text(8, 0, " as two");
+    w->run_command(true);
+    EXPECT_EQ(read_file_bytes(path), "select 2 as two");
+}
+
+TEST_F(sql_window, setvars_takes_the_first_open_connection) {
+    sign_on_sqlite(3);
+    sign_on_sqlite(5);
+    close_connection(1);
+    dbasql* w = open("select 1", 0);
+    EXPECT_EQ(w->dbasql_dbnum, 3);
+    EXPECT_NE(w->windowTitle().toStdString().find("lite3"), std::string::npos);
+}
+
+TEST_F(sql_window, explain_is_refused_where_the_dbms_has_none) {
+    dbasql* w = open("select * from t");
+    w->explain_command();
+    const auto msgs = host_.messages();
+    ASSERT_FALSE(msgs.empty());
+    EXPECT_EQ(msgs.back(), "This function is not available for this database");
+    w->set_text("select 1; select 2;");
+    w->sv->selectAll();
+    w->explain_command();
+    EXPECT_EQ(host_.messages().back(),
+              "Cannot do EXPLAIN with multiple SQL statements. Select a single statement");
+}
+
+TEST_F(sql_window, tables_of_the_statement) {
+    run("create table t2 (k integer, v varchar(5))");
+    dbasql* w = open("select * from t a, (select 1 as x) b, t2");
+    ASSERT_EQ(w->lsttab->count(), 3);
+    EXPECT_EQ(w->lsttab->itemText(1).toStdString(), "(expression)");
+    EXPECT_EQ(w->query_tables[1], std::string("a\x01t"));
+    EXPECT_EQ(w->query_table, "t");
+    w->set_text("t2 z");
+    w->build_table_list(true, false, true, true);
+    EXPECT_EQ(w->query_table, "t2");
+    EXPECT_EQ(w->query_table_correl, "z");
+    EXPECT_EQ(w->lstcol->count(), 2);
+    EXPECT_NE(w->windowTitle().toStdString().find(" - t2"), std::string::npos);
+    EXPECT_EQ(table_query_text("t2 z"), "select * from t2 z");
+    EXPECT_EQ(table_query_text("select 43"), "select 43") << "a short statement names no table";
+    // Inserting a column from the list keeps the select list well formed.
+    w->set_text("select k");
+    w->sv->set_caret(8, 0);
+    w->addcolname_new("v");
+    EXPECT_EQ(w->sv->text(), "select k, v ");
+}
+
+TEST_F(sql_window, view_settings_are_shared_and_saved) {
+    dbasql* w = open("select 1");
+    w->menu_item("menlistbox1")->trigger();
+    EXPECT_EQ(sqlwin_list_pos, 1);
+    EXPECT_TRUE(sql_view_changed);
+    save_sql_view();
+    dbasql* w2 = open("select 2");
+    EXPECT_EQ(w2->list_pos, 1);
+    EXPECT_EQ(Get_Setting(app_name, "Options", "sqlopt", ""), sql_view_text());
+    (void)w;
+}
+
+TEST_F(sql_window, transaction_controls_and_reminder) {
+    dbasql* w = open("insert into t values (10, 'ten')");
+    EXPECT_TRUE(w->menu_item("menbegin")->isEnabled());
+    EXPECT_FALSE(w->menu_item("mencom")->isEnabled());
+    w->menu_item("menbegin")->trigger();
+    EXPECT_TRUE(w->txn_label_on);
+    EXPECT_TRUE(w->menu_item("mencom")->isEnabled());
+    EXPECT_FALSE(w->menu_item("menbegin")->isEnabled());
+    tran_prompt = true;
+    w->run_command(true);
+    const auto msgs = host_.messages();
+    ASSERT_FALSE(msgs.empty());
+    EXPECT_NE(msgs.back().find("Select Transaction->Commit or Rollback."), std::string::npos);
+    w->menu_item("menroll")->trigger();
+    EXPECT_FALSE(w->txn_label_on);
+    EXPECT_TRUE(w->menu_item("menbegin")->isEnabled());
+    EXPECT_EQ(ids().size(), 3u) << "rolled back";
+}
+
+TEST_F(sql_window, main_window_opens_sql_windows_on_its_bar) {
+    auto mdi = std::make_unique<dbamdi>();
+    register_form(mdi.get(), "dbamdi");
+    exec_hooks().open_sql_window(0, "select 42");
+    exec_hooks().open_sql_window(0, "select 43");
+    std::vector<dbasql*> opened;
+    for (QWidget* f : loaded_forms())
+        if (auto* s = dynamic_cast<dbasql*>(f)) opened.push_back(s);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0]->dbasql_dbnum, 1);
+    EXPECT_NE(mdi->button_of(opened[0]), nullptr);
+    EXPECT_EQ(opened[1]->windowTitle().toStdString(), "Run SQL (2) - lite1");
+    EXPECT_EQ(opened[1]->get_text(0), "select 43");
+    mdi.reset();
+    for (QWidget* f : loaded_forms()) form_unloaded(f);
+}
+
+class query_file_window : public sqlwin_test {
+  protected:
+    void SetUp() override {
+        sqlwin_test::SetUp();
+        folder = dir_.file("my queries/");
+        write_file_bytes(folder + "one.sql", "select 1");
+        write_file_bytes(folder + "two.sql", std::string(3000, ' ') + "select 2");
+        write_file_bytes(folder + "notes.txt", "x");
+        recent_dirs.fill("");
+        recent_dirs[1] = folder;
+        file_mask.clear();
+        file_sorted = false;
+    }
+    std::string folder;
+};
+
+TEST_F(query_file_window, lists_sorts_and_runs_from_file) {
+    dbasave dlg;
+    dlg.smode = "R";
+    dlg.Form_Load();
+    dlg.do_sort(3);
+    EXPECT_EQ(dlg.listed_names(), (std::vector<std::string>{"one.sql", "two.sql"}));
+    dlg.do_sort(5);
+    EXPECT_EQ(dlg.listed_names().front(), "one.sql") << "smallest first";
+    dlg.do_sort(5);
+    EXPECT_EQ(dlg.listed_names().front(), "two.sql") << "largest first after a second click";
+    dlg.filename_change("one.sql");
+    dlg.run_from_file_click();
+    EXPECT_TRUE(file_ok && file_direct);
+    EXPECT_EQ(query_text, "<file>" + folder + "one.sql <startline>1");
+    EXPECT_EQ(recent_dirs[1], folder);
+}
+
+// The editor used to be started from one command string: a blank in the
+// path split it into two arguments.
+TEST_F(query_file_window, editor_gets_the_path_as_one_argument) {
+    const std::string script = dir_.file("editor.sh");
+    const std::string out = dir_.file("args.txt");
+    write_file_bytes(script,
+                     "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\" >> '" + out + "'; done\n");
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    editor_path = script;
+    dbasave dlg;
+    dlg.smode = "R";
+    dlg.Form_Load();
+    dlg.filename_change("one.sql");
+    dlg.toolbar_action("editfile");
+    EXPECT_EQ(read_file_bytes(out), "[" + folder + "one.sql]\n");
+}
+
+TEST_F(query_file_window, save_mode_appends_the_mask_extension) {
+    shared_sql_text = "select 9";
+    dbasave dlg;
+    dlg.smode = "S";
+    dlg.Form_Load();
+    dlg.txtfname->setText("report");
+    dlg.fname_typed();
+    dlg.ok_click();
+    EXPECT_TRUE(file_ok);
+    EXPECT_EQ(file_path, folder + "report.sql");
+}
+
+}  // namespace
+}  // namespace vyx::test

@@ -1,0 +1,58 @@
+#include "sqlwin_fixture.h"
+
+#include <QLabel>
+
+#include "core/option_groups.h"
+#include "core/state.h"
+#include "exec/history_file.h"
+#include "platform/grid_widget.h"
+#include "shell/form_kinds.h"
+#include "shell/forms.h"
+#include "sqlwin/editor_keywords.h"
+#include "sqlwin/sqlwin_state.h"
+
+namespace vyx::test {
+
+void sqlwin_test::SetUp() {
+    exec_test::SetUp();
+    install_sqlwin_services();
+    sqlwin_hooks() = sqlwin_services{};
+    appdata_dir = dir_.file("data");
+    sv_init_syntax();
+    register_sql_windows();
+    set_form_factory("dbadata", nullptr);
+}
+
+void sqlwin_test::TearDown() {
+    for (dbasql* w : windows_) {
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        form_unloaded(w);
+        delete w;
+    }
+    windows_.clear();
+    set_form_factory("dbasql", nullptr);
+    exec_test::TearDown();
+}
+
+dbasql* sqlwin_test::open(const std::string& text, int dbnum) {
+    auto* w = dynamic_cast<dbasql*>(get_form_factory("dbasql")());
+    windows_.push_back(w);
+    w->setvars(text, dbnum, "", "", "", "", "", false, true);
+    return w;
+}
+
+std::vector<std::vector<std::string>> sqlwin_test::grid(dbasql* w) {
+    return grid_rows(w->sgsql->model());
+}
+
+int sqlwin_test::history_records() {
+    platform::grid_model g;
+    history_read_grid(hist_file, g);
+    return g.row_count();
+}
+
+std::string sqlwin_test::status(dbasql* w) {
+    return w->statsql_label->text().toStdString();
+}
+
+}  // namespace vyx::test

@@ -1,0 +1,31 @@
+#pragma once
+// Window tests of the SQL window: the pipeline fixture's private settings,
+// folders and signed-on connections, the SQL window's services, and a SQL
+// window made through its factory (no main window, so results go to the
+// window's own grid).
+#include <string>
+#include <vector>
+
+#include "exec_fixture.h"
+#include "sqlwin/dbasql.h"
+
+namespace vyx::test {
+
+class sqlwin_test : public exec_test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A new SQL window on connection dbnum showing text.
+    dbasql* open(const std::string& text, int dbnum = 1);
+    // The own grid's rows.
+    std::vector<std::vector<std::string>> grid(dbasql* w);
+    // Records in the SQL history file.
+    int history_records();
+    std::string status(dbasql* w);
+
+  private:
+    std::vector<dbasql*> windows_;
+};
+
+}  // namespace vyx::test
