@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "datawin/datawin_ui.h"
 #include "script/batch_run.h"
 #include "script/script_hooks.h"
 #include "script/services.h"
@@ -38,6 +39,7 @@ class interactive_program {
         host_ = std::make_unique<vyx::qt_host>();
         installed_ = std::make_unique<vyx::scoped_host>(*host_);
         vyx::register_shell_windows();
+        vyx::register_data_windows();
         vyx::register_sql_windows();
     }
 

@@ -72,6 +72,13 @@ void grid_init_styles(grid_model& grid, bool, bool highlight) {
         colours(grid, *name, grid_colour::sys(system_colour::button_face), colour_black);
 }
 
+std::optional<double> display_number(std::string_view text) {
+    if (!decimal_comma) return parse_number(text);
+    std::string swapped(text);
+    for (char& c : swapped) c = c == ',' ? '.' : c == '.' ? ',' : c;
+    return parse_number(swapped);
+}
+
 void grid_sum_cells(const grid_model& grid) {
     try {
         if (grid.selection().empty()) return;
@@ -86,7 +93,7 @@ void grid_sum_cells(const grid_model& grid) {
             if (is_null_text(value))
                 ++nulls;
             else
-                sum += leading_number(replace_all(value, ",", "."));
+                sum += display_number(value).value_or(0);
         }
         double average = values - nulls > 0 ? sum / static_cast<double>(values - nulls) : 0;
         const std::string crlf = "\r\n";

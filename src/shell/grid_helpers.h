@@ -8,7 +8,9 @@
 // comment says otherwise.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/grid_model.h"
 
@@ -28,8 +30,15 @@ std::int32_t grid_find_col(const platform::grid_model& grid, const std::string& 
 // "Alternate Selection Color".
 void grid_init_styles(platform::grid_model& grid, bool extra_reset, bool highlight);
 
+// A cell's text as a number in the form the grids show numbers: "." is the
+// decimal point and "," groups thousands, or the other way round when the
+// user's locale writes a decimal comma (decimal_comma). Nothing when the
+// whole text is not such a number.
+std::optional<double> display_number(std::string_view text);
+
 // Shows the count, nulls, sum and average of the first selected column's
-// cells (hidden and group rows left out). Errors: "grid_sum_cells".
+// cells (hidden and group rows left out; a text that is no number adds 0).
+// Errors: "grid_sum_cells".
 void grid_sum_cells(const platform::grid_model& grid);
 
 // Every style gets the font; heading_font puts the program's default font

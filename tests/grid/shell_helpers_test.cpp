@@ -17,7 +17,7 @@ class window_grid_helpers : public test::settings_test {
     void SetUp() override {
         settings_test::SetUp();
         grid_set_columns(g, "Name,Amount,Flag", "1000,900,300", true);
-        for (const char* v : {"1,5", "2", "(null)", "x"}) g.set_cell(g.add_row(), 2, v);
+        for (const char* v : {"1.5", "2", "(null)", "x"}) g.set_cell(g.add_row(), 2, v);
     }
     test_host host_;
     scoped_host installed_{host_};

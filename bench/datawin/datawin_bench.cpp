@@ -1,0 +1,286 @@
+// Opens a 1,000,000-row, 10-column result in a Data Display window under
+// the offscreen platform and prints: the time until the first rows are
+// shown, the time until all rows are in (against a raw ODBC fetch loop of
+// the same rows in the same run: goal at most 1.5 times), the peak growth
+// of resident memory against the size of the rows' text (goal at most 2),
+// how soon Abort stops the fetch, and the times of scrolling to the end,
+// sorting, filtering and grouping by one column. Nothing is asserted.
+//
+// Usage: datawin_bench [rows]   (PostgreSQL too when VYX_TEST_PG is set)
+#include <malloc.h>
+#include <sql.h>
+#include <sqlext.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/conn_table.h"
+#include "core/host.h"
+#include "core/options.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "datawin/datawin_state.h"
+#include "datawin/datawin_ui.h"
+#include "datawin/dbadata.h"
+#include "exec/do_sql.h"
+#include "odbc/odbc_state.h"
+#include "odbc/parameters.h"
+#include "odbc/prepare.h"
+#include "platform/grid_widget.h"
+#include "shell/dbamdi.h"
+#include "shell/forms.h"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+const char* const select_sql = "select * from vyx_datawin_bench";
+constexpr int bench_cols = 10;
+
+double seconds(clock_type::time_point t) {
+    return std::chrono::duration<double>(clock_type::now() - t).count();
+}
+
+long rss_kb() {
+    std::ifstream in("/proc/self/statm");
+    long pages = 0, resident = 0;
+    in >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+void die(const std::string& what) {
+    std::fprintf(stderr, "datawin_bench: %s\n", what.c_str());
+    std::exit(1);
+}
+
+// Window events run every 100 rows of the fetch: the host notes resident
+// memory, the moment the window first shows rows, and (when asked) sets
+// Abort after a number of those turns.
+class sampling_host : public vyx::batch_host {
+  public:
+    long peak = 0;
+    vyx::platform::grid_model* watched = nullptr;
+    clock_type::time_point start;
+    double first_rows = -1;
+    int abort_after = 0;
+    int turns = 0;
+
+    void pump_events() override {
+        peak = std::max(peak, rss_kb());
+        if (first_rows < 0 && watched && watched->appearance().visible &&
+            watched->row_count() >= 100)
+            first_rows = seconds(start);
+        if (abort_after > 0 && ++turns == abort_after) vyx::abort_flag = true;
+        QApplication::processEvents();
+    }
+};
+
+SQLHDBC connect(const std::string& conn_str) {
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    SQLAllocHandle(SQL_HANDLE_DBC, vyx::henv, &dbc);
+    if (!SQL_SUCCEEDED(SQLDriverConnect(dbc, nullptr, (SQLCHAR*)conn_str.c_str(), SQL_NTS, nullptr,
+                                        0, nullptr, SQL_DRIVER_NOPROMPT)))
+        die("cannot connect: " + conn_str.substr(0, conn_str.find("Pwd=")));
+    return dbc;
+}
+
+void disconnect(SQLHDBC dbc) {
+    SQLDisconnect(dbc);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+}
+
+void exec(const std::string& sql) {
+    std::string err = vyx::SQLExecD(1, sql, false, false, false);
+    if (!err.empty()) die(sql + ": " + err);
+}
+
+// The raw loop: every column bound as text, one SQLFetch per row.
+long raw_fetch(SQLHDBC dbc) {
+    SQLHSTMT st = SQL_NULL_HSTMT;
+    SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
+    if (!SQL_SUCCEEDED(SQLExecDirect(st, (SQLCHAR*)select_sql, SQL_NTS))) die("raw select failed");
+    char cells[bench_cols][64];
+    SQLLEN ind[bench_cols];
+    for (int c = 0; c < bench_cols; ++c)
+        SQLBindCol(st, static_cast<SQLUSMALLINT>(c + 1), SQL_C_CHAR, cells[c], sizeof cells[c],
+                   &ind[c]);
+    long rows = 0, check = 0;
+    while (SQL_SUCCEEDED(SQLFetch(st))) {
+        ++rows;
+        for (int c = 0; c < bench_cols; ++c) check += cells[c][0];
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+    return check == 0 ? -1 : rows;
+}
+
+long long text_bytes(const vyx::platform::grid_model& grid) {
+    long long n = 0;
+    for (std::int32_t r = 1; r <= grid.row_count(); ++r)
+        for (std::int32_t c = 1; c <= grid.col_count(); ++c) n += grid.cell(r, c).size() + 1;
+    return n;
+}
+
+template <typename F>
+double timed(F&& f) {
+    auto t = clock_type::now();
+    f();
+    QApplication::processEvents();
+    return seconds(t);
+}
+
+void bench_driver(const char* driver, const std::string& cs, long rows_wanted) {
+    vyx::conns[1] = vyx::conn_info{};
+    vyx::conns[1].conn_name = driver;
+    vyx::conns[1].hdbc = connect(cs);
+    SQLHDBC raw_dbc = connect(cs);
+    auto t = clock_type::now();
+    long raw_rows = raw_fetch(raw_dbc);
+    const double raw_secs = seconds(t);
+    if (raw_rows != rows_wanted) die("the raw loop read " + std::to_string(raw_rows) + " rows");
+
+    sampling_host host;
+    vyx::scoped_host installed(host);
+    double model_secs = 0;
+    {
+        // The same rows into a grid model that no window shows.
+        vyx::platform::grid_model bare;
+        vyx::sql_call c = vyx::new_sql_call(1, select_sql, "Y", vyx::no_row_limit, vyx::fetch_rows);
+        c.grid = &bare;
+        model_secs = timed([&c] { vyx::do_sql(c); });
+    }
+    malloc_trim(0);  // what an earlier run freed does not hide this run's growth
+    const long before = rss_kb();
+    host.peak = before;
+    vyx::dbadata* w = nullptr;
+    {
+        // The window is made first so that the host can watch its grid.
+        w = dynamic_cast<vyx::dbadata*>(
+            vyx::main_mdi()->getform(true, "bench", select_sql, "bench"));
+        host.watched = &w->grid();
+        vyx::sql_call c = vyx::new_sql_call(1, select_sql, "S", vyx::no_row_limit, vyx::fetch_rows);
+        c.window = w;
+        host.start = clock_type::now();
+        vyx::do_sql(c);
+        const double all_secs = seconds(host.start);
+        if (!c.ok) die("do_sql failed: " + c.msg);
+        const long peak = std::max(host.peak, rss_kb()) - before;
+        vyx::platform::grid_model& g = w->grid();
+        if (g.row_count() != rows_wanted) die("the window holds " + std::to_string(g.row_count()));
+        const double text_kb = static_cast<double>(text_bytes(g)) / 1024.0;
+        std::printf("%s, %ld rows x %d columns:\n", driver, rows_wanted, bench_cols);
+        std::printf("  first rows shown after %.3f s (goal < 0.3 s)\n", host.first_rows);
+        std::printf(
+            "  all rows in the window after %.2f s, raw ODBC loop %.2f s, ratio %.2f "
+            "(goal <= 1.5); into a grid model no window shows %.2f s\n",
+            all_secs, raw_secs, all_secs / raw_secs, model_secs);
+        std::printf(
+            "  peak resident memory growth %ld kB, text of the rows %.0f kB, ratio %.2f "
+            "(goal <= 2); grid model %zu kB\n",
+            peak, text_kb, static_cast<double>(peak) / text_kb, g.memory_bytes() / 1024);
+        std::printf("  scroll to the last row %.3f s\n",
+                    timed([w, &g] { w->grid_view()->ensure_visible(g.row_count(), 1); }));
+        std::printf("  sort by the text column %.2f s\n",
+                    timed([&g] { g.sort_by_column(2, vyx::platform::sort_order::descending); }));
+        vyx::data_find_text = "name 99";
+        vyx::data_find_text2.clear();
+        std::printf("  filter on 'name 99' (only matching rows) %.2f s\n",
+                    timed([w] { w->findit2(1); }));
+        w->run_command("menshowall");
+        std::printf("  group by a column of 100 values %.2f s\n",
+                    timed([&g] { g.add_group("5"); }));
+        g.clear_groups();
+    }
+    {
+        // Abort at the third turn of window events (every 100 rows): the
+        // fetch stops within the next 100 rows.
+        vyx::sql_call c = vyx::new_sql_call(1, select_sql, "S", vyx::no_row_limit, vyx::fetch_rows);
+        c.window = w;
+        host.abort_after = 3;
+        host.turns = 0;
+        vyx::do_sql(c);
+        std::printf("  Abort set at the third turn of window events: %s\n", c.msg.c_str());
+    }
+    vyx::unload_form(w);
+    disconnect(raw_dbc);
+    disconnect(vyx::conns[1].hdbc);
+    vyx::conns[1] = vyx::conn_info{};
+}
+
+const char* const create_sql =
+    "create table vyx_datawin_bench (id integer, name varchar(40), amount real, day date, "
+    "code varchar(10), qty integer, price real, note varchar(40), flag integer, city "
+    "varchar(20))";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    if (!vyx::alloc_henv().empty()) die("no ODBC environment");
+    vyx::cache_size = 500;
+    vyx::alloc_fetch_buffers();
+    vyx::resize_parms(30);
+    vyx::null_text = "(null)";
+    vyx::fetch_rows = 200;
+    vyx::display_while_fetching = true;
+    vyx::date_format = "yyyy-mm-dd";
+    vyx::time_format = "hh:nn:ss";
+    vyx::dbamdi mdi;
+    vyx::register_form(&mdi, "dbamdi");
+    mdi.resize(1100, 760);
+    mdi.show();
+    vyx::register_data_windows();
+
+    std::string dir = std::filesystem::temp_directory_path().string() + "/vyx-datawin-bench-" +
+                      std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    const std::string fill =
+        "x, 'name ' || x, x * 0.5, %DAY%, 'C' || (x % 100), x % 1000, x * 0.25, "
+        "'note for row ' || x, x % 2, 'city ' || (x % 50)";
+    auto with_day = [&fill](const std::string& day) {
+        std::string s = fill;
+        s.replace(s.find("%DAY%"), 5, day);
+        return s;
+    };
+    std::string sqlite_cs = "Driver=SQLite3;Database=" + dir + "/bench.db;StepAPI=1";
+    vyx::conns[1].conn_name = "setup";
+    vyx::conns[1].hdbc = connect(sqlite_cs);
+    exec(create_sql);
+    exec(
+        "insert into vyx_datawin_bench with recursive c(x) as (select 1 union all select x + 1 "
+        "from c where x < " +
+        std::to_string(rows) + ") select " +
+        with_day("date('2000-01-01', '+' || (x % 10000) || ' days')") + " from c");
+    disconnect(vyx::conns[1].hdbc);
+    bench_driver("SQLite (StepAPI=1)", sqlite_cs, rows);
+
+    const char* pg = std::getenv("VYX_TEST_PG");
+    if (pg && *pg) {
+        std::string cs = pg;
+        vyx::conns[1].conn_name = "setup";
+        vyx::conns[1].hdbc = connect(cs);
+        exec("drop table if exists vyx_datawin_bench");
+        exec(create_sql);
+        exec("insert into vyx_datawin_bench select " + with_day("date '2000-01-01' + (x % 10000)") +
+             " from generate_series(1, " + std::to_string(rows) + ") x");
+        disconnect(vyx::conns[1].hdbc);
+        bench_driver("PostgreSQL (UseDeclareFetch=1)", cs, rows);
+        vyx::conns[1].hdbc = connect(cs);
+        exec("drop table vyx_datawin_bench");
+        disconnect(vyx::conns[1].hdbc);
+        vyx::conns[1] = vyx::conn_info{};
+    } else {
+        std::printf("PostgreSQL: skipped (VYX_TEST_PG is not set)\n");
+    }
+    std::filesystem::remove_all(dir);
+    vyx::free_henv();
+    return 0;
+}

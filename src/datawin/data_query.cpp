@@ -1,0 +1,28 @@
+#include "datawin/data_query.h"
+
+namespace vyx {
+
+data_query make_data_query(const query_info& qi) {
+    data_query q;
+    q.qi = qi;
+    q.sql_text = qi.sql;
+    q.has_group_by = qi.has_group_by;
+    // A SELECT the parser could cut into clauses (without a connection the
+    // statement-kind table may be empty, so the clauses decide).
+    q.not_select = qi.sql.empty() || qi.is_call || qi.select_pos == 0 || qi.stmt_type != "S";
+    q.not_editable = q.not_select || qi.is_complex;
+    const bool one_table =
+        qi.table_count == 1 && !qi.first_table_sql.empty() && qi.first_table_sql.front() != '(';
+    if (!q.not_select && one_table) q.layout_table = q.edit_table = qi.first_table;
+    return q;
+}
+
+data_query analyse_data_query(int dbnum, const std::string& sql) {
+    query_info qi;
+    init_queryinfo_rec(qi);
+    if (!sql.empty()) splitsql_queryinfo(dbnum, sql, qi, false);
+    qi.sql = sql;
+    return make_data_query(qi);
+}
+
+}  // namespace vyx

@@ -1,0 +1,28 @@
+#pragma once
+// What a Data Display window knows about the statement behind its grid:
+// the parse (query_info) and the facts the window's commands ask of it.
+//
+// UI thread only (the parser reads the connection table).
+#include <string>
+
+#include "sqltext/query_info.h"
+
+namespace vyx {
+
+struct data_query {
+    query_info qi;
+    std::string sql_text;      // the statement Refresh reruns ("" for none)
+    bool not_select = true;    // not a SELECT that can be split into parts
+    bool not_editable = true;  // not one plain table, or a GROUP BY
+    bool has_group_by = false;
+    std::string layout_table;  // the single table (layout file names, related rows)
+    std::string edit_table;    // the table edits apply to
+};
+
+// The facts of a parsed statement.
+data_query make_data_query(const query_info& qi);
+
+// Parses sql for connection dbnum (0: no connection rules).
+data_query analyse_data_query(int dbnum, const std::string& sql);
+
+}  // namespace vyx

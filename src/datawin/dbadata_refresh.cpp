@@ -1,0 +1,243 @@
+// The Data Display window's statement: Get More Rows, Close Query,
+// Refresh keeping the view, and copying another grid into the window.
+#include <QAction>
+#include <QApplication>
+
+#include "core/conn_table.h"
+#include "core/errors.h"
+#include "core/grid_columns.h"
+#include "core/host.h"
+#include "core/options.h"
+#include "core/result_grids.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "datawin/datawin_state.h"
+#include "datawin/dbadata.h"
+#include "datawin/lob_folder.h"
+#include "datawin/totals.h"
+#include "datawin/view_state.h"
+#include "exec/do_sql.h"
+#include "exec/exec_state.h"
+#include "exec/parm_lists.h"
+#include "odbc/wait.h"
+#include "platform/grid_widget.h"
+#include "shell/dbamdi.h"
+#include "shell/grid_helpers.h"
+#include "shell/sm_toolbar.h"
+#include "sqltext/sql_types.h"
+
+namespace vyx {
+
+using namespace platform;
+
+namespace {
+
+// A busy pointer for the life of a scope.
+struct busy_cursor {
+    busy_cursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~busy_cursor() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+bool dbadata::check_dbs_active() {
+    if (dbadata_dbsactive) return true;
+    msgbox("Function not available as you are not connected to database " + dbadata_dbname);
+    return false;
+}
+
+void dbadata::close_query() {
+    if (query_running) {
+        // Another statement is running now: only our handle goes, its state stays.
+        inthstmt_.reset();
+    } else {
+        SQLCleanup(dbadata_dbnum, inthstmt_, "dbadata", false);
+    }
+    inthstmt_.reset();
+    status_bar().set_text("Query has been closed");
+    more_rows = false;
+}
+
+void dbadata::get_more_rows() {
+    if (!more_rows || !inthstmt_ || !check_dbs_active()) return;
+    const bool totals = menu_item("mentotals")->isChecked();
+    if (totals) show_totals(false, false);
+    sql_call c = new_sql_call(dbadata_dbnum, "", "A", max_rows, fetch_rows);
+    c.window = this;
+    c.grid = &grid();
+    c.stmt = std::move(inthstmt_);
+    more_rows = false;
+    c.start_row = grid().row_count() + 1;
+    c.rows_before = fetched_rows;
+    c.keep_open_allowed = true;
+    c.lob_files = true;
+    c.status = &status_bar();
+    c.abort = [this](bool on) { enable_abort(on); };
+    const std::int16_t keys = key_col_count;
+    do_sql(c);
+    key_col_count = keys;
+    status_bar().set_text(status_bar().text() + open_cursor_msg());
+    if (totals) show_totals(true, false);
+    set_info();
+    set_buttons();
+}
+
+void dbadata::refresh_data(int kind, bool save_in_history) {
+    try {
+        if (!check_dbs_active()) return;
+        if (new_rows_pending) {
+            msgbox(
+                "Cannot Refresh data while you have new rows pending. Apply or Remove these (see "
+                "Edit Data)");
+            return;
+        }
+        const grid_view_state view = capture_view(grid());
+        const bool was_upd = upd_mode_, was_locked = locked_, was_rel = rel_shown;
+        const std::int16_t keys = key_col_count;
+        std::string button_caption;
+        if (dbamdi* m = main_mdi())
+            if (sm_tool* b = m->button_of(this)) button_caption = b->caption();
+        if (more_rows) {
+            close_query();
+            set_buttons();
+        }
+        if (num_parms > 0) {
+            if (parm_capacity < num_parms) resize_query_parms(num_parms);
+            for (int n = 1; n <= num_parms && static_cast<std::size_t>(n) < parm_copy.size(); ++n)
+                query_parm_values[static_cast<std::size_t>(n)] =
+                    parm_copy[static_cast<std::size_t>(n)];
+        }
+        std::string layout;
+        if ((!queryname.empty() && layout_queries) || layout_tables || layout_from_grd)
+            layout = layout_file;
+        layout_applied = false;
+        // The rows come back ungrouped; the view is given back afterwards.
+        grid().clear_groups();
+        sql_call c = new_sql_call(dbadata_dbnum, query.sql_text, "S", max_rows, fetch_rows);
+        {
+            busy_cursor busy;
+            datacolno = 0;
+            status_bar().set_text("Fetching data - please wait");
+            if (debug_on) write_debug("refresh", "---------->");
+            c.queryname = queryname;
+            c.querytime = querytime;
+            c.status = &status_bar();
+            c.abort = [this](bool on) { enable_abort(on); };
+            c.sql_window = dynamic_cast<linked_window*>(sql_window_);
+            c.qb_window = dynamic_cast<linked_window*>(gui_window_);
+            c.window = this;
+            c.grid = &grid();
+            c.write_history = save_in_history;
+            c.layout_file = layout;
+            c.keep_open_allowed = true;
+            c.lob_files = true;
+            c.show_progress = true;
+            c.parms_given = num_parms > 0;
+            do_sql(c);
+        }
+        if (!c.ok) status_bar().set_text(last_sql_error.empty() ? c.msg : last_sql_error);
+        if (!button_caption.empty()) set_button_caption(button_caption);
+        rel_shown = was_rel;
+        set_rel_buttons();
+        set_buttons();
+        if (!data_font_is_default && grid().row_count() > 0) {
+            grid().set_current(1, 1);
+            grid_font_pending = false;
+            grid_set_font(grid(), data_font_name, static_cast<std::int16_t>(data_font_size), false,
+                          true);
+        }
+        locked_ = was_locked;
+        key_col_count = keys;
+        if (was_upd) {
+            upd_mode_ = true;
+            run_external("edit_refresh");
+            set_buttons();
+            if (upd_mode_) grid().set_left_col(view.left_col);
+        }
+        if (kind == 1) return;
+        restore_view(grid(), view, layout_applied);
+        if (!layout_applied) show_expand_buttons();
+        if (view.had_filter) {
+            findit2(current_find_style());
+            set_find_buttons();
+        }
+        doresize();
+        if (menu_item("mentotals")->isChecked()) show_totals(true, false);
+        set_checked();
+    } catch (const std::exception& e) {
+        report_error("refresh_data", e);
+    }
+}
+
+void dbadata::grid_copy(const grid_model& source) {
+    grid_model& g = grid();
+    try {
+        write_debug("grid_copy");
+        doresize();
+        const std::int32_t cols = source.col_count();
+        std::vector<std::int32_t> ids;
+        for (std::int32_t id : source.data_row_ids()) {
+            std::int32_t row = source.row_of_data_id(id);
+            if (row == 0 || source.row_key(row) != totals_key) ids.push_back(id);
+        }
+        const auto rows = static_cast<std::int32_t>(ids.size());
+        dbadata_colnum = static_cast<std::int16_t>(cols);
+        g.set_redraw(false);
+        g.remove_all_columns();
+        grid_setup_result(g, true);
+        g.set_row_count(rows);
+        for (std::int32_t i = 1; i <= cols; ++i) {
+            std::int32_t c = g.add_column(std::to_string(i), source.column(i).caption);
+            g.edit_column(c).tag = std::to_string(i);
+        }
+        if (has_filter_) {
+            grid_clear_filter(g);
+            has_filter_ = false;
+        }
+        std::vector<result_col_class> classes;
+        for (std::int32_t k = 1; k <= cols; ++k) {
+            const auto i = static_cast<std::size_t>(k);
+            classes.push_back(
+                i < result_cols.size()
+                    ? result_col_class{std::string(1, get_type_class(result_cols[i].sql_type)),
+                                       result_cols[i].col_size, result_cols[i].digits}
+                    : result_col_class{"C", 0, 0});
+        }
+        grid_set_col_types(g, true, classes);
+        grid_set_limits(g);
+        g.set_row_count(rows);
+        for (std::int32_t r = 1; r <= rows; ++r)
+            for (std::int32_t c = 1; c <= cols; ++c)
+                g.set_cell(r, c, source.cell_by_id(ids[static_cast<std::size_t>(r - 1)], c));
+        // The copy gets its own long-value files: the source keeps its own.
+        lobs_.reset();
+        claim_lob_files(1, true);
+        grid_finish_fill(g, true, 1);
+        grid_font_pending = true;
+        check_font();
+    } catch (const std::exception& e) {
+        report_error("grid_copy", e);
+        g.set_redraw(true);
+    }
+}
+
+void dbadata::take_copy(const copied_result& copy) {
+    locked_ = copy.locked;
+    dbadata_haslobfiles = lobs_ != nullptr;
+    dbadata_lobfileseq = 0;
+    queryname = copy.queryname;
+    querytime = copy.querytime;
+    diagrec = copy.diagrec;
+    num_parms = copy.num_parms;
+    set_owner_windows(copy.sql_window, copy.gui_window);
+    if (inthstmt_) close_query();
+    more_rows = false;
+    set_qinfo(copy.qinfo);
+    setcols(static_cast<std::int16_t>(copy.col_count));
+    startrow = 1;
+    sqlsave_entry.clear();
+    parm_copy.clear();
+    setvars(copy.dbnum, copy.group, copy.elapsed, copy.caption, false, "", false);
+}
+
+}  // namespace vyx

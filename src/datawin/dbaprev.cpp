@@ -1,0 +1,155 @@
+#include "datawin/dbaprev.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "core/conn_table.h"
+#include "core/errors.h"
+#include "core/files.h"
+#include "core/host.h"
+#include "core/options.h"
+#include "core/qt_status.h"
+#include "core/state.h"
+#include "core/unicode_fonts.h"
+#include "datawin/datawin_state.h"
+#include "datawin/preview_sql.h"
+#include "exec/do_sql.h"
+#include "exec/query_files.h"
+#include "odbc/transactions.h"
+#include "platform/qt_text.h"
+#include "shell/forms.h"
+#include "shell/window_utils.h"
+
+namespace vyx {
+
+namespace {
+
+const std::string sql_filter =
+    "SQL Files (*.sql)|*.sql|Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
+
+}  // namespace
+
+dbaprev::dbaprev(int dbnum, const std::string& tabname, std::function<void()> ran_ok,
+                 QWidget* parent)
+    : QDialog(parent), dbnum_(dbnum), ran_ok_(std::move(ran_ok)) {
+    form_init(this, "dbaprev");
+    resize(640, 360);
+    auto* layout = new QVBoxLayout(this);
+    auto* menubar = new QMenuBar(this);
+    menubar->addAction(tr("&Close"), this, &QDialog::reject);
+    menubar->addAction(tr("Copy All"), this, &dbaprev::mencopyall);
+    menubar->addAction(tr("&Refresh SQL"), this, &dbaprev::mereset);
+    menubar->addAction(tr("&Save Query"), this, &dbaprev::mensave);
+    menubar->addAction(tr("&Get Query"), this, &dbaprev::menget);
+    layout->setMenuBar(menubar);
+    txtprev_ = new QPlainTextEdit(this);
+    layout->addWidget(txtprev_, 1);
+    auto* buttons = new QHBoxLayout;
+    auto* run = new QPushButton(tr("Run"), this);
+    run->setDefault(true);
+    comabort_ = new QPushButton(tr("Abort"), this);
+    comabort_->setEnabled(false);
+    auto* close = new QPushButton(tr("Close"), this);
+    buttons->addStretch(1);
+    buttons->addWidget(run);
+    buttons->addWidget(comabort_);
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+    statprev_ = new QStatusBar(this);
+    statprev_->setSizeGripEnabled(false);
+    statprev_->installEventFilter(this);
+    layout->addWidget(statprev_);
+    status_ = std::make_unique<bar_status>(statprev_);
+    connect(run, &QPushButton::clicked, this, &dbaprev::menrun);
+    connect(comabort_, &QPushButton::clicked, this, [] { abort_flag = true; });
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+
+    txtprev_->setPlainText(to_q(rowedit_pre_sql + rowedit_sql));
+    set_unitext_font(txtprev_, false);
+    std::string caption = "Preview SQL";
+    if (valid_dbnum(dbnum_)) caption += " - " + conns[static_cast<std::size_t>(dbnum_)].conn_name;
+    setWindowTitle(to_q(caption));
+    if (tabname.empty())
+        msgbox(
+            "Note: unable to determine the name of the table you are changing. Add this manually "
+            "to your SQL.");
+}
+
+dbaprev::~dbaprev() = default;
+
+std::string dbaprev::status_text() const {
+    return status_->text();
+}
+
+void dbaprev::menrun() {
+    try {
+        status_->set_text("Running SQL...");
+        std::string text = from_q(txtprev_->toPlainText());
+        // The editor's line ends are LF; statements are split at CR LF.
+        std::string crlf_text;
+        for (char c : text) {
+            if (c == '\n') crlf_text += '\r';
+            if (c != '\r') crlf_text += c;
+        }
+        bool ok = true;
+        for (const std::string& stmt : preview_statements(crlf_text)) {
+            sql_call c = new_sql_call(dbnum_, stmt, "N", max_rows, fetch_rows);
+            c.status = status_.get();
+            c.abort = [this](bool on) { comabort_->setEnabled(on); };
+            c.write_history = true;
+            do_sql(c);
+            ok = c.ok;
+            last_err_msg = c.msg;
+        }
+        status_->set_text(last_err_msg);
+        if (valid_dbnum(dbnum_) && tran_prompt &&
+            conns[static_cast<std::size_t>(dbnum_)].txn_mode &&
+            conns[static_cast<std::size_t>(dbnum_)].txn_rows > 0) {
+            msgbox(tran_message(4, dbnum_));
+            status_->set_text(last_err_msg);
+        }
+        if (ok && ran_ok_) ran_ok_();
+    } catch (const std::exception& e) {
+        report_error("menrun_Click", e);
+    }
+}
+
+void dbaprev::mencopyall() {
+    clipboard_copy_msg(from_q(txtprev_->toPlainText()), status_.get());
+}
+
+void dbaprev::mereset() {
+    txtprev_->setPlainText(to_q(rowedit_pre_sql + rowedit_sql));
+}
+
+void dbaprev::menget() {
+    int index = 1;
+    const std::string path = choose_open_file("", sql_filter, index, "Get Query");
+    if (path.empty()) return;
+    query_read(path, false);
+    if (!query_text_ok) return;
+    txtprev_->setPlainText(to_q(query_text));
+}
+
+void dbaprev::mensave() {
+    int index = 1;
+    const std::string path = choose_save_file("", sql_filter, index, "Save Query");
+    if (path.empty()) return;
+    std::string file_time;
+    query_write(path, file_time, from_q(txtprev_->toPlainText()), false, true, true);
+}
+
+bool dbaprev::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == statprev_ && event->type() == QEvent::MouseButtonPress) {
+        std::string text = status_->text();
+        if (text.size() > 20) show_msgbox(text, main_form());
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace vyx

@@ -1,0 +1,579 @@
+// The Data Display window against a real database: results, Get More
+// Rows, Close Query and the lock, Refresh keeping the view, saved results,
+// group calculations and totals, layouts, related rows and long values.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cstdlib>
+#include <filesystem>
+
+#include "connect/sign_on.h"
+#include "core/conn_table.h"
+#include "core/option_groups.h"
+#include "core/options.h"
+#include "core/result_grids.h"
+#include "core/state.h"
+#include "datawin/datawin_state.h"
+#include "datawin/dbadatafind.h"
+#include "datawin/dbadataformat.h"
+#include "datawin/dbadatatot.h"
+#include "datawin/dbaprev.h"
+#include "datawin/format_data.h"
+#include "datawin/group_calcs.h"
+#include "datawin/totals.h"
+#include "odbc/parameters.h"
+#include "platform/grid_widget.h"
+#include "shell/forms.h"
+#include "shell/sm_toolbar.h"
+#include "sqltext/udr_lines.h"
+#include "support/test_env.h"
+#include "window_fixture.h"
+
+namespace vyx::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+std::vector<std::string> column_texts(const grid_model& g, std::int32_t col) {
+    std::vector<std::string> out;
+    for (std::int32_t r = 1; r <= g.row_count(); ++r)
+        if (!g.is_group_row(r)) out.emplace_back(g.cell(r, col));
+    return out;
+}
+
+TEST_F(data_window_db, a_result_fills_the_window_with_its_status_and_caption) {
+    make_rows("orders", 5);
+    dbadata* w = query("select id, name from orders order by id");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(form_name(w), "dbadata");
+    EXPECT_EQ(w->grid().row_count(), 5);
+    EXPECT_EQ(w->grid().cell(5, 2), "name 5");
+    EXPECT_EQ(w->status_panel(3), "5 rows");
+    EXPECT_EQ(w->status_panel(4), "2 cols");
+    EXPECT_EQ(w->status_panel(1), "select id, name from orders order by id");
+    EXPECT_EQ(w->status_panel(7), w->dbadata_dbname);
+    EXPECT_NE(w->windowTitle().toStdString().find("Results - "), std::string::npos);
+    EXPECT_EQ(w->query.layout_table, "orders");
+    EXPECT_TRUE(w->command_state().refresh);
+    EXPECT_FALSE(w->command_state().more_shown);
+    EXPECT_FALSE(w->dbadata_locked());
+    EXPECT_EQ(open_statements(), 0);
+
+    // An idle window is reused for the next result.
+    dbadata* again = query("select name from orders where id < 3");
+    EXPECT_EQ(again, w);
+    EXPECT_EQ(w->grid().row_count(), 2);
+    EXPECT_EQ(w->status_panel(4), "1 col");
+}
+
+TEST_F(data_window_db, get_more_rows_continues_and_close_query_frees_the_statement) {
+    make_rows("orders", 250);
+    max_rows = 100;
+    get_more_rows = true;
+    dbadata* w = query("select id from orders order by id");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->more_rows);
+    EXPECT_TRUE(w->dbadata_locked());
+    EXPECT_EQ(open_statements(), 1);
+    EXPECT_NE(w->message_text().find(". Note: your query is still active. You can close it with "
+                                     "ctrl-Z."),
+              std::string::npos)
+        << w->message_text();
+    EXPECT_TRUE(w->command_state().more_shown);
+    EXPECT_FALSE(w->command_state().edit_mode);
+    EXPECT_FALSE(w->command_state().lock);
+
+    // A locked window is not reused: the next result gets a window of its own.
+    dbadata* other = query("select 1 as x");
+    EXPECT_NE(other, w);
+
+    w->get_more_rows();
+    EXPECT_EQ(w->grid().row_count(), 200);
+    EXPECT_EQ(w->grid().cell(200, 1), "200");
+    EXPECT_TRUE(w->more_rows);
+    w->get_more_rows();
+    EXPECT_EQ(w->grid().row_count(), 250);
+    EXPECT_FALSE(w->more_rows);
+    EXPECT_EQ(open_statements(), 0);
+
+    dbadata* third = query("select id from orders order by id");
+    ASSERT_TRUE(third->more_rows);
+    EXPECT_EQ(open_statements(), 1);
+    third->run_command("closequery");
+    EXPECT_FALSE(third->more_rows);
+    EXPECT_EQ(third->message_text(), "Query has been closed");
+    EXPECT_EQ(open_statements(), 0);
+    EXPECT_TRUE(third->command_state().lock);
+}
+
+// Regression: a window unlocked while its statement was open could be
+// reused, and the reuse left the handle behind.
+TEST_F(data_window_db, unlocking_closes_the_open_statement) {
+    make_rows("orders", 150);
+    max_rows = 100;
+    get_more_rows = true;
+    dbadata* w = query("select id from orders");
+    ASSERT_TRUE(w->more_rows);
+    ASSERT_EQ(open_statements(), 1);
+    w->run_command("menlock");
+    EXPECT_FALSE(w->dbadata_locked());
+    EXPECT_FALSE(w->more_rows);
+    EXPECT_EQ(open_statements(), 0);
+    EXPECT_EQ(w->message_text(), "Form is no longer locked");
+    w->run_command("menlock");
+    EXPECT_EQ(w->message_text(), "Window is locked");
+    w->run_command("menlock");
+
+    max_rows = no_row_limit;
+    EXPECT_EQ(query("select id from orders"), w);
+    EXPECT_EQ(open_statements(), 0);
+
+    // Closing a window with an open statement frees it too.
+    max_rows = 100;
+    dbadata* open = query("select id from orders");
+    ASSERT_EQ(open_statements(), 1);
+    open->unload();
+    EXPECT_EQ(open_statements(), 0);
+}
+
+TEST_F(data_window_db, refresh_keeps_sort_grouping_filter_and_position) {
+    make_rows("orders", 300);
+    dbadata* w = query("select id, name, id % 3 as grp from orders");
+    ASSERT_NE(w, nullptr);
+    grid_model& g = w->grid();
+    g.edit_column(1).sort = sort_type::numeric;
+    g.sort_by_column(1, sort_order::descending);
+    g.add_group("3");
+    g.edit_column(0).hidden = true;
+    data_find_text = "name 29";
+    data_find_text2.clear();
+    find_style = 1;
+    w->findit2(1);
+    ASSERT_TRUE(w->has_filter());
+    run("insert into orders values (301, 'name 2999')");
+
+    w->refresh_data(0, false);
+    EXPECT_EQ(w->grid().data_row_count(), 301);
+    EXPECT_EQ(g.groups().size(), 1u);
+    EXPECT_EQ(g.column(1).order, sort_order::descending);
+    EXPECT_TRUE(g.column(0).hidden);
+    EXPECT_TRUE(has_row_filter(g));
+    std::vector<std::string> shown;
+    for (std::int32_t r = 1; r <= g.row_count(); ++r)
+        if (!g.is_group_row(r) && !g.row_hidden(r)) shown.emplace_back(g.cell(r, 2));
+    EXPECT_EQ(shown.size(), 12u);  // name 29, name 290 .. 299, name 2999
+
+    // Full Refresh gives the rows as the run leaves them.
+    w->refresh_data(1, false);
+    EXPECT_TRUE(g.groups().empty());
+    EXPECT_FALSE(has_row_filter(g));
+
+    // Not while new rows wait to be applied.
+    w->new_rows_pending = true;
+    w->refresh_data(0, false);
+    EXPECT_EQ(host_.messages().back(),
+              "Cannot Refresh data while you have new rows pending. Apply or Remove these (see "
+              "Edit Data)");
+    w->new_rows_pending = false;
+}
+
+TEST_F(data_window_db, saved_results_read_back_without_a_connection) {
+    make_rows("orders", 4);
+    run("update orders set name = 'tab\there' where id = 2");
+    dbadata* w = query("select id,\r\n  name\r\nfrom orders order by id");
+    ASSERT_NE(w, nullptr);
+    const std::string grd = dir_.file("june.grd");
+    host_.file_choices.push_back(file_dialog_answer{grd, 2});
+    w->run_command("mensave");
+    ASSERT_TRUE(fs::exists(grd));
+    EXPECT_TRUE(fs::exists(dir_.file("june_layout.txt")));
+    EXPECT_EQ(host_.messages().back(), "Query Results written to " + grd);
+    const std::string name = w->dbadata_dbname;
+    ASSERT_EQ(close_connection(1), "");
+
+    open_saved_results(grd);
+    QWidget* newest = nullptr;
+    for (QWidget* f : loaded_forms())
+        if (form_name(f) == "dbadata") newest = f;
+    auto* back = dynamic_cast<dbadata*>(newest);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->grid().row_count(), 4);
+    EXPECT_EQ(back->grid().cell(2, 2), "tab\there");
+    EXPECT_EQ(back->grid().column(2).caption, "name");
+    EXPECT_EQ(back->dbadata_dbnum, 0);
+    EXPECT_EQ(back->query.sql_text, "select id,\r\n  name\r\nfrom orders order by id");
+    EXPECT_TRUE(back->is_retrieved);
+    EXPECT_EQ(host_.messages().back(), "Cannot connect to database " + name +
+                                           ". Some functions of the results-display may not be "
+                                           "available");
+    back->refresh_data(0, false);
+    EXPECT_EQ(host_.messages().back(),
+              "Function not available as you are not connected to database " + name);
+    back->run_command("mencols");
+    EXPECT_EQ(host_.messages().back(), "Column Info not available for a Retrieved Query");
+
+    // The connection of that name is back: the next activation finds it.
+    sign_on_db();
+    back->Form_Activate();
+    EXPECT_EQ(back->dbadata_dbnum, 1);
+    EXPECT_TRUE(back->dbadata_dbsactive);
+    EXPECT_TRUE(back->check_dbs_active());
+}
+
+TEST_F(data_window_db, group_calculations_and_totals) {
+    for (const char* t : {"sales"}) run(std::string("drop table if exists ") + t);
+    run("create table sales (region varchar(10), amount integer)");
+    run("insert into sales values ('north', 10), ('south', 5), ('north', 20)");
+    dbadata* w = query("select region, amount from sales");
+    ASSERT_NE(w, nullptr);
+    grid_model& g = w->grid();
+    w->run_command("mencalc");
+    EXPECT_EQ(host_.messages().back(),
+              "This function can only be used when the data has been grouped");
+    g.edit_column(2).type = value_type::decimal;
+    g.add_group("1");
+    w->show_expand_buttons();
+    EXPECT_TRUE(w->menu_item("menexp0")->isEnabled());
+
+    dbadatatot dlg(g);
+    grid_model& ticks = dlg.ticks();
+    ASSERT_EQ(ticks.row_count(), 2);
+    EXPECT_TRUE(ticks.cell_read_only(1, 2)) << "region is not numeric: no Sum";
+    ticks.set_cell(2, 2, "1");  // Sum of amount
+    dlg.sample_text(2, 2);
+    ticks.set_cell(1, 6, "1");  // Count of region
+    dlg.sample_text(1, 6);
+    EXPECT_EQ(dlg.footer_box()->text().toStdString(),
+              "'Count of region is ' & GroupCalc(1)  & ' Sum of amount is ' & GroupCalc(2) ");
+    dlg.header_box()->setText("GroupCalc(3)");
+    EXPECT_FALSE(dlg.comok());
+    EXPECT_EQ(host_.messages().back(), "Formula contains an invalid GroupCalc");
+    dlg.header_box()->setText("GroupCalc(2");
+    EXPECT_FALSE(dlg.comok());
+    EXPECT_EQ(host_.messages().back().rfind("Error applying totals: ", 0), 0u);
+    dlg.header_box()->clear();
+    EXPECT_TRUE(dlg.comok());
+    bool seen = false;
+    for (std::int32_t r = 1; r <= g.row_count(); ++r)
+        if (g.group_row_text(r) == "Count of region is 2 Sum of amount is 30") seen = true;
+    EXPECT_TRUE(seen);
+
+    g.clear_groups();
+    w->show_totals(true, true);
+    EXPECT_TRUE(has_totals_row(g));
+    EXPECT_EQ(g.cell(g.row_count(), 2), "35");
+    EXPECT_TRUE(w->menu_item("mentotals")->isChecked());
+    EXPECT_FALSE(g.appearance().heading_sort);
+    w->show_totals(false, false);
+    EXPECT_FALSE(has_totals_row(g));
+    EXPECT_FALSE(w->removing_totals_row);
+    EXPECT_EQ(g.row_count(), 3);
+}
+
+TEST_F(data_window_db, layouts_saved_and_applied_again) {
+    make_rows("orders", 10);
+    dbadata* w = query("select id, name from orders");
+    ASSERT_NE(w, nullptr);
+    grid_model& g = w->grid();
+    g.edit_column(1).position = 2;
+    g.edit_column(2).position = 1;
+    g.edit_column(2).width = 4321;
+    g.edit_column(1).style.format = "##0.00";
+    g.add_group("2");
+    g.sort_by_column(1, sort_order::descending);
+    const std::string path = dir_.file("layout_orders.txt");
+    ASSERT_TRUE(w->save_layout(path));
+
+    last = new_sql_call(1, "select id, name from orders", "S", max_rows, fetch_rows);
+    last.layout_file = path;
+    w->run_command("menlock");  // the next result gets a new window
+    do_sql(last);
+    auto* w2 = dynamic_cast<dbadata*>(last.window);
+    ASSERT_NE(w2, nullptr);
+    ASSERT_NE(w2, w);
+    const grid_model& h = w2->grid();
+    EXPECT_EQ(h.column(2).position, 1);
+    EXPECT_EQ(h.column(2).width, 4321);
+    EXPECT_EQ(h.column(1).style.format, "##0.00");
+    EXPECT_EQ(h.column(1).order, sort_order::descending);
+    ASSERT_EQ(h.groups().size(), 1u);
+    EXPECT_TRUE(w2->layout_applied);
+    EXPECT_TRUE(w2->menu_item("menlaya")->isEnabled());
+
+    // Format Data: OK applies the dialog's rows to the grid.
+    dbadataformat fmt(*w2);
+    grid_model& rows = fmt.rows();
+    ASSERT_EQ(rows.row_count(), 2);
+    rows.set_cell(2, fmt_col::format, "Checkbox");
+    fmt.comok();
+    EXPECT_EQ(w2->grid().column(1).kind, cell_kind::check_box);
+}
+
+TEST_F(data_window_db, find_dialog_and_cell_search) {
+    make_rows("orders", 30);
+    dbadata* w = query("select id, name from orders order by id");
+    ASSERT_NE(w, nullptr);
+    {
+        dbadatafind dlg;
+        dlg.style_button(1)->click();  // a new style is saved at once
+        EXPECT_EQ(dlg.text_label()->text().toStdString(), "Find rows that contain");
+        dlg.style_button(0)->click();
+        dlg.text_box(1)->setText("  NAME 2 ");
+        dlg.comok();
+    }
+    EXPECT_EQ(data_find_text, "NAME 2");
+    EXPECT_EQ(data_find_result, 1);
+    w->find_after_dialog();
+    EXPECT_EQ(w->message_text(), "String 'NAME 2' found at row 2 column 2 (byte 1)");
+    w->run_command("findnext");
+    EXPECT_EQ(w->message_text(), "String 'NAME 2' found at row 20 column 2 (byte 1)");
+
+    find_style = 1;
+    w->find_after_dialog();
+    EXPECT_TRUE(w->menu_item("menshowall")->isEnabled());
+    w->run_command("unfind");
+    EXPECT_FALSE(has_row_filter(w->grid()));
+    EXPECT_FALSE(w->menu_item("menshowall")->isEnabled());
+}
+
+TEST_F(data_window_db, related_rows_through_a_foreign_key_and_a_user_relationship) {
+    for (const char* t : {"orders", "invoices", "customers"})
+        run(std::string("drop table if exists ") + t + (pg ? " cascade" : ""));
+    run("create table customers (id integer primary key, name varchar(20))");
+    run("create table orders (id integer primary key, cust_id integer references customers(id), "
+        "amount integer)");
+    run("create table invoices (id integer, customer integer, total integer)");
+    run("insert into customers values (1, 'Ann'), (2, 'Bob')");
+    run("insert into orders values (10, 1, 5), (11, 1, 6), (12, 2, 7)");
+    run("insert into invoices values (100, 2, 70), (101, 1, 80)");
+    join_rec rec;
+    rec.from_table = pg ? "public.customers" : "customers";
+    rec.to_table = pg ? "public.invoices" : "invoices";
+    rec.num_cols = 1;
+    rec.from_cols[1] = "id";
+    rec.to_cols[1] = "customer";
+    rec.description = "billed";
+    conns[1].udr_file = dir_.file("conn.udr");
+    test::write_file_bytes(conns[1].udr_file, udr_format_line(rec) + "\r\n");
+
+    dbadata* w = query(pg ? "select * from public.customers order by id"
+                          : "select * from customers order by id");
+    ASSERT_NE(w, nullptr);
+    w->grid().set_current(1, 1);
+    w->run_command("menlinkb");
+    ASSERT_TRUE(w->rel_shown);
+    QComboBox* combo = w->related_combo();
+    int orders = -1, invoices = -1;
+    for (int i = 0; i < combo->count(); ++i) {
+        std::string t = combo->itemText(i).toStdString();
+        if (t.find("orders") != std::string::npos) orders = i;
+        if (t.find("invoices") != std::string::npos) invoices = i;
+    }
+    ASSERT_GE(orders, 0) << "the declared foreign key";
+    ASSERT_GE(invoices, 0) << "the relationship file";
+    combo->setCurrentIndex(orders);
+    w->show_related_table(combo->itemData(orders).toInt());
+    const grid_model& rel = w->related_grid()->model();
+    EXPECT_EQ(column_texts(rel, 1), (std::vector<std::string>{"10", "11"}));
+    EXPECT_TRUE(w->dbadata_locked()) << "a lookup locks the window";
+
+    combo->setCurrentIndex(invoices);
+    w->show_related_table(combo->itemData(invoices).toInt());
+    EXPECT_EQ(column_texts(rel, 1), (std::vector<std::string>{"101"}));
+    EXPECT_EQ(w->related_label()->text().toStdString(), "billed");
+
+    // Copy to another window: the related rows in a window of their own.
+    const std::size_t before = loaded_forms().size();
+    w->copy_related_button()->click();
+    ASSERT_EQ(loaded_forms().size(), before + 1);
+    auto* copy = dynamic_cast<dbadata*>(loaded_forms().back());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(column_texts(copy->grid(), 1), (std::vector<std::string>{"101"}));
+    EXPECT_EQ(copy->dbadata_dbnum, 1);
+
+    w->run_command("menlinkb");
+    EXPECT_FALSE(w->rel_shown);
+}
+
+// Regression: a result's long-value files lived in a folder shared by
+// every 99th result and were removed by name pattern.
+TEST_F(data_window_db, each_window_keeps_its_long_value_files) {
+    lob_mode = 1;
+    lob_files_text = true;
+    lob_temp_dir = dir_.file("lobs");
+    run("drop table if exists docs");
+    run("create table docs (id integer, body text)");
+    run("insert into docs values (1, 'first body'), (2, 'second body')");
+    dbadata* a = query("select id, body from docs order by id");
+    ASSERT_NE(a, nullptr);
+    std::string a_cell(a->grid().cell(1, 2));
+    ASSERT_EQ(a_cell.rfind(file_value_marker, 0), 0u) << a_cell;
+    const std::string a_file = a_cell.substr(file_value_marker.size());
+    EXPECT_EQ(a_file.find("/vyxr"), lob_temp_dir.size()) << a_file;
+    EXPECT_TRUE(a->dbadata_haslobfiles);
+    a->run_command("menlock");
+
+    dbadata* b = query("select id, body from docs order by id");
+    ASSERT_NE(b, a);
+    const std::string b_file = std::string(b->grid().cell(1, 2)).substr(file_value_marker.size());
+    ASSERT_NE(a_file, b_file);
+    ASSERT_TRUE(fs::exists(a_file));
+    a->unload();
+    QApplication::processEvents();
+    EXPECT_FALSE(fs::exists(a_file));
+    EXPECT_TRUE(fs::exists(b_file)) << "closing one window leaves the other's files";
+
+    // A new result in the same window lets the old files go.
+    std::string b_folder = fs::path(b_file).parent_path().string();
+    query("select id from docs");
+    EXPECT_FALSE(fs::exists(b_folder));
+}
+
+}  // namespace
+}  // namespace vyx::test
+
+namespace vyx::test {
+namespace {
+
+// A grouped result with group calculations and the totals row, as a user
+// sees it (VYX_SCREENSHOT names a PNG file to keep a picture of it).
+TEST_F(data_window_db, grouped_result_with_calculations_and_totals) {
+    run("drop table if exists sales");
+    run("create table sales (region varchar(10), city varchar(20), amount numeric(10,2))");
+    run("insert into sales values ('North', 'Oslo', 120.50), ('North', 'Bergen', 80.25), "
+        "('South', 'Rome', 310.00), ('South', 'Bari', 45.75), ('East', 'Riga', 99.90), "
+        "('North', 'Tromso', 15.00)");
+    dbadata* w = query("select region, city, amount from sales order by region, city");
+    ASSERT_NE(w, nullptr);
+    mdi_->resize(1000, 640);
+    grid_model& g = w->grid();
+    g.edit_column(3).type = value_type::decimal;
+    g.edit_column(3).style.format = "#,##0.00";
+    g.edit_appearance().group_box_visible = true;
+    g.add_group("1");
+    calc_plan plan;
+    plan.calcs = {{calc_type::count, "2"}, {calc_type::sum, "3"}};
+    plan.header = "GroupColCaption & ': ' & GroupingValue & ': Count of city is ' & GroupCalc(1) ";
+    plan.footer = "'Sum of amount is ' & GroupCalc(2) ";
+    apply_calc_plan(g, plan);
+    w->show_expand_buttons();
+    w->show_totals(true, true);
+    w->set_info();
+    EXPECT_EQ(g.cell(g.row_count(), 3), "671.4");
+    EXPECT_EQ(g.group_row_text(1), "region: East: Count of city is 1");
+    if (const char* png = std::getenv("VYX_SCREENSHOT")) {
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+        mdi_->grab().save(png);
+    }
+}
+
+}  // namespace
+}  // namespace vyx::test
+
+namespace vyx::test {
+namespace {
+
+TEST_F(data_window_db, search_table_conditions_rerun_the_statement) {
+    make_rows("orders", 20);
+    dbadata* w = query("select id, name from orders where id < 10");
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->grid().row_count(), 9);
+    w->frmquery_showdata("id < 3", false);
+    EXPECT_EQ(w->grid().row_count(), 2);
+    EXPECT_EQ(w->grid().col_count(), 2);
+    EXPECT_NE(w->query.sql_text.find("where id < 3"), std::string::npos) << w->query.sql_text;
+    EXPECT_EQ(search_condition, "id < 10");
+    const std::string sql = w->query.sql_text;
+    w->frmquery_showdata(" id < 3 ", false);  // the same condition: nothing runs
+    EXPECT_EQ(search_condition, "id < 3");
+    EXPECT_EQ(w->query.sql_text, sql);
+    w->frmquery_showdata("", false);  // no condition at all
+    EXPECT_EQ(w->grid().row_count(), 20) << w->query.sql_text;
+    EXPECT_EQ(w->grid().col_count(), 2) << "every column of the select list stays";
+}
+
+TEST_F(data_window_db, closing_asks_about_pending_rows_and_waits_for_the_row_editor) {
+    make_rows("orders", 3);
+    dbadata* w = query("select id from orders");
+    ASSERT_NE(w, nullptr);
+    w->new_rows_pending = true;
+    host_.answers.push_back(msg_answer::cancel);
+    w->unload();
+    EXPECT_TRUE(is_loaded(w));
+    EXPECT_EQ(host_.messages().back(),
+              "You have new rows pending. Do you want to save these changes?");
+    w->new_rows_pending = false;
+    w->set_row_window_open(true);
+    w->unload();
+    EXPECT_TRUE(is_loaded(w));
+    EXPECT_EQ(host_.messages().back(),
+              "Cannot close the window as the row-detail window is still open");
+    w->set_row_window_open(false);
+    w->fetching_data = true;
+    w->unload();
+    EXPECT_EQ(host_.messages().back(), "Cannot close the window while still fetching data");
+    w->fetching_data = false;
+    w->unload();
+    EXPECT_FALSE(is_loaded(w));
+}
+
+TEST_F(data_window_db, preview_sql_runs_the_generated_statement) {
+    make_rows("orders", 3);
+    rowedit_pre_sql.clear();
+    rowedit_sql = "update orders\r\nset name = 'changed'\r\nwhere id = 2";
+    bool told = false;
+    dbaprev dlg(1, "", [&told] { told = true; });
+    EXPECT_EQ(host_.messages().back(),
+              "Note: unable to determine the name of the table you are changing. Add this "
+              "manually to your SQL.");
+    EXPECT_EQ(dlg.text_box()->toPlainText().toStdString(),
+              "update orders\nset name = 'changed'\nwhere id = 2");
+    dlg.menrun();
+    EXPECT_TRUE(told);
+    EXPECT_EQ(select_rows("select name from orders where id = 2"),
+              (std::vector<std::vector<std::string>>{{"changed"}}));
+    dlg.text_box()->setPlainText("nonsense");
+    dlg.mereset();
+    EXPECT_EQ(dlg.text_box()->toPlainText().toStdString(),
+              "update orders\nset name = 'changed'\nwhere id = 2");
+}
+
+}  // namespace
+}  // namespace vyx::test
+
+namespace vyx::test {
+namespace {
+
+// Regression: more than 20 ticked calculations overflowed the list.
+TEST_F(data_window_db, group_calculations_dialog_refuses_a_twenty_first_tick) {
+    grid_model g;
+    for (int c = 1; c <= 5; ++c) {
+        g.add_column(std::to_string(c), "N" + std::to_string(c));
+        g.edit_column(c).type = value_type::decimal;
+    }
+    g.set_cell(g.add_row(), 1, "1");
+    g.add_group("1");
+    dbadatatot dlg(g);
+    grid_model& ticks = dlg.ticks();
+    for (std::int32_t row = 1; row <= 5; ++row)
+        for (std::int32_t col = 2; col <= 6; ++col) {
+            ticks.set_cell(row, col, "1");
+            dlg.sample_text(row, col);
+        }
+    EXPECT_EQ(dlg.plan().calcs.size(), 20u);
+    EXPECT_EQ(ticks.cell(5, 6), "0") << "the last tick is taken back";
+    EXPECT_EQ(host_.messages().back(), "No more than 20 group calculations can be chosen");
+    EXPECT_TRUE(dlg.comok());
+    EXPECT_EQ(g.groups()[0].calcs.size(), 20u);
+}
+
+}  // namespace
+}  // namespace vyx::test

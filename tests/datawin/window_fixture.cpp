@@ -1,0 +1,47 @@
+#include "window_fixture.h"
+
+#include <QApplication>
+
+#include "core/options.h"
+#include "datawin/datawin_ui.h"
+#include "odbc/statement.h"
+#include "shell/forms.h"
+#include "shell/sm_toolbar.h"
+
+namespace vyx::test {
+
+void data_window_test::SetUp() {
+    exec_test::SetUp();
+    mdi_ = std::make_unique<dbamdi>();  // installs the pipeline's getform
+    register_form(mdi_.get(), "dbamdi");
+    mdi_->tb()->add_tool(1, "x", "", 106, "vyx");
+    mdi_->resize(1100, 760);
+    mdi_->show();
+    register_data_windows();
+    new_data_window = false;
+    link_sql_data = false;
+    base_handles_ = statement::open_handles();
+}
+
+void data_window_test::TearDown() {
+    last.stmt.reset();
+    mdi_.reset();
+    for (QWidget* f : loaded_forms()) form_unloaded(f);
+    exec_test::TearDown();
+}
+
+dbadata* data_window_test::query(const std::string& sql, int dbnum) {
+    last = new_sql_call(dbnum, sql, "S", max_rows, fetch_rows);
+    last.keep_open_allowed = true;
+    last.lob_files = true;
+    last.show_progress = true;
+    do_sql(last);
+    QApplication::processEvents();
+    return dynamic_cast<dbadata*>(last.window);
+}
+
+int data_window_test::open_statements() const {
+    return statement::open_handles() - base_handles_;
+}
+
+}  // namespace vyx::test

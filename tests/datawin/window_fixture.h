@@ -1,0 +1,39 @@
+#pragma once
+// Window tests of the Data Display window: a main window (not loaded), the
+// window factory installed, a connection signed on through do_conn (SQLite
+// or PostgreSQL by the test binary's data_window_db::SetUp), and results
+// run through do_sql into windows the main window hands out.
+#include <memory>
+#include <string>
+
+#include "datawin/dbadata.h"
+#include "exec/exec_fixture.h"
+#include "shell/dbamdi.h"
+
+namespace vyx::test {
+
+class data_window_test : public exec_test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A statement run as a user's query (mode "S", a window from the main
+    // window); the window that received the rows, or null.
+    dbadata* query(const std::string& sql, int dbnum = 1);
+    // The statements still allocated beyond those open before the test.
+    int open_statements() const;
+
+    std::unique_ptr<dbamdi> mdi_;
+    sql_call last;
+    int base_handles_ = 0;
+};
+
+// Each binary signs on its own database in SetUp.
+class data_window_db : public data_window_test {
+  protected:
+    void SetUp() override;
+    // Signs connection 1 on (again) to the binary's database.
+    void sign_on_db();
+};
+
+}  // namespace vyx::test
