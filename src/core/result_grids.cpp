@@ -10,7 +10,6 @@
 #include "core/options.h"
 #include "core/profile_objects.h"
 #include "core/settings.h"
-#include "core/splitters.h"
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/text_basics.h"
@@ -25,10 +24,6 @@ namespace {
 std::function<result_window*()>& window_source() {
     static std::function<result_window*()> source;
     return source;
-}
-
-std::string field(int n) {
-    return n < static_cast<int>(split_items.size()) ? split_items[static_cast<std::size_t>(n)] : "";
 }
 
 // The layout file name of a header: one line, so that it cannot add lines
@@ -91,21 +86,74 @@ void save_data_font(const std::string& name, std::int16_t size) {
     Save_Setting(app_name, "Fonts", "printsize", std::to_string(size));
 }
 
+namespace {
+
+struct grd_marker {
+    char c;
+    std::string_view text;
+};
+constexpr grd_marker grd_markers[] = {{'\t', "<vyxtab>"}, {'\r', "<vyxcr>"}, {'\n', "<vyxlf>"}};
+
+}  // namespace
+
+std::string grd_escape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        bool done = false;
+        for (const grd_marker& m : grd_markers)
+            if (ch == m.c) {
+                out += m.text;
+                done = true;
+            }
+        if (!done) out += ch;
+    }
+    return out;
+}
+
+std::string grd_unescape(std::string_view text) {
+    if (text.find("<vyx") == std::string_view::npos) return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        bool done = false;
+        if (text[i] == '<')
+            for (const grd_marker& m : grd_markers)
+                if (text.substr(i, m.text.size()) == m.text) {
+                    out += m.c;
+                    i += m.text.size();
+                    done = true;
+                    break;
+                }
+        if (!done) out += text[i++];
+    }
+    return out;
+}
+
 std::string read_grd_header(const std::string& path, bool with_layout, std::string& table_name,
                             std::string& database_name, std::int32_t& rows, std::int32_t& columns,
                             std::string& query_name) {
     std::string text = read_file(path, 5000, true).text;
     std::size_t end = text.find("\r\n");
     if (end != std::string::npos && end > 0) text.resize(end);
-    splitup_line(text, "\t", true, true);
-    std::string sql = field(11);
-    std::string layout = trim(single_line(field(12)));
+    // The fields are never quoted: a plain TAB split, then each field unescaped.
+    std::vector<std::string> fields;
+    for (std::size_t start = 0;;) {
+        std::size_t tab = text.find('\t', start);
+        fields.push_back(grd_unescape(std::string_view(text).substr(
+            start, tab == std::string::npos ? std::string::npos : tab - start)));
+        if (tab == std::string::npos) break;
+        start = tab + 1;
+    }
+    auto at = [&fields](std::size_t n) { return n <= fields.size() ? fields[n - 1] : std::string(); };
+    std::string sql = at(11);
+    std::string layout = trim(single_line(at(12)));
     if (with_layout && !layout.empty()) sql = "--vyx layout,file=" + layout + "\r\n" + sql;
-    rows = static_cast<std::int32_t>(std::lround(leading_number(field(1))));
-    columns = static_cast<std::int32_t>(std::lround(leading_number(field(2))));
-    table_name = field(3);
-    database_name = field(4);
-    query_name = field(9);
+    rows = static_cast<std::int32_t>(std::lround(leading_number(at(1))));
+    columns = static_cast<std::int32_t>(std::lround(leading_number(at(2))));
+    table_name = trim(at(3));
+    database_name = trim(at(4));
+    query_name = trim(at(9));
     return sql;
 }
 

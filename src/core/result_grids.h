@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/grid_model.h"
 
@@ -30,6 +31,11 @@ std::string get_type_icon(int group, const std::string& code);
 // (Fonts: dataname, datasize, printname, printsize), and notes whether it is
 // the program's default font.
 void save_data_font(const std::string& name, std::int16_t size);
+
+// The field and cell form of a saved results file: TAB, CR and LF stand as
+// "<vyxtab>", "<vyxcr>" and "<vyxlf>"; unescaping turns them back.
+std::string grd_escape(std::string_view text);
+std::string grd_unescape(std::string_view text);
 
 // Reads the first line of a saved results file (".grd"): returns its SQL
 // text, with a first line "--vyx layout,file=" + the layout file when

@@ -20,12 +20,6 @@ namespace {
 
 const std::string crlf = "\r\n";
 
-struct marker {
-    char c;
-    std::string_view text;
-};
-constexpr marker markers[] = {{'\t', "<vyxtab>"}, {'\r', "<vyxcr>"}, {'\n', "<vyxlf>"}};
-
 void say(status_text* status, const std::string& text) {
     if (status) status->set_text(text);
 }
@@ -70,40 +64,6 @@ bool next_line(const std::string& text, std::size_t& pos, std::string_view& line
 }
 
 }  // namespace
-
-std::string grd_escape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char ch : text) {
-        bool done = false;
-        for (const marker& m : markers)
-            if (ch == m.c) {
-                out += m.text;
-                done = true;
-            }
-        if (!done) out += ch;
-    }
-    return out;
-}
-
-std::string grd_unescape(std::string_view text) {
-    if (text.find("<vyx") == std::string_view::npos) return std::string(text);
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        bool done = false;
-        if (text[i] == '<')
-            for (const marker& m : markers)
-                if (text.substr(i, m.text.size()) == m.text) {
-                    out += m.c;
-                    i += m.text.size();
-                    done = true;
-                    break;
-                }
-        if (!done) out += text[i++];
-    }
-    return out;
-}
 
 std::string grd_header_line(const grd_header& h) {
     const std::string fields[] = {std::to_string(h.rows),

@@ -21,6 +21,7 @@
 // 10000 characters) read the same way.
 //
 // UI thread only (file dialogs, progress and Abort go through the host).
+#include "core/result_grids.h"
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -44,9 +45,6 @@ struct grd_header {
     std::string sql;
     std::string layout_file;
 };
-
-std::string grd_escape(std::string_view text);
-std::string grd_unescape(std::string_view text);
 
 // The header line (without line end).
 std::string grd_header_line(const grd_header& header);

@@ -180,6 +180,11 @@ TEST_F(grid_helpers, read_grd_header_fields) {
     EXPECT_EQ(read_grd_header(path, true, table, db, rows, cols, query),
               "--vyx layout,file=x.txt\r\nselect 1");
 
+    // A saved statement keeps its line breaks and tabs (written as markers).
+    test::write_file_bytes(path, "2\t1\tT\tdb\t\t\t0\t0\tT\t0\tselect a,<vyxtab>b<vyxcr><vyxlf>from \"x, y\"\t");
+    EXPECT_EQ(read_grd_header(path, false, table, db, rows, cols, query),
+              "select a,\tb\r\nfrom \"x, y\"");
+
     EXPECT_EQ(read_grd_header(dir_.file("missing.grd"), true, table, db, rows, cols, query), "");
     EXPECT_EQ(rows, 0);
 }
