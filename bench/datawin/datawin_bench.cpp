@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "support/bench_util.h"
 #include "core/conn_table.h"
 #include "core/host.h"
 #include "core/options.h"
@@ -40,25 +41,10 @@
 
 namespace {
 
-using clock_type = std::chrono::steady_clock;
+using namespace vyx::bench;
+
 const char* const select_sql = "select * from vyx_datawin_bench";
 constexpr int bench_cols = 10;
-
-double seconds(clock_type::time_point t) {
-    return std::chrono::duration<double>(clock_type::now() - t).count();
-}
-
-long rss_kb() {
-    std::ifstream in("/proc/self/statm");
-    long pages = 0, resident = 0;
-    in >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-void die(const std::string& what) {
-    std::fprintf(stderr, "datawin_bench: %s\n", what.c_str());
-    std::exit(1);
-}
 
 // Window events run every 100 rows of the fetch: the host notes resident
 // memory, the moment the window first shows rows, and (when asked) sets
@@ -81,20 +67,6 @@ class sampling_host : public vyx::batch_host {
         QApplication::processEvents();
     }
 };
-
-SQLHDBC connect(const std::string& conn_str) {
-    SQLHDBC dbc = SQL_NULL_HDBC;
-    SQLAllocHandle(SQL_HANDLE_DBC, vyx::henv, &dbc);
-    if (!SQL_SUCCEEDED(SQLDriverConnect(dbc, nullptr, (SQLCHAR*)conn_str.c_str(), SQL_NTS, nullptr,
-                                        0, nullptr, SQL_DRIVER_NOPROMPT)))
-        die("cannot connect: " + conn_str.substr(0, conn_str.find("Pwd=")));
-    return dbc;
-}
-
-void disconnect(SQLHDBC dbc) {
-    SQLDisconnect(dbc);
-    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-}
 
 void exec(const std::string& sql) {
     std::string err = vyx::SQLExecD(1, sql, false, false, false);

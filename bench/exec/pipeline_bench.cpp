@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "support/bench_util.h"
 #include "core/conn_table.h"
 #include "core/host.h"
 #include "core/options.h"
@@ -31,30 +32,10 @@
 
 namespace {
 
-using clock_type = std::chrono::steady_clock;
+using namespace vyx::bench;
+
 constexpr int runs = 3;
 const char* const select_sql = "select * from vyx_bench";
-
-double seconds(clock_type::time_point t) {
-    return std::chrono::duration<double>(clock_type::now() - t).count();
-}
-
-long rss_kb() {
-    std::ifstream in("/proc/self/statm");
-    long pages = 0, resident = 0;
-    in >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void die(const std::string& what) {
-    std::fprintf(stderr, "exec_pipeline_bench: %s\n", what.c_str());
-    std::exit(1);
-}
 
 // Samples resident memory whenever the fetch lets window events run
 // (every 100 rows).
@@ -63,20 +44,6 @@ class sampling_host : public vyx::batch_host {
     long peak = 0;
     void pump_events() override { peak = std::max(peak, rss_kb()); }
 };
-
-SQLHDBC connect(const std::string& conn_str) {
-    SQLHDBC dbc = SQL_NULL_HDBC;
-    SQLAllocHandle(SQL_HANDLE_DBC, vyx::henv, &dbc);
-    if (!SQL_SUCCEEDED(SQLDriverConnect(dbc, nullptr, (SQLCHAR*)conn_str.c_str(), SQL_NTS, nullptr,
-                                        0, nullptr, SQL_DRIVER_NOPROMPT)))
-        die("cannot connect: " + conn_str.substr(0, conn_str.find("Pwd=")));
-    return dbc;
-}
-
-void disconnect(SQLHDBC dbc) {
-    SQLDisconnect(dbc);
-    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-}
 
 void exec(int dbnum, const std::string& sql) {
     std::string err = vyx::SQLExecD(dbnum, sql, false, false, false);

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "support/bench_util.h"
 #include "core/conn_table.h"
 #include "core/options.h"
 #include "core/startup.h"
@@ -35,46 +36,10 @@
 
 namespace {
 
-using clock_type = std::chrono::steady_clock;
+using namespace vyx::bench;
+
 constexpr int runs = 3;
 const char* const select_sql = "select id, name, amount, day from vyx_export_bench";
-
-double seconds(clock_type::time_point t) {
-    return std::chrono::duration<double>(clock_type::now() - t).count();
-}
-
-long rss_kb() {
-    std::ifstream in("/proc/self/statm");
-    long pages = 0, resident = 0;
-    in >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-[[noreturn]] void die(const std::string& what) {
-    std::fprintf(stderr, "output_export_bench: %s\n", what.c_str());
-    std::exit(1);
-}
-
-SQLHDBC connect(const std::string& conn_str) {
-    SQLHDBC dbc = SQL_NULL_HDBC;
-    SQLAllocHandle(SQL_HANDLE_DBC, vyx::henv, &dbc);
-    std::u16string cs(conn_str.begin(), conn_str.end());
-    if (!SQL_SUCCEEDED(SQLDriverConnectW(dbc, nullptr, reinterpret_cast<SQLWCHAR*>(cs.data()),
-                                         static_cast<SQLSMALLINT>(cs.size()), nullptr, 0, nullptr,
-                                         SQL_DRIVER_NOPROMPT)))
-        die("cannot connect: " + conn_str.substr(0, conn_str.find("Pwd=")));
-    return dbc;
-}
-
-void disconnect(SQLHDBC dbc) {
-    SQLDisconnect(dbc);
-    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-}
 
 void exec(const std::string& sql) {
     std::string err = vyx::SQLExecD(1, sql, false, false, false);
