@@ -57,15 +57,6 @@ constexpr std::array<const char*, 16> ascii_to_ebcdic_lines = {
     "767778808A8B8C8D8E8F909A9B9C9D9E", "9FA0AAABACADAEAFB0B1B2B3B4B5B6B7",
     "B8B9BABBBCBDBEBFCACBCCCDCECFDADB", "DCDDDEDFEAEBECEDEEEFFAFBFCFDFEFF"};
 
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
 
 struct ebcdic_tables {
     std::array<unsigned char, 256> to_ebcdic{}, to_ascii{};
@@ -262,6 +253,16 @@ std::string mask_password(const std::string& text, const std::string& delimiter)
         i = value_end(text, i + key_len, delimiter);
     }
     return out;
+}
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
 }
 
 }  // namespace vyx

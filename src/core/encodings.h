@@ -57,4 +57,7 @@ std::string colour_to_html(std::uint32_t colour);
 // at the next delimiter (or ";").
 std::string mask_password(const std::string& text, const std::string& delimiter);
 
+// The value of a hexadecimal digit (either case), -1 for any other character.
+int hex_digit(char c);
+
 }  // namespace vyx

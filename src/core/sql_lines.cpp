@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "core/conn_table.h"
+#include "core/encodings.h"
 #include "core/errors.h"
 #include "core/options.h"
 #include "core/splitters.h"
@@ -366,15 +367,7 @@ std::string gen_parms_line(int parmno, const std::string& value, const std::stri
 std::string decode_parms_value(const std::string& value) {
     if (!iequals(value.substr(0, escape_marker.size()), escape_marker))
         return value;
-    auto hex = [](char c) {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        return -1;
-    };
+    const auto hex = hex_digit;
     std::string out;
     for (std::size_t i = escape_marker.size(); i < value.size(); ++i) {
         if (value[i] == '%' && i + 2 < value.size() && hex(value[i + 1]) >= 0 &&

@@ -11,27 +11,10 @@
 #include <QScrollBar>
 
 #include "platform/grid_qt_style.h"
+#include "platform/qt_input.h"
 #include "platform/qt_text.h"
 
 namespace vyx::platform {
-
-int shift_mask(Qt::KeyboardModifiers m) {
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
-           (m & Qt::AltModifier ? 4 : 0);
-}
-
-int button_number(Qt::MouseButton b) {
-    switch (b) {
-        case Qt::LeftButton:
-            return 1;
-        case Qt::RightButton:
-            return 2;
-        case Qt::MiddleButton:
-            return 4;
-        default:
-            return 0;
-    }
-}
 
 // ---- Heading ----
 
@@ -174,7 +157,7 @@ std::int32_t grid_table_view::group_row_at(const QPoint& pos, bool* in_button) c
 }
 
 void grid_table_view::keyPressEvent(QKeyEvent* e) {
-    emit key_down(e->key(), shift_mask(e->modifiers()));
+    emit key_down(e->key(), shift_code(e->modifiers()));
     if (state() != EditingState && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
         adapter_.model().appearance().enter_key == 2) {
         move_next_cell();
@@ -185,7 +168,7 @@ void grid_table_view::keyPressEvent(QKeyEvent* e) {
 
 void grid_table_view::mousePressEvent(QMouseEvent* e) {
     QPoint p = e->position().toPoint();
-    emit mouse_down(button_number(e->button()), shift_mask(e->modifiers()), p.x(), p.y());
+    emit mouse_down(mouse_button_code(e->button()), shift_code(e->modifiers()), p.x(), p.y());
     bool on_button = false;
     if (std::int32_t row = group_row_at(p, &on_button);
         row && on_button && e->button() == Qt::LeftButton) {
@@ -198,7 +181,7 @@ void grid_table_view::mousePressEvent(QMouseEvent* e) {
 void grid_table_view::mouseReleaseEvent(QMouseEvent* e) {
     QPoint p = e->position().toPoint();
     QTableView::mouseReleaseEvent(e);
-    emit mouse_up(button_number(e->button()), shift_mask(e->modifiers()), p.x(), p.y());
+    emit mouse_up(mouse_button_code(e->button()), shift_code(e->modifiers()), p.x(), p.y());
     if (e->button() == Qt::LeftButton && indexAt(p).isValid()) emit clicked_cell();
 }
 

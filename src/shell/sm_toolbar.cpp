@@ -9,12 +9,16 @@
 #include <QWidgetAction>
 
 #include "platform/grid_qt_style.h"
+#include "platform/qt_input.h"
 #include "platform/qt_text.h"
 #include "shell/image_store.h"
 #include "shell/toolbar_lists.h"
 
 namespace vyx {
 namespace {
+
+using platform::mouse_button_code;
+using platform::shift_code;
 
 bool has_dropdown(int type) {
     return type == tool_dropdown || type == tool_dropdown_captioned;
@@ -23,24 +27,6 @@ bool has_dropdown(int type) {
 bool captioned(int type) {
     return type == tool_button_captioned || type == tool_button_b_captioned ||
            type == tool_dropdown_captioned;
-}
-
-int mouse_button_code(Qt::MouseButton b) {
-    switch (b) {
-        case Qt::LeftButton:
-            return 1;
-        case Qt::RightButton:
-            return 2;
-        case Qt::MiddleButton:
-            return 4;
-        default:
-            return 0;
-    }
-}
-
-int shift_code(Qt::KeyboardModifiers m) {
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) |
-           (m & Qt::AltModifier ? 4 : 0);
 }
 
 }  // namespace
