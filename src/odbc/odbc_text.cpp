@@ -8,25 +8,6 @@
 
 namespace vyx::odbc_detail {
 
-std::string get_type_text(const std::string& type_name, std::int64_t size, int digits) {
-    if (type_name.empty()) return "";
-    std::string name = to_upper(type_name);
-    auto starts = [&](const char* p) { return name.rfind(p, 0) == 0; };
-    for (const char* bare : {"TINYIN", "SMALLI", "BIGI", "INT", "FLOA", "BOOL", "MONE", "BIT",
-                             "IMAG", "DOUB", "LONG", "TIME", "DATE"})
-        if (starts(bare)) return name;
-    if (size == 0 && (starts("NTEX") || starts("TEXT"))) return name;
-    if (starts("CUR") || starts("NUM") || starts("DEC")) {
-        if (size == 0) return name;
-        if (digits != 0)
-            return name + "(" + std::to_string(size) + "," + std::to_string(digits) + ")";
-        return name + "(" + std::to_string(size) + ")";
-    }
-    size_t paren = name.find('(');
-    if (paren != std::string::npos) return name.insert(paren + 1, std::to_string(size));
-    return name + "(" + std::to_string(size) + ")";
-}
-
 std::string standard_type_name(int sql_type) {
     struct entry {
         int code;

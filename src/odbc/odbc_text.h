@@ -7,8 +7,6 @@ namespace vyx::odbc_detail {
 
 inline const std::string crlf = "\r\n";
 
-// The type name in capitals with its length for display or DDL.
-std::string get_type_text(const std::string& type_name, std::int64_t size, int digits);
 // The standard name of an ODBC SQL type code ("VARCHAR", "INTEGER" ...), or
 // the code as decimal text when it has none.
 std::string standard_type_name(int sql_type);

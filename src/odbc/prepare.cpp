@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "core/type_text.h"
 #include "core/conn_table.h"
 #include "core/errors.h"
 #include "core/host.h"
@@ -76,7 +77,7 @@ void fill_default_parms(int group) {
         parm_desc_rec& d = parm_desc[static_cast<size_t>(i)];
         d = parm_desc_rec{
             SQL_CHAR, 100, 0,
-            0,        1,   odbc_detail::get_type_text(odbc_type_name(group, SQL_CHAR), 100, 0)};
+            0,        1,   get_type_text(odbc_type_name(group, SQL_CHAR), 100, 0)};
         if (debug_on)
             write_debug("SetParm", "parm" + std::to_string(i) +
                                        " type=1=" + odbc_type_name(group, SQL_CHAR) + " len=100");
@@ -108,7 +109,7 @@ std::string describe_parms(int dbnum, int group, statement& st) {
             d.nullable = nullable;
             d.io_type = 1;
             std::string name = odbc_type_name(group, d.sql_type);
-            d.type_text = odbc_detail::get_type_text(name, d.col_size, d.digits);
+            d.type_text = get_type_text(name, d.col_size, d.digits);
             if (debug_on)
                 write_debug("SQLDescribeParam", "parm" + std::to_string(i) +
                                                     " type=" + std::to_string(d.sql_type) + "=" +

@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 
+#include "core/type_text.h"
 #include "core/conn_table.h"
 #include "core/date_time.h"
 #include "core/errors.h"
@@ -87,7 +88,7 @@ void read_rows(int dbnum, SQLHSTMT h) {
             get_number(h, 8, size);
             e[4] = size > 20000 ? "20000" : std::to_string(size);
             get_number(h, 10, digits);
-            e[5] = odbc_detail::get_type_text(type_name, size, digits);
+            e[5] = get_type_text(type_name, size, digits);
             e[6] = std::to_string(digits);
             get_number(h, 12, nullable);
             e[7] = nullable == SQL_NULLABLE ? "N" : "Y";

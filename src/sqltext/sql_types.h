@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/type_text.h"
+
 namespace vyx {
 
 // The class letter of an ODBC SQL type code (ODBC 2 codes, the DB2 codes
@@ -15,12 +17,6 @@ namespace vyx {
 // included).
 char get_type_class(int type_code);
 
-// The type in upper case with its length and scale where it takes them:
-// integer, float, boolean, money, image, double, long, time and date types
-// bare, and TEXT and NTEXT bare when the length is 0; CUR..., NUM... and
-// DEC... with (length) or (length,scale), bare for length 0; any other
-// type with (length), put inside its first "(" when it has one.
-std::string get_type_text(const std::string& type_name, std::int32_t length, std::int16_t scale);
 
 // True for a large-object type: the name holds lob, long var, longvar,
 // image, long raw or xml (any case), or on Oracle is "long".
