@@ -494,11 +494,7 @@ void dbasql::change_font() {
 }
 
 void dbasql::closeEvent(QCloseEvent* event) {
-    if (sql_running) {
-        event->ignore();
-        return;
-    }
-    if (check_file_save()) {
+    if (!closing_allowed()) {
         event->ignore();
         return;
     }
@@ -517,6 +513,8 @@ void dbasql::changeEvent(QEvent* event) {
         if (dbasql_cmbdbs_changed) load_dbs_list();
         setmode();
         if (dbamdi* mdi = main_mdi()) mdi->set_caption(dbasql_dbnum);
+        build_query_hist();
+        build_table_hist();
     });
 }
 

@@ -33,6 +33,7 @@
 #include "shell/form_kinds.h"
 #include "sqltext/query_info.h"
 #include "sqlwin/change_ring.h"
+#include "sqlwin/col_analysis.h"
 #include "sqlwin/editor_stmt.h"
 #include "sqlwin/stmt_collect.h"
 
@@ -44,6 +45,7 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QMenuBar;
+class QPrinter;
 class QPushButton;
 class QSplitter;
 class QTabWidget;
@@ -207,6 +209,33 @@ class dbasql : public QMainWindow,
     void save_query_command();
     void save_query_as_command();
 
+    // ---- Commands (dbasql_commands.cpp) ----
+    // Runs the analysis statement over the query table and the chosen columns.
+    void analysis_command(analysis_kind kind);
+    void begin_trans();
+    // Commit (or roll back) and, with the auto-commit option, leave
+    // transaction mode; failures show the driver's message.
+    void end_trans(bool commit);
+    // Format SQL / Unformat SQL over the selection or the whole text.
+    void reformat_command(bool format);
+    // The print title: the caption and the minute of printing.
+    std::string print_title() const;
+    // Prints the editor (line numbers as shown) on printer; print_to_pdf
+    // writes a PDF file and tells whether one was written.
+    void print_sql(QPrinter& printer);
+    bool print_to_pdf(const std::string& path);
+    void build_table_hist();
+    void recent_query(int n);
+    void recent_table(int n);
+    // Makes qname the query table and its default query the text, asking
+    // about unsaved changes of the query file first.
+    void switch_table(const std::string& qname, const std::string& owner, const std::string& name);
+    void history_command();
+    void sqlplus_command();
+    void export_table_command();
+    // The closing rules: unsaved query, uncommitted rows, a running query.
+    bool closing_allowed();
+
     // ---- Controls (tests and the other windows reach them) ----
     sql_editor* sv = nullptr;
     sm_toolbar* sm = nullptr;
@@ -259,13 +288,15 @@ class dbasql : public QMainWindow,
     void find_text(bool next);
     void goto_line();
     void change_case(bool upper);
-    void format_command(bool format);
     void edit_in_editor();
     void build_query_hist();
-    void transaction(const std::string& what);
     void open_another_window();
     void not_available(const std::string& what);
-    void run_column_query(const std::string& templ);
+    // dbasql_commands.cpp
+    void print_command();
+    void set_text_keep_undo(const std::string& text);
+    void add_recent_items(QMenu* menu, const std::string& prefix);
+    void build_recent(const std::string& prefix, const std::string& tool_key, bool is_query);
     caption_state caption_now() const;
     // dbasql_run.cpp
     struct run_state;
@@ -306,7 +337,6 @@ class dbasql : public QMainWindow,
     std::map<std::string, QAction*> items_;
     std::map<std::string, std::function<void()>> tools_;
     QMenu* mencols_ = nullptr;
-    QMenu* menrecent_ = nullptr;
     std::string main_tools_, main_tools_default_, edit_tools_, edit_tools_default_;
     std::int16_t main_tools_captions_ = 1, edit_tools_captions_ = 0;
     std::string find_text_;

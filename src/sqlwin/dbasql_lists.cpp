@@ -93,7 +93,7 @@ void dbasql::loadcollist(int sno) {
 void dbasql::set_col_buttons() {
     const bool on = sql_col_index >= 0;
     for (QPushButton* b : {comvals, comconsts, comex}) b->setEnabled(on);
-    for (const char* name : {"menanalcol", "mendupcol"})
+    for (const char* name : {"menanal", "mendup"})
         if (QAction* a = menu_item(name)) a->setEnabled(on);
     if (smcol)
         for (const char* key : {"distinct", "analcol", "dupcol"})

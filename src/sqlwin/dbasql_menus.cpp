@@ -1,6 +1,5 @@
 // The SQL window's menus, toolbars and commands, and its registration with
 // the main window.
-#include <Qsci/qsciprinter.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -10,7 +9,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPrintDialog>
 #include <QPushButton>
 
 #include <exception>
@@ -40,7 +38,6 @@
 #include "shell/toolbar_lists.h"
 #include "shell/toolbar_setup.h"
 #include "shell/window_utils.h"
-#include "sqltext/sql_format.h"
 #include "sqlwin/dbasql.h"
 #include "sqlwin/editor_stmt.h"
 #include "sqlwin/sql_editor.h"
@@ -97,17 +94,17 @@ void dbasql::build_file_menu(QMenuBar* bar) {
     add_item(file, "mensave", tr("&Save Query"), "save", QKeySequence::Save,
              [this] { save_query_command(); });
     add_item(file, "mensaveas", tr("Save Query &As"), "", {}, [this] { save_query_as_command(); });
-    menrecent_ = file->addMenu(tr("Recent Queries"));
     file->addSeparator();
     add_item(file, "mennewsql", tr("Open another SQL &Window"), "sql", {},
              [this] { open_another_window(); });
-    add_item(file, "menprint", tr("&Print SQL"), "print", {}, [this] {
-        QsciPrinter printer;
-        QPrintDialog dialog(&printer, this);
-        if (dialog.exec() == QDialog::Accepted) printer.printRange(sv);
-    });
+    add_item(file, "menprint", tr("&Print SQL"), "print", QKeySequence(Qt::CTRL | Qt::Key_P),
+             [this] { print_command(); });
+    add_item(file, "menhist", tr("SQL &History"), "history", QKeySequence(Qt::CTRL | Qt::Key_H),
+             [this] { history_command(); });
     add_item(file, "mensavetext", tr("Save Text to File"), "", {},
              [this] { sv_save_to_file(*sv); });
+    file->addSeparator();
+    add_recent_items(file, "menq");
     file->addSeparator();
     add_item(file, "menclose", tr("&Close"), "", {}, [this] {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
@@ -168,9 +165,9 @@ void dbasql::build_edit_menu(QMenuBar* bar) {
     edit->addSeparator();
     add_item(edit, "menlcase", tr("Lower case"), "lcase", {}, [this] { change_case(false); });
     add_item(edit, "menucase", tr("Upper case"), "ucase", {}, [this] { change_case(true); });
-    add_item(edit, "menformat", tr("Format SQL"), "format", {}, [this] { format_command(true); });
+    add_item(edit, "menformat", tr("Format SQL"), "format", {}, [this] { reformat_command(true); });
     add_item(edit, "menunformat", tr("Unformat SQL"), "unformat", {},
-             [this] { format_command(false); });
+             [this] { reformat_command(false); });
     add_item(edit, "menwrap60", tr("Wrap to %1 chars").arg(60), "", {}, [this] { wrap_command(); });
     add_item(edit, "menchange", tr("Retrieve Change..."), "", {}, [this] {
         std::optional<std::string> n = current_host().input_box(
@@ -258,6 +255,8 @@ void dbasql::build_run_menus(QMenuBar* bar) {
         std::string result;
         do_sql("(db2)" + text, queryname, querytime, true, ok, result);
     })->setVisible(false);
+    add_item(run, "mensqlplus", tr("Run using SQL*PLUS"), "", QKeySequence(Qt::SHIFT | Qt::Key_F6),
+             [this] { sqlplus_command(); });
 
     QMenu* table = bar->addMenu(tr("&Table"));
     add_item(table, "mencollist", tr("Build Column List for Query Table"), "table",
@@ -267,35 +266,38 @@ void dbasql::build_run_menus(QMenuBar* bar) {
              [this] { build_table_list(false, true, true, true); });
     add_item(table, "mensearch", tr("&Search Table"), "search", {}, [this] { filter_table(); });
     table->addSeparator();
-    // The column-analysis queries over the current table ("<cols>": the
-    // selected columns).
+    add_recent_items(table, "ment");
+
+    QMenu* anal = bar->addMenu(tr("&Analyse"));
+    items_["menanalt"] = anal->menuAction();
     const struct {
         const char* name;
         QString caption;
         const char* picture;
-        const char* sql;
+        analysis_kind kind;
     } analyses[] = {
-        {"mensum", tr("Number of &rows"), "sum", "select count(*) from <table>"},
+        {"menrows", tr("Number of &rows"), "sum", analysis_kind::rows},
         {"mendistinct", tr("Number of &Distinct Values of Column"), "distinct",
-         "select count(distinct <cols>) from <table>"},
-        {"menanalcol", tr("&Analyse Column"), "analcol",
-         "select <cols>, count(*) from <table> group by <cols> order by 2 desc"},
-        {"mendupcol", tr("Duplicate &Values of Column"), "dupcol",
-         "select <cols>, count(*) from <table> group by <cols> having count(*) > 1"},
+         analysis_kind::distinct},
+        {"menanal", tr("&Analyse Column"), "analcol", analysis_kind::analyse},
+        {"mendup", tr("Duplicate &Values of Column"), "dupcol", analysis_kind::duplicates},
     };
     for (const auto& a : analyses) {
-        const std::string sql = a.sql;
-        add_item(table, a.name, a.caption, a.picture, {}, [this, sql] { run_column_query(sql); });
+        const analysis_kind kind = a.kind;
+        add_item(anal, a.name, a.caption, a.picture, {}, [this, kind] { analysis_command(kind); });
     }
+    QMenu* out = bar->addMenu(tr("E&xport"));
+    add_item(out, "menload", tr("Export to &Table"), "", QKeySequence(Qt::CTRL | Qt::Key_F7),
+             [this] { export_table_command(); });
     QMenu* create = bar->addMenu(tr("&Create"));
     items_["mencret"] = create->menuAction();
     create->menuAction()->setVisible(false);
 
-    QMenu* tran = bar->addMenu(tr("Tra&nsaction"));
-    add_item(tran, "menbegin", tr("&Begin Trans"), "", {}, [this] { transaction("begin"); });
-    add_item(tran, "mencom", tr("&Commit Trans"), "commit", {}, [this] { transaction("commit"); });
+    QMenu* tran = bar->addMenu(tr("&Transaction"));
+    add_item(tran, "menbegin", tr("&Begin Trans"), "", {}, [this] { begin_trans(); });
+    add_item(tran, "mencom", tr("&Commit Trans"), "commit", {}, [this] { end_trans(true); });
     add_item(tran, "menroll", tr("&Rollback Trans"), "rollback", {},
-             [this] { transaction("rollback"); });
+             [this] { end_trans(false); });
 }
 
 void dbasql::build_window_menus(QMenuBar* bar) {
@@ -353,8 +355,8 @@ void dbasql::build_tool_table() {
         {"reset", "menreset"},       {"run", "menrun"},           {"selcurrent", "menselcurrent"},
         {"db2", "mendb2"},           {"search", "mensearch"},     {"export", "menexport"},
         {"commit", "mencom"},        {"rollback", "menroll"},     {"trans", "menbegin"},
-        {"sum", "mensum"},           {"distinct", "mendistinct"}, {"analcol", "menanalcol"},
-        {"dupcol", "mendupcol"},     {"cut", "mencut"},           {"copy", "mencopy"},
+        {"sum", "menrows"},          {"distinct", "mendistinct"}, {"analcol", "menanal"},
+        {"dupcol", "mendup"},       {"history", "menhist"},     {"cut", "mencut"},           {"copy", "mencopy"},
         {"paste", "menpaste"},       {"find", "menfind"},         {"findnext", "menfindnext"},
         {"goto", "mengoto"},         {"editfile", "menedit"},     {"brak", "menbrak"},
         {"braksel", "menbraksel"},   {"undo", "menundo"},         {"redo", "menredo"},
@@ -369,9 +371,8 @@ void dbasql::build_tool_table() {
     }
     tools_["stop"] = [] { abort_flag = true; };
     tools_["viewl"] = [this] { set_list_pos((list_pos + 1) % 3); };
-    tools_["history"] = [this] { not_available("SQL History"); };
     tools_["query"] = [this] { not_available("Query Builder"); };
-    tools_["anal"] = [this] { menu_item("menanalcol")->trigger(); };
+    tools_["anal"] = [] {};  // its drop-down shows the Analyse menu
 }
 
 void dbasql::init_menu() {
@@ -406,6 +407,7 @@ void dbasql::show_toolbar() {
     set_undoredo();
     set_refind();
     build_query_hist();
+    build_table_hist();
 }
 
 void dbasql::show_toolbar_col() {
@@ -415,12 +417,20 @@ void dbasql::show_toolbar_col() {
 
 void dbasql::tool_clicked(sm_tool* tool) {
     if (!tool) return;
-    if (tool->parent_tool() && tool->parent_tool()->key() == "table") {
-        set_table_list_one(tool->caption());
-        new_table(tool->caption(), "", "", "");
-        return;
+    const std::string& key = tool->key();
+    if (tool->parent_tool()) {
+        // Entries "open" + n and "table" + n of the recent-list drop-downs.
+        const std::string& parent = tool->parent_tool()->key();
+        if (parent == "open" && key.rfind("open", 0) == 0) {
+            recent_query(static_cast<int>(val_int(key.substr(4))));
+            return;
+        }
+        if (parent == "table" && key.rfind("table", 0) == 0) {
+            recent_table(static_cast<int>(val_int(key.substr(5))));
+            return;
+        }
     }
-    run_tool(tool->key());
+    run_tool(key);
 }
 
 void dbasql::run_tool(const std::string& key) {
@@ -434,20 +444,6 @@ void dbasql::run_tool(const std::string& key) {
         return;
     }
     not_available(key);
-}
-
-void dbasql::run_column_query(const std::string& templ) {
-    if (query_table.empty()) return;
-    const bool needs_cols = templ.find("<cols>") != std::string::npos;
-    if (needs_cols) {
-        get_tlist(chktabid->isChecked());
-        if (sel_col_list.empty()) return;
-    }
-    smode = "S";
-    bool ok = true;
-    std::string result;
-    do_sql(replace_all(replace_all(templ, "<table>", query_table), "<cols>", sel_col_list), "", "",
-           true, ok, result);
 }
 
 void dbasql::not_available(const std::string& what) {
@@ -504,20 +500,6 @@ void dbasql::change_case(bool upper) {
     set_undoredo();
 }
 
-void dbasql::format_command(bool format) {
-    bool from_sel = false;
-    const std::string text = editor_sel_or_all(*sv, from_sel, 1, 0);
-    std::string out, msg;
-    if (format)
-        out = format_sql(dbasql_dbnum, text, msg);
-    else
-        out = compact_sql(text, 0, false);
-    if (!msg.empty()) statsql().set_text(msg);
-    if (!from_sel) sv->selectAll();
-    sv->replaceSelectedText(to_q(lf_text(out)));
-    set_undoredo();
-}
-
 void dbasql::edit_in_editor() {
     std::string text = editor_get_text(*sv, 0);
     const std::string before = text;
@@ -526,46 +508,6 @@ void dbasql::edit_in_editor() {
     sv->selectAll();
     sv->replaceSelectedText(to_q(lf_text(text)));
     set_undoredo();
-}
-
-void dbasql::build_query_hist() {
-    if (!menrecent_) return;
-    menrecent_->clear();
-    for (int i = 1; i <= 10; ++i) {
-        const std::string path = recent_queries[static_cast<std::size_t>(i)];
-        if (path.empty()) continue;
-        QAction* a = menrecent_->addAction(to_q(std::to_string(i) + " " + path));
-        connect(a, &QAction::triggered, this, [this, path] {
-            if (check_file_save()) return;
-            query_read(path, true);
-            if (query_text_ok) open_query(path, query_text, true);
-        });
-    }
-    menrecent_->setEnabled(!menrecent_->isEmpty());
-    if (sm_tool* t = sm ? sm->tool("table") : nullptr) {
-        t->clear_entries();
-        for (int i = 1; i <= 10; ++i)
-            if (!recent_tables[static_cast<std::size_t>(i)].empty())
-                t->add_entry(t->entry_count() + 1, "tab" + std::to_string(i),
-                             recent_tables[static_cast<std::size_t>(i)], tool_list_entry, "");
-    }
-}
-
-void dbasql::transaction(const std::string& what) {
-    if (!conn_in_use(dbasql_dbnum)) {
-        msgbox("No database connection", msg_icon::warning);
-        return;
-    }
-    std::string err;
-    if (what == "begin")
-        err = set_tran_mode(dbasql_dbnum, "ON", true);
-    else if (what == "commit")
-        err = do_commit(dbasql_dbnum, true, true);
-    else
-        err = do_rollback(dbasql_dbnum, true, true);
-    if (what != "begin" && err.empty()) err = set_tran_mode(dbasql_dbnum, "OFF", true);
-    statsql().set_text(err.empty() ? (what == "begin" ? "Transaction mode set" : "") : err);
-    setmode();
 }
 
 void dbasql::open_another_window() {

@@ -168,7 +168,8 @@ bool dbasql::check_file_save() {
     const msg_answer a = ask("Save changes to query '" + query_name_from_file(queryname) + "'?",
                              msg_buttons::yes_no_cancel, msg_answer::no);
     if (a == msg_answer::cancel) return true;
-    if (a == msg_answer::yes) sql_query_save(queryname, editor_get_text(*sv, 0), true);
+    // A save that failed counts as Cancel: the caller must not replace the text.
+    if (a == msg_answer::yes) return !sql_query_save(queryname, editor_get_text(*sv, 0), true);
     return false;
 }
 

@@ -129,7 +129,7 @@ void dbasql::change_table(const std::string& tname, const std::string& c, const 
     query_table_correl = correl;
     if (tname.empty() || tname[0] != '(') {
         recent_list_add(tname, recent_tables, 10);
-        build_query_hist();
+        build_table_hist();
         set_caption();
     }
     txttabid->setText(to_q(correl));

@@ -1,0 +1,139 @@
+#include "sqlwin/dbatabexp.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+#include "core/errors.h"
+#include "core/host.h"
+#include "core/qt_status.h"
+#include "core/state.h"
+#include "core/window_helpers.h"
+#include "loader/load_options.h"
+#include "loader/load_spec.h"
+#include "platform/qt_text.h"
+#include "script/script_hooks.h"
+#include "shell/window_utils.h"
+#include "sqlwin/table_export.h"
+
+namespace vyx {
+
+dbatabexp::dbatabexp(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(tr("Export data to Table"));
+    auto* top = new QVBoxLayout(this);
+    auto* bar = new QMenuBar(this);
+    top->setMenuBar(bar);
+    bar->addMenu(tr("Close"));
+    QMenu* view = bar->addMenu(tr("View"));
+    view->addAction(tr("Show control statement"), this, [this] {
+        std::string text = control_statement();
+        show_msgbox(text, this, "Table Export Options");
+    });
+    auto* form = new QFormLayout;
+    txttable = new QLineEdit(this);
+    cmbdbs = new QComboBox(this);
+    txtspace = new QLineEdit(this);
+    form->addRow(tr("Table"), txttable);
+    form->addRow(tr("in Database"), cmbdbs);
+    form->addRow(tr("Tablespace"), txtspace);
+    top->addLayout(form);
+    chknew = new QCheckBox(tr("Create new table"), this);
+    chkdrop = new QCheckBox(tr("Drop table before creating"), this);
+    chkdel = new QCheckBox(tr("Delete contents of table"), this);
+    chkprev = new QCheckBox(tr("Review create table stmt"), this);
+    for (QCheckBox* c : {chknew, chkdrop, chkdel, chkprev}) top->addWidget(c);
+    connect(chknew, &QCheckBox::toggled, this, &dbatabexp::new_table_clicked);
+    auto* buttons = new QHBoxLayout;
+    comok = new QPushButton(tr("Run"), this);
+    comcan = new QPushButton(tr("Close"), this);
+    comabort = new QPushButton(tr("Abort"), this);
+    comabort->setEnabled(false);
+    for (QPushButton* b : {comok, comcan, comabort}) buttons->addWidget(b);
+    top->addLayout(buttons);
+    statmsg = new QLabel(this);
+    statmsg->setWordWrap(true);
+    top->addWidget(statmsg);
+    connect(comok, &QPushButton::clicked, this, &dbatabexp::run);
+    connect(comcan, &QPushButton::clicked, this, &QDialog::reject);
+    connect(comabort, &QPushButton::clicked, this, [] { abort_flag = true; });
+}
+
+void dbatabexp::Form_Load() {
+    load_dbs_combo(cmbdbs, dbnum);
+    txtspace->setText(to_q(load_opts.tabspace));
+    chknew->setChecked(true);
+    chkdrop->setChecked(false);
+    chkprev->setChecked(false);
+    new_table_clicked();
+}
+
+void dbatabexp::set_table(const std::string& name) {
+    txttable->setText(to_q(name));
+}
+
+void dbatabexp::new_table_clicked() {
+    const bool on = chknew->isChecked();
+    chkdrop->setEnabled(on);
+    chkprev->setEnabled(on);
+    chkdel->setEnabled(!on);
+    txttable->setReadOnly(!on);
+}
+
+void dbatabexp::set_load_options() {
+    table_export_choice c;
+    c.dbnum = dbnum;
+    c.sql = sql;
+    c.target_dbs = from_q(cmbdbs->currentText());
+    c.table = from_q(txttable->text());
+    c.tablespace = from_q(txtspace->text());
+    c.create = chknew->isChecked();
+    c.drop = chkdrop->isChecked();
+    c.del = chkdel->isChecked();
+    c.review = chkprev->isChecked();
+    set_table_export_options(c);
+}
+
+std::string dbatabexp::control_statement() {
+    set_load_options();
+    return build_load_spec();
+}
+
+void dbatabexp::run() {
+    try {
+        set_load_options();
+        if (!script_hooks().load_data) {
+            const std::string why = "The Data Loader is not available in this build";
+            statmsg->setText(to_q(why));
+            msgbox(why, msg_icon::warning);
+            return;
+        }
+        comabort->setEnabled(true);
+        comok->setEnabled(false);
+        comcan->setEnabled(false);
+        label_status status(statmsg);
+        const load_outcome out = script_hooks().load_data(
+            &status, [this](bool on) { comabort->setEnabled(on); }, {}, {});
+        statmsg->setText(to_q(out.message));
+        comabort->setEnabled(false);
+        comok->setEnabled(true);
+        comcan->setEnabled(true);
+        msgbox(out.message, out.kind == 16 ? msg_icon::error
+                            : out.success  ? msg_icon::information
+                                           : msg_icon::warning);
+    } catch (const std::exception& e) {
+        comabort->setEnabled(false);
+        comok->setEnabled(true);
+        comcan->setEnabled(true);
+        report_error("dbatabexp", e);
+    }
+}
+
+}  // namespace vyx

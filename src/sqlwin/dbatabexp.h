@@ -1,0 +1,47 @@
+#pragma once
+// The Export data to Table dialog: copies the result of a SQL window's
+// statement into a table (possibly on another connection) by running the
+// Data Loader with the statement as its source. The dialog only gathers
+// the target and four choices into the load options (table_export.h).
+// Without a Data Loader installed (script_hooks().load_data) Run says so.
+//
+// UI thread only.
+#include <QDialog>
+#include <string>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace vyx {
+
+class dbatabexp : public QDialog {
+    Q_OBJECT
+  public:
+    explicit dbatabexp(QWidget* parent = nullptr);
+
+    // Set by the opener before Form_Load.
+    int dbnum = 0;
+    std::string sql;
+
+    void Form_Load();
+    void set_table(const std::string& name);
+    // The load options from the dialog.
+    void set_load_options();
+    // The "--vyx load" statement of the dialog's choices.
+    std::string control_statement();
+    void run();
+
+    QLineEdit *txttable = nullptr, *txtspace = nullptr;
+    QComboBox* cmbdbs = nullptr;
+    QCheckBox *chknew = nullptr, *chkdrop = nullptr, *chkdel = nullptr, *chkprev = nullptr;
+    QPushButton *comok = nullptr, *comcan = nullptr, *comabort = nullptr;
+    QLabel* statmsg = nullptr;
+
+  private:
+    void new_table_clicked();
+};
+
+}  // namespace vyx

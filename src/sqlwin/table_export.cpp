@@ -1,0 +1,37 @@
+#include "sqlwin/table_export.h"
+
+#include "core/conn_table.h"
+#include "core/options.h"
+#include "loader/load_options.h"
+
+namespace vyx {
+
+std::string export_table_default(const std::string& query_table) {
+    return query_table.empty() ? "newtable" : query_table + "_new";
+}
+
+void set_table_export_options(const table_export_choice& c) {
+    load_defaults();
+    load_options& o = load_opts;
+    o.dbs = c.target_dbs;
+    o.tab = c.table;
+    o.numrows = max_rows;
+    o.todate = true;
+    o.tabcreate = c.create;
+    o.tabprompt = c.review;
+    o.tabspace = c.tablespace;
+    o.tabdrop = c.drop;
+    o.del = c.del;
+    o.imode = o.umode = o.script = false;
+    o.source = "Q";
+    o.querytext = c.sql;
+    o.fromdbs = conn_in_use(c.dbnum) ? conns[c.dbnum].conn_name : "";
+    o.tabcols.clear();
+    o.tabcols_types.clear();
+    o.tabcols_lens.clear();
+    o.loadcols.clear();
+    o.loadcols_names.clear();
+    o.loadcols_types.clear();
+}
+
+}  // namespace vyx

@@ -1,0 +1,275 @@
+// The SQL window's commands under the offscreen platform, on SQLite:
+// column analysis, transactions, the history window, printing, recent
+// lists, the query-file guards and Format/Unformat.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QListWidget>
+#include <QPlainTextEdit>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/conn_table.h"
+#include "core/files.h"
+#include "core/option_groups.h"
+#include "core/options.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "exec/history_file.h"
+#include "exec/query_files.h"
+#include "platform/grid_widget.h"
+#include "sqlwin/dbahist.h"
+#include "sqlwin/dbalogcode.h"
+#include "sqlwin/dbatabexp.h"
+#include "sqlwin/err_codes.h"
+#include "sqlwin/hist_write.h"
+#include "sqlwin/sql_editor.h"
+#include "sqlwin_fixture.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+namespace vyx::test {
+namespace {
+
+class sql_commands : public sqlwin_test {
+  protected:
+    void SetUp() override {
+        sqlwin_test::SetUp();
+        sign_on_sqlite();
+        run("create table t (id integer, name varchar(20))");
+        run("insert into t values (1, 'one'), (2, 'two'), (3, 'two')");
+    }
+    // A window whose query table is t with its columns listed.
+    dbasql* on_table_t() {
+        dbasql* w = open("select * from t");
+        w->set_table_list_one("t");
+        w->change_table("t", "", "t", "");
+        std::string c, t;
+        EXPECT_TRUE(w->get_cols_for_table("t", c, t, true));
+        return w;
+    }
+    void choose(dbasql* w, const std::string& col) {
+        for (int i = 0; i < w->lstcol->count(); ++i)
+            if (w->lstcol->item(i)->text().toStdString() == col) {
+                w->lstcol->setCurrentRow(i);
+                w->lstcol->item(i)->setSelected(true);
+            }
+    }
+};
+
+TEST_F(sql_commands, column_analysis_runs_its_statements) {
+    dbasql* w = on_table_t();
+    w->analysis_command(analysis_kind::rows);
+    EXPECT_EQ(grid(w), (std::vector<std::vector<std::string>>{{"3"}}));
+    w->lstcol->clearSelection();
+    w->lstcol->setCurrentRow(-1);
+    w->analysis_command(analysis_kind::duplicates);
+    EXPECT_EQ(host_.messages().back(), "Select a column first");
+    choose(w, "name");
+    w->analysis_command(analysis_kind::duplicates);
+    EXPECT_EQ(grid(w), (std::vector<std::vector<std::string>>{{"two", "2"}}));
+    w->analysis_command(analysis_kind::distinct);
+    EXPECT_EQ(grid(w), (std::vector<std::vector<std::string>>{{"2"}}));
+    w->analysis_command(analysis_kind::analyse);
+    EXPECT_EQ(grid(w), (std::vector<std::vector<std::string>>{{"one", "1"}, {"two", "2"}}));
+    EXPECT_EQ(w->sv->text(), "select * from t") << "the editor text is not changed";
+}
+
+TEST_F(sql_commands, transactions_begin_commit_and_rollback) {
+    dbasql* w = open("");
+    auto_commit = true;
+    w->begin_trans();
+    EXPECT_TRUE(conns[1].txn_mode);
+    EXPECT_EQ(host_.messages().back(),
+              "System put into Transaction mode.\rChanges will not be committed until Commit or "
+              "Rollback is selected.");
+    EXPECT_FALSE(w->menu_item("menbegin")->isEnabled());
+    EXPECT_TRUE(w->menu_item("mencom")->isEnabled());
+    w->set_text("delete from t where id = 1");
+    w->run_command(false);
+    EXPECT_GT(conns[1].txn_rows, 0);
+    // Closing with uncommitted rows asks; No keeps the window.
+    host_.answers.push_back(msg_answer::no);
+    EXPECT_FALSE(w->closing_allowed());
+    w->end_trans(false);
+    EXPECT_FALSE(conns[1].txn_mode) << "auto-commit leaves transaction mode";
+    EXPECT_EQ(conns[1].txn_rows, 0);
+    EXPECT_EQ(select_rows("select count(*) from t"),
+              (std::vector<std::vector<std::string>>{{"3"}}));
+
+    auto_commit = false;
+    w->begin_trans();
+    w->run_command(false);
+    w->end_trans(true);
+    EXPECT_TRUE(conns[1].txn_mode) << "without auto-commit the mode stays";
+    auto_commit = true;
+    w->end_trans(false);
+    EXPECT_EQ(select_rows("select count(*) from t"),
+              (std::vector<std::vector<std::string>>{{"2"}}));
+}
+
+TEST_F(sql_commands, history_lists_newest_first_retrieves_saves_and_purges) {
+    dbasql* w = open("select 1 as a");
+    w->run_command(false);
+    w->set_text("select 2 as b");
+    w->run_command(false);
+    w->set_text("select 3 as c");
+    w->run_command(false);
+    ASSERT_EQ(history_records(), 3);
+    w->set_text("");
+
+    dbahist h;
+    h.dbasql_called = w;
+    h.Form_Load();
+    const platform::grid_model& g = h.sghist->model();
+    ASSERT_EQ(g.row_count(), 3);
+    EXPECT_EQ(g.cell(1, g.find_column("sql text")), "select 3 as c");
+    EXPECT_EQ(h.txtsql->toPlainText().toStdString(), "select 3 as c");
+
+    h.find("2 AS");
+    EXPECT_EQ(g.current_row(), 2);
+    h.retrieve_sql();
+    EXPECT_TRUE(hist_retrieved);
+    EXPECT_EQ(w->sv->text(), "select 2 as b");
+
+    dbahist h2;
+    h2.Form_Load();
+    h2.sghist->model().set_current(1, 1);
+    h2.delete_entry();
+    EXPECT_TRUE(h2.mensave->isEnabled());
+    h2.mensave->trigger();
+    EXPECT_EQ(history_records(), 2);
+    EXPECT_EQ(host_.messages().back(), "2 entries written to " + hist_file);
+
+    dbahist h3;
+    h3.Form_Load();
+    host_.inputs.push_back("1");
+    h3.purge();
+    platform::grid_model left;
+    history_read_grid(hist_file, left);
+    ASSERT_EQ(left.row_count(), 1);
+    EXPECT_EQ(left.cell(1, 3), "select 2 as b") << "purge keeps the newest";
+    host_.inputs.push_back("lots");
+    h3.purge();
+    EXPECT_EQ(host_.messages().back(), "You must enter a numeric value");
+}
+
+TEST_F(sql_commands, printing_gives_a_pdf_with_the_title) {
+    dbasql* w = open("select 1\nfrom t");
+    w->setWindowTitle("Run SQL - printed");
+    const std::string title = w->print_title();
+    EXPECT_EQ(title.rfind("Run SQL - printed (", 0), 0u);
+    EXPECT_EQ(title.size(), std::string("Run SQL - printed (dd-mmm-yyyy hh:nn)").size()) << title;
+    const std::string pdf = dir_.file("sql.pdf");
+    ASSERT_TRUE(w->print_to_pdf(pdf));
+    const std::string bytes = read_file(pdf, 0, false).text;
+    EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
+    // The document title (UTF-16 in the PDF's information) names the window.
+    std::string utf16;
+    for (char c : std::string("Run SQL - printed")) utf16 += std::string{'\0', c};
+    EXPECT_NE(bytes.find(utf16), std::string::npos);
+}
+
+TEST_F(sql_commands, recent_queries_show_relative_names_and_reopen) {
+    query_dir = dir_.file("queries");
+    std::filesystem::create_directories(query_dir + "/sub");
+    const std::string q1 = query_dir + "/first.sql", q2 = query_dir + "/sub/second.sql";
+    std::ofstream(q1) << "select 1 as x";
+    std::ofstream(q2) << "select 2 as y";
+    recent_queries.fill("");
+    recent_queries[1] = q2;
+    recent_queries[2] = q1;
+    recent_tables.fill("");
+    dbasql* w = open("");
+    w->build_table_hist();
+    EXPECT_EQ(w->menu_item("menq1")->text().toStdString(), "&1. ../sub/second");
+    EXPECT_EQ(w->menu_item("menq2")->text().toStdString(), "&2. first");
+    EXPECT_FALSE(w->menu_item("menq3")->isVisible());
+    EXPECT_FALSE(w->menu_item("ment1")->isVisible());
+    w->recent_query(2);
+    EXPECT_EQ(w->sv->text(), "select 1 as x");
+    EXPECT_EQ(w->queryname, q1);
+    EXPECT_EQ(recent_queries[1], q1) << "moved to the front";
+    EXPECT_EQ(recent_queries[2], q2);
+    EXPECT_EQ(w->menu_item("menq1")->text().toStdString(), "&1. first");
+    // The table list: the named table moves to the front of its list.
+    w->change_table("t", "", "t", "");
+    EXPECT_EQ(recent_tables[1], "t");
+    EXPECT_EQ(w->menu_item("ment1")->text().toStdString(), "&1. t");
+}
+
+TEST_F(sql_commands, switch_table_asks_before_it_drops_the_query_file) {
+    prompt_save_query = true;
+    const std::string q = dir_.file("mine.sql");
+    std::ofstream(q) << "select 1 as x";
+    dbasql* w = open("");
+    query_read(q, true);
+    w->open_query(q, query_text, true);
+    w->sv->append("\n-- my edit");
+    ASSERT_TRUE(w->sv->isModified());
+    host_.answers.push_back(msg_answer::cancel);
+    w->switch_table("t", "", "t");
+    EXPECT_EQ(w->queryname, q) << "Cancel keeps the query file";
+    EXPECT_NE(w->sv->text().find("-- my edit"), std::string::npos);
+    EXPECT_NE(w->query_table, "t");
+    host_.answers.push_back(msg_answer::no);
+    w->switch_table("t", "", "t");
+    EXPECT_EQ(w->queryname, "");
+    EXPECT_EQ(w->query_table, "t");
+    EXPECT_EQ(w->sv->text().find("-- my edit"), std::string::npos);
+    prompt_save_query = false;
+}
+
+TEST_F(sql_commands, check_file_save_counts_a_failed_save_as_cancel) {
+    prompt_save_query = true;
+    dbasql* w = open("select 1");
+    w->set_query(dir_.file("gone/never/q.sql"), "");
+    w->sv->append(" ");
+    host_.answers.push_back(msg_answer::yes);
+    EXPECT_TRUE(w->check_file_save()) << "the write failed: the caller must not go on";
+    host_.answers.push_back(msg_answer::no);
+    EXPECT_FALSE(w->check_file_save());
+    prompt_save_query = false;
+}
+
+TEST_F(sql_commands, unformat_keeps_comments_and_the_text_around_the_selection) {
+    dbasql* w = open("select 0;\nselect a, -- key\n  b from t;\nselect c,\n  d from t;\nselect 9;");
+    w->sv->selectAll();
+    w->reformat_command(false);
+    const std::string text = w->sv->text();
+    EXPECT_NE(text.find("-- key"), std::string::npos) << text;
+    EXPECT_NE(text.find("select c, d from t;"), std::string::npos) << text;
+    // A selection over two lines: only those statements change.
+    w->set_text("select 0;\nselect c,\n  d from t;\nselect 9;");
+    w->sv->set_selection(0, 1, 11, 2);
+    w->reformat_command(false);
+    EXPECT_EQ(w->sv->text(), "select 0;\nselect c, d from t;\nselect 9;");
+}
+
+TEST_F(sql_commands, error_codes_and_export_to_table_dialogs) {
+    dbalogcode d;
+    d.txtcodes->setText(" 23000, s0002 ");
+    d.ok_clicked();
+    EXPECT_EQ(err_codes, "23000,S0002");
+
+    dbatabexp x;
+    x.dbnum = 1;
+    x.sql = "select * from t";
+    x.Form_Load();
+    x.set_table("t_new");
+    EXPECT_TRUE(x.chkdrop->isEnabled());
+    EXPECT_FALSE(x.chkdel->isEnabled());
+    x.chknew->setChecked(false);
+    EXPECT_TRUE(x.txttable->isReadOnly());
+    EXPECT_TRUE(x.chkdel->isEnabled());
+    EXPECT_FALSE(x.chkprev->isEnabled());
+    x.chkdel->setChecked(true);
+    EXPECT_NE(x.control_statement().find(",del=y"), std::string::npos);
+    x.run();
+    EXPECT_EQ(host_.messages().back(), "The Data Loader is not available in this build");
+}
+
+}  // namespace
+}  // namespace vyx::test
