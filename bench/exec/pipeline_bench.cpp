@@ -50,29 +50,6 @@ void exec(int dbnum, const std::string& sql) {
     if (!err.empty()) die(sql + ": " + err);
 }
 
-// The raw loop: the four columns bound to native buffers, one SQLFetch per row.
-long raw_fetch(SQLHDBC dbc) {
-    SQLHSTMT st = SQL_NULL_HSTMT;
-    SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
-    if (!SQL_SUCCEEDED(SQLExecDirect(st, (SQLCHAR*)select_sql, SQL_NTS))) die("raw select failed");
-    SQLINTEGER id = 0;
-    char name[128];
-    double amount = 0;
-    SQL_DATE_STRUCT day{};
-    SQLLEN ind[4];
-    SQLBindCol(st, 1, SQL_C_SLONG, &id, 0, &ind[0]);
-    SQLBindCol(st, 2, SQL_C_CHAR, name, sizeof name, &ind[1]);
-    SQLBindCol(st, 3, SQL_C_DOUBLE, &amount, 0, &ind[2]);
-    SQLBindCol(st, 4, SQL_C_TYPE_DATE, &day, 0, &ind[3]);
-    long rows = 0, check = 0;
-    while (SQL_SUCCEEDED(SQLFetch(st))) {
-        ++rows;
-        check += id + name[0] + static_cast<long>(amount) + day.day;
-    }
-    SQLFreeHandle(SQL_HANDLE_STMT, st);
-    return check == 0 ? -1 : rows;
-}
-
 // The rows' size as CSV: the cells, a comma between them, a line end each.
 long long csv_bytes(const vyx::platform::grid_model& grid) {
     long long n = 0;
@@ -121,7 +98,7 @@ void bench_driver(const char* driver, const std::string& cs, long rows_wanted) {
     pipeline_run last;
     for (int i = 0; i < runs; ++i) {
         auto t = clock_type::now();
-        long rows = raw_fetch(raw_dbc);
+        long rows = raw_fetch(raw_dbc, select_sql);
         raw.push_back(seconds(t));
         last = pipeline_fetch();
         pipe.push_back(last.secs);

@@ -48,29 +48,6 @@ void exec(int dbnum, const std::string& sql) {
     if (!err.empty()) die(sql + ": " + err);
 }
 
-// The raw loop: the four columns bound to native buffers, one SQLFetch per row.
-long raw_fetch(SQLHDBC dbc) {
-    SQLHSTMT st = SQL_NULL_HSTMT;
-    SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
-    if (!SQL_SUCCEEDED(SQLExecDirect(st, (SQLCHAR*)select_sql, SQL_NTS))) die("raw select failed");
-    SQLINTEGER id = 0;
-    char name[128];
-    double amount = 0;
-    SQL_DATE_STRUCT day{};
-    SQLLEN ind[4];
-    SQLBindCol(st, 1, SQL_C_SLONG, &id, 0, &ind[0]);
-    SQLBindCol(st, 2, SQL_C_CHAR, name, sizeof name, &ind[1]);
-    SQLBindCol(st, 3, SQL_C_DOUBLE, &amount, 0, &ind[2]);
-    SQLBindCol(st, 4, SQL_C_TYPE_DATE, &day, 0, &ind[3]);
-    long rows = 0, check = 0;
-    while (SQL_SUCCEEDED(SQLFetch(st))) {
-        ++rows;
-        check += id + name[0] + static_cast<long>(amount) + day.day;
-    }
-    SQLFreeHandle(SQL_HANDLE_STMT, st);
-    return check == 0 ? -1 : rows;
-}
-
 // The same rows as texts in row_values through the statement layer.
 long layer_fetch(int dbnum, long& rss_move) {
     vyx::stmt_ptr st;
@@ -98,36 +75,6 @@ long layer_fetch(int dbnum, long& rss_move) {
     return rows;
 }
 
-// Runs a command-line tool (an argument list, no shell) with its output
-// thrown away; returns its time.
-double time_tool(const std::vector<std::string>& args,
-                 const std::map<std::string, std::string>& env) {
-    std::fflush(stdout);
-    auto start = clock_type::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
-        std::freopen("/dev/null", "w", stdout);
-        std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return seconds(start);
-}
-
-// The value of key in an ODBC connection string ("" when absent).
-std::string attribute(const std::string& cs, const std::string& key) {
-    size_t pos = cs.find(key + "=");
-    if (pos == std::string::npos) return "";
-    pos += key.size() + 1;
-    return cs.substr(pos, cs.find(';', pos) - pos);
-}
-
 void report(const char* driver, long rows, const std::vector<double>& raw,
             const std::vector<double>& layer, long rss_move, double tool, const char* tool_name) {
     double r = median(raw), l = median(layer);
@@ -152,7 +99,7 @@ void bench_driver(const char* driver, const std::string& cs, long rows_wanted,
     long rows = 0, rss_move = 0;
     for (int i = 0; i < runs; ++i) {
         auto t = clock_type::now();
-        rows = raw_fetch(raw_dbc);
+        rows = raw_fetch(raw_dbc, select_sql);
         raw.push_back(seconds(t));
         t = clock_type::now();
         long got = layer_fetch(1, rss_move);

@@ -106,33 +106,6 @@ long export_csv(const std::string& file, long& rss_move) {
     return vyx::export_rows;
 }
 
-double time_tool(const std::vector<std::string>& args,
-                 const std::map<std::string, std::string>& env) {
-    std::fflush(stdout);
-    auto start = clock_type::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
-        if (!std::freopen("/dev/null", "w", stdout)) _exit(126);
-        std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return seconds(start);
-}
-
-std::string attribute(const std::string& cs, const std::string& key) {
-    size_t pos = cs.find(key + "=");
-    if (pos == std::string::npos) return "";
-    pos += key.size() + 1;
-    return cs.substr(pos, cs.find(';', pos) - pos);
-}
-
 void bench_driver(const char* driver, const std::string& cs, const std::string& dir,
                   long rows_wanted, const std::function<double()>& tool, const char* tool_name) {
     vyx::conns[1] = vyx::conn_info{};

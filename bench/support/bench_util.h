@@ -4,6 +4,7 @@
 // a way out with a message.
 #include <sql.h>
 #include <sqlext.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,61 @@ inline SQLHDBC connect(const std::string& conn_str) {
 inline void disconnect(SQLHDBC dbc) {
     SQLDisconnect(dbc);
     SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+}
+
+// The raw peer loop over the benchmark table (id, name, amount, day): the
+// four columns bound to native buffers, one SQLFetch per row. Returns the
+// rows fetched.
+inline long raw_fetch(SQLHDBC dbc, const char* select_sql) {
+    SQLHSTMT st = SQL_NULL_HSTMT;
+    SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
+    if (!SQL_SUCCEEDED(SQLExecDirect(st, (SQLCHAR*)select_sql, SQL_NTS))) die("raw select failed");
+    SQLINTEGER id = 0;
+    char name[128];
+    double amount = 0;
+    SQL_DATE_STRUCT day{};
+    SQLLEN ind[4];
+    SQLBindCol(st, 1, SQL_C_SLONG, &id, 0, &ind[0]);
+    SQLBindCol(st, 2, SQL_C_CHAR, name, sizeof name, &ind[1]);
+    SQLBindCol(st, 3, SQL_C_DOUBLE, &amount, 0, &ind[2]);
+    SQLBindCol(st, 4, SQL_C_TYPE_DATE, &day, 0, &ind[3]);
+    long rows = 0, check = 0;
+    while (SQL_SUCCEEDED(SQLFetch(st))) {
+        ++rows;
+        check += id + name[0] + static_cast<long>(amount) + day.day;
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+    return check == 0 ? -1 : rows;
+}
+
+// Runs a command-line tool (an argument list, no shell) with its output
+// thrown away; returns its time, or -1 when it failed.
+inline double time_tool(const std::vector<std::string>& args,
+                        const std::map<std::string, std::string>& env) {
+    std::fflush(stdout);
+    auto start = clock_type::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+        if (!std::freopen("/dev/null", "w", stdout)) _exit(126);
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return seconds(start);
+}
+
+// The value of key in an ODBC connection string ("" when absent).
+inline std::string attribute(const std::string& cs, const std::string& key) {
+    size_t pos = cs.find(key + "=");
+    if (pos == std::string::npos) return "";
+    pos += key.size() + 1;
+    return cs.substr(pos, cs.find(';', pos) - pos);
 }
 
 }  // namespace vyx::bench
