@@ -30,6 +30,7 @@
 
 #include "catalog/catalog_state.h"
 #include "exec/data_window.h"
+#include "odbc/odbc_state.h"
 #include "shell/form_kinds.h"
 #include "sqltext/query_info.h"
 #include "sqlwin/change_ring.h"
@@ -117,6 +118,7 @@ class dbasql : public QMainWindow,
         int numcols = 0, numparms = 0;
         std::vector<std::string> col_names;
         std::vector<std::int16_t> col_types;
+        std::vector<result_col> cols;  // result_cols as the grid was filled
         query_info qinfo;
         std::string diagrec, elap, queryname, querytime, history_key, dbname;
         int lobfileseq = 0;
@@ -145,6 +147,18 @@ class dbasql : public QMainWindow,
     void save_grid_info(int numcols, int numparms, const std::string& qname,
                         const std::string& qtime);
     void set_grid_info();
+    // ---- The own grid's commands ----
+    // The own grid took the focus after the editor had it (Copy copies cells).
+    bool grid_has_focus = false;
+    // Whole columns of the first selected range (or the current column).
+    void grid_select_columns();
+    // The first selected range's values as SQL literals at the caret.
+    void grid_values_to_sql();
+    // The current cell's text in the value viewer.
+    void grid_view_cell();
+    // Moves the grid's result into a Data Display window: the linked one
+    // unless locked, else one from the main window.
+    void grid_copy_to_data_window();
     void set_refind();
     void get_sql_text_before_after(std::string& beforetext, std::string& aftertext) const;
     const collected_stmts& collected() const { return collected_; }

@@ -2,8 +2,10 @@
 // the main window.
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QKeySequence>
 #include <QListWidget>
 #include <QMdiSubWindow>
@@ -34,6 +36,7 @@
 #include "shell/edit_helpers.h"
 #include "shell/form_setup.h"
 #include "shell/forms.h"
+#include "shell/grid_helpers.h"
 #include "shell/sm_toolbar.h"
 #include "shell/toolbar_lists.h"
 #include "shell/toolbar_setup.h"
@@ -126,7 +129,12 @@ void dbasql::build_edit_menu(QMenuBar* bar) {
     });
     edit->addSeparator();
     add_item(edit, "mencut", tr("Cu&t"), "cut", {}, [this] { sv->cut(); });
-    add_item(edit, "mencopy", tr("&Copy"), "copy", {}, [this] { sv->copy(); });
+    add_item(edit, "mencopy", tr("&Copy"), "copy", {}, [this] {
+        if (grid_has_focus)
+            grid_copy_cells(sgsql->model(), &statsql(), this, false, false);
+        else
+            sv->copy();
+    });
     add_item(edit, "menpaste", tr("&Paste"), "paste", {}, [this] {
         sv->paste();
         set_undoredo();
@@ -303,6 +311,11 @@ void dbasql::build_run_menus(QMenuBar* bar) {
 void dbasql::build_window_menus(QMenuBar* bar) {
     QMenu* grid = bar->addMenu(tr("&Grid"));
     items_["mengrid"] = grid->menuAction();
+    add_item(grid, "mengselall", tr("Select All"), "", {}, [this] {
+        platform::grid_model& g = sgsql->model();
+        g.select_columns(1, g.col_count());
+    });
+    add_item(grid, "mengcol", tr("Select Columns"), "", {}, [this] { grid_select_columns(); });
     add_item(grid, "mengridcopy", tr("Copy Cells"), "copy", {},
              [this] { grid_copy_cells(sgsql->model(), &statsql(), this, false, false); });
     add_item(grid, "mengridaddcol", tr("Add column name to SQL"), "", {}, [this] {
@@ -319,6 +332,25 @@ void dbasql::build_window_menus(QMenuBar* bar) {
             if (chosen[static_cast<std::size_t>(c)])
                 names = names.empty() ? g.column(c).caption : names + ", " + g.column(c).caption;
         if (!names.empty()) addcolname_new(names);
+    });
+    add_item(grid, "menggrid", tr("Copy cell value to SQL"), "", {},
+             [this] { grid_values_to_sql(); });
+    add_item(grid, "mengview", tr("View"), "", {}, [this] { grid_view_cell(); });
+    add_item(grid, "mencellsum", tr("Sum Cells"), "", {},
+             [this] { grid_sum_cells(sgsql->model()); });
+    add_item(grid, "mencopygrid", tr("Copy to Data Display window"), "", {},
+             [this] { grid_copy_to_data_window(); });
+    connect(sgsql, &platform::grid_widget::double_click, this, [this] { grid_view_cell(); });
+    connect(sgsql, &platform::grid_widget::got_focus, this, [this] { grid_has_focus = true; });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now == sv) grid_has_focus = false;
+    });
+    const auto popup = [grid] { grid->popup(QCursor::pos()); };
+    connect(sgsql, &platform::grid_widget::mouse_down, this, [popup](int button, int, int, int) {
+        if (button == 2) popup();
+    });
+    connect(sgsql, &platform::grid_widget::key_down, this, [popup](int key, int) {
+        if (key == Qt::Key_Menu) popup();
     });
 
     QMenu* window = bar->addMenu(tr("&Window"));

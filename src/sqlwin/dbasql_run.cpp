@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QPushButton>
 
+#include <algorithm>
 #include <exception>
 
 #include "core/conn_table.h"
@@ -411,6 +412,8 @@ void dbasql::save_grid_info(int numcols, int numparms, const std::string& qname,
     g.numparms = numparms;
     g.col_names.assign(1, "");
     g.col_types.assign(1, 0);
+    const auto kept = std::clamp<std::ptrdiff_t>(numcols + 1, 0, std::ssize(result_cols));
+    g.cols.assign(result_cols.begin(), result_cols.begin() + kept);
     for (int i = 1; i <= numcols && static_cast<std::size_t>(i) < result_cols.size(); ++i) {
         g.col_names.push_back(result_cols[static_cast<std::size_t>(i)].name);
         g.col_types.push_back(result_cols[static_cast<std::size_t>(i)].sql_type);
@@ -429,6 +432,8 @@ void dbasql::save_grid_info(int numcols, int numparms, const std::string& qname,
 void dbasql::set_grid_info() {
     shared_qinfo = grid_info.qinfo;
     result_col_count = grid_info.numcols;
+    if (result_cols.size() < grid_info.cols.size()) result_cols.resize(grid_info.cols.size());
+    std::copy(grid_info.cols.begin(), grid_info.cols.end(), result_cols.begin());
 }
 
 void dbasql::set_refind() {

@@ -1,0 +1,107 @@
+// The SQL window's own result grid: selecting columns, copying values into
+// the SQL text and viewing a cell (the rest of the Grid menu is built with
+// the menus).
+#include <algorithm>
+#include <exception>
+
+#include "core/conn_lookup.h"
+#include "core/conn_table.h"
+#include "core/errors.h"
+#include "core/file_names.h"
+#include "core/host.h"
+#include "core/options.h"
+#include "datawin/dbadata.h"
+#include "exec/exec_state.h"
+#include "exec/result_title.h"
+#include "platform/grid_widget.h"
+#include "shell/dbamdi.h"
+#include "shell/forms.h"
+#include "shell/window_utils.h"
+#include "sqlwin/dbasql.h"
+#include "sqlwin/grid_literals.h"
+
+namespace vyx {
+
+void dbasql::grid_select_columns() {
+    platform::grid_model& g = sgsql->model();
+    std::int32_t first = g.current_col(), last = g.current_col();
+    if (!g.selection().empty()) {
+        first = g.selection().front().first_col;
+        last = g.selection().front().last_col;
+    }
+    first = std::max(first, 1);
+    last = std::min(last, g.col_count());
+    if (first > last) return;
+    g.clear_selection();
+    g.select_columns(first, last);
+}
+
+void dbasql::grid_values_to_sql() {
+    try {
+        const std::optional<std::string> list = grid_literals(sgsql->model(), dbasql_dbnum);
+        if (!list) {
+            msgbox("Select some cells first", msg_icon::information);
+            return;
+        }
+        do_paste(*list, true);
+    } catch (const std::exception& e) {
+        trace_error("menggrid", e.what());
+    }
+}
+
+void dbasql::grid_view_cell() {
+    const platform::grid_model& g = sgsql->model();
+    const std::int32_t r = g.current_row(), c = g.current_col();
+    if (r < 1 || r > g.row_count() || c < 1 || c > g.col_count()) return;
+    std::string text(g.cell(r, c));
+    show_msgbox(text, this, "", true, true);
+}
+
+void dbasql::grid_copy_to_data_window() {
+    try {
+        set_grid_info();
+        std::string short_name;
+        const std::string title =
+            grid_info.queryname.empty()
+                ? result_window_title(dbasql_dbnum, shared_qinfo, proc_title_name, 1, short_name)
+                : query_name_from_file(grid_info.queryname);
+        if (short_name.empty()) short_name = title;
+        auto* target = qobject_cast<dbadata*>(dbadata_.data());
+        if (!target || target->dbadata_locked()) {
+            QWidget* w = nullptr;
+            if (dbamdi* m = main_mdi())
+                w = m->getform(false, short_name, title, grid_sql);
+            else if (form_factory make = get_form_factory("dbadata"))
+                w = make();
+            target = qobject_cast<dbadata*>(w);
+        }
+        if (!target) return;
+        target->grid_copy(sgsql->model());
+        if (link_sql_data) dbadata_ = target;
+        const int dbnum = find_dbs(grid_info.dbname);
+        dbadata::copied_result copy;
+        copy.dbnum = dbnum;
+        copy.group =
+            dbnum == 0 || !conn_in_use(dbasql_dbnum) ? 0 : conns[dbasql_dbnum].profile_group;
+        copy.elapsed = grid_info.elap;
+        copy.caption = title;
+        copy.queryname = grid_info.queryname;
+        copy.querytime = grid_info.querytime;
+        copy.diagrec = grid_info.diagrec;
+        copy.num_parms = grid_info.numparms;
+        copy.locked = new_data_window;
+        copy.sql_window = this;
+        copy.qinfo = grid_info.qinfo;
+        copy.col_count = grid_info.numcols;
+        target->take_copy(copy);
+        try {
+            target->show_and_focus();
+        } catch (const std::exception& e) {
+            trace_error("mencopygrid", e.what());
+        }
+    } catch (const std::exception& e) {
+        report_error("mencopygrid", e);
+    }
+}
+
+}  // namespace vyx

@@ -1,0 +1,132 @@
+// The SQL window's own result grid under the offscreen platform, on
+// SQLite: selecting columns, copying values into the SQL text as literals
+// and viewing a cell.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+
+#include <memory>
+
+#include "core/options.h"
+#include "datawin/datawin_ui.h"
+#include "datawin/dbadata.h"
+#include "platform/grid_widget.h"
+#include "shell/forms.h"
+#include "shell/window_utils.h"
+#include "sqlwin/sql_editor.h"
+#include "sqlwin_fixture.h"
+
+namespace vyx::test {
+namespace {
+
+class grid_commands : public sqlwin_test {
+  protected:
+    void SetUp() override {
+        sqlwin_test::SetUp();
+        sign_on_sqlite();
+        run("create table g (n integer, c varchar(10))");
+        run("insert into g values (1, NULL), (2, 'abc')");
+    }
+    void TearDown() override {
+        set_msgbox_viewer(nullptr);
+        set_form_factory("dbadata", nullptr);
+        new_data_window = false;
+        link_sql_data = false;
+        sqlwin_test::TearDown();
+    }
+    // A window whose own grid holds n and c of g, caret at the end of text.
+    dbasql* filled(const std::string& text) {
+        dbasql* w = open("select n, c from g order by n");
+        w->run_command(false);
+        EXPECT_EQ(grid(w).size(), 2u);
+        w->set_text(text);
+        w->sv->set_caret(static_cast<int>(text.size()), 0);
+        return w;
+    }
+};
+
+TEST_F(grid_commands, copy_cell_values_gives_literals_row_by_row) {
+    struct caret_case {
+        std::string before, after;
+    };
+    for (const caret_case& k : {caret_case{"select x", "select x 1,NULL,2,'abc'"},
+                                caret_case{"select ", "select 1,NULL,2,'abc'"}}) {
+        dbasql* w = filled(k.before);
+        w->sgsql->model().set_selection({{1, 2, 1, 2}});
+        w->grid_values_to_sql();
+        EXPECT_EQ(w->sv->text(), k.after);
+    }
+}
+
+TEST_F(grid_commands, copy_cell_values_without_a_selection_asks_for_one) {
+    dbasql* w = filled("select ");
+    w->sgsql->model().clear_selection();
+    w->grid_values_to_sql();
+    EXPECT_EQ(host_.messages().back(), "Select some cells first");
+    EXPECT_EQ(w->sv->text(), "select ");
+}
+
+TEST_F(grid_commands, select_columns_widens_the_range_to_whole_columns) {
+    dbasql* w = filled("");
+    platform::grid_model& g = w->sgsql->model();
+    g.clear_selection();
+    g.set_current(1, 2);
+    w->grid_select_columns();
+    EXPECT_EQ(g.selection(), (std::vector<platform::grid_range>{{1, 2, 2, 2}}));
+    g.set_selection({{2, 2, 1, 2}});
+    w->grid_select_columns();
+    EXPECT_EQ(g.selection(), (std::vector<platform::grid_range>{{1, 2, 1, 2}}));
+}
+
+TEST_F(grid_commands, edit_copy_copies_cells_while_the_grid_has_the_focus) {
+    dbasql* w = filled("select 1");
+    w->sgsql->model().clear_selection();
+    w->sgsql->model().set_current(2, 2);
+    emit w->sgsql->got_focus();
+    w->menu_item("mencopy")->trigger();
+    EXPECT_EQ(status(w), "One cell copied to the clipboard");
+    w->sv->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(w->grid_has_focus);
+}
+
+TEST_F(grid_commands, view_shows_the_current_cell) {
+    std::string shown;
+    set_msgbox_viewer([&](const viewer_request& r) { shown = r.text; });
+    dbasql* w = filled("");
+    w->sgsql->model().set_current(2, 2);
+    w->grid_view_cell();
+    EXPECT_EQ(shown, "abc");
+}
+
+TEST_F(grid_commands, copy_to_data_window_moves_the_result_and_respects_the_lock) {
+    dbasql* w = filled("");
+    register_data_windows();
+    link_sql_data = true;
+    new_data_window = true;  // the window it fills is locked
+    w->grid_copy_to_data_window();
+    std::unique_ptr<dbadata> first(qobject_cast<dbadata*>(w->dbasql_dbadata()));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(grid_rows(first->grid()), grid(w));
+    EXPECT_EQ(first->dbadata_dbnum, 1);
+    EXPECT_TRUE(first->dbadata_locked());
+
+    // The linked window is locked: another one, which becomes the linked
+    // one; the connection closed meanwhile gives connection 0.
+    w->grid_info.dbname = "gone";
+    w->grid_copy_to_data_window();
+    std::unique_ptr<dbadata> second(qobject_cast<dbadata*>(w->dbasql_dbadata()));
+    ASSERT_TRUE(second);
+    EXPECT_NE(second.get(), first.get());
+    EXPECT_EQ(second->dbadata_dbnum, 0);
+    EXPECT_EQ(second->dbadata_dbgroup, 0);
+    EXPECT_EQ(grid_rows(second->grid()), grid(w));
+    for (dbadata* d : {first.get(), second.get()}) {
+        d->setAttribute(Qt::WA_DeleteOnClose, false);
+        form_unloaded(d);
+    }
+}
+
+}  // namespace
+}  // namespace vyx::test
