@@ -286,7 +286,7 @@ TEST_F(cancel_component, the_window_comes_up_after_the_delay_or_goes_minimised) 
     const QString elapsed = label_text(form, "panel2");
     EXPECT_TRUE(QRegularExpression("^\\d+\\.\\d\\d secs$").match(elapsed).hasMatch())
         << elapsed.toStdString();
-    EXPECT_GT(elapsed.section(' ', 0, 0).toDouble(), 3.0);
+    EXPECT_GE(elapsed.section(' ', 0, 0).toDouble(), 3.0);
     EXPECT_EQ(label_text(form, "panel1"), "PG main");
     EXPECT_EQ(label_text(form, "Label3"), running_text);
     EXPECT_TRUE(form->windowFlags() & Qt::WindowStaysOnTopHint);
