@@ -300,8 +300,13 @@ class dbasql : public QMainWindow,
     void set_list_pos(int pos);
     void toggle_data_grid();
     void find_text(bool next);
+    // dbasql_edit.cpp
     void goto_line();
-    void change_case(bool upper);
+    void change_case(int mode);
+    void convert_line_ends();
+    void toggle_bookmark();
+    void goto_bookmark(bool forward);
+    std::vector<int> bookmarked_lines();
     void edit_in_editor();
     void build_query_hist();
     void open_another_window();
@@ -348,6 +353,7 @@ class dbasql : public QMainWindow,
     change_ring ring_;
     bool caption_modified_ = false;
     bool loaded_ = false;
+    int bookmark_marker_ = -1;  // the editor marker of bookmarks, defined on first use
     std::map<std::string, QAction*> items_;
     std::map<std::string, std::function<void()>> tools_;
     QMenu* mencols_ = nullptr;

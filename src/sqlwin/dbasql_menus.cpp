@@ -147,7 +147,7 @@ void dbasql::build_edit_menu(QMenuBar* bar) {
              [this] { find_text(false); });
     add_item(edit, "menfindnext", tr("Find &next"), "findnext", QKeySequence::FindNext,
              [this] { find_text(true); });
-    add_item(edit, "mengoto", tr("Goto L&ine"), "goto", QKeySequence(Qt::CTRL | Qt::Key_G),
+    add_item(edit, "mengoto", tr("Goto L&ine"), "goto", QKeySequence(Qt::CTRL | Qt::Key_I),
              [this] { goto_line(); });
     edit->addSeparator();
     add_item(edit, "mencomment", tr("Co&mment Line"), "comment", {}, [this] {
@@ -171,8 +171,15 @@ void dbasql::build_edit_menu(QMenuBar* bar) {
     add_item(edit, "menbraksel", tr("Select to &matching bracket"), "braksel", {},
              [this] { find_matching_bracket(1, *sv, &statsql()); });
     edit->addSeparator();
-    add_item(edit, "menlcase", tr("Lower case"), "lcase", {}, [this] { change_case(false); });
-    add_item(edit, "menucase", tr("Upper case"), "ucase", {}, [this] { change_case(true); });
+    QMenu* cases = edit->addMenu(tr("Change Case"));
+    add_item(cases, "menlcase", tr("Lower case"), "lcase", QKeySequence(Qt::CTRL | Qt::Key_L),
+             [this] { change_case(1); });
+    add_item(cases, "menucase", tr("Upper case"), "ucase", QKeySequence(Qt::CTRL | Qt::Key_U),
+             [this] { change_case(2); });
+    add_item(cases, "mencapital", tr("Capitalize"), "", QKeySequence(Qt::CTRL | Qt::Key_M),
+             [this] { change_case(3); });
+    add_item(edit, "mencr", tr("Convert LF to CRLF"), "", {}, [this] { convert_line_ends(); });
+    edit->addSeparator();
     add_item(edit, "menformat", tr("Format SQL"), "format", {}, [this] { reformat_command(true); });
     add_item(edit, "menunformat", tr("Unformat SQL"), "unformat", {},
              [this] { reformat_command(false); });
@@ -227,6 +234,14 @@ void dbasql::build_view_menu(QMenuBar* bar) {
         menu_item("menwrap")->setChecked(line_wrap_on);
     });
     wrap->setCheckable(true);
+    view->addSeparator();
+    add_item(view, "menbook", tr("Toggle Bookmark"), "", QKeySequence(Qt::SHIFT | Qt::Key_F2),
+             [this] { toggle_bookmark(); });
+    add_item(view, "menbookn", tr("Next Bookmark"), "", QKeySequence(Qt::SHIFT | Qt::Key_F3),
+             [this] { goto_bookmark(true); });
+    add_item(view, "menbookp", tr("Previous Bookmark"), "", QKeySequence(Qt::SHIFT | Qt::Key_F4),
+             [this] { goto_bookmark(false); });
+    view->addSeparator();
     add_item(view, "menreload", tr("Reload Keywords"), "", {}, [this] {
         load_keywords();
         sv->sv_setup(false, line_numbers_on);
@@ -304,8 +319,7 @@ void dbasql::build_run_menus(QMenuBar* bar) {
     QMenu* tran = bar->addMenu(tr("&Transaction"));
     add_item(tran, "menbegin", tr("&Begin Trans"), "", {}, [this] { begin_trans(); });
     add_item(tran, "mencom", tr("&Commit Trans"), "commit", {}, [this] { end_trans(true); });
-    add_item(tran, "menroll", tr("&Rollback Trans"), "rollback", {},
-             [this] { end_trans(false); });
+    add_item(tran, "menroll", tr("&Rollback Trans"), "rollback", {}, [this] { end_trans(false); });
 }
 
 void dbasql::build_window_menus(QMenuBar* bar) {
@@ -381,20 +395,46 @@ void dbasql::build_window_menus(QMenuBar* bar) {
 
 void dbasql::build_tool_table() {
     // The toolbar keys that stand for a menu command.
-    const std::pair<const char*, const char*> tool_items[] = {
-        {"conn", "menconn"},         {"reconn", "menreconn"},     {"sql", "mennewsql"},
-        {"open", "menopen"},         {"save", "mensave"},         {"table", "mencollist"},
-        {"reset", "menreset"},       {"run", "menrun"},           {"selcurrent", "menselcurrent"},
-        {"db2", "mendb2"},           {"search", "mensearch"},     {"export", "menexport"},
-        {"commit", "mencom"},        {"rollback", "menroll"},     {"trans", "menbegin"},
-        {"sum", "menrows"},          {"distinct", "mendistinct"}, {"analcol", "menanal"},
-        {"dupcol", "mendup"},       {"history", "menhist"},     {"cut", "mencut"},           {"copy", "mencopy"},
-        {"paste", "menpaste"},       {"find", "menfind"},         {"findnext", "menfindnext"},
-        {"goto", "mengoto"},         {"editfile", "menedit"},     {"brak", "menbrak"},
-        {"braksel", "menbraksel"},   {"undo", "menundo"},         {"redo", "menredo"},
-        {"cancel", "menclear"},      {"comment", "mencomment"},   {"uncomment", "menuncomment"},
-        {"commb", "mencommb"},       {"uncommb", "menuncommb"},   {"format", "menformat"},
-        {"unformat", "menunformat"}, {"viewg", "mendata"},        {"refresh", "mencollist"}};
+    const std::pair<const char*, const char*> tool_items[] = {{"conn", "menconn"},
+                                                              {"reconn", "menreconn"},
+                                                              {"sql", "mennewsql"},
+                                                              {"open", "menopen"},
+                                                              {"save", "mensave"},
+                                                              {"table", "mencollist"},
+                                                              {"reset", "menreset"},
+                                                              {"run", "menrun"},
+                                                              {"selcurrent", "menselcurrent"},
+                                                              {"db2", "mendb2"},
+                                                              {"search", "mensearch"},
+                                                              {"export", "menexport"},
+                                                              {"commit", "mencom"},
+                                                              {"rollback", "menroll"},
+                                                              {"trans", "menbegin"},
+                                                              {"sum", "menrows"},
+                                                              {"distinct", "mendistinct"},
+                                                              {"analcol", "menanal"},
+                                                              {"dupcol", "mendup"},
+                                                              {"history", "menhist"},
+                                                              {"cut", "mencut"},
+                                                              {"copy", "mencopy"},
+                                                              {"paste", "menpaste"},
+                                                              {"find", "menfind"},
+                                                              {"findnext", "menfindnext"},
+                                                              {"goto", "mengoto"},
+                                                              {"editfile", "menedit"},
+                                                              {"brak", "menbrak"},
+                                                              {"braksel", "menbraksel"},
+                                                              {"undo", "menundo"},
+                                                              {"redo", "menredo"},
+                                                              {"cancel", "menclear"},
+                                                              {"comment", "mencomment"},
+                                                              {"uncomment", "menuncomment"},
+                                                              {"commb", "mencommb"},
+                                                              {"uncommb", "menuncommb"},
+                                                              {"format", "menformat"},
+                                                              {"unformat", "menunformat"},
+                                                              {"viewg", "mendata"},
+                                                              {"refresh", "mencollist"}};
     for (const auto& [key, item] : tool_items) {
         const std::string name = item;
         tools_[key] = [this, name] {
@@ -514,22 +554,6 @@ void dbasql::find_text(bool next) {
         return;
     }
     if (!sv->findNext()) statsql().set_text("Text not found");
-}
-
-void dbasql::goto_line() {
-    std::optional<std::string> t = current_host().input_box(
-        "Line number (1 to " + std::to_string(sv->line_count()) + ")", "Goto Line", "");
-    if (!t || !is_numeric_text(trim(*t))) return;
-    const int line = static_cast<int>(val_int(trim(*t)));
-    sv->set_caret(0, std::clamp(line, 1, sv->line_count()) - 1);
-    sv->setFocus();
-}
-
-void dbasql::change_case(bool upper) {
-    if (!sv->has_selection()) return;
-    const std::string text = sv_get_seltext(*sv);
-    sv->replaceSelectedText(to_q(lf_text(upper ? upper_text(text) : lower_text(text))));
-    set_undoredo();
 }
 
 void dbasql::edit_in_editor() {
