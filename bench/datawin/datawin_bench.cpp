@@ -196,15 +196,8 @@ int main(int argc, char** argv) {
     long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
-    if (!vyx::alloc_henv().empty()) die("no ODBC environment");
-    vyx::cache_size = 500;
-    vyx::alloc_fetch_buffers();
-    vyx::resize_parms(30);
-    vyx::null_text = "(null)";
-    vyx::fetch_rows = 200;
+    init_engine();
     vyx::display_while_fetching = true;
-    vyx::date_format = "yyyy-mm-dd";
-    vyx::time_format = "hh:nn:ss";
     vyx::dbamdi mdi;
     vyx::register_form(&mdi, "dbamdi");
     mdi.resize(1100, 760);

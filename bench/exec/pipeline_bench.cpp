@@ -124,14 +124,7 @@ void bench_driver(const char* driver, const std::string& cs, long rows_wanted) {
 
 int main(int argc, char** argv) {
     long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
-    if (!vyx::alloc_henv().empty()) die("no ODBC environment");
-    vyx::cache_size = 500;
-    vyx::alloc_fetch_buffers();
-    vyx::resize_parms(30);
-    vyx::null_text = "(null)";
-    vyx::fetch_rows = 200;
-    vyx::date_format = "yyyy-mm-dd";
-    vyx::time_format = "hh:nn:ss";
+    init_engine();
 
     std::string dir = std::filesystem::temp_directory_path().string() + "/vyx-exec-bench-" +
                       std::to_string(getpid());

@@ -111,10 +111,8 @@ void bench_driver(const char* driver, const std::string& cs, long rows_wanted,
     for (int i = 0; i < runs; ++i) tools.push_back(tool());
     report(driver, rows, raw, layer, rss_move,
            *std::min_element(tools.begin(), tools.end()) < 0 ? -1 : median(tools), tool_name);
-    SQLDisconnect(raw_dbc);
-    SQLFreeHandle(SQL_HANDLE_DBC, raw_dbc);
-    SQLDisconnect(vyx::conns[1].hdbc);
-    SQLFreeHandle(SQL_HANDLE_DBC, vyx::conns[1].hdbc);
+    disconnect(raw_dbc);
+    disconnect(vyx::conns[1].hdbc);
     vyx::conns[1] = vyx::conn_info{};
 }
 
@@ -122,14 +120,7 @@ void bench_driver(const char* driver, const std::string& cs, long rows_wanted,
 
 int main(int argc, char** argv) {
     long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
-    if (!vyx::alloc_henv().empty()) die("no ODBC environment");
-    vyx::cache_size = 500;
-    vyx::alloc_fetch_buffers();
-    vyx::resize_parms(30);
-    vyx::null_text = "(null)";
-    vyx::fetch_rows = 200;
-    vyx::date_format = "yyyy-mm-dd";
-    vyx::time_format = "hh:nn:ss";
+    init_engine();
 
     std::string dir = std::filesystem::temp_directory_path().string() + "/vyx-fetch-bench-" +
                       std::to_string(getpid());

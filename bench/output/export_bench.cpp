@@ -49,18 +49,8 @@ void exec(const std::string& sql) {
 // The raw loop: four columns bound to native buffers, each row formatted
 // as a CSV line into a buffered file.
 long raw_csv(SQLHDBC dbc, const std::string& file) {
-    SQLHSTMT st = SQL_NULL_HSTMT;
-    SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
-    if (!SQL_SUCCEEDED(SQLExecDirect(st, (SQLCHAR*)select_sql, SQL_NTS))) die("raw select failed");
-    SQLINTEGER id = 0;
-    char name[128];
-    double amount = 0;
-    SQL_DATE_STRUCT day{};
-    SQLLEN ind[4];
-    SQLBindCol(st, 1, SQL_C_SLONG, &id, 0, &ind[0]);
-    SQLBindCol(st, 2, SQL_C_CHAR, name, sizeof name, &ind[1]);
-    SQLBindCol(st, 3, SQL_C_DOUBLE, &amount, 0, &ind[2]);
-    SQLBindCol(st, 4, SQL_C_TYPE_DATE, &day, 0, &ind[3]);
+    bench_row row;
+    SQLHSTMT st = open_bench_rows(dbc, select_sql, row);
     std::FILE* f = std::fopen(file.c_str(), "wb");
     std::vector<char> buffer(1 << 20);
     std::setvbuf(f, buffer.data(), _IOFBF, buffer.size());
@@ -68,8 +58,8 @@ long raw_csv(SQLHDBC dbc, const std::string& file) {
     long rows = 0;
     char line[256];
     while (SQL_SUCCEEDED(SQLFetch(st))) {
-        int n = std::snprintf(line, sizeof line, "%d,\"%s\",%.15g,\"%04d-%02d-%02d\"\r\n", id, name,
-                              amount, day.year, day.month, day.day);
+        int n = std::snprintf(line, sizeof line, "%d,\"%s\",%.15g,\"%04d-%02d-%02d\"\r\n", row.id,
+                              row.name, row.amount, row.day.year, row.day.month, row.day.day);
         std::fwrite(line, 1, static_cast<size_t>(n), f);
         ++rows;
     }
@@ -160,13 +150,7 @@ void bench_driver(const char* driver, const std::string& cs, const std::string& 
 
 int main(int argc, char** argv) {
     long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
-    if (!vyx::alloc_henv().empty()) die("no ODBC environment");
-    vyx::cache_size = 500;
-    vyx::alloc_fetch_buffers();
-    vyx::null_text = "(null)";
-    vyx::col_len_limit = vyx::fetch_rows = 200;
-    vyx::date_format = "yyyy-mm-dd";
-    vyx::time_format = "hh:nn:ss";
+    init_engine();
     vyx::data_font_name = "Arial";
     vyx::data_font_size = 9;
     vyx::export_defaults();

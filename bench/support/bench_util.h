@@ -17,7 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "core/options.h"
+#include "core/startup.h"
 #include "odbc/odbc_state.h"
+#include "odbc/parameters.h"
 
 namespace vyx::bench {
 
@@ -62,26 +65,50 @@ inline void disconnect(SQLHDBC dbc) {
     SQLFreeHandle(SQL_HANDLE_DBC, dbc);
 }
 
+// The engine state every benchmark starts from: the ODBC environment, result
+// and parameter buffers, and the default display options.
+inline void init_engine() {
+    if (!vyx::alloc_henv().empty()) die("no ODBC environment");
+    vyx::cache_size = 500;
+    vyx::alloc_fetch_buffers();
+    vyx::resize_parms(30);
+    vyx::null_text = "(null)";
+    vyx::col_len_limit = vyx::fetch_rows = 200;
+    vyx::date_format = "yyyy-mm-dd";
+    vyx::time_format = "hh:nn:ss";
+}
+
+// A row of the benchmark table (id, name, amount, day) bound to native buffers.
+struct bench_row {
+    SQLINTEGER id = 0;
+    char name[128] = {};
+    double amount = 0;
+    SQL_DATE_STRUCT day{};
+    SQLLEN ind[4] = {};
+};
+
+// Executes select_sql on a new statement and binds its four columns to row.
+inline SQLHSTMT open_bench_rows(SQLHDBC dbc, const char* select_sql, bench_row& row) {
+    SQLHSTMT st = SQL_NULL_HSTMT;
+    SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
+    if (!SQL_SUCCEEDED(SQLExecDirect(st, (SQLCHAR*)select_sql, SQL_NTS))) die("raw select failed");
+    SQLBindCol(st, 1, SQL_C_SLONG, &row.id, 0, &row.ind[0]);
+    SQLBindCol(st, 2, SQL_C_CHAR, row.name, sizeof row.name, &row.ind[1]);
+    SQLBindCol(st, 3, SQL_C_DOUBLE, &row.amount, 0, &row.ind[2]);
+    SQLBindCol(st, 4, SQL_C_TYPE_DATE, &row.day, 0, &row.ind[3]);
+    return st;
+}
+
 // The raw peer loop over the benchmark table (id, name, amount, day): the
 // four columns bound to native buffers, one SQLFetch per row. Returns the
 // rows fetched.
 inline long raw_fetch(SQLHDBC dbc, const char* select_sql) {
-    SQLHSTMT st = SQL_NULL_HSTMT;
-    SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
-    if (!SQL_SUCCEEDED(SQLExecDirect(st, (SQLCHAR*)select_sql, SQL_NTS))) die("raw select failed");
-    SQLINTEGER id = 0;
-    char name[128];
-    double amount = 0;
-    SQL_DATE_STRUCT day{};
-    SQLLEN ind[4];
-    SQLBindCol(st, 1, SQL_C_SLONG, &id, 0, &ind[0]);
-    SQLBindCol(st, 2, SQL_C_CHAR, name, sizeof name, &ind[1]);
-    SQLBindCol(st, 3, SQL_C_DOUBLE, &amount, 0, &ind[2]);
-    SQLBindCol(st, 4, SQL_C_TYPE_DATE, &day, 0, &ind[3]);
+    bench_row row;
+    SQLHSTMT st = open_bench_rows(dbc, select_sql, row);
     long rows = 0, check = 0;
     while (SQL_SUCCEEDED(SQLFetch(st))) {
         ++rows;
-        check += id + name[0] + static_cast<long>(amount) + day.day;
+        check += row.id + row.name[0] + static_cast<long>(row.amount) + row.day.day;
     }
     SQLFreeHandle(SQL_HANDLE_STMT, st);
     return check == 0 ? -1 : rows;
