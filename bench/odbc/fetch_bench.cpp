@@ -156,28 +156,13 @@ int main(int argc, char** argv) {
              "insert into vyx_bench select x, 'name ' || x, x * 0.5, date '2000-01-01' + "
              "(x % 10000) from generate_series(1, " +
                  std::to_string(rows) + ") x");
-        SQLDisconnect(vyx::conns[1].hdbc);
-        SQLFreeHandle(SQL_HANDLE_DBC, vyx::conns[1].hdbc);
-        std::map<std::string, std::string> env = {{"PGPASSWORD", attribute(cs, "Pwd")}};
-        std::vector<std::string> psql = {"psql",
-                                         "-h",
-                                         attribute(cs, "Server"),
-                                         "-p",
-                                         attribute(cs, "Port"),
-                                         "-U",
-                                         attribute(cs, "Uid"),
-                                         "-d",
-                                         attribute(cs, "Database"),
-                                         "-q",
-                                         "-c",
-                                         std::string("\\copy (") + select_sql + ") to stdout csv"};
+        disconnect(vyx::conns[1].hdbc);
         bench_driver(
-            "PostgreSQL (UseDeclareFetch=1)", cs, rows, [&] { return time_tool(psql, env); },
+            "PostgreSQL (UseDeclareFetch=1)", cs, rows, [&] { return time_psql_copy(cs, select_sql); },
             "psql \\copy csv");
         vyx::conns[1].hdbc = connect(cs);
         exec(1, "drop table vyx_bench");
-        SQLDisconnect(vyx::conns[1].hdbc);
-        SQLFreeHandle(SQL_HANDLE_DBC, vyx::conns[1].hdbc);
+        disconnect(vyx::conns[1].hdbc);
         vyx::conns[1] = vyx::conn_info{};
     } else {
         std::printf("PostgreSQL: skipped (VYX_TEST_PG is not set)\n");

@@ -189,21 +189,8 @@ int main(int argc, char** argv) {
             "(x % 10000) from generate_series(1, " +
             std::to_string(rows) + ") x");
         disconnect(vyx::conns[1].hdbc);
-        std::map<std::string, std::string> env = {{"PGPASSWORD", attribute(cs, "Pwd")}};
-        std::vector<std::string> psql = {"psql",
-                                         "-h",
-                                         attribute(cs, "Server"),
-                                         "-p",
-                                         attribute(cs, "Port"),
-                                         "-U",
-                                         attribute(cs, "Uid"),
-                                         "-d",
-                                         attribute(cs, "Database"),
-                                         "-q",
-                                         "-c",
-                                         std::string("\\copy (") + select_sql + ") to stdout csv"};
         bench_driver(
-            "PostgreSQL (UseDeclareFetch=1)", cs, dir, rows, [&] { return time_tool(psql, env); },
+            "PostgreSQL (UseDeclareFetch=1)", cs, dir, rows, [&] { return time_psql_copy(cs, select_sql); },
             "psql \\copy csv");
         vyx::conns[1].hdbc = connect(cs);
         exec("drop table vyx_export_bench");

@@ -144,4 +144,14 @@ inline std::string attribute(const std::string& cs, const std::string& key) {
     return cs.substr(pos, cs.find(';', pos) - pos);
 }
 
+// The time psql takes to copy the rows of select_sql to CSV on the server of
+// an ODBC connection string (the outside reference for PostgreSQL).
+inline double time_psql_copy(const std::string& cs, const std::string& select_sql) {
+    std::map<std::string, std::string> env = {{"PGPASSWORD", attribute(cs, "Pwd")}};
+    return time_tool({"psql", "-h", attribute(cs, "Server"), "-p", attribute(cs, "Port"), "-U",
+                      attribute(cs, "Uid"), "-d", attribute(cs, "Database"), "-q", "-c",
+                      "\\copy (" + select_sql + ") to stdout csv"},
+                     env);
+}
+
 }  // namespace vyx::bench
