@@ -250,6 +250,43 @@ class dbasql : public QMainWindow,
     // The closing rules: unsaved query, uncommitted rows, a running query.
     bool closing_allowed();
 
+    // ---- Editing commands (dbasql_edit.cpp) ----
+    void copy_command();                 // Copy: grid cells when the grid has the focus
+    void paste_command(bool replace_all);  // Paste, Paste replacing all
+    void find_command(int index);        // 0 Find, 1 Find next, 2 Replace
+    void find_text(bool next);
+    void goto_start();
+    void goto_end();
+    void toggle_line_numbers();
+    void toggle_line_wrap();
+    void clear_text_command();
+    void copy_all_command();
+
+    // ---- Helper lists (dbasql_lists.cpp) ----
+    // View > List Boxes: 0 Bottom, 1 Right, 2 None.
+    void set_list_pos(int pos);
+    void sort_columns_command();
+    void edit_keywords_command();
+    void reload_keywords_command();
+    void change_font_command();
+    // Build Column List for Query Table (F2), Display Query Table (F9).
+    void column_list_command(bool display);
+    void listbox_message();
+
+    // ---- Tool commands (dbasql_tools.cpp) ----
+    void edit_in_editor();
+    void db2_command();
+    void ddl_command();
+    // Opens the admin window of admin action action_number (1..250).
+    void adm_do_action(int action_number);
+    void build_query_command();
+    void parameters_command();
+    void parameters_view_command();
+    void oracle_output_command();
+    void explain_plan_command();
+    void proc_parms_command();
+    void grid_print_command();
+
     // ---- Controls (tests and the other windows reach them) ----
     sql_editor* sv = nullptr;
     sm_toolbar* sm = nullptr;
@@ -297,9 +334,7 @@ class dbasql : public QMainWindow,
                       std::function<void()> handler);
     void tool_clicked(sm_tool* tool);
     void run_tool(const std::string& key);
-    void set_list_pos(int pos);
     void toggle_data_grid();
-    void find_text(bool next);
     // dbasql_edit.cpp
     void goto_line();
     void change_case(int mode);
@@ -307,7 +342,6 @@ class dbasql : public QMainWindow,
     void toggle_bookmark();
     void goto_bookmark(bool forward);
     std::vector<int> bookmarked_lines();
-    void edit_in_editor();
     void build_query_hist();
     void open_another_window();
     void not_available(const std::string& what);

@@ -1,5 +1,9 @@
 // The SQL window's editing commands over the editor: goto line, letter case,
 // line ends and bookmarks.
+#include <optional>
+
+#include "core/host.h"
+#include "platform/qt_text.h"
 #include "sqlwin/dbasql.h"
 #include "sqlwin/edit_commands.h"
 #include "sqlwin/sql_editor.h"
@@ -47,5 +51,27 @@ void dbasql::goto_bookmark(bool forward) {
     if (std::optional<int> line = bookmark_target(bookmarked_lines(), sv->caret_line(), forward))
         sv->set_caret(0, *line);
 }
+
+void dbasql::find_text(bool next) {
+    if (!next || find_text_.empty()) {
+        std::optional<std::string> t = current_host().input_box("Find what:", "Find", find_text_);
+        if (!t || t->empty()) return;
+        find_text_ = *t;
+        if (!sv->findFirst(to_q(find_text_), false, false, false, true))
+            statsql().set_text("Text not found");
+        return;
+    }
+    if (!sv->findNext()) statsql().set_text("Text not found");
+}
+
+void dbasql::copy_command() {}
+void dbasql::paste_command(bool) {}
+void dbasql::find_command(int index) { find_text(index == 1); }
+void dbasql::goto_start() {}
+void dbasql::goto_end() {}
+void dbasql::toggle_line_numbers() {}
+void dbasql::toggle_line_wrap() {}
+void dbasql::clear_text_command() {}
+void dbasql::copy_all_command() {}
 
 }  // namespace vyx

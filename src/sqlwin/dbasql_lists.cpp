@@ -15,6 +15,7 @@
 #include "core/errors.h"
 #include "core/host.h"
 #include "core/options.h"
+#include "core/startup.h"
 #include "core/text_basics.h"
 #include "platform/qt_text.h"
 #include "shell/sm_toolbar.h"
@@ -182,16 +183,6 @@ void dbasql::function_chosen(int index) {
     cmbfunc->setCurrentIndex(-1);
 }
 
-void dbasql::load_actions() {
-    // The Create menu lists the admin actions of the connection's profile
-    // group; without the admin engine there are none, so it stays hidden.
-    if (!conn_in_use(dbasql_dbnum)) return;
-    const int group = conns[dbasql_dbnum].profile_group;
-    if (group == action_group) return;
-    action_group = group;
-    if (QAction* a = menu_item("mencret")) a->setVisible(false);
-}
-
 void dbasql::load_dbs_list() {
     try {
         sm_tool* t = sm ? sm->tool("dbslist") : nullptr;
@@ -232,5 +223,25 @@ void dbasql::filter_table() {
         report_error("data_filt", e);
     }
 }
+
+void dbasql::set_list_pos(int pos) {
+    list_pos = pos;
+    if (sqlwin_list_pos != pos) {
+        sqlwin_list_pos = pos;
+        sql_view_changed = true;
+    }
+    setup_window();
+    if (pos == 0 && cols_pending && lsttab->count() > 0) {
+        lsttab->setCurrentIndex(0);
+        table_chosen(0);
+    }
+}
+
+void dbasql::sort_columns_command() {}
+void dbasql::edit_keywords_command() {}
+void dbasql::reload_keywords_command() {}
+void dbasql::change_font_command() {}
+void dbasql::column_list_command(bool) {}
+void dbasql::listbox_message() {}
 
 }  // namespace vyx

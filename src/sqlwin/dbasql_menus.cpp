@@ -522,19 +522,6 @@ void dbasql::not_available(const std::string& what) {
     statsql().set_text(what + " is not available in this build");
 }
 
-void dbasql::set_list_pos(int pos) {
-    list_pos = pos;
-    if (sqlwin_list_pos != pos) {
-        sqlwin_list_pos = pos;
-        sql_view_changed = true;
-    }
-    setup_window();
-    if (pos == 0 && cols_pending && lsttab->count() > 0) {
-        lsttab->setCurrentIndex(0);
-        table_chosen(0);
-    }
-}
-
 void dbasql::toggle_data_grid() {
     show_data_grid = !show_data_grid;
     if (sqlwin_data_grid != show_data_grid) {
@@ -542,28 +529,6 @@ void dbasql::toggle_data_grid() {
         sql_view_changed = true;
     }
     setup_window();
-}
-
-void dbasql::find_text(bool next) {
-    if (!next || find_text_.empty()) {
-        std::optional<std::string> t = current_host().input_box("Find what:", "Find", find_text_);
-        if (!t || t->empty()) return;
-        find_text_ = *t;
-        if (!sv->findFirst(to_q(find_text_), false, false, false, true))
-            statsql().set_text("Text not found");
-        return;
-    }
-    if (!sv->findNext()) statsql().set_text("Text not found");
-}
-
-void dbasql::edit_in_editor() {
-    std::string text = editor_get_text(*sv, 0);
-    const std::string before = text;
-    edit_text_external(text);
-    if (text == before) return;
-    sv->selectAll();
-    sv->replaceSelectedText(to_q(lf_text(text)));
-    set_undoredo();
 }
 
 void dbasql::open_another_window() {
