@@ -114,39 +114,42 @@ insert_parts column_insert_parts(const text_editor& ed) {
     return parts;
 }
 
-void do_paste(text_editor& ed, const std::string& text, bool always_blank) {
-    sv_delete_sel(ed);
-    int line = ed.caret_line(), col = ed.caret_col();
-    const std::u32string l = to_u32(ed.line(line));
-    std::string insert = text;
-    if (static_cast<std::size_t>(col) > l.size()) {
-        insert = std::string(static_cast<std::size_t>(col) - l.size(), ' ') + insert;
-        col = static_cast<int>(l.size());
+std::string paste_lead(const std::string& line, int col, const std::string& text,
+                       bool always_blank) {
+    const std::u32string l = to_u32(line);
+    const std::size_t at = col > 0 ? static_cast<std::size_t>(col) : 0;
+    std::string lead;
+    char32_t before = U' ';
+    if (at > l.size()) {
+        lead.assign(at - l.size(), ' ');
+    } else if (at > 0) {
+        before = l[at - 1];
     }
-    char32_t prev = 0;
-    bool line_start = false;
-    if (col > 0)
-        prev = l[static_cast<std::size_t>(col) - 1];
-    else
-        line_start = line > 0;
-    bool blank = prev != U' ' && (prev != 0 || line_start);
+    bool blank = before != U' ' && before != U'\n';
     if (blank && !always_blank)
-        blank = !line_start && prev != U'\'' && prev != U'%' && prev != U'.' && prev != U'(' &&
-                prev != U'=';
-    if (!text.empty() && text[0] == ',') blank = false;
-    if (text == ")") blank = false;
-    if (blank && static_cast<std::size_t>(ed.caret_col()) <= l.size()) insert = " " + insert;
-    ed.insert_text(col, line, insert);
+        blank =
+            before != U'\'' && before != U'%' && before != U'.' && before != U'(' && before != U'=';
+    if ((!text.empty() && text[0] == ',') || text == ")") blank = false;
+    return blank ? lead + " " : lead;
+}
+
+void do_paste(text_editor& ed, const std::string& text, bool always_blank) {
+    int sl, el, sc, ec;
+    sv_get_selection(ed, sl, el, sc, ec);
+    const std::string insert = paste_lead(ed.line(sl), sc, text, always_blank) + text;
+    sv_delete_sel(ed);
+    const int col = std::min(sc, static_cast<int>(char_count(ed.line(sl))));
+    ed.insert_text(col, sl, insert);
     // The caret goes after the inserted text.
     const std::u32string ins = to_u32(insert);
-    std::size_t nl = ins.rfind(U'\n');
+    const std::size_t nl = ins.rfind(U'\n');
     int lines = 0;
     for (char32_t ch : ins)
         if (ch == U'\n') ++lines;
     if (nl == std::u32string::npos)
-        ed.set_caret(col + static_cast<int>(ins.size()), line);
+        ed.set_caret(col + static_cast<int>(ins.size()), sl);
     else
-        ed.set_caret(static_cast<int>(ins.size() - nl - 1), line + lines);
+        ed.set_caret(static_cast<int>(ins.size() - nl - 1), sl + lines);
 }
 
 void addcolname_new(text_editor& ed, const std::string& cname) {

@@ -21,11 +21,17 @@ struct insert_parts {
 // the name unless it is the list's first item, a blank after it).
 insert_parts column_insert_parts(const text_editor& ed);
 
-// The paste step: deletes the selection and inserts text at its start, with
-// one blank in front when the character before the caret is not a blank
-// and (unless always_blank) not a line start, "'", "%", ".", "(" or "=",
-// and the text neither begins with "," nor is ")"; a caret beyond the end
-// of its line is reached with blanks first. The caret ends after the text.
+// What goes in front of a text inserted at column col (0-based) of a line:
+// blanks up to col when the line is shorter, then one separating blank when
+// the character before col is not a blank (a column 0 counts as after a
+// blank) and, unless always_blank, not "'", "%", ".", "(" or "="; never
+// before a text that begins with "," or is ")".
+std::string paste_lead(const std::string& line, int col, const std::string& text,
+                       bool always_blank);
+
+// The paste step: deletes the selection and inserts paste_lead + text at
+// its start (the caret when nothing is selected). The caret ends after the
+// text.
 void do_paste(text_editor& ed, const std::string& text, bool always_blank);
 
 // column_insert_parts, then do_paste of prefix + name + suffix.

@@ -46,6 +46,7 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QMenuBar;
+class QPoint;
 class QPrinter;
 class QPushButton;
 class QSplitter;
@@ -180,7 +181,6 @@ class dbasql : public QMainWindow,
     void addcolname_new(const std::string& cname);
     void get_tlist(bool usetabid);
     void load_keywords();
-    void load_lists();
     void loadcollist(int sno);
     void set_col_buttons();
     void set_table_list_one(const std::string& tname);
@@ -272,6 +272,22 @@ class dbasql : public QMainWindow,
     // Build Column List for Query Table (F2), Display Query Table (F9).
     void column_list_command(bool display);
     void listbox_message();
+    // Makes the list controls the load does not make ("Add TO_DATE", the
+    // column and keyword popups) and connects the lists' clicks, right-clicks
+    // and hints. Once, during the load; later calls do nothing.
+    void build_list_extras();
+    // The type name of the column last chosen in the column list ("" none).
+    std::string col_type;
+    // What the values list holds: "V" values of a column, "C" constants,
+    // "" nothing yet.
+    std::string vals_kind;
+    // Get Values ran: its hint stays away until the pointer leaves the lists.
+    bool vals_msg_hold = false;
+    // Columns are listed in alphabetic order.
+    bool sort_cols = false;
+    QCheckBox* chktdate = nullptr;  // "Add TO_DATE" (Oracle DATE columns)
+    QMenu* menlstcol = nullptr;     // "Add columns to SQL"
+    QMenu* menedkeyt = nullptr;     // "Edit Keywords", "Reload Keywords"
 
     // ---- Tool commands (dbasql_tools.cpp) ----
     void edit_in_editor();
@@ -379,6 +395,19 @@ class dbasql : public QMainWindow,
     void function_chosen(int index);
     void table_chosen(int index);
     void tab_changed(int index);
+    void word_clicked(QListWidget* list);
+    void value_clicked();
+    void get_values_command();
+    void get_constants_command();
+    // Right button on the column list at pos (list coordinates).
+    void column_right_click(const QPoint& pos);
+    void add_columns_command();
+    // The hint of the control under the pointer into Label2.
+    void show_list_hint(QObject* control);
+    // A column name quoted, with the table-id in front when asked for.
+    std::string col_text(const std::string& name) const;
+    // The column at the list's current entry ("" none).
+    std::string current_col_name() const;
 
     std::unique_ptr<label_status> status_;
     QPointer<QWidget> dbadata_;

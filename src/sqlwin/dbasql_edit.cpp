@@ -1,12 +1,28 @@
-// The SQL window's editing commands over the editor: goto line, letter case,
-// line ends and bookmarks.
+// The SQL window's editing commands over the editor: clipboard, find,
+// moving about, goto line, letter case, line ends, bookmarks and the
+// editor's view options.
+#include <QAction>
+#include <QWidget>
+
+#include <exception>
 #include <optional>
 
+#include "core/clipboard.h"
+#include "core/errors.h"
 #include "core/host.h"
+#include "core/startup.h"
+#include "platform/grid_widget.h"
 #include "platform/qt_text.h"
+#include "shell/edit_helpers.h"
+#include "shell/find_form.h"
+#include "shell/form_kinds.h"
+#include "shell/forms.h"
+#include "shell/sm_toolbar.h"
+#include "shell/window_utils.h"
 #include "sqlwin/dbasql.h"
 #include "sqlwin/edit_commands.h"
 #include "sqlwin/sql_editor.h"
+#include "sqlwin/sqlwin_state.h"
 
 namespace vyx {
 
@@ -52,26 +68,144 @@ void dbasql::goto_bookmark(bool forward) {
         sv->set_caret(0, *line);
 }
 
-void dbasql::find_text(bool next) {
-    if (!next || find_text_.empty()) {
-        std::optional<std::string> t = current_host().input_box("Find what:", "Find", find_text_);
-        if (!t || t->empty()) return;
-        find_text_ = *t;
-        if (!sv->findFirst(to_q(find_text_), false, false, false, true))
-            statsql().set_text("Text not found");
-        return;
+namespace {
+
+// The Find dialog when its owner installed it: the open one, else a new one.
+find_form_state* find_dialog() {
+    QWidget* form = first_form("dbafind");
+    if (!form)
+        if (form_factory make = get_form_factory("dbafind")) form = make();
+    auto* dialog = dynamic_cast<find_form_state*>(form);
+    if (dialog) {
+        form->show();
+        form->raise();
     }
-    if (!sv->findNext()) statsql().set_text("Text not found");
+    return dialog;
 }
 
-void dbasql::copy_command() {}
-void dbasql::paste_command(bool) {}
-void dbasql::find_command(int index) { find_text(index == 1); }
-void dbasql::goto_start() {}
-void dbasql::goto_end() {}
-void dbasql::toggle_line_numbers() {}
-void dbasql::toggle_line_wrap() {}
-void dbasql::clear_text_command() {}
-void dbasql::copy_all_command() {}
+}  // namespace
+
+void dbasql::find_text(bool next) {
+    if (!next) {
+        // Without the Find dialog: ask for the text, search down.
+        const std::string start = sv->has_selection() ? sv_get_seltext(*sv) : last_find_text;
+        std::optional<std::string> t = current_host().input_box("Find what:", "Find", start);
+        if (!t || t->empty()) return;
+        last_find_text = *t;
+        last_find_case = false;
+        last_find_down = true;
+        last_find_whole = false;
+    }
+    if (!sv->findFirst(to_q(last_find_text), false, last_find_case, last_find_whole, true,
+                       last_find_down))
+        statsql().set_text("Text not found");
+}
+
+void dbasql::find_command(int index) {
+    try {
+        QAction* next = menu_item("menfindnext");
+        if (index == 1) {
+            if (last_find_text.empty()) {
+                if (next) next->setEnabled(false);
+                set_refind();
+                return;
+            }
+            find_text(true);
+            return;
+        }
+        find_replace_mode = index == 2;
+        if (index == 0 && next) next->setEnabled(true);
+        set_refind();
+        if (find_form_state* dialog = find_dialog()) {
+            dialog->f = this;
+            dialog->setvars(*sv, sv_get_seltext(*sv));
+        } else if (find_replace_mode) {
+            not_available("Replace");
+        } else {
+            find_text(false);
+        }
+        set_undoredo();
+    } catch (const std::exception& e) {
+        report_error("find/replace text", e);
+    }
+}
+
+void dbasql::copy_command() {
+    try {
+        if (grid_has_focus) {
+            grid_copy_cells(sgsql->model(), &statsql(), this, false, false);
+            return;
+        }
+        if (!sv->has_selection()) {
+            statsql().set_text("Nothing copied");
+            return;
+        }
+        sv->copy();
+        clipboard_show_len(&statsql());
+    } catch (const std::exception& e) {
+        report_error("copy text", e);
+    }
+}
+
+void dbasql::paste_command(bool replace_all) {
+    try {
+        if (clipboard_get_text().empty()) {
+            msgbox("Nothing to paste");
+        } else if (!replace_all) {
+            sv->paste();
+        } else {
+            // One undo step: the whole text replaced by the clipboard's.
+            sv->selectAll();
+            sv->paste();
+            sv->set_caret(0, 0);
+        }
+        editor_show_linenums(*sv, line_numbers_on);
+        if (replace_all) set_query("", "");
+        set_undoredo();
+    } catch (const std::exception& e) {
+        report_error("paste_command", e);
+    }
+}
+
+void dbasql::goto_start() {
+    sv->set_caret(0, 0);
+}
+
+void dbasql::goto_end() {
+    sv->goto_end();
+}
+
+void dbasql::toggle_line_numbers() {
+    line_numbers_on = !line_numbers_on;
+    if (sqlwin_line_numbers != line_numbers_on) sql_view_changed = true;
+    sqlwin_line_numbers = line_numbers_on;
+    editor_show_linenums(*sv, line_numbers_on);
+    if (QAction* a = menu_item("menline")) a->setChecked(line_numbers_on);
+    for (sm_toolbar* bar : {sm, smedit})
+        if (sm_tool* t = bar ? bar->tool("rownum") : nullptr) t->set_checked(line_numbers_on);
+}
+
+void dbasql::toggle_line_wrap() {
+    line_wrap_on = !line_wrap_on;
+    if (sqlwin_line_wrap != line_wrap_on) sql_view_changed = true;
+    sqlwin_line_wrap = line_wrap_on;
+    if (QAction* a = menu_item("menwrap")) a->setChecked(line_wrap_on);
+    sv->setWrapMode(line_wrap_on ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);
+}
+
+void dbasql::clear_text_command() {
+    try {
+        if (check_file_save()) return;
+        set_text("");
+        set_query("", "");
+        set_undoredo();
+    } catch (const std::exception& e) {
+        report_error("clear_text_command", e);
+    }
+}
+
+void dbasql::copy_all_command() {
+    clipboard_copy_msg(editor_get_text(*sv, 0), &statsql());
+}
 
 }  // namespace vyx

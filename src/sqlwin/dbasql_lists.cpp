@@ -1,30 +1,44 @@
 // The SQL window's lists: keywords and operators, the columns of the
-// current table with their functions, values, and the connection list.
+// current table with their functions, values and constants, the list
+// position, the keyword file, the hints, and the connection list.
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include <exception>
+#include <functional>
+#include <utility>
 
+#include "catalog/colinfo.h"
 #include "connect/profile_tables.h"
 #include "core/conn_table.h"
 #include "core/errors.h"
+#include "core/external_editor.h"
 #include "core/host.h"
+#include "core/names.h"
 #include "core/options.h"
 #include "core/startup.h"
 #include "core/text_basics.h"
+#include "core/type_text.h"
+#include "exec/get_vals.h"
 #include "platform/qt_text.h"
 #include "shell/sm_toolbar.h"
 #include "sqltext/ident_quote.h"
+#include "sqltext/view_as.h"
 #include "sqlwin/col_insert.h"
 #include "sqlwin/dbasql.h"
 #include "sqlwin/sql_editor.h"
 #include "sqlwin/sql_lists.h"
 #include "sqlwin/sqlwin_state.h"
+#include "sqlwin/stmt_tables.h"
 
 namespace vyx {
 namespace {
@@ -34,15 +48,30 @@ void fill(QListWidget* list, const std::vector<std::string>& items) {
     for (const std::string& s : items) list->addItem(to_q(s));
 }
 
-// Functions offered around a column when the profile gives none; ":"
-// stands for the column.
-const std::vector<std::string> builtin_functions = {
-    "COUNT(:)", "COUNT(DISTINCT :)", "MAX(:)",   "MIN(:)", "SUM(:)",
-    "AVG(:)",   "UPPER(:)",          "LOWER(:)", "TRIM(:)"};
+void fill(QComboBox* box, const std::vector<std::string>& items) {
+    box->clear();
+    for (const std::string& s : items) box->addItem(to_q(s));
+    box->setCurrentIndex(-1);
+}
+
+// Passes the events of the controls it watches to a handler.
+class event_watch : public QObject {
+  public:
+    event_watch(QObject* parent, std::function<void(QObject*, QEvent*)> fn)
+        : QObject(parent), fn_(std::move(fn)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        fn_(watched, event);
+        return false;
+    }
+
+  private:
+    std::function<void(QObject*, QEvent*)> fn_;
+};
 
 }  // namespace
 
 void dbasql::load_keywords() {
+    build_list_extras();
     try {
         const sql_word_lists lists = load_sql_word_lists();
         fill(lstsql, lists.keywords);
@@ -52,10 +81,57 @@ void dbasql::load_keywords() {
     }
 }
 
-void dbasql::load_lists() {
-    const sql_word_lists lists = builtin_sql_word_lists();
-    fill(lstsql, lists.keywords);
-    fill(lstop, lists.operators);
+void dbasql::build_list_extras() {
+    if (chktdate) return;
+    sort_cols = sort_cols_default;
+    chktdate = new QCheckBox(tr("Add TO_DATE"), pictvals);
+    chktdate->setObjectName("chktdate");
+    pictvals->layout()->addWidget(chktdate);
+    chktdate->hide();
+    lstcol->setToolTip(
+        tr("Double-click to add column to your SQL. Select multiple columns to add "
+           "a list of column names."));
+    cmbfunc->setToolTip(tr("Functions. Click to add Column plus Function to your SQL."));
+
+    menlstcol = new QMenu(this);
+    menlstcol->addAction(tr("Add columns to SQL"), this, [this] { add_columns_command(); });
+    menedkeyt = new QMenu(this);
+    menedkeyt->addAction(tr("Edit Keywords"), this, [this] { edit_keywords_command(); });
+    menedkeyt->addAction(tr("Reload Keywords"), this, [this] { reload_keywords_command(); });
+
+    connect(lstsql, &QListWidget::itemClicked, this, [this] { word_clicked(lstsql); });
+    connect(lstop, &QListWidget::itemClicked, this, [this] { word_clicked(lstop); });
+    connect(lstval, &QListWidget::itemClicked, this, [this] { value_clicked(); });
+    connect(comvals, &QPushButton::clicked, this, [this] { get_values_command(); });
+    connect(comconsts, &QPushButton::clicked, this, [this] { get_constants_command(); });
+    lstcol->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lstcol, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { column_right_click(pos); });
+    for (QListWidget* list : {lstsql, lstop}) {
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint& pos) {
+            menedkeyt->popup(list->viewport()->mapToGlobal(pos));
+        });
+    }
+
+    // Hints as the pointer moves over the lists and buttons.
+    auto* hints = new event_watch(this, [this](QObject* watched, QEvent* event) {
+        if (event->type() != QEvent::MouseMove) return;
+        // Over the bottom panel itself the Get Values hint may show again.
+        if (watched == Picture1) {
+            vals_msg_hold = false;
+            return;
+        }
+        for (QListWidget* list : {lstcol, lstsql, lstop, lstval})
+            if (watched == list->viewport()) watched = list;
+        show_list_hint(watched);
+    });
+    for (QWidget* w : std::initializer_list<QWidget*>{lstcol->viewport(), lstsql->viewport(),
+                                                      lstop->viewport(), lstval->viewport(),
+                                                      comvals, comconsts, chktabid, Picture1}) {
+        w->setMouseTracking(true);
+        w->installEventFilter(hints);
+    }
 }
 
 void dbasql::loadcollist(int sno) {
@@ -69,24 +145,11 @@ void dbasql::loadcollist(int sno) {
             lstcol->addItem(to_q(ci.col_name));
         }
     }
-    for (QPushButton* b : {comvals, comconsts, comex}) b->setEnabled(false);
     sql_col_index = -1;
     sel_col_name.clear();
+    col_type.clear();
     lstval->clear();
     for (QLabel* p : statcol) p->clear();
-    // The functions of the connection's profile, else a few common ones.
-    cmbfunc->clear();
-    std::vector<std::string> funcs;
-    if (conn_in_use(dbasql_dbnum) && valid_group(conns[dbasql_dbnum].profile_group)) {
-        const auto g = static_cast<std::size_t>(conns[dbasql_dbnum].profile_group);
-        for (int i = 1; i <= prof_func_count[g]; ++i) {
-            const prof_func& f = prof_funcs[g][static_cast<std::size_t>(i)];
-            if (!f.expr.empty()) funcs.push_back(f.expr);
-        }
-    }
-    if (funcs.empty()) funcs = builtin_functions;
-    for (const std::string& f : funcs) cmbfunc->addItem(to_q(f));
-    cmbfunc->setCurrentIndex(-1);
     set_caption();
     set_col_buttons();
 }
@@ -106,19 +169,25 @@ void dbasql::set_col_buttons() {
 
 void dbasql::column_selected() {
     const int row = lstcol->currentRow();
+    if (row == sql_col_index) return;
+    lstval->clear();
     sql_col_index = row;
-    sel_col_name = row >= 0 && static_cast<std::size_t>(row) < col_list.size()
-                       ? col_list[static_cast<std::size_t>(row)].col_name
-                       : "";
-    if (row >= 0 && static_cast<std::size_t>(row) < col_list.size()) {
-        const col_info& c = col_list[static_cast<std::size_t>(row)];
+    if (row < 0) return;
+    const auto r = static_cast<std::size_t>(row);
+    sel_col_name = r < col_list.size() ? col_list[r].col_name : from_q(lstcol->item(row)->text());
+    // Past the first 500 entries the type and the panels stay as they were.
+    if (row < 500 && r < col_list.size()) {
+        const col_info& c = col_list[r];
+        col_type = c.col_type;
         statcol[0]->setText(to_q(c.col_name));
-        std::string type = c.col_type;
-        if (c.col_len > 0) type += "(" + std::to_string(c.col_len) + ")";
-        statcol[1]->setText(to_q(type));
-        statcol[2]->setText(to_q(c.col_remarks));
+        statcol[1]->setText(to_q(get_type_text(c.col_type, c.col_len, c.col_scale)));
+        statcol[2]->setText(to_q(replace_all(c.col_remarks, "\r\n", " ")));
     }
     set_col_buttons();
+    const bool to_date = col_type.rfind("DATE", 0) == 0 && conn_in_use(dbasql_dbnum) &&
+                         conns[dbasql_dbnum].dbms_type == "O";
+    if (chktdate && chktdate->isHidden() == to_date) chktdate->setVisible(to_date);
+    fill(cmbfunc, column_function_list(dbasql_dbnum, col_type));
 }
 
 void dbasql::addcolname_new(const std::string& cname) {
@@ -153,34 +222,121 @@ void dbasql::get_tlist(bool usetabid) {
         sel_col_list = quote_name(dbasql_dbnum, from_q(lstcol->currentItem()->text()));
 }
 
+std::string dbasql::current_col_name() const {
+    const int row = lstcol->currentRow();
+    if (row < 0) return "";
+    const auto r = static_cast<std::size_t>(row);
+    return r < col_list.size() ? col_list[r].col_name : from_q(lstcol->item(row)->text());
+}
+
+std::string dbasql::col_text(const std::string& name) const {
+    const std::string quoted = quote_name(dbasql_dbnum, name);
+    const std::string tabid = trim(from_q(txttabid->text()));
+    return chktabid->isChecked() && !tabid.empty() ? tabid + "." + quoted : quoted;
+}
+
 void dbasql::list_double_click(QListWidget* list) {
+    // Keywords, operators and values go in on a single click.
+    if (list != lstcol || !lstcol->currentItem()) return;
+    addcolname_new(col_text(current_col_name()));
+}
+
+void dbasql::word_clicked(QListWidget* list) {
     QListWidgetItem* item = list->currentItem();
     if (!item) return;
     const std::string text = from_q(item->text());
-    if (list == lstcol) {
-        std::string name = quote_name(dbasql_dbnum, text);
-        const std::string tabid = trim(from_q(txttabid->text()));
-        if (chktabid->isChecked() && !tabid.empty()) name = tabid + "." + name;
-        addcolname_new(name);
+    do_paste(list == lstop ? operator_text(text) : text, true);
+    listbox_message();
+}
+
+void dbasql::listbox_message() {
+    if (statsql_label->text().isEmpty())
+        statsql().set_text("Note: use File>Edit Keywords to edit the listbox entries");
+}
+
+void dbasql::value_clicked() {
+    QListWidgetItem* item = lstval->currentItem();
+    if (!item) return;
+    try {
+        const bool to_date = chktdate && !chktdate->isHidden() && chktdate->isChecked();
+        do_paste(value_insert_text(dbasql_dbnum, from_q(item->text()), vals_kind, vals_sql_type,
+                                   to_date),
+                 true);
+    } catch (const std::exception& e) {
+        // A value that cannot be made a literal is not inserted.
+        trace_error("lstval_click", e.what());
+    }
+}
+
+void dbasql::get_values_command() {
+    vals_kind = "V";
+    vals_msg_hold = true;
+    const list_target list{[this] { lstval->clear(); },
+                           [this](const std::string& v) { lstval->addItem(to_q(v)); }};
+    get_vals(
+        dbasql_dbnum, current_col_name(), list, &statsql(),
+        [this](bool on) { comabort->setEnabled(on); }, query_table, "", 500, col_type);
+}
+
+void dbasql::get_constants_command() {
+    vals_kind = "C";
+    fill(lstval, column_constant_list(dbasql_dbnum, col_type));
+}
+
+void dbasql::column_right_click(const QPoint& pos) {
+    if (lstcol->selectedItems().size() >= 2) {
+        menlstcol->popup(lstcol->viewport()->mapToGlobal(pos));
         return;
     }
-    if (list == lstop) {
-        do_paste(operator_text(text), false);
-        last_list_insert.clear();
+    if (col_type.empty()) {
+        statsql().set_text("You must click on a column to select it");
         return;
     }
-    do_paste(text, false);
-    last_list_insert = !text.empty() && text.back() == '(' ? "(" : "";
+    fill(cmbfunc, column_function_list(dbasql_dbnum, col_type));
+    cmbfunc->show();
+    cmbfunc->setFocus();
+    cmbfunc->showPopup();
 }
 
 void dbasql::function_chosen(int index) {
     if (index < 0) return;
-    std::string expr = from_q(cmbfunc->itemText(index));
-    std::string column = sel_col_name.empty() ? "" : quote_name(dbasql_dbnum, sel_col_name);
-    const std::string tabid = trim(from_q(txttabid->text()));
-    if (!column.empty() && chktabid->isChecked() && !tabid.empty()) column = tabid + "." + column;
-    addcolname_new(replace_all(expr, ":", column));
+    const std::string tmpl = from_q(cmbfunc->itemText(index));
+    addcolname_new(apply_func_template(tmpl, col_text(current_col_name())));
     cmbfunc->setCurrentIndex(-1);
+}
+
+void dbasql::add_columns_command() {
+    get_tlist(chktabid->isChecked());
+    addcolname_new(sel_col_list);
+}
+
+void dbasql::show_list_hint(QObject* control) {
+    if (txn_label_on) return;
+    std::string hint;
+    if (control == lstcol) {
+        hint = lstcol->selectedItems().size() >= 2
+                   ? "Right-click to add the columns to your SQL."
+                   : "Double-click to add the column to your SQL. Right-click for sample column "
+                     "functions.";
+    } else if (control == lstop) {
+        hint =
+            "Click to add the operator to your SQL. You can edit the Operators with "
+            "File>Edit Keywords";
+    } else if (control == lstsql) {
+        hint = "Click to add to your SQL. You can edit the Keywords with File>Edit Keywords";
+    } else if (control == lstval) {
+        hint = "Click to add the value to your SQL";
+    } else if (control == comconsts) {
+        hint = "Get constants of type " + col_type;
+    } else if (control == comvals) {
+        if (vals_msg_hold) return;
+        const std::string table =
+            !query_table.empty() && query_table[0] == '(' ? "(expression)" : query_table;
+        hint = "Get existing values of " + current_col_name() + " (in " + table + ")";
+    } else if (control == chktabid) {
+        hint = "Add table-id with column name";
+    }
+    if (!hint.empty()) Label2->setText(to_q(hint));
 }
 
 void dbasql::load_dbs_list() {
@@ -225,23 +381,57 @@ void dbasql::filter_table() {
 }
 
 void dbasql::set_list_pos(int pos) {
-    list_pos = pos;
-    if (sqlwin_list_pos != pos) {
+    try {
+        list_pos = pos;
+        if (sqlwin_list_pos != pos) sql_view_changed = true;
         sqlwin_list_pos = pos;
-        sql_view_changed = true;
-    }
-    setup_window();
-    if (pos == 0 && cols_pending && lsttab->count() > 0) {
-        lsttab->setCurrentIndex(0);
-        table_chosen(0);
+        setup_window();
+        if (pos == 0 && cols_pending) {
+            const stmt_table t =
+                split_table_entry_text(query_tables.size() > 1 ? query_tables[1] : "");
+            change_table(t.table, "", "", t.correl);
+            std::string c, n;
+            if (!get_cols_for_table(t.table, c, n, false)) loadcollist(0);
+            cols_pending = false;
+        }
+    } catch (const std::exception& e) {
+        report_error("menlistbox_click", e);
     }
 }
 
-void dbasql::sort_columns_command() {}
-void dbasql::edit_keywords_command() {}
-void dbasql::reload_keywords_command() {}
-void dbasql::change_font_command() {}
-void dbasql::column_list_command(bool) {}
-void dbasql::listbox_message() {}
+void dbasql::sort_columns_command() {
+    try {
+        sort_cols = !sort_cols;
+        if (QAction* a = menu_item("mencolsort")) a->setChecked(sort_cols);
+        if (sm_tool* t = smcol ? smcol->tool("sort") : nullptr) t->set_checked(sort_cols);
+        sort_cols_default = sort_cols;
+        std::string c = query_table_owner, n = query_table_name;
+        get_cols_for_table(query_table, c, n, true);
+    } catch (const std::exception& e) {
+        // The order stays switched; the list keeps its entries.
+        trace_error("mencolsort", e.what());
+    }
+}
+
+void dbasql::edit_keywords_command() {
+    edit_file(sql_keywords_path());
+}
+
+void dbasql::reload_keywords_command() {
+    load_keywords();
+}
+
+void dbasql::change_font_command() {
+    if (!sqlwin_hooks().options_window) {
+        not_available("Options");
+        return;
+    }
+    sqlwin_hooks().options_window(dbasql_dbnum, "synt");
+}
+
+void dbasql::column_list_command(bool display) {
+    build_table_list(false, display, display || list_pos == 0, true);
+    if (!display && list_pos == 1) ss->setCurrentIndex(1);
+}
 
 }  // namespace vyx

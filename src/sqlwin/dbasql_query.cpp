@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
 #include <exception>
+#include <optional>
 
 #include "core/conn_table.h"
 #include "core/dirs.h"
@@ -21,7 +23,6 @@
 #include "core/text_helpers.h"
 #include "core/utf8.h"
 #include "exec/query_files.h"
-#include "exec/text_lines.h"
 #include "platform/qt_text.h"
 #include "shell/dbamdi.h"
 #include "shell/edit_helpers.h"
@@ -303,38 +304,44 @@ void dbasql::get_undoredo(std::int32_t cno) {
 }
 
 void dbasql::wrap_command() {
-    const int width = wrap_size();
-    if (QAction* a = menu_item("menwrap60")) a->setText(tr("Wrap to %1 chars").arg(width));
-    bool from_sel = false;
-    const std::string text = editor_sel_or_all(*sv, from_sel, 1, 0);
-    std::vector<std::string> lines = text_lines(text);
-    if (!text.empty() && (text.back() == '\n' || text.back() == '\r')) lines.emplace_back();
-    if (lines.size() > 32760) {
-        statsql().set_text("SQL text too large for this function");
-        return;
-    }
-    abort_flag = false;
-    const std::string open = conn_in_use(dbasql_dbnum) ? conns[dbasql_dbnum].quote_open : "";
-    const std::string close = conn_in_use(dbasql_dbnum) ? conns[dbasql_dbnum].quote_close : "";
-    std::string out;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        current_host().pump_events();
-        if (abort_flag) {
+    try {
+        statsql().set_text("Parsing SQL - please wait");
+        abort_flag = false;
+        const int width = wrap_size();
+        if (QAction* a = menu_item("menwrap60")) a->setText(tr("Wrap to %1 chars").arg(width));
+        bool from_sel = false;
+        const std::string text = editor_sel_or_all(*sv, from_sel, 5, 0);
+        if (static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) >=
+            wrap_max_lines) {
+            msgbox("SQL text too large for this function");
+            return;
+        }
+        if (text.empty()) return;
+        comabort->setEnabled(true);
+        statsql().set_text("Wrapping SQL - please wait");
+        const bool conn = conn_in_use(dbasql_dbnum);
+        const std::optional<std::string> out =
+            wrap_text(text, width, conn ? conns[dbasql_dbnum].quote_open : "",
+                      conn ? conns[dbasql_dbnum].quote_close : "", [] {
+                          current_host().pump_events();
+                          return !abort_flag.load();
+                      });
+        comabort->setEnabled(false);
+        if (!out) {
             abort_flag = false;
             statsql().set_text("Wrap aborted");
             return;
         }
-        if (i) out += crlf;
-        out += wrapline(rtrim_blanks(lines[i]), width, open, close);
+        // One undo step; a selection is replaced in place.
+        if (!from_sel) sv->selectAll();
+        sv->replaceSelectedText(to_q(lf_text(*out)));
+        sv->set_caret(0, 0);
+        set_undoredo();
+        statsql().set_text("SQL Wrapped");
+    } catch (const std::exception& e) {
+        comabort->setEnabled(false);
+        report_error("wrap_command", e);
     }
-    if (from_sel) {
-        sv->replaceSelectedText(to_q(lf_text(out)));
-    } else {
-        sv->selectAll();
-        sv->replaceSelectedText(to_q(lf_text(out)));
-    }
-    set_undoredo();
-    statsql().set_text("SQL Wrapped");
 }
 
 }  // namespace vyx

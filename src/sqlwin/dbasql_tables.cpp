@@ -28,6 +28,7 @@
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "shell/edit_helpers.h"
+#include "shell/sm_toolbar.h"
 #include "sqlwin/dbasql.h"
 #include "sqlwin/sql_editor.h"
 #include "sqlwin/sqlwin_state.h"
@@ -101,17 +102,17 @@ void dbasql::build_table_list(bool showfirst, bool display_table, bool showpopup
             a->setCheckable(true);
             a->setChecked(static_cast<int>(i) + 1 == found.current);
             const std::string entry = found.tables[i].entry();
-            connect(a, &QAction::triggered, this, [this, entry] {
+            const int index = static_cast<int>(i);
+            connect(a, &QAction::triggered, this, [this, entry, index] {
                 const stmt_table t = split_table_entry_text(entry);
                 if (popup_display_table) {
                     display_tab(t.table);
                     return;
                 }
-                set_table_list_one(t.table);
-                query_tables[1] = entry;
                 std::string c, n;
-                if (get_cols_for_table(t.table, c, n, false))
-                    change_table(t.table, "", "", t.correl);
+                if (!get_cols_for_table(t.table, c, n, false)) return;
+                lsttab->setCurrentIndex(index);
+                change_table(t.table, "", "", t.correl);
             });
         }
         mencols_->popup(QCursor::pos());
@@ -150,55 +151,80 @@ void dbasql::new_table(const std::string& tname, const std::string& c, const std
 }
 
 void dbasql::table_chosen(int index) {
+    if (sm_tool* t = smcol ? smcol->tool("sum") : nullptr) t->set_enabled(true);
     if (index < 0 || static_cast<std::size_t>(index) + 1 >= query_tables.size()) return;
     const stmt_table t = split_table_entry_text(query_tables[static_cast<std::size_t>(index) + 1]);
-    if (t.table.empty()) return;
     change_table(t.table, "", "", t.correl);
     std::string c, n;
-    if (get_cols_for_table(t.table, c, n, false)) {
-        query_table_owner = c;
-        query_table_name = n;
-        cols_pending = false;
+    if (!get_cols_for_table(t.table, c, n, false)) {
+        loadcollist(0);
+        return;
     }
+    query_table_owner = c;
+    query_table_name = n;
+    cols_pending = false;
 }
 
-void dbasql::getcols(const std::string& tname, const std::string& owner, const std::string& qual,
-                     bool always_get) {
+void dbasql::getcols(const std::string& tname, const std::string& owner,
+                     const std::string& name_part, bool always_get) {
     table_slot = 0;
-    if (!conn_in_use(dbasql_dbnum) || tname.empty()) return;
-    std::string o = owner, name = tname, catalog = qual;
-    if (o.empty() && qual.empty() && tname[0] != '(')
-        split_qualified_name(dbasql_dbnum, tname, o, name, false, catalog);
-    sysq_ui ui{&statsql(), nullptr};
-    int slot = get_colinfo(dbasql_dbnum, tname, o, name, catalog, "", "", ui, always_get, false,
-                           false, "");
-    const bool qualified = tname.find('.') != std::string::npos;
-    if ((slot == 0 || colinfo_count[static_cast<std::size_t>(slot)] == 0) && !qualified &&
-        tname[0] != '(') {
-        const std::string& type = conns[dbasql_dbnum].dbms_type;
-        const std::string retry = type == "O"                    ? "PUBLIC"
-                                  : (type == "E" || type == "M") ? "dbo"
-                                                                 : "";
-        if (!retry.empty())
-            slot = get_colinfo(dbasql_dbnum, retry + "." + tname, retry, tname, catalog, "", "", ui,
-                               always_get, false, false, "");
+    // No stale failure text from an earlier lookup.
+    colinfo_error.clear();
+    if (!conn_in_use(dbasql_dbnum)) return;
+    try {
+        const conn_info& conn = conns[dbasql_dbnum];
+        std::string o = owner, name = name_part, catalog;
+        const bool derived = !tname.empty() && tname[0] == '(';
+        bool owner_defaulted = false;
+        if (!derived) {
+            if (o.empty() && name.empty()) {
+                if (tname.empty()) return;
+                split_qualified_name(dbasql_dbnum, tname, o, name, true, catalog);
+            }
+            if (o.empty() && !conn.schema_term.empty()) {
+                owner_defaulted = true;
+                if (qualify_names)
+                    o = conn.ident_case == 1   ? to_upper(conn.db_user)
+                        : conn.ident_case == 2 ? to_lower(conn.db_user)
+                                               : conn.db_user;
+            }
+        }
+        sysq_ui ui{&statsql(), nullptr};
+        int slot = get_colinfo(dbasql_dbnum, tname, o, name, catalog, "", "", ui, always_get, false,
+                               sort_cols, "");
+        const bool found = slot > 0 && colinfo_count[static_cast<std::size_t>(slot)] > 0;
+        // Not under the user's schema: Oracle's public synonyms, the "dbo"
+        // schema of SQL Server and Sybase.
+        if (owner_defaulted && !found) {
+            std::string empty_catalog;
+            if (conn.dbms_type == "O")
+                slot = get_colinfo(dbasql_dbnum, "", "PUBLIC", name, empty_catalog, "", "", ui,
+                                   always_get, false, false, "");
+            else if (conn.dbms_type == "E" || conn.dbms_type == "M")
+                slot = get_colinfo(dbasql_dbnum, "", "dbo", name, catalog, "", "", ui, always_get,
+                                   false, false, "");
+        }
+        table_slot = slot;
+    } catch (const std::exception& e) {
+        report_error("getcols", e);
     }
-    table_slot = slot;
 }
 
 bool dbasql::get_cols_for_table(const std::string& tname, std::string& c, std::string& t,
                                 bool always_get) {
-    getcols(tname, c, "", always_get);
-    if (table_slot == 0 || colinfo_count[static_cast<std::size_t>(table_slot)] == 0) {
+    cmbfunc->clear();
+    getcols(tname, c, t, always_get);
+    if (sm_tool* tool = smcol ? smcol->tool("table") : nullptr) tool->set_enabled(true);
+    const auto slot = static_cast<std::size_t>(table_slot);
+    if (table_slot == 0 || colinfo_count[slot] == 0) {
         statsql().set_text(colinfo_error.empty() ? "Could not find the columns for table " + tname
                                                  : colinfo_error);
-        loadcollist(0);
         return false;
     }
+    statsql().set_text("Column list for " + colinfo_tname[slot] + " loaded");
+    if (c.empty()) c = colinfo_creator[slot];
+    if (t.empty()) t = colinfo_tab[slot];
     loadcollist(table_slot);
-    if (c.empty()) c = colinfo_creator[static_cast<std::size_t>(table_slot)];
-    if (t.empty()) t = colinfo_tab[static_cast<std::size_t>(table_slot)];
-    statsql().set_text("Column list for " + tname + " loaded");
     return true;
 }
 

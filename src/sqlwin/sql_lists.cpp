@@ -2,12 +2,17 @@
 
 #include <exception>
 
+#include "connect/profile_tables.h"
+#include "core/conn_table.h"
 #include "core/dirs.h"
 #include "core/errors.h"
 #include "core/files.h"
 #include "core/startup.h"
 #include "core/text_basics.h"
+#include "core/utf8.h"
 #include "exec/text_lines.h"
+#include "odbc/value_text.h"
+#include "sqltext/sql_literals.h"
 #include "sqlwin/editor_keywords.h"
 
 namespace vyx {
@@ -54,6 +59,53 @@ std::string operator_text(const std::string& entry) {
     if (entry == "<newline>") return "\r\n";
     if (entry == "<tab>") return "\t";
     return entry;
+}
+
+bool type_pattern_fits(const std::string& pattern, bool exact, const std::string& type_name) {
+    if (exact) return iequals(pattern, type_name);
+    return upper_text(type_name).find(pattern) != std::string::npos;
+}
+
+namespace {
+
+int profile_group_of(int dbnum) {
+    if (!conn_in_use(dbnum)) return 0;
+    const int g = conns[dbnum].profile_group;
+    return valid_group(g) ? g : 0;
+}
+
+}  // namespace
+
+std::vector<std::string> column_function_list(int dbnum, const std::string& type_name) {
+    std::vector<std::string> out;
+    const int g = profile_group_of(dbnum);
+    if (g == 0) return out;
+    const auto gi = static_cast<std::size_t>(g);
+    for (int i = 1; i <= prof_func_count[gi]; ++i) {
+        const prof_func& f = prof_funcs[gi][static_cast<std::size_t>(i)];
+        if (type_pattern_fits(f.type_name, f.starred, type_name)) out.push_back(f.expr);
+    }
+    return out;
+}
+
+std::vector<std::string> column_constant_list(int dbnum, const std::string& type_name) {
+    std::vector<std::string> out{"NULL"};
+    const int g = profile_group_of(dbnum);
+    if (g == 0) return out;
+    const auto gi = static_cast<std::size_t>(g);
+    for (int i = 1; i <= prof_const_count[gi]; ++i) {
+        const prof_const& c = prof_consts[gi][static_cast<std::size_t>(i)];
+        if (type_pattern_fits(c.type_name, c.starred, type_name)) out.push_back(c.value);
+    }
+    return out;
+}
+
+std::string value_insert_text(int dbnum, const std::string& entry, const std::string& kind,
+                              int sql_type, bool to_date) {
+    if (kind == "C") return entry;
+    const std::string literal = get_sql_literal(dbnum, entry, sql_type, 0, false, false);
+    if (literal == "Null") return "IS NULL";
+    return to_date ? gen_to_date(dbnum, entry, true) : literal;
 }
 
 }  // namespace vyx

@@ -28,4 +28,25 @@ sql_word_lists builtin_sql_word_lists();
 // a tab, anything else itself.
 std::string operator_text(const std::string& entry);
 
+// New SQL windows list their columns in alphabetic order (the last window's
+// choice; not saved).
+inline bool sort_cols_default = false;
+
+// Whether a profile entry's type pattern fits a column type: the pattern
+// is contained in the upper-cased type name, or (exact) equals it ignoring
+// case.
+bool type_pattern_fits(const std::string& pattern, bool exact, const std::string& type_name);
+// The function templates (":" stands for the column) of the connection's
+// profile that fit the column type.
+std::vector<std::string> column_function_list(int dbnum, const std::string& type_name);
+// "NULL", then the constants of the connection's profile that fit the type.
+std::vector<std::string> column_constant_list(int dbnum, const std::string& type_name);
+
+// What a click on an entry of the values list inserts. kind "C": the entry
+// (a constant) as it stands. Otherwise (a value of a column of ODBC type
+// sql_type) its literal, "IS NULL" for a null value, and with to_date the
+// entry inside an Oracle TO_DATE expression.
+std::string value_insert_text(int dbnum, const std::string& entry, const std::string& kind,
+                              int sql_type, bool to_date);
+
 }  // namespace vyx

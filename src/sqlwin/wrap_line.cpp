@@ -3,6 +3,7 @@
 #include "core/settings.h"
 #include "core/text_basics.h"
 #include "core/utf8.h"
+#include "exec/text_lines.h"
 
 namespace vyx {
 namespace {
@@ -85,6 +86,19 @@ std::string wrapline(const std::string& line, int wraplimit, const std::string& 
     }
     if (out.size() >= 2) out.resize(out.size() - 2);
     return from_u32(out);
+}
+
+std::optional<std::string> wrap_text(const std::string& text, int width,
+                                     const std::string& quote_open, const std::string& quote_close,
+                                     const std::function<bool()>& go_on) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (const std::string& line : text_lines(text)) {
+        out += wrapline(rtrim_blanks(line), width, quote_open, quote_close);
+        out += "\r\n";
+        if (go_on && !go_on()) return std::nullopt;
+    }
+    return out;
 }
 
 int wrap_size() {
