@@ -162,6 +162,7 @@ void grid_widget::on_key(int key, int shift) {
 void grid_widget::on_heading_click(int section) {
     std::int32_t col = adapter_->model_col(section);
     if (!col || !model_->appearance().heading_sort) return;
+    emit before_sort(col);
     model_->sort_by_heading(col);
     emit after_sort(col);
 }

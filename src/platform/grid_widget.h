@@ -85,6 +85,9 @@ class grid_widget : public QWidget {
     // The user asked to delete rows (Delete key, with appearance allow_delete).
     void before_rows_delete(std::int32_t first_row, std::int32_t count, bool& cancel);
     void after_rows_deleted();
+    // A heading click sorts by col: before_sort just before the rows move,
+    // after_sort once they have.
+    void before_sort(std::int32_t col);
     void after_sort(std::int32_t col);
     void cell_button_click(std::int32_t row, std::int32_t col);
     // The user changed the grouping in the group-by box.

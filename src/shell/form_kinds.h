@@ -13,6 +13,10 @@ class QWidget;
 
 namespace vyx {
 
+namespace platform {
+class grid_model;
+}
+
 // Every window with a button on the window bar.
 class bar_window {
   public:
@@ -45,6 +49,18 @@ class sql_form_state : public bar_window {
 class gui_form_state : public bar_window {
   public:
     virtual QWidget* dbadata_form() const = 0;
+    // Set by the window that opens it, before setgui.
+    int dbnum = 0;
+    std::string queryname, querytime;  // the query file the SQL belongs to
+    bool query_read_only = false;
+    std::string dbname;              // the connection's name
+    QWidget* dbasql_form = nullptr;  // the SQL window that opened it
+    std::string sql;                 // the SQL to parse
+    std::string query_source;        // "P": a selection, "S": a whole text
+    std::string viewowner;
+    // Parses sql into the query model, builds the table boxes and
+    // regenerates the SQL.
+    virtual void setgui(bool flag) = 0;
 };
 
 // Server-output window ("dbaoraout").
@@ -62,6 +78,15 @@ class explorer_form_state : public bar_window {
     virtual void setfont() = 0;
 };
 
+// Grid print window ("dbasgprint"), shown modally. The opener sets both
+// values before showing it; the header text starts as print_title.
+class grid_print_form_state {
+  public:
+    virtual ~grid_print_form_state() = default;
+    platform::grid_model* sg = nullptr;  // the grid to print (not owned)
+    std::string print_title;
+};
+
 // Windows that show the list of open connections ("dbasql", "admmon"):
 // told when that list changed.
 class dbs_list_form {
@@ -71,8 +96,8 @@ class dbs_list_form {
 };
 
 // Makes a new window of a kind ("dbadata", "dbasql", "dbagui",
-// "dbaoraout"). A Data Display window comes back loaded; the others are
-// loaded by their caller.
+// "dbaoraout", "dbasgprint"). A Data Display window comes back loaded;
+// the others are loaded by their caller.
 using form_factory = std::function<QWidget*()>;
 void set_form_factory(const std::string& form_name, form_factory factory);
 // The installed factory, or an empty one.

@@ -160,6 +160,14 @@ class dbasql : public QMainWindow,
     // Moves the grid's result into a Data Display window: the linked one
     // unless locked, else one from the main window.
     void grid_copy_to_data_window();
+    // Add column name to SQL: the headings of the first selected range's
+    // columns (or the current column's) at the caret.
+    void grid_add_colnames();
+    // A sort keeps the grid's first visible column: noted when the sort
+    // starts (sort_left_col), put back when it has ended.
+    std::int32_t sort_left_col = 0;
+    void grid_sort_starting();
+    void grid_sort_ended();
     void set_refind();
     void get_sql_text_before_after(std::string& beforetext, std::string& aftertext) const;
     const collected_stmts& collected() const { return collected_; }
@@ -301,8 +309,21 @@ class dbasql : public QMainWindow,
     void oracle_output_command();
     void explain_plan_command();
     void proc_parms_command();
+    // Print of the own grid, through the grid print window.
     void grid_print_command();
 
+  private:
+    // The text a tool command works on: the selection when it holds at
+    // least five characters, else the whole text; sets work_sql and
+    // sql_from_selection.
+    std::string tool_source_text();
+    // Shows a window of another subsystem modally over the main window (or
+    // this one) and deletes it when it closes.
+    void run_modal(QWidget* form);
+    // The Create menu's admin action items (load_actions).
+    std::vector<QAction*> create_items_;
+
+  public:
     // ---- Controls (tests and the other windows reach them) ----
     sql_editor* sv = nullptr;
     sm_toolbar* sm = nullptr;

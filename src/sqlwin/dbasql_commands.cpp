@@ -346,9 +346,7 @@ void dbasql::sqlplus_command() {
 }
 
 void dbasql::export_table_command() {
-    bool from_sel = false;
-    const std::string text = editor_sel_or_all(*sv, from_sel, 5, 0);
-    sql_from_selection = from_sel;
+    const std::string text = tool_source_text();
     dbatabexp d(main_mdi() ? static_cast<QWidget*>(main_mdi()) : this);
     d.dbnum = dbasql_dbnum;
     d.sql = text;

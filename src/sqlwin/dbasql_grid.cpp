@@ -1,6 +1,7 @@
-// The SQL window's own result grid: selecting columns, copying values into
-// the SQL text and viewing a cell (the rest of the Grid menu is built with
-// the menus).
+// The SQL window's own result grid: selecting columns, copying values and
+// column names into the SQL text, viewing a cell, keeping the first visible
+// column across a sort, printing and moving the result into a Data Display
+// window (the menu and the events are wired with the menus).
 #include <algorithm>
 #include <exception>
 
@@ -14,11 +15,13 @@
 #include "exec/exec_state.h"
 #include "exec/result_title.h"
 #include "platform/grid_widget.h"
+#include "platform/qt_text.h"
 #include "shell/dbamdi.h"
 #include "shell/forms.h"
 #include "shell/window_utils.h"
 #include "sqlwin/dbasql.h"
 #include "sqlwin/grid_literals.h"
+#include "sqlwin/tool_commands.h"
 
 namespace vyx {
 
@@ -47,6 +50,49 @@ void dbasql::grid_values_to_sql() {
     } catch (const std::exception& e) {
         trace_error("menggrid", e.what());
     }
+}
+
+void dbasql::grid_add_colnames() {
+    try {
+        const platform::grid_model& g = sgsql->model();
+        const std::int32_t current = g.current_col();
+        if (current < 1 || current > g.col_count()) return;
+        std::int32_t first = current, last = current;
+        if (!g.selection().empty()) {
+            first = std::max(g.selection().front().first_col, 1);
+            last = std::min(g.selection().front().last_col, g.col_count());
+        }
+        std::string names;
+        for (std::int32_t c = first; c <= last; ++c)
+            names += (names.empty() ? "" : ", ") + g.column(c).caption;
+        if (!names.empty()) addcolname_new(names);
+    } catch (const std::exception& e) {
+        trace_error("mengcolc", e.what());
+    }
+}
+
+void dbasql::grid_sort_starting() {
+    sort_left_col = sgsql->model().left_col();
+}
+
+void dbasql::grid_sort_ended() {
+    sgsql->model().set_left_col(sort_left_col);
+}
+
+void dbasql::grid_print_command() {
+    if (grid_sql.empty()) grid_sql = from_q(windowTitle());
+    const form_factory make = get_form_factory("dbasgprint");
+    QWidget* w = make ? make() : nullptr;
+    auto* p = dynamic_cast<grid_print_form_state*>(w);
+    if (!p) {
+        delete w;
+        statsql().set_text("Print Data is not available in this build");
+        return;
+    }
+    p->print_title =
+        grid_print_title(conn_in_use(dbasql_dbnum) ? conns[dbasql_dbnum].conn_name : "", grid_sql);
+    p->sg = &sgsql->model();
+    run_modal(w);
 }
 
 void dbasql::grid_view_cell() {
@@ -94,6 +140,9 @@ void dbasql::grid_copy_to_data_window() {
         copy.qinfo = grid_info.qinfo;
         copy.col_count = grid_info.numcols;
         target->take_copy(copy);
+        // The copy stays linked to the statement's history entry, so results
+        // saved from it are noted there.
+        target->sqlsave_entry = grid_info.history_key;
         try {
             target->show_and_focus();
         } catch (const std::exception& e) {

@@ -1,32 +1,132 @@
 // The SQL window's tool commands: they hand the text, or the window, to
 // another part of the system (an outside program, a generator, another
 // window) and the Create menu of the connection's admin actions.
+//
+// Windows of later subsystems (Query Builder, parameters, explain plan,
+// admin windows) are reached through the form factory, the host or their
+// owner's hook; while one is not installed the command says so in the
+// status bar.
 
 #include <QAction>
+#include <QDialog>
+#include <QEvent>
+#include <QEventLoop>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
+#include <QPushButton>
 
 #include <exception>
 
+#include "catalog/query_ddl.h"
+#include "connect/conn_actions.h"
 #include "core/conn_table.h"
 #include "core/errors.h"
 #include "core/external_editor.h"
+#include "core/host.h"
 #include "core/sql_lines.h"
+#include "core/startup.h"
+#include "core/text_basics.h"
+#include "exec/user_parms.h"
+#include "odbc/wait.h"
 #include "platform/qt_text.h"
+#include "shell/dbamdi.h"
 #include "shell/edit_helpers.h"
+#include "shell/form_kinds.h"
+#include "shell/window_utils.h"
+#include "sqlwin/admin_actions.h"
 #include "sqlwin/dbasql.h"
+#include "sqlwin/explain.h"
 #include "sqlwin/sql_editor.h"
+#include "sqlwin/sqlwin_state.h"
+#include "sqlwin/tool_commands.h"
 
 namespace vyx {
+namespace {
+
+// Ends an event loop when the watched window is hidden or closed.
+class close_watch : public QObject {
+  public:
+    explicit close_watch(QEventLoop& loop) : loop_(loop) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide || event->type() == QEvent::Close) loop_.quit();
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QEventLoop& loop_;
+};
+
+}  // namespace
+
+std::string dbasql::tool_source_text() {
+    bool from_sel = false;
+    work_sql = editor_sel_or_all(*sv, from_sel, 5, 0);
+    sql_from_selection = from_sel;
+    return work_sql;
+}
+
+void dbasql::run_modal(QWidget* form) {
+    QPointer<QWidget> guard(form);
+    QWidget* owner = main_mdi() ? static_cast<QWidget*>(main_mdi()) : this;
+    if (auto* d = qobject_cast<QDialog*>(form)) {
+        if (!d->parentWidget()) d->setParent(owner, d->windowFlags() | Qt::Dialog);
+        d->exec();
+    } else {
+        QEventLoop loop;
+        close_watch watch(loop);
+        form->installEventFilter(&watch);
+        connect(form, &QObject::destroyed, &loop, &QEventLoop::quit);
+        form->setWindowModality(Qt::ApplicationModal);
+        form->show();
+        if (form->isVisible()) loop.exec();
+        if (guard) form->removeEventFilter(&watch);
+    }
+    delete guard.data();
+}
+
+// ---- Create menu and admin actions ----
 
 void dbasql::load_actions() {
-    // The Create menu lists the admin actions of the connection's profile
-    // group; without the admin engine there are none, so it stays hidden.
     if (!conn_in_use(dbasql_dbnum)) return;
     const int group = conns[dbasql_dbnum].profile_group;
     if (group == action_group) return;
     action_group = group;
-    if (QAction* a = menu_item("mencret")) a->setVisible(false);
+    QAction* create = menu_item("mencret");
+    QMenu* menu = create ? create->menu() : nullptr;
+    if (!menu) return;
+    for (QAction* a : create_items_) delete a;
+    create_items_.clear();
+    for (const admin_action& item : create_menu_actions(group)) {
+        QAction* a = menu->addAction(to_q(item.caption));
+        a->setObjectName(to_q("mencre" + std::to_string(create_items_.size() + 1)));
+        a->setData(item.number);
+        const int number = item.number;
+        connect(a, &QAction::triggered, this, [this, number] { adm_do_action(number); });
+        create_items_.push_back(a);
+    }
+    bool any = false;
+    for (QAction* a : menu->actions()) any = any || (a->isVisible() && !a->isSeparator());
+    create->setVisible(any);
 }
+
+void dbasql::adm_do_action(int action_number) {
+    if (action_number < 1 || action_number > max_admin_action) return;
+    if (!admin_hooks().show_object) {
+        statsql().set_text("Admin windows are not available in this build");
+        return;
+    }
+    try {
+        const std::string mode = admin_action_mode(action_group, action_number);
+        const adm_pass_list pass =
+            sql_window_pass_values(query_table_owner, editor_get_text(*sv, 0));
+        admin_hooks().show_object(action_group, dbasql_dbnum, pass, action_number, mode);
+    } catch (const std::exception& e) {
+        report_error("adm_do_action", e);
+    }
+}
+
+// ---- Outside programs ----
 
 void dbasql::edit_in_editor() {
     std::string text = editor_get_text(*sv, 0);
@@ -38,15 +138,122 @@ void dbasql::edit_in_editor() {
     set_undoredo();
 }
 
-void dbasql::db2_command() {}
-void dbasql::ddl_command() {}
-void dbasql::adm_do_action(int) {}
-void dbasql::build_query_command() {}
-void dbasql::parameters_command() {}
-void dbasql::parameters_view_command() {}
-void dbasql::oracle_output_command() {}
-void dbasql::explain_plan_command() {}
-void dbasql::proc_parms_command() {}
-void dbasql::grid_print_command() {}
+void dbasql::db2_command() {
+    const std::string text = tool_source_text();
+    if (trim(text).empty()) {
+        statsql().set_text("Query is blank");
+        return;
+    }
+    if (!conn_in_use(dbasql_dbnum)) {
+        msgbox("No database connection", msg_icon::warning);
+        return;
+    }
+    try {
+        undo_history();
+        run_db2_clp(
+            dbasql_dbnum, text, [this](const std::string& t) { statsql().set_text(t); }, true, "",
+            false);
+    } catch (const std::exception& e) {
+        trace_error("mendb2", e.what());
+    }
+    try {
+        history_record_command(dbasql_dbnum, text, "DB2 command run");
+    } catch (const std::exception& e) {
+        trace_error("mendb2", e.what());
+    }
+}
+
+// ---- Generators and viewers ----
+
+void dbasql::ddl_command() {
+    try {
+        const std::string text = tool_source_text();
+        wait_ui wait;
+        wait.status = true;
+        wait.enable_abort = [this] { comabort->setEnabled(true); };
+        const sysq_ui ui{&statsql(), &wait};
+        std::string ddl = gen_create(text, "<table>", "", dbasql_dbnum, dbasql_dbnum, ui);
+        comabort->setEnabled(false);
+        show_msgbox(ddl, this, "Create table DDL", true, false);
+    } catch (const std::exception& e) {
+        comabort->setEnabled(false);
+        report_error("menddl", e);
+    }
+}
+
+void dbasql::parameters_view_command() {
+    if (!parms_on) {
+        msgbox(
+            "Parameters have not been enabled. Click on Tools > Parameters (in the Run SQL "
+            "window) to do this",
+            msg_icon::information);
+        return;
+    }
+    std::string text = subst_user_parms(tool_source_text());
+    show_msgbox(text, this, "SQL Text");
+}
+
+void dbasql::proc_parms_command() {
+    std::string text = proc_parms_text;
+    show_msgbox(text, this, "Procedure Parameters");
+}
+
+// ---- Other windows ----
+
+void dbasql::build_query_command() {
+    try {
+        QWidget* w = nullptr;
+        if (dbamdi* m = main_mdi())
+            w = m->getguiform(false, true);
+        else if (form_factory make = get_form_factory("dbagui"))
+            w = make();
+        auto* g = dynamic_cast<gui_form_state*>(w);
+        if (!g) {
+            statsql().set_text("Query Builder is not available in this build");
+            return;
+        }
+        const std::string text = tool_source_text();
+        g->dbnum = dbasql_dbnum;
+        g->queryname = queryname;
+        g->querytime = querytime;
+        g->query_read_only = query_read_only;
+        g->dbname = conn_in_use(dbasql_dbnum) ? conns[dbasql_dbnum].conn_name : "";
+        g->dbasql_form = this;
+        g->sql = text;
+        g->query_source = sql_from_selection ? "P" : "S";
+        g->viewowner.clear();
+        g->setgui(false);
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->show();
+        w->show();
+        w->setFocus();
+    } catch (const std::exception& e) {
+        report_error("mengui", e);
+    }
+}
+
+void dbasql::parameters_command() {
+    if (!current_host().show_window("dbaparameters"))
+        statsql().set_text("Parameters are not available in this build");
+}
+
+void dbasql::oracle_output_command() {
+    if (dbamdi* m = main_mdi())
+        m->show_oracle_dbms(dbasql_dbnum);
+    else
+        statsql().set_text("Oracle DBMS Output is not available in this build");
+}
+
+void dbasql::explain_plan_command() {
+    if (!sqlwin_hooks().explain_window) {
+        statsql().set_text("Explain Plan is not available in this build");
+        return;
+    }
+    try {
+        const db2_user_schema user_schema(dbasql_dbnum);
+        sqlwin_hooks().explain_window(dbasql_dbnum);
+    } catch (const std::exception& e) {
+        report_error("menexpl2", e);
+    }
+}
 
 }  // namespace vyx

@@ -7,6 +7,7 @@
 #include "connect/session.h"
 #include "core/conn_table.h"
 #include "core/date_time.h"
+#include "core/errors.h"
 #include "core/history_entry.h"
 #include "core/hooks.h"
 #include "core/host.h"
@@ -242,11 +243,7 @@ std::string do_expl(int dbnum, std::string& sql, status_text* status, const abor
         return msg;
     }
     say(status, "SQL Explained");
-    std::string old_schema;
-    if (type == "D") {
-        old_schema = get_db2_current_schema(dbnum);
-        if (!old_schema.empty()) set_current_schema(dbnum, "");
-    }
+    const db2_user_schema user_schema(dbnum);
     std::string stamp;
     if (type == "3")
         stamp = first_cell(dbnum, "select max(timestamp) from PLAN_TABLE", status, abort);
@@ -257,8 +254,22 @@ std::string do_expl(int dbnum, std::string& sql, status_text* status, const abor
         say(status, "Showing Explain window");
         sqlwin_hooks().explain_window(dbnum);
     }
-    if (!old_schema.empty()) set_current_schema(dbnum, old_schema);
     return "SQL Explained";
+}
+
+db2_user_schema::db2_user_schema(int dbnum) : dbnum_(dbnum) {
+    if (!conn_in_use(dbnum) || conns[dbnum].dbms_type != "D") return;
+    schema_ = get_db2_current_schema(dbnum);
+    if (!schema_.empty()) set_current_schema(dbnum, "");
+}
+
+db2_user_schema::~db2_user_schema() {
+    if (schema_.empty()) return;
+    try {
+        set_current_schema(dbnum_, schema_);
+    } catch (const std::exception& e) {
+        trace_error("set_current_schema", e.what());
+    }
 }
 
 }  // namespace vyx

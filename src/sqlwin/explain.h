@@ -43,6 +43,22 @@ bool explain_available(int dbnum);
 // available for this database" in a message box.
 std::string do_expl(int dbnum, std::string& sql, status_text* status, const abort_button& abort);
 
+// While it lives, a DB2 UDB connection (DBMS type "D") works in the user's
+// own schema: when another schema is current it is switched to the user's,
+// and back when this goes out of scope, also when the work between throws.
+// Explain plans are written and read in the user's schema.
+class db2_user_schema {
+  public:
+    explicit db2_user_schema(int dbnum);
+    ~db2_user_schema();
+    db2_user_schema(const db2_user_schema&) = delete;
+    db2_user_schema& operator=(const db2_user_schema&) = delete;
+
+  private:
+    int dbnum_;
+    std::string schema_;  // the schema to set again; "" when none was switched
+};
+
 // A procedure-call explain's parameter definition: direction ("out",
 // "inout", anything else input), data type, value template and role
 // ("<rc>", "<errtext>" or empty).

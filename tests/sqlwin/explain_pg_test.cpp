@@ -1,5 +1,6 @@
 // Explain on PostgreSQL: the built-in form, the profile's template, and the
-// procedure-call form with its failures.
+// procedure-call form with its failures; and the CREATE TABLE text of a
+// query's result columns in the driver's own types.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -7,6 +8,7 @@
 #include "connect/profile_tables.h"
 #include "core/conn_table.h"
 #include "platform/grid_widget.h"
+#include "shell/window_utils.h"
 #include "sqlwin/explain.h"
 #include "sqlwin_fixture.h"
 
@@ -87,6 +89,23 @@ TEST_F(explain_pg, explain_call_return_code_decides) {
     std::string good = "select 1";
     EXPECT_EQ(do_expl(1, good, &status_, nullptr), "SQL Explained");
     conns[1].dbms_type = "P";
+}
+
+TEST_F(explain_pg, query_table_ddl_has_the_result_columns_in_server_types) {
+    std::vector<viewer_request> shown;
+    set_msgbox_viewer([&shown](const viewer_request& r) { shown.push_back(r); });
+    dbasql* w = open(
+        "select id, cast('x' as varchar(12)) as name, cast(1.5 as numeric(10,2)) as amount, "
+        "now() as at from ex_t");
+    w->ddl_command();
+    set_msgbox_viewer(nullptr);
+    ASSERT_EQ(shown.size(), 1u);
+    const std::string& ddl = shown[0].text;
+    EXPECT_EQ(shown[0].caption, "Create table DDL");
+    EXPECT_EQ(ddl.rfind("create table <table> (", 0), 0u) << ddl;
+    for (const char* part :
+         {"\tid INT4,", "\tname VARCHAR(12),", "\tamount NUMERIC(10,2),", "\tat TIMESTAMP"})
+        EXPECT_NE(ddl.find(part), std::string::npos) << part << " in " << ddl;
 }
 
 }  // namespace

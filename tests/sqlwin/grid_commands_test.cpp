@@ -111,6 +111,8 @@ TEST_F(grid_commands, copy_to_data_window_moves_the_result_and_respects_the_lock
     EXPECT_EQ(grid_rows(first->grid()), grid(w));
     EXPECT_EQ(first->dbadata_dbnum, 1);
     EXPECT_TRUE(first->dbadata_locked());
+    EXPECT_FALSE(w->grid_info.history_key.empty());
+    EXPECT_EQ(first->sqlsave_entry, w->grid_info.history_key) << "linked to its history entry";
 
     // The linked window is locked: another one, which becomes the linked
     // one; the connection closed meanwhile gives connection 0.

@@ -1,0 +1,58 @@
+#pragma once
+// The admin actions a SQL window offers in its Create menu, and what it
+// hands the admin engine when the user picks one. The admin engine is a
+// later subsystem: it installs its services in admin_hooks(); while a slot
+// is empty the window has no actions and no admin window can be opened.
+//
+// UI thread only.
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vyx {
+
+// One admin action of a profile group.
+struct admin_action {
+    int number = 0;  // 1..250
+    std::string caption;
+};
+
+// The eight values passed to the admin window, in the engine's order:
+// creator, tname, fullname, creator_id, tname_id, sql, switchdb, tname_id2.
+using adm_pass_list = std::array<std::string, 8>;
+
+struct admin_services {
+    // The actions of kind "sql" of a profile group, in definition order.
+    // Empty: no admin engine, so no actions.
+    std::function<std::vector<admin_action>(int group)> sql_actions;
+    // The value of an action's "key=" line ("" when it has none).
+    // Empty: every action has no values.
+    std::function<std::string(int group, int action, const std::string& key)> get_oneparm;
+    // Opens the admin window the action names for the group and connection,
+    // with the pass values and mode (no object type, list mode 0, no
+    // explorer window). Empty: admin windows are not available.
+    std::function<void(int group, int dbnum, const adm_pass_list& pass, int action,
+                       const std::string& mode)>
+        show_object;
+};
+
+admin_services& admin_hooks();
+
+// Action numbers the admin definitions can hold.
+constexpr int max_admin_action = 250;
+// The Create menu lists at most this many actions.
+constexpr int max_create_items = 10;
+
+// The Create menu's entries for a group: the first ten actions, each
+// captioned "&" + the action's caption.
+std::vector<admin_action> create_menu_actions(int group);
+
+// An action's mode: its "mode" value, "prop" when it has none.
+std::string admin_action_mode(int group, int action);
+
+// What a SQL window passes: the query table's owner as creator, and the
+// whole editor text as both fullname and sql; the other five empty.
+adm_pass_list sql_window_pass_values(const std::string& tab_creator, const std::string& text);
+
+}  // namespace vyx
