@@ -410,7 +410,7 @@ void show_sql_history(dbasql* w) {
     h.Form_Load();
     h.exec();
     if (!hist_retrieved || !w) return;
-    w->activateWindow();
+    w->Form_Activate();
     if (hist_open_file.empty())
         w->sv->setFocus();
     else

@@ -1,35 +1,50 @@
 // The SQL window's load, controls, layout and state.
 #include "sqlwin/dbasql.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <chrono>
 
 #include "core/conn_lookup.h"
 #include "core/conn_table.h"
 #include "core/errors.h"
+#include "core/files.h"
 #include "core/grid_columns.h"
 #include "core/host.h"
 #include "core/names.h"
 #include "core/options.h"
 #include "core/qt_status.h"
+#include "core/result_grids.h"
 #include "core/startup.h"
 #include "core/state.h"
+#include "core/text_files.h"
+#include "core/unicode_fonts.h"
+#include "core/utf8.h"
+#include "core/window_helpers.h"
+#include "exec/get_vals.h"
+#include "exec/query_files.h"
 #include "odbc/odbc_state.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
+#include "script/batch_state.h"
 #include "shell/dbamdi.h"
 #include "shell/edit_helpers.h"
 #include "shell/form_setup.h"
@@ -38,16 +53,30 @@
 #include "shell/sm_toolbar.h"
 #include "shell/toolbar_lists.h"
 #include "shell/toolbar_setup.h"
+#include "shell/window_utils.h"
 #include "sqlwin/editor_keywords.h"
 #include "sqlwin/sql_editor.h"
+#include "sqlwin/sql_layout.h"
 #include "sqlwin/sqlwin_state.h"
 
 namespace vyx {
 namespace {
 
 // The window's remembered place.
-constexpr int sql_slot = 3;
+constexpr int sql_slot = dbasql::sql_window_slot;
 const std::string sql_pos_key = "sql";
+
+// Seconds on the steady clock (the activation's focus rule).
+double clock_secs() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// A number as the caret display writes it: a blank before a number that is
+// not negative.
+std::string signed_text(int n) {
+    return (n >= 0 ? " " : "") + std::to_string(n);
+}
 
 QListWidget* new_list(QWidget* parent) {
     auto* l = new QListWidget(parent);
@@ -58,6 +87,15 @@ QListWidget* new_list(QWidget* parent) {
 
 void step(const std::string& what, const std::function<void()>& fn) {
     run_step("dbasql", what, fn);
+}
+
+// A step whose failure is ignored (focus moves, the editor's events).
+void step_quiet(const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        trace_error("dbasql", e.what());
+    }
 }
 
 }  // namespace
@@ -141,20 +179,33 @@ void dbasql::build_controls() {
     buttons->addWidget(comret);
     buttons->addWidget(Label2, 1);
     bottom->addWidget(Picture2);
-    connect(comrunnew, &QPushButton::clicked, this, [this] { run_command(false); });
+    comret->setVisible(false);  // link mode shows it
+    connect(comrunnew, &QPushButton::clicked, this, [this] { run_command(); });
     connect(comabort, &QPushButton::clicked, this, [] { abort_flag = true; });
-    connect(comret, &QPushButton::clicked, this, [this] { sv->setFocus(); });
+    connect(comret, &QPushButton::clicked, this, [this] { return_sql(); });
+    comrunnew->installEventFilter(this);
+    Picture1->installEventFilter(this);
+    Picture1->setMouseTracking(true);
+    timlink = new QTimer(this);
+    timlink->setInterval(1000);
+    connect(timlink, &QTimer::timeout, this, [this] { link_poll(); });
 
     pictdivv = new QSplitter(Qt::Horizontal, this);
     pictdivv->addWidget(sv);
     pictdivv->addWidget(ss);
-    pictdivv->setStretchFactor(0, 3);
-    pictdivv->setStretchFactor(1, 1);
+    // The editor takes what the window gains or loses; the tab control and
+    // the bottom panel keep their sizes (the layout pass holds the limits).
+    pictdivv->setStretchFactor(0, 1);
+    pictdivv->setStretchFactor(1, 0);
     pictdiv = new QSplitter(Qt::Vertical, this);
     pictdiv->addWidget(pictdivv);
     pictdiv->addWidget(Picture1);
-    pictdiv->setStretchFactor(0, 3);
-    pictdiv->setStretchFactor(1, 2);
+    pictdiv->setStretchFactor(0, 1);
+    pictdiv->setStretchFactor(1, 0);
+    for (QSplitter* d : {pictdiv, pictdivv}) {
+        d->setChildrenCollapsible(false);
+        connect(d, &QSplitter::splitterMoved, this, [this, d](int, int) { divider_moved(d); });
+    }
     setCentralWidget(pictdiv);
 
     // The two toolbars.
@@ -163,8 +214,15 @@ void dbasql::build_controls() {
     addToolBar(Qt::TopToolBarArea, sm);
     addToolBarBreak(Qt::TopToolBarArea);
     addToolBar(Qt::TopToolBarArea, smedit);
-    connect(sm, &sm_toolbar::tool_clicked, this, &dbasql::tool_clicked);
-    connect(smedit, &sm_toolbar::tool_clicked, this, &dbasql::tool_clicked);
+    for (sm_toolbar* bar : {sm, smedit}) {
+        connect(bar, &sm_toolbar::tool_clicked, this, &dbasql::tool_clicked);
+        connect(bar, &sm_toolbar::mouse_pressed, this, [this](int button, int, int, int) {
+            if (button == 2) toolbar_mouse();
+        });
+    }
+    connect(sm, &sm_toolbar::dropdown_opening, this, [this](sm_tool* tool) {
+        if (tool && tool->key() == "anal") anal_dropdown();
+    });
 
     // The status bars: messages, then the three column panels.
     statsql_label = new QLabel(this);
@@ -176,10 +234,27 @@ void dbasql::build_controls() {
         panel->setFrameShape(QFrame::StyledPanel);
         statusBar()->addPermanentWidget(panel);
     }
+    caret_panel = new QLabel(this);
+    caret_panel->setObjectName("statcol4");
+    caret_panel->setMinimumWidth(110);
+    caret_panel->setFrameShape(QFrame::StyledPanel);
+    statusBar()->addPermanentWidget(caret_panel);
+    statsql_label->installEventFilter(this);
+    sv->installEventFilter(this);
+    sv->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(sv, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        if (edit_menu_) edit_menu_->popup(sv->mapToGlobal(pos));
+    });
+    connect(sv, &QsciScintilla::cursorPositionChanged, this,
+            [this](int, int) { show_caret_pos(sv->caret_line(), sv->caret_col()); });
 
     connect(sv, &QsciScintilla::textChanged, this, [this] {
-        if (sv->isModified() != caption_modified_) set_caption();
-        set_undoredo();
+        try {
+            if (sv->isModified() != caption_modified_) set_caption();
+            set_undoredo();
+        } catch (const std::exception& e) {
+            trace_error("sv_change", e.what());
+        }
     });
     connect(sv, &QsciScintilla::modificationChanged, this, [this](bool) { set_caption(); });
     resize(900, 620);
@@ -225,9 +300,11 @@ void dbasql::build_lists() {
         vals->addWidget(b);
     }
 
+    connect(comex, &QPushButton::clicked, this, [this] { extended_get_vals(); });
+
     // The column toolbar stays on the Cols page.
     smcol = new sm_toolbar(tr("Columns"), pages_[1]);
-    connect(smcol, &sm_toolbar::tool_clicked, this, &dbasql::tool_clicked);
+    connect(smcol, &sm_toolbar::tool_clicked, this, &dbasql::col_tool_clicked);
     pages_[1]->layout()->addWidget(smcol);
 
     connect(lstsql, &QListWidget::itemDoubleClicked, this, [this] { list_double_click(lstsql); });
@@ -293,29 +370,78 @@ void dbasql::Form_Load() {
         "unformat,book:d:0,booknext:d:0,bookprev:d:0";
     step("show_toolbar", [this] { show_toolbar(); });
     step("show_toolbar_col", [this] { show_toolbar_col(); });
-    step("editor", [this] { sv->sv_setup(false, sqlwin_line_numbers); });
+    step("bands", [this] { apply_band_arrangement(); });
+    step("fonts", [this] {
+        set_unilist_font(lstval);
+        set_unilist_font(lstcol);
+        set_unicombo_font(lsttab);
+    });
     step("grid", [this] {
-        grid_set_font(sgsql->model(), data_font_name, static_cast<std::int16_t>(data_font_size),
-                      false, false);
+        if (!data_font_is_default)
+            grid_set_font(sgsql->model(), data_font_name, static_cast<std::int16_t>(data_font_size),
+                          true, true);
     });
-    step("place", [this] {
-        if (dbamdi* mdi = main_mdi()) {
-            QMdiSubWindow* sub = mdi->add_child(this);
-            sub->resize(900, 620);
-            mdi->add_button(form_handle(this), "sql", windowTitle().toStdString(), "S", "T", this);
-        }
-        window_setpos(this, 2, sql_slot, sql_pos_key, false, false);
+    step("editor", [this] {
+        sv->sv_setup(false, sqlwin_line_numbers);
+        if (QAction* a = menu_item("menline")) a->setChecked(sqlwin_line_numbers);
     });
-    step("load_keywords", [this] { load_keywords(); });
-    step("load_dbs_list", [this] { load_dbs_list(); });
-    static bool keywords_note_shown = false;
-    if (!keywords_file_ok && !keywords_note_shown && !batch_mode) {
-        keywords_note_shown = true;
+    // The missing keyword file is told once per session.
+    if (notice_once[7] && !keywords_file_ok) {
+        notice_once[7] = false;
         msgbox("Note: unable to find keywords file " + keywords_file +
                "\r\nSyntax highlighting will not function correctly");
     }
+    step("place", [this] { place_in_workspace(); });
+    step("panel", [this] {
+        panel_twips_ = std::max(sqlwin_pane_height, 2500);
+        const int panel = to_pixels(panel_twips_);
+        pictdiv->setSizes({std::max(height() - panel - 100, 100), panel});
+    });
+    step("load_keywords", [this] { load_keywords(); });
+    step("load_dbs_list", [this] { load_dbs_list(); });
+    if (!return_app.empty()) {
+        comret->setText(to_q("Return SQL to " + return_app));
+        comret->setVisible(true);
+    }
     set_undoredo();
     loaded_ = true;
+    step("focus", [this] { sv->setFocus(); });
+}
+
+void dbasql::place_in_workspace() {
+    if (dbamdi* mdi = main_mdi()) {
+        QMdiSubWindow* sub = mdi->add_child(this);
+        sub->resize(900, 620);
+        const std::string caption =
+            dbasql_num > 1 ? "SQL (" + std::to_string(dbasql_num) + ")" : "SQL";
+        mdi->add_button(form_handle(this), "sql", caption, "S", "T", this);
+        connect(mdi->mdi_area(), &QMdiArea::subWindowActivated, this,
+                [this, sub](QMdiSubWindow* now) {
+                    if (!loaded_) return;
+                    if (now == sub) {
+                        active_child_ = true;
+                        Form_Activate();
+                    } else if (active_child_) {
+                        // Deactivated: the place is remembered.
+                        active_child_ = false;
+                        win_savepos(this, 2, sql_slot, false);
+                    }
+                });
+    }
+    window_setpos(this, 2, sql_slot, sql_pos_key, false, false);
+}
+
+void dbasql::apply_band_arrangement() {
+    // The edit toolbar shares the main toolbar's row when it did last time.
+    if (sqlwin_band_flag) {
+        removeToolBarBreak(smedit);
+        if (sqlwin_band_width > 0) sm->resize(to_pixels(sqlwin_band_width), sm->height());
+    }
+}
+
+void dbasql::save_toolbar_position() {
+    sqlwin_band_flag = !toolBarBreak(smedit);
+    sqlwin_band_width = to_twips(sm->width());
 }
 
 void dbasql::setvars(const std::string& s, int dbnum, const std::string& tnq, const std::string& cr,
@@ -493,13 +619,75 @@ void dbasql::change_font() {
     step("change_font", [this] { sv->sv_setup(false, line_numbers_on); });
 }
 
+void dbasql::Form_Activate() {
+    try {
+        err_step = 1;
+        load_actions();
+        err_step = 2;
+        setmode();
+        err_step = 3;
+        comabort->setEnabled(query_running);
+        err_step = 4;
+        if (QAction* a = menu_item("menresults")) a->setVisible(link_sql_data);
+        err_step = 5;
+        if (dbamdi* mdi = main_mdi()) {
+            mdi->setactive(sbutt);
+            mdi->set_caption(dbasql_dbnum);
+        }
+        layout_pass();
+        err_step = 7;
+        build_query_hist();
+        build_table_hist();
+        err_step = 8;
+        if (dbasql_cmbdbs_changed) load_dbs_list();
+        err_step = 9;
+        if (!querytimemsg) {
+            // Once per loaded query: reloading sets the check back.
+            if (!queryname.empty() && check_query_changed(queryname, querytime)) {
+                query_read(queryname, true);
+                if (query_text_ok) open_query(queryname, query_text, false);
+            }
+            querytimemsg = true;
+        }
+    } catch (const std::exception& e) {
+        report_error("sql_act " + std::to_string(err_step), e);
+        return;
+    }
+    const double now = clock_secs();
+    if (now - last_activate_time_ > 1) step_quiet([this] { sv->setFocus(); });
+    last_activate_time_ = now;
+}
+
+bool dbasql::query_unload(bool os_shutdown) {
+    if (os_shutdown) {
+        if (debug_on)
+            write_debug("dbasql detected machine shut down", query_running ? "True" : "False");
+        if (query_running) abort_flag = true;
+        query_running = false;
+        return true;
+    }
+    if (closing_allowed()) return true;
+    show();
+    return false;
+}
+
 void dbasql::closeEvent(QCloseEvent* event) {
-    if (!closing_allowed()) {
+    if (!query_unload(qApp->isSavingSession())) {
         event->ignore();
         return;
     }
-    step("unload", [this] { win_savepos(this, 2, sql_slot, false); });
+    step("unload", [this] { save_toolbar_position(); });
+    step("unload", [this] {
+        // The Data Display window no longer refers back to this window.
+        auto* d = dynamic_cast<data_form_state*>(dbadata_.data());
+        if (d && d->dbadata_dbasql() == this)
+            if (auto* r = dynamic_cast<result_window*>(dbadata_.data())) r->clear_owner_links();
+    });
     step("unload", [this] { close_replace_window(); });
+    step("unload", [this] { win_savepos(this, 2, sql_slot, false); });
+    step("unload", [this] {
+        if (Picture1->isVisible()) sqlwin_pane_height = to_twips(Picture1->height());
+    });
     step("unload", [this] { save_sql_view(); });
     if (dbamdi* mdi = main_mdi()) step("unload", [this, mdi] { mdi->do_unload(this); });
     form_unloaded(this);
@@ -508,19 +696,171 @@ void dbasql::closeEvent(QCloseEvent* event) {
 
 void dbasql::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !loaded_) return;
-    step("activate", [this] {
-        if (dbasql_cmbdbs_changed) load_dbs_list();
-        setmode();
-        if (dbamdi* mdi = main_mdi()) mdi->set_caption(dbasql_dbnum);
-        build_query_hist();
-        build_table_hist();
-    });
+    // In the main window's workspace its activation signal stands for this.
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !loaded_ ||
+        qobject_cast<QMdiSubWindow*>(parentWidget()))
+        return;
+    Form_Activate();
 }
 
 void dbasql::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
+    layout_pass();
+}
+
+bool dbasql::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == sv && event->type() == QEvent::KeyPress) {
+        bool handled = false;
+        editor_key(static_cast<QKeyEvent*>(event), handled);
+        if (handled) return true;
+    } else if (watched == sv && event->type() == QEvent::FocusIn) {
+        step_quiet([this] { set_queryinfo(); });
+        grid_has_focus = false;
+    } else if (watched == statsql_label && event->type() == QEvent::MouseButtonPress) {
+        statsql_click();
+    } else if (watched == comrunnew && event->type() == QEvent::Enter) {
+        if (!txn_label_on) Label2->setText(tr("You can also run your SQL by hitting F5"));
+    } else if (watched == Picture1 && event->type() == QEvent::Resize) {
+        panel_layout();
+    } else if (watched == Picture1 && event->type() == QEvent::MouseMove) {
+        if (!txn_label_on) Label2->clear();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void dbasql::editor_key(QKeyEvent* event, bool& handled) {
+    const Qt::KeyboardModifiers mods =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    handled = true;
+    if (event->key() == Qt::Key_Insert && mods == Qt::ShiftModifier)
+        paste_command(false);
+    else if (event->key() == Qt::Key_Delete && mods == Qt::ShiftModifier)
+        sv->cut();
+    else if (event->key() == Qt::Key_Insert && mods == Qt::ControlModifier)
+        copy_command();
+    else if (event->key() == Qt::Key_Escape)
+        abort_flag = true;
+    else if (event->key() == Qt::Key_Menu && edit_menu_)
+        edit_menu_->popup(sv->mapToGlobal(sv->rect().center()));
+    else
+        handled = false;
+}
+
+void dbasql::show_caret_pos(int line, int col) {
+    caret_panel->setText(to_q("line " + signed_text(line + 1) + " col " + signed_text(col + 1)));
+}
+
+void dbasql::statsql_click() {
+    std::string text = statsql().text();
+    if (char_count(text) > 30) show_msgbox(text, this);
+}
+
+void dbasql::extended_get_vals() {
+    const int row = lstcol->currentRow();
+    if (row < 0) return;
+    const std::string column = from_q(lstcol->item(row)->text());
+    const std::string type = static_cast<std::size_t>(row) < col_list.size()
+                                 ? col_list[static_cast<std::size_t>(row)].col_type
+                                 : "";
+    const list_target values{[this] { lstval->clear(); },
+                             [this](const std::string& v) { lstval->addItem(to_q(v)); }};
+    get_vals_ext(
+        dbasql_dbnum, column, values, &statsql(), [this](bool on) { set_abort_enabled(on); },
+        query_table, nullptr, type);
+}
+
+// ---- Link mode ----
+
+void dbasql::return_sql() {
+    const std::string error = write_file(link_out_file, editor_get_text(*sv, 0) + "\r\n");
+    if (!error.empty()) {
+        report_error("Error writing to file", error);
+        return;
+    }
+    flash_done(comret);
+    timlink->start();
+    comret->setEnabled(false);
+}
+
+void dbasql::link_poll() {
+    if (startup_infile.empty() || !check_link_file()) return;
+    comret->setEnabled(true);
+    timlink->stop();
+}
+
+// ---- Layout ----
+
+void dbasql::layout_pass() {
+    err_step = 42;
+    // Only the main window's active child lays itself out; a window of its
+    // own (no main window) always does.
+    if (dbamdi* mdi = main_mdi()) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+        if (!sub || mdi->mdi_area()->activeSubWindow() != sub) return;
+    }
+    err_step = 43;
+    QWidget* central = centralWidget();
+    sql_layout_in in;
+    in.editor_top = to_twips(central->y());
+    in.scale_height = to_twips(central->y() + central->height()) + 600;
+    in.scale_width = to_twips(central->width());
+    in.band_top = 0;
+    in.band_height = in.editor_top - 50;
+    in.editor_height = to_twips(pictdivv->height());
+    in.editor_width = to_twips(sv->width());
+    in.panel_height = panel_twips_ > 0 ? panel_twips_ : to_twips(Picture1->height());
+    in.ss_width = to_twips(ss->width());
+    in.ss_visible = ss->isVisible();
+    in.grid_shown = show_data_grid;
+    in.listbox_pos = list_pos;
+    err_step = 44;
+    const sql_layout_out out = sql_layout_pass(in);
+    if (out.heights && Picture1->isVisible() && out.editor_height) {
+        const int panel = to_pixels(out.panel_height);
+        pictdiv->setSizes({std::max(central->height() - panel - pictdiv->handleWidth(), 1), panel});
+        panel_twips_ = out.panel_height;
+    }
+    err_step = 50;
+    // The widths: the vertical divider keeps the editor and the tab control
+    // side by side and spreads the window's width itself.
+    err_step = 99;
     ss_resize();
+}
+
+void dbasql::panel_layout() {
+    if (!lists_in_bottom || show_data_grid || list_pos != 0) return;
+    const bottom_lists_out out = bottom_lists_layout(
+        to_twips(Picture1->width()), to_twips(Picture1->height()), to_twips(Picture2->height()),
+        to_twips(lstsql->width()), to_twips(lstop->width()));
+    if (!out.laid_out) return;
+    bottom_cols_->setMaximumWidth(to_pixels(out.col_width));
+}
+
+void dbasql::divider_moved(QSplitter* divider) {
+    if (divider == pictdiv) {
+        const int now = to_twips(Picture1->height());
+        const int before = panel_twips_ > 0 ? panel_twips_ : now;
+        if (panel_drag(before, before - now, to_twips(height()))) {
+            panel_twips_ = now;
+            layout_pass();
+            return;
+        }
+        // Refused: the panel goes back to its height.
+        const QSignalBlocker block(pictdiv);
+        const int total = pictdivv->height() + Picture1->height();
+        pictdiv->setSizes({total - to_pixels(before), to_pixels(before)});
+        return;
+    }
+    const int now = ss->width();
+    const int before = ss_px_ > 0 ? ss_px_ : now;
+    if (tabs_drag(to_twips(before), to_twips(before - now))) {
+        ss_px_ = now;
+    } else {
+        const QSignalBlocker block(pictdivv);
+        const int total = sv->width() + ss->width();
+        pictdivv->setSizes({total - before, before});
+    }
+    layout_pass();
 }
 
 }  // namespace vyx

@@ -11,11 +11,12 @@
 // col_insert, change_ring, wrap_line, query_caption, stmt_tables); this
 // class wires them to the controls.
 //
-// Files: dbasql.cpp (load, layout, state), dbasql_run.cpp (running and
-// explaining), dbasql_tables.cpp (tables and columns of the statement),
+// Files: dbasql.cpp (load, activation, closing, layout, editor events,
+// link mode), dbasql_run.cpp (running and explaining), dbasql_tables.cpp
+// (tables and columns of the statement),
 // dbasql_lists.cpp (keyword, operator, column and connection lists),
 // dbasql_query.cpp (text, query files, caption, change ring),
-// dbasql_menus.cpp (menus, toolbars, commands).
+// dbasql_menus.cpp (menus, toolbars and the dispatch of their commands).
 //
 // UI thread only.
 #include <QMainWindow>
@@ -50,6 +51,8 @@ class QPoint;
 class QPrinter;
 class QPushButton;
 class QSplitter;
+class QTimer;
+class QKeyEvent;
 class QTabWidget;
 class QVBoxLayout;
 class QHBoxLayout;
@@ -77,6 +80,43 @@ class dbasql : public QMainWindow,
     // The load: menus, toolbars, editor set-up, lists, place. Run once by
     // the factory (the window joins the main window's workspace and bar).
     void Form_Load();
+    // Each time the window becomes the main window's active child: Create
+    // menu, transaction state, Abort, window bar, layout, recent lists,
+    // connection list, the loaded query's changed-file check (once per
+    // query), and the editor's focus (not twice within a second). A failing
+    // step ends it, reported as "sql_act " + err_step.
+    void Form_Activate();
+    // The closing rules: at operating-system shut-down (os_shutdown) the
+    // window closes without a question (a running query is told to stop);
+    // otherwise the unsaved query, uncommitted rows and a running query may
+    // each refuse. True when the window may close.
+    bool query_unload(bool os_shutdown);
+    // Stores the tool band arrangement in the session values
+    // (sqlwin_band_flag: both toolbars on one row; sqlwin_band_width).
+    void save_toolbar_position();
+    // The layout pass: only while the window is the main window's active
+    // child; the bottom panel keeps its height (at least 1800 twips) and
+    // the editor keeps at least 500.
+    void layout_pass();
+    // The helper lists in the bottom panel: widths of the column list.
+    void panel_layout();
+    // Link mode: writes the editor text to the link output file, then waits
+    // for the outside application (timlink polls the link input file).
+    void return_sql();
+    void link_poll();
+    // The status line's text in the viewer when it is longer than 30.
+    void statsql_click();
+    // The caret display: "line  L col  C" (counted from 1).
+    void show_caret_pos(int line, int col);
+    // The command of a main or edit toolbar key; an unknown key does nothing.
+    void run_tool(const std::string& key);
+    // Extended Get Vals: the values of the column chosen in the column list,
+    // under the conditions the extended values dialog asks for.
+    void extended_get_vals();
+    // Progress step of the last layout pass or activation step.
+    int err_step = 0;
+    // The window's remembered place.
+    static constexpr int sql_window_slot = 3;
 
     // ---- sql_form_state, dbs_list_form, linked_window ----
     QWidget* dbasql_dbadata() const override { return dbadata_; }
@@ -93,7 +133,8 @@ class dbasql : public QMainWindow,
     bool dbasql_cmbdbs_changed = false;
     bool show_data_grid = false;
     bool syntax_only = false;
-    bool sql_running = false;
+    // A run of this window is in progress.
+    bool run_active = false;
     int list_pos = 0;  // 0 bottom, 1 right, 2 none
     bool lists_in_bottom = false;
     bool line_numbers_on = false;
@@ -136,9 +177,16 @@ class dbasql : public QMainWindow,
     // Runs sql in the mode smode (see the file comment of dbasql_run.cpp).
     void do_sql(const std::string& sql, const std::string& qname, const std::string& qtime,
                 bool onlyonestmt, bool& processed_ok, std::string& run_result);
-    // The Run command: the selection, or with none the statement under the
-    // caret. all: the whole text (Run Script).
-    void run_command(bool all);
+    // Run (F5, the Run button, toolbar "run"): the selection when it holds
+    // at least 5 characters, else the whole text; nothing while a run of
+    // this window is in progress.
+    void run_command();
+    // Select Current Statement (F4): selects the statement around the caret
+    // (just after a statement's delimiter, that statement).
+    void select_current_statement();
+    // Export to SQL Window: the result as comma-delimited text in a new SQL
+    // window.
+    void export_to_sql_window();
     // Explain SQL: the selection or the statement under the caret.
     void explain_command();
     // The statements to run into collected; true for a single run.
@@ -342,11 +390,15 @@ class dbasql : public QMainWindow,
     QSplitter *pictdiv = nullptr, *pictdivv = nullptr;
     QLabel* statsql_label = nullptr;
     QLabel* statcol[3] = {nullptr, nullptr, nullptr};
+    QLabel* caret_panel = nullptr;  // the fourth column panel: the caret position
+    QTimer* timlink = nullptr;      // link mode: polls the link input file
     status_text& statsql();
-    // A menu item by its name ("menwrap", "menline", "mendata", "menrun" ...).
+    // A menu item (or a menu's own item) by its name ("menwrap", "mendata",
+    // "menrunquery", "menfind0", "mencret" ...).
     QAction* menu_item(const std::string& name) const;
 
   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -363,14 +415,28 @@ class dbasql : public QMainWindow,
     void build_edit_menu(QMenuBar* bar);
     void build_view_menu(QMenuBar* bar);
     void build_run_menus(QMenuBar* bar);
+    void build_grid_menu(QMenuBar* bar);
+    void build_table_menus(QMenuBar* bar);
     void build_window_menus(QMenuBar* bar);
-    // The toolbar keys and the commands they run.
+    void build_help_menu(QMenuBar* bar);
+    void build_popups();
+    // The toolbar keys and the commands they run, in the dispatch order.
     void build_tool_table();
+    void customize_toolbar(int index);
+    // Right click on the main or edit toolbar: the Toolbar menu.
+    void toolbar_mouse();
+    void anal_dropdown();
+    void show_options();
+    void show_database_details();
+    void place_in_workspace();
+    void apply_band_arrangement();
+    void editor_key(QKeyEvent* event, bool& handled);
+    void divider_moved(QSplitter* divider);
     QAction* add_item(QMenu* menu, const std::string& name, const QString& caption,
                       const std::string& picture, const QKeySequence& key,
                       std::function<void()> handler);
     void tool_clicked(sm_tool* tool);
-    void run_tool(const std::string& key);
+    void col_tool_clicked(sm_tool* tool);
     void toggle_data_grid();
     // dbasql_edit.cpp
     void goto_line();
@@ -401,9 +467,11 @@ class dbasql : public QMainWindow,
     void run_item(std::string item, const std::string& qname, const std::string& qtime,
                   bool& processed_ok, std::string& run_result, std::string& elapsed,
                   std::string& message);
-    // The selection, the statement under the caret or (all) the whole text,
-    // run in the mode smode holds.
-    void run_in_mode(bool all);
+    // The selection or the statement under the caret, run in the mode smode
+    // holds.
+    void run_in_mode();
+    // The statement around the caret (just after a delimiter: the one before).
+    text_span caret_statement();
     bool hand_to_run_window(const std::string& qname);
     // The files of a Run from File text, through the run window (or here,
     // statement by statement, without one); the run's message.
@@ -439,7 +507,15 @@ class dbasql : public QMainWindow,
     bool loaded_ = false;
     int bookmark_marker_ = -1;  // the editor marker of bookmarks, defined on first use
     std::map<std::string, QAction*> items_;
-    std::map<std::string, std::function<void()>> tools_;
+    std::vector<std::pair<std::string, std::function<void()>>> tools_;
+    QMenu* edit_menu_ = nullptr;
+    QMenu* anal_menu_ = nullptr;
+    QMenu* toolbar_menu_ = nullptr;
+    QMenu* keyword_menu_ = nullptr;
+    double last_activate_time_ = -10;  // seconds on the steady clock
+    int panel_twips_ = 0;              // the bottom panel's accepted height
+    int ss_px_ = 0;                    // the tab control's accepted width
+    bool active_child_ = false;        // the main window's active child
     QMenu* mencols_ = nullptr;
     std::string main_tools_, main_tools_default_, edit_tools_, edit_tools_default_;
     std::int16_t main_tools_captions_ = 1, edit_tools_captions_ = 0;

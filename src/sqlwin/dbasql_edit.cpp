@@ -103,7 +103,7 @@ void dbasql::find_text(bool next) {
 
 void dbasql::find_command(int index) {
     try {
-        QAction* next = menu_item("menfindnext");
+        QAction* next = menu_item("menfind1");
         if (index == 1) {
             if (last_find_text.empty()) {
                 if (next) next->setEnabled(false);

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <exception>
 
@@ -32,7 +33,9 @@
 #include "odbc/transactions.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
+#include "shell/dbaabout.h"
 #include "shell/dbamdi.h"
+#include "shell/dbawin.h"
 #include "shell/edit_helpers.h"
 #include "shell/form_setup.h"
 #include "shell/forms.h"
@@ -44,6 +47,8 @@
 #include "sqlwin/dbasql.h"
 #include "sqlwin/editor_stmt.h"
 #include "sqlwin/sql_editor.h"
+#include "sqlwin/sql_layout.h"
+#include "sqlwin/sql_tool_keys.h"
 #include "sqlwin/sqlwin_state.h"
 
 namespace vyx {
@@ -71,45 +76,52 @@ void dbasql::build_menus() {
     QMenuBar* bar = menuBar();
     build_file_menu(bar);
     build_edit_menu(bar);
+    build_grid_menu(bar);
     build_view_menu(bar);
     build_run_menus(bar);
+    build_table_menus(bar);
     build_window_menus(bar);
+    build_help_menu(bar);
+    build_popups();
     build_tool_table();
 }
 
 void dbasql::build_file_menu(QMenuBar* bar) {
     QMenu* file = bar->addMenu(tr("&File"));
+    items_["menfilt"] = file->menuAction();
     add_item(file, "menconn", tr("New &Database Connection"), "conn", {}, [] {
         if (dbamdi* mdi = main_mdi()) mdi->database_connect(0);
     });
-    add_item(file, "menreconn", tr("Reconnect to database"), "reconn", {}, [this] {
+    add_item(file, "menreconnect", tr("Reconnect to database"), "reconn", {}, [this] {
         if (conn_in_use(dbasql_dbnum))
             do_reconnect(dbasql_dbnum, [this](const std::string& t) { statsql().set_text(t); });
     });
     file->addSeparator();
-    add_item(file, "menopen", tr("&Open Query"), "open", QKeySequence::Open,
+    add_item(file, "menget", tr("&Open Query"), "open", QKeySequence(Qt::CTRL | Qt::Key_O),
              [this] { open_query_command(); });
+    add_item(file, "mensave", tr("&Save Query"), "save", QKeySequence(Qt::CTRL | Qt::Key_S),
+             [this] { save_query_command(); });
+    add_item(file, "mensaveas", tr("Save Query &As..."), "", {},
+             [this] { save_query_as_command(); });
+    add_item(file, "menprint", tr("&Print SQL"), "print", QKeySequence(Qt::CTRL | Qt::Key_P),
+             [this] { print_command(); });
     add_item(file, "menreopen", tr("&ReOpen Query"), "", {}, [this] {
         if (queryname.empty() || check_file_save()) return;
         query_read(queryname, true);
         if (query_text_ok) open_query(queryname, query_text, true);
     })->setEnabled(false);
-    add_item(file, "mensave", tr("&Save Query"), "save", QKeySequence::Save,
-             [this] { save_query_command(); });
-    add_item(file, "mensaveas", tr("Save Query &As"), "", {}, [this] { save_query_as_command(); });
     file->addSeparator();
-    add_item(file, "mennewsql", tr("Open another SQL &Window"), "sql", {},
-             [this] { open_another_window(); });
-    add_item(file, "menprint", tr("&Print SQL"), "print", QKeySequence(Qt::CTRL | Qt::Key_P),
-             [this] { print_command(); });
+    add_item(file, "menanother", tr("Open another SQL &Window"), "sql",
+             QKeySequence(Qt::CTRL | Qt::Key_N), [this] { open_another_window(); });
     add_item(file, "menhist", tr("SQL &History"), "history", QKeySequence(Qt::CTRL | Qt::Key_H),
              [this] { history_command(); });
-    add_item(file, "mensavetext", tr("Save Text to File"), "", {},
-             [this] { sv_save_to_file(*sv); });
+    add_item(file, "menedkey", tr("Edit &Keywords"), "", {}, [this] { edit_keywords_command(); });
+    add_item(file, "menloadkey", tr("Reload K&eywords"), "", {},
+             [this] { reload_keywords_command(); });
     file->addSeparator();
     add_recent_items(file, "menq");
     file->addSeparator();
-    add_item(file, "menclose", tr("&Close"), "", {}, [this] {
+    add_item(file, "menexit", tr("Close"), "", {}, [this] {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
             sub->close();
         else
@@ -119,45 +131,67 @@ void dbasql::build_file_menu(QMenuBar* bar) {
 
 void dbasql::build_edit_menu(QMenuBar* bar) {
     QMenu* edit = bar->addMenu(tr("&Edit"));
-    add_item(edit, "menundo", tr("&Undo"), "undo", QKeySequence::Undo, [this] {
-        sv->undo();
+    edit_menu_ = edit;
+    items_["menedit"] = edit->menuAction();
+    add_item(edit, "menundo", tr("&Undo"), "undo", QKeySequence(Qt::CTRL | Qt::Key_Z), [this] {
+        if (sv->isUndoAvailable()) sv->undo();
         set_undoredo();
     });
-    add_item(edit, "menredo", tr("&Redo"), "redo", QKeySequence::Redo, [this] {
-        sv->redo();
+    add_item(edit, "menredo", tr("&Redo"), "redo", QKeySequence(Qt::CTRL | Qt::Key_Y), [this] {
+        if (sv->isRedoAvailable()) sv->redo();
         set_undoredo();
     });
     edit->addSeparator();
-    add_item(edit, "mencut", tr("Cu&t"), "cut", {}, [this] { sv->cut(); });
-    add_item(edit, "mencopy", tr("&Copy"), "copy", {}, [this] {
-        if (grid_has_focus)
-            grid_copy_cells(sgsql->model(), &statsql(), this, false, false);
-        else
-            sv->copy();
-    });
-    add_item(edit, "menpaste", tr("&Paste"), "paste", {}, [this] {
-        sv->paste();
-        set_undoredo();
-    });
-    add_item(edit, "menselcurrent", tr("Select &Current Statement"), "selcurrent",
-             QKeySequence(Qt::CTRL | Qt::Key_Q),
-             [this] { select_span(*sv, sv_find_current_stmt(*sv, dbasql_dbnum, &statsql())); });
+    add_item(edit, "mencut", tr("Cu&t"), "cut", QKeySequence(Qt::CTRL | Qt::Key_X),
+             [this] { sv->cut(); });
+    add_item(edit, "mencopysel", tr("&Copy"), "copy", QKeySequence(Qt::CTRL | Qt::Key_C),
+             [this] { copy_command(); });
+    add_item(edit, "menpastepos", tr("&Paste"), "paste", QKeySequence(Qt::CTRL | Qt::Key_V),
+             [this] { paste_command(false); });
+    add_item(edit, "menclear", tr("Clear te&xt"), "cancel", QKeySequence(Qt::CTRL | Qt::Key_D),
+             [this] { clear_text_command(); });
+    add_item(edit, "menselall", tr("Select &All"), "", QKeySequence(Qt::CTRL | Qt::Key_A),
+             [this] { sv->selectAll(); });
+    add_item(edit, "mencopyall", tr("Cop&y all text"), "", {}, [this] { copy_all_command(); });
+    add_item(edit, "menpasteall", tr("Pas&te replacing all"), "", {},
+             [this] { paste_command(true); });
     edit->addSeparator();
-    add_item(edit, "menfind", tr("&Find"), "find", QKeySequence::Find,
-             [this] { find_text(false); });
-    add_item(edit, "menfindnext", tr("Find &next"), "findnext", QKeySequence::FindNext,
-             [this] { find_text(true); });
+    const struct {
+        QString caption;
+        const char* picture;
+        QKeySequence key;
+    } finds[] = {{tr("&Find"), "find", QKeySequence(Qt::CTRL | Qt::Key_F)},
+                 {tr("Find &next"), "findnext", QKeySequence(Qt::Key_F3)},
+                 {tr("&Replace"), "replace", QKeySequence(Qt::CTRL | Qt::Key_R)}};
+    for (int i = 0; i < 3; ++i)
+        add_item(edit, "menfind" + std::to_string(i), finds[i].caption, finds[i].picture,
+                 finds[i].key, [this, i] { find_command(i); });
     add_item(edit, "mengoto", tr("Goto L&ine"), "goto", QKeySequence(Qt::CTRL | Qt::Key_I),
              [this] { goto_line(); });
+    add_item(edit, "menstart", tr("Goto Start"), "", QKeySequence(Qt::CTRL | Qt::Key_F1),
+             [this] { goto_start(); });
+    add_item(edit, "menend", tr("Goto End"), "", QKeySequence(Qt::CTRL | Qt::Key_F2),
+             [this] { goto_end(); });
+    add_item(edit, "menbrak0", tr("Find matching &bracket"), "brak", QKeySequence(Qt::Key_F12),
+             [this] { find_matching_bracket(0, *sv, &statsql()); });
+    add_item(edit, "menbrak1", tr("Select to &matching bracket"), "braksel",
+             QKeySequence(Qt::SHIFT | Qt::Key_F12),
+             [this] { find_matching_bracket(1, *sv, &statsql()); });
     edit->addSeparator();
-    add_item(edit, "mencomment", tr("Co&mment Line"), "comment", {}, [this] {
-        comment_lines(*sv, true);
-        set_undoredo();
-    });
-    add_item(edit, "menuncomment", tr("UnComme&nt Line"), "uncomment", {}, [this] {
-        comment_lines(*sv, false);
-        set_undoredo();
-    });
+    add_item(edit, "menformat", tr("Format SQL"), "format", {}, [this] { reformat_command(true); });
+    add_item(edit, "menunformat", tr("Unformat SQL"), "unformat", {},
+             [this] { reformat_command(false); });
+    add_item(edit, "menwrap60", tr("Wrap to %1 chars").arg(60), "", {}, [this] { wrap_command(); });
+    add_item(edit, "mencomm0", tr("Co&mment Line"), "comment", QKeySequence(Qt::CTRL | Qt::Key_F11),
+             [this] {
+                 comment_lines(*sv, true);
+                 set_undoredo();
+             });
+    add_item(edit, "mencomm1", tr("UnComme&nt Line"), "uncomment",
+             QKeySequence(Qt::CTRL | Qt::Key_F12), [this] {
+                 comment_lines(*sv, false);
+                 set_undoredo();
+             });
     add_item(edit, "mencommb", tr("Comment Selected Text"), "commb", {}, [this] {
         comment_block(*sv);
         set_undoredo();
@@ -166,24 +200,19 @@ void dbasql::build_edit_menu(QMenuBar* bar) {
         UnComment(*sv);
         set_undoredo();
     });
-    add_item(edit, "menbrak", tr("Find matching &bracket"), "brak", {},
-             [this] { find_matching_bracket(0, *sv, &statsql()); });
-    add_item(edit, "menbraksel", tr("Select to &matching bracket"), "braksel", {},
-             [this] { find_matching_bracket(1, *sv, &statsql()); });
-    edit->addSeparator();
     QMenu* cases = edit->addMenu(tr("Change Case"));
-    add_item(cases, "menlcase", tr("Lower case"), "lcase", QKeySequence(Qt::CTRL | Qt::Key_L),
-             [this] { change_case(1); });
-    add_item(cases, "menucase", tr("Upper case"), "ucase", QKeySequence(Qt::CTRL | Qt::Key_U),
-             [this] { change_case(2); });
-    add_item(cases, "mencapital", tr("Capitalize"), "", QKeySequence(Qt::CTRL | Qt::Key_M),
-             [this] { change_case(3); });
+    const QString case_captions[] = {tr("Lower case"), tr("Upper case"), tr("Capitalize")};
+    const Qt::Key case_keys[] = {Qt::Key_L, Qt::Key_U, Qt::Key_M};
+    const char* case_pictures[] = {"lcase", "ucase", ""};
+    for (int i = 0; i < 3; ++i)
+        add_item(cases, "mencase" + std::to_string(i), case_captions[i], case_pictures[i],
+                 QKeySequence(Qt::CTRL | case_keys[i]), [this, i] { change_case(i + 1); });
     add_item(edit, "mencr", tr("Convert LF to CRLF"), "", {}, [this] { convert_line_ends(); });
     edit->addSeparator();
-    add_item(edit, "menformat", tr("Format SQL"), "format", {}, [this] { reformat_command(true); });
-    add_item(edit, "menunformat", tr("Unformat SQL"), "unformat", {},
-             [this] { reformat_command(false); });
-    add_item(edit, "menwrap60", tr("Wrap to %1 chars").arg(60), "", {}, [this] { wrap_command(); });
+    add_item(edit, "meneditor", tr("&Edit SQL using editor"), "editfile",
+             QKeySequence(Qt::CTRL | Qt::Key_E), [this] { edit_in_editor(); });
+    add_item(edit, "mencf", tr("Change Font"), "", {}, [this] { change_font_command(); });
+    // The window's own change ring: takes an earlier text back.
     add_item(edit, "menchange", tr("Retrieve Change..."), "", {}, [this] {
         std::optional<std::string> n = current_host().input_box(
             "Change number to retrieve (1 to " + std::to_string(ring_.change_max()) + ")",
@@ -191,108 +220,151 @@ void dbasql::build_edit_menu(QMenuBar* bar) {
         if (n && is_numeric_text(trim(*n)))
             get_undoredo(static_cast<std::int32_t>(val_int(trim(*n))));
     });
-    add_item(edit, "menedit", tr("&Edit SQL using editor"), "editfile", {},
-             [this] { edit_in_editor(); });
-    edit->addSeparator();
-    add_item(edit, "menclear", tr("Clear te&xt"), "cancel", {}, [this] {
-        if (check_file_save()) return;
-        sv->selectAll();
-        sv->removeSelectedText();
-        set_query("", "");
-        set_undoredo();
+}
+
+void dbasql::build_grid_menu(QMenuBar* bar) {
+    QMenu* grid = bar->addMenu(tr("&Grid"));
+    items_["mengrid"] = grid->menuAction();
+    add_item(grid, "mengselall", tr("Select All"), "", {}, [this] {
+        platform::grid_model& g = sgsql->model();
+        g.select_columns(1, g.col_count());
     });
-    add_item(edit, "menreset", tr("Reset SQL"), "reset", {}, [this] { reset_sql(); });
+    add_item(grid, "mengcol", tr("Select Columns"), "", {}, [this] { grid_select_columns(); });
+    add_item(grid, "mengcopy", tr("Copy Cells"), "copy", {},
+             [this] { grid_copy_cells(sgsql->model(), &statsql(), this, false, false); });
+    add_item(grid, "menggrid", tr("Copy cell value to SQL"), "", {},
+             [this] { grid_values_to_sql(); });
+    add_item(grid, "mengcolc", tr("Add column name to SQL"), "", {},
+             [this] { grid_add_colnames(); });
+    add_item(grid, "mengview", tr("View"), "", {}, [this] { grid_view_cell(); });
+    add_item(grid, "mencellsum", tr("Sum Cells"), "", {},
+             [this] { grid_sum_cells(sgsql->model()); });
+    add_item(grid, "mengprint", tr("Print"), "print", {}, [this] { grid_print_command(); });
+    add_item(grid, "mencopygrid", tr("Copy to Data Display window"), "", {},
+             [this] { grid_copy_to_data_window(); });
+    connect(sgsql, &platform::grid_widget::double_click, this, [this] { grid_view_cell(); });
+    connect(sgsql, &platform::grid_widget::before_sort, this, [this] { grid_sort_starting(); });
+    connect(sgsql, &platform::grid_widget::after_sort, this, [this] { grid_sort_ended(); });
+    connect(sgsql, &platform::grid_widget::got_focus, this, [this] { grid_has_focus = true; });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now == sv) grid_has_focus = false;
+    });
+    const auto popup = [grid] { grid->popup(QCursor::pos()); };
+    connect(sgsql, &platform::grid_widget::mouse_down, this, [popup](int button, int, int, int) {
+        if (button == 2) popup();
+    });
+    connect(sgsql, &platform::grid_widget::key_down, this, [popup](int key, int) {
+        if (key == Qt::Key_Menu) popup();
+    });
 }
 
 void dbasql::build_view_menu(QMenuBar* bar) {
     QMenu* view = bar->addMenu(tr("&View"));
-    QAction* data =
-        add_item(view, "mendata", tr("Data Grid"), "viewg", {}, [this] { toggle_data_grid(); });
-    data->setCheckable(true);
+    items_["menview"] = view->menuAction();
+    add_item(view, "mendata", tr("Data Grid"), "viewg", QKeySequence(Qt::CTRL | Qt::Key_G), [this] {
+        toggle_data_grid();
+    })->setCheckable(true);
     QMenu* lists = view->addMenu(tr("List Boxes"));
     const QString positions[] = {tr("Bottom"), tr("Right"), tr("None")};
-    for (int i = 0; i < 3; ++i) {
-        QAction* a = add_item(lists, "menlistbox" + std::to_string(i), positions[i], "", {},
-                              [this, i] { set_list_pos(i); });
-        a->setCheckable(true);
-    }
-    add_item(lists, "menlistnext", tr("Next"), "", QKeySequence(Qt::CTRL | Qt::Key_B),
-             [this] { set_list_pos((list_pos + 1) % 3); });
-    QAction* numbers = add_item(view, "menline", tr("Line Numbers"), "", {}, [this] {
-        line_numbers_on = !line_numbers_on;
-        sqlwin_line_numbers = line_numbers_on;
-        sql_view_changed = true;
-        editor_show_linenums(*sv, line_numbers_on);
-        menu_item("menline")->setChecked(line_numbers_on);
-    });
-    numbers->setCheckable(true);
-    QAction* wrap = add_item(view, "menwrap", tr("Line wrap"), "", {}, [this] {
-        line_wrap_on = !line_wrap_on;
-        sqlwin_line_wrap = line_wrap_on;
-        sql_view_changed = true;
-        sv->setWrapMode(line_wrap_on ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);
-        menu_item("menwrap")->setChecked(line_wrap_on);
-    });
-    wrap->setCheckable(true);
+    for (int i = 0; i < 3; ++i)
+        add_item(lists, "menlistbox" + std::to_string(i), positions[i], "", {}, [this, i] {
+            set_list_pos(i);
+        })->setCheckable(true);
+    add_item(lists, "menlistbn", tr("Next"), "", QKeySequence(Qt::CTRL | Qt::Key_B),
+             [this] { set_list_pos(next_list_pos(list_pos, show_data_grid)); });
+    add_item(lists, "mencolsort", tr("Show columns in alphabetic order"), "", {}, [this] {
+        sort_columns_command();
+    })->setCheckable(true);
+    toolbar_menu_ = view->addMenu(tr("Toolbar"));
+    items_["mentb"] = toolbar_menu_->menuAction();
+    add_item(toolbar_menu_, "mentbcust0", tr("Customize Main toolbar"), "", {},
+             [this] { customize_toolbar(0); });
+    add_item(toolbar_menu_, "mentbcust1", tr("Customize Edit toolbar"), "", {},
+             [this] { customize_toolbar(1); });
     view->addSeparator();
-    add_item(view, "menbook", tr("Toggle Bookmark"), "", QKeySequence(Qt::SHIFT | Qt::Key_F2),
+    add_item(view, "menline", tr("Line Numbers"), "rownum", {}, [this] {
+        toggle_line_numbers();
+    })->setCheckable(true);
+    add_item(view, "menwrap", tr("Line wrap"), "", QKeySequence(Qt::CTRL | Qt::Key_W), [this] {
+        toggle_line_wrap();
+    })->setCheckable(true);
+    add_item(view, "menbook", tr("Toggle Bookmark"), "book", QKeySequence(Qt::SHIFT | Qt::Key_F2),
              [this] { toggle_bookmark(); });
-    add_item(view, "menbookn", tr("Next Bookmark"), "", QKeySequence(Qt::SHIFT | Qt::Key_F3),
-             [this] { goto_bookmark(true); });
-    add_item(view, "menbookp", tr("Previous Bookmark"), "", QKeySequence(Qt::SHIFT | Qt::Key_F4),
-             [this] { goto_bookmark(false); });
-    view->addSeparator();
-    add_item(view, "menreload", tr("Reload Keywords"), "", {}, [this] {
-        load_keywords();
-        sv->sv_setup(false, line_numbers_on);
-    });
+    add_item(view, "menbookn", tr("Next Bookmark"), "booknext",
+             QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { goto_bookmark(true); });
+    add_item(view, "menbookp", tr("Previous Bookmark"), "bookprev",
+             QKeySequence(Qt::SHIFT | Qt::Key_F4), [this] { goto_bookmark(false); });
 }
 
 void dbasql::build_run_menus(QMenuBar* bar) {
     QMenu* run = bar->addMenu(tr("&Run"));
-    add_item(run, "menrun", tr("&Run SQL"), "run", QKeySequence(Qt::Key_F5),
-             [this] { run_command(false); });
-    add_item(run, "menrunall", tr("Run &Script"), "", QKeySequence(Qt::SHIFT | Qt::Key_F5),
-             [this] { run_command(true); });
+    items_["menrunt"] = run->menuAction();
+    add_item(run, "menrunquery", tr("&Run SQL"), "run", QKeySequence(Qt::Key_F5),
+             [this] { run_command(); });
+    add_item(run, "menrunc", tr("Select &Current Statement"), "selcurrent",
+             QKeySequence(Qt::Key_F4), [this] { select_current_statement(); });
+    add_item(run, "mendb2", tr("Run as &DB2 Command "), "db2", QKeySequence(Qt::SHIFT | Qt::Key_F5),
+             [this] { db2_command(); })
+        ->setVisible(false);
     add_item(run, "menexpl", tr("&Explain SQL"), "", QKeySequence(Qt::Key_F8),
              [this] { explain_command(); });
-    add_item(run, "mensynt", tr("Check S&yntax"), "", {}, [this] {
-        syntax_only = true;
-        run_command(false);
-        setmode();
-    });
-    add_item(run, "menexport", tr("Export to &File"), "export", {}, [this] {
-        smode = "FP";
-        run_in_mode(false);
-    });
-    add_item(run, "mendb2", tr("Run as &DB2 Command "), "db2", {}, [this] {
-        bool from_sel = false;
-        const std::string text = editor_sel_or_all(*sv, from_sel, 5, 0);
-        if (trim(text).empty()) {
-            statsql().set_text("Query is blank");
-            return;
-        }
-        undo_history();
-        smode = "S";
-        bool ok = true;
-        std::string result;
-        do_sql("(db2)" + text, queryname, querytime, true, ok, result);
-    })->setVisible(false);
     add_item(run, "mensqlplus", tr("Run using SQL*PLUS"), "", QKeySequence(Qt::SHIFT | Qt::Key_F6),
              [this] { sqlplus_command(); });
+    add_item(run, "mensynt", tr("Check Syntax"), "", QKeySequence(Qt::Key_F6), [this] {
+        syntax_only = true;
+        smode = "S";
+        const std::string text = editor_sel_or_all(*sv, sql_from_selection, 5, 0);
+        bool ok = true;
+        std::string result;
+        do_sql(text, "", "", false, ok, result);
+        syntax_only = false;
+        setmode();
+    });
 
-    QMenu* table = bar->addMenu(tr("&Table"));
-    add_item(table, "mencollist", tr("Build Column List for Query Table"), "table",
-             QKeySequence(Qt::Key_F2),
-             [this] { build_table_list(false, false, list_pos == 0, true); });
-    add_item(table, "mendisplay", tr("Display Query Table"), "", QKeySequence(Qt::Key_F9),
-             [this] { build_table_list(false, true, true, true); });
-    add_item(table, "mensearch", tr("&Search Table"), "search", {}, [this] { filter_table(); });
+    QMenu* out = bar->addMenu(tr("E&xport"));
+    items_["menout"] = out->menuAction();
+    add_item(out, "menfile", tr("Export to &File"), "export", QKeySequence(Qt::Key_F7), [this] {
+        smode = "FP";
+        const std::string text = editor_sel_or_all(*sv, sql_from_selection, 5, 0);
+        bool ok = true;
+        std::string result;
+        do_sql(text, queryname, querytime, false, ok, result);
+        build_query_hist();
+    });
+    add_item(out, "menload", tr("Export to &Table"), "", QKeySequence(Qt::CTRL | Qt::Key_F7),
+             [this] { export_table_command(); });
+    add_item(out, "menwin", tr("Export to &SQL Window"), "", {},
+             [this] { export_to_sql_window(); });
+}
+
+void dbasql::build_table_menus(QMenuBar* bar) {
+    QMenu* table = bar->addMenu(tr("Tab&le"));
+    items_["mantabh"] = table->menuAction();
+    add_item(table, "mennewtab", tr("S&witch to Another Table"), "table",
+             QKeySequence(Qt::CTRL | Qt::Key_T), [this] {
+                 // The table picker belongs to the Database Explorer.
+                 if (!get_form_factory("dbanewtab")) not_available("Switch to Another Table");
+             });
+    add_item(table, "menrcols0", tr("Build &Column List for Query Table"), "",
+             QKeySequence(Qt::Key_F2), [this] { column_list_command(false); });
+    add_item(table, "menrcols1", tr("&Display Query Table"), "", QKeySequence(Qt::Key_F9),
+             [this] { column_list_command(true); });
+    add_item(table, "mensearch", tr("&Search Table"), "search",
+             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F5), [this] { filter_table(); });
     table->addSeparator();
     add_recent_items(table, "ment");
 
-    QMenu* anal = bar->addMenu(tr("&Analyse"));
-    items_["menanalt"] = anal->menuAction();
+    QMenu* create = bar->addMenu(tr("&Create"));
+    items_["mencret"] = create->menuAction();
+    add_item(create, "menddl", tr("&Generate query table DDL"), "", {}, [this] { ddl_command(); });
+    create->menuAction()->setVisible(false);
+
+    QAction* gui = bar->addAction(tr("&Build Query"));
+    items_["mengui"] = gui;
+    connect(gui, &QAction::triggered, this, [this] { build_query_command(); });
+
+    anal_menu_ = bar->addMenu(tr("&Analyse"));
+    items_["menanalt"] = anal_menu_->menuAction();
     const struct {
         const char* name;
         QString caption;
@@ -307,144 +379,160 @@ void dbasql::build_run_menus(QMenuBar* bar) {
     };
     for (const auto& a : analyses) {
         const analysis_kind kind = a.kind;
-        add_item(anal, a.name, a.caption, a.picture, {}, [this, kind] { analysis_command(kind); });
+        add_item(anal_menu_, a.name, a.caption, a.picture, {},
+                 [this, kind] { analysis_command(kind); });
     }
-    QMenu* out = bar->addMenu(tr("E&xport"));
-    add_item(out, "menload", tr("Export to &Table"), "", QKeySequence(Qt::CTRL | Qt::Key_F7),
-             [this] { export_table_command(); });
-    QMenu* create = bar->addMenu(tr("&Create"));
-    items_["mencret"] = create->menuAction();
-    create->menuAction()->setVisible(false);
 
     QMenu* tran = bar->addMenu(tr("&Transaction"));
-    add_item(tran, "menbegin", tr("&Begin Trans"), "", {}, [this] { begin_trans(); });
+    items_["mentrans"] = tran->menuAction();
+    add_item(tran, "menbegin", tr("&Begin Trans"), "trans", {}, [this] { begin_trans(); });
     add_item(tran, "mencom", tr("&Commit Trans"), "commit", {}, [this] { end_trans(true); });
     add_item(tran, "menroll", tr("&Rollback Trans"), "rollback", {}, [this] { end_trans(false); });
+
+    QAction* opts = bar->addAction(tr("&Options"));
+    items_["menopts"] = opts;
+    connect(opts, &QAction::triggered, this, [this] { show_options(); });
 }
 
 void dbasql::build_window_menus(QMenuBar* bar) {
-    QMenu* grid = bar->addMenu(tr("&Grid"));
-    items_["mengrid"] = grid->menuAction();
-    add_item(grid, "mengselall", tr("Select All"), "", {}, [this] {
-        platform::grid_model& g = sgsql->model();
-        g.select_columns(1, g.col_count());
-    });
-    add_item(grid, "mengcol", tr("Select Columns"), "", {}, [this] { grid_select_columns(); });
-    add_item(grid, "mengridcopy", tr("Copy Cells"), "copy", {},
-             [this] { grid_copy_cells(sgsql->model(), &statsql(), this, false, false); });
-    add_item(grid, "mengridaddcol", tr("Add column name to SQL"), "", {}, [this] {
-        const platform::grid_model& g = sgsql->model();
-        std::vector<bool> chosen(static_cast<std::size_t>(g.col_count()) + 1, false);
-        for (const platform::grid_range& r : g.selection())
-            for (std::int32_t c = std::max(r.first_col, 1); c <= r.last_col && c <= g.col_count();
-                 ++c)
-                chosen[static_cast<std::size_t>(c)] = true;
-        if (g.selection().empty() && g.current_col() >= 1 && g.current_col() <= g.col_count())
-            chosen[static_cast<std::size_t>(g.current_col())] = true;
-        std::string names;
-        for (std::int32_t c = 1; c <= g.col_count(); ++c)
-            if (chosen[static_cast<std::size_t>(c)])
-                names = names.empty() ? g.column(c).caption : names + ", " + g.column(c).caption;
-        if (!names.empty()) addcolname_new(names);
-    });
-    add_item(grid, "menggrid", tr("Copy cell value to SQL"), "", {},
-             [this] { grid_values_to_sql(); });
-    add_item(grid, "mengview", tr("View"), "", {}, [this] { grid_view_cell(); });
-    add_item(grid, "mencellsum", tr("Sum Cells"), "", {},
-             [this] { grid_sum_cells(sgsql->model()); });
-    add_item(grid, "mencopygrid", tr("Copy to Data Display window"), "", {},
-             [this] { grid_copy_to_data_window(); });
-    connect(sgsql, &platform::grid_widget::double_click, this, [this] { grid_view_cell(); });
-    connect(sgsql, &platform::grid_widget::got_focus, this, [this] { grid_has_focus = true; });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now == sv) grid_has_focus = false;
-    });
-    const auto popup = [grid] { grid->popup(QCursor::pos()); };
-    connect(sgsql, &platform::grid_widget::mouse_down, this, [popup](int button, int, int, int) {
-        if (button == 2) popup();
-    });
-    connect(sgsql, &platform::grid_widget::key_down, this, [popup](int key, int) {
-        if (key == Qt::Key_Menu) popup();
-    });
+    QMenu* tools = bar->addMenu(tr("&Tools"));
+    items_["mentt"] = tools->menuAction();
+    add_item(tools, "menparms", tr("&Parameters"), "", {}, [this] { parameters_command(); });
+    add_item(tools, "menparmr", tr("&View SQL after parameter replacement"), "", {},
+             [this] { parameters_view_command(); });
+    add_item(tools, "menora", tr("&Oracle DBMS Output"), "oradbms", {}, [this] {
+        oracle_output_command();
+    })->setVisible(false);
 
     QMenu* window = bar->addMenu(tr("&Window"));
-    add_item(window, "menproc", tr("Procedure Parameters"), "", {}, [this] {
-        std::string text = proc_parms_text;
-        show_msgbox(text, this, "Procedure Parameters");
-    })->setVisible(false);
-    add_item(window, "menora", tr("&Oracle DBMS Output"), "oradbms", {}, [this] {
-        if (dbamdi* mdi = main_mdi()) mdi->show_oracle_dbms(dbasql_dbnum);
+    items_["menwint"] = window->menuAction();
+    add_item(window, "menexpl2", tr("E&xplain Plan"), "", {}, [this] { explain_plan_command(); });
+    add_item(window, "menproc", tr("&Procedure Parameters"), "", {}, [this] {
+        proc_parms_command();
     })->setVisible(false);
     window->addSeparator();
-    const char* arrangements[] = {"mencascade", "mentileh", "mentilev"};
-    const QString arrangement_captions[] = {tr("&Cascade"), tr("Tile &Horizontal"),
-                                            tr("Tile &Vertical")};
-    const char* arrangement_pictures[] = {"cascade", "tileh", "tilev"};
+    add_item(window, "menresults", tr("&Results window"), "", QKeySequence(Qt::CTRL | Qt::Key_F5),
+             [this] {
+                 // A Data Display window that is gone or fails to focus is left alone.
+                 if (auto* d = dynamic_cast<data_window*>(dbadata_.data())) d->show_and_focus();
+             })
+        ->setVisible(link_sql_data);
+    const QString arrangements[] = {tr("&Cascade"), tr("Tile &Horizontal"), tr("Tile &Vertical")};
+    const char* pictures[] = {"cascade", "tileh", "tilev"};
     for (int i = 0; i < 3; ++i)
-        add_item(window, arrangements[i], arrangement_captions[i], arrangement_pictures[i], {},
-                 [i] {
-                     if (dbamdi* mdi = main_mdi()) mdi->arrange(i);
-                 });
-
-    QMenu* help = bar->addMenu(tr("&Help"));
-    add_item(help, "menhelp", tr("H&elp"), "help", QKeySequence(Qt::Key_F1), [] {
-        std::int32_t hwnd = 0;
-        show_help(3, hwnd);
+        add_item(window, "menwind" + std::to_string(i), arrangements[i], pictures[i], {}, [i] {
+            if (dbamdi* mdi = main_mdi()) mdi->arrange(i);
+        });
+    add_item(window, "mentiles", tr("Selective &Tile"), "", {}, [this] {
+        dbawin dlg(main_mdi() ? static_cast<QWidget*>(main_mdi()) : this);
+        dlg.f = this;
+        dlg.Mode = "tile";
+        dlg.load();
+        dlg.exec();
     });
 }
 
-void dbasql::build_tool_table() {
-    // The toolbar keys that stand for a menu command.
-    const std::pair<const char*, const char*> tool_items[] = {{"conn", "menconn"},
-                                                              {"reconn", "menreconn"},
-                                                              {"sql", "mennewsql"},
-                                                              {"open", "menopen"},
-                                                              {"save", "mensave"},
-                                                              {"table", "mencollist"},
-                                                              {"reset", "menreset"},
-                                                              {"run", "menrun"},
-                                                              {"selcurrent", "menselcurrent"},
-                                                              {"db2", "mendb2"},
-                                                              {"search", "mensearch"},
-                                                              {"export", "menexport"},
-                                                              {"commit", "mencom"},
-                                                              {"rollback", "menroll"},
-                                                              {"trans", "menbegin"},
-                                                              {"sum", "menrows"},
-                                                              {"distinct", "mendistinct"},
-                                                              {"analcol", "menanal"},
-                                                              {"dupcol", "mendup"},
-                                                              {"history", "menhist"},
-                                                              {"cut", "mencut"},
-                                                              {"copy", "mencopy"},
-                                                              {"paste", "menpaste"},
-                                                              {"find", "menfind"},
-                                                              {"findnext", "menfindnext"},
-                                                              {"goto", "mengoto"},
-                                                              {"editfile", "menedit"},
-                                                              {"brak", "menbrak"},
-                                                              {"braksel", "menbraksel"},
-                                                              {"undo", "menundo"},
-                                                              {"redo", "menredo"},
-                                                              {"cancel", "menclear"},
-                                                              {"comment", "mencomment"},
-                                                              {"uncomment", "menuncomment"},
-                                                              {"commb", "mencommb"},
-                                                              {"uncommb", "menuncommb"},
-                                                              {"format", "menformat"},
-                                                              {"unformat", "menunformat"},
-                                                              {"viewg", "mendata"},
-                                                              {"refresh", "mencollist"}};
-    for (const auto& [key, item] : tool_items) {
-        const std::string name = item;
-        tools_[key] = [this, name] {
-            if (QAction* a = menu_item(name)) a->trigger();
-        };
+void dbasql::build_help_menu(QMenuBar* bar) {
+    QMenu* help = bar->addMenu(tr("&Help"));
+    items_["menhelpt"] = help->menuAction();
+    add_item(help, "menqs", tr("Quick Start"), "", {}, [this] {
+        auto hwnd = static_cast<std::int32_t>(form_handle(this));
+        show_help(1, hwnd);
+    });
+    add_item(help, "menwn", tr("What's New"), "", {}, [this] {
+        auto hwnd = static_cast<std::int32_t>(form_handle(this));
+        show_help(23, hwnd);
+    });
+    add_item(help, "menhelp", tr("H&elp"), "help", QKeySequence(Qt::Key_F1), [] {
+        std::int32_t hwnd = 0;  // owned by the main window
+        show_help(6, hwnd);
+    });
+    add_item(help, "menabout", tr("&About VYX"), "", {}, [this] {
+        dbaabout dlg(main_mdi() ? static_cast<QWidget*>(main_mdi()) : this);
+        dlg.exec();
+    });
+    add_item(help, "mendbs", tr("&Database Details"), "", {}, [this] { show_database_details(); });
+}
+
+void dbasql::build_popups() {
+    // The keyword lists' pop-up.
+    keyword_menu_ = new QMenu(this);
+    items_["menedkeyt"] = keyword_menu_->menuAction();
+    add_item(keyword_menu_, "menedkeyl", tr("Edit Keywords"), "", {},
+             [this] { edit_keywords_command(); });
+    add_item(keyword_menu_, "menkeyload", tr("Reload Keywords"), "", {},
+             [this] { reload_keywords_command(); });
+    for (QListWidget* list : {lstsql, lstop}) {
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(list, &QWidget::customContextMenuRequested, this,
+                [this, list](const QPoint& pos) { keyword_menu_->popup(list->mapToGlobal(pos)); });
     }
-    tools_["stop"] = [] { abort_flag = true; };
-    tools_["viewl"] = [this] { set_list_pos((list_pos + 1) % 3); };
-    tools_["query"] = [this] { not_available("Query Builder"); };
-    tools_["anal"] = [] {};  // its drop-down shows the Analyse menu
+}
+
+void dbasql::build_tool_table() {
+    // The keys of the main and edit toolbars, in the order they are compared.
+    const auto item = [this](const char* name) -> std::function<void()> {
+        const std::string n = name;
+        return [this, n] {
+            if (QAction* a = menu_item(n)) a->trigger();
+        };
+    };
+    tools_ = {
+        {"viewg", item("mendata")},
+        {"viewl", [this] { set_list_pos(next_list_pos(list_pos, show_data_grid)); }},
+        {"brak", item("menbrak0")},
+        {"braksel", item("menbrak1")},
+        {"help", item("menhelp")},
+        {"copy", item("mencopysel")},
+        {"conn", item("menconn")},
+        {"reconn", item("menreconnect")},
+        {"cancel", item("menclear")},
+        {"table", item("mennewtab")},
+        {"cut", item("mencut")},
+        {"paste", item("menpastepos")},
+        {"save", item("mensave")},
+        {"open", item("menget")},
+        {"history", item("menhist")},
+        {"run", [this] { run_command(); }},
+        {"reset", [this] { reset_sql(); }},
+        {"sql", item("menanother")},
+        {"find", item("menfind0")},
+        {"findnext", item("menfind1")},
+        {"replace", item("menfind2")},
+        {"comment", item("mencomm0")},
+        {"uncomment", item("mencomm1")},
+        {"format", item("menformat")},
+        {"unformat", item("menunformat")},
+        {"undo", item("menundo")},
+        {"redo", item("menredo")},
+        {"sum", item("menrows")},
+        {"distinct", item("mendistinct")},
+        {"analcol", item("menanal")},
+        {"dupcol", item("mendup")},
+        {"export", item("menfile")},
+        {"stop", [] { abort_flag = true; }},
+        {"query", [this] { build_query_command(); }},
+        {"editfile", item("meneditor")},
+        {"search", [this] { filter_table(); }},
+        {"rownum", item("menline")},
+        {"anal", [] {}},  // its drop-down shows the Analyse menu
+        {"book", item("menbook")},
+        {"bookprev", item("menbookp")},
+        {"booknext", item("menbookn")},
+        {"commb", item("mencommb")},
+        {"uncommb", item("menuncommb")},
+        {"db2", [this] { db2_command(); }},
+        {"selcurrent", item("menrunc")},
+        {"trans", item("menbegin")},
+        {"commit", item("mencom")},
+        {"rollback", item("menroll")},
+        {"goto", item("mengoto")},
+        {"dbslist",
+         [this] {
+             if (sm_tool* t = sm->tool("dbslist"); t && t->combo())
+                 set_database(from_q(t->combo()->currentText()));
+         }},
+    };
 }
 
 void dbasql::init_menu() {
@@ -460,9 +548,12 @@ void dbasql::show_toolbar() {
     setup_toolbar_sm(*sm, "sql", main_tools_, main_tools_captions_);
     if (sm_tool* t = sm->tool("dbslist")) {
         t->set_width(2000);
-        if (QComboBox* box = t->combo())
-            connect(box, &QComboBox::activated, this,
-                    [this, box](int i) { set_database(from_q(box->itemText(i))); });
+        QComboBox* box = t->combo();
+        if (box && !box->property("vyx_dbslist").toBool()) {
+            box->setProperty("vyx_dbslist", true);
+            connect(box, &QComboBox::textActivated, this,
+                    [this](const QString& text) { set_database(from_q(text)); });
+        }
     }
     load_dbs_list();
     if (sm_tool* t = sm->tool("viewg")) t->set_checked(show_data_grid);
@@ -480,6 +571,7 @@ void dbasql::show_toolbar() {
     set_refind();
     build_query_hist();
     build_table_hist();
+    layout_pass();
 }
 
 void dbasql::show_toolbar_col() {
@@ -488,38 +580,88 @@ void dbasql::show_toolbar_col() {
 }
 
 void dbasql::tool_clicked(sm_tool* tool) {
-    if (!tool) return;
-    const std::string& key = tool->key();
-    if (tool->parent_tool()) {
-        // Entries "open" + n and "table" + n of the recent-list drop-downs.
-        const std::string& parent = tool->parent_tool()->key();
-        if (parent == "open" && key.rfind("open", 0) == 0) {
-            recent_query(static_cast<int>(val_int(key.substr(4))));
-            return;
-        }
-        if (parent == "table" && key.rfind("table", 0) == 0) {
-            recent_table(static_cast<int>(val_int(key.substr(5))));
-            return;
-        }
-    }
-    run_tool(key);
+    if (tool) run_tool(tool->key());
 }
 
 void dbasql::run_tool(const std::string& key) {
-    auto it = tools_.find(key);
-    if (it != tools_.end()) {
-        it->second();
-        return;
+    for (const auto& [k, command] : tools_)
+        if (k == key) {
+            command();
+            return;
+        }
+    if (std::optional<int> n = recent_tool_index(key, "open")) {
+        recent_query(*n);
+    } else if (std::optional<int> t = recent_tool_index(key, "table")) {
+        recent_table(*t);
     }
-    if (key == "sort") {
-        lstcol->sortItems();
-        return;
+    // Any other key does nothing.
+}
+
+void dbasql::col_tool_clicked(sm_tool* tool) {
+    if (!tool) return;
+    const std::string& key = tool->key();
+    if (key == "refresh") {
+        build_table_list(true, false, false, true);
+        if (lsttab->count() > 0) {
+            lsttab->setCurrentIndex(0);
+            table_chosen(0);
+        }
+    } else if (key == "sum" || key == "distinct" || key == "analcol" || key == "dupcol") {
+        run_tool(key);
+    } else if (key == "table") {
+        display_tab(from_q(lsttab->currentText()));
+    } else if (key == "sort") {
+        sort_columns_command();
     }
-    not_available(key);
+}
+
+void dbasql::customize_toolbar(int index) {
+    const bool main = index == 0;
+    std::string& list = main ? main_tools_ : edit_tools_;
+    std::int16_t& captions = main ? main_tools_captions_ : edit_tools_captions_;
+    if (toolbar_customize(list, captions, main ? main_tools_default_ : edit_tools_default_,
+                          main ? "sql" : "sqls", main ? 1 : 0))
+        show_toolbar();
+}
+
+void dbasql::anal_dropdown() {
+    sm_tool* t = sm->tool("anal");
+    QPoint at = QCursor::pos();
+    if (t && t->button())
+        at = t->button()->mapToGlobal(QPoint(to_pixels(200), t->button()->height()));
+    anal_menu_->popup(at);
+}
+
+void dbasql::toolbar_mouse() {
+    toolbar_menu_->popup(QCursor::pos());
 }
 
 void dbasql::not_available(const std::string& what) {
     statsql().set_text(what + " is not available in this build");
+}
+
+void dbasql::show_options() {
+    // The Options window opens on its SQL page for this window's connection.
+    if (sqlwin_hooks().options_window) {
+        sqlwin_hooks().options_window(dbasql_dbnum, "sql");
+        return;
+    }
+    if (!current_host().show_window("dbaoptions")) not_available("Options");
+}
+
+void dbasql::show_database_details() {
+    // The Database Details window belongs to the Database Explorer; it
+    // takes the connection from its "dbnum" property before it is shown.
+    form_factory make = get_form_factory("dbadbs");
+    if (!make) {
+        not_available("Database Details");
+        return;
+    }
+    if (QWidget* w = make()) {
+        w->setProperty("dbnum", dbasql_dbnum);
+        w->setWindowModality(Qt::ApplicationModal);
+        w->show();
+    }
 }
 
 void dbasql::toggle_data_grid() {
@@ -529,11 +671,29 @@ void dbasql::toggle_data_grid() {
         sql_view_changed = true;
     }
     setup_window();
+    layout_pass();
 }
 
 void dbasql::open_another_window() {
-    if (main_mdi()) win_savepos(this, 2, 3, false);
-    open_sql_window(dbasql_dbnum, "", true);
+    save_toolbar_position();
+    win_savepos(this, 2, sql_window_slot, false);
+    QWidget* w = nullptr;
+    if (dbamdi* mdi = main_mdi())
+        w = mdi->getsqlform(true, true);
+    else if (form_factory make = get_form_factory("dbasql"))
+        w = make();
+    auto* s = dynamic_cast<dbasql*>(w);
+    if (!s) return;
+    // The new window starts blank with the option on; else with the whole
+    // text (a selection does not count) and the query table, no query file.
+    if (new_sql_blank)
+        s->setvars("", dbasql_dbnum, "", "", "", "", "", false, true);
+    else
+        s->setvars(editor_get_text(*sv, 0), dbasql_dbnum, query_table, query_table_owner,
+                   query_table_name, "", "", false, true);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(s->parentWidget())) sub->show();
+    s->show();
+    s->sv->setFocus();
 }
 
 // ---- Registration ----
@@ -556,6 +716,13 @@ dbasql* open_sql_window(int dbnum, const std::string& text, bool clear_undo) {
 void register_sql_windows() {
     set_form_factory("dbasql", []() -> QWidget* {
         auto* w = new dbasql;
+        // Numbered one above the open SQL windows before the load names its
+        // window-bar button.
+        int number = 0;
+        for (QWidget* f : loaded_forms())
+            if (auto* s = dynamic_cast<sql_form_state*>(f); s && form_name(f) == "dbasql")
+                number = std::max(number, s->dbasql_num);
+        w->dbasql_num = number + 1;
         w->Form_Load();
         return w;
     });

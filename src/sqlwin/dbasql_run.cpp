@@ -1,7 +1,8 @@
 // Running SQL from the SQL window.
 //
-// do_sql takes the window's text (the selection, the statement under the
-// caret, or all of it), collects its statements and decides for each what
+// do_sql takes the window's text (Run: the selection of at least five
+// characters or the whole text; Explain: the selection or the statement
+// under the caret), collects its statements and decides for each what
 // happens: a "--vyx" directive goes to the directive interpreter, a
 // statement runs through the statement pipeline into the window's own grid
 // or a Data Display window (or is explained), and a script of several
@@ -71,7 +72,6 @@ void dbasql::set_abort_enabled(bool enab) {
     comabort->setEnabled(enab);
     if (sm_tool* t = sm->tool("stop")) t->set_enabled(enab);
     comrunnew->setEnabled(!enab);
-    if (QAction* a = menu_item("menrun")) a->setEnabled(!enab);
 }
 
 bool dbasql::own_grid_target() const {
@@ -86,35 +86,61 @@ void dbasql::unlink_locked_window() {
     dbadata_ = nullptr;
 }
 
-void dbasql::run_command(bool all) {
+void dbasql::run_command() {
     smode = "S";
-    run_in_mode(all);
+    if (run_active) return;
+    // The selection when it holds at least 5 characters, else the whole
+    // text; the statements are collected from the same range.
+    const std::string text = editor_sel_or_all(*sv, sql_from_selection, 5, 0);
+    text_range range;
+    if (sql_from_selection)
+        sv_get_sel_bounds(*sv, range.start_line, range.end_line, range.start_col, range.end_col);
+    run_range_ = range;
+    bool ok = true;
+    std::string result;
+    do_sql(text, queryname, querytime, false, ok, result);
+    run_range_.reset();
+}
+
+text_span dbasql::caret_statement() {
+    text_span span = sv_find_current_stmt(*sv, dbasql_dbnum, &statsql());
+    // Just after a statement's delimiter the caret means that statement.
+    if (blank_text(span_text(*sv, span)) && span.start_col > 1 &&
+        span.start_line == sv->caret_line() + 1) {
+        const int line = sv->caret_line(), col = sv->caret_col();
+        sv->set_caret(span.start_col - 2, span.start_line - 1);
+        span = sv_find_current_stmt(*sv, dbasql_dbnum, &statsql());
+        sv->set_caret(col, line);
+    }
+    return span;
+}
+
+void dbasql::select_current_statement() {
+    select_span(*sv, caret_statement());
+}
+
+void dbasql::export_to_sql_window() {
+    smode = "W";
+    export_opts.delim = ",";
+    const std::string text = editor_sel_or_all(*sv, sql_from_selection, 5, 0);
+    bool ok = true;
+    std::string result;
+    do_sql(text, "", "", false, ok, result);
 }
 
 void dbasql::explain_command() {
     smode = "X";
-    run_in_mode(false);
+    run_in_mode();
 }
 
-void dbasql::run_in_mode(bool all) {
+void dbasql::run_in_mode() {
     std::string text;
     run_range_.reset();
-    if (all) {
-        run_range_ = text_range{};
-        text = editor_get_text(*sv, 0);
-    } else if (run_range(*sv).end_line != 0) {
+    if (run_range(*sv).end_line != 0) {
         text = sv_get_seltext(*sv);
     } else {
-        text_span span = sv_find_current_stmt(*sv, dbasql_dbnum, &statsql());
+        const text_span span = caret_statement();
         text = span_text(*sv, span);
-        // Just after a statement's delimiter the caret means that statement.
-        if (blank_text(text) && span.start_col > 1 && span.start_line == sv->caret_line() + 1) {
-            const int line = sv->caret_line(), col = sv->caret_col();
-            sv->set_caret(span.start_col - 2, span.start_line - 1);
-            span = sv_find_current_stmt(*sv, dbasql_dbnum, &statsql());
-            text = span_text(*sv, span);
-            sv->set_caret(col, line);
-        }
         run_range_ = text_range{span.start_line, span.end_line, span.start_col, span.end_col};
     }
     bool ok = true;
@@ -162,6 +188,9 @@ struct dbasql::run_state {
 void dbasql::do_sql(const std::string& sql, const std::string& qname, const std::string& qtime,
                     bool onlyonestmt, bool& processed_ok, std::string& run_result) {
     run_state r;
+    // The window's run is in progress until do_sql returns.
+    const bool was_active = run_active;
+    run_active = true;
     try {
         if (blank_text(sql)) {
             statsql().set_text("Query is blank");
@@ -186,8 +215,8 @@ void dbasql::do_sql(const std::string& sql, const std::string& qname, const std:
     } catch (const std::exception& e) {
         report_error("dbasql_do_sql", e);
         set_abort_enabled(false);
-        sql_running = false;
     }
+    run_active = was_active;
     processed_ok = r.processed_ok;
     run_result = r.run_result;
 }
@@ -310,7 +339,6 @@ void dbasql::run_item(std::string item, const std::string& qname, const std::str
     }
     if (debug_on) write_debug("run_sql", "---------->");
     set_abort_enabled(true);
-    sql_running = true;
     unlink_locked_window();
     if (!remove_comments) item = remove_comments_from_start_of_sql(item);
     const bool own = smode == "S" && own_grid_target();
@@ -343,7 +371,6 @@ void dbasql::run_item(std::string item, const std::string& qname, const std::str
     if (!own && c.window) dbadata_ = dynamic_cast<QWidget*>(c.window);
     elapsed = elapsed_now();
     set_abort_enabled(false);
-    sql_running = false;
     proc_parms_text = out_parms_text;
     if (QAction* a = menu_item("menproc")) a->setVisible(!proc_parms_text.empty());
     processed_ok = c.ok;
@@ -438,7 +465,7 @@ void dbasql::set_grid_info() {
 
 void dbasql::set_refind() {
     if (sm_tool* t = smedit->tool("findnext"))
-        if (QAction* a = menu_item("menfindnext")) t->set_enabled(a->isEnabled());
+        if (QAction* a = menu_item("menfind1")) t->set_enabled(a->isEnabled());
 }
 
 void dbasql::get_sql_text_before_after(std::string& beforetext, std::string& aftertext) const {

@@ -27,16 +27,16 @@ TEST_F(edit_menu, case_goto_and_bookmarks_reach_the_editor) {
     sql_editor& ed = *w->sv;
 
     ed.set_selection(5, 1, 17, 1);
-    w->menu_item("mencapital")->trigger();
+    w->menu_item("mencase2")->trigger();
     EXPECT_EQ(ed.line(1), "from My_SQL_Table");
     ed.set_selection(5, 1, 17, 1);
-    w->menu_item("menucase")->trigger();
+    w->menu_item("mencase1")->trigger();
     EXPECT_EQ(ed.line(1), "from MY_SQL_TABLE");
     EXPECT_TRUE(ed.has_selection());
     w->menu_item("menundo")->trigger();  // one step undoes the whole change
     EXPECT_EQ(ed.line(1), "from My_SQL_Table");
     ed.set_selection(5, 1, 17, 1);
-    w->menu_item("menucase")->trigger();
+    w->menu_item("mencase1")->trigger();
 
     host_.inputs.push_back("3");
     w->menu_item("mengoto")->trigger();
@@ -108,7 +108,7 @@ class fake_find : public QWidget, public find_form_state {
 TEST_F(edit_menu, find_next_and_the_find_dialog) {
     dbasql* w = open("one two\ntwo three two");
     sql_editor& ed = *w->sv;
-    QAction* next = w->menu_item("menfindnext");
+    QAction* next = w->menu_item("menfind1");
     last_find_text.clear();
     w->find_command(1);
     EXPECT_FALSE(next->isEnabled()) << "nothing to find";

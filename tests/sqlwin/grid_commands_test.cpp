@@ -38,7 +38,7 @@ class grid_commands : public sqlwin_test {
     // A window whose own grid holds n and c of g, caret at the end of text.
     dbasql* filled(const std::string& text) {
         dbasql* w = open("select n, c from g order by n");
-        w->run_command(false);
+        w->run_command();
         EXPECT_EQ(grid(w).size(), 2u);
         w->set_text(text);
         w->sv->set_caret(static_cast<int>(text.size()), 0);
@@ -84,7 +84,7 @@ TEST_F(grid_commands, edit_copy_copies_cells_while_the_grid_has_the_focus) {
     w->sgsql->model().clear_selection();
     w->sgsql->model().set_current(2, 2);
     emit w->sgsql->got_focus();
-    w->menu_item("mencopy")->trigger();
+    w->menu_item("mencopysel")->trigger();
     EXPECT_EQ(status(w), "One cell copied to the clipboard");
     w->sv->setFocus();
     QApplication::processEvents();

@@ -88,7 +88,7 @@ TEST_F(sql_commands, transactions_begin_commit_and_rollback) {
     EXPECT_FALSE(w->menu_item("menbegin")->isEnabled());
     EXPECT_TRUE(w->menu_item("mencom")->isEnabled());
     w->set_text("delete from t where id = 1");
-    w->run_command(false);
+    w->run_command();
     EXPECT_GT(conns[1].txn_rows, 0);
     // Closing with uncommitted rows asks; No keeps the window.
     host_.answers.push_back(msg_answer::no);
@@ -101,7 +101,7 @@ TEST_F(sql_commands, transactions_begin_commit_and_rollback) {
 
     auto_commit = false;
     w->begin_trans();
-    w->run_command(false);
+    w->run_command();
     w->end_trans(true);
     EXPECT_TRUE(conns[1].txn_mode) << "without auto-commit the mode stays";
     auto_commit = true;
@@ -112,11 +112,11 @@ TEST_F(sql_commands, transactions_begin_commit_and_rollback) {
 
 TEST_F(sql_commands, history_lists_newest_first_retrieves_saves_and_purges) {
     dbasql* w = open("select 1 as a");
-    w->run_command(false);
+    w->run_command();
     w->set_text("select 2 as b");
-    w->run_command(false);
+    w->run_command();
     w->set_text("select 3 as c");
-    w->run_command(false);
+    w->run_command();
     ASSERT_EQ(history_records(), 3);
     w->set_text("");
 

@@ -42,12 +42,13 @@ class sql_window : public sqlwin_test {
     }
 };
 
-TEST_F(sql_window, caret_in_the_middle_statement_runs_it_alone) {
+TEST_F(sql_window, select_current_statement_then_run_runs_it_alone) {
     dbasql* w = open(
         "insert into t values (4, 'a'); insert into t values (5, 'b'); "
         "insert into t values (6, 'c');");
     w->sv->set_caret(40, 0);
-    w->run_command(false);
+    w->menu_item("menrunc")->trigger();
+    w->menu_item("menrunquery")->trigger();
     const auto rows = ids();
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows.back()[0], "5");
@@ -55,19 +56,44 @@ TEST_F(sql_window, caret_in_the_middle_statement_runs_it_alone) {
 
     w->set_text("select 1 as a; select name from t where id = 2; select 3 as c;");
     w->sv->set_caret(20, 0);
-    w->run_command(false);
+    w->menu_item("menrunc")->trigger();
+    w->run_command();
     EXPECT_EQ(grid(w), (std::vector<std::vector<std::string>>{{"two"}}));
     // Just after a statement's ";" the caret stands for that statement.
     w->set_text("select name from t where id = 3;");
     w->sv->set_caret(32, 0);
-    w->run_command(false);
+    w->menu_item("menrunc")->trigger();
+    w->run_command();
     EXPECT_EQ(grid(w), (std::vector<std::vector<std::string>>{{"three"}}));
+}
+
+TEST_F(sql_window, run_takes_a_selection_of_five_or_more_else_the_whole_text) {
+    // The whole text is one statement; its first four characters alone
+    // would be no statement at all.
+    dbasql* w = open("select name from t where id = 1");
+    w->sv->set_selection(0, 0, 4, 0);
+    w->run_command();
+    EXPECT_EQ(grid(w), (std::vector<std::vector<std::string>>{{"one"}}));
+    EXPECT_FALSE(w->sql_from_selection);
+
+    w->set_text("select 7 as x;\nselect name from t where id = 2");
+    w->sv->set_selection(0, 0, 8, 0);  // "select 7": five characters or more
+    w->run_command();
+    EXPECT_EQ(grid(w), (std::vector<std::vector<std::string>>{{"7"}}));
+    EXPECT_TRUE(w->sql_from_selection);
+
+    // A run of this window in progress: Run does nothing.
+    w->set_text("insert into t values (10, 'ten')");
+    w->run_active = true;
+    w->run_command();
+    w->run_active = false;
+    EXPECT_EQ(ids().size(), 3u);
 }
 
 TEST_F(sql_window, a_selection_of_two_statements_runs_both) {
     dbasql* w = open("insert into t values (7, 'x');\ninsert into t values (8, 'y');\nselect 1;");
     w->sv->set_selection(0, 0, 30, 1);
-    w->run_command(false);
+    w->run_command();
     const auto rows = ids();
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[3][0], "7");
@@ -76,19 +102,19 @@ TEST_F(sql_window, a_selection_of_two_statements_runs_both) {
 
 TEST_F(sql_window, blank_text_and_history_once_per_connection) {
     dbasql* w = open("   \n  ");
-    w->run_command(true);
+    w->run_command();
     EXPECT_EQ(status(w), "Query is blank");
     EXPECT_EQ(history_records(), 0);
     w->set_text("select count(*) from t");
-    w->run_command(true);
-    w->run_command(true);
+    w->run_command();
+    w->run_command();
     EXPECT_EQ(history_records(), 1) << "the same text on the same connection is recorded once";
     sign_on_sqlite(2);
     w->set_database("lite2");
     EXPECT_EQ(w->dbasql_dbnum, 2);
     EXPECT_EQ(status(w), "Database changed to lite2");
     run("create table t (id integer)", 2);
-    w->run_command(true);
+    w->run_command();
     EXPECT_EQ(history_records(), 2);
 }
 
@@ -96,7 +122,7 @@ TEST_F(sql_window, failing_directive_stops_the_run) {
     exec_hooks().vyxcomm = [](std::string&, int, int&, std::string&, status_text*,
                               const abort_button&) { return std::string("***ERROR: bad option"); };
     dbasql* w = open("--vyx options,bad=1\ninsert into t values (9, 'z');");
-    w->run_command(true);
+    w->run_command();
     EXPECT_EQ(status(w), "***ERROR: bad option");
     EXPECT_EQ(ids().size(), 3u);
 }
@@ -115,7 +141,7 @@ TEST_F(sql_window, query_file_with_parameters_runs_and_saves_back_unchanged) {
     ASSERT_TRUE(query_text_ok);
     w->open_query(path, query_text, true);
     EXPECT_EQ(w->queryname, path);
-    w->run_command(true);
+    w->run_command();
     EXPECT_EQ(grid(w), (std::vector<std::vector<std::string>>{{"two"}}));
     show_saved_msg = true;
     EXPECT_TRUE(w->sql_query_save(path, w->get_text(0), true));
@@ -133,7 +159,7 @@ TEST_F(sql_window, autosave_respects_read_only_and_changes_on_disk) {
     w->open_query(path, "select 1", true);
     w->sv->insert_text(8, 0, " as one");
     w->query_read_only = true;
-    w->run_command(true);
+    w->run_command();
     EXPECT_EQ(read_file_bytes(path), "select 1");
     EXPECT_NE(status(w).find("Autosave skipped: " + path + " is read-only"), std::string::npos);
 
@@ -142,13 +168,13 @@ TEST_F(sql_window, autosave_respects_read_only_and_changes_on_disk) {
     std::filesystem::last_write_time(
         path, std::filesystem::last_write_time(path) + std::chrono::seconds(5));
     w->sv->insert_text(8, 0, " as one");
-    w->run_command(true);
+    w->run_command();
     EXPECT_EQ(read_file_bytes(path), "select 2");
     EXPECT_NE(status(w).find("has changed since it was opened"), std::string::npos);
 
     w->open_query(path, "select 2", true);
     w->sv->insert_text(8, 0, " as two");
-    w->run_command(true);
+    w->run_command();
     EXPECT_EQ(read_file_bytes(path), "select 2 as two");
 }
 
@@ -217,7 +243,7 @@ TEST_F(sql_window, transaction_controls_and_reminder) {
     EXPECT_TRUE(w->menu_item("mencom")->isEnabled());
     EXPECT_FALSE(w->menu_item("menbegin")->isEnabled());
     tran_prompt = true;
-    w->run_command(true);
+    w->run_command();
     const auto msgs = host_.messages();
     ASSERT_FALSE(msgs.empty());
     EXPECT_NE(msgs.back().find("Select Transaction->Commit or Rollback."), std::string::npos);

@@ -246,7 +246,7 @@ TEST_F(tool_commands, print_titles_the_grid_with_the_connection_and_one_line_of_
         "11, 12, 13, 14, 15)\norder by n";
     dbasql* w = open(sql);
     w->show_data_grid = true;
-    w->run_command(true);
+    w->run_command();
     ASSERT_EQ(grid(w).size(), 2u);
     w->grid_print_command();
     EXPECT_EQ(status(w), "Print Data is not available in this build");
@@ -275,7 +275,7 @@ TEST_F(tool_commands, print_titles_the_grid_with_the_connection_and_one_line_of_
 TEST_F(tool_commands, grid_column_names_and_the_first_visible_column_across_a_sort) {
     dbasql* w = open("select n, c, n as n2, c as c2 from g");
     w->show_data_grid = true;
-    w->run_command(true);
+    w->run_command();
     platform::grid_model& g = w->sgsql->model();
     ASSERT_EQ(g.col_count(), 4);
 
