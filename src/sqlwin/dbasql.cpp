@@ -380,6 +380,7 @@ void dbasql::Form_Load() {
         if (!data_font_is_default)
             grid_set_font(sgsql->model(), data_font_name, static_cast<std::int16_t>(data_font_size),
                           true, true);
+        sgsql->model().edit_style(platform::style_name::heading).font.bold = true;
     });
     step("editor", [this] {
         sv->sv_setup(false, sqlwin_line_numbers);
@@ -404,6 +405,11 @@ void dbasql::Form_Load() {
         comret->setVisible(true);
     }
     set_undoredo();
+    // The data font once more, for the cells only: the bold headings stay.
+    step("grid_font", [this] {
+        grid_set_font(sgsql->model(), data_font_name, static_cast<std::int16_t>(data_font_size),
+                      false, true);
+    });
     loaded_ = true;
     step("focus", [this] { sv->setFocus(); });
 }
