@@ -319,4 +319,12 @@ void get_options() {
     });
 }
 
+std::string sql_band_setting() {
+    return (sqlwin_band_flag ? "1" : "0") + std::to_string(sqlwin_band_width);
+}
+
+void save_sql_band_setting() {
+    Save_Setting(app_name, "Toolbars", "sqlpos", sql_band_setting());
+}
+
 }  // namespace vyx

@@ -96,4 +96,10 @@ std::string encode_main_value();
 // Resets every option variable to the empty value of its kind.
 void reset_option_values();
 
+// Toolbars/sqlpos, the SQL windows' tool band arrangement: "1" when the
+// edit toolbar shares the main toolbar's row, else "0", followed by the
+// main band's width in twips. get_options reads it.
+std::string sql_band_setting();
+void save_sql_band_setting();
+
 }  // namespace vyx

@@ -282,6 +282,8 @@ void dbasql::build_lists() {
     cols->addWidget(new QLabel(tr("Table-id"), pictcols));
     txttabid = new QLineEdit(pictcols);
     txttabid->setMaximumWidth(60);
+    txttabid->setMouseTracking(true);
+    txttabid->installEventFilter(this);
     cols->addWidget(txttabid);
     chktabid = new QCheckBox(tr("Add table-id"), pictcols);
     cols->addWidget(chktabid);
@@ -649,10 +651,8 @@ void dbasql::Form_Activate() {
         err_step = 9;
         if (!querytimemsg) {
             // Once per loaded query: reloading sets the check back.
-            if (!queryname.empty() && check_query_changed(queryname, querytime)) {
-                query_read(queryname, true);
-                if (query_text_ok) open_query(queryname, query_text, false);
-            }
+            if (!queryname.empty() && check_query_changed(queryname, querytime))
+                load_query_file(queryname, false);
             querytimemsg = true;
         }
     } catch (const std::exception& e) {
@@ -682,7 +682,12 @@ void dbasql::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    step("unload", [this] { save_toolbar_position(); });
+    step("unload", [this] {
+        save_toolbar_position();
+        // Kept for the next session as well: the explorer that writes it
+        // when it closes is not part of this build.
+        save_sql_band_setting();
+    });
     step("unload", [this] {
         // The Data Display window no longer refers back to this window.
         auto* d = dynamic_cast<data_form_state*>(dbadata_.data());
@@ -728,8 +733,15 @@ bool dbasql::eventFilter(QObject* watched, QEvent* event) {
         if (!txn_label_on) Label2->setText(tr("You can also run your SQL by hitting F5"));
     } else if (watched == Picture1 && event->type() == QEvent::Resize) {
         panel_layout();
+    } else if (watched == txttabid && event->type() == QEvent::MouseMove) {
+        // Shown in transaction mode too.
+        Label2->setText(tr("Enter table-id, or hit F2 to do this automatically."));
+    } else if (watched == txttabid && event->type() == QEvent::MouseButtonDblClick) {
+        // The table-id would be edited in the Detail window.
+        not_available("The Detail window");
     } else if (watched == Picture1 && event->type() == QEvent::MouseMove) {
         if (!txn_label_on) Label2->clear();
+        vals_msg_hold = false;
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -764,6 +776,9 @@ void dbasql::statsql_click() {
 void dbasql::extended_get_vals() {
     const int row = lstcol->currentRow();
     if (row < 0) return;
+    // The list now holds values (not constants) of the column.
+    vals_kind = "V";
+    vals_msg_hold = true;
     const std::string column = from_q(lstcol->item(row)->text());
     const std::string type = static_cast<std::size_t>(row) < col_list.size()
                                  ? col_list[static_cast<std::size_t>(row)].col_type

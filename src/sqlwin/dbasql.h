@@ -276,8 +276,19 @@ class dbasql : public QMainWindow,
     // True when the user cancelled the question about unsaved changes.
     bool check_file_save();
     void open_query_command();
+    // Reads the query file again as it is on disk, without asking; the
+    // editor's undo history keeps the replaced text.
+    void reopen_query_command();
     void save_query_command();
     void save_query_as_command();
+    // Reads path (with the reader's size and existence checks) into the
+    // editor; false when nothing was read. A file offered to be run from
+    // disk instead leaves the window without a query file.
+    bool load_query_file(const std::string& path, bool clear_undo);
+    // Collects the statement's tables and makes the first one current.
+    void select_first_table();
+    // The editor takes the focus; a failure is ignored.
+    void focus_editor();
 
     // ---- Commands (dbasql_commands.cpp) ----
     // Runs the analysis statement over the query table and the chosen columns.

@@ -263,18 +263,7 @@ void dbasql::recent_query(int n) {
     if (n < 1 || n > 10 || check_file_save()) return;
     const std::string path = recent_queries[static_cast<std::size_t>(n)];
     if (path.empty()) return;
-    const std::string kept = statsql().text();
-    statsql().set_text("Retrieving query....");
-    query_text_ok = false;
-    query_read(path, true);
-    statsql().set_text(kept);
-    if (!query_text_ok) return;
-    open_query(path, query_text, true);
-    build_table_list(true, false, false, false);
-    if (lsttab->count() > 0) {
-        lsttab->setCurrentIndex(0);
-        table_chosen(0);
-    }
+    if (load_query_file(path, true)) select_first_table();
 }
 
 void dbasql::recent_table(int n) {

@@ -106,9 +106,7 @@ void dbasql::build_file_menu(QMenuBar* bar) {
     add_item(file, "menprint", tr("&Print SQL"), "print", QKeySequence(Qt::CTRL | Qt::Key_P),
              [this] { print_command(); });
     add_item(file, "menreopen", tr("&ReOpen Query"), "", {}, [this] {
-        if (queryname.empty() || check_file_save()) return;
-        query_read(queryname, true);
-        if (query_text_ok) open_query(queryname, query_text, true);
+        reopen_query_command();
     })->setEnabled(false);
     file->addSeparator();
     add_item(file, "menanother", tr("Open another SQL &Window"), "sql",

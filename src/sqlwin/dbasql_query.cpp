@@ -2,7 +2,7 @@
 // a query file and writing it back, the caption and status panels, and the
 // editor's state (undo, the change ring, wrapping).
 #include <QAction>
-#include <QFileDialog>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 
@@ -39,13 +39,24 @@ namespace vyx {
 namespace {
 
 const std::string crlf = "\r\n";
+// The standard Open and Save dialogs' file types, the first preselected.
+const std::string query_file_filter =
+    "SQL Files (*.sql)|*.sql|Text Files (*.txt)|*.txt|DDL Files (*.ddl)|*.ddl|All Files (*.*)|*.*";
+// At most this many files are opened at once.
+constexpr std::size_t max_split_items = 1000;
 
 }  // namespace
 
 void dbasql::open_query(const std::string& fname, const std::string& sql, bool clearundo) {
     try {
-        sv->set_text(sql);
-        if (clearundo) sv->clear_undo();
+        if (clearundo) {
+            sv->set_text(sql);
+            sv->clear_undo();
+        } else {
+            // One undo step takes the replaced text back.
+            set_text_keep_undo(sql);
+            sv->set_caret(0, 0);
+        }
         set_undoredo();
         if (fname.empty()) return;
         set_query(fname, get_file_datetime(fname));
@@ -165,101 +176,167 @@ void dbasql::set_queryinfo() {
 }
 
 bool dbasql::check_file_save() {
-    if (queryname.empty() || !sv->isModified() || !prompt_save_query) return false;
-    const msg_answer a = ask("Save changes to query '" + query_name_from_file(queryname) + "'?",
-                             msg_buttons::yes_no_cancel, msg_answer::no);
-    if (a == msg_answer::cancel) return true;
-    // A save that failed counts as Cancel: the caller must not replace the text.
-    if (a == msg_answer::yes) return !sql_query_save(queryname, editor_get_text(*sv, 0), true);
-    return false;
+    try {
+        if (queryname.empty() || !sv->isModified() || !prompt_save_query) return false;
+        const msg_answer a = ask("Save changes to query '" + query_name_from_file(queryname) + "'?",
+                                 msg_buttons::yes_no_cancel, msg_answer::no, msg_icon::question);
+        if (a == msg_answer::cancel) return true;
+        // A save that failed counts as Cancel: the caller must not replace the text.
+        if (a == msg_answer::yes) return !sql_query_save(queryname, editor_get_text(*sv, 0), true);
+        return false;
+    } catch (const std::exception& e) {
+        if (debug_on) report_error("check_file_save", e);
+        return false;
+    }
+}
+
+bool dbasql::load_query_file(const std::string& path, bool clear_undo) {
+    const std::string kept = statsql().text();
+    statsql().set_text("Retrieving query....");
+    query_text_ok = false;
+    query_read(path, true);
+    statsql().set_text(kept);
+    if (!query_text_ok) return false;
+    if (query_text.rfind("<file>", 0) == 0) {
+        // A file too large to edit comes back as a line that runs it from
+        // disk; that line is not the file's text, so the window lets go of
+        // the file (a save would otherwise overwrite it with the line).
+        set_text(query_text);
+        if (clear_undo) sv->clear_undo();
+        set_query("", "");
+    } else {
+        open_query(path, query_text, clear_undo);
+    }
+    return true;
+}
+
+void dbasql::select_first_table() {
+    if (!conn_in_use(dbasql_dbnum)) return;
+    build_table_list(true, false, false, false);
+    if (lsttab->count() > 0) {
+        lsttab->setCurrentIndex(0);
+        table_chosen(0);
+    }
 }
 
 void dbasql::open_query_command() {
-    if (check_file_save()) return;
-    std::vector<std::string> files;
-    std::string marker;
-    if (std_file_dialog) {
-        const QStringList chosen = QFileDialog::getOpenFileNames(
-            this, tr("Open Query"), to_q(query_dir), tr("SQL Files (*.sql);;All Files (*)"));
-        for (const QString& f : chosen) files.push_back(from_q(f));
-    } else {
-        file_path = queryname;
-        if (!show_query_file_window("R", true, dbasql_dbnum, this)) return;
-        if (file_direct) {
-            marker = query_text;
-        } else if (file_count > 1) {
-            std::size_t pos = 0;
-            while (pos < file_list.size()) {
-                std::size_t end = file_list.find('\0', pos);
-                files.push_back(file_list.substr(pos, end - pos));
-                if (end == std::string::npos) break;
-                pos = end + 1;
+    try {
+        if (check_file_save()) return;
+        std::vector<std::string> files;
+        std::string marker;
+        if (std_file_dialog) {
+            file_dialog_request r;
+            r.title = "Open Query";
+            r.filter = query_file_filter;
+            r.file_name = queryname.empty() ? query_dir : queryname;
+            std::optional<file_dialog_answer> a = current_host().choose_file(r);
+            if (!a || a->path.empty()) return;
+            files.push_back(a->path);
+        } else {
+            file_path = queryname;
+            if (!show_query_file_window("R", true, dbasql_dbnum, this)) return;
+            if (file_direct) {
+                marker = query_text;
+            } else if (file_count > 1) {
+                std::size_t pos = 0;
+                while (pos < file_list.size()) {
+                    std::size_t end = file_list.find('\0', pos);
+                    files.push_back(file_list.substr(pos, end - pos));
+                    if (end == std::string::npos) break;
+                    pos = end + 1;
+                }
+            } else {
+                files.push_back(file_path);
             }
-        } else {
-            files.push_back(file_path);
         }
-    }
-    if (!marker.empty()) {
-        set_text(marker);
-        set_query("", "");
-        return;
-    }
-    if (files.empty()) return;
-    query_text_ok = false;
-    if (files.size() == 1) {
-        query_read(files[0], true);
-        if (!query_text_ok) return;
-        if (query_text.compare(0, 6, "<file>") == 0) {
-            set_text(query_text);
+        if (!marker.empty()) {
+            set_text(marker);
             set_query("", "");
-        } else {
-            open_query(files[0], query_text, true);
+            return;
         }
-    } else {
+        if (files.empty()) return;
+        if (files.size() == 1) {
+            if (load_query_file(files[0], true)) select_first_table();
+            return;
+        }
+        if (files.size() > max_split_items) files.resize(max_split_items);
         split_items.assign(files.size() + 1, "");
         for (std::size_t i = 0; i < files.size(); ++i) split_items[i + 1] = files[i];
+        query_text_ok = false;
         query_read_mult(static_cast<int>(files.size()), false);
         if (!query_text_ok) return;
-        set_text(query_text);
+        open_query("", query_text, true);
         set_query("", "");
+    } catch (const std::exception& e) {
+        trace_error("menget", e.what());
     }
-    if (conn_in_use(dbasql_dbnum)) build_table_list(true, false, false, false);
+}
+
+void dbasql::reopen_query_command() {
+    // The file as it is on disk now; the edits stay in the undo history.
+    if (!queryname.empty()) load_query_file(queryname, false);
 }
 
 void dbasql::save_query_command() {
-    if (queryname.empty() || query_read_only) {
-        save_query_as_command();
-        return;
+    try {
+        if (queryname.empty() || query_read_only) {
+            save_query_as_command();
+            return;
+        }
+        if (get_file_datetime(queryname) != querytime) {
+            warn_query_changed();
+            save_query_as_command();
+            return;
+        }
+        sql_query_save(queryname, editor_get_text(*sv, 0), true);
+        set_caption();
+    } catch (const std::exception& e) {
+        trace_error("mensave", e.what());
     }
-    if (get_file_datetime(queryname) != querytime) {
-        warn_query_changed();
-        save_query_as_command();
-        return;
-    }
-    sql_query_save(queryname, editor_get_text(*sv, 0), true);
-    set_caption();
+    focus_editor();
 }
 
 void dbasql::save_query_as_command() {
-    const std::string text = editor_get_text(*sv, 0);
-    std::string path;
-    if (std_file_dialog) {
-        path = from_q(QFileDialog::getSaveFileName(
-            this, tr("Save Query"), to_q(queryname.empty() ? query_dir : queryname),
-            tr("SQL Files (*.sql);;All Files (*)"), nullptr, QFileDialog::DontConfirmOverwrite));
-    } else {
-        file_path = queryname;
-        shared_sql_text = text;
-        if (!show_query_file_window("S", false, dbasql_dbnum, this)) return;
-        path = file_path;
+    try {
+        const std::string text = editor_get_text(*sv, 0);
+        std::string path, name;
+        if (std_file_dialog) {
+            file_dialog_request r;
+            r.save = true;
+            r.title = "Save Query As";
+            r.filter = query_file_filter;
+            r.file_name = queryname.empty() ? query_dir : queryname;
+            std::optional<file_dialog_answer> a = current_host().choose_file(r);
+            if (!a || a->path.empty()) return;
+            path = a->path;
+            name = get_file_name(path);
+        } else {
+            file_path = queryname;
+            shared_sql_text = text;
+            if (!show_query_file_window("S", false, dbasql_dbnum, this)) return;
+            path = file_path;
+            name = get_file_name(path);
+        }
+        if (path.empty()) return;
+        if (fileexists(path) && ask("Overwrite contents of " + name + "?", msg_buttons::yes_no,
+                                    msg_answer::no, msg_icon::question) != msg_answer::yes)
+            return;
+        if (!sql_query_save(path, text, true)) return;
+        const std::string t = querytime;
+        set_query(path, t);
+        build_query_hist();
+    } catch (const std::exception& e) {
+        trace_error("mensaveas", e.what());
     }
-    if (path.empty()) return;
-    if (fileexists(path) && ask("Overwrite contents of " + path + "?", msg_buttons::yes_no,
-                                msg_answer::no) != msg_answer::yes)
-        return;
-    if (!sql_query_save(path, text, true)) return;
-    const std::string t = querytime;
-    set_query(path, t);
+    focus_editor();
+}
+
+void dbasql::focus_editor() {
+    try {
+        sv->setFocus();
+    } catch (const std::exception& e) {
+        trace_error("dbasql", e.what());
+    }
 }
 
 // ---- Editor state ----

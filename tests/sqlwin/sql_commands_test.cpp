@@ -234,6 +234,103 @@ TEST_F(sql_commands, check_file_save_counts_a_failed_save_as_cancel) {
     prompt_save_query = false;
 }
 
+TEST_F(sql_commands, save_as_names_the_file_only_and_lists_it) {
+    std_file_dialog = true;
+    query_dir = dir_.file("queries");
+    std::filesystem::create_directories(query_dir);
+    const std::string target = query_dir + "/other.sql";
+    std::ofstream(target) << "select 'theirs'";
+    recent_queries.fill("");
+    dbasql* w = open("select 'mine'");
+    // No overwrites the other file; Yes replaces it.
+    host_.file_choices.push_back(file_dialog_answer{target, 1});
+    host_.answers.push_back(msg_answer::no);
+    w->save_query_as_command();
+    EXPECT_EQ(host_.messages().back(), "Overwrite contents of other.sql?");
+    EXPECT_EQ(read_file(target).text, "select 'theirs'");
+    EXPECT_TRUE(w->queryname.empty());
+    host_.file_choices.push_back(file_dialog_answer{target, 1});
+    host_.answers.push_back(msg_answer::yes);
+    w->save_query_as_command();
+    EXPECT_EQ(w->queryname, target);
+    EXPECT_NE(read_file(target).text.find("select 'mine'"), std::string::npos);
+    EXPECT_EQ(w->menu_item("menq1")->text().toStdString(), "&1. other") << "listed at once";
+    std_file_dialog = false;
+}
+
+TEST_F(sql_commands, open_query_makes_its_table_current_and_reopen_asks_nothing) {
+    std_file_dialog = true;
+    prompt_save_query = true;
+    const std::string q = dir_.file("rows.sql");
+    std::ofstream(q) << "select name from t";
+    dbasql* w = open("select 1");
+    host_.file_choices.push_back(file_dialog_answer{q, 1});
+    w->open_query_command();
+    EXPECT_EQ(w->queryname, q);
+    EXPECT_EQ(w->query_table, "t") << "the statement's first table";
+    // ReOpen takes the file as it is now and keeps the edit undoable.
+    w->sv->append("\n-- edit");
+    std::ofstream(q) << "select id from t";
+    const std::size_t asked = host_.messages().size();
+    w->menu_item("menreopen")->trigger();
+    EXPECT_EQ(host_.messages().size(), asked) << "no save question";
+    EXPECT_EQ(w->sv->text(), "select id from t");
+    EXPECT_TRUE(w->sv->isUndoAvailable());
+    EXPECT_FALSE(w->sv->isModified());
+    prompt_save_query = false;
+    std_file_dialog = false;
+}
+
+TEST_F(sql_commands, save_query_goes_to_save_as_for_changed_or_read_only_files) {
+    std_file_dialog = true;
+    const std::string q = dir_.file("shared.sql");
+    write_file_bytes(q, "select 'theirs'");
+    dbasql* w = open("");
+    query_read(q, true);
+    w->open_query(q, query_text, true);
+    w->sv->append(" -- mine");
+    const auto save_as_asked = [this] {
+        const auto& t = host_.transcript;
+        return !t.empty() && t.back().kind == "file" && t.back().text == "Save Query As";
+    };
+    // Changed on disk since it was read: the warning, then Save As
+    // (cancelled here, so nothing is written).
+    w->querytime = "2000-01-01 00:00:00";
+    w->save_query_command();
+    EXPECT_TRUE(save_as_asked());
+    const std::vector<std::string> m = host_.messages();
+    ASSERT_FALSE(m.empty());
+    EXPECT_EQ(m.back().rfind("Warning: your query has changed since you opened it.", 0), 0u);
+    EXPECT_EQ(read_file(q, 0, false).text, "select 'theirs'");
+    // A read-only file: straight to Save As, no warning.
+    set_file_readonly(q, true);
+    query_read(q, true);
+    w->open_query(q, query_text, true);
+    EXPECT_TRUE(w->query_read_only);
+    host_.transcript.clear();
+    w->save_query_command();
+    EXPECT_TRUE(save_as_asked());
+    EXPECT_TRUE(host_.messages().empty());
+    set_file_readonly(q, false);
+    std_file_dialog = false;
+}
+
+TEST_F(sql_commands, a_file_run_from_disk_is_not_tied_to_the_window) {
+    // A file too large to edit, opened from the recent list as "run from
+    // file": saving must not overwrite it with the one-line request.
+    const std::string big = dir_.file("big.sql");
+    const std::string body = "select 1;\n" + std::string(120000, '-');
+    write_file_bytes(big, body);
+    recent_queries.fill("");
+    recent_queries[1] = big;
+    dbasql* w = open("select 2");
+    host_.answers.push_back(msg_answer::yes);
+    w->recent_query(1);
+    EXPECT_EQ(w->sv->text().rfind("<file>", 0), 0u);
+    EXPECT_TRUE(w->queryname.empty());
+    EXPECT_EQ(read_file(big, 0, false).text, body);
+}
+
 TEST_F(sql_commands, unformat_keeps_comments_and_the_text_around_the_selection) {
     dbasql* w = open("select 0;\nselect a, -- key\n  b from t;\nselect c,\n  d from t;\nselect 9;");
     w->sv->selectAll();

@@ -14,8 +14,10 @@
 
 #include <memory>
 
+#include "core/conn_table.h"
 #include "core/files.h"
 #include "core/options.h"
+#include "core/settings.h"
 #include "core/startup.h"
 #include "core/state.h"
 #include "exec/exec_hooks.h"
@@ -226,6 +228,40 @@ TEST_F(sql_lifecycle, closing_rules) {
               "want to exit?");
 }
 
+TEST_F(sql_lifecycle, closing_asks_about_the_query_file_and_open_updates) {
+    sign_on_sqlite();
+    prompt_save_query = true;
+    const std::string path = dir_.file("q.sql");
+    write_file_bytes(path, "select 1");
+    dbasql* w = open("");
+    query_read(path, true);
+    w->open_query(path, query_text, true);
+    w->sv->append(" -- edit");
+    host_.transcript.clear();
+    // Cancel on the save question keeps the window and asks nothing more.
+    query_running = true;
+    host_.answers.push_back(msg_answer::cancel);
+    EXPECT_FALSE(w->query_unload(false));
+    ASSERT_EQ(host_.messages().size(), 1u);
+    EXPECT_EQ(host_.messages()[0], "Save changes to query 'q'?");
+    query_running = false;
+    prompt_save_query = false;
+
+    // Uncommitted rows in transaction mode: No keeps the window.
+    conns[1].txn_mode = true;
+    conns[1].txn_stmts = 1;
+    conns[1].txn_rows = 3;
+    host_.answers.push_back(msg_answer::no);
+    EXPECT_FALSE(w->query_unload(false));
+    const std::string warning = host_.messages().back();
+    EXPECT_NE(warning.find("(involving 3 rows)"), std::string::npos) << warning;
+    EXPECT_EQ(warning.substr(warning.size() - 26), "Do you still want to exit?");
+    host_.answers.push_back(msg_answer::yes);
+    EXPECT_TRUE(w->query_unload(false));
+    conns[1].txn_mode = false;
+    conns[1].txn_stmts = conns[1].txn_rows = 0;
+}
+
 TEST_F(sql_lifecycle, another_window_copies_the_whole_text_or_starts_blank) {
     dbasql* w = open("select name\nfrom t");
     w->sv->set_selection(0, 0, 6, 0);
@@ -300,6 +336,18 @@ TEST_F(sql_lifecycle, bottom_panel_height_limits_and_carry_over) {
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->close();
     EXPECT_EQ(sqlwin_pane_height, to_twips(to_pixels(3500)));
+
+    // The tool band arrangement is kept for the next session too.
+    const bool same_row = sqlwin_band_flag;
+    const int width = sqlwin_band_width;
+    EXPECT_GT(width, 0);
+    EXPECT_EQ(Get_Setting(app_name, "Toolbars", "sqlpos", ""),
+              (same_row ? "1" : "0") + std::to_string(width));
+    sqlwin_band_flag = !same_row;
+    sqlwin_band_width = 0;
+    get_options();
+    EXPECT_EQ(sqlwin_band_flag, same_row);
+    EXPECT_EQ(sqlwin_band_width, width);
 }
 
 TEST_F(sql_lifecycle, window_bar_buttons_are_numbered_past_the_first) {

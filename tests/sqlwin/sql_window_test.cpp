@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTreeWidget>
 
 #include <filesystem>
@@ -266,6 +268,12 @@ TEST_F(sql_window, main_window_opens_sql_windows_on_its_bar) {
     EXPECT_NE(mdi->button_of(opened[0]), nullptr);
     EXPECT_EQ(opened[1]->windowTitle().toStdString(), "Run SQL (2) - lite1");
     EXPECT_EQ(opened[1]->get_text(0), "select 43");
+    // Only the active child lays itself out; the other waits for its turn.
+    mdi->mdi_area()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(opened[1]->parentWidget()));
+    opened[0]->layout_pass();
+    EXPECT_EQ(opened[0]->err_step, 42) << "the inactive window stops at the first step";
+    opened[1]->layout_pass();
+    EXPECT_EQ(opened[1]->err_step, 99);
     mdi.reset();
     for (QWidget* f : loaded_forms()) form_unloaded(f);
 }
