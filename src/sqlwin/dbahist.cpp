@@ -1,6 +1,8 @@
 #include "sqlwin/dbahist.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -10,6 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 
@@ -22,25 +25,36 @@
 #include "core/host.h"
 #include "core/option_groups.h"
 #include "core/plural_text.h"
+#include "core/qt_status.h"
 #include "core/result_grids.h"
+#include "core/settings.h"
 #include "core/state.h"
 #include "core/text_basics.h"
+#include "core/unicode_fonts.h"
 #include "core/utf8.h"
 #include "exec/history_file.h"
 #include "exec/query_files.h"
+#include "platform/grid_qt_style.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "shell/dbamdi.h"
+#include "shell/form_kinds.h"
+#include "shell/form_setup.h"
+#include "shell/forms.h"
+#include "shell/grid_helpers.h"
 #include "shell/window_utils.h"
 #include "sqlwin/dbasql.h"
 #include "sqlwin/hist_write.h"
 #include "sqlwin/sql_editor.h"
+#include "sqlwin/sqlwin_state.h"
 
 namespace vyx {
 namespace {
 
 const std::string crlf = "\r\n";
 const std::string hist_filter = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
+// The window's entry in the position table.
+constexpr int hist_slot = 28;
 const char* const hist_headings =
     "Time,Database,SQL Text,Elapsed,Saved,Result,query,expl,querytime,fulltime,seq,key,"
     "Run From,Date";
@@ -52,12 +66,13 @@ dbahist::dbahist(QWidget* parent) : QDialog(parent) {
     auto* top = new QVBoxLayout(this);
     auto* bar = new QMenuBar(this);
     top->setMenuBar(bar);
-    auto* split = new QSplitter(Qt::Vertical, this);
-    sghist = new platform::grid_widget(split);
-    txtsql = new QPlainTextEdit(split);
-    txtresult = new QPlainTextEdit(split);
+    split_ = new QSplitter(Qt::Vertical, this);
+    sghist = new platform::grid_widget(split_);
+    txtsql = new QPlainTextEdit(split_);
+    txtresult = new QPlainTextEdit(split_);
     txtresult->setReadOnly(true);
-    top->addWidget(split, 1);
+    split_->setStretchFactor(0, 1);
+    top->addWidget(split_, 1);
     auto* buttons = new QHBoxLayout;
     comret = new QPushButton(tr("Retrieve SQL"), this);
     comnew = new QPushButton(tr("Retrieve into new Window"), this);
@@ -67,12 +82,13 @@ dbahist::dbahist(QWidget* parent) : QDialog(parent) {
     buttons->addStretch();
     top->addLayout(buttons);
     statmsg = new QLabel(this);
+    statmsg->installEventFilter(this);
     top->addWidget(statmsg);
     connect(comret, &QPushButton::clicked, this, &dbahist::retrieve_sql);
     connect(comnew, &QPushButton::clicked, this, &dbahist::retrieve_new);
     connect(comcopy, &QPushButton::clicked, this, [this] {
-        clipboard_copy_msg(from_q(txtsql->toPlainText()), nullptr);
-        status("SQL copied");
+        label_status bar(statmsg);
+        clipboard_copy_msg(from_q(txtsql->toPlainText()), &bar);
     });
     connect(comx, &QPushButton::clicked, this, &QDialog::reject);
     connect(sghist, &platform::grid_widget::row_col_change, this, [this] {
@@ -92,12 +108,13 @@ dbahist::dbahist(QWidget* parent) : QDialog(parent) {
 void dbahist::build_menus() {
     QMenuBar* bar = qobject_cast<QMenuBar*>(layout()->menuBar());
     QMenu* file = bar->addMenu(tr("&File"));
-    file->addAction(tr("&Open"), this, &dbahist::open_file);
+    menu_set_picture(file->addAction(tr("&Open"), this, &dbahist::open_file), "open");
     mensave =
         file->addAction(tr("&Save"), this, [this] { write_history(window_file, all_entries()); });
     mensave->setEnabled(false);
-    file->addAction(tr("Save &As..."), this, &dbahist::save_as);
+    menu_set_picture(file->addAction(tr("Save &As..."), this, &dbahist::save_as), "save");
     file->addAction(tr("Purge SQL History"), this, &dbahist::purge);
+    menu_set_picture(file->addAction(tr("&Print Data"), this, &dbahist::print_data), "print");
     file->addSeparator();
     file->addAction(tr("&Close"), this, &QDialog::reject);
     QMenu* edit = bar->addMenu(tr("&Edit"));
@@ -109,6 +126,7 @@ void dbahist::build_menus() {
         if (t) find(*t);
     });
     f->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    menu_set_picture(f, "find");
     menfindnext = edit->addAction(tr("Find &next"), this, &dbahist::find_next);
     menfindnext->setShortcut(QKeySequence(Qt::Key_F3));
     menfindnext->setEnabled(false);
@@ -119,6 +137,41 @@ void dbahist::build_menus() {
         menfrom[i] = from->addAction(captions[i], this, [this, i] { toggle_source(i); });
         menfrom[i]->setCheckable(true);
     }
+    bar->addAction(tr("&Options"), this, [this] {
+        if (sqlwin_hooks().options_window)
+            sqlwin_hooks().options_window(0, "hist");
+        else if (!current_host().show_window("dbaoptions"))
+            status("Options is not available in this build");
+    });
+    QMenu* help = bar->addMenu(tr("&Help"));
+    QAction* h = help->addAction(tr("H&elp"), this, [] {
+        std::int32_t hwnd = 0;
+        show_help(66, hwnd);
+    });
+    h->setShortcut(QKeySequence(Qt::Key_F1));
+    menu_set_picture(h, "help");
+}
+
+void dbahist::print_data() {
+    const form_factory make = get_form_factory("dbasgprint");
+    QWidget* w = make ? make() : nullptr;
+    auto* p = dynamic_cast<grid_print_form_state*>(w);
+    if (!p) {
+        delete w;
+        status("Print Data is not available in this build");
+        return;
+    }
+    p->print_title = from_q(windowTitle());
+    p->sg = &sghist->model();
+    // Modal over this window; it goes when it is closed.
+    w->setParent(this, w->windowFlags() | Qt::Dialog);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    if (auto* d = qobject_cast<QDialog*>(w)) {
+        d->exec();
+        return;
+    }
+    w->setWindowModality(Qt::ApplicationModal);
+    w->show();
 }
 
 std::int64_t dbahist::all_entries() const {
@@ -133,24 +186,107 @@ void dbahist::set_caption() {
     setWindowTitle(to_q("SQL History (" + window_file + ")"));
 }
 
-void dbahist::read_file() {
+void dbahist::setup_grid() {
     platform::grid_model& g = sghist->model();
     g.remove_all_columns();
-    grid_set_columns(g, hist_headings, "800,1200,4000,800,600,3000,10,10,10,10,10,10,1000,1000",
-                     true);
+    grid_init_styles(g, true, true);
+    // The SQL Text column takes what the fixed columns leave of the grid.
+    const platform::twips sql_width =
+        std::max(1000, platform::px_to_twips(sghist, sghist->width()) - 6000);
+    grid_set_columns(
+        g, hist_headings,
+        "800,1200," + std::to_string(sql_width) + ",800,600,3000,10,10,10,10,10,10,1000,1000",
+        true);
     for (std::int32_t c = 7; c <= 11; ++c) g.edit_column(c).hidden = true;
-    history_read_grid(window_file, g);
+}
+
+void dbahist::history_save_column_order() {
+    try {
+        Save_Setting(app_name, "Options", "hist_cols", history_column_order(sghist->model()));
+    } catch (const std::exception&) {
+        // The order is a convenience; the window closes regardless.
+    }
+}
+
+void dbahist::history_set_column_order() {
+    try {
+        history_apply_column_order(sghist->model(),
+                                   Get_Setting(app_name, "Options", "hist_cols", ""));
+    } catch (const std::exception&) {
+        // A damaged stored order leaves the columns as set up.
+    }
+}
+
+void dbahist::read_file() {
+    setup_grid();
+    history_read_grid(window_file, sghist->model());
+    history_set_column_order();
     unshown_ = history_unshown_entries(window_file);
     mensave->setEnabled(false);
 }
 
+void dbahist::restore_box_heights() {
+    QList<int> sizes = split_->sizes();
+    const auto stored = [this](const char* key, int px) {
+        const std::string v = Get_Setting(app_name, "Screen Positions", key, "");
+        if (!is_numeric_text(v)) return px;
+        const int h = platform::twips_to_px(this, static_cast<platform::twips>(numeric_value(v)));
+        return h > 0 ? h : px;
+    };
+    if (sizes.size() != 3) return;
+    const int total = sizes[0] + sizes[1] + sizes[2];
+    sizes[1] = stored("histdiv", sizes[1]);
+    sizes[2] = stored("histdiv2", sizes[2]);
+    sizes[0] = std::max(1, total - sizes[1] - sizes[2]);
+    split_->setSizes(sizes);
+}
+
+void dbahist::save_box_heights() {
+    Save_Setting(app_name, "Screen Positions", "histdiv",
+                 std::to_string(platform::px_to_twips(this, txtsql->height())));
+    Save_Setting(app_name, "Screen Positions", "histdiv2",
+                 std::to_string(platform::px_to_twips(this, txtresult->height())));
+}
+
+void dbahist::done(int r) {
+    try {
+        if (platform::px_to_twips(this, height()) > 1000) {
+            win_savepos(this, 3, hist_slot, false);
+            save_box_heights();
+        }
+    } catch (const std::exception&) {
+        // Remembering the layout must not keep the window open.
+    }
+    if (history_column_order(sghist->model()) != loaded_order_) history_save_column_order();
+    QDialog::done(r);
+}
+
+bool dbahist::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == statmsg && event->type() == QEvent::MouseButtonRelease &&
+        statmsg->text().size() > 30) {
+        std::string text = from_q(statmsg->text());
+        show_msgbox(text, main_mdi());
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void dbahist::Form_Load() {
     try {
+        form_init(this, "dbahist");
+        window_setpos(this, 3, hist_slot, "hist", false, false);
+        restore_box_heights();
         window_file = hist_file;
         set_caption();
         delete_note_shown_ = false;
+        set_unitext_font(txtsql, false);
+        set_unitext_font(txtresult, false);
+        if (debug_on) write_debug("hist_load1");
         hist_retrieved = false;
+        if (debug_on) write_debug("hist_load2");
+        if (debug_on) write_debug("hist_load3");
         read_file();
+        loaded_order_ = history_column_order(sghist->model());
+        if (debug_on) write_debug("hist_load4");
         if (hist_source_filter.empty()) hist_source_filter = "111111";
         for (int i = 0; i < 6; ++i)
             menfrom[i]->setChecked(i < static_cast<int>(hist_source_filter.size()) &&
@@ -165,16 +301,22 @@ void dbahist::Form_Load() {
 
 void dbahist::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    const std::int32_t rows = sghist->model().row_count();
-    status(plural_text("row", rows) + " retrieved from history file");
-    if (rows > 1000 && hist_large_note) {
+    try {
+        const std::int32_t rows = sghist->model().row_count();
+        status(plural_text("row", rows) + " retrieved from history file");
+        if (rows <= 1000 || !hist_large_note) return;
         hist_large_note = false;
-        msgbox("Note: your history file has a large number of entries (" + std::to_string(rows) +
-                   ")" + crlf + "You may wish to purge your file (see File > Purge SQL History)." +
-                   crlf +
-                   "Alternatively you can use multiple history files. See Help for information "
-                   "on this",
-               msg_icon::information);
+        msg_request note;
+        note.text = "Note: your history file has a large number of entries (" +
+                    std::to_string(rows) + ")" + crlf +
+                    "You may wish to purge your file (see File > Purge SQL History)." + crlf +
+                    "Alternatively you can use multiple history files. See Help for information "
+                    "on this";
+        note.title = "SQL History";
+        note.icon = msg_icon::information;
+        current_host().show_msgbox(note);
+    } catch (const std::exception& e) {
+        report_error("hist_act", e);
     }
 }
 
@@ -271,6 +413,7 @@ void dbahist::retrieve_new() {
         if (!w) return;
         w->setvars(sql, dbnum, "", "", "", query_name, query_time, false, true);
         w->build_table_list(true, false, false, false);
+        if (w->lsttab->count() > 0) w->lsttab->setCurrentIndex(0);
         accept();
     } catch (const std::exception& e) {
         report_error("hist_new", e);
@@ -319,6 +462,14 @@ void dbahist::purge() {
 }
 
 void dbahist::open_file() {
+    try {
+        open_file_chosen();
+    } catch (const std::exception&) {
+        // A file that cannot be read leaves the window as it was.
+    }
+}
+
+void dbahist::open_file_chosen() {
     file_dialog_request q;
     q.title = "Select History File";
     q.filter = hist_filter;

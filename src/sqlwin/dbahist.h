@@ -19,6 +19,7 @@ class QAction;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QSplitter;
 
 namespace vyx {
 
@@ -49,6 +50,11 @@ class dbahist : public QDialog {
     void write_history(const std::string& fname, std::int64_t numentries);
     void apply_filter();
     void set_caption();
+    // The 14 columns with their headings, widths and keys.
+    void setup_grid();
+    // The column order to and from Options/hist_cols.
+    void history_save_column_order();
+    void history_set_column_order();
 
     // Commands.
     void retrieve_sql();
@@ -71,15 +77,28 @@ class dbahist : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    // Closing by any path: the place, the box heights and a moved column
+    // order are remembered.
+    void done(int r) override;
+    // A click on a long status text shows it whole.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void build_menus();
+    void print_data();
+    void open_file_chosen();
     void read_file();
     std::string cell(std::int32_t row, const char* key) const;
     void status(const std::string& text);
+    void restore_box_heights();
+    void save_box_heights();
     // The rows plus the file's entries the grid did not load.
     std::int64_t all_entries() const;
 
+    QSplitter* split_ = nullptr;
+    // The column order after loading; a different order at closing means
+    // the user moved columns.
+    std::string loaded_order_;
     std::vector<std::string> unshown_;
     std::string find_text_;
     std::int32_t last_found_ = 0;

@@ -6,12 +6,15 @@
 #include <QVBoxLayout>
 
 #include "platform/qt_text.h"
+#include "shell/forms.h"
 #include "sqlwin/err_codes.h"
 
 namespace vyx {
 
 dbalogcode::dbalogcode(QWidget* parent) : QDialog(parent) {
     setWindowTitle(tr("Error Codes"));
+    setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    form_init(this, "dbalogcode");
     auto* top = new QVBoxLayout(this);
     auto* label = new QLabel(
         tr("You can specify a number of error codes that represent successful execution. When "

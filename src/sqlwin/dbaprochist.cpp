@@ -19,8 +19,11 @@
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "shell/dbamdi.h"
+#include "shell/form_setup.h"
+#include "shell/forms.h"
 #include "shell/grid_helpers.h"
 #include "sqlwin/hist_write.h"
+#include "sqlwin/sqlwin_state.h"
 
 namespace vyx {
 namespace {
@@ -68,10 +71,18 @@ dbaprochist::dbaprochist(int dbnum, QWidget* parent) : QDialog(parent), dbnum_(d
             [this] { QTimer::singleShot(0, this, &dbaprochist::retrieve); });
 
     QMenu* file = bar->addMenu(tr("&File"));
-    file->addAction(tr("&Open"), this, &dbaprochist::open_file);
-    file->addAction(tr("&Save as..."), this, &dbaprochist::save_as);
+    menu_set_picture(file->addAction(tr("&Open"), this, &dbaprochist::open_file), "open");
+    menu_set_picture(file->addAction(tr("&Save as..."), this, &dbaprochist::save_as), "save");
+    // Kept for the familiar menu; a procedure history is not purged.
+    file->addAction(tr("&Purge History File"));
     file->addSeparator();
     file->addAction(tr("&Close"), this, &QDialog::reject);
+    bar->addAction(tr("Options"), this, [] {
+        if (sqlwin_hooks().options_window)
+            sqlwin_hooks().options_window(0, "hist");
+        else if (!current_host().show_window("dbaoptions"))
+            msgbox("Options is not available in this build");
+    });
     resize(680, 428);
 }
 
@@ -93,6 +104,7 @@ void dbaprochist::read_file() {
 
 void dbaprochist::Form_Load() {
     try {
+        form_init(this, "dbaprochist");
         grid_init_styles(sghist->model(), true, true);
         window_file = prochist_file;
         set_caption();

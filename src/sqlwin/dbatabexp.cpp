@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include "loader/load_spec.h"
 #include "platform/qt_text.h"
 #include "script/script_hooks.h"
+#include "shell/forms.h"
 #include "shell/window_utils.h"
 #include "sqlwin/table_export.h"
 
@@ -41,7 +43,11 @@ dbatabexp::dbatabexp(QWidget* parent) : QDialog(parent) {
     txttable = new QLineEdit(this);
     cmbdbs = new QComboBox(this);
     txtspace = new QLineEdit(this);
-    form->addRow(tr("Table"), txttable);
+    comsel = new QPushButton(tr("..."), this);
+    auto* table_row = new QHBoxLayout;
+    table_row->addWidget(txttable, 1);
+    table_row->addWidget(comsel);
+    form->addRow(tr("Table"), table_row);
     form->addRow(tr("in Database"), cmbdbs);
     form->addRow(tr("Tablespace"), txtspace);
     top->addLayout(form);
@@ -50,6 +56,15 @@ dbatabexp::dbatabexp(QWidget* parent) : QDialog(parent) {
     chkdel = new QCheckBox(tr("Delete contents of table"), this);
     chkprev = new QCheckBox(tr("Review create table stmt"), this);
     for (QCheckBox* c : {chknew, chkdrop, chkdel, chkprev}) top->addWidget(c);
+    auto* link_row = new QHBoxLayout;
+    link_row->addWidget(
+        new QLabel(tr("This function runs the VYX Data Loader. For fuller options on running "
+                      "this, "),
+                   this));
+    Label5 = new QLabel(tr("<a href=\"loader\">click here</a>"), this);
+    link_row->addWidget(Label5);
+    link_row->addStretch();
+    top->addLayout(link_row);
     connect(chknew, &QCheckBox::toggled, this, &dbatabexp::new_table_clicked);
     auto* buttons = new QHBoxLayout;
     comok = new QPushButton(tr("Run"), this);
@@ -60,13 +75,29 @@ dbatabexp::dbatabexp(QWidget* parent) : QDialog(parent) {
     top->addLayout(buttons);
     statmsg = new QLabel(this);
     statmsg->setWordWrap(true);
+    statmsg->installEventFilter(this);
     top->addWidget(statmsg);
+    // The target picker and the full Data Loader are separate windows.
+    connect(comsel, &QPushButton::clicked, this,
+            [this] { statmsg->setText(tr("Table selection is not available in this build")); });
+    connect(Label5, &QLabel::linkActivated, this,
+            [this] { statmsg->setText(tr("The Data Loader is not available in this build")); });
     connect(comok, &QPushButton::clicked, this, &dbatabexp::run);
     connect(comcan, &QPushButton::clicked, this, &QDialog::reject);
     connect(comabort, &QPushButton::clicked, this, [] { abort_flag = true; });
 }
 
+bool dbatabexp::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == statmsg && event->type() == QEvent::MouseButtonRelease &&
+        statmsg->text().size() > 30) {
+        std::string text = from_q(statmsg->text());
+        show_msgbox(text, this);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void dbatabexp::Form_Load() {
+    form_init(this, "dbatabexp");
     load_dbs_combo(cmbdbs, dbnum);
     txtspace->setText(to_q(load_opts.tabspace));
     chknew->setChecked(true);
@@ -85,6 +116,10 @@ void dbatabexp::new_table_clicked() {
     chkprev->setEnabled(on);
     chkdel->setEnabled(!on);
     txttable->setReadOnly(!on);
+    // A locked box shows the button face, as the table is then picked with "...".
+    QPalette p = txttable->palette();
+    p.setColor(QPalette::Base, palette().color(on ? QPalette::Base : QPalette::Button));
+    txttable->setPalette(p);
 }
 
 void dbatabexp::set_load_options() {

@@ -37,8 +37,12 @@ class dbatabexp : public QDialog {
     QLineEdit *txttable = nullptr, *txtspace = nullptr;
     QComboBox* cmbdbs = nullptr;
     QCheckBox *chknew = nullptr, *chkdrop = nullptr, *chkdel = nullptr, *chkprev = nullptr;
-    QPushButton *comok = nullptr, *comcan = nullptr, *comabort = nullptr;
-    QLabel* statmsg = nullptr;
+    QPushButton *comok = nullptr, *comcan = nullptr, *comabort = nullptr, *comsel = nullptr;
+    QLabel *statmsg = nullptr, *Label5 = nullptr;
+
+  protected:
+    // A click on a long status text shows it whole.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void new_table_clicked();

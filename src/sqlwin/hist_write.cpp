@@ -1,5 +1,6 @@
 #include "sqlwin/hist_write.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <set>
@@ -10,6 +11,7 @@
 #include "core/text_basics.h"
 #include "exec/history_file.h"
 #include "exec/text_lines.h"
+#include "platform/grid_model.h"
 
 namespace vyx {
 namespace {
@@ -92,6 +94,43 @@ std::optional<date_time> history_date(const std::string& text) {
     t.tm_sec = d->second;
     t.tm_isdst = -1;
     return std::chrono::system_clock::from_time_t(std::mktime(&t));
+}
+
+}  // namespace vyx
+
+namespace vyx {
+namespace {
+
+// Every column, hidden ones included, in display order.
+std::vector<std::int32_t> columns_in_order(const platform::grid_model& grid) {
+    std::vector<std::int32_t> cols;
+    for (std::int32_t c = 1; c <= grid.col_count(); ++c) cols.push_back(c);
+    std::stable_sort(cols.begin(), cols.end(), [&grid](std::int32_t a, std::int32_t b) {
+        return grid.column(a).position < grid.column(b).position;
+    });
+    return cols;
+}
+
+}  // namespace
+
+std::string history_column_order(const platform::grid_model& grid) {
+    std::string text;
+    for (std::int32_t c : columns_in_order(grid)) text += grid.column(c).key + ";";
+    return text;
+}
+
+void history_apply_column_order(platform::grid_model& grid, const std::string& order) {
+    std::vector<std::string> keys;
+    const int n = split_simple(order, ";", 15, keys);
+    for (int i = 1; i <= n; ++i) {
+        const std::int32_t col = grid.find_column(keys[static_cast<std::size_t>(i)]);
+        if (col == 0) return;
+        std::vector<std::int32_t> cols = columns_in_order(grid);
+        cols.erase(std::find(cols.begin(), cols.end(), col));
+        cols.insert(cols.begin() + std::min<std::ptrdiff_t>(i - 1, std::ssize(cols)), col);
+        for (std::size_t p = 0; p < cols.size(); ++p)
+            grid.edit_column(cols[p]).position = static_cast<std::int32_t>(p + 1);
+    }
 }
 
 }  // namespace vyx

@@ -12,6 +12,10 @@
 
 #include "core/date_time.h"
 
+namespace vyx::platform {
+class grid_model;
+}
+
 namespace vyx {
 
 // The entries of the file that the history grid leaves out, oldest first;
@@ -55,5 +59,19 @@ inline bool hist_large_note = true;
 // The date and time of a history record's date text; nullopt when it is
 // not a date.
 std::optional<date_time> history_date(const std::string& text);
+
+}  // namespace vyx
+
+namespace vyx {
+
+// The history grid's column order as stored in Options/hist_cols: the key
+// of every column, hidden ones included, in display order, each followed
+// by ";".
+std::string history_column_order(const platform::grid_model& grid);
+
+// Puts the columns named in a stored order (at most 15 keys) at the
+// display positions 1, 2, ... in turn. A key that no column has ends the
+// restore there; the columns before it keep their new places.
+void history_apply_column_order(platform::grid_model& grid, const std::string& order);
 
 }  // namespace vyx
