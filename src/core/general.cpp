@@ -211,6 +211,12 @@ std::string strip_literal_quotes(int dbnum, std::int16_t sql_type, const std::st
     return strip_enclosing(text, access_date ? '#' : '\'', stripped);
 }
 
+bool hist_repeats_entry(int dbnum, const std::string& sql) {
+    const conn_info* c = conn(dbnum);
+    const sql_hist_entry& e = cur_hist_entry;
+    return c && e.sql == trim_blanks(sql) && e.database == c->conn_name && e.saved.empty();
+}
+
 void hist_new_entry(int dbnum, const std::string& sql, const std::string& query,
                     const std::string& querytime) {
     const conn_info* c = conn(dbnum);

@@ -72,6 +72,11 @@ std::string strip_literal_quotes(int dbnum, std::int16_t sql_type, const std::st
 void hist_new_entry(int dbnum, const std::string& sql, const std::string& query,
                     const std::string& querytime);
 
+// True when cur_hist_entry already holds sql (trimmed as hist_new_entry
+// stores it) for connection dbnum and has no saved results file: the same
+// statement run twice in a row is recorded once.
+bool hist_repeats_entry(int dbnum, const std::string& sql);
+
 // There is no Excel to quit: always "".
 std::string excel_quit();
 // "Warning: your query has changed since you opened it." ...

@@ -93,9 +93,7 @@ void run_directive(sql_run& r) {
 void start_history(sql_run& r) {
     sql_call& c = r.c;
     if (!c.write_history) return;
-    const sql_hist_entry& e = cur_hist_entry;
-    if (e.sql == trim(c.sql) && e.database == conns[c.dbnum].conn_name && e.saved.empty())
-        c.write_history = false;
+    if (hist_repeats_entry(c.dbnum, c.sql)) c.write_history = false;
     hist_new_entry(c.dbnum, c.sql, "", "");
 }
 

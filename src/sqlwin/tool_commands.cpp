@@ -4,7 +4,6 @@
 #include "core/general.h"
 #include "core/history_entry.h"
 #include "core/option_groups.h"
-#include "core/text_basics.h"
 #include "core/text_helpers.h"
 #include "exec/history_file.h"
 
@@ -12,10 +11,7 @@ namespace vyx {
 
 bool history_record_command(int dbnum, const std::string& text, const std::string& result) {
     if (!conn_in_use(dbnum)) return false;
-    const sql_hist_entry& last = cur_hist_entry;
-    if (last.sql == trim_blanks(text) && last.database == conns[dbnum].conn_name &&
-        last.saved.empty())
-        return false;
+    if (hist_repeats_entry(dbnum, text)) return false;
     hist_new_entry(dbnum, text, "", "");
     cur_hist_entry.run_from = "SQL";
     cur_hist_entry.result = result;
