@@ -86,7 +86,7 @@ void dbasql::grid_print_command() {
     auto* p = dynamic_cast<grid_print_form_state*>(w);
     if (!p) {
         delete w;
-        statsql().set_text("Print Data is not available in this build");
+        not_available("Print Data");
         return;
     }
     p->print_title =

@@ -672,15 +672,31 @@ void dbasql::toggle_data_grid() {
     layout_pass();
 }
 
-void dbasql::open_another_window() {
-    save_toolbar_position();
-    win_savepos(this, 2, sql_window_slot, false);
+namespace {
+
+// A new SQL window from the main window (numbered there), or from the
+// factory when there is none.
+dbasql* new_sql_form() {
     QWidget* w = nullptr;
     if (dbamdi* mdi = main_mdi())
         w = mdi->getsqlform(true, true);
     else if (form_factory make = get_form_factory("dbasql"))
         w = make();
-    auto* s = dynamic_cast<dbasql*>(w);
+    return dynamic_cast<dbasql*>(w);
+}
+
+void show_sql_form(dbasql* s) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(s->parentWidget())) sub->show();
+    s->show();
+    s->sv->setFocus();
+}
+
+}  // namespace
+
+void dbasql::open_another_window() {
+    save_toolbar_position();
+    win_savepos(this, 2, sql_window_slot, false);
+    dbasql* s = new_sql_form();
     if (!s) return;
     // The new window starts blank with the option on; else with the whole
     // text (a selection does not count) and the query table, no query file.
@@ -689,25 +705,16 @@ void dbasql::open_another_window() {
     else
         s->setvars(editor_get_text(*sv, 0), dbasql_dbnum, query_table, query_table_owner,
                    query_table_name, "", "", false, true);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(s->parentWidget())) sub->show();
-    s->show();
-    s->sv->setFocus();
+    show_sql_form(s);
 }
 
 // ---- Registration ----
 
 dbasql* open_sql_window(int dbnum, const std::string& text, bool clear_undo) {
-    QWidget* w = nullptr;
-    if (dbamdi* mdi = main_mdi())
-        w = mdi->getsqlform(true, true);
-    else if (form_factory make = get_form_factory("dbasql"))
-        w = make();
-    auto* s = dynamic_cast<dbasql*>(w);
+    dbasql* s = new_sql_form();
     if (!s) return nullptr;
     s->setvars(text, dbnum, "", "", "", "", "", false, clear_undo);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(s->parentWidget())) sub->show();
-    s->show();
-    s->sv->setFocus();
+    show_sql_form(s);
     return s;
 }
 

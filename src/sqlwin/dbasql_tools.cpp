@@ -209,7 +209,7 @@ void dbasql::build_query_command() {
             w = make();
         auto* g = dynamic_cast<gui_form_state*>(w);
         if (!g) {
-            statsql().set_text("Query Builder is not available in this build");
+            not_available("Query Builder");
             return;
         }
         const std::string text = tool_source_text();
@@ -240,12 +240,12 @@ void dbasql::oracle_output_command() {
     if (dbamdi* m = main_mdi())
         m->show_oracle_dbms(dbasql_dbnum);
     else
-        statsql().set_text("Oracle DBMS Output is not available in this build");
+        not_available("Oracle DBMS Output");
 }
 
 void dbasql::explain_plan_command() {
     if (!sqlwin_hooks().explain_window) {
-        statsql().set_text("Explain Plan is not available in this build");
+        not_available("Explain Plan");
         return;
     }
     try {
