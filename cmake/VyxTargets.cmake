@@ -29,14 +29,31 @@ function(vyx_test name)
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
-  add_test(NAME ${name} COMMAND ${name})
+  vyx_register_test(${name} ${ARG_LABEL} COMMAND ${name})
+endfunction()
+
+# vyx_register_test(name label COMMAND ...): one CTest test under its label,
+# with the private ODBC configuration and, in the instrumented build, the
+# sanitizer settings.
+function(vyx_register_test name label)
+  cmake_parse_arguments(ARG "" "" "COMMAND" ${ARGN})
+  add_test(NAME ${name} COMMAND ${ARG_COMMAND})
   set(env
     "ODBCSYSINI=${CMAKE_BINARY_DIR}/tests/odbc"
     "ODBCINI=${CMAKE_BINARY_DIR}/tests/odbc/odbc.ini"
     "VYX_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures"
     "VYX_DATA=${PROJECT_SOURCE_DIR}/data")
-  if(ARG_LABEL STREQUAL "ui")
+  if(label STREQUAL "ui")
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()
-  set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "${env}" TIMEOUT 600)
+  if(VYX_SANITIZE)
+    # Leaks are checked; only outside libraries (Qt, libcrypto, unixODBC and
+    # its drivers) have suppressions.
+    set(supp ${PROJECT_SOURCE_DIR}/tests/sanitizer)
+    list(APPEND env
+      "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=0"
+      "LSAN_OPTIONS=suppressions=${supp}/lsan.supp:print_suppressions=0"
+      "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${supp}/ubsan.supp")
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS ${label} ENVIRONMENT "${env}" TIMEOUT 600)
 endfunction()

@@ -1,8 +1,21 @@
 #!/usr/bin/env bash
-# Configures and builds Vyxbench into ./build.
+# Configures and builds Vyxbench. Without arguments: the release build in
+# ./build that scripts/run.sh starts. "scripts/build.sh test": the build in
+# ./build-test that the tests run on, instrumented with AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-export CCACHE_BASEDIR="$root"
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# Cache hits across clones in other folders (CI builds a fresh clone).
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+case "${1:-}" in
+  test)
+    dir="$root/build-test"
+    opts=(-DCMAKE_BUILD_TYPE=Debug -DVYX_SANITIZE=ON) ;;
+  "")
+    dir="$root/build"
+    opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
+  *) echo "usage: scripts/build.sh [test]" >&2; exit 2 ;;
+esac
+cmake -S "$root" -B "$dir" -G Ninja "${opts[@]}" \
   -DVYX_WERROR="${VYX_WERROR:-ON}" -DVYX_BUILD_BENCH="${VYX_BUILD_BENCH:-OFF}" >/dev/null
-cmake --build "$root/build" -j "$(nproc)"
+cmake --build "$dir" -j "$(nproc)"

@@ -4,7 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" test
 
 state=$(mktemp -d /tmp/vyx-test-state-XXXXXX)
 cleanup() { "$root/scripts/pg-test-server.sh" stop "$state"; rm -rf "$state"; }
@@ -14,4 +14,4 @@ trap cleanup EXIT
 . "$state/env"
 export VYX_PG_REQUIRED=1
 
-ctest --test-dir "$root/build" --output-on-failure -j "$(nproc)" "$@"
+ctest --test-dir "$root/build-test" --output-on-failure -j "$(nproc)" "$@"

@@ -1,0 +1,36 @@
+// A script: the statement splitter over the whole text, then every directive
+// line through the pair reader and the spec readers it would reach.
+#include <string>
+#include <vector>
+
+#include "compare/datacomp_options.h"
+#include "fuzz_input.h"
+#include "loader/load_spec.h"
+#include "output/export_spec.h"
+#include "qbuilder/pivot_options.h"
+#include "script/directive_table.h"
+#include "sqltext/stmt_splitter.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace vyx;
+    const std::string text = fuzz::as_text(data, size);
+    stmt_cursor cursor;
+    cursor.text = text;
+    for (int guard = 0; cursor.more() && guard <= static_cast<int>(size) + 1; ++guard) {
+        cursor.first_line = 0;
+        const std::string stmt = get_next_sql_stmt(cursor);
+        if (!cursor.is_directive || stmt.size() < 5) continue;
+        const std::string body = stmt.substr(5);
+        const std::size_t comma = body.find(',');
+        const std::string parms = comma == std::string::npos ? "" : body.substr(comma + 1);
+        for (int fn = 1; fn <= directive_count; ++fn) {
+            std::vector<directive_pair> pairs;
+            read_directive_pairs(static_cast<directive_fn>(fn), "F", parms, pairs);
+        }
+        export_set_options(stmt);
+        load_set_options(stmt);
+        datacomp_set_options(stmt);
+        pivot_load_options(stmt);
+    }
+    return 0;
+}
