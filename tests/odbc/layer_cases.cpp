@@ -553,6 +553,15 @@ TEST_F(driver_layer, numeric_values_keep_the_databases_digits) {
             getdata_all = unbound;
             EXPECT_EQ(query(sql), want) << "unicode_on=" << wide << " getdata_all=" << unbound;
         }
+    // Values loaded back through parameters keep their digits too.
+    stmt_ptr st;
+    std::string big = pg ? "123456789012345678.12" : "123456789012345678";
+    ASSERT_EQ(run_prepared("insert into dec (id, n38, n) values (3, ?, ?)",
+                           {"0.12345678901234567891", big}, st),
+              "");
+    SQLCleanup(1, st, "test", false);
+    EXPECT_EQ(query("select n38, n from dec where id = 3"),
+              (rows_t{{pg ? "0.12345678901234567891" : "0.123456789012346", big}}));
 }
 
 }  // namespace
