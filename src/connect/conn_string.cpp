@@ -102,4 +102,20 @@ std::string strip_password(const std::string& conn_str, std::string& password) {
     return out;
 }
 
+std::string with_credentials(const std::string& conn_str, const std::string& uid,
+                             const std::string& pwd) {
+    if (uid.empty() && pwd.empty()) return conn_str;
+    std::string out, raw;
+    for (size_t pos = 0; pos < conn_str.size();) {
+        conn_attribute a = next_attribute(conn_str, pos, raw);
+        std::string key = to_lower(a.key);
+        bool user_key = key == "uid" || key == "user" || key == "username";
+        if ((!uid.empty() && user_key) || (!pwd.empty() && is_password_key(a.key))) continue;
+        if (!trim(raw).empty()) out += raw + ";";
+    }
+    if (!uid.empty()) out += conn_attr("UID", uid);
+    if (!pwd.empty()) out += "PWD={" + replace_all(pwd, "}", "}}") + "};";
+    return out;
+}
+
 }  // namespace vyx

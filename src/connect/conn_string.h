@@ -40,4 +40,13 @@ std::string conn_str_driver(const std::string& conn_str);
 // case); password receives the value of the first of them ("" when none).
 std::string strip_password(const std::string& conn_str, std::string& password);
 
+// The connection string with the user id and password the user typed:
+// each one given replaces the string's own attributes of that kind (UID,
+// USER, USERNAME; PWD, PASSWORD, any case). The password is always added in
+// braces, so any ";", "=", "}" or blank in it stays part of the value; the
+// user id only where it needs them (psqlODBC takes braces around a user id
+// as part of the name).
+std::string with_credentials(const std::string& conn_str, const std::string& uid,
+                             const std::string& pwd);
+
 }  // namespace vyx

@@ -110,9 +110,9 @@ std::string host_name_once() {
     return name;
 }
 
-SQLRETURN driver_connect(odbc_handle h, const do_conn_args& a, std::int32_t mode,
-                         std::string& out) {
-    std::u16string in = odbc_detail::to_utf16(a.conn_str);
+SQLRETURN driver_connect(odbc_handle h, const do_conn_args& a, const std::string& conn_str,
+                         std::int32_t mode, std::string& out) {
+    std::u16string in = odbc_detail::to_utf16(conn_str);
     std::u16string buf(out_conn_len, u'\0');
     SQLSMALLINT out_len = 0;
     SQLRETURN rc = SQLDriverConnectW(
@@ -245,9 +245,13 @@ std::string connect_phase(do_conn_args& a, signon_state& st) {
     dbc_guard dbc(h);
     if (app_attrs)
         SQLSetConnectAttrW(h, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(30), 0);
-    write_debug("Connecting to database with " + mask_password(a.conn_str, ";"), a.driver);
+    // A Direct Connect string is kept (in the recent list, for a reconnect)
+    // without the user id and password typed in the sign-on window: they
+    // are added for the driver only.
+    const std::string conn_str = st.given ? with_credentials(a.conn_str, a.uid, a.pwd) : a.conn_str;
+    write_debug("Connecting to database with " + mask_password(conn_str, ";"), a.driver);
 
-    SQLRETURN rc = driver_connect(h, a, a.prompt_mode, st.out_conn);
+    SQLRETURN rc = driver_connect(h, a, conn_str, a.prompt_mode, st.out_conn);
     last_rc = rc;
     write_debug("Connect completed with rc=" + std::to_string(rc));
     if (rc == SQL_NO_DATA) {
@@ -260,7 +264,8 @@ std::string connect_phase(do_conn_args& a, signon_state& st) {
         // Let file drivers ask for the missing file.
         bool retry = !batch_mode && (contains_ci(a.dsn, "access") || contains_ci(a.dsn, "Files") ||
                                      contains_ci(a.dsn, "Prog"));
-        if (!retry || !SQL_SUCCEEDED(driver_connect(h, a, SQL_DRIVER_COMPLETE, st.out_conn)))
+        if (!retry ||
+            !SQL_SUCCEEDED(driver_connect(h, a, conn_str, SQL_DRIVER_COMPLETE, st.out_conn)))
             return SqlErrMsgD(h, "SQLDriverConnect");
     }
     dbc.set_connected();

@@ -3,6 +3,7 @@
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 #include <thread>
@@ -59,6 +60,24 @@ bool goes_to_file(int t, std::int32_t len, bool lobs_forced) {
     return ((t == -370 || t == -99) && clob) || ((t == -98 || t == SQL_LONGVARBINARY) && blob) ||
            ((t == SQL_LONGVARCHAR || t == SQL_WLONGVARCHAR || (t == SQL_VARCHAR && len > 5000)) &&
             text);
+}
+
+// SQLite's driver describes a column declared NUMERIC or NUMERIC(p,s) as
+// DOUBLE, though it may hold a 64-bit integer that a double cannot carry
+// (123456789012345678 came back as 1.23456789012346E+17). Such a column is
+// fetched as the driver's text, like every NUMERIC and DECIMAL column: the
+// declared type name tells it apart from a REAL or DOUBLE one.
+bool declared_exact(SQLHSTMT h, int i) {
+    std::u16string name(64, u'\0');
+    SQLSMALLINT bytes = 0;
+    SQLRETURN rc =
+        SQLColAttributeW(h, static_cast<SQLUSMALLINT>(i), SQL_DESC_TYPE_NAME, name.data(),
+                         static_cast<SQLSMALLINT>(name.size() * 2), &bytes, nullptr);
+    if (!SQL_SUCCEEDED(rc) || bytes <= 0) return false;
+    std::string lower;
+    for (char16_t c : name.substr(0, std::min<size_t>(static_cast<size_t>(bytes) / 2, 7)))
+        lower += static_cast<char>(c >= u'A' && c <= u'Z' ? c + 32 : c < 128 ? c : '?');
+    return lower == "numeric" || lower == "decimal";
 }
 
 struct bind_request {
@@ -234,6 +253,9 @@ std::string SQLBindCols(int dbnum, int group, statement& st, int& column_count,
             result_col& rc = result_cols[static_cast<size_t>(i)];
             column_binding& col = st.cols[static_cast<size_t>(i)];
             int t = rc.sql_type;
+            // Fetched as text: the value keeps the digits the database has.
+            if ((t == SQL_FLOAT || t == SQL_DOUBLE || t == SQL_REAL) && declared_exact(h, i))
+                t = SQL_DECIMAL;
             if (rc.col_size == 0 && (conn.dbms_type == "M" || is_sized_by_value(t)))
                 rc.col_size = 1000000;
             std::int32_t s = rc.col_size;

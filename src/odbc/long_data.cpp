@@ -177,6 +177,10 @@ std::string SQLGetOne(int dbnum, statement& st, int col, std::int16_t& sql_type,
     // Values read whole or into files may be long: their reads run on a
     // worker thread while the windows stay alive.
     bool on_worker = o.to_file || o.whole_value;
+    // A number cut to its first chunk would be another number: NUMERIC and
+    // DECIMAL values (PostgreSQL's unconstrained numeric is described with
+    // 28 digits but holds any number of them) are always read whole.
+    bool whole_value = o.whole_value || type == SQL_NUMERIC || type == SQL_DECIMAL;
 
     std::string value;
     std::string whole;  // the bytes of a value read whole in memory
@@ -249,7 +253,7 @@ std::string SQLGetOne(int dbnum, statement& st, int col, std::int16_t& sql_type,
                 success = false;
                 break;
             }
-        } else if (o.whole_value && target == buf.data()) {
+        } else if (whole_value && target == buf.data()) {
             whole.append(buf.data(), static_cast<size_t>(len));
             if (dbms == "V") break;
         } else {
@@ -261,7 +265,7 @@ std::string SQLGetOne(int dbnum, statement& st, int col, std::int16_t& sql_type,
         }
         if (!more) break;
     }
-    if (success && r != SQL_NULL_DATA && !o.to_file && o.whole_value && target == buf.data())
+    if (success && r != SQL_NULL_DATA && !o.to_file && whole_value && target == buf.data())
         value = chunk_text(dbnum, cb, type, whole.data(), static_cast<SQLLEN>(whole.size()), wide,
                            ts, d, t, dv, o);
     if (file_open && !file.close() && success) {

@@ -5,13 +5,13 @@
 
 #include <stdexcept>
 
-#include "core/type_text.h"
 #include "core/conn_table.h"
 #include "core/date_time.h"
 #include "core/errors.h"
 #include "core/host.h"
 #include "core/state.h"
 #include "core/text_basics.h"
+#include "core/type_text.h"
 #include "odbc/diag.h"
 #include "odbc/odbc_hooks.h"
 #include "odbc/odbc_text.h"
@@ -71,14 +71,13 @@ void read_rows(int dbnum, SQLHSTMT h) {
         e[1] = get_text(h, 4);
         get_number(h, 5, direction);
         e[2] = std::to_string(direction);
-        int effective = direction;
-        if (c.dbms_type == "E") {
-            if (effective == 0) effective = 1;
-            if (e[1] == "RETURN_VALUE") effective = 5;
-        }
+        // A return value (SQL_RETURN_VALUE, which psqlODBC lists for a
+        // function's result) is kept: the explorer shows it as "RC". Sybase's
+        // driver names it RETURN_VALUE and may report direction 0.
+        if (c.dbms_type == "E" && e[1] == "RETURN_VALUE") e[2] = std::to_string(SQL_RETURN_VALUE);
         bool result_col_dropped =
-            effective == 3 && (c.dbms_type == "S" || c.dbms_type == "V" || c.dbms_type == "Q");
-        if (effective != 5 && !result_col_dropped) {
+            direction == 3 && (c.dbms_type == "S" || c.dbms_type == "V" || c.dbms_type == "Q");
+        if (!result_col_dropped) {
             get_number(h, 6, type);
             e[3] = std::to_string(normalize_sql_type(static_cast<std::int16_t>(type)));
             std::string type_name = to_upper(get_text(h, 7));

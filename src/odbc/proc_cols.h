@@ -17,10 +17,11 @@ namespace vyx {
 inline std::vector<std::array<std::string, 9>> proc_cols;
 inline int proc_cols_count = 0, proc_cols_attrs = 0, proc_cols_alloc = 0;
 
-// Fills proc_cols with the parameters of the procedure (a return value is
-// not listed). Schema and catalog may be empty; with a schema and no
-// procedure name the schema is taken as the name. A failure is shown in a
-// message box and leaves the table empty or partial.
+// Fills proc_cols with the parameters of the procedure, a return value
+// (direction 5) included where the driver lists one. Schema and catalog
+// may be empty; with a schema and no procedure name the schema is taken as
+// the name. A failure is shown in a message box and leaves the table empty
+// or partial.
 void getODBCProcCols(int dbnum, const std::string& schema, const std::string& proc,
                      const std::string& catalog);
 

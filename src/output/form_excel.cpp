@@ -65,9 +65,27 @@ bool parse_date_time(const std::string& s, char cls, double& serial) {
     return true;
 }
 
+// The significant digits of a plain number text (sign, digits, point).
+std::size_t significant_digits(const std::string& s) {
+    std::string digits;
+    for (char c : s)
+        if (c >= '0' && c <= '9')
+            digits += c;
+        else if (c == 'e' || c == 'E')
+            return 0;
+    std::size_t point = s.find('.');
+    std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos) return 0;
+    std::size_t last =
+        point == std::string::npos ? digits.size() - 1 : digits.find_last_not_of('0');
+    return last - first + 1;
+}
+
+// A number cell where a double holds the value; a NUMERIC value with more
+// than 15 significant digits stays text, so the sheet keeps every digit.
 bool parse_number(std::string s, double& v) {
     if (decimal_comma) s = replace_all(s, ",", ".");
-    if (!is_numeric_text(s)) return false;
+    if (!is_numeric_text(s) || significant_digits(trim_blanks(s)) > 15) return false;
     v = std::strtod(trim_blanks(s).c_str(), nullptr);
     return std::isfinite(v);
 }

@@ -18,7 +18,8 @@ enum class key_kind { text, text_case, number, rank, custom };
 struct sort_key {
     key_kind kind = key_kind::text;
     bool descending = false;
-    bool exact_ties = false;  // group keys: equal values must stay together
+    bool exact_ties = false;     // group keys: equal values must stay together
+    bool exact_numbers = false;  // some value has more digits than a double holds
     std::int32_t col = 0;
     std::vector<double> numbers;          // by data id; NaN: no value
     std::vector<std::string_view> texts;  // by data id
@@ -83,6 +84,58 @@ int compare_numbers(double x, double y) {
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 
+// A plain decimal text (sign, digits with thousands commas, point) as its
+// sign, integer digits without leading zeros and fraction digits without
+// trailing zeros; false for other texts (an exponent, letters).
+bool decimal_parts(std::string_view s, bool& negative, std::string& ip, std::string& fp) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    negative = !s.empty() && s.front() == '-';
+    if (!s.empty() && (s.front() == '-' || s.front() == '+')) s.remove_prefix(1);
+    ip.clear();
+    fp.clear();
+    bool point = false;
+    for (char c : s) {
+        if (c == '.' && !point) {
+            point = true;
+        } else if (c >= '0' && c <= '9') {
+            (point ? fp : ip) += c;
+        } else if (c != ',' || point) {
+            return false;
+        }
+    }
+    ip.erase(
+        0, ip.find_first_not_of('0') == std::string::npos ? ip.size() : ip.find_first_not_of('0'));
+    fp.erase(fp.find_last_not_of('0') + 1);
+    if (ip.empty() && fp.empty()) negative = false;
+    return true;
+}
+
+// Two numbers that a double sees as equal, compared digit by digit (NUMERIC
+// values of 16 digits and more); 0 when either is not a plain decimal.
+int compare_decimal_texts(std::string_view a, std::string_view b) {
+    bool na = false, nb = false;
+    std::string ia, fa, ib, fb;
+    if (!decimal_parts(a, na, ia, fa) || !decimal_parts(b, nb, ib, fb)) return 0;
+    if (na != nb) return na ? -1 : 1;
+    int c = ia.size() != ib.size() ? (ia.size() < ib.size() ? -1 : 1) : sign(ia.compare(ib));
+    if (c == 0) c = sign(fa.compare(fb));
+    return na ? -c : c;
+}
+
+// True when the text has more significant digits than a double carries.
+bool beyond_double(std::string_view v) {
+    int digits = 0;
+    bool leading = true;
+    for (char c : v) {
+        if (c < '0' || c > '9') continue;
+        if (leading && c == '0') continue;
+        leading = false;
+        ++digits;
+    }
+    return digits > 15;
+}
+
 // How a column's values compare: its sort type, or for by_type the
 // window's comparison when there is one, else its value type.
 void choose_kind(const grid_column& c, bool custom, sort_key& k, bool& dates) {
@@ -126,7 +179,12 @@ sort_key make_key(const grid_column& c, const text_column& store, std::size_t ro
     k.exact_ties = group;
     bool dates = false;
     choose_kind(c, custom, k, dates);
-    bool need_texts = k.kind != key_kind::number || group;
+    if (k.kind == key_kind::number && !dates) {
+        store.for_each([&](std::size_t, std::string_view v) {
+            k.exact_numbers = k.exact_numbers || beyond_double(v);
+        });
+    }
+    bool need_texts = k.kind != key_kind::number || group || k.exact_numbers;
     if (need_texts) k.texts.resize(rows);
     if (k.kind == key_kind::number) k.numbers.resize(rows);
     store.for_each([&](std::size_t id, std::string_view v) {
@@ -146,6 +204,7 @@ int compare_key(const sort_key& k, std::uint32_t a, std::uint32_t b,
     switch (k.kind) {
         case key_kind::number:
             c = compare_numbers(k.numbers[a], k.numbers[b]);
+            if (c == 0 && k.exact_numbers) c = compare_decimal_texts(k.texts[a], k.texts[b]);
             break;
         case key_kind::text:
             c = compare_folded(k.texts[a], k.texts[b]);
@@ -170,8 +229,10 @@ void sort_by_numbers(std::vector<std::uint32_t>& order, const sort_key& k) {
     std::vector<std::pair<double, std::uint32_t>> pairs(order.size());
     for (std::size_t i = 0; i < order.size(); ++i) pairs[i] = {k.numbers[order[i]], order[i]};
     bool desc = k.descending;
-    std::stable_sort(pairs.begin(), pairs.end(), [desc](const auto& x, const auto& y) {
+    std::stable_sort(pairs.begin(), pairs.end(), [desc, &k](const auto& x, const auto& y) {
         int c = compare_numbers(x.first, y.first);
+        if (c == 0 && k.exact_numbers)
+            c = compare_decimal_texts(k.texts[x.second], k.texts[y.second]);
         return desc ? c > 0 : c < 0;
     });
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = pairs[i].second;

@@ -137,8 +137,57 @@ std::string two(int n) {
     return buf;
 }
 
-// A number pattern ("#,##0.00", "0%", "$#,##0") applied to a value.
-std::string apply_number_pattern(double v, std::string_view pattern) {
+// Adds one to the last digit of a run of decimal digits, carrying left.
+void add_one_ulp(std::string& digits) {
+    for (std::size_t k = digits.size(); k-- > 0;) {
+        if (digits[k] != '9') {
+            ++digits[k];
+            return;
+        }
+        digits[k] = '0';
+    }
+    digits.insert(0, "1");
+}
+
+// The absolute value of a number text with `decimals` fraction digits
+// ("%.*f" without the sign), rounded half away from zero. Plain decimal
+// texts are worked on digit by digit, so a value with more digits than a
+// double holds (a NUMERIC(38,20) column) shows exactly the digits it has;
+// texts with an exponent go through a double. percent multiplies by 100.
+std::string fixed_digits(std::string_view value, int decimals, bool percent, bool& negative) {
+    std::string digits;
+    scan_number(trim_blanks(value), true, digits);
+    negative = !digits.empty() && digits.front() == '-';
+    if (digits.find_first_of("eE") != std::string::npos) {
+        double v = to_double(digits) * (percent ? 100 : 1);
+        char buf[400];
+        std::snprintf(buf, sizeof buf, "%.*f", decimals, std::fabs(v));
+        return buf;
+    }
+    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) digits.erase(0, 1);
+    std::size_t dot = digits.find('.');
+    std::string ip = digits.substr(0, dot);
+    std::string fp = dot == std::string::npos ? "" : digits.substr(dot + 1);
+    if (percent) {
+        fp.append(2, '0');
+        ip += fp.substr(0, 2);
+        fp.erase(0, 2);
+    }
+    auto keep = static_cast<std::size_t>(decimals);
+    bool round_up = fp.size() > keep && fp[keep] >= '5';
+    if (fp.size() > keep) fp.resize(keep);
+    fp.append(keep - fp.size(), '0');
+    std::string all = ip + fp;
+    if (round_up) add_one_ulp(all);
+    std::size_t int_len = all.size() - keep;
+    ip = all.substr(0, int_len);
+    ip.erase(0, std::min(ip.find_first_not_of('0'), ip.empty() ? 0 : ip.size() - 1));
+    if (ip.empty()) ip = "0";
+    return keep > 0 ? ip + "." + all.substr(int_len) : ip;
+}
+
+// A number pattern ("#,##0.00", "0%", "$#,##0") applied to a number text.
+std::string apply_number_pattern(std::string_view value, std::string_view pattern) {
     std::size_t first = pattern.find_first_of("#0");
     std::size_t last = pattern.find_last_of("#0");
     std::string prefix(pattern.substr(0, first));
@@ -154,11 +203,9 @@ std::string apply_number_pattern(double v, std::string_view pattern) {
     for (char c : int_part)
         if (c == '0') ++min_int;
     bool thousands = int_part.find(',') != std::string_view::npos;
-    if (suffix.find('%') != std::string::npos || prefix.find('%') != std::string::npos) v *= 100;
-    bool negative = v < 0;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, std::fabs(v));
-    std::string digits = buf;
+    bool percent = suffix.find('%') != std::string::npos || prefix.find('%') != std::string::npos;
+    bool negative = false;
+    std::string digits = fixed_digits(value, decimals, percent, negative);
     std::size_t dot = digits.find('.');
     std::string ip = digits.substr(0, dot);
     std::string fp = dot == std::string::npos ? "" : digits.substr(dot);
@@ -253,9 +300,8 @@ std::string format_value(std::string_view value, std::string_view format) {
     if (format.empty() || format == "General") return std::string(value);
     if (format.find_first_of("#0") != std::string_view::npos &&
         format.find("Date") == std::string_view::npos) {
-        auto n = parse_number(value);
-        if (!n) return std::string(value);
-        return apply_number_pattern(*n, format);
+        if (!is_numeric_text(value)) return std::string(value);
+        return apply_number_pattern(value, format);
     }
     struct named {
         const char* name;
@@ -270,7 +316,7 @@ std::string format_value(std::string_view value, std::string_view format) {
         if (format != n.name) continue;
         auto v = parse_number(value);
         if (!v) return std::string(value);
-        return *n.pattern ? apply_number_pattern(*v, n.pattern) : number_text(*v);
+        return *n.pattern ? apply_number_pattern(value, n.pattern) : number_text(*v);
     }
     if (format == "Yes/No" || format == "True/False" || format == "On/Off") {
         auto v = parse_number(value);

@@ -8,6 +8,7 @@
 #include "catalog/catalog_state.h"
 #include "catalog/colinfo.h"
 #include "catalog/ddl_text.h"
+#include "catalog/key_displays.h"
 #include "catalog/keys_odbc.h"
 #include "catalog/sysq_displays.h"
 #include "catalog/system_query.h"
@@ -133,6 +134,20 @@ TEST_F(catalog_pg, odd_names_reach_system_sql_safely) {
     run(3, "shop", "Odd'Name");
     ASSERT_EQ(grid_.row_count(), 1);
     EXPECT_EQ(grid_.cell(1, 1), "Mixed Col");
+}
+
+// A function's result is listed among its parameters with the kind "RC".
+TEST_F(catalog_pg, procedure_parameters_show_the_return_value) {
+    if (!start()) GTEST_SKIP() << "no PostgreSQL server: VYX_TEST_PG is not set";
+    exec(1,
+         "create function shop.raise(pct numeric(5,2), amount numeric) returns numeric "
+         "language sql as 'select amount * (1 + pct / 100)'");
+    get_odbc_procparm(1, grid_, "shop", "raise", "");
+    std::vector<std::vector<std::string>> rows;
+    for (std::int32_t r = 1; r <= grid_.row_count(); ++r)
+        rows.push_back({std::string(grid_.cell(r, 1)), std::string(grid_.cell(r, 2))});
+    EXPECT_EQ(rows,
+              (std::vector<std::vector<std::string>>{{"", "RC"}, {"pct", "IN"}, {"amount", "IN"}}));
 }
 
 TEST_F(catalog_pg, table_ddl_recreates_the_table_in_another_schema) {

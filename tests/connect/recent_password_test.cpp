@@ -165,5 +165,25 @@ TEST_F(recent_password, connection_string_values) {
     EXPECT_EQ(attrs[1].value, "x}y");
 }
 
+TEST_F(recent_password, typed_credentials_join_a_connection_string_in_braces) {
+    struct c {
+        const char *conn, *uid, *pwd, *out;
+    };
+    for (const c& t : {
+             c{"Driver={PostgreSQL Unicode};Server=h", "u", "p",
+               "Driver={PostgreSQL Unicode};Server=h;UID=u;PWD={p};"},
+             c{"DSN=x;uid=old;Password=;User=o2;", "me", "a;b}c=d", "DSN=x;UID=me;PWD={a;b}}c=d};"},
+             c{"DSN=x;UID=keep;", "", "pw", "DSN=x;UID=keep;PWD={pw};"},
+             c{"DSN=x;UID=u;PWD=own;", "u2", "", "DSN=x;PWD=own;UID=u2;"},
+             c{"DSN=x;UID=u;PWD=own", "", "", "DSN=x;UID=u;PWD=own"},
+         }) {
+        EXPECT_EQ(with_credentials(t.conn, t.uid, t.pwd), t.out) << t.conn;
+        if (*t.pwd) {
+            EXPECT_EQ(parse_conn_string(with_credentials(t.conn, t.uid, t.pwd)).back().value,
+                      t.pwd);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vyx

@@ -7,6 +7,8 @@
 #include "connect/sign_on.h"
 #include "connect_fixture.h"
 #include "core/conn_table.h"
+#include "core/recent_conns.h"
+#include "core/text_basics.h"
 
 namespace vyx {
 namespace {
@@ -83,6 +85,40 @@ TEST_F(sign_on_pg, a_password_holding_separators_stays_one_value) {
     EXPECT_NE(result.find("password authentication failed"), std::string::npos) << result;
     EXPECT_EQ(conns[1].conn_name, "");
     EXPECT_EQ(connect(1, uid_, pwd_), "");
+}
+
+// A recent Direct Connect entry keeps its connection string without the
+// password; signing on with it again sends the password typed in the
+// window (PostgreSQL answered "fe_sendauth: no password supplied").
+TEST_F(sign_on_pg, a_direct_connect_entry_signs_on_again_with_the_typed_password) {
+    VYX_REQUIRE_PG(pg);
+    server_ = pg;
+    std::string conn_str, uid = conn_attr_value(server_, "Uid");
+    for (const conn_attribute& attr : parse_conn_string(server_))
+        if (!iequals(attr.key, "Uid") && !iequals(attr.key, "Pwd"))
+            conn_str += conn_attr(attr.key, attr.value);
+    auto has_credentials = [](const std::string& cs) {
+        for (const conn_attribute& attr : parse_conn_string(cs))
+            if (iequals(attr.key, "Uid") || iequals(attr.key, "Pwd")) return true;
+        return false;
+    };
+    recent_count = 10;
+    size_recent_conns();
+    for (int round = 1; round <= 2; ++round) {
+        do_conn_args a;
+        a.dbnum = round;
+        a.conn_str = round == 1 ? conn_str : recent_conns[1].conn_str;
+        a.dsn = "direct";
+        a.uid = uid;
+        a.pwd = conn_attr_value(server_, "Pwd");
+        a.save_recent = true;
+        ASSERT_EQ(do_conn(a), "") << "round " << round;
+        const recent_conn& e = recent_conns[1];
+        EXPECT_EQ(e.name, "direct");
+        EXPECT_FALSE(has_credentials(e.conn_str)) << e.conn_str;
+        EXPECT_EQ(e.pwd, "");
+        EXPECT_FALSE(has_credentials(conns[round].conn_str_in));
+    }
 }
 
 }  // namespace

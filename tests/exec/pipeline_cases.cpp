@@ -77,6 +77,39 @@ TEST_F(exec_db, statement_results_commit_and_busy_refusal) {
     EXPECT_FALSE(query_running);
 }
 
+// With "Format numbers in grid" a NUMERIC(38,20) column showed
+// 0.69999999999999995559 and a 20-digit value lost its last digits: the
+// cells hold the database's digits and the column's format works on them.
+TEST_F(exec_db, numeric_cells_show_the_databases_digits) {
+    run("drop table if exists dec");
+    run("create table dec (id integer, n38 numeric(38,20), n numeric(20,2))");
+    run("insert into dec values (1, 0.7, 123456789012345678.12)");
+    run("insert into dec values (2, 0.05, 99.5)");
+    run("insert into dec values (3, -2, 123456789012345678)");
+    grid_num_format = true;
+    sql_call c = user_call("select n38, n from dec order by id");
+    ASSERT_TRUE(c.ok) << c.msg;
+    platform::grid_model& g = window_.grid();
+    ASSERT_EQ(g.row_count(), 3);
+    // SQLite keeps a REAL where the text would lose digits; its driver
+    // describes NUMERIC(p,s) without the scale, so no format applies.
+    using rows = std::vector<std::vector<std::string>>;
+    rows shown;
+    for (std::int32_t r = 1; r <= 3; ++r)
+        shown.push_back({g.display_text(r, 1), g.display_text(r, 2)});
+    rows want =
+        pg ? rows{{"0.70000000000000000000", "123456789012345678.12"},
+                  {"0.05000000000000000000", "99.50"},
+                  {"-2.00000000000000000000", "123456789012345678.00"}}
+           : rows{{"0.7", "123456789012345680"}, {"0.05", "99.5"}, {"-2", "123456789012345678"}};
+    EXPECT_EQ(shown, want);
+    g.sort_by_column(2, platform::sort_order::ascending);
+    EXPECT_EQ(g.cell(1, 2), pg ? "99.50" : "99.5");
+    g.sort_by_column(1, platform::sort_order::descending);
+    EXPECT_EQ(g.cell(1, 1), pg ? "0.70000000000000000000" : "0.7");
+    EXPECT_EQ(g.cell(3, 1), pg ? "-2.00000000000000000000" : "-2");
+}
+
 TEST_F(exec_db, row_limit_and_get_more_rows) {
     make_rows("big", 1000);
     max_rows = 500;

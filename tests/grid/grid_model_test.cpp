@@ -50,6 +50,23 @@ TEST_F(grid_fixture, sorting_by_type_keeps_keys_and_tags_with_their_rows) {
     EXPECT_EQ(g.column(3).order, sort_order::none);
 }
 
+// NUMERIC values that differ past a double's 15 digits sorted as equal.
+TEST_F(grid_fixture, numbers_beyond_a_doubles_digits_sort_exactly) {
+    const char* values[] = {"123456789012345678.13",  "-123456789012345678.5",
+                            "123456789012345678.2",   "123,456,789,012,345,678.12",
+                            "-123456789012345678.49", "123456789012345678.120"};
+    for (std::int32_t r = 1; r <= 5; ++r) g.set_cell(r, 2, values[r - 1]);
+    g.set_cell(g.add_row(), 2, values[5]);
+    g.sort_by_column(2, sort_order::ascending);
+    EXPECT_EQ(column_text(2),
+              "-123456789012345678.5,-123456789012345678.49,123,456,789,012,345,678.12,"
+              "123456789012345678.120,123456789012345678.13,123456789012345678.2,");
+    g.sort_by_column(2, sort_order::descending);
+    EXPECT_EQ(column_text(2),
+              "123456789012345678.2,123456789012345678.13,123,456,789,012,345,678.12,"
+              "123456789012345678.120,-123456789012345678.49,-123456789012345678.5,");
+}
+
 TEST_F(grid_fixture, heading_clicks_alternate_the_order) {
     g.sort_by_heading(2);
     EXPECT_EQ(g.column(2).order, sort_order::ascending);

@@ -56,6 +56,29 @@ TEST(grid_value, display_formats) {
     }
 }
 
+// Number formats work on the digits of the text: a NUMERIC(38,20) value
+// showed as 0.69999999999999995559, a 20-digit one lost its last digits.
+TEST(grid_value, number_formats_keep_every_digit) {
+    struct c {
+        const char* value;
+        const char* format;
+        const char* shown;
+    };
+    for (const c& t :
+         {c{"0.70000000000000000000", "##################0.00000000000000000000",
+            "0.70000000000000000000"},
+          c{"0.7", "0.00000000000000000000", "0.70000000000000000000"},
+          c{"123456789012345678.12", "##########################0.00", "123456789012345678.12"},
+          c{"-123456789012345678.125", "#,##0.00", "-123,456,789,012,345,678.13"},
+          c{"0.995", "0.00", "1.00"}, c{"99.995", "#,##0.00", "100.00"},
+          c{"-0.004", "0.00", "0.00"}, c{"9.5", "0", "10"}, c{".5", "#", "1"},
+          c{"0.123456789012345678", "Percent", "12.35%"},
+          c{"12345678901234567.891", "Standard", "12,345,678,901,234,567.89"},
+          c{"1.5e3", "0.0", "1500.0"}}) {
+        EXPECT_EQ(format_value(t.value, t.format), t.shown) << t.value << " in " << t.format;
+    }
+}
+
 TEST(grid_pattern, dialect) {
     struct c {
         const char* pattern;

@@ -524,5 +524,45 @@ TEST_F(driver_layer, null_values_show_the_null_text) {
               (std::vector<std::string>{"NULL", "NULL", "NULL"}));
 }
 
+// NUMERIC and DECIMAL values are the database's own digits, never a
+// double's: PostgreSQL's numeric(38,20) and unconstrained numeric, and
+// SQLite's NUMERIC columns (which its driver describes as DOUBLE, though
+// they hold 64-bit integers).
+TEST_F(driver_layer, numeric_values_keep_the_databases_digits) {
+    fresh_table("dec", "id integer, n38 numeric(38,20), n numeric, n10 numeric(10,2), r real");
+    std::string huge = "1234567890123456789012345678901234567890.0123456789";
+    if (pg) {
+        exec("insert into dec values (1, 0.7, 123456789012345678.12, 12.5, 0.5)");
+        exec("insert into dec values (2, -1.25, " + huge + ", -0.01, 0.5)");
+    } else {
+        exec("insert into dec values (1, 0.7, 123456789012345678, 12.5, 0.5)");
+        exec("insert into dec values (2, -1.25, -9007199254740993, -0.01, 0.5)");
+    }
+    rows_t want =
+        pg ? rows_t{{"0.70000000000000000000", "123456789012345678.12", "12.50", "0.5",
+                     "0.70000000000000000000"},
+                    {"-1.25000000000000000000", huge, "-0.01", "0.5", "1.4000000000000000"}}
+           : rows_t{{"0.7", "123456789012345678", "12.5", "0.5"},
+                    {"-1.25", "-9007199254740993", "-0.01", "0.5"}};
+    // On PostgreSQL an expression's numeric too.
+    std::string sql = std::string("select n38, n, n10, r") +
+                      (pg ? ", (id * 7 % 1000) / 10.0" : "") + " from dec order by id";
+    for (bool wide : {false, true})
+        for (bool unbound : {false, true}) {
+            unicode_on = wide;
+            getdata_all = unbound;
+            EXPECT_EQ(query(sql), want) << "unicode_on=" << wide << " getdata_all=" << unbound;
+        }
+    // Values loaded back through parameters keep their digits too.
+    stmt_ptr st;
+    std::string big = pg ? "123456789012345678.12" : "123456789012345678";
+    ASSERT_EQ(run_prepared("insert into dec (id, n38, n) values (3, ?, ?)",
+                           {"0.12345678901234567891", big}, st),
+              "");
+    SQLCleanup(1, st, "test", false);
+    EXPECT_EQ(query("select n38, n from dec where id = 3"),
+              (rows_t{{pg ? "0.12345678901234567891" : "0.123456789012346", big}}));
+}
+
 }  // namespace
 }  // namespace vyx::test

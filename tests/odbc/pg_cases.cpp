@@ -83,18 +83,22 @@ TEST_F(driver_layer, further_results_of_one_statement) {
     EXPECT_EQ(seen, (std::vector<std::string>{"1", "3"}));
 }
 
-TEST_F(driver_layer, procedure_columns_leave_out_the_return_value) {
+// psqlODBC lists a function's result as a return value (direction 5); it
+// used to be dropped.
+TEST_F(driver_layer, procedure_columns_list_the_return_value) {
     exec(
         "create or replace function vyx_add(a integer, b varchar(32000)) returns integer "
         "language sql as 'select a + length(b)'");
     getODBCProcCols(1, "", "vyx_add", "");
-    ASSERT_EQ(proc_cols_count, 2) << (host_.messages().empty() ? "" : host_.messages()[0]);
-    EXPECT_EQ(proc_cols[1][1], "a");
-    EXPECT_EQ(proc_cols[1][2], "1");
-    EXPECT_EQ(proc_cols[1][3], "4");
-    EXPECT_EQ(proc_cols[2][1], "b");
-    EXPECT_EQ(proc_cols[2][2], "1");
-    EXPECT_EQ(proc_parm_count, 2);
+    ASSERT_EQ(proc_cols_count, 3) << (host_.messages().empty() ? "" : host_.messages()[0]);
+    std::vector<std::vector<std::string>> seen;
+    for (int i = 1; i <= 3; ++i) {
+        const auto& e = proc_cols[static_cast<size_t>(i)];
+        seen.push_back({e[1], e[2], e[3], e[4]});
+    }
+    EXPECT_EQ(seen, (std::vector<std::vector<std::string>>{
+                        {"", "5", "4", "10"}, {"a", "1", "4", "10"}, {"b", "1", "-9", "255"}}));
+    EXPECT_EQ(proc_parm_count, 3);
     exec("drop function vyx_add(integer, varchar)");
 }
 

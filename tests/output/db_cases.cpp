@@ -162,5 +162,35 @@ TEST_F(db_export, workbook_from_a_query) {
     EXPECT_EQ(s.find(4, 1)->text, "Zoë Ωmega 日本");
 }
 
+// Exports write the database's digits of NUMERIC values: a text file as
+// fetched, a workbook as a number where a double holds every digit and as
+// text where it would not.
+TEST_F(db_export, numeric_values_export_every_digit) {
+    exec("drop table if exists exp_dec");
+    exec("create table exp_dec (id integer, n38 numeric(38,20), n numeric)");
+    exec("insert into exp_dec values (1, 0.7, 123456789012345678)");
+    exec("insert into exp_dec values (2, -0.05, 12.5)");
+    spec("type=csv", "dec.csv");
+    export_sql("select n38, n from exp_dec order by id");
+    EXPECT_TRUE(call_.success);
+    EXPECT_EQ(out("dec.csv"), pg ? "n38,n\r\n"
+                                   "0.70000000000000000000,123456789012345678\r\n"
+                                   "-0.05000000000000000000,12.5\r\n"
+                                 : "n38,n\r\n"
+                                   "0.7,123456789012345678\r\n"
+                                   "-0.05,12.5\r\n");
+    spec("type=excel,sheet=D", "dec.xlsx");
+    export_sql("select n38, n from exp_dec order by id");
+    EXPECT_TRUE(call_.success);
+    platform::xlsx_book book;
+    std::string err;
+    ASSERT_TRUE(platform::read_xlsx(path("dec.xlsx"), book, err)) << err;
+    const platform::xlsx_sheet& s = book.sheets.at(0);
+    EXPECT_DOUBLE_EQ(s.find(1, 0)->number, 0.7);
+    EXPECT_EQ(s.find(1, 1)->text, "123456789012345678");
+    EXPECT_DOUBLE_EQ(s.find(2, 0)->number, -0.05);
+    EXPECT_DOUBLE_EQ(s.find(2, 1)->number, 12.5);
+}
+
 }  // namespace
 }  // namespace vyx
