@@ -148,8 +148,10 @@ std::string directive_disconnect(directive_call& call) {
     if (c.txn_mode) {
         // Pending work is committed, never rolled back; work that cannot be
         // committed keeps the connection open.
+        const bool pending = c.txn_stmts > 0 || c.txn_rows > 0;
         std::string err = do_commit(slot, true, false);
         if (!err.empty()) return "Commit before disconnecting failed: " + err;
+        if (pending) write_batch_log("Transaction committed before disconnecting from " + name, "");
         err = set_tran_mode(slot, "OFF", true);
         if (!err.empty()) return err;
     }
