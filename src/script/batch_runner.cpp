@@ -223,27 +223,24 @@ bool process_batch_file(int& dbnum, const std::string& path) {
     write_batch_log("-----Processing file " + file, "");
     bool result = true;
     try {
-        const std::string refused = include_refusal(file);
+        std::string refused = include_refusal(file);
         read_outcome r;
         if (refused.empty()) r = read_file(file);
-        const std::size_t nul = r.text.find('\0');
         if (!refused.empty()) {
-            write_batch_log("***ERROR: " + refused, "");
-            set_failed_exit_code();
-            result = false;
-        } else if (r.ok() && nul != std::string::npos) {
+            refused = "***ERROR: " + refused;
+        } else if (!r.ok()) {
+            refused = "***ERROR: Script file " + file + " cannot be read: " + r.error;
+        } else if (const std::size_t nul = r.text.find('\0'); nul != std::string::npos) {
             // The drivers take a NUL as the end of the statement text: the
             // rest would be dropped unseen. Such a file is not a script.
-            write_batch_log("***ERROR: Script file " + file + " holds a NUL byte on line " +
-                                std::to_string(line_of(r.text, nul)) + "; nothing in it was run",
-                            "");
-            set_failed_exit_code();
-            result = false;
-        } else if (r.ok()) {
+            refused = "***ERROR: Script file " + file + " holds a NUL byte on line " +
+                      std::to_string(line_of(r.text, nul)) + "; nothing in it was run";
+        }
+        if (refused.empty()) {
             running_entry entry(file);
             result = run_statements(dbnum, r.text, file);
         } else {
-            write_batch_log("***ERROR: Script file " + file + " cannot be read: " + r.error, "");
+            write_batch_log(refused, "");
             set_failed_exit_code();
             result = false;
         }
