@@ -131,6 +131,27 @@ TEST_F(batch_db, disconnect_in_transaction_mode_commits_and_says_so) {
               lines.end());
 }
 
+TEST_F(batch_db, tran_mode_off_commits_pending_work_and_says_so) {
+    const std::string out = dir_.file("off.csv");
+    const std::string script = write_script(
+        "off.sql", "--vyx connect,conn=" + conn_str +
+                       "\ndrop table if exists bt_off;\ncreate table bt_off (id integer);\n"
+                       "--vyx tran,mode=on\ninsert into bt_off values (1);\n--vyx tran,mode=off\n"
+                       "--vyx tran,mode=on\n--vyx tran,mode=off\n--vyx export,file=" +
+                       out + ",sdelim=none\nselect count(*) as n from bt_off;\n");
+    EXPECT_EQ(run_script(script).exit_status, 0);
+    EXPECT_EQ(read_file_bytes(out), "n\r\n1\r\n");
+    const std::vector<std::string> lines = script_lines();
+    auto at = std::find(lines.begin(), lines.end(), "Running : --vyx tran,mode=off");
+    ASSERT_GE(std::distance(at, lines.end()), 7);
+    // Said once: the second switch had nothing to commit.
+    expect_log(std::vector<std::string>(at, at + 7),
+               {"Running : --vyx tran,mode=off", "Transaction committed by TRAN MODE=OFF",
+                "Finished: Command processed OK", "Running : --vyx tran,mode=on",
+                "Finished: Command processed OK", "Running : --vyx tran,mode=off",
+                "Finished: Command processed OK"});
+}
+
 // What a script leaves uncommitted is not kept: the run says so and fails.
 TEST_F(batch_db, work_pending_at_the_end_of_a_script_is_rolled_back_and_fails_the_run) {
     const std::string script = write_script(
