@@ -15,6 +15,7 @@
 #include "core/state.h"
 #include "exec/exec_hooks.h"
 #include "odbc/odbc_state.h"
+#include "odbc/transactions.h"
 #include "output/export_done.h"
 #include "output/export_options.h"
 #include "script/batch_runner.h"
@@ -57,6 +58,25 @@ struct run_options {
     }
 };
 
+// Work that a script left pending in transaction mode was never committed
+// by it: it is rolled back before the connections close, logged, and the
+// run fails. A transaction with nothing in it ends without a word.
+void roll_back_pending_work() {
+    for (int d = 1; d <= max_connections; ++d) {
+        if (!conn_in_use(d) || !conns[d].txn_mode) continue;
+        const bool pending = conns[d].txn_stmts > 0 || conns[d].txn_rows > 0;
+        const std::string err = do_rollback(d, true, false);
+        if (err.empty() && !pending) continue;
+        if (err.empty()) {
+            write_batch_log("Transaction rolled back at end of script: changes not committed", "");
+        } else {
+            write_batch_log("Rollback at end of script failed: changes not committed", "");
+            write_batch_log(err, "");
+        }
+        if (batch_exit_code < 8) batch_exit_code = 8;
+    }
+}
+
 // Every open connection closed; a failure is logged and the run goes on.
 void close_all_connections() {
     for (int d = 1; d <= max_connections; ++d) {
@@ -91,6 +111,7 @@ int exit_status() {
 // From here every failure is passed over: the run ends whatever happens.
 void finish_run() {
     try {
+        roll_back_pending_work();
         close_all_connections();
         free_henv();
     } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 #include "script/batch_runner.h"
 
 #include <exception>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,72 @@ namespace vyx {
 namespace {
 
 constexpr int log_statement_length = 1000;
+
+// The scripts being run, outermost first: each path as the runner was given
+// it and its canonical form.
+struct running_script {
+    std::string path, canonical;
+};
+std::vector<running_script> running_scripts;
+
+std::string canonical_path(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path c = std::filesystem::weakly_canonical(path, ec);
+    return ec ? path : c.string();
+}
+
+// The script is on the chain while its runner runs.
+class running_entry {
+  public:
+    explicit running_entry(const std::string& path) {
+        running_scripts.push_back({path, canonical_path(path)});
+    }
+    ~running_entry() { running_scripts.pop_back(); }
+    running_entry(const running_entry&) = delete;
+    running_entry& operator=(const running_entry&) = delete;
+};
+
+// "a > b > next": the running scripts, then the one asked for.
+std::string chain_text(const std::string& next) {
+    std::string text;
+    for (const running_script& r : running_scripts) text += r.path + " > ";
+    return text + next;
+}
+
+// The number of the line that holds the byte at offset (lines end at CR LF,
+// LF or a CR alone, as the statement splitter reads them).
+std::size_t line_of(const std::string& text, std::size_t offset) {
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i)
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n')))
+            ++line;
+    return line;
+}
+
+std::string open_kind_text(sql_token kind) {
+    switch (kind) {
+        case sql_token::block_comment:
+            return "a block comment";
+        case sql_token::quoted_ident:
+            return "a quoted name";
+        case sql_token::dollar_literal:
+            return "a dollar-quoted literal";
+        default:
+            return "a quoted literal";
+    }
+}
+
+// A statement that ends inside a literal or comment is only a part of what
+// the script meant: it is refused, not run.
+std::string cut_statement_error(const stmt_cursor& cursor, const std::string& file) {
+    const std::string what = open_kind_text(cursor.open_kind) + " that opens on line " +
+                             std::to_string(cursor.open_line);
+    if (!cursor.more())
+        return "***ERROR: Script file " + file + " ends inside " + what +
+               "; the statement was not run";
+    return "***ERROR: The directive on line " + std::to_string(cursor.line_no) + " of " + file +
+           " stands inside " + what + "; the statement before it was not run";
+}
 
 void set_failed_exit_code() {
     if (batch_exit_code < 8) batch_exit_code = 8;
@@ -78,7 +145,7 @@ bool run_statement(int& dbnum, const std::string& stmt, bool directive) {
 }
 
 // The statements of the text, in order. False when stop_on_error ended them.
-bool run_statements(int& dbnum, const std::string& text) {
+bool run_statements(int& dbnum, const std::string& text, const std::string& file) {
     stmt_cursor cursor;
     cursor.text = text;
     cursor.read_pos = 1;
@@ -92,7 +159,12 @@ bool run_statements(int& dbnum, const std::string& text) {
         cursor.is_directive = false;
         const std::string stmt = rtrim_white(ltrim_white(get_next_sql_stmt(cursor)));
         if (stmt.empty()) continue;
-        if (run_statement(dbnum, stmt, cursor.is_directive)) continue;
+        if (cursor.open_kind != sql_token::blank) {
+            write_batch_log("Running : " + batch_log_statement(stmt), "");
+            log_finished(cut_statement_error(cursor, file));
+        } else if (run_statement(dbnum, stmt, cursor.is_directive)) {
+            continue;
+        }
         set_failed_exit_code();
         if (stop_on_error) {
             write_batch_log("-----File processing terminated due to error", "");
@@ -115,6 +187,17 @@ class parms_swap {
 };
 
 }  // namespace
+
+std::string include_refusal(const std::string& path) {
+    const std::string canonical = canonical_path(path);
+    for (const running_script& r : running_scripts)
+        if (r.canonical == canonical)
+            return "Error: file " + path + " is already running: INCLUDE chain " + chain_text(path);
+    if (running_scripts.size() >= max_include_depth)
+        return "Error: file " + path + " cannot be included: INCLUDE chain deeper than " +
+               std::to_string(max_include_depth) + " scripts: " + chain_text(path);
+    return "";
+}
 
 std::string batch_log_statement(const std::string& original) {
     std::vector<user_parm> shown = user_parms;
@@ -140,11 +223,24 @@ bool process_batch_file(int& dbnum, const std::string& path) {
     write_batch_log("-----Processing file " + file, "");
     bool result = true;
     try {
-        read_outcome r = read_file(file);
-        if (r.ok()) {
-            result = run_statements(dbnum, r.text);
+        std::string refused = include_refusal(file);
+        read_outcome r;
+        if (refused.empty()) r = read_file(file);
+        if (!refused.empty()) {
+            refused = "***ERROR: " + refused;
+        } else if (!r.ok()) {
+            refused = "***ERROR: Script file " + file + " cannot be read: " + r.error;
+        } else if (const std::size_t nul = r.text.find('\0'); nul != std::string::npos) {
+            // The drivers take a NUL as the end of the statement text: the
+            // rest would be dropped unseen. Such a file is not a script.
+            refused = "***ERROR: Script file " + file + " holds a NUL byte on line " +
+                      std::to_string(line_of(r.text, nul)) + "; nothing in it was run";
+        }
+        if (refused.empty()) {
+            running_entry entry(file);
+            result = run_statements(dbnum, r.text, file);
         } else {
-            write_batch_log("***ERROR: Script file " + file + " cannot be read: " + r.error, "");
+            write_batch_log(refused, "");
             set_failed_exit_code();
             result = false;
         }

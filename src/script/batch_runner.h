@@ -11,10 +11,22 @@ namespace vyx {
 // Runs the script file. dbnum is the script's current connection:
 // directives that open or select a connection change it, and the caller
 // sees the change. Every failed statement or directive sets exit code 8;
-// with stop_on_error the first one ends the file. Returns true when the
-// file ran to its end, false when it was stopped, could not be read, or
-// broke off with an unexpected error (each logged).
+// with stop_on_error the first one ends the file. A file that holds a NUL
+// byte runs nothing, and a statement that ends inside a literal or comment
+// is not run: both are failures. Returns true when the file ran to its end,
+// false when it was stopped, could not be read or run, or broke off with an
+// unexpected error (each logged).
 bool process_batch_file(int& dbnum, const std::string& path);
+
+// Scripts may include scripts up to this depth (the command line's script
+// counts as the first).
+constexpr std::size_t max_include_depth = 32;
+
+// Why path cannot be run as an included script now: it is one of the
+// scripts being run (compared by canonical path, so another spelling or a
+// link to it counts), or the scripts are nested max_include_depth deep
+// already. The text names the chain of scripts; "" when it can run.
+std::string include_refusal(const std::string& path);
 
 // What the log shows of a statement: user parameters that are passwords
 // masked, then the statement on one line of at most 1,000 characters.

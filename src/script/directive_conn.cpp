@@ -148,8 +148,10 @@ std::string directive_disconnect(directive_call& call) {
     if (c.txn_mode) {
         // Pending work is committed, never rolled back; work that cannot be
         // committed keeps the connection open.
+        const bool pending = c.txn_stmts > 0 || c.txn_rows > 0;
         std::string err = do_commit(slot, true, false);
         if (!err.empty()) return "Commit before disconnecting failed: " + err;
+        if (pending) write_batch_log("Transaction committed before disconnecting from " + name, "");
         err = set_tran_mode(slot, "OFF", true);
         if (!err.empty()) return err;
     }
@@ -171,6 +173,14 @@ std::string directive_tran(directive_call& call) {
             continue;
         }
         if (!conn_in_use(call.dbnum)) return "Error: no database connection";
+        const conn_info& c = conns[call.dbnum];
+        if (mode == 2 && c.txn_mode && (c.txn_stmts > 0 || c.txn_rows > 0)) {
+            // Leaving transaction mode commits the pending work: done here,
+            // so that a failed commit is reported as one, and logged.
+            std::string err = do_commit(call.dbnum, true, false);
+            if (!err.empty()) return "Commit before leaving transaction mode failed: " + err;
+            write_batch_log("Transaction committed by TRAN MODE=OFF", "");
+        }
         std::string err = set_tran_mode(call.dbnum, mode == 1 ? "ON" : "OFF", true);
         if (!err.empty()) return "Error setting tran mode: " + err;
     }

@@ -15,6 +15,7 @@
 #include "core/text_basics.h"
 #include "exec/exec_state.h"
 #include "odbc/transactions.h"
+#include "script/batch_runner.h"
 #include "script/batch_state.h"
 #include "script/directive_handlers.h"
 #include "script/script_hooks.h"
@@ -187,8 +188,17 @@ std::string directive_include(directive_call& call) {
         return "";
     }
     include_file = resolve_path(include_file, batch_script_dir);
-    if (is_file(include_file)) return "";
-    const std::string err = "Error: file " + include_file + " does not exist";
+    std::error_code ec;
+    const bool folder = std::filesystem::is_directory(include_file, ec);
+    if (!folder && is_file(include_file)) {
+        // A file the running scripts are still in would run itself for ever.
+        std::string refused = include_refusal(include_file);
+        if (refused.empty()) return "";
+        include_file.clear();
+        return refused;
+    }
+    const std::string err = folder ? "Error: " + include_file + " is a folder, not a file"
+                                   : "Error: file " + include_file + " does not exist";
     include_file.clear();
     if (not_found_error) return err;
     write_batch_log(err, "");

@@ -28,6 +28,9 @@ const std::string parms_not_enabled =
     "do this";
 constexpr std::size_t max_asked = 10;
 const std::string masked_value = "******";
+// The marker lists have a 16-bit size, which also holds the ten entries
+// they grow by beyond the highest marker.
+constexpr int max_parmno = 32767 - 10;
 
 // The index of the user parameter of that name (exact case), appended with
 // the description given when absent. added tells whether it was.
@@ -179,8 +182,10 @@ std::string directive_parms(directive_call& call) {
     std::string recorded;
     for (const directive_pair& pair : call.pairs) {
         if (pair.parm == pm_parmno) {
+            // Checked before any sum: the lists grow to the number plus ten.
             marker = val_long(pair.value);
-            if (marker < 1) throw std::runtime_error("PARMNO " + pair.value + " is out of range");
+            if (marker < 1 || marker > max_parmno)
+                throw std::runtime_error("PARMNO " + pair.value + " is out of range");
             if (marker > parm_capacity) resize_query_parms(marker + 10);
             if (!parms_preset) {
                 for (int n = 1; n <= parm_capacity; ++n) {

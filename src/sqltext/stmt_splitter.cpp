@@ -58,6 +58,8 @@ class stmt_reader {
 
     std::string run() {
         c_.is_directive = false;
+        c_.open_kind = sql_token::blank;
+        c_.open_line = 0;
         while (true) {
             std::string_view line = c_.carried_line();
             if (!buf_.empty() || !line.empty()) {
@@ -69,6 +71,7 @@ class stmt_reader {
             if (c_.end_of_input) {
                 c_.set_carried_line("");
                 buf_.erase(last_text_end(buf_));
+                note_open();
                 return std::move(buf_);
             }
             ++c_.line_no;
@@ -98,6 +101,7 @@ class stmt_reader {
         if (is_vyx_directive(std::string(line.substr(0, 5)))) {
             if (has_text(buf_)) {
                 c_.set_carried_line(std::string(trim_view(line)));
+                note_open();
                 return end_statement();
             }
             std::string directive(line);
@@ -142,9 +146,13 @@ class stmt_reader {
             s.delim_len = 2;
             return s;
         }
+        const bool was_inside = state_.inside();
         sql_scanner scanner(line, dialect_, state_);
         sql_token_span tok;
         while (scanner.next(tok)) {
+            // A literal or comment that runs on past the line: remember where
+            // it opened (not the continuation of one opened on an earlier line).
+            if (!tok.closed && (tok.begin > 0 || !was_inside)) open_line_ = c_.line_no;
             if (tok.kind == sql_token::line_comment) {
                 s.comment = tok.begin;
                 break;
@@ -164,6 +172,13 @@ class stmt_reader {
         std::size_t b = s.find_first_not_of(' ');
         if (b == npos) return {};
         return s.substr(b, s.find_last_not_of(' ') - b + 1);
+    }
+
+    // The statement ends here: says what is still open in it, if anything.
+    void note_open() {
+        if (!state_.inside()) return;
+        c_.open_kind = state_.open;
+        c_.open_line = open_line_;
     }
 
     // The carried line becomes its own rest from offset `from` (of the
@@ -195,14 +210,15 @@ class stmt_reader {
         if (idx >= text.size()) {
             next = text.size() + 1;
         } else {
-            std::size_t e = text.find('\n', idx);
+            // CR LF, LF or a CR alone ends the line.
+            std::size_t e = text.find_first_of("\r\n", idx);
             std::size_t stop = e == npos ? text.size() : e;
             line.assign(text.substr(idx, stop - idx));
+            if (e != npos && text[e] == '\r' && e + 1 < text.size() && text[e + 1] == '\n') ++e;
             next = e == npos ? text.size() + 1 : e + 1;
         }
         if (next >= text.size()) c_.end_of_input = true;
         c_.read_pos = static_cast<std::int32_t>(next + 1);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
         return line;
     }
 
@@ -223,6 +239,7 @@ class stmt_reader {
     sql_dialect dialect_;
     delim_mode mode_;
     sql_lex_state state_;
+    std::int32_t open_line_ = 0;
     std::string buf_;
 };
 

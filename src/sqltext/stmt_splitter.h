@@ -6,13 +6,15 @@
 // "go" when those modes are on), before a "--vyx" directive line, or at the
 // end of the input. A directive line comes back alone, marked as one.
 //
-// The lines of a statement are joined with a line feed; the CR of a CR LF
-// line end never reaches a statement (a CR inside a line stays).
+// A text's lines end at CR LF, LF or a CR alone; the lines of a statement
+// are joined with a line feed, so no CR of a line end reaches a statement.
 //
 // UI thread only (reads the delimiter options and the connection table).
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "sqltext/sql_scanner.h"
 
 namespace vyx {
 
@@ -54,6 +56,12 @@ struct stmt_cursor {
     std::int32_t start_line = 0, start_col = 0, end_line = 0, end_col = 0;
     // Out: the returned statement is a "--vyx" directive line.
     bool is_directive = false;
+    // Out: the returned statement was cut while a literal, quoted identifier
+    // or block comment was still open (at the end of the input, or before a
+    // directive line): what was open (blank when nothing was) and the line it
+    // opened on. Callers that run statements refuse such a statement.
+    sql_token open_kind = sql_token::blank;
+    std::int32_t open_line = 0;
 
     // The unread rest of the current line.
     std::string_view carried_line() const {

@@ -117,10 +117,150 @@ TEST_F(batch_db, use_and_disconnect_find_connections_by_name) {
     EXPECT_EQ(read_file_bytes(out), "n\r\n2\r\n");
 }
 
-TEST_F(batch_db, disconnect_in_transaction_mode_commits) {
+TEST_F(batch_db, disconnect_in_transaction_mode_commits_and_says_so) {
     const std::string script = fixture_script("tran_disconnect.sql");
     EXPECT_EQ(run_script(script).exit_status, 0);
     EXPECT_EQ(read_file_bytes(dir_.file("count.csv")), "n\r\n1\r\n");
+    std::vector<std::string> lines = script_lines();
+    const std::vector<std::string> expected_part = {
+        "Running : --vyx disconnect,dbs=" + name,
+        "Transaction committed before disconnecting from " + name,
+        "Finished: Command processed OK",
+    };
+    EXPECT_NE(std::search(lines.begin(), lines.end(), expected_part.begin(), expected_part.end()),
+              lines.end());
+}
+
+TEST_F(batch_db, tran_mode_off_commits_pending_work_and_says_so) {
+    const std::string out = dir_.file("off.csv");
+    const std::string script = write_script(
+        "off.sql", "--vyx connect,conn=" + conn_str +
+                       "\ndrop table if exists bt_off;\ncreate table bt_off (id integer);\n"
+                       "--vyx tran,mode=on\ninsert into bt_off values (1);\n--vyx tran,mode=off\n"
+                       "--vyx tran,mode=on\n--vyx tran,mode=off\n--vyx export,file=" +
+                       out + ",sdelim=none\nselect count(*) as n from bt_off;\n");
+    EXPECT_EQ(run_script(script).exit_status, 0);
+    EXPECT_EQ(read_file_bytes(out), "n\r\n1\r\n");
+    const std::vector<std::string> lines = script_lines();
+    auto at = std::find(lines.begin(), lines.end(), "Running : --vyx tran,mode=off");
+    ASSERT_GE(std::distance(at, lines.end()), 7);
+    // Said once: the second switch had nothing to commit.
+    expect_log(std::vector<std::string>(at, at + 7),
+               {"Running : --vyx tran,mode=off", "Transaction committed by TRAN MODE=OFF",
+                "Finished: Command processed OK", "Running : --vyx tran,mode=on",
+                "Finished: Command processed OK", "Running : --vyx tran,mode=off",
+                "Finished: Command processed OK"});
+}
+
+// What a script leaves uncommitted is not kept: the run says so and fails.
+TEST_F(batch_db, work_pending_at_the_end_of_a_script_is_rolled_back_and_fails_the_run) {
+    const std::string script = write_script(
+        "pending.sql", "--vyx connect,conn=" + conn_str +
+                           "\ndrop table if exists bt_pending;\ncreate table bt_pending (id "
+                           "integer);\n--vyx tran,mode=on\ninsert into bt_pending values (1);\n");
+    EXPECT_EQ(run_script(script, dir_.file("pending.log")).exit_status, 8);
+    const std::vector<std::string> lines = script_lines(dir_.file("pending.log"));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "-----End of file " + script);
+    EXPECT_EQ(lines.back(), "Transaction rolled back at end of script: changes not committed");
+    EXPECT_EQ(log_lines(dir_.file("pending.log")).back(), "-----VYX terminating code 8");
+
+    // The row is gone; a transaction with nothing in it ends quietly.
+    const std::string check = write_script(
+        "check.sql", "--vyx connect,conn=" + conn_str +
+                         "\n--vyx tran,mode=on\n--vyx export,file=" + dir_.file("n.csv") +
+                         ",sdelim=none\nselect count(*) as n from bt_pending;\n");
+    EXPECT_EQ(run_script(check, dir_.file("check.log")).exit_status, 0);
+    EXPECT_EQ(read_file_bytes(dir_.file("n.csv")), "n\r\n0\r\n");
+    EXPECT_EQ(script_lines(dir_.file("check.log")).back(), "-----End of file " + check);
+}
+
+// Lines end at CR LF, LF or a CR alone, whichever the script's editor wrote.
+TEST_F(batch_db, script_with_cr_line_ends_runs_every_statement) {
+    const std::string out = dir_.file("cr.csv");
+    const std::string script = write_script(
+        "cr.sql", "--vyx connect,conn=" + conn_str +
+                      "\rdrop table if exists bt_cr;\rcreate table bt_cr (id integer);\r"
+                      "insert into bt_cr values (1);\rinsert into bt_cr\rvalues (2);\r\n"
+                      "--vyx export,file=" +
+                      out + ",sdelim=none\rselect count(*) as n from bt_cr;\r");
+    EXPECT_EQ(run_script(script).exit_status, 0);
+    EXPECT_EQ(read_file_bytes(out), "n\r\n2\r\n");
+    const std::vector<std::string> lines = script_lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Running : insert into bt_cr values (2)"),
+              lines.end());
+}
+
+// Text the drivers would cut short, or a statement that ends inside a
+// literal or comment, is refused with the line, never run as a part.
+TEST_F(batch_db, nul_bytes_and_unclosed_literals_or_comments_fail_naming_the_line) {
+    struct row {
+        const char* name;
+        std::string body;  // after the CONNECT line, which is line 1
+        std::vector<std::string> log;
+        std::string ids;  // the rows of bt_cut afterwards
+    };
+    const std::string nul(1, '\0');
+    const std::string connect = "Running : --vyx connect,conn=" + masked_conn_str();
+    const std::string ok = "Finished: Command processed OK";
+    const std::string one = "Running : insert into bt_cut values (1)";
+    const std::string done = "Finished: SQL executed OK. Number of rows affected=1";
+    const row rows[] = {
+        {"NUL byte",
+         "insert into bt_cut values (1);\ninsert into bt_cut values (2);" + nul +
+             "x\ninsert into bt_cut values (3);\n",
+         {"***ERROR: Script file {S} holds a NUL byte on line 3; nothing in it was run"},
+         "id\r\n"},
+        {"block comment to the end",
+         "insert into bt_cut values (1);\n/* note\ninsert into bt_cut values (2);\n",
+         {connect, ok, one, done, "Running : /* note*(2);",
+          "Finished: ***ERROR: Script file {S} ends inside a block comment that opens on line 3; "
+          "the statement was not run"},
+         "id\r\n1\r\n"},
+        {"literal to the end",
+         "insert into bt_cut values (1);\ninsert into bt_cut values ('2);\n\n",
+         {connect, ok, one, done, "Running : insert into bt_cut values ('2);",
+          "Finished: ***ERROR: Script file {S} ends inside a quoted literal that opens on line 3; "
+          "the statement was not run"},
+         "id\r\n1\r\n"},
+        {"block comment open at a directive",
+         "insert into bt_cut values (1);\n/* note\n--vyx closexl\ninsert into bt_cut values (2);\n",
+         {connect, ok, one, done, "Running : /* note",
+          "Finished: ***ERROR: The directive on line 4 of {S} stands inside a block comment that "
+          "opens on line 3; the statement before it was not run",
+          "Running : --vyx closexl", ok, "Running : insert into bt_cut values (2)", done},
+         "id\r\n1\r\n2\r\n"},
+    };
+    int n = 0;
+    for (const row& r : rows) {
+        const std::string tag = std::to_string(++n);
+        write_script("setup" + tag + ".sql",
+                     "--vyx connect,conn=" + conn_str +
+                         "\ndrop table if exists bt_cut;\ncreate table bt_cut (id integer);\n");
+        EXPECT_EQ(run_script(dir_.file("setup" + tag + ".sql"), dir_.file("setup.log")).exit_status,
+                  0)
+            << r.name;
+        const std::string script =
+            write_script("cut" + tag + ".sql", "--vyx connect,conn=" + conn_str + "\n" + r.body);
+        const std::string log = dir_.file("cut" + tag + ".log");
+        EXPECT_EQ(run_script(script, log).exit_status, 8) << r.name;
+        std::vector<std::string> expected{"-----Processing file " + script};
+        for (std::string line : r.log) {
+            const std::size_t at = line.find("{S}");
+            if (at != std::string::npos) line.replace(at, 3, script);
+            expected.push_back(line);
+        }
+        expected.push_back("-----End of file " + script);
+        SCOPED_TRACE(r.name);
+        expect_log(script_lines(log), expected);
+
+        const std::string out = dir_.file("ids" + tag + ".csv");
+        write_script("check" + tag + ".sql",
+                     "--vyx connect,conn=" + conn_str + "\n--vyx export,file=" + out +
+                         ",sdelim=none\nselect id from bt_cut order by id;\n");
+        run_script(dir_.file("check" + tag + ".sql"), dir_.file("check.log"));
+        EXPECT_EQ(read_file_bytes(out), r.ids);
+    }
 }
 
 TEST_F(batch_db, parameters_from_a_query_preset_a_marker) {

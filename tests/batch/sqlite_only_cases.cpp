@@ -3,6 +3,7 @@
 // switch to the interactive program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -84,6 +85,117 @@ TEST_F(batch_db, include_resolves_beside_the_script_nests_and_honours_notfounder
                                });
     ASSERT_EQ(user_parm_count, 1);
     EXPECT_EQ(user_parms[1].value, "b");
+}
+
+// An INCLUDE that would run a script already running is refused, whatever
+// its spelling, and the including script goes on; so is a folder.
+TEST_F(batch_db, include_of_a_running_script_or_a_folder_is_refused) {
+    std::filesystem::create_directories(dir_.file("inc/sub"));
+    const std::string top = dir_.file("inc/top.sql");
+    const std::string b = dir_.file("inc/b.sql");
+    const std::string link = dir_.file("inc/link.sql");
+    const std::string after = "\n--vyx setparm,parm=after,value=ran\n";
+    struct row {
+        const char* name;
+        std::string top_text, b_text;
+        std::vector<std::string> log;  // after top's first two lines
+    };
+    const row rows[] = {
+        {"itself",
+         "--vyx include,file=top.sql" + after,
+         "",
+         {"Finished: ***ERROR: Error: file " + top + " is already running: INCLUDE chain " + top +
+          " > " + top}},
+        {"through another script, spelt otherwise",
+         "--vyx include,file=b.sql" + after,
+         "--vyx include,file=../inc/./top.sql\n",
+         {"Finished: Command processed OK", "-----Processing file " + b,
+          "Running : --vyx include,file=../inc/./top.sql",
+          "Finished: ***ERROR: Error: file " + dir_.file("inc/../inc/./top.sql") +
+              " is already running: INCLUDE chain " + top + " > " + b + " > " +
+              dir_.file("inc/../inc/./top.sql"),
+          "-----End of file " + b}},
+        {"through a link",
+         "--vyx include,file=link.sql" + after,
+         "",
+         {"Finished: ***ERROR: Error: file " + link + " is already running: INCLUDE chain " + top +
+          " > " + link}},
+        {"a folder",
+         "--vyx include,file=sub" + after,
+         "",
+         {"Finished: ***ERROR: Error: " + dir_.file("inc/sub") + " is a folder, not a file"}},
+    };
+    std::filesystem::create_symlink(top, link);
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        write_script("inc/top.sql", r.top_text);
+        write_script("inc/b.sql", r.b_text);
+        user_parms.clear();
+        user_parm_count = 0;
+        EXPECT_EQ(run_script(top, dir_.file("inc.log"), "noappend").exit_status, 8);
+        const std::string include_line = r.top_text.substr(0, r.top_text.find('\n'));
+        std::vector<std::string> expected{"-----Processing file " + top,
+                                          "Running : " + include_line};
+        expected.insert(expected.end(), r.log.begin(), r.log.end());
+        expected.insert(expected.end(),
+                        {"Running : --vyx setparm,parm=after,value=ran",
+                         "Finished: Command processed OK", "-----End of file " + top});
+        expect_log(script_lines(dir_.file("inc.log")), expected);
+        ASSERT_EQ(user_parm_count, 1);
+        EXPECT_EQ(user_parms[1].value, "ran");
+    }
+}
+
+TEST_F(batch_db, include_nesting_is_capped) {
+    // s1 includes s2 includes ... s40.
+    for (int i = 1; i <= 40; ++i)
+        write_script("s" + std::to_string(i) + ".sql",
+                     "--vyx include,file=s" + std::to_string(i + 1) + ".sql\n");
+    EXPECT_EQ(run_script(dir_.file("s1.sql")).exit_status, 8);
+    const std::vector<std::string> lines = script_lines();
+    std::vector<std::string> refused;
+    for (const std::string& line : lines)
+        if (line.rfind("Finished: ***ERROR: ", 0) == 0) refused.push_back(line);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].rfind("Finished: ***ERROR: Error: file " + dir_.file("s33.sql") +
+                                   " cannot be included: INCLUDE chain deeper than 32 scripts: " +
+                                   dir_.file("s1.sql") + " > ",
+                               0),
+              0u)
+        << refused[0];
+    EXPECT_EQ(std::count_if(
+                  lines.begin(), lines.end(),
+                  [](const std::string& l) { return l.rfind("-----Processing file ", 0) == 0; }),
+              32);
+}
+
+// A marker number is checked before the lists grow to hold it.
+TEST_F(batch_db, parms_marker_number_out_of_range_is_refused) {
+    struct row {
+        const char* parmno;
+        std::string result;
+    };
+    const std::string out_of_range = "Finished: ***ERROR: Processing error: PARMNO ";
+    const row rows[] = {
+        {"2147483640", out_of_range + "2147483640 is out of range"},
+        {"2147483647", out_of_range + "2147483647 is out of range"},
+        {"10000000", out_of_range + "10000000 is out of range"},
+        {"32758", out_of_range + "32758 is out of range"},
+        {"0", out_of_range + "0 is out of range"},
+        {"-3", out_of_range + "-3 is out of range"},
+        {"32757", "Finished: Command processed OK"},
+    };
+    std::string text;
+    std::vector<std::string> expected{"-----Processing file " + dir_.file("parmno.sql")};
+    for (const row& r : rows) {
+        const std::string line = std::string("--vyx parms,parmno=") + r.parmno + ",value=x";
+        text += line + "\n";
+        expected.push_back("Running : " + line);
+        expected.push_back(r.result);
+    }
+    expected.push_back("-----End of file " + dir_.file("parmno.sql"));
+    EXPECT_EQ(run_script(write_script("parmno.sql", text)).exit_status, 8);
+    expect_log(script_lines(), expected);
 }
 
 TEST_F(batch_db, setexitcode_no_logs_8_and_exits_0) {

@@ -76,8 +76,11 @@ TEST_F(splitter_test, delimiter_cases) {
          "select 1;\nselect 2  \t\n\n",
          {"select 1", "select 2"}},
         {"no CR of a CR LF line end reaches a statement",
-         "select 1\r\nfrom t;\r\nselect 'a\rb';\r\n",
-         {"select 1\nfrom t", "select 'a\rb'"}},
+         "select 1\r\nfrom t;\r\nselect 'a\r\nb';\r\n",
+         {"select 1\nfrom t", "select 'a\nb'"}},
+        {"a CR alone ends a line",
+         "select 1\rfrom t;\rselect 'a\rb'\r\r;select 3\n;\r",
+         {"select 1\nfrom t", "select 'a\nb'", "select 3"}},
         {"blank lines inside a statement stay", "\n\nselect 1\n\nfrom t;", {"select 1\n\nfrom t"}},
     };
     for (const row& r : rows) EXPECT_EQ(split(r.text), r.expected) << r.name;
@@ -99,6 +102,63 @@ TEST_F(splitter_test, first_line_of_each_statement) {
     ASSERT_GE(got.size(), 2u);
     EXPECT_EQ(got[0], (piece{"select 1", 3, false}));
     EXPECT_EQ(got[1], (piece{"select\n2", 5, false}));
+}
+
+TEST_F(splitter_test, lines_of_a_text_with_cr_line_ends_are_counted) {
+    std::vector<piece> got = split_raw("\r\rselect 1;\r\r\nselect\r2;\r--vyx use,x\r");
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0], (piece{"select 1", 3, false}));
+    EXPECT_EQ(got[1], (piece{"select\n2", 5, false}));
+    EXPECT_EQ(got[2], (piece{"--vyx use,x", 7, true}));
+}
+
+// A statement cut while something is still open says what and since when.
+TEST_F(splitter_test, statement_cut_inside_a_literal_or_comment) {
+    struct row {
+        const char* name;
+        std::string text;
+        std::string stmt;  // the last non-empty statement returned
+        sql_token open;
+        int open_line;
+    };
+    const row rows[] = {
+        {"nothing open", "select 1;\nselect 2", "select 2", sql_token::blank, 0},
+        {"comment to the end", "select 1;\n/* note\nselect 2;\nselect 3;",
+         "/* note\nselect 2;\nselect 3;", sql_token::block_comment, 2},
+        {"closed comment, then a literal that runs on", "select /* a\nb */ 1,\n'x;\n",
+         "select /* a\nb */ 1,\n'x;", sql_token::string_literal, 3},
+        {"literal opened after one closed on the same line", "select 'a\nb', 'c\nd",
+         "select 'a\nb', 'c\nd", sql_token::string_literal, 2},
+        {"quoted name", "select \"a;\n", "select \"a;", sql_token::quoted_ident, 1},
+    };
+    for (const row& r : rows) {
+        stmt_cursor c;
+        c.text = r.text;
+        std::string last;
+        sql_token open = sql_token::blank;
+        int open_line = 0;
+        while (c.more()) {
+            std::string s = get_next_sql_stmt(c);
+            if (s.empty()) continue;
+            last = s;
+            if (c.open_kind != sql_token::blank) {
+                open = c.open_kind;
+                open_line = c.open_line;
+            }
+        }
+        EXPECT_EQ(last, r.stmt) << r.name;
+        EXPECT_EQ(open, r.open) << r.name;
+        EXPECT_EQ(open_line, r.open_line) << r.name;
+    }
+    // Before a directive line the statement is returned with its open comment.
+    stmt_cursor c;
+    const std::string text = "select 1 /* a\n--vyx use,x\n";
+    c.text = text;
+    EXPECT_EQ(get_next_sql_stmt(c), "select 1 /* a");
+    EXPECT_EQ(c.open_kind, sql_token::block_comment);
+    EXPECT_EQ(c.open_line, 1);
+    EXPECT_EQ(get_next_sql_stmt(c), "--vyx use,x");
+    EXPECT_EQ(c.open_kind, sql_token::blank);
 }
 
 TEST_F(splitter_test, directive_lines_come_back_alone) {
