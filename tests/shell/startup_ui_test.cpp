@@ -76,7 +76,8 @@ TEST_F(startup_ui, a_fresh_install_makes_the_folders_it_writes_into) {
     register_cancel_component();
     ASSERT_FALSE(std::filesystem::exists(get_appdata_dir()));
     auto w = load();
-    for (const std::string* dir : {&def_dir, &hist_dir, &query_dir}) {
+    std::string appdata = get_appdata_dir();
+    for (const std::string* dir : {&appdata, &def_dir, &hist_dir, &query_dir}) {
         struct stat st {};
         ASSERT_EQ(::stat(dir->c_str(), &st), 0) << *dir;
         EXPECT_TRUE(S_ISDIR(st.st_mode)) << *dir;
