@@ -116,7 +116,9 @@ std::string lob_root_dir() {
     return lob_temp_dir;
 }
 
-std::string lob_owner_dir(int stmt_no) { return lob_root_dir() + "/vyx" + zero_pad(stmt_no, 2); }
+std::string lob_owner_dir(int stmt_no) {
+    return lob_root_dir() + "/vyx" + zero_pad(stmt_no, 2);
+}
 
 void purgedir(const std::string& folder, std::int16_t n) {
     if (debug_on) write_debug("purgedir", folder);

@@ -112,11 +112,10 @@ std::string udr_format_line(const join_rec& rec) {
 void udr_append(int dbnum, const join_rec& rec) {
     const std::string path = udr_path(dbnum);
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(open_private_file(path, true),
-                                                         &std::fclose);
+                                                        &std::fclose);
     if (out) {
-        const std::string line = trim_blanks(rec.from_table).empty()
-                                     ? std::string()
-                                     : udr_format_line(rec) + "\r\n";
+        const std::string line =
+            trim_blanks(rec.from_table).empty() ? std::string() : udr_format_line(rec) + "\r\n";
         if (std::fwrite(line.data(), 1, line.size(), out.get()) == line.size() &&
             std::fflush(out.get()) == 0)
             return;
