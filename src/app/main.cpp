@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "datawin/datawin_ui.h"
+#include "platform/system.h"
 #include "script/batch_run.h"
 #include "script/script_hooks.h"
 #include "script/services.h"
@@ -72,6 +73,7 @@ class interactive_program {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    vyx::platform::remove_private_temp_on_exit_signals();
     std::vector<std::string> args(argv + 1, argv + argc);
     vyx::install_engine_services();
     vyx::install_script_services();

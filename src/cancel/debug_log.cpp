@@ -1,5 +1,8 @@
 #include "cancel/debug_log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -26,8 +29,14 @@ bool append_debug_line(const std::string& file, const std::string& name, const s
     for (const std::string* item : {&item1, &item2, &item3, &item4, &item5}) line += ";" + *item;
     line += "\r\n";
     if (file.empty()) return false;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(file.c_str(), "ab"), &std::fclose);
-    if (!f) return false;
+    // A new trace file is its owner's alone.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(::fdopen(fd, "ab"), &std::fclose);
+    if (!f) {
+        ::close(fd);
+        return false;
+    }
     const bool written = std::fwrite(line.data(), 1, line.size(), f.get()) == line.size();
     return std::fclose(f.release()) == 0 && written;
 }

@@ -95,7 +95,7 @@ void build_demo_file(const std::string& path) {
     if (!script.ok() || script.text.empty())
         throw std::runtime_error("Cannot read " + shipped_data_dir() + "/" + demo_script +
                                  (script.error.empty() ? "" : "\r\n" + script.error));
-    fs::create_directories(fs::path(path).parent_path());
+    make_directory(fs::path(path).parent_path().string());
     const std::string work = path + ".new";
     std::error_code ec;
     fs::remove(work, ec);

@@ -1,5 +1,6 @@
 #include "connect/inifiles.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -81,6 +82,20 @@ void set_default_inifiles(bool reset) {
     if (get("dbs", 0).empty() || reset) {
         int n = 0;
         for (const auto& e : default_table) save_inifiles_entry(n++, e.dbs, e.ini, e.adm, e.type);
+    } else {
+        // Puts back a default entry that went missing (its slot empty and its
+        // name in no other slot), as when programs started at once on a
+        // fresh settings file wrote over each other's entries.
+        std::vector<std::string> names;
+        for (int n = 0; n <= inifiles_max_entry; ++n) names.push_back(to_lower(get("dbs", n)));
+        int n = 0;
+        for (const auto& e : default_table) {
+            const int slot = n++;
+            const bool named =
+                std::find(names.begin(), names.end(), to_lower(e.dbs)) != names.end();
+            if (names[static_cast<size_t>(slot)].empty() && get("type", slot).empty() && !named)
+                save_inifiles_entry(slot, e.dbs, e.ini, e.adm, e.type);
+        }
     }
     if (reset) {
         for (int n = 31; n <= inifiles_max_entry; ++n)

@@ -6,6 +6,7 @@
 
 #include "core/date_time.h"
 #include "core/encodings.h"
+#include "core/files.h"
 #include "core/host.h"
 #include "core/state.h"
 #include "platform/system.h"
@@ -16,7 +17,7 @@ void write_batch_log(const std::string& text, const std::string& log_path) {
     const std::string path = log_path.empty() ? batch_log_file : log_path;
     if (path.empty()) return;
     const std::string line = format_date_time(now()) + " " + mask_password(text, ",") + "\r\n";
-    std::FILE* f = std::fopen(path.c_str(), "ab");
+    std::FILE* f = open_private_file(path, true);
     bool ok = f != nullptr;
     int err = errno;
     if (ok) {

@@ -102,7 +102,23 @@ bool fileexists(const std::string& path) {
     return found;
 }
 
-std::string lob_owner_dir(int stmt_no) { return lob_temp_dir + "/vyx" + zero_pad(stmt_no, 2); }
+void make_work_dirs() {
+    for (const std::string* dir : {&def_dir, &hist_dir, &query_dir})
+        if (!dir->empty()) make_directory(*dir);
+}
+
+std::string lob_root_dir() {
+    if (lob_temp_dir.empty()) {
+        lob_temp_dir = platform::private_temp_dir() + "lobs";
+        if (lob_copy_dir.empty()) lob_copy_dir = lob_temp_dir;
+    }
+    make_directory(lob_temp_dir);
+    return lob_temp_dir;
+}
+
+std::string lob_owner_dir(int stmt_no) {
+    return lob_root_dir() + "/vyx" + zero_pad(stmt_no, 2);
+}
 
 void purgedir(const std::string& folder, std::int16_t n) {
     if (debug_on) write_debug("purgedir", folder);

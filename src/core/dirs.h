@@ -31,8 +31,18 @@ bool direxists(const std::string& path);
 // wildcards in its last part).
 bool fileexists(const std::string& path);
 
+// Makes the work, history and query folders (with their parents) that do
+// not exist yet. Every start-up path calls it once the options are read,
+// before anything is written there.
+void make_work_dirs();
+
+// The folder of the long-value files, lob_temp_dir. Start-up points it into
+// the process's private temporary folder; code that runs before start-up or
+// without it gets the same place. Made on first use.
+std::string lob_root_dir();
+
 // The folder that holds the long-value files of one owner (a window's
-// statement number), inside the process's private temporary folder.
+// statement number), inside lob_root_dir.
 std::string lob_owner_dir(int stmt_no);
 
 // Deletes the long-value files of statement n (n = 0: of every statement)

@@ -3,11 +3,11 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <stdexcept>
 
 #include "core/batch_log.h"
 #include "core/conn_table.h"
+#include "core/files.h"
 #include "core/host.h"
 #include "core/sql_lines.h"
 #include "core/state.h"
@@ -33,7 +33,7 @@ bool names_component_file(const std::string& msg) {
 
 // Appends text to the file at path; returns the errno of a failure, else 0.
 int append_to_file(const std::string& path, const std::string& text) {
-    std::FILE* f = std::fopen(path.c_str(), "ab");
+    std::FILE* f = open_private_file(path, true);
     if (!f) return errno ? errno : EIO;
     int err = 0;
     if (std::fwrite(text.data(), 1, text.size(), f) != text.size()) err = errno ? errno : EIO;
@@ -120,8 +120,7 @@ void do_audit_fname() {
             name = replace_all(name, "dd", ymd.substr(6, 2));
         }
         if (audit_dir.empty() || audit_dir.back() != '/') audit_dir += "/";
-        std::error_code ec;
-        std::filesystem::create_directories(audit_dir, ec);
+        make_directory(audit_dir);
         audit_file = audit_dir + name;
     } catch (const std::exception& e) {
         report_error("do_audit_fname", e);

@@ -28,6 +28,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Files the program makes are readable by their owner only; a file that
+// exists keeps its mode.
+constexpr mode_t private_file_mode = 0600;
+
 const std::string crlf = "\r\n";
 const std::string utf16_mark = "\xFF\xFE";
 // U+FEFF in UTF-8: the mark of a UTF-8 file, and the character that
@@ -63,6 +67,12 @@ class unique_fd {
             err = errno;
         fd_ = -1;
         return err;
+    }
+    // Gives the descriptor up without closing it.
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
     }
 
   private:
@@ -146,7 +156,8 @@ struct replace_error {
 };
 
 // Writes bytes to a new file beside path and renames it over path. The new
-// file keeps the old one's permissions (owner write added).
+// file keeps the old one's permissions (owner write added); a file that did
+// not exist before is made private.
 replace_error replace_file(const std::string& path, const std::string& bytes) {
     std::error_code ec;
     fs::path target(path);
@@ -162,7 +173,7 @@ replace_error replace_file(const std::string& path, const std::string& bytes) {
         tmp = (dir / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
                       std::to_string(counter++) + ".tmp"))
                   .string();
-        fd.assign(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        fd.assign(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, private_file_mode));
         if (fd.get() < 0 && errno != EEXIST)
             return {errno, true};
     }
@@ -303,7 +314,8 @@ std::string write_file(const std::string& path, const std::string& text, const w
             return write_failed(path, platform::errno_text(r.err), o.show_message);
         }
         clear_readonly(path);
-        unique_fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
+        unique_fd fd(
+            ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, private_file_mode));
         if (fd.get() < 0)
             return open_failed(path, true, errno, o.show_message);
         int err = write_all(fd.get(), bytes);
@@ -330,7 +342,7 @@ std::string file_open_write(outfile_rec& rec, const std::string& path, bool appe
         return "Unable to create file " + path + crlf + reason;
     }
     clear_readonly(path);
-    std::FILE* f = std::fopen(path.c_str(), append ? "ab" : "wb");
+    std::FILE* f = open_private_file(path, append);
     if (!f)
         return open_failed(path, append, errno, show_message);
     rec.handle = f;
@@ -375,7 +387,8 @@ std::string file_close(outfile_rec& rec) {
 
 std::string file_append_line(const std::string& path, const std::string& text) {
     clear_readonly(path);
-    unique_fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
+    unique_fd fd(
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, private_file_mode));
     if (fd.get() < 0)
         return platform::errno_text(errno);
     struct stat st {};
@@ -393,6 +406,22 @@ std::string file_append_line(const std::string& path, const std::string& text) {
     return err == 0 ? "" : platform::errno_text(err);
 }
 
+std::FILE* open_private_file(const std::string& path, bool append) {
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+    unique_fd fd(::open(path.c_str(), flags, private_file_mode));
+    if (fd.get() < 0)
+        return nullptr;
+    std::FILE* f = ::fdopen(fd.get(), append ? "ab" : "wb");
+    if (!f) {
+        const int err = errno;
+        fd.reset();
+        errno = err;
+        return nullptr;
+    }
+    fd.release();
+    return f;
+}
+
 bool check_create_dir(const std::string& folder) {
     std::error_code ec;
     if (fs::is_directory(folder, ec))
@@ -400,7 +429,7 @@ bool check_create_dir(const std::string& folder) {
     if (ask("Directory " + folder + " does not exist. Would you like to create it?",
             msg_buttons::yes_no, msg_answer::no) != msg_answer::yes)
         return false;
-    if (fs::create_directory(folder, ec) && !ec)
+    if (::mkdir(folder.c_str(), 0700) == 0)
         return true;
     msgbox("Invalid directory path " + folder + crlf + "This is probably because directory " +
            get_file_dir(strip_suffix(folder, "/")) + " doesn't exist");
@@ -413,7 +442,7 @@ void make_directory(const std::string& path) {
         return;
     if (debug_on)
         write_debug("Creating directory " + path);
-    fs::create_directories(path, ec);
+    platform::make_private_dirs(path, ec);
     if (ec && debug_on)
         write_debug("Error creating directory " + path, ec.message());
 }

@@ -88,11 +88,17 @@ std::string file_close(outfile_rec& rec);
 // file gets the mark, a file with text a CR LF before the line. Shows nothing.
 std::string file_append_line(const std::string& path, const std::string& text);
 
+// Opens the file for writing (appending, or emptied first), binary. A new
+// file is made readable by its owner only (0600); an existing one keeps its
+// mode. nullptr with errno set on failure.
+std::FILE* open_private_file(const std::string& path, bool append);
+
 // True when the folder exists; otherwise asks "Directory ... does not
 // exist. Would you like to create it?" and creates it (one level) on Yes.
 bool check_create_dir(const std::string& folder);
 
-// Creates the folder and its parents; failures are passed over (traced).
+// Creates the folder and its parents, each new one private to its owner
+// (0700); failures are passed over (traced).
 void make_directory(const std::string& path);
 
 // Size in bytes when the file can be opened, else 0.

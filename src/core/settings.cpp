@@ -39,6 +39,7 @@ std::string user_value(const std::string& app, const std::string& section,
 void save_user_value(const std::string& app, const std::string& section, const std::string& key,
                      const platform::ini_value& value) {
     const std::string path = platform::user_settings_path();
+    const platform::ini_lock lock(path);
     platform::ini_file f = load_or_throw(path);
     f.set(user_section(app, section), key, value);
     save_or_throw(f, path);
@@ -78,6 +79,7 @@ std::string Get_Setting(const std::string& app, const std::string& section,
 std::int32_t save_setting_machine(const std::string& section, const std::string& key,
                                   const std::string& value) {
     const std::string path = platform::machine_settings_path();
+    const platform::ini_lock lock(path);
     platform::ini_file f;
     std::string error;
     bool ok = f.load(path, error);
@@ -122,6 +124,7 @@ std::int16_t Save_Setting(const std::string& app, const std::string& section,
 bool delete_setting(const std::string& app, const std::string& section, const std::string& key) {
     try {
         const std::string path = platform::user_settings_path();
+        const platform::ini_lock lock(path);
         platform::ini_file f = load_or_throw(path);
         if (!f.remove_key(user_section(app, section), key)) return false;
         save_or_throw(f, path);
@@ -135,6 +138,7 @@ bool delete_setting(const std::string& app, const std::string& section, const st
 bool delete_section(const std::string& app, const std::string& section) {
     try {
         const std::string path = platform::user_settings_path();
+        const platform::ini_lock lock(path);
         platform::ini_file f = load_or_throw(path);
         if (!f.remove_section(user_section(app, section))) return false;
         save_or_throw(f, path);
@@ -170,6 +174,7 @@ bool save_setting_dword(const std::string& app, const std::string& section,
 
 bool save_machine_dword(const std::string& section, const std::string& key, std::uint32_t value) {
     const std::string path = platform::machine_settings_path();
+    const platform::ini_lock lock(path);
     platform::ini_file f;
     std::string error;
     if (!f.load(path, error)) return false;

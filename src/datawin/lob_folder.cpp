@@ -4,6 +4,7 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "core/dirs.h"
 #include "core/errors.h"
 #include "core/state.h"
 #include "core/text_basics.h"
@@ -24,7 +25,7 @@ bool inside(const fs::path& file, const fs::path& folder) {
 
 }  // namespace
 
-lob_folder::lob_folder() : path_(lob_temp_dir + "/vyxr" + zero_pad(++next_folder_no, 4)) {}
+lob_folder::lob_folder() : path_(lob_root_dir() + "/vyxr" + zero_pad(++next_folder_no, 4)) {}
 
 lob_folder::~lob_folder() {
     if (!made_) return;

@@ -294,9 +294,9 @@ void end_call(sql_run& r, bool keep_for_caller) {
         if (c.abort && !c.keep_abort) c.abort(false);
     }
     std::string secs = total_secs_text();
-    if (r.audited) {
+    if (r.audited && audit_on) {
         write_audit(c.dbnum, std::string(10, '-') + "(" + secs + " secs) " + c.msg, false);
-        write_audit(c.dbnum, "", false);
+        if (audit_on) write_audit(c.dbnum, "", false);
     }
     if (last_sql_error.empty() && !sql_warnings.empty()) c.msg += crlf + sql_warnings;
     if (c.write_history) {
@@ -362,7 +362,8 @@ bool new_statement(sql_run& r, bool& keep_for_caller) {
     if (debug_on) trace_call(c);
     if (!c.internal && audit_on && (r.kind != "SEL" || audit_select)) {
         write_audit(c.dbnum, c.sql, true);
-        r.audited = true;
+        // A failed write switched auditing off and said so once.
+        r.audited = audit_on;
     }
     if (!c.internal) {
         // Every statement of the text counts, and a WITH by what it does.

@@ -222,7 +222,7 @@ std::string SQLExecD(int dbnum, const std::string& sql, bool audit, bool busy_ch
         write_audit(dbnum,
                     std::string(10, '-') + "(" + format_secs(secs) + " secs) " + last_err_msg,
                     false);
-        write_audit(dbnum, "", false);
+        if (audit_on) write_audit(dbnum, "", false);
     }
     return result;
 }

@@ -16,9 +16,11 @@ namespace {
 
 using odbc_detail::crlf;
 
+// A failed first write switches auditing off (and says so once): the
+// closing blank line is written only while auditing is still on.
 void audit_pair(int dbnum, const std::string& line) {
     write_audit(dbnum, line, true);
-    write_audit(dbnum, "", false);
+    if (audit_on) write_audit(dbnum, "", false);
 }
 
 std::string end_transaction(int dbnum, const std::string& action, SQLSMALLINT completion,

@@ -7,7 +7,10 @@
 #include <sstream>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
+
+#include "platform/system.h"
 
 namespace vyx::platform {
 namespace {
@@ -188,8 +191,7 @@ bool ini_file::save(const std::string& path, std::string& error) const {
     std::error_code ec;
     std::filesystem::path target(path);
     if (target.has_parent_path()) {
-        std::filesystem::create_directories(target.parent_path(), ec);
-        if (ec) {
+        if (!make_private_dirs(target.parent_path().string(), ec)) {
             error = ec.message();
             return false;
         }
@@ -287,6 +289,28 @@ std::optional<ini_value> ini_read(const std::string& path, const std::string& se
     std::string error;
     if (!f.load(path, error)) return std::nullopt;
     return f.get(section, key);
+}
+
+ini_lock::ini_lock(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path target(path);
+    if (target.has_parent_path() && !make_private_dirs(target.parent_path().string(), ec)) return;
+    const std::string lock_path = path + ".lock";
+    fd_ = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd_ < 0) return;
+    int rc;
+    do {
+        rc = ::flock(fd_, LOCK_EX);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+ini_lock::~ini_lock() {
+    // Closing the descriptor releases the lock.
+    if (fd_ >= 0) ::close(fd_);
 }
 
 }  // namespace vyx::platform

@@ -48,6 +48,25 @@ private:
     std::vector<section_data> sections_;
 };
 
+// An exclusive advisory lock (flock) on "<path>.lock" beside the settings
+// file at path, held for the holder's lifetime. A read-modify-write of the
+// file runs under it, so that programs changing the same file at once each
+// re-read the others' changes instead of writing a stale copy over them.
+// Makes the folder when needed. When the lock cannot be taken (no such
+// folder and none can be made) the holder is simply not locked and the
+// write that follows reports its own failure.
+class ini_lock {
+  public:
+    explicit ini_lock(const std::string& path);
+    ~ini_lock();
+    ini_lock(const ini_lock&) = delete;
+    ini_lock& operator=(const ini_lock&) = delete;
+    bool locked() const { return fd_ >= 0; }
+
+  private:
+    int fd_ = -1;
+};
+
 // Reads a value from the file at path afresh (no cache).
 std::optional<ini_value> ini_read(const std::string& path, const std::string& section,
                                   const std::string& key);

@@ -3,6 +3,7 @@
 // operating system: the program's folder, the settings files, the user's
 // folders, the private temporary folder, user and host names.
 #include <string>
+#include <system_error>
 
 namespace vyx::platform {
 
@@ -21,11 +22,25 @@ std::string machine_settings_path();
 std::string user_data_dir();
 
 // A folder private to this process (mode 0700, made with mkdtemp on first
-// use, removed with its contents when the process ends normally). Ends with "/".
+// use, removed with its contents when the process ends normally or by an
+// exit signal, see below). Ends with "/".
 std::string private_temp_dir();
+
+// From now on SIGTERM, SIGINT and SIGHUP remove the private temporary folder
+// before the process ends with the signal's conventional status. The
+// handler only writes the signal number to a pipe; a thread of its own
+// reads it, removes the folder and re-raises the signal with its default
+// action. A signal the process was started with ignored stays ignored.
+// Call once, early in main(). Started programs get the default actions back
+// when they are executed.
+void remove_private_temp_on_exit_signals();
 
 std::string os_user_name();
 std::string host_name();
+
+// Creates the folder and any missing parents, each new one with mode 0700;
+// folders that exist already keep their mode. False with ec set on failure.
+bool make_private_dirs(const std::string& path, std::error_code& ec);
 
 // The text of an errno value.
 std::string errno_text(int err);

@@ -8,13 +8,22 @@ namespace vyx::platform {
 namespace {
 
 struct parse_state {
+    XML_Parser parser = nullptr;
     xml_node root;
     std::vector<xml_node*> stack;
     bool have_root = false;
+    std::string too_deep;  // set when the nesting limit stopped the parse
 };
 
 void XMLCALL on_start(void* data, const XML_Char* name, const XML_Char** atts) {
     auto* st = static_cast<parse_state*>(data);
+    if (!st->too_deep.empty()) return;
+    if (st->stack.size() >= xml_max_depth) {
+        st->too_deep = "elements nested deeper than " + std::to_string(xml_max_depth) +
+                       " levels at line " + std::to_string(XML_GetCurrentLineNumber(st->parser));
+        XML_StopParser(st->parser, XML_FALSE);
+        return;
+    }
     xml_node* node;
     if (st->stack.empty()) {
         node = &st->root;
@@ -29,7 +38,8 @@ void XMLCALL on_start(void* data, const XML_Char* name, const XML_Char** atts) {
 }
 
 void XMLCALL on_end(void* data, const XML_Char*) {
-    static_cast<parse_state*>(data)->stack.pop_back();
+    auto* st = static_cast<parse_state*>(data);
+    if (st->too_deep.empty() && !st->stack.empty()) st->stack.pop_back();
 }
 
 void XMLCALL on_text(void* data, const XML_Char* s, int len) {
@@ -42,6 +52,18 @@ struct parser_deleter {
 };
 
 }  // namespace
+
+xml_node::~xml_node() {
+    // Children are taken over one level at a time, so no destructor below
+    // this one has children of its own left to free.
+    std::vector<xml_node> pending = std::move(children);
+    while (!pending.empty()) {
+        xml_node last = std::move(pending.back());
+        pending.pop_back();
+        for (xml_node& c : last.children) pending.push_back(std::move(c));
+        last.children.clear();
+    }
+}
 
 const std::string* xml_node::attr(std::string_view key) const {
     for (const auto& [k, v] : attrs)
@@ -61,11 +83,16 @@ bool parse_xml(const std::string& text, xml_node& root, std::string& error) {
         return false;
     }
     parse_state st;
+    st.parser = parser.get();
     XML_SetUserData(parser.get(), &st);
     XML_SetElementHandler(parser.get(), on_start, on_end);
     XML_SetCharacterDataHandler(parser.get(), on_text);
     if (XML_Parse(parser.get(), text.data(), static_cast<int>(text.size()), 1) ==
         XML_STATUS_ERROR) {
+        if (!st.too_deep.empty()) {
+            error = st.too_deep;
+            return false;
+        }
         error = std::string(XML_ErrorString(XML_GetErrorCode(parser.get()))) + " at line " +
                 std::to_string(XML_GetCurrentLineNumber(parser.get()));
         return false;

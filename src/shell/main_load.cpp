@@ -88,6 +88,10 @@ void load_option_groups() {
     get_options_editing();
     get_lob_options();
     get_options();
+    // The work, history and query folders exist before anything writes there
+    // (the first query's history line, File > Save Query, a first batch run's
+    // default output).
+    make_work_dirs();
     get_load_options();
     load_hist_options();
     variable_row_height = false;
@@ -99,9 +103,6 @@ void main_load_settings(const std::vector<std::string>& args) {
     read_command_line(args);
     load_signon_values();
     load_option_groups();
-    // The work, history and query folders exist before anything writes there
-    // (a first batch run writes its default output into the query folder).
-    for (const std::string* dir : {&def_dir, &hist_dir, &query_dir}) make_directory(*dir);
     get_export_options();
     start_time = now();
     mdimax = Get_Setting(app_name, "Screen Positions", "mdimax", "Y") == "Y";

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "core/conn_table.h"
 #include "core/errors.h"
+#include "core/files.h"
 #include "core/host.h"
 #include "core/names.h"
 #include "core/splitters.h"
@@ -108,11 +111,14 @@ std::string udr_format_line(const join_rec& rec) {
 
 void udr_append(int dbnum, const join_rec& rec) {
     const std::string path = udr_path(dbnum);
-    std::ofstream out(path, std::ios::binary | std::ios::app);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(open_private_file(path, true),
+                                                        &std::fclose);
     if (out) {
-        if (!trim_blanks(rec.from_table).empty()) out << udr_format_line(rec) << "\r\n";
-        out.flush();
-        if (out) return;
+        const std::string line =
+            trim_blanks(rec.from_table).empty() ? std::string() : udr_format_line(rec) + "\r\n";
+        if (std::fwrite(line.data(), 1, line.size(), out.get()) == line.size() &&
+            std::fflush(out.get()) == 0)
+            return;
     }
     const int err = errno;
     current_host().restore_cursor();

@@ -143,7 +143,20 @@ void sv_init_syntax() {
     keywords_file_ok = fileexists(keywords_file);
     keywords2_file_ok = fileexists(keywords2_file);
     keywords3_file_ok = fileexists(keywords3_file);
-    if (!get_setting_dword(app_name, colour_section, "Comment_ForeColor")) sv_save_default_colors();
+    // A first start writes every style; a later one puts back any that went
+    // missing and leaves the rest as the user set them.
+    for (int i = 0; i < token_class_count; ++i) {
+        const std::string name = token_class_name(static_cast<token_class>(i));
+        const token_style& d = default_styles[i];
+        if (!get_setting_dword(app_name, colour_section, name + "_ForeColor"))
+            save_setting_dword(app_name, colour_section, name + "_ForeColor", d.fore);
+        if (!get_setting_dword(app_name, colour_section, name + "_BackColor"))
+            save_setting_dword(app_name, colour_section, name + "_BackColor", d.back);
+        if (Get_Setting(app_name, flag_section, name + "_Bold", "?") == "?")
+            Save_Setting(app_name, flag_section, name + "_Bold", d.bold ? "y" : "n");
+        if (Get_Setting(app_name, flag_section, name + "_Italic", "?") == "?")
+            Save_Setting(app_name, flag_section, name + "_Italic", d.italic ? "y" : "n");
+    }
 }
 
 std::vector<std::string> read_keyword_words(const std::string& path) {

@@ -5,10 +5,15 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/test_env.h"
@@ -20,9 +25,11 @@ namespace {
 
 class program_test : public ::testing::Test {
   protected:
-    // Runs vyx with the arguments; its exit status (-1 when it did not end
-    // normally).
-    int run_vyx(const std::vector<std::string>& args) {
+    // Starts vyx with the arguments and a private environment: settings in
+    // the folder config of the test's folder, extra variables on top. The
+    // process id, or -1.
+    pid_t start_vyx(const std::vector<std::string>& args, const std::string& config = "config",
+                    const std::map<std::string, std::string>& extra = {}) {
         std::map<std::string, std::string> env;
         for (char** e = environ; *e; ++e) {
             std::string kv = *e;
@@ -32,9 +39,10 @@ class program_test : public ::testing::Test {
         // No display of any kind: batch mode must not need one.
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.erase(name);
         env["HOME"] = dir_.file("home");
-        env["VYX_CONFIG_HOME"] = dir_.file("config");
+        env["VYX_CONFIG_HOME"] = dir_.file(config);
         env["VYX_MACHINE_CONFIG"] = dir_.file("machine/settings.ini");
         env["XDG_DATA_HOME"] = dir_.file("data");
+        for (const auto& [k, v] : extra) env[k] = v;
         std::vector<std::string> env_text;
         for (const auto& [k, v] : env) env_text.push_back(k + "=" + v);
         std::vector<char*> envp;
@@ -48,9 +56,35 @@ class program_test : public ::testing::Test {
         pid_t pid = 0;
         if (posix_spawn(&pid, VYX_PROGRAM, nullptr, nullptr, argv.data(), envp.data()) != 0)
             return -1;
+        return pid;
+    }
+    // The wait status of the process, or -1.
+    static int wait_for(pid_t pid) {
         int status = 0;
-        if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-        return WEXITSTATUS(status);
+        if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
+        return status;
+    }
+    static int exit_code(int status) {
+        return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // Runs vyx with the arguments; its exit status (-1 when it did not end
+    // normally).
+    int run_vyx(const std::vector<std::string>& args, const std::string& config = "config") {
+        return exit_code(wait_for(start_vyx(args, config)));
+    }
+    // "section/key" for every key of the settings file in folder config.
+    std::set<std::string> setting_keys(const std::string& config) {
+        std::set<std::string> keys;
+        std::string section;
+        std::istringstream in(read_file_bytes(dir_.file(config + "/settings.ini")));
+        for (std::string line; std::getline(in, line);) {
+            if (line.empty()) continue;
+            if (line[0] == '[')
+                section = line;
+            else
+                keys.insert(section + "/" + line.substr(0, line.find('=')));
+        }
+        return keys;
     }
     std::string script(const std::string& name, const std::string& text) {
         write_file_bytes(dir_.file(name), text);
@@ -116,6 +150,103 @@ TEST_F(program_test, named_log_and_noappend) {
     EXPECT_EQ(run_vyx({path, log, "noappend"}), 0);
     EXPECT_EQ(log_texts(log).size(), 7u);
     EXPECT_FALSE(std::filesystem::exists(dir_.file("vyx_output.log")));
+}
+
+// Programs started at once on an empty settings folder used to write their
+// own stale copies of the settings over each other, losing whole entries.
+TEST_F(program_test, first_runs_at_once_keep_every_setting) {
+    const std::string path = script("ok.sql", "--vyx closexl\n");
+    ASSERT_EQ(run_vyx({path, dir_.file("reference.log")}, "reference"), 0);
+    const std::set<std::string> expected = setting_keys("reference");
+    ASSERT_GT(expected.size(), 100u);
+    std::vector<pid_t> runs;
+    for (int i = 0; i < 8; ++i)
+        runs.push_back(start_vyx({path, dir_.file("run" + std::to_string(i) + ".log")}, "shared"));
+    for (pid_t pid : runs) EXPECT_EQ(exit_code(wait_for(pid)), 0);
+    EXPECT_EQ(setting_keys("shared"), expected);
+}
+
+// Default entries lost from a settings file (as earlier programs lost them)
+// are put back by the next run; the user's own values stay.
+TEST_F(program_test, a_later_run_puts_back_lost_default_entries) {
+    const std::string path = script("ok.sql", "--vyx closexl\n");
+    ASSERT_EQ(run_vyx({path}), 0);
+    const std::set<std::string> expected = setting_keys("config");
+    const std::string ini = dir_.file("config/settings.ini");
+    std::istringstream in(read_file_bytes(ini));
+    std::string damaged;
+    for (std::string line; std::getline(in, line);) {
+        bool lost = false;
+        for (const char* key : {"dbs5=", "ini5=", "adm5=", "type5=", "dbs17=", "ini17=", "adm17=",
+                                "type17=", "String_ForeColor=", "Keyword_Bold="})
+            lost = lost || line.rfind(key, 0) == 0;
+        if (line.rfind("Comment_Bold=", 0) == 0) line = "Comment_Bold=n";
+        if (!lost) damaged += line + "\n";
+    }
+    write_file_bytes(ini, damaged);
+    ASSERT_NE(setting_keys("config"), expected);
+    ASSERT_EQ(run_vyx({path}), 0);
+    EXPECT_EQ(setting_keys("config"), expected);
+    const std::string repaired = read_file_bytes(ini);
+    EXPECT_NE(repaired.find("dbs5=DB2\n"), std::string::npos);
+    EXPECT_NE(repaired.find("Comment_Bold=n\n"), std::string::npos);
+}
+
+// An exit signal used to leave the private temporary folder behind, in the
+// window program and in a batch run alike.
+TEST_F(program_test, exit_signals_remove_the_private_temporary_folder) {
+    const std::string db = dir_.file("slow.db");
+    const std::string slow = script(
+        "slow.sql", "--vyx connect,conn=Driver=SQLite3;Database=" + db +
+                        ";StepAPI=1\nWITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                        "FROM c WHERE x < 2000000000) SELECT count(*) FROM c;\n");
+    // The program's private folders in folder (the toolkit may add its own).
+    auto entries = [](const std::string& folder) {
+        std::error_code ec;
+        std::size_t n = 0;
+        for (auto it = std::filesystem::directory_iterator(folder, ec);
+             !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+            if (it->path().filename().string().rfind("vyx-", 0) == 0) ++n;
+        return n;
+    };
+    using clock = std::chrono::steady_clock;
+    for (bool batch : {true, false}) {
+        for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+            const std::string what =
+                (batch ? "batch, signal " : "window, signal ") + std::to_string(sig);
+            const std::string tmp = dir_.file("tmp" + std::to_string(batch) + std::to_string(sig));
+            const std::string log = tmp + ".log";
+            std::filesystem::create_directories(tmp);
+            std::map<std::string, std::string> extra = {{"TMPDIR", tmp}};
+            if (!batch) extra["QT_QPA_PLATFORM"] = "offscreen";
+            const pid_t pid =
+                start_vyx(batch ? std::vector<std::string>{slow, log} : std::vector<std::string>{},
+                          "config", extra);
+            ASSERT_GT(pid, 0) << what;
+            // Signalled once its private folder exists (in a batch run, once
+            // the slow statement runs); never left running.
+            const auto give_up = clock::now() + std::chrono::seconds(60);
+            auto ready = [&] {
+                return entries(tmp) > 0 &&
+                       (!batch || read_file_bytes(log).find("Running : WITH") != std::string::npos);
+            };
+            while (!ready() && clock::now() < give_up)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            ::kill(pid, sig);
+            int status = 0;
+            while (waitpid(pid, &status, WNOHANG) == 0) {
+                if (clock::now() > give_up) {
+                    ::kill(pid, SIGKILL);
+                    waitpid(pid, &status, 0);
+                    ADD_FAILURE() << what << ": still running";
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << what << ": " << status;
+            EXPECT_EQ(entries(tmp), 0u) << what;
+        }
+    }
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <functional>
+
+#include "core/batch_log.h"
 #include "core/dirs.h"
+#include "core/errors.h"
 #include "core/files.h"
 #include "core/settings.h"
 #include "core/state.h"
@@ -59,6 +64,78 @@ TEST_F(dirs, purge_touches_only_private_long_value_files) {
     purgedir(lob_temp_dir, 0);
     EXPECT_FALSE(fs::exists(lob_owner_dir(100) + "/vyx10001.txt"));
     EXPECT_FALSE(fs::exists(lob_owner_dir(7) + "/vyx0701.txt"));
+}
+
+// Before start-up sets lob_temp_dir (tests, early code) the long-value
+// folders used to land at the file-system root ("/vyx03").
+TEST_F(dirs, long_value_folders_stay_inside_the_private_temporary_folder) {
+    lob_temp_dir.clear();
+    const std::string owner = lob_owner_dir(3);
+    EXPECT_EQ(owner.rfind(platform::private_temp_dir(), 0), 0u) << owner;
+    EXPECT_EQ(owner, lob_temp_dir + "/vyx03");
+    EXPECT_TRUE(fs::is_directory(lob_temp_dir));
+}
+
+mode_t mode_of(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+// Folders and files the program makes are its owner's alone, whatever the
+// umask; a file that exists keeps its mode and is never widened.
+TEST_F(dirs, the_programs_folders_and_files_are_private) {
+    const mode_t old_mask = ::umask(022);
+    make_directory(dir_.file("made/deep"));
+    EXPECT_EQ(mode_of(dir_.file("made")), 0700u);
+    EXPECT_EQ(mode_of(dir_.file("made/deep")), 0700u);
+    Save_Setting(app_name, "Options", "Probe", "1");
+    EXPECT_EQ(mode_of(user_ini()), 0600u);
+    EXPECT_EQ(mode_of(dir_.file("user")), 0700u);
+
+    debug_on = true;
+    debug_file = dir_.file("made/vyxdebug.txt");
+    outfile_rec rec;
+    struct maker {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        mode_t existing_after;  // for an existing 0644 file
+    };
+    const maker makers[] = {
+        {"replaced", [](const std::string& p) { EXPECT_EQ(write_file(p, "x"), ""); }, 0644},
+        {"appended",
+         [](const std::string& p) {
+             write_options o;
+             o.append = true;
+             EXPECT_EQ(write_file(p, "x", o), "");
+         },
+         0644},
+        {"history", [](const std::string& p) { EXPECT_EQ(file_append_line(p, "x"), ""); }, 0644},
+        {"record",
+         [&rec](const std::string& p) {
+             EXPECT_EQ(file_open_write(rec, p, false, false, false), "");
+             EXPECT_EQ(file_close(rec), "");
+         },
+         0600},  // replacing deletes the old file first
+        {"trace",
+         [](const std::string& p) {
+             debug_file = p;
+             write_debug("probe");
+         },
+         0644},
+        {"log", [](const std::string& p) { write_batch_log("probe", p); }, 0644},
+    };
+    for (const maker& m : makers) {
+        const std::string fresh = dir_.file(std::string("made/") + m.name + ".txt");
+        m.make(fresh);
+        EXPECT_EQ(mode_of(fresh), 0600u) << m.name;
+        const std::string shared = dir_.file(std::string("made/") + m.name + "-shared.txt");
+        test::write_file_bytes(shared, "old");
+        ::chmod(shared.c_str(), 0644);
+        m.make(shared);
+        EXPECT_EQ(mode_of(shared), m.existing_after) << m.name;
+    }
+    EXPECT_TRUE(debug_on);
+    ::umask(old_mask);
 }
 
 TEST_F(dirs, work_files_move_without_losing_any) {

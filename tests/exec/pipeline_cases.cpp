@@ -183,6 +183,27 @@ TEST_F(exec_db, history_records_each_statement_once) {
     EXPECT_EQ(std::count(records[0].begin(), records[0].end(), '\x03'), 10);
 }
 
+// A statement audited into a folder that cannot be made used to repeat the
+// switch-off message for each line of its entry.
+TEST_F(exec_db, an_unwritable_audit_folder_is_reported_once_per_statement) {
+    temp_dir dir;
+    write_file_bytes(dir.file("plain"), "a file, not a folder");
+    audit_dir = dir.file("plain/audit");
+    audit_filename = "audit.txt";
+    audit_date = zero_date();
+    audit_on = audit_select = true;
+    const std::size_t before = host_.messages().size();
+    user_call("select 1");
+    EXPECT_FALSE(audit_on);
+    std::vector<std::string> shown = host_.messages();
+    shown.erase(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(before));
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                            [](const std::string& m) {
+                                return m.rfind("Error writing to audit file", 0) == 0;
+                            }),
+              1);
+}
+
 TEST_F(exec_db, read_only_mode_refuses_every_change) {
     make_rows("t1", 3);
     read_only_mode = true;

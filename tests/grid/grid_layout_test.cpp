@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/grid_model.h"
+#include "platform/xml_tree.h"
 
 namespace vyx::platform {
 namespace {
@@ -86,6 +89,37 @@ TEST(grid_layout, a_document_without_grouping_ungroups_and_junk_is_refused) {
     EXPECT_EQ(error, "not a grid layout document");
     EXPECT_FALSE(g.load_layout_xml("<?xml version=\"1.0\"?><GridLayout>", error));
     EXPECT_FALSE(error.empty());
+}
+
+// A layout nested past the limit is refused with a clear error rather than
+// exhausting the stack (hundreds of thousands of levels used to).
+TEST(grid_layout, deeply_nested_documents_are_refused_with_the_nesting_limit) {
+    auto nested = [](std::size_t levels) {
+        std::string xml = "<GridLayout>";
+        for (std::size_t i = 1; i < levels; ++i) xml += "<x>";
+        for (std::size_t i = 1; i < levels; ++i) xml += "</x>";
+        return xml + "</GridLayout>";
+    };
+    struct depth_case {
+        std::size_t levels;
+        bool accepted;
+    };
+    for (const depth_case& c : {depth_case{xml_max_depth, true},
+                                depth_case{xml_max_depth + 1, false}, depth_case{300000, false}}) {
+        grid_model g;
+        std::string error;
+        EXPECT_EQ(g.load_layout_xml(nested(c.levels), error), c.accepted) << c.levels;
+        EXPECT_EQ(error, c.accepted ? "" : "elements nested deeper than 256 levels at line 1")
+            << c.levels;
+    }
+}
+
+TEST(grid_layout, a_very_deep_element_tree_is_freed_without_recursion) {
+    auto root = std::make_unique<xml_node>();
+    xml_node* n = root.get();
+    for (int i = 0; i < 1000000; ++i) n = &n->children.emplace_back();
+    root.reset();
+    SUCCEED();
 }
 
 TEST(grid_fit, autosize_and_row_heights_use_the_measurer_within_limits) {

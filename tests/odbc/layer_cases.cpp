@@ -422,6 +422,27 @@ TEST_F(driver_layer, transactions_commit_roll_back_and_count) {
     EXPECT_EQ(db_isolation(1, 1), isolation_not_supported);
 }
 
+// An audit folder that cannot be made switches auditing off with one
+// message, not one per line of the entry.
+TEST_F(driver_layer, an_unwritable_audit_folder_is_reported_once) {
+    temp_dir dir;
+    write_file_bytes(dir.file("plain"), "a file, not a folder");
+    audit_dir = dir.file("plain/audit");
+    audit_filename = "audit.txt";
+    audit_date = zero_date();
+    audit_on = true;
+    const std::size_t before = host_.messages().size();
+    EXPECT_EQ(set_tran_mode(1, "ON", true), "");
+    EXPECT_FALSE(audit_on);
+    std::vector<std::string> shown = host_.messages();
+    shown.erase(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(before));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("Error writing to audit file; audit mode will be switched off\r\n", 0),
+              0u)
+        << shown[0];
+    EXPECT_EQ(set_tran_mode(1, "OFF", false), "");
+}
+
 TEST_F(driver_layer, safe_update_mode_commits_small_changes_and_asks_above) {
     fresh_table("safe", "id integer, v integer");
     insert_series("safe", 5);

@@ -5,14 +5,19 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QTest>
+#include <filesystem>
 #include <stdexcept>
+
+#include <sys/stat.h>
 
 #include "core/conn_table.h"
 #include "core/dirs.h"
+#include "core/files.h"
 #include "core/host.h"
 #include "core/options.h"
 #include "core/recent_conns.h"
 #include "core/settings.h"
+#include "core/state.h"
 #include "odbc/odbc_state.h"
 #include "shell/app_main.h"
 #include "shell/dbamdi.h"
@@ -63,6 +68,24 @@ TEST_F(startup_ui, the_first_start_signs_on_to_the_demo_database) {
     EXPECT_FALSE(cancel_task_started);
     EXPECT_EQ(henv, nullptr);
     EXPECT_TRUE(conns[1].conn_name.empty());
+}
+
+// On a new account only the batch start-up used to make these folders, so
+// the first query's history line and File > Save Query failed.
+TEST_F(startup_ui, a_fresh_install_makes_the_folders_it_writes_into) {
+    register_cancel_component();
+    ASSERT_FALSE(std::filesystem::exists(get_appdata_dir()));
+    auto w = load();
+    std::string appdata = get_appdata_dir();
+    for (const std::string* dir : {&appdata, &def_dir, &hist_dir, &query_dir}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(dir->c_str(), &st), 0) << *dir;
+        EXPECT_TRUE(S_ISDIR(st.st_mode)) << *dir;
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << *dir;
+    }
+    EXPECT_EQ(file_append_line(hist_dir + "/vyx_history.txt", "select 1"), "");
+    EXPECT_EQ(write_file(query_dir + "/first.sql", "select 1"), "");
+    w->close();
 }
 
 TEST_F(startup_ui, without_an_automatic_connection_the_sign_on_window_asks) {

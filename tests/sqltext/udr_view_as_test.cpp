@@ -1,5 +1,7 @@
 // Relationship (UDR) lines, the View As list, flattened table lists and
 // column templates.
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -48,6 +50,9 @@ TEST_F(udr_test, format_and_read_back) {
     udr_append(pg, r);
     udr_append(pg, join_rec{});  // an empty from table writes nothing
     EXPECT_EQ(read_file_bytes(conns[pg].udr_file), udr_format_line(r) + "\r\n");
+    struct stat st {};  // the relationship file is its owner's alone
+    ASSERT_EQ(::stat(conns[pg].udr_file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
     std::vector<join_rec> got = read_all();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].to_cols[1], "d;no");
