@@ -433,6 +433,7 @@ class dbasql : public QMainWindow,
     void build_popups();
     // The toolbar keys and the commands they run, in the dispatch order.
     void build_tool_table();
+    void add_window_shortcuts();
     void customize_toolbar(int index);
     // Right click on the main or edit toolbar: the Toolbar menu.
     void toolbar_mouse();

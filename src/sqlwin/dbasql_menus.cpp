@@ -13,8 +13,13 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QToolButton>
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+
+#include <algorithm>
 
 #include <exception>
+#include <vector>
 
 #include "connect/session.h"
 #include "core/conn_table.h"
@@ -84,6 +89,38 @@ void dbasql::build_menus() {
     build_help_menu(bar);
     build_popups();
     build_tool_table();
+    add_window_shortcuts();
+}
+
+// A menu item's key only works while the focus is inside a widget the item
+// was added to, and the menu bar holds no focus: so every item with a key is
+// also added to the window, where the editor, the helper lists and the grid
+// reach it. Two rules keep the keys from being lost:
+// - QScintilla takes every key it has a command for before the window sees
+//   it (Ctrl+D, Ctrl+L, Ctrl+U ... are its own), so the editor gives up its
+//   command for each key the window uses;
+// - a key the main window already answers everywhere (New SQL Window, Help)
+//   would be ambiguous while the focus is here, and Qt then runs neither, so
+//   those stay with the main window.
+void dbasql::add_window_shortcuts() {
+    std::vector<QKeySequence> main_keys;
+    if (dbamdi* mdi = main_mdi())
+        for (QAction* a : mdi->findChildren<QAction*>())
+            if (!a->shortcut().isEmpty() && a->shortcutContext() != Qt::WidgetShortcut &&
+                a->shortcutContext() != Qt::WidgetWithChildrenShortcut)
+                main_keys.push_back(a->shortcut());
+    QsciCommandSet* editor_keys = sv->standardCommands();
+    for (const auto& [name, a] : items_) {
+        const QKeySequence key = a->shortcut();
+        if (key.isEmpty()) continue;
+        if (std::find(main_keys.begin(), main_keys.end(), key) != main_keys.end()) continue;
+        addAction(a);
+        const int combined = key[0].toCombined();
+        for (QsciCommand* cmd : editor_keys->commands()) {
+            if (cmd->key() == combined) cmd->setKey(0);
+            if (cmd->alternateKey() == combined) cmd->setAlternateKey(0);
+        }
+    }
 }
 
 void dbasql::build_file_menu(QMenuBar* bar) {
