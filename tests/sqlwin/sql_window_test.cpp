@@ -400,5 +400,60 @@ TEST_F(query_file_window, save_mode_appends_the_mask_extension) {
     EXPECT_EQ(file_path, folder + "report.sql");
 }
 
+// A path typed in File Name is taken as it stands when absolute, and against
+// the listed folder when relative; never glued onto the folder.
+TEST_F(query_file_window, save_mode_takes_a_typed_path_against_the_folder) {
+    const std::string other = dir_.file("elsewhere/");
+    std::filesystem::create_directories(other);
+    const struct {
+        std::string typed;
+        std::string path;  // the file chosen
+        std::string dir;   // the folder remembered first among the recent ones
+    } cases[] = {
+        {other + "x.sql", other + "x.sql", other},
+        {other + "y", other + "y.sql", other},
+        {"sub/z.sql", folder + "sub/z.sql", folder + "sub/"},
+    };
+    std::filesystem::create_directories(folder + "sub");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        recent_dirs.fill("");
+        recent_dirs[1] = folder;
+        shared_sql_text = "select 9";
+        dbasave dlg;
+        dlg.smode = "S";
+        dlg.Form_Load();
+        dlg.txtfname->setText(QString::fromStdString(c.typed));
+        dlg.fname_typed();
+        dlg.ok_click();
+        EXPECT_TRUE(file_ok);
+        EXPECT_EQ(file_path, c.path);
+        EXPECT_EQ(recent_dirs[1], c.dir);
+    }
+}
+
+// Return in "Save in" goes to the folder typed there and does not save.
+TEST_F(query_file_window, return_in_the_folder_box_lists_that_folder) {
+    const std::string other = dir_.file("elsewhere/");
+    write_file_bytes(other + "three.sql", "select 3");
+    shared_sql_text = "select 9";
+    dbasave dlg;
+    dlg.smode = "S";
+    dlg.Form_Load();
+    dlg.show();
+    dlg.txtfname->setText("report");
+    dlg.fname_typed();
+    QLineEdit* box = dlg.txtdirname->lineEdit();
+    box->setFocus();
+    box->setText(QString::fromStdString(dir_.file("elsewhere")));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_TRUE(dlg.isVisible()) << "Return chose the folder; it did not save";
+    EXPECT_FALSE(file_ok);
+    EXPECT_EQ(dlg.listed_names(), (std::vector<std::string>{"three.sql"}));
+    EXPECT_EQ(dlg.windowTitle().toStdString(), "Save Query in " + other);
+    dlg.ok_click();
+    EXPECT_EQ(file_path, other + "report.sql");
+}
+
 }  // namespace
 }  // namespace vyx::test
