@@ -46,6 +46,12 @@ void collect_warnings(sql_run& r) {
 void export_result(sql_run& r, const std::string& mode, const std::string& name) {
     sql_call& c = r.c;
     bool confirmed = true;
+    if (mode == "FP" && !export_options_missing().empty()) {
+        c.ok = false;
+        c.msg = export_options_missing();
+        show(c.status, c.msg);
+        return;
+    }
     if (mode == "FP" && !(exec_hooks().export_prepared && exec_hooks().export_prepared())) {
         cancel_hide();
         confirmed =

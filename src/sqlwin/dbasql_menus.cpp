@@ -359,6 +359,12 @@ void dbasql::build_run_menus(QMenuBar* bar) {
     QMenu* out = bar->addMenu(tr("E&xport"));
     items_["menout"] = out->menuAction();
     add_item(out, "menfile", tr("Export to &File"), "export", QKeySequence(Qt::Key_F7), [this] {
+        // Nothing runs when there is no way to choose the file.
+        const std::string missing = export_options_missing();
+        if (!missing.empty()) {
+            statsql().set_text(missing);
+            return;
+        }
         smode = "FP";
         const std::string text = editor_sel_or_all(*sv, sql_from_selection, 5, 0);
         bool ok = true;
