@@ -48,8 +48,8 @@ std::string gen_create(const std::string& select_text, const std::string& table_
         // never run for its rows; the line ends keep a trailing "--" comment
         // of the query from swallowing the closing parenthesis.
         const std::string probe = "select * from (\n" + select_text + "\n) vyx_q where 1=0";
-        const int slot = get_colinfo(source_dbnum, "(" + probe + ")", "", "", cat, "", "", ui,
-                                     true, false, false, "gen_create");
+        const int slot = get_colinfo(source_dbnum, "(" + probe + ")", "", "", cat, "", "", ui, true,
+                                     false, false, "gen_create");
         if (ui.stat) ui.stat->set_text("");
         result = "Error: unable to obtain information on query columns\r\n" + last_sql_error;
         const int n = slot > 0 ? colinfo_count[static_cast<size_t>(slot)] : 0;

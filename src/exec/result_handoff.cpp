@@ -208,7 +208,9 @@ void hand_off_result(sql_run& r) {
     std::string message = get_data_odbc(f);
     c.ok = f.fetch_ok;
     r.limit_hit = f.limit_hit;
-    c.kept_open = f.limit_hit && c.keep_open_allowed && get_more_rows;
+    // A fetch cut at the row limit can always go on: the window offers Get
+    // More Rows for the statement left open.
+    c.kept_open = f.limit_hit && c.keep_open_allowed;
     c.grid->edit_appearance().visible = true;
     std::string status = message + " (" + secs_text() + " secs)";
     show(c.status, status);

@@ -1,6 +1,8 @@
 // The SQL window's menus, toolbars and commands, and its registration with
 // the main window.
 
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -13,8 +15,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QToolButton>
-#include <Qsci/qscicommand.h>
-#include <Qsci/qscicommandset.h>
 
 #include <algorithm>
 

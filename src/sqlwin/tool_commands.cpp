@@ -53,8 +53,9 @@ std::string describable_query(int dbnum, const std::string& text, std::string& r
         return "";
     }
     if (statement_kind(dbnum, statements[0]) != "SEL") {
-        reason = "Only a query (SELECT or WITH ... SELECT) can be described; this statement "
-                 "was not run";
+        reason =
+            "Only a query (SELECT or WITH ... SELECT) can be described; this statement "
+            "was not run";
         return "";
     }
     return trim(statements[0]);

@@ -1,13 +1,13 @@
 // The SQL window under the offscreen platform, on SQLite.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>

@@ -107,8 +107,9 @@ TEST_F(tool_commands, ddl_refuses_what_is_not_one_query_and_runs_nothing) {
          "run"},
         {"select n from g;\ncreate table made (a integer)",
          "The text holds 2 statements: select the one query to describe"},
-        {"delete from g", "Only a query (SELECT or WITH ... SELECT) can be described; this "
-                          "statement was not run"},
+        {"delete from g",
+         "Only a query (SELECT or WITH ... SELECT) can be described; this "
+         "statement was not run"},
         {"-- only a note\n/* and another */", "There is no query to describe"},
         {"-- the rows\n/* of g */ select n, c from g; -- done", ""},
         {"with q as (select n from g) select n from q -- end", ""},
