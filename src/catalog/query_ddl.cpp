@@ -28,6 +28,17 @@ std::string unique_name(const std::string& own, const std::vector<std::string>& 
     return name;
 }
 
+// A column's own name from the wrapper's description. SQLite names a
+// repeated column of a subquery "name:1", "name:2" ...; the suffix is
+// dropped so that repeated names get the same number suffixes on every DBMS.
+std::string own_name(const std::string& described) {
+    const std::size_t colon = described.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == described.size()) return described;
+    for (std::size_t i = colon + 1; i < described.size(); ++i)
+        if (described[i] < '0' || described[i] > '9') return described;
+    return described.substr(0, colon);
+}
+
 std::string tablespace_word(const std::string& dbms) {
     if (dbms == "D" || dbms == "3" || dbms == "4") return "in";
     if (dbms == "O") return "tablespace";
@@ -43,8 +54,13 @@ std::string gen_create(const std::string& select_text, const std::string& table_
     std::string result;
     try {
         std::string cat;
-        const int slot = get_colinfo(source_dbnum, "(" + select_text + ")", "", "", cat, "", "", ui,
-                                     true, false, false, "gen_create");
+        last_sql_error.clear();
+        // Described through a wrapper that returns no rows, so the query is
+        // never run for its rows; the line ends keep a trailing "--" comment
+        // of the query from swallowing the closing parenthesis.
+        const std::string probe = "select * from (\n" + select_text + "\n) vyx_q where 1=0";
+        const int slot = get_colinfo(source_dbnum, "(" + probe + ")", "", "", cat, "", "", ui, true,
+                                     false, false, "gen_create");
         if (ui.stat) ui.stat->set_text("");
         result = "Error: unable to obtain information on query columns\r\n" + last_sql_error;
         const int n = slot > 0 ? colinfo_count[static_cast<size_t>(slot)] : 0;
@@ -58,7 +74,7 @@ std::string gen_create(const std::string& select_text, const std::string& table_
             const col_info& c = colinfo[static_cast<size_t>(slot)][static_cast<size_t>(i)];
             const std::string type = get_type_text(
                 convert_datatype(src_group, tgt_group, c.col_type), c.col_len, c.col_scale);
-            names.push_back(unique_name(c.col_name, names));
+            names.push_back(unique_name(own_name(c.col_name), names));
             text += "\r\n\t" + quote_name(target_dbnum, names.back()) + " " +
                     (type.empty() ? "varchar(255)" : type) + (i < n ? "," : "");
         }

@@ -12,7 +12,9 @@ namespace vyx {
 // SELECT (names made unique by a number suffix, types translated from the
 // source connection's profile to the target's, "varchar(255)" for an
 // unknown type) and ")", then the target's tablespace clause when a
-// tablespace is given. When the query cannot be described: "Error: unable
+// tablespace is given. The query is described inside a wrapper that returns
+// no rows; callers pass only a query (the caller decides what is one). When
+// the query cannot be described: "Error: unable
 // to obtain information on query columns", a line break and the error.
 std::string gen_create(const std::string& select_text, const std::string& table_name,
                        const std::string& tablespace, int source_dbnum, int target_dbnum,

@@ -10,6 +10,7 @@
 #include "core/host.h"
 #include "core/option_groups.h"
 #include "core/options.h"
+#include "core/plural_text.h"
 #include "core/result_grids.h"
 #include "core/startup.h"
 #include "core/state.h"
@@ -152,7 +153,12 @@ void dbadata::show_totals(bool showtot, bool showtotrow) {
             }
             return;
         }
-        put_totals_row(g);
+        // While the query still has rows to fetch, the totals are those of
+        // the rows fetched so far, and the row and the message line say so.
+        put_totals_row(g, more_rows);
+        if (more_rows)
+            status_bar().set_text("Totals cover the " + plural_text("row", fetched_rows) +
+                                  " fetched so far; Get More Rows fetches the rest");
         if (showtotrow) sharpdata_->ensure_visible(g.row_count(), 1);
     } catch (const std::exception& e) {
         removing_totals_row = false;

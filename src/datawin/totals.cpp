@@ -11,8 +11,12 @@ namespace vyx {
 
 using namespace platform;
 
-std::string calc_col_tot(const grid_model& grid, std::int32_t col) {
-    const std::string none = col == 1 ? "(total)" : "";
+std::string totals_label(bool partial) {
+    return partial ? "(total of rows fetched so far)" : "(total)";
+}
+
+std::string calc_col_tot(const grid_model& grid, std::int32_t col, bool partial) {
+    const std::string none = col == 1 ? totals_label(partial) : "";
     double sum = 0;
     bool found = false;
     for (std::int32_t row = 1; row <= grid.row_count() - 1; ++row) {
@@ -35,7 +39,7 @@ bool has_totals_row(const grid_model& grid) {
     return last > 0 && !grid.is_group_row(last) && grid.row_key(last) == totals_key;
 }
 
-void put_totals_row(grid_model& grid) {
+void put_totals_row(grid_model& grid, bool partial) {
     if (grid.row_count() == 0 || grid.col_count() == 0) return;
     if (!has_totals_row(grid)) grid.add_row();
     if (!grid.has_style(totals_key)) {
@@ -50,7 +54,7 @@ void put_totals_row(grid_model& grid) {
     grid.set_row_key(last, totals_key);
     grid.set_row_hidden(last, false);
     for (std::int32_t col = 1; col <= grid.col_count(); ++col)
-        grid.set_cell(last, col, calc_col_tot(grid, col));
+        grid.set_cell(last, col, calc_col_tot(grid, col, partial));
 }
 
 void remove_totals_row(grid_model& grid) {

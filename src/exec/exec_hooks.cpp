@@ -7,4 +7,10 @@ exec_services& exec_hooks() {
     return s;
 }
 
+std::string export_options_missing() {
+    const exec_services& h = exec_hooks();
+    if ((h.export_prepared && h.export_prepared()) || h.export_options_window) return "";
+    return "The Export Options window is not available in this build";
+}
+
 }  // namespace vyx

@@ -90,4 +90,9 @@ struct exec_services {
 
 exec_services& exec_hooks();
 
+// "" when an export to a file chosen at run time (mode "FP") can go ahead:
+// its options are set up already, or the Export Options window is there to
+// ask for them. Otherwise the message that says the window is missing.
+std::string export_options_missing();
+
 }  // namespace vyx

@@ -46,6 +46,12 @@ void collect_warnings(sql_run& r) {
 void export_result(sql_run& r, const std::string& mode, const std::string& name) {
     sql_call& c = r.c;
     bool confirmed = true;
+    if (mode == "FP" && !export_options_missing().empty()) {
+        c.ok = false;
+        c.msg = export_options_missing();
+        show(c.status, c.msg);
+        return;
+    }
     if (mode == "FP" && !(exec_hooks().export_prepared && exec_hooks().export_prepared())) {
         cancel_hide();
         confirmed =
@@ -202,7 +208,9 @@ void hand_off_result(sql_run& r) {
     std::string message = get_data_odbc(f);
     c.ok = f.fetch_ok;
     r.limit_hit = f.limit_hit;
-    c.kept_open = f.limit_hit && c.keep_open_allowed && get_more_rows;
+    // A fetch cut at the row limit can always go on: the window offers Get
+    // More Rows for the statement left open.
+    c.kept_open = f.limit_hit && c.keep_open_allowed;
     c.grid->edit_appearance().visible = true;
     std::string status = message + " (" + secs_text() + " secs)";
     show(c.status, status);

@@ -442,8 +442,12 @@ void export_driver::finishing(bool normal) {
 }  // namespace
 
 std::string export_data(export_call& call, row_source& source) {
-    if (batch_mode && export_opts.file.empty())
-        return "Must specify an export file with '--vyx export' command";
+    if (call.run_mode != "W" && trim(export_opts.file).empty()) {
+        // Nothing is written without a file to write to.
+        call.success = false;
+        if (batch_mode) return "Must specify an export file with '--vyx export' command";
+        return "File name not specified";
+    }
     if (export_opts.fastmode)
         if (auto* st = dynamic_cast<stmt_source*>(&source)) return get_data_file_fast(call, *st);
     export_driver driver(call, source);

@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -151,9 +152,24 @@ dbasave::dbasave(QWidget* parent) : QDialog(parent) {
         const std::string d = from_q(t);
         if (!d.empty() && d.back() == '/' && direxists(d)) dir_chosen(d, true);
     });
+    txtdirname->lineEdit()->installEventFilter(this);
     connect(txtdirname->lineEdit(), &QLineEdit::editingFinished, this,
             [this] { dir_chosen(from_q(txtdirname->currentText()), true); });
     connect(sm, &sm_toolbar::tool_clicked, this, [this](sm_tool* t) { toolbar_action(t->key()); });
+}
+
+// Return in the folder box goes to the folder typed there; it is not the
+// default button's Return, which would save or open in the folder listed
+// before.
+bool dbasave::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtdirname->lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            dir_chosen(from_q(txtdirname->currentText()), true);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void dbasave::Form_Load() {
@@ -218,7 +234,7 @@ void dbasave::getFiles(const std::string& directory, bool force, bool settext) {
     const std::string dir = with_slash(directory);
     const std::string ext = mask_extension(from_q(cmbpatt->currentText()));
     if (dir == last_dir_ && ext == last_ext_ && !force) return;
-    sel_path_ = dir + file_name;
+    sel_path_ = typed_file_path(dir, file_name);
     file_dir = dir;
     last_dir_ = dir;
     last_ext_ = ext;
@@ -298,7 +314,7 @@ void dbasave::filename_change(const std::string& fn) {
         txtview->clear();
         return;
     }
-    sel_path_ = with_slash(file_dir) + fn;
+    sel_path_ = typed_file_path(file_dir, fn);
     show_sample();
     ro_updating_ = true;
     chkro->setChecked(fileexists(sel_path_) && is_readonly(sel_path_));
@@ -477,6 +493,11 @@ void dbasave::accept_save() {
             file_ok = false;
             return;
         }
+        // A path typed in the file name box names its own folder.
+        std::string name;
+        std::string dir;
+        split_path(sel_path_, name, dir);
+        file_dir = with_slash(dir);
         recent_dir_add(file_dir, sel_path_);
         accept();
     } catch (const std::exception& e) {

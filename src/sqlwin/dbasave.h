@@ -83,6 +83,9 @@ class dbasave : public QDialog {
     QLabel* lblmsg = nullptr;
     QPushButton *comok = nullptr, *comcancel = nullptr, *comhelp = nullptr, *comdirect = nullptr;
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void show_sample();
     void accept_save();

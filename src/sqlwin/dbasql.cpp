@@ -534,10 +534,10 @@ void dbasql::set_database(const std::string& dbname) {
         dbasql_dbnum = n;
         sv->set_connection(n);
         statsql().set_text("Database changed to " + conns[n].conn_name);
-        if (ss->isVisible() && ss->currentIndex() == 1 && !query_table.empty()) {
-            std::string c = query_table_owner, t = query_table_name;
-            get_cols_for_table(query_table, c, t, false);
-        }
+        // The current table was found on the other connection: its columns
+        // and values mean nothing here, and the next column list, analysis
+        // or table command looks the statement's tables up again.
+        forget_current_table();
         set_caption();
         setmode();
         if (!show_admin) {
@@ -551,6 +551,18 @@ void dbasql::set_database(const std::string& dbname) {
     } catch (const std::exception& e) {
         report_error("cmbdbs_click", e);
     }
+}
+
+void dbasql::forget_current_table() {
+    query_table.clear();
+    query_table_owner.clear();
+    query_table_name.clear();
+    query_table_correl.clear();
+    query_tables.assign(query_tables.size(), "");
+    cols_pending = false;
+    lsttab->clear();
+    txttabid->clear();
+    loadcollist(0);
 }
 
 void dbasql::setup_window() {

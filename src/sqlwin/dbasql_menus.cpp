@@ -1,6 +1,8 @@
 // The SQL window's menus, toolbars and commands, and its registration with
 // the main window.
 
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -14,7 +16,10 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <algorithm>
+
 #include <exception>
+#include <vector>
 
 #include "connect/session.h"
 #include "core/conn_table.h"
@@ -84,6 +89,38 @@ void dbasql::build_menus() {
     build_help_menu(bar);
     build_popups();
     build_tool_table();
+    add_window_shortcuts();
+}
+
+// A menu item's key only works while the focus is inside a widget the item
+// was added to, and the menu bar holds no focus: so every item with a key is
+// also added to the window, where the editor, the helper lists and the grid
+// reach it. Two rules keep the keys from being lost:
+// - QScintilla takes every key it has a command for before the window sees
+//   it (Ctrl+D, Ctrl+L, Ctrl+U ... are its own), so the editor gives up its
+//   command for each key the window uses;
+// - a key the main window already answers everywhere (New SQL Window, Help)
+//   would be ambiguous while the focus is here, and Qt then runs neither, so
+//   those stay with the main window.
+void dbasql::add_window_shortcuts() {
+    std::vector<QKeySequence> main_keys;
+    if (dbamdi* mdi = main_mdi())
+        for (QAction* a : mdi->findChildren<QAction*>())
+            if (!a->shortcut().isEmpty() && a->shortcutContext() != Qt::WidgetShortcut &&
+                a->shortcutContext() != Qt::WidgetWithChildrenShortcut)
+                main_keys.push_back(a->shortcut());
+    QsciCommandSet* editor_keys = sv->standardCommands();
+    for (const auto& [name, a] : items_) {
+        const QKeySequence key = a->shortcut();
+        if (key.isEmpty()) continue;
+        if (std::find(main_keys.begin(), main_keys.end(), key) != main_keys.end()) continue;
+        addAction(a);
+        const int combined = key[0].toCombined();
+        for (QsciCommand* cmd : editor_keys->commands()) {
+            if (cmd->key() == combined) cmd->setKey(0);
+            if (cmd->alternateKey() == combined) cmd->setAlternateKey(0);
+        }
+    }
 }
 
 void dbasql::build_file_menu(QMenuBar* bar) {
@@ -322,6 +359,12 @@ void dbasql::build_run_menus(QMenuBar* bar) {
     QMenu* out = bar->addMenu(tr("E&xport"));
     items_["menout"] = out->menuAction();
     add_item(out, "menfile", tr("Export to &File"), "export", QKeySequence(Qt::Key_F7), [this] {
+        // Nothing runs when there is no way to choose the file.
+        const std::string missing = export_options_missing();
+        if (!missing.empty()) {
+            statsql().set_text(missing);
+            return;
+        }
         smode = "FP";
         const std::string text = editor_sel_or_all(*sv, sql_from_selection, 5, 0);
         bool ok = true;

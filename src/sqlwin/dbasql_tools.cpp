@@ -167,7 +167,12 @@ void dbasql::db2_command() {
 
 void dbasql::ddl_command() {
     try {
-        const std::string text = tool_source_text();
+        std::string reason;
+        const std::string text = describable_query(dbasql_dbnum, tool_source_text(), reason);
+        if (!reason.empty()) {
+            msgbox(reason, msg_icon::information);
+            return;
+        }
         wait_ui wait;
         wait.status = true;
         wait.enable_abort = [this] { comabort->setEnabled(true); };

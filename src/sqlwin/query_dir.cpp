@@ -128,9 +128,16 @@ void do_sort(int sortcol) {
 std::string typed_file_name(const std::string& typed, const std::string& mask) {
     std::string name = trim(typed);
     const std::string tail = mask.size() > 2 ? mask.substr(2) : "";
-    if (!name.empty() && name.find('.') == std::string::npos && tail != "*" && !tail.empty())
+    const std::size_t slash = name.rfind('/');
+    const std::string last = slash == std::string::npos ? name : name.substr(slash + 1);
+    if (!last.empty() && last.find('.') == std::string::npos && tail != "*" && !tail.empty())
         name += "." + tail;
     return name;
+}
+
+std::string typed_file_path(const std::string& dir, const std::string& name) {
+    if (!name.empty() && name[0] == '/') return name;
+    return dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
 std::string shown_file_name(const std::string& name, const std::string& mask) {

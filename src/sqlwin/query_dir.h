@@ -50,10 +50,14 @@ void sort_entries(std::vector<dir_entry>& entries, int key, int order);
 // file_sorted, file_sort_key and file_sort_order.
 void do_sort(int sortcol);
 
-// The name typed in the file name box as the file's name: with no "." and a
-// mask whose text from its third character on is not "*", "." and that text
-// are appended ("abc" with "*.sql" gives "abc.sql").
+// The name typed in the file name box as the file's name: when its last
+// part (after any "/") has no "." and the mask's text from its third
+// character on is not "*", "." and that text are appended ("abc" with
+// "*.sql" gives "abc.sql").
 std::string typed_file_name(const std::string& typed, const std::string& mask);
+// The path of a name from the file name box: the name itself when it starts
+// with "/", else the name under dir.
+std::string typed_file_path(const std::string& dir, const std::string& name);
 // The name shown in the file name box: without its extension when that is
 // the mask's.
 std::string shown_file_name(const std::string& name, const std::string& mask);

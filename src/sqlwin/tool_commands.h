@@ -16,6 +16,14 @@ namespace vyx {
 // connection that is not open.
 bool history_record_command(int dbnum, const std::string& text, const std::string& result);
 
+// The one query in text, for describing its result columns: the text must
+// hold exactly one statement (pieces cut at ";" outside literals and
+// comments; empty pieces ignored) and that statement must only read (a
+// SELECT, or WITH whose main statement and bodies all select). Returns the
+// statement without the ";" and leaves reason empty; otherwise returns ""
+// and says in reason why the text was refused.
+std::string describable_query(int dbnum, const std::string& text, std::string& reason);
+
 // "(" + conn_name + ") " + result_name on one line, cut to 80 characters.
 std::string grid_print_title(const std::string& conn_name, const std::string& result_name);
 

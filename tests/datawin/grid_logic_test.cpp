@@ -59,6 +59,10 @@ TEST_F(data_grid, totals_skip_nulls_hidden_and_group_rows_and_need_numbers) {
     put_totals_row(g);
     EXPECT_EQ(g.row_count(), 7);
     EXPECT_EQ(g.cell(7, 3), "35");
+    // While rows are still to be fetched the label says whose total it is.
+    put_totals_row(g, true);
+    EXPECT_EQ(g.cell(7, 1), "(total of rows fetched so far)");
+    EXPECT_EQ(g.cell(7, 3), "35");
     remove_totals_row(g);
     EXPECT_EQ(g.row_count(), 6);
     remove_totals_row(g);  // the last row is no totals row: nothing goes

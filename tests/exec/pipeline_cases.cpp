@@ -358,7 +358,13 @@ TEST_F(exec_db, export_modes_hand_the_rows_to_the_writer) {
     EXPECT_EQ(status_.text().rfind("4 rows written (", 0), 0u);
     c = user_call("select id from t1", "FP");
     EXPECT_FALSE(c.ok);
+    EXPECT_EQ(c.msg, "The Export Options window is not available in this build");
+    exec_hooks().export_options_window = [](int, const std::string&, const std::string&,
+                                            const std::string&) { return false; };
+    c = user_call("select id from t1", "FP");
+    EXPECT_FALSE(c.ok);
     EXPECT_EQ(c.msg, "Cancel was selected from the Export Data window");
+    exec_hooks().export_options_window = nullptr;
     exec_hooks().export_prepared = [] { return true; };
     c = user_call("select id from t1", "FP");
     EXPECT_TRUE(c.ok);

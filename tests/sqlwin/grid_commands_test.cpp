@@ -11,6 +11,7 @@
 #include "core/options.h"
 #include "datawin/datawin_ui.h"
 #include "datawin/dbadata.h"
+#include "exec/exec_hooks.h"
 #include "platform/grid_widget.h"
 #include "shell/forms.h"
 #include "shell/window_utils.h"
@@ -98,6 +99,39 @@ TEST_F(grid_commands, view_shows_the_current_cell) {
     w->sgsql->model().set_current(2, 2);
     w->grid_view_cell();
     EXPECT_EQ(shown, "abc");
+}
+
+// A SQL window's query that stops at the row limit leaves its statement
+// open in the Data Display window, which offers Get More Rows.
+TEST_F(grid_commands, a_query_cut_at_the_row_limit_offers_get_more_rows) {
+    make_rows("many", 8);
+    const std::int32_t saved_max = max_rows;
+    max_rows = 5;
+    register_data_windows();
+    std::unique_ptr<dbadata> d(qobject_cast<dbadata*>(get_form_factory("dbadata")()));
+    exec_hooks().getform = [&d](bool, const std::string&, const std::string&, const std::string&) {
+        return static_cast<data_window*>(d.get());
+    };
+    dbasql* w = open("select id from many order by id");
+    w->run_command();
+    exec_hooks().getform = nullptr;
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->grid().row_count(), 5);
+    EXPECT_TRUE(d->more_rows);
+    ASSERT_NE(d->menu_item("mengetmore"), nullptr);
+    EXPECT_TRUE(d->menu_item("mengetmore")->isVisible());
+    EXPECT_NE(d->status_bar().text().find("Note: your query is still active"), std::string::npos)
+        << d->status_bar().text();
+    // Totals of a result cut at the limit are those of the rows fetched so far.
+    d->menu_item("mentotals")->trigger();
+    EXPECT_EQ(d->grid().cell(6, 1), "15");
+    EXPECT_EQ(d->status_bar().text(),
+              "Totals cover the 5 rows fetched so far; Get More Rows fetches the rest");
+    d->show_totals(false, false);
+    EXPECT_EQ(d->grid().row_count(), 5);
+    max_rows = saved_max;
+    d->setAttribute(Qt::WA_DeleteOnClose, false);
+    form_unloaded(d.get());
 }
 
 TEST_F(grid_commands, copy_to_data_window_moves_the_result_and_respects_the_lock) {

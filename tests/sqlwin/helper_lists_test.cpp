@@ -111,6 +111,29 @@ TEST_F(helper_lists, column_chosen_and_inserted) {
     EXPECT_EQ(w->sv->line(0), "select id, born ");
 }
 
+// The current table belongs to the connection it was found on: after a
+// switch the lists are empty and the next column list reads the new one.
+TEST_F(helper_lists, switching_connection_clears_the_table_and_its_lists) {
+    sign_on_sqlite(2);
+    run("create table t (k integer)", 2);
+    dbasql* w = window();
+    ASSERT_EQ(w->lstcol->count(), 3);
+    choose(w, 1);
+    ASSERT_EQ(w->query_table, "t");
+    ASSERT_TRUE(w->menu_item("menanal")->isEnabled());
+    w->set_database("lite2");
+    EXPECT_EQ(w->dbasql_dbnum, 2);
+    EXPECT_TRUE(w->query_table.empty());
+    EXPECT_EQ(w->lstcol->count(), 0);
+    EXPECT_EQ(w->lsttab->count(), 0);
+    EXPECT_EQ(w->lstval->count(), 0);
+    EXPECT_FALSE(w->comvals->isEnabled());
+    EXPECT_FALSE(w->menu_item("menanal")->isEnabled());
+    w->column_list_command(false);
+    ASSERT_EQ(w->lstcol->count(), 1);
+    EXPECT_EQ(w->lstcol->item(0)->text().toStdString(), "k");
+}
+
 TEST_F(helper_lists, right_click_needs_a_chosen_column) {
     dbasql* w = window();
     emit w->lstcol->customContextMenuRequested(QPoint(2, 2));

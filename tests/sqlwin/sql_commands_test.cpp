@@ -16,9 +16,12 @@
 #include "core/options.h"
 #include "core/startup.h"
 #include "core/state.h"
+#include "exec/exec_hooks.h"
 #include "exec/history_file.h"
 #include "exec/query_files.h"
+#include "output/export_options.h"
 #include "platform/grid_widget.h"
+#include "shell/engine_links.h"
 #include "sqlwin/dbahist.h"
 #include "sqlwin/dbalogcode.h"
 #include "sqlwin/dbatabexp.h"
@@ -75,6 +78,34 @@ TEST_F(sql_commands, column_analysis_runs_its_statements) {
     w->analysis_command(analysis_kind::analyse);
     EXPECT_EQ(grid(w), (std::vector<std::vector<std::string>>{{"one", "1"}, {"two", "2"}}));
     EXPECT_EQ(w->sv->text(), "select * from t") << "the editor text is not changed";
+}
+
+// Export to File never says rows were written when no file was: without
+// the Export Options window nothing runs, and options without a file name
+// fail with their own message; with a file name the rows are written.
+TEST_F(sql_commands, export_to_file_writes_nothing_without_a_file) {
+    install_engine_links();
+    export_defaults();
+    dbasql* w = open("select id from t order by id");
+    w->menu_item("menfile")->trigger();
+    EXPECT_EQ(status(w), "The Export Options window is not available in this build");
+
+    export_opts.export_pending = true;
+    export_opts.file.clear();
+    w->menu_item("menfile")->trigger();
+    EXPECT_EQ(status(w).rfind("File name not specified", 0), 0u) << status(w);
+    for (const std::string& m : host_.messages())
+        EXPECT_EQ(m.find("written to"), std::string::npos) << m;
+
+    export_opts.file = dir_.file("ids.csv");
+    export_opts.prompt = false;
+    w->menu_item("menfile")->trigger();
+    EXPECT_EQ(read_file_bytes(export_opts.file).rfind("id\r\n1\r\n2\r\n3", 0), 0u);
+
+    export_defaults();
+    export_opts.export_pending = false;
+    exec_hooks().export_result = nullptr;
+    exec_hooks().export_prepared = nullptr;
 }
 
 TEST_F(sql_commands, transactions_begin_commit_and_rollback) {

@@ -1,17 +1,22 @@
 // The SQL window under the offscreen platform, on SQLite.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <filesystem>
 
 #include "connect/sign_on.h"
+#include "core/conn_table.h"
 #include "core/files.h"
 #include "core/options.h"
 #include "core/settings.h"
@@ -67,6 +72,61 @@ TEST_F(sql_window, select_current_statement_then_run_runs_it_alone) {
     w->menu_item("menrunc")->trigger();
     w->run_command();
     EXPECT_EQ(grid(w), (std::vector<std::vector<std::string>>{{"three"}}));
+}
+
+// The window's keys work with the focus in the editor and in a helper list,
+// including keys the editor control would otherwise keep for itself.
+TEST_F(sql_window, accelerators_work_from_the_editor_and_the_helper_lists) {
+    dbasql* w = open("insert into t values (4, 'four')");
+    w->set_list_pos(1);  // beside the editor, whatever the grid does
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    // Commands that open a modal window find it closed again at once.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* m = QApplication::activeModalWidget()) m->close();
+    });
+    closer.start(50);
+
+    w->sv->setFocus();
+    QTest::keyClick(w->sv, Qt::Key_F5);
+    EXPECT_EQ(ids().size(), 4u) << "F5 in the editor runs the statement";
+
+    const struct {
+        const char* item;
+        QKeySequence key;
+    } keys[] = {
+        {"menrunquery", QKeySequence(Qt::Key_F5)},
+        {"menrunc", QKeySequence(Qt::Key_F4)},
+        {"mensynt", QKeySequence(Qt::Key_F6)},
+        {"menget", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"mensave", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"menhist", QKeySequence(Qt::CTRL | Qt::Key_H)},
+        {"menfind0", QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {"mendata", QKeySequence(Qt::CTRL | Qt::Key_G)},
+        {"menclear", QKeySequence(Qt::CTRL | Qt::Key_D)},
+        {"mencase0", QKeySequence(Qt::CTRL | Qt::Key_L)},
+        {"mencase1", QKeySequence(Qt::CTRL | Qt::Key_U)},
+    };
+    for (QWidget* target : {static_cast<QWidget*>(w->sv), static_cast<QWidget*>(w->lstsql)}) {
+        for (const auto& k : keys) {
+            SCOPED_TRACE(std::string(k.item) + " in " + target->metaObject()->className());
+            w->set_text("select id from t");
+            // SQLite turns Check Syntax off after each run; it is offered again.
+            conns[1].syntax_warn = true;
+            w->setmode();
+            QApplication::setActiveWindow(w);
+            target->setFocus();
+            ASSERT_TRUE(target->isVisible());
+            QAction* a = w->menu_item(k.item);
+            ASSERT_NE(a, nullptr);
+            ASSERT_EQ(a->shortcut(), k.key);
+            QSignalSpy fired(a, &QAction::triggered);
+            QTest::keySequence(target, k.key);
+            EXPECT_EQ(fired.count(), 1);
+        }
+    }
 }
 
 TEST_F(sql_window, run_takes_a_selection_of_five_or_more_else_the_whole_text) {
@@ -338,6 +398,61 @@ TEST_F(query_file_window, save_mode_appends_the_mask_extension) {
     dlg.ok_click();
     EXPECT_TRUE(file_ok);
     EXPECT_EQ(file_path, folder + "report.sql");
+}
+
+// A path typed in File Name is taken as it stands when absolute, and against
+// the listed folder when relative; never glued onto the folder.
+TEST_F(query_file_window, save_mode_takes_a_typed_path_against_the_folder) {
+    const std::string other = dir_.file("elsewhere/");
+    std::filesystem::create_directories(other);
+    const struct {
+        std::string typed;
+        std::string path;  // the file chosen
+        std::string dir;   // the folder remembered first among the recent ones
+    } cases[] = {
+        {other + "x.sql", other + "x.sql", other},
+        {other + "y", other + "y.sql", other},
+        {"sub/z.sql", folder + "sub/z.sql", folder + "sub/"},
+    };
+    std::filesystem::create_directories(folder + "sub");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        recent_dirs.fill("");
+        recent_dirs[1] = folder;
+        shared_sql_text = "select 9";
+        dbasave dlg;
+        dlg.smode = "S";
+        dlg.Form_Load();
+        dlg.txtfname->setText(QString::fromStdString(c.typed));
+        dlg.fname_typed();
+        dlg.ok_click();
+        EXPECT_TRUE(file_ok);
+        EXPECT_EQ(file_path, c.path);
+        EXPECT_EQ(recent_dirs[1], c.dir);
+    }
+}
+
+// Return in "Save in" goes to the folder typed there and does not save.
+TEST_F(query_file_window, return_in_the_folder_box_lists_that_folder) {
+    const std::string other = dir_.file("elsewhere/");
+    write_file_bytes(other + "three.sql", "select 3");
+    shared_sql_text = "select 9";
+    dbasave dlg;
+    dlg.smode = "S";
+    dlg.Form_Load();
+    dlg.show();
+    dlg.txtfname->setText("report");
+    dlg.fname_typed();
+    QLineEdit* box = dlg.txtdirname->lineEdit();
+    box->setFocus();
+    box->setText(QString::fromStdString(dir_.file("elsewhere")));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_TRUE(dlg.isVisible()) << "Return chose the folder; it did not save";
+    EXPECT_FALSE(file_ok);
+    EXPECT_EQ(dlg.listed_names(), (std::vector<std::string>{"three.sql"}));
+    EXPECT_EQ(dlg.windowTitle().toStdString(), "Save Query in " + other);
+    dlg.ok_click();
+    EXPECT_EQ(file_path, other + "report.sql");
 }
 
 }  // namespace

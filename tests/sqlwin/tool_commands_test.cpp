@@ -94,6 +94,46 @@ TEST_F(tool_commands, ddl_of_a_query_shows_in_the_viewer_without_save) {
     EXPECT_EQ(shown[1].text.rfind("Error: unable to obtain information on query columns", 0), 0u);
 }
 
+// The DDL command describes a query and never runs the editor's text: a
+// statement that changes data, or a script, is refused and leaves the
+// database as it was; a query behind comments or a WITH is described.
+TEST_F(tool_commands, ddl_refuses_what_is_not_one_query_and_runs_nothing) {
+    const struct {
+        const char* text;
+        const char* message;  // "" for a query that is described
+    } cases[] = {
+        {"insert into g values (3, 'new')",
+         "Only a query (SELECT or WITH ... SELECT) can be described; this statement was not "
+         "run"},
+        {"select n from g;\ncreate table made (a integer)",
+         "The text holds 2 statements: select the one query to describe"},
+        {"delete from g",
+         "Only a query (SELECT or WITH ... SELECT) can be described; this "
+         "statement was not run"},
+        {"-- only a note\n/* and another */", "There is no query to describe"},
+        {"-- the rows\n/* of g */ select n, c from g; -- done", ""},
+        {"with q as (select n from g) select n from q -- end", ""},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.text);
+        shown.clear();
+        host_.transcript.clear();
+        dbasql* w = open(t.text);
+        w->ddl_command();
+        if (*t.message) {
+            EXPECT_TRUE(shown.empty());
+            ASSERT_FALSE(host_.messages().empty());
+            EXPECT_EQ(host_.messages().back(), t.message);
+        } else {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].text.rfind("create table <table> (", 0), 0u) << shown[0].text;
+        }
+        EXPECT_EQ(select_rows("select count(*) from g"),
+                  (std::vector<std::vector<std::string>>{{"2"}}));
+        EXPECT_TRUE(select_rows("select name from sqlite_master where name = 'made'").empty());
+    }
+}
+
 TEST_F(tool_commands, parameter_preview_needs_parameters_enabled) {
     dbasql* w = open("select * from g where n = $num");
     w->parameters_view_command();
