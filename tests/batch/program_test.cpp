@@ -1,19 +1,14 @@
 // The vyx program started with a script, as a scheduler starts it: no
 // display, private settings, the exit status and the files it leaves.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "support/run_program.h"
 #include "support/test_env.h"
-
-extern char** environ;
 
 namespace vyx::test {
 namespace {
@@ -23,34 +18,13 @@ class program_test : public ::testing::Test {
     // Runs vyx with the arguments; its exit status (-1 when it did not end
     // normally).
     int run_vyx(const std::vector<std::string>& args) {
-        std::map<std::string, std::string> env;
-        for (char** e = environ; *e; ++e) {
-            std::string kv = *e;
-            std::size_t eq = kv.find('=');
-            if (eq != std::string::npos) env[kv.substr(0, eq)] = kv.substr(eq + 1);
-        }
         // No display of any kind: batch mode must not need one.
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.erase(name);
-        env["HOME"] = dir_.file("home");
-        env["VYX_CONFIG_HOME"] = dir_.file("config");
-        env["VYX_MACHINE_CONFIG"] = dir_.file("machine/settings.ini");
-        env["XDG_DATA_HOME"] = dir_.file("data");
-        std::vector<std::string> env_text;
-        for (const auto& [k, v] : env) env_text.push_back(k + "=" + v);
-        std::vector<char*> envp;
-        for (std::string& s : env_text) envp.push_back(s.data());
-        envp.push_back(nullptr);
-        std::vector<std::string> argv_text = {VYX_PROGRAM};
-        argv_text.insert(argv_text.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& s : argv_text) argv.push_back(s.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        if (posix_spawn(&pid, VYX_PROGRAM, nullptr, nullptr, argv.data(), envp.data()) != 0)
-            return -1;
-        int status = 0;
-        if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-        return WEXITSTATUS(status);
+        return run_program(VYX_PROGRAM, args,
+                           {{"HOME", dir_.file("home")},
+                            {"VYX_CONFIG_HOME", dir_.file("config")},
+                            {"VYX_MACHINE_CONFIG", dir_.file("machine/settings.ini")},
+                            {"XDG_DATA_HOME", dir_.file("data")}},
+                           {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
     }
     std::string script(const std::string& name, const std::string& text) {
         write_file_bytes(dir_.file(name), text);
