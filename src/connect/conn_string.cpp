@@ -48,9 +48,9 @@ conn_attribute next_attribute(const std::string& s, size_t& pos, std::string& ra
 bool is_password_key(const std::string& key) {
     std::string k = to_lower(trim(key));
     // The driver manager also reads a key in quotes or braces.
-    if (k.size() >= 2 && ((k.front() == '"' && k.back() == '"') ||
-                          (k.front() == '\'' && k.back() == '\'') ||
-                          (k.front() == '{' && k.back() == '}')))
+    if (k.size() >= 2 &&
+        ((k.front() == '"' && k.back() == '"') || (k.front() == '\'' && k.back() == '\'') ||
+         (k.front() == '{' && k.back() == '}')))
         k = trim(k.substr(1, k.size() - 2));
     return k == "pwd" || k == "password";
 }

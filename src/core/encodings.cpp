@@ -257,12 +257,10 @@ size_t password_key_end(const std::string& s, size_t pos) {
     else
         return 0;
     if (close != 0) {
-        if (i >= s.size() || s[i] != close)
-            return 0;
+        if (i >= s.size() || s[i] != close) return 0;
         ++i;
     }
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
-        ++i;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
     return i < s.size() && s[i] == '=' ? i + 1 : 0;
 }
 
@@ -327,8 +325,7 @@ std::string mask_password(const std::string& text, const std::string& delimiter)
             continue;
         }
         size_t v = key_end;
-        while (v < text.size() && (text[v] == ' ' || text[v] == '\t'))
-            ++v;
+        while (v < text.size() && (text[v] == ' ' || text[v] == '\t')) ++v;
         out.append(text, i, v - i);
         out += "******";
         i = v < text.size() && text[v] == '"' ? quoted_value_end(text, v)
@@ -338,15 +335,14 @@ std::string mask_password(const std::string& text, const std::string& delimiter)
 }
 
 void note_secret(const std::string& value) {
-    if (value.empty() || value == "******")
-        return;
+    if (value.empty() || value == "******") return;
     std::lock_guard<std::mutex> lock(secrets_mutex);
-    if (std::find(secret_values.begin(), secret_values.end(), value) != secret_values.end())
-        return;
+    if (std::find(secret_values.begin(), secret_values.end(), value) != secret_values.end()) return;
     secret_values.push_back(value);
     // Longer values first, so that a value holding a shorter one is hidden whole.
-    std::stable_sort(secret_values.begin(), secret_values.end(),
-                     [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    std::stable_sort(
+        secret_values.begin(), secret_values.end(),
+        [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
 }
 
 int hex_digit(char c) {

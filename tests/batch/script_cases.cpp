@@ -175,16 +175,15 @@ TEST_F(batch_db, passwords_never_reach_the_log_or_the_trace) {
 }
 
 TEST_F(batch_db, password_parameter_values_are_masked_in_the_log_and_the_trace) {
-    const std::string script = write_script(
-        "parmpw.sql",
-        "--vyx options,debug=yes\n--vyx connect,conn=" + conn_str +
-            "\n--vyx queryparm,parm=pw,pwd=yes,value=Qp-Hidden-71\n"
-            "drop table if exists bt_pw;\n"
-            "create table bt_pw (v varchar(40));\n"
-            "insert into bt_pw values ('$pw');\n"
-            "--vyx setparm,parm=pw,value=Sp-Hidden-82\n"
-            "update bt_pw set v = '$pw' where v <> '$pw';\n"
-            "--vyx options,debug=no\n");
+    const std::string script =
+        write_script("parmpw.sql", "--vyx options,debug=yes\n--vyx connect,conn=" + conn_str +
+                                       "\n--vyx queryparm,parm=pw,pwd=yes,value=Qp-Hidden-71\n"
+                                       "drop table if exists bt_pw;\n"
+                                       "create table bt_pw (v varchar(40));\n"
+                                       "insert into bt_pw values ('$pw');\n"
+                                       "--vyx setparm,parm=pw,value=Sp-Hidden-82\n"
+                                       "update bt_pw set v = '$pw' where v <> '$pw';\n"
+                                       "--vyx options,debug=no\n");
     run_script(script);
     expect_log(script_lines(), {
                                    "-----Processing file " + script,

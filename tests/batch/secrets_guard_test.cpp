@@ -133,19 +133,21 @@ class secrets_guard : public settings_test {
 TEST_F(secrets_guard, no_file_the_program_writes_holds_a_password_sqlite) {
     const std::string secret = "Guard-Sentinel-Lite-4711";
     const std::string db = run_ + "/guard.db";
-    const std::string epwd = replace_all(replace_all(encrypt_password(secret, 0), "\r", ""), "\n", "");
+    const std::string epwd =
+        replace_all(replace_all(encrypt_password(secret, 0), "\r", ""), "\n", "");
     ASSERT_FALSE(epwd.empty());
-    const std::string ini = "[guard_lite]\nDriver=SQLite3\nDatabase=" + db +
-                            "\nPassword=" + secret + "\n";
+    const std::string ini =
+        "[guard_lite]\nDriver=SQLite3\nDatabase=" + db + "\nPassword=" + secret + "\n";
     const std::string script =
         "--vyx options,debug=yes\n"
         // Every spelling of the password attribute; the driver ignores them.
-        "--vyx connect,conn=Driver=SQLite3;Database=" + db + ";PWD=" + secret +
-        ";Pwd = " + secret + " ;\"Pwd\"=" + secret + ";PASSWORD = {" + secret +
+        "--vyx connect,conn=Driver=SQLite3;Database=" +
+        db + ";PWD=" + secret + ";Pwd = " + secret + " ;\"Pwd\"=" + secret + ";PASSWORD = {" +
+        secret +
         "};StepAPI=1\n"
-        "--vyx connect,dbs=guard_lite,user=u,pwd=" + secret +
-        "\n--vyx connect,dbs=guard_lite,user=u,epwd=" + epwd +
-        "\n" + parameter_steps(secret, run_ + "/guard.csv") +
+        "--vyx connect,dbs=guard_lite,user=u,pwd=" +
+        secret + "\n--vyx connect,dbs=guard_lite,user=u,epwd=" + epwd + "\n" +
+        parameter_steps(secret, run_ + "/guard.csv") +
         // A failed login: no such data source.
         "--vyx connect,dbs=guard_absent,user=u,pwd=" + secret + "\n";
     run_vyx(script, ini);
@@ -184,7 +186,8 @@ TEST_F(secrets_guard, no_file_the_program_writes_holds_a_password_pg) {
     ASSERT_FALSE(real.empty());
     const std::string wrong = "Guard-Wrong-Login-9031";
     const std::string secret = "Guard-Sentinel-Parm-5527";
-    const std::string epwd = replace_all(replace_all(encrypt_password(real, 0), "\r", ""), "\n", "");
+    const std::string epwd =
+        replace_all(replace_all(encrypt_password(real, 0), "\r", ""), "\n", "");
     ASSERT_FALSE(epwd.empty());
     const std::string server = "Driver=PostgreSQL Unicode\nServername=" + p["server"] +
                                "\nPort=" + p["port"] + "\nDatabase=" + p["database"] + "\n";
@@ -195,14 +198,18 @@ TEST_F(secrets_guard, no_file_the_program_writes_holds_a_password_pg) {
                                    ";Uid=" + p["uid"];
     const std::string script =
         "--vyx options,debug=yes\n"
-        "--vyx connect,conn=" + plain_conn + ";Pwd={" + real + "};UseDeclareFetch=1\n"
+        "--vyx connect,conn=" +
+        plain_conn + ";Pwd={" + real +
+        "};UseDeclareFetch=1\n"
         // A data source that holds the password itself.
         "--vyx connect,dbs=guard_pg_pw\n"
-        "--vyx connect,dbs=guard_pg,user=" + p["uid"] + ",epwd=" + epwd + "\n" +
-        parameter_steps(secret, run_ + "/guard.csv") +
+        "--vyx connect,dbs=guard_pg,user=" +
+        p["uid"] + ",epwd=" + epwd + "\n" + parameter_steps(secret, run_ + "/guard.csv") +
         // A login the server refuses.
-        "--vyx connect,dbs=guard_pg,user=" + p["uid"] + ",pwd=" + wrong + "\n"
-        "--vyx connect,conn=" + plain_conn + ";PASSWORD = " + wrong + "\n";
+        "--vyx connect,dbs=guard_pg,user=" + p["uid"] + ",pwd=" + wrong +
+        "\n"
+        "--vyx connect,conn=" +
+        plain_conn + ";PASSWORD = " + wrong + "\n";
     run_vyx(script, ini);
     const std::string text = log();
     // Three logins worked, two were refused by the server.
