@@ -2,15 +2,11 @@
 
 #include <algorithm>
 
+#include "core/encodings.h"
 #include "core/text_basics.h"
 
 namespace vyx {
 namespace {
-
-bool is_password_key(const std::string& key) {
-    std::string k = to_lower(key);
-    return k == "pwd" || k == "password";
-}
 
 // The position of the ";" that ends the text starting at from (its size
 // when there is none).
@@ -48,6 +44,21 @@ conn_attribute next_attribute(const std::string& s, size_t& pos, std::string& ra
 }
 
 }  // namespace
+
+bool is_password_key(const std::string& key) {
+    std::string k = to_lower(trim(key));
+    // The driver manager also reads a key in quotes or braces.
+    if (k.size() >= 2 &&
+        ((k.front() == '"' && k.back() == '"') || (k.front() == '\'' && k.back() == '\'') ||
+         (k.front() == '{' && k.back() == '}')))
+        k = trim(k.substr(1, k.size() - 2));
+    return k == "pwd" || k == "password";
+}
+
+void note_conn_secrets(const std::string& conn_str) {
+    for (const conn_attribute& a : parse_conn_string(conn_str))
+        if (is_password_key(a.key)) note_secret(a.value);
+}
 
 std::vector<conn_attribute> parse_conn_string(const std::string& conn_str) {
     std::vector<conn_attribute> attrs;

@@ -2,7 +2,7 @@
 // ODBC connection strings: "key=value;" attributes, where a value in braces
 // may hold ";", "=" and "}}" (a doubled closing brace stands for one).
 //
-// Thread-safe: no shared state.
+// Thread-safe.
 #include <string>
 #include <vector>
 
@@ -35,6 +35,13 @@ std::string conn_attr_value(const std::string& conn_str, const std::string& key)
 // The driver named by the last "driver=" attribute, braces removed; "" when
 // the string names none.
 std::string conn_str_driver(const std::string& conn_str);
+
+// True for a password key: PWD or PASSWORD in any case, perhaps in quotes
+// or braces.
+bool is_password_key(const std::string& key);
+
+// Notes the value of every password attribute as a secret (note_secret).
+void note_conn_secrets(const std::string& conn_str);
 
 // The connection string without its PWD= and PASSWORD= attributes (any
 // case); password receives the value of the first of them ("" when none).

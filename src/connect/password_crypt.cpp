@@ -299,8 +299,11 @@ std::optional<std::string> decrypt_password(const std::string& text) {
         case '*':
             passphrase = platform::os_user_name() + machine_value_any();
             break;
-        default:
-            return decrypt_older_form(text);
+        default: {
+            std::optional<std::string> older = decrypt_older_form(text);
+            if (older) note_secret(*older);
+            return older;
+        }
     }
     std::string b64 = text.substr(1);
     if (b64.size() >= 2) b64 = b64.substr(b64.size() - 2) + b64.substr(0, b64.size() - 2);
@@ -313,7 +316,9 @@ std::optional<std::string> decrypt_password(const std::string& text) {
         show_failure("Password decryption failed with ", error);
         return std::nullopt;
     }
-    return password_of_plain(plain);
+    std::optional<std::string> password = password_of_plain(plain);
+    if (password) note_secret(*password);
+    return password;
 }
 
 void reset_password_crypt() {

@@ -31,7 +31,8 @@ std::string encrypt_password(const std::string& password, int scheme);
 // Nothing when the text cannot be decrypted: bad Base64, a wrong pass
 // phrase (the plain text's layout does not check out), an older-form text
 // that spells no valid codes. "Password decryption failed with " is shown
-// for a failure of the cipher itself.
+// for a failure of the cipher itself. The password is noted as a secret
+// (note_secret), so that no log or trace shows it.
 std::optional<std::string> decrypt_password(const std::string& text);
 
 // The pass phrase of scheme 0 to 2; empty for any other number.

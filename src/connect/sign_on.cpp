@@ -383,6 +383,10 @@ std::string do_conn(do_conn_args& a) {
     }
     signon_state st;
     st.given = !a.conn_str.empty();
+    // Neither the password given nor one inside the string reaches a log,
+    // a trace or a message from here on.
+    note_secret(a.pwd);
+    note_conn_secrets(a.conn_str);
     try {
         std::string result = connect_phase(a, st);
         if (!result.empty() || !conns[a.dbnum].hdbc) return result;

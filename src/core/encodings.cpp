@@ -5,6 +5,9 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "core/host.h"
 #include "core/text_basics.h"
@@ -235,24 +238,111 @@ std::string colour_to_html(std::uint32_t colour) {
     return buf;
 }
 
+namespace {
+
+// The end of a password key that starts at pos: "pwd" or "password" in any
+// case, perhaps in double or single quotes or braces, then blanks and "=".
+// The position just past the "=", or 0 when no key starts there.
+size_t password_key_end(const std::string& s, size_t pos) {
+    size_t i = pos;
+    char close = 0;
+    if (i < s.size() && (s[i] == '"' || s[i] == '\'' || s[i] == '{')) {
+        close = s[i] == '{' ? '}' : s[i];
+        ++i;
+    }
+    if (starts_with_ci(s, i, "password"))
+        i += 8;
+    else if (starts_with_ci(s, i, "pwd"))
+        i += 3;
+    else
+        return 0;
+    if (close != 0) {
+        if (i >= s.size() || s[i] != close) return 0;
+        ++i;
+    }
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    return i < s.size() && s[i] == '=' ? i + 1 : 0;
+}
+
+// End of a value in double quotes that starts at pos ("" stands for one
+// quote), past the closing quote.
+size_t quoted_value_end(const std::string& s, size_t pos) {
+    size_t i = pos + 1;
+    while (i < s.size()) {
+        if (s[i] == '"') {
+            if (i + 1 < s.size() && s[i + 1] == '"') {
+                i += 2;
+                continue;
+            }
+            return i + 1;
+        }
+        ++i;
+    }
+    return s.size();
+}
+
+std::mutex secrets_mutex;
+std::vector<std::string> secret_values;
+
+bool is_word_char(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+}
+
+// Values this long are hidden wherever they stand; shorter ones only where
+// they are not part of a longer word, so that a short password does not
+// turn every log line into asterisks.
+constexpr size_t free_secret_length = 6;
+
+}  // namespace
+
+std::string mask_secrets(std::string text) {
+    std::lock_guard<std::mutex> lock(secrets_mutex);
+    for (const std::string& v : secret_values) {
+        size_t pos = 0;
+        while ((pos = text.find(v, pos)) != std::string::npos) {
+            const size_t end = pos + v.size();
+            const bool bounded = v.size() >= free_secret_length ||
+                                 ((pos == 0 || !is_word_char(text[pos - 1])) &&
+                                  (end >= text.size() || !is_word_char(text[end])));
+            if (!bounded) {
+                ++pos;
+                continue;
+            }
+            text.replace(pos, v.size(), "******");
+            pos += 6;
+        }
+    }
+    return text;
+}
+
 std::string mask_password(const std::string& text, const std::string& delimiter) {
     std::string out;
     size_t i = 0;
     while (i < text.size()) {
-        size_t key_len = 0;
-        if (starts_with_ci(text, i, "pwd="))
-            key_len = 4;
-        else if (starts_with_ci(text, i, "password="))
-            key_len = 9;
-        if (key_len == 0) {
+        const size_t key_end = password_key_end(text, i);
+        if (key_end == 0) {
             out += text[i++];
             continue;
         }
-        out.append(text, i, key_len);
+        size_t v = key_end;
+        while (v < text.size() && (text[v] == ' ' || text[v] == '\t')) ++v;
+        out.append(text, i, v - i);
         out += "******";
-        i = value_end(text, i + key_len, delimiter);
+        i = v < text.size() && text[v] == '"' ? quoted_value_end(text, v)
+                                              : value_end(text, v, delimiter);
     }
-    return out;
+    return mask_secrets(std::move(out));
+}
+
+void note_secret(const std::string& value) {
+    if (value.empty() || value == "******") return;
+    std::lock_guard<std::mutex> lock(secrets_mutex);
+    if (std::find(secret_values.begin(), secret_values.end(), value) != secret_values.end()) return;
+    secret_values.push_back(value);
+    // Longer values first, so that a value holding a shorter one is hidden whole.
+    std::stable_sort(
+        secret_values.begin(), secret_values.end(),
+        [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
 }
 
 int hex_digit(char c) {

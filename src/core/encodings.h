@@ -52,10 +52,24 @@ std::string expand_tags(const std::string& text);
 // red, green, blue: 255 gives "FF0000".
 std::string colour_to_html(std::uint32_t colour);
 
-// The text with the value of every PWD= and PASSWORD= attribute (any case,
-// braced values included) replaced by six asterisks. An unbraced value ends
-// at the next delimiter (or ";").
+// The text with every password hidden: the value of each password attribute
+// replaced by six asterisks, and every value noted by note_secret too. A
+// password attribute is "pwd" or "password" in any case, the key perhaps in
+// double or single quotes or braces, blanks allowed around the "=" (as the
+// driver manager reads it). Its value is a braced value ("}}" stands for
+// "}"), a value in double quotes, or the text up to the next delimiter or
+// ";". Every log, trace, audit and history text passes through this.
 std::string mask_password(const std::string& text, const std::string& delimiter);
+
+// Notes a value as a password (typed, decrypted, or given to a password
+// parameter), for mask_password to hide from then on for the rest of the
+// run. A value of six characters or more is hidden wherever it stands, a
+// shorter one where it is not part of a longer word. Empty values are not
+// noted. Thread-safe.
+void note_secret(const std::string& value);
+// The text with only the values noted by note_secret hidden: for statement
+// texts, which keep the user's own words.
+std::string mask_secrets(std::string text);
 
 // The value of a hexadecimal digit (either case), -1 for any other character.
 int hex_digit(char c);

@@ -7,6 +7,7 @@
 
 #include "core/batch_log.h"
 #include "core/conn_table.h"
+#include "core/encodings.h"
 #include "core/files.h"
 #include "core/host.h"
 #include "core/sql_lines.h"
@@ -89,10 +90,12 @@ void write_debug(const std::string& i1, const std::string& i2, const std::string
                  const std::string& i4, const std::string& i5, const std::string& i6,
                  const std::string& i7, const std::string& i8, const std::string& i9) {
     if (!debug_on) return;
-    std::string line = format_date_time(now());
+    std::string items;
     for (const std::string* item : {&i1, &i2, &i3, &i4, &i5, &i6, &i7, &i8, &i9})
-        line += ";" + *item;
-    line += crlf;
+        items += ";" + *item;
+    // The trace never holds a password: not in a connection string, not as
+    // a password parameter's value written into a statement.
+    const std::string line = format_date_time(now()) + mask_password(items, ";") + crlf;
     int err = append_to_file(debug_file, line);
     if (err == 0 && i1.compare(0, 3, "adm") == 0) err = append_to_file(debug_adm_file, line);
     if (err != 0) {
@@ -141,7 +144,7 @@ void write_audit(int dbnum, const std::string& text, bool header) {
         }
     }
     if (failure.empty()) {
-        out += compact_sql(text, audit_maxrowlen, false) + crlf;
+        out += compact_sql(mask_secrets(text), audit_maxrowlen, false) + crlf;
         if (int err = append_to_file(audit_file, out)) failure = platform::errno_text(err);
     }
     if (failure.empty()) return;

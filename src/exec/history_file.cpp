@@ -2,6 +2,7 @@
 #include "exec/history_file.h"
 
 #include "core/date_time.h"
+#include "core/encodings.h"
 #include "core/errors.h"
 #include "core/files.h"
 #include "core/option_groups.h"
@@ -26,9 +27,9 @@ std::string hist_decode(const std::string& text) {
 std::string history_sql_record(const sql_hist_entry& e) {
     if (e.sql.empty()) return "";
     return format_date_time(e.run_time) + sep + e.elapsed + sep +
-           left_chars(hist_encode(e.result), 1000) + sep + e.saved + sep +
-           hist_encode(left_chars(e.sql, 20000)) + sep + e.database + sep + e.query + sep + e.expl +
-           sep + e.querytime + sep + e.key + sep + e.run_from;
+           left_chars(hist_encode(mask_secrets(e.result)), 1000) + sep + e.saved + sep +
+           hist_encode(left_chars(mask_secrets(e.sql), 20000)) + sep + e.database + sep + e.query +
+           sep + e.expl + sep + e.querytime + sep + e.key + sep + e.run_from;
 }
 
 std::string history_proc_record() {

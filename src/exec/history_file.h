@@ -5,7 +5,8 @@
 // fields marked so, a CR is stored as chr(1) and a LF as chr(2). A line
 // beginning "'" is a comment; blank lines are passed over.
 //
-// SQL record (11 fields): run time, elapsed, result (coded, first 1000
+// SQL record (11 fields; a password parameter's value in the result and the
+// SQL text is masked): run time, elapsed, result (coded, first 1000
 // characters), saved results file, SQL text (first 20000 characters,
 // coded), database, query file, explain id, query time, key, run from.
 // A "save" line (three fields: "save", key, path) links a saved results

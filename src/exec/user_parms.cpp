@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "connect/password_crypt.h"
+#include "core/encodings.h"
 #include "core/errors.h"
 #include "core/files.h"
 #include "core/startup.h"
@@ -97,9 +98,13 @@ void parms_write() {
 std::string subst_user_parms(const std::string& text) {
     if (parm_char != ":" && parm_char != "$") parm_char = "$";
     std::vector<const user_parm*> order;
-    for (int i = 1; i <= user_parm_count && static_cast<size_t>(i) < user_parms.size(); ++i)
-        if (!user_parms[static_cast<size_t>(i)].name.empty())
-            order.push_back(&user_parms[static_cast<size_t>(i)]);
+    for (int i = 1; i <= user_parm_count && static_cast<size_t>(i) < user_parms.size(); ++i) {
+        const user_parm& p = user_parms[static_cast<size_t>(i)];
+        if (p.name.empty()) continue;
+        // Whatever text the value goes into, logs and traces hide it.
+        if (p.pwd) note_secret(p.value);
+        order.push_back(&p);
+    }
     std::stable_sort(order.begin(), order.end(), [](const user_parm* a, const user_parm* b) {
         return a->name.size() > b->name.size();
     });

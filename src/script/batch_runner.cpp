@@ -128,6 +128,9 @@ bool run_interactive(int dbnum, const std::string& sql) {
 }
 
 bool run_statement(int& dbnum, const std::string& stmt, bool directive) {
+    // A password parameter's value given in the directive is masked in its
+    // own "Running : " line.
+    if (directive) note_directive_secrets(stmt);
     std::string sql = subst_user_parms(stmt);
     write_batch_log("Running : " + batch_log_statement(stmt), "");
     if (directive) return run_directive(dbnum, sql);

@@ -7,6 +7,7 @@
 #include "connect/sign_on.h"
 #include "core/batch_log.h"
 #include "core/conn_table.h"
+#include "core/encodings.h"
 #include "core/errors.h"
 #include "core/state.h"
 #include "core/text_basics.h"
@@ -114,7 +115,8 @@ std::string directive_connect(directive_call& call) {
     a.dbnum = slot;
     err = do_conn(a);
     if (err == "100")
-        err = "Signon to " + (a.dsn.empty() ? a.conn_str : a.dsn) + " was not completed";
+        err = "Signon to " + (a.dsn.empty() ? mask_password(a.conn_str, ";") : a.dsn) +
+              " was not completed";
     if (!err.empty()) return err;
     if (script_hooks().connected) script_hooks().connected(slot);
     call.dbnum_out = slot;

@@ -79,6 +79,7 @@ std::string interpret(std::string& text, int dbnum, int& dbnum_out, std::string&
     if (!text.empty() && text.back() == ';') text.pop_back();
     const std::string body = trim(text.size() > 5 ? text.substr(5) : std::string());
     // The trace never holds a password.
+    note_directive_secrets(text);
     if (debug_on) write_debug("vyxcomm", mask_password(body, ","));
     const std::size_t comma = body.find(',');
     const std::string name = body.substr(0, comma);

@@ -24,4 +24,10 @@ namespace vyx {
 std::string vyxcomm(std::string& text, int dbnum, int& dbnum_out, std::string& msg,
                     status_text* status = nullptr, const abort_button& abort = {});
 
+// Notes as secrets (note_secret) the values that the QUERYPARM or SETPARM
+// directive in text gives to password parameters (a PWD=YES pair of the
+// same PARM, or a parameter that is a password already), so that the line
+// can be logged and traced, masked, before it runs. Other texts: nothing.
+void note_directive_secrets(const std::string& text);
+
 }  // namespace vyx

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/batch_log.h"
+#include "core/encodings.h"
 #include "core/sql_lines.h"
 #include "core/startup.h"
 #include "core/state.h"
@@ -14,6 +15,7 @@
 #include "exec/parm_lists.h"
 #include "exec/user_parms.h"
 #include "script/directive_handlers.h"
+#include "script/directive_interp.h"
 #include "script/script_vars.h"
 
 namespace vyx {
@@ -120,7 +122,57 @@ std::string ask_user(int dbnum, const std::vector<int>& asked) {
     return "";
 }
 
+// True when the user parameter of that name is a password.
+bool parm_is_password(const std::string& name) {
+    for (int i = 1; i <= user_parm_count && static_cast<std::size_t>(i) < user_parms.size(); ++i) {
+        const user_parm& p = user_parms[static_cast<std::size_t>(i)];
+        if (p.name == name) return p.pwd;
+    }
+    return false;
+}
+
+// Every password parameter's value is a secret from here on.
+void note_password_values() {
+    for (const user_parm& p : user_parms)
+        if (p.pwd) note_secret(p.value);
+}
+
 }  // namespace
+
+void note_directive_secrets(const std::string& text) {
+    std::string body = trim(text.size() > 5 ? text.substr(5) : std::string());
+    if (!body.empty() && body.back() == ';') body.pop_back();
+    const std::size_t comma = body.find(',');
+    if (comma == std::string::npos) return;
+    const std::string name = to_upper(trim(body.substr(0, comma)));
+    const bool queryparm = name == "QUERYPARM";
+    if (!queryparm && name != "SETPARM") return;
+    const directive_fn fn = queryparm ? directive_fn::queryparm : directive_fn::setparm;
+    std::vector<directive_pair> pairs;
+    if (!read_directive_pairs(fn, name, body.substr(comma + 1), pairs).empty()) return;
+    const int parm_key = queryparm ? static_cast<int>(q_parm) : static_cast<int>(sp_parm);
+    const int value_key = queryparm ? static_cast<int>(q_value) : static_cast<int>(sp_value);
+    // One group per PARM pair: its VALUE is a password when the parameter
+    // is one already or a PWD pair of the group says so.
+    bool pwd = false;
+    std::vector<std::string> values;
+    const auto close_group = [&] {
+        if (pwd)
+            for (const std::string& v : values) note_secret(v);
+        values.clear();
+    };
+    for (const directive_pair& pair : pairs) {
+        if (pair.parm == parm_key) {
+            close_group();
+            pwd = parm_is_password(pair.value);
+        } else if (pair.parm == value_key) {
+            values.push_back(pair.value);
+        } else if (queryparm && pair.parm == q_pwd) {
+            pwd = !pair.value.empty() && (pair.value[0] == 'y' || pair.value[0] == 'Y');
+        }
+    }
+    close_group();
+}
 
 std::string directive_queryparm(directive_call& call) {
     if (!batch_mode && !parms_on) return parms_not_enabled;
@@ -156,8 +208,11 @@ std::string directive_queryparm(directive_call& call) {
                 break;
         }
     }
+    note_password_values();
     log.flush();
-    return batch_mode ? answer_in_batch(asked) : ask_user(call.dbnum, asked);
+    const std::string err = batch_mode ? answer_in_batch(asked) : ask_user(call.dbnum, asked);
+    note_password_values();
+    return err;
 }
 
 std::string directive_setparm(directive_call& call) {
@@ -173,6 +228,7 @@ std::string directive_setparm(directive_call& call) {
             parm_at(current).value = substituted(call, pair.value, current, log);
         }
     }
+    note_password_values();
     log.flush();
     return "";
 }

@@ -1,7 +1,6 @@
 // The vyx program started with a script, as a scheduler starts it: no
 // display, private settings, the exit status and the files it leaves.
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -16,9 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/run_program.h"
 #include "support/test_env.h"
-
-extern char** environ;
 
 namespace vyx::test {
 namespace {
@@ -30,42 +28,15 @@ class program_test : public ::testing::Test {
     // process id, or -1.
     pid_t start_vyx(const std::vector<std::string>& args, const std::string& config = "config",
                     const std::map<std::string, std::string>& extra = {}) {
-        std::map<std::string, std::string> env;
-        for (char** e = environ; *e; ++e) {
-            std::string kv = *e;
-            std::size_t eq = kv.find('=');
-            if (eq != std::string::npos) env[kv.substr(0, eq)] = kv.substr(eq + 1);
-        }
-        // No display of any kind: batch mode must not need one.
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.erase(name);
-        env["HOME"] = dir_.file("home");
-        env["VYX_CONFIG_HOME"] = dir_.file(config);
-        env["VYX_MACHINE_CONFIG"] = dir_.file("machine/settings.ini");
-        env["XDG_DATA_HOME"] = dir_.file("data");
+        std::map<std::string, std::string> env = {
+            {"HOME", dir_.file("home")},
+            {"VYX_CONFIG_HOME", dir_.file(config)},
+            {"VYX_MACHINE_CONFIG", dir_.file("machine/settings.ini")},
+            {"XDG_DATA_HOME", dir_.file("data")}};
         for (const auto& [k, v] : extra) env[k] = v;
-        std::vector<std::string> env_text;
-        for (const auto& [k, v] : env) env_text.push_back(k + "=" + v);
-        std::vector<char*> envp;
-        for (std::string& s : env_text) envp.push_back(s.data());
-        envp.push_back(nullptr);
-        std::vector<std::string> argv_text = {VYX_PROGRAM};
-        argv_text.insert(argv_text.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& s : argv_text) argv.push_back(s.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        if (posix_spawn(&pid, VYX_PROGRAM, nullptr, nullptr, argv.data(), envp.data()) != 0)
-            return -1;
-        return pid;
-    }
-    // The wait status of the process, or -1.
-    static int wait_for(pid_t pid) {
-        int status = 0;
-        if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
-        return status;
-    }
-    static int exit_code(int status) {
-        return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        // No display of any kind: batch mode must not need one.
+        return start_program(VYX_PROGRAM, args, env,
+                             {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
     }
     // Runs vyx with the arguments; its exit status (-1 when it did not end
     // normally).

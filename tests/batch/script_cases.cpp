@@ -9,6 +9,7 @@
 #include "batch_fixture.h"
 #include "core/conn_table.h"
 #include "core/state.h"
+#include "support/odbc_raw.h"
 
 namespace vyx::test {
 namespace {
@@ -311,6 +312,52 @@ TEST_F(batch_db, passwords_never_reach_the_log_or_the_trace) {
     EXPECT_NE(log.find("pwd=******"), std::string::npos) << log;
     EXPECT_FALSE(trace.empty());
     EXPECT_EQ(trace.find(password), std::string::npos) << trace;
+}
+
+TEST_F(batch_db, password_parameter_values_are_masked_in_the_log_and_the_trace) {
+    const std::string script =
+        write_script("parmpw.sql", "--vyx options,debug=yes\n--vyx connect,conn=" + conn_str +
+                                       "\n--vyx queryparm,parm=pw,pwd=yes,value=Qp-Hidden-71\n"
+                                       "drop table if exists bt_pw;\n"
+                                       "create table bt_pw (v varchar(40));\n"
+                                       "insert into bt_pw values ('$pw');\n"
+                                       "--vyx setparm,parm=pw,value=Sp-Hidden-82\n"
+                                       "update bt_pw set v = '$pw' where v <> '$pw';\n"
+                                       "--vyx options,debug=no\n");
+    run_script(script);
+    expect_log(script_lines(), {
+                                   "-----Processing file " + script,
+                                   "Running : --vyx options,debug=yes",
+                                   "Finished: Command processed OK",
+                                   "Running : --vyx connect,conn=" + masked_conn_str(),
+                                   "Finished: Command processed OK",
+                                   "Running : --vyx queryparm,parm=pw,pwd=******,value=******",
+                                   "Parameter query not shown in batch mode: *",
+                                   "Finished: Command processed OK",
+                                   "Running : drop table if exists bt_pw",
+                                   "Finished: *",
+                                   "Running : create table bt_pw (v varchar(40))",
+                                   "Finished: *",
+                                   "Running : insert into bt_pw values ('******')",
+                                   "Finished: *rows affected=1",
+                                   "Running : --vyx setparm,parm=pw,value=******",
+                                   "Finished: Command processed OK",
+                                   "Running : update bt_pw set v = '******' where v <> '******'",
+                                   "Finished: *rows affected=1",
+                                   "Running : --vyx options,debug=no",
+                                   "Finished: Command processed OK",
+                                   "-----End of file " + script,
+                               });
+    // (A "*" in an expected line stands for any text.)
+    const std::string log = read_file_bytes(last_log_);
+    EXPECT_EQ(log.find("Hidden"), std::string::npos) << log;
+    EXPECT_NE(log.find("queryparm,parm=pw,pwd=******,value=******"), std::string::npos) << log;
+    // The statements ran with the real values.
+    EXPECT_EQ(raw_connection(conn_str).scalar("select v from bt_pw"), "Sp-Hidden-82");
+    const std::string trace = read_file_bytes(debug_file);
+    EXPECT_EQ(trace.find("Hidden"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("update bt_pw set v = '******' where v <> '******'"), std::string::npos)
+        << trace;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "connect/conn_string.h"
 #include "connect/password_crypt.h"
 #include "connect/recent_list.h"
@@ -141,6 +143,17 @@ TEST_F(recent_password, a_direct_connect_entry_keeps_no_password_in_clear) {
     std::string pwd;
     EXPECT_EQ(strip_password("DSN=x;UID=u;PWD={a;b}};c};Password=z;X=1", pwd), "DSN=x;UID=u;X=1");
     EXPECT_EQ(pwd, "a;b};c");
+    // Every spelling of the key that the driver manager reads.
+    const std::pair<std::string, std::string> keys[] = {
+        {"DSN=x; Pwd = p1 ;X=1", "p1"},
+        {"DSN=x;\"Pwd\"=p2;X=1", "p2"},
+        {"DSN=x;{PASSWORD}={p;3};X=1", "p;3"},
+    };
+    for (const auto& [conn, password] : keys) {
+        std::string found;
+        EXPECT_EQ(strip_password(conn, found), "DSN=x;X=1") << conn;
+        EXPECT_EQ(found, password) << conn;
+    }
     recent_conn e;
     e.name = "x";
     e.conn_str = "DSN=x;UID=u;";

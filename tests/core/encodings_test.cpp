@@ -107,9 +107,43 @@ TEST_F(encodings, mask_password_hides_every_password_attribute) {
         {"pwd=one;Password=two", ";", "pwd=******;Password=******"},
         {"--vyx connect,dbs=x,pwd=abc,user=u", ",", "--vyx connect,dbs=x,pwd=******,user=u"},
         {"DSN=x;PWD=tail", ";", "DSN=x;PWD=******"},
+        // Every spelling the driver manager reads: blanks around "=", any
+        // case, a quoted or braced key, braced values with "}}".
+        {"DSN=x;Pwd = sec1;UID=y", ";", "DSN=x;Pwd = ******;UID=y"},
+        {"DSN=x; PASSWORD\t=  sec2 ;UID=y", ";", "DSN=x; PASSWORD\t=  ******;UID=y"},
+        {"DSN=x;\"Pwd\"=sec3;UID=y", ";", "DSN=x;\"Pwd\"=******;UID=y"},
+        {"DSN=x;{pAsSwOrD}=sec4", ";", "DSN=x;{pAsSwOrD}=******"},
+        {"DSN=x;Pwd={a;b}};c=d};UID=y", ";", "DSN=x;Pwd=******;UID=y"},
+        {"DSN=x;Pwd = {unclosed;UID=y", ";", "DSN=x;Pwd = ******"},
+        {"--vyx connect,dbs=x,EPWD=$Zm9v,user=u", ",", "--vyx connect,dbs=x,EPWD=******,user=u"},
+        {"--vyx setparm,parm=p,value=\"x,y\",pwd = \"q,\"\"r\"", ",",
+         "--vyx setparm,parm=p,value=\"x,y\",pwd = ******"},
+        // A word that only contains the key, or a key without "=", is no attribute.
+        {"select password, pwdx from users", ";", "select password, pwdx from users"},
     };
     for (const row& r : rows)
         EXPECT_EQ(mask_password(r.text, r.delimiter), r.expected) << r.text;
+}
+
+TEST_F(encodings, noted_secrets_are_hidden_wherever_they_stand) {
+    note_secret("Long-Secret-9");
+    note_secret("ab7");
+    note_secret("");
+    struct row {
+        std::string text, expected;
+    };
+    const row rows[] = {
+        {"select 'Long-Secret-9' from t", "select '******' from t"},
+        {"xLong-Secret-9Long-Secret-9", "x************"},
+        // A short value only where it is a word of its own.
+        {"where p = 'ab7' and q = tab7x", "where p = '******' and q = tab7x"},
+        {"ab7", "******"},
+        {"nothing here", "nothing here"},
+    };
+    for (const row& r : rows) {
+        EXPECT_EQ(mask_secrets(r.text), r.expected) << r.text;
+        EXPECT_EQ(mask_password(r.text, ";"), r.expected) << r.text;
+    }
 }
 
 }  // namespace

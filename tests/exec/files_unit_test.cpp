@@ -83,6 +83,25 @@ TEST_F(files_unit, history_records_are_utf16_lines_of_coded_fields) {
     EXPECT_EQ(history_sql_record(e), "");
 }
 
+// A password parameter's value, written into the statement, used to reach
+// the history file in clear; the user's own words stay as typed.
+TEST_F(files_unit, history_records_hide_password_parameter_values) {
+    user_parms = {{}, {"pw", "", "Hist-Param-Secret", true, ""}};
+    user_parm_count = 1;
+    parm_char = "$";
+    sql_hist_entry e;
+    e.sql = subst_user_parms("alter user bob password '$pw';\ncreate user ann password 'typed'");
+    e.result = "failed near 'Hist-Param-Secret'";
+    e.key = "1";
+    const std::string rec = history_sql_record(e);
+    EXPECT_EQ(rec.find("Hist-Param-Secret"), std::string::npos) << rec;
+    EXPECT_NE(rec.find("alter user bob password '******';\x02"
+                       "create user ann password 'typed'"),
+              std::string::npos)
+        << rec;
+    EXPECT_NE(rec.find("failed near '******'"), std::string::npos) << rec;
+}
+
 // A history file longer than the window shows used to show its oldest
 // entries and hide the newest.
 TEST_F(files_unit, long_history_file_shows_its_newest_entries) {
