@@ -23,11 +23,16 @@ const std::string enc_marker = "<vyxenc>";
 constexpr std::int64_t large_file = 100000;
 
 // The first line of text (without its LF and a final CR) and the rest.
+// Takes the first line off text; CR LF, LF and CR alone end a line.
 std::string take_line(std::string& text) {
-    std::size_t end = text.find('\n');
+    const std::size_t end = text.find_first_of("\r\n");
     std::string line = text.substr(0, end);
-    text = end == std::string::npos ? std::string() : text.substr(end + 1);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (end == std::string::npos) {
+        text.clear();
+    } else {
+        const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+        text.erase(0, end + (crlf ? 2 : 1));
+    }
     return line;
 }
 

@@ -237,6 +237,11 @@ TEST_F(files_unit, header_lines_of_older_files_and_large_files) {
     EXPECT_EQ(d[2], "two");
     EXPECT_EQ(query_strip_parms("#only", count, d, v, k), "");
     EXPECT_EQ(count, 1);
+    // A file saved with CR alone at its line ends keeps its statement.
+    EXPECT_EQ(query_strip_parms("--#p\r--@v\rselect 3\rfrom t", count, d, v, k),
+              "select 3\rfrom t");
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(v[1], "v");
 
     std::string big = dir_.file("big.sql");
     write_file_bytes(big, std::string(100001, 'x'));
