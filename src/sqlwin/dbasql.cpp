@@ -50,6 +50,7 @@
 #include "shell/form_setup.h"
 #include "shell/forms.h"
 #include "shell/grid_helpers.h"
+#include "shell/run_scope.h"
 #include "shell/sm_toolbar.h"
 #include "shell/toolbar_lists.h"
 #include "shell/toolbar_setup.h"
@@ -108,6 +109,7 @@ dbasql::dbasql(QWidget* parent) : QMainWindow(parent), status_(nullptr) {
 }
 
 dbasql::~dbasql() {
+    disconnect(focus_watch_);
     // The linked Data Display window no longer has an owner to tell.
     dbadata_ = nullptr;
 }
@@ -678,10 +680,21 @@ bool dbasql::query_unload(bool os_shutdown) {
 }
 
 void dbasql::closeEvent(QCloseEvent* event) {
-    if (!query_unload(qApp->isSavingSession())) {
+    // A close the user confirmed while the window's statement ran comes back
+    // here once the run has returned, and asks nothing again.
+    if (!close_pending(this) && !query_unload(qApp->isSavingSession())) {
         event->ignore();
         return;
     }
+    if (run_in_progress(this)) {
+        // The statement stops as Abort stops it; the window goes when the
+        // wait loop inside its own handler has returned.
+        abort_flag = true;
+        close_after_run(this);
+        event->ignore();
+        return;
+    }
+    clear_close_pending(this);
     step("unload", [this] {
         save_toolbar_position();
         // Kept for the next session as well: the explorer that writes it
@@ -783,6 +796,7 @@ void dbasql::extended_get_vals() {
     const std::string type = static_cast<std::size_t>(row) < col_list.size()
                                  ? col_list[static_cast<std::size_t>(row)].col_type
                                  : "";
+    const run_scope running(this);
     const list_target values{[this] { lstval->clear(); },
                              [this](const std::string& v) { lstval->addItem(to_q(v)); }};
     get_vals_ext(

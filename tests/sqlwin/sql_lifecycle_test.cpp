@@ -31,6 +31,7 @@
 #include "shell/window_utils.h"
 #include "sqlwin/sql_editor.h"
 #include "sqlwin/sql_layout.h"
+#include "close_during_run.h"
 #include "sqlwin_fixture.h"
 
 namespace vyx::test {
@@ -363,6 +364,13 @@ TEST_F(sql_lifecycle, window_bar_buttons_are_numbered_past_the_first) {
     EXPECT_EQ(mdi->button_of(opened[1])->caption(), "SQL (2)");
     mdi.reset();
     for (QWidget* f : loaded_forms()) form_unloaded(f);
+}
+
+TEST_F(sql_close_during_run, the_statement_is_cancelled_before_the_window_goes) {
+    sign_on_sqlite();
+    check_close_during_run(
+        "with recursive r(n) as (select 1 union all select n+1 from r where n < 30000000) "
+        "select count(*) from r");
 }
 
 }  // namespace
