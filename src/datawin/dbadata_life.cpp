@@ -202,7 +202,9 @@ bool dbadata::Form_QueryUnload(int unload_mode) {
         run_external("row_window_focus");
         return false;
     }
-    if (fetching_data) {
+    // The window's own Refresh or Get More Rows is cancelled instead: the
+    // close then waits for it (closeEvent).
+    if (fetching_data && !run_in_progress(this)) {
         msgbox("Cannot close the window while still fetching data");
         return false;
     }
