@@ -9,9 +9,9 @@
 
 #include <map>
 
+#include "odbc/odbc_state.h"
 #include "platform/qt_text.h"
 #include "shell/dbaregserv.h"
-#include "odbc/odbc_state.h"
 #include "shell/forms.h"
 
 namespace vyx {

@@ -18,13 +18,13 @@ class QWidget;
 namespace vyx {
 
 class run_scope {
-public:
+  public:
     explicit run_scope(QWidget* form);
     ~run_scope();
     run_scope(const run_scope&) = delete;
     run_scope& operator=(const run_scope&) = delete;
 
-private:
+  private:
     QPointer<QWidget> form_;
 };
 

@@ -110,6 +110,7 @@ dbasql::dbasql(QWidget* parent) : QMainWindow(parent), status_(nullptr) {
 
 dbasql::~dbasql() {
     disconnect(focus_watch_);
+    disconnect(activation_watch_);
     // The linked Data Display window no longer has an owner to tell.
     dbadata_ = nullptr;
 }
@@ -425,18 +426,18 @@ void dbasql::place_in_workspace() {
         const std::string caption =
             dbasql_num > 1 ? "SQL (" + std::to_string(dbasql_num) + ")" : "SQL";
         mdi->add_button(form_handle(this), "sql", caption, "S", "T", this);
-        connect(mdi->mdi_area(), &QMdiArea::subWindowActivated, this,
-                [this, sub](QMdiSubWindow* now) {
-                    if (!loaded_) return;
-                    if (now == sub) {
-                        active_child_ = true;
-                        Form_Activate();
-                    } else if (active_child_) {
-                        // Deactivated: the place is remembered.
-                        active_child_ = false;
-                        win_savepos(this, 2, sql_slot, false);
-                    }
-                });
+        activation_watch_ = connect(mdi->mdi_area(), &QMdiArea::subWindowActivated, this,
+                                    [this, sub](QMdiSubWindow* now) {
+                                        if (!loaded_) return;
+                                        if (now == sub) {
+                                            active_child_ = true;
+                                            Form_Activate();
+                                        } else if (active_child_) {
+                                            // Deactivated: the place is remembered.
+                                            active_child_ = false;
+                                            win_savepos(this, 2, sql_slot, false);
+                                        }
+                                    });
     }
     window_setpos(this, 2, sql_slot, sql_pos_key, false, false);
 }

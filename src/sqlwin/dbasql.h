@@ -518,6 +518,8 @@ class dbasql : public QMainWindow,
     // Dropped by the destructor: the editor's children lose the focus while
     // the window's base classes delete them.
     QMetaObject::Connection focus_watch_;
+    // The workspace's activation signal, dropped by the destructor as well.
+    QMetaObject::Connection activation_watch_;
     collected_stmts collected_;
     std::optional<text_range> run_range_;
     change_ring ring_;

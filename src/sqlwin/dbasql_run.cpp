@@ -254,6 +254,8 @@ bool dbasql::run_statements(const std::string& sql, const std::string& qname,
         get_sql_text(true, false);
     }
     for (std::size_t i = 0; i < collected_.items.size(); ++i) {
+        // Closing the window stopped the run: the rest does not start.
+        if (close_pending(this)) break;
         if (collected_.directive[i]) {
             if (smode == "X") continue;
             if (!run_directive(collected_.items[i], r)) break;

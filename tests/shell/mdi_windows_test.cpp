@@ -5,11 +5,11 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QMdiArea>
 #include <QCloseEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenuBar>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
 #include "core/conn_table.h"
@@ -240,9 +240,8 @@ TEST_F(mdi_windows, a_question_asked_while_a_statement_runs_comes_above_the_canc
         SCOPED_TRACE(running ? "running" : "idle");
         query_running = running;
         bool on_top = !running;
-        on_next_modal([&](QWidget* box) {
-            on_top = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-        });
+        on_next_modal(
+            [&](QWidget* box) { on_top = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint); });
         host.show_msgbox(question);
         EXPECT_EQ(on_top, running);
     }

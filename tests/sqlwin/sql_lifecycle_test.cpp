@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "close_during_run.h"
 #include "core/conn_table.h"
 #include "core/files.h"
 #include "core/options.h"
@@ -31,7 +32,6 @@
 #include "shell/window_utils.h"
 #include "sqlwin/sql_editor.h"
 #include "sqlwin/sql_layout.h"
-#include "close_during_run.h"
 #include "sqlwin_fixture.h"
 
 namespace vyx::test {
