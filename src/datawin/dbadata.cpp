@@ -89,6 +89,9 @@ dbadata::dbadata(QWidget* parent) : QWidget(parent) {
 }
 
 dbadata::~dbadata() {
+    // The workspace may activate another window while the base classes
+    // delete this one's children.
+    disconnect(activation_watch_);
     // The open statement and the long-value folder go with the window.
     inthstmt_.reset();
     if (current_data_window == this) current_data_window = nullptr;
@@ -213,9 +216,11 @@ void dbadata::Form_Load() {
         lblmsg_->setVisible(true);
         window_setpos(this, 2, 4, "data", false, false);
         if (dbamdi* m = main_mdi())
-            connect(m->mdi_area(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
-                if (sub && sub->widget() == this && !fetching_data) Form_Activate();
-            });
+            activation_watch_ = connect(m->mdi_area(), &QMdiArea::subWindowActivated, this,
+                                        [this](QMdiSubWindow* sub) {
+                                            if (sub && sub->widget() == this && !fetching_data)
+                                                Form_Activate();
+                                        });
         upd_mode_ = false;
         menu_flag_off(nullptr);
         step("data_load", [this] {

@@ -255,6 +255,7 @@ class dbadata : public QWidget, public data_form_state, public data_window, publ
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    QMetaObject::Connection activation_watch_;
     struct menu_def;
     void build_controls();
     void build_menus();

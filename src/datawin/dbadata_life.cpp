@@ -28,6 +28,7 @@
 #include "shell/form_setup.h"
 #include "shell/forms.h"
 #include "shell/grid_helpers.h"
+#include "shell/run_scope.h"
 #include "shell/shell_state.h"
 
 namespace vyx {
@@ -156,10 +157,23 @@ void dbadata::change_font() {
 
 void dbadata::closeEvent(QCloseEvent* event) {
     const int mode = QCoreApplication::closingDown() ? 2 : 0;
-    if (!Form_QueryUnload(mode)) {
+    // A close allowed while the window's statement ran comes back here once
+    // the run has returned, and asks nothing again.
+    const bool pending = close_pending(this);
+    if (!pending && !Form_QueryUnload(mode)) {
         event->ignore();
         return;
     }
+    if (run_in_progress(this)) {
+        // The statement stops as Abort stops it; the window goes when the
+        // wait loop inside its own handler has returned.
+        abort_flag = true;
+        close_after_run(this);
+        event->ignore();
+        return;
+    }
+    clear_close_pending(this);
+    if (pending && more_rows) close_query();
     Form_Unload();
     event->accept();
 }
@@ -188,7 +202,9 @@ bool dbadata::Form_QueryUnload(int unload_mode) {
         run_external("row_window_focus");
         return false;
     }
-    if (fetching_data) {
+    // The window's own Refresh or Get More Rows is cancelled instead: the
+    // close then waits for it (closeEvent).
+    if (fetching_data && !run_in_progress(this)) {
         msgbox("Cannot close the window while still fetching data");
         return false;
     }

@@ -23,6 +23,7 @@
 #include "platform/grid_widget.h"
 #include "shell/dbamdi.h"
 #include "shell/grid_helpers.h"
+#include "shell/run_scope.h"
 #include "shell/sm_toolbar.h"
 #include "sqltext/sql_types.h"
 
@@ -60,6 +61,7 @@ void dbadata::close_query() {
 
 void dbadata::get_more_rows() {
     if (!more_rows || !inthstmt_ || !check_dbs_active()) return;
+    const run_scope running(this);
     const bool totals = menu_item("mentotals")->isChecked();
     if (totals) show_totals(false, false);
     sql_call c = new_sql_call(dbadata_dbnum, "", "A", max_rows, fetch_rows);
@@ -83,6 +85,7 @@ void dbadata::get_more_rows() {
 }
 
 void dbadata::refresh_data(int kind, bool save_in_history) {
+    const run_scope running(this);
     try {
         if (!check_dbs_active()) return;
         if (new_rows_pending) {

@@ -32,6 +32,7 @@
 #include "platform/qt_text.h"
 #include "shell/dbamdi.h"
 #include "shell/forms.h"
+#include "shell/run_scope.h"
 #include "shell/sm_toolbar.h"
 
 namespace vyx {
@@ -126,6 +127,7 @@ void dbadata::show_udr(const std::string& tname) {
 }
 
 void dbadata::show_related_table(int index) {
+    const run_scope running(this);
     try {
         if (index < 1 || static_cast<std::size_t>(index) >= rel_joins.size()) return;
         const join_entry e = rel_joins[static_cast<std::size_t>(index)];

@@ -53,10 +53,13 @@ call_result run_blocking(statement& st, const wait_ui* ui, const std::string& ac
                 result.diags = read_diags(SQL_HANDLE_STMT, h);
         });
         // A quick call ends before the windows need to run.
-        if (!worker.wait_for(std::chrono::milliseconds(5)))
+        if (!worker.wait_for(std::chrono::milliseconds(5))) {
             while (!worker.done())
                 wait_step(ui, target, activity, watch_abort,
                           [&](std::chrono::milliseconds d) { return worker.wait_for(d); });
+            // The progress text is about this call only: it goes when the wait ends.
+            if (ui && ui->status && secs_since(stmt_start_time) > 2) current_host().set_status("");
+        }
     }
     if (on_abort == abort_mode::ignore) return result;
     bool abort_seen = abort_flag || target.requested() || stmt_cancelled;

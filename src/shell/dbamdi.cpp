@@ -40,6 +40,7 @@
 #include "shell/forms.h"
 #include "shell/image_store.h"
 #include "shell/main_load.h"
+#include "shell/run_scope.h"
 #include "shell/shell_state.h"
 #include "shell/sm_toolbar.h"
 #include "shell/toolbar_lists.h"
@@ -93,6 +94,11 @@ dbamdi::dbamdi(QWidget* parent)
 
 dbamdi::~dbamdi() {
     if (the_mdi == this) the_mdi = nullptr;
+    // The base classes delete the workspace and the window bar after this
+    // destructor: their signals must not reach the half-destroyed window.
+    mdi_->disconnect(this);
+    tb_->disconnect(this);
+    exec_hooks().getform = nullptr;
 }
 
 void dbamdi::setup_cancel_client() {
@@ -259,7 +265,20 @@ void dbamdi::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    if (closing_ || !MDIForm_QueryUnload()) {
+    if (closing_ || (!exit_agreed_ && !MDIForm_QueryUnload())) {
+        event->ignore();
+        return;
+    }
+    // Each window is asked first; one that refuses keeps the program open.
+    if (!batch_mode && !close_children()) {
+        event->ignore();
+        return;
+    }
+    if (any_run_in_progress()) {
+        // A window that agreed to close from inside its own run goes when
+        // the run has returned; the main window follows it then.
+        exit_agreed_ = true;
+        after_runs(this, [this] { close(); });
         event->ignore();
         return;
     }
@@ -268,6 +287,18 @@ void dbamdi::closeEvent(QCloseEvent* event) {
     closing_ = false;
     form_unloaded(this);
     event->accept();
+}
+
+bool dbamdi::close_children() {
+    std::vector<QPointer<QWidget>> forms;
+    for (QWidget* f : loaded_forms())
+        if (f != this) forms.emplace_back(f);
+    for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
+        QWidget* f = *it;
+        if (!f || !is_loaded(f)) continue;
+        if (!unload_form(f) && *it && is_loaded(f) && !close_pending(f)) return false;
+    }
+    return true;
 }
 
 void dbamdi::record_position() {

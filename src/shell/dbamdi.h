@@ -116,6 +116,8 @@ class dbamdi : public QMainWindow {
 
     // Closing: the question (false: stay open); then the shut-down.
     bool MDIForm_QueryUnload();
+    // Closes the other windows, newest first; false when one refused.
+    bool close_children();
     void MDIForm_Unload();
 
     // Window bar events.
@@ -149,6 +151,11 @@ class dbamdi : public QMainWindow {
     bool loaded_ = false;
     bool closing_ = false;
     bool unloaded_ = false;
+    // The user agreed to exit while a window ran a statement: the close is
+    // carried out, without asking again, once the run has returned.
+    bool exit_agreed_ = false;
+    // The connection the caption shows; a new SQL window opens on it.
+    int caption_dbnum_ = 0;
 };
 
 // The main window of the process, or null.

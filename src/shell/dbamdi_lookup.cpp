@@ -147,6 +147,7 @@ std::string dbamdi::get_admin_windows() {
 }
 
 void dbamdi::set_caption(int dbnum) {
+    caption_dbnum_ = valid_dbnum(dbnum) && conn_in_use(dbnum) ? dbnum : 0;
     if (tb_->count() == 0)
         setWindowTitle(to_q("Welcome to " + get_version_text()));
     else if (dbnum != 0 && valid_dbnum(dbnum) &&

@@ -47,8 +47,8 @@ void dbamdi::build_menus() {
     QAction* mensql = file->addAction(tr("New &SQL Window"));
     mensql->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     menu_set_picture(mensql, "sql");
-    connect(mensql, &QAction::triggered, this, [] {
-        if (exec_hooks().open_sql_window) exec_hooks().open_sql_window(0, "");
+    connect(mensql, &QAction::triggered, this, [this] {
+        if (exec_hooks().open_sql_window) exec_hooks().open_sql_window(caption_dbnum_, "");
     });
     file->addSeparator();
     QAction* menexitvyx = file->addAction(tr("E&xit VYX"));

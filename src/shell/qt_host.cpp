@@ -9,6 +9,7 @@
 
 #include <map>
 
+#include "odbc/odbc_state.h"
 #include "platform/qt_text.h"
 #include "shell/dbaregserv.h"
 #include "shell/forms.h"
@@ -93,6 +94,9 @@ msg_answer from_button(int b) {
 msg_answer qt_host::show_msgbox(const msg_request& request) {
     QMessageBox box(to_icon(request.icon), to_q(request.title.empty() ? "VYX" : request.title),
                     to_q(request.text).replace("\r\n", "\n"), to_buttons(request.buttons), parent_);
+    // The cancel window stays on top while a statement runs; a question
+    // asked meanwhile (closing a window, exiting) must come above it.
+    if (query_running) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     return from_button(box.exec());
 }
 

@@ -50,6 +50,7 @@
 #include "shell/form_setup.h"
 #include "shell/forms.h"
 #include "shell/grid_helpers.h"
+#include "shell/run_scope.h"
 #include "shell/sm_toolbar.h"
 #include "shell/toolbar_lists.h"
 #include "shell/toolbar_setup.h"
@@ -108,6 +109,8 @@ dbasql::dbasql(QWidget* parent) : QMainWindow(parent), status_(nullptr) {
 }
 
 dbasql::~dbasql() {
+    disconnect(focus_watch_);
+    disconnect(activation_watch_);
     // The linked Data Display window no longer has an owner to tell.
     dbadata_ = nullptr;
 }
@@ -423,18 +426,18 @@ void dbasql::place_in_workspace() {
         const std::string caption =
             dbasql_num > 1 ? "SQL (" + std::to_string(dbasql_num) + ")" : "SQL";
         mdi->add_button(form_handle(this), "sql", caption, "S", "T", this);
-        connect(mdi->mdi_area(), &QMdiArea::subWindowActivated, this,
-                [this, sub](QMdiSubWindow* now) {
-                    if (!loaded_) return;
-                    if (now == sub) {
-                        active_child_ = true;
-                        Form_Activate();
-                    } else if (active_child_) {
-                        // Deactivated: the place is remembered.
-                        active_child_ = false;
-                        win_savepos(this, 2, sql_slot, false);
-                    }
-                });
+        activation_watch_ = connect(mdi->mdi_area(), &QMdiArea::subWindowActivated, this,
+                                    [this, sub](QMdiSubWindow* now) {
+                                        if (!loaded_) return;
+                                        if (now == sub) {
+                                            active_child_ = true;
+                                            Form_Activate();
+                                        } else if (active_child_) {
+                                            // Deactivated: the place is remembered.
+                                            active_child_ = false;
+                                            win_savepos(this, 2, sql_slot, false);
+                                        }
+                                    });
     }
     window_setpos(this, 2, sql_slot, sql_pos_key, false, false);
 }
@@ -690,10 +693,21 @@ bool dbasql::query_unload(bool os_shutdown) {
 }
 
 void dbasql::closeEvent(QCloseEvent* event) {
-    if (!query_unload(qApp->isSavingSession())) {
+    // A close the user confirmed while the window's statement ran comes back
+    // here once the run has returned, and asks nothing again.
+    if (!close_pending(this) && !query_unload(qApp->isSavingSession())) {
         event->ignore();
         return;
     }
+    if (run_in_progress(this)) {
+        // The statement stops as Abort stops it; the window goes when the
+        // wait loop inside its own handler has returned.
+        abort_flag = true;
+        close_after_run(this);
+        event->ignore();
+        return;
+    }
+    clear_close_pending(this);
     step("unload", [this] {
         save_toolbar_position();
         // Kept for the next session as well: the explorer that writes it
@@ -795,6 +809,7 @@ void dbasql::extended_get_vals() {
     const std::string type = static_cast<std::size_t>(row) < col_list.size()
                                  ? col_list[static_cast<std::size_t>(row)].col_type
                                  : "";
+    const run_scope running(this);
     const list_target values{[this] { lstval->clear(); },
                              [this](const std::string& v) { lstval->addItem(to_q(v)); }};
     get_vals_ext(

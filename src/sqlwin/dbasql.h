@@ -316,6 +316,10 @@ class dbasql : public QMainWindow,
     void export_table_command();
     // The closing rules: unsaved query, uncommitted rows, a running query.
     bool closing_allowed();
+    // The text of a window without a query file was changed: asked about as
+    // a query file's changes are; true when the close must not go on (Cancel,
+    // or a save that did not happen).
+    bool untitled_text_kept();
 
     // ---- Editing commands (dbasql_edit.cpp) ----
     void copy_command();                 // Copy: grid cells when the grid has the focus
@@ -515,6 +519,11 @@ class dbasql : public QMainWindow,
 
     std::unique_ptr<label_status> status_;
     QPointer<QWidget> dbadata_;
+    // Dropped by the destructor: the editor's children lose the focus while
+    // the window's base classes delete them.
+    QMetaObject::Connection focus_watch_;
+    // The workspace's activation signal, dropped by the destructor as well.
+    QMetaObject::Connection activation_watch_;
     collected_stmts collected_;
     std::optional<text_range> run_range_;
     change_ring ring_;

@@ -346,8 +346,20 @@ void dbasql::export_table_command() {
 
 // ---- Closing ----
 
+bool dbasql::untitled_text_kept() {
+    if (!queryname.empty() || !prompt_save_query || !sv->isModified() ||
+        trim(editor_get_text(*sv, 0)).empty())
+        return false;
+    const msg_answer a = ask("Save changes to query 'Untitled'?", msg_buttons::yes_no_cancel,
+                             msg_answer::no, msg_icon::question);
+    if (a == msg_answer::cancel) return true;
+    if (a == msg_answer::no) return false;
+    save_query_as_command();
+    return queryname.empty() || sv->isModified();
+}
+
 bool dbasql::closing_allowed() {
-    if (check_file_save()) return false;
+    if (check_file_save() || untitled_text_kept()) return false;
     if (conn_in_use(dbasql_dbnum)) {
         const conn_info& c = conns[dbasql_dbnum];
         if (c.txn_mode && c.txn_rows > 0 &&

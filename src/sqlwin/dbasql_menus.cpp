@@ -281,7 +281,7 @@ void dbasql::build_grid_menu(QMenuBar* bar) {
     connect(sgsql, &platform::grid_widget::before_sort, this, [this] { grid_sort_starting(); });
     connect(sgsql, &platform::grid_widget::after_sort, this, [this] { grid_sort_ended(); });
     connect(sgsql, &platform::grid_widget::got_focus, this, [this] { grid_has_focus = true; });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    focus_watch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now == sv) grid_has_focus = false;
     });
     const auto popup = [grid] { grid->popup(QCursor::pos()); };

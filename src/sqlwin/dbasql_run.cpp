@@ -47,6 +47,7 @@
 #include "script/batch_state.h"
 #include "shell/edit_helpers.h"
 #include "shell/form_kinds.h"
+#include "shell/run_scope.h"
 #include "shell/sm_toolbar.h"
 #include "sqlwin/dbasql.h"
 #include "sqlwin/explain.h"
@@ -188,7 +189,9 @@ struct dbasql::run_state {
 void dbasql::do_sql(const std::string& sql, const std::string& qname, const std::string& qtime,
                     bool onlyonestmt, bool& processed_ok, std::string& run_result) {
     run_state r;
-    // The window's run is in progress until do_sql returns.
+    // The window's run is in progress until do_sql returns; a close asked
+    // for meanwhile waits for it.
+    const run_scope running(this);
     const bool was_active = run_active;
     run_active = true;
     try {
@@ -251,6 +254,8 @@ bool dbasql::run_statements(const std::string& sql, const std::string& qname,
         get_sql_text(true, false);
     }
     for (std::size_t i = 0; i < collected_.items.size(); ++i) {
+        // Closing the window stopped the run: the rest does not start.
+        if (close_pending(this)) break;
         if (collected_.directive[i]) {
             if (smode == "X") continue;
             if (!run_directive(collected_.items[i], r)) break;
@@ -340,6 +345,8 @@ void dbasql::run_item(std::string item, const std::string& qname, const std::str
     if (debug_on) write_debug("run_sql", "---------->");
     set_abort_enabled(true);
     unlink_locked_window();
+    // The Data Display window the rows go to lives as long as the run.
+    const run_scope data_running(dbadata_.data());
     if (!remove_comments) item = remove_comments_from_start_of_sql(item);
     const bool own = smode == "S" && own_grid_target();
     sql_call c = new_sql_call(dbasql_dbnum, item, own ? "Y" : smode, max_rows, fetch_rows);

@@ -28,6 +28,7 @@
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "shell/edit_helpers.h"
+#include "shell/run_scope.h"
 #include "shell/sm_toolbar.h"
 #include "sqlwin/dbasql.h"
 #include "sqlwin/sql_editor.h"
@@ -38,6 +39,7 @@ namespace vyx {
 
 void dbasql::build_table_list(bool showfirst, bool display_table, bool showpopup,
                               bool show_column_msg) {
+    const run_scope running(this);
     try {
         query_tables.assign(static_cast<std::size_t>(std::max(max_query_tables, 10)) + 1, "");
         if (!conn_in_use(dbasql_dbnum)) {
@@ -230,6 +232,7 @@ bool dbasql::get_cols_for_table(const std::string& tname, std::string& c, std::s
 
 void dbasql::display_tab(const std::string& tname) {
     if (tname.empty()) return;
+    const run_scope running(this);
     try {
         sysq_ui ui{&statsql(), nullptr};
         std::string sql;

@@ -9,8 +9,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 
@@ -33,6 +35,7 @@
 #include "shell/forms.h"
 #include "shell/sm_toolbar.h"
 #include "sqltext/udr_lines.h"
+#include "support/event_loop.h"
 #include "support/test_env.h"
 #include "window_fixture.h"
 
@@ -573,6 +576,24 @@ TEST_F(data_window_db, group_calculations_dialog_refuses_a_twenty_first_tick) {
     EXPECT_EQ(host_.messages().back(), "No more than 20 group calculations can be chosen");
     EXPECT_TRUE(dlg.comok());
     EXPECT_EQ(g.groups()[0].calcs.size(), 20u);
+}
+
+TEST_F(data_window_db, closing_during_refresh_cancels_it_and_the_window_goes_afterwards) {
+    pumping_host pumping;
+    scoped_host installed(pumping);
+    dbadata* w = query("select 1 as n");
+    ASSERT_NE(w, nullptr);
+    w->query.sql_text = pg ? "select pg_sleep(20)"
+                           : "with recursive r(n) as (select 1 union all select n+1 from r "
+                             "where n < 30000000) select count(*) from r";
+    QPointer<dbadata> alive(w);
+    QTimer::singleShot(500, w, [w] { form_frame(w)->close(); });
+    w->refresh_data(0, false);
+    ASSERT_TRUE(alive) << "the window outlives the wait loop inside its Refresh";
+    EXPECT_FALSE(query_running);
+    settle_events();
+    EXPECT_FALSE(alive) << "the window goes once the Refresh has returned";
+    abort_flag = false;
 }
 
 }  // namespace

@@ -35,6 +35,8 @@ TEST_F(driver_layer, the_wait_shows_progress_after_two_seconds) {
     EXPECT_TRUE(shown);
     EXPECT_GT(enabled, 0);
     EXPECT_GT(host_.pumps, 10);
+    ASSERT_EQ(host_.transcript.back().kind, "status");
+    EXPECT_EQ(host_.transcript.back().text, "") << "the progress text goes when the wait ends";
 
     host_.transcript.clear();
     enabled = 0;

@@ -5,16 +5,20 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
 #include "core/conn_table.h"
 #include "core/options.h"
 #include "core/settings.h"
+#include "exec/exec_hooks.h"
 #include "odbc/odbc_state.h"
 #include "shell/forms.h"
+#include "shell/qt_host.h"
 #include "shell/shell_state.h"
 #include "shell/sm_toolbar.h"
 #include "ui_fixture.h"
@@ -180,6 +184,68 @@ TEST_F(mdi_windows, closing_the_last_window_ends_the_program_the_normal_way) {
     EXPECT_EQ(henv, nullptr);
     EXPECT_NE(Get_Setting(app_name, "Screen Positions", "mdimax", ""), "");
     close_when_empty = false;
+}
+
+// A child window whose close handler refuses (the user chose Cancel).
+class refusing_window : public QWidget {
+  protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
+QAction* file_item(dbamdi& mdi, const QString& text) {
+    for (QAction* menu : mdi.menuBar()->actions())
+        if (menu->menu())
+            for (QAction* a : menu->menu()->actions())
+                if (a->text() == text) return a;
+    return nullptr;
+}
+
+TEST_F(mdi_windows, a_window_that_refuses_to_close_keeps_the_program_open) {
+    alloc_henv();
+    auto* w = new refusing_window;
+    form_init(w, "dbasql");
+    mdi().add_child(w);
+    QAction* exit = file_item(mdi(), "E&xit VYX");
+    ASSERT_NE(exit, nullptr);
+    exit->trigger();
+    EXPECT_TRUE(is_loaded(&mdi()));
+    EXPECT_TRUE(is_loaded(w));
+    EXPECT_NE(henv, nullptr) << "the shut-down did not start";
+    exit_confirmed = false;
+    form_unloaded(w);
+}
+
+TEST_F(mdi_windows, new_sql_window_opens_on_the_connection_the_caption_shows) {
+    conns[1].conn_name = "first";
+    conns[2].conn_name = "second";
+    int opened_on = -1;
+    const auto kept = exec_hooks().open_sql_window;
+    exec_hooks().open_sql_window = [&](int dbnum, const std::string&) { opened_on = dbnum; };
+    mdi().set_caption(2);  // as signing on to connection 2 leaves it
+    QAction* item = file_item(mdi(), "New &SQL Window");
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    EXPECT_EQ(opened_on, 2);
+    exec_hooks().open_sql_window = kept;
+    conns[1] = conn_info{};
+    conns[2] = conn_info{};
+}
+
+TEST_F(mdi_windows, a_question_asked_while_a_statement_runs_comes_above_the_cancel_window) {
+    qt_host host(&mdi());
+    msg_request question;
+    question.text = "A query is still running.";
+    question.buttons = msg_buttons::yes_no;
+    for (const bool running : {true, false}) {
+        SCOPED_TRACE(running ? "running" : "idle");
+        query_running = running;
+        bool on_top = !running;
+        on_next_modal(
+            [&](QWidget* box) { on_top = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint); });
+        host.show_msgbox(question);
+        EXPECT_EQ(on_top, running);
+    }
+    query_running = false;
 }
 
 }  // namespace

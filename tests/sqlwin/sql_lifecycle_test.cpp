@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "close_during_run.h"
 #include "core/conn_table.h"
 #include "core/files.h"
 #include "core/options.h"
@@ -228,6 +229,46 @@ TEST_F(sql_lifecycle, closing_rules) {
               "want to exit?");
 }
 
+TEST_F(sql_lifecycle, closing_an_untitled_window_asks_about_its_changed_text) {
+    prompt_save_query = true;
+    std_file_dialog = true;
+    const std::string path = dir_.file("kept.sql");
+    struct answer_case {
+        const char* what;
+        msg_answer answer;
+        bool name_chosen;
+        bool closes;
+    };
+    const answer_case cases[] = {
+        {"Cancel keeps the window", msg_answer::cancel, false, false},
+        {"Yes with the Save As dialog cancelled keeps it", msg_answer::yes, false, false},
+        {"Yes saves under the name chosen", msg_answer::yes, true, true},
+        {"No closes without saving", msg_answer::no, false, true},
+    };
+    for (const answer_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dbasql* w = open("");
+        w->sv->append("select 42");
+        host_.transcript.clear();
+        host_.answers = {c.answer};
+        if (c.name_chosen) host_.file_choices = {file_dialog_answer{path, 1}};
+        EXPECT_EQ(w->query_unload(false), c.closes);
+        ASSERT_FALSE(host_.messages().empty());
+        EXPECT_EQ(host_.messages().front(), "Save changes to query 'Untitled'?");
+        if (c.name_chosen) {
+            EXPECT_NE(read_file(path).text.find("select 42"), std::string::npos);
+        }
+    }
+    // Unchanged or blank text asks nothing.
+    dbasql* w = open("");
+    w->sv->append("  ");
+    host_.transcript.clear();
+    EXPECT_TRUE(w->query_unload(false));
+    EXPECT_TRUE(host_.messages().empty());
+    prompt_save_query = false;
+    std_file_dialog = false;
+}
+
 TEST_F(sql_lifecycle, closing_asks_about_the_query_file_and_open_updates) {
     sign_on_sqlite();
     prompt_save_query = true;
@@ -363,6 +404,13 @@ TEST_F(sql_lifecycle, window_bar_buttons_are_numbered_past_the_first) {
     EXPECT_EQ(mdi->button_of(opened[1])->caption(), "SQL (2)");
     mdi.reset();
     for (QWidget* f : loaded_forms()) form_unloaded(f);
+}
+
+TEST_F(sql_close_during_run, the_statement_is_cancelled_before_the_window_goes) {
+    sign_on_sqlite();
+    check_close_during_run(
+        "with recursive r(n) as (select 1 union all select n+1 from r where n < 30000000) "
+        "select count(*) from r");
 }
 
 }  // namespace
