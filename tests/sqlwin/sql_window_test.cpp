@@ -1,14 +1,18 @@
 // The SQL window under the offscreen platform, on SQLite.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QTest>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "connect/sign_on.h"
@@ -274,6 +278,56 @@ TEST_F(sql_window, main_window_opens_sql_windows_on_its_bar) {
     EXPECT_EQ(opened[0]->err_step, 42) << "the inactive window stops at the first step";
     opened[1]->layout_pass();
     EXPECT_EQ(opened[1]->err_step, 99);
+    mdi.reset();
+    for (QWidget* f : loaded_forms()) form_unloaded(f);
+}
+
+// The main window and its work windows share one menu bar: the active
+// window's menus show on the main window's bar (one File, one Help), the
+// window's own bar stays hidden, maximised or not, and the window's keys
+// work with the focus inside it.
+TEST_F(sql_window, the_active_window_menus_show_on_the_one_menu_bar) {
+    auto mdi = std::make_unique<dbamdi>();
+    register_form(mdi.get(), "dbamdi");
+    mdi->show();
+    const auto titles = [&] {
+        std::vector<std::string> t;
+        for (QAction* a : mdi->menuBar()->actions()) t.push_back(a->text().toStdString());
+        return t;
+    };
+    const std::vector<std::string> own = titles();
+    exec_hooks().open_sql_window(0, "select 42");
+    std::vector<dbasql*> opened;
+    for (QWidget* f : loaded_forms())
+        if (auto* s = dynamic_cast<dbasql*>(f)) opened.push_back(s);
+    ASSERT_EQ(opened.size(), 1u);
+    auto* sub = qobject_cast<QMdiSubWindow*>(opened[0]->parentWidget());
+    mdi->mdi_area()->setActiveSubWindow(sub);
+    for (bool maximised : {false, true}) {
+        if (maximised) sub->showMaximized();
+        QCoreApplication::processEvents();
+        int shown_bars = 0;
+        for (QMenuBar* b : mdi->findChildren<QMenuBar*>()) shown_bars += b->isVisible() ? 1 : 0;
+        EXPECT_EQ(shown_bars, 1) << "maximised " << maximised;
+        const std::vector<std::string> merged = titles();
+        EXPECT_EQ(std::count(merged.begin(), merged.end(), "&File"), 1);
+        EXPECT_EQ(std::count(merged.begin(), merged.end(), "&Help"), 1);
+        EXPECT_EQ(std::count(merged.begin(), merged.end(), "&Run"), 1);
+    }
+    // Ctrl+N in the editor: one more SQL window, not an ambiguous key.
+    QApplication::setActiveWindow(mdi.get());
+    opened[0]->sv->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+    int sql_windows = 0;
+    for (QWidget* f : loaded_forms()) sql_windows += dynamic_cast<dbasql*>(f) ? 1 : 0;
+    EXPECT_EQ(sql_windows, 2);
+    // No window left: the main window's own menus again.
+    for (QMdiSubWindow* w : mdi->mdi_area()->subWindowList()) {
+        form_unloaded(w->widget());
+        delete w;
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(titles(), own);
     mdi.reset();
     for (QWidget* f : loaded_forms()) form_unloaded(f);
 }
