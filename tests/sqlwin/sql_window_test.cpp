@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -24,6 +25,8 @@
 #include "exec/exec_hooks.h"
 #include "exec/parm_lists.h"
 #include "exec/query_files.h"
+#include "platform/grid_table_view.h"
+#include "platform/grid_widget.h"
 #include "shell/dbamdi.h"
 #include "shell/forms.h"
 #include "sqlwin/dbasave.h"
@@ -286,6 +289,29 @@ TEST_F(sql_window, main_window_opens_sql_windows_on_its_bar) {
 // window's menus show on the main window's bar (one File, one Help), the
 // window's own bar stays hidden, maximised or not, and the window's keys
 // work with the focus inside it.
+// With the default options a result's numeric columns stand right-aligned
+// (by the column's SQL type), text columns left; the sorted column shows its
+// arrow, which turns with the order.
+TEST_F(sql_window, numbers_align_right_and_the_sorted_column_shows_its_arrow) {
+    set_options(build_default_option_string());
+    dbasql* w = open("select id, name from t");
+    w->run_command();
+    ASSERT_EQ(grid(w).size(), 3u);
+    const platform::grid_model& m = w->sgsql->model();
+    EXPECT_EQ(m.effective_style(1, 1).alignment, platform::align::right);
+    EXPECT_EQ(m.effective_style(1, 2).alignment, platform::align::left);
+    QHeaderView* heading = w->sgsql->table()->horizontalHeader();
+    EXPECT_FALSE(heading->isSortIndicatorShown());
+    for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        emit heading->sectionClicked(1);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(heading->isSortIndicatorShown());
+        EXPECT_EQ(heading->sortIndicatorSection(), 1);
+        EXPECT_EQ(heading->sortIndicatorOrder(), order);
+    }
+    EXPECT_EQ(grid(w).front()[1], "two");
+}
+
 TEST_F(sql_window, the_active_window_menus_show_on_the_one_menu_bar) {
     auto mdi = std::make_unique<dbamdi>();
     register_form(mdi.get(), "dbamdi");
