@@ -8,8 +8,8 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QScreen>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeWidget>
 
 #include "connect/dsn_lists.h"
