@@ -11,6 +11,8 @@ packages=(
   unixodbc unixodbc-dev libsqliteodbc odbc-postgresql
   libxlsxwriter-dev libzip-dev libexpat1-dev
   xvfb xauth breeze-icon-theme libqt6svg6
+  # Chinese, Japanese and Korean glyphs (the demo database's names); 5 MB.
+  fonts-wqy-microhei
 )
 
 missing=()

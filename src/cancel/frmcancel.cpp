@@ -3,17 +3,21 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QSessionManager>
 #include <QStatusBar>
+#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "cancel/pictures.h"
@@ -89,7 +93,8 @@ frmcancel::frmcancel(target_slot& target, QWidget* parent)
     layout->addWidget(Label3_, 0, Qt::AlignHCenter);
     layout->addWidget(Command1_, 0, Qt::AlignHCenter);
     layout->addWidget(statmsg_);
-    setFixedSize(px(form_width_twips), sizeHint().height());
+    // Wide enough for its title beside the window's icon and its buttons.
+    setFixedSize(std::max(px(form_width_twips), title_width()), sizeHint().height());
 
     Timer1_ = new QTimer(this);
     Timer1_->setInterval(tick_ms);
@@ -136,6 +141,14 @@ void frmcancel::move_twips(int top, int left) {
     move(static_cast<int>(std::lround(left / tpp)), static_cast<int>(std::lround(top / tpp)));
 }
 
+int frmcancel::title_width() const {
+    const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+    const int button = std::max(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this),
+                                title.height() + 8);
+    // The icon, the minimise and close buttons, and room on both sides.
+    return title.horizontalAdvance(windowTitle()) + 3 * button + 2 * title.height();
+}
+
 void frmcancel::arm(const QString& dbs) {
     started_.start();
     shutdown = false;
@@ -172,11 +185,18 @@ void frmcancel::timer_step() {
     if (hidden) return;
     const double elapsed = started_.elapsed() / 1000.0;
     if (elapsed > DelaySecs && !displaying_form) {
-        if (!hide_on_startup) show_on_top();
-        debug.log("Cancel:DisplayingForm");
-        displaying_form = true;
+        // The texts and the wheel are set before the window shows, and it
+        // paints at once: its first frame is never blank.
         Label3_->setText(running_text);
         statmsg_->clearMessage();
+        panel2_->setText(QString::asprintf("%.2f secs", elapsed));
+        picspinner_->set_frame(spin_index_);
+        if (!hide_on_startup) {
+            show_on_top();
+            repaint();
+        }
+        debug.log("Cancel:DisplayingForm");
+        displaying_form = true;
         if (hide_on_startup) hide_to_taskbar();
     }
     if (!displaying_form) {
@@ -276,17 +296,20 @@ void frmcancel::closeEvent(QCloseEvent* event) {
 bool frmcancel::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease) {
         if (watched == Label3_ && Label3_->text().size() > label_click_length)
-            show_whole(Label3_->text());
+            show_whole(Label3_, Label3_->text());
         if (watched == panel1_ || watched == panel2_) {
             const QString text = static_cast<QLabel*>(watched)->text();
-            if (text.size() > panel_click_length) show_whole(text);
+            if (text.size() > panel_click_length) show_whole(static_cast<QLabel*>(watched), text);
         }
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void frmcancel::show_whole(const QString& text) {
-    QMessageBox::information(this, windowTitle(), text, QMessageBox::Ok);
+void frmcancel::show_whole(QWidget* from, const QString& text) {
+    // A tip, not a box: nothing modal may cover Abort while a query runs.
+    // The text stays the widget's tip for when the pointer rests on it.
+    from->setToolTip(text);
+    QToolTip::showText(QCursor::pos(), text, from);
 }
 
 }  // namespace vyx::cancel

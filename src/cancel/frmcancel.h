@@ -69,8 +69,10 @@ class frmcancel : public QWidget {
 
   private:
     void show_on_top();
-    void show_whole(const QString& text);
+    void show_whole(QWidget* from, const QString& text);
     double twips_per_px() const;
+    // The width the title bar needs: the caption, the icon and the buttons.
+    int title_width() const;
 
     target_slot& target_;
     QElapsedTimer started_;

@@ -255,8 +255,23 @@ void warn_query_changed() {
         msg_icon::information);
 }
 
-void set_help_file() {
-    help_file = platform::program_dir() + (help_chm ? "/vyx.chm" : "/vyx.hlp");
+void set_help_file(const std::string& data_dir) {
+    help_file = data_dir + "/help/index.html";
+}
+
+std::string help_topic_page(std::int32_t topic) {
+    // The topic numbers the windows ask for, and where their help is.
+    static const std::pair<std::int32_t, const char*> topics[] = {
+        {0, "windows.html#data-display"},  {1, "index.html#quick-start"},
+        {4, "windows.html#sign-on"},       {6, "windows.html#sql-window"},
+        {8, "windows.html#query-files"},   {23, "index.html#whats-new"},
+        {27, "windows.html#data-display"}, {44, "windows.html#data-display"},
+        {66, "windows.html#history"},      {96, "windows.html#toolbars"},
+        {105, "windows.html#cancel"},      {270, "windows.html#passwords"},
+    };
+    for (const auto& [number, page] : topics)
+        if (number == topic) return page;
+    return "index.html";
 }
 
 }  // namespace vyx

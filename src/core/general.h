@@ -81,7 +81,12 @@ bool hist_repeats_entry(int dbnum, const std::string& sql);
 std::string excel_quit();
 // "Warning: your query has changed since you opened it." ...
 void warn_query_changed();
-// help_file: the program folder + "/vyx.chm" with help_chm, else "/vyx.hlp".
-void set_help_file();
+// help_file: the help's start page, data_dir + "/help/index.html" (the
+// help ships as HTML pages among the program's data files).
+void set_help_file(const std::string& data_dir);
+// The page of a help topic and the place on it, relative to the help
+// file's folder: "windows.html#sql-window". Unknown topics give the start
+// page.
+std::string help_topic_page(std::int32_t topic);
 
 }  // namespace vyx

@@ -36,6 +36,7 @@
 #include "shell/form_setup.h"
 #include "shell/forms.h"
 #include "shell/grid_helpers.h"
+#include "shell/shared_menus.h"
 #include "shell/sm_toolbar.h"
 #include "shell/toolbar_lists.h"
 #include "sqltext/sql_types.h"
@@ -103,6 +104,7 @@ void dbadata::build_controls() {
     outer->setSpacing(0);
     menubar_ = new QMenuBar(this);
     outer->setMenuBar(menubar_);
+    register_menus(this, menubar_);
     sm_ = new sm_toolbar(tr("Query Results"), this);
     outer->addWidget(sm_);
     comabort_ = new QPushButton(tr("Abort"), this);

@@ -39,6 +39,7 @@ void grid_header_view::mouseMoveEvent(QMouseEvent* e) {
         std::int32_t col = adapter_.model_col(pressed_section_);
         pressed_section_ = -1;
         if (col) {
+            end_section_move(e);
             auto* mime = new QMimeData;
             mime->setData(grid_column_mime,
                           QByteArray::fromStdString(adapter_.model().column(col).key));
@@ -49,6 +50,19 @@ void grid_header_view::mouseMoveEvent(QMouseEvent* e) {
         }
     }
     QHeaderView::mouseMoveEvent(e);
+}
+
+void grid_header_view::end_section_move(QMouseEvent* e) {
+    // The heading's own move (its floating copy of the section) ends where
+    // it began, released off the heading so that it is no click: otherwise
+    // the copy stays painted over the next heading while the group drag runs.
+    const QPointF home(press_pos_.x(), height() / 2.0);
+    QMouseEvent back(QEvent::MouseMove, home, e->globalPosition(), Qt::NoButton, Qt::LeftButton,
+                     e->modifiers());
+    QHeaderView::mouseMoveEvent(&back);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(press_pos_.x(), -height()),
+                        e->globalPosition(), Qt::LeftButton, Qt::NoButton, e->modifiers());
+    QHeaderView::mouseReleaseEvent(&release);
 }
 
 void grid_header_view::mouseReleaseEvent(QMouseEvent* e) {

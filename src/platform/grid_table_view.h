@@ -26,6 +26,8 @@ class grid_header_view : public QHeaderView {
     void mouseReleaseEvent(QMouseEvent* e) override;
 
   private:
+    // Ends the heading's own section move before a group drag starts.
+    void end_section_move(QMouseEvent* e);
     grid_table_adapter& adapter_;
     int pressed_section_ = -1;
     QPoint press_pos_;

@@ -224,6 +224,7 @@ void grid_widget::apply_geometry(grid_table_view* view) {
         hh->setMinimumHeight(0);
         hh->setMaximumHeight(QWIDGETSIZE_MAX);
     }
+    show_sort_indicator(hh);
     QHeaderView* vh = view->verticalHeader();
     const grid_column& row_header = model_->column(0);
     if (view == table_ || view == row_pane_ || view == corner_pane_)
@@ -234,6 +235,24 @@ void grid_widget::apply_geometry(grid_table_view* view) {
         view->setColumnWidth(
             vc, std::max(1, twips_to_px(this, model_->column(adapter_->model_col(vc)).width)));
     apply_row_heights(view);
+}
+
+void grid_widget::show_sort_indicator(QHeaderView* heading) const {
+    // The arrow marks the column the rows are sorted by (the first by
+    // position when several are).
+    int section = -1;
+    int order = sort_order::none;
+    std::int32_t best = 0;
+    for (int vc = 0; vc < adapter_->columnCount(); ++vc) {
+        const grid_column& c = model_->column(adapter_->model_col(vc));
+        if (c.order == sort_order::none || (section >= 0 && c.position >= best)) continue;
+        section = vc;
+        order = c.order;
+        best = c.position;
+    }
+    heading->setSortIndicatorShown(section >= 0);
+    heading->setSortIndicator(
+        section, order == sort_order::descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void grid_widget::apply_row_heights(grid_table_view* view) {

@@ -21,6 +21,7 @@
 
 #include "platform/grid_model.h"
 
+class QHeaderView;
 class QLabel;
 
 namespace vyx::platform {
@@ -101,6 +102,7 @@ class grid_widget : public QWidget {
     void connect_view(grid_table_view* view);
     void apply_geometry(grid_table_view* view);
     void apply_row_heights(grid_table_view* view);
+    void show_sort_indicator(QHeaderView* heading) const;
     void update_panes();
     void place_panes();
     void sync_to_model();

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "connect/conn_trace.h"
 #include "connect/inifiles.h"
 #include "connect/recent_list.h"
 #include "connect/sign_on.h"
@@ -41,6 +42,7 @@
 #include "shell/image_store.h"
 #include "shell/main_load.h"
 #include "shell/run_scope.h"
+#include "shell/shared_menus.h"
 #include "shell/shell_state.h"
 #include "shell/sm_toolbar.h"
 #include "shell/toolbar_lists.h"
@@ -79,6 +81,8 @@ dbamdi::dbamdi(QWidget* parent)
     setContextMenuPolicy(Qt::NoContextMenu);
     resize(1100, 760);
     build_menus();
+    menus_ = new shared_menu_bar(this);
+    menus_->keep_own_menus();
     build_window_bar();
     connect(mdi_, &QMdiArea::subWindowActivated, this, &dbamdi::on_subwindow_activated);
     setup_cancel_client();
@@ -144,7 +148,7 @@ void dbamdi::MDIForm_Load(const std::vector<std::string>& args) {
     load_step(load_signon_values);
     load_step(load_option_groups);
     load_step([this] { tb_set_height(); });
-    load_step(set_help_file);
+    load_step([] { set_help_file(shipped_data_dir()); });
     if (!batch_mode) load_step([this] { send_ver_msg(); });
     load_step(get_export_options);
     load_step([] { start_time = now(); });

@@ -21,6 +21,7 @@ class QMenu;
 
 namespace vyx {
 
+class shared_menu_bar;
 class sm_tool;
 class sm_toolbar;
 
@@ -99,6 +100,8 @@ class dbamdi : public QMainWindow {
     sm_tool* menu_button() const { return menu_button_; }
 
     QMdiArea* mdi_area() const { return mdi_; }
+    // The menu bar shared with the work windows.
+    shared_menu_bar* menus() const { return menus_; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -136,6 +139,7 @@ class dbamdi : public QMainWindow {
     void record_position();
 
     QMdiArea* mdi_;
+    shared_menu_bar* menus_ = nullptr;
     sm_toolbar* tb_;
     QLabel* conn_label_;
     QMenu* menalignc_;

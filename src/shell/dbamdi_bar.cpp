@@ -21,6 +21,7 @@
 #include "shell/form_kinds.h"
 #include "shell/forms.h"
 #include "shell/image_store.h"
+#include "shell/shared_menus.h"
 #include "shell/sm_toolbar.h"
 #include "shell/toolbar_lists.h"
 #include "shell/window_bar_rules.h"
@@ -280,6 +281,10 @@ void dbamdi::tbbd(sm_tool* tool) {
 }
 
 void dbamdi::on_subwindow_activated(QMdiSubWindow* sub) {
+    // Null also while another top-level window is active: the last active
+    // window keeps its menus on the bar.
+    QMdiSubWindow* current = sub ? sub : mdi_->currentSubWindow();
+    if (menus_) menus_->show_menus_of(current ? current->widget() : nullptr);
     if (!sub || bar_updating_) return;
     auto* w = dynamic_cast<bar_window*>(sub->widget());
     if (!w || w->sbutt.empty()) return;

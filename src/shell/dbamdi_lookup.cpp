@@ -12,6 +12,7 @@
 #include "shell/dbamdi.h"
 #include "shell/form_kinds.h"
 #include "shell/forms.h"
+#include "shell/shared_menus.h"
 #include "shell/sm_toolbar.h"
 
 namespace vyx {
@@ -51,6 +52,7 @@ QMdiSubWindow* dbamdi::add_child(QWidget* form) {
     QMdiSubWindow* sub = mdi_->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(form->windowIcon());
+    menus_->adopt(form);
     return sub;
 }
 

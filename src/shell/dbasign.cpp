@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -547,19 +548,46 @@ void dbasign::showform(bool bigmode) {
     const bool was_max = isMaximized();
     if (was_max) showNormal();
     const int delta = panel_delta();
+    // Taken before the panel shows: showing it may grow the window at once.
+    const int before = height();
+    int wanted = before;
     if (bigmode) {
         comoptions->setText(tr("Advanced <<"));
         fpmore->show();
         lblmore->show();
-        if (!advanced_shown) resize(width(), height() + delta);
+        if (!advanced_shown) {
+            closed_height_ = before;
+            wanted = before + delta;
+        }
     } else {
         comoptions->setText(tr("Advanced >>"));
         fpmore->hide();
         lblmore->hide();
-        if (advanced_shown) resize(width(), std::max(height() - delta, minimumSizeHint().height()));
+        if (advanced_shown) wanted = closed_height_ > 0 ? closed_height_ : before - delta;
     }
     advanced_shown = bigmode;
+    // The layout's minimum follows the panel now, not at the next event.
+    layout()->invalidate();
+    layout()->activate();
+    fit_height(wanted);
     if (was_max) showMaximized();
+}
+
+void dbasign::fit_height(int wanted) {
+    int h = std::max(wanted, minimumSizeHint().height());
+    const QScreen* s = screen();
+    if (!s) {
+        resize(width(), h);
+        return;
+    }
+    const QRect area = s->availableGeometry();
+    const int frame = isVisible() ? frameGeometry().height() - height() : 0;
+    h = std::min(h, area.height() - frame);
+    resize(width(), h);
+    if (!isVisible()) return;
+    const QRect outer = frameGeometry();
+    if (outer.bottom() > area.bottom())
+        move(x(), std::max(area.top(), area.bottom() + 1 - outer.height()));
 }
 
 void dbasign::save_datasources() {

@@ -136,6 +136,9 @@ class dbasign : public QDialog {
     signon_form read_form() const;
     // Height of the Advanced Options panel with its heading, in pixels.
     int panel_delta() const;
+    // Resizes to the wanted height, kept between the layout's minimum and
+    // the screen's height, and moves the window up onto the screen.
+    void fit_height(int wanted);
     void pass_changed();
 
     std::string flags_text;
@@ -144,6 +147,8 @@ class dbasign : public QDialog {
     std::string file_kind;
     bool show_odbc_buttons = true;
     bool advanced_shown = false;
+    // The height before Advanced >> grew the window: << goes back to it.
+    int closed_height_ = 0;
     std::vector<std::string> ds_names, ds_drivers;
     bool loading_ = false;
     bool unloaded_ = false;

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QWidget>
@@ -47,6 +48,16 @@ void window_setpos(QWidget* form, int mode, int slot, const std::string& key, bo
             r.main_top = px_to_twips(m, m->y());
             r.main_width = px_to_twips(m, m->width());
             r.main_height = px_to_twips(m, m->height());
+        }
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(f);
+            sub && sub->mdiArea() && sub->mdiArea()->isVisible() && mode == 2) {
+            // A child window is placed inside the workspace, in its
+            // coordinates, and kept whole inside it.
+            const QSize area = sub->mdiArea()->viewport()->size();
+            r.main_left = 0;
+            r.main_top = 0;
+            r.main_width = r.workspace_width = px_to_twips(f, area.width());
+            r.main_height = r.workspace_height = px_to_twips(f, area.height());
         }
         if (mode == 2) {
             const std::string name = form_name(form);

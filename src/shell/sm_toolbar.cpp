@@ -3,10 +3,12 @@
 #include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QToolButton>
 #include <QWidgetAction>
+#include <algorithm>
 
 #include "platform/grid_qt_style.h"
 #include "platform/qt_input.h"
@@ -293,7 +295,16 @@ int sm_toolbar::height_twips() const {
 }
 
 void sm_toolbar::set_height_twips(int twips) {
-    setFixedHeight(platform::twips_to_px(this, twips));
+    // Never below what the buttons need: a caption under a picture takes
+    // the font's full height, whatever the height in twips allows.
+    int need = 0;
+    for (const auto& t : tools_)
+        if (QWidget* w = widgetForAction(t->action()); w && t->action()->isVisible())
+            need = std::max(need, w->sizeHint().height());
+    const QMargins frame = contentsMargins();
+    const QMargins inner = layout() ? layout()->contentsMargins() : QMargins();
+    need += frame.top() + frame.bottom() + inner.top() + inner.bottom();
+    setFixedHeight(std::max(platform::twips_to_px(this, twips), need));
 }
 
 void sm_toolbar::set_large_pictures(bool large) {

@@ -1,5 +1,6 @@
 #include "shell/win_positions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -76,6 +77,14 @@ setpos_result window_setpos(const setpos_request& r) {
     setpos_result out;
     out.top = offset + (top < 0 ? 100 : top);
     out.left = offset + (left < 0 ? 100 : left);
+    if (r.mode == 2 && r.workspace_width > 0 && r.workspace_height > 0) {
+        // A child window never lies partly outside its workspace: a place
+        // remembered in a bigger main window moves (and shrinks) to fit.
+        width = std::min(width, r.workspace_width);
+        height = std::min(height, r.workspace_height);
+        out.left = std::clamp(out.left, 0, r.workspace_width - width);
+        out.top = std::clamp(out.top, 0, r.workspace_height - height);
+    }
     if (r.mode == 3) {
         out.set_size = true;
         out.width = width;
@@ -96,7 +105,8 @@ void win_savepos(int mode, int slot, const form_state& form, bool width_only) {
     s.changed = true;
     if (mode == 2) mdimax = form.maximized;
     if (form.maximized || form.minimized) {
-        if (mode == 3 && form.maximized) s.max = true;
+        // Child windows keep their own flag too (k + "max"), beside mdimax.
+        if ((mode == 3 || mode == 2) && form.maximized) s.max = true;
         return;
     }
     s.left = form.left;

@@ -15,7 +15,7 @@ struct win_pos {
     std::int32_t left = 0, top = 0, height = 0, width = 0;  // twips
     int mode = 0;          // of the last window_setpos for the slot
     std::string key;       // settings key prefix; "" = not kept in the settings
-    bool max = false;      // maximised when last saved (mode 3)
+    bool max = false;      // maximised when last saved
     bool changed = false;  // saved since the settings were last written
 };
 
@@ -40,6 +40,10 @@ struct setpos_request {
     std::int32_t main_left = 0, main_top = 0, main_width = 0, main_height = 0;
     std::int32_t screen_width = 0, screen_height = 0;
     bool other_of_same_kind = false;  // another loaded window of the same name
+    // Mode 2: the size of the workspace the child window lies in (0: not
+    // known). The main_ values then describe the workspace itself (left and
+    // top 0), and the window is kept whole inside it.
+    std::int32_t workspace_width = 0, workspace_height = 0;
 };
 
 struct setpos_result {

@@ -190,12 +190,21 @@ void show_file(const std::string& path, QWidget* owner, bool fixed_pitch) {
 
 void show_help(std::int32_t topic, std::int32_t& hwnd) {
     if (hwnd == 0) hwnd = form_handle(main_form());
-    if (!help_file.empty() && fileexists(help_file)) {
-        if (debug_on) write_debug("show_help", std::to_string(topic), help_file);
-        QDesktopServices::openUrl(QUrl::fromLocalFile(to_q(help_file)));
+    if (help_file.empty() || !fileexists(help_file)) {
+        msgbox("Unable to find Help File " + help_file);
         return;
     }
-    msgbox("Unable to find Help File " + help_file);
+    if (debug_on) write_debug("show_help", std::to_string(topic), help_file);
+    // The topic's page in the desktop's browser, at the topic's place.
+    const std::string page = help_topic_page(topic);
+    const std::size_t hash = page.find('#');
+    const std::string folder = help_file.substr(0, help_file.rfind('/') + 1);
+    std::string path = folder + page.substr(0, hash);
+    if (!fileexists(path)) path = help_file;
+    QUrl url = QUrl::fromLocalFile(to_q(path));
+    if (hash != std::string::npos && path != help_file)
+        url.setFragment(to_q(page.substr(hash + 1)));
+    if (!QDesktopServices::openUrl(url)) msgbox("Couldn't start browser");
 }
 
 std::string home_address(const std::string& page_code) {

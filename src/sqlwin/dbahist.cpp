@@ -190,14 +190,17 @@ void dbahist::setup_grid() {
     platform::grid_model& g = sghist->model();
     g.remove_all_columns();
     grid_init_styles(g, true, true);
-    // The SQL Text column takes what the fixed columns leave of the grid.
+    // The SQL Text column takes what the other shown columns (8400 twips)
+    // and the row numbers leave of the window's width; the grid itself has
+    // no width of its own before the window is first laid out.
     const platform::twips sql_width =
-        std::max(1000, platform::px_to_twips(sghist, sghist->width()) - 6000);
+        std::max(6000, platform::px_to_twips(this, width()) - 8400 - 900);
     grid_set_columns(
         g, hist_headings,
         "800,1200," + std::to_string(sql_width) + ",800,600,3000,10,10,10,10,10,10,1000,1000",
         true);
-    for (std::int32_t c = 7; c <= 11; ++c) g.edit_column(c).hidden = true;
+    // query to key are the entry's own bookkeeping, never shown.
+    for (std::int32_t c = 7; c <= 12; ++c) g.edit_column(c).hidden = true;
 }
 
 void dbahist::history_save_column_order() {
@@ -234,9 +237,14 @@ void dbahist::restore_box_heights() {
         return h > 0 ? h : px;
     };
     if (sizes.size() != 3) return;
-    const int total = sizes[0] + sizes[1] + sizes[2];
-    sizes[1] = stored("histdiv", sizes[1]);
-    sizes[2] = stored("histdiv2", sizes[2]);
+    int total = sizes[0] + sizes[1] + sizes[2];
+    // Before the first layout the boxes have no height yet: share out the
+    // window's.
+    if (total < height() / 2) total = std::max(1, height() - 120);
+    // Neither text box starts collapsed: each shows a few lines at least.
+    const int line = fontMetrics().lineSpacing();
+    sizes[1] = std::max(stored("histdiv", total / 4), 4 * line);
+    sizes[2] = std::max(stored("histdiv2", total / 6), 3 * line);
     sizes[0] = std::max(1, total - sizes[1] - sizes[2]);
     split_->setSizes(sizes);
 }

@@ -45,6 +45,7 @@
 #include "shell/form_setup.h"
 #include "shell/forms.h"
 #include "shell/grid_helpers.h"
+#include "shell/shared_menus.h"
 #include "shell/sm_toolbar.h"
 #include "shell/toolbar_lists.h"
 #include "shell/toolbar_setup.h"
@@ -79,6 +80,7 @@ QAction* dbasql::add_item(QMenu* menu, const std::string& name, const QString& c
 
 void dbasql::build_menus() {
     QMenuBar* bar = menuBar();
+    register_menus(this, bar);
     build_file_menu(bar);
     build_edit_menu(bar);
     build_grid_menu(bar);

@@ -3,6 +3,7 @@
 // script variables, and the column helpers.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -13,6 +14,7 @@
 #include "core/conn_table.h"
 #include "core/host.h"
 #include "core/options.h"
+#include "core/splitters.h"
 #include "core/startup.h"
 #include "core/state.h"
 #include "exec/exec_hooks.h"
@@ -25,6 +27,7 @@
 #include "script/batch_state.h"
 #include "script/column_helpers.h"
 #include "script/directive_interp.h"
+#include "script/directive_table.h"
 #include "script/script_hooks.h"
 #include "script/script_vars.h"
 
@@ -124,6 +127,37 @@ TEST_F(directive_test, interpreter_and_handler_texts) {
     for (const text_case& c : cases) EXPECT_EQ(run(c.line), c.result) << c.line;
     EXPECT_EQ(run("--vyx closexl"), "");
     EXPECT_EQ(msg, "Command Processed OK");
+}
+
+// The shipped help explains every directive, in a section of its own, with
+// every key it takes.
+TEST(directive_help, names_every_directive_and_its_keys) {
+    const std::string page =
+        read_file_bytes(std::string(std::getenv("VYX_DATA")) + "/help/batch.html");
+    const auto has_word = [](const std::string& text, const std::string& word) {
+        const auto is_word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)); };
+        for (auto at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+            if ((at == 0 || !is_word(text[at - 1])) &&
+                (at + word.size() == text.size() || !is_word(text[at + word.size()])))
+                return true;
+        return false;
+    };
+    for (const directive_def& d : directive_table) {
+        const std::string name = d.name;
+        // OUTPUT and EXPORT share one section.
+        std::string id = name == "EXPORT" ? "output" : name;
+        for (char& c : id) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const auto start = page.find("<h3 id=\"" + id + "\">");
+        ASSERT_NE(start, std::string::npos) << name;
+        const std::string section = page.substr(start, page.find("<h3", start + 1) - start);
+        EXPECT_TRUE(has_word(section, name)) << name;
+        std::vector<std::string> keys;
+        split_simple(d.parms, ",", 25, keys);
+        for (std::size_t k = 1; k < keys.size(); ++k)
+            if (!keys[k].empty()) {
+                EXPECT_TRUE(has_word(section, keys[k])) << name << " " << keys[k];
+            }
+    }
 }
 
 TEST_F(directive_test, connect_at_the_connection_limit_fails) {

@@ -5,12 +5,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -302,6 +305,32 @@ TEST_F(cancel_component, the_window_comes_up_after_the_delay_or_goes_minimised) 
     ASSERT_EQ(lines.size(), 4u);
     expect_debug_line(lines[2], "Cancel:DisplayingForm;;;;;");
     expect_debug_line(lines[3], "Cancel:HideForm;;;;;");
+}
+
+// The window is wide enough for its title, and clicking a long text shows
+// it whole in a tip: no modal box comes up over Abort.
+TEST_F(cancel_component, the_title_fits_and_a_clicked_text_never_covers_abort) {
+    armed_statement s;
+    ASSERT_NE(s.form, nullptr);
+    const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+    // The caption beside the icon and two buttons, each a title-bar square.
+    const int square =
+        std::max(s.form->style()->pixelMetric(QStyle::PM_TitleBarHeight), title.height() + 8);
+    EXPECT_GE(s.form->width(), title.horizontalAdvance(s.form->windowTitle()) + 3 * square)
+        << "square " << square;
+    auto* label = s.form->findChild<QLabel*>("Label3");
+    ASSERT_TRUE(label && label->text().size() > 30);
+    s.form->show();
+    QWidget* modal = nullptr;
+    QTimer::singleShot(200, [&modal] {
+        modal = QApplication::activeModalWidget();
+        if (modal) modal->close();
+    });
+    QTest::mouseClick(label, Qt::LeftButton);
+    QTest::qWait(300);
+    EXPECT_EQ(modal, nullptr);
+    EXPECT_EQ(label->toolTip(), label->text());
+    EXPECT_TRUE(s.form->findChild<QPushButton*>("Command1")->isEnabled());
 }
 
 TEST_F(cancel_component, closing_the_window_does_not_cancel_and_drops_it_to_idle) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -141,8 +142,7 @@ TEST_F(general, query_files_and_history_entries) {
 // a cut file from a whole one.
 TEST_F(general, a_text_file_cut_at_the_limit_says_so) {
     std::string text;
-    for (int i = 0; i < 400; ++i)
-        text += std::string(100, 'a') + "\r\n";
+    for (int i = 0; i < 400; ++i) text += std::string(100, 'a') + "\r\n";
     write_file_bytes(dir_.file("long.txt"), text);
     text_file_read r = read_text_file(dir_.file("long.txt"));
     EXPECT_EQ(r.text.size(), 31924u);
@@ -275,6 +275,24 @@ TEST_F(general, display_formats_and_error_texts) {
     errno = 0;
     EXPECT_EQ(get_last_dll_error(code), "");
     EXPECT_EQ(code, 0);
+}
+
+// Every help topic the windows ask for lands on a shipped page, at a place
+// that page has.
+TEST(help_pages, every_topic_has_its_page_and_place) {
+    const std::string data = std::getenv("VYX_DATA");
+    set_help_file(data);
+    EXPECT_EQ(help_file, data + "/help/index.html");
+    for (std::int32_t topic : {0, 1, 4, 6, 8, 23, 27, 44, 66, 96, 105, 270, 9999}) {
+        const std::string page = help_topic_page(topic);
+        const auto hash = page.find('#');
+        const std::string text = read_file_bytes(data + "/help/" + page.substr(0, hash));
+        ASSERT_FALSE(text.empty()) << topic << " " << page;
+        if (hash != std::string::npos) {
+            EXPECT_NE(text.find("id=\"" + page.substr(hash + 1) + "\""), std::string::npos)
+                << topic << " " << page;
+        }
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "core/clipboard.h"
@@ -201,6 +202,32 @@ TEST_F(grid_widget_test, dropping_a_heading_on_the_group_box_groups_by_it) {
     EXPECT_EQ(changed.count(), 1);
     ASSERT_EQ(w.model().groups().size(), 1u);
     EXPECT_EQ(view()->model()->rowCount(), 6);
+}
+
+// Dragging a heading down to the group bar leaves no floating copy of the
+// heading behind, and the columns keep their order.
+TEST_F(grid_widget_test, dragging_a_heading_out_leaves_no_ghost_heading) {
+    QHeaderView* heading = view()->horizontalHeader();
+    QWidget* port = heading->viewport();
+    const QPoint start(heading->sectionViewportPosition(0) + 10, heading->height() / 2);
+    QTest::mousePress(port, Qt::LeftButton, {}, start);
+    // Sideways first (the heading's own move starts), then down and out.
+    QMouseEvent side(QEvent::MouseMove, QPointF(start + QPoint(40, 0)),
+                     port->mapToGlobal(QPointF(start + QPoint(40, 0))), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QApplication::sendEvent(port, &side);
+    // The drag runs its own loop until the button comes up.
+    QTimer::singleShot(100, [port, start] {
+        QTest::mouseRelease(port, Qt::LeftButton, {}, start + QPoint(40, 80));
+    });
+    QMouseEvent down(QEvent::MouseMove, QPointF(start + QPoint(40, 80)),
+                     port->mapToGlobal(QPointF(start + QPoint(40, 80))), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QApplication::sendEvent(port, &down);
+    QApplication::processEvents();
+    for (QLabel* ghost : port->findChildren<QLabel*>()) EXPECT_FALSE(ghost->isVisible());
+    EXPECT_EQ(heading->logicalIndex(0), 0);
+    EXPECT_EQ(w.model().column(1).position, 1);
 }
 
 TEST_F(grid_widget_test, delete_key_removes_rows_when_allowed) {

@@ -147,6 +147,61 @@ TEST_F(win_positions_test, positions_survive_through_the_settings) {
     EXPECT_TRUE(again.maximize);
 }
 
+TEST_F(win_positions_test, a_child_window_is_restored_inside_its_workspace) {
+    // Places remembered in a bigger main window; the workspace is now
+    // 12000 x 9000 twips.
+    struct place_case {
+        const char* left;
+        const char* top;
+        const char* width;
+        const char* height;
+        std::int32_t want_left, want_top, want_width, want_height;
+    };
+    const place_case cases[] = {
+        {"9000", "7000", "6000", "4000", 6000, 5000, 6000, 4000},  // over the far corner
+        {"500", "300", "15000", "11000", 0, 0, 12000, 9000},       // bigger than the workspace
+        {"-300", "1000", "6000", "4000", 100, 1000, 6000, 4000},   // above the left edge
+        {"1000", "800", "6000", "4000", 1000, 800, 6000, 4000},    // inside: unchanged
+    };
+    for (const place_case& c : cases) {
+        win_positions.fill(win_pos{});
+        store("sql", "left", c.left);
+        store("sql", "top", c.top);
+        store("sql", "width", c.width);
+        store("sql", "height", c.height);
+        setpos_request r = request(2, 6, "sql");
+        r.main_left = r.main_top = 0;
+        r.workspace_width = r.main_width;
+        r.workspace_height = r.main_height;
+        const setpos_result p = window_setpos(r);
+        SCOPED_TRACE(std::string(c.left) + "," + c.top);
+        EXPECT_EQ(p.left, c.want_left);
+        EXPECT_EQ(p.top, c.want_top);
+        EXPECT_LE(p.left + p.width, r.workspace_width);
+        EXPECT_LE(p.top + p.height, r.workspace_height);
+        EXPECT_EQ(p.width, c.want_width);
+        EXPECT_EQ(p.height, c.want_height);
+    }
+}
+
+TEST_F(win_positions_test, a_maximised_child_window_is_saved_maximised) {
+    win_positions.fill(win_pos{});
+    mdimax = false;
+    window_setpos(request(2, 6, "sql"));
+    win_savepos(2, 6, {1500, 800, 7000, 5000, false, false}, false);
+    win_savepos(2, 6, {0, 0, 100, 100, true, false}, false);
+    save_all_positions();
+    EXPECT_EQ(Get_Setting(app_name, "Screen Positions", "sqlmax", ""), "Y");
+    EXPECT_EQ(Get_Setting(app_name, "Screen Positions", "mdimax", ""), "Y");
+    EXPECT_EQ(Get_Setting(app_name, "Screen Positions", "sqlwidth", ""), "7000");
+    // The next run opens it maximised at its last normal size.
+    mdimax = Get_Setting(app_name, "Screen Positions", "mdimax", "N") == "Y";
+    win_positions.fill(win_pos{});
+    const setpos_result again = window_setpos(request(2, 6, "sql"));
+    EXPECT_TRUE(again.maximize);
+    EXPECT_EQ(again.width, 7000);
+}
+
 TEST(window_bar_rules, buttons_go_after_their_own_kind) {
     const std::vector<std::string> none = {"x"};
     EXPECT_EQ(bar_insert_position(none, "T", "T"), 2);

@@ -5,9 +5,11 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeWidget>
 
 #include "connect/dsn_lists.h"
@@ -95,6 +97,30 @@ TEST_F(signon_ui, the_flags_setting_opens_the_window_as_it_was_left) {
     EXPECT_EQ(w.optstype->checkedId(), 1);
     EXPECT_FALSE(w.fprec->isHidden());
     EXPECT_TRUE(w.fpdb->isHidden());
+}
+
+// Advanced >> grows the window within the screen and << gives back its
+// size; nothing of the window is ever cut at its bottom.
+TEST_F(signon_ui, advanced_options_grow_within_the_screen_and_shrink_back) {
+    dbasign w;
+    w.load();
+    w.show();
+    QCoreApplication::processEvents();
+    const QRect screen = w.screen()->availableGeometry();
+    const int closed = w.height();
+    EXPECT_GE(closed, w.minimumSizeHint().height());
+    for (int round = 0; round < 2; ++round) {
+        w.comoptions->click();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(w.fpmore->isHidden());
+        EXPECT_LE(w.frameGeometry().height(), screen.height());
+        EXPECT_GE(w.height(), w.minimumSizeHint().height());
+        EXPECT_TRUE(screen.contains(w.frameGeometry())) << round;
+        w.comoptions->click();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w.fpmore->isHidden());
+        EXPECT_EQ(w.height(), closed) << round;
+    }
 }
 
 TEST_F(signon_ui, the_recent_list_is_edited_in_the_window) {

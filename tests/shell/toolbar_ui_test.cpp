@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QLayout>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -46,7 +48,8 @@ TEST_F(toolbar_ui, a_list_becomes_tools_in_order) {
     EXPECT_EQ(bar.tool("dbslist")->caption(), "");
     EXPECT_NE(bar.tool("dbslist")->combo(), nullptr);
     EXPECT_EQ(bar.tool("sum")->visible(), 0);
-    EXPECT_NEAR(bar.height_twips(), 400, 15);
+    // At least the height in twips; more when the buttons need it.
+    EXPECT_GE(bar.height_twips(), 400 - 15);
 
     setup_toolbar_sm(bar, "sql", "run", 0);
     EXPECT_EQ(bar.tool("run")->caption(), "");
@@ -56,7 +59,25 @@ TEST_F(toolbar_ui, a_list_becomes_tools_in_order) {
     EXPECT_EQ(bar.tool("run")->caption(), "Run");
     setup_toolbar_sm(bar, "sql", "run", 1);
     EXPECT_EQ(bar.tool("run")->type(), 109);
-    EXPECT_NEAR(bar.height_twips(), 700, 15);
+    EXPECT_GE(bar.height_twips(), 700 - 15);
+}
+
+// Captions under pictures are never cut at the bottom: in every caption
+// mode each button gets the height it asks for, inside the bar.
+TEST_F(toolbar_ui, buttons_keep_the_full_height_of_their_captions) {
+    bar.resize(1000, bar.height());
+    bar.show();
+    for (std::int16_t mode : {0, 1, 2, 3}) {
+        setup_toolbar_sm(bar, "sql", "history,open,run,query,dbslist:c:2", mode);
+        QCoreApplication::processEvents();
+        bar.layout()->activate();
+        for (const char* key : {"history", "open", "run", "query"}) {
+            QWidget* b = bar.tool(key)->button();
+            ASSERT_NE(b, nullptr) << key;
+            EXPECT_GE(b->height(), b->sizeHint().height()) << key << " mode " << mode;
+            EXPECT_TRUE(bar.rect().contains(b->geometry())) << key << " mode " << mode;
+        }
+    }
 }
 
 TEST_F(toolbar_ui, a_button_hides_with_the_separator_after_it) {

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 
 #include "core/conn_table.h"
 #include "core/option_groups.h"
 #include "core/settings.h"
 #include "exec/history_file.h"
+#include "platform/grid_qt_style.h"
 #include "platform/grid_widget.h"
 #include "shell/forms.h"
 #include "sqlwin/dbahist.h"
@@ -96,6 +99,28 @@ TEST_F(hist_window, a_moved_column_order_is_stored_at_closing_and_comes_back) {
     dbahist again;
     again.Form_Load();
     EXPECT_EQ(order(again), moved);
+}
+
+TEST_F(hist_window, opens_with_readable_sql_text_no_bookkeeping_columns_and_an_open_preview) {
+    const std::string sql = "select name, amount from orders where amount > 100";
+    write_entries({{sql, "SQL"}});
+    dbahist h;
+    h.Form_Load();
+    h.show();
+    QCoreApplication::processEvents();
+    const platform::grid_model& g = h.sghist->model();
+    // The whole statement fits in its column.
+    const int sql_px = platform::twips_to_px(&h, g.column(g.find_column("sql text")).width);
+    EXPECT_GE(sql_px, h.fontMetrics().horizontalAdvance(QString::fromStdString(sql)));
+    for (const char* key : {"query", "expl", "querytime", "fulltime", "seq", "key"})
+        EXPECT_TRUE(g.column(g.find_column(key)).hidden) << key;
+    for (const char* key : {"time", "database", "sql text", "result", "run from", "date"})
+        EXPECT_FALSE(g.column(g.find_column(key)).hidden) << key;
+    // The preview shows the entry's text, a few lines high.
+    EXPECT_EQ(h.txtsql->toPlainText().toStdString(), sql);
+    EXPECT_GE(h.txtsql->height(), 3 * h.txtsql->fontMetrics().lineSpacing());
+    EXPECT_GE(h.txtresult->height(), 2 * h.txtresult->fontMetrics().lineSpacing());
+    h.reject();
 }
 
 TEST_F(hist_window, run_from_filter_is_exact_and_keeps_rows_without_a_source) {

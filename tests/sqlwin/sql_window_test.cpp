@@ -4,15 +4,18 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "connect/sign_on.h"
@@ -25,6 +28,8 @@
 #include "exec/exec_hooks.h"
 #include "exec/parm_lists.h"
 #include "exec/query_files.h"
+#include "platform/grid_table_view.h"
+#include "platform/grid_widget.h"
 #include "shell/dbamdi.h"
 #include "shell/forms.h"
 #include "sqlwin/dbasave.h"
@@ -334,6 +339,79 @@ TEST_F(sql_window, main_window_opens_sql_windows_on_its_bar) {
     EXPECT_EQ(opened[0]->err_step, 42) << "the inactive window stops at the first step";
     opened[1]->layout_pass();
     EXPECT_EQ(opened[1]->err_step, 99);
+    mdi.reset();
+    for (QWidget* f : loaded_forms()) form_unloaded(f);
+}
+
+// The main window and its work windows share one menu bar: the active
+// window's menus show on the main window's bar (one File, one Help), the
+// window's own bar stays hidden, maximised or not, and the window's keys
+// work with the focus inside it.
+// With the default options a result's numeric columns stand right-aligned
+// (by the column's SQL type), text columns left; the sorted column shows its
+// arrow, which turns with the order.
+TEST_F(sql_window, numbers_align_right_and_the_sorted_column_shows_its_arrow) {
+    set_options(build_default_option_string());
+    dbasql* w = open("select id, name from t");
+    w->run_command();
+    ASSERT_EQ(grid(w).size(), 3u);
+    const platform::grid_model& m = w->sgsql->model();
+    EXPECT_EQ(m.effective_style(1, 1).alignment, platform::align::right);
+    EXPECT_EQ(m.effective_style(1, 2).alignment, platform::align::left);
+    QHeaderView* heading = w->sgsql->table()->horizontalHeader();
+    EXPECT_FALSE(heading->isSortIndicatorShown());
+    for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        emit heading->sectionClicked(1);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(heading->isSortIndicatorShown());
+        EXPECT_EQ(heading->sortIndicatorSection(), 1);
+        EXPECT_EQ(heading->sortIndicatorOrder(), order);
+    }
+    EXPECT_EQ(grid(w).front()[1], "two");
+}
+
+TEST_F(sql_window, the_active_window_menus_show_on_the_one_menu_bar) {
+    auto mdi = std::make_unique<dbamdi>();
+    register_form(mdi.get(), "dbamdi");
+    mdi->show();
+    const auto titles = [&] {
+        std::vector<std::string> t;
+        for (QAction* a : mdi->menuBar()->actions()) t.push_back(a->text().toStdString());
+        return t;
+    };
+    const std::vector<std::string> own = titles();
+    exec_hooks().open_sql_window(0, "select 42");
+    std::vector<dbasql*> opened;
+    for (QWidget* f : loaded_forms())
+        if (auto* s = dynamic_cast<dbasql*>(f)) opened.push_back(s);
+    ASSERT_EQ(opened.size(), 1u);
+    auto* sub = qobject_cast<QMdiSubWindow*>(opened[0]->parentWidget());
+    mdi->mdi_area()->setActiveSubWindow(sub);
+    for (bool maximised : {false, true}) {
+        if (maximised) sub->showMaximized();
+        QCoreApplication::processEvents();
+        int shown_bars = 0;
+        for (QMenuBar* b : mdi->findChildren<QMenuBar*>()) shown_bars += b->isVisible() ? 1 : 0;
+        EXPECT_EQ(shown_bars, 1) << "maximised " << maximised;
+        const std::vector<std::string> merged = titles();
+        EXPECT_EQ(std::count(merged.begin(), merged.end(), "&File"), 1);
+        EXPECT_EQ(std::count(merged.begin(), merged.end(), "&Help"), 1);
+        EXPECT_EQ(std::count(merged.begin(), merged.end(), "&Run"), 1);
+    }
+    // Ctrl+N in the editor: one more SQL window, not an ambiguous key.
+    QApplication::setActiveWindow(mdi.get());
+    opened[0]->sv->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+    int sql_windows = 0;
+    for (QWidget* f : loaded_forms()) sql_windows += dynamic_cast<dbasql*>(f) ? 1 : 0;
+    EXPECT_EQ(sql_windows, 2);
+    // No window left: the main window's own menus again.
+    for (QMdiSubWindow* w : mdi->mdi_area()->subWindowList()) {
+        form_unloaded(w->widget());
+        delete w;
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(titles(), own);
     mdi.reset();
     for (QWidget* f : loaded_forms()) form_unloaded(f);
 }
