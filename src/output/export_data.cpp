@@ -99,6 +99,7 @@ class export_driver {
     void normal_ending();
     void error_ending(const std::exception& e);
     void finishing(bool normal);
+    void count_rows();
     std::string rate_text(std::int64_t rows) const;
 
     export_call& call_;
@@ -113,8 +114,9 @@ class export_driver {
     steady::time_point start_ = steady::now();
     std::string label_;
     int step_ = 0;
-    std::int64_t rows_read_ = 0;
-    bool output_open_ = false, write_failed_ = false;
+    std::int64_t rows_read_ = 0, rows_written_ = 0;
+    // failed_: an error ended the export; the target is left as it was.
+    bool output_open_ = false, failed_ = false;
 };
 
 std::string export_driver::run() {
@@ -198,7 +200,7 @@ void export_driver::name_files() {
     job_.sheet = expand_file_placeholders(o.sheet, owner, table);
     job_.lob_prefix = expand_file_placeholders(o.lobpref, owner, table);
     if (o.showlobs) job_.lob_dir = get_file_dir(o.file) + o.lobdir;
-    ++export_series;
+    if (++export_series == 1) export_file_rows.clear();
     if (job_.to_text) return;
     std::error_code ec;
     if (o.filemode_new && job_.type != export_type::excel && fs::exists(job_.file, ec)) {
@@ -210,6 +212,9 @@ void export_driver::name_files() {
                                      " exists already. Remove some of them or use another name");
         job_.file = free_name;
     }
+    // Runs at the same time never replace each other's file.
+    if (batch_mode && !o.filemode_append && job_.type != export_type::excel)
+        job_.file = claim_output_file(job_.file);
     job_.append = o.filemode_append || (export_series > 1 && job_.file == o.out_file);
     o.out_file = job_.file;
 }
@@ -296,12 +301,16 @@ bool export_driver::row_loop() {
         if (status == source_status::row) {
             ++job_.rows_exported;
             export_row(cells_);
+            ++rows_written_;
         }
         progress(rows_read_, since_report);
         if (abort_flag) break;
         status = src_.next(cells_, msg);
     }
-    if (status == source_status::failed) last_err_msg = msg;
+    if (status == source_status::failed) {
+        last_err_msg = msg;
+        failed_ = true;
+    }
     return true;
 }
 
@@ -380,16 +389,13 @@ void export_driver::normal_ending() {
     }
     if (call_.status) call_.status->set_text(last_err_msg);
     export_confirmed = true;
-    std::int64_t counted = job_.from_query ? rows_read_ : job_.rows_exported;
-    export_rows = static_cast<std::int32_t>(
-        export_series <= 1 || !job_.from_query ? counted : export_rows + counted);
 }
 
 void export_driver::error_ending(const std::exception& e) {
     job_.success = false;
+    failed_ = true;
     if (const auto* w = dynamic_cast<const export_write_error*>(&e)) {
         last_err_msg = w->what();
-        write_failed_ = true;
         return;
     }
     std::string extra = is_workbook_range_error(e)
@@ -404,26 +410,42 @@ void export_driver::error_ending(const std::exception& e) {
     last_err_msg = "Error exporting data to file " + job_.file + " (line " + std::to_string(step_) +
                    ") " + last_sql_error;
     export_confirmed = false;
-    if (open) write_failed_ = true;
+}
+
+// The rows of an export that reached its file, for the run's summary.
+void export_driver::count_rows() {
+    std::int64_t counted = job_.from_query ? rows_read_ : job_.rows_exported;
+    export_rows = static_cast<std::int32_t>(
+        export_series <= 1 || !job_.from_query ? counted : export_rows + counted);
+    if (!job_.to_text) add_file_rows(job_.file, job_.rows_exported);
 }
 
 void export_driver::finishing(bool normal) {
     export_options& o = export_opts;
+    bool written = false;
     if (output_open_) {
         try {
+            job_.discard = failed_;
             form_->finish(job_, normal && job_.success);
-            if (file_.is_open()) {
-                if (write_failed_)
-                    file_.discard();
-                else
-                    file_.commit();
+            if (failed_) {
+                file_.discard();
+            } else {
+                file_.commit();
+                written = true;
             }
         } catch (const std::exception& e) {
             last_err_msg = e.what();
             job_.success = false;
+            failed_ = true;
             file_.discard();
         }
     }
+    // Said once rows were on their way; a refusal before that is its own message.
+    if (failed_ && step_ >= 7 && !job_.to_text)
+        last_err_msg += "\r\nExport incomplete: " + std::to_string(rows_written_) +
+                        (rows_written_ == 1 ? " row" : " rows") + " written before the error; " +
+                        job_.file + " was not changed";
+    if (written) count_rows();
     std::error_code ec;
     for (const std::string& f : temp_lob_files_) fs::remove(f, ec);
     if (debug_on)
@@ -447,6 +469,10 @@ std::string export_data(export_call& call, row_source& source) {
         call.success = false;
         if (batch_mode) return "Must specify an export file with '--vyx export' command";
         return "File name not specified";
+    }
+    if (batch_mode && !export_opts.refused.empty() && call.run_mode.rfind("F", 0) == 0) {
+        call.success = false;
+        return "No rows written: " + export_opts.refused;
     }
     if (export_opts.fastmode)
         if (auto* st = dynamic_cast<stmt_source*>(&source)) return get_data_file_fast(call, *st);

@@ -36,8 +36,14 @@ inline double export_secs = 0;
 // ("12 rows written to F (340 rows/sec)"), the abort message or the error
 // text; the caller shows it. export_opts.out_file, export_opts.export_msg
 // (the message when the export failed), export_rows, export_series and
-// export_confirmed carry the outcome to file_msg. With fastmode and a
-// statement source the fast path writes the file (output/export_fast.h).
+// export_confirmed carry the outcome to file_msg. An export that fails
+// (an error of the source, the connection or the file) leaves its file as
+// it was, and its message ends "Export incomplete: N rows written before
+// the error; F was not changed"; an aborted export keeps the rows written.
+// In batch mode a refused EXPORT (export_opts.refused) writes nothing, and
+// a replaced file is one this run has claimed (claim_output_file). With
+// fastmode and a statement source the fast path writes the file
+// (output/export_fast.h).
 std::string export_data(export_call& call, row_source& source);
 
 }  // namespace vyx

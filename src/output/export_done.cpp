@@ -50,12 +50,25 @@ void offer_to_view(const std::string& summary) {
     }
 }
 
+// "N rows of data written to F", a line for each file of the series.
+std::string rows_summary() {
+    const export_options& o = export_opts;
+    if (export_file_rows.empty())
+        return plural_text("row", export_rows) + " of data written to " + o.out_file;
+    std::string text;
+    for (const file_rows& f : export_file_rows) {
+        if (!text.empty()) text += "\r\n";
+        text += plural_text("row", f.rows) + " of data written to " + f.file;
+    }
+    return text;
+}
+
 }  // namespace
 
 void file_msg() {
     const export_options& o = export_opts;
     try {
-        std::string summary = plural_text("row", export_rows) + " of data written to " + o.out_file;
+        std::string summary = rows_summary();
         if (debug_on)
             write_debug("file_msg", export_confirmed ? "True" : "False", o.delim,
                         o.prompt ? "True" : "False", xl_was_running ? "True" : "False");

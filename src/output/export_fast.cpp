@@ -13,6 +13,7 @@
 #include "odbc/odbc_state.h"
 #include "odbc/wait.h"
 #include "output/export_file.h"
+#include "output/export_files.h"
 #include "output/export_options.h"
 #include "platform/system.h"
 
@@ -46,7 +47,6 @@ class fast_export {
         } catch (const export_write_error& e) {
             last_err_msg = e.what();
             call_.success = false;
-            write_failed_ = true;
         } catch (const std::exception& e) {
             report_error("get_data_file_fast", e);
             last_err_msg = "Error exporting data to file " + o.file + " " + last_sql_error;
@@ -76,10 +76,13 @@ class fast_export {
         if (debug_on)
             write_debug("get_data_file_fast", std::to_string(dbnum_), o.delim, o.file,
                         std::to_string(call_.row_count));
-        o.out_file = o.file;
+        file_name_ = o.file;
+        if (batch_mode && !o.filemode_append) file_name_ = claim_output_file(o.file);
+        o.out_file = file_name_;
         int err = 0;
-        if (file_.open(o.file, o.filemode_append, err).empty()) return true;
-        last_err_msg = "Cannot write to file " + o.file + "\r\n" + platform::errno_text(err);
+        opened_ = file_.open(file_name_, o.filemode_append, err).empty();
+        if (opened_) return true;
+        last_err_msg = "Cannot write to file " + file_name_ + "\r\n" + platform::errno_text(err);
         return false;
     }
 
@@ -166,7 +169,7 @@ class fast_export {
         } else if (abort_flag) {
             return abort_ending();
         } else {
-            last_err_msg = plural_text("row", rows_) + " written to " + export_opts.file;
+            last_err_msg = plural_text("row", rows_) + " written to " + file_name_;
         }
         if (call_.status) call_.status->set_text(last_err_msg);
         export_confirmed = true;
@@ -174,8 +177,9 @@ class fast_export {
 
     void abort_ending() {
         abort_flag = false;
+        aborted_ = true;
         last_err_msg =
-            "Export aborted after writing " + plural_text("row", rows_) + " to " + export_opts.file;
+            "Export aborted after writing " + plural_text("row", rows_) + " to " + file_name_;
         call_.success = false;
         if (call_.status) call_.status->set_text("");
     }
@@ -188,14 +192,20 @@ class fast_export {
                         "Fetch=" + std::to_string(fetch_call_secs));
         if (call_.abort_button) call_.abort_button(false);
         abort_flag = false;
+        // Only a whole export, or the rows before an abort, reach the file.
+        bool failed = !call_.success && !aborted_;
+        bool written = false;
         try {
-            if (write_failed_)
+            if (failed) {
                 file_.discard();
-            else
+            } else {
                 file_.commit();
+                written = opened_;
+            }
         } catch (const export_write_error& e) {
             last_err_msg = e.what();
             call_.success = false;
+            failed = true;
         }
         export_secs = secs_from(start_);
         if (rows_ > 0) {
@@ -207,9 +217,15 @@ class fast_export {
             last_err_msg += "\r\nNote: " + plural_text("row", cut_rows_) + " cut to " +
                             std::to_string(fast_buffer_chars) +
                             " bytes: the driver could not return the rest of the value";
+        if (failed && opened_)
+            last_err_msg += "\r\nExport incomplete: " + std::to_string(rows_) +
+                            (rows_ == 1 ? " row" : " rows") + " written before the error; " +
+                            file_name_ + " was not changed";
         if (!call_.success) o.export_msg = last_err_msg;
-        export_rows = static_cast<std::int32_t>(rows_);
         export_series = 1;
+        export_file_rows.clear();
+        export_rows = written ? static_cast<std::int32_t>(rows_) : 0;
+        if (written) add_file_rows(file_name_, rows_);
         return last_err_msg;
     }
 
@@ -222,8 +238,9 @@ class fast_export {
     std::string long_value_;
     export_file file_;
     steady::time_point start_ = steady::now();
+    std::string file_name_;  // the file written: the option's, or the run's own
     std::int64_t rows_ = 0, cut_rows_ = 0;
-    bool write_failed_ = false;
+    bool opened_ = false, aborted_ = false;
 };
 
 }  // namespace

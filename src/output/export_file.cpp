@@ -1,11 +1,14 @@
 #include "output/export_file.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
+#include <vector>
 
 #include "core/utf8.h"
 #include "platform/system.h"
@@ -27,39 +30,52 @@ export_file::~export_file() {
     discard();
 }
 
+// A new file in dir, named after the target, opened for writing; 0 or errno.
+int export_file::open_new_file(const std::string& dir, const std::string& name) {
+    static std::atomic<unsigned> counter{0};
+    std::string tmp = (std::filesystem::path(dir) / ("." + name + "." + std::to_string(::getpid()) +
+                                                     "." + std::to_string(counter++) + ".part"))
+                          .string();
+    f_ = std::fopen(tmp.c_str(), "wbx");
+    if (!f_) return errno;
+    tmp_ = tmp;
+    return 0;
+}
+
 std::string export_file::open(const std::string& path, bool append, int& errno_value) {
     discard();
     path_ = path;
+    append_ = append;
     errno_value = 0;
     struct stat old {};
     bool exists = ::stat(path.c_str(), &old) == 0;
-    if (append) {
-        had_content_ = exists && old.st_size > 0;
-        f_ = std::fopen(path.c_str(), "ab");
-    } else {
-        had_content_ = false;
-        static std::atomic<unsigned> counter{0};
-        std::error_code ec;
-        std::filesystem::path target(path);
-        // A link stays a link: the file it points to is replaced.
-        if (std::filesystem::is_symlink(target, ec)) {
-            target = std::filesystem::weakly_canonical(target, ec);
-            path_ = target.string();
-        }
-        std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : ".";
-        tmp_ = (dir / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
-                       std::to_string(counter++) + ".part"))
-                   .string();
-        f_ = std::fopen(tmp_.c_str(), "wbx");
-        if (f_ && exists) ::fchmod(::fileno(f_), (old.st_mode & 07777) | S_IWUSR);
+    std::error_code ec;
+    std::filesystem::path target(path);
+    // A link stays a link: the file it points to is replaced.
+    if (!append && std::filesystem::is_symlink(target, ec)) {
+        target = std::filesystem::weakly_canonical(target, ec);
+        path_ = target.string();
     }
-    if (!f_) {
-        errno_value = errno;
-        std::string text = platform::errno_text(errno);
-        tmp_.clear();
+    std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
+    std::string name = target.filename().string();
+    had_content_ = append && exists && old.st_size > 0;
+    int err = 0;
+    if (append && exists) {
+        target_fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        if (target_fd_ < 0) err = errno;
+    }
+    if (err == 0) err = open_new_file(dir, name);
+    // Appending needs no room beside the target: the private folder will do.
+    if (append && err != 0 && err != ENOENT &&
+        open_new_file(platform::private_temp_dir(), name) == 0)
+        err = 0;
+    if (err != 0) {
+        errno_value = err;
+        discard();
         return "Unable to " + std::string(append ? "open" : "create") + " file " + path + "\r\n" +
-               text;
+               platform::errno_text(err);
     }
+    if (!append && exists) ::fchmod(::fileno(f_), (old.st_mode & 07777) | S_IWUSR);
     buffer_ = new char[buffer_size];
     std::setvbuf(f_, buffer_, _IOFBF, buffer_size);
     return "";
@@ -71,6 +87,40 @@ void export_file::write(std::string_view bytes) {
         throw_write_error(path_, errno ? errno : EIO);
 }
 
+// Copies the new file onto the end of the target under an exclusive lock;
+// a copy that fails is cut off again. Returns 0 or errno.
+int export_file::append_to_target() {
+    if (target_fd_ < 0) {
+        target_fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+        if (target_fd_ < 0) return errno;
+    }
+    int in = ::open(tmp_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return errno;
+    while (::flock(target_fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    struct stat before {};
+    int err = ::fstat(target_fd_, &before) == 0 ? 0 : errno;
+    std::vector<char> chunk(buffer_size);
+    while (err == 0) {
+        ssize_t got = ::read(in, chunk.data(), chunk.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) err = errno;
+        if (got <= 0) break;
+        for (ssize_t done = 0; done < got && err == 0;) {
+            ssize_t put = ::write(target_fd_, chunk.data() + done, static_cast<size_t>(got - done));
+            if (put < 0 && errno != EINTR) err = errno;
+            if (put > 0) done += put;
+        }
+    }
+    if (err != 0) {
+        int cut = ::ftruncate(target_fd_, before.st_size);
+        (void)cut;  // the copy's own error is the one reported
+    }
+    ::close(in);
+    ::flock(target_fd_, LOCK_UN);
+    return err;
+}
+
 void export_file::commit() {
     if (!f_) return;
     int err = std::fflush(f_) == 0 ? 0 : errno;
@@ -78,9 +128,14 @@ void export_file::commit() {
     f_ = nullptr;
     delete[] buffer_;
     buffer_ = nullptr;
-    if (err == 0 && !tmp_.empty() && std::rename(tmp_.c_str(), path_.c_str()) != 0) err = errno;
-    if (err != 0 && !tmp_.empty()) std::remove(tmp_.c_str());
-    tmp_.clear();
+    if (err == 0 && append_) {
+        err = append_to_target();
+    } else if (err == 0 && std::rename(tmp_.c_str(), path_.c_str()) == 0) {
+        tmp_.clear();
+    } else if (err == 0) {
+        err = errno;
+    }
+    discard();
     if (err != 0) throw_write_error(path_, err);
 }
 
@@ -91,6 +146,8 @@ void export_file::discard() {
     buffer_ = nullptr;
     if (!tmp_.empty()) std::remove(tmp_.c_str());
     tmp_.clear();
+    if (target_fd_ >= 0) ::close(target_fd_);
+    target_fd_ = -1;
 }
 
 line_channel::line_channel(channel_kind kind, export_file* file, std::string* text)

@@ -2,12 +2,16 @@
 // The output of a text export: a file written line by line, or the text
 // handed back to a SQL window.
 //
-// A file that replaces another is written beside it and renamed over it by
-// commit(), so a failed export leaves the old file whole; appending writes
-// into the file itself. Lines are UTF-8 each ended by CR LF, or, on the
-// Unicode channel, UTF-16LE with a byte-order mark at the start of a new
-// file and CR LF between lines (none after the last, as the program's
-// Unicode files have it).
+// Every file export is written into a new file beside the target (in the
+// private temporary folder when appending beside it is refused), and the
+// target is touched only by commit(): a replacement is renamed over the old
+// file, appended rows are copied onto its end under an exclusive lock, so
+// concurrent appenders never interleave and a failed copy is cut back to
+// the old end. An export that fails or is discarded leaves the target as
+// it was. Lines are UTF-8 each ended by CR LF, or, on the Unicode channel,
+// UTF-16LE with a byte-order mark at the start of a new file and CR LF
+// between lines (none after the last, as the program's Unicode files have
+// it).
 //
 // Failures throw export_write_error ("Error writing to " + the file + CR LF
 // + the system's text). UI thread only; one object per export.
@@ -34,9 +38,10 @@ class export_file {
     export_file(const export_file&) = delete;
     export_file& operator=(const export_file&) = delete;
 
-    // Opens path for appending, or a new file beside it that commit() puts
-    // in its place. Returns "" or the error text; errno_value gets errno
-    // (ENOENT when the folder does not exist).
+    // Opens the new file for path, to be appended to it or to replace it.
+    // An existing target must be writable when appending. Returns "" or the
+    // error text; errno_value gets errno (ENOENT when the folder does not
+    // exist).
     std::string open(const std::string& path, bool append, int& errno_value);
     bool is_open() const { return f_ != nullptr; }
     // True when the file held bytes before it was opened for appending.
@@ -44,15 +49,21 @@ class export_file {
     const std::string& path() const { return path_; }
 
     void write(std::string_view bytes);
-    // Flushes, closes and (replacing) renames the new file over the old one.
+    // Flushes and closes the new file, then renames it over the old one, or
+    // appends it to the old one and removes it.
     void commit();
-    // Closes; a replacement is removed and the old file stays.
+    // Closes and removes the new file; the target stays as it was.
     void discard();
 
   private:
+    int open_new_file(const std::string& dir, const std::string& name);
+    int append_to_target();
+
     std::FILE* f_ = nullptr;
     std::string path_, tmp_;
-    bool had_content_ = false;
+    bool append_ = false, had_content_ = false;
+    // The target, opened when appending to an existing file.
+    int target_fd_ = -1;
     char* buffer_ = nullptr;
 };
 

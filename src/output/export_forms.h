@@ -29,6 +29,8 @@ struct export_job {
     std::vector<bool> lob_cols;
     bool quoting = false;  // string values enclosed in sdelim
     bool append = false;
+    // The export failed: the finishing steps write nothing to the target.
+    bool discard = false;
     std::vector<export_column> cols;
     std::vector<char> classes;  // get_type_class of each column
     std::vector<std::string> headings;

@@ -97,6 +97,7 @@ void export_defaults() {
     o.fastmode = false;
     o.col_signature.clear();
     o.batchonly = false;
+    o.refused.clear();
     html_style_defaults();
 }
 
@@ -106,10 +107,20 @@ void reset_export_state() {
     export_rows = 0;
     export_confirmed = false;
     export_series = 0;
+    export_file_rows.clear();
     export_secs = 0;
     xl_book.clear();
     xl_was_running = false;
     xl_recheck = true;
+}
+
+void add_file_rows(const std::string& file, std::int64_t rows) {
+    for (file_rows& f : export_file_rows)
+        if (f.file == file) {
+            f.rows += rows;
+            return;
+        }
+    export_file_rows.push_back({file, rows});
 }
 
 export_password_codec& export_password() {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vyx {
 
@@ -80,6 +81,9 @@ struct export_options {
     // The result's column names, each followed by a NUL character.
     std::string col_signature;
     bool batchonly = false;
+    // The message of an OUTPUT or EXPORT directive that was refused: the
+    // exports it would have steered write nothing until the next one.
+    std::string refused;
     std::array<html_style, 4> styles;
     std::string border, padding, spacing;
     // 0 styles inline, 1 written to stylefile and linked, 2 an existing stylefile linked.
@@ -96,6 +100,15 @@ inline std::int32_t export_rows = 0;
 inline bool export_confirmed = false;
 // Exports in the current series; the second and later append to the first's file.
 inline std::int16_t export_series = 0;
+// The rows each file of the current series received, in the order the files
+// were first written; an export that failed adds nothing.
+struct file_rows {
+    std::string file;
+    std::int64_t rows = 0;
+};
+inline std::vector<file_rows> export_file_rows;
+// Adds rows to the count of file in export_file_rows.
+void add_file_rows(const std::string& file, std::int64_t rows);
 
 // Every field that has a default gets it (the file names in query_dir);
 // export_pending, export_msg, out_file and sql keep their values.

@@ -183,7 +183,7 @@ class excel_form : public export_form {
 
     void finish(export_job& job, bool normal) override {
         (void)normal;
-        if (!ready_) return;
+        if (!ready_ || job.discard) return;
         if (job.success || abort_flag) {
             format_block(job);
             if (!export_opts.xlpwd.empty()) {

@@ -97,6 +97,9 @@ std::string directive_output(directive_call&) {
         return "";
     }
     std::string err = check_export_file(false);
+    // Refused: the file stays as it is, and so does every file this
+    // directive's exports would have written.
+    export_opts.refused = err;
     if (!err.empty()) return err;
     pending_output_mode = "F";
     export_opts.export_pending = true;

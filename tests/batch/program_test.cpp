@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/odbc_raw.h"
 #include "support/run_program.h"
 #include "support/test_env.h"
 
@@ -110,6 +111,69 @@ TEST_F(program_test, missing_script_exits_8_with_its_log_in_the_named_folder) {
     std::vector<std::string> log = log_texts(dir_.file("jobs/vyx_output.log"));
     ASSERT_EQ(log.size(), 6u);
     EXPECT_EQ(log[2].rfind("***ERROR: Script file " + dir_.file("jobs/none.sql"), 0), 0u);
+}
+
+// Runs started together with no EXPORT each write the default output file;
+// each must find its own rows in the file its log names.
+TEST_F(program_test, runs_at_once_keep_their_own_rows) {
+    constexpr int runs = 8;
+    // Every run waits on this database's lock after its export, so all of
+    // them are running at once when they write their files.
+    const std::string gate = "Driver=SQLite3;Database=" + dir_.file("gate.db");
+    raw_connection holder(gate);
+    holder.exec("create table gate (k integer)");
+    holder.exec("begin immediate");
+    std::vector<pid_t> pids;
+    std::vector<std::string> logs;
+    for (int k = 1; k <= runs; ++k) {
+        const std::string n = std::to_string(k);
+        const std::string path =
+            script("run" + n + ".sql",
+                   "--vyx connect,conn=Driver=SQLite3;Database=" + dir_.file("run" + n + ".db") +
+                       ";StepAPI=1\nwith recursive n(i) as (select 1 union all select i + 1 from n "
+                       "where i < 200) select " +
+                       n + " as run, i from n;\n--vyx connect,conn=" + gate +
+                       ";Timeout=600000\ninsert into gate values (" + n + ");\n");
+        logs.push_back(dir_.file("run" + n + ".log"));
+        pids.push_back(start_vyx({path, logs.back()}));
+        ASSERT_GT(pids.back(), 0);
+    }
+    auto waiting = [this, &logs](int k) {
+        for (const std::string& line : log_texts(logs[static_cast<std::size_t>(k)]))
+            if (line.rfind("Running : insert into gate", 0) == 0) return true;
+        return false;
+    };
+    for (int k = 0, turns = 0; k < runs && turns < 30000; ++turns) {
+        if (waiting(k))
+            ++k;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    holder.exec("commit");
+    std::vector<std::string> files;
+    const std::string head = "Finished: 200 rows written to ";
+    for (int k = 0; k < runs; ++k) {
+        EXPECT_EQ(exit_code(wait_for(pids[static_cast<std::size_t>(k)])), 0) << "run " << k + 1;
+        for (const std::string& line : log_texts(logs[static_cast<std::size_t>(k)]))
+            if (line.rfind(head, 0) == 0)
+                files.push_back(line.substr(head.size(), line.find(" (") - head.size()));
+        ASSERT_EQ(files.size(), static_cast<std::size_t>(k + 1)) << "run " << k + 1;
+        std::string expected = "run,i\r\n";
+        // SQLite types the expressions as text: quoted.
+        for (int i = 1; i <= 200; ++i)
+            expected += "\"" + std::to_string(k + 1) + "\",\"" + std::to_string(i) + "\"\r\n";
+        EXPECT_EQ(read_file_bytes(files.back()), expected) << files.back();
+    }
+    std::vector<std::string> names = files;
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
+    // One run keeps the default name.
+    EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                            [](const std::string& f) {
+                                return f.size() > 11 &&
+                                       f.compare(f.size() - 11, 11, "/output.txt") == 0;
+                            }),
+              1);
 }
 
 TEST_F(program_test, named_log_and_noappend) {

@@ -206,11 +206,15 @@ TEST_F(catalog_lists, catalog_queries_run_on_connections_that_use_the_catalog) {
     EXPECT_EQ(grid_.cell(1, 1), "emp_id");
 }
 
-// Sets abort_flag once window messages have run n times.
+// Sets abort_flag when window messages run once row n of the grid has been
+// filled. Counting rows rather than calls keeps the wait loop's timed turns
+// during execute out of the count.
 struct aborting_host : test_host {
+    const platform::grid_model* grid = nullptr;
     int after = 0;
     void pump_events() override {
-        if (++pumps == after) abort_flag = true;
+        ++pumps;
+        if (grid->row_count() >= after && !grid->cell(after, 1).empty()) abort_flag = true;
     }
 };
 
@@ -224,7 +228,9 @@ TEST_F(catalog_lists, object_lists_grow_their_grid_and_stop_on_abort) {
     EXPECT_EQ(grid_.row_count(), 2500);
     EXPECT_EQ(grid_.cell(2500, 1), "2500");
 
+    grid_.set_row_count(0);
     aborting_host h;
+    h.grid = &grid_;
     h.after = 3;
     scoped_host scope(h);
     last_sql_error.clear();

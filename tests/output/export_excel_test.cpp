@@ -181,7 +181,8 @@ TEST_F(xlsx, sheets_of_an_existing_workbook) {
     spec("type=excel,sheet=Other,filemode=replace,startrow=5,startcol=3", "w.xlsx");
     list_source placed(sample_cols(), sample_rows());
     run(placed);
-    const xlsx_sheet& o = read_book(path("w.xlsx")).sheets[3];
+    const xlsx_book placed_book = read_book(path("w.xlsx"));
+    const xlsx_sheet& o = placed_book.sheets[3];
     EXPECT_EQ(o.name, "Other");
     EXPECT_EQ(o.find(4, 2)->text, "id");
     EXPECT_DOUBLE_EQ(o.find(5, 2)->number, 1);

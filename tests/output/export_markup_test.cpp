@@ -103,21 +103,23 @@ TEST_F(export_markup, html_grid_files_are_copied_beside_the_page) {
     EXPECT_NE(page.find("<td class=evenrows>&nbsp;</td>"), std::string::npos);
 }
 
-// A fourth error used to end the export without its finishing steps,
-// leaving the page without its trailer and the files open.
-TEST_F(export_markup, an_error_in_the_row_loop_still_finishes_the_page) {
-    spec("type=html,showlobs=y,lobdir=files,header=no");
+// An error in the row loop used to leave a page cut short in place of the
+// old one; now the old page stays and the message says how far it got.
+TEST_F(export_markup, an_error_in_the_row_loop_leaves_the_old_page) {
+    spec("type=html,showlobs=y,lobdir=files,header=no,filemode=replace");
+    test::write_file_bytes(path(), "old page");
     std::vector<export_column> cols = {{"pic", -4, 0, 0, true, "image"}};
     list_source src(cols, {{"x"}, {"<vyxfile>" + path("gone")}, {"y"}}, true);
     std::string msg = run(src);
     EXPECT_EQ(msg.rfind("Error exporting data to file " + path() + " (line 7) ", 0), 0u) << msg;
+    const std::string note =
+        "\r\nExport incomplete: 1 row written before the error; " + path() + " was not changed";
+    ASSERT_GT(msg.size(), note.size());
+    EXPECT_EQ(msg.substr(msg.size() - note.size()), note);
     EXPECT_FALSE(call_.success);
     ASSERT_EQ(host_.messages().size(), 1u);
     EXPECT_EQ(host_.messages()[0].rfind("Processing error at export_data at line 7", 0), 0u);
-    std::string page = out();
-    const std::string tail = "x</td>\r\n</tr>\r\n</table>\r\n</body>\r\n</html>\r\n";
-    ASSERT_GT(page.size(), tail.size());
-    EXPECT_EQ(page.substr(page.size() - tail.size()), tail);
+    EXPECT_EQ(out(), "old page");
 }
 
 TEST_F(export_markup, html_style_file) {

@@ -259,14 +259,19 @@ TEST_F(export_text, abort_ends_the_export_with_what_was_written) {
     EXPECT_EQ(export_opts.export_msg, msg);
 }
 
-TEST_F(export_text, a_failing_source_keeps_its_message) {
+// A source that failed after two rows used to leave those rows in place
+// of the old file.
+TEST_F(export_text, a_failing_source_keeps_its_message_and_the_old_file) {
     spec("type=csv,header=no");
+    test::write_file_bytes(path(), "old");
     list_source src = sample();
     src.fail_after = 2;
-    EXPECT_EQ(run(src), "fetch failed");
+    const std::string msg = "fetch failed\r\nExport incomplete: 2 rows written before the error; " +
+                            path() + " was not changed";
+    EXPECT_EQ(run(src), msg);
     EXPECT_FALSE(call_.success);
-    EXPECT_EQ(export_opts.export_msg, "fetch failed");
-    EXPECT_EQ(out(), "1,\"Smith\",\"2024-01-02\"\r\n2,(null),(null)\r\n");
+    EXPECT_EQ(export_opts.export_msg, msg);
+    EXPECT_EQ(out(), "old");
 }
 
 TEST_F(export_text, an_unwritable_file_is_reported_and_an_old_file_kept) {
