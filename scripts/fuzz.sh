@@ -36,6 +36,6 @@ for n in "${names[@]}"; do
     echo "fuzz_$n found a fault: see $dir/fuzz_$n.log and $dir/findings" >&2
     status=1
   fi
-  grep -E "^stat::number_of_executed_units|^stat::new_units_added" "$dir/fuzz_$n.log" || true
+  grep -E "^#[0-9]+.*DONE|^stat::number_of_executed_units|^stat::new_units_added" "$dir/fuzz_$n.log" || true
 done
 exit $status
