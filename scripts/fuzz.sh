@@ -4,12 +4,13 @@
 # tests/fixtures/fuzz/<name>. New inputs go to build-fuzz/corpus/<name>; a
 # crash leaves its input in build-fuzz/findings and fails the run.
 #   scripts/fuzz.sh [seconds] [name ...]
+# VYX_JOBS caps the compile jobs (default: every core).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 shift || true
 names=("$@")
-[ ${#names[@]} -gt 0 ] || names=(script profile grd layout xlsx)
+[ ${#names[@]} -gt 0 ] || names=(script spec profile grd layout xlsx)
 command -v clang++ >/dev/null || { echo "clang++ is not installed: apt-get install clang libclang-rt-14-dev" >&2; exit 2; }
 "$root/scripts/install-deps.sh"
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
@@ -18,7 +19,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debu
   -DVYX_FUZZ=ON -DVYX_WERROR=OFF >/dev/null
 targets=()
 for n in "${names[@]}"; do targets+=("fuzz_$n"); done
-cmake --build "$dir" -j "$(nproc)" --target "${targets[@]}"
+cmake --build "$dir" -j "${VYX_JOBS:-$(nproc)}" --target "${targets[@]}"
 
 export ODBCSYSINI="$dir" ODBCINI=/dev/null
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -35,6 +36,6 @@ for n in "${names[@]}"; do
     echo "fuzz_$n found a fault: see $dir/fuzz_$n.log and $dir/findings" >&2
     status=1
   fi
-  grep -E "^stat::number_of_executed_units|^stat::new_units_added" "$dir/fuzz_$n.log" || true
+  grep -E "^#[0-9]+.*DONE|^stat::number_of_executed_units|^stat::new_units_added" "$dir/fuzz_$n.log" || true
 done
 exit $status

@@ -3,6 +3,7 @@
 #include <expat.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <functional>
@@ -76,17 +77,34 @@ struct zip_closer {
     void operator()(zip_t* z) const { zip_discard(z); }
 };
 
-// The bytes of a member of the archive; false when there is none.
-bool read_member(zip_t* z, const std::string& name, std::string& out) {
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat(z, name.c_str(), 0, &st) != 0) return false;
+// The largest member read: a worksheet of a full-size sheet stays well
+// below it; beyond it lies a damaged or hostile archive.
+constexpr zip_uint64_t max_member_bytes = zip_uint64_t{1} << 30;
+
+enum class member_read { ok, missing, failed };
+
+// The bytes of a member of the archive, read as far as the data goes (the
+// size the directory claims is not trusted); failed, with the reason in
+// error, when the member is damaged or larger than max_member_bytes.
+member_read read_member(zip_t* z, const std::string& name, std::string& out, std::string& error) {
+    out.clear();
     zip_file_t* f = zip_fopen(z, name.c_str(), 0);
-    if (!f) return false;
-    out.assign(static_cast<size_t>(st.size), '\0');
-    zip_int64_t got = out.empty() ? 0 : zip_fread(f, out.data(), st.size);
+    if (!f) return member_read::missing;
+    char chunk[65536];
+    zip_int64_t got = 0;
+    while ((got = zip_fread(f, chunk, sizeof chunk)) > 0) {
+        if (out.size() + static_cast<size_t>(got) > max_member_bytes) break;
+        out.append(chunk, static_cast<size_t>(got));
+    }
+    if (got < 0)
+        error = "Unable to read " + name + " from the workbook: " + zip_file_strerror(f);
+    else if (got > 0)
+        error = "Unable to read " + name + " from the workbook: it is larger than " +
+                std::to_string(max_member_bytes >> 20) + " MB";
     zip_fclose(f);
-    return got == static_cast<zip_int64_t>(st.size);
+    if (error.empty()) return member_read::ok;
+    out.clear();
+    return member_read::failed;
 }
 
 // Number formats Excel knows by their number alone.
@@ -211,13 +229,31 @@ std::vector<std::string> read_shared_strings(const std::string& xml, std::string
 std::map<std::string, std::string> read_rels(zip_t* z, const std::string& name) {
     std::map<std::string, std::string> rels;
     std::string xml, error;
-    if (!read_member(z, name, xml)) return rels;
+    if (read_member(z, name, xml, error) != member_read::ok) return rels;
     sax_reader r;
     r.on_start = [&](std::string_view n, attr_list a) {
         if (n == "Relationship") rels[attr_or(a, "Id")] = attr_or(a, "Target");
     };
     r.parse(xml, error);
     return rels;
+}
+
+// The most cells a worksheet read may hold. The model keeps each row's
+// cells up to its last one, so a few cells far to the right in many rows
+// cost as much as full rows: beyond a floor, the cells held may be at most
+// cells_per_written_cell times the cells the sheet writes, and never more
+// than max_read_cells; past that the sheet is refused.
+constexpr std::size_t max_read_cells = std::size_t{1} << 24;
+constexpr std::size_t free_read_cells = std::size_t{1} << 20;
+constexpr std::size_t cells_per_written_cell = 64;
+
+// A row number as written ("r" of a row, 1-based) to the 0-based row;
+// xlsx_max_rows (a row whose cells are left out) when it is not one.
+std::int32_t row_index(const char* text) {
+    char* end = nullptr;
+    long long n = std::strtoll(text, &end, 10);
+    if (end == text || n < 1 || n > xlsx_max_rows) return xlsx_max_rows;
+    return static_cast<std::int32_t>(n - 1);
 }
 
 struct sheet_reader {
@@ -233,6 +269,26 @@ struct sheet_reader {
     int cell_style = 0;
     bool in_v = false, in_t = false, in_cell = false;
     std::vector<std::pair<std::string, std::pair<std::string, std::string>>> links;
+    std::size_t cells_held = 0, cells_written = 0;
+    bool too_many_cells = false;
+
+    // The cell at row, col, created when missing; nullptr when making it
+    // would take the sheet past its budget of cells.
+    xlsx_cell* cell_at(std::int32_t r, std::int32_t c) {
+        ++cells_written;
+        const auto row_no = static_cast<std::size_t>(r);
+        const std::size_t have = row_no < sheet.rows.size() ? sheet.rows[row_no].size() : 0;
+        const std::size_t want = static_cast<std::size_t>(c) + 1;
+        const std::size_t adds = want > have ? want - have : 0;
+        const std::size_t budget =
+            std::min(max_read_cells, free_read_cells + cells_per_written_cell * cells_written);
+        if (cells_held + adds > budget) {
+            too_many_cells = true;
+            return nullptr;
+        }
+        cells_held += adds;
+        return &sheet.at(r, c);
+    }
 
     std::uint16_t style_of(int xf) {
         if (xf <= 0 || static_cast<size_t>(xf) >= styles.size()) return 0;
@@ -244,10 +300,10 @@ struct sheet_reader {
     void start(std::string_view n, attr_list a) {
         if (n == "row") {
             const char* r = attr(a, "r");
-            row = r ? std::atoi(r) - 1 : row + 1;
+            row = r ? row_index(r) : std::min(row + 1, xlsx_max_rows);
             col = -1;
         } else if (n == "c") {
-            std::int32_t rr = row, cc = col + 1;
+            std::int32_t rr = row, cc = std::min(col + 1, xlsx_max_cols);
             if (const char* ref = attr(a, "r")) parse_cell_ref(ref, rr, cc);
             row = rr;
             col = cc;
@@ -278,7 +334,9 @@ struct sheet_reader {
         if (n != "c" || !in_cell) return;
         in_cell = false;
         if (row < 0 || col < 0 || row >= xlsx_max_rows || col >= xlsx_max_cols) return;
-        xlsx_cell& c = sheet.at(row, col);
+        xlsx_cell* cell = cell_at(row, col);
+        if (!cell) return;
+        xlsx_cell& c = *cell;
         c.style = style_of(cell_style);
         if (type == "s") {
             size_t i = static_cast<size_t>(std::atol(value.c_str()));
@@ -309,9 +367,14 @@ bool read_sheet(zip_t* z, const std::string& member, xlsx_sheet& sheet,
                 const std::vector<std::string>& strings, const std::vector<xlsx_style>& styles,
                 std::string& error) {
     std::string xml;
-    if (!read_member(z, member, xml)) {
-        error = "Worksheet " + sheet.name + " is missing from the workbook";
-        return false;
+    switch (read_member(z, member, xml, error)) {
+        case member_read::ok:
+            break;
+        case member_read::missing:
+            error = "Worksheet " + sheet.name + " is missing from the workbook";
+            return false;
+        case member_read::failed:
+            return false;
     }
     sheet_reader sr(sheet, strings, styles);
     sax_reader r;
@@ -328,7 +391,13 @@ bool read_sheet(zip_t* z, const std::string& member, xlsx_sheet& sheet,
         auto it = rels.find(target.first);
         std::string link = it != rels.end() ? it->second : "";
         if (link.empty() && !target.second.empty()) link = "#" + target.second;
-        if (!link.empty()) sheet.at(row, col).link = link;
+        if (link.empty()) continue;
+        if (xlsx_cell* cell = sr.cell_at(row, col)) cell->link = link;
+    }
+    if (sr.too_many_cells) {
+        error = "Worksheet " + sheet.name +
+                " is too large to read: its cells are too many or too far apart";
+        return false;
     }
     return true;
 }
@@ -365,9 +434,14 @@ bool read_xlsx(const std::string& path, xlsx_book& book, std::string& error) {
         return false;
     }
     std::string wb_xml;
-    if (!read_member(z.get(), "xl/workbook.xml", wb_xml)) {
-        error = path + " is not an Excel workbook";
-        return false;
+    switch (read_member(z.get(), "xl/workbook.xml", wb_xml, error)) {
+        case member_read::ok:
+            break;
+        case member_read::missing:
+            error = path + " is not an Excel workbook";
+            return false;
+        case member_read::failed:
+            return false;
     }
     std::vector<std::pair<std::string, std::string>> sheet_ids;  // name, relationship id
     sax_reader r;
@@ -379,10 +453,12 @@ bool read_xlsx(const std::string& path, xlsx_book& book, std::string& error) {
     auto rels = read_rels(z.get(), "xl/_rels/workbook.xml.rels");
     std::string xml;
     std::vector<std::string> strings;
-    if (read_member(z.get(), "xl/sharedStrings.xml", xml))
+    if (read_member(z.get(), "xl/sharedStrings.xml", xml, error) == member_read::ok)
         strings = read_shared_strings(xml, error);
+    if (!error.empty()) return false;
     std::vector<xlsx_style> styles;
-    if (read_member(z.get(), "xl/styles.xml", xml)) styles = read_styles(xml, error);
+    if (read_member(z.get(), "xl/styles.xml", xml, error) == member_read::ok)
+        styles = read_styles(xml, error);
     if (!error.empty()) return false;
     for (const auto& [name, id] : sheet_ids) {
         std::string target = rels[id];

@@ -1,25 +1,14 @@
-// A DBMS profile file, line by line through the profile reader as the
-// loader feeds it.
-#include <sstream>
-#include <string>
-
-#include "connect/profile_lines.h"
+// A DBMS profile file loaded as the program loads it: the file's lines,
+// comment markers, every line through the profile reader, then the system
+// queries and the menus linked. Messages go to a test host.
+#include "connect/profile_loader.h"
+#include "core/host.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vyx;
-    std::istringstream in(fuzz::as_text(data, size));
-    profile_reader reader(1);
-    std::string line;
-    try {
-        while (std::getline(in, line)) {
-            if (line.empty() || line[0] == '\'') continue;
-            try {
-                reader.apply(line);
-            } catch (const profile_line_error&) {
-            }
-        }
-    } catch (const profile_load_error&) {
-    }
+    test_host host;
+    scoped_host use(host);
+    load_system_info(1, fuzz::as_file(data, size, ".cfg"));
     return 0;
 }

@@ -1,9 +1,12 @@
 // Workbooks: the .xlsx writer and reader, and the workbook form of the
 // export writer read back through the reader.
 #include <gtest/gtest.h>
+#include <zip.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <utility>
 
 #include "core/state.h"
 #include "export_fixture.h"
@@ -203,6 +206,70 @@ TEST_F(xlsx, an_xls_name_becomes_xlsx_and_a_bad_sheet_name_is_reported) {
     EXPECT_NE(host_.messages().back().find("This error can happen if your Start Cell is invalid"),
               std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(path("bad.xlsx")));
+}
+
+// A workbook of one sheet "A" whose members hold the given XML.
+void write_parts(const std::string& path, const std::string& sheet_xml) {
+    const std::pair<const char*, std::string> members[] = {
+        {"xl/workbook.xml",
+         R"(<workbook xmlns:r="r"><sheets><sheet name="A" r:id="rId1"/></sheets></workbook>)"},
+        {"xl/_rels/workbook.xml.rels",
+         R"(<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml"/></Relationships>)"},
+        {"xl/worksheets/sheet1.xml",
+         "<worksheet><sheetData>" + sheet_xml + "</sheetData></worksheet>"},
+    };
+    int err = 0;
+    zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(z, nullptr);
+    for (const auto& [name, text] : members)
+        ASSERT_GE(zip_file_add(z, name, zip_source_buffer(z, text.data(), text.size(), 0), 0), 0);
+    ASSERT_EQ(zip_close(z), 0);
+}
+
+TEST_F(xlsx, row_numbers_out_of_range_leave_their_cells_out) {
+    write_parts(path("rows.xlsx"),
+                R"(<row r="-2147483648"><c><v>1</v></c></row><row r="2147483647"/><row/>)"
+                R"(<row><c><v>2</v></c></row><row r="x"><c><v>3</v></c></row>)"
+                R"(<row r="2"><c r="B3"><v>7</v></c><c><v>8</v></c></row>)");
+    const xlsx_book book = read_book(path("rows.xlsx"));
+    ASSERT_EQ(book.sheets.size(), 1u);
+    const xlsx_sheet& s = book.sheets[0];
+    EXPECT_EQ(s.used_rows(), 3);
+    EXPECT_DOUBLE_EQ(s.find(2, 1)->number, 7);
+    EXPECT_DOUBLE_EQ(s.find(2, 2)->number, 8);
+    EXPECT_EQ(s.find(0, 0), nullptr);
+}
+
+// The model holds each row up to its last cell: a sheet of a few cells far
+// apart is read within a budget of cells, and refused beyond it.
+TEST_F(xlsx, cells_far_apart_are_read_within_a_budget) {
+    std::string few = R"(<row r="1"><c r="XFD1"><v>1</v></c></row>)";
+    for (int r = 2; r <= 40; ++r)
+        few += "<row r=\"" + std::to_string(r) + "\"><c r=\"XFD" + std::to_string(r) + "\"><v>" +
+               std::to_string(r) + "</v></c></row>";
+    write_parts(path("few.xlsx"), few);
+    const xlsx_book book = read_book(path("few.xlsx"));
+    ASSERT_EQ(book.sheets.size(), 1u);
+    EXPECT_DOUBLE_EQ(book.sheets[0].find(39, 16383)->number, 40);
+
+    std::string many;
+    for (int r = 1; r <= 3000; ++r) many += "<c r=\"XFD" + std::to_string(r) + "\"/>";
+    write_parts(path("many.xlsx"), many);
+    xlsx_book refused;
+    std::string err;
+    EXPECT_FALSE(platform::read_xlsx(path("many.xlsx"), refused, err));
+    EXPECT_EQ(err, "Worksheet A is too large to read: its cells are too many or too far apart");
+}
+
+// A member whose directory entry claims 4 GB in an archive of 200 bytes: the
+// reader reads what is there and reports the damage.
+TEST_F(xlsx, a_member_claiming_more_than_it_holds_is_reported) {
+    const std::string fixture =
+        std::string(std::getenv("VYX_FIXTURES")) + "/fuzz/xlsx/claimed_size_4gb.xlsx";
+    xlsx_book book;
+    std::string err;
+    EXPECT_FALSE(platform::read_xlsx(fixture, book, err));
+    EXPECT_EQ(err.rfind("Unable to read xl/workbook.xml from the workbook: ", 0), 0u) << err;
 }
 
 }  // namespace
