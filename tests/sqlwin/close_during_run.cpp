@@ -18,11 +18,11 @@
 namespace vyx::test {
 namespace {
 
+// The main window's File > Exit VYX (its menus leave the menu bar while a
+// work window's menus show there).
 QAction* exit_item(dbamdi& mdi) {
-    for (QAction* menu : mdi.menuBar()->actions())
-        if (menu->menu())
-            for (QAction* a : menu->menu()->actions())
-                if (a->text() == "E&xit VYX") return a;
+    for (QAction* a : mdi.findChildren<QAction*>())
+        if (a->text() == "E&xit VYX") return a;
     return nullptr;
 }
 
