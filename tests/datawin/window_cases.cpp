@@ -114,6 +114,25 @@ TEST_F(data_window_db, get_more_rows_continues_and_close_query_frees_the_stateme
     EXPECT_TRUE(third->command_state().lock);
 }
 
+// A result cut at the row limit that cannot stay open says where the fetch
+// stopped, without sending the user to a window that is not there.
+TEST_F(data_window_db, a_cut_result_that_cannot_go_on_says_the_limit_was_reached) {
+    make_rows("orders", 30);
+    max_rows = 20;
+    last = new_sql_call(1, "select id from orders", "S", max_rows, fetch_rows);
+    last.show_progress = true;
+    do_sql(last);
+    auto* w = dynamic_cast<dbadata*>(last.window);
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->more_rows);
+    EXPECT_EQ(w->grid().row_count(), 20);
+    const std::string text = w->message_text();
+    EXPECT_EQ(text.rfind("First 20 rows displayed", 0), 0u) << text;
+    EXPECT_NE(text.find(". Fetching stopped at the row limit after 20 rows."), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("Options"), std::string::npos) << text;
+}
+
 // Regression: a window unlocked while its statement was open could be
 // reused, and the reuse left the handle behind.
 TEST_F(data_window_db, unlocking_closes_the_open_statement) {
