@@ -297,6 +297,21 @@ TEST_F(data_window_db, group_calculations_and_totals) {
     EXPECT_EQ(g.row_count(), 3);
 }
 
+// View > Totals switches the totals row on and off again: the menu's own
+// toggle of the check mark comes before the command reads it.
+TEST_F(data_window_db, view_totals_switches_the_totals_row_on_and_off) {
+    make_rows("orders", 3);
+    dbadata* w = query("select id from orders");
+    ASSERT_NE(w, nullptr);
+    QAction* totals = w->menu_item("mentotals");
+    for (const bool on : {true, false, true, false}) {
+        totals->trigger();
+        EXPECT_EQ(has_totals_row(w->grid()), on);
+        EXPECT_EQ(totals->isChecked(), on);
+        EXPECT_EQ(w->grid().row_count(), on ? 4 : 3);
+    }
+}
+
 TEST_F(data_window_db, layouts_saved_and_applied_again) {
     make_rows("orders", 10);
     dbadata* w = query("select id, name from orders");
