@@ -48,13 +48,18 @@ class sqlwin_more_rows : public sqlwin_test {
     std::unique_ptr<dbadata> data_;
 };
 
-// Whether or not the Get More Rows option is set, a result cut at the row
-// limit in a Data Display window goes on from the row after the last one
+// Whatever the Get More Rows and limit clause options, a result cut at the
+// row limit in a Data Display window goes on from the row after the last one
 // shown until the statement has no more rows.
 TEST_F(sqlwin_more_rows, get_more_rows_brings_the_next_rows_of_a_sql_window_query) {
-    for (const bool option : {true, false}) {
-        SCOPED_TRACE(option ? "Get More Rows option on" : "Get More Rows option off");
-        get_more_rows = option;
+    const struct {
+        bool option, limit_clause;
+    } cases[] = {{true, false}, {false, false}, {false, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string("Get More Rows option ") + (k.option ? "on" : "off") +
+                     ", limit clause option " + (k.limit_clause ? "on" : "off"));
+        get_more_rows = k.option;
+        add_limit_clause = k.limit_clause;
         max_rows = 50;
         data_->grid().set_row_count(0);
         dbasql* w = open("select id, name from many order by id");
