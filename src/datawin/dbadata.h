@@ -363,8 +363,8 @@ class dbadata : public QWidget, public data_form_state, public data_window, publ
 };
 
 // The text of the message line after a fetch when the window keeps the
-// statement open, or when the row limit cut the result.
-std::string open_cursor_note(bool more_rows, const std::string& message_line);
+// statement open, or when the row limit cut the result after rows rows.
+std::string open_cursor_note(bool more_rows, const std::string& message_line, std::int32_t rows);
 
 // The Data Display window's toolbar: its settings key and default buttons.
 inline const std::string data_toolbar_id = "data";

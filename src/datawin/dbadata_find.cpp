@@ -167,7 +167,12 @@ void dbadata::show_totals(bool showtot, bool showtotrow) {
 }
 
 void dbadata::menu_totals() {
-    show_totals(!menu_item("mentotals")->isChecked(), true);
+    // The menu has toggled a checkable item before it calls this: its mark is
+    // the state asked for. Before the first use the item is not checkable yet.
+    QAction* item = menu_item("mentotals");
+    show_totals(item->isCheckable() ? item->isChecked() : true, true);
+    // A grid without rows takes no totals row: the mark follows the grid.
+    if (item->isCheckable()) item->setChecked(has_totals_row(grid()));
 }
 
 void dbadata::menu_calc() {

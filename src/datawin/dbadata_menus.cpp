@@ -36,10 +36,10 @@ const std::string data_toolbar_default =
     "twocolor,varwidth,,collapse,expand,sum,,formgrid:r,layout,,rowdisp,rowupd,rowdel,rowdup,"
     "rownew,,refresh,search,sqla,query,pivot,help,,more,closequery";
 
-std::string open_cursor_note(bool more, const std::string& message_line) {
+std::string open_cursor_note(bool more, const std::string& message_line, std::int32_t rows) {
     if (more) return ". Note: your query is still active. You can close it with ctrl-Z.";
     if (message_line.rfind("First", 0) == 0)
-        return ". To display more rows, use Options > Display Limits.";
+        return ". Fetching stopped at the row limit after " + plural_text("row", rows) + ".";
     return "";
 }
 
@@ -511,7 +511,7 @@ void dbadata::set_pivot() {
 }
 
 std::string dbadata::open_cursor_msg() const {
-    return open_cursor_note(more_rows, msg_status_->text());
+    return open_cursor_note(more_rows, msg_status_->text(), fetched_rows);
 }
 
 void dbadata::dolock() {

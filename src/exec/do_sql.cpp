@@ -219,6 +219,11 @@ bool handle_results(sql_run& r, std::int32_t first_count, bool& keep_for_caller)
     }
 }
 
+// A result shown in a Data Display window may stay open for Get More Rows.
+bool may_stay_open(const sql_run& r) {
+    return r.c.keep_open_allowed && r.mode == "S";
+}
+
 // Steps 23 to 41 for a new statement.
 void run_statement(sql_run& r, bool& keep_for_caller) {
     sql_call& c = r.c;
@@ -231,7 +236,10 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
     }
     c.sql = rewrite_unicode_literals(c.dbnum, c.sql, c.internal, c.parms_given, query_parm_values);
     if (c.show_progress) show(c.status, "Preparing SQL - please wait");
-    std::int32_t max_rows_given = driver_max_rows(c.dbnum, r.kind, c.row_limit, r.export_mode);
+    // A result that may stay open for Get More Rows is cut by the fetch loop
+    // alone: a limit handed to the driver would leave it nothing to go on with.
+    std::int32_t max_rows_given =
+        may_stay_open(r) ? 0 : driver_max_rows(c.dbnum, r.kind, c.row_limit, r.export_mode);
     wait_ui ui{c.status != nullptr, [&c] {
                    if (c.abort) c.abort(true);
                }};
@@ -357,8 +365,11 @@ bool new_statement(sql_run& r, bool& keep_for_caller) {
     abort_flag = false;
     start_history(r);
     parse_statement(r);
-    c.sql = add_row_limit_clause(c.dbnum, c.sql, c.row_limit, c.internal, r.export_mode);
-    apply_rowcount(c.dbnum, c.row_limit, c.internal, r.export_mode);
+    // Nor does the server cut a result that may stay open for Get More Rows.
+    const bool open_later = may_stay_open(r);
+    if (!open_later)
+        c.sql = add_row_limit_clause(c.dbnum, c.sql, c.row_limit, c.internal, r.export_mode);
+    apply_rowcount(c.dbnum, open_later ? no_row_limit : c.row_limit, c.internal, r.export_mode);
     if (debug_on) trace_call(c);
     if (!c.internal && audit_on && (r.kind != "SEL" || audit_select)) {
         write_audit(c.dbnum, c.sql, true);

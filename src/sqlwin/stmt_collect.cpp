@@ -56,11 +56,14 @@ collected_stmts collect_statements(const text_editor& ed, int dbnum, const text_
 collected_stmts collect_text_statements(const std::string& text, int dbnum, int start_line,
                                         bool remove_comments) {
     collected_stmts out;
-    // Lines before the start line are passed over.
+    // Lines before the start line are passed over; as for the splitter, CR
+    // LF, LF or a CR alone ends a line.
     std::size_t pos = 0;
     for (int l = 1; l < start_line && pos != std::string::npos; ++l) {
-        pos = text.find('\n', pos);
-        if (pos != std::string::npos) ++pos;
+        pos = text.find_first_of("\r\n", pos);
+        if (pos == std::string::npos) break;
+        if (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ++pos;
+        ++pos;
     }
     if (pos == std::string::npos) return out;
     const std::string rest = text.substr(pos);

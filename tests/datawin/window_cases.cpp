@@ -117,6 +117,25 @@ TEST_F(data_window_db, get_more_rows_continues_and_close_query_frees_the_stateme
     EXPECT_TRUE(third->command_state().lock);
 }
 
+// A result cut at the row limit that cannot stay open says where the fetch
+// stopped, without sending the user to a window that is not there.
+TEST_F(data_window_db, a_cut_result_that_cannot_go_on_says_the_limit_was_reached) {
+    make_rows("orders", 30);
+    max_rows = 20;
+    last = new_sql_call(1, "select id from orders", "S", max_rows, fetch_rows);
+    last.show_progress = true;
+    do_sql(last);
+    auto* w = dynamic_cast<dbadata*>(last.window);
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->more_rows);
+    EXPECT_EQ(w->grid().row_count(), 20);
+    const std::string text = w->message_text();
+    EXPECT_EQ(text.rfind("First 20 rows displayed", 0), 0u) << text;
+    EXPECT_NE(text.find(". Fetching stopped at the row limit after 20 rows."), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("Options"), std::string::npos) << text;
+}
+
 // Regression: a window unlocked while its statement was open could be
 // reused, and the reuse left the handle behind.
 TEST_F(data_window_db, unlocking_closes_the_open_statement) {
@@ -279,6 +298,21 @@ TEST_F(data_window_db, group_calculations_and_totals) {
     EXPECT_FALSE(has_totals_row(g));
     EXPECT_FALSE(w->removing_totals_row);
     EXPECT_EQ(g.row_count(), 3);
+}
+
+// View > Totals switches the totals row on and off again: the menu's own
+// toggle of the check mark comes before the command reads it.
+TEST_F(data_window_db, view_totals_switches_the_totals_row_on_and_off) {
+    make_rows("orders", 3);
+    dbadata* w = query("select id from orders");
+    ASSERT_NE(w, nullptr);
+    QAction* totals = w->menu_item("mentotals");
+    for (const bool on : {true, false, true, false}) {
+        totals->trigger();
+        EXPECT_EQ(has_totals_row(w->grid()), on);
+        EXPECT_EQ(totals->isChecked(), on);
+        EXPECT_EQ(w->grid().row_count(), on ? 4 : 3);
+    }
 }
 
 TEST_F(data_window_db, layouts_saved_and_applied_again) {

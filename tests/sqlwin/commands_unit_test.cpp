@@ -130,6 +130,25 @@ TEST(reformat, format_unformat_never_lose_text) {
     EXPECT_EQ(out.text, longer);
 }
 
+// The lines before the start line are passed over whatever their ends.
+TEST(collect_statements, start_line_counts_every_kind_of_line_end) {
+    sql_delim = ";";
+    const struct {
+        std::string text;
+        int start_line;
+        std::vector<std::string> items;
+    } cases[] = {
+        {"select 1;\nselect 2;\nselect 3;", 2, {"select 2", "select 3"}},
+        {"select 1;\r\nselect 2;\r\nselect 3;", 3, {"select 3"}},
+        {"select 1;\rselect 2;\rselect 3;", 2, {"select 2", "select 3"}},
+        {"select 1;\r\rselect 3;", 3, {"select 3"}},
+        {"select 1;\nselect 2;", 3, {}},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(collect_text_statements(k.text, 0, k.start_line, false).items, k.items)
+            << k.text << " from line " << k.start_line;
+}
+
 TEST(reformat, abort_leaves_the_text) {
     sql_delim = ";";
     const collected_stmts c = collect_text_statements("select 1;\nselect 2;", 0, 1, false);

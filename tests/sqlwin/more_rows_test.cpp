@@ -1,0 +1,88 @@
+// Get More Rows after a SQL window's query: the Data Display window that
+// takes a result cut at the row limit fetches the next rows of the same
+// statement, on SQLite (the ui tests) and on PostgreSQL (the pg tests).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/options.h"
+#include "datawin/datawin_ui.h"
+#include "datawin/dbadata.h"
+#include "exec/exec_hooks.h"
+#include "shell/forms.h"
+#include "sqlwin_fixture.h"
+
+namespace vyx::test {
+namespace {
+
+class sqlwin_more_rows : public sqlwin_test {
+  protected:
+    void SetUp() override {
+        sqlwin_test::SetUp();
+#ifdef VYX_MORE_ROWS_PG
+        VYX_REQUIRE_PG(cs);
+        pg = true;
+        sign_on(cs, "pgtest");
+#else
+        sign_on_sqlite();
+#endif
+        make_rows("many", 200);
+        register_data_windows();
+        data_.reset(qobject_cast<dbadata*>(get_form_factory("dbadata")()));
+        exec_hooks().getform = [this](bool, const std::string&, const std::string&,
+                                      const std::string&) {
+            return static_cast<data_window*>(data_.get());
+        };
+    }
+    void TearDown() override {
+        exec_hooks().getform = nullptr;
+        if (data_) {
+            data_->setAttribute(Qt::WA_DeleteOnClose, false);
+            form_unloaded(data_.get());
+            data_.reset();
+        }
+        set_form_factory("dbadata", nullptr);
+        sqlwin_test::TearDown();
+    }
+    std::unique_ptr<dbadata> data_;
+};
+
+// Whatever the Get More Rows and limit clause options, a result cut at the
+// row limit in a Data Display window goes on from the row after the last one
+// shown until the statement has no more rows.
+TEST_F(sqlwin_more_rows, get_more_rows_brings_the_next_rows_of_a_sql_window_query) {
+    const struct {
+        bool option, limit_clause;
+    } cases[] = {{true, false}, {false, false}, {false, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string("Get More Rows option ") + (k.option ? "on" : "off") +
+                     ", limit clause option " + (k.limit_clause ? "on" : "off"));
+        get_more_rows = k.option;
+        add_limit_clause = k.limit_clause;
+        max_rows = 50;
+        data_->grid().set_row_count(0);
+        dbasql* w = open("select id, name from many order by id");
+        w->run_command();
+        dbadata& d = *data_;
+        ASSERT_EQ(d.grid().row_count(), 50);
+        ASSERT_TRUE(d.more_rows) << d.status_bar().text();
+        d.get_more_rows();
+        ASSERT_EQ(d.grid().row_count(), 100) << d.status_bar().text();
+        EXPECT_EQ(d.grid().cell(51, 1), "51");
+        EXPECT_EQ(d.grid().cell(100, 2), "name 100");
+        EXPECT_EQ(d.status_bar().text().rfind("Rows 51 to 100 retrieved", 0), 0u)
+            << d.status_bar().text();
+        for (int k = 0; k < 5 && d.more_rows; ++k) d.get_more_rows();
+        EXPECT_FALSE(d.more_rows);
+        EXPECT_EQ(d.grid().row_count(), 200);
+        EXPECT_EQ(d.grid().cell(200, 1), "200");
+        // The connection is free for the next statement.
+        w->set_text("select count(*) from many");
+        w->run_command();
+        EXPECT_EQ(d.grid().cell(1, 1), "200");
+    }
+}
+
+}  // namespace
+}  // namespace vyx::test
