@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -279,20 +280,23 @@ void dbasql::build_lists() {
     cmbfunc->setObjectName("cmbfunc");
     cmbfunc->setPlaceholderText(tr("Functions"));
 
+    // Two rows, so that the check boxes keep their whole captions beside a
+    // narrow column list.
     pictcols = new QWidget(this);
-    auto* cols = new QHBoxLayout(pictcols);
+    auto* cols = new QGridLayout(pictcols);
     cols->setContentsMargins(0, 0, 0, 0);
-    cols->addWidget(new QLabel(tr("Table-id"), pictcols));
+    cols->setVerticalSpacing(2);
+    cols->addWidget(new QLabel(tr("Table-id"), pictcols), 0, 0);
     txttabid = new QLineEdit(pictcols);
     txttabid->setMaximumWidth(60);
     txttabid->setMouseTracking(true);
     txttabid->installEventFilter(this);
-    cols->addWidget(txttabid);
+    cols->addWidget(txttabid, 0, 1, Qt::AlignLeft);
     chktabid = new QCheckBox(tr("Add table-id"), pictcols);
-    cols->addWidget(chktabid);
+    cols->addWidget(chktabid, 1, 0);
     chkcomma = new QCheckBox(tr("Add comma"), pictcols);
-    cols->addWidget(chkcomma);
-    cols->addStretch(1);
+    cols->addWidget(chkcomma, 1, 1);
+    cols->setColumnStretch(2, 1);
 
     pictvals = new QWidget(this);
     auto* vals = new QVBoxLayout(pictvals);
