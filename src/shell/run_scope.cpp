@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "core/state.h"
 #include "shell/forms.h"
 
 namespace vyx {
@@ -104,6 +105,13 @@ void clear_close_pending(const QWidget* form) {
 void after_runs(QObject* context, std::function<void()> fn) {
     waiters().push_back({context, std::move(fn)});
     release_waiters();
+}
+
+bool put_off_close_during_run(QWidget* form) {
+    if (!run_in_progress(form)) return false;
+    abort_flag = true;
+    close_after_run(form);
+    return true;
 }
 
 }  // namespace vyx

@@ -41,6 +41,12 @@ bool close_pending(const QWidget* form);
 // The window's close was carried out or given up: it is no longer pending.
 void clear_close_pending(const QWidget* form);
 
+// For a window's close handler, once the close is agreed: while the
+// window's own statement runs, stops it as Abort does and puts the close off
+// until the wait loop inside the window's handler has returned. True when
+// the close was put off (the handler then ignores the event).
+bool put_off_close_during_run(QWidget* form);
+
 // Calls fn (queued, while context lives) once no window runs any more.
 void after_runs(QObject* context, std::function<void()> fn);
 

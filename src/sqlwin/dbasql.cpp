@@ -703,11 +703,7 @@ void dbasql::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (run_in_progress(this)) {
-        // The statement stops as Abort stops it; the window goes when the
-        // wait loop inside its own handler has returned.
-        abort_flag = true;
-        close_after_run(this);
+    if (put_off_close_during_run(this)) {
         event->ignore();
         return;
     }
