@@ -47,8 +47,8 @@ function(vyx_register_test name label)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()
   if(VYX_SANITIZE)
-    # Leaks are checked; only outside libraries (Qt, libcrypto, unixODBC and
-    # its drivers) have suppressions.
+    # Leaks are checked; only outside libraries (libcrypto, unixODBC and its
+    # drivers, the font and desktop libraries) have suppressions.
     set(supp ${PROJECT_SOURCE_DIR}/tests/sanitizer)
     list(APPEND env
       "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=0"
