@@ -28,10 +28,12 @@ mkdir -p "$dir/findings"
 status=0
 for n in "${names[@]}"; do
   corpus="$dir/corpus/$n"
+  seeds=("$root/tests/fixtures/fuzz/$n")
+  [ "$n" = script ] && seeds+=("$root/tests/fixtures/batch" "$root/tests/fixtures/batch/jobs")
   mkdir -p "$corpus"
   echo "== fuzz_$n for $seconds s"
   if ! "$dir/tests/fuzz/fuzz_$n" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=4096 \
-       -artifact_prefix="$dir/findings/$n-" -print_final_stats=1 "$corpus" "$root/tests/fixtures/fuzz/$n" \
+       -artifact_prefix="$dir/findings/$n-" -print_final_stats=1 "$corpus" "${seeds[@]}" \
        2>"$dir/fuzz_$n.log"; then
     echo "fuzz_$n found a fault: see $dir/fuzz_$n.log and $dir/findings" >&2
     status=1
