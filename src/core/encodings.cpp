@@ -25,23 +25,27 @@ bool starts_with_ci(const std::string& s, size_t pos, const char* word) {
     return true;
 }
 
+// Past the close character that ends an enclosed value opened at pos (a
+// doubled close character stands for one); the end of s when none does.
+size_t past_close(const std::string& s, size_t pos, char close) {
+    size_t i = pos + 1;
+    while (i < s.size()) {
+        if (s[i] == close) {
+            if (i + 1 < s.size() && s[i + 1] == close) {
+                i += 2;
+                continue;
+            }
+            return i + 1;
+        }
+        ++i;
+    }
+    return s.size();
+}
+
 // End of an attribute value that starts at pos: past the closing brace of a
 // braced value ("}}" stands for one "}"), else at the next delimiter or ";".
 size_t value_end(const std::string& s, size_t pos, const std::string& delimiter) {
-    if (pos < s.size() && s[pos] == '{') {
-        size_t i = pos + 1;
-        while (i < s.size()) {
-            if (s[i] == '}') {
-                if (i + 1 < s.size() && s[i + 1] == '}') {
-                    i += 2;
-                    continue;
-                }
-                return i + 1;
-            }
-            ++i;
-        }
-        return s.size();
-    }
+    if (pos < s.size() && s[pos] == '{') return past_close(s, pos, '}');
     size_t end = delimiter.empty() ? std::string::npos : s.find(delimiter, pos);
     size_t semi = s.find(';', pos);
     if (semi < end)
@@ -267,18 +271,7 @@ size_t password_key_end(const std::string& s, size_t pos) {
 // End of a value in double quotes that starts at pos ("" stands for one
 // quote), past the closing quote.
 size_t quoted_value_end(const std::string& s, size_t pos) {
-    size_t i = pos + 1;
-    while (i < s.size()) {
-        if (s[i] == '"') {
-            if (i + 1 < s.size() && s[i + 1] == '"') {
-                i += 2;
-                continue;
-            }
-            return i + 1;
-        }
-        ++i;
-    }
-    return s.size();
+    return past_close(s, pos, '"');
 }
 
 std::mutex secrets_mutex;
