@@ -25,7 +25,9 @@ std::string get_version_digits() {
            std::to_string(VYX_VERSION_PATCH);
 }
 
-std::string get_appdata_dir() { return platform::user_data_dir(); }
+std::string get_appdata_dir() {
+    return platform::user_data_dir();
+}
 
 std::string get_default_dir(const std::string& kind) {
     if (kind == "c") return platform::program_dir() + "/cfg";
