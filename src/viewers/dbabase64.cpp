@@ -18,6 +18,7 @@
 #include "platform/qt_text.h"
 #include "shell/forms.h"
 #include "viewers/file_convert.h"
+#include "viewers/single_window.h"
 #include "viewers/viewers_ui.h"
 
 namespace vyx {
@@ -27,11 +28,13 @@ dbabase64::dbabase64(QWidget* parent) : QWidget(parent, Qt::Window), statmsg(new
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(tr("Encode / Decode Base64 and EBCDIC Text"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(
+    auto* note = new QLabel(
         tr("This window is an internal tool used by VYX developers for testing Base64 and "
            "EBCDIC encoding. It has been made available for those VYX users who may find this "
            "useful."),
-        this));
+        this);
+    note->setWordWrap(true);
+    layout->addWidget(note);
     const char* enc_labels[] = {"Ascii Text", "Base64, EBCDIC or Hex Text"};
     const char* enc_captions[] = {"Ascii-Base64", "Base64-Ascii", "Ebcdic-Ascii",
                                   "Ascii-Ebcdic", "Ascii-Hex",    "Hex-Ascii"};
@@ -147,11 +150,7 @@ void dbabase64::comview_click(int index) {
 }
 
 QWidget* open_converter() {
-    QWidget* w = first_form("dbabase64");
-    if (!w) w = new dbabase64;
-    w->show();
-    w->raise();
-    return w;
+    return show_single_window<dbabase64>("dbabase64");
 }
 
 }  // namespace vyx

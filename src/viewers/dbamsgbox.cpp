@@ -399,7 +399,9 @@ void dbamsgbox::viewhex() {
     } catch (const std::exception& e) {
         report_error("viewhex", e);
     }
+    g.edit_appearance().heading_sort = false;
     g.set_redraw(true);
+    sghex->apply_appearance();
     txtmsg->hide();
     lblmsg->hide();
     sghex->show();

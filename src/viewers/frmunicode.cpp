@@ -14,6 +14,7 @@
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "shell/forms.h"
+#include "viewers/single_window.h"
 #include "viewers/viewers_ui.h"
 
 namespace vyx {
@@ -87,7 +88,9 @@ void frmunicode::load_grid() {
         for (int c = 0; c < map_width; ++c)
             g.set_cell(r + 1, c + 2, char_text(first + static_cast<unsigned>(c)));
     }
+    g.edit_appearance().heading_sort = false;
     g.set_redraw(true);
+    sg->apply_appearance();
     statmsg->clearMessage();
 }
 
@@ -111,11 +114,7 @@ void frmunicode::cell_changed(int row, int col) {
 }
 
 QWidget* open_unicode_keyboard() {
-    QWidget* w = first_form("frmunicode");
-    if (!w) w = new frmunicode;
-    w->show();
-    w->raise();
-    return w;
+    return show_single_window<frmunicode>("frmunicode");
 }
 
 }  // namespace vyx
