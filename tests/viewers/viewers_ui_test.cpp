@@ -110,6 +110,16 @@ TEST_F(viewers_ui, show_msgbox_opens_the_viewer) {
         w.accept();
     });
     show_msgbox(label, nullptr, "Note", true, false, true);
+
+    // The engine's text hook (explain plans, export samples) opens the viewer.
+    on_modal<dbamsgbox>([&](dbamsgbox& w) {
+        EXPECT_EQ(w.windowTitle().toStdString(), "Plan");
+        EXPECT_TRUE(w.mennonprop->isChecked());
+        shown = text_of(w.txtmsg);
+        w.accept();
+    });
+    hooks().show_text("step 1\nstep 2", "Plan", true);
+    EXPECT_EQ(shown, "step 1\nstep 2");
 }
 
 TEST_F(viewers_ui, copy_to_run_sql_window_opens_the_text_on_the_connection) {
