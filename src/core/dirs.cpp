@@ -25,7 +25,9 @@ std::string get_version_digits() {
            std::to_string(VYX_VERSION_PATCH);
 }
 
-std::string get_appdata_dir() { return platform::user_data_dir(); }
+std::string get_appdata_dir() {
+    return platform::user_data_dir();
+}
 
 std::string get_default_dir(const std::string& kind) {
     if (kind == "c") return platform::program_dir() + "/cfg";
@@ -114,6 +116,20 @@ std::string lob_root_dir() {
     }
     make_directory(lob_temp_dir);
     return lob_temp_dir;
+}
+
+std::string lob_value_path(const std::string& cell) {
+    if (cell.size() < 9 || !iequals(cell.substr(0, 9), "<vyxfile>")) return "";
+    const std::string path = cell.substr(9);
+    if (path.empty()) return "";
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical(lob_root_dir(), ec);
+    if (ec) return "";
+    const fs::path file = fs::weakly_canonical(path, ec);
+    if (ec || file == root) return "";
+    const fs::path rel = file.lexically_relative(root);
+    if (rel.empty() || *rel.begin() == "..") return "";
+    return path;
 }
 
 std::string lob_owner_dir(int stmt_no) {

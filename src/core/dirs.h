@@ -45,6 +45,12 @@ std::string lob_root_dir();
 // statement number), inside lob_root_dir.
 std::string lob_owner_dir(int stmt_no);
 
+// The long-value file a cell names: for a cell text "<vyxfile>" + path
+// whose path, resolved, lies inside lob_root_dir (where the fetch keeps
+// each result's files), that path; "" for any other text. Cell texts come
+// from the database and from saved results, so no other path is trusted.
+std::string lob_value_path(const std::string& cell);
+
 // Deletes the long-value files of statement n (n = 0: of every statement)
 // under folder. Only folders inside the process's private temporary folder
 // are touched; anything else is left alone.

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/dirs.h"
 #include "core/errors.h"
 #include "core/file_names.h"
 #include "core/files.h"
@@ -120,9 +121,12 @@ int save_text_file(const std::string& path, const std::string& text, bool ask_fi
 }
 
 void save_cell_to_file(const std::string& value, const std::string& default_name) {
-    const bool in_file = is_vyxfile(value);
+    // Only a long-value file of a result counts as a file; any other
+    // "<vyxfile>" text is saved as the text it is.
+    const std::string source = lob_value_path(value);
+    const bool in_file = !source.empty();
     int filter_index = 1;
-    const std::string path = choose_save_file(in_file ? value.substr(9) : default_name,
+    const std::string path = choose_save_file(in_file ? source : default_name,
                                               "All Files (*.*)|*.*", filter_index, "");
     if (path.empty())
         return;
@@ -133,7 +137,7 @@ void save_cell_to_file(const std::string& value, const std::string& default_name
         return;
     std::string message;
     if (in_file) {
-        const std::string err = copy_over(value.substr(9), path);
+        const std::string err = copy_over(source, path);
         message = err.empty() ? "File copied to " + path : "Saved failed" + crlf + err;
     } else {
         message = save_text_file(path, value, false, false, false) == 0 ? "Value copied to " + path

@@ -29,7 +29,8 @@ int save_text_file(const std::string& path, const std::string& text, bool ask, b
                    bool append);
 
 // The data window's "Copy LOB File to ...": asks for a file (offering the
-// "<vyxfile>" path of a value kept in a file, else default_name), remembers
+// path of a value kept in a long-value file of a result, else default_name;
+// any other "<vyxfile>" text is a plain value), remembers
 // its folder in lob_copy_dir, asks before replacing a file, and copies the
 // value's file or writes the value there. Says what it did.
 void save_cell_to_file(const std::string& value, const std::string& default_name);

@@ -51,7 +51,11 @@ int lob_folder::claim(platform::grid_model& grid, std::int32_t first_row, bool c
             if (known == moved.end()) {
                 fs::path file = fs::path(old_path).lexically_normal();
                 std::error_code ec;
-                if (inside(file, own) || !fs::is_regular_file(file, ec)) continue;
+                // Only files the fetch wrote count: a cell text naming any
+                // other file (data from the database, a saved result) stays
+                // plain text, and that file is never read.
+                if (inside(file, own) || !inside(file, shared) || !fs::is_regular_file(file, ec))
+                    continue;
                 if (!made_) {
                     fs::create_directories(own, ec);
                     made_ = !ec;
@@ -59,8 +63,8 @@ int lob_folder::claim(platform::grid_model& grid, std::int32_t first_row, bool c
                 fs::path target = own / file.filename();
                 for (int n = 2; fs::exists(target, ec); ++n)
                     target = own / (file.filename().string() + "_" + std::to_string(n));
-                if (!copy && inside(file, shared)) fs::rename(file, target, ec);
-                if (copy || !inside(file, shared) || ec) {
+                if (!copy) fs::rename(file, target, ec);
+                if (copy || ec) {
                     ec.clear();
                     fs::copy_file(file, target, ec);
                 }

@@ -27,9 +27,10 @@ class lob_folder {
 
     // Takes every long-value file that the cells of rows first..last refer
     // to ("<vyxfile>" + path) into this folder and rewrites those cells:
-    // moved when the file lies in the process's long-value folder and copy
-    // is false, else copied. Files already here and missing files are left
-    // as they are. Returns the number of files taken.
+    // moved when copy is false, else copied. Only files inside the process's
+    // long-value folder are taken; files already here, missing files and
+    // paths elsewhere are left as they are (such a cell is plain text).
+    // Returns the number of files taken.
     int claim(platform::grid_model& grid, std::int32_t first_row, bool copy);
 
   private:

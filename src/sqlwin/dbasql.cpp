@@ -60,6 +60,7 @@
 #include "sqlwin/sql_editor.h"
 #include "sqlwin/sql_layout.h"
 #include "sqlwin/sqlwin_state.h"
+#include "viewers/viewers_ui.h"
 
 namespace vyx {
 namespace {
@@ -763,8 +764,9 @@ bool dbasql::eventFilter(QObject* watched, QEvent* event) {
         // Shown in transaction mode too.
         Label2->setText(tr("Enter table-id, or hit F2 to do this automatically."));
     } else if (watched == txttabid && event->type() == QEvent::MouseButtonDblClick) {
-        // The table-id would be edited in the Detail window.
-        not_available("The Detail window");
+        // The table-id is edited in the text popup, over the main window.
+        std::string text = from_q(txttabid->text());
+        if (open_text_detail(main_form(), text)) txttabid->setText(to_q(text));
     } else if (watched == Picture1 && event->type() == QEvent::MouseMove) {
         if (!txn_label_on) Label2->clear();
         vals_msg_hold = false;

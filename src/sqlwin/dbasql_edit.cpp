@@ -119,9 +119,9 @@ void dbasql::find_command(int index) {
         if (find_form_state* dialog = find_dialog()) {
             dialog->f = this;
             dialog->setvars(*sv, sv_get_seltext(*sv));
-        } else if (find_replace_mode) {
-            not_available("Replace");
-        } else {
+        } else if (!find_replace_mode) {
+            // Without the Find window (windows made without the viewers
+            // registered): Find asks for the text in a prompt.
             find_text(false);
         }
         set_undoredo();

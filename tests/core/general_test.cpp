@@ -7,6 +7,7 @@
 #include "core/conn_lookup.h"
 #include "core/conn_table.h"
 #include "core/date_format.h"
+#include "core/dirs.h"
 #include "core/display_formats.h"
 #include "core/files.h"
 #include "core/general.h"
@@ -176,12 +177,31 @@ TEST_F(general, saving_texts_and_cells) {
     EXPECT_EQ(host_.messages().back(), "Value copied to " + dir_.file("cell.txt"));
     EXPECT_EQ(lob_copy_dir, dir_.path() + "/");
 
-    write_file_bytes(dir_.file("lob.bin"), std::string("\x00\x01\xFF", 3));
+    const std::string lob = lob_owner_dir(7) + "/lob.bin";
+    make_directory(lob_owner_dir(7));
+    write_file_bytes(lob, std::string("\x00\x01\xFF", 3));
     host_.file_choices.push_back(file_dialog_answer{dir_.file("cell.txt"), 1});
     host_.answers = {msg_answer::yes};
-    save_cell_to_file("<vyxfile>" + dir_.file("lob.bin"), "default.txt");
+    save_cell_to_file("<vyxfile>" + lob, "default.txt");
     EXPECT_EQ(read_file_bytes(dir_.file("cell.txt")), std::string("\x00\x01\xFF", 3));
     EXPECT_EQ(host_.messages().back(), "File copied to " + dir_.file("cell.txt"));
+    std::filesystem::remove(lob);
+}
+
+// A "<vyxfile>" text from the database or a saved results file that names a
+// file outside the long-value folder is a plain value: the file it names is
+// never read.
+TEST_F(general, saving_a_cell_never_copies_a_file_outside_the_long_value_folder) {
+    write_file_bytes(dir_.file("secret.txt"), "secret");
+    const std::string cell = "<vyxfile>" + dir_.file("secret.txt");
+    for (const std::string& text : {cell, "<VYXFILE>" + lob_root_dir() + "/../../" +
+                                              dir_.file("secret.txt")}) {
+        host_.file_choices.push_back(file_dialog_answer{dir_.file("out.txt"), 1});
+        host_.answers = {msg_answer::yes};
+        save_cell_to_file(text, "default.txt");
+        EXPECT_EQ(read_file_bytes(dir_.file("out.txt")), text);
+        EXPECT_EQ(host_.messages().back(), "Value copied to " + dir_.file("out.txt"));
+    }
 }
 
 TEST_F(general, changed_query_files_and_the_link_file) {

@@ -175,5 +175,25 @@ TEST_F(related_misc, each_result_keeps_its_long_value_files_in_its_own_folder) {
     EXPECT_EQ(a.cell(2, 1), "plain");
 }
 
+// A text from the database that names a file elsewhere is not a long value:
+// the file is not copied into the result's folder, where the viewers would
+// then trust it.
+TEST_F(related_misc, a_file_outside_the_long_value_folder_is_never_taken) {
+    lob_temp_dir = dir_.file("lobs");
+    fs::create_directories(lob_temp_dir);
+    test::write_file_bytes(dir_.file("secret.txt"), "secret");
+    const std::string cell = file_value_marker + dir_.file("secret.txt");
+    grid_model g;
+    g.add_column("1", "Doc");
+    g.set_cell(g.add_row(), 1, cell);
+    g.set_cell(g.add_row(), 1, file_value_marker + lob_temp_dir + "/../secret.txt");
+    lob_folder f;
+    EXPECT_EQ(f.claim(g, 1, false), 0);
+    EXPECT_EQ(f.claim(g, 1, true), 0);
+    EXPECT_EQ(g.cell(1, 1), cell);
+    EXPECT_FALSE(fs::exists(f.path()));
+    EXPECT_EQ(test::read_file_bytes(dir_.file("secret.txt")), "secret");
+}
+
 }  // namespace
 }  // namespace vyx

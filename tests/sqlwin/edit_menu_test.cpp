@@ -122,8 +122,6 @@ TEST_F(edit_menu, find_next_and_the_find_dialog) {
     w->find_command(1);
     EXPECT_EQ(ed.caret_line(), 1);
     EXPECT_EQ(ed.caret_col(), 3);
-    w->find_command(2);
-    EXPECT_EQ(status(w), "Replace is not available in this build");
 
     auto* dialog = new fake_find;
     set_form_factory("dbafind", [dialog]() -> QWidget* { return dialog; });
