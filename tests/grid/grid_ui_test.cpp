@@ -217,7 +217,7 @@ TEST_F(grid_widget_test, dragging_a_heading_out_leaves_no_ghost_heading) {
                      Qt::LeftButton, {});
     QApplication::sendEvent(port, &side);
     // The drag runs its own loop until the button comes up.
-    QTimer::singleShot(100, [port, start] {
+    QTimer::singleShot(100, port, [port, start] {
         QTest::mouseRelease(port, Qt::LeftButton, {}, start + QPoint(40, 80));
     });
     QMouseEvent down(QEvent::MouseMove, QPointF(start + QPoint(40, 80)),
