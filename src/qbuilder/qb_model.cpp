@@ -56,6 +56,14 @@ void query_model::clear() {
     sql_tab_xref();
 }
 
+void query_model::sort_columns(int t) {
+    if (at(t) >= cols.size() || cols[at(t)].size() < 2) return;
+    std::stable_sort(cols[at(t)].begin() + 1, cols[at(t)].end(),
+                     [](const qb_col_cell& a, const qb_col_cell& b) {
+                         return to_lower(a.col_name) < to_lower(b.col_name);
+                     });
+}
+
 bool query_model::in_use(int t) const {
     return t >= 1 && t <= tabs_count && !tabs[at(t)].table_sql.empty();
 }
@@ -118,10 +126,7 @@ bool query_model::sql_addtable(const std::string& name) {
         }
     }
     load_columns();
-    if (opt.optsql_sortcols && at(slot) < cols.size() && cols[at(slot)].size() > 1)
-        std::sort(
-            cols[at(slot)].begin() + 1, cols[at(slot)].end(),
-            [](const qb_col_cell& a, const qb_col_cell& b) { return a.col_name < b.col_name; });
+    if (opt.optsql_sortcols) sort_columns(slot);
     if (opt.optsql_newcols) {
         const int before = collist_count;
         splitsql_expand_star(dbnum, slot, tabs, cols, collist, collist_count);

@@ -151,6 +151,9 @@ class query_model {
     // Column cnum of table tnum as the generated SQL names it, template applied.
     std::string sql_format_colname(int tnum, int cnum, const std::string& cfunc) const;
     const std::string& colname(int tnum, int cnum) const;
+    // Puts table t's columns in alphabetic order (letter case ignored); only
+    // before anything refers to them by number.
+    void sort_columns(int t);
 
     // The flattened table list of the clause dialogs: per table its name
     // ("(" statement ")" for an expression), chr(1), correlation name,

@@ -81,6 +81,7 @@ class parser {
     bool unbalanced(const std::string& sql) const;
     void keep_whole(const std::string& sql, const std::string& why);
     int count_from_entries(const std::string& from_text) const;
+    void load_columns();
     void add_table(const std::string& entry);
     void read_joins(const std::string& from_text);
     void read_on(const std::string& on_text, int right_table, const std::string& jtype);
@@ -105,6 +106,14 @@ bool parser::unbalanced(const std::string& sql) const {
         if (sql[tok.begin] == ')' && --depth < 0) return true;
     }
     return depth != 0;
+}
+
+// Columns of the tables not read yet, in alphabetic order under
+// optsql_sortcols (a sorted list sorts to itself).
+void parser::load_columns() {
+    splitsql_getallcols(m.dbnum, m.ui, m.tabs_count, m.tabs, m.cols, "");
+    if (m.opt.optsql_sortcols)
+        for (int t = 1; t <= m.tabs_count; ++t) m.sort_columns(t);
 }
 
 int parser::count_from_entries(const std::string& from_text) const {
@@ -584,7 +593,7 @@ void parser::run(const std::string& sql) {
     if (listed > m.tabs_count && m.tabs_count >= m.max_tables())
         note("Limit of " + std::to_string(m.max_tables()) + " tables reached: " +
              std::to_string(listed - m.tabs_count) + " table(s) of the FROM list left out");
-    splitsql_getallcols(m.dbnum, m.ui, m.tabs_count, m.tabs, m.cols, "");
+    load_columns();
     if (m.tabs_count > 0) read_joins(qi.from_text);
     for (auto& row : m.cols)
         for (auto& cell : row) cell.in_select = false;
@@ -595,7 +604,7 @@ void parser::run(const std::string& sql) {
         splitsql_collist(m.dbnum, m.ui, qi.select_list, m.tabs_count, m.tabs, m.cols, m.collist,
                          m.collist_count);
     }
-    splitsql_getallcols(m.dbnum, m.ui, m.tabs_count, m.tabs, m.cols, "");
+    load_columns();
     sql_analyse_collist(m.dbnum, m.tabs_count, m.tabs, m.cols, m.collist, m.collist_count);
     for (int i = 1; i <= m.collist_count; ++i)
         m.collist[at(i)].ref_text = trim_blanks(m.collist[at(i)].ref_text);

@@ -1,5 +1,6 @@
 #include "qb_fixture.h"
 
+#include "core/conn_table.h"
 #include "exec/query_tables.h"
 #include "qbuilder/qb_generator.h"
 #include "qbuilder/qb_options.h"
@@ -12,6 +13,8 @@ void qb_test::SetUp() {
     max_query_tables = 30;
     alloc_query_tables();
     connect_sqlite(1, "qb");
+    // The relationship file in the test's own folder.
+    conns[1].udr_file = write("qb.udr", "");
     exec(1,
          "create table dept (dept_id integer primary key, dname varchar(30));"
          "create table emp (emp_id integer primary key, dept_id integer references dept (dept_id), "
