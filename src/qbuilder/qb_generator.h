@@ -14,8 +14,10 @@ namespace vyx {
 
 class query_model;
 
-// The whole statement; "" when the query has no table.
+// The whole statement; "" when the query has no table or while qb_busy.
 std::string gensql_db(const query_model& m);
+// Regenerates: the statement into qb_sql, which it returns.
+std::string gensql(const query_model& m);
 
 // One clause: blank, delim, the keyword in case mode key_mode padded so its
 // body starts indent characters on, blank, the trimmed body. "" for an

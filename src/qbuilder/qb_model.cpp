@@ -338,6 +338,12 @@ std::string query_model::sql_format_colname(int tnum, int cnum, const std::strin
                        tabs_count_actual, opt.optsql_colcase);
 }
 
+void query_model::va_tab(list_sink& list) const {
+    if (list.count() > 0) return;
+    for (int t = 1; t <= tabs_count; ++t)
+        if (in_use(t)) list.append(tabs[at(t)].table_name, t);
+}
+
 std::string query_model::flatten_tablist() const {
     std::string out;
     for (int k = 1; k <= tabs_count_actual; ++k) {

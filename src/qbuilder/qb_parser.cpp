@@ -90,6 +90,7 @@ class parser {
                          bool and_only);
     void drop_join_conditions();
     int append_hidden(const std::string& item);
+    int list_item(const std::string& item, int& style, bool use_fallback);
     void read_group(const std::string& list);
     void read_order(const std::string& list);
     void read_view();
@@ -474,6 +475,25 @@ int match_item(const query_model& m, const std::string& item, bool& alias_hit, i
     return 0;
 }
 
+// The select-list entry a GROUP BY or ORDER BY item names, by number,
+// text or alias (style: how it was named), else by its column and function
+// (with use_fallback, also an entry of the same column with another
+// function); a new hidden entry when none does. 0 when the list is full.
+int parser::list_item(const std::string& item, int& style, bool use_fallback) {
+    int how = 0;
+    int n = m.sql_find_column_in_expression_list(item, how);
+    if (n > 0) {
+        style = how;
+        return n;
+    }
+    bool alias_hit = false;
+    int fallback = 0;
+    n = match_item(m, item, alias_hit, fallback);
+    style = alias_hit ? 2 : 0;
+    if (n == 0 && use_fallback) n = fallback;
+    return n > 0 ? n : append_hidden(item);
+}
+
 void parser::read_group(const std::string& list) {
     m.opt.optsql_groupname = 0;
     int i = 0;
@@ -482,18 +502,7 @@ void parser::read_group(const std::string& list) {
             note("GROUP BY items after the 100th were left out");
             break;
         }
-        int how = 0;
-        int n = m.sql_find_column_in_expression_list(item, how);
-        if (n > 0) {
-            m.opt.optsql_groupname = how;
-        } else {
-            bool alias_hit = false;
-            int fallback = 0;
-            n = match_item(m, item, alias_hit, fallback);
-            m.opt.optsql_groupname = alias_hit ? 2 : 0;
-            if (n == 0) n = fallback;
-            if (n == 0) n = append_hidden(item);
-        }
+        const int n = list_item(item, m.opt.optsql_groupname, true);
         if (n > 0) m.collist[at(n)].group_seq = static_cast<std::int16_t>(i);
     }
 }
@@ -514,17 +523,7 @@ void parser::read_order(const std::string& list) {
         } else if (ends_with_ci(item, " asc")) {
             item = trim_blanks(item.substr(0, item.size() - 4));
         }
-        int how = 0;
-        int n = m.sql_find_column_in_expression_list(item, how);
-        if (n > 0) {
-            m.opt.optsql_ordname = how;
-        } else {
-            bool alias_hit = false;
-            int fallback = 0;
-            n = match_item(m, item, alias_hit, fallback);
-            m.opt.optsql_ordname = alias_hit ? 2 : 0;
-            if (n == 0) n = append_hidden(item);
-        }
+        const int n = list_item(item, m.opt.optsql_ordname, false);
         if (n == 0) continue;
         col_expr_rec& x = m.collist[at(n)];
         x.order_seq = static_cast<std::int16_t>(i);

@@ -3,9 +3,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/file_names.h"
+#include "core/host.h"
+#include "core/options.h"
 #include "core/splitters.h"
 #include "core/state.h"
 #include "core/text_basics.h"
+#include "exec/query_files.h"
 #include "qbuilder/qb_model.h"
 
 namespace vyx {
@@ -91,6 +95,33 @@ std::string take_queryinfo_line(std::string& sql) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     sql = eol == std::string::npos ? "" : text.substr(eol + 1);
     return line;
+}
+
+bool sql_query_save(const query_model& m, query_file_state& f, const std::string& path,
+                    const std::string& sql, bool show_msg) {
+    std::string when;
+    if (!query_write(path, when, get_tabpos(m) + sql, true, false, show_msg && show_saved_msg))
+        return false;
+    f.sql_modified = false;
+    f.query_sql = sql;
+    f.querytime = when;
+    return true;
+}
+
+bool check_file_save(const query_model& m, query_file_state& f, const std::string& sql) {
+    if (f.queryname.empty() || !f.sql_modified) return false;
+    const msg_answer a =
+        ask("Do you want to save your changes to query " + query_name_from_file(f.queryname) + "?",
+            msg_buttons::yes_no_cancel, msg_answer::cancel);
+    if (a == msg_answer::cancel) return true;
+    if (a == msg_answer::no) return false;
+    std::string when;
+    if (query_write(f.queryname, when, get_tabpos(m) + sql, true, false, true)) {
+        f.query_sql = sql;
+        f.sql_modified = false;
+        f.querytime = when;
+    }
+    return false;
 }
 
 }  // namespace vyx

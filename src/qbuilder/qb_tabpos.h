@@ -6,7 +6,10 @@
 // LF like the rest of its text; the reader takes LF or CR LF. A script run
 // passes the line over as a comment.
 //
-// UI thread only.
+// Also the builder's saving of query files: the queryinfo line (when the
+// option is on) and the SQL, behind the query's parameter lines.
+//
+// UI thread only (writes files and asks through the host).
 #include <string>
 
 namespace vyx {
@@ -30,5 +33,27 @@ void set_tabpos(query_model& m, const std::string& text);
 // first): returns what followed the header on that line and leaves the
 // rest in sql; "" and sql unchanged when the text has no such line.
 std::string take_queryinfo_line(std::string& sql);
+
+// The builder window's query file.
+struct query_file_state {
+    std::string queryname;  // the file; "" for an unnamed query
+    std::string query_sql;  // the text last opened or saved
+    std::string querytime;  // the file's date and time then
+    bool sql_modified = false;
+};
+
+// Writes get_tabpos + sql to path with the parameter lines, without asking
+// before it overwrites; "Query saved to file ..." is shown when show_msg
+// and the option show_saved_msg are on. On success the query counts as
+// saved (query_sql, querytime); false when nothing was written (the reason
+// was said).
+bool sql_query_save(const query_model& m, query_file_state& f, const std::string& path,
+                    const std::string& sql, bool show_msg);
+
+// Before changes of a named query are lost: "Do you want to save your
+// changes to query NAME?" Yes saves (the saved message shown), No goes on;
+// true for Cancel: the caller stops what it was doing. An unnamed or
+// unchanged query asks nothing.
+bool check_file_save(const query_model& m, query_file_state& f, const std::string& sql);
 
 }  // namespace vyx

@@ -59,9 +59,17 @@ TEST_F(qb_model, slots_are_reused_and_removal_takes_everything_with_it) {
     EXPECT_EQ(m.joinlist[1].tnum1, 1);
     EXPECT_EQ(m.wherelist_count, 1);
     EXPECT_EQ(m.wherelist[1].colval, "'y'");
-    EXPECT_EQ(gensql_db(m),
+    EXPECT_EQ(gensql(m),
               "SELECT   e.ename \nFROM     emp e, \n         proj p \n"
               "WHERE    e.emp_id=p.emp_id \nAND      p.title = 'y' \nORDER BY p.title");
+    EXPECT_EQ(qb_sql, gensql_db(m));
+    qb_busy = true;
+    EXPECT_EQ(gensql_db(m), "") << "a builder is loading";
+    qb_busy = false;
+    memory_list tables;
+    m.va_tab(tables);
+    EXPECT_EQ(tables.items, (v{"emp", "proj"}));
+    EXPECT_EQ(tables.data, (std::vector<int>{1, 3}));
     ASSERT_TRUE(m.sql_addtable("dept"));
     EXPECT_EQ(m.new_tabnum, 2);
     m.sql_delete_table(2);
@@ -247,6 +255,39 @@ TEST_F(qb_model, queryinfo_line_keeps_the_box_positions) {
     EXPECT_EQ(d.tabpos[11].left, 2610);
     EXPECT_EQ(d.tabpos[11].top, 210);
     EXPECT_FALSE(d.tabpos[1].given);
+}
+
+TEST_F(qb_model, saving_a_query_and_the_question_before_changes_are_lost) {
+    query_model& m = fresh();
+    m.opt.optsql_savepos = true;
+    m.sql_addtable("dept");
+    m.tabs[1].box_top = 7;
+    query_file_state f;
+    const std::string path = write("saved.sql", "old");
+    f.sql_modified = true;
+    ASSERT_TRUE(sql_query_save(m, f, path, "select * from dept", true));
+    EXPECT_FALSE(f.sql_modified);
+    EXPECT_EQ(f.query_sql, "select * from dept");
+    EXPECT_TRUE(messages().empty()) << "the saved message is an option";
+    query_read(path, false);
+    EXPECT_EQ(query_text, "--vyx queryinfo,7:0:0:0\nselect * from dept");
+    // Unnamed or unchanged: no question.
+    f.sql_modified = true;
+    EXPECT_FALSE(check_file_save(m, f, "select 1"));
+    f.queryname = path;
+    f.sql_modified = false;
+    EXPECT_FALSE(check_file_save(m, f, "select 1"));
+    EXPECT_TRUE(messages().empty());
+    f.sql_modified = true;
+    host_.answers = {msg_answer::cancel, msg_answer::no, msg_answer::yes};
+    EXPECT_TRUE(check_file_save(m, f, "select 1"));
+    EXPECT_EQ(messages().back(), "Do you want to save your changes to query saved?");
+    EXPECT_FALSE(check_file_save(m, f, "select 1"));
+    EXPECT_TRUE(f.sql_modified);
+    EXPECT_FALSE(check_file_save(m, f, "select 2"));
+    EXPECT_FALSE(f.sql_modified);
+    query_read(path, false);
+    EXPECT_EQ(query_text, "--vyx queryinfo,7:0:0:0\nselect 2");
 }
 
 TEST_F(qb_model, queryinfo_items_that_do_not_fit) {
