@@ -75,7 +75,7 @@ join_entry udr_entry(const join_rec& rec, bool is_from, const std::string& from_
 
 }  // namespace
 
-int join_capacity() {
+int relationship_capacity() {
     return std::clamp(max_query_tables, 10, 300) + 10;
 }
 
@@ -83,7 +83,7 @@ void do_add_join(const join_entry& entry, std::int16_t& count, std::vector<join_
     try {
         for (int i = 1; i <= count && static_cast<size_t>(i) < entries.size(); ++i)
             if (same_relationship(entries[static_cast<size_t>(i)], entry)) return;
-        if (count >= join_capacity()) return;
+        if (count >= relationship_capacity()) return;
         ++count;
         if (entries.size() <= static_cast<size_t>(count))
             entries.resize(static_cast<size_t>(count) + 1);

@@ -84,7 +84,7 @@ void dbadata::run_external(const std::string& key) {
 }
 
 dbadata::dbadata(QWidget* parent) : QWidget(parent) {
-    rel_joins.resize(static_cast<std::size_t>(join_capacity()) + 1);
+    rel_joins.resize(static_cast<std::size_t>(relationship_capacity()) + 1);
     build_controls();
     build_menus();
 }

@@ -277,4 +277,9 @@ void recent_query_add(const std::string& path) {
     recent_list_add(path, recent_queries, 10);
 }
 
+void recent_table_add(const std::string& name) {
+    if (name.empty()) return;
+    recent_list_add(name, recent_tables, 10);
+}
+
 }  // namespace vyx

@@ -65,6 +65,8 @@ std::string decode_header_value(const std::string& text, bool& password);
 void recent_dir_add(const std::string& folder, const std::string& file);
 // The path to the top of recent_queries (an empty path changes nothing).
 void recent_query_add(const std::string& path);
+// The table name to the top of recent_tables (an empty name changes nothing).
+void recent_table_add(const std::string& name);
 // A value to the top of a most-recently-used list: list[1..length] (the
 // last drops out when the value is new). Nothing when it is entry 1.
 template <typename List>

@@ -16,8 +16,11 @@ namespace vyx {
 // and of the query builder's join list (max_query_tables + 10).
 inline int fk_capacity = 0;
 inline int join_capacity = 0;
-// The query builder's joins, 1 to join_capacity (element 0 unused).
-inline std::vector<join_rec> qb_join_list;
+// The relationships known for a query builder's tables, offered by the
+// object picker and by Add all Related Tables: 1 to join_capacity (element
+// 0 unused), qb_join_list_count of them in use.
+inline std::vector<join_entry> qb_join_list;
+inline std::int16_t qb_join_list_count = 0;
 
 // Clamps max_query_tables to 10..300 (stored back), sets the capacities and
 // creates qb_join_list anew: what it held is lost.

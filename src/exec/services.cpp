@@ -37,6 +37,7 @@ void reset_pipeline_state() {
     user_parms_dirty = false;
     fk_capacity = join_capacity = 0;
     qb_join_list.clear();
+    qb_join_list_count = 0;
 }
 
 }  // namespace

@@ -25,6 +25,16 @@ struct qb_table_rec {
     bool name_quoted = false;  // written quoted: no default schema or case folding
     std::int16_t col_count = 0;
     bool cols_loaded = false;
+    // The query builder's own fields.
+    std::string db_part;     // the database (catalog) part as written in FROM
+    std::string from_name;   // the name written into FROM; the expression for one
+    std::string expr_text;   // a table expression's SELECT without its parentheses
+    std::int16_t dbnum = 0;  // the table's connection
+    bool pks_fetched = false;
+    bool fks_fetched = false;
+    bool placed = false;  // the generator's mark: already written into FROM
+    std::int32_t box_left = 0, box_top = 0;
+    std::int16_t box_width = 0, box_height = 0;
 };
 
 // One column of one FROM entry.
@@ -50,6 +60,7 @@ struct col_expr_rec {
     std::int16_t order_seq = 0;
     std::int16_t spare = 0;
     bool show = false;
+    bool ascending = true;  // the ORDER BY direction when order_seq > 0
 };
 
 // Record initialisers: every text empty, every number and flag 0.

@@ -109,7 +109,7 @@ std::string udr_format_line(const join_rec& rec) {
     return line + crlf_to_blanks(rec.where_text, 0) + ";";
 }
 
-void udr_append(int dbnum, const join_rec& rec) {
+bool udr_append(int dbnum, const join_rec& rec) {
     const std::string path = udr_path(dbnum);
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(open_private_file(path, true),
                                                         &std::fclose);
@@ -118,13 +118,14 @@ void udr_append(int dbnum, const join_rec& rec) {
             trim_blanks(rec.from_table).empty() ? std::string() : udr_format_line(rec) + "\r\n";
         if (std::fwrite(line.data(), 1, line.size(), out.get()) == line.size() &&
             std::fflush(out.get()) == 0)
-            return;
+            return true;
     }
     const int err = errno;
     current_host().restore_cursor();
     msgbox("Error while writing UDR to file " + path + "\r\n" + std::to_string(err) +
                std::strerror(err),
            msg_icon::error);
+    return false;
 }
 
 bool join_matches_table(int dbnum, const std::string& table, const join_rec& rec, bool& is_from,

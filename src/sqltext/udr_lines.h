@@ -33,6 +33,27 @@ struct join_rec {
     bool generic = false;    // holds between tables of these names in any schema
 };
 
+// One relationship as seen from one table (the Data Display window's
+// related tables and the query builder's known relationships, qb_join_list).
+struct join_entry {
+    std::int16_t table_no = 0;
+    std::array<std::string, max_join_cols + 1> from_cols;  // the displayed table's, 1 to 10
+    std::string related_table;
+    std::array<std::string, max_join_cols + 1> to_cols;
+    std::int16_t num_cols = 0;
+    std::string join_type;  // "Inner" or the relationship's own
+    std::string source;     // "dbs" declared foreign key, "udr" user relationship
+    std::array<std::string, max_join_cols + 1> col_ops;
+    std::array<std::string, max_join_cols + 1> col_expr1, col_expr2;
+    std::string join_name;
+    bool to_parent = false;  // the related table is the referenced side
+    std::string where_text;
+};
+
+inline void clear_join_entry(join_entry& e) {
+    e = join_entry{};
+}
+
 // An open relationship file; closed when destroyed.
 class udr_reader {
   public:
@@ -63,8 +84,8 @@ std::string udr_format_line(const join_rec& rec);
 // Appends the relationship's line (and CR LF) to the connection's file,
 // created when missing; a record with an empty from_table writes nothing.
 // A failure shows "Error while writing UDR to file " with the path and the
-// error.
-void udr_append(int dbnum, const join_rec& rec);
+// error, and gives false.
+bool udr_append(int dbnum, const join_rec& rec);
 
 // True when table is one of the relationship's two tables: exactly (case
 // and qualification as stored), or for a generic relationship by the bare

@@ -131,7 +131,7 @@ void dbasql::change_table(const std::string& tname, const std::string& c, const 
     query_table_name = t;
     query_table_correl = correl;
     if (tname.empty() || tname[0] != '(') {
-        recent_list_add(tname, recent_tables, 10);
+        recent_table_add(tname);
         build_table_hist();
         set_caption();
     }

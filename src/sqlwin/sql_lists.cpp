@@ -61,45 +61,6 @@ std::string operator_text(const std::string& entry) {
     return entry;
 }
 
-bool type_pattern_fits(const std::string& pattern, bool exact, const std::string& type_name) {
-    if (exact) return iequals(pattern, type_name);
-    return upper_text(type_name).find(pattern) != std::string::npos;
-}
-
-namespace {
-
-int profile_group_of(int dbnum) {
-    if (!conn_in_use(dbnum)) return 0;
-    const int g = conns[dbnum].profile_group;
-    return valid_group(g) ? g : 0;
-}
-
-}  // namespace
-
-std::vector<std::string> column_function_list(int dbnum, const std::string& type_name) {
-    std::vector<std::string> out;
-    const int g = profile_group_of(dbnum);
-    if (g == 0) return out;
-    const auto gi = static_cast<std::size_t>(g);
-    for (int i = 1; i <= prof_func_count[gi]; ++i) {
-        const prof_func& f = prof_funcs[gi][static_cast<std::size_t>(i)];
-        if (type_pattern_fits(f.type_name, f.starred, type_name)) out.push_back(f.expr);
-    }
-    return out;
-}
-
-std::vector<std::string> column_constant_list(int dbnum, const std::string& type_name) {
-    std::vector<std::string> out{"NULL"};
-    const int g = profile_group_of(dbnum);
-    if (g == 0) return out;
-    const auto gi = static_cast<std::size_t>(g);
-    for (int i = 1; i <= prof_const_count[gi]; ++i) {
-        const prof_const& c = prof_consts[gi][static_cast<std::size_t>(i)];
-        if (type_pattern_fits(c.type_name, c.starred, type_name)) out.push_back(c.value);
-    }
-    return out;
-}
-
 std::string value_insert_text(int dbnum, const std::string& entry, const std::string& kind,
                               int sql_type, bool to_date) {
     if (kind == "C") return entry;

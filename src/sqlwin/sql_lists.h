@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "qbuilder/qb_lists.h"
+
 namespace vyx {
 
 struct sql_word_lists {
@@ -32,15 +34,8 @@ std::string operator_text(const std::string& entry);
 // choice; not saved).
 inline bool sort_cols_default = false;
 
-// Whether a profile entry's type pattern fits a column type: the pattern
-// is contained in the upper-cased type name, or (exact) equals it ignoring
-// case.
-bool type_pattern_fits(const std::string& pattern, bool exact, const std::string& type_name);
-// The function templates (":" stands for the column) of the connection's
-// profile that fit the column type.
-std::vector<std::string> column_function_list(int dbnum, const std::string& type_name);
-// "NULL", then the constants of the connection's profile that fit the type.
-std::vector<std::string> column_constant_list(int dbnum, const std::string& type_name);
+// type_pattern_fits, column_function_list and column_constant_list are the
+// query builder's list helpers (qbuilder/qb_lists.h).
 
 // What a click on an entry of the values list inserts. kind "C": the entry
 // (a constant) as it stands. Otherwise (a value of a column of ODBC type

@@ -15,10 +15,18 @@ class select_text : public test::settings_test {
     void SetUp() override {
         settings_test::SetUp();
         tables_.resize(3);
-        tables_[1] = {"e", "emp", "emp", "emp", "emp", false, 3, true};
-        tables_[2] = {"d", "dept", "dept", "dept", "dept", false, 2, true};
+        tables_[1] = table("e", "emp", 3);
+        tables_[2] = table("d", "dept", 2);
         for (const char* c : {"ID", "amount", "dept_id"}) add_col(1, c);
         for (const char* c : {"dept_id", "name"}) add_col(2, c);
+    }
+    static qb_table_rec table(const std::string& corr, const std::string& name, int cols) {
+        qb_table_rec t;
+        t.corr_name = corr;
+        t.table_sql = t.table_name = t.bare_name = t.full_name = name;
+        t.col_count = static_cast<std::int16_t>(cols);
+        t.cols_loaded = true;
+        return t;
     }
     void add_col(int t, const std::string& name) {
         qb_cell(cells_, t,
