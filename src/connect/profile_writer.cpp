@@ -50,8 +50,8 @@ class profile_out {
         for (int i = 1; i <= max_menu1_entries; ++i) {
             const prof_menu1_entry& e = prof_query_list[g_][i];
             if (e.query <= 0) continue;
-            std::string l = e.caption + ";" + n(e.query) + ";" + n(e.menu_set) + ";" +
-                            e.obj_type + ";" + e.schema_flag + ";";
+            std::string l = e.caption + ";" + n(e.query) + ";" + n(e.menu_set) + ";" + e.obj_type +
+                            ";" + e.schema_flag + ";";
             if (!e.showif.empty()) l += e.showif + ";";
             line(l);
         }
@@ -147,7 +147,8 @@ class profile_out {
             line("tablist;" + prof_tablist[g_][t].name1 + ";" + prof_tablist[g_][t].name2 + ";");
         for (int o = 1; o <= max_prof_objs; ++o) {
             const prof_obj& obj = prof_objs[g_][o];
-            if (!obj.name.empty()) line("obj;" + obj.name + ";" + obj.code + ";" + n(obj.number) + ";");
+            if (!obj.name.empty())
+                line("obj;" + obj.name + ";" + obj.code + ";" + n(obj.number) + ";");
         }
         // Cross references built by the loader from menu4 lines have no
         // first pair; the menu4 lines written above give them again.
