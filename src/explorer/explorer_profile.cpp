@@ -55,26 +55,4 @@ int get_menu3_from_objtype(int group, const std::string& otype, int fallback) {
     return fallback;
 }
 
-filter_spec parse_filter(const std::string& filter) {
-    filter_spec spec;
-    std::string rest = filter;
-    if (!rest.empty() && rest[0] == '-') {
-        spec.negate = true;
-        rest.erase(0, 1);
-    }
-    if (!rest.empty() && rest[0] == '.') {
-        spec.start_only = true;
-        rest.erase(0, 1);
-    }
-    spec.text = rest;
-    return spec;
-}
-
-std::string compose_filter(const filter_spec& spec) {
-    std::string value = spec.text;
-    if (!value.empty() && spec.start_only) value = "." + value;
-    if (spec.negate) value = "-" + value;
-    return value;
-}
-
 }  // namespace vyx

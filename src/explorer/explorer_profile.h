@@ -37,13 +37,4 @@ std::vector<explorer_menu_item> menu3_items(int group, int set);
 // (get_menu3_from_objtype).
 int get_menu3_from_objtype(int group, const std::string& otype, int fallback);
 
-// The filter text "-.abc" in its parts, and back.
-struct filter_spec {
-    bool negate = false;      // "Show entries that do NOT match this condition"
-    bool start_only = false;  // "Start of Entry"
-    std::string text;
-};
-filter_spec parse_filter(const std::string& filter);
-std::string compose_filter(const filter_spec& spec);
-
 }  // namespace vyx

@@ -3,6 +3,7 @@
 #include "../catalog/catalog_fixture.h"
 #include "connect/conn_trace.h"
 #include "connect/profile_loader.h"
+#include "core/grid_row_filter.h"
 #include "explorer/display_history.h"
 #include "explorer/explorer_profile.h"
 #include "platform/grid_model.h"
