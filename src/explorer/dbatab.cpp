@@ -151,7 +151,7 @@ void dbatab::build_controls() {
     toolbar->addWidget(history_tool);
     toolbar->addSeparator();
     tool("sql", tr("Run SQL"), [this] { not_available("Run SQL"); });
-    tool("display", tr("Display Table (F9)"), [this] { not_available("Display Table"); });
+    tool("table", tr("Display Table (F9)"), [this] { not_available("Display Table"); });
     tool("fav", tr("Favorites"), [this] { not_available("Favorites"); });
     toolbar->addSeparator();
     comabort_ = new QPushButton(tr("Abort"), this);
@@ -296,7 +296,7 @@ void dbatab::build_menus() {
     menu2_ = menubar_->addMenu(tr("Menu&2"));
     menu3_ = menubar_->addMenu(tr("Menu&3"));
     QMenu* table = menubar_->addMenu(tr("&Table"));
-    item(table, tr("&Display Table"), "F9", "display", [this] { not_available("Display Table"); });
+    item(table, tr("&Display Table"), "F9", "table", [this] { not_available("Display Table"); });
     item(table, tr("&Search Table"), "Ctrl+Shift+F5", "search",
          [this] { not_available("Search Table"); });
     item(table, tr("More &Information"), "", "info", [this] { not_available("More Information"); });
@@ -370,6 +370,15 @@ void dbatab::Form_Load() {
     if (disc_int > 0) timdbs->start();
     if (session_.has_database_list()) load_database_list();
     build_tree();
+    // The tree pane shows its captions whole.
+    QList<int> sizes = splitter->sizes();
+    tv->resizeColumnToContents(0);
+    const int wanted = tv->columnWidth(0) + 12;
+    if (sizes.size() == 3 && sizes[0] < wanted && wanted < width() / 3) {
+        sizes[1] -= wanted - sizes[0];
+        sizes[0] = wanted;
+        splitter->setSizes(sizes);
+    }
 }
 
 void dbatab::load_database_list() {
@@ -586,10 +595,11 @@ void dbatab::fill_right() {
     comabort_->setEnabled(true);
     try {
         editor_viewer viewer(sv3);
+        const std::string before = status_text();
         const auto out = session_.fill_detail(sgdata->model(), viewer, 0, ui());
         show_text_pane(out.text);
         lbldata->setText(to_q(out.caption));
-        set_status(out.status);
+        set_status(out.status.empty() ? before : out.status);
         sgdata->apply_appearance();
     } catch (const std::exception& e) {
         report_error("fd_pop", e);

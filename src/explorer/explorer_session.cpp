@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "catalog/grid_fill.h"
 #include "catalog/sysq_displays.h"
 #include "catalog/system_query.h"
 #include "catalog/table_contents.h"
@@ -152,6 +153,7 @@ explorer_session::list_outcome explorer_session::fill_list(platform::grid_model&
         setup_system_grid(grid, q, dbgroup);
         import_grid_text(grid, e.grid_data, e.row_tags, e.grid_rows);
         apply_filter(grid, filter);
+        grid_autosize_cols(grid, 1.4);
         history.touch(slot);
         out.caption = e.caption;
         out.from_history = true;
@@ -182,6 +184,8 @@ explorer_session::list_outcome explorer_session::fill_list(platform::grid_model&
         return out;
     }
     out.status = apply_filter(grid, filter);
+    // Room for the pictures before the names.
+    grid_autosize_cols(grid, 1.4);
     if (switchdb.empty()) {
         hist_entry e;
         e.node = node_key;
@@ -286,12 +290,15 @@ explorer_session::detail_outcome explorer_session::fill_detail(platform::grid_mo
     std::string error;
     out.caption = GetSystemInfo(r, error);
     note_use();
-    if (!error.empty() && error.rfind("Query failed", 0) == 0) {
-        out.failed = true;
+    if (!out.text) {
+        // Set up with narrow columns: sized to what they now hold.
+        grid.edit_appearance().max_col_width = 5000;
+        grid_autosize_cols(grid, 1.4);
+    }
+    // A detail that ran leaves the list's status in place.
+    if (!error.empty()) {
+        out.failed = error.rfind("Query failed", 0) == 0;
         out.status = error;
-    } else {
-        out.status = error.empty() ? plural_text("row", grid.row_count()) + " displayed" : error;
-        if (out.text) out.status = "Text displayed";
     }
     return out;
 }
