@@ -503,15 +503,20 @@ void dbatab::choose_list(int combo_index) {
     fill_middle(false);
 }
 
-void dbatab::fill_middle(bool refresh) {
-    if (session_.menu2_sel < 1) return;
+bool dbatab::start_fill() {
     if (busy_ || query_running) {
         set_status("The system is busy, please wait");
-        return;
+        return false;
     }
     busy_ = true;
-    run_scope running(this);
     comabort_->setEnabled(true);
+    return true;
+}
+
+void dbatab::fill_middle(bool refresh) {
+    if (session_.menu2_sel < 1) return;
+    if (!start_fill()) return;
+    run_scope running(this);
     try {
         const auto out = session_.fill_list(sgtab->model(), session_.menu2_sel,
                                             from_q(txtfilter->text()), refresh, node_key_, ui());
@@ -586,13 +591,8 @@ void dbatab::choose_detail(int combo_index) {
 }
 
 void dbatab::fill_right() {
-    if (busy_ || query_running) {
-        set_status("The system is busy, please wait");
-        return;
-    }
-    busy_ = true;
+    if (!start_fill()) return;
     run_scope running(this);
-    comabort_->setEnabled(true);
     try {
         editor_viewer viewer(sv3);
         const std::string before = status_text();

@@ -95,6 +95,9 @@ class dbatab : public QWidget, public explorer_form_state {
     void build_menus();
     void build_tree();
     void load_database_list();
+    // Marks the window busy for a fill; false (with the busy status) when
+    // a fill or a statement runs already.
+    bool start_fill();
     void fill_middle(bool refresh);
     void row_changed();
     void fill_right();

@@ -114,6 +114,23 @@ std::vector<explorer_menu_item> explorer_session::lists() const {
     return out;
 }
 
+sysinfo_request explorer_session::request(platform::grid_model& grid, int mode, int queryno,
+                                          const sysq_ui& ui) const {
+    setup_system_grid(grid, queryno, dbgroup);
+    sysinfo_request r;
+    r.grid = &grid;
+    r.mode = mode;
+    r.queryno = queryno;
+    r.dbnum = dbnum;
+    r.dbgroup = dbgroup;
+    r.creator = creator;
+    r.creator_id = creator_id;
+    r.show_prefix = !creator.empty();
+    r.dbname = switchdb;
+    r.ui = ui;
+    return r;
+}
+
 int explorer_session::query_of_item(int set, int item) const {
     if (!valid_group(dbgroup) || set < 1 || set > max_menu2_blocks || item < 1 ||
         item > max_menu2_items)
@@ -162,19 +179,8 @@ explorer_session::list_outcome explorer_session::fill_list(platform::grid_model&
         last_sql_error.clear();
         return out;
     }
-    setup_system_grid(grid, q, dbgroup);
-    sysinfo_request r;
-    r.grid = &grid;
-    r.mode = sysq_mode::middle_grid;
-    r.queryno = q;
-    r.dbnum = dbnum;
-    r.dbgroup = dbgroup;
-    r.creator = creator;
-    r.creator_id = creator_id;
-    r.show_prefix = !creator.empty();
+    sysinfo_request r = request(grid, sysq_mode::middle_grid, q, ui);
     r.objtype = list_objtype;
-    r.dbname = switchdb;
-    r.ui = ui;
     std::string error;
     out.caption = GetSystemInfo(r, error);
     note_use();
@@ -272,21 +278,10 @@ explorer_session::detail_outcome explorer_session::fill_detail(platform::grid_mo
         return out;
     }
     out.text = kind == "X" || kind == "W";
-    setup_system_grid(grid, q, dbgroup);
-    sysinfo_request r;
-    r.grid = &grid;
-    r.mode = sysq_mode::right_grid;
-    r.queryno = q;
-    r.dbnum = dbnum;
-    r.dbgroup = dbgroup;
-    r.creator = creator;
-    r.creator_id = creator_id;
+    sysinfo_request r = request(grid, sysq_mode::right_grid, q, ui);
     r.name = Tname;
     r.name_id = tname_id;
-    r.dbname = switchdb;
-    r.show_prefix = !creator.empty();
     r.viewer = &viewer;
-    r.ui = ui;
     std::string error;
     out.caption = GetSystemInfo(r, error);
     note_use();

@@ -18,6 +18,7 @@
 
 #include "catalog/catalog_targets.h"
 #include "catalog/sysq_run.h"
+#include "catalog/system_query.h"
 #include "explorer/display_history.h"
 #include "explorer/explorer_profile.h"
 #include "platform/grid_model.h"
@@ -119,6 +120,9 @@ class explorer_session {
 
   private:
     int query_of_item(int set, int item) const;
+    // A request for query queryno of the selection, grid set up for it.
+    sysinfo_request request(platform::grid_model& grid, int mode, int queryno,
+                            const sysq_ui& ui) const;
 
     steady_clock_fn clock_;
     steady_time last_activity_{};

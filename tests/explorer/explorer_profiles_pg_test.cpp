@@ -17,13 +17,7 @@ TEST_F(pg_profile, every_list_and_detail_runs) {
     VYX_REQUIRE_PG(pg);
     const std::string server = test::pg_connection_string();
     // Signed on with the profile, not the ODBC catalog.
-    catalog_via_odbc = "N";
-    set_default_inifiles(false);
-    do_conn_args a;
-    a.dbnum = 2;
-    a.conn_str = server;
-    a.dsn = "pgprofile";
-    ASSERT_EQ(do_conn(a), "");
+    ASSERT_EQ(test::sign_on_with_profile(2, server, "pgprofile"), "");
     ASSERT_FALSE(conns[2].use_odbc_catalog);
     exec(2,
          "drop schema if exists xshop cascade;"

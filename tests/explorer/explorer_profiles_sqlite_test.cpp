@@ -15,13 +15,8 @@ class sqlite_profile : public test::catalog_test {};
 
 TEST_F(sqlite_profile, every_list_and_detail_runs) {
     // Signed on with the profile, not the ODBC catalog.
-    catalog_via_odbc = "N";
-    set_default_inifiles(false);
-    do_conn_args a;
-    a.dbnum = 2;
-    a.conn_str = test::sqlite_conn_str(dir_.file("shop.db"));
-    a.dsn = "shop";
-    ASSERT_EQ(do_conn(a), "");
+    ASSERT_EQ(test::sign_on_with_profile(2, test::sqlite_conn_str(dir_.file("shop.db")), "shop"),
+              "");
     ASSERT_FALSE(conns[2].use_odbc_catalog);
     ASSERT_EQ(prof_hdr[group(2)].cfg_file.substr(prof_hdr[group(2)].cfg_file.size() - 10),
               "sqlite.cfg");

@@ -22,14 +22,8 @@ class explorer_sqlite : public test::catalog_test {
   protected:
     void SetUp() override {
         catalog_test::SetUp();
-        auto_commit = true;
-        catalog_via_odbc = "N";
-        set_default_inifiles(false);
-        do_conn_args a;
-        a.dbnum = 1;
-        a.conn_str = test::sqlite_conn_str(dir_.file("shop.db"));
-        a.dsn = "shop";
-        ASSERT_EQ(do_conn(a), "");
+        ASSERT_EQ(
+            test::sign_on_with_profile(1, test::sqlite_conn_str(dir_.file("shop.db")), "shop"), "");
         exec(1,
              "create table dept (dept_id integer primary key, dname text);"
              "create table emp (emp_id integer primary key, dept_id integer references dept);"

@@ -26,12 +26,7 @@ namespace {
 
 class explorer_window : public test::catalog_test {
   protected:
-    void SetUp() override {
-        catalog_test::SetUp();
-        auto_commit = true;
-        catalog_via_odbc = "N";
-        set_default_inifiles(false);
-    }
+    void SetUp() override { catalog_test::SetUp(); }
     void TearDown() override {
         if (w_) {
             w_->close();
@@ -40,11 +35,7 @@ class explorer_window : public test::catalog_test {
         catalog_test::TearDown();
     }
     void sign_on(int dbnum, const std::string& conn_str, const std::string& dsn) {
-        do_conn_args a;
-        a.dbnum = dbnum;
-        a.conn_str = conn_str;
-        a.dsn = dsn;
-        ASSERT_EQ(do_conn(a), "");
+        ASSERT_EQ(test::sign_on_with_profile(dbnum, conn_str, dsn), "");
     }
     void open(int dbnum) {
         w_ = new dbatab(dbnum);

@@ -11,8 +11,11 @@
 #include "catalog/sysq_displays.h"
 #include "catalog/system_query.h"
 #include "catalog/table_contents.h"
+#include "connect/inifiles.h"
 #include "connect/profile_tables.h"
+#include "connect/sign_on.h"
 #include "core/conn_table.h"
+#include "core/options.h"
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "explorer/explorer_profile.h"
@@ -25,6 +28,20 @@ struct profile_walk {
     std::map<std::string, std::string> shown;                // "name/detail": first cell or text
     std::vector<std::string> schemas;
 };
+
+// Signs slot dbnum on with the shipped profile of its DBMS (not the ODBC
+// catalog) in auto-commit mode; "" or the sign-on's error.
+inline std::string sign_on_with_profile(int dbnum, const std::string& conn_str,
+                                        const std::string& dsn) {
+    auto_commit = true;
+    catalog_via_odbc = "N";
+    set_default_inifiles(false);
+    do_conn_args a;
+    a.dbnum = dbnum;
+    a.conn_str = conn_str;
+    a.dsn = dsn;
+    return do_conn(a);
+}
 
 inline bool failed(const std::string& status) {
     return status.rfind("Query failed with: ", 0) == 0 ||
