@@ -13,6 +13,7 @@
 #include "core/grid_row_filter.h"
 #include "core/host.h"
 #include "core/plural_text.h"
+#include "core/startup.h"
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "odbc/diag.h"
@@ -61,6 +62,7 @@ const db_statements* db_row(const std::string& type) {
 explorer_session::explorer_session(int d)
     : dbnum(d), clock_([] { return std::chrono::steady_clock::now(); }) {
     if (valid_dbnum(dbnum)) dbgroup = conns[dbnum].profile_group;
+    history.init(explorer_history_size);
     last_activity_ = clock_();
 }
 
