@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "datawin/datawin_ui.h"
+#include "explorer/dbatab.h"
 #include "platform/system.h"
 #include "script/batch_run.h"
 #include "script/script_hooks.h"
@@ -44,6 +45,7 @@ class interactive_program {
         vyx::register_data_windows();
         vyx::register_sql_windows();
         vyx::register_viewer_windows();
+        vyx::register_explorer_windows();
     }
 
     // A main window whose load ran already, for the rest of a script and

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <vector>
 
 #include "core/errors.h"
@@ -51,7 +52,11 @@ const entry default_table[] = {
     {"Nonstop", "hpsqlmx", "", "H"},
     {"RedBrick", "redbrick", "", "RB"},
     {"OpenEdge", "progress", "", "PR"},
+    // The names the SQLite3 and MariaDB ODBC drivers report.
+    {"SQLite", "sqlite", "", "?"},
+    {"MariaDB", "mysql", "mysql_adm", "Y"},
 };
+constexpr int default_entries = static_cast<int>(std::size(default_table));
 
 const char* const entry_keys[] = {"dbs", "ini", "adm", "type"};
 
@@ -98,12 +103,13 @@ void set_default_inifiles(bool reset) {
         }
     }
     if (reset) {
-        for (int n = 31; n <= inifiles_max_entry; ++n)
+        for (int n = default_entries; n <= inifiles_max_entry; ++n)
             for (const char* k : entry_keys) delete_setting(app_name, "Inifiles", k + std::to_string(n));
     }
 }
 
 void upgrade_inifiles() {
+    bool sqlite = false, mariadb = false;
     bool pervasive = false, informix = false, postgres = false, access = false, xdb = false,
          firebird = false, maxdb = false, netezza = false, iq = false, gupta = false, db24 = false,
          idms = false, nonstop = false, redbrick = false, openedge = false;
@@ -129,6 +135,8 @@ void upgrade_inifiles() {
         if (contains_ci(dbs, "Nonstop")) nonstop = true;
         if (contains_ci(dbs, "RedBrick")) redbrick = true;
         if (contains_ci(dbs, "OpenEdge")) openedge = true;
+        if (contains_ci(dbs, "SQLite")) sqlite = true;
+        if (contains_ci(dbs, "MariaDB")) mariadb = true;
     }
     size_t next_free = 0;
     auto add = [&](const entry& e) {
@@ -170,6 +178,8 @@ void upgrade_inifiles() {
     if (!nonstop) add({"Nonstop", "hpsqlmx", "", "H"});
     if (!redbrick) add({"RedBrick", "redbrick", "", "RB"});
     if (!openedge) add({"OpenEdge", "progress", "", "PR"});
+    if (!sqlite) add({"SQLite", "sqlite", "", "?"});
+    if (!mariadb) add({"MariaDB", "mysql", "mysql_adm", "Y"});
 }
 
 inifiles_match lookup_inifiles(const std::string& dbms_name) {

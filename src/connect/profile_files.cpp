@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "connect/conn_text.h"
+#include "connect/conn_trace.h"
 #include "connect/connect_hooks.h"
 #include "connect/default_profile.h"
 #include "connect/profile_loader.h"
@@ -147,6 +148,12 @@ void choose_profile_files(int dbnum, signon_work& work) {
             ini_dir = moved;
             Save_Setting(app_name, "Options", "IniDir", moved);
         }
+    }
+    // The profiles that ship with the program serve where the profile
+    // folder has none of its own.
+    if (!c.cfg_file.empty() && !file_present(c.cfg_file)) {
+        const std::string shipped = cfg_path(shipped_data_dir() + "/profiles", work.profile);
+        if (file_present(shipped)) c.cfg_file = shipped;
     }
     if (!c.cfg_file.empty()) {
         const std::string major = c.dbms_ver.substr(0, c.dbms_ver.find('.'));

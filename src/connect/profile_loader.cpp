@@ -140,6 +140,8 @@ void clear_group(int group) {
         *n = 0;
     hdr.explain_queries.fill(0);
     hdr.col_queries.fill(0);
+    hdr.added_menu3.fill(0);
+    hdr.added_queries.fill(0);
     for (std::string& mark : hdr.col_query_marks) mark.clear();
     for (std::string* s : {&hdr.explain_sql, &hdr.db2advis_cmd, &hdr.db2exfmt_cmd, &hdr.dbms_line})
         s->clear();

@@ -39,9 +39,11 @@ const builtin_menu builtin_menus[] = {
 };
 
 // Places one built-in menu; false when a menu or a query could not be had.
-bool add_builtin_menu(int group, const builtin_menu& menu) {
+bool add_builtin_menu(int group, const builtin_menu& menu, int menu_index) {
     int m = find_free_menu3(group);
     if (m == 0) return false;
+    prof_header& hdr = prof_hdr[group];
+    hdr.added_menu3[static_cast<size_t>(menu_index)] = static_cast<std::int16_t>(m);
     prof_menu3_block& block = prof_menu3[group][m];
     block.title = menu.type;
     block.obj_types[1] = menu.type;
@@ -50,6 +52,7 @@ bool add_builtin_menu(int group, const builtin_menu& menu) {
         block.captions[i + 1] = item.caption;
         int q = find_free_query(group);
         if (q == 0) return false;
+        hdr.added_queries[static_cast<size_t>(menu_index * 2 + i)] = static_cast<std::int16_t>(q);
         block.queries[i + 1] = std::to_string(q);
         prof_query& query = prof_queries[group][q];
         query.title = item.title;
@@ -75,9 +78,12 @@ int find_free_query(int group) {
 }
 
 void load_system_sql(int group) {
+    prof_hdr[group].added_menu3.fill(0);
+    prof_hdr[group].added_queries.fill(0);
     try {
+        int index = 0;
         for (const builtin_menu& menu : builtin_menus)
-            if (!add_builtin_menu(group, menu)) return;
+            if (!add_builtin_menu(group, menu, index++)) return;
     } catch (const std::exception& e) {
         report_error("load_system_sql", e);
     }

@@ -69,6 +69,10 @@ struct prof_header {
     std::string explain_sql;
     one_based<std::string, max_explain_values> explain_values;
     std::int16_t explainlist_query = 0, explaincost_query = 0;
+    // The menu3 sets and queries the loader added after reading (query
+    // files, saved results); the profile writer leaves them out.
+    std::array<std::int16_t, 2> added_menu3{};
+    std::array<std::int16_t, 4> added_queries{};
 };
 
 struct prof_query_col {

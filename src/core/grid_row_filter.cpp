@@ -65,4 +65,26 @@ void do_filter(const std::string& filter_text, grid_model& grid, status_text* st
         status->set_text(count + " (" + std::to_string(shown) + " displayed)");
 }
 
+filter_spec parse_filter(const std::string& filter) {
+    filter_spec spec;
+    std::string rest = filter;
+    if (!rest.empty() && rest[0] == '-') {
+        spec.negate = true;
+        rest.erase(0, 1);
+    }
+    if (!rest.empty() && rest[0] == '.') {
+        spec.start_only = true;
+        rest.erase(0, 1);
+    }
+    spec.text = rest;
+    return spec;
+}
+
+std::string compose_filter(const filter_spec& spec) {
+    std::string value = spec.text;
+    if (!value.empty() && spec.start_only) value = "." + value;
+    if (spec.negate) value = "-" + value;
+    return value;
+}
+
 }  // namespace vyx

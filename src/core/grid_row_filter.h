@@ -21,4 +21,14 @@ namespace vyx {
 void do_filter(const std::string& filter_text, platform::grid_model& grid, status_text* status,
                std::int16_t column, std::int32_t& shown);
 
+// A filter text in its parts (the Specify Filter dialog), and back:
+// compose_filter(parse_filter(t)) gives t again.
+struct filter_spec {
+    bool negate = false;      // "Show entries that do NOT match this condition"
+    bool start_only = false;  // "Start of Entry"
+    std::string text;
+};
+filter_spec parse_filter(const std::string& filter);
+std::string compose_filter(const filter_spec& spec);
+
 }  // namespace vyx

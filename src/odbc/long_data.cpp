@@ -36,6 +36,14 @@ namespace {
 
 constexpr SQLLEN max_chunk = 100000;
 
+// A byte buffer left uninitialised but for its first byte.
+struct raw_buffer {
+    explicit raw_buffer(size_t n) : bytes(new char[n]) { bytes[0] = '\0'; }
+    char* data() { return bytes.get(); }
+    char& operator[](size_t i) { return bytes[i]; }
+    std::unique_ptr<char[]> bytes;
+};
+
 bool is_buffer_type(int t) {
     return t != SQL_TIMESTAMP && t != SQL_DATE && t != SQL_TIME && t != SQL_FLOAT &&
            t != SQL_DOUBLE;
@@ -155,7 +163,9 @@ std::string SQLGetOne(int dbnum, statement& st, int col, std::int16_t& sql_type,
     bool wide = text_type && (unicode_on || o.to_file);
     SQLLEN chunk = size > max_chunk ? max_chunk : size + 10;
     if (wide) chunk *= 2;
-    std::vector<char> buf(static_cast<size_t>(chunk) + 1, '\0');
+    // Not cleared: SQLGetData fills it before anything is read, and clearing
+    // up to 100,000 bytes for every cell of a list made long lists slow.
+    raw_buffer buf(static_cast<size_t>(chunk) + 1);
     SQL_TIMESTAMP_STRUCT ts{};
     SQL_DATE_STRUCT d{};
     SQL_TIME_STRUCT t{};

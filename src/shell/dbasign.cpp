@@ -1,5 +1,6 @@
 // The sign-on window: its controls, lists, filters, settings and menus.
 #include "shell/dbasign.h"
+
 #include "shell/image_store.h"
 
 #include <QApplication>
@@ -42,6 +43,7 @@
 #include "platform/system.h"
 #include "shell/dbaabout.h"
 #include "shell/dbadbsnew.h"
+#include "shell/dbatabfilt.h"
 #include "shell/form_setup.h"
 #include "shell/forms.h"
 #include "shell/odbc_admin.h"
@@ -399,6 +401,12 @@ void dbasign::set_pwd_msg() {
 }
 
 bool dbasign::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick && watched == txtfilter) {
+        const std::string now = from_q(txtfilter->text());
+        const std::string chosen = specify_filter(this, "Connections", now);
+        if (chosen != now) txtfilter->setText(to_q(chosen));
+        return true;
+    }
     if (event->type() == QEvent::FocusIn) {
         if (watched == txtfilter) {
             status("Double-click for a larger filter window");

@@ -157,6 +157,22 @@ const std::vector<picture>& pictures() {
         {"viewg", {"view-grid", "insert-table"}, SP::SP_FileDialogDetailedView},
         {"viewl", {"view-list-details", "view-split-top-bottom"}, SP::SP_FileDialogListView},
         {"wrap", {"format-text-wrap", "text-wrap"}, SP::SP_FileIcon},
+        // The pictures of database objects, keyed by the object types'
+        // names as the DBMS profiles give them.
+        {"Database", {"server-database", "network-server-database"}, SP::SP_DriveNetIcon},
+        {"Schema", {"folder-database", "folder"}, SP::SP_DirIcon},
+        {"Table", {"table", "insert-table"}, SP::SP_FileDialogDetailedView},
+        {"System Table", {"table", "insert-table"}, SP::SP_FileDialogDetailedView},
+        {"tabview", {"table", "insert-table"}, SP::SP_FileDialogDetailedView},
+        {"View", {"view-list-details", "document-preview"}, SP::SP_FileDialogListView},
+        {"Synonym", {"edit-link", "insert-link"}, SP::SP_FileLinkIcon},
+        {"Index", {"view-sort-ascending"}, SP::SP_ArrowUp},
+        {"Trigger", {"run-build", "system-run"}, SP::SP_MediaPlay},
+        {"Sequence", {"format-list-ordered"}, SP::SP_FileIcon},
+        {"Function", {"code-function"}, SP::SP_FileIcon},
+        {"Procedure", {"code-block", "code-function"}, SP::SP_FileIcon},
+        {"Role", {"system-users", "user-identity"}, SP::SP_DirHomeIcon},
+        {"User", {"user-identity", "system-users"}, SP::SP_DirHomeIcon},
     };
     return table;
 }

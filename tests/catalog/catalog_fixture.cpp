@@ -39,6 +39,7 @@ std::string catalog_test::ddl_statement(const std::string& ddl) {
 }
 
 void catalog_test::connect_sqlite(int dbnum, const std::string& name) {
+    catalog_via_odbc = "Y";
     do_conn_args a;
     a.dbnum = dbnum;
     a.conn_str = sqlite_conn_str(dir_.file(name + ".db"));

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "connect/conn_trace.h"
 #include "connect/dbms_info.h"
 #include "connect/inifiles.h"
 #include "connect/profile_files.h"
@@ -97,7 +98,7 @@ TEST_F(dbms_profile, binary_literals_are_kept_per_connection) {
 
 TEST_F(dbms_profile, unknown_dbms_uses_the_builtin_profile) {
     set_default_inifiles(false);
-    identify(1, "SQLite", "3.39.3");
+    identify(1, "Ingres", "11.2");
     const conn_info& c = conns[1];
     EXPECT_EQ(c.dbms_type, "?");
     EXPECT_EQ(c.cfg_file, "");
@@ -109,12 +110,38 @@ TEST_F(dbms_profile, unknown_dbms_uses_the_builtin_profile) {
 
 TEST_F(dbms_profile, missing_profile_file_is_reported) {
     set_default_inifiles(false);
-    identify(1, "PostgreSQL", "15.0.18");
+    identify(1, "INFORMIX", "12.10");
     check_profile_file(1);
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0], "Could not find database config file " + ini_dir +
-                                 "/postgresql.cfg\r\nSystem started in default mode");
+                                 "/informix.cfg\r\nSystem started in default mode");
     EXPECT_TRUE(conns[1].use_odbc_catalog);
+}
+
+// The profiles shipped with the program serve a DBMS whose profile the
+// profile folder lacks; one in the profile folder comes first.
+TEST_F(dbms_profile, shipped_profiles_serve_where_the_folder_has_none) {
+    set_default_inifiles(false);
+    struct row {
+        const char* dbms;
+        const char* file;
+        const char* type;
+    };
+    const row rows[] = {{"PostgreSQL", "postgresql.cfg", "P"},
+                        {"SQLite", "sqlite.cfg", "?"},
+                        {"MariaDB", "mysql.cfg", "Y"}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.dbms);
+        identify(1, r.dbms, "10.1");
+        check_profile_file(1);
+        EXPECT_EQ(conns[1].cfg_file, shipped_data_dir() + "/profiles/" + r.file);
+        EXPECT_EQ(conns[1].dbms_type, r.type);
+        EXPECT_FALSE(conns[1].use_odbc_catalog);
+    }
+    EXPECT_TRUE(messages().empty());
+    profile("sqlite.cfg");
+    identify(1, "SQLite", "3.40");
+    EXPECT_EQ(conns[1].cfg_file, ini_dir + "/sqlite.cfg");
 }
 
 TEST_F(dbms_profile, groups_are_shared_taken_and_given_back) {

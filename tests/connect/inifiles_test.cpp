@@ -20,7 +20,11 @@ TEST_F(inifiles, first_start_writes_the_default_table) {
     EXPECT_EQ(ini("dbs", 0), "DB2/4");
     EXPECT_EQ(ini("dbs", 30), "OpenEdge");
     EXPECT_EQ(ini("type", 30), "PR");
-    EXPECT_EQ(ini("dbs", 31), "");
+    EXPECT_EQ(ini("dbs", 31), "SQLite");
+    EXPECT_EQ(ini("ini", 31), "sqlite");
+    EXPECT_EQ(ini("dbs", 32), "MariaDB");
+    EXPECT_EQ(ini("type", 32), "Y");
+    EXPECT_EQ(ini("dbs", 33), "");
     EXPECT_EQ(ini("ini", 18), "");
     EXPECT_EQ(ini("adm", 18), "access_adm");
 }
@@ -41,7 +45,9 @@ TEST_F(inifiles, lookup_by_prefix_first_match) {
         {"ACCESS", 18, "A", "", "access_adm"},
         {"PostgreSQL", 17, "P", "postgresql", "postgresql_adm"},
         {"Firebird", 21, "F", "interbase", "interbase_adm"},
-        {"SQLite", -1, "?", "", ""},
+        {"SQLite", 31, "?", "sqlite", "sqlite_adm"},
+        {"MariaDB", 32, "Y", "mysql", "mysql_adm"},
+        {"Ingres", -1, "?", "", ""},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.dbms);
@@ -61,6 +67,7 @@ TEST_F(inifiles, defaults_are_kept_unless_reset) {
     EXPECT_EQ(ini("dbs", 5), "Mine");
     set_default_inifiles(true);
     EXPECT_EQ(ini("dbs", 5), "DB2");
+    EXPECT_EQ(ini("dbs", 32), "MariaDB");
     EXPECT_EQ(ini("dbs", 33), "");
     save_inifiles_entry(6, "", "x", "x", "x");  // an empty dbs saves nothing
     EXPECT_EQ(ini("ini", 6), "oracle");
@@ -69,7 +76,7 @@ TEST_F(inifiles, defaults_are_kept_unless_reset) {
 TEST_F(inifiles, upgrade_completes_an_old_table) {
     set_default_inifiles(false);
     upgrade_inifiles();  // a default table gains nothing
-    EXPECT_EQ(ini("dbs", 31), "");
+    EXPECT_EQ(ini("dbs", 33), "");
 
     // An old table: no DB2/4, no PostgreSQL, an "Adaptive..." entry and an
     // entry without its admin name.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "connect/conn_string.h"
+#include "connect/conn_trace.h"
 #include "connect/dsn_lists.h"
 #include "connect/inifiles.h"
 #include "connect/profile_tables.h"
@@ -64,15 +65,18 @@ TEST_F(sign_on_pg, two_sign_ons_share_the_postgresql_profile) {
     EXPECT_TRUE(messages().empty());
 }
 
-TEST_F(sign_on_pg, a_missing_profile_is_reported) {
+// Without a profile of its own in the profile folder, PostgreSQL gets the
+// profile that ships with the program (no "Could not find database config
+// file" any more).
+TEST_F(sign_on_pg, the_shipped_profile_serves_postgresql) {
     VYX_REQUIRE_PG(pg);
     ASSERT_TRUE(register_server());
     ASSERT_EQ(connect(1, uid_, pwd_), "");
-    ASSERT_EQ(messages().size(), 1u);
-    EXPECT_EQ(messages()[0], "Could not find database config file " + ini_dir +
-                                 "/postgresql.cfg\r\nSystem started in default mode");
-    EXPECT_TRUE(conns[1].use_odbc_catalog);
-    EXPECT_EQ(prof_hdr[conns[1].profile_group].cfg_file, builtin_profile_path);
+    EXPECT_TRUE(messages().empty());
+    EXPECT_FALSE(conns[1].use_odbc_catalog);
+    EXPECT_EQ(prof_hdr[conns[1].profile_group].cfg_file,
+              shipped_data_dir() + "/profiles/postgresql.cfg");
+    EXPECT_EQ(prof_query_list[conns[1].profile_group][1].caption, "&Tables and Views");
     EXPECT_EQ(conns[1].dbms_type, "P");
 }
 

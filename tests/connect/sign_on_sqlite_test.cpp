@@ -55,6 +55,7 @@ class sign_on : public test::connect_test {
 };
 
 TEST_F(sign_on, sqlite_gets_the_builtin_profile) {
+    catalog_via_odbc = "Y";  // always the ODBC catalog: the built-in profile
     ASSERT_EQ(connect_file(1, "demo"), "");
     const conn_info& c = conns[1];
     EXPECT_EQ(c.conn_name, "demo");
@@ -97,6 +98,21 @@ TEST_F(sign_on, sqlite_gets_the_builtin_profile) {
     ASSERT_EQ(connect_file(3, "demo"), "");
     EXPECT_EQ(conns[3].conn_name, "demo");
     EXPECT_EQ(query_first_row(3, "select 40 + 2"), std::vector<std::string>{"42"});
+    catalog_via_odbc = "N";
+}
+
+TEST_F(sign_on, sqlite_gets_the_shipped_profile) {
+    ASSERT_EQ(connect_file(1, "lite"), "");
+    const conn_info& c = conns[1];
+    EXPECT_FALSE(c.use_odbc_catalog);
+    EXPECT_EQ(c.cfg_file, shipped_data_dir() + "/profiles/sqlite.cfg");
+    const int g = c.profile_group;
+    ASSERT_TRUE(valid_group(g));
+    EXPECT_EQ(prof_hdr[g].cfg_file, c.cfg_file);
+    EXPECT_EQ(prof_query_list[g][1].caption, "&Tables and Views");
+    EXPECT_EQ(prof_menu3[g][1].title, "Table Info");
+    EXPECT_EQ(prof_hdr[g].uniq_query, 22);
+    EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(sign_on, the_driver_list_checks_the_driver_reached) {

@@ -1,0 +1,182 @@
+// The Database Explorer on a database of many tables, through the shipped
+// profile. Prints: the time from opening the explorer to its first tree
+// level (goal under 1 s) and of one node's expansion (only that node's
+// children are queried); with the larger schema, the middle grid's fill
+// against a raw ODBC fetch of the same query in the same run (goal at most
+// 1.5 times), a "." filter (goal under 0.1 s) and the restore from the
+// display history (goal under 0.3 s). Nothing is asserted.
+//
+// Usage: explorer_bench [tables] [more tables]   (defaults 10000 and 20000;
+// PostgreSQL too when VYX_TEST_PG is set)
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "catalog/catalog_targets.h"
+#include "catalog/sysq_run.h"
+#include "connect/inifiles.h"
+#include "connect/profile_tables.h"
+#include "connect/sign_on.h"
+#include "core/conn_table.h"
+#include "core/options.h"
+#include "explorer/explorer_session.h"
+#include "odbc/prepare.h"
+#include "shell/main_load.h"
+#include "support/bench_util.h"
+
+namespace {
+
+using namespace vyx::bench;
+
+struct null_tree : vyx::tree_target {
+    int nodes = 0;
+    void add_child(const std::string&, const std::string&, const std::string&, const std::string&,
+                   const std::string&) override {
+        ++nodes;
+    }
+    void set_node_tag(const std::string&, const std::string&) override {}
+    void ensure_visible(const std::string&) override {}
+};
+
+// Rows of sql fetched by a plain ODBC loop, every column as text.
+double raw_fetch(const std::string& conn_str, const std::string& sql, const std::string& marker) {
+    SQLHDBC dbc = connect(conn_str);
+    SQLHSTMT st = SQL_NULL_HSTMT;
+    SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
+    const auto t = clock_type::now();
+    std::string text = sql;
+    if (!marker.empty()) text.replace(text.find('?'), 1, "'" + marker + "'");
+    SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS);
+    SQLSMALLINT cols = 0;
+    SQLNumResultCols(st, &cols);
+    char buf[512];
+    SQLLEN len = 0;
+    long rows = 0;
+    while (SQL_SUCCEEDED(SQLFetch(st))) {
+        ++rows;
+        for (SQLUSMALLINT c = 1; c <= static_cast<SQLUSMALLINT>(cols); ++c)
+            SQLGetData(st, c, SQL_C_CHAR, buf, sizeof buf, &len);
+    }
+    const double s = seconds(t);
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+    disconnect(dbc);
+    return s;
+}
+
+void run(const std::string& label, const std::string& conn_str, const std::string& schema,
+         const std::function<void(int)>& make_tables, int first, int second) {
+    for (int n : {first, second}) {
+        make_tables(n);
+        vyx::do_conn_args a;
+        a.dbnum = 1;
+        a.conn_str = conn_str;
+        a.dsn = "bench";
+        if (const std::string err = vyx::do_conn(a); !err.empty()) die(err);
+        const auto t0 = clock_type::now();
+        vyx::explorer_session s(1);
+        const auto nodes = s.type_nodes();
+        const double tree = seconds(t0);
+        double expand = 0;
+        int children = 0;
+        if (s.lists_schemas(1)) {
+            null_tree t;
+            const auto t1 = clock_type::now();
+            s.add_schema_nodes(1, t, {});
+            expand = seconds(t1);
+            children = t.nodes;
+        }
+        s.choose_node(1, schema, schema);
+        vyx::platform::grid_model grid;
+        const auto t2 = clock_type::now();
+        const auto out = s.fill_list(grid, 1, "", true, "T1", {});
+        const double fill = seconds(t2);
+        if (out.failed) die(out.status);
+        const int q = vyx::prof_menu2[s.dbgroup][s.menu2_show].queries[1];
+        const double raw = raw_fetch(conn_str, vyx::prof_queries[s.dbgroup][q].sql, schema);
+        const auto t3 = clock_type::now();
+        vyx::explorer_session::apply_filter(grid, ".t1");
+        const double filter = seconds(t3);
+        vyx::explorer_session::apply_filter(grid, "");
+        const auto t4 = clock_type::now();
+        s.fill_list(grid, 1, "", false, "T1", {});
+        const double restore = seconds(t4);
+        std::printf(
+            "%s, %d tables: first tree level (%zu nodes) %.3f s; expansion %.3f s "
+            "(%d children)\n",
+            label.c_str(), n, nodes.size(), tree, expand, children);
+        std::printf(
+            "  middle grid %d rows %.3f s, raw fetch %.3f s, ratio %.2f (goal 1.5); "
+            "filter %.3f s (goal 0.1); restore %.3f s (goal 0.3)\n",
+            grid.row_count(), fill, raw, raw > 0 ? fill / raw : 0.0, filter, restore);
+        vyx::close_connection(1);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int first = argc > 1 ? std::atoi(argv[1]) : 10000;
+    const int second = argc > 2 ? std::atoi(argv[2]) : 20000;
+    const std::string dir = std::filesystem::temp_directory_path() / "vyx_explorer_bench";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    setenv("VYX_CONFIG_HOME", dir.c_str(), 1);
+    vyx::install_engine_services();
+    vyx::main_load_settings({});
+    init_engine();
+    vyx::set_default_inifiles(false);
+    vyx::catalog_via_odbc = "N";
+    vyx::explorer_history_size = 10;
+
+    const std::string file = dir + "/bench.db";
+    const std::string lite = "Driver=SQLite3;Database=" + file + ";StepAPI=1;";
+    run(
+        "SQLite", lite, "",
+        [&](int n) {
+            std::filesystem::remove(file);
+            SQLHDBC dbc = connect(lite);
+            SQLHSTMT st = SQL_NULL_HSTMT;
+            SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
+            std::string sql = "begin";
+            SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
+            for (int i = 1; i <= n; ++i) {
+                sql = "create table t" + std::to_string(i) + " (a integer)";
+                SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
+            }
+            sql = "commit";
+            SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
+            SQLFreeHandle(SQL_HANDLE_STMT, st);
+            disconnect(dbc);
+        },
+        first, second);
+
+    if (const char* pg = std::getenv("VYX_TEST_PG"); pg && *pg) {
+        run(
+            "PostgreSQL", pg, "xbench",
+            [&](int n) {
+                SQLHDBC dbc = connect(pg);
+                SQLHSTMT st = SQL_NULL_HSTMT;
+                SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
+                std::string sql =
+                    "drop schema if exists xbench cascade; create schema xbench; do $$ begin for i "
+                    "in 1.." +
+                    std::to_string(n) +
+                    " loop execute format('create table xbench.t%s (a integer)', i); end loop; "
+                    "end $$";
+                SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
+                SQLFreeHandle(SQL_HANDLE_STMT, st);
+                disconnect(dbc);
+            },
+            first, second);
+        SQLHDBC dbc = connect(pg);
+        SQLHSTMT st = SQL_NULL_HSTMT;
+        SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
+        std::string sql = "drop schema xbench cascade";
+        SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
+        SQLFreeHandle(SQL_HANDLE_STMT, st);
+        disconnect(dbc);
+    }
+    std::filesystem::remove_all(dir);
+    return 0;
+}

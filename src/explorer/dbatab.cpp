@@ -1,0 +1,721 @@
+#include "explorer/dbatab.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "catalog/obj_types.h"
+#include "connect/session.h"
+#include "connect/sign_on.h"
+#include "core/conn_table.h"
+#include "core/errors.h"
+#include "core/grid_row_filter.h"
+#include "core/host.h"
+#include "core/options.h"
+#include "core/qt_status.h"
+#include "core/result_grids.h"
+#include "core/settings.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "odbc/odbc_state.h"
+#include "platform/grid_widget.h"
+#include "platform/qt_text.h"
+#include "shell/dbamdi.h"
+#include "shell/dbatabfilt.h"
+#include "shell/form_setup.h"
+#include "shell/forms.h"
+#include "shell/grid_helpers.h"
+#include "shell/image_store.h"
+#include "shell/run_scope.h"
+#include "shell/shared_menus.h"
+#include "sqlwin/sql_editor.h"
+
+namespace vyx {
+namespace {
+
+constexpr int explorer_slot = 5;  // window kind of the position table
+constexpr int role_key = Qt::UserRole;
+constexpr int role_tag = Qt::UserRole + 1;
+
+// A text viewer on the read-only SQL editor.
+struct editor_viewer : text_viewer {
+    sql_editor* editor;
+    explicit editor_viewer(sql_editor* e) : editor(e) {}
+    void set_text(const std::string& t) override { editor->set_text(t); }
+    void move_to_top() override { editor->set_caret(0, 0); }
+};
+
+// Schema nodes straight into the tree widget.
+struct widget_tree : tree_target {
+    QTreeWidget* tree;
+    explicit widget_tree(QTreeWidget* t) : tree(t) {}
+    QTreeWidgetItem* find(const std::string& key) const {
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if (from_q((*it)->data(0, role_key).toString()) == key) return *it;
+        return nullptr;
+    }
+    void add_child(const std::string& parent_key, const std::string& key, const std::string& text,
+                   const std::string&, const std::string&) override {
+        QTreeWidgetItem* parent = find(parent_key);
+        if (!parent || find(key)) return;
+        auto* item = new QTreeWidgetItem(parent, QStringList{to_q(text)});
+        item->setData(0, role_key, to_q(key));
+        item->setIcon(0, su().icon("Schema"));
+    }
+    void set_node_tag(const std::string& key, const std::string& tag) override {
+        if (QTreeWidgetItem* item = find(key)) item->setData(0, role_tag, to_q(tag));
+    }
+    void ensure_visible(const std::string& key) override {
+        if (QTreeWidgetItem* item = find(key)) tree->scrollToItem(item);
+    }
+};
+
+std::string key_of(const QTreeWidgetItem* item) {
+    return item ? from_q(item->data(0, role_key).toString()) : "";
+}
+
+// The menu1 position of a node: "T" + n, or "C" + n + "." + row.
+int position_of(const std::string& key) {
+    if (key.size() < 2) return 0;
+    const size_t dot = key.find('.');
+    return static_cast<int>(std::strtol(key.substr(1, dot - 1).c_str(), nullptr, 10));
+}
+
+}  // namespace
+
+dbatab::dbatab(int d, QWidget* parent) : QWidget(parent), session_(d) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    build_controls();
+    build_menus();
+}
+
+dbatab::~dbatab() {
+    if (valid_dbnum(session_.dbnum) && conns[session_.dbnum].explorer == this)
+        conns[session_.dbnum].explorer = nullptr;
+}
+
+void dbatab::build_controls() {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(2);
+    menubar_ = new QMenuBar(this);
+    outer->setMenuBar(menubar_);
+    register_menus(this, menubar_);
+
+    auto* toolbar = new QToolBar(tr("Explorer"), this);
+    toolbar->setIconSize(QSize(16, 16));
+    auto tool = [this, toolbar](const char* key, const QString& tip, auto fn) {
+        QAction* a = toolbar->addAction(su().icon(key), tip);
+        connect(a, &QAction::triggered, this, fn);
+        return a;
+    };
+    tool("conn", tr("New Database Connection"), [] {
+        if (dbamdi* m = main_mdi()) m->database_connect(0);
+    });
+    tool("reconn", tr("Reconnect"), [this] { reconnect(); });
+    toolbar->addSeparator();
+    tool("refresh", tr("Refresh (F5)"), [this] { refresh_middle(); });
+    tool("find", tr("Filter Objects (Ctrl+B)"), [this] { find_row(); });
+    history_tool = new QToolButton(this);
+    history_tool->setIcon(su().icon("history"));
+    history_tool->setToolTip(tr("Recent displays"));
+    history_tool->setPopupMode(QToolButton::InstantPopup);
+    auto* history_menu = new QMenu(history_tool);
+    history_tool->setMenu(history_menu);
+    connect(history_menu, &QMenu::aboutToShow, this, [this, history_menu] {
+        history_menu->clear();
+        for (const auto& [slot, caption] : history_items()) {
+            QAction* a = history_menu->addAction(to_q(caption));
+            connect(a, &QAction::triggered, this, [this, s = slot] { history_load(s); });
+        }
+        if (history_menu->isEmpty()) history_menu->addAction(tr("(none)"))->setEnabled(false);
+    });
+    toolbar->addWidget(history_tool);
+    toolbar->addSeparator();
+    tool("sql", tr("Run SQL"), [this] { not_available("Run SQL"); });
+    tool("table", tr("Display Table (F9)"), [this] { not_available("Display Table"); });
+    tool("fav", tr("Favorites"), [this] { not_available("Favorites"); });
+    toolbar->addSeparator();
+    comabort_ = new QPushButton(tr("Abort"), this);
+    comabort_->setEnabled(false);
+    connect(comabort_, &QPushButton::clicked, this, [] { abort_flag = true; });
+    toolbar->addWidget(comabort_);
+    outer->addWidget(toolbar);
+
+    auto* combos = new QHBoxLayout;
+    combos->setContentsMargins(4, 0, 4, 0);
+    cmbdbs = new QComboBox(this);
+    cmbdbs->setMinimumWidth(140);
+    cmbdbs->setToolTip(tr("Database"));
+    cmbdbs->hide();
+    cmbtab = new QComboBox(this);
+    cmbtab->setMinimumWidth(160);
+    cmbtab->setToolTip(tr("Object list"));
+    cmbdata = new QComboBox(this);
+    cmbdata->setMinimumWidth(200);
+    cmbdata->setToolTip(tr("Object details"));
+    txtfilter = new QLineEdit(this);
+    txtfilter->setPlaceholderText(tr("Filter"));
+    txtfilter->setToolTip(tr("Double-click for a larger filter window"));
+    txtfilter->setClearButtonEnabled(true);
+    txtfilter->setMaximumWidth(220);
+    txtfilter->installEventFilter(this);
+    combos->addWidget(cmbdbs);
+    combos->addWidget(cmbtab);
+    combos->addWidget(new QLabel(tr("Filter"), this));
+    combos->addWidget(txtfilter);
+    combos->addStretch(1);
+    combos->addWidget(cmbdata);
+    outer->addLayout(combos);
+
+    splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setChildrenCollapsible(false);
+    tv = new QTreeWidget(splitter);
+    tv->setHeaderHidden(true);
+    tv->setMinimumWidth(120);
+    auto* middle = new QWidget(splitter);
+    auto* middle_layout = new QVBoxLayout(middle);
+    middle_layout->setContentsMargins(0, 0, 0, 0);
+    middle_layout->setSpacing(2);
+    sgtab = new platform::grid_widget(middle);
+    sgtab->set_icon_provider([](const std::string& key) { return su().icon(key); });
+    lbltabs = new QLabel(middle);
+    lbltabs->setStyleSheet("font-weight: bold");
+    middle_layout->addWidget(lbltabs);
+    middle_layout->addWidget(sgtab, 1);
+    auto* right = new QWidget(splitter);
+    auto* right_layout = new QVBoxLayout(right);
+    right_layout->setContentsMargins(0, 0, 0, 0);
+    right_layout->setSpacing(2);
+    lbldata = new QLabel(right);
+    lbldata->setStyleSheet("font-weight: bold");
+    right_ = new QStackedWidget(right);
+    sgdata = new platform::grid_widget(right_);
+    sgdata->set_icon_provider([](const std::string& key) { return su().icon(key); });
+    sv3 = new sql_editor(right_);
+    sv3->setReadOnly(true);
+    right_->addWidget(sgdata);
+    right_->addWidget(sv3);
+    right_layout->addWidget(lbldata);
+    right_layout->addWidget(right_, 1);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setStretchFactor(2, 1);
+    outer->addWidget(splitter, 1);
+
+    statmsg = new QStatusBar(this);
+    statmsg->setSizeGripEnabled(false);
+    outer->addWidget(statmsg);
+    status_ = std::make_unique<bar_status>(statmsg);
+
+    timdbs = new QTimer(this);
+    timdbs->setInterval(60000);
+    connect(timdbs, &QTimer::timeout, this, [this] { idle_timer(); });
+
+    connect(tv, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { click_node(item); });
+    connect(tv, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+        const std::string key = key_of(item);
+        if (key.size() > 1 && key[0] == 'T' && item->childCount() == 0) {
+            widget_tree tree(tv);
+            const std::string err = session_.add_schema_nodes(position_of(key), tree, ui());
+            if (!err.empty()) set_status(err);
+        }
+    });
+    connect(cmbtab, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int i) { choose_list(i); });
+    connect(cmbdata, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int i) { choose_detail(i); });
+    connect(cmbdbs, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int i) { choose_database(i); });
+    connect(txtfilter, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (lists_updating_) return;
+        set_status(explorer_session::apply_filter(sgtab->model(), from_q(text)));
+        if (QTreeWidgetItem* node = tv->currentItem(); node && key_of(node).rfind("C", 0) == 0) {
+            const std::string tag = from_q(node->data(0, role_tag).toString());
+            node->setData(0, role_tag, to_q(tag.substr(0, tag.find(';')) + ";" + from_q(text)));
+        }
+    });
+    connect(sgtab, &platform::grid_widget::row_col_change, this,
+            [this](std::int32_t, std::int32_t) { row_changed(); });
+    connect(sgtab, &platform::grid_widget::double_click, this,
+            [this] { not_available("Display Table"); });
+}
+
+void dbatab::build_menus() {
+    auto item = [this](QMenu* m, const QString& caption, const char* shortcut, const char* image,
+                       auto fn) {
+        QAction* a = m->addAction(caption);
+        if (shortcut && *shortcut) {
+            a->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
+            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            addAction(a);
+        }
+        if (image && *image) menu_set_picture(a, image);
+        connect(a, &QAction::triggered, this, fn);
+        return a;
+    };
+    QMenu* file = menubar_->addMenu(tr("&File"));
+    item(file, tr("New Database Connection"), "", "conn", [] {
+        if (dbamdi* m = main_mdi()) m->database_connect(0);
+    });
+    reconnect_item_ =
+        item(file, tr("&Reconnect to Database"), "", "reconn", [this] { reconnect(); });
+    file->addSeparator();
+    close_item_ = item(file, tr("&Close connection"), "", "", [this] {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->close();
+        else
+            close();
+    });
+    QMenu* view = menubar_->addMenu(tr("&View"));
+    item(view, tr("&Filter Objects"), "Ctrl+B", "search", [this] { find_row(); });
+    item(view, tr("Refresh &Middle Grid"), "F5", "refresh", [this] { refresh_middle(); });
+    item(view, tr("Refresh Object &Tree"), "", "", [this] { refresh_tree(); });
+    view->addSeparator();
+    item(view, tr("&Favorites"), "", "fav", [this] { not_available("Favorites"); });
+    item(view, tr("&Queries"), "", "squery", [this] { not_available("The query folders view"); });
+    menu2_ = menubar_->addMenu(tr("Menu&2"));
+    menu3_ = menubar_->addMenu(tr("Menu&3"));
+    QMenu* table = menubar_->addMenu(tr("&Table"));
+    item(table, tr("&Display Table"), "F9", "table", [this] { not_available("Display Table"); });
+    item(table, tr("&Search Table"), "Ctrl+Shift+F5", "search",
+         [this] { not_available("Search Table"); });
+    item(table, tr("More &Information"), "", "info", [this] { not_available("More Information"); });
+    QMenu* tools = menubar_->addMenu(tr("T&ools"));
+    item(tools, tr("Simple DDL &Generator"), "", "ddl",
+         [this] { not_available("Simple DDL Generator"); });
+    item(tools, tr("E&xport Data"), "F7", "export", [this] { not_available("Export Data"); });
+    item(tools, tr("&Build Query"), "", "query", [this] { not_available("Build Query"); });
+}
+
+void dbatab::not_available(const std::string& what) {
+    // The explorer commands come with the issue that builds them.
+    msgbox(what + " is not available in this build");
+}
+
+sysq_ui dbatab::ui() {
+    sysq_ui u;
+    u.stat = status_.get();
+    return u;
+}
+
+void dbatab::set_status(const std::string& text) {
+    statmsg->showMessage(to_q(text));
+}
+
+std::string dbatab::status_text() const {
+    return from_q(statmsg->currentMessage());
+}
+
+void dbatab::show_text_pane(bool text) {
+    right_->setCurrentWidget(text ? static_cast<QWidget*>(sv3) : static_cast<QWidget*>(sgdata));
+}
+
+void dbatab::setfont() {
+    for (platform::grid_widget* g : {sgtab, sgdata})
+        grid_set_font(g->model(), db_font_name, static_cast<std::int16_t>(db_font_size), false,
+                      false);
+    QFont f = tv->font();
+    if (!db_font_name.empty()) f.setFamily(to_q(db_font_name));
+    if (db_font_size >= 6) f.setPointSize(db_font_size);
+    tv->setFont(f);
+}
+
+void dbatab::Form_Load() {
+    form_init(this, "dbatab");
+    const conn_info& c = conns[session_.dbnum];
+    setWindowTitle(tr("Tables within Database") + " - " + to_q(c.conn_name));
+    setWindowIcon(su().icon("dbs"));
+    conns[session_.dbnum].explorer = this;
+    session_.history.init(explorer_history_size);
+    history_tool->setEnabled(session_.history.size() > 0);
+    grid_init_styles(sgtab->model(), true, true);
+    grid_init_styles(sgdata->model(), true, true);
+    setfont();
+    sv3->sv_setup(true, false);
+    sv3->set_connection(session_.dbnum);
+    reconnect_item_->setText(tr("&Reconnect to ") + to_q(c.conn_name));
+    close_item_->setText(tr("&Close connection to ") + to_q(c.conn_name));
+    window_setpos(this, 2, explorer_slot, "tab", false, false);
+    const int left =
+        static_cast<int>(val_int(Get_Setting(app_name, "Screen Positions", "tabexpwidth", "2415")));
+    const int mid =
+        static_cast<int>(val_int(Get_Setting(app_name, "Screen Positions", "tabmidwidth", "6000")));
+    const int w1 = left > 100 && left < 5000 ? left : 2415;
+    const int w2 = mid > 100 && mid < 10000 ? mid : 6000;
+    splitter->setSizes({std::max(w1 / 15, 120), std::max((w2 - w1) / 15, 200), 400});
+    if (dbamdi* m = main_mdi()) {
+        sbutt =
+            std::to_string(m->add_button(form_handle(this), "dbs", c.conn_name, "T", "T", this));
+    }
+    if (disc_int > 0) timdbs->start();
+    if (session_.has_database_list()) load_database_list();
+    build_tree();
+    // The tree pane shows its captions whole.
+    QList<int> sizes = splitter->sizes();
+    tv->resizeColumnToContents(0);
+    const int wanted = tv->columnWidth(0) + 12;
+    if (sizes.size() == 3 && sizes[0] < wanted && wanted < width() / 3) {
+        sizes[1] -= wanted - sizes[0];
+        sizes[0] = wanted;
+        splitter->setSizes(sizes);
+    }
+}
+
+void dbatab::load_database_list() {
+    set_status("Loading Database list - please wait");
+    std::string current;
+    const std::vector<std::string> names = session_.database_list(current, ui());
+    lists_updating_ = true;
+    cmbdbs->clear();
+    if (current.empty()) cmbdbs->addItem(tr("(default database)"));
+    for (const std::string& n : names) cmbdbs->addItem(to_q(n));
+    const int at = cmbdbs->findText(to_q(current), Qt::MatchExactly);
+    cmbdbs->setCurrentIndex(at >= 0 ? at : 0);
+    lists_updating_ = false;
+    cmbdbs->show();
+    set_status("");
+}
+
+void dbatab::build_tree() {
+    set_status("Loading Schema information - please wait");
+    tv->clear();
+    session_.menu1_sel = -1;
+    auto* root = new QTreeWidgetItem(tv, QStringList{to_q(conns[session_.dbnum].conn_name)});
+    root->setData(0, role_key, "db");
+    root->setIcon(0, su().icon("Database"));
+    for (const explorer_type_node& n : session_.type_nodes()) {
+        auto* item = new QTreeWidgetItem(root, QStringList{to_q(n.text)});
+        item->setData(0, role_key, to_q(n.key));
+        item->setData(0, role_tag, to_q(n.objtype));
+        std::string picture = get_type_icon(session_.dbgroup, n.objtype);
+        if (!su().has(picture))
+            picture = n.objtype == "Z" || n.objtype == "T" ? "Table" : "unknown";
+        item->setIcon(0, su().icon(picture));
+        if (session_.lists_schemas(n.position))
+            item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    }
+    root->setExpanded(true);
+    session_.history.init(session_.history.size());
+    if (root->childCount() > 0) {
+        tv->setCurrentItem(root->child(0));
+        click_node(root->child(0));
+    } else {
+        set_status("");
+    }
+}
+
+void dbatab::click_node(QTreeWidgetItem* node) {
+    const std::string key = key_of(node);
+    if (!node || key == "db" || key.empty()) return;
+    if (busy_ || query_running) {
+        set_status("The system is busy, please wait");
+        return;
+    }
+    busy_ = true;
+    run_scope running(this);
+    try {
+        const int position = position_of(key);
+        std::string schema, schema_id, filter;
+        if (key[0] == 'C') {
+            schema = from_q(node->text(0));
+            const std::string tag = from_q(node->data(0, role_tag).toString());
+            const size_t semi = tag.find(';');
+            schema_id = tag.substr(0, semi);
+            filter = semi == std::string::npos ? "" : tag.substr(semi + 1);
+        } else if (session_.lists_schemas(position)) {
+            if (node->childCount() == 0) {
+                widget_tree tree(tv);
+                const std::string err = session_.add_schema_nodes(position, tree, ui());
+                if (!err.empty()) set_status(err);
+            }
+            node->setExpanded(true);
+            if (node->childCount() == 1) {
+                // One schema: its objects at once.
+                busy_ = false;
+                tv->setCurrentItem(node->child(0));
+                click_node(node->child(0));
+                return;
+            }
+            session_.choose_node(position, "", "");
+            lists_ = session_.lists();
+            busy_ = false;
+            set_status(std::to_string(node->childCount()) + " schemas");
+            return;
+        }
+        node_key_ = key;
+        const bool changed = session_.choose_node(position, schema, schema_id);
+        if (changed || cmbtab->count() == 0) {
+            lists_ = session_.lists();
+            lists_updating_ = true;
+            cmbtab->clear();
+            menu2_->clear();
+            for (const explorer_menu_item& l : lists_) {
+                cmbtab->addItem(to_q(replace_all(l.caption, "&", "")));
+                QAction* a = menu2_->addAction(to_q(l.caption));
+                connect(a, &QAction::triggered, this,
+                        [this, i = cmbtab->count() - 1] { choose_list(i); });
+            }
+            cmbtab->setVisible(lists_.size() > 1);
+            lists_updating_ = false;
+        }
+        lists_updating_ = true;
+        txtfilter->setText(to_q(filter));
+        lists_updating_ = false;
+        busy_ = false;
+        int index = 0;
+        for (size_t i = 0; i < lists_.size(); ++i)
+            if (lists_[i].index == session_.menu2_sel) index = static_cast<int>(i);
+        choose_list(index);
+    } catch (const std::exception& e) {
+        report_error("tv_click", e);
+    }
+    lists_updating_ = false;
+    busy_ = false;
+}
+
+void dbatab::choose_list(int combo_index) {
+    if (lists_updating_ || combo_index < 0 || combo_index >= static_cast<int>(lists_.size()))
+        return;
+    lists_updating_ = true;
+    cmbtab->setCurrentIndex(combo_index);
+    lists_updating_ = false;
+    session_.menu2_sel = lists_[static_cast<size_t>(combo_index)].index;
+    fill_middle(false);
+}
+
+bool dbatab::start_fill() {
+    if (busy_ || query_running) {
+        set_status("The system is busy, please wait");
+        return false;
+    }
+    busy_ = true;
+    comabort_->setEnabled(true);
+    return true;
+}
+
+void dbatab::fill_middle(bool refresh) {
+    if (session_.menu2_sel < 1) return;
+    if (!start_fill()) return;
+    run_scope running(this);
+    try {
+        const auto out = session_.fill_list(sgtab->model(), session_.menu2_sel,
+                                            from_q(txtfilter->text()), refresh, node_key_, ui());
+        if (!out.caption.empty()) lbltabs->setText(to_q(out.caption));
+        set_status(out.status);
+        history_tool->setEnabled(session_.history.size() > 0);
+        sgtab->apply_appearance();
+    } catch (const std::exception& e) {
+        report_error("flextab_populate", e);
+    }
+    comabort_->setEnabled(false);
+    busy_ = false;
+    middle_row_ = -1;
+    shown_objtype_ = "\x01";  // the details are set up again
+    sgtab->model().set_current(sgtab->model().row_count() > 0 ? 1 : 0, 1);
+    row_changed();
+}
+
+void dbatab::row_changed() {
+    if (busy_ || lists_updating_) return;
+    const std::int32_t row = sgtab->model().current_row();
+    if (row == middle_row_) return;
+    middle_row_ = row;
+    session_.select_row(sgtab->model(), row);
+    if (session_.Tname.empty()) {
+        sgdata->model().set_row_count(0);
+        lbldata->clear();
+        return;
+    }
+    if (session_.sel_objtype != shown_objtype_) {
+        shown_objtype_ = session_.sel_objtype;
+        details_ = session_.details();
+        lists_updating_ = true;
+        cmbdata->clear();
+        menu3_->clear();
+        int selected = 0;
+        for (const explorer_menu_item& d : details_) {
+            if (d.caption == "-") {
+                menu3_->addSeparator();
+                continue;
+            }
+            QAction* a = menu3_->addAction(to_q(d.caption));
+            a->setCheckable(true);
+            a->setChecked(d.index == session_.menu3_sel);
+            connect(a, &QAction::triggered, this, [this, idx = d.index] {
+                for (int i = 0; i < cmbdata->count(); ++i)
+                    if (cmbdata->itemData(i).toInt() == idx) choose_detail(i);
+            });
+            if (d.caption.rfind("-", 0) == 0) continue;
+            cmbdata->addItem(to_q(replace_all(d.caption, "&", "")), d.index);
+            if (d.index == session_.menu3_sel) selected = cmbdata->count() - 1;
+        }
+        cmbdata->setCurrentIndex(selected);
+        lists_updating_ = false;
+    }
+    fill_right();
+}
+
+void dbatab::choose_detail(int combo_index) {
+    if (lists_updating_ || combo_index < 0 || combo_index >= cmbdata->count()) return;
+    lists_updating_ = true;
+    cmbdata->setCurrentIndex(combo_index);
+    for (QAction* a : menu3_->actions())
+        if (a->isCheckable())
+            a->setChecked(a->text() == cmbdata->itemText(combo_index) ||
+                          replace_all(from_q(a->text()), "&", "") ==
+                              from_q(cmbdata->itemText(combo_index)));
+    lists_updating_ = false;
+    session_.menu3_sel = cmbdata->itemData(combo_index).toInt();
+    session_.menu3_sel_by_set[session_.menu3_set] = session_.menu3_sel;
+    fill_right();
+}
+
+void dbatab::fill_right() {
+    if (!start_fill()) return;
+    run_scope running(this);
+    try {
+        editor_viewer viewer(sv3);
+        const std::string before = status_text();
+        const auto out = session_.fill_detail(sgdata->model(), viewer, 0, ui());
+        show_text_pane(out.text);
+        lbldata->setText(to_q(out.caption));
+        set_status(out.status.empty() ? before : out.status);
+        sgdata->apply_appearance();
+    } catch (const std::exception& e) {
+        report_error("fd_pop", e);
+    }
+    comabort_->setEnabled(false);
+    busy_ = false;
+}
+
+void dbatab::refresh_middle() {
+    fill_middle(true);
+}
+
+void dbatab::refresh_tree() {
+    build_tree();
+}
+
+void dbatab::find_row() {
+    const std::string now = from_q(txtfilter->text());
+    const std::string chosen = specify_filter(this, from_q(lbltabs->text()), now);
+    if (chosen != now) txtfilter->setText(to_q(chosen));
+}
+
+void dbatab::choose_database(int combo_index) {
+    if (lists_updating_ || combo_index < 0) return;
+    const std::string name = from_q(cmbdbs->itemText(combo_index));
+    if (name.empty() || name[0] == '(') return;
+    const std::string err = session_.switch_database(name);
+    if (!err.empty()) {
+        // The connection stays where it was: so does the list.
+        lists_updating_ = true;
+        cmbdbs->setCurrentIndex(cmbdbs->findText(
+            to_q(session_.switchdb.empty() ? conns[session_.dbnum].database : session_.switchdb)));
+        lists_updating_ = false;
+        set_status(err);
+        return;
+    }
+    if (cmbdbs->count() > 0 && cmbdbs->itemText(0).startsWith('(')) {
+        lists_updating_ = true;
+        cmbdbs->removeItem(0);
+        lists_updating_ = false;
+    }
+    setWindowTitle(tr("Tables within Database") + " - " + to_q(conns[session_.dbnum].conn_name));
+    if (dbamdi* m = main_mdi()) m->set_caption(session_.dbnum);
+    build_tree();
+}
+
+void dbatab::idle_timer() {
+    const std::string text = session_.idle_tick(disc_int);
+    if (!text.empty()) set_status(text);
+}
+
+void dbatab::reconnect() {
+    do_reconnect(session_.dbnum, [this](const std::string& t) { set_status(t); });
+    session_.note_use();
+}
+
+std::vector<std::pair<int, std::string>> dbatab::history_items() const {
+    std::vector<std::pair<int, std::string>> out;
+    for (int slot : session_.history.newest_first())
+        out.emplace_back(slot, session_.history.entry(slot)->caption);
+    return out;
+}
+
+void dbatab::history_load(int slot) {
+    const hist_entry* e = session_.history.entry(slot);
+    if (!e) return;
+    widget_tree tree(tv);
+    const std::string key = e->node;
+    const int list = e->list_index;
+    if (QTreeWidgetItem* node = tree.find(key)) {
+        tv->setCurrentItem(node);
+        click_node(node);
+        if (list >= 0)
+            for (size_t i = 0; i < lists_.size(); ++i)
+                if (lists_[i].index == list + 1) choose_list(static_cast<int>(i));
+    }
+}
+
+bool dbatab::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtfilter && event->type() == QEvent::MouseButtonDblClick) {
+        find_row();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void dbatab::closeEvent(QCloseEvent* event) {
+    if (!closing_ && !session_.query_close()) {
+        event->ignore();
+        return;
+    }
+    closing_ = true;
+    if (put_off_close_during_run(this)) {
+        event->ignore();
+        return;
+    }
+    clear_close_pending(this);
+    timdbs->stop();
+    run_step("dbatab_unload", "", [this] { win_savepos(this, 2, explorer_slot, false); });
+    run_step("dbatab_unload", "", [this] {
+        const QList<int> sizes = splitter->sizes();
+        if (sizes.size() >= 2) {
+            Save_Setting(app_name, "Screen Positions", "tabexpwidth",
+                         std::to_string(sizes[0] * 15));
+            Save_Setting(app_name, "Screen Positions", "tabmidwidth",
+                         std::to_string((sizes[0] + sizes[1]) * 15));
+        }
+    });
+    run_step("dbatab_unload", "", [this] { save_shared_lists(session_.dbnum); });
+    run_step("dbatab_unload", "", [this] {
+        const std::string err = close_connection(session_.dbnum);
+        if (!err.empty()) msgbox("Unable to disconnect from database." + std::string("\r\n") + err);
+    });
+    if (dbamdi* m = main_mdi()) run_step("dbatab_unload", "", [this, m] { m->do_unload(this); });
+    form_unloaded(this);
+    event->accept();
+}
+
+}  // namespace vyx

@@ -1,0 +1,132 @@
+#pragma once
+// The Database Explorer window ("Tables within Database"), one per open
+// connection: the object tree from the profile's menu1 entries (schema
+// nodes filled at a node's first expansion), the middle grid listing the
+// objects of the chosen list, the right grid or read-only text pane with
+// the chosen detail of the selected object, the list, detail and database
+// combos, the filter box, the display history, the idle disconnect and the
+// close that ends the connection. The engine (explorer_session) does the
+// work; this class holds the controls.
+//
+// UI thread only.
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "explorer/explorer_session.h"
+#include "shell/form_kinds.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QSplitter;
+class QStackedWidget;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace vyx {
+
+namespace platform {
+class grid_widget;
+}
+class sql_editor;
+class bar_status;
+
+class dbatab : public QWidget, public explorer_form_state {
+    Q_OBJECT
+  public:
+    explicit dbatab(int dbnum, QWidget* parent = nullptr);
+    ~dbatab() override;
+
+    // The load: controls, menus, database list, tree and first list.
+    void Form_Load();
+    void setfont() override;
+
+    explorer_session& session() { return session_; }
+    int dbnum() const { return session_.dbnum; }
+
+    // Controls, for the main window and the tests.
+    QTreeWidget* tv = nullptr;
+    platform::grid_widget* sgtab = nullptr;
+    platform::grid_widget* sgdata = nullptr;
+    sql_editor* sv3 = nullptr;
+    QComboBox* cmbdbs = nullptr;
+    QComboBox* cmbtab = nullptr;
+    QComboBox* cmbdata = nullptr;
+    QLineEdit* txtfilter = nullptr;
+    QLabel* lbltabs = nullptr;
+    QLabel* lbldata = nullptr;
+    QStatusBar* statmsg = nullptr;
+    QTimer* timdbs = nullptr;
+    QToolButton* history_tool = nullptr;
+    QSplitter* splitter = nullptr;
+
+    // The window's commands (menu items, toolbar, keys).
+    void click_node(QTreeWidgetItem* node);
+    void choose_list(int combo_index);
+    void choose_detail(int combo_index);
+    void choose_database(int combo_index);
+    void refresh_middle();  // F5
+    void refresh_tree();
+    void find_row();  // Specify Filter over the filter box
+    void idle_timer();
+    void reconnect();
+    // Restores display history slot (the drop-down's choice).
+    void history_load(int slot);
+    // The history drop-down's items, newest first: slot and caption.
+    std::vector<std::pair<int, std::string>> history_items() const;
+    std::string status_text() const;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void build_controls();
+    void build_menus();
+    void build_tree();
+    void load_database_list();
+    // Marks the window busy for a fill; false (with the busy status) when
+    // a fill or a statement runs already.
+    bool start_fill();
+    void fill_middle(bool refresh);
+    void row_changed();
+    void fill_right();
+    void set_status(const std::string& text);
+    void show_text_pane(bool text);
+    sysq_ui ui();
+    // A command another issue builds: says so.
+    void not_available(const std::string& what);
+
+    explorer_session session_;
+    std::unique_ptr<bar_status> status_;
+    QMenuBar* menubar_ = nullptr;
+    QMenu* menu2_ = nullptr;
+    QMenu* menu3_ = nullptr;
+    QStackedWidget* right_ = nullptr;
+    QPushButton* comabort_ = nullptr;
+    QAction* reconnect_item_ = nullptr;
+    QAction* close_item_ = nullptr;
+    std::vector<explorer_menu_item> lists_, details_;
+    bool lists_updating_ = false;  // the combos are being filled by code
+    bool busy_ = false;
+    bool closing_ = false;
+    std::string node_key_;
+    std::string shown_objtype_;
+    std::int32_t middle_row_ = 0;
+};
+
+// Installs the explorer into the program: the sign-on's explorer, the
+// script's CONNECT, the object pictures of the catalog.
+void register_explorer_windows();
+
+}  // namespace vyx

@@ -1,0 +1,138 @@
+#pragma once
+// The Database Explorer's engine: the state of one explorer window (the
+// chosen tree node, list, object and detail) and what it runs for them
+// through the system query runner: the schema nodes of a type node, the
+// object list of the middle grid (kept in the display history), the detail
+// of the right grid or text pane, the database list and switch, the commit
+// question on close and the idle disconnect. The window (dbatab) holds the
+// controls and calls these; nothing here opens a dialog except through the
+// host.
+//
+// One per explorer window; UI thread only.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "catalog/catalog_targets.h"
+#include "catalog/sysq_run.h"
+#include "catalog/system_query.h"
+#include "explorer/display_history.h"
+#include "explorer/explorer_profile.h"
+#include "platform/grid_model.h"
+
+namespace vyx {
+
+using steady_time = std::chrono::steady_clock::time_point;
+using steady_clock_fn = std::function<steady_time()>;
+
+class explorer_session {
+  public:
+    explicit explorer_session(int dbnum);
+
+    int dbnum = 0;
+    int dbgroup = 0;
+
+    // The selection, as the window's commands read it.
+    int menu1_sel = -1;  // tree node kind (menu1 position)
+    int menu2_show = 0;  // its menu2 set
+    int menu2_sel = -1;  // the list (item of the set)
+    int menu3_set = 0;
+    int menu3_sel = -1;  // the detail (entry of the set)
+    std::string creator, creator_id;
+    std::string Tname, tname_id, tname_id2, fullname;
+    std::string switchdb;
+    std::string node_objtype, list_objtype, sel_objtype;
+    std::map<int, int> menu2_sel_by_entry, menu3_sel_by_set;
+    display_history history;
+
+    // --- Tree ---
+    std::vector<explorer_type_node> type_nodes() const;
+    // The node lists schema nodes first: its entry says so and the DBMS has
+    // schemas.
+    bool lists_schemas(int position) const;
+    // Adds the schema nodes of type node position under its key ("T" + n);
+    // returns "" or the error text.
+    std::string add_schema_nodes(int position, tree_target& tree, const sysq_ui& ui);
+    // A type node (schema empty) or a schema node was chosen: the lists of
+    // its menu1 entry and the schema. True when the node kind changed.
+    bool choose_node(int position, const std::string& schema, const std::string& schema_id);
+
+    // --- Middle grid ---
+    // The lists of the chosen node.
+    std::vector<explorer_menu_item> lists() const;
+    struct list_outcome {
+        std::string caption;
+        std::string status;  // the status bar's text
+        bool failed = false;
+        bool from_history = false;
+    };
+    // Shows list item (1-based item number of the menu2 set) in grid: from
+    // the display history unless refresh, else by its query; filter is
+    // applied. node_key is stored with the display.
+    list_outcome fill_list(platform::grid_model& grid, int item, const std::string& filter,
+                           bool refresh, const std::string& node_key, const sysq_ui& ui);
+    // Re-applies the filter; returns the status text.
+    static std::string apply_filter(platform::grid_model& grid, const std::string& filter);
+
+    // The object of a middle-grid row (0: none) becomes the selection.
+    void select_row(const platform::grid_model& grid, std::int32_t row);
+
+    // --- Right grid ---
+    // The details offered for the selected object's type; chooses the set.
+    std::vector<explorer_menu_item> details();
+    struct detail_outcome {
+        std::string caption;
+        std::string status;
+        bool failed = false;
+        bool text = false;  // shown in the text pane, not the grid
+    };
+    // Runs detail entry (menu3_sel when 0) for the selected object.
+    detail_outcome fill_detail(platform::grid_model& grid, text_viewer& viewer, int entry,
+                               const sysq_ui& ui);
+
+    // --- Database list and switch ---
+    // The DBMS has a database list (owner prefix set by the sign-on).
+    bool has_database_list() const;
+    // The server's databases; current receives the current one ("" when
+    // unknown).
+    std::vector<std::string> database_list(std::string& current, const sysq_ui& ui);
+    // Switches the connection to database name. On failure the connection,
+    // its name and the selection stay as they were and the error text is
+    // returned; on success the history is emptied and the selection reset.
+    std::string switch_database(const std::string& name);
+
+    // --- Close and idle ---
+    // The close request: false when the window is to stay open. In manual
+    // commit mode with work pending, asks the commit question: Yes commits
+    // (a failed commit keeps the window, in manual-commit mode), No rolls
+    // back, Cancel keeps the window.
+    bool query_close();
+
+    // The idle clock (injectable for tests); the minute timer calls
+    // idle_tick. Returns the status text to show ("" for none).
+    void set_clock(steady_clock_fn clock);
+    std::string idle_tick(int disc_int_minutes);
+    // Use of the connection seen by the explorer (a reconnect, a query).
+    void note_use();
+
+  private:
+    int query_of_item(int set, int item) const;
+    // A request for query queryno of the selection, grid set up for it.
+    sysinfo_request request(platform::grid_model& grid, int mode, int queryno,
+                            const sysq_ui& ui) const;
+
+    steady_clock_fn clock_;
+    steady_time last_activity_{};
+    std::string seen_last_used_;
+};
+
+// Close step 3: the shared lists and options written for the next run
+// (recent query files, tables and folders, searches, AuthName, List3,
+// Loadopts, Exportopts, AlwaysPrompt and, when changed, the copy options).
+// Writes at most once a second however many explorers close.
+void save_shared_lists(int dbnum);
+
+}  // namespace vyx

@@ -1,0 +1,34 @@
+#include <QMdiSubWindow>
+#include <algorithm>
+
+#include "catalog/catalog_hooks.h"
+#include "connect/connect_hooks.h"
+#include "core/conn_table.h"
+#include "explorer/dbatab.h"
+#include "script/script_hooks.h"
+#include "shell/dbamdi.h"
+#include "shell/image_store.h"
+
+namespace vyx {
+
+void register_explorer_windows() {
+    conn_hooks().create_explorer = [](int dbnum, int) {
+        auto* w = new dbatab(dbnum);
+        if (dbamdi* m = main_mdi()) m->add_child(w);
+        w->Form_Load();
+    };
+    script_hooks().connected = [](int dbnum) {
+        if (!valid_dbnum(dbnum)) return;
+        QWidget* e = conns[dbnum].explorer;
+        if (!e) return;
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(e->parentWidget())) sub->show();
+        e->show();
+    };
+    catalog_hooks().image_index = [](const std::string& key) {
+        const std::vector<std::string> keys = su().keys();
+        auto it = std::find(keys.begin(), keys.end(), key);
+        return it == keys.end() ? 0 : static_cast<int>(it - keys.begin()) + 1;
+    };
+}
+
+}  // namespace vyx

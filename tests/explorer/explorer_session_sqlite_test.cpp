@@ -1,0 +1,224 @@
+// The explorer's engine on a real SQLite file signed on with the shipped
+// profile: lists with their status and filter, the display history, the
+// details, the close question in manual-commit mode, the idle disconnect
+// and the database switch.
+#include <gtest/gtest.h>
+
+#include "connect/inifiles.h"
+#include "connect/session.h"
+#include "connect/sign_on.h"
+#include "core/options.h"
+#include "core/settings.h"
+#include "core/startup.h"
+#include "explorer/explorer_session.h"
+#include "odbc/prepare.h"
+#include "odbc/transactions.h"
+#include "profile_walk.h"
+
+namespace vyx {
+namespace {
+
+class explorer_sqlite : public test::catalog_test {
+  protected:
+    void SetUp() override {
+        catalog_test::SetUp();
+        ASSERT_EQ(
+            test::sign_on_with_profile(1, test::sqlite_conn_str(dir_.file("shop.db")), "shop"), "");
+        exec(1,
+             "create table dept (dept_id integer primary key, dname text);"
+             "create table emp (emp_id integer primary key, dept_id integer references dept);"
+             "create table abc_1 (a integer);"
+             "create table xabc (a integer);"
+             "create view emp_v as select emp_id from emp;"
+             "insert into dept values (1, 'Sales')");
+    }
+    // Chooses node 1 (Tables and Views) and shows list item.
+    explorer_session::list_outcome show(explorer_session& s, int item,
+                                        const std::string& filter = "", bool refresh = false) {
+        s.choose_node(1, "", "");
+        return s.fill_list(grid_, item, filter, refresh, "T1", {});
+    }
+    platform::grid_model grid_;
+};
+
+TEST_F(explorer_sqlite, lists_give_their_status_under_a_filter) {
+    explorer_session s(1);
+    ASSERT_FALSE(s.lists_schemas(1));  // SQLite has no schemas
+    auto out = show(s, 1);
+    EXPECT_FALSE(out.failed) << out.status;
+    EXPECT_EQ(out.caption, "shop - Tables and Views within Database");
+    EXPECT_EQ(out.status, "5 objects displayed");
+    struct row {
+        const char* filter;
+        const char* status;
+    };
+    for (const row r :
+         {row{"abc", "5 objects (2 displayed)"}, row{".abc", "5 objects (1 displayed)"},
+          row{"-abc", "5 objects (3 displayed)"}, row{"-.e", "5 objects (3 displayed)"},
+          row{"", "5 objects displayed"}}) {
+        SCOPED_TRACE(r.filter);
+        EXPECT_EQ(explorer_session::apply_filter(grid_, r.filter), r.status);
+    }
+    // A list that fails keeps the message.
+    prof_queries[s.dbgroup][12].sql = "select nothing from nowhere";
+    s.history.init(0);
+    out = show(s, 3);
+    EXPECT_TRUE(out.failed);
+    EXPECT_EQ(out.status.rfind("Query failed with: ", 0), 0u) << out.status;
+}
+
+TEST_F(explorer_sqlite, history_of_three_restores_without_a_query) {
+    explorer_session s(1);
+    s.history.init(3);
+    show(s, 1);                // A
+    show(s, 2);                // B
+    show(s, 3);                // C
+    s.choose_node(4, "", "");  // D: the system tables
+    s.fill_list(grid_, 1, "", false, "T4", {});
+    EXPECT_EQ(s.history.find(1, "", ""), 0);  // A went
+    // B again: from the buffer, without running its query.
+    prof_queries[s.dbgroup][11].sql = "select broken";
+    auto out = show(s, 2);
+    EXPECT_TRUE(out.from_history);
+    EXPECT_EQ(out.status,
+              "4 objects loaded from History buffer. Hit F5 if you need to refresh the data ");
+    EXPECT_EQ(grid_.row_count(), 4);
+    EXPECT_EQ(std::string(grid_.row_key(1)), "T");
+    const int slot = s.history.find(11, "", "");
+    EXPECT_EQ(s.history.newest_first().front(), slot);
+    // F5 runs it again, into the same slot.
+    out = show(s, 2, "", true);
+    EXPECT_TRUE(out.failed);  // the broken query ran
+    prof_queries[s.dbgroup][11].sql =
+        "select name, 'TABLE', tbl_name from sqlite_schema where type = 'table' order by name";
+    out = show(s, 2, "", true);
+    EXPECT_FALSE(out.from_history);
+    EXPECT_EQ(s.history.find(11, "", ""), slot);
+}
+
+TEST_F(explorer_sqlite, details_of_the_selected_object) {
+    explorer_session s(1);
+    show(s, 1);
+    std::int32_t dept = 0, view = 0;
+    for (std::int32_t r = 1; r <= grid_.row_count(); ++r) {
+        if (trim_blanks(std::string(grid_.cell(r, 1))) == "dept") dept = r;
+        if (trim_blanks(std::string(grid_.cell(r, 1))) == "emp_v") view = r;
+    }
+    ASSERT_GT(dept, 0);
+    s.select_row(grid_, dept);
+    EXPECT_EQ(s.Tname, "dept");
+    EXPECT_EQ(s.sel_objtype, "T");
+    const auto details = s.details();
+    ASSERT_GE(details.size(), 6u);
+    EXPECT_EQ(s.menu3_set, 1);
+    platform::grid_model right;
+    test::memory_viewer viewer;
+    auto out = s.fill_detail(right, viewer, 2, {});  // Contents
+    EXPECT_EQ(out.caption, "Sample contents of dept");
+    EXPECT_EQ(out.status, "First 30 rows displayed");
+    EXPECT_EQ(right.row_count(), 1);
+    s.select_row(grid_, view);
+    s.details();
+    EXPECT_EQ(s.menu3_set, 2);
+    out = s.fill_detail(right, viewer, 5, {});  // View Definition
+    EXPECT_TRUE(out.text);
+    EXPECT_EQ(viewer.text, "CREATE VIEW emp_v as select emp_id from emp");
+    // An object without a menu: the entry chosen last in a set comes back.
+    s.select_row(grid_, dept);
+    s.details();
+    EXPECT_EQ(s.menu3_sel, 2);
+}
+
+TEST_F(explorer_sqlite, closing_with_pending_work_asks_and_rolls_back_on_no) {
+    explorer_session s(1);
+    ASSERT_EQ(set_tran_mode(1, "ON", false), "");
+    ASSERT_EQ(SQLExecD(1, "insert into dept values (2, 'B')", false, false, false), "");
+    ASSERT_EQ(SQLExecD(1, "insert into dept values (3, 'C')", false, false, false), "");
+    conns[1].txn_stmts = 2;
+    conns[1].txn_rows = 5;
+    host_.answers.push_back(msg_answer::cancel);
+    EXPECT_FALSE(s.query_close());
+    ASSERT_FALSE(host_.messages().empty());
+    EXPECT_EQ(host_.messages().back().rfind("You have 2 database updates (involving 5 rows)", 0),
+              0u);
+    host_.answers.push_back(msg_answer::no);
+    EXPECT_TRUE(s.query_close());
+    EXPECT_FALSE(conns[1].txn_mode);
+    sysq_rows rows;
+    ASSERT_TRUE(sysq_to_array(1, "select count(*) from dept", {}, {}, true, "", rows))
+        << last_sql_error;
+    EXPECT_EQ(rows.at(1, 1), "1");  // rolled back, not left to the disconnect
+}
+
+TEST_F(explorer_sqlite, ddl_alone_still_asks_before_closing) {
+    explorer_session s(1);
+    ASSERT_EQ(set_tran_mode(1, "ON", false), "");
+    ASSERT_EQ(SQLExecD(1, "create table t9 (a integer)", false, false, false), "");
+    conns[1].txn_stmts = 1;
+    conns[1].txn_rows = 0;
+    host_.answers.push_back(msg_answer::yes);
+    const size_t before = host_.messages().size();
+    EXPECT_TRUE(s.query_close());
+    EXPECT_EQ(host_.messages().size(), before + 1);  // the commit question
+    EXPECT_FALSE(conns[1].txn_mode);
+}
+
+TEST_F(explorer_sqlite, idle_disconnect_with_an_injected_clock) {
+    explorer_session s(1);
+    auto t = std::chrono::steady_clock::now();
+    s.set_clock([&t] { return t; });
+    s.note_use();
+    EXPECT_EQ(s.idle_tick(5), "");
+    t += std::chrono::minutes(4);
+    EXPECT_EQ(s.idle_tick(5), "");
+    // Uncommitted work keeps the connection open.
+    ASSERT_EQ(set_tran_mode(1, "ON", false), "");
+    conns[1].txn_stmts = 1;
+    t += std::chrono::minutes(2);
+    EXPECT_EQ(s.idle_tick(5), "");
+    EXPECT_FALSE(conns[1].idle_closed);
+    conns[1].txn_stmts = 0;
+    EXPECT_EQ(s.idle_tick(0), "");  // switched off
+    EXPECT_EQ(s.idle_tick(5),
+              "Disconnected from database (idle period exceeded). Use File > Reconnect to "
+              "reconnect.");
+    EXPECT_TRUE(conns[1].idle_closed);
+    EXPECT_FALSE(conns[1].txn_mode);
+    EXPECT_EQ(s.idle_tick(5), "");  // closed already
+    do_reconnect(1, {});
+    EXPECT_FALSE(conns[1].idle_closed);
+    sysq_rows rows;
+    EXPECT_TRUE(sysq_to_array(1, "select 1", {}, {}, true, "", rows));
+}
+
+TEST_F(explorer_sqlite, a_refused_database_switch_changes_nothing) {
+    explorer_session s(1);
+    const std::string name = conns[1].conn_name, database = conns[1].database;
+    s.history.init(3);
+    show(s, 1);
+    EXPECT_NE(s.switch_database("other"), "");  // SQLite has no "use"
+    EXPECT_EQ(s.switchdb, "");
+    EXPECT_EQ(conns[1].conn_name, name);
+    EXPECT_EQ(conns[1].database, database);
+    EXPECT_EQ(s.menu1_sel, 1);
+    EXPECT_NE(s.history.find(1, "", ""), 0);
+    EXPECT_EQ(s.switch_database("(default database)"), "");
+    EXPECT_EQ(s.switchdb, "");
+}
+
+TEST_F(explorer_sqlite, closing_writes_the_shared_lists) {
+    recent_queries[1] = "/q/one.sql";
+    find_history = {"needle", "pin"};
+    explorer_mid_grid = true;
+    save_shared_lists(1);
+    EXPECT_EQ(Get_Setting(app_name, "Save", "query1", ""), "/q/one.sql");
+    EXPECT_EQ(Get_Setting(app_name, "Save", "find", "").rfind("needle\tpin\t", 0), 0u);
+    EXPECT_EQ(Get_Setting(app_name, "Options", "List3", ""), "NYNNN");
+    // A second explorer closing within the second writes nothing again.
+    recent_queries[1] = "/q/two.sql";
+    save_shared_lists(1);
+    EXPECT_EQ(Get_Setting(app_name, "Save", "query1", ""), "/q/one.sql");
+}
+
+}  // namespace
+}  // namespace vyx

@@ -1,0 +1,164 @@
+// The Database Explorer window offscreen: SQLite always, PostgreSQL with
+// the test server (a database of its own holding one schema).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTreeWidget>
+
+#include "connect/inifiles.h"
+#include "connect/sign_on.h"
+#include "core/options.h"
+#include "core/startup.h"
+#include "explorer/dbatab.h"
+#include "odbc/prepare.h"
+#include "platform/grid_widget.h"
+#include "platform/qt_text.h"
+#include "profile_walk.h"
+#include "sqlwin/sql_editor.h"
+
+namespace vyx {
+namespace {
+
+class explorer_window : public test::catalog_test {
+  protected:
+    void SetUp() override { catalog_test::SetUp(); }
+    void TearDown() override {
+        if (w_) {
+            w_->close();
+            QApplication::processEvents();
+        }
+        catalog_test::TearDown();
+    }
+    void sign_on(int dbnum, const std::string& conn_str, const std::string& dsn) {
+        ASSERT_EQ(test::sign_on_with_profile(dbnum, conn_str, dsn), "");
+    }
+    void open(int dbnum) {
+        w_ = new dbatab(dbnum);
+        w_->resize(1200, 700);
+        w_->Form_Load();
+        w_->show();
+        QApplication::processEvents();
+    }
+    QTreeWidgetItem* node(const std::string& text) const {
+        for (QTreeWidgetItemIterator it(w_->tv); *it; ++it)
+            if (from_q((*it)->text(0)) == text) return *it;
+        return nullptr;
+    }
+    std::int32_t row_of(const std::string& name) const {
+        const platform::grid_model& g = w_->sgtab->model();
+        for (std::int32_t r = 1; r <= g.row_count(); ++r)
+            if (trim_blanks(std::string(g.cell(r, 1))) == name) return r;
+        return 0;
+    }
+    void choose_detail(const std::string& caption) {
+        const int i = w_->cmbdata->findText(to_q(caption));
+        ASSERT_GE(i, 0) << caption;
+        w_->choose_detail(i);
+    }
+    void select(const std::string& name) {
+        const std::int32_t r = row_of(name);
+        ASSERT_GT(r, 0) << name;
+        w_->sgtab->model().set_current(r, 1);
+        QApplication::processEvents();
+    }
+    void screenshot(const char* name) {
+        if (const char* dir = std::getenv("VYX_SCREENSHOT_DIR")) {
+            for (int i = 0; i < 20; ++i) QApplication::processEvents();
+            w_->grab().save(QString::fromStdString(std::string(dir) + "/" + name));
+        }
+    }
+    QPointer<dbatab> w_;
+};
+
+TEST_F(explorer_window, sqlite_tree_lists_details_and_filter) {
+    sign_on(1, test::sqlite_conn_str(dir_.file("demo.db")), "demo");
+    exec(1,
+         "create table dept (dept_id integer primary key, dname text);"
+         "create table emp (emp_id integer primary key, dept_id integer references dept, "
+         "ename text);"
+         "create view emp_v as select ename from emp;"
+         "insert into dept values (1, 'Sales');"
+         "insert into dept values (2, 'Stock')");
+    open(1);
+    ASSERT_NE(node("Tables and Views"), nullptr);
+    EXPECT_NE(node("Triggers"), nullptr);
+    EXPECT_EQ(w_->status_text(), "3 objects displayed");
+    EXPECT_EQ(from_q(w_->lbltabs->text()), "demo - Tables and Views within Database");
+    EXPECT_EQ(w_->cmbtab->count(), 3);
+    // The filter box: "." for the start, "-" for the rest.
+    w_->txtfilter->setText(".emp");
+    EXPECT_EQ(w_->status_text(), "3 objects (2 displayed)");
+    w_->txtfilter->setText("-.emp");
+    EXPECT_EQ(w_->status_text(), "3 objects (1 displayed)");
+    w_->txtfilter->clear();
+    // Contents of a table, the definition of a view in the text pane.
+    select("dept");
+    choose_detail("Contents (first 30 rows)");
+    EXPECT_EQ(from_q(w_->lbldata->text()), "Sample contents of dept");
+    EXPECT_EQ(w_->status_text(), "First 30 rows displayed");
+    EXPECT_EQ(w_->sgdata->model().row_count(), 2);
+    select("emp_v");
+    choose_detail("View Definition");
+    EXPECT_EQ(w_->sv3->text(), "CREATE VIEW emp_v as select ename from emp");
+    EXPECT_TRUE(w_->sv3->isVisible());
+    select("emp");
+    choose_detail("Columns");
+    EXPECT_FALSE(w_->sv3->isVisible());
+    EXPECT_EQ(w_->sgdata->model().row_count(), 3);
+    screenshot("explorer_sqlite.png");
+    // A failing list keeps the tree and says why.
+    prof_queries[conns[1].profile_group][12].sql = "select nothing from nowhere";
+    w_->choose_list(2);
+    EXPECT_EQ(w_->status_text().rfind("Query failed with: ", 0), 0u) << w_->status_text();
+    EXPECT_NE(node("Tables and Views"), nullptr);
+    // Closing the window closes the connection.
+    w_->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(conn_in_use(1));
+}
+
+TEST_F(explorer_window, pg_one_schema_is_listed_at_the_first_click) {
+    VYX_REQUIRE_PG(pg);
+    const std::string server = test::pg_connection_string();
+    sign_on(2, server, "pgone");
+    exec(2,
+         "drop schema if exists xone cascade;"
+         "create schema xone;"
+         "create table xone.dept (dept_id integer primary key, dname varchar(20));"
+         "create table xone.abc (a integer);"
+         "create view xone.dept_v as select dname from xone.dept");
+    // The server holds the schemas of other tests: this profile lists one.
+    prof_queries[conns[2].profile_group][17].sql =
+        "select nspname, nspname from pg_namespace where nspname = 'xone'";
+    open(2);
+    QTreeWidgetItem* tables = node("Tables and Views");
+    ASSERT_NE(tables, nullptr);
+    ASSERT_EQ(tables->childCount(), 1);
+    EXPECT_EQ(from_q(tables->child(0)->text(0)), "xone");
+    EXPECT_EQ(w_->status_text(), "3 objects displayed");
+    EXPECT_EQ(from_q(w_->lbltabs->text()), "Tables and Views within xone");
+    // A node's filter comes back with the node.
+    w_->txtfilter->setText("dept");
+    EXPECT_EQ(w_->status_text(), "3 objects (2 displayed)");
+    w_->click_node(node("Roles"));
+    EXPECT_EQ(from_q(w_->txtfilter->text()), "");
+    w_->click_node(tables->child(0));
+    EXPECT_EQ(from_q(w_->txtfilter->text()), "dept");
+    select("dept_v");
+    choose_detail("View Definition");
+    EXPECT_NE(w_->sv3->text().find("FROM xone.dept"), std::string::npos);
+    EXPECT_TRUE(w_->sv3->isVisible());
+    screenshot("explorer_pg.png");
+    w_->close();
+    QApplication::processEvents();
+    connect_pg(1, server);
+    exec(1, "drop schema xone cascade");
+}
+
+}  // namespace
+}  // namespace vyx
