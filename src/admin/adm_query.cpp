@@ -15,6 +15,7 @@
 #include "exec/internal_query.h"
 #include "exec/parm_lists.h"
 #include "odbc/fetch.h"
+#include "odbc/parameters.h"
 #include "odbc/odbc_state.h"
 
 namespace vyx {
@@ -95,6 +96,7 @@ std::string adm_get_sql_obj(int dbgroup, const std::string& text, admobj* obj) {
 adm_result adm_run_query(int dbnum, const std::string& sql, const std::vector<std::string>& parms,
                          status_text* status, bool keep_blanks) {
     adm_result r;
+    if (parm_alloc < 9) resize_parms(30);
     if (parm_capacity < 9) resize_query_parms(30);
     for (size_t k = 1; k < query_parm_values.size(); ++k) {
         query_parm_values[k] = k <= parms.size() ? parms[k - 1] : "";
