@@ -102,7 +102,7 @@ adm_result adm_run_query(int dbnum, const std::string& sql, const std::vector<st
         query_parm_values[k] = k <= parms.size() ? parms[k - 1] : "";
         if (k < query_parm_nulls.size()) query_parm_nulls[k] = 0;
     }
-    internal_query q(dbnum, sql, no_row_limit, 1000000, status, abort_button{});
+    internal_query q(dbnum, sql, no_row_limit, 1000000, status, abort_button{}, true);
     if (!q.ok()) {
         r.error = "Query failed with: " + q.error();
         last_sql_error = r.error;
