@@ -704,6 +704,7 @@ void unflatten_entry(admobj* obj, const std::string& entry, bool to_grids) {
         size_t piece = 1;
         for (auto& s : obj->SubObjects) {
             const std::string text = piece < pieces.size() ? pieces[piece] : "";
+            ++piece;
             if (to_grids) {
                 if (!s->sg) continue;
                 adm_load_grid(*s->sg, text);
@@ -711,7 +712,6 @@ void unflatten_entry(admobj* obj, const std::string& entry, bool to_grids) {
             } else {
                 s->flattened_object = text;
             }
-            ++piece;
         }
     } catch (const std::exception& e) {
         report_error("unflatten_entry", e.what(), entry);

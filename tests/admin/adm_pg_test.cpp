@@ -351,5 +351,43 @@ TEST_F(adm_pg, authority_changes_give_grant_and_revoke) {
               "DELETE:NO|SELECT:YES|UPDATE:NO");
 }
 
+// Every row of a sub-object query is read (no cut at 1,000), and a key
+// parameter after an authority-name parameter keeps its own values.
+TEST_F(adm_pg, reads_every_row_and_assigns_keys_per_parameter) {
+    if (!start()) GTEST_SKIP() << "no PostgreSQL server";
+    const int g = conns[1].profile_group;
+    adm_load_info(g,
+                  write("extra_adm_usr.cfg",
+                        "action;obj;bigsub;none;x;;;(n=g,s=<Q1.g>);Q1=90;\r\n"
+                        "action;obj;bigobj;none;x;;;(n=name,stype=n,s=<$1>);SUBOBJ=(bigsub);\r\n"
+                        "action;obj;anauth;auth;auth;;;AUTHF=alt45;(n=authname,stype=an);"
+                        "(n=grantee,stype=u,s=<Q1.grantee>);(n=select,stype=a);(n=insert,stype=a);"
+                        "Q1=23(<$1>,<$2>);SQL=grant <auth> on table <$3> to <grantee:*>;\r\n"
+                        "query;90;select g from generate_series(1, 1200) g;\r\n"),
+                  1, true);
+    admobj big;
+    ASSERT_TRUE(big.get_parms(g, 1, adm_get_act_for_obj(1, g, "bigobj")));
+    adm_get_object_values_obj(g, 1, &big, nullptr);
+    const auto rows = adm_rows(big.SubObjects[0]->flattened_object);
+    ASSERT_EQ(rows.size(), 1200u);
+    EXPECT_EQ(rows.back(), "1200");
+
+    admobj auth;
+    ASSERT_TRUE(auth.get_parms(g, 1, adm_get_act_for_obj(1, g, "anauth")));
+    auth.ObjParms.set(1, "adm_t");
+    auth.ObjParms.set(2, "items");
+    auth.ObjParms.set(3, "adm_t.items");
+    platform::grid_model grid;
+    grid.set_col_count(4);
+    adm_pop_grid_auth(1, g, &grid, &auth, nullptr);
+    ASSERT_EQ(grid.row_count(), 2);
+    EXPECT_EQ(std::string(grid.cell(2, 1)), "");
+    EXPECT_EQ(std::string(grid.cell(2, 2)), "pg_monitor");
+    EXPECT_EQ(std::string(grid.cell(2, 3)), "Y");
+    EXPECT_EQ(adm_pop_grid_auth(1, g, nullptr, &auth, nullptr),
+              "grant select on table adm_t.items to PUBLIC\x01"
+              "grant select,insert on table adm_t.items to pg_monitor\x01");
+}
+
 }  // namespace
 }  // namespace vyx
