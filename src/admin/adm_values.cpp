@@ -9,6 +9,9 @@
 #include "catalog/colinfo.h"
 #include "catalog/keys_odbc.h"
 #include "catalog/table_contents.h"
+#include "connect/profile_tables.h"
+#include "core/text_scan.h"
+#include "exec/query_runners.h"
 #include "core/conn_table.h"
 #include "core/errors.h"
 #include "core/host.h"
@@ -864,6 +867,89 @@ std::string check_mand_gr(const platform::grid_model* grid, const admobj* def, i
 
 std::string check_num_gr(const platform::grid_model* grid, const admobj* def, int& pos) {
     return check_grid(grid, def, pos, false, "check_num_gr");
+}
+
+}  // namespace vyx
+
+namespace vyx {
+
+adm_combo_query admin_split_query(int dbgroup, const std::string& spec) {
+    adm_combo_query q;
+    try {
+        if (spec.size() < 2) return q;
+        std::string work = spec.substr(2);
+        if (!work.empty() && work.back() == '>') work.pop_back();
+        const std::size_t comma = find_unquoted(work, 1, ",", false, true);
+        if (comma > 0) {
+            q.further = work.substr(comma);
+            work = work.substr(0, comma - 1);
+        }
+        const std::size_t open = work.find('(');
+        if (open != std::string::npos) {
+            std::string inner = work.substr(open + 1);
+            if (!inner.empty() && inner.back() == ')') inner.pop_back();
+            const auto items = adm_split(inner, ",", 5, adm_guard::none, true);
+            for (int k = 0; k < 3; ++k) q.parm[k] = items[static_cast<size_t>(k + 1)];
+            work = work.substr(0, open);
+        }
+        long long n = 0;
+        const std::size_t dot = work.find('.');
+        if (dot != std::string::npos) {
+            q.column = static_cast<int>(adm_round(adm_number(work.substr(dot + 1))));
+            n = adm_round(adm_number(work.substr(0, dot)));
+        } else {
+            n = adm_round(adm_number(work));
+        }
+        if (q.column == 0) q.column = 1;
+        if (n < 1) return q;
+        if (spec[1] == 'Q' && n <= adm_max_queries) {
+            const adm_group_tables& t = adm_tables(dbgroup);
+            q.sql = t.user_queries[static_cast<size_t>(n)];
+            if (q.sql.empty()) q.sql = t.main_queries[static_cast<size_t>(n)];
+        } else if (spec[1] == 'S' && n <= max_prof_queries && dbgroup >= 1 &&
+                   dbgroup <= adm_max_groups) {
+            q.sql = prof_queries[static_cast<size_t>(dbgroup)][static_cast<size_t>(n)].sql;
+        }
+    } catch (const std::exception& e) {
+        report_error("admin_split_query", e.what(), spec);
+    }
+    return q;
+}
+
+void adm_load_combo(int dbnum, int dbgroup, const list_target& list, const std::string& spec,
+                    status_text* status, admobj* obj, admparm* parm,
+                    std::vector<std::string>* ext_values, const std::string& name) {
+    if (list.clear) list.clear();
+    if (spec.empty()) return;
+    try {
+        if (status) status->set_text("Getting drop-down data for " + name);
+        if (spec[0] == '<') {
+            const adm_combo_query q = admin_split_query(dbgroup, spec);
+            if (q.sql.empty()) return;
+            std::vector<std::string> parms;
+            for (const auto& t : q.parm) parms.push_back(t.empty() ? "" : adm_gen(dbnum, t, obj));
+            write_debug("adm_load_combo", "---------->", spec, q.sql);
+            const adm_result r = adm_run_query(dbnum, q.sql, parms, status);
+            if (!r.ok) {
+                msgbox("Error loading drop-down list \r\n" + r.error);
+                report_error("admin_load_combo", "");
+                return;
+            }
+            if (ext_values) ext_values->clear();
+            for (const auto& row : r.rows) {
+                const std::string item =
+                    static_cast<size_t>(q.column) < row.size() ? row[static_cast<size_t>(q.column)] : "";
+                if (list.add) list.add(item);
+                if (ext_values) ext_values->push_back(row.size() > 2 ? row[2] : "");
+            }
+            return;
+        }
+        if (spec[0] == '(' && parm)
+            for (int i = 1; i <= parm->num_datavals && i <= 20; ++i)
+                if (list.add) list.add(parm->dataval_array_dispval.get(i));
+    } catch (const std::exception& e) {
+        report_error("admin_load_combo", e.what());
+    }
 }
 
 }  // namespace vyx

@@ -94,3 +94,29 @@ std::string check_mand_gr(const platform::grid_model* grid, const admobj* def, i
 std::string check_num_gr(const platform::grid_model* grid, const admobj* def, int& pos);
 
 }  // namespace vyx
+
+namespace vyx {
+
+struct list_target;
+struct admparm;
+
+// A drop-down query specification ("<Q12.2(<p.name>),more>", "<S5>") split
+// into its SQL, column, further text and three parameter templates. sql is
+// empty when it names no query.
+struct adm_combo_query {
+    std::string sql;
+    int column = 1;
+    std::string further;
+    std::string parm[3];
+};
+adm_combo_query admin_split_query(int dbgroup, const std::string& spec);
+
+// Fills a drop-down from a parameter's value list: the fixed list, or every
+// row of its query (the values behind the items, the query's second column,
+// into ext_values when given). Values read are items as they stand: they
+// are never expanded as templates. Called when the list is first opened.
+void adm_load_combo(int dbnum, int dbgroup, const list_target& list, const std::string& spec,
+                    status_text* status, admobj* obj, admparm* parm,
+                    std::vector<std::string>* ext_values, const std::string& name);
+
+}  // namespace vyx

@@ -13,6 +13,7 @@
 #include "admin/adm_template.h"
 #include "admin/adm_values.h"
 #include "core/conn_table.h"
+#include "exec/query_runners.h"
 #include "odbc/prepare.h"
 #include "platform/grid_model.h"
 #include "sqltext/ident_quote.h"
@@ -363,7 +364,9 @@ TEST_F(adm_pg, reads_every_row_and_assigns_keys_per_parameter) {
                         "action;obj;anauth;auth;auth;;;AUTHF=alt45;(n=authname,stype=an);"
                         "(n=grantee,stype=u,s=<Q1.grantee>);(n=select,stype=a);(n=insert,stype=a);"
                         "Q1=23(<$1>,<$2>);SQL=grant <auth> on table <$3> to <grantee:*>;\r\n"
-                        "query;90;select g from generate_series(1, 1200) g;\r\n"),
+                        "query;90;select g from generate_series(1, 1200) g;\r\n"
+                        "query;91;select 'v' || g, g from generate_series(1, 250) g union all "
+                        "select '$fn(lookupm,a,b,c,1) <name>', 0 order by 2;\r\n"),
                   1, true);
     admobj big;
     ASSERT_TRUE(big.get_parms(g, 1, adm_get_act_for_obj(1, g, "bigobj")));
@@ -371,6 +374,15 @@ TEST_F(adm_pg, reads_every_row_and_assigns_keys_per_parameter) {
     const auto rows = adm_rows(big.SubObjects[0]->flattened_object);
     ASSERT_EQ(rows.size(), 1200u);
     EXPECT_EQ(rows.back(), "1200");
+
+    // A drop-down gets every row, its values as they stand.
+    std::vector<std::string> items, behind;
+    list_target list{[&items] { items.clear(); }, [&items](const std::string& i) { items.push_back(i); }};
+    adm_load_combo(1, g, list, "<Q91>", nullptr, &big, nullptr, &behind, "g");
+    ASSERT_EQ(items.size(), 251u);
+    EXPECT_EQ(items[0], "$fn(lookupm,a,b,c,1) <name>");
+    EXPECT_EQ(items[250], "v250");
+    EXPECT_EQ(behind[250], "250");
 
     admobj auth;
     ASSERT_TRUE(auth.get_parms(g, 1, adm_get_act_for_obj(1, g, "anauth")));

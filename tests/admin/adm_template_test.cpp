@@ -8,6 +8,7 @@
 #include "admin/adm_query.h"
 #include "admin/adm_tables.h"
 #include "admin/adm_template.h"
+#include "admin/adm_values.h"
 #include "connect/profile_tables.h"
 #include "core/conn_table.h"
 #include "odbc/odbc_state.h"
@@ -232,6 +233,14 @@ TEST_F(adm_tmpl, query_references) {
     EXPECT_EQ(adm_get_sql_obj(1, "create ddl12", &obj_), "create ddl twelve");
     EXPECT_EQ(adm_get_sql_obj(1, "ddl101", &obj_), "ddl101");
     EXPECT_EQ(adm_get_sql_obj(1, "ddl0", &obj_), "ddl0");
+    const adm_combo_query c = admin_split_query(1, "<Q12.2(<p.name>),x>");
+    EXPECT_EQ(c.sql, "main 12");
+    EXPECT_EQ(c.column, 2);
+    EXPECT_EQ(c.parm[0], "<p.name>");
+    EXPECT_EQ(c.further, "x");
+    EXPECT_EQ(admin_split_query(1, "<S12>").sql, "system 12");
+    EXPECT_EQ(admin_split_query(1, "<Q0>").sql, "");
+    EXPECT_EQ(admin_split_query(1, "<Q121>").sql, "");
 }
 
 TEST_F(adm_tmpl, statement_list) {
