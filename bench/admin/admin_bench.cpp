@@ -16,6 +16,7 @@
 #include "admin/adm_ddl.h"
 #include "admin/adm_lookup.h"
 #include "admin/adm_object.h"
+#include "admin/adm_query.h"
 #include "admin/adm_tables.h"
 #include "admin/adm_values.h"
 #include "core/conn_table.h"
@@ -33,10 +34,10 @@ void exec(const std::string& sql) {
     if (!err.empty()) die(sql.substr(0, 80) + ": " + err);
 }
 
-void drop_schema(const std::string& schema, int tables);
+void drop_schema(const std::string& schema);
 
 void make_schema(const std::string& schema, int tables) {
-    exec("drop schema if exists " + schema + " cascade");
+    drop_schema(schema);
     exec("create schema " + schema);
     // In steps, each committed: one transaction cannot lock 5,000 tables.
     for (int from = 1; from <= tables; from += 250) {
@@ -52,14 +53,16 @@ void make_schema(const std::string& schema, int tables) {
     }
 }
 
-void drop_schema(const std::string& schema, int tables) {
-    for (int to = tables; to >= 1; to -= 250) {
-        const int from = std::max(1, to - 249);
-        exec("do $$ begin for i in reverse " + std::to_string(to) + ".." + std::to_string(from) +
-             " loop execute format('drop table " + schema + ".t%s cascade', i); end loop; end $$");
+// Drops the schema a few hundred tables at a time.
+void drop_schema(const std::string& schema) {
+    for (int left = 1; left > 0;) {
+        exec("do $$ declare r record; begin for r in select tablename from pg_tables where "
+             "schemaname = '" + schema + "' limit 250 loop execute format('drop table if exists " +
+             schema + ".%I cascade', r.tablename); end loop; end $$");
         exec("commit");
+        left = vyx::adm_lookup_value(1, "select count(*) from pg_tables where schemaname = '" + schema + "'", {}) == "0" ? 0 : 1;
     }
-    exec("drop schema " + schema + " cascade");
+    exec("drop schema if exists " + schema + " cascade");
     exec("commit");
 }
 
@@ -148,8 +151,8 @@ int main(int argc, char** argv) {
     std::printf("first opening of an all-tables drop-down (%zu items): %.4f s (goal 0.3)\n", items,
                 seconds(start));
 
-    drop_schema("adm_big", tables);
-    drop_schema("adm_small", 10);
+    drop_schema("adm_big");
+    drop_schema("adm_small");
     disconnect(vyx::conns[1].hdbc);
     vyx::conns[1] = vyx::conn_info{};
     vyx::free_henv();
