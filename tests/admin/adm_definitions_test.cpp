@@ -2,10 +2,13 @@
 // and the object builder, on small definition files of the test folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "../connect/connect_fixture.h"
 #include "admin/adm_dispatch.h"
+#include "connect/connect_hooks.h"
 #include "admin/adm_lookup.h"
 #include "admin/adm_object.h"
 #include "admin/adm_tables.h"
@@ -348,6 +351,36 @@ TEST_F(adm_defs, dispatch_by_window_kind) {
     ASSERT_EQ(adm_sql_actions(1).size(), 1u);
     EXPECT_EQ(adm_sql_actions(1)[0].caption, "Open");
     adm_register_window("tab", nullptr);
+}
+
+TEST_F(adm_defs, shipped_files_are_copied_once_and_signon_resets_the_group) {
+    const char* data = std::getenv("VYX_DATA");
+    ASSERT_TRUE(data);
+    const std::string folder = dir_.file("profiles");
+    const auto first = adm_copy_shipped_files(data, folder);
+    EXPECT_NE(std::find(first.begin(), first.end(), "postgresql_adm.cfg"), first.end());
+    EXPECT_NE(std::find(first.begin(), first.end(), "default_adm.cfg"), first.end());
+    // A file the user changed is never overwritten.
+    test::write_file_bytes(folder + "/default_adm.cfg", "' mine\r\n");
+    EXPECT_TRUE(adm_copy_shipped_files(data, folder).empty());
+    EXPECT_EQ(test::read_file_bytes(folder + "/default_adm.cfg"), "' mine\r\n");
+
+    install_admin_services();
+    load("action;k;A;none;x\r\n");
+    ASSERT_TRUE(conn_hooks().admin_group_reset);
+    conn_hooks().admin_group_reset(1, true);
+    EXPECT_FALSE(adm_tables(1).loaded);
+    EXPECT_TRUE(adm_tables(1).uses_default_file);
+    // The next use reads the connection's files again.
+    conns[1].adm_cfg_file = folder + "/postgresql_adm.cfg";
+    conns[1].usr_cfg_file = folder + "/postgresql_adm_usr.cfg";
+    test::write_file_bytes(conns[1].usr_cfg_file, "action;sql;Mine;tab;new;;;obj=table;\r\n");
+    adm_ensure_loaded(1);
+    EXPECT_TRUE(adm_tables(1).loaded);
+    EXPECT_GT(adm_tables(1).action_count, 40);
+    EXPECT_EQ(adm_entry(1, adm_tables(1).action_count).action_name, "Mine");
+    EXPECT_TRUE(adm_entry(1, adm_tables(1).action_count).from_user_file);
+    conn_hooks().admin_group_reset = nullptr;
 }
 
 }  // namespace
