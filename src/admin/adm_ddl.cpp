@@ -26,7 +26,9 @@ namespace {
 constexpr char c1 = '\x01', c4 = '\x04';
 const std::string crlf = "\r\n";
 
-std::string gen(int dbnum, const std::string& t, admobj* obj) { return adm_gen(dbnum, t, obj); }
+std::string gen(int dbnum, const std::string& t, admobj* obj) {
+    return adm_gen(dbnum, t, obj);
+}
 
 std::string replace_chr(const std::string& text, char c, const std::string& with) {
     return replace_all(text, std::string(1, c), with);
@@ -69,7 +71,9 @@ std::string adm_short_lines(const std::string& text, std::size_t max_len) {
                 quote = ch;
             } else if (ch == '$') {
                 std::size_t j = i + 1;
-                while (j < line.size() && (std::isalnum(static_cast<unsigned char>(line[j])) || line[j] == '_')) ++j;
+                while (j < line.size() &&
+                       (std::isalnum(static_cast<unsigned char>(line[j])) || line[j] == '_'))
+                    ++j;
                 if (j < line.size() && line[j] == '$') {
                     dollar_tag = line.substr(i, j - i + 1);
                     i = j;
@@ -108,8 +112,8 @@ std::string adm_comment_lines(int dbnum, admobj* obj, const std::string& prefix,
     if (!obj || obj->No_Comments) return "";
     const std::string dashes(50, '-');
     std::string caption = gen(dbnum, obj->Caption, obj);
-    return dashes + crlf + "-- " + prefix + caption + (suffix.empty() ? "" : " " + suffix) +
-           crlf + dashes;
+    return dashes + crlf + "-- " + prefix + caption + (suffix.empty() ? "" : " " + suffix) + crlf +
+           dashes;
 }
 
 std::string adm_get_relobject_list2_obj(int dbnum, int dbgroup, admobj* obj, admrelobj* rel,
@@ -121,8 +125,9 @@ std::string adm_get_relobject_list2_obj(int dbnum, int dbgroup, admobj* obj, adm
     if (sql.empty()) return "";
     std::vector<std::string> parms;
     for (int k = 1; k <= 4; ++k) parms.push_back(gen(dbnum, rel->get_list_parm.get(k), obj));
-    const adm_result r = sql[0] == 'O' ? adm_get_objvalodbc(dbnum, sql, parms[0], parms[1], parms[2])
-                                       : adm_run_query(dbnum, sql, parms, status);
+    const adm_result r = sql[0] == 'O'
+                             ? adm_get_objvalodbc(dbnum, sql, parms[0], parms[1], parms[2])
+                             : adm_run_query(dbnum, sql, parms, status);
     std::string out;
     for (const auto& row : r.rows) {
         for (size_t k = 1; k < row.size(); ++k) out += row[k] + std::string(1, c1);
@@ -201,15 +206,18 @@ adm_ddl_result adm_gen_ddl_obj(const adm_ddl_request& in) {
             for (const auto& piece : adm_split(t, std::string(1, c4), 1000, adm_guard::none, true))
                 if (!piece.empty()) text += wrap(piece) + term + crlf;
         }
-        if (text.size() >= 2 && text.compare(text.size() - 2, 2, crlf) == 0) text.resize(text.size() - 2);
+        if (text.size() >= 2 && text.compare(text.size() - 2, 2, crlf) == 0)
+            text.resize(text.size() - 2);
     }
     if (target->Auth_ObjId && (in.with_auth || in.all_related)) {
         if (in.status)
-            in.status->set_text(in.status_prefix + "Getting authorities for the " + to_lower(obj->title));
+            in.status->set_text(in.status_prefix + "Getting authorities for the " +
+                                to_lower(obj->title));
         const std::string grants = adm_gen_auth_grants(in.dbnum, in.dbgroup, obj, in.status);
         if (!grants.empty()) {
-            text += crlf + crlf + adm_comment_lines(in.dbnum, obj->Auth_ObjId.get(), "", obj->fullname) +
-                    crlf + wrap(replace_chr(grants, c1, term + crlf));
+            text += crlf + crlf +
+                    adm_comment_lines(in.dbnum, obj->Auth_ObjId.get(), "", obj->fullname) + crlf +
+                    wrap(replace_chr(grants, c1, term + crlf));
         }
     }
     for (const auto& rel : obj->RelObjects) {
@@ -219,7 +227,8 @@ adm_ddl_result adm_gen_ddl_obj(const adm_ddl_request& in) {
             !conns[in.dbnum].has_primarykeys)
             continue;
         if (in.status && rel->relobj)
-            in.status->set_text(in.status_prefix + "Getting list of " + adm_plural(rel->relobj->title));
+            in.status->set_text(in.status_prefix + "Getting list of " +
+                                adm_plural(rel->relobj->title));
         long rows = 0;
         int cols = 0;
         const std::string list = adm_get_relobject_list2_obj(in.dbnum, in.dbgroup, obj, rel.get(),
@@ -248,7 +257,9 @@ adm_ddl_result adm_gen_ddl_obj(const adm_ddl_request& in) {
             sub.ddl_terminator = term;
             for (int k = 1; k <= 4; ++k) {
                 const int col = rel->pass_col.get(k);
-                sub.pass[k - 1] = col >= 1 && static_cast<size_t>(col) <= vals.size() ? vals[static_cast<size_t>(col - 1)] : "";
+                sub.pass[k - 1] = col >= 1 && static_cast<size_t>(col) <= vals.size()
+                                      ? vals[static_cast<size_t>(col - 1)]
+                                      : "";
             }
             sub.status = in.status;
             sub.with_drop = in.with_drop;
@@ -257,10 +268,14 @@ adm_ddl_result adm_gen_ddl_obj(const adm_ddl_request& in) {
             sub.target_dbnum = target_dbnum;
             sub.short_lines = in.short_lines;
             const adm_ddl_result rr = adm_gen_ddl_obj(sub);
-            if (rel->obj_name == "fk" && in.fk_at_end) add_to(res.fk_ddl, rr.text);
-            else if (rel->obj_name == "view" && in.view_at_end) add_to(res.view_ddl, rr.text);
-            else if (rel->obj_name == "trigger" && in.trigger_at_end) add_to(res.trigger_ddl, rr.text);
-            else add_to(text, rr.text);
+            if (rel->obj_name == "fk" && in.fk_at_end)
+                add_to(res.fk_ddl, rr.text);
+            else if (rel->obj_name == "view" && in.view_at_end)
+                add_to(res.view_ddl, rr.text);
+            else if (rel->obj_name == "trigger" && in.trigger_at_end)
+                add_to(res.trigger_ddl, rr.text);
+            else
+                add_to(text, rr.text);
             if (abort_flag) break;
         }
         if (abort_flag) break;
@@ -290,7 +305,8 @@ void adm_gen_ddl_subobject_obj(int dbnum, int dbgroup, admobj* obj) {
                 texts[k] += t;
             }
         }
-        for (size_t k = 0; k < texts.size() && k < 5; ++k) s->genned_sql.set(static_cast<int>(k) + 1, texts[k]);
+        for (size_t k = 0; k < texts.size() && k < 5; ++k)
+            s->genned_sql.set(static_cast<int>(k) + 1, texts[k]);
         write_debug("adm_gen_ddl_subobject", "Obj=" + s->obj_name,
                     "SQL=" + (texts.empty() ? std::string() : texts[0].substr(0, 200)));
     }
@@ -299,8 +315,7 @@ void adm_gen_ddl_subobject_obj(int dbnum, int dbgroup, admobj* obj) {
 std::string adm_gen_ddl_fromgrid(int dbnum, int dbgroup, admobj* obj, bool with_comments,
                                  bool drop_first, bool set_parent_name, const std::string& mode,
                                  status_text* status, const std::string& kind, long ref_no,
-                                 int row_no, int col_no, bool collect_missing,
-                                 bool force_replace) {
+                                 int row_no, int col_no, bool collect_missing, bool force_replace) {
     if (!obj) return "";
     std::vector<std::string> templates;
     for (const auto& s : obj->sql) {
@@ -317,7 +332,8 @@ std::string adm_gen_ddl_fromgrid(int dbnum, int dbgroup, admobj* obj, bool with_
         adm_sqlline(gen(dbnum, adm_get_sql_obj(dbgroup, obj->DelSQL, obj), obj), "d", 0, 0, 0);
     }
     adm_flat(obj);
-    if (mode != "oth" && with_comments) adm_sqlline(adm_comment_lines(dbnum, obj, "Create ", ""), "c", 0, 0, 0);
+    if (mode != "oth" && with_comments)
+        adm_sqlline(adm_comment_lines(dbnum, obj, "Create ", ""), "c", 0, 0, 0);
     adm_gen_ddl_subobject_obj(dbnum, dbgroup, obj);
     for (const auto& t : templates) {
         std::string s = gen(dbnum, t, obj);
@@ -330,7 +346,8 @@ std::string adm_gen_ddl_fromgrid(int dbnum, int dbgroup, admobj* obj, bool with_
     if (mode == "redef" && !create_or_replace && obj->Auth_ObjId) {
         const std::string grants = adm_gen_auth_grants(dbnum, dbgroup, obj, status);
         if (!grants.empty()) {
-            if (with_comments) adm_sqlline(adm_comment_lines(dbnum, obj->Auth_ObjId.get(), "", ""), "c", 0, 0, 0);
+            if (with_comments)
+                adm_sqlline(adm_comment_lines(dbnum, obj->Auth_ObjId.get(), "", ""), "c", 0, 0, 0);
             adm_sqlline(replace_chr(grants, c1, std::string(1, c4)), "g", 0, 0, 0);
         }
     }
@@ -341,8 +358,9 @@ std::string adm_gen_ddl_fromgrid(int dbnum, int dbgroup, admobj* obj, bool with_
                 missing += obj->title + " " + obj->fullname + ": " + p->parmname + crlf;
     long index = 0;
     for (auto& rel : obj->RelObjects) {
-        const std::string m = adm_gen_ddl_relobject(dbnum, dbgroup, rel.get(), ++index, with_comments,
-                                                    set_parent_name, status, "", collect_missing);
+        const std::string m =
+            adm_gen_ddl_relobject(dbnum, dbgroup, rel.get(), ++index, with_comments,
+                                  set_parent_name, status, "", collect_missing);
         if (collect_missing) missing += m;
     }
     return collect_missing ? missing : "";
@@ -357,7 +375,8 @@ void adm_gen_ddl_fg_alt(int dbnum, int dbgroup, admobj* obj, bool with_comments,
     for (const auto& p : obj->Parameters) {
         ++k;
         if (!p->changed) continue;
-        const std::string t = replace_all(adm_get_sql_obj(dbgroup, p->Alter_SQL, obj), "<altsql>", head);
+        const std::string t =
+            replace_all(adm_get_sql_obj(dbgroup, p->Alter_SQL, obj), "<altsql>", head);
         adm_sqlline(gen(dbnum, t, obj), "p", k, 0, 0);
     }
     int n = 0;
@@ -392,9 +411,9 @@ std::string adm_gen_ddl_relobject(int dbnum, int dbgroup, admrelobj* rel, long l
             }
             adm_sqlline(gen(dbnum, ro->DelSQL, ro), "r", list_index, r, 0);
         } else if (status_word == "new") {
-            const std::string m = adm_gen_ddl_fromgrid(dbnum, dbgroup, ro, with_comments, false,
-                                                       set_parent_name, mode, status, "r",
-                                                       list_index, r, 0, collect_missing, false);
+            const std::string m =
+                adm_gen_ddl_fromgrid(dbnum, dbgroup, ro, with_comments, false, set_parent_name,
+                                     mode, status, "r", list_index, r, 0, collect_missing, false);
             if (collect_missing) out += m;
         }
     }
@@ -422,8 +441,8 @@ void adm_gen_ddl_subobject(int dbnum, int dbgroup, platform::grid_model* grid, a
         } else if (st == "alt") {
             for (int p = 1; p <= grid->col_count(); ++p) {
                 if (!sub->ParmOK(p) || grid->cell_tag(r, p) != "alt") continue;
-                const std::string t =
-                    replace_all(adm_get_sql_obj(dbgroup, sub->parm(p).Alter_SQL, sub), "<altsql>", head);
+                const std::string t = replace_all(
+                    adm_get_sql_obj(dbgroup, sub->parm(p).Alter_SQL, sub), "<altsql>", head);
                 adm_sqlline(gen(dbnum, t, sub), "s", n, r, p);
             }
         }
@@ -462,7 +481,8 @@ std::string privileges_with(const admobj* auth, const auth_layout& l,
                             const std::vector<std::string>& values, const std::string& want) {
     std::string list;
     for (size_t i = 0; i < l.auth_parms.size(); ++i)
-        if (values[i] == want) list += (list.empty() ? "" : ",") + to_lower(auth->parm(l.auth_parms[i]).parmname);
+        if (values[i] == want)
+            list += (list.empty() ? "" : ",") + to_lower(auth->parm(l.auth_parms[i]).parmname);
     return list;
 }
 
@@ -558,8 +578,12 @@ std::string adm_pop_grid_auth(int dbnum, int dbgroup, platform::grid_model* grid
                 o.query_no = 1;
                 p.value = adm_gen(dbnum, p.source, auth, o);
                 if (l.row_per_auth) {
-                    const std::string name = static_cast<size_t>(l.name_col) < row_copy.size() ? row_copy[static_cast<size_t>(l.name_col)] : "";
-                    const std::string grant = static_cast<size_t>(l.grant_col) < row_copy.size() ? row_copy[static_cast<size_t>(l.grant_col)] : "";
+                    const std::string name = static_cast<size_t>(l.name_col) < row_copy.size()
+                                                 ? row_copy[static_cast<size_t>(l.name_col)]
+                                                 : "";
+                    const std::string grant = static_cast<size_t>(l.grant_col) < row_copy.size()
+                                                  ? row_copy[static_cast<size_t>(l.grant_col)]
+                                                  : "";
                     if (iequals(name, p.parmname)) values[i] = iequals(grant, "yes") ? "G" : "Y";
                 } else if (p.value == "Y") {
                     if (values[i].empty()) values[i] = "Y";
@@ -572,9 +596,10 @@ std::string adm_pop_grid_auth(int dbnum, int dbgroup, platform::grid_model* grid
         }
         if (!first) emit_auth(dbnum, grid, auth, l, prev, values, grant_tmpl, out);
         if (grid && status)
-            status->set_text((grid->row_count() == 0 ? std::string("No rows")
-                                                     : std::to_string(grid->row_count()) +
-                                                           (grid->row_count() == 1 ? " row" : " rows")) +
+            status->set_text((grid->row_count() == 0
+                                  ? std::string("No rows")
+                                  : std::to_string(grid->row_count()) +
+                                        (grid->row_count() == 1 ? " row" : " rows")) +
                              " loaded");
     } catch (const std::exception& e) {
         report_error("adm_pop_grid_auth", e.what());
@@ -639,8 +664,10 @@ void adm_gen_auth_sql(int dbnum, platform::grid_model* grid, admobj* auth, int g
                 std::string t = replace_all(grant_tmpl, "<auth>", list);
                 if (c && c->dbms_type == "I" && !auth_id.empty()) t += " as " + auth_id;
                 if (cur == "G") {
-                    if (t.find("<grant>") != std::string::npos) t = replace_all(t, "<grant>", "y");
-                    else t += " with grant option";
+                    if (t.find("<grant>") != std::string::npos)
+                        t = replace_all(t, "<grant>", "y");
+                    else
+                        t += " with grant option";
                 } else {
                     t = replace_all(t, "<grant>", "n");
                 }
@@ -658,7 +685,8 @@ void adm_gen_auth_sql(int dbnum, platform::grid_model* grid, admobj* auth, int g
     const int n = static_cast<int>(genned_sql_list.size());
     if (n - sqlid < 1) msgbox("Nothing changed");
     if (status)
-        status->set_text((n == 0 ? std::string("No entries") : std::to_string(n) + (n == 1 ? " entry" : " entries")) +
+        status->set_text((n == 0 ? std::string("No entries")
+                                 : std::to_string(n) + (n == 1 ? " entry" : " entries")) +
                          " generated");
 }
 

@@ -60,16 +60,14 @@ std::string adm_get_relobject_list2_obj(int dbnum, int dbgroup, admobj* obj, adm
 std::string adm_gen_ddl_fromgrid(int dbnum, int dbgroup, admobj* obj, bool with_comments,
                                  bool drop_first, bool set_parent_name, const std::string& mode,
                                  status_text* status, const std::string& kind, long ref_no,
-                                 int row_no, int col_no, bool collect_missing,
-                                 bool force_replace);
+                                 int row_no, int col_no, bool collect_missing, bool force_replace);
 void adm_gen_ddl_fg_alt(int dbnum, int dbgroup, admobj* obj, bool with_comments,
                         bool set_parent_name, status_text* status);
 std::string adm_gen_ddl_relobject(int dbnum, int dbgroup, admrelobj* rel, long list_index,
                                   bool with_comments, bool set_parent_name, status_text* status,
                                   const std::string& mode, bool collect_missing);
 void adm_gen_ddl_subobject_obj(int dbnum, int dbgroup, admobj* obj);
-void adm_gen_ddl_subobject(int dbnum, int dbgroup, platform::grid_model* grid, admobj* sub,
-                           int n);
+void adm_gen_ddl_subobject(int dbnum, int dbgroup, platform::grid_model* grid, admobj* sub, int n);
 
 // Authorities. Without a grid the result is the GRANT statements that
 // recreate the authorities read, each followed by chr(1).

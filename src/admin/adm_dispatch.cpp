@@ -88,10 +88,14 @@ int adm_mode_num(const std::string& mode) {
 
 std::string adm_window_caption(int dbnum, admobj* obj, const std::string& mode) {
     std::string prefix;
-    if (mode == "new") prefix = "Create ";
-    else if (mode == "alt") prefix = "Alter ";
-    else if (mode == "redef") prefix = "Redefine ";
-    else if (mode == "prop") prefix = "Properties of ";
+    if (mode == "new")
+        prefix = "Create ";
+    else if (mode == "alt")
+        prefix = "Alter ";
+    else if (mode == "redef")
+        prefix = "Redefine ";
+    else if (mode == "prop")
+        prefix = "Properties of ";
     if (!obj || !valid_dbnum(dbnum)) return prefix;
     return conns[dbnum].conn_name + " - " + prefix + adm_gen(dbnum, obj->Caption, obj);
 }

@@ -46,7 +46,9 @@ std::vector<std::string> format_args(const std::string& argtext, int max) {
     return out;
 }
 
-bool is_number(const std::string& v) { return is_numeric_text(v); }
+bool is_number(const std::string& v) {
+    return is_numeric_text(v);
+}
 
 // The first occurrence of word (case ignored) outside quotes; npos when none.
 std::size_t find_outside_quotes(const std::string& text, const std::string& word,
@@ -59,7 +61,8 @@ std::string secs_to_time(const std::string& value) {
     double s = std::fabs(adm_number(value));
     if (s > 2147483647.0) throw std::runtime_error("Overflow");
     const long long h = static_cast<long long>(std::floor(s / 3600));
-    const long long m = static_cast<long long>(std::floor((s - 3600.0 * static_cast<double>(h)) / 60));
+    const long long m =
+        static_cast<long long>(std::floor((s - 3600.0 * static_cast<double>(h)) / 60));
     const double r = s - 3600.0 * static_cast<double>(h) - 60.0 * static_cast<double>(m);
     if (h == 0 && m == 0) return short_number(r) + " secs";
     if (h == 0) return std::to_string(m) + " mins " + short_number(r) + " secs";
@@ -137,12 +140,18 @@ std::string adm_format(int dbnum, const std::string& value, const std::string& f
             x = c == std::string::npos ? "" : adm_strip_dquotes(argtext.substr(c + 1));
             const double a = adm_number(value), b = adm_number(x);
             bool r = false;
-            if (op == "ge") r = a >= b;
-            else if (op == "gt") r = a > b;
-            else if (op == "lt") r = a < b;
-            else if (op == "le") r = a <= b;
-            else if (op == "eq") r = iequals(value, x);
-            else if (op == "ne") r = !iequals(value, x);
+            if (op == "ge")
+                r = a >= b;
+            else if (op == "gt")
+                r = a > b;
+            else if (op == "lt")
+                r = a < b;
+            else if (op == "le")
+                r = a <= b;
+            else if (op == "eq")
+                r = iequals(value, x);
+            else if (op == "ne")
+                r = !iequals(value, x);
             return r ? "1" : "0";
         }
         if (name == "ifbit") {
@@ -156,7 +165,8 @@ std::string adm_format(int dbnum, const std::string& value, const std::string& f
             return mask > 0 && (v & mask) == mask ? on : off;
         }
         if (name == "contains") {
-            const auto a = format_args(argtext.find(',') == std::string::npos ? argtext + ",1,0" : argtext, 3);
+            const auto a =
+                format_args(argtext.find(',') == std::string::npos ? argtext + ",1,0" : argtext, 3);
             const std::string word = a.empty() ? "" : a[0];
             const std::string yes = a.size() > 1 ? a[1] : "", no = a.size() > 2 ? a[2] : "";
             return adm_ifind(value, word) != std::string::npos ? yes : no;
@@ -165,7 +175,8 @@ std::string adm_format(int dbnum, const std::string& value, const std::string& f
             std::string s = rtrim_blanks(value);
             if (!s.empty() && s.back() == ';') s = rtrim_blanks(s.substr(0, s.size() - 1));
             const std::string tail = "check option";
-            return s.size() >= tail.size() && iequals(s.substr(s.size() - tail.size()), tail) ? "1" : "0";
+            return s.size() >= tail.size() && iequals(s.substr(s.size() - tail.size()), tail) ? "1"
+                                                                                              : "0";
         }
         if (name == "conv") {
             const auto a = format_args(argtext, 20);
@@ -179,13 +190,15 @@ std::string adm_format(int dbnum, const std::string& value, const std::string& f
                 if (iequals(parm->dataval_array_dbsval.get(i), value))
                     return parm->dataval_array_passval.get(i);
             for (int i = 1; i <= parm->num_datavals && i <= 20; ++i)
-                if (parm->dataval_array_dbsval.get(i) == "*") return parm->dataval_array_passval.get(i);
+                if (parm->dataval_array_dbsval.get(i) == "*")
+                    return parm->dataval_array_passval.get(i);
             return value;
         }
         if (name == "debrak") return adm_strip_parens(value);
         if (name == "debrak2") {
             const std::size_t a = value.find('('), b = value.rfind(')');
-            if (a == std::string::npos || a == 0 || b == std::string::npos || b <= a + 1) return value;
+            if (a == std::string::npos || a == 0 || b == std::string::npos || b <= a + 1)
+                return value;
             std::string s = value.substr(a + 1, b - a - 1);
             if (s.rfind("\r\n", 0) == 0) s.erase(0, 2);
             if (s.size() >= 2 && s.substr(s.size() - 2) == "\r\n") s.erase(s.size() - 2);
@@ -345,7 +358,8 @@ std::string adm_do_func(int dbnum, const std::vector<std::string>& args) {
             const std::string sql = adm_get_sql2(dbnum, conns[dbnum].profile_group, a(4));
             if (sql.empty()) return "";
             std::string list = a(1);
-            if (!list.empty() && (list[0] == '{' || list[0] == '(')) list = list.substr(1, list.size() >= 2 ? list.size() - 2 : 0);
+            if (!list.empty() && (list[0] == '{' || list[0] == '('))
+                list = list.substr(1, list.size() >= 2 ? list.size() - 2 : 0);
             int n = 0;
             const auto items = adm_split(list, a(2), 20, adm_guard::none, true, &n);
             std::string joined;

@@ -14,8 +14,8 @@ namespace vyx {
 std::string adm_get_action_objtype(int dbgroup, int entry) {
     const adm_action& a = adm_entry(dbgroup, entry);
     if (!a.image.empty()) return a.image;
-    std::string v = a.menu_group == "new" ? adm_get_oneparm(dbgroup, entry, "obj")
-                                          : to_lower(a.action_name);
+    std::string v =
+        a.menu_group == "new" ? adm_get_oneparm(dbgroup, entry, "obj") : to_lower(a.action_name);
     if (v == "primary key" || v == "pk") v = "key";
     return v;
 }
@@ -37,8 +37,7 @@ int main_entry_place(int dbgroup, const std::vector<int>& list, const std::strin
 
 }  // namespace
 
-std::vector<int> adm_get_actions_for_type(int dbgroup, int dbnum, const std::string& key,
-                                          int max) {
+std::vector<int> adm_get_actions_for_type(int dbgroup, int dbnum, const std::string& key, int max) {
     std::vector<int> list;
     const adm_group_tables& t = adm_tables(dbgroup);
     for (int i = 1; i <= t.action_count; ++i) {
@@ -113,8 +112,8 @@ bool adm_showif(int dbnum, const std::string& conditions) {
     try {
         const auto items = adm_split(conditions, ",", 5, adm_guard::none, true);
         for (int i = 1; i <= 5; ++i) {
-            const auto parts = adm_split(items[static_cast<size_t>(i)], ":", 5, adm_guard::none,
-                                         true);
+            const auto parts =
+                adm_split(items[static_cast<size_t>(i)], ":", 5, adm_guard::none, true);
             const std::string key = to_lower(parts[1]);
             const std::string op = to_lower(parts[2]);
             bool holds = false;
@@ -133,13 +132,20 @@ bool adm_showif(int dbnum, const std::string& conditions) {
                     ver = static_cast<float>(ver);
                     n = static_cast<float>(n);
                 }
-                if (op == "gt") holds = ver > n;
-                else if (op == "ge") holds = ver >= n;
-                else if (op == "lt") holds = ver < n;
-                else if (op == "le") holds = ver <= n;
-                else if (op == "eq") holds = ver == n;
-                else if (op == "ne") holds = ver != n;
-                else if (op == "ve" && key == "v") holds = std::floor(ver) == n;
+                if (op == "gt")
+                    holds = ver > n;
+                else if (op == "ge")
+                    holds = ver >= n;
+                else if (op == "lt")
+                    holds = ver < n;
+                else if (op == "le")
+                    holds = ver <= n;
+                else if (op == "eq")
+                    holds = ver == n;
+                else if (op == "ne")
+                    holds = ver != n;
+                else if (op == "ve" && key == "v")
+                    holds = std::floor(ver) == n;
             }
             if (holds) result = true;
         }

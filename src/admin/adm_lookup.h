@@ -11,8 +11,7 @@ namespace vyx {
 std::string adm_get_action_objtype(int dbgroup, int entry);
 // The entries listed for the key word, in table order, user entries taking
 // the place of the main entry of the same name; at most max entries.
-std::vector<int> adm_get_actions_for_type(int dbgroup, int dbnum, const std::string& key,
-                                          int max);
+std::vector<int> adm_get_actions_for_type(int dbgroup, int dbnum, const std::string& key, int max);
 std::vector<int> adm_get_new_actions(int dbgroup, int dbnum, int max);
 // The object definition entry ("obj" first key) of the type; 0 when none.
 int adm_get_act_for_obj(int dbnum, int dbgroup, const std::string& objtype);

@@ -7,6 +7,7 @@
 #include "core/host.h"
 #include "core/state.h"
 #include "core/text_basics.h"
+#include "core/text_scan.h"
 
 namespace vyx {
 
@@ -71,27 +72,9 @@ void read_query(admobj& o, const std::string& value) {
     auto q = std::make_unique<admquery>();
     q->ADM_OBJ = &o;
     std::string rest;
-    std::size_t open = std::string::npos;
-    {
-        // The first "(" outside quotes and square brackets.
-        char quote = 0;
-        int depth = 0;
-        for (std::size_t i = 0; i < value.size(); ++i) {
-            const char c = value[i];
-            if (quote) {
-                if (c == quote) quote = 0;
-            } else if (c == '\'' || c == '"') {
-                quote = c;
-            } else if (c == '[') {
-                ++depth;
-            } else if (c == ']') {
-                if (depth > 0) --depth;
-            } else if (c == '(' && depth == 0) {
-                open = i;
-                break;
-            }
-        }
-    }
+    // The first "(" outside quotes and square brackets.
+    const std::size_t p = find_unquoted(value, 1, "(", false, true);
+    const std::size_t open = p == 0 ? std::string::npos : p - 1;
     if (open != std::string::npos) {
         q->Query = value.substr(0, open);
         rest = value.substr(open + 1);
@@ -110,23 +93,7 @@ void read_query(admobj& o, const std::string& value) {
     v = between_word(rest, "flag", found);
     if (found) q->query_flag = v;
     const std::size_t r = adm_ifind(rest, "runif(");
-    if (r != std::string::npos) {
-        int depth = 1;
-        char quote = 0;
-        for (std::size_t i = r + 6; i < rest.size(); ++i) {
-            const char c = rest[i];
-            if (quote) {
-                if (c == quote) quote = 0;
-            } else if (c == '\'' || c == '"') {
-                quote = c;
-            } else if (c == '(') {
-                ++depth;
-            } else if (c == ')' && --depth == 0) {
-                q->runif = rest.substr(r + 6, i - r - 6);
-                break;
-            }
-        }
-    }
+    if (r != std::string::npos) q->runif = get_paren_text(rest, r + 6);
     o.queries.push_back(std::move(q));
 }
 
@@ -135,8 +102,8 @@ void read_parameter(admobj& o, const std::string& line) {
     auto p = std::make_unique<admparm>();
     const int number = o.parm_count() + 1;
     int count = 0;
-    const auto items = adm_split(adm_strip_parens(line), ",", 1000, adm_guard::parens, false,
-                                 &count);
+    const auto items =
+        adm_split(adm_strip_parens(line), ",", 1000, adm_guard::parens, false, &count);
     for (int i = 1; i <= count; ++i) {
         std::string item = ltrim_blanks(items[static_cast<size_t>(i)]);
         if (i == count) item = rtrim_blanks(item);
@@ -144,36 +111,53 @@ void read_parameter(admobj& o, const std::string& line) {
         const std::string key = to_lower(item.substr(0, eq));
         const std::string value =
             eq == std::string::npos ? "" : trim_blanks(adm_strip_dquotes(item.substr(eq + 1)));
-        if (key == "n") p->parmname = value;
-        else if (key == "id") p->id = value;
-        else if (key == "s") p->source = value;
-        else if (key == "t") p->parmtype = value;
-        else if (key == "v") p->DataVals = value;
-        else if (key == "m") p->mand = to_lower(value) == "y";
-        else if (key == "ro") p->ReadOnly = to_lower(value) == "y";
+        if (key == "n")
+            p->parmname = value;
+        else if (key == "id")
+            p->id = value;
+        else if (key == "s")
+            p->source = value;
+        else if (key == "t")
+            p->parmtype = value;
+        else if (key == "v")
+            p->DataVals = value;
+        else if (key == "m")
+            p->mand = to_lower(value) == "y";
+        else if (key == "ro")
+            p->ReadOnly = to_lower(value) == "y";
         else if (key == "f") {
             const long long f = adm_round(adm_number(value));
             if (f > 32767 || f < -32768) throw std::runtime_error("Overflow");
             p->SectionNo = static_cast<int>(f);
-        } else if (key == "d") p->datatype = value;
-        else if (key == "desc") p->Desc = replace_all(value, "<c>", ",");
-        else if (key == "def") p->DefaultVal = value;
-        else if (key == "form") p->Format_Parm = value;
-        else if (key == "asql") p->Alter_SQL = replace_all(value, "<c>", ",");
-        else if (key == "show") p->showparm = value;
+        } else if (key == "d")
+            p->datatype = value;
+        else if (key == "desc")
+            p->Desc = replace_all(value, "<c>", ",");
+        else if (key == "def")
+            p->DefaultVal = value;
+        else if (key == "form")
+            p->Format_Parm = value;
+        else if (key == "asql")
+            p->Alter_SQL = replace_all(value, "<c>", ",");
+        else if (key == "show")
+            p->showparm = value;
         else if (key == "stype") {
             p->Special_Type = to_lower(value);
             if (p->Special_Type == "s" || p->Special_Type == "n") p->Do_Compare = "c";
-        } else if (key == "showif") p->ShowIf = value;
+        } else if (key == "showif")
+            p->ShowIf = value;
         else if (key == "en") {
             p->Enabled = value;
             o.Has_Enabler = true;
         } else if (key == "alten") {
             p->Alt_Enabled = value;
             o.Has_Enabler = true;
-        } else if (key == "comp") p->Do_Compare = to_lower(value);
-        else if (key == "warn") p->warn = adm_strip_dquotes(value);
-        else if (key == "crit") p->crit = adm_strip_dquotes(value);
+        } else if (key == "comp")
+            p->Do_Compare = to_lower(value);
+        else if (key == "warn")
+            p->warn = adm_strip_dquotes(value);
+        else if (key == "crit")
+            p->crit = adm_strip_dquotes(value);
     }
     p->Can_Alter = !p->Alter_SQL.empty();
     if (p->Special_Type == "s") {
@@ -189,8 +173,8 @@ void read_parameter(admobj& o, const std::string& line) {
     }
     if (!p->DataVals.empty() && p->DataVals[0] == '(') {
         int n = 0;
-        const auto vals = adm_split(adm_strip_parens(p->DataVals), ",", 50, adm_guard::none, true,
-                                    &n);
+        const auto vals =
+            adm_split(adm_strip_parens(p->DataVals), ",", 50, adm_guard::none, true, &n);
         p->num_datavals = n;
         for (int i = 1; i <= n && i <= 20; ++i) {
             const std::string& item = vals[static_cast<size_t>(i)];
@@ -285,16 +269,25 @@ bool admobj::get_parms(int dbgroup, int dbnum, int action_no, const adm_build_op
             if (eq == std::string::npos) continue;
             const std::string key = to_upper(line.substr(0, eq));
             const std::string value = line.substr(eq + 1);
-            if (!key.empty() && key[0] == 'Q') read_query(*this, value);
-            else if (key == "CAPTION") Caption = value;
-            else if (key == "OBJNAME") objname = value;
-            else if (key == "PASSQUERY") passquery = value;
-            else if (key == "DESC") Desc = value;
-            else if (key == "ALTSQL") AltSQL = value;
-            else if (key == "DELSQL") DelSQL = value;
+            if (!key.empty() && key[0] == 'Q')
+                read_query(*this, value);
+            else if (key == "CAPTION")
+                Caption = value;
+            else if (key == "OBJNAME")
+                objname = value;
+            else if (key == "PASSQUERY")
+                passquery = value;
+            else if (key == "DESC")
+                Desc = value;
+            else if (key == "ALTSQL")
+                AltSQL = value;
+            else if (key == "DELSQL")
+                DelSQL = value;
             else if (key == "ADDSQL") {
-                if (AddSQL.get(1).empty()) AddSQL.set(1, value);
-                else if (AddSQL.get(2).empty()) AddSQL.set(2, value);
+                if (AddSQL.get(1).empty())
+                    AddSQL.set(1, value);
+                else if (AddSQL.get(2).empty())
+                    AddSQL.set(2, value);
             } else if (key == "FILTER") {
                 if (value == "n") DoFilter = false;
             } else if (key == "SEL") {
@@ -303,17 +296,23 @@ bool admobj::get_parms(int dbgroup, int dbnum, int action_no, const adm_build_op
                 if (value == "y") Fav_CopyList = true;
             } else if (key == "NOCOMM") {
                 if (value == "y") No_Comments = true;
-            } else if (key == "COPYFROM") CopyFrom = value;
-            else if (key == "MQUERY") Msg_Query = value;
-            else if (key == "AUTHB") Auth_buttons = value;
-            else if (key == "AUTHF") Auth_Flags = value;
-            else if (key == "LISTQ") List_Query = value;
-            else if (key == "CREPL") UseCreateReplace = value == "y";
+            } else if (key == "COPYFROM")
+                CopyFrom = value;
+            else if (key == "MQUERY")
+                Msg_Query = value;
+            else if (key == "AUTHB")
+                Auth_buttons = value;
+            else if (key == "AUTHF")
+                Auth_Flags = value;
+            else if (key == "LISTQ")
+                List_Query = value;
+            else if (key == "CREPL")
+                UseCreateReplace = value == "y";
             else if (key == "SQL") {
                 auto s = std::make_unique<admsql>();
                 if (!value.empty() && value[0] == '(') {
-                    const auto it = adm_split(adm_strip_parens(value), ",", 3, adm_guard::brackets,
-                                              true);
+                    const auto it =
+                        adm_split(adm_strip_parens(value), ",", 3, adm_guard::brackets, true);
                     s->sql = it[1];
                     s->sqlddl = it[2].empty() ? it[1] : it[2];
                     s->sqlredef = it[3].empty() ? it[1] : it[3];
@@ -322,7 +321,8 @@ bool admobj::get_parms(int dbgroup, int dbnum, int action_no, const adm_build_op
                 }
                 sql.push_back(std::move(s));
             } else if (key == "AUTH") {
-                const auto it = adm_split(adm_strip_parens(value), ",", 3, adm_guard::brackets, true);
+                const auto it =
+                    adm_split(adm_strip_parens(value), ",", 3, adm_guard::brackets, true);
                 Auth = it[1];
                 if (opt.get_subobjects) {
                     const int n = adm_get_act_for_obj(dbnum, dbgroup, it[1]);
@@ -330,17 +330,20 @@ bool admobj::get_parms(int dbgroup, int dbnum, int action_no, const adm_build_op
                         msgbox("Auth entry " + it[1] + " is not defined");
                     } else {
                         bool ok = false;
-                        Auth_ObjId = build_child(*this, dbgroup, dbnum, n, false, true, opt.level, ok);
+                        Auth_ObjId =
+                            build_child(*this, dbgroup, dbnum, n, false, true, opt.level, ok);
                         if (!ok) result = false;
                     }
                 }
             } else if (key == "AUTHP") {
-                const auto it = adm_split(adm_strip_parens(value), ",", 4, adm_guard::brackets, true);
+                const auto it =
+                    adm_split(adm_strip_parens(value), ",", 4, adm_guard::brackets, true);
                 for (int k = 1; k <= 4; ++k) Auth_Parms.set(k, it[static_cast<size_t>(k)]);
             } else if (key == "SECTION") {
                 auto s = std::make_unique<admsection>();
                 int n = 0;
-                const auto it = adm_split(adm_strip_parens(value), ",", 3, adm_guard::none, true, &n);
+                const auto it =
+                    adm_split(adm_strip_parens(value), ",", 3, adm_guard::none, true, &n);
                 if (n >= 1) s->SectionName = it[1];
                 if (n >= 2) s->style = to_lower(it[2]);
                 if (n >= 3) s->showsection = to_lower(it[3]);
@@ -348,7 +351,8 @@ bool admobj::get_parms(int dbgroup, int dbnum, int action_no, const adm_build_op
             } else if (key == "SUBOBJ") {
                 auto s = std::make_unique<admsubobj>();
                 int n = 0;
-                const auto it = adm_split(adm_strip_parens(value), ",", 6, adm_guard::parens, true, &n);
+                const auto it =
+                    adm_split(adm_strip_parens(value), ",", 6, adm_guard::parens, true, &n);
                 if (n >= 1) s->obj_name = to_lower(it[1]);
                 const auto pp = adm_split(adm_strip_parens(it[2]), ",", 4, adm_guard::none, true);
                 for (int k = 1; k <= 4; ++k) s->pass_parm.set(k, pp[static_cast<size_t>(k)]);
@@ -375,23 +379,26 @@ bool admobj::get_parms(int dbgroup, int dbnum, int action_no, const adm_build_op
             } else if (key == "RELOBJ") {
                 auto r = std::make_unique<admrelobj>();
                 int n = 0;
-                const auto it = adm_split(adm_strip_parens(value), ",", 10, adm_guard::brackets, true, &n);
+                const auto it =
+                    adm_split(adm_strip_parens(value), ",", 10, adm_guard::brackets, true, &n);
                 if (n >= 1) r->obj_name = to_lower(it[1]);
                 const std::size_t p = it[2].find('(');
                 if (p == std::string::npos) {
                     r->get_list_queryno = it[2];
                 } else {
                     r->get_list_queryno = p == 0 ? "0" : it[2].substr(0, p);
-                    const auto lp = adm_split(adm_strip_parens(it[2].substr(p)), ",", 4,
-                                              adm_guard::none, true);
-                    for (int k = 1; k <= 4; ++k) r->get_list_parm.set(k, lp[static_cast<size_t>(k)]);
+                    const auto lp =
+                        adm_split(adm_strip_parens(it[2].substr(p)), ",", 4, adm_guard::none, true);
+                    for (int k = 1; k <= 4; ++k)
+                        r->get_list_parm.set(k, lp[static_cast<size_t>(k)]);
                 }
                 const auto dc = adm_split(adm_strip_parens(it[3]), ",", 10, adm_guard::none, true);
                 for (int k = 1; k <= 10; ++k) r->disp_col.set(k, dc[static_cast<size_t>(k)]);
                 std::string pc = replace_all(adm_strip_parens(it[4]), ",", "");
                 if (pc.empty()) pc = "1234";
                 for (int k = 1; k <= 4; ++k) {
-                    const char c = static_cast<size_t>(k) <= pc.size() ? pc[static_cast<size_t>(k - 1)] : ' ';
+                    const char c =
+                        static_cast<size_t>(k) <= pc.size() ? pc[static_cast<size_t>(k - 1)] : ' ';
                     r->pass_col.set(k, c >= '0' && c <= '9' ? c - '0' : 0);
                 }
                 r->compare_this = it[5] == "y";
@@ -405,8 +412,8 @@ bool admobj::get_parms(int dbgroup, int dbnum, int action_no, const adm_build_op
                         return false;
                     }
                     bool ok = false;
-                    r->relobj = build_child(*this, dbgroup, dbnum, a, true, !r->is_parent,
-                                            opt.level, ok);
+                    r->relobj =
+                        build_child(*this, dbgroup, dbnum, a, true, !r->is_parent, opt.level, ok);
                     if (!ok) {
                         msgbox("Cannot create related-object " + std::to_string(a));
                         RelObjects.push_back(std::move(r));
@@ -416,7 +423,8 @@ bool admobj::get_parms(int dbgroup, int dbnum, int action_no, const adm_build_op
                 RelObjects.push_back(std::move(r));
             } else if (key == "MON") {
                 auto m = std::make_unique<admmonobj>();
-                const auto it = adm_split(adm_strip_parens(value), ",", 10, adm_guard::brackets, true);
+                const auto it =
+                    adm_split(adm_strip_parens(value), ",", 10, adm_guard::brackets, true);
                 m->montype = it[1];
                 m->Caption = it[2];
                 m->objname = it[3];

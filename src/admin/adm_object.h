@@ -56,8 +56,7 @@ struct admparm {
     bool Is_Enabled = true;
     std::string Original_Value;
     std::string value;
-    adm_bounded<std::string, 20> dataval_array_dbsval, dataval_array_dispval,
-        dataval_array_passval;
+    adm_bounded<std::string, 20> dataval_array_dbsval, dataval_array_dispval, dataval_array_passval;
     std::string Do_Compare = "y";
     std::string Format_Parm;
     std::string Alt_Enabled;

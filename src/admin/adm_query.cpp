@@ -15,8 +15,8 @@
 #include "exec/internal_query.h"
 #include "exec/parm_lists.h"
 #include "odbc/fetch.h"
-#include "odbc/parameters.h"
 #include "odbc/odbc_state.h"
+#include "odbc/parameters.h"
 
 namespace vyx {
 namespace {

@@ -21,9 +21,9 @@ std::string adm_get_sql_obj(int dbgroup, const std::string& text, admobj* obj);
 // One result read whole: every row, NULLs as empty texts.
 struct adm_result {
     bool ok = false;
-    std::string error;  // "Query failed with: " and the driver's text
-    std::vector<std::string> names;                // 1-based
-    std::vector<std::vector<std::string>> rows;    // each 1-based
+    std::string error;                           // "Query failed with: " and the driver's text
+    std::vector<std::string> names;              // 1-based
+    std::vector<std::vector<std::string>> rows;  // each 1-based
 };
 
 // Runs sql with the values for its "?" markers (bound, never pasted into

@@ -111,8 +111,7 @@ void read_record(load_state& s, int dbgroup, const std::vector<std::string>& f) 
     }
     if (kind == "define") return;
     if (s.counter > adm_max_actions) return;
-    if (s.counter == 0)
-        throw std::runtime_error("Definition line before the first action record");
+    if (s.counter == 0) throw std::runtime_error("Definition line before the first action record");
     adm_action& a = s.t.actions[static_cast<size_t>(s.counter)];
     for (int k = 1; k <= 50; ++k) {
         const std::string& v = f[static_cast<size_t>(k)];
@@ -125,7 +124,9 @@ void read_record(load_state& s, int dbgroup, const std::vector<std::string>& f) 
     }
 }
 
-bool holds_semicolon(const std::string& text) { return text.find(';') != std::string::npos; }
+bool holds_semicolon(const std::string& text) {
+    return text.find(';') != std::string::npos;
+}
 
 }  // namespace
 
@@ -216,8 +217,8 @@ std::string adm_load_info(int dbgroup, const std::string& path, int dbnum, bool 
     read_outcome file = read_file(path);
     if (!file.ok()) {
         t.loaded = true;
-        const std::string msg = "Error while loading admin info in file " + path +
-                                " (line number 0 Desc=" + file.error;
+        const std::string msg =
+            "Error while loading admin info in file " + path + " (line number 0 Desc=" + file.error;
         show_error(msg);
         return msg;
     }
@@ -226,11 +227,13 @@ std::string adm_load_info(int dbgroup, const std::string& path, int dbnum, bool 
     const std::string& text = file.text;
     while (pos < text.size()) {
         std::size_t end = text.find_first_of("\r\n", pos);
-        std::string line = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+        std::string line =
+            text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
         if (end == std::string::npos)
             pos = text.size();
         else
-            pos = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
+            pos = end +
+                  ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
         ++line_no;
         if (!line.empty() && line[0] == '\'') continue;
         if (!line.empty() && line[0] == '\t') line.erase(0, 1);
@@ -272,11 +275,11 @@ std::string adm_save_info(int dbgroup, const std::string& path, bool user) {
             keys += (keys.empty() ? "" : ",") + a.keys[static_cast<size_t>(k)];
         }
         const std::string what = "action " + std::to_string(i) + " (" + a.action_name + ")";
-        for (const std::string* f : std::initializer_list<const std::string*>{&keys, &a.action_name, &a.window_type, &a.menu_group,
-                                     &a.show_if, &a.image})
+        for (const std::string* f : std::initializer_list<const std::string*>{
+                 &keys, &a.action_name, &a.window_type, &a.menu_group, &a.show_if, &a.image})
             refuse(what, *f);
-        out += "action;" + keys + ";" + a.action_name + ";" + a.window_type + ";" +
-               a.menu_group + ";" + a.show_if + ";";
+        out += "action;" + keys + ";" + a.action_name + ";" + a.window_type + ";" + a.menu_group +
+               ";" + a.show_if + ";";
         if (!a.image.empty()) out += "image=" + a.image + ";";
         out += crlf;
         for (int j = 1; j <= a.line_count; ++j) {
@@ -340,8 +343,8 @@ bool adm_action_same(int dbgroup, int a, int b, bool all_lines) {
     const adm_action& x = adm_entry(dbgroup, a);
     const adm_action& y = adm_entry(dbgroup, b);
     if (x.keys != y.keys || x.key_count != y.key_count || x.action_name != y.action_name ||
-        x.window_type != y.window_type || x.menu_group != y.menu_group ||
-        x.show_if != y.show_if || x.image != y.image || x.line_count != y.line_count)
+        x.window_type != y.window_type || x.menu_group != y.menu_group || x.show_if != y.show_if ||
+        x.image != y.image || x.line_count != y.line_count)
         return false;
     for (int j = 1; j <= x.line_count; ++j) {
         if ((all_lines || y.line(j).rfind('(', 0) == 0) && x.line(j) != y.line(j)) return false;
@@ -350,15 +353,14 @@ bool adm_action_same(int dbgroup, int a, int b, bool all_lines) {
 }
 
 std::string adm_build_parm_line(const std::string& n, const std::string& id, const std::string& s,
-                                const std::string& t, const std::string& v,
-                                const std::string& def, const std::string& m,
-                                const std::string& ro, const std::string& d, const std::string& f,
-                                const std::string& desc, const std::string& form,
-                                const std::string& asql, const std::string& show,
-                                const std::string& stype, const std::string& showif,
-                                const std::string& en, const std::string& alten,
-                                const std::string& comp, const std::string& warn,
-                                const std::string& crit) {
+                                const std::string& t, const std::string& v, const std::string& def,
+                                const std::string& m, const std::string& ro, const std::string& d,
+                                const std::string& f, const std::string& desc,
+                                const std::string& form, const std::string& asql,
+                                const std::string& show, const std::string& stype,
+                                const std::string& showif, const std::string& en,
+                                const std::string& alten, const std::string& comp,
+                                const std::string& warn, const std::string& crit) {
     auto commas = [](const std::string& x) { return replace_all(x, ",", "<c>"); };
     std::string out = "(n=" + n;
     if (!id.empty() && !iequals(id, n)) out += ",id=" + id;

@@ -79,15 +79,14 @@ void adm_set_action_keys(int dbgroup, int entry, const std::string& key_text);
 void adm_copy_action(int dbgroup, int from, int to);
 bool adm_action_same(int dbgroup, int a, int b, bool all_lines);
 std::string adm_build_parm_line(const std::string& n, const std::string& id, const std::string& s,
-                                const std::string& t, const std::string& v,
-                                const std::string& def, const std::string& m,
-                                const std::string& ro, const std::string& d, const std::string& f,
-                                const std::string& desc, const std::string& form,
-                                const std::string& asql, const std::string& show,
-                                const std::string& stype, const std::string& showif,
-                                const std::string& en, const std::string& alten,
-                                const std::string& comp, const std::string& warn,
-                                const std::string& crit);
+                                const std::string& t, const std::string& v, const std::string& def,
+                                const std::string& m, const std::string& ro, const std::string& d,
+                                const std::string& f, const std::string& desc,
+                                const std::string& form, const std::string& asql,
+                                const std::string& show, const std::string& stype,
+                                const std::string& showif, const std::string& en,
+                                const std::string& alten, const std::string& comp,
+                                const std::string& warn, const std::string& crit);
 
 // Reads the group's two files for connection dbnum when the group is not
 // loaded: the main file (adm_cfg_file), then the user file when it exists.

@@ -39,7 +39,8 @@ struct marked {
         s.replace(pos, len, with.s);
         lit.erase(lit.begin() + static_cast<std::ptrdiff_t>(pos),
                   lit.begin() + static_cast<std::ptrdiff_t>(pos + len));
-        lit.insert(lit.begin() + static_cast<std::ptrdiff_t>(pos), with.lit.begin(), with.lit.end());
+        lit.insert(lit.begin() + static_cast<std::ptrdiff_t>(pos), with.lit.begin(),
+                   with.lit.end());
     }
     void replace(std::size_t pos, std::size_t len, const std::string& with, bool literal) {
         replace(pos, len, marked(with, literal));
@@ -66,8 +67,10 @@ std::size_t find_close(const marked& m, std::size_t from, char open, char close)
             if (c == quote) quote = 0;
             continue;
         }
-        if (c == '\'' || c == '"') quote = c;
-        else if (c == open) ++depth;
+        if (c == '\'' || c == '"')
+            quote = c;
+        else if (c == open)
+            ++depth;
         else if (c == close) {
             if (depth == 0) return i;
             --depth;
@@ -99,11 +102,26 @@ std::vector<marked> split_marked(const marked& m, std::size_t from, std::size_t 
                 if (c == quote) quote = 0;
                 continue;
             }
-            if (c == '\'' || c == '"') { quote = c; continue; }
-            if (c == '(') { ++paren; continue; }
-            if (c == ')') { if (paren) --paren; continue; }
-            if (c == '[') { ++bracket; continue; }
-            if (c == ']') { if (bracket) --bracket; continue; }
+            if (c == '\'' || c == '"') {
+                quote = c;
+                continue;
+            }
+            if (c == '(') {
+                ++paren;
+                continue;
+            }
+            if (c == ')') {
+                if (paren) --paren;
+                continue;
+            }
+            if (c == '[') {
+                ++bracket;
+                continue;
+            }
+            if (c == ']') {
+                if (bracket) --bracket;
+                continue;
+            }
             if (paren || bracket) continue;
         }
         if (c == ',') {
@@ -123,7 +141,9 @@ std::vector<marked> split_marked(const marked& m, std::size_t from, std::size_t 
     return items;
 }
 
-bool blank(const std::string& v) { return trim_blanks(v).empty(); }
+bool blank(const std::string& v) {
+    return trim_blanks(v).empty();
+}
 
 marked expand(int dbnum, const marked& in, admobj* obj, bool& any_blank, bool& any_unchanged,
               const adm_gen_options& opt);
@@ -147,7 +167,8 @@ void conditional_pass(int dbnum, marked& m, admobj* obj, bool& any_blank, bool& 
         nested.only_parent_tags = false;
         nested.keep_c = true;
         nested.level = opt.level + 1;
-        const marked expanded_then = expand(dbnum, then_text, obj, any_blank, any_unchanged, nested);
+        const marked expanded_then =
+            expand(dbnum, then_text, obj, any_blank, any_unchanged, nested);
         cond_skip_flag = false;
         bool take_else = false;
         const std::string word = to_lower(cond.s);
@@ -175,8 +196,8 @@ void conditional_pass(int dbnum, marked& m, admobj* obj, bool& any_blank, bool& 
 }
 
 std::string parm_value(admobj* target, const std::string& name, bool original,
-                       const std::string& format, int dbnum, bool& any_blank,
-                       bool& any_unchanged, bool& found) {
+                       const std::string& format, int dbnum, bool& any_blank, bool& any_unchanged,
+                       bool& found) {
     found = true;
     if (!target) return "";
     for (int k = 1; k <= target->parm_count(); ++k) {
@@ -233,9 +254,10 @@ void tag_pass(int dbnum, marked& m, admobj* obj, bool& any_blank, bool& any_unch
         bool keep = false;
         if (!name.empty() && name[0] == 'Q') {
             const std::size_t dot = name.find('.');
-            const std::string qtext = name.substr(1, dot == std::string::npos ? std::string::npos
-                                                                              : dot - 1);
-            const std::string col = dot == std::string::npos ? "" : adm_strip_dquotes(name.substr(dot + 1));
+            const std::string qtext =
+                name.substr(1, dot == std::string::npos ? std::string::npos : dot - 1);
+            const std::string col =
+                dot == std::string::npos ? "" : adm_strip_dquotes(name.substr(dot + 1));
             const int n = static_cast<int>(adm_round(adm_number(qtext)));
             if (opt.query_no != 0 && n != opt.query_no) {
                 any_blank = true;
@@ -245,7 +267,8 @@ void tag_pass(int dbnum, marked& m, admobj* obj, bool& any_blank, bool& any_unch
                 last_qref_format = format;
                 if (is_numeric_text(col)) {
                     const int c = static_cast<int>(adm_round(adm_number(col)));
-                    if (c >= 1 && c <= result_col_count && static_cast<size_t>(c) < row_values.size()) {
+                    if (c >= 1 && c <= result_col_count &&
+                        static_cast<size_t>(c) < row_values.size()) {
                         value = row_values[static_cast<size_t>(c)];
                         last_qref_colno = c;
                     } else {
@@ -254,9 +277,12 @@ void tag_pass(int dbnum, marked& m, admobj* obj, bool& any_blank, bool& any_unch
                     }
                 } else {
                     value = "Data not available";
-                    for (int i = 1; i <= adm_col_count && static_cast<size_t>(i) < adm_col_names.size(); ++i) {
+                    for (int i = 1;
+                         i <= adm_col_count && static_cast<size_t>(i) < adm_col_names.size(); ++i) {
                         if (iequals(adm_col_names[static_cast<size_t>(i)], col)) {
-                            value = static_cast<size_t>(i) < row_values.size() ? row_values[static_cast<size_t>(i)] : "";
+                            value = static_cast<size_t>(i) < row_values.size()
+                                        ? row_values[static_cast<size_t>(i)]
+                                        : "";
                             last_qref_colno = i;
                             break;
                         }
@@ -286,9 +312,11 @@ void tag_pass(int dbnum, marked& m, admobj* obj, bool& any_blank, bool& any_unch
                                 tmpl_text);
             }
             bool found = false;
-            value = parm_value(target, name, original, format, dbnum, any_blank, any_unchanged, found);
+            value =
+                parm_value(target, name, original, format, dbnum, any_blank, any_unchanged, found);
             if (!found) {
-                write_debug("adm_gen_sql", tmpl_text, "(Error: parm ==>" + name + "<=== not found)");
+                write_debug("adm_gen_sql", tmpl_text,
+                            "(Error: parm ==>" + name + "<=== not found)");
                 keep = true;
             }
         }
@@ -468,7 +496,8 @@ std::string adm_do_colpos(std::string& text) {
         if (close == std::string::npos) break;
         const long long n = adm_round(adm_number(text.substr(p + 3, close - p - 3)));
         const long long pos = static_cast<long long>(p) + 1;
-        text.replace(p, close - p + 1, n > pos ? std::string(static_cast<size_t>(n - pos), ' ') : "");
+        text.replace(p, close - p + 1,
+                     n > pos ? std::string(static_cast<size_t>(n - pos), ' ') : "");
     }
     return text;
 }
@@ -481,8 +510,8 @@ void adm_sqlline(const std::string& text, const std::string& kind, long ref_no, 
     int n = 0;
     const auto pieces = adm_split(text, std::string(1, c4), 1000, adm_guard::none, true, &n);
     for (int i = 1; i <= n; ++i)
-        genned_sql_list.push_back({rtrim_blanks(pieces[static_cast<size_t>(i)]), kind, ref_no,
-                                   row_no, col_no, ""});
+        genned_sql_list.push_back(
+            {rtrim_blanks(pieces[static_cast<size_t>(i)]), kind, ref_no, row_no, col_no, ""});
 }
 
 std::string adm_genned_sql_text(bool remove_db2) {

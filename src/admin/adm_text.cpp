@@ -16,12 +16,12 @@ std::vector<std::string> adm_split(const std::string& text, const std::string& d
             if (guard == adm_guard::none) {
                 at = text.find(delim, start);
             } else {
-                const std::size_t p = find_unquoted(text, start + 1, delim, true,
-                                                    guard == adm_guard::brackets);
+                const std::size_t p =
+                    find_unquoted(text, start + 1, delim, true, guard == adm_guard::brackets);
                 at = p == 0 ? std::string::npos : p - 1;
             }
-            std::string piece = text.substr(start, at == std::string::npos ? std::string::npos
-                                                                          : at - start);
+            std::string piece =
+                text.substr(start, at == std::string::npos ? std::string::npos : at - start);
             items[static_cast<size_t>(i)] = trim ? trim_blanks(piece) : piece;
             found = i;
             if (at == std::string::npos) break;

@@ -10,13 +10,13 @@
 #include "catalog/keys_odbc.h"
 #include "catalog/table_contents.h"
 #include "connect/profile_tables.h"
-#include "core/text_scan.h"
-#include "exec/query_runners.h"
 #include "core/conn_table.h"
 #include "core/errors.h"
 #include "core/host.h"
 #include "core/state.h"
 #include "core/text_basics.h"
+#include "core/text_scan.h"
+#include "exec/query_runners.h"
 #include "odbc/odbc_state.h"
 #include "platform/grid_model.h"
 #include "sqltext/ident_quote.h"
@@ -27,7 +27,9 @@ namespace {
 
 constexpr char c1 = '\x01', c2 = '\x02', c3 = '\x03', c4 = '\x04', esc = '\x05';
 
-bool null_word(const std::string& v) { return iequals(v, "NULL") || v == "(null)"; }
+bool null_word(const std::string& v) {
+    return iequals(v, "NULL") || v == "(null)";
+}
 
 // Makes row r of a result the current row of the template expander.
 void set_current_row(const adm_result& r, const std::vector<std::string>& row) {
@@ -56,7 +58,8 @@ std::vector<std::string> query_parms_of(int dbnum, const admquery& q, admobj* ag
 }  // namespace
 
 std::string adm_escape_value(const std::string& value) {
-    if (value.find_first_of(std::string("\x01\x02\x03\x04\x05", 5)) == std::string::npos) return value;
+    if (value.find_first_of(std::string("\x01\x02\x03\x04\x05", 5)) == std::string::npos)
+        return value;
     std::string out;
     for (char ch : value) {
         if (ch >= c1 && ch <= esc) {
@@ -128,9 +131,9 @@ adm_result adm_get_objvalodbc(int dbnum, const std::string& call, const std::str
         if (code == "C") {
             names({"colname", "type", "length", "scale", "nulls", "default", "remarks"});
             std::string cat;
-            const int slot = get_colinfo(dbnum, qualify_name(dbnum, schema, table, true), schema,
-                                         table, cat, "", "", sysq_ui{}, true, false, false,
-                                         "adm_get_objvalodbc");
+            const int slot =
+                get_colinfo(dbnum, qualify_name(dbnum, schema, table, true), schema, table, cat, "",
+                            "", sysq_ui{}, true, false, false, "adm_get_objvalodbc");
             if (slot > 0)
                 for (int i = 1; i <= colinfo_count[static_cast<size_t>(slot)]; ++i) {
                     const col_info& ci = colinfo[static_cast<size_t>(slot)][static_cast<size_t>(i)];
@@ -155,8 +158,10 @@ adm_result adm_get_objvalodbc(int dbnum, const std::string& call, const std::str
             for (int i = 1; i <= key_count[4]; ++i) add({key_cols[4][static_cast<size_t>(i)]});
         } else if (code == "I" || code == "ID" || code == "IC") {
             getODBCIndexes(dbnum, schema, table, code != "I");
-            if (code == "IC") names({"colname", "asc_desc"});
-            else names({"schema", "tab", "ixschema", "ixname", "unique"});
+            if (code == "IC")
+                names({"colname", "asc_desc"});
+            else
+                names({"schema", "tab", "ixschema", "ixname", "unique"});
             for (int i = 1; i <= idx_count; ++i) {
                 const idx_rec& x = idx_list[static_cast<size_t>(i)];
                 if (c.dbms_type == "Y" && x.idx_name == "PRIMARY") continue;
@@ -180,16 +185,18 @@ adm_result adm_get_objvalodbc(int dbnum, const std::string& call, const std::str
             // "FC" without a key name: the column pairs of every key, with the
             // key's name and referenced table after them.
             const bool all_pairs = code == "FC" && name.empty();
-            if (code == "FC") names({"col", "fkcol", "cons", "fktab"});
-            else names({"schema", "tab", "cons", "tabname", "fkschema", "fktab", "fktabname",
-                        "delrule", "updrule"});
+            if (code == "FC")
+                names({"col", "fkcol", "cons", "fktab"});
+            else
+                names({"schema", "tab", "cons", "tabname", "fkschema", "fktab", "fktabname",
+                       "delrule", "updrule"});
             for (int i = 1; i <= fk_count[3]; ++i) {
                 const fk_rec& f = fk_list[3][static_cast<size_t>(i)];
                 if (code != "F" && !all_pairs && f.fk_name != name) continue;
                 if (code == "FC") {
                     for (int k = 1; k <= f.fk_ncols; ++k)
-                        add({f.fk_fk_cols[static_cast<size_t>(k)], f.fk_pk_cols[static_cast<size_t>(k)],
-                             f.fk_name, f.fk_pk_table});
+                        add({f.fk_fk_cols[static_cast<size_t>(k)],
+                             f.fk_pk_cols[static_cast<size_t>(k)], f.fk_name, f.fk_pk_table});
                 } else {
                     add({f.fk_fk_schema, f.fk_fk_table, f.fk_name, f.fk_fk_qualname, f.fk_pk_schema,
                          f.fk_pk_table, f.fk_pk_qualname, f.fk_delete_rule, f.fk_update_rule});
@@ -241,7 +248,8 @@ void adm_get_object_values_obj(int dbgroup, int dbnum, admobj* obj, status_text*
             const std::vector<std::string> parms = query_parms_of(dbnum, *q, obj);
             if (debug_on)
                 write_debug("adm_get_object_values_obj---------->", "Objname=" + obj->objname,
-                            "Query=" + std::to_string(qn), "SQL=" + q->Query + "=" + sql.substr(0, 100));
+                            "Query=" + std::to_string(qn),
+                            "SQL=" + q->Query + "=" + sql.substr(0, 100));
             adm_result r;
             if (sql[0] == 'O') {
                 r = adm_get_objvalodbc(dbnum, sql, parms[0], parms[1], parms[2]);
@@ -249,12 +257,13 @@ void adm_get_object_values_obj(int dbgroup, int dbnum, admobj* obj, status_text*
                 r = adm_run_query(dbnum, sql, parms, status, to_lower(q->query_flag) == "notrim");
                 if (r.ok && !q->concat.empty()) {
                     // The values of the listed columns of every row joined into one.
-                    std::vector<std::string> joined = r.rows.empty() ? std::vector<std::string>(r.names.size())
-                                                                     : r.rows[0];
+                    std::vector<std::string> joined =
+                        r.rows.empty() ? std::vector<std::string>(r.names.size()) : r.rows[0];
                     const auto cols = adm_split(q->concat, ",", 50, adm_guard::none, true);
                     for (size_t k = 1; k < r.names.size(); ++k) {
                         bool listed = false;
-                        for (const auto& cn : cols) listed = listed || (!cn.empty() && iequals(cn, r.names[k]));
+                        for (const auto& cn : cols)
+                            listed = listed || (!cn.empty() && iequals(cn, r.names[k]));
                         if (!listed) continue;
                         std::string v;
                         for (size_t i = 0; i < r.rows.size(); ++i)
@@ -317,7 +326,8 @@ void adm_get_object_values_obj(int dbgroup, int dbnum, admobj* obj, status_text*
                 msgbox("adm_get_object_values_obj: no definition for " + s->obj_name);
                 break;
             }
-            for (int k = 1; k <= 4; ++k) s->subobj->ObjParms.set(k, gen(dbnum, s->pass_parm.get(k), obj));
+            for (int k = 1; k <= 4; ++k)
+                s->subobj->ObjParms.set(k, gen(dbnum, s->pass_parm.get(k), obj));
             status_text(s->subobj->title);
             s->flattened_object = adm_get_subobj_from_dbs(dbgroup, dbnum, s->subobj.get(), status);
         }
@@ -350,8 +360,9 @@ std::string adm_get_subobj_from_dbs(int dbgroup, int dbnum, admobj* sub, status_
                 !adm_check_cond(gen(dbnum, q->runif, sub->ParentObj)))
                 shown = false;
             if (!sql.empty() && shown) {
-                adm_result r = sql[0] == 'O' ? adm_get_objvalodbc(dbnum, sql, parms[0], parms[1], parms[2])
-                                             : adm_run_query(dbnum, sql, parms, status);
+                adm_result r = sql[0] == 'O'
+                                   ? adm_get_objvalodbc(dbnum, sql, parms[0], parms[1], parms[2])
+                                   : adm_run_query(dbnum, sql, parms, status);
                 if (!r.ok) {
                     last_sql_error = r.error.rfind("Query failed with: ", 0) == 0
                                          ? r.error
@@ -364,13 +375,17 @@ std::string adm_get_subobj_from_dbs(int dbgroup, int dbnum, admobj* sub, status_
                     set_current_row(r, row);
                     if (flag == "postindex") {
                         const std::string v = row.size() > 1 ? row[1] : "";
-                        const std::size_t a = v.find('('), b = a == std::string::npos ? a : v.find(')', a);
+                        const std::size_t a = v.find('('),
+                                          b = a == std::string::npos ? a : v.find(')', a);
                         if (a != std::string::npos && b != std::string::npos) {
-                            const std::string inner = replace_all(v.substr(a + 1, b - a - 1), " ", "");
+                            const std::string inner =
+                                replace_all(v.substr(a + 1, b - a - 1), " ", "");
                             int n = 0;
-                            const auto names = adm_split(inner, ",", 1000, adm_guard::none, false, &n);
+                            const auto names =
+                                adm_split(inner, ",", 1000, adm_guard::none, false, &n);
                             for (int i = 1; i <= n; ++i)
-                                slot += adm_escape_value(names[static_cast<size_t>(i)]) + std::string(1, c4);
+                                slot += adm_escape_value(names[static_cast<size_t>(i)]) +
+                                        std::string(1, c4);
                         }
                         break;
                     }
@@ -381,7 +396,8 @@ std::string adm_get_subobj_from_dbs(int dbgroup, int dbnum, admobj* sub, status_
                             if (row[g].empty() || null_word(row[g])) continue;
                             std::string e;
                             for (size_t k = g; k < g + static_cast<size_t>(n); ++k) {
-                                const std::string v = k < row.size() && !null_word(row[k]) ? row[k] : "";
+                                const std::string v =
+                                    k < row.size() && !null_word(row[k]) ? row[k] : "";
                                 e += (k > g ? std::string(1, c3) : "") + adm_escape_value(v);
                             }
                             slot += e + std::string(1, c4);
@@ -394,9 +410,12 @@ std::string adm_get_subobj_from_dbs(int dbgroup, int dbnum, admobj* sub, status_
                         ++k;
                         std::string v;
                         if (p->source_qno == qn && p->source_colno > 0) {
-                            v = static_cast<size_t>(p->source_colno) < row.size() ? row[static_cast<size_t>(p->source_colno)] : "";
+                            v = static_cast<size_t>(p->source_colno) < row.size()
+                                    ? row[static_cast<size_t>(p->source_colno)]
+                                    : "";
                             if (null_word(v)) v.clear();
-                            if (!p->source_func.empty()) v = adm_format(dbnum, v, p->source_func, p.get());
+                            if (!p->source_func.empty())
+                                v = adm_format(dbnum, v, p->source_func, p.get());
                         } else {
                             last_qref_qno = 0;
                             v = gen(dbnum, p->source, sub, qn, p.get());
@@ -438,8 +457,10 @@ std::string adm_merge_query_rows(const std::vector<std::string>& slots, int parm
         std::vector<std::string> rows;
         std::size_t start = 0;
         for (int j = 0; j < base_rows; ++j) {
-            std::size_t end = start <= slots[i].size() ? slots[i].find(c4, start) : std::string::npos;
-            rows.push_back(start <= slots[i].size() ? trim_blanks(slots[i].substr(start, end - start)) : "");
+            std::size_t end =
+                start <= slots[i].size() ? slots[i].find(c4, start) : std::string::npos;
+            rows.push_back(
+                start <= slots[i].size() ? trim_blanks(slots[i].substr(start, end - start)) : "");
             start = end == std::string::npos ? slots[i].size() + 1 : end + 1;
         }
         for (int j = 0; j < base_rows; ++j) {
@@ -459,7 +480,8 @@ std::string adm_merge_query_rows(const std::vector<std::string>& slots, int parm
     std::string out;
     const int n = std::min(parm_count, 20);
     for (const auto& row : m) {
-        for (int k = 0; k < n; ++k) out += (k ? std::string(1, c3) : "") + row[static_cast<size_t>(k)];
+        for (int k = 0; k < n; ++k)
+            out += (k ? std::string(1, c3) : "") + row[static_cast<size_t>(k)];
         out += c4;
     }
     return out;
@@ -506,8 +528,8 @@ void adm_pass_parms(admobj* obj, const adm_pass_values& pass) {
         for (int k = 1; k <= 5; ++k) obj->ObjParms.set(k, pass[static_cast<size_t>(k - 1)]);
         return;
     }
-    static const char* tags[] = {"<schema>", "<name>", "<fullname>", "<schema_id>",
-                                 "<name_id>", "<sql>", "<dbs>", "<name_id2>"};
+    static const char* tags[] = {"<schema>",  "<name>", "<fullname>", "<schema_id>",
+                                 "<name_id>", "<sql>",  "<dbs>",      "<name_id2>"};
     const auto items = adm_split(adm_strip_parens(obj->Parms), ",", 5, adm_guard::none, true);
     for (int k = 1; k <= 5; ++k) {
         // One pass over the item: a passed value is never searched again.
@@ -544,7 +566,8 @@ void adm_set_parm_values(const std::string& entry, admobj* obj) {
     if (!obj || obj->parm_count() == 0) return;
     const auto f = adm_row_fields(entry, obj->parm_count());
     for (int k = 1; k <= obj->parm_count(); ++k)
-        obj->parm(k).value = static_cast<size_t>(k) <= f.size() ? f[static_cast<size_t>(k - 1)] : "";
+        obj->parm(k).value =
+            static_cast<size_t>(k) <= f.size() ? f[static_cast<size_t>(k - 1)] : "";
 }
 
 void adm_clear_obj_values(admobj* obj) {
@@ -563,14 +586,22 @@ bool adm_value_matches(const std::string& value, const std::string& patterns) {
         const std::string& p = list[static_cast<size_t>(i)];
         auto rest = [&p](size_t k) { return trim_blanks(p.substr(k)); };
         const double v = adm_number(value);
-        if (p.rfind("=", 0) == 0) { if (iequals(value, rest(1))) return true; }
-        else if (p.rfind(">=", 0) == 0) { if (v >= adm_number(rest(2))) return true; }
-        else if (p.rfind("<=", 0) == 0) { if (v <= adm_number(rest(2))) return true; }
-        else if (p.rfind("<>", 0) == 0) { if (!iequals(value, rest(2))) return true; }
-        else if (p.rfind(">", 0) == 0) { if (v > adm_number(rest(1))) return true; }
-        else if (p.rfind("<", 0) == 0) { if (v < adm_number(rest(1))) return true; }
-        else if (p.rfind("*", 0) == 0) { if (adm_ifind(value, rest(1)) != std::string::npos) return true; }
-        else if (iequals(value, p)) return true;
+        if (p.rfind("=", 0) == 0) {
+            if (iequals(value, rest(1))) return true;
+        } else if (p.rfind(">=", 0) == 0) {
+            if (v >= adm_number(rest(2))) return true;
+        } else if (p.rfind("<=", 0) == 0) {
+            if (v <= adm_number(rest(2))) return true;
+        } else if (p.rfind("<>", 0) == 0) {
+            if (!iequals(value, rest(2))) return true;
+        } else if (p.rfind(">", 0) == 0) {
+            if (v > adm_number(rest(1))) return true;
+        } else if (p.rfind("<", 0) == 0) {
+            if (v < adm_number(rest(1))) return true;
+        } else if (p.rfind("*", 0) == 0) {
+            if (adm_ifind(value, rest(1)) != std::string::npos) return true;
+        } else if (iequals(value, p))
+            return true;
     }
     return false;
 }
@@ -612,7 +643,8 @@ void adm_copy_entry(int from_dbnum, int to_dbnum, admobj* from, admobj* to) {
                         ++i;
                         const int m = adm_find_parm(fs->subobj.get(), tp->id, i);
                         std::string v = m ? fs->subobj->parm(m).value : "";
-                        if (iequals(tp->parmname, "type") && g1 != g2) v = convert_datatype(g1, g2, v);
+                        if (iequals(tp->parmname, "type") && g1 != g2)
+                            v = convert_datatype(g1, g2, v);
                         tp->value = v;
                         e += (i > 1 ? std::string(1, c3) : "") + adm_escape_value(v);
                     }
@@ -725,7 +757,8 @@ void adm_popsub(int dbnum, admobj* obj, const std::string& mode) {
     if (!obj) return;
     for (auto& s : obj->SubObjects) {
         if (!s->subobj) continue;
-        for (int k = 1; k <= 4; ++k) s->subobj->ObjParms.set(k, gen(dbnum, s->pass_parm.get(k), obj));
+        for (int k = 1; k <= 4; ++k)
+            s->subobj->ObjParms.set(k, gen(dbnum, s->pass_parm.get(k), obj));
         if (!s->sg) continue;
         adm_load_grid(*s->sg, replace_all(s->flattened_object, std::string(1, '\0'), ""));
         for (int r = 1; r <= s->sg->row_count(); ++r) {
@@ -739,8 +772,8 @@ void adm_flat(admobj* obj) {
     if (!obj) return;
     for (auto& s : obj->SubObjects)
         if (s->sg && s->subobj)
-            s->flattened_object = grid_export(s->sg, s->subobj.get(), std::string(1, c3),
-                                              std::string(1, c4));
+            s->flattened_object =
+                grid_export(s->sg, s->subobj.get(), std::string(1, c3), std::string(1, c4));
 }
 
 std::string adm_subobj_summary(const admobj* obj, const std::string& source) {
@@ -755,7 +788,8 @@ std::string adm_subobj_summary(const admobj* obj, const std::string& source) {
     if (n == 0) n = 1;
     if (n < 1 || n > static_cast<int>(obj->SubObjects.size())) return "";
     std::string s;
-    for (const auto& row : adm_rows(obj->SubObjects[static_cast<size_t>(n - 1)]->flattened_object)) {
+    for (const auto& row :
+         adm_rows(obj->SubObjects[static_cast<size_t>(n - 1)]->flattened_object)) {
         auto f = adm_row_fields(row, 10);
         f.resize(10);
         const std::string q = to_lower(f[1]);
@@ -778,7 +812,9 @@ std::string adm_subobj_summary(const admobj* obj, const std::string& source) {
 
 namespace {
 
-bool missing(const std::string& v) { return trim_blanks(v).empty(); }
+bool missing(const std::string& v) {
+    return trim_blanks(v).empty();
+}
 
 bool numeric_value_text(const std::string& v) {
     std::string t = trim_blanks(v);
@@ -937,8 +973,9 @@ void adm_load_combo(int dbnum, int dbgroup, const list_target& list, const std::
             }
             if (ext_values) ext_values->clear();
             for (const auto& row : r.rows) {
-                const std::string item =
-                    static_cast<size_t>(q.column) < row.size() ? row[static_cast<size_t>(q.column)] : "";
+                const std::string item = static_cast<size_t>(q.column) < row.size()
+                                             ? row[static_cast<size_t>(q.column)]
+                                             : "";
                 if (list.add) list.add(item);
                 if (ext_values) ext_values->push_back(row.size() > 2 ? row[2] : "");
             }

@@ -6,33 +6,21 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "../connect/connect_fixture.h"
+#include "adm_unit_fixture.h"
 #include "admin/adm_dispatch.h"
-#include "connect/connect_hooks.h"
 #include "admin/adm_lookup.h"
 #include "admin/adm_object.h"
 #include "admin/adm_tables.h"
+#include "connect/connect_hooks.h"
 #include "core/conn_table.h"
 #include "support/test_env.h"
 
 namespace vyx {
 namespace {
 
-class adm_defs : public test::connect_test {
+class adm_defs : public test::admin_unit_test {
   protected:
-    void SetUp() override {
-        connect_test::SetUp();
-        adm_reset_state();
-        conns[1].conn_name = "c1";
-        conns[1].profile_group = 1;
-        conns[1].schema_term = "schema";
-        conns[1].dbms_ver_num = 9.2;
-    }
-    void TearDown() override {
-        adm_reset_state();
-        conns[1] = conn_info{};
-        connect_test::TearDown();
-    }
+    void SetUp() override { admin_unit_test::SetUp(); }
     // Loads text as group 1's main file.
     std::string load(const std::string& text, bool append = false,
                      const std::string& name = "main_adm.cfg") {
@@ -41,15 +29,16 @@ class adm_defs : public test::connect_test {
 };
 
 TEST_F(adm_defs, reads_records_by_the_line_rules) {
-    load("' a comment;action;x\r\n"
-         "action;table,obj;Table;tab;prop;hasschema;image=tab;CAPTION=Table <fullname>;\r\n"
-         "\t(n=name,stype=n);\r\n"
-         "  'quoted;\r\n"
-         "query;7;select 1;ignored\r\n"
-         "query;0;zero\r\nquery;121;too far\r\nquery;7.5;later\r\n"
-         "ddl;3;create x;\r\n"
-         "action;a,b,,c;Five;none;new\r\n"
-         "action;k1,k2,k3,k4,k5,k6;Six;none;new;image=pic;seven\r\n");
+    load(
+        "' a comment;action;x\r\n"
+        "action;table,obj;Table;tab;prop;hasschema;image=tab;CAPTION=Table <fullname>;\r\n"
+        "\t(n=name,stype=n);\r\n"
+        "  'quoted;\r\n"
+        "query;7;select 1;ignored\r\n"
+        "query;0;zero\r\nquery;121;too far\r\nquery;7.5;later\r\n"
+        "ddl;3;create x;\r\n"
+        "action;a,b,,c;Five;none;new\r\n"
+        "action;k1,k2,k3,k4,k5,k6;Six;none;new;image=pic;seven\r\n");
     const adm_group_tables& t = adm_tables(1);
     ASSERT_EQ(t.action_count, 3);
     const adm_action& a = t.actions[1];
@@ -103,12 +92,14 @@ TEST_F(adm_defs, bounds_of_the_file) {
 }
 
 TEST_F(adm_defs, save_and_reread_give_the_same_tables) {
-    load("action;table,obj;Table;tab;prop;hasschema;image=tab;CAPTION=T;(n=a,m=n);\r\n"
-         "action;sql;Create Table;tab;new;;;obj=table;mode=new;\r\n"
-         "ddl;2;create <x>;\r\nquery;1;select 1;\r\nquery;3;select 3;\r\n");
-    load("action;sql;Create Table;tab;new;;;obj=table;mode=new;\r\n"
-         "action;sql;Mine;none;new;;;X=1;\r\nquery;3;user 3;\r\n",
-         true, "main_adm_usr.cfg");
+    load(
+        "action;table,obj;Table;tab;prop;hasschema;image=tab;CAPTION=T;(n=a,m=n);\r\n"
+        "action;sql;Create Table;tab;new;;;obj=table;mode=new;\r\n"
+        "ddl;2;create <x>;\r\nquery;1;select 1;\r\nquery;3;select 3;\r\n");
+    load(
+        "action;sql;Create Table;tab;new;;;obj=table;mode=new;\r\n"
+        "action;sql;Mine;none;new;;;X=1;\r\nquery;3;user 3;\r\n",
+        true, "main_adm_usr.cfg");
     adm_group_tables before = adm_tables(1);
     adm_get_actions_for_type(1, 1, "sql", 10);  // records the override
     const std::string main = dir_.file("again_adm.cfg"), user = dir_.file("again_adm_usr.cfg");
@@ -149,25 +140,26 @@ TEST_F(adm_defs, parm_line_leaves_out_defaults) {
     EXPECT_EQ(adm_build_parm_line("name", "NAME", "", "", "", "", "y", "0", "c", "1", "", "", "",
                                   "yyyy", "", "", "", "", "y", "", ""),
               "(n=name)");
-    EXPECT_EQ(adm_build_parm_line("n", "i", "<Q1.a>", "t", "(a,b)", "d", "", "y", "n", "2",
-                                  "a,b", "f", "x,y", "n", "s", "v:ge:9", "e", "ae", "n", "w",
-                                  "c"),
+    EXPECT_EQ(adm_build_parm_line("n", "i", "<Q1.a>", "t", "(a,b)", "d", "", "y", "n", "2", "a,b",
+                                  "f", "x,y", "n", "s", "v:ge:9", "e", "ae", "n", "w", "c"),
               "(n=n,id=i,s=<Q1.a>,t=t,v=(a,b),def=d,m=n,ro=y,d=n,f=2,desc=a<c>b,form=f,"
               "asql=x<c>y,show=nnnn,stype=s,showif=v:ge:9,en=e,alten=ae,comp=n,warn=\"w\","
               "crit=\"c\")");
 }
 
 TEST_F(adm_defs, lookups_apply_user_overrides) {
-    load("action;table;Props;tab;prop;;;X=1;\r\n"
-         "action;Table;Other;tab;prop;\r\n"
-         "action;table;Old;tab;prop;v:ge:10;\r\n"
-         "action;table,x,table;Twice;tab;prop;\r\n"
-         "action;obj;Table;tab;prop;;;mode=NEW;MODE = x;\r\n"
-         "action;sql;Create Index;sing;new;;;obj=pk;\r\n"
-         "action;;Gone;none;new;\r\n");
-    load("action;table;Props;tab;prop;;;X=2;\r\naction;table;Props;tab;prop;;;X=3;\r\n"
-         "action;obj;Table;tab;prop;\r\n",
-         true, "u.cfg");
+    load(
+        "action;table;Props;tab;prop;;;X=1;\r\n"
+        "action;Table;Other;tab;prop;\r\n"
+        "action;table;Old;tab;prop;v:ge:10;\r\n"
+        "action;table,x,table;Twice;tab;prop;\r\n"
+        "action;obj;Table;tab;prop;;;mode=NEW;MODE = x;\r\n"
+        "action;sql;Create Index;sing;new;;;obj=pk;\r\n"
+        "action;;Gone;none;new;\r\n");
+    load(
+        "action;table;Props;tab;prop;;;X=2;\r\naction;table;Props;tab;prop;;;X=3;\r\n"
+        "action;obj;Table;tab;prop;\r\n",
+        true, "u.cfg");
     const auto list = adm_get_actions_for_type(1, 1, "table", 50);
     EXPECT_EQ(list, (std::vector<int>{8, 4, 4, 9}));
     EXPECT_EQ(adm_entry(1, 8).replaces, 1);
@@ -187,14 +179,22 @@ TEST_F(adm_defs, showif_lists) {
         bool holds;
     };
     const row rows[] = {
-        {9.2, "v:ge:9", true},          {9.2, "v:eq:9", false},
-        {9.2, "v:ve:9", true},          {9.2, "vd:eq:9.2", true},
-        {9.2, "vd:gt:9.1", true},       {9.2, "v:gt:9.5", false},
-        {8.2, "v:ge:8.5", true},        {8.2, "V:GE:8", true},
-        {9.2, "v:ge:9,foo:bar", true},  {9.2, "foo:bar", false},
-        {9.2, "v", false},              {9.2, "v:xx:9", false},
-        {9.2, "", false},               {1, "a,b,c,d,e,hasschema", false},
-        {1, "hasschema", true},         {1, "hasschema,v:ge:10", true},
+        {9.2, "v:ge:9", true},
+        {9.2, "v:eq:9", false},
+        {9.2, "v:ve:9", true},
+        {9.2, "vd:eq:9.2", true},
+        {9.2, "vd:gt:9.1", true},
+        {9.2, "v:gt:9.5", false},
+        {8.2, "v:ge:8.5", true},
+        {8.2, "V:GE:8", true},
+        {9.2, "v:ge:9,foo:bar", true},
+        {9.2, "foo:bar", false},
+        {9.2, "v", false},
+        {9.2, "v:xx:9", false},
+        {9.2, "", false},
+        {1, "a,b,c,d,e,hasschema", false},
+        {1, "hasschema", true},
+        {1, "hasschema,v:ge:10", true},
     };
     for (const row& r : rows) {
         conns[1].dbms_ver_num = r.ver;
@@ -208,20 +208,21 @@ TEST_F(adm_defs, showif_lists) {
 }
 
 TEST_F(adm_defs, builds_an_object_tree) {
-    load("action;obj;table;tab;prop;;;CAPTION=Table <fullname>;"
-         "(n=Schema,stype=s,s=<Q1.schema>);(N=name,stype=n,comp=y,s=<Q1.name>);"
-         "(n=kind,id=k,v=(Table:T:\"BASE TABLE\",View,Other::x,d:,c:p:q),def=T,m=N,f=2.5);"
-         "Q1=12(<$1>,<$2>),concat(1,2),concatd(<b>-<b>),runif(hasschema:eq:y);"
-         "Q2=[v:ge:9,14,15];SQL=(create <name>,,redef <name>);SQL=plain;"
-         "SECTION=(Cols,,nnyy);SECTION=(Keys,Grid,);"
-         "SUBOBJ=(columns,(<name>,<schema>),,n);RELOBJ=(index,(<schema>,<name>),(2,3),(2,1));"
-         "RELOBJ=(parent,3,,,,y);FILTER=N;FAV=Y;CREPL=y;CREPL=n;ADDSQL=a;ADDSQL=b;ADDSQL=c;"
-         "AUTH=(tabauth,x);title=the sql <$$1> thing;\r\n"
-         "action;obj;columns;none;x;;;(n=col,s=<Q1.1>);(n=type);\r\n"
-         "action;obj;index;sing;x;;;CAPTION=Index;(n=iname);SUBOBJ=(columns);\r\n"
-         "action;obj;parent;tab;x;;;RELOBJ=(index,1);\r\n"
-         "action;obj;tabauth;auth;x;;;(n=grantee,stype=u);(n=select,stype=a);\r\n"
-         "action;table;Properties;tab;prop;;;obj=table;objparms=main,x;mode=;\r\n");
+    load(
+        "action;obj;table;tab;prop;;;CAPTION=Table <fullname>;"
+        "(n=Schema,stype=s,s=<Q1.schema>);(N=name,stype=n,comp=y,s=<Q1.name>);"
+        "(n=kind,id=k,v=(Table:T:\"BASE TABLE\",View,Other::x,d:,c:p:q),def=T,m=N,f=2.5);"
+        "Q1=12(<$1>,<$2>),concat(1,2),concatd(<b>-<b>),runif(hasschema:eq:y);"
+        "Q2=[v:ge:9,14,15];SQL=(create <name>,,redef <name>);SQL=plain;"
+        "SECTION=(Cols,,nnyy);SECTION=(Keys,Grid,);"
+        "SUBOBJ=(columns,(<name>,<schema>),,n);RELOBJ=(index,(<schema>,<name>),(2,3),(2,1));"
+        "RELOBJ=(parent,3,,,,y);FILTER=N;FAV=Y;CREPL=y;CREPL=n;ADDSQL=a;ADDSQL=b;ADDSQL=c;"
+        "AUTH=(tabauth,x);title=the sql <$$1> thing;\r\n"
+        "action;obj;columns;none;x;;;(n=col,s=<Q1.1>);(n=type);\r\n"
+        "action;obj;index;sing;x;;;CAPTION=Index;(n=iname);SUBOBJ=(columns);\r\n"
+        "action;obj;parent;tab;x;;;RELOBJ=(index,1);\r\n"
+        "action;obj;tabauth;auth;x;;;(n=grantee,stype=u);(n=select,stype=a);\r\n"
+        "action;table;Properties;tab;prop;;;obj=table;objparms=main,x;mode=;\r\n");
     admobj o;
     ASSERT_TRUE(o.get_parms(1, 1, 6));
     EXPECT_EQ(o.ActionNo, 1);
@@ -297,10 +298,11 @@ TEST_F(adm_defs, builds_an_object_tree) {
 }
 
 TEST_F(adm_defs, build_failures) {
-    load("action;obj;self;tab;x;;;RELOBJ=(self,1);\r\n"
-         "action;obj;sub;tab;x;;;SUBOBJ=(sub);MON=(m,Cap,sub,\"q\");\r\n"
-         "action;obj;bad;tab;x;;;SUBOBJ=(nothing);\r\n"
-         "action;x;Go;tab;x;;;obj=missing;\r\n");
+    load(
+        "action;obj;self;tab;x;;;RELOBJ=(self,1);\r\n"
+        "action;obj;sub;tab;x;;;SUBOBJ=(sub);MON=(m,Cap,sub,\"q\");\r\n"
+        "action;obj;bad;tab;x;;;SUBOBJ=(nothing);\r\n"
+        "action;x;Go;tab;x;;;obj=missing;\r\n");
     {
         admobj o;
         host_.transcript.clear();
@@ -320,9 +322,10 @@ TEST_F(adm_defs, build_failures) {
     EXPECT_FALSE(a.get_parms(1, 1, 3));
     EXPECT_FALSE(b.get_parms(1, 1, 4));
     EXPECT_FALSE(c.get_parms(1, 1, 0));
-    EXPECT_EQ(messages(), (std::vector<std::string>{"Sub-object \"nothing\" is not defined",
-                                                    "Cannot find object: missing",
-                                                    "admobj_get_parms called with zero action-no"}));
+    EXPECT_EQ(messages(),
+              (std::vector<std::string>{"Sub-object \"nothing\" is not defined",
+                                        "Cannot find object: missing",
+                                        "admobj_get_parms called with zero action-no"}));
 }
 
 TEST_F(adm_defs, dispatch_by_window_kind) {
@@ -337,9 +340,9 @@ TEST_F(adm_defs, dispatch_by_window_kind) {
     EXPECT_FALSE(adm_show_object(r));
     r.action = 3;
     EXPECT_FALSE(adm_show_object(r));
-    EXPECT_EQ(messages(),
-              (std::vector<std::string>{"The admin window for \"Open\" is not available in this build",
-                                        "Unknown window type \"zzz\" in admin action 2 (Odd)"}));
+    EXPECT_EQ(messages(), (std::vector<std::string>{
+                              "The admin window for \"Open\" is not available in this build",
+                              "Unknown window type \"zzz\" in admin action 2 (Odd)"}));
     EXPECT_TRUE(adm_sql_actions(1).empty());
     std::vector<std::string> opened;
     adm_register_window("tab", [&opened](const adm_open_request& o) {

@@ -68,7 +68,8 @@ void admin_db_test::run_script(int dbnum, const std::string& script) {
     std::size_t pos = 0;
     while (pos < script.size()) {
         std::size_t end = script.find("\r\n", pos);
-        const std::string line = script.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+        const std::string line =
+            script.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
         pos = end == std::string::npos ? script.size() : end + 2;
         if (stmt.empty() && line.rfind("--", 0) == 0) continue;
         if (!line.empty() && line.back() == ';') {

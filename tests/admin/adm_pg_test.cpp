@@ -28,16 +28,19 @@ const char* const setup[] = {
     "create table adm_t.items (id integer not null, dept_id integer, "
     "name varchar(40) default 'x', price numeric(10,2), note text, made date default current_date, "
     "constraint items_pk primary key (id), "
-    "constraint items_dept_fk foreign key (dept_id) references adm_t.dept (dept_id) on delete cascade, "
+    "constraint items_dept_fk foreign key (dept_id) references adm_t.dept (dept_id) on delete "
+    "cascade, "
     "constraint price_pos check (price > 0))",
     "comment on table adm_t.items is 'It''s; the items'",
     "comment on column adm_t.items.note is 'note $fn(lookupm,a,b,c,1) {x} <name>'",
     "create index items_name on adm_t.items (name desc, dept_id)",
     "create function adm_t.touch() returns trigger language plpgsql as $$ begin "
     "new.note := coalesce(new.note, ''); return new; end $$",
-    "create trigger items_touch before insert on adm_t.items for each row execute function adm_t.touch()",
+    "create trigger items_touch before insert on adm_t.items for each row execute function "
+    "adm_t.touch()",
     "create view adm_t.items_v as select id, name from adm_t.items",
-    "create sequence adm_t.item_seq start with 5 increment by 2 minvalue 1 maxvalue 1000 cache 3 cycle",
+    "create sequence adm_t.item_seq start with 5 increment by 2 minvalue 1 maxvalue 1000 cache 3 "
+    "cycle",
     "grant select, insert on adm_t.items to pg_monitor",
     "grant update on adm_t.items to pg_monitor with grant option",
     "grant select on adm_t.items to public",
@@ -150,7 +153,8 @@ TEST_F(adm_pg, every_action_builds_and_every_query_runs) {
     EXPECT_EQ(t.action_count, before.action_count);
     EXPECT_EQ(t.main_queries, before.main_queries);
     for (int n = 1; n <= t.action_count; ++n)
-        EXPECT_EQ(t.actions[static_cast<size_t>(n)].lines, before.actions[static_cast<size_t>(n)].lines);
+        EXPECT_EQ(t.actions[static_cast<size_t>(n)].lines,
+                  before.actions[static_cast<size_t>(n)].lines);
 }
 
 TEST_F(adm_pg, properties_read_every_value) {
@@ -179,7 +183,10 @@ TEST_F(adm_pg, properties_read_every_value) {
         {"fk", {"adm_t", "items", "items_dept_fk"}, "delrule", "CASCADE"},
         {"check", {"adm_t", "items", "price_pos"}, "text", "CHECK ((price > (0)::numeric))"},
         {"trigger", {"adm_t", "items", "items_touch"}, "name", "items_touch"},
-        {"view", {"adm_t", "items_v"}, "text", " SELECT items.id,\n    items.name\n   FROM adm_t.items"},
+        {"view",
+         {"adm_t", "items_v"},
+         "text",
+         " SELECT items.id,\n    items.name\n   FROM adm_t.items"},
         {"sequence", {"adm_t", "item_seq"}, "increment", "2"},
         {"function", {"adm_t", "touch"}, "result", "trigger"},
         {"schema", {"adm_t"}, "name", "adm_t"},
@@ -190,14 +197,18 @@ TEST_F(adm_pg, properties_read_every_value) {
         EXPECT_EQ(value(*o, r.id), r.expect) << r.type;
     }
     auto ix = properties(1, "index", {"adm_t", "items", "items_name"});
-    EXPECT_EQ(ix->SubObjects[0]->flattened_object, "name\x03" "DESC\x04" "dept_id\x03" "ASC\x04");
+    EXPECT_EQ(ix->SubObjects[0]->flattened_object,
+              "name\x03"
+              "DESC\x04"
+              "dept_id\x03"
+              "ASC\x04");
     // The related lists of the table.
     long rows = 0;
     int ncols = 0;
     std::vector<long> counts;
     for (auto& r : t->RelObjects)
-        counts.push_back((adm_get_relobject_list2_obj(1, conns[1].profile_group, t.get(), r.get(), rows,
-                                                      ncols, nullptr),
+        counts.push_back((adm_get_relobject_list2_obj(1, conns[1].profile_group, t.get(), r.get(),
+                                                      rows, ncols, nullptr),
                           rows));
     EXPECT_EQ(counts, (std::vector<long>{1, 1, 1, 1, 1, 1}));
 }
@@ -210,8 +221,9 @@ TEST_F(adm_pg, ddl_recreates_the_schema) {
                          ddl("table", {"adm_t", "dept"}, true) + "\r\n" +
                          ddl("table", {"adm_t", "items"}, true) + "\r\n";
     // No statement of the DDL holds what a value held as a construct.
-    EXPECT_NE(script.find("comment on column adm_t.items.note is 'note $fn(lookupm,a,b,c,1) {x} <name>'"),
-              std::string::npos)
+    EXPECT_NE(
+        script.find("comment on column adm_t.items.note is 'note $fn(lookupm,a,b,c,1) {x} <name>'"),
+        std::string::npos)
         << script;
     EXPECT_NE(script.find("is 'It''s; the items'"), std::string::npos);
     EXPECT_NE(script.find("grant update on table adm_t.items to pg_monitor with grant option;"),
@@ -235,7 +247,8 @@ TEST_F(adm_pg, alter_gives_the_statements_of_the_changes) {
     ASSERT_EQ(grid.row_count(), 6);
     // A new column, a dropped one, a changed default and comment.
     const int r = grid.add_row();
-    for (auto [c, v] : std::vector<std::pair<int, std::string>>{{1, "extra"}, {2, "integer"}, {5, "N"}, {6, "0"}})
+    for (auto [c, v] :
+         std::vector<std::pair<int, std::string>>{{1, "extra"}, {2, "integer"}, {5, "N"}, {6, "0"}})
         grid.set_cell(r, c, v);
     grid.set_row_tag(r, "new");
     grid.set_row_tag(5, "deleted");  // note
@@ -252,10 +265,12 @@ TEST_F(adm_pg, alter_gives_the_statements_of_the_changes) {
                        "s:alter table adm_t.items drop column note",
                        "s:alter table adm_t.items add column extra integer default 0 not null"}));
     run_list(1);
-    EXPECT_EQ(column(1, "select string_agg(attname, ',' order by attnum) from pg_attribute where "
-                        "attrelid = 'adm_t.items'::regclass and attnum > 0 and not attisdropped"),
+    EXPECT_EQ(column(1,
+                     "select string_agg(attname, ',' order by attnum) from pg_attribute where "
+                     "attrelid = 'adm_t.items'::regclass and attnum > 0 and not attisdropped"),
               "id,dept_id,name,price,made,extra");
-    EXPECT_EQ(column(1, "select obj_description('adm_t.items'::regclass, 'pg_class')"), "new; comment");
+    EXPECT_EQ(column(1, "select obj_description('adm_t.items'::regclass, 'pg_class')"),
+              "new; comment");
     t->SubObjects[0]->sg = nullptr;
     // Nothing changed: no statement.
     auto again = properties(1, "table", {"adm_t", "items"});
@@ -271,23 +286,35 @@ TEST_F(adm_pg, create_of_each_kind_runs) {
         const char* check;
     };
     const kind kinds[] = {
-        {"Create Sequence", {{"name", "s2"}, {"start", "10"}, {"cycle", "Y"}},
+        {"Create Sequence",
+         {{"name", "s2"}, {"start", "10"}, {"cycle", "Y"}},
          "select start_value || ' ' || cycle from pg_sequences where sequencename = 's2'"},
-        {"Create View", {{"name", "v2"}, {"text", "select 1 as one"}},
+        {"Create View",
+         {{"name", "v2"}, {"text", "select 1 as one"}},
          "select count(*) from pg_views where viewname = 'v2'"},
-        {"Create Index", {{"table", "dept"}, {"name", "dept_name"}, {"uniq", "Y"}},
+        {"Create Index",
+         {{"table", "dept"}, {"name", "dept_name"}, {"uniq", "Y"}},
          "select indexdef from pg_indexes where indexname = 'dept_name'"},
-        {"Create Function", {{"name", "f2"}, {"args", "a integer"}, {"result", "integer"},
-                             {"language", "sql"}, {"body", "select a + 1"}},
+        {"Create Function",
+         {{"name", "f2"},
+          {"args", "a integer"},
+          {"result", "integer"},
+          {"language", "sql"},
+          {"body", "select a + 1"}},
          "select adm_t.f2(1)"},
-        {"Create Role", {{"name", "adm_r2"}, {"login", "N"}, {"connlimit", "2"}},
+        {"Create Role",
+         {{"name", "adm_r2"}, {"login", "N"}, {"connlimit", "2"}},
          "select rolconnlimit from pg_roles where rolname = 'adm_r2'"},
-        {"Create Schema", {{"name", "adm_t2"}}, "select count(*) from pg_namespace where nspname = 'adm_t2'"},
+        {"Create Schema",
+         {{"name", "adm_t2"}},
+         "select count(*) from pg_namespace where nspname = 'adm_t2'"},
     };
-    const char* expected[] = {"10 true", "1", "CREATE UNIQUE INDEX dept_name ON adm_t.dept USING btree (dname)",
-                              "2", "2", "1"};
+    const char* expected[] = {
+        "10 true", "1", "CREATE UNIQUE INDEX dept_name ON adm_t.dept USING btree (dname)",
+        "2",       "2", "1"};
     // Roles are made only where the test user may make them.
-    const bool may_create_roles = column(1, "select rolcreaterole from pg_roles where rolname = current_user") == "1";
+    const bool may_create_roles =
+        column(1, "select rolcreaterole from pg_roles where rolname = current_user") == "1";
     int i = 0;
     for (const kind& k : kinds) {
         if (std::string(k.action) == "Create Role" && !may_create_roles) {
@@ -346,9 +373,10 @@ TEST_F(adm_pg, authority_changes_give_grant_and_revoke) {
                        "g:grant update on table adm_t.items to pg_monitor",
                        "g:grant delete on table adm_t.items to pg_monitor"}));
     run_list(1);
-    EXPECT_EQ(column(1, "select privilege_type || ':' || is_grantable from "
-                        "information_schema.role_table_grants where grantee = 'pg_monitor' "
-                        "order by 1"),
+    EXPECT_EQ(column(1,
+                     "select privilege_type || ':' || is_grantable from "
+                     "information_schema.role_table_grants where grantee = 'pg_monitor' "
+                     "order by 1"),
               "DELETE:NO|SELECT:YES|UPDATE:NO");
 }
 
@@ -377,7 +405,8 @@ TEST_F(adm_pg, reads_every_row_and_assigns_keys_per_parameter) {
 
     // A drop-down gets every row, its values as they stand.
     std::vector<std::string> items, behind;
-    list_target list{[&items] { items.clear(); }, [&items](const std::string& i) { items.push_back(i); }};
+    list_target list{[&items] { items.clear(); },
+                     [&items](const std::string& i) { items.push_back(i); }};
     adm_load_combo(1, g, list, "<Q91>", nullptr, &big, nullptr, &behind, "g");
     ASSERT_EQ(items.size(), 251u);
     EXPECT_EQ(items[0], "$fn(lookupm,a,b,c,1) <name>");

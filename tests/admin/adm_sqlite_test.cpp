@@ -50,7 +50,8 @@ TEST_F(adm_sqlite, reads_and_recreates_a_table) {
     r.pass[1] = "emp";
     r.all_related = true;
     const std::string ddl = adm_gen_ddl_obj(r).text;
-    EXPECT_NE(ddl.find("create unique index emp_name on emp (ename, dept_id)"), std::string::npos) << ddl;
+    EXPECT_NE(ddl.find("create unique index emp_name on emp (ename, dept_id)"), std::string::npos)
+        << ddl;
     connect_sqlite(2, "copy");
     run(2, "create table dept (dept_id integer primary key, dname varchar(30) not null)");
     run_script(2, ddl);
@@ -59,10 +60,14 @@ TEST_F(adm_sqlite, reads_and_recreates_a_table) {
         "coalesce(dflt_value, '') || ':' || pk "
         "from pragma_table_info('emp')";
     EXPECT_EQ(column(2, shape), column(1, shape));
-    EXPECT_EQ(column(2, "select \"from\" || '>' || \"table\" || '.' || \"to\" from pragma_foreign_key_list('emp')"),
+    EXPECT_EQ(column(2,
+                     "select \"from\" || '>' || \"table\" || '.' || \"to\" from "
+                     "pragma_foreign_key_list('emp')"),
               "dept_id>dept.dept_id");
-    EXPECT_EQ(column(2, "select name || ':' || \"unique\" from pragma_index_list('emp') where origin = 'c'"),
-              "emp_name:1");
+    EXPECT_EQ(
+        column(2,
+               "select name || ':' || \"unique\" from pragma_index_list('emp') where origin = 'c'"),
+        "emp_name:1");
     EXPECT_EQ(column(2, "select name from pragma_index_info('emp_name')"), "ename|dept_id");
 }
 

@@ -2,7 +2,7 @@
 // list of generated statements, as tables of cases.
 #include <gtest/gtest.h>
 
-#include "../connect/connect_fixture.h"
+#include "adm_unit_fixture.h"
 #include "admin/adm_dispatch.h"
 #include "admin/adm_object.h"
 #include "admin/adm_query.h"
@@ -16,33 +16,24 @@
 namespace vyx {
 namespace {
 
-class adm_tmpl : public test::connect_test {
+class adm_tmpl : public test::admin_unit_test {
   protected:
     void SetUp() override {
-        connect_test::SetUp();
-        adm_reset_state();
-        conns[1].conn_name = "c1";
-        conns[1].profile_group = 1;
-        conns[1].schema_term = "schema";
-        conns[1].dbms_ver_num = 9.2;
-        adm_load_info(1, write("t_adm.cfg",
-                               "action;obj;thing;tab;x;;;CAPTION=Thing <fullname>;"
-                               "(n=name);(n=size);(n=comment);(n=col);(n=k,id=kind,v=(a:A:x,b:B:*));"
-                               "SUBOBJ=(cols);\r\n"
-                               "action;obj;cols;none;x;;;(n=c);\r\n"
-                               "query;7;main 7;\r\nquery;12;main 12;\r\nquery;14;q14;\r\n"
-                               "query;15;q15;\r\nddl;12;ddl twelve;\r\n"),
+        admin_unit_test::SetUp();
+        adm_load_info(1,
+                      write("t_adm.cfg",
+                            "action;obj;thing;tab;x;;;CAPTION=Thing <fullname>;"
+                            "(n=name);(n=size);(n=comment);(n=col);(n=k,id=kind,v=(a:A:x,b:B:*));"
+                            "SUBOBJ=(cols);\r\n"
+                            "action;obj;cols;none;x;;;(n=c);\r\n"
+                            "query;7;main 7;\r\nquery;12;main 12;\r\nquery;14;q14;\r\n"
+                            "query;15;q15;\r\nddl;12;ddl twelve;\r\n"),
                       1, false);
         adm_load_info(1, write("t_adm_usr.cfg", "query;7;user 7;\r\n"), 1, true);
         ASSERT_TRUE(obj_.get_parms(1, 1, 1));
         set("name", "T1");
         obj_.fullname = "s.T1";
         obj_.ObjParms.set(1, "p1");
-    }
-    void TearDown() override {
-        adm_reset_state();
-        conns[1] = conn_info{};
-        connect_test::TearDown();
     }
     void set(const std::string& id, const std::string& v, bool changed = true) {
         for (auto& p : obj_.Parameters)
@@ -62,7 +53,9 @@ TEST_F(adm_tmpl, expansion_cases) {
     set("comment", "hi");
     set("col", "c", false);
     set("kind", "X");
-    obj_.SubObjects[0]->genned_sql.set(1, "a int\x01" "b int");
+    obj_.SubObjects[0]->genned_sql.set(1,
+                                       "a int\x01"
+                                       "b int");
     struct row {
         const char* tmpl;
         const char* out;
@@ -105,7 +98,9 @@ TEST_F(adm_tmpl, expansion_cases) {
     for (const row& r : rows) EXPECT_EQ(gen(r.tmpl), r.out) << r.tmpl;
     adm_gen_options keep;
     keep.keep_c = true;
-    EXPECT_EQ(gen("a<c>b", keep), "a\x03" "b");
+    EXPECT_EQ(gen("a<c>b", keep),
+              "a\x03"
+              "b");
     adm_gen_options nested;
     nested.level = 2;
     EXPECT_EQ(gen("a<cc>b", nested), "a<cc>b");
@@ -130,7 +125,8 @@ TEST_F(adm_tmpl, query_columns) {
 // A value is literal text: a value holding tags, functions, braces,
 // brackets, escapes or quotes is never expanded or run.
 TEST_F(adm_tmpl, values_stay_literal) {
-    const std::string hostile = "x'; drop table t; $fn(lookupm,a,b,c,1) {cols} [if(y),A,B] <name> <s>";
+    const std::string hostile =
+        "x'; drop table t; $fn(lookupm,a,b,c,1) {cols} [if(y),A,B] <name> <s>";
     set("comment", hostile);
     EXPECT_EQ(gen("comment is <comment>"), "comment is " + hostile);
     EXPECT_EQ(gen("[ifnb(<comment>),c=<comment>,none]"), "c=" + hostile);
@@ -147,14 +143,12 @@ TEST_F(adm_tmpl, conditions) {
         bool skip;
     };
     const row rows[] = {
-        {"a=A", true, false},           {"a=\"b\"", false, false},
-        {"a<>b", true, false},          {"eq(a,b,A)", true, false},
-        {"ne(a,b,c)", true, false},     {"ne(a,A)", false, false},
-        {"gt(10,9)", true, false},      {"le(3x,2)", false, false},
-        {"if(y)", true, false},         {"if(True)", true, false},
-        {"if(true)", false, false},     {"ifnot(0)", true, false},
-        {"ifnb( )", false, false},      {"ifb()", true, false},
-        {"con(Hello,ELL)", true, false}, {"nope(1)", true, true},
+        {"a=A", true, false},       {"a=\"b\"", false, false},  {"a<>b", true, false},
+        {"eq(a,b,A)", true, false}, {"ne(a,b,c)", true, false}, {"ne(a,A)", false, false},
+        {"gt(10,9)", true, false},  {"le(3x,2)", false, false}, {"if(y)", true, false},
+        {"if(True)", true, false},  {"if(true)", false, false}, {"ifnot(0)", true, false},
+        {"ifnb( )", false, false},  {"ifb()", true, false},     {"con(Hello,ELL)", true, false},
+        {"nope(1)", true, true},
     };
     for (const row& r : rows) {
         EXPECT_EQ(adm_check_cond(r.cond), r.result) << r.cond;
@@ -169,21 +163,34 @@ TEST_F(adm_tmpl, formats) {
         const char* out;
     };
     const row rows[] = {
-        {"YES", "bool", "1"},          {"true", "bool", "0"},
-        {"n", "yn", "Yes"},            {"N", "yn", "No"},
-        {"", "yn", "Yes"},             {"d", "conv(A,Ascending,D,Descending)", "Descending"},
+        {"YES", "bool", "1"},
+        {"true", "bool", "0"},
+        {"n", "yn", "Yes"},
+        {"N", "yn", "No"},
+        {"", "yn", "Yes"},
+        {"d", "conv(A,Ascending,D,Descending)", "Descending"},
         {"X", "conv(A,Ascending,D,Descending)", "X"},
         {"X", "conv(A,Ascending,D,Descending,Other)", "Other"},
-        {"6", "ifbit(4,Y,N)", "Y"},    {"3", "ifbit(4,Y,N)", "N"},
-        {"5", "ifbit(4)", "1"},        {"2", "ifbit(4)", "0"},
-        {"7", "ifbit(0,Y,N)", "N"},    {"12", "if(gt,10)", "1"},
-        {"9", "if(gt,10)", "0"},       {"", "if(gt,10)", "0"},
-        {"12", "if(GT,10)", "0"},      {"1048576", "size", "1M"},
-        {"3072", "size", "3K"},        {"1500", "size", "1500"},
-        {"0", "size", "0M"},           {"abc", "size", "abc"},
-        {"59", "secstotime", "59 secs"}, {"61", "secstotime", "1 mins 1 secs"},
-        {"-61", "secstotime", "1 mins 1 secs"}, {"3725", "secstotime", "1 hrs 02 mins 05 secs"},
-        {"384", "sqlmxuser", "[1,128]"}, {"65535", "sqlmxuser", "[255,255]"},
+        {"6", "ifbit(4,Y,N)", "Y"},
+        {"3", "ifbit(4,Y,N)", "N"},
+        {"5", "ifbit(4)", "1"},
+        {"2", "ifbit(4)", "0"},
+        {"7", "ifbit(0,Y,N)", "N"},
+        {"12", "if(gt,10)", "1"},
+        {"9", "if(gt,10)", "0"},
+        {"", "if(gt,10)", "0"},
+        {"12", "if(GT,10)", "0"},
+        {"1048576", "size", "1M"},
+        {"3072", "size", "3K"},
+        {"1500", "size", "1500"},
+        {"0", "size", "0M"},
+        {"abc", "size", "abc"},
+        {"59", "secstotime", "59 secs"},
+        {"61", "secstotime", "1 mins 1 secs"},
+        {"-61", "secstotime", "1 mins 1 secs"},
+        {"3725", "secstotime", "1 hrs 02 mins 05 secs"},
+        {"384", "sqlmxuser", "[1,128]"},
+        {"65535", "sqlmxuser", "[255,255]"},
         {"select a from t1 where x = 1", "between(from,where)", "t1"},
         {"AFTER UPDATE OF c1, c2 ON tab", "between(of,on)", "c1, c2"},
         {"x ON t OF c", "between(of,on)", ""},
@@ -197,14 +204,19 @@ TEST_F(adm_tmpl, formats) {
          "select a from t where x = 1 "},
         {"  select a from t where x = 1", "before(where)", "  select a from t "},
         {"CREATE VIEW v AS SELECT 1", "chalter", "alter VIEW v AS SELECT 1"},
-        {"'my.s'.t", "schema", "'my.s'"}, {"'my.s'.t", "tabname", "t"},
+        {"'my.s'.t", "schema", "'my.s'"},
+        {"'my.s'.t", "tabname", "t"},
         {"CHECK (a > (b + 1)) x", "debrak3", "a > (b + 1)"},
-        {"(a)", "debrak3", ""},        {"(a)", "debrak", "a"},
+        {"(a)", "debrak3", ""},
+        {"(a)", "debrak", "a"},
         {"CREATE TABLE t (a INT, b INT)", "debrak2", "a INT, b INT"},
         {"my table; InnoDB free: 4096 kB", "mdesc", "my table"},
-        {"12", "perc", "12%"},         {"", "perc", ""},
-        {"it's", "dequote", "it''s"},  {"abc", "foo", "abc"},
-        {"x;  ", "trimsemi", "x"},     {"a,b", "repc", "a*b"},
+        {"12", "perc", "12%"},
+        {"", "perc", ""},
+        {"it's", "dequote", "it''s"},
+        {"abc", "foo", "abc"},
+        {"x;  ", "trimsemi", "x"},
+        {"a,b", "repc", "a*b"},
     };
     for (const row& r : rows)
         EXPECT_EQ(adm_format(1, r.value, r.format, nullptr), r.out) << r.value << " " << r.format;
@@ -219,11 +231,19 @@ TEST_F(adm_tmpl, query_references) {
         const char* out;
     };
     const row rows[] = {
-        {"7", "user 7"},        {"12", "main 12"},      {"S12", "system 12"},
-        {"s12", "system 12"},   {"S0", "S0"},           {"S201", "S201"},
-        {"0", "0"},             {"121", "121"},         {"[v:ge:9,14,15]", "q14"},
-        {"[v:ge:10,14]", "[v:ge:10,14]"}, {"[hasschema,S3,S4]", "system 3"},
-        {"select 1", "select 1"}, {"20", ""},
+        {"7", "user 7"},
+        {"12", "main 12"},
+        {"S12", "system 12"},
+        {"s12", "system 12"},
+        {"S0", "S0"},
+        {"S201", "S201"},
+        {"0", "0"},
+        {"121", "121"},
+        {"[v:ge:9,14,15]", "q14"},
+        {"[v:ge:10,14]", "[v:ge:10,14]"},
+        {"[hasschema,S3,S4]", "system 3"},
+        {"select 1", "select 1"},
+        {"20", ""},
     };
     for (const row& r : rows) EXPECT_EQ(adm_get_sql2(1, 1, r.ref), r.out) << r.ref;
     admquery q;

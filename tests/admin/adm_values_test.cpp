@@ -2,7 +2,7 @@
 // a database.
 #include <gtest/gtest.h>
 
-#include "../connect/connect_fixture.h"
+#include "adm_unit_fixture.h"
 #include "admin/adm_ddl.h"
 #include "admin/adm_dispatch.h"
 #include "admin/adm_object.h"
@@ -14,24 +14,17 @@
 namespace vyx {
 namespace {
 
-class adm_vals : public test::connect_test {
+class adm_vals : public test::admin_unit_test {
   protected:
     void SetUp() override {
-        connect_test::SetUp();
-        adm_reset_state();
-        conns[1].conn_name = "c1";
-        conns[1].profile_group = 1;
+        admin_unit_test::SetUp();
         std::string text = "action;obj;thing;tab;x;;;(n=a);(n=b,d=n);(n=c,m=n)";
         for (int i = 1; i <= 5; ++i) text += ";SUBOBJ=(s" + std::to_string(i) + ")";
         text += ";\r\naction;obj;s1;none;x;;;(n=x);(n=y);\r\n";
-        for (int i = 2; i <= 5; ++i) text += "action;obj;s" + std::to_string(i) + ";none;x;;;(n=x);\r\n";
+        for (int i = 2; i <= 5; ++i)
+            text += "action;obj;s" + std::to_string(i) + ";none;x;;;(n=x);\r\n";
         adm_load_info(1, write("v_adm.cfg", text), 1, false);
         ASSERT_TRUE(obj_.get_parms(1, 1, 1));
-    }
-    void TearDown() override {
-        adm_reset_state();
-        conns[1] = conn_info{};
-        connect_test::TearDown();
     }
     admobj obj_;
 };
@@ -80,13 +73,33 @@ TEST_F(adm_vals, entries_keep_separators_and_every_subobject) {
 }
 
 TEST_F(adm_vals, subobject_summaries_and_merged_rows) {
-    obj_.SubObjects[0]->flattened_object = "NAME\x03" "asc\x04" "DATE\x03" "desc\x04" "NOTE\x03" "include\x04";
+    obj_.SubObjects[0]->flattened_object =
+        "NAME\x03"
+        "asc\x04"
+        "DATE\x03"
+        "desc\x04"
+        "NOTE\x03"
+        "include\x04";
     EXPECT_EQ(adm_subobj_summary(&obj_, "$fn(subobj,ind,1)"), "+NAME-DATE");
     EXPECT_EQ(adm_subobj_summary(&obj_, "$fn(subobj,inc,1)"), "NOTE");
     EXPECT_EQ(adm_subobj_summary(&obj_, "$fn(subobj,list,1)"), "NAME, DATE, NOTE");
     EXPECT_EQ(adm_subobj_summary(&obj_, "$fn(subobj,list,9)"), "");
-    EXPECT_EQ(adm_merge_query_rows({"a\x03" "b\x04" "c\x03" "d\x04" "e\x03" "f\x04", "\x03" "B \x04" "x\x04"}, 2, 3),
-              "a\x03" "B\x04" "x\x03" "d\x04" "e\x03" "f\x04");
+    EXPECT_EQ(adm_merge_query_rows({"a\x03"
+                                    "b\x04"
+                                    "c\x03"
+                                    "d\x04"
+                                    "e\x03"
+                                    "f\x04",
+                                    "\x03"
+                                    "B \x04"
+                                    "x\x04"},
+                                   2, 3),
+              "a\x03"
+              "B\x04"
+              "x\x03"
+              "d\x04"
+              "e\x03"
+              "f\x04");
     std::string sql = "select * from t order by a";
     EXPECT_EQ(insert_before_order_by(sql, "where x=1"), "select * from t where x=1 order by a");
     sql = "select * from t";
@@ -141,10 +154,12 @@ TEST_F(adm_vals, checks) {
     g.edit_column(3).key = "9";
     g.add_row();
     g.set_current(1, 1);
-    EXPECT_EQ(check_mand_gr(&g, sub, pos), "You must supply a value for the following parameters: x, y");
+    EXPECT_EQ(check_mand_gr(&g, sub, pos),
+              "You must supply a value for the following parameters: x, y");
     EXPECT_EQ(pos, 1);
     g.edit_column(1).hidden = true;
-    EXPECT_EQ(check_mand_gr(&g, sub, pos), "You must supply a value for the following parameters: y");
+    EXPECT_EQ(check_mand_gr(&g, sub, pos),
+              "You must supply a value for the following parameters: y");
     // A check that cannot run does not let the row through.
     host_.transcript.clear();
     EXPECT_NE(check_mand_gr(&g, nullptr, pos), "");
@@ -152,11 +167,14 @@ TEST_F(adm_vals, checks) {
 }
 
 TEST_F(adm_vals, short_lines_never_cut_a_literal_and_keep_every_line) {
-    const std::string comment = "comment on table t is '" + std::string(90, 'x') + " and more words here'";
-    const std::string body = "create function f() returns int as $$\r\nbegin\r\n\r\n  return 1 + 2 + 3 + 4 + "
-                             "5 + 6 + 7 + 8 + 9 + 10 + 11 + 12 + 13 + 14 + 15 + 16 + 17;\r\nend\r\n$$ language plpgsql";
+    const std::string comment =
+        "comment on table t is '" + std::string(90, 'x') + " and more words here'";
+    const std::string body =
+        "create function f() returns int as $$\r\nbegin\r\n\r\n  return 1 + 2 + 3 + 4 + "
+        "5 + 6 + 7 + 8 + 9 + 10 + 11 + 12 + 13 + 14 + 15 + 16 + 17;\r\nend\r\n$$ language plpgsql";
     const std::string wrapped = adm_short_lines(comment, 70);
-    EXPECT_EQ(wrapped, "comment on table t is\r\n'" + std::string(90, 'x') + " and more words here'");
+    EXPECT_EQ(wrapped,
+              "comment on table t is\r\n'" + std::string(90, 'x') + " and more words here'");
     // A long line inside a dollar-quoted body is kept whole; empty lines stay.
     EXPECT_EQ(adm_short_lines(body, 70), body);
     EXPECT_EQ(adm_short_lines("select aaaa, bbbb, cccc from t where x = 1", 20),
