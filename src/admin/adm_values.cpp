@@ -764,6 +764,8 @@ void adm_popsub(int dbnum, admobj* obj, const std::string& mode) {
         for (int r = 1; r <= s->sg->row_count(); ++r) {
             s->sg->set_row_hidden(r, false);
             s->sg->set_row_tag(r, mode == "redef" ? "new" : "existing");
+            if (mode == "redef" || mode == "alt")
+                adm_set_ro_one(dbnum, mode, s->sg, s->subobj.get(), r);
         }
     }
 }
@@ -986,6 +988,50 @@ void adm_load_combo(int dbnum, int dbgroup, const list_target& list, const std::
                 if (list.add) list.add(parm->dataval_array_dispval.get(i));
     } catch (const std::exception& e) {
         report_error("admin_load_combo", e.what());
+    }
+}
+
+}  // namespace vyx
+
+namespace vyx {
+
+void adm_set_ro_one(int dbnum, const std::string& mode, platform::grid_model* grid, admobj* def,
+                    int row) {
+    if (!grid || !def) return;
+    try {
+        const std::string tag(grid->row_tag(row));
+        const bool is_new = tag == "new";
+        if (def->Has_Enabler)
+            for (int b = 1; b <= def->parm_count() && b <= grid->col_count(); ++b)
+                def->parm(b).value = std::string(grid->cell(row, b));
+        for (int c = 1; c <= grid->col_count(); ++c) {
+            if (!def->ParmOK(c)) continue;
+            admparm& p = def->parm(c);
+            bool allowed = true, enabled = true, evaluated = false;
+            if (mode == "alt" && !is_new) {
+                allowed = p.Can_Alter;
+                evaluated = true;
+            }
+            if (allowed && def->Has_Enabler && !p.Enabled.empty()) {
+                allowed = enabled = adm_check_cond(adm_gen(dbnum, p.Enabled, def));
+                evaluated = true;
+            }
+            if (mode == "alt" && allowed && def->Has_Enabler && !is_new && !p.Alt_Enabled.empty()) {
+                allowed = enabled = adm_check_cond(adm_gen(dbnum, p.Alt_Enabled, def));
+                evaluated = true;
+            }
+            if (evaluated) {
+                grid->set_cell_read_only(row, c, !allowed);
+                if (mode == "alt")
+                    grid->set_cell_style(row, c,
+                                         !allowed                   ? "ro"
+                                         : (tag == "alt" || is_new) ? "alt"
+                                                                    : "Normal");
+            }
+            p.Is_Enabled = enabled;
+        }
+    } catch (const std::exception& e) {
+        report_error("adm_set_ro_one", e.what());
     }
 }
 

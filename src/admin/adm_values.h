@@ -120,3 +120,13 @@ void adm_load_combo(int dbnum, int dbgroup, const list_target& list, const std::
                     std::vector<std::string>* ext_values, const std::string& name);
 
 }  // namespace vyx
+
+namespace vyx {
+
+// Makes the cells of one row of a sub-object grid editable or read-only for
+// the mode ("alt": what cannot be altered is read-only on existing rows),
+// by the parameters' enabling conditions, and styles them in mode "alt".
+void adm_set_ro_one(int dbnum, const std::string& mode, platform::grid_model* grid, admobj* def,
+                    int row);
+
+}  // namespace vyx

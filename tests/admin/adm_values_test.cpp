@@ -193,5 +193,31 @@ TEST_F(adm_vals, grid_cell_tags_follow_their_rows) {
     EXPECT_EQ(std::string(g.cell_tag(2, 2)), "");
 }
 
+TEST_F(adm_vals, cells_follow_the_mode_and_the_enabling_conditions) {
+    std::string text =
+        "action;obj;row;none;x;;;(n=a,asql=alter a);(n=b);(n=c,en=eq(<a><c>on),asql=x);\r\n";
+    adm_load_info(1, write("ro_adm.cfg", text), 1, false);
+    admobj def;
+    ASSERT_TRUE(def.get_parms(1, 1, 1));
+    platform::grid_model g;
+    g.set_col_count(3);
+    g.set_cell(g.add_row(), 1, "off");
+    g.set_row_tag(1, "existing");
+    g.set_cell(g.add_row(), 1, "on");
+    g.set_row_tag(2, "new");
+    adm_set_ro_one(1, "alt", &g, &def, 1);
+    EXPECT_FALSE(g.cell_read_only(1, 1));
+    EXPECT_EQ(std::string(g.cell_style(1, 1)), "Normal");
+    EXPECT_TRUE(g.cell_read_only(1, 2));  // b cannot be altered
+    EXPECT_EQ(std::string(g.cell_style(1, 2)), "ro");
+    EXPECT_TRUE(g.cell_read_only(1, 3));  // c is enabled only when a is on
+    EXPECT_FALSE(def.parm(3).Is_Enabled);
+    adm_set_ro_one(1, "alt", &g, &def, 2);
+    EXPECT_FALSE(g.cell_read_only(2, 2));  // a new row may be given anything
+    EXPECT_EQ(std::string(g.cell_style(2, 3)), "alt");
+    EXPECT_FALSE(g.cell_read_only(2, 3));
+    EXPECT_TRUE(def.parm(3).Is_Enabled);
+}
+
 }  // namespace
 }  // namespace vyx
