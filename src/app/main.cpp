@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "admin/adm_dispatch.h"
 #include "datawin/datawin_ui.h"
 #include "explorer/dbatab.h"
 #include "platform/system.h"
@@ -82,6 +83,7 @@ int main(int argc, char* argv[]) {
     vyx::install_engine_services();
     vyx::install_script_services();
     vyx::install_sqlwin_services();
+    vyx::install_admin_services();
     interactive_program ui(argc, argv);
     if (!args.empty() && !vyx::is_data_file_arg(args[0])) {
         vyx::script_hooks().start_interactive = [&ui] { ui.main_window_after_batch(); };

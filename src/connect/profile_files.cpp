@@ -168,7 +168,7 @@ void choose_profile_files(int dbnum, signon_work& work) {
         c.adm_cfg_file = cfg_path(adm_dir, work.admin);
     }
     work.default_adm = work.admin == default_adm;
-    c.usr_cfg_file = c.cfg_file.empty() ? "" : without_ext(c.cfg_file) + "_usr.cfg";
+    c.usr_cfg_file = without_ext(c.adm_cfg_file) + "_usr.cfg";
 }
 
 void apply_version_variants(int dbnum, const std::string& type_code) {
@@ -183,6 +183,8 @@ void apply_version_variants(int dbnum, const std::string& type_code) {
     }
     for (const variant& v : other_rows)
         if (v.applies(c, type_code)) apply_variant(c, v);
+    // The user's admin definitions sit beside the admin file in use.
+    c.usr_cfg_file = without_ext(c.adm_cfg_file) + "_usr.cfg";
     write_debug("cfg=" + c.cfg_file, "adm=" + c.adm_cfg_file,
                 "always-use-ODBC=" + catalog_via_odbc);
 }

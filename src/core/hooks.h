@@ -41,6 +41,9 @@ struct core_hooks {
     // Query files: takes the leading parameter lines off a query file's text
     // into the query's parameter lists and returns the rest; empty: the text.
     std::function<std::string(const std::string& text)> query_strip_parms;
+    // Admin engine: copies the shipped admin definition files that the profile
+    // folder lacks into it, once the options name that folder; empty: nothing.
+    std::function<void()> adm_install_files;
     // Admin engine: a value in the display form of the named format; empty:
     // the value unchanged.
     std::function<std::string(int dbnum, const std::string& value, const std::string& format)>

@@ -8,7 +8,7 @@ namespace vyx {
 
 internal_query::internal_query(int dbnum, const std::string& sql, std::int32_t row_limit,
                                std::int32_t long_limit, status_text* status,
-                               const abort_button& abort)
+                               const abort_button& abort, bool parms_given)
     : ui_{status != nullptr,
           [abort] {
               if (abort) abort(true);
@@ -17,6 +17,7 @@ internal_query::internal_query(int dbnum, const std::string& sql, std::int32_t r
     call_.internal = true;
     call_.status = status;
     call_.abort = abort;
+    call_.parms_given = parms_given;
     do_sql(call_);
     // A statement without a result set comes back already freed.
     open_ = call_.ok;

@@ -17,9 +17,11 @@ namespace vyx {
 class internal_query {
   public:
     // Runs sql (row_limit rows at most, long values bound up to long_limit
-    // bytes); the caller reads ok(), cols() and error().
+    // bytes); the caller reads ok(), cols() and error(). parms_given: the
+    // values of its "?" markers are in query_parm_values already (no dialog).
     internal_query(int dbnum, const std::string& sql, std::int32_t row_limit,
-                   std::int32_t long_limit, status_text* status, const abort_button& abort);
+                   std::int32_t long_limit, status_text* status, const abort_button& abort,
+                   bool parms_given = false);
     ~internal_query() { close(); }
     internal_query(const internal_query&) = delete;
     internal_query& operator=(const internal_query&) = delete;

@@ -141,6 +141,7 @@ void grid_model::remove_all_columns() {
     cells_.clear();
     cell_styles_.clear();
     read_only_cells_.clear();
+    cell_tags_.clear();
     current_col_ = 0;
     left_col_ = 1;
     selection_.clear();
@@ -172,6 +173,7 @@ void grid_model::remove_column(std::int32_t col) {
     };
     rekey(cell_styles_, shift);
     rekey(read_only_cells_, shift);
+    rekey(cell_tags_, shift);
     normalise_positions();
     if (current_col_ > col_count()) current_col_ = col_count();
     touch_reset();
@@ -303,6 +305,7 @@ void grid_model::drop_ids(const std::vector<std::uint32_t>& ids) {
     };
     rekey(cell_styles_, move_cell);
     rekey(read_only_cells_, move_cell);
+    rekey(cell_tags_, move_cell);
     std::vector<std::uint32_t> order;
     order.reserve(kept);
     for (std::uint32_t id : order_)
@@ -601,6 +604,25 @@ void grid_model::set_cell_style(std::int32_t row, std::int32_t col, std::string_
     touch_rows(row, row);
 }
 
+std::string_view grid_model::cell_tag(std::int32_t row, std::int32_t col) const {
+    check_cell(row, col);
+    std::int32_t id = id_of(row);
+    if (id < 0 || cell_tags_.empty()) return {};
+    auto it = cell_tags_.find(cell_key(static_cast<std::uint32_t>(id), col));
+    return it == cell_tags_.end() ? std::string_view() : std::string_view(it->second);
+}
+
+void grid_model::set_cell_tag(std::int32_t row, std::int32_t col, std::string_view tag) {
+    check_cell(row, col);
+    std::int32_t id = writable_id(row);
+    if (id < 0) return;
+    std::uint64_t key = cell_key(static_cast<std::uint32_t>(id), col);
+    if (tag.empty())
+        cell_tags_.erase(key);
+    else
+        cell_tags_[key] = std::string(tag);
+}
+
 bool grid_model::cell_read_only(std::int32_t row, std::int32_t col) const {
     check_cell(row, col);
     std::int32_t id = id_of(row);
@@ -748,6 +770,7 @@ std::size_t grid_model::memory_bytes() const {
     n += order_.capacity() * 4 + flags_.capacity() + keys_.capacity() * 4 +
          row_styles_.capacity() * 4 + heights_.capacity() * 2 + display_.capacity() * 4;
     n += cell_styles_.size() * 32 + read_only_cells_.size() * 24;
+    for (const auto& t : cell_tags_) n += 48 + t.second.capacity();
     return n;
 }
 

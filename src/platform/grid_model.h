@@ -219,6 +219,10 @@ class grid_model {
     std::string display_text(std::int32_t row, std::int32_t col) const;
     std::string_view cell_style(std::int32_t row, std::int32_t col) const;
     void set_cell_style(std::int32_t row, std::int32_t col, std::string_view style);
+    // A text kept with one cell (the admin grids keep a cell's loaded value
+    // or its change mark there); empty until set.
+    std::string_view cell_tag(std::int32_t row, std::int32_t col) const;
+    void set_cell_tag(std::int32_t row, std::int32_t col, std::string_view tag);
     bool cell_read_only(std::int32_t row, std::int32_t col) const;
     void set_cell_read_only(std::int32_t row, std::int32_t col, bool read_only);
     // The cell's style merged from "Normal", column, row, filter and cell.
@@ -386,6 +390,7 @@ class grid_model {
     text_column tags_;                       // per data id (lazy)
     std::unordered_map<std::uint64_t, std::uint32_t> cell_styles_;
     std::unordered_set<std::uint64_t> read_only_cells_;
+    std::unordered_map<std::uint64_t, std::string> cell_tags_;  // lazy
     std::vector<std::string> pool_;
     std::unordered_map<std::string, std::uint32_t> pool_index_;
 

@@ -7,6 +7,7 @@
 #include "core/dirs.h"
 #include "core/files.h"
 #include "core/fixed_options.h"
+#include "core/hooks.h"
 #include "core/option_groups.h"
 #include "core/options.h"
 #include "core/settings.h"
@@ -92,6 +93,7 @@ void load_option_groups() {
     // (the first query's history line, File > Save Query, a first batch run's
     // default output).
     make_work_dirs();
+    if (hooks().adm_install_files) hooks().adm_install_files();
     get_load_options();
     load_hist_options();
     variable_row_height = false;

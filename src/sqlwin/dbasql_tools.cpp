@@ -112,10 +112,7 @@ void dbasql::load_actions() {
 
 void dbasql::adm_do_action(int action_number) {
     if (action_number < 1 || action_number > max_admin_action) return;
-    if (!admin_hooks().show_object) {
-        statsql().set_text("Admin windows are not available in this build");
-        return;
-    }
+    if (!admin_hooks().show_object) return;
     try {
         const std::string mode = admin_action_mode(action_group, action_number);
         const adm_pass_list pass =

@@ -63,7 +63,7 @@ TEST_F(dbms_profile, oracle_conventions_and_version_file) {
     EXPECT_EQ(c.rowid_name, "ROWID");
     EXPECT_EQ(c.date_fmt, "dd-mmm-yyyy");
     EXPECT_EQ(c.cfg_file, ini_dir + "/oracle_v10.cfg");
-    EXPECT_EQ(c.usr_cfg_file, ini_dir + "/oracle_v10_usr.cfg");
+    EXPECT_EQ(c.usr_cfg_file, ini_dir + "/default_adm_usr.cfg");
     EXPECT_EQ(c.adm_cfg_file, ini_dir + "/default_adm.cfg");  // no oracle_adm.cfg
     EXPECT_FALSE(c.use_odbc_catalog);
 }
@@ -76,7 +76,7 @@ TEST_F(dbms_profile, sql_server_2000_variant_keeps_the_user_file) {
     signon_work w = identify(1, "Microsoft SQL Server", "08.00.2039");
     const conn_info& c = conns[1];
     EXPECT_EQ(c.cfg_file, ini_dir + "/sqlserver2000.cfg");
-    EXPECT_EQ(c.usr_cfg_file, ini_dir + "/sqlserver_usr.cfg");
+    EXPECT_EQ(c.usr_cfg_file, ini_dir + "/sqlserver_adm_usr.cfg");
     EXPECT_EQ(c.adm_cfg_file, ini_dir + "/sqlserver_adm.cfg");
     EXPECT_FALSE(w.default_adm);
     EXPECT_EQ(c.quote_open, "[");
@@ -102,7 +102,7 @@ TEST_F(dbms_profile, unknown_dbms_uses_the_builtin_profile) {
     const conn_info& c = conns[1];
     EXPECT_EQ(c.dbms_type, "?");
     EXPECT_EQ(c.cfg_file, "");
-    EXPECT_EQ(c.usr_cfg_file, "");
+    EXPECT_EQ(c.usr_cfg_file, ini_dir + "/default_adm_usr.cfg");
     EXPECT_TRUE(c.use_odbc_catalog);
     EXPECT_EQ(c.hex_prefix, "0x");
     EXPECT_EQ(c.date_fmt, "yyyy-mm-dd");

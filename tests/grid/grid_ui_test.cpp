@@ -216,7 +216,9 @@ TEST_F(grid_widget_test, dragging_a_heading_out_leaves_no_ghost_heading) {
                      port->mapToGlobal(QPointF(start + QPoint(40, 0))), Qt::NoButton,
                      Qt::LeftButton, {});
     QApplication::sendEvent(port, &side);
-    // The drag runs its own loop until the button comes up.
+    // The drag runs its own loop until the button comes up. The timer goes
+    // with the viewport: should the drag not have waited for it, it never
+    // fires into a later test.
     QTimer::singleShot(100, port, [port, start] {
         QTest::mouseRelease(port, Qt::LeftButton, {}, start + QPoint(40, 80));
     });

@@ -163,14 +163,15 @@ TEST_F(tool_commands, admin_actions_fill_the_create_menu_and_open_with_the_pass_
     dbasql* w = open("create view v as select n from g");
     w->query_table_owner = "main";
 
-    // Without the admin engine: no items, and an action says so.
+    // Without the admin engine: no items, and an action opens nothing.
     w->action_group = 0;
     w->load_actions();
     QMenu* create = w->menu_item("mencret")->menu();
     ASSERT_TRUE(create);
     EXPECT_TRUE(create->findChildren<QAction*>("mencre1").isEmpty());
+    const std::string before = status(w);
     w->adm_do_action(3);
-    EXPECT_EQ(status(w), "Admin windows are not available in this build");
+    EXPECT_EQ(status(w), before);
 
     struct opened {
         int group, dbnum, action;

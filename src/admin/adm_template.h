@@ -1,0 +1,75 @@
+#pragma once
+// Template expansion of the admin definitions: value tags, conditions,
+// template functions, sub-object pieces and escape tags; the value formats
+// and template functions; the list of generated statements.
+//
+// Substituted values are literal: a value taken by a tag, a function's
+// result or a sub-object's text is never scanned again for tags, "$fn(",
+// braces, brackets or escape tags, so text read from the database can never
+// run a function or a query.
+//
+// UI thread only.
+#include <string>
+#include <vector>
+
+namespace vyx {
+
+struct admobj;
+struct admparm;
+
+// Shared results of the last query-column reference and condition.
+inline int last_qref_qno = 0;
+inline int last_qref_colno = 0;
+inline std::string last_qref_format;
+inline bool cond_skip_flag = false;
+
+// Column names of the current query row (1-based), kept parallel to the
+// statement layer's row_values.
+inline std::vector<std::string> adm_col_names;
+inline int adm_col_count = 0;
+
+struct adm_gen_options {
+    int query_no = 0;
+    admparm* ctx_parm = nullptr;
+    bool only_parent_tags = false;
+    bool keep_c = false;
+    int level = 1;
+};
+
+std::string adm_gen_sql_obj(int dbnum, const std::string& tmpl, admobj* obj, bool& any_blank,
+                            bool& any_unchanged, const adm_gen_options& opt = {});
+// The same without the flags.
+std::string adm_gen(int dbnum, const std::string& tmpl, admobj* obj,
+                    const adm_gen_options& opt = {});
+
+bool adm_check_cond(const std::string& cond);
+
+// A value in the named format; an unknown format leaves it unchanged.
+std::string adm_format(int dbnum, const std::string& value, const std::string& format,
+                       const admparm* parm);
+// A template function: args[0] is the name, the rest its arguments.
+std::string adm_do_func(int dbnum, const std::vector<std::string>& args);
+
+std::string adm_do_colpos(std::string& text);
+
+// One generated statement.
+struct genned_sql {
+    std::string text;
+    std::string kind;
+    long ref_no = 0;
+    int row_no = 0;
+    int col_no = 0;
+    std::string result;
+};
+inline std::vector<genned_sql> genned_sql_list;
+
+// Appends the statements of text (split at chr(4)); an empty text or "."
+// adds nothing, nor does a text equal to the last entry.
+void adm_sqlline(const std::string& text, const std::string& kind, long ref_no, int row_no,
+                 int col_no);
+// The list as one text: ";" and CR LF after each statement, comment blocks
+// (kind "c") set off by an empty line. remove_db2: a leading "db2 " of each
+// statement is dropped.
+std::string adm_genned_sql_text(bool remove_db2);
+
+}  // namespace vyx

@@ -1,0 +1,111 @@
+#include "adm_fixture.h"
+
+#include <cstdlib>
+
+#include "admin/adm_dispatch.h"
+#include "admin/adm_lookup.h"
+#include "admin/adm_query.h"
+#include "admin/adm_tables.h"
+#include "admin/adm_template.h"
+#include "admin/adm_values.h"
+#include "core/conn_table.h"
+#include "core/state.h"
+#include "odbc/prepare.h"
+
+namespace vyx::test {
+
+void admin_db_test::SetUp() {
+    catalog_test::SetUp();
+    adm_reset_state();
+}
+
+void admin_db_test::TearDown() {
+    adm_reset_state();
+    catalog_test::TearDown();
+}
+
+void admin_db_test::load_shipped(int dbnum, const std::string& file) {
+    const char* data = std::getenv("VYX_DATA");
+    ASSERT_TRUE(data);
+    const int g = conns[dbnum].profile_group;
+    host_.transcript.clear();
+    EXPECT_EQ(adm_load_info(g, std::string(data) + "/cfg/" + file, dbnum, false), "");
+    EXPECT_TRUE(messages().empty());
+}
+
+int admin_db_test::action(int dbnum, const std::string& key, const std::string& caption) {
+    const int g = conns[dbnum].profile_group;
+    for (int n : adm_get_actions_for_type(g, dbnum, key, 50))
+        if (adm_entry(g, n).action_name == caption) return n;
+    return 0;
+}
+
+std::unique_ptr<admobj> admin_db_test::open(int dbnum, int action_no,
+                                            const std::vector<std::string>& pass) {
+    auto o = std::make_unique<admobj>();
+    EXPECT_TRUE(o->get_parms(conns[dbnum].profile_group, dbnum, action_no)) << action_no;
+    adm_pass_values p{};
+    for (size_t i = 0; i < pass.size() && i < 8; ++i) p[i] = pass[i];
+    adm_pass_parms(o.get(), p);
+    return o;
+}
+
+std::unique_ptr<admobj> admin_db_test::properties(int dbnum, const std::string& key,
+                                                  const std::vector<std::string>& pass) {
+    const int a = action(dbnum, key, "Properties");
+    EXPECT_NE(a, 0) << key;
+    auto o = open(dbnum, a, pass);
+    adm_get_object_values_obj(conns[dbnum].profile_group, dbnum, o.get(), nullptr);
+    return o;
+}
+
+void admin_db_test::run(int dbnum, const std::string& sql) {
+    ASSERT_EQ(SQLExecD(dbnum, sql, false, false, false), "") << sql;
+}
+
+void admin_db_test::run_script(int dbnum, const std::string& script) {
+    std::string stmt;
+    std::size_t pos = 0;
+    while (pos < script.size()) {
+        std::size_t end = script.find("\r\n", pos);
+        const std::string line =
+            script.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+        pos = end == std::string::npos ? script.size() : end + 2;
+        if (stmt.empty() && line.rfind("--", 0) == 0) continue;
+        if (!line.empty() && line.back() == ';') {
+            stmt += line.substr(0, line.size() - 1);
+            run(dbnum, stmt);
+            stmt.clear();
+        } else if (!line.empty()) {
+            stmt += line + "\n";
+        }
+    }
+    EXPECT_EQ(stmt, "") << "left over";
+}
+
+void admin_db_test::run_list(int dbnum) {
+    for (const auto& e : genned_sql_list)
+        if (e.kind != "c") run(dbnum, e.text);
+}
+
+std::string admin_db_test::column(int dbnum, const std::string& sql) {
+    const adm_result r = adm_run_query(dbnum, sql, {});
+    EXPECT_TRUE(r.ok) << sql << " " << r.error;
+    std::string out;
+    for (const auto& row : r.rows) out += (out.empty() ? "" : "|") + (row.size() > 1 ? row[1] : "");
+    return out;
+}
+
+std::string admin_db_test::value(const admobj& o, const std::string& id) {
+    const int k = adm_find_parm(&o, id, 0);
+    return k ? o.parm(k).value : "<no parameter " + id + ">";
+}
+
+void admin_db_test::set(admobj& o, const std::string& id, const std::string& v) {
+    const int k = adm_find_parm(&o, id, 0);
+    ASSERT_NE(k, 0) << id;
+    o.parm(k).value = v;
+    o.parm(k).changed = true;
+}
+
+}  // namespace vyx::test

@@ -1,0 +1,95 @@
+// The default admin definitions on SQLite: a table's columns, key, indexes
+// and foreign keys read through the ODBC catalog, its DDL recreating it in
+// another file, and the actions a database without schemas is not offered.
+#include <gtest/gtest.h>
+
+#include "adm_fixture.h"
+#include "admin/adm_ddl.h"
+#include "admin/adm_lookup.h"
+#include "admin/adm_tables.h"
+#include "admin/adm_values.h"
+#include "core/conn_table.h"
+
+namespace vyx {
+namespace {
+
+class adm_sqlite : public test::admin_db_test {
+  protected:
+    void SetUp() override {
+        admin_db_test::SetUp();
+        connect_sqlite(1, "lite");
+        exec(1,
+             "create table dept (dept_id integer primary key, dname varchar(30) not null);"
+             "create table emp (emp_id integer not null, dept_id integer, "
+             "ename varchar(40) default 'x', salary numeric(10,2), primary key (emp_id), "
+             "foreign key (dept_id) references dept (dept_id));"
+             "create unique index emp_name on emp (ename desc, dept_id)");
+        load_shipped(1, "default_adm.cfg");
+    }
+};
+
+TEST_F(adm_sqlite, reads_and_recreates_a_table) {
+    auto t = properties(1, "table", {"", "emp"});
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->fullname, "emp");
+    const auto cols = adm_rows(t->SubObjects[0]->flattened_object);
+    ASSERT_EQ(cols.size(), 4u);
+    EXPECT_EQ(adm_row_fields(cols[0], 10)[0], "emp_id");
+    EXPECT_EQ(adm_row_fields(cols[2], 10)[0], "ename");
+    EXPECT_EQ(adm_rows(t->SubObjects[1]->flattened_object), std::vector<std::string>{"emp_id"});
+    const auto fks = adm_rows(t->SubObjects[2]->flattened_object);
+    ASSERT_EQ(fks.size(), 1u);
+    EXPECT_EQ(adm_row_fields(fks[0], 4)[1], "dept_id");
+    EXPECT_EQ(adm_row_fields(fks[0], 4)[3], "dept");
+
+    // The DDL, with the indexes, recreates the table in another file.
+    adm_ddl_request r;
+    r.dbnum = 1;
+    r.dbgroup = conns[1].profile_group;
+    r.objtype = "table";
+    r.pass[1] = "emp";
+    r.all_related = true;
+    const std::string ddl = adm_gen_ddl_obj(r).text;
+    EXPECT_NE(ddl.find("create unique index emp_name on emp (ename, dept_id)"), std::string::npos)
+        << ddl;
+    connect_sqlite(2, "copy");
+    run(2, "create table dept (dept_id integer primary key, dname varchar(30) not null)");
+    run_script(2, ddl);
+    const std::string shape =
+        "select name || ':' || lower(substr(type, 1, 4)) || ':' || \"notnull\" || ':' || "
+        "coalesce(dflt_value, '') || ':' || pk "
+        "from pragma_table_info('emp')";
+    EXPECT_EQ(column(2, shape), column(1, shape));
+    EXPECT_EQ(column(2,
+                     "select \"from\" || '>' || \"table\" || '.' || \"to\" from "
+                     "pragma_foreign_key_list('emp')"),
+              "dept_id>dept.dept_id");
+    EXPECT_EQ(
+        column(2,
+               "select name || ':' || \"unique\" from pragma_index_list('emp') where origin = 'c'"),
+        "emp_name:1");
+    EXPECT_EQ(column(2, "select name from pragma_index_info('emp_name')"), "ename|dept_id");
+}
+
+TEST_F(adm_sqlite, reads_keys_and_indexes_as_objects) {
+    const int g = conns[1].profile_group;
+    auto pk = properties(1, "key", {"", "emp", ""});
+    EXPECT_EQ(adm_rows(pk->SubObjects[0]->flattened_object), std::vector<std::string>{"emp_id"});
+    auto ix = properties(1, "index", {"", "emp", "emp_name"});
+    EXPECT_EQ(value(*ix, "uniq"), "Unique");
+    const auto cols = adm_rows(ix->SubObjects[0]->flattened_object);
+    ASSERT_EQ(cols.size(), 2u);
+    EXPECT_EQ(adm_row_fields(cols[0], 2)[0], "ename");
+    // Sequences, roles and grants need schemas: not offered here.
+    EXPECT_EQ(adm_get_act_for_obj(1, g, "sequence"), 0);
+    EXPECT_EQ(adm_get_act_for_obj(1, g, "role"), 0);
+    EXPECT_EQ(action(1, "table", "Grant/Revoke"), 0);
+    EXPECT_TRUE(adm_get_actions_for_type(g, 1, "sequence", 50).empty());
+    for (int n : adm_get_new_actions(g, 1, 50)) {
+        EXPECT_NE(adm_entry(g, n).action_name, "Create Sequence");
+        EXPECT_NE(adm_entry(g, n).action_name, "Create Role");
+    }
+}
+
+}  // namespace
+}  // namespace vyx
