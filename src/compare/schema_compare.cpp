@@ -206,8 +206,6 @@ void compare_pair(const tablist_request& q, const side_state& s1, const side_sta
     }
     const std::vector<col_info>* c1 = columns_of(s1, r.item1->name);
     const std::vector<col_info>* c2 = columns_of(s2, r.item2->name);
-    if (c1) r.count1 = std::to_string(c1->size() - 1);
-    if (c2) r.count2 = std::to_string(c2->size() - 1);
     if (!c1)
         r.text = "Table " + r.item1->name + " does not exist in schema " + s1.side->schema;
     else if (!c2)
@@ -346,12 +344,20 @@ class tablist_run {
         }
     }
 
+    // The full method counts the columns read; the fast method has the
+    // list's count, if any.
+    std::string column_count(const side_state& s, const list_item& item) const {
+        if (!q_.full_compare) return item.count;
+        const std::vector<col_info>* cols = columns_of(s, item.name);
+        return cols ? std::to_string(cols->size() - 1) : item.count;
+    }
+
     merged_row compare(const list_item* a, const list_item* b) {
         merged_row r;
         r.item1 = a;
         r.item2 = b;
-        if (a) r.count1 = a->count;
-        if (b) r.count2 = b->count;
+        if (a) r.count1 = column_count(s1_, *a);
+        if (b) r.count2 = column_count(s2_, *b);
         ++out_.compared;
         if (!b) {
             r.text = "Table not in Schema2";
