@@ -22,6 +22,7 @@
 #include "core/conn_lookup.h"
 #include "core/conn_table.h"
 #include "core/errors.h"
+#include "core/host.h"
 #include "core/grid_columns.h"
 #include "core/names.h"
 #include "core/plural_text.h"
@@ -332,5 +333,31 @@ dbacomp* show_dbacomp(QWidget* owner, bool modal) {
 }
 
 dbacomp* current_dbacomp() { return instance; }
+
+void open_column_compare(int dbnum, const std::string& schema, const std::string& table,
+                         QWidget* owner) {
+    if (table.empty()) {
+        msgbox("Select a table first");
+        return;
+    }
+    if (comp_target_dbnum == 0) comp_target_dbnum = dbnum;
+    table_pick pick{comp_target_dbnum, qualify_name(comp_target_dbnum, schema, table, false), ""};
+    const std::string title = "Select table to compare to " + pick.name;
+    if (installed_table_picker &&
+        (!installed_table_picker(comp_target_dbnum, title, pick) || pick.name.empty()))
+        return;
+    comp_target_dbnum = pick.dbnum;
+    std::string catalog;
+    split_qualified_name(comp_target_dbnum, pick.name, ccomp_schema2, ccomp_table2, false, catalog);
+    if (ccomp_schema2.empty()) ccomp_schema2 = schema;
+    ccomp_dbnum1 = dbnum;
+    ccomp_schema1 = schema;
+    ccomp_table1 = table;
+    ccomp_dbnum2 = comp_target_dbnum;
+    ccomp_dbname2 = pick.dbname;
+    ccomp_by = ccomp_by_last;
+    ccomp_list_grid = nullptr;
+    show_dbacomp(owner, true);
+}
 
 }  // namespace vyx

@@ -25,8 +25,9 @@ class grid_widget;
 }
 
 // The object picker in table mode for table 2 ("Select table to compare to
-// ..."): the chosen connection, qualified table name and database. Until
-// the picker is installed table 2 is typed into its box.
+// ..."): the chosen connection, qualified table name and database; false
+// when nothing was chosen. Until the picker is installed table 2 is typed
+// into its box.
 struct table_pick {
     int dbnum = 0;
     std::string name, dbname;
@@ -76,6 +77,14 @@ class dbacomp : public QDialog {
     std::unique_ptr<label_status> status_;
     bool loading_ = false;
 };
+
+// The Database Explorer's "Compare definition to another table": refuses
+// with "Select a table first" without a table; asks the object picker for
+// table 2 on comp_target_dbnum (without a picker table 2 starts as the same
+// table there, to be typed over); fills the column compare settings and
+// shows the window modally.
+void open_column_compare(int dbnum, const std::string& schema, const std::string& table,
+                         QWidget* owner = nullptr);
 
 // Shows the one Compare Columns window for the column compare settings,
 // creating it when needed (an open one is compared again); modal when

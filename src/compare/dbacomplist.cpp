@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 #include "compare/compschema.h"
@@ -329,9 +330,7 @@ void dbacomplist::choose_to_schema() {
         return;
     }
     schema_pick pick;
-    if (!installed_schema_picker(scomp_dbnum2, "Select Schema for compare", pick) ||
-        pick.schema.empty())
-        return;
+    if (!installed_schema_picker(scomp_dbnum2, "Select Schema for compare", pick)) return;
     scomp_dbnum2 = pick.dbnum;
     scomp_schema2 = pick.schema;
     scomp_dbname2 = pick.dbname;
@@ -451,5 +450,30 @@ dbacomplist* show_dbacomplist(QWidget* owner) {
 }
 
 dbacomplist* current_dbacomplist() { return instance; }
+
+void open_schema_compare(int dbnum, const std::string& schema, const std::string& object,
+                         const std::string& filter, QWidget* owner) {
+    if (has_schemas(dbnum) && schema.empty()) {
+        msgbox("Select a Schema first");
+        return;
+    }
+    schema_pick pick{dbnum, "", "", ""};
+    if (installed_schema_picker && !installed_schema_picker(dbnum, "Select Schema for compare", pick))
+        return;
+    std::string caption = object;
+    caption.erase(std::remove(caption.begin(), caption.end(), '&'), caption.end());
+    scomp_dbnum1 = dbnum;
+    scomp_schema1 = schema;
+    scomp_object1 = caption;
+    scomp_dbnum2 = pick.dbnum;
+    scomp_schema2 = pick.schema;
+    scomp_dbname2 = pick.dbname;
+    scomp_object2 = pick.object_type.empty() ? caption : pick.object_type;
+    scomp_filter = filter;
+    scomp_full = false;
+    scomp_colno = true;
+    comp_target_dbnum = pick.dbnum;
+    show_dbacomplist(owner);
+}
 
 }  // namespace vyx

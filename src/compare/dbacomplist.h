@@ -30,8 +30,9 @@ class grid_widget;
 }
 
 // The object picker in schema mode for the To side ("Select Schema for
-// compare"): the chosen connection, schema, database and object type. Until
-// the picker is installed the To schema is typed into its box.
+// compare"): the chosen connection, schema, database and object type;
+// false when nothing was chosen. Until the picker is installed the To
+// schema is typed into its box.
 struct schema_pick {
     int dbnum = 0;
     std::string schema, dbname, object_type;
@@ -88,6 +89,15 @@ class dbacomplist : public QDialog {
     std::unique_ptr<label_status> status_;
     QAction *mene_ = nullptr, *menpt_ = nullptr;
 };
+
+// The Database Explorer's "Compare all tables in schema": refuses with
+// "Select a Schema first" when the connection has schemas and none is
+// selected; asks the object picker for the To side ("Select Schema for
+// compare"; without a picker the To side starts as the same connection,
+// its schema to be typed); fills the schema compare settings and shows the
+// window. object: the caption of the explorer's current tree entry.
+void open_schema_compare(int dbnum, const std::string& schema, const std::string& object,
+                         const std::string& filter, QWidget* owner = nullptr);
 
 // Shows the one Compare Tables in Schema window for the schema compare
 // settings (filled by the opener), creating it when needed.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -139,6 +140,33 @@ TEST_F(compare_windows, compare_columns_by_position_and_a_new_table_2) {
     EXPECT_EQ(g.cell(2, 11), "Not in Tab1");
     EXPECT_EQ(g.cell(3, 1), "v");
     delete c;
+}
+
+TEST_F(compare_windows, the_explorer_opens_the_schema_compare_through_the_picker) {
+    test_host host;
+    scoped_host installed(host);
+    if (db.pg) {
+        open_schema_compare(dbnum1, "", "&Tables and Views", "");
+        ASSERT_FALSE(host.messages().empty());
+        EXPECT_EQ(host.messages().back(), "Select a Schema first");
+        EXPECT_EQ(current_dbacomplist(), nullptr);
+    }
+    std::string asked;
+    set_schema_picker([&](int dbnum, const std::string& title, schema_pick& out) {
+        asked = title;
+        out = {dbnum2, db.schema2, "", ""};
+        return dbnum == dbnum1;
+    });
+    open_schema_compare(dbnum1, db.schema1, "&Tables and Views", "oth");
+    set_schema_picker(nullptr);
+    EXPECT_EQ(asked, "Select Schema for compare");
+    dbacomplist* w = current_dbacomplist();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(from_q(w->frmfrom->title()), "Comparing Tables and Views");
+    EXPECT_EQ(from_q(w->cmbdbs->currentText()), db.dbs2);
+    EXPECT_EQ(from_q(w->txtfilter->text()), "oth");
+    w->comdoit->click();
+    EXPECT_EQ(from_q(w->statmsg->text()), "3 tables compared. 0 differences found.");
 }
 
 }  // namespace
