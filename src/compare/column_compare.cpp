@@ -85,6 +85,19 @@ void add_summary_line(std::string& summary, const char* head, const std::string&
     summary += head + strip_suffix(trim(list), ",");
 }
 
+// A table's columns copied out of the column store (which may hand the
+// next table the same slot); only element 0 when it was not found.
+std::vector<col_info> table_columns(int dbnum, const std::string& schema, const std::string& table,
+                                    std::string catalog, const sysq_ui& ui) {
+    const int slot = get_colinfo(dbnum, "", schema, table, catalog, "", "", ui, false, false, false,
+                                 "do_compare");
+    if (slot <= 0) return std::vector<col_info>(1);
+    const auto s = static_cast<std::size_t>(slot);
+    std::vector<col_info> cols = colinfo[s];
+    cols.resize(static_cast<std::size_t>(colinfo_count[s]) + 1);
+    return cols;
+}
+
 }  // namespace
 
 void set_cell_colour(platform::grid_model& grid, std::int32_t row, int col, int code) {
@@ -170,21 +183,9 @@ std::string do_compare(int dbnum1, const std::string& schema1, int dbnum2,
                        const std::string& second_table, const std::string& dbname2, bool by_colno,
                        const column_compare_ui& out) {
     try {
-        // The store may hand the second table the first one's slot: copy
-        // each list out before the next read.
-        std::string cat1, cat2 = dbname2;
-        const int s1 = get_colinfo(dbnum1, "", schema1, first_table, cat1, "", "", out.ui, false,
-                                   false, false, "do_compare");
-        std::vector<col_info> cols1;
-        if (s1 > 0) cols1 = colinfo[static_cast<std::size_t>(s1)];
-        cols1.resize(s1 > 0 ? static_cast<std::size_t>(colinfo_count[static_cast<std::size_t>(s1)]) + 1
-                            : 1);
-        const int s2 = get_colinfo(dbnum2, "", schema2, second_table, cat2, "", "", out.ui, false,
-                                   false, false, "do_compare");
-        std::vector<col_info> cols2;
-        if (s2 > 0) cols2 = colinfo[static_cast<std::size_t>(s2)];
-        cols2.resize(s2 > 0 ? static_cast<std::size_t>(colinfo_count[static_cast<std::size_t>(s2)]) + 1
-                            : 1);
+        const std::vector<col_info> cols1 = table_columns(dbnum1, schema1, first_table, "", out.ui);
+        const std::vector<col_info> cols2 =
+            table_columns(dbnum2, schema2, second_table, dbname2, out.ui);
         if (out.grid && out.ui.stat) out.ui.stat->set_text("");
         if (cols1.size() <= 1) return "Table " + first_table + " does not exist in schema " + schema1;
         if (cols2.size() <= 1)

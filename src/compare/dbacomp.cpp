@@ -17,6 +17,7 @@
 #include "catalog/catalog_state.h"
 #include "catalog/colinfo.h"
 #include "compare/column_compare.h"
+#include "compare/compare_grid_menus.h"
 #include "compare/compschema.h"
 #include "compare/dbacomplist.h"
 #include "core/conn_lookup.h"
@@ -32,7 +33,6 @@
 #include "core/window_helpers.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
-#include "shell/form_kinds.h"
 #include "shell/form_setup.h"
 #include "shell/forms.h"
 #include "shell/grid_helpers.h"
@@ -134,36 +134,9 @@ void dbacomp::build_menus() {
     auto* bar = new QMenuBar(this);
     QAction* menexit = bar->addAction(tr("&Close"));
     connect(menexit, &QAction::triggered, this, &QWidget::close);
-    QMenu* edit = bar->addMenu(tr("&Edit"));
-    QAction* mens = edit->addAction(tr("Select All"));
-    mens->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-    connect(mens, &QAction::triggered, this, [this] {
-        platform::grid_model& g = sgcomp->model();
-        g.set_selection({{1, g.row_count(), 1, g.col_count()}});
-    });
-    QAction* menc = edit->addAction(tr("Copy Cells"));
-    menc->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    menu_set_picture(menc, "copy");
-    connect(menc, &QAction::triggered, this,
-            [this] { grid_copy_cells(sgcomp->model(), status_.get(), this, false, false); });
-    QMenu* print = bar->addMenu(tr("&Print"));
-    QAction* menpd = print->addAction(tr("Print &Data"));
-    menpd->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    menu_set_picture(menpd, "print");
-    connect(menpd, &QAction::triggered, this, [this] {
-        const form_factory make = get_form_factory("dbasgprint");
-        QWidget* w = make ? make() : nullptr;
-        auto* p = dynamic_cast<grid_print_form_state*>(w);
-        if (!p) {
-            delete w;
-            return;
-        }
-        p->print_title = "Compare " + from_q(txtfile0->text()) + " in " + from_q(txtdbs->text()) +
-                         " to " + from_q(txtfile1->text()) + " in " +
-                         from_q(cmbdbs->currentText());
-        p->sg = &sgcomp->model();
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        if (auto* d = qobject_cast<QDialog*>(w)) d->exec();
+    add_grid_menus(bar, this, sgcomp, status_.get(), "Select All", "Copy Cells", [this] {
+        return "Compare " + from_q(txtfile0->text()) + " in " + from_q(txtdbs->text()) + " to " +
+               from_q(txtfile1->text()) + " in " + from_q(cmbdbs->currentText());
     });
     menprev = bar->addAction(tr("P&rev"));
     mennext = bar->addAction(tr("&Next"));
@@ -177,7 +150,7 @@ void dbacomp::build_menus() {
         std::int32_t hwnd = form_handle(this);
         show_help(10, hwnd);
     });
-    for (QAction* a : {mens, menc, menpd, menhelp}) addAction(a);
+    addAction(menhelp);
 }
 
 void dbacomp::load() {

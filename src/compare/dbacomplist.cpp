@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "compare/compare_grid_menus.h"
 #include "compare/compschema.h"
 #include "compare/dbacomp.h"
 #include "compare/schema_compare.h"
@@ -32,7 +33,6 @@
 #include "core/window_helpers.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
-#include "shell/form_kinds.h"
 #include "shell/form_setup.h"
 #include "shell/forms.h"
 #include "shell/grid_helpers.h"
@@ -242,37 +242,11 @@ void dbacomplist::build_menus() {
     auto* bar = new QMenuBar(this);
     QAction* menexit = bar->addAction(tr("&Exit"));
     connect(menexit, &QAction::triggered, this, &QWidget::close);
-    QMenu* edit = bar->addMenu(tr("&Edit"));
-    mene_ = edit->menuAction();
-    QAction* mensa = edit->addAction(tr("&Select All"));
-    mensa->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-    connect(mensa, &QAction::triggered, this, [this] {
-        platform::grid_model& g = sgcomp->model();
-        g.set_selection({{1, g.row_count(), 1, g.col_count()}});
-    });
-    QAction* menec = edit->addAction(tr("&Copy Cells"));
-    menec->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    menu_set_picture(menec, "copy");
-    connect(menec, &QAction::triggered, this,
-            [this] { grid_copy_cells(sgcomp->model(), status_.get(), this, false, false); });
-    QMenu* print = bar->addMenu(tr("&Print"));
-    menpt_ = print->menuAction();
-    QAction* menpd = print->addAction(tr("Print &Data"));
-    menpd->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    menu_set_picture(menpd, "print");
-    connect(menpd, &QAction::triggered, this, [this] {
-        const form_factory make = get_form_factory("dbasgprint");
-        QWidget* w = make ? make() : nullptr;
-        auto* p = dynamic_cast<grid_print_form_state*>(w);
-        if (!p) {
-            delete w;
-            return;
-        }
-        p->print_title = from_q(windowTitle()).substr(0, 80);
-        p->sg = &sgcomp->model();
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        if (auto* d = qobject_cast<QDialog*>(w)) d->exec();
-    });
+    const grid_menus grid_menus = add_grid_menus(
+        bar, this, sgcomp, status_.get(), "&Select All", "&Copy Cells",
+        [this] { return from_q(windowTitle()).substr(0, 80); });
+    mene_ = grid_menus.edit->menuAction();
+    menpt_ = grid_menus.print->menuAction();
     QMenu* tools = bar->addMenu(tr("&Tools"));
     QAction* mengen = tools->addAction(tr("&Generate Batch Control statement"));
     mengen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
@@ -286,7 +260,7 @@ void dbacomplist::build_menus() {
         show_help(266, hwnd);
     });
     // Keys work wherever the window has the focus.
-    for (QAction* a : {mensa, menec, menpd, mengen, menh}) addAction(a);
+    for (QAction* a : {mengen, menh}) addAction(a);
     auto results_shown = [this](int tab) {
         mene_->setEnabled(tab == 1);
         menpt_->setEnabled(tab == 1);
