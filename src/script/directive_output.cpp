@@ -168,7 +168,6 @@ std::string directive_compschema(directive_call& call) {
             return key;
     }
     if (q.side2.object.empty()) q.side2.object = q.side1.object;
-    if (!script_hooks().do_tablist_comp) return not_available("COMPSCHEMA", "schema compare");
     return script_hooks().do_tablist_comp(q);
 }
 

@@ -61,7 +61,7 @@ struct script_services {
     // Schema compare in its batch form; its findings go to the report file.
     // Returns "" when both lists were read and compared to the end, else
     // why not (a list that failed, an abort, a report that could not be
-    // written). Empty: COMPSCHEMA fails, saying the compare is not available.
+    // written). Installed with the script services (run_schema_compare).
     std::function<std::string(const schema_compare_request& request)> do_tablist_comp;
 
     // Main window: the list of open connections changed (SQL windows and
