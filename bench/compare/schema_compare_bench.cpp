@@ -57,7 +57,9 @@ void create_schemas(int n) {
     }
 }
 
-std::u16string wide(const std::string& s) { return {s.begin(), s.end()}; }
+std::u16string wide(const std::string& s) {
+    return {s.begin(), s.end()};
+}
 
 // The raw reads: SQLTables, then SQLColumns with the table pattern "%", for
 // both schemas; returns the rows read.
@@ -69,14 +71,18 @@ long raw_reads(SQLHDBC dbc) {
         SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
         SQLWCHAR name[256];
         SQLLEN ind = 0;
-        SQLTablesW(st, nullptr, 0, reinterpret_cast<SQLWCHAR*>(sch.data()), SQL_NTS, nullptr, 0,
-                   reinterpret_cast<SQLWCHAR*>(types.data()), SQL_NTS);
+        if (!SQL_SUCCEEDED(SQLTablesW(st, nullptr, 0, reinterpret_cast<SQLWCHAR*>(sch.data()),
+                                      SQL_NTS, nullptr, 0,
+                                      reinterpret_cast<SQLWCHAR*>(types.data()), SQL_NTS)))
+            die("raw SQLTables failed");
         SQLBindCol(st, 3, SQL_C_WCHAR, name, sizeof name, &ind);
         while (SQL_SUCCEEDED(SQLFetch(st))) ++rows;
         SQLFreeStmt(st, SQL_CLOSE);
         SQLFreeStmt(st, SQL_UNBIND);
-        SQLColumnsW(st, nullptr, 0, reinterpret_cast<SQLWCHAR*>(sch.data()), SQL_NTS,
-                    reinterpret_cast<SQLWCHAR*>(all.data()), SQL_NTS, nullptr, 0);
+        if (!SQL_SUCCEEDED(SQLColumnsW(st, nullptr, 0, reinterpret_cast<SQLWCHAR*>(sch.data()),
+                                       SQL_NTS, reinterpret_cast<SQLWCHAR*>(all.data()), SQL_NTS,
+                                       nullptr, 0)))
+            die("raw SQLColumns failed");
         SQLWCHAR table[256], column[256], type[256];
         SQLINTEGER size = 0;
         SQLSMALLINT digits = 0, nullable = 0;
@@ -119,6 +125,8 @@ int main(int argc, char** argv) {
     a.dsn = "bench";
     if (!vyx::do_conn(a).empty()) die("cannot sign on");
     create_schemas(tables);
+    // Visible to the raw connection too, whatever the transaction mode.
+    exec("commit");
 
     vyx::schema_compare_request q;
     q.side1 = {1, "", schemas[0], "", ""};

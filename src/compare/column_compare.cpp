@@ -128,7 +128,8 @@ std::int32_t get_compare_len(const std::string& upper_type, std::int32_t length)
 std::string compare_column_lists(const std::vector<col_info>& cols1,
                                  const std::vector<col_info>& cols2, bool by_colno,
                                  platform::grid_model* grid, bool* different) {
-    const std::vector<std::size_t> o1 = col_order(cols1, !by_colno), o2 = col_order(cols2, !by_colno);
+    const std::vector<std::size_t> o1 = col_order(cols1, !by_colno),
+                                   o2 = col_order(cols2, !by_colno);
     if (grid) grid->set_row_count(static_cast<std::int32_t>(o1.size() + o2.size()));
     std::string only1, only2, differ;
     bool any_diff = false;
@@ -156,9 +157,8 @@ std::string compare_column_lists(const std::vector<col_info>& cols1,
         } else {
             result = differing_attributes(cols1[o1[i1]], cols2[o2[i2]], grid, row);
             if (!result.empty())
-                differ += (by_colno ? "Column " + std::to_string(o1[i1])
-                                    : cols1[o1[i1]].col_name) +
-                          ", ";
+                differ +=
+                    (by_colno ? "Column " + std::to_string(o1[i1]) : cols1[o1[i1]].col_name) + ", ";
         }
         if (!result.empty()) any_diff = true;
         if (grid) {
@@ -187,7 +187,8 @@ std::string do_compare(int dbnum1, const std::string& schema1, int dbnum2,
         const std::vector<col_info> cols2 =
             table_columns(dbnum2, schema2, second_table, dbname2, out.ui);
         if (out.grid && out.ui.stat) out.ui.stat->set_text("");
-        if (cols1.size() <= 1) return "Table " + first_table + " does not exist in schema " + schema1;
+        if (cols1.size() <= 1)
+            return "Table " + first_table + " does not exist in schema " + schema1;
         if (cols2.size() <= 1)
             return "Table " + second_table + " does not exist in schema " + schema2;
         bool different = false;

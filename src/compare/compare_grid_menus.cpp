@@ -11,8 +11,8 @@
 namespace vyx {
 
 grid_menus add_grid_menus(QMenuBar* bar, QWidget* window, platform::grid_widget* grid,
-                          status_text* status, const char* select_caption,
-                          const char* copy_caption, std::function<std::string()> print_title) {
+                          status_text* status, const char* select_caption, const char* copy_caption,
+                          std::function<std::string()> print_title) {
     grid_menus menus;
     menus.edit = bar->addMenu(QObject::tr("&Edit"));
     QAction* select_all = menus.edit->addAction(QObject::tr(select_caption));

@@ -27,7 +27,7 @@ struct grid_menus {
 // Adds the menus to the bar. Print Data shows the grid print window with
 // the text print_title gives; nothing when that window is not built.
 grid_menus add_grid_menus(QMenuBar* bar, QWidget* window, platform::grid_widget* grid,
-                          status_text* status, const char* select_caption,
-                          const char* copy_caption, std::function<std::string()> print_title);
+                          status_text* status, const char* select_caption, const char* copy_caption,
+                          std::function<std::string()> print_title);
 
 }  // namespace vyx

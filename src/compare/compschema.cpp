@@ -31,9 +31,13 @@ void reset_scomp_state() {
 
 namespace {
 
-bool has_schemas(int dbnum) { return conn_in_use(dbnum) && !conns[dbnum].schema_term.empty(); }
+bool has_schemas(int dbnum) {
+    return conn_in_use(dbnum) && !conns[dbnum].schema_term.empty();
+}
 
-std::string uname(int dbnum) { return valid_dbnum(dbnum) ? conns[dbnum].conn_uname : std::string(); }
+std::string uname(int dbnum) {
+    return valid_dbnum(dbnum) ? conns[dbnum].conn_uname : std::string();
+}
 
 }  // namespace
 

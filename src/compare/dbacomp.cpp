@@ -1,7 +1,6 @@
 #include "compare/dbacomp.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -13,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "catalog/catalog_state.h"
 #include "catalog/colinfo.h"
@@ -23,8 +23,8 @@
 #include "core/conn_lookup.h"
 #include "core/conn_table.h"
 #include "core/errors.h"
-#include "core/host.h"
 #include "core/grid_columns.h"
+#include "core/host.h"
 #include "core/names.h"
 #include "core/plural_text.h"
 #include "core/qt_status.h"
@@ -48,7 +48,9 @@ table_picker installed_table_picker;
 // The window's entry in the position table.
 constexpr int comp_slot = 9;
 
-std::string conn_name_of(int dbnum) { return conn_in_use(dbnum) ? conns[dbnum].conn_name : ""; }
+std::string conn_name_of(int dbnum) {
+    return conn_in_use(dbnum) ? conns[dbnum].conn_name : "";
+}
 
 // The column count of a table as its label shows it.
 std::string count_label(int slot) {
@@ -58,7 +60,9 @@ std::string count_label(int slot) {
 
 }  // namespace
 
-void set_table_picker(table_picker picker) { installed_table_picker = std::move(picker); }
+void set_table_picker(table_picker picker) {
+    installed_table_picker = std::move(picker);
+}
 
 dbacomp::dbacomp(QWidget* parent) : QDialog(parent) {
     form_init(this, "dbacomp");
@@ -197,8 +201,8 @@ void dbacomp::run_compare() {
     column_compare_ui out;
     out.grid = &sgcomp->model();
     out.ui.stat = status_.get();
-    do_compare(ccomp_dbnum1, ccomp_schema1, ccomp_dbnum2, ccomp_schema2, ccomp_table1,
-               ccomp_table2, ccomp_dbname2, ccomp_by == 0, out);
+    do_compare(ccomp_dbnum1, ccomp_schema1, ccomp_dbnum2, ccomp_schema2, ccomp_table1, ccomp_table2,
+               ccomp_dbname2, ccomp_by == 0, out);
     QApplication::restoreOverrideCursor();
 }
 
@@ -225,9 +229,13 @@ void dbacomp::step(int direction) {
     run_compare();
 }
 
-void dbacomp::next() { step(1); }
+void dbacomp::next() {
+    step(1);
+}
 
-void dbacomp::prev() { step(-1); }
+void dbacomp::prev() {
+    step(-1);
+}
 
 void dbacomp::choose_table2() {
     if (!installed_table_picker) {
@@ -305,7 +313,9 @@ dbacomp* show_dbacomp(QWidget* owner, bool modal) {
     return instance;
 }
 
-dbacomp* current_dbacomp() { return instance; }
+dbacomp* current_dbacomp() {
+    return instance;
+}
 
 void open_column_compare(int dbnum, const std::string& schema, const std::string& table,
                          QWidget* owner) {

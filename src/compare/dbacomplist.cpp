@@ -47,9 +47,13 @@ schema_picker installed_schema_picker;
 // The window's entry in the position table.
 constexpr int complist_slot = 13;
 
-bool has_schemas(int dbnum) { return conn_in_use(dbnum) && !conns[dbnum].schema_term.empty(); }
+bool has_schemas(int dbnum) {
+    return conn_in_use(dbnum) && !conns[dbnum].schema_term.empty();
+}
 
-std::string conn_name_of(int dbnum) { return conn_in_use(dbnum) ? conns[dbnum].conn_name : ""; }
+std::string conn_name_of(int dbnum) {
+    return conn_in_use(dbnum) ? conns[dbnum].conn_name : "";
+}
 
 // "schema in connection", or the connection alone where it has no schemas.
 std::string side_label(int dbnum, const std::string& schema, bool with_schema) {
@@ -72,7 +76,9 @@ QGroupBox* frame(const char* title, QWidget* parent, QBoxLayout*& layout) {
 
 }  // namespace
 
-void set_schema_picker(schema_picker picker) { installed_schema_picker = std::move(picker); }
+void set_schema_picker(schema_picker picker) {
+    installed_schema_picker = std::move(picker);
+}
 
 dbacomplist::dbacomplist(QWidget* parent) : QDialog(parent) {
     form_init(this, "dbacomplist");
@@ -242,9 +248,9 @@ void dbacomplist::build_menus() {
     auto* bar = new QMenuBar(this);
     QAction* menexit = bar->addAction(tr("&Exit"));
     connect(menexit, &QAction::triggered, this, &QWidget::close);
-    const grid_menus grid_menus = add_grid_menus(
-        bar, this, sgcomp, status_.get(), "&Select All", "&Copy Cells",
-        [this] { return from_q(windowTitle()).substr(0, 80); });
+    const grid_menus grid_menus =
+        add_grid_menus(bar, this, sgcomp, status_.get(), "&Select All", "&Copy Cells",
+                       [this] { return from_q(windowTitle()).substr(0, 80); });
     mene_ = grid_menus.edit->menuAction();
     menpt_ = grid_menus.print->menuAction();
     QMenu* tools = bar->addMenu(tr("&Tools"));
@@ -400,7 +406,9 @@ void dbacomplist::compare_columns() {
     show_dbacomp(parentWidget(), false);
 }
 
-std::string dbacomplist::batch_statement() { return compschema_line(from_object, to_object); }
+std::string dbacomplist::batch_statement() {
+    return compschema_line(from_object, to_object);
+}
 
 void dbacomplist::show_batch_statement() {
     std::string line = batch_statement();
@@ -423,7 +431,9 @@ dbacomplist* show_dbacomplist(QWidget* owner) {
     return instance;
 }
 
-dbacomplist* current_dbacomplist() { return instance; }
+dbacomplist* current_dbacomplist() {
+    return instance;
+}
 
 void open_schema_compare(int dbnum, const std::string& schema, const std::string& object,
                          const std::string& filter, QWidget* owner) {
@@ -432,7 +442,8 @@ void open_schema_compare(int dbnum, const std::string& schema, const std::string
         return;
     }
     schema_pick pick{dbnum, "", "", ""};
-    if (installed_schema_picker && !installed_schema_picker(dbnum, "Select Schema for compare", pick))
+    if (installed_schema_picker &&
+        !installed_schema_picker(dbnum, "Select Schema for compare", pick))
         return;
     std::string caption = object;
     caption.erase(std::remove(caption.begin(), caption.end(), '&'), caption.end());

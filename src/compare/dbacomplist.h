@@ -68,10 +68,9 @@ class dbacomplist : public QDialog {
               *txtfile = nullptr;
     QComboBox* cmbdbs = nullptr;
     QPushButton *comsel = nullptr, *comdoit = nullptr, *comabort = nullptr, *comthis = nullptr;
-    QRadioButton *optfast = nullptr, *optfull = nullptr, *optcolno = nullptr,
-                 *optcolname = nullptr, *optall = nullptr, *optdiff = nullptr,
-                 *optgrid = nullptr, *optfile = nullptr, *optreplace = nullptr,
-                 *optappend = nullptr;
+    QRadioButton *optfast = nullptr, *optfull = nullptr, *optcolno = nullptr, *optcolname = nullptr,
+                 *optall = nullptr, *optdiff = nullptr, *optgrid = nullptr, *optfile = nullptr,
+                 *optreplace = nullptr, *optappend = nullptr;
     QGroupBox *frmfrom = nullptr, *frmto = nullptr, *frmwhat = nullptr, *frmfile = nullptr;
     QLabel *lblwarn = nullptr, *statmsg = nullptr;
     platform::grid_widget* sgcomp = nullptr;

@@ -57,9 +57,13 @@ struct side_state {
     std::map<std::string, std::vector<col_info>> columns;
 };
 
-const conn_info& conn_of(const side_state& s) { return conns[s.side->dbnum]; }
+const conn_info& conn_of(const side_state& s) {
+    return conns[s.side->dbnum];
+}
 
-bool has_schemas(const side_state& s) { return !conn_of(s).schema_term.empty(); }
+bool has_schemas(const side_state& s) {
+    return !conn_of(s).schema_term.empty();
+}
 
 std::string strip_ampersands(std::string text) {
     text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
@@ -108,7 +112,8 @@ std::string read_query_list(side_state& s, const sysq_ui& ui) {
     const conn_info& c = conn_of(s);
     std::string sql = s.query;
     std::vector<std::string> markers{s.side->schema};
-    if (!(use_parms == "Y" && valid_group(c.profile_group) && prof_hdr[c.profile_group].use_parms)) {
+    if (!(use_parms == "Y" && valid_group(c.profile_group) &&
+          prof_hdr[c.profile_group].use_parms)) {
         int replaced = 0;
         sql = subst_markers(dbnum, sql, markers, false, replaced);
         markers.clear();
@@ -123,7 +128,8 @@ std::string read_query_list(side_state& s, const sysq_ui& ui) {
             break;
         }
         list_item item{trim(row_values[1]), ""};
-        if (s.entry_kind == list_entry::tablist && cursor.cols >= 2) item.count = trim(row_values[2]);
+        if (s.entry_kind == list_entry::tablist && cursor.cols >= 2)
+            item.count = trim(row_values[2]);
         s.items.push_back(std::move(item));
     }
     sysq_close(dbnum, cursor, s.number == 1 ? "do_tablist_comp1" : "do_tablist_comp2");
@@ -138,8 +144,7 @@ bool schema_known(const side_state& s) {
     // list of schemas.
     SQLWCHAR all[] = {u'%', 0};
     SQLWCHAR none[] = {0};
-    if (!SQL_SUCCEEDED(SQLTablesW(st.handle(), none, 0, all, 1, none, 0, nullptr, 0)))
-        return true;
+    if (!SQL_SUCCEEDED(SQLTablesW(st.handle(), none, 0, all, 1, none, 0, nullptr, 0))) return true;
     while (st.fetch() == fetch_outcome::row)
         if (iequals_text(col_text(st.handle(), 2), s.side->schema)) return true;
     return false;
@@ -161,13 +166,13 @@ std::string read_list(side_state& s, const sysq_ui& ui) {
 // only (psqlODBC also returns the columns of indexes).
 std::string read_columns(side_state& s) {
     std::map<std::string, std::vector<col_info>> all;
-    std::string err = getODBCSchemaColumns(
-        s.side->dbnum, has_schemas(s) ? s.side->schema : std::string(), s.catalog,
-        [&all](const std::string& table, col_info&& col) {
-            std::vector<col_info>& cols = all[table];
-            if (cols.empty()) cols.emplace_back();
-            cols.push_back(std::move(col));
-        });
+    std::string err =
+        getODBCSchemaColumns(s.side->dbnum, has_schemas(s) ? s.side->schema : std::string(),
+                             s.catalog, [&all](const std::string& table, col_info&& col) {
+                                 std::vector<col_info>& cols = all[table];
+                                 if (cols.empty()) cols.emplace_back();
+                                 cols.push_back(std::move(col));
+                             });
     if (!err.empty()) return side_error(s, err);
     for (const list_item& item : s.items) {
         auto it = all.find(item.name);
@@ -418,9 +423,9 @@ class tablist_run {
             q_.grid->set_current(0, q_.grid->current_col());
         }
         if (q_.ui.stat)
-            q_.ui.stat->set_text(out_.aborted ? "Compare aborted. " + out_.summary
-                                              : out_.error.empty() ? out_.summary
-                                                                   : out_.error);
+            q_.ui.stat->set_text(out_.aborted         ? "Compare aborted. " + out_.summary
+                                 : out_.error.empty() ? out_.summary
+                                                      : out_.error);
         last_sql_error = out_.error;
         abort_flag = false;
         return out_;

@@ -35,10 +35,10 @@ TEST(column_compare, type_names_and_lengths_compared_as_the_dbms_families_spell_
     EXPECT_EQ(get_compare_len("DATE", 7), 0);
     EXPECT_EQ(get_compare_len("TIME", 8), 0);
     EXPECT_EQ(get_compare_len("VARCHAR", 20), 20);
-    EXPECT_EQ(compare_column_lists(cols({col("a", "VARCHAR2", 20), col("d", "DATE", 7)}),
-                                   cols({col("A", "VARCHAR", 20), col("d", "date", 10)}), true,
-                                   nullptr),
-              "OK");
+    EXPECT_EQ(
+        compare_column_lists(cols({col("a", "VARCHAR2", 20), col("d", "DATE", 7)}),
+                             cols({col("A", "VARCHAR", 20), col("d", "date", 10)}), true, nullptr),
+        "OK");
 }
 
 TEST(column_compare, summary_by_name_and_by_position) {

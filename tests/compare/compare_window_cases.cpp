@@ -92,8 +92,7 @@ TEST_F(compare_windows, the_generated_statement_writes_the_same_report) {
     w->comdoit->click();
     EXPECT_EQ(from_q(w->statmsg->text()), "9 tables compared. 6 differences found.");
     const std::string line = w->batch_statement();
-    EXPECT_EQ(line.rfind("--vyx compschema,dbs1=" + db.dbs1 + ",object1=Tables and Views,", 0),
-              0u)
+    EXPECT_EQ(line.rfind("--vyx compschema,dbs1=" + db.dbs1 + ",object1=Tables and Views,", 0), 0u)
         << line;
     delete w;
     sign_off();

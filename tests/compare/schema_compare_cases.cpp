@@ -37,8 +37,7 @@ const std::vector<std::string> full_by_name_body = {
 
 TEST_F(compschema, full_compare_by_name_through_the_catalog) {
     catalog_via_odbc = "Y";
-    ASSERT_EQ(run_keys("object1=Tables and Views,method=full,colmethod=name,filemode=replace"),
-              0)
+    ASSERT_EQ(run_keys("object1=Tables and Views,method=full,colmethod=name,filemode=replace"), 0)
         << join_lines(script_lines());
     std::vector<std::string> expected = {
         rule,
@@ -119,7 +118,7 @@ TEST_F(compschema, bad_input_fails_the_directive_and_claims_nothing) {
         EXPECT_EQ(run_lines({c.line}), 8) << c.line;
         EXPECT_EQ(finished_line(), "Finished: ***ERROR: " + c.error) << join_lines(script_lines());
     }
-    std::string to_folder = compschema_line("") ;
+    std::string to_folder = compschema_line("");
     to_folder.replace(to_folder.find(report), report.size(), dir_.file("folder"));
     EXPECT_EQ(run_lines({to_folder}), 8);
     EXPECT_EQ(finished_line(), "Finished: ***ERROR: Unable to create file " + dir_.file("folder"));
@@ -129,7 +128,7 @@ TEST_F(compschema, bad_input_fails_the_directive_and_claims_nothing) {
 TEST_F(compschema, pg_unknown_schema_and_failing_list_query) {
     if (!db.pg) GTEST_SKIP() << "PostgreSQL only: schemas and a profile";
     EXPECT_EQ(run_lines({"--vyx compschema,dbs1=" + db.dbs1 + ",dbs2=" + db.dbs2 +
-                           ",schema1=cs_a,schema2=nosuch,object1=Tables,file=" + report}),
+                         ",schema1=cs_a,schema2=nosuch,object1=Tables,file=" + report}),
               8);
     EXPECT_EQ(finished_line(),
               "Finished: ***ERROR: Schema nosuch not found in database PostgreSQL Unicode");
