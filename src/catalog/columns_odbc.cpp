@@ -18,14 +18,15 @@
 namespace vyx {
 namespace {
 
+// table_pattern: the table argument is a search pattern as it stands.
 SQLRETURN call_columns(int dbnum, SQLHSTMT h, const std::string& schema, const std::string& table,
-                       const std::string& catalog) {
+                       const std::string& catalog, bool table_pattern = false) {
     const conn_info& c = conns[dbnum];
     const std::string esc = search_escape(dbnum);
     const bool pass_schema = !catalog.empty() || (!c.schema_term.empty() && !schema.empty());
     catalog_arg a_cat(catalog);
     catalog_arg a_schema(pass_schema ? schema : std::string(), esc);
-    catalog_arg a_table(table, esc);
+    catalog_arg a_table = table_pattern ? catalog_arg(table) : catalog_arg(table, esc);
     return SQLColumnsW(h, a_cat.ptr(), a_cat.len(), a_schema.ptr(), a_schema.len(), a_table.ptr(),
                        a_table.len(), nullptr, 0);
 }
@@ -82,6 +83,22 @@ void correct_defaults(int dbnum, std::vector<col_info>& cols, int n) {
 }
 
 }  // namespace
+
+std::string getODBCSchemaColumns(
+    int dbnum, const std::string& schema, const std::string& catalog,
+    const std::function<void(const std::string& table, col_info&& col)>& add) {
+    const std::string label = "getODBCSchemaColumns";
+    catalog_stmt st(dbnum, label);
+    if (!st.ok()) return last_sql_error = st.alloc_error();
+    conns[dbnum].last_used = now();
+    if (!SQL_SUCCEEDED(call_columns(dbnum, st.handle(), schema, "%", catalog, true)))
+        return st.error(false);
+    bool has_lob = false;
+    fetch_outcome f = st.fetch();
+    for (; f == fetch_outcome::row && !abort_flag; f = st.fetch())
+        add(col_text(st.handle(), 3), read_column(dbnum, st.handle(), has_lob));
+    return f == fetch_outcome::error ? st.error(false) : std::string();
+}
 
 void getODBCColumns(int dbnum, int slot, const std::string& schema, const std::string& table,
                     const std::string& catalog, bool& has_lob) {

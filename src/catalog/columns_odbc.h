@@ -2,7 +2,10 @@
 // Column lists through SQLColumns into a slot of the column store.
 //
 // UI thread only.
+#include <functional>
 #include <string>
+
+#include "catalog/catalog_state.h"
 
 namespace vyx {
 
@@ -14,5 +17,14 @@ namespace vyx {
 // last_sql_error.
 void getODBCColumns(int dbnum, int slot, const std::string& schema, const std::string& table,
                     const std::string& catalog, bool& has_lob);
+
+// The columns of every table of a schema (and catalog) with one SQLColumns
+// call (table pattern "%"), handed to add(table name, column) in the
+// driver's order. A schema is passed only where the DBMS has schemas. The
+// fetch stops between rows when abort_flag is set. "" or the driver's text
+// (also left in last_sql_error).
+std::string getODBCSchemaColumns(
+    int dbnum, const std::string& schema, const std::string& catalog,
+    const std::function<void(const std::string& table, col_info&& col)>& add);
 
 }  // namespace vyx

@@ -1,5 +1,6 @@
 #include "compare/services.h"
 
+#include "compare/compschema.h"
 #include "compare/datacomp_options.h"
 #include "compare/objcomp_options.h"
 #include "core/hooks.h"
@@ -12,6 +13,7 @@ namespace {
 void reset_compare_state() {
     reset_datacomp_state();
     reset_objcomp_state();
+    reset_scomp_state();
 }
 
 // The stored options of the last run. A line that is not an objcomp line

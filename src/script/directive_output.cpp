@@ -168,9 +168,7 @@ std::string directive_compschema(directive_call& call) {
             return key;
     }
     if (q.side2.object.empty()) q.side2.object = q.side1.object;
-    if (!script_hooks().do_tablist_comp) return not_available("COMPSCHEMA", "schema compare");
-    script_hooks().do_tablist_comp(q);
-    return "";
+    return script_hooks().do_tablist_comp(q);
 }
 
 }  // namespace vyx

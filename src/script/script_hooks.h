@@ -59,8 +59,10 @@ struct script_services {
     // available.
     std::function<compare_outcome(status_text* status, const abort_button& abort)> compare_data;
     // Schema compare in its batch form; its findings go to the report file.
-    // Empty: COMPSCHEMA fails, saying the compare is not available.
-    std::function<void(const schema_compare_request& request)> do_tablist_comp;
+    // Returns "" when both lists were read and compared to the end, else
+    // why not (a list that failed, an abort, a report that could not be
+    // written). Installed with the script services (run_schema_compare).
+    std::function<std::string(const schema_compare_request& request)> do_tablist_comp;
 
     // Main window: the list of open connections changed (SQL windows and
     // monitors refresh their lists). Empty: nothing.

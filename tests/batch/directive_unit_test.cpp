@@ -184,13 +184,19 @@ TEST_F(directive_test, compschema_checks_its_values_and_hands_on_the_request) {
         {head + ",schema1=s,report=some",
          "***ERROR: Reporte some invalid. Specify one of: ALL,DIFF"},
         {head, "***ERROR:  Parameter SCHEMA1 must be given"},
-        {head + ",schema1=s",
-         "***ERROR: The schema compare is not available in this version: COMPSCHEMA was checked "
-         "but not run"},
     };
     for (const text_case& c : cases) EXPECT_EQ(run(c.line), c.result) << c.line;
+    // A compare that fails fails the directive.
+    script_hooks().do_tablist_comp = [](const schema_compare_request&) {
+        return std::string("Error getting table-list for schema s for database left: gone");
+    };
+    EXPECT_EQ(run(head + ",schema1=s"),
+              "***ERROR: Error getting table-list for schema s for database left: gone");
     schema_compare_request seen;
-    script_hooks().do_tablist_comp = [&seen](const schema_compare_request& q) { seen = q; };
+    script_hooks().do_tablist_comp = [&seen](const schema_compare_request& q) {
+        seen = q;
+        return std::string();
+    };
     ASSERT_EQ(run(head + ",schema1=s,schema2=ignored,object1=t,method=FULL,colmethod=name,"
                          "filemode=replace,report=diff"),
               "");

@@ -1,0 +1,51 @@
+#include "compare/compare_grid_menus.h"
+
+#include <QDialog>
+#include <QMenuBar>
+
+#include "platform/grid_widget.h"
+#include "shell/form_kinds.h"
+#include "shell/form_setup.h"
+#include "shell/window_utils.h"
+
+namespace vyx {
+
+grid_menus add_grid_menus(QMenuBar* bar, QWidget* window, platform::grid_widget* grid,
+                          status_text* status, const char* select_caption, const char* copy_caption,
+                          std::function<std::string()> print_title) {
+    grid_menus menus;
+    menus.edit = bar->addMenu(QObject::tr("&Edit"));
+    QAction* select_all = menus.edit->addAction(QObject::tr(select_caption));
+    select_all->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    QObject::connect(select_all, &QAction::triggered, window, [grid] {
+        platform::grid_model& g = grid->model();
+        g.set_selection({{1, g.row_count(), 1, g.col_count()}});
+    });
+    QAction* copy = menus.edit->addAction(QObject::tr(copy_caption));
+    copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    menu_set_picture(copy, "copy");
+    QObject::connect(copy, &QAction::triggered, window, [grid, status, window] {
+        grid_copy_cells(grid->model(), status, window, false, false);
+    });
+    menus.print = bar->addMenu(QObject::tr("&Print"));
+    QAction* print = menus.print->addAction(QObject::tr("Print &Data"));
+    print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    menu_set_picture(print, "print");
+    QObject::connect(print, &QAction::triggered, window, [grid, print_title] {
+        const form_factory make = get_form_factory("dbasgprint");
+        QWidget* w = make ? make() : nullptr;
+        auto* p = dynamic_cast<grid_print_form_state*>(w);
+        if (!p) {
+            delete w;
+            return;
+        }
+        p->print_title = print_title();
+        p->sg = &grid->model();
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        if (auto* d = qobject_cast<QDialog*>(w)) d->exec();
+    });
+    for (QAction* a : {select_all, copy, print}) window->addAction(a);
+    return menus;
+}
+
+}  // namespace vyx

@@ -1,0 +1,33 @@
+#pragma once
+// The Edit and Print menus that both compare windows give their results
+// grid: Select All (Ctrl+A), Copy Cells (Ctrl+C) and Print Data (Ctrl+P),
+// with their keys working wherever the window has the focus.
+//
+// UI thread only.
+#include <functional>
+#include <string>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QWidget;
+
+namespace vyx {
+
+class status_text;
+namespace platform {
+class grid_widget;
+}
+
+struct grid_menus {
+    QMenu* edit = nullptr;
+    QMenu* print = nullptr;
+};
+
+// Adds the menus to the bar. Print Data shows the grid print window with
+// the text print_title gives; nothing when that window is not built.
+grid_menus add_grid_menus(QMenuBar* bar, QWidget* window, platform::grid_widget* grid,
+                          status_text* status, const char* select_caption, const char* copy_caption,
+                          std::function<std::string()> print_title);
+
+}  // namespace vyx

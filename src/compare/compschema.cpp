@@ -1,0 +1,71 @@
+#include "compare/compschema.h"
+
+#include "compare/schema_compare.h"
+#include "core/conn_table.h"
+#include "core/state.h"
+#include "script/script_hooks.h"
+
+namespace vyx {
+
+void reset_scomp_state() {
+    scomp_dbnum1 = scomp_dbnum2 = 0;
+    scomp_schema1.clear();
+    scomp_schema2.clear();
+    scomp_object1.clear();
+    scomp_object2.clear();
+    scomp_dbname2.clear();
+    scomp_filter.clear();
+    scomp_full = false;
+    scomp_colno = true;
+    ccomp_dbnum1 = ccomp_dbnum2 = 0;
+    ccomp_schema1.clear();
+    ccomp_schema2.clear();
+    ccomp_table1.clear();
+    ccomp_table2.clear();
+    ccomp_dbname2.clear();
+    ccomp_by = 0;
+    ccomp_list_grid = nullptr;
+    ccomp_by_last = 0;
+    comp_target_dbnum = 0;
+}
+
+namespace {
+
+bool has_schemas(int dbnum) {
+    return conn_in_use(dbnum) && !conns[dbnum].schema_term.empty();
+}
+
+std::string uname(int dbnum) {
+    return valid_dbnum(dbnum) ? conns[dbnum].conn_uname : std::string();
+}
+
+}  // namespace
+
+std::string compschema_line(const std::string& from_object, const std::string& to_object) {
+    std::string line = "--vyx compschema,dbs1=" + uname(scomp_dbnum1) + ",object1=" + from_object;
+    if (has_schemas(scomp_dbnum1)) line += ",schema1=" + scomp_schema1;
+    line += ",dbs2=" + uname(scomp_dbnum2) + ",object2=" + to_object;
+    if (has_schemas(scomp_dbnum2)) line += ",schema2=" + scomp_schema2;
+    if (!scomp_filter.empty()) line += ",filter=" + scomp_filter;
+    line += std::string(",method=") + (scomp_full ? "full" : "fast");
+    if (scomp_full) line += std::string(",colmethod=") + (scomp_colno ? "colno" : "name");
+    if (!scomp_dbname2.empty()) line += ",dbname2=" + scomp_dbname2;
+    return line + ",file=" + def_dir + "/compschema.txt,filemode=replace";
+}
+
+std::string run_schema_compare(const schema_compare_request& request) {
+    tablist_request q;
+    q.side1 = {request.side1.dbnum, request.side1.object, request.side1.schema};
+    q.side2 = {request.side2.dbnum, request.side2.object, request.side2.schema};
+    q.name_filter = request.side1.filter;
+    q.dbname2 = request.side2.database;
+    q.full_compare = request.full;
+    q.by_colno = request.by_col_number;
+    q.to_file = true;
+    q.report_file = request.report_file;
+    q.replace_file = request.replace;
+    q.report_all = request.report_all;
+    return do_tablist_comp(q).error;
+}
+
+}  // namespace vyx

@@ -1,0 +1,25 @@
+#pragma once
+// The schema compare against a real database: two sides with the same set
+// of tables (one of them a view on side 2, so that a catalog list ordered by
+// type first would put it last), each test body run on SQLite (two
+// database files, two connections, no schemas) and on PostgreSQL (two
+// schemas of one connection). Each binary defines compare_driver().
+#include <string>
+#include <vector>
+
+namespace vyx::test {
+
+struct compare_driver_info {
+    bool available = true;
+    bool pg = false;
+    std::vector<std::string> conn_strs;  // one per side (PostgreSQL: the same twice)
+    std::string dbs1, dbs2;              // the names the connections are known by
+    std::string schema1, schema2;        // "" where the DBMS has no schemas
+};
+
+compare_driver_info compare_driver(const std::string& dir);
+
+// The statements that create the two sides (prefix: "schema." or "").
+std::vector<std::string> compare_tables_ddl(const std::string& prefix, int side);
+
+}  // namespace vyx::test

@@ -1,0 +1,172 @@
+// The Compare Tables in Schema and Compare Columns windows, driven as a
+// user drives them, offscreen, on each driver.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "compare/compschema.h"
+#include "compare/dbacomp.h"
+#include "compare/dbacomplist.h"
+#include "compare_fixture.h"
+#include "platform/grid_widget.h"
+#include "platform/qt_text.h"
+
+namespace vyx::test {
+namespace {
+
+class compare_windows : public compare_fixture {
+  protected:
+    void SetUp() override {
+        compare_fixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        sign_on();
+        reset_scomp_state();
+        scomp_dbnum1 = dbnum1;
+        scomp_schema1 = db.schema1;
+        scomp_object1 = scomp_object2 = "Tables and Views";
+        scomp_dbnum2 = dbnum2;
+        scomp_schema2 = db.schema2;
+    }
+    void TearDown() override {
+        if (dbacomplist* w = current_dbacomplist()) delete w;
+        if (dbacomp* c = current_dbacomp()) delete c;
+        compare_fixture::TearDown();
+    }
+    static platform::grid_model& grid(dbacomplist* w) { return w->sgcomp->model(); }
+};
+
+TEST_F(compare_windows, do_compare_fills_the_grid_and_steps_through_column_compares) {
+    dbacomplist* w = show_dbacomplist();
+    w->optfull->setChecked(true);
+    w->optcolname->setChecked(true);
+    w->comdoit->click();
+    EXPECT_EQ(from_q(w->statmsg->text()), "9 tables compared. 6 differences found.");
+    EXPECT_EQ(w->lblwarn->text(), "");
+    platform::grid_model& g = grid(w);
+    ASSERT_EQ(g.row_count(), 9);
+    EXPECT_EQ(g.cell(2, 1), "extra_col");
+    EXPECT_EQ(g.cell_style(2, 5), "CompDiff");
+    EXPECT_EQ(g.cell_style(9, 5), "CompMatch");
+
+    // A row on one side only: no Compare Columns.
+    g.set_current(4, 1);
+    EXPECT_FALSE(w->comthis->isEnabled());
+    g.set_current(2, 1);
+    ASSERT_TRUE(w->comthis->isEnabled());
+    w->comthis->click();
+    dbacomp* c = current_dbacomp();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->optby1->isChecked(), true);
+    EXPECT_EQ(from_q(c->lblinfo1->text()), "2 cols");
+    EXPECT_EQ(from_q(c->lblinfo2->text()), "3 cols");
+    platform::grid_model& cg = c->sgcomp->model();
+    ASSERT_EQ(cg.row_count(), 3);
+    EXPECT_EQ(cg.cell(3, 6), "w");
+    EXPECT_EQ(cg.cell(3, 11), "Not in Tab1");
+    EXPECT_EQ(from_q(c->statmsg->text()), "Tables are different");
+
+    // Next skips the rows of one side only; Prev comes back.
+    c->next();
+    EXPECT_EQ(c->list_pos, 3);
+    EXPECT_EQ(ccomp_table1, "MixedCase");
+    EXPECT_EQ(from_q(c->statmsg->text()), "Table MixedCase compares OK");
+    c->next();
+    EXPECT_EQ(c->list_pos, 6);
+    EXPECT_EQ(ccomp_table1, "other_len");
+    c->prev();
+    EXPECT_EQ(c->list_pos, 3);
+    c->close();
+}
+
+TEST_F(compare_windows, the_generated_statement_writes_the_same_report) {
+    dbacomplist* w = show_dbacomplist();
+    w->optfull->setChecked(true);
+    w->optfile->setChecked(true);
+    const std::string window_report = dir_.file("window.txt");
+    w->txtfile->setText(to_q(window_report));
+    w->comdoit->click();
+    EXPECT_EQ(from_q(w->statmsg->text()), "9 tables compared. 6 differences found.");
+    const std::string line = w->batch_statement();
+    EXPECT_EQ(line.rfind("--vyx compschema,dbs1=" + db.dbs1 + ",object1=Tables and Views,", 0), 0u)
+        << line;
+    delete w;
+    sign_off();
+    ASSERT_EQ(run_lines({line}), 0) << join_lines(script_lines());
+    std::vector<std::string> from_window = report_lines(window_report);
+    std::vector<std::string> from_batch = report_lines(def_dir + "/compschema.txt");
+    ASSERT_EQ(from_window.size(), from_batch.size());
+    for (std::size_t i = 0; i < from_window.size(); ++i)
+        if (from_window[i].rfind("Run at ", 0) != 0) {
+            EXPECT_EQ(from_window[i], from_batch[i]);
+        }
+}
+
+TEST_F(compare_windows, compare_columns_by_position_and_a_new_table_2) {
+    ccomp_dbnum1 = dbnum1;
+    ccomp_schema1 = db.schema1;
+    ccomp_table1 = "other_type";
+    ccomp_dbnum2 = dbnum2;
+    ccomp_schema2 = db.schema2;
+    ccomp_table2 = "other_type";
+    ccomp_by = 0;
+    dbacomp* c = show_dbacomp(nullptr, false);
+    ASSERT_NE(c, nullptr);
+    platform::grid_model& g = c->sgcomp->model();
+    ASSERT_EQ(g.row_count(), 2);
+    EXPECT_EQ(g.cell(1, 11), "type,len");
+    EXPECT_EQ(g.cell_style(1, 2), "CompDiff");
+    EXPECT_EQ(g.cell_style(1, 7), "CompDiff");
+    EXPECT_EQ(g.cell(2, 11), "OK");
+    EXPECT_FALSE(c->menprev->isEnabled() || c->mennext->isEnabled());
+
+    // Table 2 typed into its box; then by name.
+    c->txtfile1->setText("same");
+    c->table2_typed();
+    EXPECT_EQ(ccomp_table2, "same");
+    ASSERT_EQ(g.row_count(), 2);
+    EXPECT_EQ(g.cell(1, 11), "nulls");
+    EXPECT_EQ(g.cell(2, 11), "name,len");
+    c->optby1->setChecked(true);
+    EXPECT_EQ(ccomp_by_last, 1);
+    ASSERT_EQ(g.row_count(), 3);
+    EXPECT_EQ(g.cell(1, 1), "id");
+    EXPECT_EQ(g.cell(2, 6), "name");
+    EXPECT_EQ(g.cell(2, 11), "Not in Tab1");
+    EXPECT_EQ(g.cell(3, 1), "v");
+    delete c;
+}
+
+TEST_F(compare_windows, the_explorer_opens_the_schema_compare_through_the_picker) {
+    test_host host;
+    scoped_host installed(host);
+    if (db.pg) {
+        open_schema_compare(dbnum1, "", "&Tables and Views", "");
+        ASSERT_FALSE(host.messages().empty());
+        EXPECT_EQ(host.messages().back(), "Select a Schema first");
+        EXPECT_EQ(current_dbacomplist(), nullptr);
+    }
+    std::string asked;
+    set_schema_picker([&](int dbnum, const std::string& title, schema_pick& out) {
+        asked = title;
+        out = {dbnum2, db.schema2, "", ""};
+        return dbnum == dbnum1;
+    });
+    open_schema_compare(dbnum1, db.schema1, "&Tables and Views", "oth");
+    set_schema_picker(nullptr);
+    EXPECT_EQ(asked, "Select Schema for compare");
+    dbacomplist* w = current_dbacomplist();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(from_q(w->frmfrom->title()), "Comparing Tables and Views");
+    EXPECT_EQ(from_q(w->cmbdbs->currentText()), db.dbs2);
+    EXPECT_EQ(from_q(w->txtfilter->text()), "oth");
+    w->comdoit->click();
+    EXPECT_EQ(from_q(w->statmsg->text()), "3 tables compared. 0 differences found.");
+}
+
+}  // namespace
+}  // namespace vyx::test

@@ -1,0 +1,219 @@
+// The schema compare end to end: COMPSCHEMA in batch scripts (report file,
+// log, exit code) and the compare into a grid, on each driver.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "compare/schema_compare.h"
+#include "compare_fixture.h"
+#include "core/options.h"
+#include "platform/grid_model.h"
+
+namespace vyx::test {
+
+namespace {
+
+class compschema : public compare_fixture {};
+
+const std::vector<std::string> full_by_name_body = {
+    "Table\tCols1\tCols2\tDifference",
+    rule,
+    "aa\t1\t1\tOK",
+    "extra_col\t2\t3\tCols not in Table1: w",
+    "MixedCase\t1\t1\tOK",
+    "only_a\t1\t\tTable not in Schema2",
+    "only_b\t\t1\tTable not in Schema1",
+    "other_len\t2\t2\tCols different: v",
+    "other_null\t1\t1\tCols different: id",
+    "other_type\t2\t2\tCols different: id",
+    "same\t2\t2\tOK",
+    rule,
+    "9 tables compared. 6 differences found.",
+    rule,
+};
+
+TEST_F(compschema, full_compare_by_name_through_the_catalog) {
+    catalog_via_odbc = "Y";
+    ASSERT_EQ(run_keys("object1=Tables and Views,method=full,colmethod=name,filemode=replace"), 0)
+        << join_lines(script_lines());
+    std::vector<std::string> expected = {
+        rule,
+        "Comparing: Tables and Views in " + schema_part(1) + "database " + db.dbs1,
+        "To: Tables and Views in " + schema_part(2) + "database " + db.dbs2,
+        "Compare columns details: Yes",
+        "Compare columns by: Column name",
+        "Run at *",
+        rule};
+    expected.insert(expected.end(), full_by_name_body.begin(), full_by_name_body.end());
+    expect_log(report_lines(), expected);
+}
+
+TEST_F(compschema, report_choices_and_name_filters) {
+    catalog_via_odbc = "Y";
+    struct {
+        std::string keys;
+        std::vector<std::string> rows;
+        std::string summary;
+    } cases[] = {
+        {"method=full,report=diff",
+         {"extra_col\t2\t3\tCols not in Table1: w", "only_a\t1\t\tTable not in Schema2",
+          "only_b\t\t1\tTable not in Schema1", "other_len\t2\t2\tCols different: Column 2",
+          "other_null\t1\t1\tCols different: Column 1",
+          "other_type\t2\t2\tCols different: Column 1"},
+         "9 tables compared. 6 differences found."},
+        {"method=full,colmethod=name,filter=.OTH",
+         {"other_len\t2\t2\tCols different: v", "other_null\t1\t1\tCols different: id",
+          "other_type\t2\t2\tCols different: id"},
+         "3 tables compared. 3 differences found."},
+        {"method=full,filter=nly",
+         {"only_a\t1\t\tTable not in Schema2", "only_b\t\t1\tTable not in Schema1"},
+         "2 tables compared. 2 differences found."},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(run_keys("object1=Tables and Views,filemode=replace," + c.keys), 0) << c.keys;
+        std::vector<std::string> expected = {"Table\tCols1\tCols2\tDifference", rule};
+        expected.insert(expected.end(), c.rows.begin(), c.rows.end());
+        expected.insert(expected.end(), {rule, c.summary, rule});
+        SCOPED_TRACE(c.keys);
+        expect_log(report_body(), expected);
+    }
+}
+
+TEST_F(compschema, fast_compare_appends_or_replaces) {
+    catalog_via_odbc = "Y";
+    const std::string line = compschema_line("object1=Tables and Views");
+    // The catalog gives no column counts: every common table is "OK (*)".
+    ASSERT_EQ(run_lines({line + ",filemode=replace", line}), 0) << join_lines(script_lines());
+    std::vector<std::string> lines = report_lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Compare columns details: No"), 2);
+    std::vector<std::string> body = report_body();
+    ASSERT_GE(body.size(), 14u);
+    EXPECT_EQ(body[2], "aa\t\t\tOK (*)");
+    EXPECT_EQ(body[3], "extra_col\t\t\tOK (*)");
+    EXPECT_EQ(body[5], "only_a\t\t\tTable not in Schema2");
+    EXPECT_EQ(body[12], "9 tables compared. 2 differences found.");
+    EXPECT_EQ(body[13], "(*) note: column detail has not been compared");
+
+    ASSERT_EQ(run_lines({line + ",filemode=REPLACE"}), 0);
+    lines = report_lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Compare columns details: No"), 1);
+}
+
+TEST_F(compschema, bad_input_fails_the_directive_and_claims_nothing) {
+    catalog_via_odbc = "Y";
+    std::filesystem::create_directories(dir_.file("folder"));
+    struct {
+        std::string line;
+        std::string error;
+    } cases[] = {
+        {compschema_line("object1=Indexes"),
+         "Object type Indexes is not listed in the profile of database " + db.dbs1},
+        {"--vyx compschema,dbs1=" + db.dbs1 + ",dbs2=Nowhere,schema1=x,schema2=y,file=" + report,
+         "Dbs Nowhere not found"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run_lines({c.line}), 8) << c.line;
+        EXPECT_EQ(finished_line(), "Finished: ***ERROR: " + c.error) << join_lines(script_lines());
+    }
+    std::string to_folder = compschema_line("");
+    to_folder.replace(to_folder.find(report), report.size(), dir_.file("folder"));
+    EXPECT_EQ(run_lines({to_folder}), 8);
+    EXPECT_EQ(finished_line(), "Finished: ***ERROR: Unable to create file " + dir_.file("folder"));
+    EXPECT_FALSE(std::filesystem::exists(report));
+}
+
+TEST_F(compschema, pg_unknown_schema_and_failing_list_query) {
+    if (!db.pg) GTEST_SKIP() << "PostgreSQL only: schemas and a profile";
+    EXPECT_EQ(run_lines({"--vyx compschema,dbs1=" + db.dbs1 + ",dbs2=" + db.dbs2 +
+                         ",schema1=cs_a,schema2=nosuch,object1=Tables,file=" + report}),
+              8);
+    EXPECT_EQ(finished_line(),
+              "Finished: ***ERROR: Schema nosuch not found in database PostgreSQL Unicode");
+    EXPECT_EQ(run_keys("object1=Broken,filemode=replace"), 8);
+    EXPECT_EQ(finished_line().rfind("Finished: ***ERROR: Error getting table-list for schema cs_a "
+                                    "for database PostgreSQL Unicode: ",
+                                    0),
+              0u)
+        << finished_line();
+    // The report says what went wrong and reports no table as missing.
+    const std::string text = read_file_bytes(report);
+    EXPECT_EQ(text.find("not in Schema"), std::string::npos) << text;
+    EXPECT_NE(text.find("0 tables compared. 0 differences found."), std::string::npos) << text;
+}
+
+TEST_F(compschema, pg_profile_list_query_gives_the_catalog_report) {
+    if (!db.pg) GTEST_SKIP() << "PostgreSQL only: a profile with list queries";
+    ASSERT_EQ(run_keys("object1=tables,method=full,colmethod=name,filemode=replace"), 0)
+        << join_lines(script_lines());
+    EXPECT_EQ(report_lines()[1], "Comparing: Tables in Schema cs_a in database PostgreSQL Unicode");
+    expect_log(report_body(), full_by_name_body);
+
+    // The tablist entry (the first entry, taken when no object is named)
+    // gives column counts to the fast method.
+    ASSERT_EQ(run_keys("filemode=replace"), 0) << join_lines(script_lines());
+    EXPECT_EQ(report_lines()[1],
+              "Comparing: Tables with counts in Schema cs_a in database PostgreSQL Unicode");
+    std::vector<std::string> body = report_body();
+    ASSERT_GE(body.size(), 4u);
+    EXPECT_EQ(body[2], "aa\t1\t1\tOK (*)");
+    EXPECT_EQ(body[3], "extra_col\t2\t3\tDifferent number of columns");
+}
+
+// The compare into a grid, as the Compare Tables in Schema window runs it.
+class schema_grid : public compare_fixture {
+  protected:
+    void SetUp() override {
+        compare_fixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        sign_on();
+        q.side1 = {dbnum1, "Tables and Views", db.schema1};
+        q.side2 = {dbnum2, "Tables and Views", db.schema2};
+        q.to_file = false;
+        q.grid = &grid;
+        grid.set_col_count(5);
+    }
+
+    tablist_request q;
+    platform::grid_model grid;
+    aborting_host host;
+    status_line status;
+};
+
+TEST_F(schema_grid, rows_with_red_and_green_cells) {
+    scoped_host h(host);
+    q.full_compare = true;
+    q.by_colno = false;
+    q.ui.stat = &status;
+    tablist_outcome out = do_tablist_comp(q);
+    EXPECT_EQ(out.error, "");
+    EXPECT_EQ(status.value, "9 tables compared. 6 differences found.");
+    ASSERT_EQ(grid.row_count(), 9);
+    EXPECT_EQ(grid.cell(4, 1), "only_a");
+    EXPECT_EQ(grid.cell(4, 3), "");
+    EXPECT_EQ(grid.cell_style(4, 1), "CompDiff");
+    EXPECT_EQ(grid.cell(2, 5), "Cols not in Table1: w");
+    EXPECT_EQ(grid.cell_style(2, 5), "CompDiff");
+    EXPECT_EQ(grid.cell_style(2, 2), "CompDiff");  // the counts differ
+    EXPECT_EQ(grid.cell(9, 5), "OK");
+    EXPECT_EQ(grid.cell_style(9, 5), "CompMatch");
+    EXPECT_EQ(grid.cell_style(9, 2), "");
+}
+
+TEST_F(schema_grid, abort_stops_the_compare_and_says_so) {
+    host.rows_before_abort = 3;
+    scoped_host h(host);
+    q.ui.stat = &status;
+    tablist_outcome out = do_tablist_comp(q);
+    EXPECT_TRUE(out.aborted);
+    EXPECT_EQ(out.error, "The schema compare was aborted");
+    EXPECT_EQ(last_sql_error, "The schema compare was aborted");
+    EXPECT_EQ(grid.row_count(), 3);
+    EXPECT_EQ(status.value, "Compare aborted. 3 tables compared. 0 differences found.");
+    EXPECT_FALSE(abort_flag);
+}
+
+}  // namespace
+}  // namespace vyx::test
