@@ -20,6 +20,7 @@
 #include "shell/qt_host.h"
 #include "sqlwin/dbasql.h"
 #include "sqlwin/sqlwin_state.h"
+#include "stmttools/stmttools_ui.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ class interactive_program {
         vyx::register_shell_windows();
         vyx::register_data_windows();
         vyx::register_sql_windows();
+        vyx::register_stmttools_windows();
     }
 
     // A main window whose load ran already, for the rest of a script and

@@ -40,7 +40,9 @@ using run_close_callback = std::function<void(const std::string& outcomes)>;
 // The Run window's data: the script grid, the opener's settings and the
 // state of the run.
 struct run_script {
-    platform::grid_model sglog;
+    // The script grid (the window's grid model; not owned).
+    explicit run_script(platform::grid_model& grid) : sglog(grid) {}
+    platform::grid_model& sglog;
 
     // Set by the opener.
     int dbnum = 0;

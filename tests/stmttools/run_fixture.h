@@ -60,7 +60,8 @@ class run_test : public exec_db {
     std::vector<std::string> column(std::int32_t col) const;
     std::string cell(std::int32_t row, std::int32_t col) const;
 
-    run_script s;
+    platform::grid_model grid;
+    run_script s{grid};
     recording_view view;
     std::vector<std::unique_ptr<test_window>> windows;
 };

@@ -56,7 +56,8 @@ TEST(ScriptCopy, BlankLineOptionAndDirectiveLine) {
 }
 
 TEST(ScriptChoices, StartFromStmtCutsToTheRowCount) {
-    run_script s;
+    platform::grid_model grid;
+    run_script s(grid);
     fill_script(s.sglog, std::vector<std::string>(12, "select 1"));
     EXPECT_EQ(start_from_row(s, 99), 12);
     for (std::int32_t r = 1; r <= 11; ++r) EXPECT_EQ(s.sglog.cell(r, col_run), "N");
