@@ -140,6 +140,13 @@ void dbaparameters::delete_row() {
     if (row >= 0 && row < sg->rowCount() - 1) sg->removeRow(row);
 }
 
+QString dbaparameters::shown_value(int row) const {
+    auto* d = static_cast<value_delegate*>(sg->itemDelegateForColumn(value_col));
+    QStyleOptionViewItem opt;
+    d->initStyleOption(&opt, sg->model()->index(row, value_col));
+    return opt.text;
+}
+
 std::vector<user_parm_row> dbaparameters::rows() const {
     std::vector<user_parm_row> out;
     for (int r = 0; r < sg->rowCount(); ++r) {

@@ -29,6 +29,8 @@ class dbaparameters : public QDialog {
     std::vector<user_parm_row> rows() const;
     void ok_clicked();
     void delete_row();
+    // The text the grid shows in a row's Value cell.
+    QString shown_value(int row) const;
 
     QCheckBox* chkparms = nullptr;
     QComboBox* cmbind = nullptr;
