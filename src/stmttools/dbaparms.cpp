@@ -14,6 +14,7 @@
 #include "core/files.h"
 #include "core/host.h"
 #include "core/options.h"
+#include "core/qt_status.h"
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
 #include "core/unicode_fonts.h"
@@ -29,17 +30,6 @@
 
 namespace vyx {
 namespace {
-
-// A status text on the window's label.
-class label_text : public status_text {
-  public:
-    explicit label_text(QLabel* label) : label_(label) {}
-    void set_text(const std::string& text) override { label_->setText(to_q(text)); }
-    std::string text() const override { return from_q(label_->text()); }
-
-  private:
-    QLabel* label_;
-};
 
 std::string& list_at(std::vector<std::string>& list, int p) {
     if (static_cast<std::size_t>(p) >= list.size()) list.resize(static_cast<std::size_t>(p) + 1);
@@ -204,7 +194,7 @@ void dbaparms::do_dropdown(int i, const std::string& picker) {
         const std::string body = picker_body(picker);
         if (picker_of(picker) == picker_kind::query) {
             statmsg->setText(tr("Getting drop-down data for dropdown list...."));
-            label_text status(statmsg);
+            label_status status(statmsg);
             list_target list{[combo] { combo->clear(); },
                              [combo](const std::string& item) { combo->addItem(to_q(item)); }};
             get_data_cmb(dbnum, list, body, {}, &status, true);

@@ -119,6 +119,36 @@ TEST_F(stmttools_ui, CloseDuringRunAsksThenStopsTheLoop) {
         select_rows("select name from sqlite_master where name = 'ui_after_close'").empty());
 }
 
+// An admin window's way in: generated statements run at once, and the
+// window hears each statement's outcome when the Run window closes.
+TEST_F(stmttools_ui, AutorunOpenerGetsTheOutcomesOnClose) {
+    run_window_open o;
+    o.dbnum = 1;
+    o.autorun = true;
+    o.stop_on_drops = true;
+    o.exec_direct = true;
+    o.items = {"create table ui_adm (x integer)", "insert into ui_adm values (1)",
+               "insert into ui_nothere values (2)", "insert into ui_adm values (3)"};
+    std::string outcomes;
+    std::vector<std::string> results;
+    o.on_close = [&](const std::string& out, const std::vector<std::string>& res) {
+        outcomes = out;
+        results = res;
+    };
+    dbalog* w = dbalog::instance(true);
+    w->loadgrid(o);
+    EXPECT_EQ(column(w, col_run),
+              (std::vector<std::string>{"Completed", "Completed", "Error", "Y"}));
+    w->close();
+    settle_events();
+    EXPECT_EQ(outcomes, "YYN ");
+    ASSERT_EQ(results.size(), 4u);
+    EXPECT_EQ(results[0], "OK");
+    EXPECT_FALSE(results[2].empty());
+    EXPECT_NE(results[2], "OK");
+    EXPECT_EQ(results[3], "NR");
+}
+
 // The close box left the answer of an earlier opening, so a statement ran
 // although the user closed the window.
 TEST_F(stmttools_ui, CloseBoxCancelsAndRunBindsBothValues) {
