@@ -16,6 +16,8 @@
 #include "core/conn_table.h"
 #include "core/host.h"
 #include "core/options.h"
+#include "core/sql_lines.h"
+#include "core/startup.h"
 #include "exec/do_sql.h"
 #include "odbc/prepare.h"
 #include "sqlwin/stmt_collect.h"
@@ -54,12 +56,14 @@ std::string script_text(long n) {
     return text;
 }
 
-// The SQL window's loop: split, then one do_sql per statement.
+// The SQL window's loop: split, then one do_sql per statement (with its
+// leading comments taken off, as the SQL window does).
 double sql_window_loop(const std::string& text) {
     auto t = clock_type::now();
     const vyx::collected_stmts stmts = vyx::collect_text_statements(text, 1, 1, false);
     for (const std::string& item : stmts.items) {
-        vyx::sql_call c = vyx::new_sql_call(1, item, "S", vyx::max_rows, vyx::fetch_rows);
+        const std::string text = vyx::remove_comments_from_start_of_sql(item);
+        vyx::sql_call c = vyx::new_sql_call(1, text, "S", vyx::max_rows, vyx::fetch_rows);
         vyx::do_sql(c);
         if (!c.ok) die("do_sql failed: " + c.msg);
     }
@@ -83,7 +87,7 @@ void bench_driver(const char* driver, const std::string& cs, long n) {
         auto t = clock_type::now();
         vyx::load_script_text(s, text, 0, false, {});
         loads.push_back(seconds(t));
-        if (grid.row_count() != n) die("rows loaded differ");
+        if (grid.row_count() != n) die("rows loaded differ: " + std::to_string(grid.row_count()));
         s.outcomes.assign(static_cast<std::size_t>(n), ' ');
         exec("delete from vyx_run_bench");
         null_view view;
@@ -110,10 +114,12 @@ int main(int argc, char** argv) {
     const long n = argc > 1 ? std::atol(argv[1]) : 10000;
     init_engine();
     vyx::max_rows = vyx::no_row_limit;
+    vyx::sql_delim = ";";
     const std::string dir = std::filesystem::temp_directory_path().string() + "/vyx-run-bench-" +
                             std::to_string(getpid());
     std::filesystem::create_directories(dir);
-    bench_driver("SQLite", "Driver=SQLite3;Database=" + dir + "/bench.db;StepAPI=1", n);
+    bench_driver("SQLite", "Driver=SQLite3;Database=" + dir + "/bench.db;StepAPI=1;SyncPragma=off",
+                 n);
     const char* pg = std::getenv("VYX_TEST_PG");
     if (pg && *pg)
         bench_driver("PostgreSQL", pg, n);

@@ -21,6 +21,8 @@
 #include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
 #include "platform/grid_widget.h"
+#include "script/services.h"
+#include "shell/dbamdi.h"
 #include "shell/forms.h"
 #include "sqlwin/sql_editor.h"
 #include "sqlwin_fixture.h"
@@ -229,6 +231,31 @@ TEST_F(stmttools_ui, UserParametersMaskPasswordsAndKeepTheFlag) {
     EXPECT_EQ(host_.messages().back(),
               "Parameters have not been enabled. Click on Tools > Parameters (in the Run SQL "
               "window) to do this");
+}
+
+}  // namespace
+}  // namespace vyx::test
+
+namespace vyx::test {
+namespace {
+
+// Parameters set by SETPARM were never written: nobody called parms_write,
+// and a changed value of a known parameter did not even mark the list.
+TEST_F(stmttools_ui, SetparmValueIsInTheFileAfterTheProgramCloses) {
+    install_script_services();
+    parms_on = true;
+    user_parms = {{}, {"region", "", "north", false, ""}};
+    user_parm_count = 1;
+    user_parms_dirty = false;
+    sql_call c = user_call("--vyx setparm,parm=region,value=west");
+    ASSERT_TRUE(c.ok) << c.msg;
+    auto mdi = std::make_unique<dbamdi>();
+    register_form(mdi.get(), "dbamdi");
+    host_.answers = {msg_answer::yes, msg_answer::yes};
+    mdi->close();
+    EXPECT_NE(read_file_bytes(user_parms_file).find("region;west"), std::string::npos);
+    mdi.reset();
+    ASSERT_EQ(alloc_henv(), "");
 }
 
 }  // namespace
