@@ -341,6 +341,7 @@ bool dbalog::loadgrid(const run_window_open& open, dbasql* sql_window) {
     s.outcomes.assign(static_cast<std::size_t>(s.sglog.row_count()), ' ');
     if (open.autorun) {
         optstop[open.stop_on_drops ? 1 : 2]->setChecked(true);
+        form_frame(this)->show();
         show();
         run_clicked();
     }

@@ -37,9 +37,6 @@ struct run_window_open {
     // Statements run without prepare (the admin table and object windows).
     bool exec_direct = false;
     bool from_object_window = false;
-    // Shown modal over the main window (the data compare's script, the
-    // plan tables' script).
-    bool modal = false;
 
     // Where loading shows progress (the opening SQL window's status bar and
     // Abort button); empty: the Run window's own.
