@@ -275,6 +275,14 @@ void dbalog::build_menus() {
 
 bool dbalog::loadgrid(const run_window_open& open, dbasql* sql_window) {
     run_script& s = *script_;
+    if (s.running) {
+        // New rows would change the grid under the run in progress.
+        msgbox(
+            "The Run window is running its statements. Wait for the run to end, or abort it, "
+            "before loading others",
+            msg_icon::warning);
+        return false;
+    }
     const bool keep_callback = open.append && !open.on_close;
     std::function<void(const std::string&, const std::vector<std::string>&)> kept =
         keep_callback ? opener_.on_close : nullptr;

@@ -100,11 +100,14 @@ TEST_F(stmttools_ui, CloseDuringRunAsksThenStopsTheLoop) {
     w->show();
     QPointer<dbalog> alive(w);
     pumping.answers = {msg_answer::no, msg_answer::yes};
-    bool kept = false;
+    bool kept = false, reload_refused = false;
     std::string second_run;
     QTimer::singleShot(300, w, [&] {
         w->run_clicked();  // refused: the run is going
         second_run = w->status_text_now();
+        run_window_open other;
+        other.items = {"select 1"};
+        reload_refused = !w->loadgrid(other) && w->sglog->model().row_count() == 2;
         w->close();
         kept = alive && w->isVisible();
         QTimer::singleShot(200, w, [w] { w->close(); });
@@ -113,7 +116,8 @@ TEST_F(stmttools_ui, CloseDuringRunAsksThenStopsTheLoop) {
     w->run_clicked();
     EXPECT_TRUE(kept);
     EXPECT_EQ(second_run, "The statements are running already");
-    ASSERT_GE(pumping.transcript.size(), 2u);
+    EXPECT_TRUE(reload_refused);
+    ASSERT_GE(pumping.transcript.size(), 3u);
     settle_events();
     EXPECT_FALSE(alive);
     EXPECT_FALSE(query_running);
