@@ -23,6 +23,7 @@
 #include "sqlwin/dbasql.h"
 #include "sqlwin/sqlwin_state.h"
 #include "viewers/viewers_ui.h"
+#include "stmttools/stmttools_ui.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ class interactive_program {
         vyx::register_sql_windows();
         vyx::register_viewer_windows();
         vyx::register_explorer_windows();
+        vyx::register_stmttools_windows();
     }
 
     // A main window whose load ran already, for the rest of a script and

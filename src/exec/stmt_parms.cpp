@@ -51,7 +51,9 @@ bool ask_for_values(sql_run& r) {
     }
     if (odbc_hooks().cancel_hideform) odbc_hooks().cancel_hideform();
     parms_dialog_answer.clear();
+    parm_dlg_from_pipeline = true;
     bool shown = exec_hooks().parms_dialog && exec_hooks().parms_dialog(c.dbnum, c.parms_from_run);
+    parm_dlg_from_pipeline = false;
     if (!shown) {
         // Nobody can enter the values (batch mode, no window): the step fails.
         c.ok = false;

@@ -72,7 +72,8 @@ void parms_read() {
     }
 }
 
-void parms_write() {
+std::string parms_write() {
+    std::string err;
     try {
         std::string text;
         for (int i = 1; i <= user_parm_count && static_cast<size_t>(i) < user_parms.size(); ++i) {
@@ -88,11 +89,13 @@ void parms_write() {
         o.detect_unicode = true;
         o.whole_text = true;
         o.show_message = true;
-        write_file(user_parms_file, text, o);
+        err = write_file(user_parms_file, text, o);
     } catch (const std::exception& e) {
         report_error("parms_write", e);
+        err = e.what();
     }
-    user_parms_dirty = false;
+    if (err.empty()) user_parms_dirty = false;
+    return err;
 }
 
 std::string subst_user_parms(const std::string& text) {

@@ -29,8 +29,10 @@ inline bool user_parms_dirty = false;
 // Clears the list and loads it from user_parms_file (at most 1000 lines).
 void parms_read();
 // Writes the whole list to user_parms_file (replacing it only once the new
-// file is written) and clears user_parms_dirty.
-void parms_write();
+// file is written) and clears user_parms_dirty. A failure is shown
+// ("Unable to write to " + the path and the reason), leaves the old file
+// and the flag as they were, and is returned; "" when written.
+std::string parms_write();
 
 // The text with every reference to a parameter replaced by its value, in
 // two passes (a value may refer to another parameter). A reference is the

@@ -225,7 +225,9 @@ std::string directive_setparm(directive_call& call) {
             current = find_or_add_parm(pair.value, "", added);
             if (added) user_parms_dirty = true;
         } else if (pair.parm == sp_value) {
+            // A new value is kept for the next run like a new parameter.
             parm_at(current).value = substituted(call, pair.value, current, log);
+            user_parms_dirty = true;
         }
     }
     note_password_values();

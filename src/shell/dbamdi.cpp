@@ -1,6 +1,7 @@
 #include "shell/dbamdi.h"
 #include <QMenu>
 #include "core/fixed_options.h"
+#include "exec/user_parms.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -242,6 +243,8 @@ void dbamdi::MDIForm_Unload() {
         run_step("MDIForm_Unload", what, fn);
     };
     if (!batch_mode) step("positions", save_all_positions);
+    // Parameters set by directives (QUERYPARM, SETPARM) last to the next run.
+    if (!batch_mode && user_parms_dirty) step("parameters", [] { parms_write(); });
     step("windows", [this] {
         const std::vector<QWidget*> forms = loaded_forms();
         for (auto it = forms.rbegin(); it != forms.rend(); ++it)

@@ -234,8 +234,7 @@ void dbasql::build_query_command() {
 }
 
 void dbasql::parameters_command() {
-    if (!current_host().show_window("dbaparameters"))
-        statsql().set_text("Parameters are not available in this build");
+    current_host().show_window("dbaparameters");
 }
 
 void dbasql::oracle_output_command() {

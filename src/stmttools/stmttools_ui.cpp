@@ -1,0 +1,78 @@
+#include "stmttools/stmttools_ui.h"
+
+#include "core/state.h"
+#include "exec/exec_hooks.h"
+#include "shell/forms.h"
+#include "shell/qt_host.h"
+#include "shell/run_scope.h"
+#include "sqlwin/dbasql.h"
+#include "sqlwin/sql_editor.h"
+#include "sqlwin/sqlwin_state.h"
+#include "stmttools/dbalog.h"
+#include "stmttools/dbaparameters.h"
+#include "stmttools/dbaparms.h"
+
+namespace vyx {
+namespace {
+
+// The SQL window handing over: the one whose editor is the source, else
+// the one whose run is in progress.
+dbasql* opening_sql_window(const run_window_request& r) {
+    dbasql* running = nullptr;
+    for (QWidget* f : loaded_forms()) {
+        auto* w = dynamic_cast<dbasql*>(f);
+        if (!w) continue;
+        if (r.editor && static_cast<const text_editor*>(w->sv) == r.editor) return w;
+        if (!running && run_in_progress(w)) running = w;
+    }
+    return running;
+}
+
+bool load_from_sql_window(const run_window_request& r) {
+    run_window_open o;
+    o.from = r.editor ? run_window_open::source::editor : run_window_open::source::file;
+    o.editor = r.editor;
+    o.script_file = r.script_path;
+    o.start_line = r.start_line;
+    o.append = r.append;
+    o.dbnum = r.dbnum;
+    o.mode = r.mode;
+    o.queryname = r.queryname;
+    o.queryname_full = r.queryname_full;
+    o.syntax_only = r.syntax_only;
+    dbasql* sql = opening_sql_window(r);
+    if (sql) {
+        o.progress = &sql->statsql();
+        o.progress_abort = [sql](bool on) { sql->set_abort_enabled(on); };
+    }
+    dbalog* w = dbalog::instance(true);
+    return w->loadgrid(o, sql);
+}
+
+void show_run_window() {
+    dbalog* w = dbalog::instance(false);
+    if (!w) return;
+    QWidget* frame = form_frame(w);
+    frame->show();
+    w->show();
+    frame->raise();
+    w->activateWindow();
+    w->setFocus();
+}
+
+}  // namespace
+
+void register_stmttools_windows() {
+    sqlwin_hooks().run_window_load = load_from_sql_window;
+    sqlwin_hooks().run_window_show = show_run_window;
+    exec_hooks().parms_dialog = [](int dbnum, bool from_run) {
+        if (batch_mode) return false;
+        return dbaparms::ask(dbnum, from_run);
+    };
+    register_window("dbaparameters", [] {
+        dbaparameters dlg(main_form());
+        dlg.exec();
+    });
+}
+
+}  // namespace vyx

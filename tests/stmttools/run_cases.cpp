@@ -1,0 +1,180 @@
+// The run loop on a real connection: stop rules, Skip, Pause, refusal of a
+// second run, directive rows and gathered results. One body for every
+// driver.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "core/conn_table.h"
+#include "core/files.h"
+#include "core/options.h"
+#include "output/export_options.h"
+#include "run_fixture.h"
+#include "sqlwin/err_codes.h"
+
+namespace vyx::test {
+namespace {
+
+const std::string stopped =
+    "Processing stopped. Click on SKIP to bypass this statement, or amend it and click on RUN";
+
+class run_loop_test : public run_test {
+  protected:
+    void SetUp() override {
+        run_test::SetUp();
+        run("drop table if exists rl_t");
+        run("create table rl_t (id integer)");
+        err_codes.clear();
+        err_codes_loaded = true;
+    }
+};
+
+TEST_F(run_loop_test, FailureStopsThenSkipGoesOn) {
+    load(
+        "insert into rl_t values (1);\ninsert into rl_missing values (2);\n"
+        "insert into rl_t values (3);");
+    s.stop = stop_choice::yes;
+    ASSERT_TRUE(run_click());
+    EXPECT_EQ(column(col_run), (std::vector<std::string>{"Completed", "Error", "Y"}));
+    EXPECT_EQ(column(col_status), (std::vector<std::string>{"Y", "N", ""}));
+    EXPECT_FALSE(cell(2, col_sqlstate).empty());
+    EXPECT_EQ(view.mode_label, stopped);
+    EXPECT_TRUE(view.skip_visible);
+    EXPECT_EQ(s.outcomes, "YN ");
+    EXPECT_EQ(s.cur_row, 2);
+
+    ASSERT_TRUE(skip_and_run(s, view, &status_, {}));
+    EXPECT_EQ(column(col_run), (std::vector<std::string>{"Completed", "Skipped", "Completed"}));
+    EXPECT_EQ(status_.text(), "Completed processing 3 statements");
+    EXPECT_EQ(select_rows("select count(*) from rl_t")[0][0], "2");
+    EXPECT_EQ(run_outcomes(s)[1], cell(2, col_result));
+    EXPECT_EQ(run_outcomes(s)[0], "OK");
+}
+
+TEST_F(run_loop_test, RetryRunsTheAmendedStatement) {
+    load("insert into rl_missing values (1);\ninsert into rl_t values (2);");
+    s.stop = stop_choice::yes;
+    ASSERT_TRUE(run_click());
+    ASSERT_EQ(cell(1, col_run), "Error");
+    s.sglog.set_cell(1, col_stmt, "insert into rl_t values (1)");
+    ASSERT_TRUE(run_click());
+    EXPECT_EQ(column(col_status), (std::vector<std::string>{"Y", "Y"}));
+    EXPECT_EQ(select_rows("select count(*) from rl_t")[0][0], "2");
+}
+
+TEST_F(run_loop_test, NoGoesOnAndCountsErrors) {
+    load(
+        "insert into rl_missing values (1);\ninsert into rl_t values (2);\n"
+        "insert into rl_missing values (3);\ninsert into rl_t values (4);");
+    s.stop = stop_choice::no;
+    ASSERT_TRUE(run_click());
+    EXPECT_EQ(status_.text(), "Completed processing 4 statements (2 errors)");
+    EXPECT_EQ(s.outcomes, "NYNY");
+    EXPECT_EQ(view.running_states, (std::vector<bool>{true, false}));
+}
+
+TEST_F(run_loop_test, IgnoreDropsGoesOnOnlyAfterDropAndBlank) {
+    load("drop table rl_gone1;\ndrop\ttable rl_gone2;\ndrop\ntable rl_gone3;\nselect 1 from rl_t;");
+    s.stop = stop_choice::ignore_drops;
+    ASSERT_TRUE(run_click());
+    EXPECT_EQ(column(col_run), (std::vector<std::string>{"Completed", "Completed", "Error", "Y"}));
+    EXPECT_EQ(s.error_count, 3);
+}
+
+TEST_F(run_loop_test, SuccessCodeGoesOn) {
+    load("insert into rl_missing values (1);\ninsert into rl_t values (2);");
+    s.stop = stop_choice::yes;
+    ASSERT_TRUE(run_click());
+    const std::string state = cell(1, col_sqlstate);
+    ASSERT_FALSE(state.empty());
+
+    load("insert into rl_missing values (1);\ninsert into rl_t values (2);");
+    s.stop = stop_choice::yes;
+    err_codes = "S0002," + state;
+    ASSERT_TRUE(run_click());
+    EXPECT_EQ(column(col_run), (std::vector<std::string>{"Completed", "Completed"}));
+}
+
+TEST_F(run_loop_test, PauseLetsTheStatementFinishAndMarksTheNext) {
+    load(
+        "insert into rl_t values (1);\ninsert into rl_t values (2);\ninsert into rl_t values (3);\n"
+        "insert into rl_t values (4);\ninsert into rl_t values (5);");
+    view.on_statement = [this](int n) {
+        if (n == 3) s.paused = true;
+    };
+    ASSERT_TRUE(run_click());
+    EXPECT_EQ(column(col_run),
+              (std::vector<std::string>{"Completed", "Completed", "Completed", "Paused", "Y"}));
+    EXPECT_EQ(view.mode_label, "Processing paused. Hit Run to continue");
+    EXPECT_EQ(select_rows("select count(*) from rl_t")[0][0], "3");
+    view.on_statement = nullptr;
+    ASSERT_TRUE(run_click());
+    EXPECT_EQ(select_rows("select count(*) from rl_t")[0][0], "5");
+    EXPECT_EQ(status_.text(), "Completed processing 5 statements");
+}
+
+TEST_F(run_loop_test, SecondRunIsRefusedAndClosingStopsTheLoop) {
+    load(
+        "insert into rl_t values (1);\ninsert into rl_t values (2);\ninsert into rl_t values (3);");
+    bool second = true;
+    view.on_statement = [&](int n) {
+        if (n == 1) second = run_click();
+        if (n == 2) s.stop_requested = true;
+    };
+    ASSERT_TRUE(run_click());
+    EXPECT_FALSE(second);
+    EXPECT_EQ(column(col_run), (std::vector<std::string>{"Completed", "Running", "Y"}));
+    EXPECT_EQ(select_rows("select count(*) from rl_t")[0][0], "1");
+    EXPECT_FALSE(s.running);
+}
+
+TEST_F(run_loop_test, CommentOnlyRowIsNoStatement) {
+    load_items(s, {"-- nothing to run", "", "\r\n\t", "select 1 from rl_t"});
+    s.outcomes = "  ";
+    ASSERT_EQ(s.sglog.row_count(), 2);
+    ASSERT_TRUE(run_click());
+    EXPECT_EQ(cell(1, col_result), "No SQL statement");
+    EXPECT_EQ(cell(1, col_status), "Y");
+    EXPECT_EQ(cell(1, col_rows), "0");
+}
+
+TEST_F(run_loop_test, ConnectRowMovesTheRestToTheNewConnection) {
+    const std::string cs = pg ? std::getenv("VYX_TEST_PG")
+                              : "Driver=SQLite3;Database=" + dir_.file("other.db") + ";StepAPI=1";
+    load("--vyx connect,conn=" + cs + ",dbs=runother\nselect 1 as n;");
+    ASSERT_TRUE(run_click());
+    EXPECT_EQ(cell(1, col_result), "Database changed to runother");
+    EXPECT_NE(s.dbnum, 1);
+    EXPECT_EQ(conns[s.dbnum].conn_name, "runother");
+    EXPECT_EQ(view.caption_changes, 1);
+    EXPECT_EQ(cell(2, col_status), "Y");
+}
+
+TEST_F(run_loop_test, ExportRowExportsTheFollowingResults) {
+    run("insert into rl_t values (7)");
+    const std::string out = dir_.file("run_export.csv");
+    load("--vyx export,file=" + out + "\nselect id from rl_t;");
+    ASSERT_TRUE(run_click());
+    EXPECT_EQ(s.smode, "FP");
+    EXPECT_EQ(cell(2, col_status), "Y") << cell(2, col_result);
+    const read_outcome r = read_file(out);
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_NE(r.text.find('7'), std::string::npos);
+    EXPECT_TRUE(windows.empty());
+}
+
+TEST_F(run_loop_test, MultipleQueriesGatherInOneWindow) {
+    multi_queries_one_window = true;
+    run("insert into rl_t values (1)");
+    s.queryname = "three";
+    load("select id from rl_t;\nselect id from rl_t;\nselect id from rl_t;");
+    ASSERT_TRUE(run_click());
+    multi_queries_one_window = false;
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(view.shown_result, windows[0].get());
+    EXPECT_GE(windows[0]->grid().row_count(), 3);
+    EXPECT_EQ(column(col_status), (std::vector<std::string>{"Y", "Y", "Y"}));
+}
+
+}  // namespace
+}  // namespace vyx::test

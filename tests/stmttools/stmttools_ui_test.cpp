@@ -1,0 +1,266 @@
+// The statement tools' windows offscreen: the SQL window handing several
+// statements to the Run window, a close during a run, Enter Query
+// Parameters answering the pipeline, and User-Defined Parameters.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTimer>
+
+#include "core/files.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "exec/parm_lists.h"
+#include "exec/user_parms.h"
+#include "odbc/odbc_state.h"
+#include "odbc/parameters.h"
+#include "platform/grid_widget.h"
+#include "script/services.h"
+#include "shell/dbamdi.h"
+#include "shell/forms.h"
+#include "sqlwin/sql_editor.h"
+#include "sqlwin_fixture.h"
+#include "stmttools/dbalog.h"
+#include "stmttools/dbaparameters.h"
+#include "stmttools/dbaparms.h"
+#include "stmttools/stmttools_ui.h"
+#include "support/event_loop.h"
+
+namespace vyx::test {
+namespace {
+
+class stmttools_ui : public sqlwin_test {
+  protected:
+    void SetUp() override {
+        sqlwin_test::SetUp();
+        sign_on_sqlite();
+        register_stmttools_windows();
+    }
+    void TearDown() override {
+        if (dbalog* w = dbalog::instance(false)) {
+            form_unloaded(w);
+            delete w;
+        }
+        sqlwin_test::TearDown();
+    }
+    // Calls fn on the modal window once it is open.
+    static void on_modal(std::function<void(QWidget*)> fn) {
+        QTimer::singleShot(0, [fn] {
+            if (QWidget* m = QApplication::activeModalWidget()) fn(m);
+        });
+    }
+    std::vector<std::string> column(dbalog* w, std::int32_t col) {
+        std::vector<std::string> out;
+        const platform::grid_model& g = w->sglog->model();
+        for (std::int32_t r = 1; r <= g.row_count(); ++r) out.emplace_back(g.cell(r, col));
+        return out;
+    }
+};
+
+TEST_F(stmttools_ui, SqlWindowHandsSeveralStatementsToTheRunWindow) {
+    dbasql* sql = open(
+        "create table ui_t (id integer);\ninsert into ui_t values (1);\ninsert into ui_t values "
+        "(2);");
+    sql->run_command();
+    dbalog* w = dbalog::instance(false);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(column(w, col_line), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(w->status_text_now(), "Loaded 3 statements");
+    EXPECT_TRUE(select_rows("select name from sqlite_master where name = 'ui_t'").empty());
+    w->run_clicked();
+    EXPECT_EQ(w->status_text_now(), "Completed processing 3 statements");
+    EXPECT_EQ(select_rows("select count(*) from ui_t")[0][0], "2");
+
+    // Copying the script back replaces the SQL window's text.
+    w->copy_script(0);
+    EXPECT_EQ(sql->sv->text(),
+              "create table ui_t (id integer);\ninsert into ui_t values (1);\n"
+              "insert into ui_t values (2);");
+}
+
+// Run and F5 stayed enabled during a run, and a close left the loop
+// running over a destroyed window.
+TEST_F(stmttools_ui, CloseDuringRunAsksThenStopsTheLoop) {
+    pumping_host pumping;
+    scoped_host installed(pumping);
+    run_window_open o;
+    o.dbnum = 1;
+    o.items = {
+        "create table ui_slow as with recursive r(n) as (select 1 union all select n+1 "
+        "from r where n < 30000000) select count(*) as c from r",
+        "create table ui_after_close (x integer)"};
+    dbalog* w = dbalog::instance(true);
+    ASSERT_TRUE(w->loadgrid(o));
+    w->show();
+    QPointer<dbalog> alive(w);
+    pumping.answers = {msg_answer::no, msg_answer::yes};
+    bool kept = false, reload_refused = false;
+    std::string second_run;
+    QTimer::singleShot(300, w, [&] {
+        w->run_clicked();  // refused: the run is going
+        second_run = w->status_text_now();
+        run_window_open other;
+        other.items = {"select 1"};
+        reload_refused = !w->loadgrid(other) && w->sglog->model().row_count() == 2;
+        w->close();
+        kept = alive && w->isVisible();
+        QTimer::singleShot(200, w, [w] { w->close(); });
+    });
+    w->optstop[2]->setChecked(true);
+    w->run_clicked();
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(second_run, "The statements are running already");
+    EXPECT_TRUE(reload_refused);
+    ASSERT_GE(pumping.transcript.size(), 3u);
+    settle_events();
+    EXPECT_FALSE(alive);
+    EXPECT_FALSE(query_running);
+    EXPECT_TRUE(
+        select_rows("select name from sqlite_master where name = 'ui_after_close'").empty());
+}
+
+// An admin window's way in: generated statements run at once, and the
+// window hears each statement's outcome when the Run window closes.
+TEST_F(stmttools_ui, AutorunOpenerGetsTheOutcomesOnClose) {
+    run_window_open o;
+    o.dbnum = 1;
+    o.autorun = true;
+    o.stop_on_drops = true;
+    o.exec_direct = true;
+    o.items = {"create table ui_adm (x integer)", "insert into ui_adm values (1)",
+               "insert into ui_nothere values (2)", "insert into ui_adm values (3)"};
+    std::string outcomes;
+    std::vector<std::string> results;
+    o.on_close = [&](const std::string& out, const std::vector<std::string>& res) {
+        outcomes = out;
+        results = res;
+    };
+    dbalog* w = dbalog::instance(true);
+    w->loadgrid(o);
+    EXPECT_EQ(column(w, col_run),
+              (std::vector<std::string>{"Completed", "Completed", "Error", "Y"}));
+    w->close();
+    settle_events();
+    EXPECT_EQ(outcomes, "YYN ");
+    ASSERT_EQ(results.size(), 4u);
+    EXPECT_EQ(results[0], "OK");
+    EXPECT_FALSE(results[2].empty());
+    EXPECT_NE(results[2], "OK");
+    EXPECT_EQ(results[3], "NR");
+}
+
+// The close box left the answer of an earlier opening, so a statement ran
+// although the user closed the window.
+TEST_F(stmttools_ui, CloseBoxCancelsAndRunBindsBothValues) {
+    parms_dialog_answer = "y";
+    on_modal([](QWidget* m) { m->close(); });
+    select_rows("select ?, ?");
+    EXPECT_EQ(last_call.msg, "SQL cancelled");
+
+    on_modal([](QWidget* m) {
+        auto* d = qobject_cast<dbaparms*>(m);
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(d->txtvalue.size(), 2u);
+        d->txtvalue[0]->setText("5");
+        d->txtvalue[1]->setText("seven");
+        d->comok->click();
+    });
+    const auto rows = select_rows("select ?, ?");
+    ASSERT_EQ(rows.size(), 1u) << last_call.msg;
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"5", "seven"}));
+}
+
+TEST_F(stmttools_ui, PasswordIsMaskedAndNumbersAreChecked) {
+    resize_query_parms(2);
+    parm_dlg_count = 2;
+    parm_dlg_kinds[1] = "pwd";
+    parm_dlg_values[1] = "secret";
+    parm_dlg_selects[2] = "(A, B,\"C,D\")";
+    parm_dlg_values[2] = "<3>";
+    {
+        dbaparms d(1, false);
+        EXPECT_EQ(d.txtvalue[0]->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(parm_dlg_kinds[1], "");
+        EXPECT_EQ(d.cmbvalue[1]->count(), 3);
+        EXPECT_EQ(parm_dlg_values[2], "C,D");
+    }
+
+    parm_desc.assign(3, {});
+    parm_desc[1] = {4, 10, 0, 0, 1, "INTEGER"};
+    parm_dlg_kinds[1] = "INTEGER";
+    parm_dlg_values[1] = "ten";
+    parm_dlg_selects[2].clear();
+    parm_dlg_from_pipeline = true;
+    dbaparms d(1, true);
+    d.show();
+    d.comok->click();
+    parm_dlg_from_pipeline = false;
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(parms_dialog_answer, "c");
+    EXPECT_EQ(d.txtvalue[0]->text(), "ten");
+    ASSERT_FALSE(host_.messages().empty());
+    EXPECT_EQ(host_.messages().back(),
+              "The value of parameter 1 must be a number (INTEGER): \"ten\"");
+}
+
+// The grid showed password values in clear.
+TEST_F(stmttools_ui, UserParametersMaskPasswordsAndKeepTheFlag) {
+    user_parms = {{}, {"pw", "", "secret", true, ""}, {"region", "", "north", false, ""}};
+    user_parm_count = 2;
+    dbaparameters d;
+    EXPECT_EQ(d.shown_value(0), "******");
+    EXPECT_EQ(d.shown_value(1), "north");
+    ASSERT_EQ(d.sg->rowCount(), 3);
+    d.sg->item(2, 0)->setText("added");
+    d.sg->item(2, 1)->setText("v");
+    EXPECT_EQ(d.sg->rowCount(), 4);
+    d.chkparms->setChecked(true);
+    d.ok_clicked();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    const std::string bytes = read_file_bytes(user_parms_file);
+    EXPECT_EQ(bytes.find("secret"), std::string::npos);
+    EXPECT_NE(bytes.find("added;v"), std::string::npos);
+    EXPECT_TRUE(user_parms[1].pwd);
+
+    dbasql* sql = open("select $region");
+    parms_on = false;
+    sql->parameters_view_command();
+    ASSERT_FALSE(host_.messages().empty());
+    EXPECT_EQ(host_.messages().back(),
+              "Parameters have not been enabled. Click on Tools > Parameters (in the Run SQL "
+              "window) to do this");
+}
+
+}  // namespace
+}  // namespace vyx::test
+
+namespace vyx::test {
+namespace {
+
+// Parameters set by SETPARM were never written: nobody called parms_write,
+// and a changed value of a known parameter did not even mark the list.
+TEST_F(stmttools_ui, SetparmValueIsInTheFileAfterTheProgramCloses) {
+    install_script_services();
+    parms_on = true;
+    user_parms = {{}, {"region", "", "north", false, ""}};
+    user_parm_count = 1;
+    user_parms_dirty = false;
+    sql_call c = user_call("--vyx setparm,parm=region,value=west");
+    ASSERT_TRUE(c.ok) << c.msg;
+    auto mdi = std::make_unique<dbamdi>();
+    register_form(mdi.get(), "dbamdi");
+    host_.answers = {msg_answer::yes, msg_answer::yes};
+    mdi->close();
+    EXPECT_NE(read_file_bytes(user_parms_file).find("region;west"), std::string::npos);
+    mdi.reset();
+    ASSERT_EQ(alloc_henv(), "");
+}
+
+}  // namespace
+}  // namespace vyx::test
