@@ -116,7 +116,6 @@ class load_runner {
     void commit_rule(std::int32_t row);
     void progress();
     // Transactions.
-    void savepoint(const char* what);
     void commit_pending(const std::string& fatal_prefix);
     void lose_pending(const std::string& reason);
     [[noreturn]] void stop(const std::string& kind, bool commit, std::int32_t row);
@@ -151,7 +150,7 @@ class load_runner {
     std::unique_ptr<load_source> src_;
     load_out_file report_, dups_, errors_;
     load_spool spool_;
-    bool tran_ = false, user_tran_ = false, savepoints_ = false;
+    bool tran_ = false, user_tran_ = false;
     std::int32_t rows_read_ = 0, processed_ = 0, loaded_ = 0, updated_ = 0, dup_count_ = 0,
                  other_ = 0, not_found_ = 0, blanks_ = 0, since_commit_ = 0;
     std::int32_t pending_loaded_ = 0, pending_updated_ = 0, last_committed_row_ = 0;
@@ -203,6 +202,8 @@ std::string load_runner::run() {
                                 c_.abort, err, fatal_open);
         if (!src_) {
             if (fatal_open) fatal(err);
+            // Stopped before any row: LOAD fails.
+            c_.setup_done = false;
             throw run_end{err};
         }
         read_specs();
@@ -232,11 +233,13 @@ void load_runner::check_connections() {
             throw run_end{o_.fromdbs.empty() ? "You must specify a source database"
                                              : "You are not signed onto database " + o_.fromdbs};
     }
+    // PostgreSQL ends a whole transaction at a failed statement; psqlODBC's
+    // default statement-level rollback runs every statement in a savepoint
+    // of its own, so a failed row (or batch) leaves the rows before it in
+    // place. (A savepoint of ours would not survive: releasing the driver's
+    // own savepoint releases every later one.) SQLite's driver rolls back
+    // only the failed statement.
     user_tran_ = o_.commitrows != 1;
-    // PostgreSQL ends a whole transaction at a failed statement: each row
-    // (or batch) of a longer transaction runs in a savepoint, so a failed
-    // one leaves the rows before it in place. SQLite's driver needs none.
-    savepoints_ = user_tran_ && !driver_is_sqlite(target_);
 }
 
 void load_runner::create_table() {
@@ -520,13 +523,11 @@ void load_runner::flush_batch() {
         values.reserve(rows.size() * static_cast<size_t>(col_count_) + 1);
         for (load_row& r : rows)
             for (size_t i = 1; i < r.values.size(); ++i) values.push_back(std::move(r.values[i]));
-        if (savepoints_) savepoint("SAVEPOINT");
         bool ok = false, file_failed = false;
         std::string msg;
         last_sqlstate.clear();
         do_sql_reex(target_, *batch_, ok, msg, c_.status, c_.abort, file_failed, values);
         if (ok) {
-            if (savepoints_) savepoint("RELEASE SAVEPOINT");
             for (const load_row& r : rows) {
                 ++pending_loaded_;
                 if (std::string e = spool_.add(r.row, false, r.text); !e.empty()) fatal(e);
@@ -543,7 +544,6 @@ void load_runner::flush_batch() {
                 }
                 fatal(msg);
             }
-            if (savepoints_) savepoint("ROLLBACK TO SAVEPOINT");
             // Put the values back for the replay, row by row.
             size_t at = 1;
             for (load_row& r : rows)
@@ -557,19 +557,11 @@ void load_runner::flush_batch() {
     }
 }
 
-void load_runner::savepoint(const char* what) {
-    std::string err = SQLExecD(target_, std::string(what) + " vyx_load_row", false, false, false);
-    if (!err.empty()) fatal(err);
-}
-
 row_result load_runner::execute_row(load_row& r) {
-    if (savepoints_) savepoint("SAVEPOINT");
     row_result res;
     if (insert_phase_) res = insert_row(r);
     if (update_phase_ && (!insert_phase_ || res.dup) && !res.lost_connection)
         res = update_row(r, insert_phase_);
-    if (savepoints_ && !res.lost_connection)
-        savepoint(res.ok && !res.severe ? "RELEASE SAVEPOINT" : "ROLLBACK TO SAVEPOINT");
     return res;
 }
 

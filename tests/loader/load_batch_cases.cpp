@@ -12,6 +12,8 @@
 #include "core/text_basics.h"
 #include "core/utf8.h"
 #include "loader/load_run.h"
+#include "platform/xlsx_book.h"
+#include "platform/xlsx_write.h"
 #include "script/script_hooks.h"
 #include "support/odbc_raw.h"
 
@@ -243,13 +245,12 @@ TEST_F(load_test, new_table_from_a_file_scan_and_from_another_connection) {
     write_file_bytes(file("in.csv"), "k,t,d\r\n1,abc,2024-01-31\r\n22,abcdef,2024-02-01\r\n");
     batch_outcome r = run({"drop table if exists lt_g", "drop table if exists lt_h",
                            "--vyx load,dbs=" + name + ",tab=lt_g,filename=" + file("in.csv") +
-                               ",fileheader=y,tabcreate=y,tabdrop=y" + files_spec(),
+                               ",fileheader=y,tabcreate=y,tabdrop=y,tabcols=(k,t,d)" + files_spec(),
                            "--vyx load,dbs=" + name +
-                               ",tab=lt_h,source=query,querytext=\"select Column1, Column2 from "
-                               "lt_g where Column1 > 1\",fromdbs=" +
+                               ",tab=lt_h,source=query,querytext=\"select k, t from lt_g where k > 1\",fromdbs=" +
                                name + ",tabcreate=y" + files_spec()});
     EXPECT_EQ(r.exit_status, 0) << log_text();
-    EXPECT_EQ(scalar("select Column2 from lt_g where Column1 = 22"), "abcdef");
+    EXPECT_EQ(scalar("select t from lt_g where k = 22"), "abcdef");
     EXPECT_EQ(scalar("select count(*) from lt_h"), "1") << log_text();
 }
 
@@ -269,6 +270,70 @@ TEST_F(load_test, literal_script_reproduces_the_loaded_rows) {
     EXPECT_EQ(scalar("select count(*) from lt_j"), "3");
     EXPECT_EQ(scalar("select name from lt_j where id=1"), "it's");
     EXPECT_EQ(scalar("select name from lt_j where id=2"), "now()");
+}
+
+TEST_F(load_test, table_source_row_window_null_keys_and_a_key_that_is_not_unique) {
+    std::vector<std::string> lines = {"drop table if exists lt_s", "drop table if exists lt_t",
+                                      "create table lt_s (id integer, name varchar(10))",
+                                      "create table lt_t (id integer, name varchar(10))"};
+    for (int k = 1; k <= 30; ++k)
+        lines.push_back("insert into lt_s values (" + std::to_string(k) + ", 'n" +
+                        std::to_string(k) + "')");
+    // startrow 11 and numrows 10 process rows 11 to 20 of the source.
+    lines.push_back("--vyx load,dbs=" + name + ",tab=lt_t,source=table,fromdbs=" + name +
+                    ",fromtab=lt_s,startrow=11,numrows=10" + files_spec());
+    batch_outcome r = run(lines);
+    EXPECT_EQ(r.exit_status, 0) << log_text();
+    EXPECT_EQ(scalar("select count(*) from lt_t"), "10");
+    EXPECT_EQ(scalar("select min(id) from lt_t"), "11");
+    // A NULL key finds its row; a key matching two rows is rolled back, with
+    // commitrows 1 too, and stops the load.
+    write_file_bytes(file("upd.csv"), ",was null\r\n7,twice\r\n");
+    r = run({"delete from lt_t", "insert into lt_t values (null, 'x')",
+             "insert into lt_t values (7, 'a')", "insert into lt_t values (7, 'b')",
+             "--vyx load,dbs=" + name + ",tab=lt_t,filename=" + file("upd.csv") +
+                 ",mode=update,pk=(id),umode=y" + files_spec()});
+    EXPECT_EQ(r.exit_status, 8);
+    EXPECT_NE(log_text().find("Load terminated at row 2 due to severe error."), std::string::npos)
+        << log_text();
+    EXPECT_EQ(scalar("select name from lt_t where id is null"), "was null");
+    EXPECT_EQ(scalar("select count(*) from lt_t where name = 'twice'"), "0");
+    EXPECT_EQ(read_or_empty(file("errors.csv")), "7,twice");
+}
+
+TEST_F(load_test, sheet_and_cell_area_of_a_workbook) {
+    platform::xlsx_book book;
+    book.sheets.resize(1);
+    platform::xlsx_sheet& s = book.sheets[0];
+    s.name = "Data";
+    s.at(0, 0).type = platform::xlsx_type::text;
+    s.at(0, 0).text = "id";
+    s.at(0, 1).type = platform::xlsx_type::text;
+    s.at(0, 1).text = "name";
+    for (int k = 1; k <= 4; ++k) {
+        s.at(k, 0).type = platform::xlsx_type::number;
+        s.at(k, 0).number = k;
+        s.at(k, 1).type = platform::xlsx_type::text;
+        s.at(k, 1).text = "say \"" + std::to_string(k) + "\"";
+    }
+    ASSERT_EQ(platform::write_xlsx(book, file("in.xlsx")), "");
+    const std::string base = "--vyx load,dbs=" + name + ",tab=lt_x,source=excel,filename=" +
+                             file("in.xlsx") + ",sheet=data,fileheader=y";
+    batch_outcome r = run({"drop table if exists lt_x",
+                           "create table lt_x (id integer primary key, name varchar(10))",
+                           base + files_spec(),
+                           // Rows 3 to 4 only: both are duplicates now.
+                           base + ",xl_srow=3,xl_erow=4,xl_scol=1,xl_ecol=2,fileheader=n" +
+                               files_spec()});
+    EXPECT_EQ(r.exit_status, 0) << log_text();
+    EXPECT_EQ(scalar("select count(*) from lt_x"), "4");
+    EXPECT_EQ(scalar("select name from lt_x where id = 3"), "say \"3\"");
+    // The duplicate lines are valid CSV: embedded quotes doubled.
+    EXPECT_EQ(read_or_empty(file("dups.csv")), "\"2\",\"say \"\"2\"\"\"\r\n\"3\",\"say \"\"3\"\"\"");
+    const std::string xls = file("old.xls");
+    write_file_bytes(xls, "not a workbook");
+    r = run({"--vyx load,dbs=" + name + ",tab=lt_x,source=excel,filename=" + xls + ",sheet=a"});
+    EXPECT_NE(log_text().find("(.xls) are not read"), std::string::npos) << log_text();
 }
 
 }  // namespace
