@@ -336,5 +336,43 @@ TEST_F(load_test, sheet_and_cell_area_of_a_workbook) {
     EXPECT_NE(log_text().find("(.xls) are not read"), std::string::npos) << log_text();
 }
 
+// The fatal path (here: the duplicate file cannot be written) rolls the
+// open transaction back when errcommit says so, and its rows go to the
+// error file; it is never left to the switch back to automatic commit.
+TEST_F(load_test, fatal_path_rolls_back_and_writes_the_lost_rows) {
+    write_file_bytes(file("in.csv"), keyed_csv(9));
+    for (const char* commit : {"n", "y"}) {
+        const bool rollback = std::string(commit) == "n";
+        batch_outcome r =
+            run({"drop table if exists lt_m",
+                 "create table lt_m (id integer primary key, name varchar(10))",
+                 "--vyx load,dbs=" + name + ",tab=lt_m,filename=" + file("in.csv") +
+                     ",commitrows=0,errcommit=" + (rollback ? "false" : "true") +
+                     ",dupfile=/no/such/folder/d.csv,errorfile=" + file("errors.csv") +
+                     ",reportfile=" + file("report.csv")});
+        EXPECT_EQ(r.exit_status, 8);
+        EXPECT_EQ(scalar("select count(*) from lt_m"), rollback ? "0" : "7") << log_text();
+        EXPECT_EQ(errors(), rollback ? 7 : 0);
+        const std::string report = read_or_empty(file("report.csv"));
+        EXPECT_NE(report.find(rollback ? "Rollback issued." : "Commit issued."), std::string::npos)
+            << report;
+    }
+}
+
+// A value that merely begins with the file marker is data, in literal
+// statements and in bound ones alike.
+TEST_F(load_test, a_file_marker_in_the_data_is_only_text) {
+    write_file_bytes(file("secret.txt"), "secret");
+    write_file_bytes(file("in.csv"), "1,<vyxfile>" + file("secret.txt") + "\r\n");
+    for (const char* imode : {"y", "n"}) {
+        batch_outcome r = run({"drop table if exists lt_n",
+                               "create table lt_n (id integer, name varchar(200))",
+                               "--vyx load,dbs=" + name + ",tab=lt_n,filename=" + file("in.csv") +
+                                   ",imode=" + imode + files_spec()});
+        EXPECT_EQ(r.exit_status, 0) << log_text();
+        EXPECT_EQ(scalar("select name from lt_n"), "<vyxfile>" + file("secret.txt")) << imode;
+    }
+}
+
 }  // namespace
 }  // namespace vyx::test
