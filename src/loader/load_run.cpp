@@ -456,7 +456,16 @@ void load_runner::row_loop() {
 
 bool load_runner::map_row(load_row& r) {
     const load_source& s = *src_;
-    r.text = s.raw.empty() && o_.source != "F" ? csv_row_text(s.values, s.nulls) : s.raw;
+    if (o_.source == "F") {
+        r.text = s.raw;
+    } else {
+        // The error files hold the values themselves, also those the fetch
+        // kept in files.
+        std::vector<std::string> shown = s.values;
+        for (size_t k = 1; k < shown.size(); ++k)
+            if (s.files[k]) shown[k] = read_file(s.values[k]).text;
+        r.text = csv_row_text(shown, s.nulls);
+    }
     r.values.assign(static_cast<size_t>(col_count_) + 1, parm_value{});
     std::vector<std::string> vals = s.values;
     for (size_t k = 1; k < vals.size(); ++k)

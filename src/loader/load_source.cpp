@@ -240,13 +240,17 @@ class query_source : public load_source {
         call_.internal = true;
         call_.status = status;
         call_.abort = abort;
+        // Long values go whole to files, and from there to the target:
+        // never cut to the display's length.
         call_.lob_files = true;
+        call_.all_long_to_files = true;
         call_.allow_nested = true;
         do_sql(call_);
         cols_ = call_.stmt ? result_col_count : 0;
         opts_.rtrim = rtrim_strings;
     }
     ~query_source() override {
+        drop_files();
         if (call_.stmt) SQLCleanup(call_.dbnum, call_.stmt, "Load_read", false);
     }
     query_source(const query_source&) = delete;
@@ -256,6 +260,7 @@ class query_source : public load_source {
     const std::string& error() const { return call_.msg; }
 
     read_status next(std::string& err) override {
+        drop_files();
         if (!call_.stmt) return read_status::end;
         const int status = SQLFetchOne(call_.dbnum, *call_.stmt, cols_, err, &ui_, opts_);
         if (status == fetch_end) return read_status::end;
@@ -282,6 +287,14 @@ class query_source : public load_source {
     }
 
   private:
+    // The long-value files of the row before: it has been sent by now
+    // (a row with a file-held value never waits in a batch).
+    void drop_files() {
+        for (std::size_t k = 1; k < files.size() && k < values.size(); ++k)
+            if (files[k]) std::remove(values[k].c_str());
+        files.assign(files.size(), false);
+    }
+
     wait_ui ui_;
     sql_call call_;
     fetch_options opts_;

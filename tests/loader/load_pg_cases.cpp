@@ -4,6 +4,7 @@
 #include <string>
 
 #include "../batch/batch_fixture.h"
+#include "core/options.h"
 #include "core/text_basics.h"
 #include "support/odbc_raw.h"
 
@@ -52,6 +53,38 @@ TEST_F(batch_db, a_load_cut_off_by_the_server_loses_no_row) {
                                                  dir_.file("again.csv") + "\n"));
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(db.scalar("select count(*) from lt_k"), "60");
+}
+
+// Export data to Table's load: a query on one connection (SQLite, with a
+// long value) into a new table on the other; refused in read-only mode.
+TEST_F(batch_db, a_query_on_another_connection_fills_a_new_table) {
+    const std::string lite = "Driver=SQLite3;Database=" + dir_.file("src.db") + ";StepAPI=1";
+    {
+        raw_connection src(lite);
+        src.exec("create table lt_src (id integer, body text)");
+        src.exec("insert into lt_src values (1, 'short'), (2, printf('%.*c', 100000, 'x'))");
+    }
+    raw_connection db(conn_str);
+    db.exec("drop table if exists lt_exp");
+    const std::string load = "--vyx load,dbs=" + name +
+                             ",tab=lt_exp,source=query,querytext=\"select id, body from lt_src\","
+                             "fromdbs=SQLite3,tabcreate=y,numrows=1000,reportfile=" +
+                             dir_.file("report.csv") + ",errorfile=" + dir_.file("errors.csv");
+    const std::string text =
+        "--vyx connect,conn=" + conn_str + "\n--vyx connect,conn=" + lite + "\n" + load + "\n";
+    batch_outcome r = run_script(write_script("exp.sql", text));
+    EXPECT_EQ(r.exit_status, 0) << read_file_bytes(dir_.file("report.csv"));
+    EXPECT_EQ(db.scalar("select count(*) from lt_exp"), "2");
+    EXPECT_EQ(db.scalar("select length(body) from lt_exp where id = 2"), "100000");
+    read_only_mode = true;
+    db.exec("drop table lt_exp");
+    r = run_script(write_script("exp2.sql", text));
+    read_only_mode = false;
+    EXPECT_EQ(r.exit_status, 8);
+    bool said = false;
+    for (const std::string& l : log_lines())
+        said = said || l.find("Data Loader can not be run in read-only mode") != std::string::npos;
+    EXPECT_TRUE(said);
 }
 
 }  // namespace
