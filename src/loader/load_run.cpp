@@ -101,6 +101,7 @@ class load_runner {
     void find_key_positions();
     void open_files();
     void prepare_statements();
+    sql_call target_call(const std::string& sql, const std::string& mode);
     stmt_ptr prepare(const std::string& sql);
     void read_specs();
     // Rows.
@@ -336,17 +337,24 @@ void load_runner::open_files() {
     if (!err.empty()) throw run_end{err};
 }
 
-stmt_ptr load_runner::prepare(const std::string& sql) {
-    int markers = 0;
-    for (char ch : sql) markers += ch == '?';
-    if (parm_alloc <= markers) resize_parms(markers + 1);
-    sql_call call = new_sql_call(target_, sql, "LI");
+// A statement of the run on the target: the program's own (no parameter
+// dialog, no marker substitution), allowed while the source's read is open.
+sql_call load_runner::target_call(const std::string& sql, const std::string& mode) {
+    sql_call call = new_sql_call(target_, sql, mode);
     call.internal = true;
-    call.parms_given = true;
     call.allow_nested = true;
     call.no_marker_subst = true;
     call.status = c_.status;
     call.abort = c_.abort;
+    return call;
+}
+
+stmt_ptr load_runner::prepare(const std::string& sql) {
+    int markers = 0;
+    for (char ch : sql) markers += ch == '?';
+    if (parm_alloc <= markers) resize_parms(markers + 1);
+    sql_call call = target_call(sql, "LI");
+    call.parms_given = true;
     do_sql(call);
     if (!call.ok || !call.stmt) throw std::runtime_error(call.msg);
     return std::move(call.stmt);
@@ -378,7 +386,7 @@ void load_runner::prepare_statements() {
         // driver grows its parameter list one by one as markers are bound,
         // so its batches stay smaller. Prepared when the first batch fills.
         const int most_markers = driver_is_sqlite(target_) ? 1000 : 30000;
-        int rows = c_.batch_rows > 0 ? c_.batch_rows : 1000;
+        int rows = load_batch_rows > 0 ? load_batch_rows : 1000;
         rows = std::min(rows, most_markers / std::max(col_count_, 1));
         if (o_.commitrows > 1) rows = std::min(rows, o_.commitrows);
         if (o_.mode == 0 && o_.commitrows != 1 && rows > 1) batch_size_ = rows;
@@ -576,12 +584,7 @@ row_result load_runner::execute_row(load_row& r) {
 
 row_result load_runner::run_literal(const std::string& sql) {
     row_result res;
-    sql_call call = new_sql_call(target_, sql, "N");
-    call.internal = true;
-    call.allow_nested = true;
-    call.no_marker_subst = true;
-    call.status = c_.status;
-    call.abort = c_.abort;
+    sql_call call = target_call(sql, "N");
     rows_affected = -1;
     do_sql(call);
     if (!call.ok) {

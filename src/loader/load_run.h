@@ -30,15 +30,17 @@ struct load_call {
     std::vector<std::string> col_types;
     // The script of literal statements (script on with imode or umode).
     std::string script_file;
-    // Rows of a batch of inserts (0: the run's own choice; 1: one row at a
-    // time). Tests run the same load both ways.
-    int batch_rows = 0;
 
     bool setup_done = false;  // out: set up, rows about to be read
     int msg_style = 48;       // out: 48 warning, 64 information, 16 error
 };
 
 std::string load_data(load_call& call);
+
+// Rows of one batch of inserts (0: the run's own choice, 1000 within the
+// DBMS's parameter limit; 1: one row at a time). Tests run the same loads
+// with batches on and off.
+inline int load_batch_rows = 0;
 
 // The Data Loader's window services. Empty slots: the CREATE TABLE text is
 // run as generated.

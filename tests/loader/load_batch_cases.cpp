@@ -14,7 +14,6 @@
 #include "loader/load_run.h"
 #include "platform/xlsx_book.h"
 #include "platform/xlsx_write.h"
-#include "script/script_hooks.h"
 #include "support/odbc_raw.h"
 
 namespace vyx::test {
@@ -121,24 +120,8 @@ TEST_F(load_test, batches_on_and_off_give_the_same_counts_files_and_table) {
     write_file_bytes(file("in.csv"), keyed_csv(40));
     std::vector<std::string> outcome[2];
     for (int pass = 0; pass < 2; ++pass) {
-        if (pass == 1) {
-            auto batched = script_hooks().load_data;
-            script_hooks().load_data = [](status_text* status, const abort_button& abort,
-                                          const std::vector<std::int32_t>& lens,
-                                          const std::vector<std::string>& types) {
-                load_call call;
-                call.status = status;
-                call.abort = abort;
-                call.col_lens = lens;
-                call.col_types = types;
-                call.batch_rows = 4;
-                load_outcome out;
-                out.message = load_data(call);
-                out.success = call.setup_done;
-                out.kind = call.msg_style;
-                return out;
-            };
-        }
+        // Batches of 4 rows, then one row at a time.
+        load_batch_rows = pass == 0 ? 4 : 1;
         batch_outcome r =
             run({"drop table if exists lt_b",
                  "create table lt_b (id integer primary key, name varchar(10) not null check "
@@ -155,6 +138,7 @@ TEST_F(load_test, batches_on_and_off_give_the_same_counts_files_and_table) {
                          scalar("select sum(id) from lt_b")};
         expect_identity(46, "lt_b");
     }
+    load_batch_rows = 0;
     EXPECT_EQ(outcome[0], outcome[1]);
     EXPECT_EQ(outcome[0][0], "Load completed. Rows read=46. Loaded OK=40. Dups rejected=5. Other "
                              "error=1");
