@@ -358,5 +358,21 @@ TEST_F(load_test, a_file_marker_in_the_data_is_only_text) {
     }
 }
 
+TEST_F(load_test, delimiters_by_word_and_emptying_the_table_first) {
+    write_file_bytes(file("tab.txt"), "1\ta,b\r\n2\tc;d\r\n");
+    write_file_bytes(file("semi.txt"), "3;x\r\n");
+    batch_outcome r = run({"drop table if exists lt_w",
+                           "create table lt_w (id integer primary key, name varchar(10))",
+                           "insert into lt_w values (9, 'old')",
+                           "--vyx load,dbs=" + name + ",tab=lt_w,filename=" + file("tab.txt") +
+                               ",delim=tab,del=y" + files_spec(),
+                           "--vyx load,dbs=" + name + ",tab=lt_w,filename=" + file("semi.txt") +
+                               ",delim=semi" + files_spec()});
+    EXPECT_EQ(r.exit_status, 0) << log_text();
+    EXPECT_EQ(scalar("select count(*) from lt_w"), "3");
+    EXPECT_EQ(scalar("select name from lt_w where id = 1"), "a,b");
+    EXPECT_EQ(scalar("select name from lt_w where id = 3"), "x");
+}
+
 }  // namespace
 }  // namespace vyx::test
