@@ -4,10 +4,12 @@
 // on the same file into the same empty table: the sqlite3 shell's .import
 // and psql's \copy ... from ... csv. Prints rows/s, the ratio to the peer
 // and the peak resident memory; then the same load with 1% duplicate keys
-// (checking that every row is accounted for) and, on a tenth of the rows,
+// (checking that every row is accounted for) and, on a thousandth of the
+// rows,
 // with commitrows 1, the default (rate for reference).
 //
-// Usage: loader_load_bench [rows]   (PostgreSQL too when VYX_TEST_PG is set)
+// Usage: loader_load_bench [rows] [pg]   (PostgreSQL too when VYX_TEST_PG is
+// set; "pg": PostgreSQL only)
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -150,8 +152,9 @@ void bench_driver(const char* label, const std::string& cs, const std::string& d
                 dup.secs, lines / dup.secs, lines, in_table, dups, errors,
                 lines == in_table + dups + errors ? "all accounted for" : "ROWS LOST");
 
-    // commitrows 1 on a tenth of the rows.
-    const long few = std::max(rows / 10, 1L);
+    // commitrows 1 (a commit, and on SQLite a sync of the file, per row) on
+    // a thousandth of the rows.
+    const long few = std::max(rows / 1000, 100L);
     const std::string few_csv = dir + "/few.csv";
     write_csv(few_csv, few, 0);
     exec("drop table lt_bench");
@@ -174,7 +177,9 @@ int main(int argc, char** argv) {
                             "/vyx-load-bench-" + std::to_string(getpid());
     std::filesystem::create_directories(dir);
     const std::string db = dir + "/bench.db";
-    bench_driver(
+    const bool pg_only = argc > 2 && std::string(argv[2]) == "pg";
+    if (!pg_only)
+        bench_driver(
         "SQLite", "Driver=SQLite3;Database=" + db + ";StepAPI=1", dir, rows,
         [&](const std::string& csv) {
             return time_tool({"sqlite3", db, ".mode csv", ".import " + csv + " lt_bench"}, {});

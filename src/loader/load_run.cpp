@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <cstdio>
 #include <memory>
 
@@ -109,6 +110,8 @@ class load_runner {
     bool map_row(load_row& r);
     void send_row(load_row& r);
     void flush_batch();
+    statement* batch_statement(int rows);
+    void send_rows(std::vector<load_row>& rows, size_t from, size_t to);
     row_result execute_row(load_row& r);
     row_result insert_row(load_row& r);
     row_result update_row(load_row& r, bool after_dup);
@@ -145,7 +148,9 @@ class load_runner {
     std::vector<int> direct_{0};
     int col_count_ = 0;
     std::string insert_sql_;
-    stmt_ptr ins_, upd_, batch_;
+    stmt_ptr ins_, upd_;
+    // Multi-row INSERTs by their number of rows.
+    std::map<int, stmt_ptr> batches_;
     int batch_size_ = 0;
     std::vector<load_row> batch_rows_;
     std::unique_ptr<load_source> src_;
@@ -525,53 +530,67 @@ void load_runner::flush_batch() {
     if (batch_rows_.empty()) return;
     std::vector<load_row> rows;
     rows.swap(batch_rows_);
-    bool sent = false;
-    if (static_cast<int>(rows.size()) == batch_size_ && !batch_) {
-        try {
-            batch_ = prepare(load_gen_insert_sql(target_, qual_, o_.tabcols, col_count_, types_,
-                                                 batch_size_));
-        } catch (const std::exception&) {
-            // The rows go one at a time.
-            batch_size_ = 0;
+    send_rows(rows, 0, rows.size());
+}
+
+// A statement inserting rows rows at once, prepared when first needed
+// (nullptr when it cannot be prepared: those rows go one at a time).
+statement* load_runner::batch_statement(int rows) {
+    auto found = batches_.find(rows);
+    if (found != batches_.end()) return found->second.get();
+    stmt_ptr st;
+    try {
+        st = prepare(load_gen_insert_sql(target_, qual_, o_.tabcols, col_count_, types_, rows));
+    } catch (const std::exception&) {
+        st.reset();
+    }
+    statement* raw = st.get();
+    batches_[rows] = std::move(st);
+    return raw;
+}
+
+// Sends rows [from, to) in order: whole batches through one multi-row
+// INSERT; a failed batch (rolled back by the statement's failure) is sent
+// again in tenths, down to single rows, each with its own outcome.
+void load_runner::send_rows(std::vector<load_row>& rows, size_t from, size_t to) {
+    const size_t count = to - from;
+    statement* st = count > 1 && (count == static_cast<size_t>(batch_size_) || count % 10 == 0)
+                        ? batch_statement(static_cast<int>(count))
+                        : nullptr;
+    if (!st) {
+        for (size_t k = from; k < to; ++k) {
+            outcome(rows[k], execute_row(rows[k]));
+            commit_rule(rows[k].row);
         }
+        return;
     }
-    if (static_cast<int>(rows.size()) == batch_size_ && batch_) {
-        std::vector<parm_value> values(1);
-        values.reserve(rows.size() * static_cast<size_t>(col_count_) + 1);
-        for (load_row& r : rows)
-            for (size_t i = 1; i < r.values.size(); ++i) values.push_back(std::move(r.values[i]));
-        bool ok = false, file_failed = false;
-        std::string msg;
-        last_sqlstate.clear();
-        do_sql_reex(target_, *batch_, ok, msg, c_.status, c_.abort, file_failed, values);
-        if (ok) {
-            for (const load_row& r : rows) {
-                ++pending_loaded_;
-                if (std::string e = spool_.add(r.row, false, r.text); !e.empty()) fatal(e);
-                commit_rule(r.row);
-            }
-            sent = true;
-        } else {
-            if (connection_lost(last_sqlstate)) {
-                for (const load_row& r : rows) {
-                    row_result res;
-                    res.ok = false;
-                    res.error = msg;
-                    outcome(r, res);
-                }
-                fatal(msg);
-            }
-            // Put the values back for the replay, row by row.
-            size_t at = 1;
-            for (load_row& r : rows)
-                for (size_t i = 1; i < r.values.size(); ++i) r.values[i] = std::move(values[at++]);
+    std::vector<parm_value> values(1);
+    values.reserve(count * static_cast<size_t>(col_count_) + 1);
+    for (size_t k = from; k < to; ++k)
+        for (size_t i = 1; i < rows[k].values.size(); ++i) values.push_back(rows[k].values[i]);
+    bool ok = false, file_failed = false;
+    std::string msg;
+    last_sqlstate.clear();
+    do_sql_reex(target_, *st, ok, msg, c_.status, c_.abort, file_failed, values);
+    if (ok) {
+        for (size_t k = from; k < to; ++k) {
+            ++pending_loaded_;
+            if (std::string e = spool_.add(rows[k].row, false, rows[k].text); !e.empty()) fatal(e);
+            commit_rule(rows[k].row);
         }
+        return;
     }
-    if (sent) return;
-    for (load_row& r : rows) {
-        outcome(r, execute_row(r));
-        commit_rule(r.row);
+    if (connection_lost(last_sqlstate)) {
+        for (size_t k = from; k < to; ++k) {
+            row_result res;
+            res.ok = false;
+            res.error = msg;
+            outcome(rows[k], res);
+        }
+        fatal(msg);
     }
+    const size_t part = count >= 10 && count % 10 == 0 ? count / 10 : 1;
+    for (size_t k = from; k < to; k += part) send_rows(rows, k, std::min(to, k + part));
 }
 
 row_result load_runner::execute_row(load_row& r) {
@@ -871,7 +890,8 @@ void load_runner::cleanup() {
             if (user_tran_) report("Transaction terminated");
         }
         if (ins_) SQLCleanup(target_, ins_, "load_data", false);
-        if (batch_) SQLCleanup(target_, batch_, "load_data", false);
+        for (auto& [rows, st] : batches_)
+            if (st) SQLCleanup(target_, st, "load_data", false);
         if (upd_) SQLCleanup(target_, upd_, "load_data", false);
         if (!script_text_.empty() && o_.script && (o_.imode || o_.umode) &&
             !c_.script_file.empty()) {
