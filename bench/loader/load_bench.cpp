@@ -88,10 +88,11 @@ struct load_figures {
 };
 
 load_figures run_load(const std::string& dir, const std::string& csv, int commitrows) {
-    const std::string spec = "--vyx load,dbs=bench,tab=lt_bench,filename=" + csv +
-                             ",tabcols=(id,name,amount,day),commitrows=" +
-                             std::to_string(commitrows) + ",dupfile=" + dir + "/dups.csv" +
-                             ",errorfile=" + dir + "/errors.csv,reportfile=" + dir + "/report.csv";
+    const std::string spec =
+        "--vyx load,dbs=bench,tab=lt_bench,filename=" + csv +
+        ",tabcols=(id,name,amount,day),commitrows=" + std::to_string(commitrows) +
+        ",dupfile=" + dir + "/dups.csv" + ",errorfile=" + dir + "/errors.csv,reportfile=" + dir +
+        "/report.csv";
     if (!vyx::load_set_options(spec).empty()) die("bad load spec");
     vyx::load_call call;
     call.col_types = {"", "integer", "varchar(40)", "real", "date"};
@@ -145,12 +146,13 @@ void bench_driver(const char* label, const std::string& cs, const std::string& d
     load_figures dup = run_load(dir, dup_csv, 10000);
     const long in_table = scalar_count();
     const long dups = lines_of(dir + "/dups.csv");
-    const long errors = std::filesystem::exists(dir + "/errors.csv") ? lines_of(dir + "/errors.csv")
-                                                                      : 0;
-    std::printf("  1%% duplicates: %.2f s, %.0f rows/s; read %ld = loaded %ld + duplicates %ld + "
-                "errors %ld: %s\n",
-                dup.secs, lines / dup.secs, lines, in_table, dups, errors,
-                lines == in_table + dups + errors ? "all accounted for" : "ROWS LOST");
+    const long errors =
+        std::filesystem::exists(dir + "/errors.csv") ? lines_of(dir + "/errors.csv") : 0;
+    std::printf(
+        "  1%% duplicates: %.2f s, %.0f rows/s; read %ld = loaded %ld + duplicates %ld + "
+        "errors %ld: %s\n",
+        dup.secs, lines / dup.secs, lines, in_table, dups, errors,
+        lines == in_table + dups + errors ? "all accounted for" : "ROWS LOST");
 
     // commitrows 1 (a commit, and on SQLite a sync of the file, per row) on
     // a thousandth of the rows.
@@ -173,29 +175,29 @@ int main(int argc, char** argv) {
     init_engine();
     vyx::batch_mode = true;
     vyx::load_defaults();
-    const std::string dir = std::filesystem::temp_directory_path().string() +
-                            "/vyx-load-bench-" + std::to_string(getpid());
+    const std::string dir = std::filesystem::temp_directory_path().string() + "/vyx-load-bench-" +
+                            std::to_string(getpid());
     std::filesystem::create_directories(dir);
     const std::string db = dir + "/bench.db";
     const bool pg_only = argc > 2 && std::string(argv[2]) == "pg";
     if (!pg_only)
         bench_driver(
-        "SQLite", "Driver=SQLite3;Database=" + db + ";StepAPI=1", dir, rows,
-        [&](const std::string& csv) {
-            return time_tool({"sqlite3", db, ".mode csv", ".import " + csv + " lt_bench"}, {});
-        },
-        "sqlite3 .import");
+            "SQLite", "Driver=SQLite3;Database=" + db + ";StepAPI=1", dir, rows,
+            [&](const std::string& csv) {
+                return time_tool({"sqlite3", db, ".mode csv", ".import " + csv + " lt_bench"}, {});
+            },
+            "sqlite3 .import");
     const char* pg = std::getenv("VYX_TEST_PG");
     if (pg && *pg) {
         const std::string cs = pg;
         bench_driver(
             "PostgreSQL", cs, dir, rows,
             [&](const std::string& csv) {
-                return time_tool({"psql", "-h", attribute(cs, "Server"), "-p",
-                                  attribute(cs, "Port"), "-U", attribute(cs, "Uid"), "-d",
-                                  attribute(cs, "Database"), "-q", "-c",
-                                  "\\copy lt_bench from '" + csv + "' csv"},
-                                 {{"PGPASSWORD", attribute(cs, "Pwd")}});
+                return time_tool(
+                    {"psql", "-h", attribute(cs, "Server"), "-p", attribute(cs, "Port"), "-U",
+                     attribute(cs, "Uid"), "-d", attribute(cs, "Database"), "-q", "-c",
+                     "\\copy lt_bench from '" + csv + "' csv"},
+                    {{"PGPASSWORD", attribute(cs, "Pwd")}});
             },
             "psql \\copy");
     } else {

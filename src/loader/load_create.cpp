@@ -35,9 +35,8 @@ bool describe_source(int src, int target, status_text* status, std::vector<sourc
     const load_options& o = load_opts;
     std::string cat;
     const std::string what = o.source == "T" ? o.fromtab : "(" + o.querytext + ")";
-    const int slot =
-        get_colinfo(src, what, "", "", cat, "", "", sysq_ui{status, nullptr}, true, false, false,
-                    "gen_create");
+    const int slot = get_colinfo(src, what, "", "", cat, "", "", sysq_ui{status, nullptr}, true,
+                                 false, false, "gen_create");
     if (status) status->set_text("");
     if (slot <= 0 || colinfo_count[static_cast<size_t>(slot)] <= 0) {
         err = "Error: unable to obtain information on load source\r\n" + last_sql_error;
@@ -48,8 +47,8 @@ bool describe_source(int src, int target, status_text* status, std::vector<sourc
         const col_info& ci = colinfo[static_cast<size_t>(slot)][static_cast<size_t>(i)];
         source_col c;
         c.name = ci.col_name;
-        c.type = gen_ddl_type(target, convert_datatype(from, to, ci.col_type), ci.col_len,
-                              ci.col_scale);
+        c.type =
+            gen_ddl_type(target, convert_datatype(from, to, ci.col_type), ci.col_len, ci.col_scale);
         c.nullable = ci.col_nulls == "Y";
         cols.push_back(std::move(c));
     }
@@ -104,8 +103,8 @@ std::vector<std::string> get_file_datatypes(int target_dbnum, status_text* statu
     for (int row = 1; row <= limit && !abort_flag; ++row) {
         if (src->next(err) != read_status::row) break;
         if (row % 10 == 0 && status)
-            status->set_text("Scanning file for information on data types. " +
-                             std::to_string(row) + " rows processed so far");
+            status->set_text("Scanning file for information on data types. " + std::to_string(row) +
+                             " rows processed so far");
         if (cols.empty()) cols.resize(static_cast<size_t>(src->count()));
         if (row == 1 && o.fileheader) continue;
         for (size_t k = 0; k < cols.size() && static_cast<int>(k) < src->count(); ++k) {

@@ -99,9 +99,8 @@ void load_spool::clear() {
     }
 }
 
-std::string load_spool::drain(
-    const std::function<std::string(std::int32_t row, bool updated, const std::string& text)>&
-        each) {
+std::string load_spool::drain(const std::function<std::string(std::int32_t row, bool updated,
+                                                              const std::string& text)>& each) {
     std::string err;
     if (f_ && count_ > 0) {
         std::fflush(f_);

@@ -51,7 +51,7 @@ class load_spool {
     void clear();
     // The transaction was lost: every row, in order, then forget them.
     std::string drain(const std::function<std::string(std::int32_t row, bool updated,
-                                                       const std::string& text)>& each);
+                                                      const std::string& text)>& each);
     std::int32_t count() const { return count_; }
 
   private:

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <map>
 #include <cstdio>
+#include <map>
 #include <memory>
 
 #include "catalog/catalog_state.h"
@@ -273,7 +273,8 @@ void load_runner::read_keys() {
     } else {
         std::string owner, name, dbname, full = qual_;
         get_primary_key(target_, 3, owner, name, dbname, sysq_ui{c_.status, nullptr}, false, full);
-        for (int k = 1; k <= key_count[3]; ++k) words.push_back(key_cols[3][static_cast<size_t>(k)]);
+        for (int k = 1; k <= key_count[3]; ++k)
+            words.push_back(key_cols[3][static_cast<size_t>(k)]);
         if (words.empty())
             throw run_end{"For Update mode, you need to specify a Key for your table (" + qual_ +
                           ")"};
@@ -293,9 +294,9 @@ void load_runner::read_columns() {
     } else {
         if (c_.status) c_.status->set_text("Getting columns for " + o_.tab);
         std::string cat;
-        const int slot = get_colinfo(target_, o_.tab, "", "", cat, "", "",
-                                     sysq_ui{c_.status, nullptr}, o_.tabcreate, false, false,
-                                     "load_data");
+        const int slot =
+            get_colinfo(target_, o_.tab, "", "", cat, "", "", sysq_ui{c_.status, nullptr},
+                        o_.tabcreate, false, false, "load_data");
         if (slot <= 0 || colinfo_count[static_cast<size_t>(slot)] <= 0)
             throw run_end{"Cannot find table " + o_.tab + " in database " + o_.dbs};
         std::string list;
@@ -366,13 +367,15 @@ stmt_ptr load_runner::prepare(const std::string& sql) {
 }
 
 void load_runner::prepare_statements() {
-    insert_sql_ = load_gen_insert_sql(target_, qual_, o_.tabcols, col_count_, types_,
-                                      o_.imode ? 0 : 1);
+    insert_sql_ =
+        load_gen_insert_sql(target_, qual_, o_.tabcols, col_count_, types_, o_.imode ? 0 : 1);
     if (update_phase_) {
         std::string sql = load_gen_upd_sql(target_, qual_, names_, keys_, types_, upd_order_);
         if (sql.empty())
-            throw run_end{"Every column of the load is a key column: there is nothing to update "
-                          "in table " + qual_};
+            throw run_end{
+                "Every column of the load is a key column: there is nothing to update "
+                "in table " +
+                qual_};
         if (!o_.umode) {
             if (c_.status) c_.status->set_text("Preparing update statement");
             try {
@@ -417,7 +420,7 @@ void load_runner::read_specs() {
         given.push_back(trim_blanks(cur));
     }
     for (int i = 1; i <= col_count_; ++i) {
-        std::string spec = o_.loadcols.empty() ? "<" + std::to_string(i) + ">"
+        std::string spec = o_.loadcols.empty()                      ? "<" + std::to_string(i) + ">"
                            : static_cast<size_t>(i) <= given.size() ? given[i - 1]
                                                                     : std::string();
         int direct = 0;
@@ -451,8 +454,8 @@ void load_runner::row_loop() {
         }
         ++rows_read_;
         const bool file_like = o_.source == "F" || o_.source == "X";
-        const bool skip = (file_like && o_.fileheader && rows_read_ == 1) ||
-                          rows_read_ < o_.startrow;
+        const bool skip =
+            (file_like && o_.fileheader && rows_read_ == 1) || rows_read_ < o_.startrow;
         if (!skip) {
             if (file_like && src_->blank && o_.ignoreblank) {
                 ++blanks_;
@@ -521,8 +524,8 @@ void load_runner::send_row(load_row& r) {
     batch_rows_.push_back(std::move(r));
     // A batch never crosses a commit point.
     const bool at_commit =
-        o_.commitrows > 1 && since_commit_ + static_cast<std::int32_t>(batch_rows_.size()) >=
-                                 o_.commitrows;
+        o_.commitrows > 1 &&
+        since_commit_ + static_cast<std::int32_t>(batch_rows_.size()) >= o_.commitrows;
     if (static_cast<int>(batch_rows_.size()) >= batch_size_ || at_commit) flush_batch();
 }
 
@@ -624,9 +627,8 @@ row_result load_runner::insert_row(load_row& r) {
     if (o_.imode) {
         std::string sql = insert_sql_;
         for (int i = 1; i <= col_count_; ++i)
-            sql += (i > 1 ? ", " : "") +
-                   literal_of(target_, r.values[static_cast<size_t>(i)],
-                              type_codes_[static_cast<size_t>(i)]);
+            sql += (i > 1 ? ", " : "") + literal_of(target_, r.values[static_cast<size_t>(i)],
+                                                    type_codes_[static_cast<size_t>(i)]);
         sql += ")";
         res = run_literal(sql);
         if (o_.script && res.ok) add_script(sql);
@@ -693,14 +695,14 @@ row_result load_runner::update_row(load_row& r, bool after_dup) {
     }
     std::string key_text;
     for (int k : keys_)
-        key_text += names_[static_cast<size_t>(k)] + "=\"" +
-                    r.values[static_cast<size_t>(k)].text + "\" ";
+        key_text +=
+            names_[static_cast<size_t>(k)] + "=\"" + r.values[static_cast<size_t>(k)].text + "\" ";
     if (affected > 1) {
         res.ok = false;
         res.severe = true;
-        res.error = "An Update statement updated " + std::to_string(affected) +
-                    " rows. This means that the Key is not unique. This is a severe error. Key=" +
-                    key_text;
+        res.error =
+            "An Update statement updated " + std::to_string(affected) +
+            " rows. This means that the Key is not unique. This is a severe error. Key=" + key_text;
     } else if (affected == 0) {
         ++not_found_;
         res.ok = false;
@@ -731,7 +733,8 @@ void load_runner::outcome(const load_row& r, const row_result& res) {
             why.erase(a, b - a + 1);
         }
         report(res.word + "error. " + row_no + " duplicate row " + why);
-        if (!o_.dupcont && dup_count_ >= o_.dupstopafter) stop("duplicate-row ", o_.dupcommit, r.row);
+        if (!o_.dupcont && dup_count_ >= o_.dupstopafter)
+            stop("duplicate-row ", o_.dupcommit, r.row);
         return;
     }
     // A key that matched no row in update mode is counted as not found and
@@ -794,8 +797,8 @@ void load_runner::lose_pending(const std::string& reason) {
     std::string err = spool_.drain([&](std::int32_t row, bool updated, const std::string& text) {
         ++other_;
         std::string e = errors_.write_line(text);
-        report(std::string(updated ? "Update " : "Insert ") + "error. Row=" +
-               std::to_string(row) + "  error. " + reason);
+        report(std::string(updated ? "Update " : "Insert ") + "error. Row=" + std::to_string(row) +
+               "  error. " + reason);
         return e;
     });
     pending_loaded_ = pending_updated_ = 0;
@@ -850,8 +853,8 @@ void load_runner::fatal(const std::string& message) {
 }
 
 void load_runner::progress() {
-    const double secs = std::max(
-        1.0, std::chrono::duration<double>(clock_type::now() - start_).count());
+    const double secs =
+        std::max(1.0, std::chrono::duration<double>(clock_type::now() - start_).count());
     if (c_.status)
         c_.status->set_text(verb_ + " data - " + std::to_string(rows_read_) +
                             " rows read so far. " + counts() + ". Elapsed=" + seconds_text(secs) +
@@ -898,8 +901,7 @@ void load_runner::cleanup() {
             write_options w;
             w.append = true;
             w.unicode = unicode_on;
-            if (std::string e = write_file(c_.script_file, script_text_, w); !e.empty())
-                report(e);
+            if (std::string e = write_file(c_.script_file, script_text_, w); !e.empty()) report(e);
         }
         for (load_out_file* f : {&dups_, &errors_, &report_})
             if (std::string e = f->finish(); !e.empty()) report_error("load_data", e);

@@ -193,8 +193,8 @@ std::string cell_text(const platform::xlsx_sheet& sheet, const platform::xlsx_ce
 
 class sheet_source : public load_source {
   public:
-    sheet_source(platform::xlsx_book book, int sheet, std::int32_t first_row,
-                 std::int32_t last_row, int first_col, int cols)
+    sheet_source(platform::xlsx_book book, int sheet, std::int32_t first_row, std::int32_t last_row,
+                 int first_col, int cols)
         : book_(std::move(book)),
           sheet_(sheet),
           row_(first_row),
@@ -300,7 +300,6 @@ class query_source : public load_source {
     fetch_options opts_;
     int cols_ = 0;
 };
-
 
 std::unique_ptr<load_source> open_sheet(int value_count, std::string& err) {
     const load_options& o = load_opts;

@@ -102,7 +102,8 @@ std::string load_counts_text(bool insert_phase, bool update_phase, std::int32_t 
                              std::int32_t not_found, std::int32_t blanks) {
     std::string t;
     if (insert_phase) t = "Loaded OK=" + std::to_string(loaded);
-    if (update_phase) t += (t.empty() ? "" : ". ") + std::string("Updated OK=") + std::to_string(updated);
+    if (update_phase)
+        t += (t.empty() ? "" : ". ") + std::string("Updated OK=") + std::to_string(updated);
     if (insert_phase && !update_phase) t += ". Dups rejected=" + std::to_string(dups);
     if (update_phase && !insert_phase) t += ". Rows not found=" + std::to_string(not_found);
     t += ". Other error=" + std::to_string(errors);
@@ -180,9 +181,9 @@ std::string load_literal(int dbnum, const std::string& value, bool is_null, int 
     if (value == "(blank)" || iequals(value, "null") || value == "(null)")
         return quote_literal(dbnum, value);
     if (is_date_code(type_code)) {
-        const bool date_form =
-            !value.empty() && std::isdigit(static_cast<unsigned char>(value[0])) &&
-            value.find('\'') == std::string::npos;
+        const bool date_form = !value.empty() &&
+                               std::isdigit(static_cast<unsigned char>(value[0])) &&
+                               value.find('\'') == std::string::npos;
         return date_form ? get_sql_literal(dbnum, value, type_code, 0, load_opts.todate, false)
                          : quote_literal(dbnum, value);
     }

@@ -83,12 +83,12 @@ TEST_F(load_test, csv_with_quotes_line_breaks_and_blanks_loads_every_row) {
                      "3,\"two\nlines\",,2024-02-02\r\n"
                      "4,\xD0\x9C\xD0\xB8\xD1\x80,3,2024-02-03\n"
                      "5,,4.75,");
-    batch_outcome r = run({"drop table if exists lt_a",
-                           "create table lt_a (id integer primary key, name varchar(20), price "
-                           "decimal(10,2), day date)",
-                           "--vyx load,dbs=" + name + ",tab=lt_a,source=file,filename=" +
-                               file("in.csv") + ",fileheader=y,delim=comma,commitrows=0" +
-                               files_spec()});
+    batch_outcome r =
+        run({"drop table if exists lt_a",
+             "create table lt_a (id integer primary key, name varchar(20), price "
+             "decimal(10,2), day date)",
+             "--vyx load,dbs=" + name + ",tab=lt_a,source=file,filename=" + file("in.csv") +
+                 ",fileheader=y,delim=comma,commitrows=0" + files_spec()});
     EXPECT_EQ(r.exit_status, 0) << log_text();
     EXPECT_EQ(scalar("select count(*) from lt_a"), "5");
     EXPECT_EQ(scalar("select name from lt_a where id=1"), "pear, ripe");
@@ -134,21 +134,21 @@ TEST_F(load_test, batches_on_and_off_give_the_same_counts_files_and_table) {
         ASSERT_NE(at, std::string::npos) << log;
         outcome[pass] = {log.substr(at, log.find(". Elapsed", at) - at),
                          read_or_empty(file("dups.csv")), read_or_empty(file("errors.csv")),
-                         scalar("select count(*) from lt_b"),
-                         scalar("select sum(id) from lt_b")};
+                         scalar("select count(*) from lt_b"), scalar("select sum(id) from lt_b")};
         expect_identity(46, "lt_b");
     }
     load_batch_rows = 0;
     EXPECT_EQ(outcome[0], outcome[1]);
-    EXPECT_EQ(outcome[0][0], "Load completed. Rows read=46. Loaded OK=40. Dups rejected=5. Other "
-                             "error=1");
+    EXPECT_EQ(outcome[0][0],
+              "Load completed. Rows read=46. Loaded OK=40. Dups rejected=5. Other "
+              "error=1");
     EXPECT_EQ(outcome[0][2], "41,this text is far too long for its column");
 }
 
 TEST_F(load_test, modes_update_keys_and_rows_not_found) {
     write_file_bytes(file("in.csv"), "1,one\r\n2,two\r\n9,nine\r\n");
-    const std::string base = "--vyx load,dbs=" + name + ",tab=lt_c,filename=" + file("in.csv") +
-                             files_spec();
+    const std::string base =
+        "--vyx load,dbs=" + name + ",tab=lt_c,filename=" + file("in.csv") + files_spec();
     const std::vector<std::string> setup = {
         "drop table if exists lt_c", "create table lt_c (id integer primary key, name varchar(10))",
         "insert into lt_c values (1, 'old')", "insert into lt_c values (2, 'old')"};
@@ -187,11 +187,11 @@ TEST_F(load_test, modes_update_keys_and_rows_not_found) {
 
 TEST_F(load_test, stop_rules_roll_back_and_still_account_for_every_row) {
     write_file_bytes(file("in.csv"), keyed_csv(20));
-    batch_outcome r = run({"drop table if exists lt_e",
-                           "create table lt_e (id integer primary key, name varchar(10))",
-                           "--vyx load,dbs=" + name + ",tab=lt_e,filename=" + file("in.csv") +
-                               ",commitrows=4,dupcont=false,dupstopafter=2,dupcommit=false" +
-                               files_spec()});
+    batch_outcome r =
+        run({"drop table if exists lt_e",
+             "create table lt_e (id integer primary key, name varchar(10))",
+             "--vyx load,dbs=" + name + ",tab=lt_e,filename=" + file("in.csv") +
+                 ",commitrows=4,dupcont=false,dupstopafter=2,dupcommit=false" + files_spec()});
     EXPECT_EQ(r.exit_status, 8);
     // The second duplicate is line 16 ("14,again"); the three rows loaded
     // since the commit at line 12 are rolled back and written as errors.
@@ -209,13 +209,12 @@ TEST_F(load_test, stop_rules_roll_back_and_still_account_for_every_row) {
 TEST_F(load_test, bad_input_is_refused_before_any_row) {
     write_file_bytes(file("in.csv"), "1,one\r\n");
     const std::string base = "--vyx load,dbs=" + name + ",tab=lt_f,filename=" + file("in.csv");
-    batch_outcome r = run({"drop table if exists lt_f",
-                           "create table lt_f (id integer primary key, name varchar(10))",
-                           base + ",colour=red", base + ",dupcont=n",
-                           "--vyx load,dbs=" + name + ",tab=lt_f,filename=" + file("none.csv"),
-                           base + ",tabcols=(id,nosuch)",
-                           "--vyx load,dbs=" + name + ",tab=lt_f,source=table,fromdbs=" + name +
-                               ",fromtab=LT_F"});
+    batch_outcome r = run(
+        {"drop table if exists lt_f",
+         "create table lt_f (id integer primary key, name varchar(10))", base + ",colour=red",
+         base + ",dupcont=n", "--vyx load,dbs=" + name + ",tab=lt_f,filename=" + file("none.csv"),
+         base + ",tabcols=(id,nosuch)",
+         "--vyx load,dbs=" + name + ",tab=lt_f,source=table,fromdbs=" + name + ",fromtab=LT_F"});
     EXPECT_EQ(r.exit_status, 8);
     const std::string log = log_text();
     for (const char* want :
@@ -227,12 +226,13 @@ TEST_F(load_test, bad_input_is_refused_before_any_row) {
 
 TEST_F(load_test, new_table_from_a_file_scan_and_from_another_connection) {
     write_file_bytes(file("in.csv"), "k,t,d\r\n1,abc,2024-01-31\r\n22,abcdef,2024-02-01\r\n");
-    batch_outcome r = run({"drop table if exists lt_g", "drop table if exists lt_h",
-                           "--vyx load,dbs=" + name + ",tab=lt_g,filename=" + file("in.csv") +
-                               ",fileheader=y,tabcreate=y,tabdrop=y,tabcols=(k,t,d)" + files_spec(),
-                           "--vyx load,dbs=" + name +
-                               ",tab=lt_h,source=query,querytext=\"select k, t from lt_g where k > 1\",fromdbs=" +
-                               name + ",tabcreate=y" + files_spec()});
+    batch_outcome r =
+        run({"drop table if exists lt_g", "drop table if exists lt_h",
+             "--vyx load,dbs=" + name + ",tab=lt_g,filename=" + file("in.csv") +
+                 ",fileheader=y,tabcreate=y,tabdrop=y,tabcols=(k,t,d)" + files_spec(),
+             "--vyx load,dbs=" + name +
+                 ",tab=lt_h,source=query,querytext=\"select k, t from lt_g where k > 1\",fromdbs=" +
+                 name + ",tabcreate=y" + files_spec()});
     EXPECT_EQ(r.exit_status, 0) << log_text();
     EXPECT_EQ(scalar("select t from lt_g where k = 22"), "abcdef");
     EXPECT_EQ(scalar("select count(*) from lt_h"), "1") << log_text();
@@ -301,19 +301,20 @@ TEST_F(load_test, sheet_and_cell_area_of_a_workbook) {
         s.at(k, 1).text = "say \"" + std::to_string(k) + "\"";
     }
     ASSERT_EQ(platform::write_xlsx(book, file("in.xlsx")), "");
-    const std::string base = "--vyx load,dbs=" + name + ",tab=lt_x,source=excel,filename=" +
-                             file("in.xlsx") + ",sheet=data,fileheader=y";
-    batch_outcome r = run({"drop table if exists lt_x",
-                           "create table lt_x (id integer primary key, name varchar(10))",
-                           base + files_spec(),
-                           // Rows 3 to 4 only: both are duplicates now.
-                           base + ",xl_srow=3,xl_erow=4,xl_scol=1,xl_ecol=2,fileheader=n" +
-                               files_spec()});
+    const std::string base = "--vyx load,dbs=" + name +
+                             ",tab=lt_x,source=excel,filename=" + file("in.xlsx") +
+                             ",sheet=data,fileheader=y";
+    batch_outcome r =
+        run({"drop table if exists lt_x",
+             "create table lt_x (id integer primary key, name varchar(10))", base + files_spec(),
+             // Rows 3 to 4 only: both are duplicates now.
+             base + ",xl_srow=3,xl_erow=4,xl_scol=1,xl_ecol=2,fileheader=n" + files_spec()});
     EXPECT_EQ(r.exit_status, 0) << log_text();
     EXPECT_EQ(scalar("select count(*) from lt_x"), "4");
     EXPECT_EQ(scalar("select name from lt_x where id = 3"), "say \"3\"");
     // The duplicate lines are valid CSV: embedded quotes doubled.
-    EXPECT_EQ(read_or_empty(file("dups.csv")), "\"2\",\"say \"\"2\"\"\"\r\n\"3\",\"say \"\"3\"\"\"");
+    EXPECT_EQ(read_or_empty(file("dups.csv")),
+              "\"2\",\"say \"\"2\"\"\"\r\n\"3\",\"say \"\"3\"\"\"");
     const std::string xls = file("old.xls");
     write_file_bytes(xls, "not a workbook");
     r = run({"--vyx load,dbs=" + name + ",tab=lt_x,source=excel,filename=" + xls + ",sheet=a"});
@@ -349,10 +350,10 @@ TEST_F(load_test, a_file_marker_in_the_data_is_only_text) {
     write_file_bytes(file("secret.txt"), "secret");
     write_file_bytes(file("in.csv"), "1,<vyxfile>" + file("secret.txt") + "\r\n");
     for (const char* imode : {"y", "n"}) {
-        batch_outcome r = run({"drop table if exists lt_n",
-                               "create table lt_n (id integer, name varchar(200))",
-                               "--vyx load,dbs=" + name + ",tab=lt_n,filename=" + file("in.csv") +
-                                   ",imode=" + imode + files_spec()});
+        batch_outcome r =
+            run({"drop table if exists lt_n", "create table lt_n (id integer, name varchar(200))",
+                 "--vyx load,dbs=" + name + ",tab=lt_n,filename=" + file("in.csv") +
+                     ",imode=" + imode + files_spec()});
         EXPECT_EQ(r.exit_status, 0) << log_text();
         EXPECT_EQ(scalar("select name from lt_n"), "<vyxfile>" + file("secret.txt")) << imode;
     }

@@ -15,8 +15,9 @@ TEST_F(batch_db, a_load_cut_off_by_the_server_loses_no_row) {
     std::string csv;
     for (int k = 1; k <= 100; ++k) csv += std::to_string(k) + ",n" + std::to_string(k) + "\r\n";
     write_file_bytes(dir_.file("in.csv"), csv);
-    const std::string spec = "--vyx load,dbs=" + name + ",tab=lt_k,commitrows=10,dupfile=" +
-                             dir_.file("dups.csv") + ",errorfile=" + dir_.file("errors.csv") +
+    const std::string spec = "--vyx load,dbs=" + name +
+                             ",tab=lt_k,commitrows=10,dupfile=" + dir_.file("dups.csv") +
+                             ",errorfile=" + dir_.file("errors.csv") +
                              ",reportfile=" + dir_.file("report.csv") + ",filename=";
     {
         raw_connection db(conn_str);
@@ -26,8 +27,9 @@ TEST_F(batch_db, a_load_cut_off_by_the_server_loses_no_row) {
             "create or replace function lt_k_kill() returns trigger as $$ begin "
             "if new.id = 57 then perform pg_terminate_backend(pg_backend_pid()); end if; "
             "return new; end $$ language plpgsql");
-        db.exec("create trigger lt_k_kill before insert on lt_k for each row execute function "
-                "lt_k_kill()");
+        db.exec(
+            "create trigger lt_k_kill before insert on lt_k for each row execute function "
+            "lt_k_kill()");
     }
     const std::string script = write_script(
         "cut.sql", "--vyx connect,conn=" + conn_str + "\n" + spec + dir_.file("in.csv") + "\n");

@@ -101,7 +101,8 @@ TEST_F(load_spec, a_value_that_cannot_be_converted_ends_the_reading_with_an_erro
     EXPECT_EQ(load_set_options("--vyx load,startrow=1e12,tab=b"),
               "Invalid value for load parameter: startrow=1e12");
     EXPECT_EQ(load_opts.tab, "");
-    EXPECT_EQ(load_set_options("--vyx load,errcont="), "Invalid value for load parameter: errcont=");
+    EXPECT_EQ(load_set_options("--vyx load,errcont="),
+              "Invalid value for load parameter: errcont=");
     // An unknown key before a bad value: the bad value is what stops it.
     EXPECT_EQ(load_set_options("--vyx load,colour=red,errcont=x"),
               "Invalid value for load parameter: errcont=x");

@@ -68,9 +68,12 @@ TEST(load_text, scanned_classes_become_types) {
         std::string value, cls;
         int width, scale;
     };
-    const scan_case cases[] = {{"12", "N", 2, 0},         {"100.5", "N", 3, 1},
-                               {"abc  ", "C", 3, 0},      {"2024-01-31", "D", 10, 0},
-                               {"2024-01-31 10:00", "S", 16, 0}, {"  ", "", 0, 0},
+    const scan_case cases[] = {{"12", "N", 2, 0},
+                               {"100.5", "N", 3, 1},
+                               {"abc  ", "C", 3, 0},
+                               {"2024-01-31", "D", 10, 0},
+                               {"2024-01-31 10:00", "S", 16, 0},
+                               {"  ", "", 0, 0},
                                {"(null)", "", 0, 0}};
     for (const scan_case& c : cases) {
         std::string v = c.value, cls;
