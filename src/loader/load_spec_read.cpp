@@ -1,7 +1,9 @@
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/text_basics.h"
+#include "core/text_scan.h"
 #include "loader/load_options.h"
 #include "loader/load_spec.h"
 #include "output/spec_text.h"
@@ -113,9 +115,23 @@ const key_rule<L> key_rules[] = {
 std::string load_set_options(const std::string& spec) {
     if (spec.compare(0, 10, "--vyx load") != 0) return not_a_load_spec;
     load_defaults();
-    return spec_text::read_items(
-        spec_text::spec_items(spec.size() > 11 ? spec.substr(11) : "", true), key_rules, load_opts,
-        "load_set_options");
+    std::string msg;
+    // Item by item, so that a value that cannot be converted is named and
+    // ends the reading with an error: a load must not run on the defaults of
+    // the keys not reached.
+    for (const std::string& item :
+         spec_text::spec_items(spec.size() > 11 ? spec.substr(11) : "", true)) {
+        bool completed = false;
+        std::string r = spec_text::read_items(std::vector<std::string>{item}, key_rules, load_opts,
+                                              "load_set_options", {}, &completed);
+        if (!completed) {
+            std::string key, value;
+            split_keyval(item, "=", key, value, true);
+            return bad_load_value + key + "=" + value;
+        }
+        if (!r.empty()) msg = r;
+    }
+    return msg;
 }
 
 }  // namespace vyx

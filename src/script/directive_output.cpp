@@ -116,7 +116,6 @@ std::string directive_load(directive_call& call) {
             throw std::invalid_argument("column length " + given[i] + " is not a number");
         lengths[i] = static_cast<std::int32_t>(val_int(given[i]));
     }
-    if (!script_hooks().load_data) return not_available("LOAD", "Data Loader");
     load_outcome r = script_hooks().load_data(call.status, call.abort, lengths, types);
     call.msg = r.message;
     if (r.kind != 16 && r.success) return "";

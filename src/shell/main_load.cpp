@@ -15,11 +15,13 @@
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "exec/services.h"
+#include "loader/load_run.h"
 #include "loader/services.h"
 #include "odbc/services.h"
 #include "output/services.h"
 #include "platform/system.h"
 #include "qbuilder/services.h"
+#include "script/script_hooks.h"
 #include "shell/engine_links.h"
 #include "shell/shell_state.h"
 #include "sqltext/services.h"
@@ -37,6 +39,23 @@ void install_engine_services() {
     install_exec_services();
     install_catalog_services();
     install_shell_services();
+    // LOAD and Export data to Table run the Data Loader; the script of
+    // literal statements goes to the default folder.
+    script_hooks().load_data = [](status_text* status, const abort_button& abort,
+                                  const std::vector<std::int32_t>& lengths,
+                                  const std::vector<std::string>& types) {
+        load_call call;
+        call.status = status;
+        call.abort = abort;
+        call.col_lens = lengths;
+        call.col_types = types;
+        call.script_file = def_dir + "/load_script.sql";
+        load_outcome out;
+        out.message = load_data(call);
+        out.success = call.setup_done;
+        out.kind = call.msg_style;
+        return out;
+    };
 }
 
 void install_shell_services() {

@@ -108,8 +108,7 @@ TEST_F(directive_test, interpreter_and_handler_texts) {
          "***ERROR: PTYPE sideways is not valid. Must be one of in,inout,out"},
         {"--vyx compschema,dbs1=left,dbs2=right,file=r.txt", "***ERROR: Dbs left not found"},
         {"--vyx load,tab=t,source=query,tabcols_lens=(10,12),tabcols_types=(int,int)",
-         "***ERROR: The Data Loader is not available in this version: LOAD was checked but not "
-         "run"},
+         "***ERROR: You must specify a database"},
         {"--vyx datacomp,tab1=a,tab2=b",
          "***ERROR: The data compare is not available in this version: DATACOMP was checked but "
          "not run"},

@@ -91,14 +91,22 @@ TEST_F(load_spec, a_text_that_is_not_a_spec_changes_nothing) {
     EXPECT_EQ(load_opts.tab, "keep");
 }
 
-TEST_F(load_spec, a_value_that_cannot_be_converted_ends_the_reading) {
-    EXPECT_EQ(load_set_options("--vyx load,tab=a,dupcont=n,dbs=b"), "");
+// The reading ends with an error that names the item, so that no load runs
+// with the keys not reached at their defaults.
+TEST_F(load_spec, a_value_that_cannot_be_converted_ends_the_reading_with_an_error) {
+    EXPECT_EQ(load_set_options("--vyx load,tab=a,dupcont=n,dbs=b"),
+              "Invalid value for load parameter: dupcont=n");
     EXPECT_EQ(load_opts.tab, "a");
     EXPECT_TRUE(load_opts.dbs.empty());
-    EXPECT_EQ(load_set_options("--vyx load,startrow=1e12,tab=b"), "");
+    EXPECT_EQ(load_set_options("--vyx load,startrow=1e12,tab=b"),
+              "Invalid value for load parameter: startrow=1e12");
     EXPECT_EQ(load_opts.tab, "");
-    EXPECT_EQ(load_set_options("--vyx load,errcont="), "");
-    ASSERT_EQ(host_.messages().size(), 3u);
+    EXPECT_EQ(load_set_options("--vyx load,errcont="),
+              "Invalid value for load parameter: errcont=");
+    // An unknown key before a bad value: the bad value is what stops it.
+    EXPECT_EQ(load_set_options("--vyx load,colour=red,errcont=x"),
+              "Invalid value for load parameter: errcont=x");
+    ASSERT_EQ(host_.messages().size(), 4u);
     EXPECT_EQ(host_.messages()[0], "Processing error at load_set_options\r\nType mismatch");
     EXPECT_EQ(host_.messages()[1], "Processing error at load_set_options\r\nOverflow");
 }

@@ -1,0 +1,209 @@
+// Loads one CSV of (integer key, text, real, date) rows into an empty keyed
+// table through load_data, as the LOAD directive calls it (mode load,
+// commitrows 10000), and in the same run times the databases' own loaders
+// on the same file into the same empty table: the sqlite3 shell's .import
+// and psql's \copy ... from ... csv. Prints rows/s, the ratio to the peer
+// and the peak resident memory; then the same load with 1% duplicate keys
+// (checking that every row is accounted for) and, on a thousandth of the
+// rows,
+// with commitrows 1, the default (rate for reference).
+//
+// Usage: loader_load_bench [rows] [pg]   (PostgreSQL too when VYX_TEST_PG is
+// set; "pg": PostgreSQL only)
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/conn_table.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "loader/load_options.h"
+#include "loader/load_run.h"
+#include "loader/load_spec.h"
+#include "odbc/prepare.h"
+#include "support/bench_util.h"
+
+namespace {
+
+using namespace vyx::bench;
+
+const char* const table_sql =
+    "create table lt_bench (id integer primary key, name varchar(40), amount real, day date)";
+
+void exec(const std::string& sql) {
+    std::string err = vyx::SQLExecD(1, sql, false, false, false);
+    if (!err.empty()) die(sql + ": " + err);
+}
+
+long scalar_count() {
+    SQLHSTMT st = SQL_NULL_HSTMT;
+    SQLAllocHandle(SQL_HANDLE_STMT, vyx::conns[1].hdbc, &st);
+    SQLINTEGER n = -1;
+    SQLLEN ind = 0;
+    if (SQL_SUCCEEDED(SQLExecDirect(st, (SQLCHAR*)"select count(*) from lt_bench", SQL_NTS)) &&
+        SQL_SUCCEEDED(SQLFetch(st)))
+        SQLGetData(st, 1, SQL_C_SLONG, &n, 0, &ind);
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+    return n;
+}
+
+// rows lines "id,name id,amount,yyyy-mm-dd"; every dup_every-th line is
+// followed by a repeat of its key (0: none). Returns the lines written.
+long write_csv(const std::string& path, long rows, long dup_every) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) die("cannot write " + path);
+    long lines = 0;
+    for (long k = 1; k <= rows; ++k) {
+        const long day = k % 28 + 1;
+        std::fprintf(f, "%ld,name %ld,%ld.5,2024-02-%02ld\n", k, k, k % 1000, day);
+        ++lines;
+        if (dup_every > 0 && k % dup_every == 0) {
+            std::fprintf(f, "%ld,again %ld,1.5,2024-03-01\n", k, k);
+            ++lines;
+        }
+    }
+    std::fclose(f);
+    return lines;
+}
+
+long lines_of(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.empty()) return 0;
+    if (text.size() >= 2 && text[0] == '\xFF' && text[1] == '\xFE')
+        return static_cast<long>(std::count(text.begin(), text.end(), '\n')) / 1 + 1;
+    return static_cast<long>(std::count(text.begin(), text.end(), '\n')) + 1;
+}
+
+struct load_figures {
+    double secs = 0;
+    std::string message;
+};
+
+load_figures run_load(const std::string& dir, const std::string& csv, int commitrows) {
+    const std::string spec =
+        "--vyx load,dbs=bench,tab=lt_bench,filename=" + csv +
+        ",tabcols=(id,name,amount,day),commitrows=" + std::to_string(commitrows) +
+        ",dupfile=" + dir + "/dups.csv" + ",errorfile=" + dir + "/errors.csv,reportfile=" + dir +
+        "/report.csv";
+    if (!vyx::load_set_options(spec).empty()) die("bad load spec");
+    vyx::load_call call;
+    call.col_types = {"", "integer", "varchar(40)", "real", "date"};
+    call.col_lens = {0, 10, 40, 10, 10};
+    auto start = clock_type::now();
+    load_figures f;
+    f.message = vyx::load_data(call);
+    f.secs = seconds(start);
+    if (call.msg_style == 16 || !call.setup_done) die("load failed: " + f.message);
+    return f;
+}
+
+long peak_rss_kb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+void bench_driver(const char* label, const std::string& cs, const std::string& dir, long rows,
+                  const std::function<double(const std::string& csv)>& peer,
+                  const char* peer_name) {
+    vyx::conns[1] = vyx::conn_info{};
+    vyx::conns[1].conn_name = "bench";
+    vyx::conns[1].date_fmt = "yyyy-mm-dd";
+    vyx::conns[1].time_fmt = "hh:nn:ss";
+    vyx::conns[1].hdbc = connect(cs);
+    const std::string csv = dir + "/plain.csv";
+    write_csv(csv, rows, 0);
+    std::printf("%s, %ld rows, %.1f MB\n", label, rows,
+                static_cast<double>(std::filesystem::file_size(csv)) / 1e6);
+
+    exec("drop table if exists lt_bench");
+    exec(table_sql);
+    const long rss_before = rss_kb();
+    load_figures ours = run_load(dir, csv, 10000);
+    if (scalar_count() != rows) die("rows missing after the load: " + ours.message);
+    exec("drop table lt_bench");
+    exec(table_sql);
+    const double theirs = peer(csv);
+    if (theirs < 0) die(std::string(peer_name) + " failed");
+    std::printf("  load_data:  %.2f s, %.0f rows/s; %s: %.2f s, %.0f rows/s; ratio %.2f\n",
+                ours.secs, rows / ours.secs, peer_name, theirs, rows / theirs, ours.secs / theirs);
+    std::printf("  resident memory: %ld kB before the load, peak %ld kB\n", rss_before,
+                peak_rss_kb());
+
+    // 1% duplicate keys: every row still accounted for.
+    const std::string dup_csv = dir + "/dups_in.csv";
+    const long lines = write_csv(dup_csv, rows, 100);
+    exec("drop table lt_bench");
+    exec(table_sql);
+    load_figures dup = run_load(dir, dup_csv, 10000);
+    const long in_table = scalar_count();
+    const long dups = lines_of(dir + "/dups.csv");
+    const long errors =
+        std::filesystem::exists(dir + "/errors.csv") ? lines_of(dir + "/errors.csv") : 0;
+    std::printf(
+        "  1%% duplicates: %.2f s, %.0f rows/s; read %ld = loaded %ld + duplicates %ld + "
+        "errors %ld: %s\n",
+        dup.secs, lines / dup.secs, lines, in_table, dups, errors,
+        lines == in_table + dups + errors ? "all accounted for" : "ROWS LOST");
+
+    // commitrows 1 (a commit, and on SQLite a sync of the file, per row) on
+    // a thousandth of the rows.
+    const long few = std::max(rows / 1000, 100L);
+    const std::string few_csv = dir + "/few.csv";
+    write_csv(few_csv, few, 0);
+    exec("drop table lt_bench");
+    exec(table_sql);
+    load_figures each = run_load(dir, few_csv, 1);
+    std::printf("  commitrows 1: %ld rows, %.2f s, %.0f rows/s\n", few, each.secs, few / each.secs);
+    exec("drop table lt_bench");
+    disconnect(vyx::conns[1].hdbc);
+    vyx::conns[1] = vyx::conn_info{};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
+    init_engine();
+    vyx::batch_mode = true;
+    vyx::load_defaults();
+    const std::string dir = std::filesystem::temp_directory_path().string() + "/vyx-load-bench-" +
+                            std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    const std::string db = dir + "/bench.db";
+    const bool pg_only = argc > 2 && std::string(argv[2]) == "pg";
+    if (!pg_only)
+        bench_driver(
+            "SQLite", "Driver=SQLite3;Database=" + db + ";StepAPI=1", dir, rows,
+            [&](const std::string& csv) {
+                return time_tool({"sqlite3", db, ".mode csv", ".import " + csv + " lt_bench"}, {});
+            },
+            "sqlite3 .import");
+    const char* pg = std::getenv("VYX_TEST_PG");
+    if (pg && *pg) {
+        const std::string cs = pg;
+        bench_driver(
+            "PostgreSQL", cs, dir, rows,
+            [&](const std::string& csv) {
+                return time_tool(
+                    {"psql", "-h", attribute(cs, "Server"), "-p", attribute(cs, "Port"), "-U",
+                     attribute(cs, "Uid"), "-d", attribute(cs, "Database"), "-q", "-c",
+                     "\\copy lt_bench from '" + csv + "' csv"},
+                    {{"PGPASSWORD", attribute(cs, "Pwd")}});
+            },
+            "psql \\copy");
+    } else {
+        std::printf("PostgreSQL: skipped (VYX_TEST_PG is not set)\n");
+    }
+    std::filesystem::remove_all(dir);
+    vyx::free_henv();
+    return 0;
+}

@@ -1,0 +1,184 @@
+#include "loader/load_create.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "catalog/catalog_state.h"
+#include "catalog/colinfo.h"
+#include "core/conn_table.h"
+#include "core/names.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "loader/load_options.h"
+#include "loader/load_source.h"
+#include "loader/load_text.h"
+#include "sqltext/ident_quote.h"
+#include "sqltext/type_list.h"
+
+namespace vyx {
+
+namespace {
+
+struct scan_col {
+    std::string cls;
+    int width = 1, scale = 0;
+};
+
+struct source_col {
+    std::string name, type;
+    bool nullable = true;
+};
+
+// The source columns of a table or query, with types for the target.
+bool describe_source(int src, int target, status_text* status, std::vector<source_col>& cols,
+                     std::string& err) {
+    const load_options& o = load_opts;
+    std::string cat;
+    const std::string what = o.source == "T" ? o.fromtab : "(" + o.querytext + ")";
+    const int slot = get_colinfo(src, what, "", "", cat, "", "", sysq_ui{status, nullptr}, true,
+                                 false, false, "gen_create");
+    if (status) status->set_text("");
+    if (slot <= 0 || colinfo_count[static_cast<size_t>(slot)] <= 0) {
+        err = "Error: unable to obtain information on load source\r\n" + last_sql_error;
+        return false;
+    }
+    const int from = conns[src].profile_group, to = conns[target].profile_group;
+    for (int i = 1; i <= colinfo_count[static_cast<size_t>(slot)]; ++i) {
+        const col_info& ci = colinfo[static_cast<size_t>(slot)][static_cast<size_t>(i)];
+        source_col c;
+        c.name = ci.col_name;
+        c.type =
+            gen_ddl_type(target, convert_datatype(from, to, ci.col_type), ci.col_len, ci.col_scale);
+        c.nullable = ci.col_nulls == "Y";
+        cols.push_back(std::move(c));
+    }
+    return true;
+}
+
+// The source column a load spec refers to first (0: none).
+int spec_source_column(const std::string& spec) {
+    const size_t lt = spec.find('<');
+    if (lt == std::string::npos) return 0;
+    const size_t gt = spec.find('>', lt);
+    if (gt == std::string::npos) return 0;
+    std::string inner = trim_blanks(spec.substr(lt + 1, gt - lt - 1));
+    inner = inner.substr(0, inner.find(':'));
+    return static_cast<int>(val_int(inner));
+}
+
+// Names made unique: a repeat gets 1, 2, ... appended (at most 100).
+void make_unique_names(std::vector<std::string>& names) {
+    for (size_t j = 0; j < names.size(); ++j) {
+        std::string& n = names[j];
+        if (n.empty() || is_numeric_text(n)) n = "Column" + std::to_string(j + 1);
+        const std::string base = n;
+        auto taken = [&](const std::string& t) {
+            return std::find(names.begin(), names.begin() + static_cast<long>(j), t) !=
+                   names.begin() + static_cast<long>(j);
+        };
+        for (int k = 1; taken(n) && k <= 100; ++k) n = base + std::to_string(k);
+    }
+}
+
+std::string tablespace_clause(const std::string& dbms, const std::string& space) {
+    if (space.empty()) return "";
+    if (dbms == "D" || dbms == "3" || dbms == "4") return "\r\nin " + space;
+    if (dbms == "O") return "\r\ntablespace " + space;
+    if (dbms == "S" || dbms == "M") return "\r\non " + space;
+    return "";
+}
+
+}  // namespace
+
+std::vector<std::string> get_file_datatypes(int target_dbnum, status_text* status) {
+    const load_options& o = load_opts;
+    std::vector<std::string> types(1);
+    std::string err;
+    bool fatal = false;
+    std::unique_ptr<load_source> src = open_load_source(0, 0, 0, status, {}, err, fatal);
+    if (!src) return types;
+    const int limit = o.source == "X" ? 100 : 1000;
+    std::vector<scan_col> cols;
+    abort_flag = false;
+    for (int row = 1; row <= limit && !abort_flag; ++row) {
+        if (src->next(err) != read_status::row) break;
+        if (row % 10 == 0 && status)
+            status->set_text("Scanning file for information on data types. " + std::to_string(row) +
+                             " rows processed so far");
+        if (cols.empty()) cols.resize(static_cast<size_t>(src->count()));
+        if (row == 1 && o.fileheader) continue;
+        for (size_t k = 0; k < cols.size() && static_cast<int>(k) < src->count(); ++k) {
+            std::string v = src->values[k + 1];
+            std::string cls;
+            int width = 0, scale = 0;
+            classify_value(v, cls, width, scale);
+            scan_col& c = cols[k];
+            if (cls.empty()) continue;
+            if (c.cls.empty() || cls == "C") c.cls = cls;
+            c.width = std::max(c.width, width);
+            c.scale = std::max(c.scale, scale);
+        }
+    }
+    abort_flag = false;
+    if (status) status->set_text("");
+    const std::string dbms = conns[target_dbnum].dbms_type;
+    for (scan_col& c : cols) {
+        if (c.cls.empty()) {
+            c.cls = "C";
+            c.width = 8;
+        }
+        types.push_back(file_col_type(dbms, c.cls, c.width, c.scale));
+    }
+    return types;
+}
+
+std::string gen_create(const std::string& table, int src_dbnum, int target_dbnum,
+                       status_text* status) {
+    const load_options& o = load_opts;
+    std::vector<source_col> src;
+    if (o.source == "T" || o.source == "Q") {
+        std::string err;
+        if (!describe_source(src_dbnum, target_dbnum, status, src, err)) return err;
+    } else {
+        std::vector<std::string> types = get_file_datatypes(target_dbnum, status);
+        for (size_t k = 1; k < types.size(); ++k)
+            src.push_back(source_col{"Column" + std::to_string(k), types[k], true});
+    }
+    std::vector<std::string> names;
+    if (!o.tabcols.empty()) {
+        for (const std::string& n : split_load_list(o.tabcols))
+            names.push_back(strip_ident_quotes(target_dbnum, n));
+    } else {
+        for (const source_col& c : src) names.push_back(c.name);
+    }
+    if (names.empty()) return "";
+    std::vector<std::string> specs;
+    if (!o.loadcols.empty()) {
+        std::string cur;
+        for (char ch : o.loadcols + "^") {
+            if (ch == '^') {
+                specs.push_back(trim_blanks(cur));
+                cur.clear();
+            } else {
+                cur += ch;
+            }
+        }
+    }
+    make_unique_names(names);
+    std::string sql = "create table " + table + "(";
+    for (size_t j = 0; j < names.size(); ++j) {
+        const int n = o.loadcols.empty()
+                          ? static_cast<int>(j + 1)
+                          : spec_source_column(j < specs.size() ? specs[j] : std::string());
+        const bool known = n >= 1 && n <= static_cast<int>(src.size());
+        const std::string type = known ? src[static_cast<size_t>(n - 1)].type : "";
+        const bool nullable = !known || src[static_cast<size_t>(n - 1)].nullable;
+        sql += "\r\n\t" + quote_name(target_dbnum, names[j]) + " " +
+               (type.empty() ? "varchar(255)" : type) + (nullable ? "" : " Not Null") +
+               (j + 1 < names.size() ? "," : "");
+    }
+    sql += ")" + tablespace_clause(conns[target_dbnum].dbms_type, o.tabspace);
+    return sql;
+}
+
+}  // namespace vyx

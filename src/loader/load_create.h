@@ -1,0 +1,26 @@
+#pragma once
+// The CREATE TABLE of a load's new target table: one column per target
+// column, named from tabcols or from the source, typed from the source
+// column its load spec refers to (a table or query source through the
+// catalog and the type lists, a file or sheet by a scan of its first rows),
+// with unique names and the tablespace clause of the target DBMS.
+//
+// UI thread only.
+#include <string>
+#include <vector>
+
+#include "core/status_text.h"
+
+namespace vyx {
+
+// The CREATE TABLE text; "" when there is nothing to create; for a table or
+// query source that cannot be described, "Error: unable to obtain
+// information on load source" and the reason.
+std::string gen_create(const std::string& table, int src_dbnum, int target_dbnum,
+                       status_text* status);
+
+// Type texts (1-based) of the columns of the file or sheet load_opts names,
+// from its first 1000 lines or 100 rows.
+std::vector<std::string> get_file_datatypes(int target_dbnum, status_text* status);
+
+}  // namespace vyx

@@ -1,0 +1,129 @@
+#include "loader/load_files.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include "core/files.h"
+#include "core/utf8.h"
+#include "platform/system.h"
+
+namespace vyx {
+
+namespace {
+
+std::string system_error(const std::string& what, const std::string& path) {
+    return what + path + "\r\n" + std::strerror(errno);
+}
+
+}  // namespace
+
+load_out_file::~load_out_file() {
+    if (f_) std::fclose(f_);
+    if (!part_.empty()) std::remove(part_.c_str());
+}
+
+std::string load_out_file::start(const std::string& path, bool unicode, bool lines_end) {
+    path_ = path;
+    part_ = path + ".part";
+    unicode_ = unicode;
+    lines_end_ = lines_end;
+    if (std::remove(path.c_str()) != 0 && errno != ENOENT)
+        return system_error("Unable to delete file ", path);
+    return "";
+}
+
+std::string load_out_file::write_line(const std::string& text) {
+    if (failed_) return "Unable to write to file " + path_;
+    if (!f_) {
+        f_ = open_private_file(part_, false);
+        if (!f_) {
+            failed_ = true;
+            return system_error("Unable to create file ", path_);
+        }
+        if (unicode_ && std::fwrite("\xFF\xFE", 1, 2, f_) != 2) failed_ = true;
+    }
+    std::string line = lines_end_ ? text + "\r\n" : (lines_ > 0 ? "\r\n" : "") + text;
+    if (unicode_) line = utf8_to_utf16le(line);
+    if (std::fwrite(line.data(), 1, line.size(), f_) != line.size()) failed_ = true;
+    if (failed_) return system_error("Unable to write to file ", path_);
+    ++lines_;
+    return "";
+}
+
+std::string load_out_file::finish() {
+    if (!f_) return "";
+    const bool bad = std::fclose(f_) != 0 || failed_;
+    f_ = nullptr;
+    if (bad) return system_error("Unable to write to file ", path_);
+    if (std::rename(part_.c_str(), path_.c_str()) != 0)
+        return system_error("Unable to create file ", path_);
+    part_.clear();
+    return "";
+}
+
+load_spool::~load_spool() {
+    if (f_) std::fclose(f_);
+    if (!path_.empty()) std::remove(path_.c_str());
+}
+
+std::string load_spool::add(std::int32_t row, bool updated, const std::string& text) {
+    if (!f_) {
+        static std::atomic<int> serial{0};
+        path_ = platform::private_temp_dir() + "/load_spool_" + std::to_string(++serial);
+        // Written and read back: the folder is the process's private one.
+        f_ = std::fopen(path_.c_str(), "w+b");
+        if (!f_) return system_error("Unable to create file ", path_);
+    }
+    const auto size = static_cast<std::uint64_t>(text.size());
+    const char kind = updated ? 'U' : 'L';
+    if (std::fwrite(&row, sizeof row, 1, f_) != 1 || std::fwrite(&kind, 1, 1, f_) != 1 ||
+        std::fwrite(&size, sizeof size, 1, f_) != 1 ||
+        std::fwrite(text.data(), 1, text.size(), f_) != text.size())
+        return system_error("Unable to write to file ", path_);
+    ++count_;
+    return "";
+}
+
+void load_spool::clear() {
+    count_ = 0;
+    if (!f_) return;
+    std::fflush(f_);
+    std::rewind(f_);
+    if (ftruncate(fileno(f_), 0) != 0) {
+        std::fclose(f_);
+        std::remove(path_.c_str());
+        f_ = nullptr;
+    }
+}
+
+std::string load_spool::drain(const std::function<std::string(std::int32_t row, bool updated,
+                                                              const std::string& text)>& each) {
+    std::string err;
+    if (f_ && count_ > 0) {
+        std::fflush(f_);
+        std::rewind(f_);
+        for (std::int32_t i = 0; i < count_ && err.empty(); ++i) {
+            std::int32_t row = 0;
+            char kind = 0;
+            std::uint64_t size = 0;
+            if (std::fread(&row, sizeof row, 1, f_) != 1 || std::fread(&kind, 1, 1, f_) != 1 ||
+                std::fread(&size, sizeof size, 1, f_) != 1) {
+                err = system_error("Unable to read file ", path_);
+                break;
+            }
+            std::string text(size, '\0');
+            if (std::fread(text.data(), 1, size, f_) != size) {
+                err = system_error("Unable to read file ", path_);
+                break;
+            }
+            err = each(row, kind == 'U', text);
+        }
+    }
+    clear();
+    return err;
+}
+
+}  // namespace vyx

@@ -1,0 +1,63 @@
+#pragma once
+// The files a load writes: the report (UTF-8, one CR LF ended line per
+// entry), the duplicate and error files (one row per line, lines separated
+// by CR LF, UTF-16LE with a mark when asked), each written beside its path
+// and renamed over it when the run ends; and the spool of the rows sent
+// since the last commit, kept in the private temporary folder until the
+// commit succeeds.
+//
+// UI thread only.
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace vyx {
+
+class load_out_file {
+  public:
+    load_out_file() = default;
+    ~load_out_file();
+    load_out_file(const load_out_file&) = delete;
+    load_out_file& operator=(const load_out_file&) = delete;
+
+    // The file to write (an old one is deleted now); lines_end: every line
+    // ends with CR LF (the report) rather than being separated by it.
+    std::string start(const std::string& path, bool unicode, bool lines_end);
+    // Appends one line ("" or the error text).
+    std::string write_line(const std::string& text);
+    // Closes the file and renames it into place ("" or the error text).
+    std::string finish();
+    std::int64_t lines() const { return lines_; }
+
+  private:
+    std::string path_, part_;
+    std::FILE* f_ = nullptr;
+    bool unicode_ = false, lines_end_ = false, failed_ = false;
+    std::int64_t lines_ = 0;
+};
+
+// Rows sent since the last commit: the row number, what the row was, and
+// its text for the error file.
+class load_spool {
+  public:
+    load_spool() = default;
+    ~load_spool();
+    load_spool(const load_spool&) = delete;
+    load_spool& operator=(const load_spool&) = delete;
+
+    std::string add(std::int32_t row, bool updated, const std::string& text);
+    // The transaction was committed: forget the rows.
+    void clear();
+    // The transaction was lost: every row, in order, then forget them.
+    std::string drain(const std::function<std::string(std::int32_t row, bool updated,
+                                                      const std::string& text)>& each);
+    std::int32_t count() const { return count_; }
+
+  private:
+    std::FILE* f_ = nullptr;
+    std::string path_;
+    std::int32_t count_ = 0;
+};
+
+}  // namespace vyx

@@ -1,0 +1,941 @@
+#include "loader/load_run.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+#include "catalog/catalog_state.h"
+#include "catalog/colinfo.h"
+#include "catalog/primary_key.h"
+#include "core/batch_log.h"
+#include "core/conn_lookup.h"
+#include "core/conn_table.h"
+#include "core/errors.h"
+#include "core/files.h"
+#include "core/host.h"
+#include "core/names.h"
+#include "core/options.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "core/text_helpers.h"
+#include "core/type_text.h"
+#include "exec/do_sql.h"
+#include "exec/exec_state.h"
+#include "exec/marker_subst.h"
+#include "exec/reexec.h"
+#include "loader/load_column_spec.h"
+#include "loader/load_create.h"
+#include "loader/load_files.h"
+#include "loader/load_options.h"
+#include "loader/load_source.h"
+#include "loader/load_spec.h"
+#include "loader/load_text.h"
+#include "odbc/odbc_state.h"
+#include "odbc/parameters.h"
+#include "odbc/prepare.h"
+#include "odbc/transactions.h"
+#include "odbc/wait.h"
+#include "sqltext/ident_quote.h"
+#include "sqltext/type_list.h"
+
+namespace vyx {
+
+loader_services& loader_hooks() {
+    static loader_services services;
+    return services;
+}
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+// One mapped row waiting to be sent.
+struct load_row {
+    std::int32_t row = 0;  // rows read when it was read
+    std::vector<parm_value> values;
+    std::string text;  // for the duplicate and error files
+};
+
+// How a row went.
+struct row_result {
+    bool ok = true;
+    bool dup = false;
+    bool updated = false;
+    bool severe = false;
+    bool lost_connection = false;
+    std::string word = "Insert ";
+    std::string error;
+};
+
+// The run ended early; the message is the run's result.
+struct run_end {
+    std::string message;
+};
+
+bool is_null_value(const std::string& v) {
+    return v == "(null)" || iequals(v, "null");
+}
+
+bool connection_lost(const std::string& state) {
+    return state.rfind("08", 0) == 0 || state == "57P01" || state == "57P02" || state == "57P03";
+}
+
+std::string seconds_text(double secs) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", secs);
+    return buf;
+}
+
+class load_runner {
+  public:
+    explicit load_runner(load_call& call) : c_(call), o_(load_opts) {}
+    std::string run();
+
+  private:
+    // Set-up.
+    void check_connections();
+    void create_table();
+    void read_keys();
+    void read_columns();
+    void find_key_positions();
+    void open_files();
+    void prepare_statements();
+    sql_call target_call(const std::string& sql, const std::string& mode);
+    stmt_ptr prepare(const std::string& sql);
+    void read_specs();
+    // Rows.
+    void row_loop();
+    bool map_row(load_row& r);
+    void send_row(load_row& r);
+    void flush_batch();
+    statement* batch_statement(int rows);
+    void send_rows(std::vector<load_row>& rows, size_t from, size_t to);
+    row_result execute_row(load_row& r);
+    row_result insert_row(load_row& r);
+    row_result update_row(load_row& r, bool after_dup);
+    row_result run_literal(const std::string& sql);
+    void outcome(const load_row& r, const row_result& res);
+    void commit_rule(std::int32_t row);
+    void progress();
+    // Transactions.
+    void commit_pending(const std::string& fatal_prefix);
+    void lose_pending(const std::string& reason);
+    [[noreturn]] void stop(const std::string& kind, bool commit, std::int32_t row);
+    [[noreturn]] void fatal(const std::string& message);
+    // End.
+    void finish_loop();
+    void cleanup();
+    void report(const std::string& line);
+    void add_script(const std::string& stmt);
+    std::string counts() const;
+
+    load_call& c_;
+    load_options& o_;
+    int target_ = 0, source_db_ = 0;
+    std::string qual_;
+    bool insert_phase_ = false, update_phase_ = false;
+    std::string verb_;
+    std::vector<std::string> names_{std::string()};
+    std::vector<std::string> types_{std::string()};
+    std::vector<int> type_codes_{0};
+    std::vector<int> keys_;
+    std::vector<int> upd_order_;
+    std::vector<std::string> specs_;
+    // The target column takes source value n as it stands (0: made by a
+    // spec), so a value the fetch kept in a file is sent from that file.
+    std::vector<int> direct_{0};
+    int col_count_ = 0;
+    std::string insert_sql_;
+    stmt_ptr ins_, upd_;
+    // Multi-row INSERTs by their number of rows.
+    std::map<int, stmt_ptr> batches_;
+    int batch_size_ = 0;
+    std::vector<load_row> batch_rows_;
+    std::unique_ptr<load_source> src_;
+    load_out_file report_, dups_, errors_;
+    load_spool spool_;
+    bool tran_ = false, user_tran_ = false;
+    std::int32_t rows_read_ = 0, processed_ = 0, loaded_ = 0, updated_ = 0, dup_count_ = 0,
+                 other_ = 0, not_found_ = 0, blanks_ = 0, since_commit_ = 0;
+    std::int32_t pending_loaded_ = 0, pending_updated_ = 0, last_committed_row_ = 0;
+    std::string end_word_ = "completed";
+    std::string script_text_;
+    bool script_started_ = false;
+    clock_type::time_point start_ = clock_type::now(), last_pump_ = start_;
+    std::string result_;
+};
+
+std::string load_runner::run() {
+    c_.msg_style = 48;
+    c_.setup_done = false;
+    try {
+        if (c_.status) c_.status->set_text("Initialising load");
+        insert_phase_ = o_.mode == 0 || o_.mode == 1;
+        update_phase_ = o_.mode == 1 || o_.mode == 2;
+        verb_ = update_phase_ && !insert_phase_ ? "Updating" : "Loading";
+        if (read_only_mode) throw run_end{"Data Loader can not be run in read-only mode"};
+        check_connections();
+        if (std::string why = check_load_options(); !why.empty()) throw run_end{why};
+        std::string owner, name, cat;
+        split_qualified_name(target_, o_.tab, owner, name, true, cat);
+        qual_ = qualify_name(target_, owner, name, false, cat);
+        if (insert_phase_ && o_.tabcreate) create_table();
+        if (update_phase_) read_keys();
+        if (insert_phase_ && o_.del && !o_.tabcreate) {
+            std::string err = empty_table(target_, qual_, c_.status);
+            if (!err.empty())
+                throw run_end{"Unable to delete contents of table " + qual_ + "\r\n" + err};
+        }
+        read_columns();
+        if (update_phase_) find_key_positions();
+        c_.setup_done = true;
+        open_files();
+        {
+            if (std::string e = set_tran_mode(target_, "ON", false); !e.empty()) {
+                report("Unable to start a transaction: " + e);
+                throw run_end{"Unable to start a transaction: " + e};
+            }
+            tran_ = true;
+            if (user_tran_) report("Transaction started");
+        }
+        const std::int32_t limit =
+            o_.numrows > 0 ? std::max<std::int32_t>(o_.startrow, 1) - 1 + o_.numrows : 0;
+        std::string err;
+        bool fatal_open = false;
+        src_ = open_load_source(source_db_, o_.loadcols.empty() ? col_count_ : 0, limit, c_.status,
+                                c_.abort, err, fatal_open);
+        if (!src_) {
+            if (fatal_open) fatal(err);
+            // Stopped before any row: LOAD fails.
+            c_.setup_done = false;
+            throw run_end{err};
+        }
+        read_specs();
+        prepare_statements();
+        row_loop();
+        finish_loop();
+    } catch (const run_end& e) {
+        result_ = e.message;
+    } catch (const std::exception& e) {
+        report_error("load_data", e);
+        result_ = "Error during load: " + std::string(e.what());
+        c_.msg_style = 16;
+    }
+    cleanup();
+    return result_;
+}
+
+void load_runner::check_connections() {
+    target_ = find_dbs(o_.dbs);
+    o_.target_dbnum = static_cast<std::int16_t>(target_);
+    if (target_ == 0)
+        throw run_end{o_.dbs.empty() ? "You must specify a database"
+                                     : "You are not signed onto database " + o_.dbs};
+    if (o_.source == "T" || o_.source == "Q") {
+        source_db_ = find_dbs(o_.fromdbs);
+        if (source_db_ == 0)
+            throw run_end{o_.fromdbs.empty() ? "You must specify a source database"
+                                             : "You are not signed onto database " + o_.fromdbs};
+    }
+    // PostgreSQL ends a whole transaction at a failed statement; psqlODBC's
+    // default statement-level rollback runs every statement in a savepoint
+    // of its own, so a failed row (or batch) leaves the rows before it in
+    // place. (A savepoint of ours would not survive: releasing the driver's
+    // own savepoint releases every later one.) SQLite's driver rolls back
+    // only the failed statement.
+    user_tran_ = o_.commitrows != 1;
+}
+
+void load_runner::create_table() {
+    std::string sql = gen_create(qual_, source_db_, target_, c_.status);
+    if (sql.rfind("Error:", 0) == 0) throw run_end{sql};
+    if (o_.tabprompt && !batch_mode && loader_hooks().review_create_table &&
+        !loader_hooks().review_create_table(sql))
+        throw run_end{"Load cancelled"};
+    if (o_.tabdrop) {
+        if (c_.status) c_.status->set_text("Dropping table");
+        (void)SQLExecD(target_, "drop table " + qual_, false, false, false);
+    }
+    if (c_.status) c_.status->set_text("Creating table");
+    std::string err = SQLExecD(target_, sql, false, false, false);
+    if (!err.empty()) throw run_end{"Unable to create table " + o_.tab + "\r\n" + err};
+    o_.tabcols.clear();
+    c_.col_types.clear();
+    c_.col_lens.clear();
+}
+
+void load_runner::read_keys() {
+    std::vector<std::string> words;
+    if (!o_.pk.empty()) {
+        words = split_load_list(o_.pk);
+    } else {
+        std::string owner, name, dbname, full = qual_;
+        get_primary_key(target_, 3, owner, name, dbname, sysq_ui{c_.status, nullptr}, false, full);
+        for (int k = 1; k <= key_count[3]; ++k)
+            words.push_back(key_cols[3][static_cast<size_t>(k)]);
+        if (words.empty())
+            throw run_end{"For Update mode, you need to specify a Key for your table (" + qual_ +
+                          ")"};
+    }
+    if (words.size() > static_cast<size_t>(max_key_cols))
+        throw run_end{"More than " + std::to_string(max_key_cols) + " key columns were given"};
+    key_count[3] = static_cast<std::int16_t>(words.size());
+    for (size_t k = 0; k < words.size(); ++k) key_cols[3][k + 1] = words[k];
+}
+
+void load_runner::read_columns() {
+    if (!o_.tabcols.empty()) {
+        for (const std::string& n : split_load_list(o_.tabcols)) names_.push_back(n);
+        col_count_ = static_cast<int>(names_.size()) - 1;
+        for (int i = 1; i <= col_count_; ++i)
+            types_.push_back(static_cast<size_t>(i) < c_.col_types.size() ? c_.col_types[i] : "");
+    } else {
+        if (c_.status) c_.status->set_text("Getting columns for " + o_.tab);
+        std::string cat;
+        const int slot =
+            get_colinfo(target_, o_.tab, "", "", cat, "", "", sysq_ui{c_.status, nullptr},
+                        o_.tabcreate, false, false, "load_data");
+        if (slot <= 0 || colinfo_count[static_cast<size_t>(slot)] <= 0)
+            throw run_end{"Cannot find table " + o_.tab + " in database " + o_.dbs};
+        std::string list;
+        for (int i = 1; i <= colinfo_count[static_cast<size_t>(slot)]; ++i) {
+            const col_info& ci = colinfo[static_cast<size_t>(slot)][static_cast<size_t>(i)];
+            names_.push_back(quote_name(target_, ci.col_name));
+            types_.push_back(get_type_text(ci.col_type, ci.col_len, ci.col_scale));
+            list += (list.empty() ? "" : ",") + names_.back();
+        }
+        col_count_ = static_cast<int>(names_.size()) - 1;
+        o_.tabcols = list;
+    }
+    if (col_count_ == 0) throw run_end{"No columns specified"};
+    const int group = conns[target_].profile_group;
+    for (int i = 1; i <= col_count_; ++i) {
+        std::string t = types_[static_cast<size_t>(i)];
+        t = trim_blanks(t.substr(0, t.find('(')));
+        const int code = t.empty() ? 12 : col_type_rev(group, t, false);
+        type_codes_.push_back(code == 0 ? 12 : code);
+    }
+}
+
+void load_runner::find_key_positions() {
+    for (int k = 1; k <= key_count[3]; ++k) {
+        const std::string key = strip_ident_quotes(target_, key_cols[3][static_cast<size_t>(k)]);
+        int at = 0;
+        for (int i = 1; i <= col_count_ && at == 0; ++i)
+            if (iequals(strip_ident_quotes(target_, names_[static_cast<size_t>(i)]), key)) at = i;
+        if (at == 0)
+            throw run_end{"Cannot find PK column " + key_cols[3][static_cast<size_t>(k)] +
+                          " in column list for table " + qual_};
+        keys_.push_back(at);
+    }
+}
+
+void load_runner::open_files() {
+    const bool uni = unicode_on;
+    std::string err = dups_.start(o_.dupfile, uni, false);
+    if (err.empty()) err = errors_.start(o_.errorfile, uni, false);
+    if (err.empty()) err = report_.start(o_.reportfile, false, true);
+    if (err.empty() && o_.script && (o_.imode || o_.umode) && !c_.script_file.empty() &&
+        std::remove(c_.script_file.c_str()) != 0 && errno != ENOENT)
+        err = "Unable to delete file " + c_.script_file;
+    if (!err.empty()) throw run_end{err};
+}
+
+// A statement of the run on the target: the program's own (no parameter
+// dialog, no marker substitution), allowed while the source's read is open.
+sql_call load_runner::target_call(const std::string& sql, const std::string& mode) {
+    sql_call call = new_sql_call(target_, sql, mode);
+    call.internal = true;
+    call.allow_nested = true;
+    call.no_marker_subst = true;
+    call.status = c_.status;
+    call.abort = c_.abort;
+    return call;
+}
+
+stmt_ptr load_runner::prepare(const std::string& sql) {
+    int markers = 0;
+    for (char ch : sql) markers += ch == '?';
+    if (parm_alloc <= markers) resize_parms(markers + 1);
+    sql_call call = target_call(sql, "LI");
+    call.parms_given = true;
+    do_sql(call);
+    if (!call.ok || !call.stmt) throw std::runtime_error(call.msg);
+    return std::move(call.stmt);
+}
+
+void load_runner::prepare_statements() {
+    insert_sql_ =
+        load_gen_insert_sql(target_, qual_, o_.tabcols, col_count_, types_, o_.imode ? 0 : 1);
+    if (update_phase_) {
+        std::string sql = load_gen_upd_sql(target_, qual_, names_, keys_, types_, upd_order_);
+        if (sql.empty())
+            throw run_end{
+                "Every column of the load is a key column: there is nothing to update "
+                "in table " +
+                qual_};
+        if (!o_.umode) {
+            if (c_.status) c_.status->set_text("Preparing update statement");
+            try {
+                upd_ = prepare(sql);
+            } catch (const std::exception& e) {
+                fatal("Error initialising update: " + std::string(e.what()));
+            }
+        }
+    }
+    if (!insert_phase_ || o_.imode) return;
+    if (c_.status) c_.status->set_text("Preparing load statement");
+    try {
+        ins_ = prepare(insert_sql_);
+        // Whole batches go through one multi-row INSERT, within the
+        // parameter limit of the DBMS (PostgreSQL: 65535). The SQLite
+        // driver grows its parameter list one by one as markers are bound,
+        // so its batches stay smaller. Prepared when the first batch fills.
+        const int most_markers = driver_is_sqlite(target_) ? 1000 : 30000;
+        int rows = load_batch_rows > 0 ? load_batch_rows : 1000;
+        rows = std::min(rows, most_markers / std::max(col_count_, 1));
+        if (o_.commitrows > 1) rows = std::min(rows, o_.commitrows);
+        if (o_.mode == 0 && o_.commitrows != 1 && rows > 1) batch_size_ = rows;
+    } catch (const std::exception& e) {
+        fatal("Error initialising load: " + std::string(e.what()));
+    }
+}
+
+void load_runner::read_specs() {
+    std::vector<std::string> given;
+    if (!o_.loadcols.empty()) {
+        std::string cur;
+        bool quoted = false;
+        for (char ch : o_.loadcols) {
+            if (ch == '"') quoted = !quoted;
+            if (ch == '^' && !quoted) {
+                given.push_back(trim_blanks(cur));
+                cur.clear();
+            } else {
+                cur += ch;
+            }
+        }
+        given.push_back(trim_blanks(cur));
+    }
+    for (int i = 1; i <= col_count_; ++i) {
+        std::string spec = o_.loadcols.empty()                      ? "<" + std::to_string(i) + ">"
+                           : static_cast<size_t>(i) <= given.size() ? given[i - 1]
+                                                                    : std::string();
+        int direct = 0;
+        if (spec.size() > 2 && spec.front() == '<' && spec.back() == '>') {
+            const std::string inner = spec.substr(1, spec.size() - 2);
+            if (!inner.empty() && inner.find_first_not_of("0123456789") == std::string::npos &&
+                inner.size() < 6)
+                direct = std::stoi(inner);
+        }
+        specs_.push_back(spec);
+        direct_.push_back(direct);
+    }
+}
+
+void load_runner::row_loop() {
+    if (c_.abort) c_.abort(true);
+    abort_flag = false;
+    if (c_.status) c_.status->set_text(verb_ + " data");
+    for (;;) {
+        if (o_.numrows > 0 && processed_ >= o_.numrows) break;
+        if (abort_flag) {
+            end_word_ = "aborted";
+            break;
+        }
+        std::string err;
+        const read_status st = src_->next(err);
+        if (st == read_status::end) break;
+        if (st == read_status::failed) {
+            flush_batch();
+            fatal("Error reading table " + o_.fromtab + " " + flatten_text(err, 200));
+        }
+        ++rows_read_;
+        const bool file_like = o_.source == "F" || o_.source == "X";
+        const bool skip =
+            (file_like && o_.fileheader && rows_read_ == 1) || rows_read_ < o_.startrow;
+        if (!skip) {
+            if (file_like && src_->blank && o_.ignoreblank) {
+                ++blanks_;
+            } else {
+                load_row r;
+                r.row = rows_read_;
+                if (map_row(r)) send_row(r);
+            }
+        }
+        if (rows_read_ % 30 == 0) progress();
+    }
+    flush_batch();
+}
+
+bool load_runner::map_row(load_row& r) {
+    const load_source& s = *src_;
+    if (o_.source == "F") {
+        r.text = s.raw;
+    } else {
+        // The error files hold the values themselves, also those the fetch
+        // kept in files.
+        std::vector<std::string> shown = s.values;
+        for (size_t k = 1; k < shown.size(); ++k)
+            if (s.files[k]) shown[k] = read_file(s.values[k]).text;
+        r.text = csv_row_text(shown, s.nulls);
+    }
+    r.values.assign(static_cast<size_t>(col_count_) + 1, parm_value{});
+    std::vector<std::string> vals = s.values;
+    for (size_t k = 1; k < vals.size(); ++k)
+        if (s.nulls[k]) vals[k] = "(null)";
+    ++processed_;
+    for (int i = 1; i <= col_count_; ++i) {
+        parm_value& v = r.values[static_cast<size_t>(i)];
+        const int d = direct_[static_cast<size_t>(i)];
+        if (d > 0 && d <= s.count()) {
+            v.text = s.values[static_cast<size_t>(d)];
+            v.is_null = s.nulls[static_cast<size_t>(d)] || is_null_value(v.text);
+            v.from_file = s.files[static_cast<size_t>(d)];
+            continue;
+        }
+        column_value cv = expand_load_spec(specs_[static_cast<size_t>(i - 1)], vals);
+        if (!cv.ok()) {
+            flush_batch();
+            row_result res;
+            res.ok = false;
+            res.error = cv.error;
+            outcome(r, res);
+            commit_rule(r.row);
+            return false;
+        }
+        v.is_null = is_null_value(cv.value);
+        v.text = std::move(cv.value);
+    }
+    return true;
+}
+
+void load_runner::send_row(load_row& r) {
+    bool plain = batch_size_ > 1;
+    for (size_t i = 1; plain && i < r.values.size(); ++i) plain = !r.values[i].from_file;
+    if (!plain) {
+        flush_batch();
+        outcome(r, execute_row(r));
+        commit_rule(r.row);
+        return;
+    }
+    batch_rows_.push_back(std::move(r));
+    // A batch never crosses a commit point.
+    const bool at_commit =
+        o_.commitrows > 1 &&
+        since_commit_ + static_cast<std::int32_t>(batch_rows_.size()) >= o_.commitrows;
+    if (static_cast<int>(batch_rows_.size()) >= batch_size_ || at_commit) flush_batch();
+}
+
+void load_runner::flush_batch() {
+    if (batch_rows_.empty()) return;
+    std::vector<load_row> rows;
+    rows.swap(batch_rows_);
+    send_rows(rows, 0, rows.size());
+}
+
+// A statement inserting rows rows at once, prepared when first needed
+// (nullptr when it cannot be prepared: those rows go one at a time).
+statement* load_runner::batch_statement(int rows) {
+    auto found = batches_.find(rows);
+    if (found != batches_.end()) return found->second.get();
+    stmt_ptr st;
+    try {
+        st = prepare(load_gen_insert_sql(target_, qual_, o_.tabcols, col_count_, types_, rows));
+    } catch (const std::exception&) {
+        st.reset();
+    }
+    statement* raw = st.get();
+    batches_[rows] = std::move(st);
+    return raw;
+}
+
+// Sends rows [from, to) in order: whole batches through one multi-row
+// INSERT; a failed batch (rolled back by the statement's failure) is sent
+// again in tenths, down to single rows, each with its own outcome.
+void load_runner::send_rows(std::vector<load_row>& rows, size_t from, size_t to) {
+    const size_t count = to - from;
+    statement* st = count > 1 && (count == static_cast<size_t>(batch_size_) || count % 10 == 0)
+                        ? batch_statement(static_cast<int>(count))
+                        : nullptr;
+    if (!st) {
+        for (size_t k = from; k < to; ++k) {
+            outcome(rows[k], execute_row(rows[k]));
+            commit_rule(rows[k].row);
+        }
+        return;
+    }
+    std::vector<parm_value> values(1);
+    values.reserve(count * static_cast<size_t>(col_count_) + 1);
+    for (size_t k = from; k < to; ++k)
+        for (size_t i = 1; i < rows[k].values.size(); ++i) values.push_back(rows[k].values[i]);
+    bool ok = false, file_failed = false;
+    std::string msg;
+    last_sqlstate.clear();
+    do_sql_reex(target_, *st, ok, msg, c_.status, c_.abort, file_failed, values);
+    if (ok) {
+        for (size_t k = from; k < to; ++k) {
+            ++pending_loaded_;
+            if (std::string e = spool_.add(rows[k].row, false, rows[k].text); !e.empty()) fatal(e);
+            commit_rule(rows[k].row);
+        }
+        return;
+    }
+    if (connection_lost(last_sqlstate)) {
+        for (size_t k = from; k < to; ++k) {
+            row_result res;
+            res.ok = false;
+            res.error = msg;
+            outcome(rows[k], res);
+        }
+        fatal(msg);
+    }
+    const size_t part = count >= 10 && count % 10 == 0 ? count / 10 : 1;
+    for (size_t k = from; k < to; k += part) send_rows(rows, k, std::min(to, k + part));
+}
+
+row_result load_runner::execute_row(load_row& r) {
+    row_result res;
+    if (insert_phase_) res = insert_row(r);
+    if (update_phase_ && (!insert_phase_ || res.dup) && !res.lost_connection)
+        res = update_row(r, insert_phase_);
+    return res;
+}
+
+row_result load_runner::run_literal(const std::string& sql) {
+    row_result res;
+    sql_call call = target_call(sql, "N");
+    rows_affected = -1;
+    do_sql(call);
+    if (!call.ok) {
+        res.ok = false;
+        res.error = call.msg;
+    }
+    return res;
+}
+
+std::string literal_of(int dbnum, const parm_value& v, int code) {
+    if (!v.from_file) return load_literal(dbnum, v.text, v.is_null, code);
+    read_outcome in = read_file(v.text);
+    return load_literal(dbnum, in.text, false, code);
+}
+
+row_result load_runner::insert_row(load_row& r) {
+    row_result res;
+    if (o_.imode) {
+        std::string sql = insert_sql_;
+        for (int i = 1; i <= col_count_; ++i)
+            sql += (i > 1 ? ", " : "") + literal_of(target_, r.values[static_cast<size_t>(i)],
+                                                    type_codes_[static_cast<size_t>(i)]);
+        sql += ")";
+        res = run_literal(sql);
+        if (o_.script && res.ok) add_script(sql);
+    } else {
+        bool file_failed = false;
+        last_sqlstate.clear();
+        do_sql_reex(target_, *ins_, res.ok, res.error, c_.status, c_.abort, file_failed, r.values);
+        res.severe = file_failed;
+    }
+    if (!res.ok) {
+        const std::string state = last_sqlstate;
+        res.lost_connection = connection_lost(state);
+        res.dup = (state == "23000" || state == "23505") &&
+                  !(conns[target_].dbms_type == "M" &&
+                    to_lower(res.error).find("identity") != std::string::npos);
+        // SQLite's driver reports every constraint failure as HY000 with
+        // native code 19: only a UNIQUE or PRIMARY KEY one is a duplicate.
+        if (driver_is_sqlite(target_))
+            res.dup = last_native_err == "19" &&
+                      (res.error.find("UNIQUE constraint") != std::string::npos ||
+                       res.error.find("PRIMARY KEY") != std::string::npos);
+    }
+    return res;
+}
+
+row_result load_runner::update_row(load_row& r, bool after_dup) {
+    row_result res;
+    res.word = "Update ";
+    std::int32_t affected = -1;
+    if (o_.umode) {
+        std::string set_list, where_list;
+        for (int i = 1; i <= col_count_; ++i) {
+            const parm_value& v = r.values[static_cast<size_t>(i)];
+            const std::string& name = names_[static_cast<size_t>(i)];
+            const bool key = std::find(keys_.begin(), keys_.end(), i) != keys_.end();
+            const std::string lit = literal_of(target_, v, type_codes_[static_cast<size_t>(i)]);
+            if (key)
+                where_list += (where_list.empty() ? "" : " and ") +
+                              (v.is_null ? name + " IS NULL" : name + "=" + lit);
+            else
+                set_list += (set_list.empty() ? "" : ", ") + name + "=" + lit;
+        }
+        const std::string sql = "update " + qual_ + " set " + set_list + " where " + where_list;
+        res = run_literal(sql);
+        res.word = "Update ";
+        affected = rows_affected;
+        if (o_.script && res.ok) add_script(sql);
+    } else {
+        std::vector<parm_value> vals(1);
+        for (int p : upd_order_) vals.push_back(r.values[static_cast<size_t>(p)]);
+        bool file_failed = false;
+        last_sqlstate.clear();
+        do_sql_reex(target_, *upd_, res.ok, res.error, c_.status, c_.abort, file_failed, vals);
+        res.severe = file_failed;
+        affected = rows_affected;
+    }
+    if (!res.ok) {
+        res.lost_connection = connection_lost(last_sqlstate);
+        return res;
+    }
+    if (affected == 1) {
+        res.updated = true;
+        return res;
+    }
+    std::string key_text;
+    for (int k : keys_)
+        key_text +=
+            names_[static_cast<size_t>(k)] + "=\"" + r.values[static_cast<size_t>(k)].text + "\" ";
+    if (affected > 1) {
+        res.ok = false;
+        res.severe = true;
+        res.error =
+            "An Update statement updated " + std::to_string(affected) +
+            " rows. This means that the Key is not unique. This is a severe error. Key=" + key_text;
+    } else if (affected == 0) {
+        ++not_found_;
+        res.ok = false;
+        res.error = after_dup ? "Update did not update row, as row not found. Key=" + key_text
+                              : "Row not found. Key=" + key_text;
+    }
+    last_sqlstate.clear();
+    return res;
+}
+
+void load_runner::outcome(const load_row& r, const row_result& res) {
+    if (res.ok) {
+        if (res.updated)
+            ++pending_updated_;
+        else
+            ++pending_loaded_;
+        if (std::string e = spool_.add(r.row, res.updated, r.text); !e.empty()) fatal(e);
+        return;
+    }
+    const std::string row_no = "Row=" + std::to_string(r.row) + " ";
+    if (res.dup) {
+        ++dup_count_;
+        if (std::string e = dups_.write_line(r.text); !e.empty()) fatal(e);
+        std::string why = res.error;
+        for (size_t a = why.find('['); a != std::string::npos; a = why.find('[')) {
+            const size_t b = why.find(']', a);
+            if (b == std::string::npos) break;
+            why.erase(a, b - a + 1);
+        }
+        report(res.word + "error. " + row_no + " duplicate row " + why);
+        if (!o_.dupcont && dup_count_ >= o_.dupstopafter)
+            stop("duplicate-row ", o_.dupcommit, r.row);
+        return;
+    }
+    // A key that matched no row in update mode is counted as not found and
+    // still written, so that no row is lost.
+    const bool not_found_only = !insert_phase_ && res.error.rfind("Row not found", 0) == 0;
+    if (!not_found_only) ++other_;
+    if (std::string e = errors_.write_line(r.text); !e.empty()) fatal(e);
+    report(res.word + "error. " + row_no + " error. " + flatten_text(res.error, 200));
+    if (res.lost_connection) fatal(res.error);
+    if (res.severe) {
+        if (tran_ && !user_tran_) lose_pending("Rolled back with the row");
+        stop("severe ", false, r.row);
+    }
+    if (!not_found_only && o_.errcont != -1 && other_ >= o_.errstopafter)
+        stop("", o_.errcommit, r.row);
+}
+
+void load_runner::commit_rule(std::int32_t row) {
+    if (!tran_) {
+        loaded_ += pending_loaded_;
+        updated_ += pending_updated_;
+        pending_loaded_ = pending_updated_ = 0;
+        spool_.clear();
+        return;
+    }
+    ++since_commit_;
+    if (!user_tran_) {
+        if (pending_loaded_ + pending_updated_ > 0) {
+            commit_pending("Error during commit, load terminated: ");
+            last_committed_row_ = row;
+        } else {
+            (void)do_rollback(target_, false, false);
+        }
+        since_commit_ = 0;
+        return;
+    }
+    if (o_.commitrows != 0 && since_commit_ >= o_.commitrows) {
+        commit_pending("Error during commit, load terminated: ");
+        last_committed_row_ = row;
+        report("Row=" + std::to_string(row) + " " + " Commit issued.");
+        since_commit_ = 0;
+    }
+}
+
+void load_runner::commit_pending(const std::string& fatal_prefix) {
+    std::string err = do_commit(target_, false, false);
+    if (!err.empty()) {
+        lose_pending("The commit failed: " + flatten_text(err, 200));
+        fatal(fatal_prefix + err);
+    }
+    loaded_ += pending_loaded_;
+    updated_ += pending_updated_;
+    pending_loaded_ = pending_updated_ = 0;
+    last_committed_row_ = rows_read_;
+    spool_.clear();
+}
+
+void load_runner::lose_pending(const std::string& reason) {
+    (void)do_rollback(target_, false, false);
+    std::string err = spool_.drain([&](std::int32_t row, bool updated, const std::string& text) {
+        ++other_;
+        std::string e = errors_.write_line(text);
+        report(std::string(updated ? "Update " : "Insert ") + "error. Row=" + std::to_string(row) +
+               "  error. " + reason);
+        return e;
+    });
+    pending_loaded_ = pending_updated_ = 0;
+    if (!err.empty()) report(err);
+}
+
+void load_runner::stop(const std::string& kind, bool commit, std::int32_t row) {
+    std::string note;
+    if (tran_ && user_tran_) {
+        if (commit) {
+            commit_pending("Error during commit, load terminated: ");
+            note = "Commit issued.";
+        } else {
+            lose_pending("Rolled back when the load stopped");
+            note = "Rollback issued.";
+        }
+    }
+    rows_read_ = row;
+    const std::string msg = "Load terminated at row " + std::to_string(row) + " due to " + kind +
+                            "error. " + note + " " + counts();
+    report(msg);
+    if (batch_mode) write_batch_log(msg, "");
+    c_.msg_style = 16;
+    throw run_end{msg};
+}
+
+void load_runner::fatal(const std::string& message) {
+    // The open transaction is never left to the switch back to automatic
+    // commit: it is committed when errcommit asks for it and still can be,
+    // else rolled back, and its rows go to the error file.
+    if (tran_ && (pending_loaded_ + pending_updated_ > 0 || since_commit_ > 0)) {
+        std::string note = "Rollback issued.";
+        bool committed = false;
+        if (o_.errcommit && !connection_lost(last_sqlstate) &&
+            do_commit(target_, false, false).empty()) {
+            loaded_ += pending_loaded_;
+            updated_ += pending_updated_;
+            pending_loaded_ = pending_updated_ = 0;
+            last_committed_row_ = rows_read_;
+            spool_.clear();
+            note = "Commit issued.";
+            committed = true;
+        }
+        if (!committed) lose_pending("Transaction lost: " + flatten_text(message, 200));
+        report(note);
+    }
+    report("Last committed row: Row=" + std::to_string(last_committed_row_));
+    report(message);
+    if (batch_mode) write_batch_log(message, "");
+    c_.msg_style = 16;
+    throw run_end{message};
+}
+
+void load_runner::progress() {
+    const double secs =
+        std::max(1.0, std::chrono::duration<double>(clock_type::now() - start_).count());
+    if (c_.status)
+        c_.status->set_text(verb_ + " data - " + std::to_string(rows_read_) +
+                            " rows read so far. " + counts() + ". Elapsed=" + seconds_text(secs) +
+                            " secs (" + std::to_string(static_cast<long long>(rows_read_ / secs)) +
+                            " rows/sec). ");
+    const auto now = clock_type::now();
+    if (now - last_pump_ >= std::chrono::milliseconds(50)) {
+        last_pump_ = now;
+        current_host().pump_events();
+    }
+}
+
+void load_runner::finish_loop() {
+    if (tran_) {
+        if (pending_loaded_ + pending_updated_ > 0 || user_tran_)
+            commit_pending("Error during commit: ");
+        if (user_tran_) report("Commit issued at end of processing");
+    }
+    double secs = std::chrono::duration<double>(clock_type::now() - start_).count();
+    if (secs <= 0) secs = 1;
+    const double per = secs < 1 ? 1 : secs;
+    result_ = "Load " + end_word_ + ". Rows read=" + std::to_string(rows_read_) + ". " + counts() +
+              ". Elapsed=" + seconds_text(secs) + " secs" + " (" +
+              std::to_string(static_cast<long long>(rows_read_ / per)) + " rows/sec)";
+    if (batch_mode) write_batch_log(result_, "");
+    report(result_);
+    c_.msg_style = rows_read_ == 0 || (other_ == 0 && dup_count_ == 0) ? 64 : 48;
+}
+
+void load_runner::cleanup() {
+    try {
+        src_.reset();
+        if (tran_) {
+            (void)do_rollback(target_, false, false);
+            (void)set_tran_mode(target_, "OFF", false);
+            if (user_tran_) report("Transaction terminated");
+        }
+        if (ins_) SQLCleanup(target_, ins_, "load_data", false);
+        for (auto& [rows, st] : batches_)
+            if (st) SQLCleanup(target_, st, "load_data", false);
+        if (upd_) SQLCleanup(target_, upd_, "load_data", false);
+        if (!script_text_.empty() && o_.script && (o_.imode || o_.umode) &&
+            !c_.script_file.empty()) {
+            write_options w;
+            w.append = true;
+            w.unicode = unicode_on;
+            if (std::string e = write_file(c_.script_file, script_text_, w); !e.empty()) report(e);
+        }
+        for (load_out_file* f : {&dups_, &errors_, &report_})
+            if (std::string e = f->finish(); !e.empty()) report_error("load_data", e);
+    } catch (const std::exception& e) {
+        report_error("load_data", e);
+    }
+    abort_flag = false;
+}
+
+void load_runner::report(const std::string& line) {
+    (void)report_.write_line(line);
+}
+
+void load_runner::add_script(const std::string& stmt) {
+    script_text_ += (script_text_.empty() ? "" : "\r\n") + stmt + ";";
+    if (script_text_.size() <= 1000 || c_.script_file.empty()) return;
+    write_options w;
+    w.append = true;
+    w.unicode = unicode_on;
+    if (std::string e = write_file(c_.script_file, script_text_, w); !e.empty()) fatal(e);
+    script_text_.clear();
+    script_started_ = true;
+}
+
+std::string load_runner::counts() const {
+    return load_counts_text(insert_phase_, update_phase_, loaded_, updated_, dup_count_, other_,
+                            not_found_, blanks_);
+}
+
+}  // namespace
+
+std::string load_data(load_call& call) {
+    load_runner runner(call);
+    return runner.run();
+}
+
+}  // namespace vyx

@@ -1,0 +1,54 @@
+#pragma once
+// load_data: runs the load that load_opts describes: prepares the target
+// (created, dropped, emptied), reads the source row by row, maps each row
+// through the column load specs, inserts, inserts-or-updates or updates it
+// with bound parameters (or literal statements, also into a script), and
+// accounts for every row read: a row is loaded (once its transaction is
+// committed), a duplicate (in the duplicate file) or in the error file with
+// its reason. Writes the report and returns the message to show.
+//
+// UI thread only. Lets window messages run at most every 100 rows or 50 ms;
+// the abort flag is tested before every row or batch.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/status_text.h"
+#include "exec/data_window.h"
+
+namespace vyx {
+
+// One run's arguments and what it hands back.
+struct load_call {
+    status_text* status = nullptr;
+    abort_button abort;
+    // Target columns (1-based, element 0 unused) when the caller also gives
+    // tabcols: type classes, lengths and full type texts. Empty: read from
+    // the catalog.
+    std::vector<std::int32_t> col_lens;
+    std::vector<std::string> col_types;
+    // The script of literal statements (script on with imode or umode).
+    std::string script_file;
+
+    bool setup_done = false;  // out: set up, rows about to be read
+    int msg_style = 48;       // out: 48 warning, 64 information, 16 error
+};
+
+std::string load_data(load_call& call);
+
+// Rows of one batch of inserts (0: the run's own choice, 1000 within the
+// DBMS's parameter limit; 1: one row at a time). Tests run the same loads
+// with batches on and off.
+inline int load_batch_rows = 0;
+
+// The Data Loader's window services. Empty slots: the CREATE TABLE text is
+// run as generated.
+struct loader_services {
+    // Shows a CREATE TABLE for review (interactive only); false when the
+    // user refused it. The text may be edited in place.
+    std::function<bool(std::string& text)> review_create_table;
+};
+loader_services& loader_hooks();
+
+}  // namespace vyx

@@ -1,0 +1,423 @@
+#include "loader/load_source.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "core/conn_table.h"
+#include "core/options.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "core/utf8.h"
+#include "exec/do_sql.h"
+#include "loader/load_options.h"
+#include "odbc/fetch.h"
+#include "odbc/odbc_state.h"
+#include "odbc/parameters.h"
+#include "odbc/wait.h"
+#include "platform/xlsx_read.h"
+
+namespace vyx {
+
+namespace {
+
+constexpr std::size_t chunk_bytes = 1 << 20;
+
+bool at(const std::string& s, std::size_t pos, const std::string& what) {
+    return !what.empty() && s.compare(pos, what.size(), what) == 0;
+}
+
+// A delimited file read in chunks. Records end at LF, CR LF or CR outside
+// string delimiters.
+class file_source : public load_source {
+  public:
+    file_source(std::FILE* f, const delimited_format& fmt) : f_(f), fmt_(fmt) {}
+    ~file_source() override { std::fclose(f_); }
+    file_source(const file_source&) = delete;
+    file_source& operator=(const file_source&) = delete;
+
+    read_status next(std::string& err) override {
+        if (!started_) {
+            started_ = true;
+            if (!fill(err)) return read_status::failed;
+            if (buf_.size() >= 3 && buf_.compare(0, 3, "\xEF\xBB\xBF") == 0) pos_ = 3;
+        }
+        bool quoted = false;
+        std::size_t scan = pos_;
+        for (;;) {
+            if (scan >= buf_.size()) {
+                if (eof_) break;
+                // Keep the unread part, read on.
+                buf_.erase(0, pos_);
+                scan -= pos_;
+                pos_ = 0;
+                if (!fill(err)) return read_status::failed;
+                continue;
+            }
+            const char c = buf_[scan];
+            if (!fmt_.sdelim.empty() && at(buf_, scan, fmt_.sdelim)) {
+                quoted = !quoted;
+                scan += fmt_.sdelim.size();
+                continue;
+            }
+            if (!quoted && (c == '\n' || c == '\r')) break;
+            ++scan;
+        }
+        if (scan >= buf_.size() && scan == pos_) return read_status::end;
+        std::string record = buf_.substr(pos_, scan - pos_);
+        pos_ = scan;
+        if (pos_ < buf_.size()) {
+            const bool cr = buf_[pos_] == '\r';
+            ++pos_;
+            if (cr) {
+                if (pos_ >= buf_.size() && !eof_) {
+                    buf_.erase(0, pos_);
+                    pos_ = 0;
+                    if (!fill(err)) return read_status::failed;
+                }
+                if (pos_ < buf_.size() && buf_[pos_] == '\n') ++pos_;
+            }
+        }
+        raw = utf16_ ? std::move(record) : utf8_or_latin1(record);
+        blank = raw.empty();
+        split_delimited(raw, fmt_, values, nulls);
+        files.assign(values.size(), false);
+        return read_status::row;
+    }
+
+  private:
+    // Appends the next chunk, as UTF-8, to buf_.
+    bool fill(std::string& err) {
+        std::string bytes(chunk_bytes, '\0');
+        const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), f_);
+        if (std::ferror(f_)) {
+            err = "Error reading file " + load_opts.filename + ": " + std::strerror(errno);
+            return false;
+        }
+        bytes.resize(got);
+        if (got < chunk_bytes) eof_ = true;
+        if (first_chunk_) {
+            first_chunk_ = false;
+            if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
+                utf16_ = true;
+                bytes.erase(0, 2);
+            }
+        }
+        if (!utf16_) {
+            buf_ += bytes;
+            return true;
+        }
+        bytes = carry_ + bytes;
+        carry_.clear();
+        std::size_t keep = bytes.size() % 2;
+        if (bytes.size() - keep >= 2 && !eof_) {
+            const auto hi = static_cast<unsigned char>(bytes[bytes.size() - keep - 1]);
+            if (hi >= 0xD8 && hi <= 0xDB) keep += 2;
+        }
+        carry_ = bytes.substr(bytes.size() - keep);
+        buf_ += utf16le_to_utf8(bytes.data(), bytes.size() - keep);
+        return true;
+    }
+
+    std::FILE* f_;
+    delimited_format fmt_;
+    std::string buf_, carry_;
+    std::size_t pos_ = 0;
+    bool eof_ = false, started_ = false, first_chunk_ = true, utf16_ = false;
+};
+
+// Days from 1970-01-01 to a civil date, and back.
+void civil_from_days(std::int64_t z, int& y, int& m, int& d) {
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const auto doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    y = static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2));
+}
+
+bool is_date_format(const std::string& format) {
+    std::string f = to_lower(format);
+    bool quoted = false;
+    for (char c : f) {
+        if (c == '"') quoted = !quoted;
+        if (!quoted && (c == 'y' || c == 'd')) return true;
+    }
+    return false;
+}
+
+std::string cell_text(const platform::xlsx_sheet& sheet, const platform::xlsx_cell& c) {
+    switch (c.type) {
+        case platform::xlsx_type::blank:
+            return "";
+        case platform::xlsx_type::text:
+            return c.text;
+        case platform::xlsx_type::boolean:
+            return c.number != 0 ? "TRUE" : "FALSE";
+        case platform::xlsx_type::number:
+            break;
+    }
+    const std::string& format =
+        c.style < sheet.styles.size() ? sheet.styles[c.style].num_format : std::string();
+    if (is_date_format(format)) {
+        // Serial days from 1899-12-30.
+        const double serial = c.number;
+        auto days = static_cast<std::int64_t>(std::floor(serial));
+        auto secs = static_cast<std::int64_t>(std::llround((serial - std::floor(serial)) * 86400));
+        if (secs >= 86400) {
+            ++days;
+            secs -= 86400;
+        }
+        int y = 0, m = 0, d = 0;
+        civil_from_days(days - 25569, y, m, d);
+        char text[40];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", y, m, d);
+        std::string out = text;
+        if (secs > 0) {
+            std::snprintf(text, sizeof text, " %02d:%02d:%02d", static_cast<int>(secs / 3600),
+                          static_cast<int>(secs / 60 % 60), static_cast<int>(secs % 60));
+            out += text;
+        }
+        return out;
+    }
+    char text[40];
+    if (std::fabs(c.number) < 1e15 && c.number == std::floor(c.number))
+        std::snprintf(text, sizeof text, "%.0f", c.number);
+    else
+        std::snprintf(text, sizeof text, "%.15g", c.number);
+    return text;
+}
+
+class sheet_source : public load_source {
+  public:
+    sheet_source(platform::xlsx_book book, int sheet, std::int32_t first_row, std::int32_t last_row,
+                 int first_col, int cols)
+        : book_(std::move(book)),
+          sheet_(sheet),
+          row_(first_row),
+          last_row_(last_row),
+          first_col_(first_col),
+          cols_(cols) {}
+
+    read_status next(std::string&) override {
+        if (row_ > last_row_) return read_status::end;
+        const platform::xlsx_sheet& s = book_.sheets[static_cast<size_t>(sheet_)];
+        values.assign(static_cast<size_t>(cols_) + 1, std::string());
+        nulls.assign(values.size(), false);
+        files.assign(values.size(), false);
+        blank = true;
+        for (int c = 1; c <= cols_; ++c) {
+            const platform::xlsx_cell* cell = s.find(row_ - 1, first_col_ + c - 2);
+            std::string v = cell ? cell_text(s, *cell) : "";
+            if (!v.empty()) blank = false;
+            nulls[static_cast<size_t>(c)] = v.empty() && load_opts.nullifblank;
+            values[static_cast<size_t>(c)] = std::move(v);
+        }
+        raw.clear();
+        ++row_;
+        return read_status::row;
+    }
+
+  private:
+    platform::xlsx_book book_;
+    int sheet_;
+    std::int32_t row_, last_row_;
+    int first_col_, cols_;
+};
+
+class query_source : public load_source {
+  public:
+    query_source(int dbnum, const std::string& sql, std::int32_t row_limit, status_text* status,
+                 const abort_button& abort)
+        : ui_{status != nullptr,
+              [abort] {
+                  if (abort) abort(true);
+              }},
+          call_(new_sql_call(dbnum, sql, "P", row_limit, fetch_rows)) {
+        call_.internal = true;
+        call_.status = status;
+        call_.abort = abort;
+        // Long values go whole to files, and from there to the target:
+        // never cut to the display's length.
+        call_.lob_files = true;
+        call_.all_long_to_files = true;
+        call_.allow_nested = true;
+        do_sql(call_);
+        cols_ = call_.stmt ? result_col_count : 0;
+        opts_.rtrim = rtrim_strings;
+    }
+    ~query_source() override {
+        drop_files();
+        if (call_.stmt) SQLCleanup(call_.dbnum, call_.stmt, "Load_read", false);
+    }
+    query_source(const query_source&) = delete;
+    query_source& operator=(const query_source&) = delete;
+
+    bool ok() const { return call_.ok; }
+    const std::string& error() const { return call_.msg; }
+
+    read_status next(std::string& err) override {
+        drop_files();
+        if (!call_.stmt) return read_status::end;
+        const int status = SQLFetchOne(call_.dbnum, *call_.stmt, cols_, err, &ui_, opts_);
+        if (status == fetch_end) return read_status::end;
+        if (status != fetch_row) {
+            if (err.empty()) err = status == fetch_error_row ? row_values[1] : last_sql_error;
+            return read_status::failed;
+        }
+        values.assign(static_cast<size_t>(cols_) + 1, std::string());
+        nulls.assign(values.size(), false);
+        files.assign(values.size(), false);
+        for (int i = 1; i <= cols_; ++i) {
+            const auto k = static_cast<size_t>(i);
+            const value_kind kind = k < row_kinds.size() ? row_kinds[k] : value_kind::text;
+            nulls[k] = kind == value_kind::null;
+            files[k] = kind == value_kind::file;
+            std::string& v = row_values[k];
+            if (files[k] && v.rfind(file_value_marker, 0) == 0)
+                v.erase(0, file_value_marker.size());
+            values[k].swap(v);
+        }
+        raw.clear();
+        blank = false;
+        return read_status::row;
+    }
+
+  private:
+    // The long-value files of the row before: it has been sent by now
+    // (a row with a file-held value never waits in a batch).
+    void drop_files() {
+        for (std::size_t k = 1; k < files.size() && k < values.size(); ++k)
+            if (files[k]) std::remove(values[k].c_str());
+        files.assign(files.size(), false);
+    }
+
+    wait_ui ui_;
+    sql_call call_;
+    fetch_options opts_;
+    int cols_ = 0;
+};
+
+std::unique_ptr<load_source> open_sheet(int value_count, std::string& err) {
+    const load_options& o = load_opts;
+    const std::string name = to_lower(o.filename);
+    if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".xls") == 0) {
+        err = "Cannot read " + o.filename +
+              ": workbooks in the Excel 97-2003 format (.xls) are not read. Save it as .xlsx";
+        return nullptr;
+    }
+    platform::xlsx_book book;
+    std::string why;
+    if (!platform::read_xlsx(o.filename, book, why)) {
+        err = "Error opening Excel Workbook " + o.filename + " " + why;
+        return nullptr;
+    }
+    const int sheet = book.find_sheet(o.sheet);
+    if (sheet < 0) {
+        err = "Unable to find Excel Worksheet " + o.sheet;
+        return nullptr;
+    }
+    const platform::xlsx_sheet& s = book.sheets[static_cast<size_t>(sheet)];
+    const std::int32_t first_row = o.xl_srow > 0 ? o.xl_srow : 1;
+    const std::int32_t last_row = o.xl_erow > 0 ? o.xl_erow : s.used_rows();
+    const int first_col = o.xl_scol > 0 ? o.xl_scol : 1;
+    int cols = o.xl_ecol > 0 ? o.xl_ecol - first_col + 1 : s.used_cols() - first_col + 1;
+    if (value_count > 0) cols = value_count;
+    if (cols < 1) cols = 1;
+    return std::make_unique<sheet_source>(std::move(book), sheet, first_row, last_row, first_col,
+                                          cols);
+}
+
+}  // namespace
+
+void split_delimited(const std::string& record, const delimited_format& f,
+                     std::vector<std::string>& values, std::vector<bool>& nulls) {
+    values.resize(1);
+    const std::string& d = f.delim;
+    const std::string& q = f.sdelim;
+    std::string cur;
+    bool quoted = false, was_quoted = false;
+    std::size_t i = 0;
+    auto finish = [&] {
+        values.push_back(std::move(cur));
+        cur.clear();
+        was_quoted = false;
+    };
+    while (i < record.size()) {
+        if (!q.empty() && at(record, i, q)) {
+            if (quoted && at(record, i + q.size(), q)) {
+                cur += q;
+                i += 2 * q.size();
+                continue;
+            }
+            if (!quoted && cur.empty() && !was_quoted) {
+                quoted = was_quoted = true;
+                i += q.size();
+                continue;
+            }
+            if (quoted) {
+                quoted = false;
+                i += q.size();
+                continue;
+            }
+            cur += q;
+            i += q.size();
+            continue;
+        }
+        if (!quoted && at(record, i, d)) {
+            finish();
+            i += d.size();
+            continue;
+        }
+        cur += record[i++];
+    }
+    finish();
+    nulls.assign(values.size(), false);
+    if (f.nullifblank)
+        for (std::size_t k = 1; k < values.size(); ++k) nulls[k] = values[k].empty();
+}
+
+std::unique_ptr<load_source> open_load_source(int src_dbnum, int value_count,
+                                              std::int32_t row_limit, status_text* status,
+                                              const abort_button& abort, std::string& err,
+                                              bool& fatal) {
+    const load_options& o = load_opts;
+    fatal = false;
+    if (o.source == "X") return open_sheet(value_count, err);
+    if (o.source == "T" || o.source == "Q") {
+        if (status) status->set_text("Preparing read of source");
+        const std::string sql = o.source == "T" ? "select * from " + o.fromtab : o.querytext;
+        auto q = std::make_unique<query_source>(src_dbnum, sql, row_limit, status, abort);
+        if (!q->ok()) {
+            fatal = true;
+            err = "Error reading table " + o.fromtab + " " + q->error();
+            return nullptr;
+        }
+        return q;
+    }
+    std::FILE* f = std::fopen(o.filename.c_str(), "rb");
+    if (!f) {
+        err = "Unable to open file " + o.filename + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    delimited_format fmt;
+    fmt.delim = load_delim_char(o.delim);
+    fmt.sdelim = o.sdelim;
+    fmt.nullifblank = o.nullifblank;
+    return std::make_unique<file_source>(f, fmt);
+}
+
+std::string csv_row_text(const std::vector<std::string>& values, const std::vector<bool>& nulls) {
+    std::string line;
+    for (std::size_t i = 1; i < values.size(); ++i) {
+        if (i > 1) line += ",";
+        if (i < nulls.size() && nulls[i]) continue;
+        line += "\"" + replace_all(values[i], "\"", "\"\"") + "\"";
+    }
+    return line;
+}
+
+}  // namespace vyx

@@ -1,0 +1,68 @@
+#pragma once
+// The sources of a load, one row at a time: a delimited file (UTF-8 with a
+// Latin-1 fallback, or UTF-16LE with a byte-order mark; LF, CR LF and CR end
+// a line, except inside a string delimiter), an area of an .xlsx sheet, or
+// a table or query on an open connection. Files are read in chunks, so
+// memory stays flat whatever their size; a workbook is read whole.
+//
+// UI thread only.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/status_text.h"
+#include "exec/data_window.h"
+
+namespace vyx {
+
+enum class read_status : std::uint8_t { row, end, failed };
+
+// How a file line is cut into values.
+struct delimited_format {
+    std::string delim = ",";
+    std::string sdelim = "\"";
+    bool nullifblank = false;
+};
+
+// Splits one record of a delimited file into values (1-based; element 0
+// unused). Delimiters inside string delimiters do not split; a value
+// enclosed in string delimiters loses them and a doubled string delimiter
+// inside it stands for one. nulls[i] is set for an empty value with
+// nullifblank.
+void split_delimited(const std::string& record, const delimited_format& f,
+                     std::vector<std::string>& values, std::vector<bool>& nulls);
+
+class load_source {
+  public:
+    virtual ~load_source() = default;
+    // The next row into values/nulls/files (1-based) and raw.
+    virtual read_status next(std::string& err) = 0;
+    // Number of values of the current row.
+    int count() const { return static_cast<int>(values.size()) - 1; }
+
+    std::vector<std::string> values{std::string()};
+    std::vector<bool> nulls{false};
+    // The value is the path of a long-value file the fetch wrote.
+    std::vector<bool> files{false};
+    // The row as it stands in a file (the record without its line end), or
+    // empty for other sources (the error files then get the values in CSV).
+    std::string raw;
+    // The record is an empty line (file) or an empty row (sheet).
+    bool blank = false;
+};
+
+// Opens the source load_opts describes. src_dbnum: the source connection
+// of a table or query; value_count: the number of sheet columns to read
+// when the area has no end column (0: the area's). On failure: nullptr and
+// err (fatal: read errors of tables and queries).
+std::unique_ptr<load_source> open_load_source(int src_dbnum, int value_count,
+                                              std::int32_t row_limit, status_text* status,
+                                              const abort_button& abort, std::string& err,
+                                              bool& fatal);
+
+// The values of a row as one CSV line: each in double quotes with embedded
+// double quotes doubled, joined by ",".
+std::string csv_row_text(const std::vector<std::string>& values, const std::vector<bool>& nulls);
+
+}  // namespace vyx

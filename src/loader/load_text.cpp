@@ -1,0 +1,261 @@
+#include "loader/load_text.h"
+
+#include <cctype>
+
+#include "core/conn_lookup.h"
+#include "core/conn_table.h"
+#include "core/dirs.h"
+#include "core/names.h"
+#include "core/sql_lines.h"
+#include "core/text_basics.h"
+#include "loader/load_options.h"
+#include "sqltext/sql_literals.h"
+#include "sqltext/type_list.h"
+
+namespace vyx {
+
+namespace {
+
+std::string dbms_of(int dbnum) {
+    return valid_dbnum(dbnum) ? conns[dbnum].dbms_type : "";
+}
+
+// Source and target name the same table: the same connection, and the same
+// owner and name as the target DBMS resolves them (letter case does not
+// count unless a part is quoted).
+bool same_table(const load_options& o) {
+    const int target = find_dbs(o.dbs), source = find_dbs(o.fromdbs);
+    if (target == 0 || target != source) return iequals(o.dbs, o.fromdbs) && o.tab == o.fromtab;
+    std::string owner1, name1, cat1, owner2, name2, cat2;
+    split_qualified_name(target, o.tab, owner1, name1, false, cat1);
+    split_qualified_name(target, o.fromtab, owner2, name2, false, cat2);
+    auto same = [](const std::string& a, const std::string& b) {
+        const bool quoted = a.find('"') != std::string::npos || b.find('"') != std::string::npos;
+        return quoted ? a == b : iequals(a, b);
+    };
+    return same(name1, name2) && (owner1.empty() || owner2.empty() || same(owner1, owner2));
+}
+
+bool all_digits(const std::string& s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+// A date in one of the forms yyyy-mm-dd, yyyy/mm/dd, dd-mm-yyyy,
+// dd/mm/yyyy, dd.mm.yyyy (month and day either way round in the last ones).
+bool is_date_form(const std::string& text) {
+    std::string parts[3];
+    int n = 0;
+    char sep = 0;
+    for (char c : text) {
+        if (c == '-' || c == '/' || c == '.') {
+            if (sep != 0 && c != sep) return false;
+            sep = c;
+            if (++n > 2) return false;
+        } else {
+            parts[n] += c;
+        }
+    }
+    if (n != 2) return false;
+    for (const std::string& p : parts)
+        if (!all_digits(p) || p.size() > 4) return false;
+    int y = 0, a = 0, b = 0;
+    if (parts[0].size() == 4) {
+        y = std::stoi(parts[0]);
+        a = std::stoi(parts[1]);
+        b = std::stoi(parts[2]);
+    } else if (parts[2].size() == 4) {
+        y = std::stoi(parts[2]);
+        a = std::stoi(parts[1]);
+        b = std::stoi(parts[0]);
+        if (a > 12) std::swap(a, b);
+    } else {
+        return false;
+    }
+    return y > 0 && a >= 1 && a <= 12 && b >= 1 && b <= 31;
+}
+
+bool is_date_code(int code) {
+    return code == 9 || code == 10 || code == 11 || code == 91 || code == 92 || code == 93;
+}
+
+}  // namespace
+
+std::string check_load_options() {
+    const load_options& o = load_opts;
+    const bool file = o.source == "F" || o.source == "X";
+    if (o.tab.empty()) return "No table specified";
+    if (file && o.filename.empty()) return "No filename was specified";
+    if (file && !fileexists(o.filename)) return "File " + o.filename + " does not exist";
+    if (o.source == "X" && o.sheet.empty()) return "No Worksheet specified";
+    if (o.source == "F" && o.delim.empty()) return "No delimiter specified";
+    if (o.source == "T" && o.fromtab.empty()) return "No source table name was specified";
+    if (o.source == "T" && same_table(o)) return "Source and target tables are the same";
+    if (o.source == "Q" && o.querytext.empty()) return "No query text was specified";
+    return "";
+}
+
+std::string load_counts_text(bool insert_phase, bool update_phase, std::int32_t loaded,
+                             std::int32_t updated, std::int32_t dups, std::int32_t errors,
+                             std::int32_t not_found, std::int32_t blanks) {
+    std::string t;
+    if (insert_phase) t = "Loaded OK=" + std::to_string(loaded);
+    if (update_phase)
+        t += (t.empty() ? "" : ". ") + std::string("Updated OK=") + std::to_string(updated);
+    if (insert_phase && !update_phase) t += ". Dups rejected=" + std::to_string(dups);
+    if (update_phase && !insert_phase) t += ". Rows not found=" + std::to_string(not_found);
+    t += ". Other error=" + std::to_string(errors);
+    if (blanks > 0) t += ". Blank lines ignored=" + std::to_string(blanks);
+    return t;
+}
+
+std::string load_param_marker(int dbnum, const std::string& type_text) {
+    const std::string dbms = dbms_of(dbnum);
+    if (dbms == "O" && load_opts.todate && iequals(type_text, "DATE")) {
+        std::string fmt = conns[dbnum].date_fmt + " " + conns[dbnum].time_fmt;
+        fmt = replace_all(replace_all(replace_all(fmt, "mmm", "mon"), "nn", "mi"), "hh", "hh24");
+        return "TO_DATE(?,'" + fmt + "')";
+    }
+    if (dbms == "E") {
+        const std::string base = type_text.substr(0, type_text.find('('));
+        const int group = conns[dbnum].profile_group;
+        if (find_type_index(group, base) > 0 && type_needs_no_quotes(group, base))
+            return "convert(" + type_text + ",?)";
+    }
+    return "?";
+}
+
+std::string load_gen_insert_sql(int dbnum, const std::string& table, const std::string& columns,
+                                int col_count, const std::vector<std::string>& types, int rows) {
+    std::string group = "(";
+    for (int i = 1; i <= col_count; ++i) {
+        if (i > 1) group += ",";
+        group += static_cast<size_t>(i) < types.size() ? load_param_marker(dbnum, types[i]) : "?";
+    }
+    group += ")";
+    std::string sql = "insert into " + table + " (" + columns + ") values";
+    if (rows == 0) return sql + "(";
+    sql.reserve(sql.size() + (group.size() + 1) * static_cast<size_t>(rows));
+    for (int r = 0; r < rows; ++r) sql += (r ? "," : "") + group;
+    return sql;
+}
+
+std::string load_gen_upd_sql(int dbnum, const std::string& table,
+                             const std::vector<std::string>& names, const std::vector<int>& keys,
+                             const std::vector<std::string>& types, std::vector<int>& order) {
+    order.clear();
+    if (keys.empty()) return "";
+    std::string set_list, where_list;
+    std::vector<int> key_order;
+    for (size_t i = 1; i < names.size(); ++i) {
+        const std::string marker = i < types.size() ? load_param_marker(dbnum, types[i]) : "?";
+        const std::string item = names[i] + "=" + marker;
+        bool is_key = false;
+        for (int k : keys) is_key = is_key || static_cast<size_t>(k) == i;
+        if (is_key) {
+            where_list += (where_list.empty() ? "" : " and ") + item;
+            key_order.push_back(static_cast<int>(i));
+        } else {
+            set_list += (set_list.empty() ? "" : ", ") + item;
+            order.push_back(static_cast<int>(i));
+        }
+    }
+    if (set_list.empty()) {
+        order.clear();
+        return "";
+    }
+    order.insert(order.end(), key_order.begin(), key_order.end());
+    return "update " + table + " set " + set_list + " where " + where_list;
+}
+
+std::string load_identity_sql(const std::string& table, const std::string& word) {
+    return "set identity_insert " + table + " " + word;
+}
+
+std::string load_literal(int dbnum, const std::string& value, bool is_null, int type_code) {
+    if (is_null) return "Null";
+    // A text that the literal builder reads as a word of its own ("(blank)",
+    // "NULL") is data here.
+    if (value == "(blank)" || iequals(value, "null") || value == "(null)")
+        return quote_literal(dbnum, value);
+    if (is_date_code(type_code)) {
+        const bool date_form = !value.empty() &&
+                               std::isdigit(static_cast<unsigned char>(value[0])) &&
+                               value.find('\'') == std::string::npos;
+        return date_form ? get_sql_literal(dbnum, value, type_code, 0, load_opts.todate, false)
+                         : quote_literal(dbnum, value);
+    }
+    return get_sql_literal(dbnum, value, type_code, 0, load_opts.todate, false);
+}
+
+void classify_value(std::string& value, std::string& cls, int& width, int& scale) {
+    value = rtrim_blanks(value);
+    cls.clear();
+    width = 0;
+    scale = 0;
+    if (trim_blanks(value).empty() || iequals(value, "null") || value == "(null)") return;
+    if (is_numeric_text(value)) {
+        cls = "N";
+        const std::string v = trim_blanks(value);
+        const size_t dot = v.find('.');
+        if (dot == std::string::npos) {
+            width = static_cast<int>(v.size());
+        } else {
+            width = static_cast<int>(dot);
+            scale = static_cast<int>(v.size() - dot - 1);
+        }
+        return;
+    }
+    cls = "C";
+    width = static_cast<int>(value.size());
+    if (value.size() <= 10 && is_date_form(value))
+        cls = "D";
+    else if (value.size() > 10 && is_date_form(value.substr(0, 10)))
+        cls = "S";
+}
+
+std::string file_col_type(const std::string& dbms_type, const std::string& cls, int width,
+                          int scale) {
+    const std::string& d = dbms_type;
+    // PostgreSQL knows neither DOUBLE nor DATETIME: whole numbers become
+    // BIGINT (exact), dates DATE and TIMESTAMP.
+    if (d == "P" && cls == "N" && scale == 0 && width >= 5)
+        return width <= 18 ? "BIGINT" : "DECIMAL(" + std::to_string(width) + ",0)";
+    if (d == "P" && (cls == "D" || cls == "S")) return cls == "D" ? "DATE" : "TIMESTAMP";
+    if (cls == "N" && scale == 0) return width < 5 ? "INTEGER" : d == "M" ? "DECIMAL" : "DOUBLE";
+    if (cls == "N") {
+        if (d == "A") return "NUMBER";
+        if (d == "M") return "DECIMAL";
+        return "DECIMAL(" + std::to_string(width + scale) + "," + std::to_string(scale) + ")";
+    }
+    if (cls == "C") return (d == "O" ? "VARCHAR2(" : "VARCHAR(") + std::to_string(width) + ")";
+    const bool db2 = d == "D" || d == "3" || d == "4";
+    if (cls == "D") return db2 || d == "O" ? "DATE" : "DATETIME";
+    // Oracle's TIMESTAMP takes a date with a time; its DATETIME does not exist.
+    if (cls == "S") return db2 || d == "O" ? "TIMESTAMP" : "DATETIME";
+    return "";
+}
+
+std::vector<std::string> split_load_list(const std::string& text) {
+    std::vector<std::string> items;
+    std::string cur;
+    bool quoted = false;
+    int depth = 0;
+    for (char c : text) {
+        if (c == '"') quoted = !quoted;
+        if (!quoted && c == '(') ++depth;
+        if (!quoted && c == ')' && depth > 0) --depth;
+        if (c == ',' && !quoted && depth == 0) {
+            items.push_back(trim_blanks(cur));
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!trim_blanks(cur).empty()) items.push_back(trim_blanks(cur));
+    return items;
+}
+
+}  // namespace vyx

@@ -1,0 +1,63 @@
+#pragma once
+// The texts of a load: the checks of the options before a run, the outcome
+// line, the INSERT and UPDATE statements (with markers or with literal
+// values), and the type guess of a file column for a new table.
+//
+// UI thread only (reads the connection table and the type lists).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vyx {
+
+// "" when load_opts can be used, else the first message that applies (no
+// table, no file, missing file, no sheet, no delimiter, no source table,
+// source and target the same table, no query).
+std::string check_load_options();
+
+// The outcome line: "Loaded OK=n. Dups rejected=n. Other error=n" and the
+// like, by phase; blank lines ignored only when there were some.
+std::string load_counts_text(bool insert_phase, bool update_phase, std::int32_t loaded,
+                             std::int32_t updated, std::int32_t dups, std::int32_t errors,
+                             std::int32_t not_found, std::int32_t blanks);
+
+// The marker of a column: "?", an Oracle TO_DATE around it (todate on, a
+// DATE column) or a Sybase convert for a type written without quotes.
+std::string load_param_marker(int dbnum, const std::string& type_text);
+
+// "insert into " + table + " (" + columns + ") values" and rows groups of
+// markers "(?,?)" separated by ","; with rows 0 the text ends after
+// "values(" for literal values. types: 1-based type texts (may be short).
+std::string load_gen_insert_sql(int dbnum, const std::string& table, const std::string& columns,
+                                int col_count, const std::vector<std::string>& types, int rows);
+
+// "update T set A=?, C=? where B=?" with the markers in order: the set
+// columns then the key columns (order gets their positions, 1-based). ""
+// without keys or without a column to set.
+std::string load_gen_upd_sql(int dbnum, const std::string& table,
+                             const std::vector<std::string>& names, const std::vector<int>& keys,
+                             const std::vector<std::string>& types, std::vector<int>& order);
+
+// "set identity_insert " + table + " " + word.
+std::string load_identity_sql(const std::string& table, const std::string& word);
+
+// A source value as a literal of the column's ODBC type: NULL for a null
+// value, a number bare only when it is a valid number of its type, a date
+// only when it is in date form, anything else quoted with its quotes
+// doubled.
+std::string load_literal(int dbnum, const std::string& value, bool is_null, int type_code);
+
+// The class of one value for the type scan: "" (blank or NULL), "N"
+// number, "C" text, "D" date, "S" text beginning with a date; width and
+// scale as the type needs them. Trailing blanks are removed from value.
+void classify_value(std::string& value, std::string& cls, int& width, int& scale);
+
+// The type text of a scanned class for the target's DBMS type code.
+std::string file_col_type(const std::string& dbms_type, const std::string& cls, int width,
+                          int scale);
+
+// Comma-separated names or types: trimmed, commas inside double quotes or
+// parentheses kept, an empty last item dropped.
+std::vector<std::string> split_load_list(const std::string& text);
+
+}  // namespace vyx

@@ -1,0 +1,379 @@
+// LOAD run by batch scripts against each driver: the table, the duplicate,
+// error and report files and the log, and after every scenario the
+// identity: rows read = rows in the table + duplicates + rows in the error
+// file.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../batch/batch_fixture.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "core/utf8.h"
+#include "loader/load_run.h"
+#include "platform/xlsx_book.h"
+#include "platform/xlsx_write.h"
+#include "support/odbc_raw.h"
+
+namespace vyx::test {
+namespace {
+
+// Lines of a duplicate or error file (separated by CR LF, no final break),
+// counted as CSV records: a line break inside double quotes stays inside.
+int records(const std::string& text) {
+    if (text.empty()) return 0;
+    int n = 1;
+    bool quoted = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '"') quoted = !quoted;
+        if (!quoted && text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++n;
+    }
+    return n;
+}
+
+class load_test : public batch_db {
+  protected:
+    // Runs a script of the connection, the statements and the load line.
+    batch_outcome run(const std::vector<std::string>& lines) {
+        std::string text = "--vyx connect,conn=" + conn_str + "\n";
+        for (const std::string& l : lines) text += l + (l.rfind("--vyx", 0) == 0 ? "\n" : ";\n");
+        return run_script(write_script("load" + std::to_string(++runs_) + ".sql", text));
+    }
+    int runs_ = 0;
+    std::string file(const std::string& name) const { return dir_.file(name); }
+    std::string files_spec() const {
+        return ",dupfile=" + file("dups.csv") + ",errorfile=" + file("errors.csv") +
+               ",reportfile=" + file("report.csv");
+    }
+    std::string scalar(const std::string& sql) { return raw_connection(conn_str).scalar(sql); }
+    int dups() { return records(read_or_empty(file("dups.csv"))); }
+    int errors() { return records(read_or_empty(file("errors.csv"))); }
+    std::string read_or_empty(const std::string& path) {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f) return "";
+        std::fclose(f);
+        const std::string bytes = read_file_bytes(path);
+        if (bytes.compare(0, 2, "\xFF\xFE") == 0)
+            return utf16le_to_utf8(bytes.data() + 2, bytes.size() - 2);
+        return bytes;
+    }
+    // Every data row is in the table, a duplicate or an error.
+    void expect_identity(int data_rows, const std::string& table) {
+        const int in_table = static_cast<int>(val_int(scalar("select count(*) from " + table)));
+        EXPECT_EQ(data_rows, in_table + dups() + errors())
+            << "table " << in_table << " dups " << dups() << " errors " << errors();
+    }
+    std::string log_text() {
+        // The log of the last script run.
+        std::string all;
+        for (const std::string& l : log_lines()) {
+            if (l.rfind("-----Processing file ", 0) == 0) all.clear();
+            all += l + "\n";
+        }
+        return all;
+    }
+};
+
+TEST_F(load_test, csv_with_quotes_line_breaks_and_blanks_loads_every_row) {
+    write_file_bytes(file("in.csv"),
+                     "id,name,price,day\r\n"
+                     "1,\"pear, ripe\",1.25,2024-01-31\r\n"
+                     "2,\"say \"\"hi\"\"\",2.50,2024-02-01\n"
+                     "3,\"two\nlines\",,2024-02-02\r\n"
+                     "4,\xD0\x9C\xD0\xB8\xD1\x80,3,2024-02-03\n"
+                     "5,,4.75,");
+    batch_outcome r =
+        run({"drop table if exists lt_a",
+             "create table lt_a (id integer primary key, name varchar(20), price "
+             "decimal(10,2), day date)",
+             "--vyx load,dbs=" + name + ",tab=lt_a,source=file,filename=" + file("in.csv") +
+                 ",fileheader=y,delim=comma,commitrows=0" + files_spec()});
+    EXPECT_EQ(r.exit_status, 0) << log_text();
+    EXPECT_EQ(scalar("select count(*) from lt_a"), "5");
+    EXPECT_EQ(scalar("select name from lt_a where id=1"), "pear, ripe");
+    EXPECT_EQ(scalar("select name from lt_a where id=2"), "say \"hi\"");
+    EXPECT_EQ(scalar("select name from lt_a where id=3"), "two\nlines");
+    EXPECT_EQ(scalar("select name from lt_a where id=4"), "\xD0\x9C\xD0\xB8\xD1\x80");
+    EXPECT_EQ(scalar("select count(*) from lt_a where name is null and id=5"), "1");
+    EXPECT_EQ(scalar("select count(*) from lt_a where price is null"), "1");
+    EXPECT_NE(log_text().find("Load completed. Rows read=6. Loaded OK=5. Dups rejected=0. Other "
+                              "error=0. Elapsed="),
+              std::string::npos)
+        << log_text();
+    expect_identity(5, "lt_a");
+}
+
+// Keys 1..n with names, every 7th key repeated once more (a duplicate), and
+// a row with a text too long for its column (an error).
+std::string keyed_csv(int n) {
+    std::string text;
+    for (int k = 1; k <= n; ++k) {
+        text += std::to_string(k) + ",n" + std::to_string(k) + "\r\n";
+        if (k % 7 == 0) text += std::to_string(k) + ",again\r\n";
+    }
+    text += std::to_string(n + 1) + ",this text is far too long for its column\r\n";
+    return text;
+}
+
+TEST_F(load_test, batches_on_and_off_give_the_same_counts_files_and_table) {
+    write_file_bytes(file("in.csv"), keyed_csv(40));
+    std::vector<std::string> outcome[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        // Batches of 4 rows, then one row at a time.
+        load_batch_rows = pass == 0 ? 4 : 1;
+        batch_outcome r =
+            run({"drop table if exists lt_b",
+                 "create table lt_b (id integer primary key, name varchar(10) not null check "
+                 "(length(name) <= 10))",
+                 "--vyx load,dbs=" + name + ",tab=lt_b,filename=" + file("in.csv") +
+                     ",commitrows=12" + files_spec()});
+        EXPECT_EQ(r.exit_status, 0) << log_text();
+        const std::string log = log_text();
+        const size_t at = log.find("Load completed.");
+        ASSERT_NE(at, std::string::npos) << log;
+        outcome[pass] = {log.substr(at, log.find(". Elapsed", at) - at),
+                         read_or_empty(file("dups.csv")), read_or_empty(file("errors.csv")),
+                         scalar("select count(*) from lt_b"), scalar("select sum(id) from lt_b")};
+        expect_identity(46, "lt_b");
+    }
+    load_batch_rows = 0;
+    EXPECT_EQ(outcome[0], outcome[1]);
+    EXPECT_EQ(outcome[0][0],
+              "Load completed. Rows read=46. Loaded OK=40. Dups rejected=5. Other "
+              "error=1");
+    EXPECT_EQ(outcome[0][2], "41,this text is far too long for its column");
+}
+
+TEST_F(load_test, modes_update_keys_and_rows_not_found) {
+    write_file_bytes(file("in.csv"), "1,one\r\n2,two\r\n9,nine\r\n");
+    const std::string base =
+        "--vyx load,dbs=" + name + ",tab=lt_c,filename=" + file("in.csv") + files_spec();
+    const std::vector<std::string> setup = {
+        "drop table if exists lt_c", "create table lt_c (id integer primary key, name varchar(10))",
+        "insert into lt_c values (1, 'old')", "insert into lt_c values (2, 'old')"};
+    // Update: the key that matches no row is counted and written, not lost.
+    std::vector<std::string> lines = setup;
+    lines.push_back(base + ",mode=update");
+    batch_outcome r = run(lines);
+    EXPECT_NE(log_text().find("Load completed. Rows read=3. Updated OK=2. Rows not found=1. Other "
+                              "error=0"),
+              std::string::npos)
+        << log_text();
+    EXPECT_EQ(read_or_empty(file("errors.csv")), "9,nine");
+    EXPECT_EQ(scalar("select name from lt_c where id=2"), "two");
+    expect_identity(3, "lt_c where id <> 9 or name <> 'old'");
+    // Load-update: the duplicates become updates.
+    lines = setup;
+    lines.push_back(base + ",mode=load-update,commitrows=0");
+    r = run(lines);
+    EXPECT_NE(log_text().find("Loaded OK=1. Updated OK=2. Other error=0"), std::string::npos)
+        << log_text();
+    EXPECT_EQ(scalar("select count(*) from lt_c"), "3");
+    // A key that is not a target column, and a table without a key.
+    lines = {"drop table if exists lt_d", "create table lt_d (id integer, name varchar(10))",
+             "--vyx load,dbs=" + name + ",tab=lt_d,filename=" + file("in.csv") +
+                 ",mode=update,pk=(nosuch)",
+             "--vyx load,dbs=" + name + ",tab=lt_d,filename=" + file("in.csv") + ",mode=update"};
+    r = run(lines);
+    EXPECT_EQ(r.exit_status, 8);
+    EXPECT_NE(log_text().find("Cannot find PK column nosuch in column list for table lt_d"),
+              std::string::npos)
+        << log_text();
+    EXPECT_NE(log_text().find("For Update mode, you need to specify a Key for your table (lt_d)"),
+              std::string::npos)
+        << log_text();
+}
+
+TEST_F(load_test, stop_rules_roll_back_and_still_account_for_every_row) {
+    write_file_bytes(file("in.csv"), keyed_csv(20));
+    batch_outcome r =
+        run({"drop table if exists lt_e",
+             "create table lt_e (id integer primary key, name varchar(10))",
+             "--vyx load,dbs=" + name + ",tab=lt_e,filename=" + file("in.csv") +
+                 ",commitrows=4,dupcont=false,dupstopafter=2,dupcommit=false" + files_spec()});
+    EXPECT_EQ(r.exit_status, 8);
+    // The second duplicate is line 16 ("14,again"); the three rows loaded
+    // since the commit at line 12 are rolled back and written as errors.
+    EXPECT_NE(log_text().find("Load terminated at row 16 due to duplicate-row error. Rollback "
+                              "issued. Loaded OK=11. Dups rejected=2. Other error=3"),
+              std::string::npos)
+        << log_text();
+    expect_identity(16, "lt_e");
+    const std::string report = read_or_empty(file("report.csv"));
+    EXPECT_NE(report.find("Transaction started\r\n"), std::string::npos);
+    EXPECT_NE(report.find("Row=4  Commit issued.\r\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("Transaction terminated\r\n"), std::string::npos);
+}
+
+TEST_F(load_test, bad_input_is_refused_before_any_row) {
+    write_file_bytes(file("in.csv"), "1,one\r\n");
+    const std::string base = "--vyx load,dbs=" + name + ",tab=lt_f,filename=" + file("in.csv");
+    batch_outcome r = run(
+        {"drop table if exists lt_f",
+         "create table lt_f (id integer primary key, name varchar(10))", base + ",colour=red",
+         base + ",dupcont=n", "--vyx load,dbs=" + name + ",tab=lt_f,filename=" + file("none.csv"),
+         base + ",tabcols=(id,nosuch)",
+         "--vyx load,dbs=" + name + ",tab=lt_f,source=table,fromdbs=" + name + ",fromtab=LT_F"});
+    EXPECT_EQ(r.exit_status, 8);
+    const std::string log = log_text();
+    for (const char* want :
+         {"Unknown parameter: colour", "Invalid value for load parameter: dupcont=n",
+          "does not exist", "Source and target tables are the same"})
+        EXPECT_NE(log.find(want), std::string::npos) << want << "\n" << log;
+    EXPECT_EQ(scalar("select count(*) from lt_f"), "0");
+}
+
+TEST_F(load_test, new_table_from_a_file_scan_and_from_another_connection) {
+    write_file_bytes(file("in.csv"), "k,t,d\r\n1,abc,2024-01-31\r\n22,abcdef,2024-02-01\r\n");
+    batch_outcome r =
+        run({"drop table if exists lt_g", "drop table if exists lt_h",
+             "--vyx load,dbs=" + name + ",tab=lt_g,filename=" + file("in.csv") +
+                 ",fileheader=y,tabcreate=y,tabdrop=y,tabcols=(k,t,d)" + files_spec(),
+             "--vyx load,dbs=" + name +
+                 ",tab=lt_h,source=query,querytext=\"select k, t from lt_g where k > 1\",fromdbs=" +
+                 name + ",tabcreate=y" + files_spec()});
+    EXPECT_EQ(r.exit_status, 0) << log_text();
+    EXPECT_EQ(scalar("select t from lt_g where k = 22"), "abcdef");
+    EXPECT_EQ(scalar("select count(*) from lt_h"), "1") << log_text();
+}
+
+TEST_F(load_test, literal_script_reproduces_the_loaded_rows) {
+    write_file_bytes(file("in.csv"), "1,it's,2024-01-31\r\n2,now(),2024-02-01\r\n3,7; drop,\r\n");
+    batch_outcome r = run({"drop table if exists lt_i", "drop table if exists lt_j",
+                           "create table lt_i (id integer, name varchar(10), day date)",
+                           "--vyx load,dbs=" + name + ",tab=lt_i,filename=" + file("in.csv") +
+                               ",imode=y,script=y" + files_spec()});
+    EXPECT_EQ(r.exit_status, 0) << log_text();
+    const std::string script = read_or_empty(def_dir + "/load_script.sql");
+    EXPECT_NE(script.find("'it''s'"), std::string::npos) << script;
+    EXPECT_NE(script.find("'now()'"), std::string::npos) << script;
+    // The script into an empty copy of the table gives the same rows.
+    r = run({"create table lt_j (id integer, name varchar(10), day date)",
+             replace_all(replace_all(script, "lt_i", "lt_j"), "\r\n", "\n")});
+    EXPECT_EQ(scalar("select count(*) from lt_j"), "3");
+    EXPECT_EQ(scalar("select name from lt_j where id=1"), "it's");
+    EXPECT_EQ(scalar("select name from lt_j where id=2"), "now()");
+}
+
+TEST_F(load_test, table_source_row_window_null_keys_and_a_key_that_is_not_unique) {
+    std::vector<std::string> lines = {"drop table if exists lt_s", "drop table if exists lt_t",
+                                      "create table lt_s (id integer, name varchar(10))",
+                                      "create table lt_t (id integer, name varchar(10))"};
+    for (int k = 1; k <= 30; ++k)
+        lines.push_back("insert into lt_s values (" + std::to_string(k) + ", 'n" +
+                        std::to_string(k) + "')");
+    // startrow 11 and numrows 10 process rows 11 to 20 of the source.
+    lines.push_back("--vyx load,dbs=" + name + ",tab=lt_t,source=table,fromdbs=" + name +
+                    ",fromtab=lt_s,startrow=11,numrows=10" + files_spec());
+    batch_outcome r = run(lines);
+    EXPECT_EQ(r.exit_status, 0) << log_text();
+    EXPECT_EQ(scalar("select count(*) from lt_t"), "10");
+    EXPECT_EQ(scalar("select min(id) from lt_t"), "11");
+    // A NULL key finds its row; a key matching two rows is rolled back, with
+    // commitrows 1 too, and stops the load.
+    write_file_bytes(file("upd.csv"), ",was null\r\n7,twice\r\n");
+    r = run({"delete from lt_t", "insert into lt_t values (null, 'x')",
+             "insert into lt_t values (7, 'a')", "insert into lt_t values (7, 'b')",
+             "--vyx load,dbs=" + name + ",tab=lt_t,filename=" + file("upd.csv") +
+                 ",mode=update,pk=(id),umode=y" + files_spec()});
+    EXPECT_EQ(r.exit_status, 8);
+    EXPECT_NE(log_text().find("Load terminated at row 2 due to severe error."), std::string::npos)
+        << log_text();
+    EXPECT_EQ(scalar("select name from lt_t where id is null"), "was null");
+    EXPECT_EQ(scalar("select count(*) from lt_t where name = 'twice'"), "0");
+    EXPECT_EQ(read_or_empty(file("errors.csv")), "7,twice");
+}
+
+TEST_F(load_test, sheet_and_cell_area_of_a_workbook) {
+    platform::xlsx_book book;
+    book.sheets.resize(1);
+    platform::xlsx_sheet& s = book.sheets[0];
+    s.name = "Data";
+    s.at(0, 0).type = platform::xlsx_type::text;
+    s.at(0, 0).text = "id";
+    s.at(0, 1).type = platform::xlsx_type::text;
+    s.at(0, 1).text = "name";
+    for (int k = 1; k <= 4; ++k) {
+        s.at(k, 0).type = platform::xlsx_type::number;
+        s.at(k, 0).number = k;
+        s.at(k, 1).type = platform::xlsx_type::text;
+        s.at(k, 1).text = "say \"" + std::to_string(k) + "\"";
+    }
+    ASSERT_EQ(platform::write_xlsx(book, file("in.xlsx")), "");
+    const std::string base = "--vyx load,dbs=" + name +
+                             ",tab=lt_x,source=excel,filename=" + file("in.xlsx") +
+                             ",sheet=data,fileheader=y";
+    batch_outcome r =
+        run({"drop table if exists lt_x",
+             "create table lt_x (id integer primary key, name varchar(10))", base + files_spec(),
+             // Rows 3 to 4 only: both are duplicates now.
+             base + ",xl_srow=3,xl_erow=4,xl_scol=1,xl_ecol=2,fileheader=n" + files_spec()});
+    EXPECT_EQ(r.exit_status, 0) << log_text();
+    EXPECT_EQ(scalar("select count(*) from lt_x"), "4");
+    EXPECT_EQ(scalar("select name from lt_x where id = 3"), "say \"3\"");
+    // The duplicate lines are valid CSV: embedded quotes doubled.
+    EXPECT_EQ(read_or_empty(file("dups.csv")),
+              "\"2\",\"say \"\"2\"\"\"\r\n\"3\",\"say \"\"3\"\"\"");
+    const std::string xls = file("old.xls");
+    write_file_bytes(xls, "not a workbook");
+    r = run({"--vyx load,dbs=" + name + ",tab=lt_x,source=excel,filename=" + xls + ",sheet=a"});
+    EXPECT_NE(log_text().find("(.xls) are not read"), std::string::npos) << log_text();
+}
+
+// The fatal path (here: the duplicate file cannot be written) rolls the
+// open transaction back when errcommit says so, and its rows go to the
+// error file; it is never left to the switch back to automatic commit.
+TEST_F(load_test, fatal_path_rolls_back_and_writes_the_lost_rows) {
+    write_file_bytes(file("in.csv"), keyed_csv(9));
+    for (const char* commit : {"n", "y"}) {
+        const bool rollback = std::string(commit) == "n";
+        batch_outcome r =
+            run({"drop table if exists lt_m",
+                 "create table lt_m (id integer primary key, name varchar(10))",
+                 "--vyx load,dbs=" + name + ",tab=lt_m,filename=" + file("in.csv") +
+                     ",commitrows=0,errcommit=" + (rollback ? "false" : "true") +
+                     ",dupfile=/no/such/folder/d.csv,errorfile=" + file("errors.csv") +
+                     ",reportfile=" + file("report.csv")});
+        EXPECT_EQ(r.exit_status, 8);
+        EXPECT_EQ(scalar("select count(*) from lt_m"), rollback ? "0" : "7") << log_text();
+        EXPECT_EQ(errors(), rollback ? 7 : 0);
+        const std::string report = read_or_empty(file("report.csv"));
+        EXPECT_NE(report.find(rollback ? "Rollback issued." : "Commit issued."), std::string::npos)
+            << report;
+    }
+}
+
+// A value that merely begins with the file marker is data, in literal
+// statements and in bound ones alike.
+TEST_F(load_test, a_file_marker_in_the_data_is_only_text) {
+    write_file_bytes(file("secret.txt"), "secret");
+    write_file_bytes(file("in.csv"), "1,<vyxfile>" + file("secret.txt") + "\r\n");
+    for (const char* imode : {"y", "n"}) {
+        batch_outcome r =
+            run({"drop table if exists lt_n", "create table lt_n (id integer, name varchar(200))",
+                 "--vyx load,dbs=" + name + ",tab=lt_n,filename=" + file("in.csv") +
+                     ",imode=" + imode + files_spec()});
+        EXPECT_EQ(r.exit_status, 0) << log_text();
+        EXPECT_EQ(scalar("select name from lt_n"), "<vyxfile>" + file("secret.txt")) << imode;
+    }
+}
+
+TEST_F(load_test, delimiters_by_word_and_emptying_the_table_first) {
+    write_file_bytes(file("tab.txt"), "1\ta,b\r\n2\tc;d\r\n");
+    write_file_bytes(file("semi.txt"), "3;x\r\n");
+    batch_outcome r = run({"drop table if exists lt_w",
+                           "create table lt_w (id integer primary key, name varchar(10))",
+                           "insert into lt_w values (9, 'old')",
+                           "--vyx load,dbs=" + name + ",tab=lt_w,filename=" + file("tab.txt") +
+                               ",delim=tab,del=y" + files_spec(),
+                           "--vyx load,dbs=" + name + ",tab=lt_w,filename=" + file("semi.txt") +
+                               ",delim=semi" + files_spec()});
+    EXPECT_EQ(r.exit_status, 0) << log_text();
+    EXPECT_EQ(scalar("select count(*) from lt_w"), "3");
+    EXPECT_EQ(scalar("select name from lt_w where id = 1"), "a,b");
+    EXPECT_EQ(scalar("select name from lt_w where id = 3"), "x");
+}
+
+}  // namespace
+}  // namespace vyx::test

@@ -1,0 +1,114 @@
+// The texts of a load that need no database: literals, statements, the
+// outcome line, the type scan's classes and the splitting of file records.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "loader/load_options.h"
+#include "loader/load_source.h"
+#include "loader/load_text.h"
+
+namespace vyx {
+namespace {
+
+struct literal_case {
+    std::string value;
+    bool is_null;
+    int type_code;
+    std::string literal;
+};
+
+// A source value is data: bare only when it is a valid number of its type,
+// a date only in date form, anything else quoted with its quotes doubled.
+TEST(load_text, literal_values_never_reach_sql_unchecked) {
+    const literal_case cases[] = {
+        {"7", false, 4, "7"},
+        {"7; drop table t", false, 4, "'7; drop table t'"},
+        {"2.5", false, 3, "2.5"},
+        {"it's", false, 12, "'it''s'"},
+        {"2024-01-31", false, 91, "'2024-01-31'"},
+        {"now()", false, 91, "'now()'"},
+        {"current_date", false, 93, "'current_date'"},
+        {"(blank)", false, 12, "'(blank)'"},
+        {"anything", true, 4, "Null"},
+    };
+    for (const literal_case& c : cases)
+        EXPECT_EQ(load_literal(0, c.value, c.is_null, c.type_code), c.literal) << c.value;
+}
+
+TEST(load_text, statements_and_their_parameter_order) {
+    load_opts.todate = false;
+    std::vector<std::string> types = {"", "int", "varchar(5)", "date"};
+    EXPECT_EQ(load_gen_insert_sql(0, "T", "A,B,C", 3, types, 1),
+              "insert into T (A,B,C) values(?,?,?)");
+    EXPECT_EQ(load_gen_insert_sql(0, "T", "A,B", 2, types, 3),
+              "insert into T (A,B) values(?,?),(?,?),(?,?)");
+    EXPECT_EQ(load_gen_insert_sql(0, "T", "A", 1, types, 0), "insert into T (A) values(");
+    std::vector<int> order;
+    EXPECT_EQ(load_gen_upd_sql(0, "T", {"", "A", "B", "C"}, {2}, types, order),
+              "update T set A=?, C=? where B=?");
+    EXPECT_EQ(order, (std::vector<int>{1, 3, 2}));
+    // Every column a key: nothing to set, no statement.
+    EXPECT_EQ(load_gen_upd_sql(0, "T", {"", "A"}, {1}, types, order), "");
+    EXPECT_EQ(load_gen_upd_sql(0, "T", {"", "A"}, {}, types, order), "");
+}
+
+TEST(load_text, outcome_line_by_phase) {
+    EXPECT_EQ(load_counts_text(true, false, 120, 0, 2, 0, 0, 3),
+              "Loaded OK=120. Dups rejected=2. Other error=0. Blank lines ignored=3");
+    EXPECT_EQ(load_counts_text(false, true, 0, 5, 0, 0, 1, 0),
+              "Updated OK=5. Rows not found=1. Other error=0");
+    EXPECT_EQ(load_counts_text(true, true, 4, 5, 9, 1, 9, 0),
+              "Loaded OK=4. Updated OK=5. Other error=1");
+}
+
+TEST(load_text, scanned_classes_become_types) {
+    struct scan_case {
+        std::string value, cls;
+        int width, scale;
+    };
+    const scan_case cases[] = {{"12", "N", 2, 0},
+                               {"100.5", "N", 3, 1},
+                               {"abc  ", "C", 3, 0},
+                               {"2024-01-31", "D", 10, 0},
+                               {"2024-01-31 10:00", "S", 16, 0},
+                               {"  ", "", 0, 0},
+                               {"(null)", "", 0, 0}};
+    for (const scan_case& c : cases) {
+        std::string v = c.value, cls;
+        int width = 0, scale = 0;
+        classify_value(v, cls, width, scale);
+        EXPECT_EQ(cls, c.cls) << c.value;
+        EXPECT_EQ(width, c.width) << c.value;
+        EXPECT_EQ(scale, c.scale) << c.value;
+    }
+    EXPECT_EQ(file_col_type("O", "C", 12, 0), "VARCHAR2(12)");
+    EXPECT_EQ(file_col_type("O", "N", 4, 0), "INTEGER");
+    EXPECT_EQ(file_col_type("Y", "N", 3, 2), "DECIMAL(5,2)");
+    EXPECT_EQ(file_col_type("M", "N", 6, 0), "DECIMAL");
+    EXPECT_EQ(file_col_type("D", "S", 19, 0), "TIMESTAMP");
+    // PostgreSQL has neither DOUBLE nor DATETIME.
+    EXPECT_EQ(file_col_type("P", "N", 8, 0), "BIGINT");
+    EXPECT_EQ(file_col_type("P", "D", 10, 0), "DATE");
+    EXPECT_EQ(file_col_type("P", "S", 19, 0), "TIMESTAMP");
+}
+
+TEST(load_text, records_split_into_values_and_back_into_csv) {
+    delimited_format f;
+    f.nullifblank = true;
+    std::vector<std::string> v;
+    std::vector<bool> nulls;
+    split_delimited("1,\"x,y\",\"say \"\"hi\"\"\",", f, v, nulls);
+    ASSERT_EQ(v.size(), 5u);
+    EXPECT_EQ(v[2], "x,y");
+    EXPECT_EQ(v[3], "say \"hi\"");
+    EXPECT_TRUE(nulls[4]);
+    EXPECT_EQ(csv_row_text(v, nulls), "\"1\",\"x,y\",\"say \"\"hi\"\"\",");
+    f.delim = "\t";
+    split_delimited("a\tb,c", f, v, nulls);
+    EXPECT_EQ(v, (std::vector<std::string>{"", "a", "b,c"}));
+}
+
+}  // namespace
+}  // namespace vyx
