@@ -43,6 +43,7 @@
 #include "sqlwin/err_codes.h"
 #include "sqlwin/sql_editor.h"
 #include "stmttools/script_view.h"
+#include "viewers/viewers_ui.h"
 
 namespace vyx {
 namespace {
@@ -504,9 +505,10 @@ void dbalog::statement_edited() {
 }
 
 void dbalog::edit_statement_in_popup() {
-    // The larger text window is not part of this build yet; the statement
-    // box stays the place to edit.
-    status_->set_text("The text window is not available in this build");
+    std::string text = from_q(txtsql->toPlainText());
+    if (!open_text_detail(this, text, "Statement")) return;
+    // The box's change handler writes the text back into the row.
+    txtsql->setPlainText(to_q(text));
 }
 
 void dbalog::print_script() {

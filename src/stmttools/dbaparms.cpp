@@ -27,6 +27,7 @@
 #include "sqltext/sql_types.h"
 #include "stmttools/dbalog.h"
 #include "stmttools/parm_entry.h"
+#include "viewers/viewers_ui.h"
 
 namespace vyx {
 namespace {
@@ -250,10 +251,11 @@ void dbaparms::row_button(int i) {
         txtvalue[static_cast<std::size_t>(i)]->setText(to_q(file_value_marker + path));
 }
 
-void dbaparms::pick_date(int /*i*/, const std::string& /*kind*/) {
-    // The Select Date window is not part of this build yet: the value is
-    // typed in its box.
-    statmsg->setText(tr("The date picker is not available in this build"));
+void dbaparms::pick_date(int i, const std::string& kind) {
+    QLineEdit* box = txtvalue[static_cast<std::size_t>(i)];
+    // Exit or the close box leave the typed value as it was.
+    if (auto picked = select_date(this, dbnum, kind, 0, from_q(box->text())))
+        box->setText(to_q(*picked));
 }
 
 }  // namespace vyx

@@ -5,6 +5,7 @@
 
 #include "core/hooks.h"
 #include "core/host.h"
+#include "loader/load_run.h"
 #include "platform/qt_text.h"
 #include "shell/form_kinds.h"
 #include "shell/forms.h"
@@ -25,6 +26,11 @@ void register_viewer_windows() {
         show_msgbox(t, nullptr, caption, true, true, false, false, nullptr, false, 0, fixed, 0);
     };
     set_form_factory("dbafind", []() -> QWidget* { return new dbafind(main_form()); });
+    // A load that creates its target shows the CREATE TABLE first; Cancel
+    // ends the load before anything is created.
+    loader_hooks().review_create_table = [](std::string& text) {
+        return open_text_detail(main_form(), text, "Create Table");
+    };
 }
 
 bool view_as_open(int entry, const std::string& value_file, const std::string& text) {
