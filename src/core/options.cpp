@@ -157,7 +157,10 @@ void set_options(const std::string& text) {
         // Numbers read best right-aligned: that is the default.
         num_justify = static_cast<int>(group_number(text, 23, 1, 1));
         safe_rows = static_cast<int>(group_number(text, 49, 1, 1));
+        // Ascii, Hex or Smart; anything else reads as Ascii, as the options
+        // dialog resets it.
         bin_display = static_cast<int>(group_number(text, 89, 1, 0));
+        if (bin_display < 0 || bin_display > 2) bin_display = 0;
         for (const auto& f : flag_positions) {
             std::string c = char_at(text, static_cast<size_t>(f.pos));
             *f.var = f.kind == 'Y' ? c == "Y" : c != "N";

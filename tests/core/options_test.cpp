@@ -68,6 +68,15 @@ TEST_F(options, short_and_odd_flag_strings) {
     EXPECT_EQ(encode_options().substr(13, 4), "0000");
 }
 
+TEST_F(options, binary_display_outside_its_three_choices_reads_as_ascii) {
+    for (char c : {'0', '1', '2', '3', '9', 'x'}) {
+        std::string t = build_default_option_string();
+        t[88] = c;  // position 89
+        set_options(t);
+        EXPECT_EQ(bin_display, c >= '0' && c <= '2' ? c - '0' : 0) << c;
+    }
+}
+
 TEST_F(options, main_value_sizes_and_locks) {
     Save_Setting(app_name, "Options", "Main", "01NYN105");
     Save_Setting(app_name, "Settings", "DiscInt", "2000");
