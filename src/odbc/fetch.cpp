@@ -61,8 +61,7 @@ void char_text(std::string& out, const column_binding& col, bool wide, const std
 // it again with SQLGetData where the driver allows that for bound columns,
 // up to the longest value kept. False when the value stays as bound.
 bool refetch_long_value(int dbnum, statement& st, int i, const column_binding& col, bool wide,
-                        const fetch_options& o, const hex_form& form, std::string& out,
-                        bool* cut) {
+                        const fetch_options& o, const hex_form& form, std::string& out, bool* cut) {
     if (!(conns[dbnum].getdata_ext & SQL_GD_BOUND)) return false;
     SQLLEN term = col.kind == col_kind::binary ? 0 : wide ? 2 : 1;
     SQLLEN per_char = col.kind == col_kind::binary ? 1 : wide ? 2 : 3;
@@ -243,7 +242,8 @@ int SQLFetchOne(int dbnum, statement& st, int column_count, std::string& err_tex
     // The fetch and convert times are only reported in the debug trace:
     // the clock is read only then.
     const bool timed = debug_on;
-    auto started = timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
+    auto started =
+        timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
     try {
         if (abort_flag) {
             abort_flag = false;

@@ -19,7 +19,7 @@ struct getone_options {
     bool rtrim = false;
     bool ebcdic = false;
     bool display = false;  // binary values in the display form (display_hex_form)
-    std::string folder;  // "" = the statement's subfolder of lob_temp_dir
+    std::string folder;    // "" = the statement's subfolder of lob_temp_dir
     std::string ext;
     std::string prefix;
 };

@@ -41,9 +41,9 @@ TEST_F(options, first_run_saves_default_string_and_decodes_defaults) {
 TEST_F(options, short_and_odd_flag_strings) {
     std::string s = build_default_option_string().substr(0, 60);
     set_options(s);
-    EXPECT_TRUE(unichar_sybase);            // 61 N-flag missing: true
-    EXPECT_FALSE(link_sql_data);            // 62 Y-flag missing: false
-    EXPECT_TRUE(qualify_names);             // 92 N-flag missing: true
+    EXPECT_TRUE(unichar_sybase);  // 61 N-flag missing: true
+    EXPECT_FALSE(link_sql_data);  // 62 Y-flag missing: false
+    EXPECT_TRUE(qualify_names);   // 92 N-flag missing: true
     EXPECT_EQ(bin_display, 0);
 
     std::string t = build_default_option_string();
@@ -126,8 +126,10 @@ TEST_F(options, fixed_options_items_table) {
         {"safe=yes", [] { return safe_mode; }, ""},
         {"lobs=yes", [] { return lob_mode == 1; }, ""},
         {"lobs=no", [] { return lob_mode == 0; }, "lobs"},
-        {"GetMoreAppend=Y", [] { return get_more_append && get_more_append_fixed; }, "getmoreappend"},
-        {"audit_dir=\"/var/audit\"", [] { return audit_dir == "/var/audit" && audit_date == zero_date(); }, "audit_dir"},
+        {"GetMoreAppend=Y", [] { return get_more_append && get_more_append_fixed; },
+         "getmoreappend"},
+        {"audit_dir=\"/var/audit\"",
+         [] { return audit_dir == "/var/audit" && audit_date == zero_date(); }, "audit_dir"},
         {"autocommit=n;autocommit=y", [] { return auto_commit; }, "autocommit"},
         {";;bogus=1;", [] { return true; }, ""},
     };

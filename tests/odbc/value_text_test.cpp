@@ -125,8 +125,9 @@ TEST_F(value_text, byte_buffers_and_binary_display) {
         for (unsigned char c : v) h += "0123456789ABCDEF"[c >> 4], h += "0123456789ABCDEF"[c & 15];
         return h;
     };
-    const std::string printable(200, 'A'), early = '\x01' + std::string(199, 'A'),
-                      late = std::string(60, 'A') + '\x01' + std::string(139, 'A');
+    const std::string printable(200, 'A'),
+        early = '\x01' + std::string(199, 'A'),
+        late = std::string(60, 'A') + '\x01' + std::string(139, 'A');
     struct hex_case {
         std::string value;
         int mode;

@@ -158,15 +158,18 @@ TEST_F(db_export, delimited_and_insert_exports_keep_bare_binary_text) {
     const int saved = bin_display;
     for (int mode : {1, 2}) {
         bin_display = mode;
-        const std::string second = mode == 1 ? "4142" : "\"AB\"";
+        const std::string second = mode == 1 ? "4142" : "AB";
         spec("type=csv", "b.csv");
         export_sql("select id, data from b order by id");
         EXPECT_EQ(out("b.csv"), "id,data\r\n1," + hex + "\r\n2," + second + "\r\n") << mode;
         spec("type=insert,insert_tab=c", "b.sql");
         export_sql("select id, data from b order by id");
-        const std::string script = out("b.sql");
-        EXPECT_NE(script.find("'" + hex + "'"), std::string::npos) << script;
-        EXPECT_EQ(script.find("0x"), std::string::npos) << script;
+        // The script is UTF-16LE with a byte-order mark; its text is ASCII.
+        std::string script;
+        for (char ch : out("b.sql").substr(2))
+            if (ch) script += ch;
+        EXPECT_EQ(script, "Insert into c values(1, '" + hex + "');\r\nInsert into c values(2, '" +
+                              (mode == 1 ? "4142" : "AB") + "');");
     }
     bin_display = saved;
 }
