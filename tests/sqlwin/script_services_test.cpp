@@ -4,9 +4,12 @@
 // in a SQL window.
 #include <gtest/gtest.h>
 
+#include <odbcinst.h>
+
 #include <QComboBox>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "connect/conn_trace.h"
@@ -29,6 +32,13 @@ class script_window_services : public sqlwin_test {
     void SetUp() override {
         sqlwin_test::SetUp();
         install_script_services();
+        // Data sources registered here (the demo) go to a private odbc.ini;
+        // unixODBC drops what it cached of the old one on any installer write.
+        const char* ini = std::getenv("ODBCINI");
+        old_odbcini_ = ini ? ini : "";
+        write_file_bytes(dir_.file("odbc.ini"), "");
+        ::setenv("ODBCINI", dir_.file("odbc.ini").c_str(), 1);
+        SQLWritePrivateProfileString("scratch", "key", "value", dir_.file("scratch.ini").c_str());
     }
     void TearDown() override {
         // The SQL windows a script opened.
@@ -40,6 +50,10 @@ class script_window_services : public sqlwin_test {
             }
         script_hooks() = vyx::script_services{};
         mdi_.reset();
+        if (old_odbcini_.empty())
+            ::unsetenv("ODBCINI");
+        else
+            ::setenv("ODBCINI", old_odbcini_.c_str(), 1);
         batch_mode = false;
         batch_script_file.clear();
         batch_log_file.clear();
@@ -80,6 +94,7 @@ class script_window_services : public sqlwin_test {
         return lines;
     }
     std::unique_ptr<dbamdi> mdi_;
+    std::string old_odbcini_;
 };
 
 // A CONNECT or DISCONNECT run in a SQL window left the connection lists of

@@ -38,13 +38,14 @@ std::set<std::string> button_keys(const QWidget* w) {
 }
 
 TEST_F(toolbar_pictures, every_default_toolbar_key_has_a_picture_of_its_own) {
+    // The SQL window stays the fixture's: it is opened before the main
+    // window, which would own it.
+    std::set<std::string> keys = button_keys(open("select 1"));
     auto mdi = std::make_unique<dbamdi>();
     register_form(mdi.get(), "dbamdi");
     register_data_windows();
-    dbasql* sql = open("select 1");
     QWidget* data = get_form_factory("dbadata")();
     ASSERT_NE(data, nullptr);
-    std::set<std::string> keys = button_keys(sql);
     const std::set<std::string> data_keys = button_keys(data);
     keys.insert(data_keys.begin(), data_keys.end());
     const std::set<std::string> main_keys = button_keys(mdi.get());
