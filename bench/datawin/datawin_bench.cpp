@@ -22,7 +22,6 @@
 #include <string>
 #include <vector>
 
-#include "support/bench_util.h"
 #include "core/conn_table.h"
 #include "core/host.h"
 #include "core/options.h"
@@ -38,6 +37,7 @@
 #include "platform/grid_widget.h"
 #include "shell/dbamdi.h"
 #include "shell/forms.h"
+#include "support/bench_util.h"
 
 namespace {
 
@@ -45,6 +45,7 @@ using namespace vyx::bench;
 
 const char* const select_sql = "select * from vyx_datawin_bench";
 constexpr int bench_cols = 10;
+constexpr int runs = 3;
 
 // Window events run every 100 rows of the fetch: the host notes resident
 // memory, the moment the window first shows rows, and (when asked) sets
@@ -107,55 +108,81 @@ double timed(F&& f) {
     return seconds(t);
 }
 
+// One window fill: the seconds until all rows are in, the first rows shown
+// and the peak growth of resident memory.
+struct window_run {
+    double all_secs = 0, first_rows = 0;
+    long peak_kb = 0;
+};
+
+window_run fill_window(sampling_host& host, vyx::dbadata* w, long rows_wanted) {
+    malloc_trim(0);  // what an earlier run freed does not hide this run's growth
+    const long before = rss_kb();
+    host.peak = before;
+    host.first_rows = -1;
+    host.watched = &w->grid();
+    vyx::sql_call c = vyx::new_sql_call(1, select_sql, "S", vyx::no_row_limit, vyx::fetch_rows);
+    c.window = w;
+    host.start = clock_type::now();
+    vyx::do_sql(c);
+    window_run out;
+    out.all_secs = seconds(host.start);
+    if (!c.ok) die("do_sql failed: " + c.msg);
+    out.first_rows = host.first_rows;
+    out.peak_kb = std::max(host.peak, rss_kb()) - before;
+    if (w->grid().row_count() != rows_wanted)
+        die("the window holds " + std::to_string(w->grid().row_count()));
+    return out;
+}
+
 void bench_driver(const char* driver, const std::string& cs, long rows_wanted) {
     vyx::conns[1] = vyx::conn_info{};
     vyx::conns[1].conn_name = driver;
     vyx::conns[1].hdbc = connect(cs);
     SQLHDBC raw_dbc = connect(cs);
-    auto t = clock_type::now();
-    long raw_rows = raw_fetch(raw_dbc);
-    const double raw_secs = seconds(t);
-    if (raw_rows != rows_wanted) die("the raw loop read " + std::to_string(raw_rows) + " rows");
-
     sampling_host host;
     vyx::scoped_host installed(host);
-    double model_secs = 0;
-    {
-        // The same rows into a grid model that no window shows.
-        vyx::platform::grid_model bare;
-        vyx::sql_call c = vyx::new_sql_call(1, select_sql, "Y", vyx::no_row_limit, vyx::fetch_rows);
-        c.grid = &bare;
-        model_secs = timed([&c] { vyx::do_sql(c); });
-    }
-    malloc_trim(0);  // what an earlier run freed does not hide this run's growth
-    const long before = rss_kb();
-    host.peak = before;
+    // Each repetition times the raw loop, the fill of a grid model no window
+    // shows, and the fill of the window; the ratios are of the medians.
+    std::vector<double> raw, model, all, first;
+    window_run last;
     vyx::dbadata* w = nullptr;
-    {
+    for (int i = 0; i < runs; ++i) {
+        auto t = clock_type::now();
+        long raw_rows = raw_fetch(raw_dbc);
+        raw.push_back(seconds(t));
+        if (raw_rows != rows_wanted) die("the raw loop read " + std::to_string(raw_rows) + " rows");
+        {
+            vyx::platform::grid_model bare;
+            vyx::sql_call c =
+                vyx::new_sql_call(1, select_sql, "Y", vyx::no_row_limit, vyx::fetch_rows);
+            c.grid = &bare;
+            model.push_back(timed([&c] { vyx::do_sql(c); }));
+        }
+        if (w) vyx::unload_form(w);
         // The window is made first so that the host can watch its grid.
         w = dynamic_cast<vyx::dbadata*>(
             vyx::main_mdi()->getform(true, "bench", select_sql, "bench"));
-        host.watched = &w->grid();
-        vyx::sql_call c = vyx::new_sql_call(1, select_sql, "S", vyx::no_row_limit, vyx::fetch_rows);
-        c.window = w;
-        host.start = clock_type::now();
-        vyx::do_sql(c);
-        const double all_secs = seconds(host.start);
-        if (!c.ok) die("do_sql failed: " + c.msg);
-        const long peak = std::max(host.peak, rss_kb()) - before;
+        last = fill_window(host, w, rows_wanted);
+        all.push_back(last.all_secs);
+        first.push_back(last.first_rows);
+    }
+    const double raw_secs = median(raw);
+    {
         vyx::platform::grid_model& g = w->grid();
-        if (g.row_count() != rows_wanted) die("the window holds " + std::to_string(g.row_count()));
         const double text_kb = static_cast<double>(text_bytes(g)) / 1024.0;
-        std::printf("%s, %ld rows x %d columns:\n", driver, rows_wanted, bench_cols);
-        std::printf("  first rows shown after %.3f s (goal < 0.3 s)\n", host.first_rows);
+        std::printf("%s, %ld rows x %d columns (medians of %d runs):\n", driver, rows_wanted,
+                    bench_cols, runs);
+        std::printf("  first rows shown after %.3f s (goal < 0.3 s)\n", median(first));
         std::printf(
             "  all rows in the window after %.2f s, raw ODBC loop %.2f s, ratio %.2f "
-            "(goal <= 1.5); into a grid model no window shows %.2f s\n",
-            all_secs, raw_secs, all_secs / raw_secs, model_secs);
+            "(goal <= 1.5); into a grid model no window shows %.2f s, ratio %.2f\n",
+            median(all), raw_secs, median(all) / raw_secs, median(model), median(model) / raw_secs);
         std::printf(
             "  peak resident memory growth %ld kB, text of the rows %.0f kB, ratio %.2f "
             "(goal <= 2); grid model %zu kB\n",
-            peak, text_kb, static_cast<double>(peak) / text_kb, g.memory_bytes() / 1024);
+            last.peak_kb, text_kb, static_cast<double>(last.peak_kb) / text_kb,
+            g.memory_bytes() / 1024);
         std::printf("  scroll to the last row %.3f s\n",
                     timed([w, &g] { w->grid_view()->ensure_visible(g.row_count(), 1); }));
         std::printf("  sort by the text column %.2f s\n",

@@ -39,7 +39,7 @@ class interactive_program {
         app_ = std::make_unique<QApplication>(argc_, argv_);
         QApplication::setApplicationName("VYX");
         QApplication::setOrganizationName("Brenlow");
-        QIcon::setThemeName("breeze");
+        vyx::use_program_icon_theme();
         QApplication::setWindowIcon(vyx::program_icon());
         host_ = std::make_unique<vyx::qt_host>();
         installed_ = std::make_unique<vyx::scoped_host>(*host_);

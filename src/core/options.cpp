@@ -25,40 +25,74 @@ struct flag_position {
 };
 
 const flag_position flag_positions[] = {
-    {20, 'Y', &list1_spare20},        {21, 'Y', &list1_spare21},
-    {22, 'N', &new_data_window},      {24, 'Y', &new_sql_window},
-    {25, 'Y', &new_qb_window},        {26, 'Y', &show_row_numbers},
-    {27, 'Y', &delim_slash},          {28, 'Y', &delim_go},
-    {29, 'Y', &close_when_empty},     {30, 'Y', &prompt_on_exit},
-    {31, 'N', &show_groupby_box},     {32, 'N', &two_tone_rows},
-    {34, 'Y', &std_file_dialog},      {35, 'Y', &read_only_mode},
-    {36, 'N', &prompt_save_query},    {37, 'Y', &grid_256_colours},
-    {38, 'Y', &safe_rollback},        {39, 'Y', &hist_edits_default},
-    {40, 'N', &auto_commit},          {41, 'N', &help_chm},
-    {42, 'Y', &alt_sel_colour},       {43, 'N', &show_admin},
-    {44, 'Y', &multi_results_one_window}, {45, 'Y', &multi_queries_one_window},
-    {46, 'N', &blank_line_between_results}, {47, 'Y', &get_more_rows},
-    {48, 'Y', &fetch_err_continue},   {50, 'N', &unicode_on},
-    {51, 'Y', &db2_fetch_first},      {52, 'Y', &new_sql_blank},
-    {53, 'Y', &bind_all_strings},     {54, 'Y', &getdata_all},
-    {55, 'Y', &typed_sort},           {56, 'Y', &unistr_oracle},
-    {57, 'N', &unicode_n_sqlserver},  {58, 'Y', &use_set_rowcount},
-    {59, 'Y', &use_exec_direct},      {60, 'Y', &display_while_fetching},
-    {61, 'N', &unichar_sybase},       {62, 'Y', &link_sql_data},
-    {63, 'N', &unicode_parms_asa},    {64, 'Y', &hex0_as_space},
-    {65, 'N', &tran_prompt},          {66, 'N', &grid_num_format},
-    {67, 'N', &defer_prepare},        {68, 'Y', &unicode_names},
-    {69, 'Y', &no_save_password},     {70, 'Y', &cancel_start_min},
-    {71, 'N', &rtrim_strings},        {72, 'N', &cursor_wrap},
-    {73, 'Y', &show_favourites},      {74, 'Y', &autosave},
-    {75, 'N', &show_saved_msg},       {76, 'Y', &convert_ebcdic},
-    {77, 'Y', &show_db_user},         {78, 'Y', &layout_queries},
-    {79, 'Y', &layout_tables},        {80, 'Y', &db2400_col_headers},
-    {81, 'N', &oracle_tochar_ts},     {82, 'Y', &get_more_append},
-    {83, 'Y', &add_limit_clause},     {84, 'N', &remove_comments},
-    {85, 'Y', &hide_odbc_admin},      {86, 'Y', &oracle_server_name},
-    {87, 'N', &oracle_crlf_to_lf},    {88, 'Y', &hide_sysmon},
-    {90, 'Y', &iseries_sys_naming},   {91, 'Y', &exclude_lobs},
+    {20, 'Y', &list1_spare20},
+    {21, 'Y', &list1_spare21},
+    {22, 'N', &new_data_window},
+    {24, 'Y', &new_sql_window},
+    {25, 'Y', &new_qb_window},
+    {26, 'Y', &show_row_numbers},
+    {27, 'Y', &delim_slash},
+    {28, 'Y', &delim_go},
+    {29, 'Y', &close_when_empty},
+    {30, 'Y', &prompt_on_exit},
+    {31, 'N', &show_groupby_box},
+    {32, 'N', &two_tone_rows},
+    {34, 'Y', &std_file_dialog},
+    {35, 'Y', &read_only_mode},
+    {36, 'N', &prompt_save_query},
+    {37, 'Y', &grid_256_colours},
+    {38, 'Y', &safe_rollback},
+    {39, 'Y', &hist_edits_default},
+    {40, 'N', &auto_commit},
+    {41, 'N', &help_chm},
+    {42, 'Y', &alt_sel_colour},
+    {43, 'N', &show_admin},
+    {44, 'Y', &multi_results_one_window},
+    {45, 'Y', &multi_queries_one_window},
+    {46, 'N', &blank_line_between_results},
+    {47, 'Y', &get_more_rows},
+    {48, 'Y', &fetch_err_continue},
+    {50, 'N', &unicode_on},
+    {51, 'Y', &db2_fetch_first},
+    {52, 'Y', &new_sql_blank},
+    {53, 'Y', &bind_all_strings},
+    {54, 'Y', &getdata_all},
+    {55, 'Y', &typed_sort},
+    {56, 'Y', &unistr_oracle},
+    {57, 'N', &unicode_n_sqlserver},
+    {58, 'Y', &use_set_rowcount},
+    {59, 'Y', &use_exec_direct},
+    {60, 'Y', &display_while_fetching},
+    {61, 'N', &unichar_sybase},
+    {62, 'Y', &link_sql_data},
+    {63, 'N', &unicode_parms_asa},
+    {64, 'Y', &hex0_as_space},
+    {65, 'N', &tran_prompt},
+    {66, 'N', &grid_num_format},
+    {67, 'N', &defer_prepare},
+    {68, 'Y', &unicode_names},
+    {69, 'Y', &no_save_password},
+    {70, 'Y', &cancel_start_min},
+    {71, 'N', &rtrim_strings},
+    {72, 'N', &cursor_wrap},
+    {73, 'Y', &show_favourites},
+    {74, 'Y', &autosave},
+    {75, 'N', &show_saved_msg},
+    {76, 'Y', &convert_ebcdic},
+    {77, 'Y', &show_db_user},
+    {78, 'Y', &layout_queries},
+    {79, 'Y', &layout_tables},
+    {80, 'Y', &db2400_col_headers},
+    {81, 'N', &oracle_tochar_ts},
+    {82, 'Y', &get_more_append},
+    {83, 'Y', &add_limit_clause},
+    {84, 'N', &remove_comments},
+    {85, 'Y', &hide_odbc_admin},
+    {86, 'Y', &oracle_server_name},
+    {87, 'N', &oracle_crlf_to_lf},
+    {88, 'Y', &hide_sysmon},
+    {90, 'Y', &iseries_sys_naming},
+    {91, 'Y', &exclude_lobs},
     {92, 'N', &qualify_names},
 };
 
@@ -69,7 +103,9 @@ std::int64_t group_number(const std::string& text, size_t pos, size_t len, std::
     return val_int(g);
 }
 
-std::string yn(bool b) { return b ? "Y" : "N"; }
+std::string yn(bool b) {
+    return b ? "Y" : "N";
+}
 
 std::string first_char_or(const std::string& s, const std::string& def) {
     return s.empty() ? def : s.substr(0, 1);
@@ -105,9 +141,9 @@ std::string build_default_option_string() {
 
 void reset_option_values() {
     for (const auto& f : flag_positions) *f.var = false;
-    for (std::string* s : {&catalog_via_odbc, &use_parms, &list1_spare9, &async_cancel, &null_text,
-                           &editor_path, &auth_name, &back_image, &fixed_options_text,
-                           &uni_font_name, &default_option_string})
+    for (std::string* s :
+         {&catalog_via_odbc, &use_parms, &list1_spare9, &async_cancel, &null_text, &editor_path,
+          &auth_name, &back_image, &fixed_options_text, &uni_font_name, &default_option_string})
         s->clear();
     isolation_level = quote_names = num_justify = safe_rows = bin_display = list1_spare10 = 0;
     max_rows = fetch_rows = col_len_limit = 0;
@@ -157,7 +193,10 @@ void set_options(const std::string& text) {
         // Numbers read best right-aligned: that is the default.
         num_justify = static_cast<int>(group_number(text, 23, 1, 1));
         safe_rows = static_cast<int>(group_number(text, 49, 1, 1));
+        // Ascii, Hex or Smart; anything else reads as Ascii, as the options
+        // dialog resets it.
         bin_display = static_cast<int>(group_number(text, 89, 1, 0));
+        if (bin_display < 0 || bin_display > 2) bin_display = 0;
         for (const auto& f : flag_positions) {
             std::string c = char_at(text, static_cast<size_t>(f.pos));
             *f.var = f.kind == 'Y' ? c == "Y" : c != "N";
@@ -239,7 +278,8 @@ void get_options() {
     step([] {
         tmp_str = get_opt("List1", "");
         if (tmp_str.empty()) {
-            if (default_option_string.empty()) default_option_string = build_default_option_string();
+            if (default_option_string.empty())
+                default_option_string = build_default_option_string();
             tmp_str = default_option_string;
             Save_Setting(app_name, "Options", "List1", tmp_str);
         }
@@ -259,8 +299,12 @@ void get_options() {
     });
     step([] { decode_main_value(get_opt("Main", "11YNY015")); });
     step([] { temp_dir = platform::private_temp_dir(); });
-    step([] { back_colour = static_cast<std::int32_t>(val_int(get_opt("BackColour", "16777152"))); });
-    step([] { two_tone_colour = static_cast<std::int32_t>(val_int(get_opt("ColColour", "13893373"))); });
+    step([] {
+        back_colour = static_cast<std::int32_t>(val_int(get_opt("BackColour", "16777152")));
+    });
+    step([] {
+        two_tone_colour = static_cast<std::int32_t>(val_int(get_opt("ColColour", "13893373")));
+    });
     step([] {
         max_col_width = 3000;
         max_col_width = static_cast<std::int32_t>(val_int(get_opt("ColWidth", "5000")));
@@ -281,10 +325,10 @@ void get_options() {
         auth_name = get_opt("AuthName", "");
         audit_dir = Get_Setting(app_name, "Audit", "dir", def_dir + "/audit");
         audit_filename = Get_Setting(app_name, "Audit", "file", "vyx_audit_yyyymmdd.txt");
-        audit_maxrows = static_cast<std::int32_t>(val_int(Get_Setting(app_name, "Audit", "rows", "50")));
-        audit_maxrowlen = static_cast<std::int16_t>(
-            std::clamp<std::int64_t>(val_int(Get_Setting(app_name, "Audit", "width", "1000")),
-                                     -32768, 32767));
+        audit_maxrows =
+            static_cast<std::int32_t>(val_int(Get_Setting(app_name, "Audit", "rows", "50")));
+        audit_maxrowlen = static_cast<std::int16_t>(std::clamp<std::int64_t>(
+            val_int(Get_Setting(app_name, "Audit", "width", "1000")), -32768, 32767));
         std::string opts = Get_Setting(app_name, "Audit", "opts", "00000");
         audit_on = char_at(opts, 1) == "1";
         audit_sepfiles = char_at(opts, 2) == "1";
@@ -296,14 +340,17 @@ void get_options() {
     step([] {
         if (hooks().set_default_inifiles) hooks().set_default_inifiles(false);
     });
-    step([] { fixed_options_text = Get_Setting(app_name, "Settings", "FixedOptions", "", true, true); });
+    step([] {
+        fixed_options_text = Get_Setting(app_name, "Settings", "FixedOptions", "", true, true);
+    });
     step([] { set_options(tmp_str); });
     step([] {
         if (machine_lock("Mode")) read_only_mode = read_only_locked = true;
         if (machine_lock("Mode2")) no_save_password = no_save_password_locked = true;
     });
     step([] {
-        disc_int = static_cast<std::int32_t>(val_int(Get_Setting(app_name, "Settings", "DiscInt", "0")));
+        disc_int =
+            static_cast<std::int32_t>(val_int(Get_Setting(app_name, "Settings", "DiscInt", "0")));
         if (disc_int < 0 || disc_int > 1440) disc_int = 0;
     });
     step([] {

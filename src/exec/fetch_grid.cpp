@@ -189,6 +189,7 @@ std::string fill_rows(grid_fetch& f, fill_state& s, status_text* progress,
     opts.rtrim = rtrim_strings;
     opts.lengths = show_lengths;
     opts.ebcdic = convert_ebcdic;
+    opts.display = true;
     wait_ui ui{progress != nullptr, [&abort] {
                    if (abort) abort(true);
                }};

@@ -11,6 +11,7 @@
 #include "exec/query_tables.h"
 #include "exec/user_parms.h"
 #include "odbc/odbc_hooks.h"
+#include "sqltext/type_list.h"
 
 namespace vyx {
 namespace {
@@ -50,6 +51,12 @@ void install_exec_services() {
     };
     hooks().query_strip_parms = [](const std::string& text) { return query_strip_parms(text); };
     odbc_hooks().resize_query_parms = [](int size) { resize_query_parms(size); };
+    // Parameter and procedure column descriptions name types as the
+    // connection's profile does.
+    odbc_hooks().col_type_name = [](int group, int sql_type) {
+        bool has_prefix = false;
+        return col_type_name(group, sql_type, has_prefix);
+    };
     register_state_reset(reset_pipeline_state);
 }
 

@@ -61,7 +61,7 @@ void char_text(std::string& out, const column_binding& col, bool wide, const std
 // it again with SQLGetData where the driver allows that for bound columns,
 // up to the longest value kept. False when the value stays as bound.
 bool refetch_long_value(int dbnum, statement& st, int i, const column_binding& col, bool wide,
-                        const fetch_options& o, std::string& out) {
+                        const fetch_options& o, const hex_form& form, std::string& out, bool* cut) {
     if (!(conns[dbnum].getdata_ext & SQL_GD_BOUND)) return false;
     SQLLEN term = col.kind == col_kind::binary ? 0 : wide ? 2 : 1;
     SQLLEN per_char = col.kind == col_kind::binary ? 1 : wide ? 2 : 3;
@@ -79,7 +79,7 @@ bool refetch_long_value(int dbnum, statement& st, int i, const column_binding& c
     SQLLEN n = ind == SQL_NO_TOTAL || ind > want ? want : ind;
     if (col.kind == col_kind::binary) {
         out = col_bytes_to_text(buf.data(), static_cast<size_t>(n), bin_display, o.raw_bits,
-                                o.ebcdic);
+                                o.ebcdic, form, cut);
     } else if (wide) {
         out = odbc_detail::from_utf16(reinterpret_cast<const char16_t*>(buf.data()),
                                       static_cast<size_t>(n) / 2);
@@ -118,6 +118,7 @@ int get_unbound(int dbnum, statement& st, int i, const fetch_options& o, std::st
     g.raw = !to_file && o.raw_bits;
     g.rtrim = to_file || o.rtrim;
     g.ebcdic = !to_file && o.ebcdic;
+    g.display = o.display;
     if (to_file) {
         g.folder = o.lob_folder;
         g.ext = o.lob_ext;
@@ -143,6 +144,7 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
     const std::string& dbms = conn.dbms_type;
     bool ts_style = conn.ts_style == "A";
     bool sql_server = dbms == "M";
+    const hex_form form = o.display ? display_hex_form(dbnum) : hex_form{};
     if (row_kinds.size() < row_values.size()) row_kinds.resize(row_values.size());
     for (int i = 1; i <= column_count; ++i) {
         column_binding& col = st.cols[static_cast<size_t>(i)];
@@ -163,7 +165,7 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
         switch (col.kind) {
             case col_kind::text:
                 if (!(truncated(col, col.wide) &&
-                      refetch_long_value(dbnum, st, i, col, col.wide, o, v)))
+                      refetch_long_value(dbnum, st, i, col, col.wide, o, form, v, nullptr)))
                     char_text(v, col, col.wide, dbms);
                 char_value = true;
                 break;
@@ -196,15 +198,18 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
                 char_value = true;
                 break;
             }
-            case col_kind::binary:
+            case col_kind::binary: {
+                bool cut = false;
                 if (!(truncated(col, false) &&
-                      refetch_long_value(dbnum, st, i, col, false, o, v))) {
+                      refetch_long_value(dbnum, st, i, col, false, o, form, v, &cut))) {
                     SQLLEN n = std::min<SQLLEN>(col.ind == SQL_NO_TOTAL ? col.buf_len : col.ind,
                                                 static_cast<SQLLEN>(col.buf.size()) - 5);
                     v = col_bytes_to_text(col.buf.data(), static_cast<size_t>(n), bin_display,
-                                          o.raw_bits, o.ebcdic);
+                                          o.raw_bits, o.ebcdic, form, &cut);
                 }
+                if (cut) kind = value_kind::cut;
                 break;
+            }
             case col_kind::error:
                 v = "(can not be displayed due to error)";
                 break;
@@ -234,7 +239,11 @@ void db2_lob_commit(int dbnum, bool wrote_file) {
 int SQLFetchOne(int dbnum, statement& st, int column_count, std::string& err_text,
                 const wait_ui* ui, const fetch_options& opts) {
     err_text.clear();
-    auto started = std::chrono::steady_clock::now();
+    // The fetch and convert times are only reported in the debug trace:
+    // the clock is read only then.
+    const bool timed = debug_on;
+    auto started =
+        timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
     try {
         if (abort_flag) {
             abort_flag = false;
@@ -269,8 +278,11 @@ int SQLFetchOne(int dbnum, statement& st, int column_count, std::string& err_tex
             err_text = "Query cancelled while fetching data";
             return fetch_aborted;
         }
-        auto fetched = std::chrono::steady_clock::now();
-        fetch_call_secs += std::chrono::duration<double>(fetched - started).count();
+        auto fetched = started;
+        if (timed) {
+            fetched = std::chrono::steady_clock::now();
+            fetch_call_secs += std::chrono::duration<double>(fetched - started).count();
+        }
         if (r.rc == SQL_NO_DATA) {
             if (diag_warnings_on) SQLDiagRec(dbnum, h, "SQLFetch");
             return fetch_end;
@@ -307,7 +319,7 @@ int SQLFetchOne(int dbnum, statement& st, int column_count, std::string& err_tex
         int status = convert_row(dbnum, st, column_count, err_text, *o, wrote_file);
         if (status != fetch_row) return status;
         db2_lob_commit(dbnum, wrote_file);
-        convert_secs += secs_since(fetched);
+        if (timed) convert_secs += secs_since(fetched);
         return fetch_row;
     } catch (const std::exception& e) {
         report_error("SQLFetchOne", e);

@@ -32,6 +32,8 @@ struct fetch_options {
     bool raw_bits = false;      // BIT stays "0"/"1"; binary bytes stay raw
     bool rtrim = false;         // trailing blanks of character values removed
     bool ebcdic = false;        // DB2 z/OS (type "3") character data from EBCDIC
+    bool display = false;       // binary values as grid cells show them (display_hex_form);
+                                // else the export writers' bare hexadecimal
     std::string lob_folder;     // long-value files; "" = the private temporary folder
     std::string lob_ext;
     std::string lob_prefix;

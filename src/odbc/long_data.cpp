@@ -92,7 +92,8 @@ std::string chunk_text(int dbnum, const column_binding& cb, int type, const char
                        const SQL_TIME_STRUCT& t, double dv, const getone_options& o) {
     std::string dbms = valid_dbnum(dbnum) ? conns[dbnum].dbms_type : "";
     if (is_binary_type(type))
-        return col_bytes_to_text(data, static_cast<size_t>(len), bin_display, o.raw, o.ebcdic);
+        return col_bytes_to_text(data, static_cast<size_t>(len), bin_display, o.raw, o.ebcdic,
+                                 o.display ? display_hex_form(dbnum) : hex_form{});
     switch (type) {
         case SQL_TIMESTAMP: {
             int frac = 0, cut = 0;

@@ -18,7 +18,8 @@ struct getone_options {
     bool raw = false;
     bool rtrim = false;
     bool ebcdic = false;
-    std::string folder;  // "" = the statement's subfolder of lob_temp_dir
+    bool display = false;  // binary values in the display form (display_hex_form)
+    std::string folder;    // "" = the statement's subfolder of lob_temp_dir
     std::string ext;
     std::string prefix;
 };

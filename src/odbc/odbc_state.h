@@ -79,7 +79,9 @@ inline std::vector<std::string> row_values;
 // driver's indicator (its text is null_text), the path of a long-value file
 // this layer wrote (its text is file_value_marker and the path), or a text.
 // Sized with row_values; written by SQLFetchOne for columns 1 to the count.
-enum class value_kind : std::uint8_t { text, null, file };
+// cut: the display text of a binary value shows only its first bytes (the
+// whole value is read again from the driver, never taken from the text).
+enum class value_kind : std::uint8_t { text, null, file, cut };
 inline std::vector<value_kind> row_kinds;
 
 // Sizes result_cols, row_values and row_kinds to cache_size when it lies in 100..5000,

@@ -456,8 +456,53 @@ void text_to_byte_buffer(const std::string& text, size_t n, std::vector<char>& b
               buf.begin() + static_cast<std::ptrdiff_t>(n) + 1, '\0');
 }
 
-std::string col_bytes_to_text(const char* buf, size_t len, int bin_display, bool raw, bool ebcdic) {
+hex_form display_hex_form(int dbnum) {
+    hex_form f;
+    f.display = true;
+    f.long_limit = col_len_limit > 0 ? static_cast<size_t>(col_len_limit) : 0;
+    if (valid_dbnum(dbnum)) {
+        f.prefix = conns[dbnum].hex_prefix;
+        f.suffix = conns[dbnum].hex_suffix;
+    }
+    return f;
+}
+
+std::string bytes_to_hex_text(const char* buf, size_t& len, int bin_display, bool quote,
+                              const hex_form& form) {
+    static const char digits[] = "0123456789ABCDEF";
     auto bytes = reinterpret_cast<const unsigned char*>(buf);
+    if (!form.display) {
+        std::string out(len * 2, '0');
+        for (size_t i = 0; i < len; ++i) {
+            out[2 * i] = digits[bytes[i] >> 4];
+            out[2 * i + 1] = digits[bytes[i] & 15];
+        }
+        return out;
+    }
+    bool printable = bin_display != 1;
+    if (form.long_limit > 0 && len > form.long_limit) len = form.long_limit;
+    std::string hex(form.prefix);
+    hex.reserve(form.prefix.size() + 2 * std::min(len, hex_display_cut) + form.suffix.size());
+    size_t i = 0;
+    for (; i < len; ++i) {
+        hex += digits[bytes[i] >> 4];
+        hex += digits[bytes[i] & 15];
+        if (bytes[i] < 8 || bytes[i] > 126) {
+            printable = false;
+            len = std::min(len, std::max(i + 1, hex_display_cut));
+        }
+    }
+    len = i;
+    if (!printable) return hex.append(form.suffix);
+    std::string text(buf, len);
+    if (!quote) return text;
+    return std::string(form.quote).append(text).append(form.quote);
+}
+
+std::string col_bytes_to_text(const char* buf, size_t len, int bin_display, bool raw, bool ebcdic,
+                              const hex_form& form, bool* cut) {
+    auto bytes = reinterpret_cast<const unsigned char*>(buf);
+    if (cut) *cut = false;
     if (raw) return std::string(buf, len);
     if (ebcdic && is_ebcdic(std::string(buf, len), len)) {
         std::string t = utf8_or_latin1(ebcdic_convert(std::string(buf, len), true));
@@ -471,12 +516,9 @@ std::string col_bytes_to_text(const char* buf, size_t len, int bin_display, bool
                   (bytes[i] == 0 && i + 1 < len && bytes[i + 1] == 0);
     }
     if (!hex) return std::string(buf, len);
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out(len * 2, '0');
-    for (size_t i = 0; i < len; ++i) {
-        out[2 * i] = digits[bytes[i] >> 4];
-        out[2 * i + 1] = digits[bytes[i] & 15];
-    }
+    size_t shown = len;
+    std::string out = bytes_to_hex_text(buf, shown, bin_display, false, form);
+    if (cut) *cut = shown < len;
     return out;
 }
 

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vyx {
@@ -52,9 +53,33 @@ size_t nul_pos_wide(const char* buf, size_t size);
 // The first min(length, n) bytes of text into buf, then zeros up to and
 // including index n (buf grows to n + 1 bytes when smaller).
 void text_to_byte_buffer(const std::string& text, size_t n, std::vector<char>& buf);
+// How a binary value reads as hexadecimal. The display form (grid cells,
+// arrays) frames the digits with the connection's binary literal prefix and
+// suffix and cuts a value that is not printable to its first 50 bytes; the
+// bare form (the export writers' own raw form) writes every byte, unframed.
+struct hex_form {
+    bool display = false;
+    std::string_view prefix, suffix;  // display form: the connection's hex_prefix / hex_suffix
+    size_t long_limit = 0;            // display form: values cut to this many bytes first; 0 none
+    std::string_view quote;           // a printable value's delimiter when quoted
+};
+// The display form of connection dbnum (an unknown connection: no frame).
+hex_form display_hex_form(int dbnum);
+// Bytes past the cut of the display form's non-printable values.
+constexpr size_t hex_display_cut = 50;
+
+// The hex text of a binary value, or its character text when every byte
+// scanned is printable (never in display mode 1, Hex). In the display form
+// len comes back as the number of bytes shown; a value cut short of its
+// length shows no more than that.
+std::string bytes_to_hex_text(const char* buf, size_t& len, int bin_display, bool quote,
+                              const hex_form& form);
 // The text of a character or binary value: raw bytes, EBCDIC translated, or
 // by the binary display mode (0 text, 1 hex, 2 hex when it looks binary).
-std::string col_bytes_to_text(const char* buf, size_t len, int bin_display, bool raw, bool ebcdic);
+// A display mode outside 0-2 reads as 0. cut, when given, tells whether the
+// text shows only the first bytes of the value.
+std::string col_bytes_to_text(const char* buf, size_t len, int bin_display, bool raw, bool ebcdic,
+                              const hex_form& form = {}, bool* cut = nullptr);
 // A number in the general format: up to digits significant digits, the
 // system's decimal separator, exponent as "E+20".
 std::string format_general(double value, int digits);

@@ -68,13 +68,36 @@ grid_model::~grid_model() = default;
 // ---- Notifications ----
 
 void grid_model::set_redraw(bool on) {
+    if (!on && redraw_) {
+        // From here rows added at the end and cells changed are collected
+        // and told to the view as such when drawing resumes.
+        rows_at_off_ = row_count();
+        pending_append_ = false;
+        pending_first_ = 0;
+        pending_last_ = -1;
+    }
     redraw_ = on;
     if (!on) return;
     if (regroup_pending_) refresh_groups();
+    const std::int32_t known = rows_at_off_;
+    rows_at_off_ = -1;
     if (pending_reset_) {
         pending_reset_ = false;
         if (observer_) observer_->grid_reset();
+        return;
     }
+    if (!observer_ || known < 0) return;
+    if (pending_append_ && row_count() > known)
+        observer_->grid_rows_inserted(known + 1, row_count() - known);
+    if (pending_last_ >= pending_first_)
+        observer_->grid_cells_changed(pending_first_, std::min(pending_last_, known));
+}
+
+void grid_model::note_rows_appended() {
+    if (rows_at_off_ < 0 || grouped_)
+        pending_reset_ = true;
+    else
+        pending_append_ = true;
 }
 
 void grid_model::refresh() {
@@ -91,7 +114,14 @@ void grid_model::touch_reset() {
 
 void grid_model::touch_rows(std::int32_t first, std::int32_t last) {
     if (!redraw_) {
-        pending_reset_ = true;
+        if (rows_at_off_ < 0 || grouped_) {
+            pending_reset_ = true;
+        } else if (first <= rows_at_off_) {
+            // Rows past those the view knows come with the rows added.
+            pending_first_ =
+                pending_last_ < pending_first_ ? first : std::min(pending_first_, first);
+            pending_last_ = std::max(pending_last_, std::min(last, rows_at_off_));
+        }
         return;
     }
     if (observer_) observer_->grid_cells_changed(first, last);
@@ -328,8 +358,8 @@ void grid_model::set_row_count(std::int32_t n) {
             touch_reset();
         } else if (redraw_ && observer_) {
             observer_->grid_rows_inserted(have + 1, n - have);
-        } else {
-            pending_reset_ = pending_reset_ || !redraw_;
+        } else if (!redraw_) {
+            note_rows_appended();
         }
         return;
     }
@@ -365,7 +395,7 @@ std::int32_t grid_model::add_row() {
     } else if (redraw_ && observer_) {
         observer_->grid_rows_inserted(row_count(), 1);
     } else if (!redraw_) {
-        pending_reset_ = true;
+        note_rows_appended();
     }
     return row_count();
 }

@@ -144,7 +144,9 @@ class grid_model {
     grid_model& operator=(const grid_model&) = delete;
 
     void set_observer(grid_observer* observer) { observer_ = observer; }
-    // Painting: while off, changes are not announced one by one.
+    // Painting: while off, changes are not announced one by one. Turned on
+    // again, rows added at the end and cells changed are announced as such
+    // (a view keeps its place); any other change resets the view.
     void set_redraw(bool on);
     bool redraw() const { return redraw_; }
     // Tells the observer that everything may have changed.
@@ -378,6 +380,12 @@ class grid_model {
     const grid_measurer* measurer_ = nullptr;
     bool redraw_ = true;
     bool pending_reset_ = false;
+    // While drawing is off: the rows the view knew (-1 when drawing is on),
+    // whether rows were added at the end, the range of its rows changed.
+    std::int32_t rows_at_off_ = -1;
+    bool pending_append_ = false;
+    std::int32_t pending_first_ = 0, pending_last_ = -1;
+    void note_rows_appended();
 
     std::vector<grid_column> columns_;       // [0] is the row-header column
     std::vector<text_column> cells_;         // [c-1] holds column c

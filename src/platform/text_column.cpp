@@ -85,9 +85,11 @@ void text_column::write_block(std::size_t b, const std::vector<std::string>& cel
     p.used += n;
     live_ += n;
     tail_block_ = p.dedicated ? no_block : b;
+    cursor_block_ = no_block;
 }
 
 void text_column::release_block(std::size_t b) {
+    cursor_block_ = no_block;
     if (starts_[b] == empty_block) return;
     std::size_t bytes = block_bytes(b);
     page& p = pages_[starts_[b] >> 32];
@@ -108,7 +110,7 @@ void text_column::clear() {
     pages_.clear();
     starts_.clear();
     rows_ = 0;
-    cur_page_ = tail_block_ = no_block;
+    cur_page_ = tail_block_ = cursor_block_ = no_block;
     garbage_ = live_ = 0;
 }
 
@@ -119,6 +121,7 @@ void text_column::resize(std::size_t rows) {
         return;
     }
     if (rows < rows_) {
+        cursor_block_ = no_block;
         std::size_t blocks = (rows + block_rows - 1) / block_rows;
         for (std::size_t b = blocks; b < starts_.size(); ++b) release_block(b);
         starts_.resize(blocks);
@@ -176,24 +179,32 @@ void text_column::set(std::size_t row, std::string_view text) {
     std::size_t b = row / block_rows;
     std::size_t k = row % block_rows;
     if (is_tail(b)) {
-        // The block ends the current page: cut it at the cell and write the
-        // cell and the cells after it again.
+        // The block ends the current page: the cells after this one move to
+        // make room, in place. Filling a block cell after cell finds the
+        // cell at the cursor without walking the block.
         page& pg = pages_[cur_page_];
         unsigned char* base = pg.data.get();
         std::size_t block_start = starts_[b] & 0xffffffffu;
-        const unsigned char* p = base + block_start;
-        for (std::size_t i = 0; i < k; ++i) p += read_len(p);
-        std::size_t cell_start = static_cast<std::size_t>(p - base);
+        std::size_t cell_start = cursor_off_;
+        if (cursor_block_ != b || cursor_cell_ != k) {
+            const unsigned char* p = base + block_start;
+            for (std::size_t i = 0; i < k; ++i) p += read_len(p);
+            cell_start = static_cast<std::size_t>(p - base);
+        }
+        const unsigned char* p = base + cell_start;
         p += read_len(p);
         std::size_t rest_start = static_cast<std::size_t>(p - base);
         std::size_t rest_len = pg.used - rest_start;
-        std::size_t need = len_size(text.size()) + text.size() + rest_len;
+        std::size_t cell_len = len_size(text.size()) + text.size();
+        std::size_t need = cell_len + rest_len;
         if (pg.capacity - cell_start >= need && cell_start - block_start + need <= big_block) {
-            std::string rest(reinterpret_cast<const char*>(base + rest_start), rest_len);
-            unsigned char* w = write_cell(base + cell_start, text);
-            if (rest_len) std::memcpy(w, rest.data(), rest_len);
+            if (rest_len) std::memmove(base + cell_start + cell_len, base + rest_start, rest_len);
+            write_cell(base + cell_start, text);
             live_ = live_ - (pg.used - cell_start) + need;
             pg.used = cell_start + need;
+            cursor_block_ = b;
+            cursor_cell_ = k + 1;
+            cursor_off_ = cell_start + cell_len;
             return;
         }
     }

@@ -4,9 +4,9 @@
 // 64-bit start is kept per block. A cell costs its text plus about 1.5 bytes,
 // so a million rows of short texts take little more than the text itself.
 //
-// Writing row after row, or rewriting the cells of the block written last,
-// is O(1); rewriting an older block moves it to the end of the arena, and
-// the arena is compacted when more than half of it is left behind.
+// Writing row after row (appending, or filling rows made empty by resize),
+// or rewriting the cells of the block written last, is O(1); rewriting an older block moves it to
+// the end of the arena, and the arena is compacted when more than half of it is left behind.
 //
 // Not thread-safe. Views returned by get() stay valid until the column
 // changes.
@@ -103,6 +103,11 @@ class text_column {
     std::size_t tail_block_ = no_block;  // the block that ends the current page
     std::size_t garbage_ = 0;            // bytes of abandoned blocks in shared pages
     std::size_t live_ = 0;
+    // Where cell cursor_cell_ of the tail block cursor_block_ starts in the
+    // current page, after the last cell written in place.
+    std::size_t cursor_block_ = no_block;
+    std::size_t cursor_cell_ = 0;
+    std::size_t cursor_off_ = 0;
 };
 
 }  // namespace vyx::platform

@@ -116,9 +116,11 @@ bool run_directive(int& dbnum, std::string& sql) {
 // After STARTUP left batch mode: the statement runs as the user's own.
 bool run_interactive(int dbnum, const std::string& sql) {
     std::string result;
-    if (script_hooks().run_in_sql_window && script_hooks().run_in_sql_window(dbnum, sql, result)) {
+    bool ok = true;
+    if (script_hooks().run_in_sql_window &&
+        script_hooks().run_in_sql_window(dbnum, sql, result, ok)) {
         log_finished(result);
-        return true;
+        return ok;
     }
     sql_call c = new_sql_call(dbnum, sql, "S", max_rows, fetch_rows);
     c.script_dbnum = dbnum;

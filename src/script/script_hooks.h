@@ -75,10 +75,12 @@ struct script_services {
     // rest of the script. Empty: nothing.
     std::function<void()> start_interactive;
     // Main window: runs a script statement in a SQL window (after STARTUP
-    // left batch mode) and gives back the window's result text; false when
-    // no SQL window could be had. Empty: the statement runs through the
-    // statement pipeline into a Data Display window.
-    std::function<bool(int dbnum, const std::string& sql, std::string& result)> run_in_sql_window;
+    // left batch mode) and gives back the window's result text and whether
+    // the statement succeeded; false when no SQL window could be had.
+    // Empty: the statement runs through the statement pipeline into a Data
+    // Display window.
+    std::function<bool(int dbnum, const std::string& sql, std::string& result, bool& ok)>
+        run_in_sql_window;
 };
 
 script_services& script_hooks();

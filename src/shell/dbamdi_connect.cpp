@@ -20,12 +20,16 @@
 
 namespace vyx {
 
+void tell_dbs_list_changed() {
+    for (QWidget* f : loaded_forms())
+        if (auto* w = dynamic_cast<dbs_list_form*>(f)) w->dbs_list_changed();
+}
+
 int get_free_dbslot() {
     int slot = 0;
     for (int d = 1; d <= max_connections && !slot; ++d)
         if (conns[static_cast<size_t>(d)].conn_name.empty()) slot = d;
-    for (QWidget* f : loaded_forms())
-        if (auto* w = dynamic_cast<dbs_list_form*>(f)) w->dbs_list_changed();
+    tell_dbs_list_changed();
     if (!slot)
         msgbox("Limit of " + std::to_string(max_connections) +
                " opened databases has been reached");

@@ -10,4 +10,8 @@ namespace vyx {
 // "Limit of 20 opened databases has been reached" and 0.
 int get_free_dbslot();
 
+// Tells every loaded window that lists the open connections that the list
+// changed.
+void tell_dbs_list_changed();
+
 }  // namespace vyx

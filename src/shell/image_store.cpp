@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
+#include <cstdlib>
 #include <map>
 
 namespace vyx {
@@ -186,27 +187,53 @@ const std::map<std::string, const picture*>& index() {
     return map;
 }
 
-QIcon load(const picture& p) {
+struct loaded_picture {
+    QIcon icon;
+    bool own = false;
+};
+
+loaded_picture load(const picture& p) {
     for (const char* name : p.names) {
         QIcon icon = QIcon::fromTheme(QString::fromLatin1(name));
-        if (!icon.isNull()) return icon;
+        if (!icon.isNull()) return {icon, true};
     }
-    return QApplication::style()->standardIcon(p.fallback);
+    return {QApplication::style()->standardIcon(p.fallback), false};
+}
+
+const loaded_picture* cached(const std::string& key) {
+    static std::map<std::string, loaded_picture> cache;
+    auto it = index().find(key);
+    if (it == index().end()) return nullptr;
+    auto c = cache.find(key);
+    if (c != cache.end()) return &c->second;
+    return &cache.emplace(key, load(*it->second)).first->second;
 }
 
 }  // namespace
+
+void use_program_icon_theme() {
+    QStringList paths = QIcon::themeSearchPaths();
+    const char* dirs = std::getenv("XDG_DATA_DIRS");
+    const QString list =
+        QString::fromLocal8Bit(dirs && *dirs ? dirs : "/usr/local/share:/usr/share");
+    for (const QString& dir : list.split(':', Qt::SkipEmptyParts))
+        if (!paths.contains(dir + "/icons")) paths << dir + "/icons";
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setThemeName("breeze");
+}
 
 bool image_store::has(const std::string& key) const {
     return index().count(key) != 0;
 }
 
 QIcon image_store::icon(const std::string& key) const {
-    static std::map<std::string, QIcon> cache;
-    auto it = index().find(key);
-    if (it == index().end()) return QIcon();
-    auto c = cache.find(key);
-    if (c != cache.end()) return c->second;
-    return cache.emplace(key, load(*it->second)).first->second;
+    const loaded_picture* p = cached(key);
+    return p ? p->icon : QIcon();
+}
+
+bool image_store::has_own_picture(const std::string& key) const {
+    const loaded_picture* p = cached(key);
+    return p && p->own;
 }
 
 std::vector<std::string> image_store::keys() const {

@@ -322,9 +322,9 @@ class dbasql : public QMainWindow,
     bool untitled_text_kept();
 
     // ---- Editing commands (dbasql_edit.cpp) ----
-    void copy_command();                 // Copy: grid cells when the grid has the focus
+    void copy_command();                   // Copy: grid cells when the grid has the focus
     void paste_command(bool replace_all);  // Paste, Paste replacing all
-    void find_command(int index);        // 0 Find, 1 Find next, 2 Replace
+    void find_command(int index);          // 0 Find, 1 Find next, 2 Replace
     void find_text(bool next);
     void goto_start();
     void goto_end();
@@ -550,8 +550,9 @@ class dbasql : public QMainWindow,
 };
 
 // Installs the SQL window with the main window: its factory ("dbasql"),
-// the pipeline's "Export to SQL Window", the link file's SQL window, and
-// the Save / Retrieve Query window.
+// the pipeline's "Export to SQL Window", the link file's SQL window, the
+// Save / Retrieve Query window, and the scripts' services of the main
+// window (the connection list changed; a statement run in a SQL window).
 void register_sql_windows();
 
 // A new SQL window (through the main window when there is one) showing

@@ -38,12 +38,14 @@
 #include "odbc/transactions.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
+#include "script/script_hooks.h"
 #include "shell/dbaabout.h"
 #include "shell/dbamdi.h"
 #include "shell/dbawin.h"
 #include "shell/edit_helpers.h"
 #include "shell/form_setup.h"
 #include "shell/forms.h"
+#include "shell/free_slot.h"
 #include "shell/grid_helpers.h"
 #include "shell/shared_menus.h"
 #include "shell/sm_toolbar.h"
@@ -763,6 +765,24 @@ dbasql* open_sql_window(int dbnum, const std::string& text, bool clear_undo) {
     return s;
 }
 
+namespace {
+
+// A statement of the command line's script after its STARTUP directive
+// left batch mode runs as the user's own, in a SQL window the main window
+// hands out. False when no SQL window could be had.
+bool run_script_statement(int dbnum, const std::string& sql, std::string& result, bool& ok) {
+    dbamdi* mdi = main_mdi();
+    auto* w = mdi ? dynamic_cast<dbasql*>(mdi->getsqlform(false, true)) : nullptr;
+    if (!w) return false;
+    w->setvars(sql, dbnum, "", "", "", "", "", false, true);
+    show_sql_form(w);
+    w->smode = "S";
+    w->do_sql(sql, "", "", true, ok, result);
+    return true;
+}
+
+}  // namespace
+
 void register_sql_windows() {
     set_form_factory("dbasql", []() -> QWidget* {
         auto* w = new dbasql;
@@ -782,6 +802,8 @@ void register_sql_windows() {
     hooks().show_link_sql = [](const std::string& text) {
         return open_sql_window(1, text, true) != nullptr;
     };
+    script_hooks().dbs_list_changed = tell_dbs_list_changed;
+    script_hooks().run_in_sql_window = run_script_statement;
 }
 
 }  // namespace vyx

@@ -225,7 +225,7 @@ TEST_F(batch_db, startup_online_hands_the_rest_to_the_interactive_program) {
     std::vector<std::string> ran;
     script_hooks().start_interactive = [&started] { ++started; };
     script_hooks().run_in_sql_window = [&ran](int dbnum, const std::string& sql,
-                                              std::string& result) {
+                                              std::string& result, bool&) {
         ran.push_back(std::to_string(dbnum) + ":" + sql);
         result = "1 row displayed";
         return true;
@@ -247,7 +247,7 @@ TEST_F(batch_db, startup_online_hands_the_rest_to_the_interactive_program) {
 }
 
 TEST_F(batch_db, unexpected_error_in_a_script_sets_exit_code_8) {
-    script_hooks().run_in_sql_window = [](int, const std::string&, std::string&) -> bool {
+    script_hooks().run_in_sql_window = [](int, const std::string&, std::string&, bool&) -> bool {
         throw std::runtime_error("window gone");
     };
     const std::string script =

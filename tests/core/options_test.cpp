@@ -41,9 +41,9 @@ TEST_F(options, first_run_saves_default_string_and_decodes_defaults) {
 TEST_F(options, short_and_odd_flag_strings) {
     std::string s = build_default_option_string().substr(0, 60);
     set_options(s);
-    EXPECT_TRUE(unichar_sybase);            // 61 N-flag missing: true
-    EXPECT_FALSE(link_sql_data);            // 62 Y-flag missing: false
-    EXPECT_TRUE(qualify_names);             // 92 N-flag missing: true
+    EXPECT_TRUE(unichar_sybase);  // 61 N-flag missing: true
+    EXPECT_FALSE(link_sql_data);  // 62 Y-flag missing: false
+    EXPECT_TRUE(qualify_names);   // 92 N-flag missing: true
     EXPECT_EQ(bin_display, 0);
 
     std::string t = build_default_option_string();
@@ -66,6 +66,15 @@ TEST_F(options, short_and_odd_flag_strings) {
     // Encoding keeps every special code.
     EXPECT_EQ(encode_options().substr(4, 4), "0100");
     EXPECT_EQ(encode_options().substr(13, 4), "0000");
+}
+
+TEST_F(options, binary_display_outside_its_three_choices_reads_as_ascii) {
+    for (char c : {'0', '1', '2', '3', '9', 'x'}) {
+        std::string t = build_default_option_string();
+        t[88] = c;  // position 89
+        set_options(t);
+        EXPECT_EQ(bin_display, c >= '0' && c <= '2' ? c - '0' : 0) << c;
+    }
 }
 
 TEST_F(options, main_value_sizes_and_locks) {
@@ -117,8 +126,10 @@ TEST_F(options, fixed_options_items_table) {
         {"safe=yes", [] { return safe_mode; }, ""},
         {"lobs=yes", [] { return lob_mode == 1; }, ""},
         {"lobs=no", [] { return lob_mode == 0; }, "lobs"},
-        {"GetMoreAppend=Y", [] { return get_more_append && get_more_append_fixed; }, "getmoreappend"},
-        {"audit_dir=\"/var/audit\"", [] { return audit_dir == "/var/audit" && audit_date == zero_date(); }, "audit_dir"},
+        {"GetMoreAppend=Y", [] { return get_more_append && get_more_append_fixed; },
+         "getmoreappend"},
+        {"audit_dir=\"/var/audit\"",
+         [] { return audit_dir == "/var/audit" && audit_date == zero_date(); }, "audit_dir"},
         {"autocommit=n;autocommit=y", [] { return auto_commit; }, "autocommit"},
         {";;bogus=1;", [] { return true; }, ""},
     };

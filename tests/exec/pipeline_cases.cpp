@@ -1,11 +1,14 @@
 // do_sql against a real database, one body for every driver.
 #include "connect/conn_actions.h"
+#include "connect/dbms_info.h"
+#include "connect/profile_tables.h"
 #include "core/conn_table.h"
 #include "core/files.h"
 #include "core/option_groups.h"
 #include "core/options.h"
 #include "core/startup.h"
 #include "core/state.h"
+#include "core/text_basics.h"
 #include "exec/exec_hooks.h"
 #include "exec/exec_state.h"
 #include "exec/history_file.h"
@@ -17,6 +20,7 @@
 #include "odbc/odbc_state.h"
 #include "odbc/prepare.h"
 #include "odbc/wait.h"
+#include "sqltext/type_list.h"
 
 namespace vyx::test {
 namespace {
@@ -108,6 +112,69 @@ TEST_F(exec_db, numeric_cells_show_the_databases_digits) {
     g.sort_by_column(1, platform::sort_order::descending);
     EXPECT_EQ(g.cell(1, 1), pg ? "0.70000000000000000000" : "0.7");
     EXPECT_EQ(g.cell(3, 1), pg ? "-2.00000000000000000000" : "-2");
+}
+
+// Binary cells read as the display option says: the bytes as text (a zero
+// byte shows as a blank in a cell), or hexadecimal between the connection's
+// binary literal prefix and suffix, a value that is not printable cut to
+// its first 50 bytes.
+TEST_F(exec_db, binary_cells_follow_the_display_option) {
+    auto literal = [this](const std::string& hex) {
+        return pg ? "'\\x" + hex + "'::bytea" : "X'" + hex + "'";
+    };
+    std::string long_hex = "01";
+    for (int i = 1; i < 200; ++i) long_hex += "41";
+    run("drop table if exists bin");
+    run(std::string("create table bin (id integer, b ") + (pg ? "bytea" : "blob") + ")");
+    const std::vector<std::string> values = {"41420043", "41000042", "4142", long_hex};
+    for (size_t i = 0; i < values.size(); ++i)
+        run("insert into bin values (" + std::to_string(i + 1) + ", " + literal(values[i]) + ")");
+    const std::string sql = "select b from bin order by id";
+    struct display_case {
+        int mode;
+        rows_t want;
+    };
+    const std::string cut_hex = "0x" + long_hex.substr(0, 100);
+    const display_case cases[] = {
+        {2, {{"AB C"}, {"0x41000042"}, {"AB"}, {cut_hex}}},
+        {1, {{"0x41420043"}, {"0x41000042"}, {"0x4142"}, {cut_hex}}},
+        {0, {{"AB C"}, {"A  B"}, {"AB"}, {std::string("\x01") + std::string(199, 'A')}}},
+    };
+    max_rows = 10;
+    fetch_rows = col_len_limit = 1000;
+    for (const display_case& c : cases) {
+        bin_display = c.mode;
+        EXPECT_EQ(select_rows(sql), c.want) << "mode " << c.mode;
+    }
+    // A connection of the DB2 family writes binary literals as x'...'.
+    set_dbms_conventions(conns[1], "D");
+    bin_display = 1;
+    EXPECT_EQ(select_rows("select b from bin where id = 3"), rows_t{{"x'4142'"}});
+}
+
+// Marker descriptions named the standard ODBC type where the profile's
+// type names were meant.
+TEST_F(exec_db, parameter_descriptions_take_the_profiles_type_names) {
+    run("drop table if exists t");
+    run("create table t (id integer)");
+    const int group = conns[1].profile_group;
+    ASSERT_GT(group, 0);
+    stmt_ptr st;
+    std::string sql = "select * from t where id = ?";
+    ASSERT_EQ(SQLPrep(1, group, st, sql, 0, false, nullptr, false, false, false, false), "");
+    // SQLite's driver describes every marker as its long text type.
+    EXPECT_EQ(parm_desc[1].type_text, pg ? "INT4" : "TEXT(65536)");
+    // A profile naming the type its own way is followed.
+    bool has_prefix = false;
+    const std::string name = col_type_name(group, parm_desc[1].sql_type, has_prefix);
+    for (int i = 1; i <= prof_type_count[group]; ++i)
+        if (iequals(prof_types[group][i].ddl_name, name))
+            prof_types[group][i].ddl_name = "whole_num";
+    SQLCleanup(1, st, "test", false);
+    sql = "select * from t where id = ?";
+    ASSERT_EQ(SQLPrep(1, group, st, sql, 0, false, nullptr, false, false, false, false), "");
+    EXPECT_EQ(to_upper(parm_desc[1].type_text).rfind("WHOLE_NUM", 0), 0u) << parm_desc[1].type_text;
+    SQLCleanup(1, st, "test", false);
 }
 
 TEST_F(exec_db, row_limit_and_get_more_rows) {

@@ -113,6 +113,51 @@ TEST_F(value_text, byte_buffers_and_binary_display) {
     const char ebcdic[] = {static_cast<char>(0xC1), static_cast<char>(0xC2), 0x40};
     EXPECT_EQ(col_bytes_to_text(ebcdic, 3, 1, false, true), "AB");
 
+    // The display form: framed, cut after 50 bytes once a byte is not
+    // printable (later when that byte lies further on), whole when printable.
+    hex_form form;
+    form.display = true;
+    form.prefix = "x'";
+    form.suffix = "'";
+    form.quote = "\"";
+    auto hex_of = [](const std::string& v) {
+        std::string h;
+        for (unsigned char c : v) h += "0123456789ABCDEF"[c >> 4], h += "0123456789ABCDEF"[c & 15];
+        return h;
+    };
+    const std::string printable(200, 'A'),
+        early = '\x01' + std::string(199, 'A'),
+        late = std::string(60, 'A') + '\x01' + std::string(139, 'A');
+    struct hex_case {
+        std::string value;
+        int mode;
+        bool quote;
+        std::string want;
+        size_t shown;
+    };
+    const hex_case cases[] = {
+        {printable, 1, false, "x'" + hex_of(printable) + "'", 200},
+        {printable, 2, true, "\"" + printable + "\"", 200},
+        {early, 2, false, "x'" + hex_of(early.substr(0, 50)) + "'", 50},
+        {late, 2, false, "x'" + hex_of(late.substr(0, 61)) + "'", 61},
+        {"A\x01", 2, false, "x'4101'", 2},
+    };
+    for (const hex_case& c : cases) {
+        size_t len = c.value.size();
+        EXPECT_EQ(bytes_to_hex_text(c.value.data(), len, c.mode, c.quote, form), c.want);
+        EXPECT_EQ(len, c.shown);
+    }
+    form.long_limit = 100;
+    size_t len = printable.size();
+    EXPECT_EQ(bytes_to_hex_text(printable.data(), len, 1, false, form).size(), 3u + 200u);
+    EXPECT_EQ(len, 100u);
+    bool cut = false;
+    EXPECT_EQ(col_bytes_to_text(early.data(), early.size(), 2, false, false, form, &cut).size(),
+              103u);
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(col_bytes_to_text("AB", 2, 7, false, false, form, &cut), "AB");
+    EXPECT_FALSE(cut);
+
     decimal_comma = true;
     EXPECT_EQ(format_general(1.5, 15), "1,5");
     decimal_comma = false;

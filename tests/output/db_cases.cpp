@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "core/files.h"
+#include "core/options.h"
 #include "core/state.h"
 #include "db_fixture.h"
 #include "output/export_options.h"
@@ -143,6 +144,34 @@ TEST_F(db_export, xml_embeds_or_links_binary_values) {
     EXPECT_EQ(m[1].str().rfind(path("lobs/p_"), 0), 0u) << m[1];
     EXPECT_EQ(m[1].str().substr(m[1].str().size() - 4), ".bin");
     EXPECT_EQ(test::read_file_bytes(m[1].str()), "\x01\x02\xff");
+}
+
+// Grid cells show binary values framed and cut (the binary display rule);
+// the delimited and INSERT writers keep their own bare hexadecimal form.
+TEST_F(db_export, delimited_and_insert_exports_keep_bare_binary_text) {
+    exec("create table b (id integer, data " + blob_type + ")");
+    std::string hex = "01";
+    for (int i = 1; i < 60; ++i) hex += "41";
+    exec(pg ? "insert into b values (1, '\\x" + hex + "'::bytea)"
+            : "insert into b values (1, X'" + hex + "')");
+    exec(pg ? "insert into b values (2, '\\x4142'::bytea)" : "insert into b values (2, X'4142')");
+    const int saved = bin_display;
+    for (int mode : {1, 2}) {
+        bin_display = mode;
+        const std::string second = mode == 1 ? "4142" : "AB";
+        spec("type=csv", "b.csv");
+        export_sql("select id, data from b order by id");
+        EXPECT_EQ(out("b.csv"), "id,data\r\n1," + hex + "\r\n2," + second + "\r\n") << mode;
+        spec("type=insert,insert_tab=c", "b.sql");
+        export_sql("select id, data from b order by id");
+        // The script is UTF-16LE with a byte-order mark; its text is ASCII.
+        std::string script;
+        for (char ch : out("b.sql").substr(2))
+            if (ch) script += ch;
+        EXPECT_EQ(script, "Insert into c values(1, '" + hex + "');\r\nInsert into c values(2, '" +
+                              (mode == 1 ? "4142" : "AB") + "');");
+    }
+    bin_display = saved;
 }
 
 TEST_F(db_export, workbook_from_a_query) {

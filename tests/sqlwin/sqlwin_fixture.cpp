@@ -8,6 +8,7 @@
 #include "platform/grid_widget.h"
 #include "shell/form_kinds.h"
 #include "shell/forms.h"
+#include "shell/image_store.h"
 #include "sqlwin/editor_keywords.h"
 #include "sqlwin/sqlwin_state.h"
 
@@ -15,6 +16,8 @@ namespace vyx::test {
 
 void sqlwin_test::SetUp() {
     exec_test::SetUp();
+    // As the program starts: the store keeps the first picture of each key.
+    use_program_icon_theme();
     install_sqlwin_services();
     sqlwin_hooks() = sqlwin_services{};
     appdata_dir = dir_.file("data");

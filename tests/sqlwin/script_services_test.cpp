@@ -1,0 +1,147 @@
+// The main window's services that scripts call inside the interactive
+// program: the connection lists of the SQL windows follow CONNECT and
+// DISCONNECT, and a script past its STARTUP directive runs its statements
+// in a SQL window.
+#include <gtest/gtest.h>
+
+#include <odbcinst.h>
+
+#include <QComboBox>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "connect/conn_trace.h"
+#include "core/conn_table.h"
+#include "core/files.h"
+#include "core/state.h"
+#include "script/batch_run.h"
+#include "script/script_hooks.h"
+#include "script/services.h"
+#include "shell/dbamdi.h"
+#include "shell/forms.h"
+#include "shell/sm_toolbar.h"
+#include "sqlwin_fixture.h"
+
+namespace vyx::test {
+namespace {
+
+class script_window_services : public sqlwin_test {
+  protected:
+    void SetUp() override {
+        sqlwin_test::SetUp();
+        install_script_services();
+        // Data sources registered here (the demo) go to a private odbc.ini;
+        // unixODBC drops what it cached of the old one on any installer write.
+        const char* ini = std::getenv("ODBCINI");
+        old_odbcini_ = ini ? ini : "";
+        write_file_bytes(dir_.file("odbc.ini"), "");
+        ::setenv("ODBCINI", dir_.file("odbc.ini").c_str(), 1);
+        SQLWritePrivateProfileString("scratch", "key", "value", dir_.file("scratch.ini").c_str());
+    }
+    void TearDown() override {
+        // The SQL windows a script opened.
+        for (dbasql* w : sql_windows())
+            if (w->property("from_script").toBool()) {
+                w->setAttribute(Qt::WA_DeleteOnClose, false);
+                form_unloaded(w);
+                delete w;
+            }
+        script_hooks() = vyx::script_services{};
+        mdi_.reset();
+        if (old_odbcini_.empty())
+            ::unsetenv("ODBCINI");
+        else
+            ::setenv("ODBCINI", old_odbcini_.c_str(), 1);
+        batch_mode = false;
+        batch_script_file.clear();
+        batch_log_file.clear();
+        sqlwin_test::TearDown();
+    }
+    // The connection names a SQL window lists once it is activated.
+    static std::vector<std::string> listed(dbasql* w) {
+        w->Form_Activate();
+        std::vector<std::string> names;
+        QComboBox* box = w->sm->tool("dbslist")->combo();
+        for (int i = 0; i < box->count(); ++i) names.push_back(box->itemText(i).toStdString());
+        return names;
+    }
+    static std::vector<dbasql*> sql_windows() {
+        std::vector<dbasql*> found;
+        for (QWidget* f : loaded_forms())
+            if (auto* w = dynamic_cast<dbasql*>(f)) found.push_back(w);
+        return found;
+    }
+    // Runs a script as "vyx script log" would; the log's lines.
+    std::vector<std::string> run_script(const std::string& text) {
+        mdi_ = std::make_unique<dbamdi>();
+        register_form(mdi_.get(), "dbamdi");
+        batch_script_file = dir_.file("script.sql");
+        write_file_bytes(batch_script_file, text);
+        batch_log_file = dir_.file("script.log");
+        batch_mode = true;
+        run_batch();
+        for (dbasql* w : sql_windows()) w->setProperty("from_script", true);
+        // Each line without its "yyyy-mm-dd hh:mm:ss " in front.
+        const std::string log = read_file_bytes(dir_.file("script.log"));
+        std::vector<std::string> lines;
+        for (std::size_t start = 0, end = 0; start < log.size(); start = end + 2) {
+            end = std::min(log.find("\r\n", start), log.size());
+            lines.push_back(log.substr(start + std::min<std::size_t>(20, end - start),
+                                       end - start - std::min<std::size_t>(20, end - start)));
+        }
+        return lines;
+    }
+    std::unique_ptr<dbamdi> mdi_;
+    std::string old_odbcini_;
+};
+
+// A CONNECT or DISCONNECT run in a SQL window left the connection lists of
+// the open SQL windows as they were.
+TEST_F(script_window_services, connect_and_disconnect_directives_update_every_connection_list) {
+    sign_on_sqlite(1);
+    dbasql* a = open("");
+    dbasql* b = open("");
+    EXPECT_EQ(listed(b), std::vector<std::string>{"lite1"});
+    a->setvars("--vyx connect,conn=Driver=SQLite3;Database=" + dir_.file("two.db"), 1, "", "", "",
+               "", "", false, true);
+    a->run_command();
+    ASSERT_TRUE(conn_in_use(2)) << status(a);
+    const std::string second = conns[2].conn_name;
+    for (dbasql* w : {a, b}) EXPECT_EQ(listed(w), (std::vector<std::string>{"lite1", second}));
+    a->setvars("--vyx disconnect,dbs=" + second, 1, "", "", "", "", "", false, true);
+    a->run_command();
+    EXPECT_FALSE(conn_in_use(2));
+    for (dbasql* w : {a, b}) EXPECT_EQ(listed(w), std::vector<std::string>{"lite1"});
+}
+
+TEST_F(script_window_services, statements_after_startup_run_in_a_sql_window) {
+    ASSERT_TRUE(setup_demo_database(false));
+    script_hooks().start_interactive = [] {};
+    const std::vector<std::string> lines = run_script(
+        "--vyx connect,dbs=VYXDemo\n--vyx startup,mode=online\n"
+        "select count(*) from customers;\n");
+    EXPECT_FALSE(batch_mode);
+    const std::vector<dbasql*> windows = sql_windows();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(grid(windows[0]), (std::vector<std::vector<std::string>>{{"240"}}));
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[lines.size() - 3], "Running : select count(*) from customers");
+    // The window's result text; its status bar adds the time taken.
+    EXPECT_EQ(lines[lines.size() - 2], "Finished: 1 row displayed");
+    EXPECT_EQ(status(windows[0]).rfind("1 row displayed (", 0), 0u) << status(windows[0]);
+}
+
+TEST_F(script_window_services, an_unknown_startup_mode_fails_and_opens_no_window) {
+    const std::vector<std::string> lines = run_script("--vyx startup,mode=sideways\n");
+    EXPECT_TRUE(batch_mode);
+    EXPECT_TRUE(sql_windows().empty());
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[lines.size() - 4],
+              "Finished: ***ERROR: Startup mode SIDEWAYS invalid. Specify one of: "
+              "BATCH,ONLINE,LINK,CONVERSE");
+}
+
+}  // namespace
+}  // namespace vyx::test
