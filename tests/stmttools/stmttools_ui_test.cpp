@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <QCalendarWidget>
+#include <QDate>
 
 #include "core/files.h"
 #include "core/startup.h"
@@ -31,6 +33,7 @@
 #include "stmttools/dbaparms.h"
 #include "stmttools/stmttools_ui.h"
 #include "support/event_loop.h"
+#include "viewers/dbadate.h"
 
 namespace vyx::test {
 namespace {
@@ -207,6 +210,28 @@ TEST_F(stmttools_ui, PasswordIsMaskedAndNumbersAreChecked) {
     ASSERT_FALSE(host_.messages().empty());
     EXPECT_EQ(host_.messages().back(),
               "The value of parameter 1 must be a number (INTEGER): \"ten\"");
+}
+
+// A date parameter's button opens Select Date: its value goes into the box;
+// Exit leaves the typed value as it was.
+TEST_F(stmttools_ui, DateButtonTakesSelectDatesValue) {
+    resize_query_parms(1);
+    parm_dlg_count = 1;
+    parm_dlg_selects[1] = "date";
+    parm_dlg_values[1] = "2024-03-05";
+    dbaparms d(1, false);
+    ASSERT_TRUE(d.comparm[0]->isVisibleTo(&d));
+    on_modal([](QWidget* m) {
+        auto* pick = qobject_cast<dbadate*>(m);
+        ASSERT_NE(pick, nullptr);
+        pick->mv->setSelectedDate(QDate(2024, 3, 9));
+        pick->comok->click();
+    });
+    d.row_button(0);
+    EXPECT_EQ(d.txtvalue[0]->text().toStdString(), "2024-03-09");
+    on_modal([](QWidget* m) { m->close(); });
+    d.row_button(0);
+    EXPECT_EQ(d.txtvalue[0]->text().toStdString(), "2024-03-09");
 }
 
 // The grid showed password values in clear.
