@@ -20,6 +20,7 @@
 #include "shell/qt_host.h"
 #include "sqlwin/dbasql.h"
 #include "sqlwin/sqlwin_state.h"
+#include "output/output_ui.h"
 #include "viewers/viewers_ui.h"
 
 namespace {
@@ -44,6 +45,7 @@ class interactive_program {
         vyx::register_data_windows();
         vyx::register_sql_windows();
         vyx::register_viewer_windows();
+        vyx::register_output_windows();
     }
 
     // A main window whose load ran already, for the rest of a script and
