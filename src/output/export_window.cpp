@@ -2,6 +2,8 @@
 
 #include "core/file_names.h"
 #include "core/names.h"
+#include "core/splitters.h"
+#include "core/state.h"
 #include "core/text_basics.h"
 
 namespace vyx {
@@ -95,13 +97,36 @@ std::string export_apply_format(const export_format& f, const std::string& remem
     return set_filetype(get_file_dir(o.file) + name, f.ext);
 }
 
-std::string default_colheader(const std::vector<std::string>& col_names) {
+std::string join_column_list(const std::vector<std::string>& col_names) {
     std::string out;
     for (size_t i = 0; i < col_names.size(); ++i) {
         const std::string& n = col_names[i];
         out += (i ? "," : "") + (n.find(',') != std::string::npos ? "(" + n + ")" : n);
     }
     return out;
+}
+
+std::vector<std::string> split_column_list(const std::string& list) {
+    std::vector<std::string> names;
+    if (list.empty()) return names;
+    splitup_line(list, ",", true, true);
+    for (int i = 1; i <= split_count; ++i) {
+        std::string w = trim_blanks(split_items[static_cast<size_t>(i)]);
+        if (w.size() >= 2 && w.front() == '(' && w.back() == ')') w = w.substr(1, w.size() - 2);
+        names.push_back(w);
+    }
+    return names;
+}
+
+std::string blank_column_name(int row) {
+    return "Col" + std::to_string(row);
+}
+
+void recent_insert_add(const std::string& table) {
+    if (table.empty()) return;
+    std::erase(recent_insert_tabs, table);
+    recent_insert_tabs.insert(recent_insert_tabs.begin(), table);
+    if (recent_insert_tabs.size() > 10) recent_insert_tabs.resize(10);
 }
 
 std::string export_check_info(bool delimited_shown) {

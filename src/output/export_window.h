@@ -53,9 +53,18 @@ std::string derived_dtd_name(const std::string& file);
 std::string export_apply_format(const export_format& f, const std::string& remembered,
                                 bool loading);
 
-// The column header list the Customize button starts from: the names
-// joined by ",", a name holding "," in "(" and ")".
-std::string default_colheader(const std::vector<std::string>& col_names);
+// A column list as insertc_list carries it: the names joined by ",", a
+// name holding "," in "(" and ")" (the Customize buttons start from this).
+std::string join_column_list(const std::vector<std::string>& col_names);
+// And back: split at commas outside quotes and parentheses (at most 1000
+// names, each trimmed), one pair of enclosing parentheses removed.
+std::vector<std::string> split_column_list(const std::string& list);
+// A name cleared in row n (from 1) of the list becomes "Col" + n.
+std::string blank_column_name(int row);
+// The ten INSERT table names used last, most recent first (for the life
+// of the process).
+inline std::vector<std::string> recent_insert_tabs;
+void recent_insert_add(const std::string& table);
 
 // Run's first check: "Enter a file name", "Enter a Delimiter" (delimited
 // page shown with an empty delimiter) or "".

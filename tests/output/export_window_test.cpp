@@ -58,7 +58,7 @@ TEST_F(export_window, format_switches_and_derived_names) {
     EXPECT_EQ(derived_ctl_file("/out/data.txt"), "/out/data_ctl.txt");
     EXPECT_EQ(derived_dtd_name("/out/data.txt"), "data.dtd");
     EXPECT_EQ(set_filetype("noext", "csv"), "noext.csv");
-    EXPECT_EQ(default_colheader({"a", "b,c", "d"}), "a,(b,c),d");
+    EXPECT_EQ(join_column_list({"a", "b,c", "d"}), "a,(b,c),d");
     for (auto [delim, key] : {std::pair{",", "del"},
                               {"\t", "del"},
                               {";", "del"},
@@ -68,6 +68,16 @@ TEST_F(export_window, format_switches_and_derived_names) {
                               {"X", "excel"},
                               {"M", "xml"}})
         EXPECT_EQ(export_format_key(delim), key) << delim;
+}
+
+TEST_F(export_window, column_lists_travel_as_one_text) {
+    const std::vector<std::string> names = split_column_list("a,(b,c),d");
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b,c", "d"}));
+    EXPECT_EQ(join_column_list(names), "a,(b,c),d");
+    EXPECT_EQ(split_column_list(""), std::vector<std::string>{});
+    EXPECT_EQ(split_column_list("x, \"p,q\""), (std::vector<std::string>{"x", "\"p,q\""}));
+    EXPECT_EQ(join_column_list({"\"p,q\""}), "(\"p,q\")");
+    EXPECT_EQ(blank_column_name(2), "Col2");
 }
 
 TEST_F(export_window, run_checks) {

@@ -2,18 +2,28 @@
 // grids' copy command.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
 #include <functional>
 
 #include "core/clipboard.h"
+#include "core/host.h"
 #include "core/startup.h"
+#include "exec/exec_hooks.h"
 #include "output/dbacopy.h"
+#include "output/dbainsertc.h"
+#include "output/dbaoutput.h"
+#include "output/export_options.h"
 #include "output/output_ui.h"
 #include "platform/grid_model.h"
 #include "shell/shell_state.h"
@@ -104,6 +114,127 @@ TEST_F(output_ui, append_delimiters_and_cancel) {
     EXPECT_EQ(copy({1, 2, 2, 2}), "q\ta,b\tc,d");
     EXPECT_EQ(copy_status, "");
     EXPECT_EQ(copy_col_delim, "|");
+}
+
+// Runs check on the next modal window of type T, which it must close.
+template <class T>
+void on_modal(std::function<void(T&)> check) {
+    QTimer::singleShot(0, [check] {
+        auto* w = dynamic_cast<T*>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr) << "the window did not open";
+        check(*w);
+    });
+}
+
+class export_options_ui : public settings_test {
+  protected:
+    void SetUp() override {
+        settings_test::SetUp();
+        register_output_windows();
+        export_defaults();
+        export_opts.file = dir_.file("output.txt");
+        export_opts.delim = ",";
+        export_opts.xlpwd = "old";
+    }
+    void TearDown() override {
+        exec_hooks().export_options_window = nullptr;
+        set_copy_options_dialog(nullptr);
+        settings_test::TearDown();
+    }
+    bool open() {
+        return exec_hooks().export_options_window(0, "select 1", "SALES.Order Items", "q1");
+    }
+    test_host host_;
+    scoped_host installed_{host_};
+};
+
+TEST_F(export_options_ui, opening_derives_names_and_run_checks_its_input) {
+    on_modal<dbaoutput>([this](dbaoutput& w) {
+        EXPECT_EQ(w.txtfile->text().toStdString(), dir_.file("order_items.csv"));
+        EXPECT_EQ(w.txtsheet->text().toStdString(), "order items");
+        EXPECT_EQ(w.txtlobprefix->text().toStdString(), "order_items");
+        EXPECT_EQ(w.txtxlpwd->text().toStdString(), "");
+        EXPECT_FALSE(w.tabs->isTabVisible(2));
+        w.optdel[2]->click();
+        emit w.txtdelim->textEdited("");
+        w.comrun->click();
+        EXPECT_EQ(host_.messages().back(), "Enter a Delimiter");
+        w.optdel[1]->click();
+        w.txtfile->clear();
+        w.comrun->click();
+        EXPECT_EQ(host_.messages().back(), "Enter a file name");
+        EXPECT_TRUE(w.isVisible());
+        w.txtfile->setText(QString::fromStdString(dir_.file("x.csv")));
+        w.comrun->click();
+    });
+    EXPECT_TRUE(open());
+    EXPECT_EQ(export_opts.delim, "\t");
+    EXPECT_EQ(export_opts.file, dir_.file("x.csv"));
+
+    on_modal<dbaoutput>([](dbaoutput& w) { w.comcancel->click(); });
+    EXPECT_FALSE(open());
+}
+
+// A format switch changes the extension and remembers the names of each.
+TEST_F(export_options_ui, formats_and_the_html_page) {
+    on_modal<dbaoutput>([](dbaoutput& w) {
+        w.nodeclick("excel");
+        EXPECT_EQ(export_opts.delim, "X");
+        EXPECT_EQ(w.chkfilemode->text().toStdString(), "Append data to worksheet");
+        w.txtsheet->clear();
+        EXPECT_FALSE(w.chkreplace->isEnabled());
+        w.nodeclick("html");
+        EXPECT_TRUE(w.tabs->isTabVisible(2));
+        EXPECT_TRUE(w.txtfile->text().endsWith("order_items.html"));
+        w.optstyle[0]->click();
+        EXPECT_FALSE(w.txthstyle->isEnabled());
+        EXPECT_TRUE(w.frmstyles->isEnabled());
+        w.optstyle[2]->click();
+        EXPECT_TRUE(w.txthstyle->isEnabled());
+        EXPECT_FALSE(w.frmstyles->isEnabled());
+        w.comcancel->click();
+    });
+    EXPECT_FALSE(open());
+    EXPECT_EQ(export_opts.styletype, 2);
+}
+
+// A file that is not an export spec is refused with its name; the options
+// stay as they were.
+TEST_F(export_options_ui, a_file_that_is_not_a_spec_is_refused) {
+    const std::string bad = dir_.file("bad.txt");
+    write_file_bytes(bad, "hello, world\r\n");
+    host_.file_choices.push_back(file_dialog_answer{bad, 2});
+    on_modal<dbaoutput>([](dbaoutput& w) {
+        const std::string before = export_opts.file;
+        for (QAction* a : w.findChildren<QAction*>())
+            if (a->text() == "Open Export options") a->trigger();
+        EXPECT_EQ(export_opts.file, before);
+        EXPECT_EQ(export_opts.delim, ",");
+        w.comcancel->click();
+    });
+    open();
+    ASSERT_FALSE(host_.messages().empty());
+    EXPECT_NE(host_.messages().back().find(bad), std::string::npos) << host_.messages().back();
+}
+
+TEST_F(export_options_ui, insert_column_names) {
+    insertc_list = "a,(b,c),d";
+    on_modal<dbainsertc>([](dbainsertc& w) {
+        ASSERT_EQ(w.sgcols->rowCount(), 3);
+        EXPECT_EQ(w.sgcols->item(1, 0)->text().toStdString(), "b,c");
+        w.comok->click();
+    });
+    EXPECT_TRUE(edit_column_list(nullptr, 0));
+    EXPECT_EQ(insertc_list, "a,(b,c),d");
+
+    on_modal<dbainsertc>([](dbainsertc& w) {
+        w.sgcols->item(1, 0)->setText("");
+        EXPECT_EQ(w.sgcols->item(1, 0)->text().toStdString(), "Col2");
+        w.comcancel->click();
+    });
+    EXPECT_FALSE(edit_column_list(nullptr, 0));
+    EXPECT_EQ(insertc_list, "a,(b,c),d");
+    EXPECT_EQ(host_.messages().back(), "Column name cannot be blank");
 }
 
 }  // namespace
