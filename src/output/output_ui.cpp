@@ -4,6 +4,7 @@
 #include "odbc/odbc_state.h"
 #include "output/dbacopy.h"
 #include "output/dbaoutput.h"
+#include "output/dbasgprint.h"
 #include "shell/forms.h"
 #include "shell/window_utils.h"
 
@@ -23,6 +24,7 @@ void register_output_windows() {
             names.push_back(result_cols[static_cast<size_t>(i)].name);
         return open_export_options(main_form(), dbnum, sql, table, query_name, names);
     };
+    register_grid_print();
 }
 
 }  // namespace vyx

@@ -1,5 +1,7 @@
 #include "output/print_settings.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 
 #include "core/settings.h"
@@ -101,6 +103,51 @@ std::string check_print_margins(const print_settings_t& s, std::int32_t width,
         s.margin_top + s.margin_bottom + s.header.height + s.footer.height >= height)
         return "The margins leave no room to print on the page";
     return "";
+}
+
+std::vector<print_page> plan_print_pages(const platform::grid_model& grid,
+                                         std::int32_t rows_per_page, std::int32_t page_width,
+                                         bool repeat_frozen) {
+    std::vector<std::int32_t> rows;
+    for (std::int32_t r = 1; r <= grid.row_count(); ++r)
+        if (!grid.row_hidden(r) && !grid.is_group_row(r)) rows.push_back(r);
+    std::vector<std::int32_t> frozen, rest;
+    std::int32_t frozen_width = 0;
+    for (std::int32_t c : grid.display_columns()) {
+        if (repeat_frozen && grid.column(c).frozen) {
+            frozen.push_back(c);
+            frozen_width += grid.column(c).width;
+        } else {
+            rest.push_back(c);
+        }
+    }
+    // The column bands across a page.
+    std::vector<std::vector<std::int32_t>> bands;
+    std::vector<std::int32_t> band = frozen;
+    std::int32_t used = frozen_width;
+    bool has_own = false;
+    for (std::int32_t c : rest) {
+        const std::int32_t w = grid.column(c).width;
+        if (has_own && used + w > page_width) {
+            bands.push_back(band);
+            band = frozen;
+            used = frozen_width;
+        }
+        band.push_back(c);
+        used += w;
+        has_own = true;
+    }
+    if (!band.empty()) bands.push_back(band);
+    std::vector<print_page> pages;
+    const size_t per = static_cast<size_t>(std::max(1, rows_per_page));
+    for (size_t first = 0; first < rows.size() || (first == 0 && rows.empty()); first += per) {
+        std::vector<std::int32_t> slice(
+            rows.begin() + static_cast<std::ptrdiff_t>(first),
+            rows.begin() + static_cast<std::ptrdiff_t>(std::min(rows.size(), first + per)));
+        for (const auto& b : bands) pages.push_back({slice, b});
+        if (rows.empty()) break;
+    }
+    return pages;
 }
 
 }  // namespace vyx

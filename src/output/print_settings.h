@@ -6,8 +6,10 @@
 // UI thread only.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/date_format.h"
+#include "platform/grid_model.h"
 
 namespace vyx {
 
@@ -50,5 +52,19 @@ std::string expand_print_footer(const std::string& text, const date_parts& when)
 // "" when the margins leave a printable area on a page of width by height
 // twips, else the message.
 std::string check_print_margins(const print_settings_t& s, std::int32_t width, std::int32_t height);
+
+// One printed page: its data rows (grid row numbers) and its columns
+// (frozen ones first when they repeat).
+struct print_page {
+    std::vector<std::int32_t> rows;
+    std::vector<std::int32_t> cols;
+};
+// Splits the grid's shown data rows (hidden and group rows left out) and
+// shown columns into pages of rows_per_page rows, across then down, each
+// page at most page_width twips wide; with repeat_frozen the frozen
+// columns start every page. A column wider than a page gets a page alone.
+std::vector<print_page> plan_print_pages(const platform::grid_model& grid,
+                                         std::int32_t rows_per_page, std::int32_t page_width,
+                                         bool repeat_frozen);
 
 }  // namespace vyx

@@ -9,23 +9,30 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <functional>
+#include <regex>
 
 #include "core/clipboard.h"
 #include "core/host.h"
+#include "core/settings.h"
 #include "core/startup.h"
 #include "exec/exec_hooks.h"
 #include "output/dbacopy.h"
 #include "output/dbainsertc.h"
 #include "output/dbaoutput.h"
+#include "output/dbasgprint.h"
 #include "output/export_options.h"
 #include "output/output_ui.h"
+#include "output/print_settings.h"
 #include "platform/grid_model.h"
+#include "shell/form_kinds.h"
 #include "shell/shell_state.h"
 #include "shell/window_utils.h"
 #include "support/test_env.h"
@@ -235,6 +242,55 @@ TEST_F(export_options_ui, insert_column_names) {
     EXPECT_FALSE(edit_column_list(nullptr, 0));
     EXPECT_EQ(insertc_list, "a,(b,c),d");
     EXPECT_EQ(host_.messages().back(), "Column name cannot be blank");
+}
+
+// A 1,000-row grid with a frozen column prints to a PDF of numbered pages
+// that run across, then down; the options are saved when their page is left.
+TEST_F(export_options_ui, print_data_to_pdf) {
+    platform::grid_model g;
+    for (const char* h : {"id", "a", "b", "c", "d", "e", "f", "g", "h", "i"}) g.add_column(h, h);
+    g.edit_column(1).frozen = true;
+    for (std::int32_t c = 1; c <= 10; ++c) g.edit_column(c).width = 2000;
+    g.set_row_count(1000);
+    for (std::int32_t r = 1; r <= 1000; ++r) g.set_cell(r, 1, std::to_string(r));
+    print_settings = {};
+    QWidget* w = get_form_factory("dbasgprint")();
+    auto* p = dynamic_cast<dbasgprint*>(w);
+    ASSERT_NE(p, nullptr);
+    p->sg = &g;
+    p->print_title = "My grid";
+    p->show();
+    EXPECT_EQ(p->sspr->currentIndex(), 1);
+    EXPECT_EQ(print_settings.footer.text, default_print_footer);
+    EXPECT_EQ(print_settings.header.text, "My grid");
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(dir_.file("grid.pdf")));
+    ASSERT_TRUE(p->print_to(printer));
+    const std::string pdf = read_file_bytes(dir_.file("grid.pdf"));
+    const std::regex page("/Type\\s*/Page[^s]");
+    const auto pages =
+        std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator());
+    const std::vector<print_page> plan = plan_print_pages(g, 2, 9000, true);
+    EXPECT_GT(pages, 10);
+    EXPECT_GE(plan[0].cols.size(), 2u);
+    EXPECT_EQ(plan[1].cols.front(), 1);
+
+    p->sspr->setCurrentIndex(0);
+    p->txtmargin[0]->setValue(1440);
+    p->sspr->setCurrentIndex(1);
+    EXPECT_EQ(Get_Setting(app_name, "Print", "Margins", ""), "0900144009000900");
+
+    // Margins that leave no room are refused before printing.
+    p->sspr->setCurrentIndex(0);
+    p->txtmargin[0]->setValue(6000);
+    p->txtmargin[1]->setValue(6000);
+    const std::size_t shown = host_.messages().size();
+    EXPECT_FALSE(p->print_to(printer));
+    ASSERT_GT(host_.messages().size(), shown);
+    EXPECT_EQ(host_.messages().back(), "The margins leave no room to print on the page");
+    delete w;
 }
 
 }  // namespace

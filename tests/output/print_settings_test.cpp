@@ -78,5 +78,24 @@ TEST_F(print_options, footer_pictures_and_margin_checks) {
     EXPECT_EQ(check_print_margins(s, 11906, 16838), "Margins cannot be negative");
 }
 
+// Pages run across, then down; the frozen column starts every page.
+TEST_F(print_options, pages_repeat_the_frozen_columns) {
+    platform::grid_model g;
+    for (const char* h : {"id", "a", "b", "c"}) g.add_column(h, h);
+    g.edit_column(1).frozen = true;
+    for (std::int32_t c = 1; c <= 4; ++c) g.edit_column(c).width = 1000;
+    g.set_row_count(5);
+    g.set_row_hidden(2, true);
+    const std::vector<print_page> pages = plan_print_pages(g, 2, 2500, true);
+    ASSERT_EQ(pages.size(), 6u);
+    EXPECT_EQ(pages[0].cols, (std::vector<std::int32_t>{1, 2}));
+    EXPECT_EQ(pages[1].cols, (std::vector<std::int32_t>{1, 3}));
+    EXPECT_EQ(pages[2].cols, (std::vector<std::int32_t>{1, 4}));
+    EXPECT_EQ(pages[0].rows, (std::vector<std::int32_t>{1, 3}));
+    EXPECT_EQ(pages[3].rows, (std::vector<std::int32_t>{4, 5}));
+    EXPECT_EQ(plan_print_pages(g, 2, 2500, false)[0].cols, (std::vector<std::int32_t>{1, 2}));
+    EXPECT_EQ(plan_print_pages(g, 2, 2500, false)[1].cols, (std::vector<std::int32_t>{3, 4}));
+}
+
 }  // namespace
 }  // namespace vyx
