@@ -20,6 +20,7 @@ dbainsertc::dbainsertc(QWidget* parent, int dbnum_)
       sgcols(new QTableWidget(this)),
       comok(new QPushButton(tr("OK"), this)),
       comcancel(new QPushButton(tr("Cancel"), this)),
+      comcopy(new QPushButton(tr("Copy column list from table"), this)),
       statusbar(new QLabel(this)),
       dbnum(dbnum_) {
     form_init(this, "dbainsertc");
@@ -34,6 +35,7 @@ dbainsertc::dbainsertc(QWidget* parent, int dbnum_)
         sgcols->setItem(static_cast<int>(i), 0, new QTableWidgetItem(to_q(names[i])));
     sgcols->setCurrentCell(-1, -1);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(comcopy);
     buttons->addStretch();
     buttons->addWidget(comok);
     buttons->addWidget(comcancel);
@@ -45,8 +47,13 @@ dbainsertc::dbainsertc(QWidget* parent, int dbnum_)
     resize(420, 360);
     connect(sgcols, &QTableWidget::itemChanged, this,
             [this](QTableWidgetItem* item) { cell_edited(item->row()); });
+    connect(comcopy, &QPushButton::clicked, this, &dbainsertc::copy_column_list_from_table);
     connect(comok, &QPushButton::clicked, this, &dbainsertc::ok);
     connect(comcancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void dbainsertc::copy_column_list_from_table() {
+    msgbox("The object picker is not available in this build");
 }
 
 void dbainsertc::cell_edited(int row) {

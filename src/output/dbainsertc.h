@@ -17,11 +17,14 @@ class dbainsertc : public QDialog {
     dbainsertc(QWidget* parent, int dbnum);
 
     QTableWidget* sgcols;
-    QPushButton *comok, *comcancel;
+    QPushButton *comok, *comcancel, *comcopy;
     QLabel* statusbar;
     int dbnum;
 
   private:
+    // "Copy column list from table": the object picker chooses the table
+    // whose columns fill the list. The picker is not built yet.
+    void copy_column_list_from_table();
     void cell_edited(int row);
     void ok();
 };
