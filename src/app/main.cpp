@@ -22,6 +22,7 @@
 #include "shell/qt_host.h"
 #include "sqlwin/dbasql.h"
 #include "sqlwin/sqlwin_state.h"
+#include "output/output_ui.h"
 #include "viewers/viewers_ui.h"
 #include "stmttools/stmttools_ui.h"
 
@@ -49,6 +50,7 @@ class interactive_program {
         vyx::register_viewer_windows();
         vyx::register_explorer_windows();
         vyx::register_stmttools_windows();
+        vyx::register_output_windows();
     }
 
     // A main window whose load ran already, for the rest of a script and

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "core/conn_table.h"
+#include "core/dirs.h"
 #include "core/errors.h"
 #include "core/file_names.h"
 #include "core/files.h"
@@ -321,8 +322,10 @@ void export_driver::export_row(std::vector<export_cell>& cells) {
         char cls = job_.classes[j];
         if (!job_.from_query) {
             c.null = c.text == null_text;
-            if (!c.null && o.showlobs && is_file_marker(c.text)) {
-                std::string from = file_marker_path(c.text);
+            // Only a file the fetch wrote is copied; any other "<vyxfile>"
+            // text (from the database or a saved results file) is text.
+            std::string from = c.null || !o.showlobs ? "" : lob_value_path(c.text);
+            if (!from.empty()) {
                 std::string to = job_.lob_dir + "/" + get_file_name(from) + "." + o.lobtype;
                 fs::copy_file(from, to, fs::copy_options::overwrite_existing);
                 c.text = "<vyxfile>" + to;
@@ -334,8 +337,10 @@ void export_driver::export_row(std::vector<export_cell>& cells) {
             c.text = o.nulls;
             continue;
         }
-        if (job_.lob_dir.empty() && job_.lob_cols[j] && is_file_marker(c.text))
-            temp_lob_files_.push_back(file_marker_path(c.text));
+        if (job_.lob_dir.empty() && job_.lob_cols[j]) {
+            std::string temp = lob_value_path(c.text);
+            if (!temp.empty()) temp_lob_files_.push_back(temp);
+        }
         if (cls == 'C' || cls == 'B')
             for (const std::string& r : removals_)
                 if (c.text.find(r) != std::string::npos) c.text = replace_all(c.text, r, " ");

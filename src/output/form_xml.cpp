@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "core/dirs.h"
 #include "core/encodings.h"
 #include "core/errors.h"
 #include "core/file_names.h"
@@ -85,12 +86,11 @@ class xml_form : public export_form {
     std::string convert(const export_job& job, size_t j, const std::string& value) {
         bool binary = job.classes[j] == 'B';
         if (is_file_marker(value)) {
-            std::string path = file_marker_path(value);
-            if (binary && !export_opts.showlobs) {
-                read_outcome r = read_file(path, 0, false);
-                return Base64Encode(r.text);
-            }
-            return escape_xml(path, false);
+            if (export_opts.showlobs) return escape_xml(file_marker_path(value), false);
+            // Read only a file the fetch wrote; any other such text is text.
+            std::string path = lob_value_path(value);
+            if (!path.empty() && binary) return Base64Encode(read_file(path, 0, false).text);
+            if (!path.empty()) return escape_xml(path, false);
         }
         if (binary) return Base64Encode(value);
         return escape_xml(value, dataset_);

@@ -1,6 +1,11 @@
 // The HTML, XML and INSERT forms of the export writer.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "core/dirs.h"
+#include "core/encodings.h"
+#include "core/files.h"
 #include "core/options.h"
 #include "core/state.h"
 #include "export_fixture.h"
@@ -91,9 +96,11 @@ TEST_F(export_markup, html_values_and_links_are_escaped) {
 // the LOB directory beside the page, and the cell links to the copy.
 TEST_F(export_markup, html_grid_files_are_copied_beside_the_page) {
     spec("type=html,showlobs=y,lobdir=files,lobtype=png,header=no");
-    test::write_file_bytes(path("cell1"), "image bytes");
+    const std::string cell1 = lob_owner_dir(5) + "/cell1";
+    make_directory(lob_owner_dir(5));
+    test::write_file_bytes(cell1, "image bytes");
     std::vector<export_column> cols = {{"pic", -4, 0, 0, true, "image"}};
-    list_source src(cols, {{"<vyxfile>" + path("cell1")}, {"(null)"}}, true);
+    list_source src(cols, {{"<vyxfile>" + cell1}, {"(null)"}}, true);
     run(src);
     EXPECT_EQ(out("files/cell1.png"), "image bytes");
     std::string page = out();
@@ -109,7 +116,7 @@ TEST_F(export_markup, an_error_in_the_row_loop_leaves_the_old_page) {
     spec("type=html,showlobs=y,lobdir=files,header=no,filemode=replace");
     test::write_file_bytes(path(), "old page");
     std::vector<export_column> cols = {{"pic", -4, 0, 0, true, "image"}};
-    list_source src(cols, {{"x"}, {"<vyxfile>" + path("gone")}, {"y"}}, true);
+    list_source src(cols, {{"x"}, {"<vyxfile>" + lob_owner_dir(5) + "/gone"}, {"y"}}, true);
     std::string msg = run(src);
     EXPECT_EQ(msg.rfind("Error exporting data to file " + path() + " (line 7) ", 0), 0u) << msg;
     const std::string note =
@@ -120,6 +127,35 @@ TEST_F(export_markup, an_error_in_the_row_loop_leaves_the_old_page) {
     ASSERT_EQ(host_.messages().size(), 1u);
     EXPECT_EQ(host_.messages()[0].rfind("Processing error at export_data at line 7", 0), 0u);
     EXPECT_EQ(out(), "old page");
+}
+
+// A "<vyxfile>" text comes from the database or a saved results file. It
+// used to be trusted as a path: the XML form read any file named into the
+// document, the export deleted it afterwards, and "show LOBs" copied it.
+// Only files in the long-value folder are files now; other such text is text.
+TEST_F(export_markup, a_vyxfile_text_outside_the_long_value_folder_is_text) {
+    const std::string secret = path("secret");
+    test::write_file_bytes(secret, "secret");
+    make_directory(lob_owner_dir(6));
+    const std::string inside = lob_owner_dir(6) + "/v1.bin";
+    test::write_file_bytes(inside, "abc");
+    spec("type=xml");
+    std::vector<export_column> cols = {{"pic", -4, 0, 0, true, ""}};
+    list_source src(cols, {{"<vyxfile>" + secret}, {"<vyxfile>" + inside}});
+    run(src);
+    const std::string page = out();
+    EXPECT_NE(page.find("pic=\"" + Base64Encode("<vyxfile>" + secret) + "\""), std::string::npos)
+        << page;
+    EXPECT_NE(page.find("pic=\"YWJj\""), std::string::npos) << page;
+    EXPECT_EQ(test::read_file_bytes(secret), "secret");
+    EXPECT_FALSE(std::filesystem::exists(inside));
+
+    spec("type=html,showlobs=y,lobdir=files,lobtype=png,header=no");
+    std::vector<export_column> grid_cols = {{"pic", -4, 0, 0, true, "image"}};
+    list_source grid(grid_cols, {{"<vyxfile>" + secret}}, true);
+    run(grid);
+    EXPECT_FALSE(std::filesystem::exists(path("files/secret.png")));
+    EXPECT_EQ(test::read_file_bytes(secret), "secret");
 }
 
 TEST_F(export_markup, html_style_file) {

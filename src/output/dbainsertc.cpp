@@ -1,0 +1,79 @@
+#include "output/dbainsertc.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "core/host.h"
+#include "output/export_options.h"
+#include "output/export_window.h"
+#include "platform/qt_text.h"
+#include "shell/forms.h"
+
+namespace vyx {
+
+dbainsertc::dbainsertc(QWidget* parent, int dbnum_)
+    : QDialog(parent),
+      sgcols(new QTableWidget(this)),
+      comok(new QPushButton(tr("OK"), this)),
+      comcancel(new QPushButton(tr("Cancel"), this)),
+      comcopy(new QPushButton(tr("Copy column list from table"), this)),
+      statusbar(new QLabel(this)),
+      dbnum(dbnum_) {
+    form_init(this, "dbainsertc");
+    setWindowTitle(tr("Customise Insert Column Names"));
+    setWindowFlags(windowFlags() & ~(Qt::WindowMinMaxButtonsHint));
+    sgcols->setColumnCount(1);
+    sgcols->setHorizontalHeaderLabels({tr("Column Name (double-click to change)")});
+    sgcols->horizontalHeader()->setStretchLastSection(true);
+    const std::vector<std::string> names = split_column_list(insertc_list);
+    sgcols->setRowCount(static_cast<int>(names.size()));
+    for (size_t i = 0; i < names.size(); ++i)
+        sgcols->setItem(static_cast<int>(i), 0, new QTableWidgetItem(to_q(names[i])));
+    sgcols->setCurrentCell(-1, -1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(comcopy);
+    buttons->addStretch();
+    buttons->addWidget(comok);
+    buttons->addWidget(comcancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(sgcols);
+    layout->addLayout(buttons);
+    layout->addWidget(statusbar);
+    comok->setDefault(true);
+    resize(420, 360);
+    connect(sgcols, &QTableWidget::itemChanged, this,
+            [this](QTableWidgetItem* item) { cell_edited(item->row()); });
+    connect(comcopy, &QPushButton::clicked, this, &dbainsertc::copy_column_list_from_table);
+    connect(comok, &QPushButton::clicked, this, &dbainsertc::ok);
+    connect(comcancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void dbainsertc::copy_column_list_from_table() {
+    msgbox("The object picker is not available in this build");
+}
+
+void dbainsertc::cell_edited(int row) {
+    QTableWidgetItem* item = sgcols->item(row, 0);
+    if (!item || !item->text().isEmpty()) return;
+    item->setText(to_q(blank_column_name(row + 1)));
+    msgbox("Column name cannot be blank", msg_icon::information);
+}
+
+void dbainsertc::ok() {
+    std::vector<std::string> names;
+    for (int r = 0; r < sgcols->rowCount(); ++r)
+        names.push_back(sgcols->item(r, 0) ? from_q(sgcols->item(r, 0)->text()) : "");
+    insertc_list = join_column_list(names);
+    accept();
+}
+
+bool edit_column_list(QWidget* owner, int dbnum) {
+    dbainsertc dlg(owner, dbnum);
+    return dlg.exec() == QDialog::Accepted;
+}
+
+}  // namespace vyx

@@ -1,0 +1,30 @@
+#include "output/output_ui.h"
+
+#include "exec/exec_hooks.h"
+#include "odbc/odbc_state.h"
+#include "output/dbacopy.h"
+#include "output/dbaoutput.h"
+#include "output/dbasgprint.h"
+#include "shell/forms.h"
+#include "shell/window_utils.h"
+
+namespace vyx {
+
+void register_output_windows() {
+    set_copy_options_dialog(
+        [](platform::grid_model& grid, QWidget* owner, bool trim, bool graphics) {
+            dbacopy dlg(grid, owner, trim, graphics);
+            dlg.exec();
+        });
+    exec_hooks().export_options_window = [](int dbnum, const std::string& sql,
+                                            const std::string& table,
+                                            const std::string& query_name) {
+        std::vector<std::string> names;
+        for (int i = 1; i <= result_col_count && i < static_cast<int>(result_cols.size()); ++i)
+            names.push_back(result_cols[static_cast<size_t>(i)].name);
+        return open_export_options(main_form(), dbnum, sql, table, query_name, names);
+    };
+    register_grid_print();
+}
+
+}  // namespace vyx

@@ -1,0 +1,297 @@
+// The windows over the export engine, offscreen: Copy Options behind the
+// grids' copy command.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <functional>
+#include <regex>
+
+#include "core/clipboard.h"
+#include "core/host.h"
+#include "core/settings.h"
+#include "core/startup.h"
+#include "exec/exec_hooks.h"
+#include "output/dbacopy.h"
+#include "output/dbainsertc.h"
+#include "output/dbaoutput.h"
+#include "output/dbasgprint.h"
+#include "output/export_options.h"
+#include "output/output_ui.h"
+#include "output/print_settings.h"
+#include "platform/grid_model.h"
+#include "shell/form_kinds.h"
+#include "shell/shell_state.h"
+#include "shell/window_utils.h"
+#include "support/test_env.h"
+
+namespace vyx::test {
+namespace {
+
+class output_ui : public settings_test {
+  protected:
+    void SetUp() override {
+        settings_test::SetUp();
+        register_output_windows();
+        copy_headings = copy_append = copy_quote = 0;
+        copy_col_delim = ",";
+        copy_row_delim = "\r\n";
+        copy_options_changed = false;
+        for (const char* h : {"X", "Y"}) grid_.add_column(h, h);
+        for (auto [a, b] : {std::pair{"a", "b"}, std::pair{"c", "d"}}) {
+            std::int32_t r = grid_.add_row();
+            grid_.set_cell(r, 1, a);
+            grid_.set_cell(r, 2, b);
+        }
+    }
+    void TearDown() override {
+        set_copy_options_dialog(nullptr);
+        settings_test::TearDown();
+    }
+    // Runs check on the next modal Copy Options window, which it must close.
+    void on_dialog(std::function<void(dbacopy&)> check) {
+        QTimer::singleShot(0, [check] {
+            auto* w = dynamic_cast<dbacopy*>(QApplication::activeModalWidget());
+            ASSERT_NE(w, nullptr) << "Copy Options did not open";
+            check(*w);
+        });
+    }
+    std::string copy(platform::grid_range r) {
+        grid_.set_selection({r});
+        grid_copy_cells(grid_, nullptr, nullptr, false, false);
+        return clipboard_get_text();
+    }
+
+    platform::grid_model grid_;
+};
+
+TEST_F(output_ui, copy_with_quotes_and_header) {
+    on_dialog([](dbacopy& w) {
+        EXPECT_EQ(w.statmsg->text().toStdString(), "Selection: Rows 1 to 2, Cols 1 to 2 (4 cells)");
+        EXPECT_TRUE(w.cmbcols->isEnabled());
+        EXPECT_EQ(w.cmbcols->currentText().toStdString(), "Comma");
+        EXPECT_EQ(w.cmbrow->currentText().toStdString(), "LineFeed");
+        EXPECT_FALSE(copy_options_changed);
+        w.chkquote->click();
+        w.comok->click();
+    });
+    EXPECT_EQ(copy({1, 2, 1, 2}), "'a','b'\r\n'c','d'");
+    EXPECT_EQ(copy_status, "Cells copied to the clipboard");
+    EXPECT_EQ(copy_quote, 1);
+    EXPECT_TRUE(copy_options_changed);
+
+    // The choices come back at the next opening.
+    on_dialog([](dbacopy& w) {
+        EXPECT_TRUE(w.chkquote->isChecked());
+        w.opthead[1]->click();
+        w.comok->click();
+    });
+    EXPECT_EQ(copy({1, 2, 1, 2}), "X,Y\r\n'a','b'\r\n'c','d'");
+}
+
+TEST_F(output_ui, append_delimiters_and_cancel) {
+    clipboard_copy("q");
+    on_dialog([](dbacopy& w) {
+        w.opttype[1]->click();
+        w.cmbrow->setCurrentText("Tab");
+        w.comok->click();
+    });
+    EXPECT_EQ(copy({1, 2, 1, 2}), "q\ta,b\tc,d");
+    EXPECT_EQ(copy_row_delim, "\t");
+
+    // One column: no column delimiter to choose; Cancel leaves the clipboard.
+    on_dialog([](dbacopy& w) {
+        EXPECT_FALSE(w.cmbcols->isEnabled());
+        EXPECT_TRUE(w.cmbrow->isEnabled());
+        w.cmbcols->setCurrentText("|");
+        w.comcancel->click();
+    });
+    EXPECT_EQ(copy({1, 2, 2, 2}), "q\ta,b\tc,d");
+    EXPECT_EQ(copy_status, "");
+    EXPECT_EQ(copy_col_delim, "|");
+}
+
+// Runs check on the next modal window of type T, which it must close.
+template <class T>
+void on_modal(std::function<void(T&)> check) {
+    QTimer::singleShot(0, [check] {
+        auto* w = dynamic_cast<T*>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr) << "the window did not open";
+        check(*w);
+    });
+}
+
+class export_options_ui : public settings_test {
+  protected:
+    void SetUp() override {
+        settings_test::SetUp();
+        register_output_windows();
+        export_defaults();
+        export_opts.file = dir_.file("output.txt");
+        export_opts.delim = ",";
+        export_opts.xlpwd = "old";
+    }
+    void TearDown() override {
+        exec_hooks().export_options_window = nullptr;
+        set_copy_options_dialog(nullptr);
+        settings_test::TearDown();
+    }
+    bool open() {
+        return exec_hooks().export_options_window(0, "select 1", "SALES.Order Items", "q1");
+    }
+    test_host host_;
+    scoped_host installed_{host_};
+};
+
+TEST_F(export_options_ui, opening_derives_names_and_run_checks_its_input) {
+    on_modal<dbaoutput>([this](dbaoutput& w) {
+        EXPECT_EQ(w.txtfile->text().toStdString(), dir_.file("order_items.csv"));
+        EXPECT_EQ(w.txtsheet->text().toStdString(), "order items");
+        EXPECT_EQ(w.txtlobprefix->text().toStdString(), "order_items");
+        EXPECT_EQ(w.txtxlpwd->text().toStdString(), "");
+        EXPECT_FALSE(w.tabs->isTabVisible(2));
+        w.optdel[2]->click();
+        emit w.txtdelim->textEdited("");
+        w.comrun->click();
+        EXPECT_EQ(host_.messages().back(), "Enter a Delimiter");
+        w.optdel[1]->click();
+        w.txtfile->clear();
+        w.comrun->click();
+        EXPECT_EQ(host_.messages().back(), "Enter a file name");
+        EXPECT_TRUE(w.isVisible());
+        w.txtfile->setText(QString::fromStdString(dir_.file("x.csv")));
+        w.comrun->click();
+    });
+    EXPECT_TRUE(open());
+    EXPECT_EQ(export_opts.delim, "\t");
+    EXPECT_EQ(export_opts.file, dir_.file("x.csv"));
+
+    on_modal<dbaoutput>([](dbaoutput& w) { w.comcancel->click(); });
+    EXPECT_FALSE(open());
+}
+
+// A format switch changes the extension and remembers the names of each.
+TEST_F(export_options_ui, formats_and_the_html_page) {
+    on_modal<dbaoutput>([](dbaoutput& w) {
+        w.nodeclick("excel");
+        EXPECT_EQ(export_opts.delim, "X");
+        EXPECT_EQ(w.chkfilemode->text().toStdString(), "Append data to worksheet");
+        w.txtsheet->clear();
+        EXPECT_FALSE(w.chkreplace->isEnabled());
+        w.nodeclick("html");
+        EXPECT_TRUE(w.tabs->isTabVisible(2));
+        EXPECT_TRUE(w.txtfile->text().endsWith("order_items.html"));
+        w.optstyle[0]->click();
+        EXPECT_FALSE(w.txthstyle->isEnabled());
+        EXPECT_TRUE(w.frmstyles->isEnabled());
+        w.optstyle[2]->click();
+        EXPECT_TRUE(w.txthstyle->isEnabled());
+        EXPECT_FALSE(w.frmstyles->isEnabled());
+        w.comcancel->click();
+    });
+    EXPECT_FALSE(open());
+    EXPECT_EQ(export_opts.styletype, 2);
+}
+
+// A file that is not an export spec is refused with its name; the options
+// stay as they were.
+TEST_F(export_options_ui, a_file_that_is_not_a_spec_is_refused) {
+    const std::string bad = dir_.file("bad.txt");
+    write_file_bytes(bad, "hello, world\r\n");
+    host_.file_choices.push_back(file_dialog_answer{bad, 2});
+    on_modal<dbaoutput>([](dbaoutput& w) {
+        const std::string before = export_opts.file;
+        for (QAction* a : w.findChildren<QAction*>())
+            if (a->text() == "Open Export options") a->trigger();
+        EXPECT_EQ(export_opts.file, before);
+        EXPECT_EQ(export_opts.delim, ",");
+        w.comcancel->click();
+    });
+    open();
+    ASSERT_FALSE(host_.messages().empty());
+    EXPECT_NE(host_.messages().back().find(bad), std::string::npos) << host_.messages().back();
+}
+
+TEST_F(export_options_ui, insert_column_names) {
+    insertc_list = "a,(b,c),d";
+    on_modal<dbainsertc>([](dbainsertc& w) {
+        ASSERT_EQ(w.sgcols->rowCount(), 3);
+        EXPECT_EQ(w.sgcols->item(1, 0)->text().toStdString(), "b,c");
+        w.comok->click();
+    });
+    EXPECT_TRUE(edit_column_list(nullptr, 0));
+    EXPECT_EQ(insertc_list, "a,(b,c),d");
+
+    on_modal<dbainsertc>([](dbainsertc& w) {
+        w.sgcols->item(1, 0)->setText("");
+        EXPECT_EQ(w.sgcols->item(1, 0)->text().toStdString(), "Col2");
+        w.comcancel->click();
+    });
+    EXPECT_FALSE(edit_column_list(nullptr, 0));
+    EXPECT_EQ(insertc_list, "a,(b,c),d");
+    EXPECT_EQ(host_.messages().back(), "Column name cannot be blank");
+}
+
+// A 1,000-row grid with a frozen column prints to a PDF of numbered pages
+// that run across, then down; the options are saved when their page is left.
+TEST_F(export_options_ui, print_data_to_pdf) {
+    platform::grid_model g;
+    for (const char* h : {"id", "a", "b", "c", "d", "e", "f", "g", "h", "i"}) g.add_column(h, h);
+    g.edit_column(1).frozen = true;
+    for (std::int32_t c = 1; c <= 10; ++c) g.edit_column(c).width = 2000;
+    g.set_row_count(1000);
+    for (std::int32_t r = 1; r <= 1000; ++r) g.set_cell(r, 1, std::to_string(r));
+    print_settings = {};
+    QWidget* w = get_form_factory("dbasgprint")();
+    auto* p = dynamic_cast<dbasgprint*>(w);
+    ASSERT_NE(p, nullptr);
+    p->sg = &g;
+    p->print_title = "My grid";
+    p->show();
+    EXPECT_EQ(p->sspr->currentIndex(), 1);
+    EXPECT_EQ(print_settings.footer.text, default_print_footer);
+    EXPECT_EQ(print_settings.header.text, "My grid");
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(dir_.file("grid.pdf")));
+    ASSERT_TRUE(p->print_to(printer));
+    const std::string pdf = read_file_bytes(dir_.file("grid.pdf"));
+    const std::regex page("/Type\\s*/Page[^s]");
+    const auto pages =
+        std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator());
+    const std::vector<print_page> plan = plan_print_pages(g, 2, 9000, true);
+    EXPECT_GT(pages, 10);
+    EXPECT_GE(plan[0].cols.size(), 2u);
+    EXPECT_EQ(plan[1].cols.front(), 1);
+
+    p->sspr->setCurrentIndex(0);
+    p->txtmargin[0]->setValue(1440);
+    p->sspr->setCurrentIndex(1);
+    EXPECT_EQ(Get_Setting(app_name, "Print", "Margins", ""), "0900144009000900");
+
+    // Margins that leave no room are refused before printing.
+    p->sspr->setCurrentIndex(0);
+    p->txtmargin[0]->setValue(6000);
+    p->txtmargin[1]->setValue(6000);
+    const std::size_t shown = host_.messages().size();
+    EXPECT_FALSE(p->print_to(printer));
+    ASSERT_GT(host_.messages().size(), shown);
+    EXPECT_EQ(host_.messages().back(), "The margins leave no room to print on the page");
+    delete w;
+}
+
+}  // namespace
+}  // namespace vyx::test

@@ -1,0 +1,101 @@
+// The stored print settings and the footer's date pictures.
+#include <gtest/gtest.h>
+
+#include "core/settings.h"
+#include "output/print_settings.h"
+#include "support/test_env.h"
+
+namespace vyx {
+namespace {
+
+class print_options : public test::settings_test {};
+
+TEST_F(print_options, defaults_and_the_stored_forms) {
+    print_settings = {};
+    init_print_options();
+    const print_settings_t& s = print_settings;
+    EXPECT_EQ(s.margin_left, 900);
+    EXPECT_EQ(s.margin_top, 900);
+    EXPECT_TRUE(s.header.bold);
+    EXPECT_FALSE(s.footer.italic);
+    EXPECT_EQ(s.footer.size_plus, 2);
+    EXPECT_EQ(s.header.align, 5);
+    EXPECT_EQ(s.orientation, 1);
+    EXPECT_TRUE(s.repeat_frozen);
+    EXPECT_EQ(s.max_hpages, 1);
+    EXPECT_EQ(s.footer.text, default_print_footer);
+    EXPECT_EQ(print_margins_text(s), "0900090009000900");
+    EXPECT_EQ(print_band_text(s.header), "0900YNN2");
+    EXPECT_EQ(print_misc_text(s), "1YY1");
+
+    print_settings.margin_left = 1440;
+    print_settings.orientation = 2;
+    print_settings.footer.italic = true;
+    print_settings.footer.text = "Page {page}";
+    save_print_options();
+    EXPECT_EQ(Get_Setting(app_name, "Print", "Margins", ""), "0900144009000900");
+    EXPECT_EQ(Get_Setting(app_name, "Print", "Footer", ""), "0900YYN2");
+    EXPECT_EQ(Get_Setting(app_name, "Print", "Misc", ""), "2YY1");
+    print_settings = {};
+    init_print_options();
+    EXPECT_EQ(print_settings.margin_left, 1440);
+    EXPECT_EQ(print_settings.orientation, 2);
+    EXPECT_EQ(print_settings.footer.text, "Page {page}");
+}
+
+// Only an upper-case "Y" is on; numbers are their leading digits.
+TEST_F(print_options, stored_texts_are_read_leniently) {
+    Save_Setting(app_name, "Print", "Header", "0012yYN3");
+    Save_Setting(app_name, "Print", "Margins", "abc");
+    init_print_options();
+    EXPECT_EQ(print_settings.header.height, 12);
+    EXPECT_FALSE(print_settings.header.bold);
+    EXPECT_TRUE(print_settings.header.italic);
+    EXPECT_EQ(print_settings.header.size_plus, 3);
+    EXPECT_EQ(print_settings.margin_left, 0);
+}
+
+TEST_F(print_options, footer_pictures_and_margin_checks) {
+    date_parts d;
+    d.year = 2024;
+    d.month = 3;
+    d.day = 5;
+    d.hour = 14;
+    d.minute = 7;
+    EXPECT_EQ(expand_print_footer(default_print_footer, d),
+              "Printed by VYX at 14:07 on 05-Mar-2024. Page {page} of {pagecount}");
+    EXPECT_EQ(expand_print_footer("a [yyyy] b [open", d), "a 2024 b [open");
+
+    print_settings_t s;
+    s.margin_left = s.margin_right = s.margin_top = s.margin_bottom = 900;
+    s.header.height = s.footer.height = 900;
+    EXPECT_EQ(check_print_margins(s, 11906, 16838), "");
+    s.margin_left = 6000;
+    s.margin_right = 6000;
+    EXPECT_EQ(check_print_margins(s, 11906, 16838),
+              "The margins leave no room to print on the page");
+    s.margin_left = -1;
+    EXPECT_EQ(check_print_margins(s, 11906, 16838), "Margins cannot be negative");
+}
+
+// Pages run across, then down; the frozen column starts every page.
+TEST_F(print_options, pages_repeat_the_frozen_columns) {
+    platform::grid_model g;
+    for (const char* h : {"id", "a", "b", "c"}) g.add_column(h, h);
+    g.edit_column(1).frozen = true;
+    for (std::int32_t c = 1; c <= 4; ++c) g.edit_column(c).width = 1000;
+    g.set_row_count(5);
+    g.set_row_hidden(2, true);
+    const std::vector<print_page> pages = plan_print_pages(g, 2, 2500, true);
+    ASSERT_EQ(pages.size(), 6u);
+    EXPECT_EQ(pages[0].cols, (std::vector<std::int32_t>{1, 2}));
+    EXPECT_EQ(pages[1].cols, (std::vector<std::int32_t>{1, 3}));
+    EXPECT_EQ(pages[2].cols, (std::vector<std::int32_t>{1, 4}));
+    EXPECT_EQ(pages[0].rows, (std::vector<std::int32_t>{1, 3}));
+    EXPECT_EQ(pages[3].rows, (std::vector<std::int32_t>{4, 5}));
+    EXPECT_EQ(plan_print_pages(g, 2, 2500, false)[0].cols, (std::vector<std::int32_t>{1, 2}));
+    EXPECT_EQ(plan_print_pages(g, 2, 2500, false)[1].cols, (std::vector<std::int32_t>{3, 4}));
+}
+
+}  // namespace
+}  // namespace vyx
