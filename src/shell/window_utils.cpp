@@ -26,6 +26,7 @@
 #include "platform/grid_model.h"
 #include "platform/grid_qt_style.h"
 #include "platform/qt_text.h"
+#include "shell/form_kinds.h"
 #include "shell/forms.h"
 #include "shell/shared_utils.h"
 #include "shell/shell_state.h"
@@ -218,6 +219,28 @@ void go_home(std::int32_t /*hwnd*/, const std::string& page_code) {
     if (debug_on) write_debug("go_home");
     if (!QDesktopServices::openUrl(QUrl(to_q(home_address(page_code)))))
         msgbox("Couldn't start browser");
+}
+
+bool print_grid_data(QWidget* owner, platform::grid_model& sg, const std::string& title) {
+    const form_factory make = get_form_factory("dbasgprint");
+    QWidget* w = make ? make() : nullptr;
+    auto* p = dynamic_cast<grid_print_form_state*>(w);
+    if (!p) {
+        delete w;
+        return false;
+    }
+    p->print_title = title;
+    p->sg = &sg;
+    // Modal over its owner; it goes when it is closed.
+    w->setParent(owner, w->windowFlags() | Qt::Dialog);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    if (auto* d = qobject_cast<QDialog*>(w)) {
+        d->exec();
+        return true;
+    }
+    w->setWindowModality(Qt::ApplicationModal);
+    w->show();
+    return true;
 }
 
 }  // namespace vyx

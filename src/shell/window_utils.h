@@ -68,4 +68,8 @@ void go_home(std::int32_t hwnd, const std::string& page_code);
 // The address each page code opens.
 std::string home_address(const std::string& page_code);
 
+// Print Data ("dbasgprint") for a grid, modal over owner, with the title
+// printed above it. False when no print window is installed.
+bool print_grid_data(QWidget* owner, platform::grid_model& sg, const std::string& title);
+
 }  // namespace vyx

@@ -153,25 +153,8 @@ void dbahist::build_menus() {
 }
 
 void dbahist::print_data() {
-    const form_factory make = get_form_factory("dbasgprint");
-    QWidget* w = make ? make() : nullptr;
-    auto* p = dynamic_cast<grid_print_form_state*>(w);
-    if (!p) {
-        delete w;
+    if (!print_grid_data(this, sghist->model(), from_q(windowTitle())))
         status("Print Data is not available in this build");
-        return;
-    }
-    p->print_title = from_q(windowTitle());
-    p->sg = &sghist->model();
-    // Modal over this window; it goes when it is closed.
-    w->setParent(this, w->windowFlags() | Qt::Dialog);
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    if (auto* d = qobject_cast<QDialog*>(w)) {
-        d->exec();
-        return;
-    }
-    w->setWindowModality(Qt::ApplicationModal);
-    w->show();
 }
 
 std::int64_t dbahist::all_entries() const {

@@ -81,18 +81,9 @@ void dbasql::grid_sort_ended() {
 
 void dbasql::grid_print_command() {
     if (grid_sql.empty()) grid_sql = from_q(windowTitle());
-    const form_factory make = get_form_factory("dbasgprint");
-    QWidget* w = make ? make() : nullptr;
-    auto* p = dynamic_cast<grid_print_form_state*>(w);
-    if (!p) {
-        delete w;
-        not_available("Print Data");
-        return;
-    }
-    p->print_title =
+    const std::string title =
         grid_print_title(conn_in_use(dbasql_dbnum) ? conns[dbasql_dbnum].conn_name : "", grid_sql);
-    p->sg = &sgsql->model();
-    run_modal(w);
+    if (!print_grid_data(this, sgsql->model(), title)) not_available("Print Data");
 }
 
 void dbasql::grid_view_cell() {

@@ -512,7 +512,8 @@ void dbalog::edit_statement_in_popup() {
 }
 
 void dbalog::print_script() {
-    status_->set_text("Printing is not available in this build");
+    if (!print_grid_data(this, sglog->model(), from_q(windowTitle())))
+        status_->set_text("Printing is not available in this build");
 }
 
 // ---- View ----

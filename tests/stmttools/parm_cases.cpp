@@ -22,6 +22,7 @@ class parm_test : public run_test {
   protected:
     void SetUp() override {
         run_test::SetUp();
+        if (IsSkipped()) return;
         user_parms = {
             {}, {"pw", "The password", "secret1", true, "a,b"}, {"region", "", "north", false, ""}};
         user_parm_count = 2;

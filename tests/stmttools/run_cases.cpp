@@ -22,6 +22,7 @@ class run_loop_test : public run_test {
   protected:
     void SetUp() override {
         run_test::SetUp();
+        if (IsSkipped()) return;
         run("drop table if exists rl_t");
         run("create table rl_t (id integer)");
         err_codes.clear();

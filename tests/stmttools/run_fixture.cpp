@@ -9,6 +9,7 @@ namespace vyx::test {
 
 void run_test::SetUp() {
     exec_db::SetUp();
+    if (IsSkipped()) return;
     install_engine_services();
     install_script_services();
     get_export_options();
