@@ -4,10 +4,12 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -238,8 +240,14 @@ bool print_grid_data(QWidget* owner, platform::grid_model& sg, const std::string
         d->exec();
         return true;
     }
+    // A window that is no dialog holds the command until it is closed
+    // (and so deleted).
+    QPointer<QWidget> guard(w);
+    QEventLoop loop;
+    QObject::connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
     w->setWindowModality(Qt::ApplicationModal);
     w->show();
+    if (guard) loop.exec();
     return true;
 }
 
