@@ -22,6 +22,8 @@
 #include <QVBoxLayout>
 
 #include "catalog/obj_types.h"
+#include "compare/dbacomp.h"
+#include "compare/dbacomplist.h"
 #include "connect/session.h"
 #include "connect/sign_on.h"
 #include "core/conn_table.h"
@@ -305,6 +307,15 @@ void dbatab::build_menus() {
          [this] { not_available("Simple DDL Generator"); });
     item(tools, tr("E&xport Data"), "F7", "export", [this] { not_available("Export Data"); });
     item(tools, tr("&Build Query"), "", "query", [this] { not_available("Build Query"); });
+    QMenu* compare = tools->addMenu(tr("Simple &Compare"));
+    item(compare, tr("Compare &definition to another table"), "", "", [this] {
+        open_column_compare(session_.dbnum, session_.creator, session_.Tname, this);
+    });
+    item(compare, tr("Compare &all tables in schema"), "", "", [this] {
+        QTreeWidgetItem* node = tv->currentItem();
+        open_schema_compare(session_.dbnum, session_.creator, node ? from_q(node->text(0)) : "",
+                            from_q(txtfilter->text()), this);
+    });
 }
 
 void dbatab::not_available(const std::string& what) {

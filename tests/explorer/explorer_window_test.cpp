@@ -2,6 +2,7 @@
 // the test server (a database of its own holding one schema).
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QStatusBar>
 #include <QTreeWidget>
 
+#include "compare/dbacomplist.h"
 #include "connect/inifiles.h"
 #include "connect/sign_on.h"
 #include "core/options.h"
@@ -111,6 +113,15 @@ TEST_F(explorer_window, sqlite_tree_lists_details_and_filter) {
     EXPECT_FALSE(w_->sv3->isVisible());
     EXPECT_EQ(w_->sgdata->model().row_count(), 3);
     screenshot("explorer_sqlite.png");
+    // Tools > Simple Compare opens the schema compare on this connection.
+    QAction* compare_all = nullptr;
+    for (QAction* a : w_->findChildren<QAction*>())
+        if (a->text() == "Compare &all tables in schema") compare_all = a;
+    ASSERT_NE(compare_all, nullptr);
+    compare_all->trigger();
+    QApplication::processEvents();
+    ASSERT_NE(current_dbacomplist(), nullptr);
+    delete current_dbacomplist();
     // A failing list keeps the tree and says why.
     prof_queries[conns[1].profile_group][12].sql = "select nothing from nowhere";
     w_->choose_list(2);
