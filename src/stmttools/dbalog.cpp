@@ -28,12 +28,16 @@
 #include "core/sql_lines.h"
 #include "core/startup.h"
 #include "core/state.h"
+#include "core/settings.h"
+#include "core/text_basics.h"
 #include "core/text_files.h"
 #include "odbc/odbc_state.h"
 #include "odbc/transactions.h"
+#include "platform/grid_qt_style.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "shell/dbamdi.h"
+#include "shell/form_setup.h"
 #include "shell/forms.h"
 #include "shell/run_scope.h"
 #include "shell/shared_menus.h"
@@ -89,6 +93,7 @@ dbalog* dbalog::instance(bool create) {
     } else {
         w->setAttribute(Qt::WA_DeleteOnClose);
     }
+    w->restore_place();
     return w;
 }
 
@@ -96,6 +101,7 @@ void dbalog::build_controls() {
     auto* central = new QWidget(this);
     auto* top = new QVBoxLayout(central);
     auto* split = new QSplitter(Qt::Vertical, central);
+    split_ = split;
     sglog = new platform::grid_widget(split);
     txtsql = new QPlainTextEdit(split);
     lblerr = new QPlainTextEdit(split);
@@ -657,6 +663,37 @@ void dbalog::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+// The window's entry in the position table.
+constexpr int run_slot = 29;
+const char* const box_keys[2] = {"multdiv", "multdiv2"};
+
+void dbalog::restore_place() {
+    try {
+        window_setpos(this, 3, run_slot, "mult", false, false);
+    } catch (const std::exception& e) {
+        // A stored place that is no number leaves the designed one.
+        report_error("window_setpos", e);
+    }
+    QList<int> sizes = split_->sizes();
+    if (sizes.size() != 3) return;
+    for (int k = 0; k < 2; ++k) {
+        const std::string v = Get_Setting(app_name, "Screen Positions", box_keys[k], "");
+        if (!is_numeric_text(v)) continue;
+        const int px = platform::twips_to_px(this, static_cast<platform::twips>(numeric_value(v)));
+        if (px > 0) sizes[k + 1] = px;
+    }
+    split_->setSizes(sizes);
+}
+
+void dbalog::save_place() {
+    if (platform::px_to_twips(this, height()) <= 1000) return;
+    win_savepos(this, 3, run_slot, false);
+    const QPlainTextEdit* boxes[2] = {txtsql, lblerr};
+    for (int k = 0; k < 2; ++k)
+        Save_Setting(app_name, "Screen Positions", box_keys[k],
+                     std::to_string(platform::px_to_twips(this, boxes[k]->height())));
+}
+
 void dbalog::unload() {
     run_script& s = *script_;
     always_prompt = chkparms->isChecked() ? 1 : 0;
@@ -672,6 +709,7 @@ void dbalog::unload() {
             conns[s.dbnum].txn_rows != 0)
             msgbox(tran_message(4, s.dbnum));
     });
+    step("place", [this] { save_place(); });
     step("opener", [this, &s] {
         if (opener_.on_close) opener_.on_close(s.outcomes, run_outcomes(s));
         opener_.on_close = nullptr;

@@ -22,6 +22,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class QSplitter;
 
 namespace vyx {
 
@@ -67,6 +68,9 @@ class dbalog : public QMainWindow, public run_view {
     void edit_statement_in_popup();
     // Prints the script grid.
     void print_script();
+    // Size, place and box heights as the window was last closed ("mult",
+    // "multdiv", "multdiv2" in the screen positions).
+    void restore_place();
 
     run_script& script() { return *script_; }
     std::string status_text_now() const;
@@ -106,7 +110,9 @@ class dbalog : public QMainWindow, public run_view {
     void grid_clicked();
     void take_choices();
     void unload();
+    void save_place();
 
+    QSplitter* split_ = nullptr;
     std::unique_ptr<run_script> script_;
     std::unique_ptr<status_text> status_;
     run_window_open opener_;

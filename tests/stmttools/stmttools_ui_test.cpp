@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QCalendarWidget>
 #include <QDate>
@@ -19,6 +20,7 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "exec/parm_lists.h"
+#include "core/settings.h"
 #include "exec/user_parms.h"
 #include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
@@ -85,6 +87,26 @@ TEST_F(stmttools_ui, SqlWindowHandsSeveralStatementsToTheRunWindow) {
     EXPECT_EQ(sql->sv->text(),
               "create table ui_t (id integer);\ninsert into ui_t values (1);\n"
               "insert into ui_t values (2);");
+}
+
+// Closing remembers the window's size and its two text boxes' heights; the
+// next Run window opens with them.
+TEST_F(stmttools_ui, PlaceAndBoxHeightsComeBack) {
+    dbalog* w = dbalog::instance(true);
+    w->resize(700, 600);
+    w->show();
+    QApplication::processEvents();
+    const int statement_box = w->txtsql->height();
+    w->close();
+    QApplication::processEvents();
+    delete dbalog::instance(false);
+    EXPECT_FALSE(Get_Setting(app_name, "Screen Positions", "multdiv", "").empty());
+
+    w = dbalog::instance(true);
+    w->show();
+    QApplication::processEvents();
+    EXPECT_EQ(w->height(), 600);
+    EXPECT_NEAR(w->txtsql->height(), statement_box, 2);
 }
 
 // Run and F5 stayed enabled during a run, and a close left the loop
