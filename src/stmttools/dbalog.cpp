@@ -228,8 +228,10 @@ void dbalog::build_menus() {
         platform::grid_model& g = sglog->model();
         g.set_selection({{1, 1, g.row_count(), g.col_count()}});
     });
-    add(edit, tr("&Copy Cells"), QKeySequence(Qt::CTRL | Qt::Key_C),
-        [this] { grid_copy_cells(sglog->model(), status_.get(), this, false, false); });
+    QAction* copy = add(edit, tr("&Copy Cells"), QKeySequence(Qt::CTRL | Qt::Key_C), [this] {
+        grid_copy_cells(sglog->model(), status_.get(), this, false, false);
+    });
+    menu_set_picture(copy, "copy");
     edit->addSeparator();
     menscript[0] =
         add(edit, tr("Copy script back to Run SQL window"), {}, [this] { copy_script(0); });
@@ -242,7 +244,10 @@ void dbalog::build_menus() {
     menblank->setChecked(script_copy_blank);
     edit->addSeparator();
     menrunsql = add(edit, tr("&Run SQL"), QKeySequence(Qt::Key_F5), [this] { run_clicked(); });
-    add(edit, tr("&Print Data"), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { print_script(); });
+    menu_set_picture(menrunsql, "run");
+    menu_set_picture(
+        add(edit, tr("&Print Data"), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { print_script(); }),
+        "print");
 
     QMenu* view = bar->addMenu(tr("&View"));
     const char* shows[5] = {
@@ -269,12 +274,14 @@ void dbalog::build_menus() {
     view->addSeparator();
     menvar = add(view, tr("Variable Row Height"), {}, [this] { toggle_var_height(); });
     menvar->setCheckable(true);
+    menu_set_picture(menvar, "varwidth");
 
     QMenu* help = bar->addMenu(tr("&Help"));
-    add(help, tr("H&elp"), QKeySequence(Qt::Key_F1), [] {
+    QAction* help_item = add(help, tr("H&elp"), QKeySequence(Qt::Key_F1), [] {
         std::int32_t hwnd = 0;
         show_help(250, hwnd);
     });
+    menu_set_picture(help_item, "help");
     register_menus(this, bar);
 }
 

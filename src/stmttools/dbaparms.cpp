@@ -1,6 +1,7 @@
 #include "stmttools/dbaparms.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -78,6 +79,7 @@ void dbaparms::sgload_text() {
             auto* button = new QPushButton(this);
             combo->setEditable(true);
             set_unitext_font(value, false);
+            value->installEventFilter(this);
             set_unicombo_font(combo);
             txtdesc.push_back(desc);
             txtvalue.push_back(value);
@@ -227,6 +229,25 @@ void dbaparms::run_clicked() {
     } catch (const std::exception& e) {
         report_error("comok", e);
     }
+}
+
+void dbaparms::edit_value(int i) {
+    QLineEdit* box = txtvalue[static_cast<std::size_t>(i)];
+    std::string text = from_q(box->text());
+    if (open_text_detail(this, text)) box->setText(to_q(text));
+}
+
+bool dbaparms::eventFilter(QObject* watched, QEvent* event) {
+    const auto it = std::find(txtvalue.begin(), txtvalue.end(), watched);
+    if (it != txtvalue.end()) {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            edit_value(static_cast<int>(it - txtvalue.begin()));
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonPress && statmsg)
+            statmsg->setText(tr("Double-click for larger window"));
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void dbaparms::reject() {

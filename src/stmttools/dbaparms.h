@@ -39,6 +39,10 @@ class dbaparms : public QDialog {
     // The Select Date window for row i (kind "d", "t" or "s").
     void pick_date(int i, const std::string& kind);
 
+    // The value of row i in the larger text window; the box takes the
+    // edited text after OK.
+    void edit_value(int i);
+
     void reject() override;
 
     int dbnum = 0;
@@ -49,6 +53,9 @@ class dbaparms : public QDialog {
     std::vector<QPushButton*> comparm;
     QPushButton *comok = nullptr, *comcan = nullptr;
     QLabel* statmsg = nullptr;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void value_changed(int i, const QString& text);

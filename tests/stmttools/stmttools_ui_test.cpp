@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTimer>
 #include <QCalendarWidget>
 #include <QDate>
@@ -36,6 +37,7 @@
 #include "stmttools/stmttools_ui.h"
 #include "support/event_loop.h"
 #include "viewers/dbadate.h"
+#include "viewers/dbatxtdetail.h"
 
 namespace vyx::test {
 namespace {
@@ -254,6 +256,32 @@ TEST_F(stmttools_ui, DateButtonTakesSelectDatesValue) {
     on_modal([](QWidget* m) { m->close(); });
     d.row_button(0);
     EXPECT_EQ(d.txtvalue[0]->text().toStdString(), "2024-03-09");
+}
+
+// A double-click on a value opens it in the text popup; the box takes the
+// edited text after OK and keeps its own after Cancel.
+TEST_F(stmttools_ui, DoubleClickEditsTheValueInTheTextPopup) {
+    resize_query_parms(1);
+    parm_dlg_count = 1;
+    parm_dlg_values[1] = "short";
+    dbaparms d(1, false);
+    d.show();
+    on_modal([](QWidget* m) {
+        auto* popup = qobject_cast<dbatxtdetail*>(m);
+        ASSERT_NE(popup, nullptr);
+        popup->txtvalue->setPlainText("a much longer value");
+        popup->comok->click();
+    });
+    QTest::mouseDClick(d.txtvalue[0], Qt::LeftButton);
+    EXPECT_EQ(d.txtvalue[0]->text().toStdString(), "a much longer value");
+    on_modal([](QWidget* m) {
+        auto* popup = qobject_cast<dbatxtdetail*>(m);
+        ASSERT_NE(popup, nullptr);
+        popup->txtvalue->setPlainText("dropped");
+        popup->comcancel->click();
+    });
+    d.edit_value(0);
+    EXPECT_EQ(d.txtvalue[0]->text().toStdString(), "a much longer value");
 }
 
 // The grid showed password values in clear.
