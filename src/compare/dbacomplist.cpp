@@ -33,6 +33,7 @@
 #include "core/window_helpers.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
+#include "shell/dbamdi.h"
 #include "shell/form_setup.h"
 #include "shell/forms.h"
 #include "shell/grid_helpers.h"
@@ -88,6 +89,7 @@ dbacomplist::dbacomplist(QWidget* parent) : QDialog(parent) {
     tabs->addTab(build_results(), tr("Results"));
     top->addWidget(tabs, 1);
     statmsg = new QLabel(this);
+    statmsg->installEventFilter(this);
     top->addWidget(statmsg);
     status_ = std::make_unique<label_status>(statmsg);
     build_menus();
@@ -413,6 +415,16 @@ std::string dbacomplist::batch_statement() {
 void dbacomplist::show_batch_statement() {
     std::string line = batch_statement();
     show_msgbox(line, this, "Batch Control Statement", true, false);
+}
+
+bool dbacomplist::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == statmsg && event->type() == QEvent::MouseButtonRelease &&
+        statmsg->text().size() > 30) {
+        std::string text = from_q(statmsg->text());
+        show_msgbox(text, main_mdi());
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void dbacomplist::closeEvent(QCloseEvent* event) {

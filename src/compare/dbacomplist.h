@@ -77,6 +77,8 @@ class dbacomplist : public QDialog {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // A click on a long status text shows it whole.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     QWidget* build_options();

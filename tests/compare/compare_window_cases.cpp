@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include "compare/compschema.h"
 #include "compare/dbacomp.h"
@@ -15,6 +16,7 @@
 #include "compare_fixture.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
+#include "shell/window_utils.h"
 
 namespace vyx::test {
 namespace {
@@ -166,6 +168,14 @@ TEST_F(compare_windows, the_explorer_opens_the_schema_compare_through_the_picker
     EXPECT_EQ(from_q(w->txtfilter->text()), "oth");
     w->comdoit->click();
     EXPECT_EQ(from_q(w->statmsg->text()), "3 tables compared. 0 differences found.");
+    // A click on a status text longer than 30 characters shows it whole.
+    std::vector<std::string> shown;
+    set_msgbox_viewer([&shown](const viewer_request& r) { shown.push_back(r.text); });
+    QTest::mouseClick(w->statmsg, Qt::LeftButton);
+    w->statmsg->setText("short");
+    QTest::mouseClick(w->statmsg, Qt::LeftButton);
+    set_msgbox_viewer(nullptr);
+    EXPECT_EQ(shown, (std::vector<std::string>{"3 tables compared. 0 differences found."}));
 }
 
 }  // namespace
