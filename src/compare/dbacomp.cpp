@@ -119,6 +119,9 @@ dbacomp::dbacomp(QWidget* parent) : QDialog(parent) {
     grid_init_styles(g, true, true);
     grid_set_columns(g, "Column,Type,Len,Scale,Nulls,Column,Type,Len,Scale,Nulls,Compare",
                      "2000,1000,500,500,500,2000,1000,500,500,500,1800", false);
+    // Sized by its layout first, so that a window with no stored place
+    // is centred by its real size.
+    adjustSize();
     window_setpos(this, 3, comp_slot, "sqlcomp", false, false);
 
     connect(optby0, &QRadioButton::toggled, this, [this](bool on) {

@@ -94,6 +94,9 @@ dbacomplist::dbacomplist(QWidget* parent) : QDialog(parent) {
     status_ = std::make_unique<label_status>(statmsg);
     build_menus();
     top->setMenuBar(findChild<QMenuBar*>());
+    // Sized by its layout first, so that a window with no stored place
+    // is centred by its real size.
+    adjustSize();
     window_setpos(this, 3, complist_slot, "sqlcompl", false, false);
     setup_grid();
     txts0->setText(to_q(scomp_schema1));
