@@ -100,7 +100,7 @@ namespace vyx {
 struct list_target;
 struct admparm;
 
-// A drop-down query specification ("<Q12.2(<p.name>),more>", "<S5>") split
+// A drop-down query text ("<Q12.2(<p.name>),more>", "<S5>") split
 // into its SQL, column, further text and three parameter templates. sql is
 // empty when it names no query.
 struct adm_combo_query {

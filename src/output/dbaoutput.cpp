@@ -758,12 +758,19 @@ void dbaoutput::run() {
     accept();
 }
 
-void dbaoutput::open_spec() {
-    file_dialog_request r{false, "", spec_filter, 2, export_spec_file};
+// The spec file to open or save; it becomes the one the next dialog offers.
+std::optional<std::string> dbaoutput::choose_spec_file(bool save) {
+    file_dialog_request r{save, "", spec_filter, 2, export_spec_file};
     auto a = current_host().choose_file(r);
-    if (!a) return;
+    if (!a) return std::nullopt;
     export_spec_file = a->path;
-    const text_file_read t = read_text_file(a->path);
+    return a->path;
+}
+
+void dbaoutput::open_spec() {
+    const auto path = choose_spec_file(false);
+    if (!path) return;
+    const text_file_read t = read_text_file(*path);
     if (t.failed) {
         msgbox(t.message);
         return;
@@ -773,7 +780,7 @@ void dbaoutput::open_spec() {
     const std::string err = export_set_options(t.text);
     if (!err.empty()) {
         export_opts = before;
-        msgbox(a->path + ": " + err);
+        msgbox(*path + ": " + err);
         return;
     }
     export_opts.xlpwd.clear();
@@ -781,12 +788,10 @@ void dbaoutput::open_spec() {
 }
 
 void dbaoutput::save_spec() {
-    file_dialog_request r{true, "", spec_filter, 2, export_spec_file};
-    auto a = current_host().choose_file(r);
-    if (!a) return;
-    export_spec_file = a->path;
+    const auto path = choose_spec_file(true);
+    if (!path) return;
     set_options();
-    save_text_file(a->path, build_export_spec(dbnum_, false), true, true, false);
+    save_text_file(*path, build_export_spec(dbnum_, false), true, true, false);
 }
 
 void dbaoutput::view_spec() {

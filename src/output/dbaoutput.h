@@ -6,6 +6,7 @@
 // UI thread only.
 #include <QDialog>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,7 @@ class dbaoutput : public QDialog {
     void choose_colour(int i);
     void customize(bool header);
     void run();
+    std::optional<std::string> choose_spec_file(bool save);
     void open_spec();
     void save_spec();
     void view_spec();
