@@ -29,6 +29,7 @@
 #include "output/export_options.h"
 #include "output/export_spec.h"
 #include "output/export_window.h"
+#include "output/fast_export_script.h"
 #include "platform/qt_text.h"
 #include "shell/forms.h"
 #include "shell/window_utils.h"
@@ -250,6 +251,9 @@ void dbaoutput::build() {
     QAction* view = file->addAction(tr("View Export options"), this, &dbaoutput::view_spec);
     view->setShortcut(QKeySequence("Ctrl+G"));
     addAction(view);
+    QAction* fast =
+        file->addAction(tr("Generate Fast Export script"), this, &dbaoutput::fast_script);
+    fast->setEnabled(!tname_.empty());
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -798,6 +802,25 @@ void dbaoutput::view_spec() {
     if (export_opts.insert_tab.empty()) export_opts.insert_tab = tname_;
     std::string text = build_export_spec(dbnum_, false);
     show_msgbox(text, this, "Export Options", true, false);
+}
+
+// The script exports the window's table through the fast path; it is only
+// shown, for the user to run from a SQL window.
+void dbaoutput::fast_script() {
+    std::string col_delim = ",";
+    if (optdel[1]->isChecked())
+        col_delim = "\t";
+    else if (optdel[2]->isChecked() && !txtdelim->text().isEmpty())
+        col_delim = from_q(txtdelim->text());
+    std::vector<fast_column> cols;
+    std::string select;
+    const std::string err = describe_table(dbnum_, tname_, cols);
+    if (err.empty())
+        select = fast_export_select(dbnum_, tname_, cols, col_delim, from_q(txtstring->text()));
+    else
+        report_error("fast_export", err);
+    std::string text = fast_export_script(from_q(txtfile->text()), select);
+    show_msgbox(text, this, "Fast Export script", true, false);
 }
 
 bool open_export_options(QWidget* owner, int dbnum, const std::string& sql,

@@ -69,6 +69,7 @@ class dbaoutput : public QDialog {
     void open_spec();
     void save_spec();
     void view_spec();
+    void fast_script();
 
     int dbnum_;
     std::string sql_, tname_, queryname_;

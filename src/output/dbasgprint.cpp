@@ -1,31 +1,99 @@
 #include "output/dbasgprint.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPainter>
-#include <QPrintPreviewWidget>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/date_time.h"
 #include "core/host.h"
 #include "core/text_basics.h"
-#include "output/print_settings.h"
 #include "platform/qt_text.h"
+#include "shell/form_setup.h"
 #include "shell/forms.h"
+#include "shell/window_utils.h"
 
 namespace vyx {
+namespace {
+
+constexpr int print_slot = 14;
+constexpr double body_points = 9;
+constexpr int twips_per_point = 20;
+constexpr double screen_dpi = 96;
+
+// A font whose pixel is a twip, for painters scaled to twips.
+QFont twip_font(double points, bool bold = false, bool italic = false, bool underline = false) {
+    QFont f;
+    f.setPixelSize(static_cast<int>(points * twips_per_point));
+    f.setBold(bold);
+    f.setItalic(italic);
+    f.setUnderline(underline);
+    return f;
+}
+
+int qt_align(std::int16_t align) {
+    return align == 4 ? Qt::AlignLeft : align == 6 ? Qt::AlignRight : Qt::AlignHCenter;
+}
+
+// "Left", "Center", "Right" stand for the alignment codes 4, 5 and 6.
+int align_index(std::int16_t align) {
+    return align >= 4 && align <= 6 ? align - 4 : -1;
+}
+
+}  // namespace
 
 dbasgprint::dbasgprint(QWidget* parent) : QDialog(parent), sspr(new QTabWidget(this)) {
     form_init(this, "dbasgprint");
     setWindowTitle(tr("Print Data"));
-    auto* options = new QWidget(this);
-    auto* margins = new QGroupBox(tr("Margins"), options);
+    paper_ = QPrinter().pageLayout();
+    sspr->addTab(build_options(), tr("Print Options"));
+    sspr->addTab(build_preview(), tr("Print Preview"));
+    connect(sspr, &QTabWidget::currentChanged, this, [this](int tab) {
+        if (tab == 1) options_left();
+    });
+
+    auto* menus = new QMenuBar(this);
+    menus->addAction(tr("&Close"), this, &QDialog::reject);
+    QAction* help = menus->addAction(tr("H&elp"), this, [] {
+        std::int32_t hwnd = 0;
+        show_help(400, hwnd);
+    });
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    addAction(help);
+    auto* close = new QPushButton(tr("Close"), this);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);  // Esc as well
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(menus);
+    layout->addWidget(sspr);
+    layout->addLayout(buttons);
+    resize(900, 760);
+    window_setpos(this, 3, print_slot, "print", false, true);
+}
+
+QWidget* dbasgprint::build_options() {
+    auto* page = new QWidget(this);
+    auto* margins = new QGroupBox(tr("Margins"), page);
     auto* ml = new QFormLayout(margins);
     const char* names[4] = {"Left", "Right", "Top", "Bottom"};
     std::int16_t* fields[4] = {&print_settings.margin_left, &print_settings.margin_right,
@@ -38,50 +106,163 @@ dbasgprint::dbasgprint(QWidget* parent) : QDialog(parent), sspr(new QTabWidget(t
         connect(txtmargin[i], &QSpinBox::valueChanged, this, [this, f = fields[i]](int v) {
             if (filling_) return;
             *f = static_cast<std::int16_t>(v);
-            options_changed_ = true;
+            changed();
         });
     }
-    txtheader = new QLineEdit(options);
-    txtfooter = new QLineEdit(options);
-    optpag[0] = new QRadioButton(tr("Portrait"), options);
-    optpag[1] = new QRadioButton(tr("Landscape"), options);
-    chkrcol = new QCheckBox(tr("Repeat Frozen Columns?"), options);
-    auto* ol = new QFormLayout(options);
-    ol->addRow(margins);
-    ol->addRow(tr("Header"), txtheader);
-    ol->addRow(tr("Footer"), txtfooter);
-    ol->addRow(tr("Page Orientation"), optpag[0]);
-    ol->addRow("", optpag[1]);
+
+    // The header (1) and footer (0) bands: height, text, font and alignment.
+    QGroupBox* bands[2];
+    for (int b = 1; b >= 0; --b) {
+        print_band& band = b == 1 ? print_settings.header : print_settings.footer;
+        bands[b] = new QGroupBox(b == 1 ? tr("Header") : tr("Footer"), page);
+        auto* bl = new QGridLayout(bands[b]);
+        auto* height = new QSpinBox(bands[b]);
+        height->setRange(0, 9999);
+        height->setSingleStep(100);
+        (b == 1 ? txthh : txtfh) = height;
+        connect(height, &QSpinBox::valueChanged, this, [this, &band](int v) {
+            if (filling_) return;
+            band.height = static_cast<std::int16_t>(v);
+            changed();
+        });
+        auto* text = new QLineEdit(bands[b]);
+        (b == 1 ? txtheader : txtfooter) = text;
+        connect(text, &QLineEdit::textChanged, this, [this, &band](const QString& t) {
+            if (filling_) return;
+            band.text = from_q(t);
+            changed();
+        });
+        txtfs[b] = new QSpinBox(bands[b]);
+        txtfs[b]->setRange(0, 10);
+        connect(txtfs[b], &QSpinBox::valueChanged, this, [this, &band](int v) {
+            if (filling_) return;
+            band.size_plus = static_cast<std::int16_t>(v);
+            changed();
+        });
+        chkfb[b] = new QCheckBox(tr("Bold"), bands[b]);
+        chkfit[b] = new QCheckBox(tr("Itallic"), bands[b]);
+        chkful[b] = new QCheckBox(tr("Underline"), bands[b]);
+        bool print_band::*flags[3] = {&print_band::bold, &print_band::italic,
+                                      &print_band::underline};
+        QCheckBox* boxes[3] = {chkfb[b], chkfit[b], chkful[b]};
+        for (int i = 0; i < 3; ++i)
+            connect(boxes[i], &QCheckBox::clicked, this, [this, &band, f = flags[i]](bool on) {
+                band.*f = on;
+                changed();
+            });
+        const int list = b == 1 ? 0 : 1;
+        lsha[list] = new QComboBox(bands[b]);
+        lsha[list]->addItems({tr("Left"), tr("Center"), tr("Right")});
+        connect(lsha[list], &QComboBox::currentIndexChanged, this, [this, &band](int i) {
+            if (filling_ || i < 0) return;
+            band.align = static_cast<std::int16_t>(i + 4);
+            changed();
+        });
+        bl->addWidget(new QLabel(tr("Text"), bands[b]), 0, 0);
+        bl->addWidget(text, 0, 1, 1, 6);
+        bl->addWidget(new QLabel(tr("Height"), bands[b]), 1, 0);
+        bl->addWidget(height, 1, 1);
+        bl->addWidget(new QLabel(tr("Font Size+"), bands[b]), 1, 2);
+        bl->addWidget(txtfs[b], 1, 3);
+        bl->addWidget(new QLabel(tr("Align"), bands[b]), 1, 4);
+        bl->addWidget(lsha[list], 1, 5);
+        auto* fonts = new QHBoxLayout;
+        for (QCheckBox* c : boxes) fonts->addWidget(c);
+        fonts->addStretch();
+        bl->addLayout(fonts, 2, 1, 1, 5);
+        bl->setColumnStretch(6, 1);
+    }
+
+    auto* other = new QGroupBox(tr("Other Options"), page);
+    auto* ol = new QFormLayout(other);
+    optpag[0] = new QRadioButton(tr("Portrait"), other);
+    optpag[1] = new QRadioButton(tr("Landscape"), other);
+    auto* orientation = new QHBoxLayout;
+    orientation->addWidget(optpag[0]);
+    orientation->addWidget(optpag[1]);
+    orientation->addStretch();
+    ol->addRow(tr("Page Orientation"), orientation);
+    chkrcol = new QCheckBox(tr("Repeat Frozen Columns?"), other);
     ol->addRow(chkrcol);
-    connect(txtheader, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (filling_) return;
-        print_settings.header.text = from_q(t);
-        options_changed_ = true;
-    });
-    connect(txtfooter, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (filling_) return;
-        print_settings.footer.text = from_q(t);
-        options_changed_ = true;
-    });
+    txthpag = new QLineEdit(other);
+    txthpag->setMaximumWidth(80);
+    txthpag->installEventFilter(this);
+    ol->addRow(tr("Max Horizontal Pages (0 for no limit)"), txthpag);
     for (int i = 0; i < 2; ++i)
         connect(optpag[i], &QRadioButton::clicked, this, [this, i] {
             print_settings.orientation = static_cast<std::int16_t>(i + 1);
-            options_changed_ = true;
+            changed();
         });
     connect(chkrcol, &QCheckBox::clicked, this, [this](bool on) {
         print_settings.repeat_frozen = on;
-        options_changed_ = true;
+        changed();
     });
-    arv = new QPrintPreviewWidget(this);
-    connect(arv, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* p) { print_to(*p); });
-    sspr->addTab(options, tr("Print Options"));
-    sspr->addTab(arv, tr("Print Preview"));
-    connect(sspr, &QTabWidget::currentChanged, this, [this](int tab) {
-        if (tab == 1) options_left();
+    // The box shows its leading number only; the value is kept and stored.
+    connect(txthpag, &QLineEdit::textEdited, this, [this](const QString& t) {
+        const std::string digits = from_q(t);
+        size_t n = 0;
+        while (n < digits.size() && n < 4 && digits[n] >= '0' && digits[n] <= '9') ++n;
+        const std::string number = n == 0 ? "0" : digits.substr(0, n);
+        if (number != digits) txthpag->setText(to_q(number));
+        print_settings.max_hpages = static_cast<std::int16_t>(std::stoi(number));
+        changed();
     });
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(sspr);
-    resize(900, 700);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(margins);
+    top->addWidget(other, 1);
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(top);
+    layout->addWidget(bands[1]);
+    layout->addWidget(bands[0]);
+    layout->addStretch();
+    return page;
+}
+
+QWidget* dbasgprint::build_preview() {
+    auto* page = new QWidget(this);
+    auto tool = [page](const QString& text, const QString& tip) {
+        auto* b = new QToolButton(page);
+        b->setText(text);
+        b->setToolTip(tip);
+        b->setAutoRaise(true);
+        return b;
+    };
+    QToolButton* print = tool(tr("&Print..."), tr("Print the grid"));
+    QToolButton* first = tool(tr("|<"), tr("First page"));
+    QToolButton* prev = tool(tr("<"), tr("Previous page"));
+    QToolButton* next = tool(tr(">"), tr("Next page"));
+    QToolButton* last = tool(tr(">|"), tr("Last page"));
+    cmbpage = new QComboBox(page);
+    cmbpage->setMinimumContentsLength(10);
+    cmbzoom = new QComboBox(page);
+    for (int z : {50, 75, 100, 150, 200}) cmbzoom->addItem(QString::number(z) + "%", z);
+    cmbzoom->setCurrentIndex(1);
+    lblpages = new QLabel(page);
+    auto* bar = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{print, first, prev, cmbpage, next, last})
+        bar->addWidget(w);
+    bar->addWidget(lblpages);
+    bar->addStretch();
+    bar->addWidget(new QLabel(tr("Zoom"), page));
+    bar->addWidget(cmbzoom);
+    arv = new QLabel(page);
+    arv->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    auto* scroll = new QScrollArea(page);
+    scroll->setWidget(arv);
+    scroll->setWidgetResizable(true);
+    scroll->setBackgroundRole(QPalette::Dark);
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(bar);
+    layout->addWidget(scroll, 1);
+    connect(print, &QToolButton::clicked, this, &dbasgprint::print_dialog);
+    connect(first, &QToolButton::clicked, this, [this] { show_page(0); });
+    connect(prev, &QToolButton::clicked, this, [this] { show_page(current_page_ - 1); });
+    connect(next, &QToolButton::clicked, this, [this] { show_page(current_page_ + 1); });
+    connect(last, &QToolButton::clicked, this, [this] { show_page(preview_pages() - 1); });
+    connect(cmbpage, &QComboBox::activated, this, [this](int i) { show_page(i); });
+    connect(cmbzoom, &QComboBox::currentIndexChanged, this, [this] { show_page(current_page_); });
+    return page;
 }
 
 void dbasgprint::showEvent(QShowEvent* e) {
@@ -89,10 +270,24 @@ void dbasgprint::showEvent(QShowEvent* e) {
     if (loaded_) return;
     loaded_ = true;
     if (!print_settings.loaded) init_print_options();
+    // A caption's size and alignment from the opener hold for this printout.
+    if (print_title_size >= 0) print_settings.header.size_plus = print_title_size;
+    if (align_index(print_title_align) >= 0) print_settings.header.align = print_title_align;
     print_settings.header.text = print_title;
     load_options();
     sspr->setCurrentIndex(1);
-    arv->updatePreview();
+    render_preview();
+}
+
+bool dbasgprint::eventFilter(QObject* o, QEvent* e) {
+    if (o == txthpag && e->type() == QEvent::MouseButtonPress)
+        msgbox("Note: due to a bug/issue with the Grid Printing, this option is currently ignored");
+    return QDialog::eventFilter(o, e);
+}
+
+void dbasgprint::done(int r) {
+    win_savepos(this, 3, print_slot, false);
+    QDialog::done(r);
 }
 
 void dbasgprint::load_options() {
@@ -102,17 +297,88 @@ void dbasgprint::load_options() {
     for (int i = 0; i < 4; ++i) txtmargin[i]->setValue(values[i]);
     optpag[s.orientation == 2 ? 1 : 0]->setChecked(true);
     chkrcol->setChecked(s.repeat_frozen);
+    const print_band* bands[2] = {&s.footer, &s.header};
+    for (int b = 0; b < 2; ++b) {
+        const print_band& band = *bands[b];
+        const int list = b == 1 ? 0 : 1;
+        if (align_index(band.align) >= 0) lsha[list]->setCurrentIndex(align_index(band.align));
+        chkfb[b]->setChecked(band.bold);
+        chkfit[b]->setChecked(band.italic);
+        chkful[b]->setChecked(band.underline);
+        txtfs[b]->setValue(band.size_plus);
+    }
     txtheader->setText(to_q(s.header.text));
     txtfooter->setText(to_q(s.footer.text));
+    txthh->setValue(s.header.height);
+    txtfh->setValue(s.footer.height);
     filling_ = false;
 }
 
-// Leaving the options page saves changed options and draws the preview again.
+// Leaving the options page saves changed options and lays out the preview
+// again; without a change the preview stays as it is.
 void dbasgprint::options_left() {
     if (!options_changed_) return;
     options_changed_ = false;
     save_print_options();
-    arv->updatePreview();
+    render_preview();
+}
+
+std::string dbasgprint::lay_out(std::int32_t page_w, std::int32_t page_h, print_layout& out) const {
+    const print_settings_t& s = print_settings;
+    std::string err = check_print_margins(s, page_w, page_h);
+    if (!err.empty()) return err;
+    out.page_w = page_w;
+    out.page_h = page_h;
+    out.row_h = static_cast<std::int32_t>(QFontMetrics(twip_font(body_points)).height() * 1.3);
+    const std::int32_t top = s.margin_top + s.header.height;
+    const std::int32_t bottom = page_h - s.margin_bottom - s.footer.height;
+    const std::int32_t rows_per_page = std::max(1, (bottom - top) / out.row_h - 1);
+    out.pages.clear();
+    if (sg)
+        out.pages = plan_print_pages(*sg, rows_per_page, page_w - s.margin_left - s.margin_right,
+                                     s.repeat_frozen);
+    out.footer = expand_print_footer(s.footer.text, local_parts(now()));
+    return "";
+}
+
+void dbasgprint::paint_page(QPainter& p, const print_layout& l, size_t n) const {
+    const print_settings_t& s = print_settings;
+    const std::int32_t left = s.margin_left;
+    const std::int32_t width = l.page_w - s.margin_left - s.margin_right;
+    auto band = [&](const print_band& b, const std::string& text, std::int32_t y) {
+        p.setFont(twip_font(body_points + b.size_plus, b.bold, b.italic, b.underline));
+        p.drawText(QRect(left, y, width, b.height), qt_align(b.align) | Qt::AlignVCenter,
+                   to_q(text));
+    };
+    band(s.header, s.header.text, s.margin_top);
+    std::string foot = replace_all(l.footer, "{page}", std::to_string(n + 1));
+    foot = replace_all(foot, "{pagecount}", std::to_string(l.pages.size()));
+    band(s.footer, foot, l.page_h - s.margin_bottom - s.footer.height);
+    if (!sg || n >= l.pages.size()) return;
+    const print_page& page = l.pages[n];
+    const QFont body = twip_font(body_points);
+    QFont head = body;
+    head.setBold(true);
+    const std::int32_t top = s.margin_top + s.header.height;
+    std::int32_t x = left;
+    const int pad = 40;
+    p.setPen(QPen(Qt::black, 0));
+    for (std::int32_t c : page.cols) {
+        const std::int32_t w = sg->column(c).width;
+        std::int32_t y = top;
+        p.setFont(head);
+        p.drawText(QRect(x + pad, y, w - 2 * pad, l.row_h), Qt::AlignLeft | Qt::AlignVCenter,
+                   to_q(sg->column(c).caption));
+        p.setFont(body);
+        for (std::int32_t r : page.rows) {
+            y += l.row_h;
+            p.drawText(QRect(x + pad, y, w - 2 * pad, l.row_h), Qt::AlignLeft | Qt::AlignVCenter,
+                       to_q(sg->display_text(r, c)));
+        }
+        x += w;
+    }
+    // A rule under the captions, as wide as the columns drawn.
+    p.drawLine(left, top + l.row_h, x, top + l.row_h);
 }
 
 bool dbasgprint::print_to(QPrinter& printer) {
@@ -121,65 +387,80 @@ bool dbasgprint::print_to(QPrinter& printer) {
     printer.setFullPage(true);
     const QRect page = printer.pageLayout().fullRectPixels(printer.resolution());
     const double px = printer.resolution() / 1440.0;  // pixels per twip
-    const auto page_w = static_cast<std::int32_t>(page.width() / px);
-    const auto page_h = static_cast<std::int32_t>(page.height() / px);
-    const std::string err = check_print_margins(s, page_w, page_h);
-    if (err.empty() == false || sg == nullptr) {
-        if (!err.empty()) msgbox(err);
+    print_layout l;
+    const std::string err = lay_out(static_cast<std::int32_t>(page.width() / px),
+                                    static_cast<std::int32_t>(page.height() / px), l);
+    if (!err.empty()) {
+        msgbox(err);
         return false;
     }
+    if (!sg) return false;
     QPainter p(&printer);
-    QFont body = p.font();
-    body.setPointSize(9);
-    const int row_h = static_cast<int>(QFontMetrics(body, &printer).height() * 1.3);
-    const int left = static_cast<int>(s.margin_left * px);
-    const int top = static_cast<int>((s.margin_top + s.header.height) * px);
-    const int bottom = page.height() - static_cast<int>((s.margin_bottom + s.footer.height) * px);
-    const int rows_per_page = std::max(1, (bottom - top) / row_h - 1);
-    const std::int32_t width = page_w - s.margin_left - s.margin_right;
-    const std::vector<print_page> pages =
-        plan_print_pages(*sg, rows_per_page, width, s.repeat_frozen);
-    const std::string footer = expand_print_footer(s.footer.text, local_parts(now()));
-    auto band = [&](const print_band& b, const std::string& text, int y_twips) {
-        QFont f = body;
-        f.setPointSize(9 + b.size_plus);
-        f.setBold(b.bold);
-        f.setItalic(b.italic);
-        f.setUnderline(b.underline);
-        p.setFont(f);
-        const QRect r(left, static_cast<int>(y_twips * px), static_cast<int>(width * px),
-                      static_cast<int>(b.height * px));
-        const int align = b.align == 4   ? Qt::AlignLeft
-                          : b.align == 6 ? Qt::AlignRight
-                                         : Qt::AlignHCenter;
-        p.drawText(r, align | Qt::AlignVCenter, to_q(text));
-    };
-    for (size_t n = 0; n < pages.size(); ++n) {
+    p.scale(px, px);
+    for (size_t n = 0; n < l.pages.size(); ++n) {
         if (n > 0) printer.newPage();
-        band(s.header, s.header.text, s.margin_top);
-        std::string foot = replace_all(footer, "{page}", std::to_string(n + 1));
-        foot = replace_all(foot, "{pagecount}", std::to_string(pages.size()));
-        band(s.footer, foot, page_h - s.margin_bottom - s.footer.height);
-        p.setFont(body);
-        int x = left;
-        for (std::int32_t c : pages[n].cols) {
-            const int w = static_cast<int>(sg->column(c).width * px);
-            int y = top;
-            QFont head = body;
-            head.setBold(true);
-            p.setFont(head);
-            p.drawText(QRect(x, y, w, row_h), Qt::AlignLeft | Qt::AlignVCenter,
-                       to_q(sg->column(c).caption));
-            p.setFont(body);
-            for (std::int32_t r : pages[n].rows) {
-                y += row_h;
-                p.drawText(QRect(x + 20, y, w - 40, row_h), Qt::AlignLeft | Qt::AlignVCenter,
-                           to_q(sg->display_text(r, c)));
-            }
-            x += w;
-        }
+        paint_page(p, l, n);
     }
     return true;
+}
+
+void dbasgprint::render_preview() {
+    QPageLayout paper = paper_;
+    paper.setOrientation(print_settings.orientation == 2 ? QPageLayout::Landscape
+                                                         : QPageLayout::Portrait);
+    const QRect full = paper.fullRectPoints();
+    const std::string err =
+        lay_out(full.width() * twips_per_point, full.height() * twips_per_point, preview_);
+    cmbpage->clear();
+    if (!err.empty()) {
+        preview_.pages.clear();
+        current_page_ = -1;
+        arv->setPixmap({});
+        arv->setText(to_q(err));
+        lblpages->clear();
+        return;
+    }
+    // The table of contents: one entry per page.
+    QStringList toc;
+    for (size_t n = 1; n <= preview_.pages.size(); ++n) toc << tr("Page %1").arg(n);
+    cmbpage->addItems(toc);
+    show_page(0);
+}
+
+void dbasgprint::show_page(int n) {
+    if (preview_.pages.empty()) return;
+    n = std::clamp(n, 0, preview_pages() - 1);
+    current_page_ = n;
+    const double zoom = cmbzoom->currentData().toInt() / 100.0;
+    const double px = screen_dpi / 1440.0 * zoom * devicePixelRatioF();
+    QImage image(static_cast<int>(preview_.page_w * px), static_cast<int>(preview_.page_h * px),
+                 QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.scale(px, px);
+        paint_page(p, preview_, static_cast<size_t>(n));
+    }
+    QPixmap pix = QPixmap::fromImage(image);
+    pix.setDevicePixelRatio(devicePixelRatioF());
+    arv->setPixmap(pix);
+    arv->setMinimumSize(pix.deviceIndependentSize().toSize());
+    cmbpage->setCurrentIndex(n);
+    lblpages->setText(tr("of %1").arg(preview_pages()));
+}
+
+QPixmap dbasgprint::preview_pixmap() const {
+    return arv->pixmap();
+}
+
+void dbasgprint::print_dialog() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(paper_);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    paper_ = printer.pageLayout();
+    print_to(printer);
 }
 
 void register_grid_print() {

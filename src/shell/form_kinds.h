@@ -6,6 +6,7 @@
 // owner installs (set_form_factory).
 //
 // UI thread only.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -78,13 +79,17 @@ class explorer_form_state : public bar_window {
     virtual void setfont() = 0;
 };
 
-// Grid print window ("dbasgprint"), shown modally. The opener sets both
-// values before showing it; the header text starts as print_title.
+// Grid print window ("dbasgprint"), shown modally. The opener sets the
+// values before showing it; the header text starts as print_title. A grid
+// that shows a caption hands its size (points above the grid's font) and
+// alignment (4 left, 5 centre, 6 right) for the header band.
 class grid_print_form_state {
   public:
     virtual ~grid_print_form_state() = default;
     platform::grid_model* sg = nullptr;  // the grid to print (not owned)
     std::string print_title;
+    std::int16_t print_title_size = -1;  // -1: the stored header size
+    std::int16_t print_title_align = 0;  // 0: the header's alignment
 };
 
 // Windows that show the list of open connections ("dbasql", "admmon"):

@@ -223,7 +223,8 @@ void go_home(std::int32_t /*hwnd*/, const std::string& page_code) {
         msgbox("Couldn't start browser");
 }
 
-bool print_grid_data(QWidget* owner, platform::grid_model& sg, const std::string& title) {
+bool print_grid_data(QWidget* owner, platform::grid_model& sg, const std::string& title,
+                     std::int16_t title_size, std::int16_t title_align) {
     const form_factory make = get_form_factory("dbasgprint");
     QWidget* w = make ? make() : nullptr;
     auto* p = dynamic_cast<grid_print_form_state*>(w);
@@ -232,6 +233,8 @@ bool print_grid_data(QWidget* owner, platform::grid_model& sg, const std::string
         return false;
     }
     p->print_title = title;
+    p->print_title_size = title_size;
+    p->print_title_align = title_align;
     p->sg = &sg;
     // Modal over its owner; it goes when it is closed.
     w->setParent(owner, w->windowFlags() | Qt::Dialog);

@@ -69,7 +69,9 @@ void go_home(std::int32_t hwnd, const std::string& page_code);
 std::string home_address(const std::string& page_code);
 
 // Print Data ("dbasgprint") for a grid, modal over owner, with the title
-// printed above it. False when no print window is installed.
-bool print_grid_data(QWidget* owner, platform::grid_model& sg, const std::string& title);
+// printed above it (a caption's size and alignment for it, see
+// grid_print_form_state). False when no print window is installed.
+bool print_grid_data(QWidget* owner, platform::grid_model& sg, const std::string& title,
+                     std::int16_t title_size = -1, std::int16_t title_align = 0);
 
 }  // namespace vyx

@@ -15,8 +15,10 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <regex>
 
 #include "core/clipboard.h"
@@ -277,10 +279,38 @@ TEST_F(export_options_ui, print_data_to_pdf) {
     EXPECT_GE(plan[0].cols.size(), 2u);
     EXPECT_EQ(plan[1].cols.front(), 1);
 
+    // The preview draws the page asked for; its page list names every page.
+    ASSERT_GT(p->preview_pages(), 10);
+    EXPECT_EQ(p->cmbpage->count(), p->preview_pages());
+    EXPECT_EQ(p->cmbpage->itemText(2), "Page 3");
+    EXPECT_EQ(p->preview_page(), 0);
+    EXPECT_FALSE(p->preview_pixmap().isNull());
+    p->show_page(2);
+    EXPECT_EQ(p->cmbpage->currentIndex(), 2);
+    p->show_page(100000);
+    EXPECT_EQ(p->preview_page(), p->preview_pages() - 1);
+    p->show_page(2);
+    // Back and forth without a change leaves the preview as it was.
+    p->sspr->setCurrentIndex(0);
+    p->sspr->setCurrentIndex(1);
+    EXPECT_EQ(p->preview_page(), 2);
+
     p->sspr->setCurrentIndex(0);
     p->txtmargin[0]->setValue(1440);
+    p->txtfs[1]->setValue(10);
+    p->chkfit[0]->click();
+    p->lsha[1]->setCurrentIndex(0);
     p->sspr->setCurrentIndex(1);
     EXPECT_EQ(Get_Setting(app_name, "Print", "Margins", ""), "0900144009000900");
+    EXPECT_EQ(Get_Setting(app_name, "Print", "Header", ""), "0900YNN10");
+    EXPECT_EQ(Get_Setting(app_name, "Print", "Footer", ""), "0900YYN2");
+    EXPECT_EQ(print_settings.footer.align, 4);
+    EXPECT_EQ(p->preview_page(), 0);  // laid out again
+    print_settings.loaded = false;
+    init_print_options();  // alignments are not stored
+    EXPECT_EQ(print_settings.header.size_plus, 10);
+    EXPECT_EQ(print_settings.footer.align, 5);
+    EXPECT_TRUE(print_settings.footer.italic);
 
     // Margins that leave no room are refused before printing.
     p->sspr->setCurrentIndex(0);
@@ -291,6 +321,38 @@ TEST_F(export_options_ui, print_data_to_pdf) {
     ASSERT_GT(host_.messages().size(), shown);
     EXPECT_EQ(host_.messages().back(), "The margins leave no room to print on the page");
     delete w;
+}
+
+// An opener's caption size and alignment go to the header band; the max
+// pages box keeps its leading number and says that it is not used.
+TEST_F(export_options_ui, print_data_takes_the_caption_look_and_max_pages) {
+    platform::grid_model g;
+    g.add_column("a", "a");
+    g.set_row_count(3);
+    print_settings = {};
+    std::unique_ptr<QWidget> w(get_form_factory("dbasgprint")());
+    auto* p = dynamic_cast<dbasgprint*>(w.get());
+    ASSERT_NE(p, nullptr);
+    p->sg = &g;
+    p->print_title = "Pivot";
+    p->print_title_size = 6;
+    p->print_title_align = 4;
+    p->show();
+    EXPECT_EQ(print_settings.header.size_plus, 6);
+    EXPECT_EQ(print_settings.header.align, 4);
+    EXPECT_EQ(p->txtfs[1]->value(), 6);
+    EXPECT_EQ(p->lsha[0]->currentIndex(), 0);
+    EXPECT_EQ(p->preview_pages(), 1);
+
+    p->sspr->setCurrentIndex(0);
+    QTest::mouseClick(p->txthpag, Qt::LeftButton);
+    EXPECT_EQ(host_.messages().back(),
+              "Note: due to a bug/issue with the Grid Printing, this option is currently ignored");
+    p->txthpag->setFocus();
+    QTest::keyClicks(p->txthpag, "3x");
+    EXPECT_EQ(p->txthpag->text(), "3");
+    p->sspr->setCurrentIndex(1);
+    EXPECT_EQ(Get_Setting(app_name, "Print", "Misc", ""), "1YY3");
 }
 
 }  // namespace
