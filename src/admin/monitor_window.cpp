@@ -20,6 +20,8 @@
 #include <ctime>
 #include <filesystem>
 
+#include "admin/adm_lookup.h"
+#include "admin/adm_tables.h"
 #include "admin/adm_template.h"
 #include "admin/adm_text.h"
 #include "admin/monitor.h"
@@ -220,7 +222,8 @@ void admmon::build_ui() {
     connect(sgmon, &platform::grid_widget::row_col_change, this, &admmon::main_row_changed);
     connect(txtfilter, &QLineEdit::textChanged, this, [this] {
         label_status s(statmsg);
-        do_filter(from_q(txtfilter->text()), sgmon->model(), &s, false);
+        std::int32_t shown = 0;
+        do_filter(from_q(txtfilter->text()), sgmon->model(), &s, -1, shown);
     });
 
     statmsg = new QLabel(this);
@@ -489,7 +492,7 @@ void admmon::show_pane(bool right, bool on) {
 
 void admmon::toggle_pane(bool right) {
     QComboBox* list = right ? lstdet : lstbot;
-    const bool on = !(right ? picdet : picbot)->isVisible() && list->count() > 0;
+    const bool on = (right ? picdet : picbot)->isHidden() && list->count() > 0;
     show_pane(right, on);
     if (on) right ? get_data_det(true) : get_data_bot(true);
 }
@@ -537,8 +540,8 @@ void admmon::main_row_changed() {
     const int r = sgmon->model().current_row();
     if (hist_mode || r < 1 || r == last_row_) return;
     last_row_ = r;
-    if (picdet->isVisible()) get_data_det(false);
-    if (picbot->isVisible()) get_data_bot(false);
+    if (!picdet->isHidden()) get_data_det(false);
+    if (!picbot->isHidden()) get_data_bot(false);
 }
 
 std::vector<std::string> admmon::selected_row() const {
@@ -618,7 +621,8 @@ void admmon::get_data_sub(platform::grid_widget* sg, int itemno, bool setupgrid,
         editor->setPlainText(
             to_q(scratch.row_count() > 0 && scratch.col_count() > 0 ? scratch.cell(1, 1) : ""));
     } else {
-        err = mon_fill_grid(dbnum, dbgroup, *admsub, sg->model(), sing, true);
+        err = mon_fill_grid(dbnum, dbgroup, *admsub, sg->model(), sing,
+                            setupgrid || sg->model().col_count() == 0);
         sg->apply_appearance();
     }
     if (!err.empty()) {
@@ -748,8 +752,8 @@ bool admmon::hist_export() {
     };
     for (size_t i : {4u, 5u, 6u, 9u, 10u, 11u, 14u, 15u, 16u}) f[i] = "0";
     save(sgmon, base + ".txt", 3, false);
-    if (picdet->isVisible()) save(sgdet, base + "R.txt", 8, false);
-    if (picbot->isVisible()) save(sgbot, base + "B.txt", 13, sv->isVisible());
+    if (!picdet->isHidden()) save(sgdet, base + "R.txt", 8, false);
+    if (!picbot->isHidden()) save(sgbot, base + "B.txt", 13, !sv->isHidden());
     f[0] = clock_text("%Y-%m-%d %H:%M:%S");
     f[1] = conns[dbnum].conn_name;
     f[2] = from_q(Label1->text());

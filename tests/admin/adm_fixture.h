@@ -45,8 +45,12 @@ class admin_db_test : public catalog_test {
     std::string sleeper_pid(int dbnum, const std::string& tag, int tries = 200);
 };
 
-// Starts "select pg_sleep(60) /* tag */" on the PostgreSQL test server in a
-// psql child process (output discarded); its process id, 0 on failure.
+// Starts "select pg_sleep(60)" on the PostgreSQL test server in a psql
+// child process whose application name is tag (output discarded); its
+// process id, 0 on failure.
 pid_t start_pg_sleeper(const std::string& tag);
+// Waits at most seconds for the child: its exit code; -2 when it had to be
+// ended.
+int wait_for_child(pid_t child, int seconds);
 
 }  // namespace vyx::test

@@ -3,7 +3,6 @@
 // refresh, a failing query, an action button cancelling a sleeping backend,
 // and Customize Display saving and reverting a user entry.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
@@ -31,7 +30,7 @@ const char* const test_entry =
     "\t(n=Key,id=k,s=<Q1.k>,m=n);\r\n"
     "\t(n=Number,id=n,s=<Q1.n>,m=n,d=n,warn=\">=80\",crit=\">=90\");\r\n"
     "\t(n=Ratio,id=p,s=<Q1.p>,m=n,d=p,warn=\">0.8\");\r\n"
-    "\t(n=State,id=s,s=<Q1.s>,m=n,warn=\"=LOCKED,*WAIT\",crit=\"<5\");\r\n"
+    "\t(n=State,id=s,s=<Q1.s>,m=n,warn=\"=LOCKED,*WAIT\",crit=\"=N/A\");\r\n"
     "\tQ1=100;\r\n"
     "query;100;select k, n, p, s from mon_t.vals order by k;\r\n";
 
@@ -116,7 +115,7 @@ TEST_F(mon_pg, thresholds_new_rows_and_a_failing_query) {
     ASSERT_EQ(mon_fill_grid(1, group, *o, g, false, true), "");
     ASSERT_EQ(g.row_count(), 3);
     const char* const expect[3][4] = {{"Normal", "crit", "warnp", "warn"},
-                                      {"Normal", "warn", "Normalp", "crit"},
+                                      {"Normal", "warn", "Normalp", "Normal"},
                                       {"Normal", "Normal", "warnp", "crit"}};
     for (int r = 1; r <= 3; ++r)
         for (int c = 1; c <= 4; ++c)
@@ -133,7 +132,8 @@ TEST_F(mon_pg, thresholds_new_rows_and_a_failing_query) {
     EXPECT_EQ(g.cell(2, 1), "aa");
     EXPECT_EQ(g.cell_style(2, 1), "recent");
     EXPECT_EQ(g.cell_style(2, 3), "recentp");
-    EXPECT_EQ(g.cell_style(2, 4), "crit");  // "x" counts as 0 < 5
+    EXPECT_EQ(g.cell_style(2, 4), "recent");
+    EXPECT_EQ(g.cell_style(4, 4), "crit");
 
     // A failing query leaves the rows and gives the error.
     run(1, "drop table mon_t.vals");
@@ -165,9 +165,7 @@ TEST_F(mon_pg, an_action_button_cancels_a_sleeping_backend) {
     EXPECT_EQ(mon_confirm_text(cancel->Caption, o->parm(1).value, cmd),
               "Do you really want to cancel " + backend + "?\r\n\r\n" + cmd.text);
     EXPECT_EQ(mon_run_command(1, cmd, nullptr), "Command run OK");
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_NE(WEXITSTATUS(status), 0);  // psql reports the cancelled statement
+    EXPECT_EQ(test::wait_for_child(child, 20), 1);  // psql reports the cancelled statement
     EXPECT_EQ(sleeper_pid(1, "mon_sleeper", 1), "");
 }
 

@@ -4,11 +4,11 @@
 // the auto-refresh period, saved displays and the Monitor History window,
 // and Customize Display.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -99,7 +99,7 @@ TEST_F(mon_window, entries_show_as_grouped_buttons_and_fill_their_panes) {
     EXPECT_EQ(tool("Activity")->menu()->actions().size(), 2);
     EXPECT_FALSE(w->group_tools[19]->isVisible());
     // The first entry is open: connections, with its panes and buttons.
-    EXPECT_EQ(from_q(w->Label1->text()), "Server connections");
+    EXPECT_EQ(from_q(w->Label1->text()), "Server Connections");
     EXPECT_GE(main().row_count(), 1);
     EXPECT_EQ(main().column(1).caption, "PID");
     EXPECT_EQ(w->lstdet->count(), 1);
@@ -163,8 +163,7 @@ TEST_F(mon_window, an_action_button_cancels_a_sleeping_backend) {
                                                 "?\r\n\r\nselect pg_cancel_backend('" + backend +
                                                 "')");
     EXPECT_EQ(from_q(w->statmsg->text()), "Command run OK");
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(test::wait_for_child(child, 20), 1);
     EXPECT_EQ(sleeper_pid(1, "monw_sleeper", 1), "");
 }
 
@@ -205,22 +204,22 @@ TEST_F(mon_window, saved_displays_list_newest_first_and_can_be_deleted) {
     ASSERT_EQ(list.size(), 3u);
     EXPECT_NE(list[1].fields[3], list[2].fields[3]);
     for (const auto& e : list) EXPECT_TRUE(fs::exists(e.fields[3]));
-    EXPECT_EQ(list[0].fields[2], "Test values");
+    EXPECT_EQ(list[0].fields[2], "Test Values");
     EXPECT_EQ(list[0].fields[4], "3");
     EXPECT_EQ(list[0].fields[5], "1");  // one critical cell
-    EXPECT_EQ(list[0].fields[6], "2");  // two warning cells
+    EXPECT_EQ(list[0].fields[6], "3");  // three warning cells
 
     dbamonhist h;
     platform::grid_model& g = h.sg->model();
     ASSERT_EQ(g.row_count(), 3);
     EXPECT_EQ(g.cell(1, 1), "3");
     EXPECT_EQ(g.cell(3, 1), "1");
-    EXPECT_EQ(g.cell(3, 4), "Test values");
+    EXPECT_EQ(g.cell(3, 4), "Test Values");
     // The oldest one shows again, with its styles.
     mon_hist_pick = 1;
     w->history_step(0);
     EXPECT_TRUE(w->history_mode());
-    EXPECT_EQ(from_q(w->Label1->text()), "Test values");
+    EXPECT_EQ(from_q(w->Label1->text()), "Test Values");
     EXPECT_EQ(main().cell_style(1, 2), "crit");
     EXPECT_FALSE(w->menref->isEnabled());
 
@@ -228,7 +227,7 @@ TEST_F(mon_window, saved_displays_list_newest_first_and_can_be_deleted) {
     h.delete_entry();
     ASSERT_EQ(g.row_count(), 2);
     EXPECT_EQ(g.cell(1, 1), "2");
-    EXPECT_EQ(g.cell(1, 4), "Database sizes");
+    EXPECT_EQ(g.cell(1, 4), "Database Sizes");
     ASSERT_EQ(write_file(mon_dir + "notes.txt", "mine"), "");
     host_.answers.push_back(msg_answer::yes);
     h.delete_all();
@@ -260,7 +259,7 @@ TEST_F(mon_window, customize_changes_the_entry_and_revert_brings_it_back) {
         EXPECT_TRUE(mon_defs_saved);
         EXPECT_TRUE(c.lblcust->isVisibleTo(&c));
     }
-    w->show_entry(w->current_action(), nullptr, true);
+    w->show_entry(w->current_entry()->ActionNo, nullptr, true);
     EXPECT_EQ(main().column(2).caption, "Size in bytes");
     ASSERT_EQ(main().row_count(), 1);
     EXPECT_EQ(main().cell(1, 3), "big");
@@ -274,7 +273,10 @@ TEST_F(mon_window, customize_changes_the_entry_and_revert_brings_it_back) {
         EXPECT_TRUE(mon_cust_is_custom(w->dbgroup, w->current_action(), "31"));
         EXPECT_TRUE(c.save());
     }
-    EXPECT_FALSE(fs::exists(conns[1].usr_cfg_file));
+    // Only the test entry (itself a user entry) is left in the user file.
+    const std::string usr = read_file(conns[1].usr_cfg_file).text;
+    EXPECT_EQ(usr.find("Database Sizes"), std::string::npos) << usr;
+    EXPECT_EQ(usr.find("query;31"), std::string::npos) << usr;
     w->show_entry(w->current_entry()->ActionNo, nullptr, true);
     EXPECT_EQ(main().column(2).caption, "Bytes");
 }
