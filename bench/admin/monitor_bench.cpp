@@ -16,6 +16,7 @@
 #include "admin/adm_object.h"
 #include "admin/adm_tables.h"
 #include "admin/monitor.h"
+#include "admin_bench_conn.h"
 #include "core/conn_table.h"
 #include "core/host.h"
 #include "odbc/prepare.h"
@@ -60,18 +61,13 @@ int main() {
     }
     vyx::batch_host host;
     vyx::scoped_host installed(host);
-    init_engine();
-    vyx::conns[1] = vyx::conn_info{};
-    vyx::conns[1].conn_name = "bench";
-    vyx::conns[1].profile_group = 1;
-    vyx::conns[1].schema_term = "schema";
-    vyx::conns[1].dbms_ver_num = 15;
-    vyx::conns[1].hdbc = connect(pg);
+    admin_bench_connect(pg);
     exec("drop schema if exists mon_b cascade");
     exec("create schema mon_b");
-    exec("create table mon_b.vals as select i as k, (i * 37) % 100 as n, ((i * 13) % 100) / "
-         "100.0 as p, case when i % 7 = 0 then 'LOCK WAIT' else 'RUNNING' end as s, md5(i::text) "
-         "as t from generate_series(1, 1000) i");
+    exec(
+        "create table mon_b.vals as select i as k, (i * 37) % 100 as n, ((i * 13) % 100) / "
+        "100.0 as p, case when i % 7 = 0 then 'LOCK WAIT' else 'RUNNING' end as s, md5(i::text) "
+        "as t from generate_series(1, 1000) i");
     exec("commit");
 
     const char* env_data = std::getenv("VYX_DATA");
@@ -83,15 +79,18 @@ int main() {
     std::string extra;
     for (int i = 1; shipped + i <= 20; ++i) {
         const int rows = 100 + (i - 1) * 900 / 10;
-        extra += "action;mon;Bench " + std::to_string(i) + ";mon;bench;;;\r\n"
+        extra += "action;mon;Bench " + std::to_string(i) +
+                 ";mon;bench;;;\r\n"
                  "\t(n=K,s=<Q1.k>,m=n,d=n);\r\n"
                  "\t(n=N,s=<Q1.n>,m=n,d=n,warn=\">=80\",crit=\">=95\");\r\n"
                  "\t(n=P,s=<Q1.p>,m=n,d=p,warn=\">0.8\",crit=\">0.9\");\r\n"
                  "\t(n=S,s=<Q1.s>,m=n,warn=\"=LOCKED,*WAIT\");\r\n"
                  "\t(n=T,s=<Q1.t>,m=n);\r\n"
-                 "\tQ1=" + std::to_string(100 + i) + ";\r\n";
-        extra += "query;" + std::to_string(100 + i) + ";select k, n, p, s, t from mon_b.vals where k <= " +
-                 std::to_string(rows) + " order by k;\r\n";
+                 "\tQ1=" +
+                 std::to_string(100 + i) + ";\r\n";
+        extra += "query;" + std::to_string(100 + i) +
+                 ";select k, n, p, s, t from mon_b.vals where k <= " + std::to_string(rows) +
+                 " order by k;\r\n";
     }
     const std::string path = "/tmp/monitor_bench_adm.cfg";
     std::FILE* f = std::fopen(path.c_str(), "wb");

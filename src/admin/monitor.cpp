@@ -19,7 +19,9 @@ namespace vyx {
 
 namespace {
 
-int group_of(int dbnum) { return valid_dbnum(dbnum) ? conns[dbnum].profile_group : 0; }
+int group_of(int dbnum) {
+    return valid_dbnum(dbnum) ? conns[dbnum].profile_group : 0;
+}
 
 const platform::grid_colour yellow = platform::grid_colour::rgb(255, 255, 0);
 const platform::grid_colour red = platform::grid_colour::rgb(255, 0, 0);
@@ -159,19 +161,28 @@ std::string mon_check_errmsg(const std::string& error) {
 }
 
 std::string mon_fill_grid(int dbnum, int dbgroup, admobj& obj, platform::grid_model& grid,
-                          bool sing, bool setup_columns) {
-    const bool styled = std::any_of(obj.Parameters.begin(), obj.Parameters.end(), [](auto& p) {
-        return !p->warn.empty() || !p->crit.empty();
-    });
+                          bool sing, bool setup_columns, const std::string& where) {
+    const bool styled = std::any_of(obj.Parameters.begin(), obj.Parameters.end(),
+                                    [](auto& p) { return !p->warn.empty() || !p->crit.empty(); });
     std::vector<std::vector<std::string>> rows;
     if (!obj.queries.empty()) {
+        // A Where text: the first query runs as its SQL with the text added,
+        // then the reference comes back.
+        admquery& q = *obj.queries[0];
+        const std::string ref = q.Query;
+        if (!trim_blanks(where).empty()) {
+            std::string sql = q.get_sql(dbnum, dbgroup, false);
+            q.Query = insert_before_order_by(sql, where);
+        }
         const std::string text = adm_get_subobj_from_dbs(dbgroup, dbnum, &obj, nullptr);
+        q.Query = ref;
         if (text.rfind("Query failed with: ", 0) == 0) {
             std::string e = text;
             while (!e.empty() && e.back() == '\x04') e.pop_back();
             return e;
         }
-        for (const std::string& r : adm_rows(text)) rows.push_back(adm_row_fields(r, obj.parm_count()));
+        for (const std::string& r : adm_rows(text))
+            rows.push_back(adm_row_fields(r, obj.parm_count()));
     }
     grid.set_redraw(false);
     if (setup_columns || grid.col_count() == 0) {
@@ -225,8 +236,7 @@ std::string mon_fill_grid(int dbnum, int dbgroup, admobj& obj, platform::grid_mo
 std::vector<std::string> mon_row_keys(const platform::grid_model& grid) {
     std::vector<std::string> keys;
     if (grid.col_count() < 1) return keys;
-    for (std::int32_t r = 1; r <= grid.row_count(); ++r)
-        keys.emplace_back(grid.cell(r, 1));
+    for (std::int32_t r = 1; r <= grid.row_count(); ++r) keys.emplace_back(grid.cell(r, 1));
     return keys;
 }
 
@@ -259,7 +269,8 @@ const char* const mon_switches_query =
 
 std::string mon_switches_command(const bool (&on)[6]) {
     std::string out = "update monitor switches using ";
-    for (int i = 0; i < 6; ++i) out += std::string(mon_switch_names[i]) + (on[i] ? " on " : " off ");
+    for (int i = 0; i < 6; ++i)
+        out += std::string(mon_switch_names[i]) + (on[i] ? " on " : " off ");
     return out;
 }
 

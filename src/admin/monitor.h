@@ -72,10 +72,12 @@ void mon_add_recent_styles(platform::grid_model& grid);
 // Fills a monitor grid from the object's first query: one column per
 // parameter (a parameter whose show text has "n" as third character is a
 // hidden column), or with sing a Parameter/Value list of the first row.
-// setup_columns false keeps the columns. Returns the error text of a
-// failing query ("" when it ran); the grid then keeps its rows.
+// setup_columns false keeps the columns. where (a pane's Where text) goes
+// into the query before its last "order by", or at its end. Returns the
+// error text of a failing query ("" when it ran); the grid then keeps its
+// rows.
 std::string mon_fill_grid(int dbnum, int dbgroup, admobj& obj, platform::grid_model& grid,
-                          bool sing, bool setup_columns);
+                          bool sing, bool setup_columns, const std::string& where = "");
 // The hint added to errors that mean missing authority.
 std::string mon_check_errmsg(const std::string& error);
 

@@ -114,9 +114,11 @@ std::string mon_cust_save(int dbnum, int dbgroup, admobj& adm, const mon_cust_ed
         for (const std::string* t :
              {&r.caption, &r.id, &r.query_col, &r.function, &r.warn, &r.crit})
             if (t->find(';') != std::string::npos)
-                return "\"" + *t + "\" holds \";\", which the admin definitions cannot keep: "
+                return "\"" + *t +
+                       "\" holds \";\", which the admin definitions cannot keep: "
                        "nothing was saved";
-        if (trim_blanks(r.caption).empty()) return "Every column needs a caption: nothing was saved";
+        if (trim_blanks(r.caption).empty())
+            return "Every column needs a caption: nothing was saved";
     }
     if (edit.query_text.find(';') != std::string::npos && edit.query_text != edit.shown_sql)
         return "The query holds \";\", which the admin definitions cannot keep: nothing was saved";
@@ -135,7 +137,8 @@ std::string mon_cust_save(int dbnum, int dbgroup, admobj& adm, const mon_cust_ed
         int k = 0;
         for (int j = 1; j <= a.line_count; ++j)
             if (!a.line(j).empty() && a.line(j)[0] == '(') {
-                if (k >= static_cast<int>(lines.size()) || a.line(j) != lines[static_cast<size_t>(k)])
+                if (k >= static_cast<int>(lines.size()) ||
+                    a.line(j) != lines[static_cast<size_t>(k)])
                     lines_changed = true;
                 ++k;
             }

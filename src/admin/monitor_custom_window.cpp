@@ -39,8 +39,8 @@ admmoncust::admmoncust(admobj* adm, int dbgroup, int dbnum, QWidget* parent)
     resize(900, 500);
     platform::grid_model& g = sg->model();
     grid_init_styles(g, true, true);
-    const char* heads[] = {"Id",           "Caption",   "Query Col", "Function", "Display Type",
-                           "Data Type",    "Hidden",    "Warning",   "Critical"};
+    const char* heads[] = {"Id",        "Caption", "Query Col", "Function", "Display Type",
+                           "Data Type", "Hidden",  "Warning",   "Critical"};
     for (const char* c : heads) g.add_column(c, c);
     g.edit_column(1).hidden = true;
     g.edit_column(5).dropdown = {"n", "c", "t"};
@@ -74,9 +74,9 @@ void admmoncust::load_data(admobj* admshow, bool show_def_query) {
     int r = 0;
     for (const mon_cust_row& x : edit_.rows) {
         ++r;
-        const std::string cells[9] = {x.id,           x.caption,   x.query_col,
-                                      x.function,     x.display_type, x.data_type,
-                                      x.hidden ? "1" : "0", x.warn, x.crit};
+        const std::string cells[9] = {x.id,           x.caption,   x.query_col,          x.function,
+                                      x.display_type, x.data_type, x.hidden ? "1" : "0", x.warn,
+                                      x.crit};
         for (int c = 1; c <= 9; ++c) g.set_cell(r, c, cells[c - 1]);
     }
     sg->apply_appearance();

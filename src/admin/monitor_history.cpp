@@ -1,9 +1,9 @@
 #include "admin/monitor_history.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -17,7 +17,9 @@ namespace {
 
 const char* const tags[] = {"warn", "warnp", "crit", "critp", "Normalp"};
 
-std::string dquote(const std::string& v) { return "\"" + replace_all(v, "\"", "\"\"") + "\""; }
+std::string dquote(const std::string& v) {
+    return "\"" + replace_all(v, "\"", "\"\"") + "\"";
+}
 
 // One field of CSV-like text from pos: an optional "<tag>" before a quoted
 // value, or a plain value up to the next comma or line end. pos ends after

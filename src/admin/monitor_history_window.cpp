@@ -20,10 +20,25 @@ namespace vyx {
 
 namespace {
 
-const char* const headings[19] = {"Num",  "Time",  "Database",         "Caption", "File",
-                                  "Rows", "#Crit", "#Warn",            "CapR",    "FileR",
-                                  "Rows(right grid)", "cr", "wr",      "CapB",    "FileB",
-                                  "Rows(bottom grid)", "C2", "W2",     "cap2"};
+const char* const headings[19] = {"Num",
+                                  "Time",
+                                  "Database",
+                                  "Caption",
+                                  "File",
+                                  "Rows",
+                                  "#Crit",
+                                  "#Warn",
+                                  "CapR",
+                                  "FileR",
+                                  "Rows(right grid)",
+                                  "cr",
+                                  "wr",
+                                  "CapB",
+                                  "FileB",
+                                  "Rows(bottom grid)",
+                                  "C2",
+                                  "W2",
+                                  "cap2"};
 
 }  // namespace
 

@@ -69,8 +69,8 @@ void dbamonflags::update_switches() {
                 msg_icon::information) != msg_answer::ok)
             return;
         run_db2_clp(
-            dbnum_, cmd, [this](const std::string& t) { statmsg->setText(to_q(t)); }, false,
-            *name, false);
+            dbnum_, cmd, [this](const std::string& t) { statmsg->setText(to_q(t)); }, false, *name,
+            false);
     } catch (const std::exception& e) {
         report_error("comupd_Click", e.what());
     }

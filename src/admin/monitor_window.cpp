@@ -292,13 +292,13 @@ void admmon::build_menus() {
     QMenu* cust = menuBar()->addMenu("Customize");
     const char* grids[] = {"Main grid", "Right Grid", "Bottom Grid"};
     for (int i = 0; i < 3; ++i) cust->addAction(grids[i], this, [this, i] { customize(i); });
-    menopt = menuBar()->addAction("&Options", this, [this] {
-        open_window("dbaoptions");
-    });
+    menopt = menuBar()->addAction("&Options", this, [this] { open_window("dbaoptions"); });
     menopt->setVisible(has_window("dbaoptions"));
 }
 
-void admmon::show_status(const std::string& text) { statmsg->setText(to_q(text)); }
+void admmon::show_status(const std::string& text) {
+    statmsg->setText(to_q(text));
+}
 
 bool admmon::is_connected() {
     if (!dbs_closed) return true;
@@ -309,8 +309,8 @@ bool admmon::is_connected() {
 void admmon::setvars() {
     form_init(this, "admmon");
     if (dbamdi* m = main_mdi())
-        sbutt = std::to_string(m->add_button(form_handle(this), "sysmon", "System Monitor", "M",
-                                             "S", this));
+        sbutt = std::to_string(
+            m->add_button(form_handle(this), "sysmon", "System Monitor", "M", "S", this));
     long long secs = 30;
     if (!mon_check_period(Get_Setting(app_name, "Options", "monrefint", "30"), secs).empty())
         secs = 30;
@@ -334,7 +334,9 @@ void admmon::load_dbs_list() {
     }
 }
 
-void admmon::dbs_list_changed() { admmon_dbs_changed = true; }
+void admmon::dbs_list_changed() {
+    admmon_dbs_changed = true;
+}
 
 void admmon::set_database(const std::string& dbname, int pass_dbnum) {
     if (pass_dbnum > 0) {
@@ -355,8 +357,9 @@ void admmon::set_database(const std::string& dbname, int pass_dbnum) {
     monflags->setVisible(conns[dbnum].dbms_type == "D");
     setup_action_mon();
     if (conns[dbnum].dbms_type == "D")
-        show_status("Note: to see full information you will need to switch on a number of DB2 "
-                    "Monitor Switches");
+        show_status(
+            "Note: to see full information you will need to switch on a number of DB2 "
+            "Monitor Switches");
 }
 
 void admmon::setup_action_mon() {
@@ -504,8 +507,9 @@ void admmon::get_data(bool doresize) {
         platform::grid_model& g = sgmon->model();
         if (!cur_adm->queries.empty()) {
             const int cur = g.current_row();
-            const std::string key =
-                g.row_count() > 0 && g.col_count() > 0 && cur > 0 ? std::string(g.cell(cur, 1)) : "";
+            const std::string key = g.row_count() > 0 && g.col_count() > 0 && cur > 0
+                                        ? std::string(g.cell(cur, 1))
+                                        : "";
             show_status("Populating data");
             const std::string err = mon_fill_grid(dbnum, dbgroup, *cur_adm, g,
                                                   style_is(cur_adm.get(), "sing"), doresize);
@@ -594,8 +598,7 @@ void admmon::get_data_bot(bool setupgrid) {
 
 void admmon::get_data_sub(platform::grid_widget* sg, int itemno, bool setupgrid, admobj* admsub,
                           QPlainTextEdit* editor) {
-    if (!is_connected() || itemno < 1 || itemno > static_cast<int>(cur_adm->MonObjs.size()))
-        return;
+    if (!is_connected() || itemno < 1 || itemno > static_cast<int>(cur_adm->MonObjs.size())) return;
     const admmonobj& choice = *cur_adm->MonObjs[static_cast<size_t>(itemno - 1)];
     const bool right = sg == sgdet;
     const bool sing = right || style_is(admsub, "sing");
@@ -612,17 +615,17 @@ void admmon::get_data_sub(platform::grid_widget* sg, int itemno, bool setupgrid,
     for (int i = 1; i <= 4; ++i)
         admsub->ObjParms.set(i, adm_gen(dbnum, t[static_cast<size_t>(i)], cur_adm.get()));
     show_status("Populating data");
-    statinfo[0]->setText(to_q(std::string("Getting data for ") + (right ? "right" : "bottom") +
-                              " grid"));
+    statinfo[0]->setText(
+        to_q(std::string("Getting data for ") + (right ? "right" : "bottom") + " grid"));
     std::string err;
     if (sql) {
         platform::grid_model scratch;
-        err = mon_fill_grid(dbnum, dbgroup, *admsub, scratch, false, true);
+        err = mon_fill_grid(dbnum, dbgroup, *admsub, scratch, false, true, choice.Where);
         editor->setPlainText(
             to_q(scratch.row_count() > 0 && scratch.col_count() > 0 ? scratch.cell(1, 1) : ""));
     } else {
         err = mon_fill_grid(dbnum, dbgroup, *admsub, sg->model(), sing,
-                            setupgrid || sg->model().col_count() == 0);
+                            setupgrid || sg->model().col_count() == 0, choice.Where);
         sg->apply_appearance();
     }
     if (!err.empty()) {

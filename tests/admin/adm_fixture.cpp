@@ -2,8 +2,8 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <unistd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -123,14 +123,15 @@ void admin_db_test::set(admobj& o, const std::string& id, const std::string& v) 
 }
 
 std::string admin_db_test::sleeper_pid(int dbnum, const std::string& tag, int tries) {
-    const std::string find = "select pid from pg_stat_activity where application_name = '" +
-                             tag + "_" + std::to_string(::getpid()) + "' and state = 'active'";
+    const std::string find = "select pid from pg_stat_activity where application_name = '" + tag +
+                             "_" + std::to_string(::getpid()) + "' and state = 'active'";
     std::string pid;
     for (int i = 0; i < tries && pid.empty(); ++i) {
         // The server keeps its activity figures for the rest of a transaction.
         column(dbnum, "select pg_stat_clear_snapshot()");
         pid = column(dbnum, find);
-        if (pid.empty() && i + 1 < tries) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (pid.empty() && i + 1 < tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return pid;
 }
@@ -138,7 +139,8 @@ std::string admin_db_test::sleeper_pid(int dbnum, const std::string& tag, int tr
 int wait_for_child(pid_t child, int seconds) {
     int status = 0;
     for (int i = 0; i < seconds * 20; ++i) {
-        if (::waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (::waitpid(child, &status, WNOHANG) == child)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ::kill(child, SIGTERM);
@@ -171,9 +173,9 @@ pid_t start_pg_sleeper(const std::string& tag) {
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::vector<std::string> args = {"psql",          "-h", kv["server"], "-p", kv["port"],
-                                     "-U",            kv["uid"], "-d",   kv["database"], "-q",
-                                     "-c",            "select pg_sleep(60)"};
+    std::vector<std::string> args = {"psql",         "-h", kv["server"], "-p",
+                                     kv["port"],     "-U", kv["uid"],    "-d",
+                                     kv["database"], "-q", "-c",         "select pg_sleep(60)"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

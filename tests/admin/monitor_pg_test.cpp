@@ -135,6 +135,12 @@ TEST_F(mon_pg, thresholds_new_rows_and_a_failing_query) {
     EXPECT_EQ(g.cell_style(2, 4), "recent");
     EXPECT_EQ(g.cell_style(4, 4), "crit");
 
+    // A pane's Where text narrows the query before its "order by".
+    platform::grid_model narrowed;
+    ASSERT_EQ(mon_fill_grid(1, group, *o, narrowed, false, true, "where k <> 'a'"), "");
+    EXPECT_EQ(narrowed.row_count(), 3);
+    EXPECT_EQ(narrowed.cell(1, 1), "aa");
+
     // A failing query leaves the rows and gives the error.
     run(1, "drop table mon_t.vals");
     const std::string err = mon_fill_grid(1, group, *o, g, false, false);
@@ -192,8 +198,9 @@ TEST_F(mon_pg, customize_saves_a_user_entry_and_revert_brings_the_standard_back)
 
     e.rows[1].caption = "Size in bytes";
     e.rows[1].warn = ">=1";
-    e.query_text = "select datname, pg_database_size(datname) as bytes, 'big' as size from "
-                   "pg_database where datname = current_database()";
+    e.query_text =
+        "select datname, pg_database_size(datname) as bytes, 'big' as size from "
+        "pg_database where datname = current_database()";
     EXPECT_EQ(mon_cust_save(1, group, *o, e, saved), "");
     EXPECT_TRUE(saved);
     EXPECT_TRUE(std::filesystem::exists(usr));

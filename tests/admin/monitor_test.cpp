@@ -76,13 +76,20 @@ TEST(monitor_styles, thresholds_give_the_cell_styles) {
         const char* value;
         const char* style;
     } const cases[] = {
-        {">=80", ">=90", "n", "95", "crit"},      {">=80", ">=90", "n", "85", "warn"},
-        {">=80", ">=90", "n", "50", "Normal"},    {">0.8", "", "p", "0.85", "warnp"},
-        {"", "", "p", "0.85", "Normalp"},         {"=LOCKED,*WAIT", "", "c", "locked", "warn"},
-        {"=LOCKED,*WAIT", "", "c", "LOCK WAIT", "warn"}, {"=LOCKED,*WAIT", "", "c", "RUNNING", "Normal"},
-        {"<5", "", "c", "n/a", "warn"},          {">=1", "", "c", "n/a", "Normal"},
-        {"<5", "", "c", "", "Normal"},           {"<>idle", "", "c", "active", "warn"},
-        {"<=3", "<1", "n", "0.5", "crit"},       {"idle", "", "c", "IDLE", "warn"},
+        {">=80", ">=90", "n", "95", "crit"},
+        {">=80", ">=90", "n", "85", "warn"},
+        {">=80", ">=90", "n", "50", "Normal"},
+        {">0.8", "", "p", "0.85", "warnp"},
+        {"", "", "p", "0.85", "Normalp"},
+        {"=LOCKED,*WAIT", "", "c", "locked", "warn"},
+        {"=LOCKED,*WAIT", "", "c", "LOCK WAIT", "warn"},
+        {"=LOCKED,*WAIT", "", "c", "RUNNING", "Normal"},
+        {"<5", "", "c", "n/a", "warn"},
+        {">=1", "", "c", "n/a", "Normal"},
+        {"<5", "", "c", "", "Normal"},
+        {"<>idle", "", "c", "active", "warn"},
+        {"<=3", "<1", "n", "0.5", "crit"},
+        {"idle", "", "c", "IDLE", "warn"},
         {">2", "", "n", " 3 apples", "warn"},
     };
     for (const c& x : cases) {
@@ -166,12 +173,14 @@ TEST_F(monitor_unit, action_values_stay_literal) {
     const mon_command db2 = mon_build_command(1, o, "db2 force application (<1>)", row, nullptr);
     EXPECT_TRUE(db2.db2);
     EXPECT_EQ(db2.text, "force application ('42')");
-    const mon_command refused = mon_build_command(1, o, "db2 force application (<2>)", row, nullptr);
+    const mon_command refused =
+        mon_build_command(1, o, "db2 force application (<2>)", row, nullptr);
     EXPECT_NE(refused.error.find("cannot be passed to a DB2 command"), std::string::npos);
     EXPECT_FALSE(mon_build_command(1, o, "DB2 x", row, nullptr).db2);
     EXPECT_EQ(mon_build_prompt(1, o, "Kill <1>?", row), "Kill 42?");
-    EXPECT_EQ(mon_confirm_text("Cancel", "42", mon_build_command(1, o, "select c(<1>)", row, nullptr)),
-              "Do you really want to cancel 42?\r\n\r\nselect c('42')");
+    EXPECT_EQ(
+        mon_confirm_text("Cancel", "42", mon_build_command(1, o, "select c(<1>)", row, nullptr)),
+        "Do you really want to cancel 42?\r\n\r\nselect c('42')");
 }
 
 TEST_F(monitor_unit, grid_files_round_trip_with_styles_and_awkward_values) {
@@ -228,8 +237,24 @@ TEST_F(monitor_unit, saves_in_one_second_get_their_own_files) {
 }
 
 mon_hist_fields entry(const std::string& title, const std::string& file) {
-    return {"2026-12-14 06:00:00", "pg, main", title, file, "2", "1", "0", "Right, pane", "", "0",
-            "0", "0", "", "", "0", "0", "0", "Caption \"x\""};
+    return {"2026-12-14 06:00:00",
+            "pg, main",
+            title,
+            file,
+            "2",
+            "1",
+            "0",
+            "Right, pane",
+            "",
+            "0",
+            "0",
+            "0",
+            "",
+            "",
+            "0",
+            "0",
+            "0",
+            "Caption \"x\""};
 }
 
 TEST_F(monitor_unit, the_index_is_real_csv_and_damaged_lines_are_skipped) {
@@ -272,7 +297,8 @@ TEST_F(monitor_unit, an_unwritable_index_is_reported) {
 TEST_F(monitor_unit, delete_all_removes_only_the_history) {
     const std::string dir = folder();
     const std::string index = dir + "monhist.txt";
-    for (const char* f : {"mon1.txt", "mon1R.txt", "notes.txt"}) ASSERT_EQ(write_file(dir + f, "x"), "");
+    for (const char* f : {"mon1.txt", "mon1R.txt", "notes.txt"})
+        ASSERT_EQ(write_file(dir + f, "x"), "");
     mon_hist_fields e = entry("t", dir + "mon1.txt");
     e[8] = dir + "mon1R.txt";
     ASSERT_EQ(mon_append_index(index, e), "");

@@ -48,18 +48,20 @@ class mon_window : public test::admin_db_test {
               "insert into monw_t.vals values ('a', 95, 0.85), ('b', 85, 0.5), ('c', 50, 0.95)"})
             run(1, s);
         load_shipped(1, "postgresql_adm.cfg");
-        EXPECT_EQ(adm_load_info(conns[1].profile_group,
-                                write("test_adm.cfg",
-                                      "action;mon;Test Values;mon;test;;;\r\n"
-                                      "\tTITLE=Test values;\r\n"
-                                      "\t(n=Key,id=k,s=<Q1.k>,m=n);\r\n"
-                                      "\t(n=Number,id=n,s=<Q1.n>,m=n,d=n,warn=\">=80\",crit=\">=90\");\r\n"
-                                      "\t(n=Ratio,id=p,s=<Q1.p>,m=n,d=p,warn=\">0.8\");\r\n"
-                                      "\tQ1=100;\r\n"
-                                      "query;100;select k, n, p from monw_t.vals order by k;\r\n"),
-                                1, true),
+        EXPECT_EQ(adm_load_info(
+                      conns[1].profile_group,
+                      write("test_adm.cfg",
+                            "action;mon;Test Values;mon;test;;;\r\n"
+                            "\tTITLE=Test values;\r\n"
+                            "\t(n=Key,id=k,s=<Q1.k>,m=n);\r\n"
+                            "\t(n=Number,id=n,s=<Q1.n>,m=n,d=n,warn=\">=80\",crit=\">=90\");\r\n"
+                            "\t(n=Ratio,id=p,s=<Q1.p>,m=n,d=p,warn=\">0.8\");\r\n"
+                            "\tQ1=100;\r\n"
+                            "query;100;select k, n, p from monw_t.vals order by k;\r\n"),
+                      1, true),
                   "");
-        conns[1].usr_cfg_file = fs::path(write("x", "")).parent_path().string() + "/usr_adm_usr.cfg";
+        conns[1].usr_cfg_file =
+            fs::path(write("x", "")).parent_path().string() + "/usr_adm_usr.cfg";
         mon_dir = fs::path(write("x", "")).parent_path().string() + "/mon/";
         monhist_file = mon_dir + "monhist.txt";
         fs::create_directories(mon_dir);
@@ -70,7 +72,8 @@ class mon_window : public test::admin_db_test {
     }
     void TearDown() override {
         delete w;
-        if (conn_in_use(1)) SQLExecD(1, "drop schema if exists monw_t cascade", false, false, false);
+        if (conn_in_use(1))
+            SQLExecD(1, "drop schema if exists monw_t cascade", false, false, false);
         admin_db_test::TearDown();
     }
     QAction* tool(const std::string& caption) {
