@@ -234,6 +234,7 @@ void admmon::build_ui() {
     }
     for (auto* g : {sgmon, sgdet, sgbot}) {
         grid_init_styles(g->model(), true, true);
+        g->model().edit_appearance().max_col_width = 6000;
         mon_setup_grid_styles(g->model());
     }
     mon_add_recent_styles(sgmon->model());
@@ -520,7 +521,10 @@ void admmon::get_data(bool doresize) {
             } else if (statmsg->text() == "Populating data") {
                 show_status("");
             }
-            if (doresize) sgmon->apply_appearance();
+            if (doresize) {
+                g.autosize_columns(1.1);
+                sgmon->apply_appearance();
+            }
             if (g.row_count() == 0) {
                 sgdet->model().set_row_count(0);
                 sgbot->model().set_row_count(0);
@@ -626,6 +630,7 @@ void admmon::get_data_sub(platform::grid_widget* sg, int itemno, bool setupgrid,
     } else {
         err = mon_fill_grid(dbnum, dbgroup, *admsub, sg->model(), sing,
                             setupgrid || sg->model().col_count() == 0, choice.Where);
+        sg->model().autosize_columns(1.1);
         sg->apply_appearance();
     }
     if (!err.empty()) {
@@ -805,6 +810,7 @@ void admmon::history_show() {
             std::string t;
             mon_setup_grid_styles(g->model());
             mon_load_grid_text(read_file(file).text, g->model(), is_text, t);
+            g->model().autosize_columns(1.2);
             if (text_ok) {
                 sv->setVisible(is_text);
                 g->setVisible(!is_text);
