@@ -19,6 +19,7 @@
 #include "admin/adm_query.h"
 #include "admin/adm_tables.h"
 #include "admin/adm_values.h"
+#include "admin_bench_conn.h"
 #include "core/conn_table.h"
 #include "core/host.h"
 #include "exec/query_runners.h"
@@ -103,13 +104,7 @@ int main(int argc, char** argv) {
     }
     vyx::batch_host host;
     vyx::scoped_host installed(host);
-    init_engine();
-    vyx::conns[1] = vyx::conn_info{};
-    vyx::conns[1].conn_name = "bench";
-    vyx::conns[1].profile_group = 1;
-    vyx::conns[1].schema_term = "schema";
-    vyx::conns[1].dbms_ver_num = 15;
-    vyx::conns[1].hdbc = connect(pg);
+    admin_bench_connect(pg);
     std::printf("making schemas of %d and 10 tables...\n", tables);
     make_schema("adm_big", tables);
     make_schema("adm_small", 10);

@@ -1,6 +1,16 @@
 #include "adm_fixture.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include <chrono>
 #include <cstdlib>
+#include <map>
+#include <thread>
 
 #include "admin/adm_dispatch.h"
 #include "admin/adm_lookup.h"
@@ -10,7 +20,11 @@
 #include "admin/adm_values.h"
 #include "core/conn_table.h"
 #include "core/state.h"
+#include "core/text_basics.h"
 #include "odbc/prepare.h"
+#include "support/test_env.h"
+
+extern char** environ;
 
 namespace vyx::test {
 
@@ -106,6 +120,74 @@ void admin_db_test::set(admobj& o, const std::string& id, const std::string& v) 
     ASSERT_NE(k, 0) << id;
     o.parm(k).value = v;
     o.parm(k).changed = true;
+}
+
+std::string admin_db_test::sleeper_pid(int dbnum, const std::string& tag, int tries) {
+    const std::string find = "select pid from pg_stat_activity where application_name = '" + tag +
+                             "_" + std::to_string(::getpid()) + "' and state = 'active'";
+    std::string pid;
+    for (int i = 0; i < tries && pid.empty(); ++i) {
+        // The server keeps its activity figures for the rest of a transaction.
+        column(dbnum, "select pg_stat_clear_snapshot()");
+        pid = column(dbnum, find);
+        if (pid.empty() && i + 1 < tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return pid;
+}
+
+int wait_for_child(pid_t child, int seconds) {
+    int status = 0;
+    for (int i = 0; i < seconds * 20; ++i) {
+        if (::waitpid(child, &status, WNOHANG) == child)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::kill(child, SIGTERM);
+    ::waitpid(child, &status, 0);
+    return -2;
+}
+
+pid_t start_pg_sleeper(const std::string& tag) {
+    std::map<std::string, std::string> kv;
+    for (const std::string& item : [] {
+             std::vector<std::string> v;
+             std::string s = pg_connection_string(), cur;
+             for (char c : s) {
+                 if (c == ';') {
+                     v.push_back(cur);
+                     cur.clear();
+                 } else
+                     cur += c;
+             }
+             v.push_back(cur);
+             return v;
+         }()) {
+        const size_t eq = item.find('=');
+        if (eq != std::string::npos) kv[to_lower(item.substr(0, eq))] = item.substr(eq + 1);
+    }
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.push_back("PGPASSWORD=" + kv["pwd"]);
+    env.push_back("PGAPPNAME=" + tag + "_" + std::to_string(::getpid()));
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = {"psql",         "-h", kv["server"], "-p",
+                                     kv["port"],     "-U", kv["uid"],    "-d",
+                                     kv["database"], "-q", "-c",         "select pg_sleep(60)"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, "psql", &fa, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&fa);
+    return rc == 0 ? pid : 0;
 }
 
 }  // namespace vyx::test

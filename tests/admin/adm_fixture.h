@@ -3,6 +3,8 @@
 // fixture's sign-on helpers, a private profile folder holding the shipped
 // admin definition files, and helpers that build an action's object, read
 // it and run the statements it generates.
+#include <sys/types.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +40,17 @@ class admin_db_test : public catalog_test {
     // Values of parameter id.
     static std::string value(const admobj& o, const std::string& id);
     static void set(admobj& o, const std::string& id, const std::string& v);
+    // The backend pid of the sleeper tagged so, waiting up to tries x 50 ms
+    // for it to show; "" when it is not there.
+    std::string sleeper_pid(int dbnum, const std::string& tag, int tries = 200);
 };
+
+// Starts "select pg_sleep(60)" on the PostgreSQL test server in a psql
+// child process whose application name is tag (output discarded); its
+// process id, 0 on failure.
+pid_t start_pg_sleeper(const std::string& tag);
+// Waits at most seconds for the child: its exit code; -2 when it had to be
+// ended.
+int wait_for_child(pid_t child, int seconds);
 
 }  // namespace vyx::test

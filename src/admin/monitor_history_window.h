@@ -1,0 +1,45 @@
+#pragma once
+// The Monitor History window ("dbamonhist"): the saved displays of the
+// monitor history index, newest first. OK or a double click leaves the
+// picked line in mon_hist_pick; Delete entry and Delete all change the
+// history through the engine (admin/monitor_history.h).
+//
+// UI thread only.
+#include <QDialog>
+#include <string>
+
+class QLabel;
+class QPushButton;
+
+namespace vyx {
+
+namespace platform {
+class grid_widget;
+}
+
+class dbamonhist : public QDialog {
+    Q_OBJECT
+  public:
+    explicit dbamonhist(QWidget* parent = nullptr);
+    // Fills the list from the index at path; damaged lines are named in a
+    // message and left out.
+    void history_read(const std::string& path);
+    void delete_entry();
+    void delete_all();
+
+    platform::grid_widget* sg = nullptr;
+    QPushButton* comok = nullptr;
+    QPushButton* comdel = nullptr;
+    QPushButton* comdelall = nullptr;
+    QPushButton* comcan = nullptr;
+    QLabel* statmsg = nullptr;
+
+  private:
+    void pick_current();
+    std::string path_;
+};
+
+// Shows the window modally over owner.
+void show_monitor_history(QWidget* owner);
+
+}  // namespace vyx

@@ -1,0 +1,36 @@
+#pragma once
+// The DB2 Monitor Switches window ("dbamonflags"): the six snapshot
+// monitor switches of a DB2 connection, read by a query and set through
+// the DB2 command line processor attached to the instance the user names.
+//
+// UI thread only.
+#include <QDialog>
+#include <array>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+namespace vyx {
+
+class dbamonflags : public QDialog {
+    Q_OBJECT
+  public:
+    dbamonflags(int dbnum, QWidget* parent = nullptr);
+    void refresh();
+    void update_switches();
+
+    std::array<QCheckBox*, 6> chkflag{};
+    QPushButton* comupd = nullptr;
+    QPushButton* comref = nullptr;
+    QPushButton* comclose = nullptr;
+    QLabel* statmsg = nullptr;
+
+  private:
+    int dbnum_;
+};
+
+// Opens the window modeless over owner.
+void open_monitor_switches(int dbnum, QWidget* owner);
+
+}  // namespace vyx
