@@ -27,12 +27,16 @@ namespace {
 char show_flag(const std::string& flags, const std::string& mode) {
     const int i = adm_mode_num(mode);
     return i >= 1 && static_cast<size_t>(i) <= flags.size() ? flags[static_cast<size_t>(i - 1)]
-                                                             : ' ';
+                                                            : ' ';
 }
 
-bool is_list_type(const std::string& t) { return !t.empty() && (t[0] == 'l' || t == "k"); }
+bool is_list_type(const std::string& t) {
+    return !t.empty() && (t[0] == 'l' || t == "k");
+}
 
-bool blank(std::string_view s) { return trim_blanks(std::string(s)).empty(); }
+bool blank(std::string_view s) {
+    return trim_blanks(std::string(s)).empty();
+}
 
 bool row_is_blank(const platform::grid_model& g, int row) {
     for (int c = 1; c <= g.col_count(); ++c)
@@ -70,8 +74,8 @@ std::vector<adm_control_plan> adm_plan_section(int dbnum, admobj* obj, int secti
             continue;
         p.control_index = -1;
         p.extended_combo_id = 0;
-        if (show_flag(p.showparm, mode) == 'n' || ((mode == "alt" || mode == "prop") &&
-                                                   p.source.empty())) {
+        if (show_flag(p.showparm, mode) == 'n' ||
+            ((mode == "alt" || mode == "prop") && p.source.empty())) {
             p.is_displayed = false;
             continue;
         }
@@ -359,7 +363,8 @@ std::string adm_row_check(platform::grid_model& grid, const admobj* def, int row
     return msg;
 }
 
-std::string adm_delete_prefix(const std::string& mode, const admobj* def, const std::string& state) {
+std::string adm_delete_prefix(const std::string& mode, const admobj* def,
+                              const std::string& state) {
     if (mode == "redef" || state == adm_state::added) return "D";
     if (mode != "alt" || !def || def->DelSQL.empty()) return "";
     if (state == adm_state::existing || state == adm_state::altered) return "D";
@@ -409,9 +414,8 @@ bool adm_row_move_allowed(const std::string& mode, const platform::grid_model& g
 
 int adm_relobj_tab(const std::string& obj_name) {
     static const std::pair<const char*, int> tabs[] = {
-        {"pk", 3},         {"index", 4}, {"fk", 5},       {"constraint", 6},
-        {"check", 6},      {"view", 7},  {"alias", 8},    {"synonyms", 8},
-        {"synonym", 8},    {"trigger", 9}};
+        {"pk", 3},   {"index", 4}, {"fk", 5},       {"constraint", 6}, {"check", 6},
+        {"view", 7}, {"alias", 8}, {"synonyms", 8}, {"synonym", 8},    {"trigger", 9}};
     for (const auto& [name, tab] : tabs)
         if (obj_name == name) return tab;
     return 0;
@@ -444,7 +448,8 @@ void adm_fill_relobj_list(int src_dbnum, int dbgroup, admobj* adm, admrelobj* re
         const std::string row = list.substr(at, end - at);
         at = end == std::string::npos ? list.size() : end + 1;
         const int gr = g.add_row();
-        g.set_row_tag(gr, mode == "new" || mode == "redef" ? adm_state::added : adm_state::existing);
+        g.set_row_tag(gr,
+                      mode == "new" || mode == "redef" ? adm_state::added : adm_state::existing);
         std::size_t f = 0;
         for (int c = 1; c < relobj_details_col && f <= row.size(); ++c) {
             const std::size_t e = row.find('\x01', f);
@@ -533,7 +538,9 @@ namespace {
 
 // Takes the program-wide list the generators append to, so that the
 // caller owns what was generated.
-std::vector<genned_sql> take_list() { return std::exchange(genned_sql_list, {}); }
+std::vector<genned_sql> take_list() {
+    return std::exchange(genned_sql_list, {});
+}
 
 adm_generation generate(int dbnum, int dbgroup, admobj* adm, const std::string& mode,
                         bool include_title, status_text* status, bool needs_columns) {
@@ -558,8 +565,9 @@ adm_generation generate(int dbnum, int dbgroup, admobj* adm, const std::string& 
     }
     genned_sql_list.clear();
     if (mode == "new") {
-        const std::string missing = adm_gen_ddl_fromgrid(
-            dbnum, dbgroup, adm, include_title, false, true, mode, status, "p", 0, 0, 0, true, false);
+        const std::string missing =
+            adm_gen_ddl_fromgrid(dbnum, dbgroup, adm, include_title, false, true, mode, status, "p",
+                                 0, 0, 0, true, false);
         genned_sql_list.clear();
         if (!missing.empty()) {
             out.message = "The following mandatory parameters have not been given\r\n" + missing;
@@ -579,26 +587,31 @@ adm_generation generate(int dbnum, int dbgroup, admobj* adm, const std::string& 
 
 }  // namespace
 
-adm_generation adm_generate_table(int dbnum, int dbgroup, admobj* adm, const std::string& mode,
-                                  bool include_title, status_text* status) {
+namespace {
+
+adm_generation generate_reported(int dbnum, int dbgroup, admobj* adm, const std::string& mode,
+                                 bool include_title, status_text* status, bool needs_columns,
+                                 const char* label) {
     try {
-        return generate(dbnum, dbgroup, adm, mode, include_title, status, true);
+        return generate(dbnum, dbgroup, adm, mode, include_title, status, needs_columns);
     } catch (const std::exception& e) {
         genned_sql_list.clear();
-        report_error("admtab: gensql", e.what());
+        report_error(label, e.what());
         return {};
     }
 }
 
+}  // namespace
+
+adm_generation adm_generate_table(int dbnum, int dbgroup, admobj* adm, const std::string& mode,
+                                  bool include_title, status_text* status) {
+    return generate_reported(dbnum, dbgroup, adm, mode, include_title, status, true,
+                             "admtab: gensql");
+}
+
 adm_generation adm_generate_object(int dbnum, int dbgroup, admobj* adm, const std::string& mode,
                                    bool include_title, status_text* status) {
-    try {
-        return generate(dbnum, dbgroup, adm, mode, include_title, status, false);
-    } catch (const std::exception& e) {
-        genned_sql_list.clear();
-        report_error("gensql", e.what());
-        return {};
-    }
+    return generate_reported(dbnum, dbgroup, adm, mode, include_title, status, false, "gensql");
 }
 
 std::vector<std::string> adm_run_texts(const std::vector<genned_sql>& stmts) {

@@ -163,8 +163,8 @@ void adm_fill_relobj_list(int src_dbnum, int dbgroup, admobj* adm, admrelobj* re
                           const std::string& mode, status_text* status);
 // Reads the row's details once (kept in its details cell) and loads them
 // into the related object.
-void adm_relobj_details(int dbnum, int src_dbnum, int dbgroup, admrelobj* rel, int row,
-                        bool read, const std::string& mode);
+void adm_relobj_details(int dbnum, int src_dbnum, int dbgroup, admrelobj* rel, int row, bool read,
+                        const std::string& mode);
 // Delete or Undelete of a list row: "Delete" or "Undelete" for the button,
 // "" when a new row was hidden.
 std::string adm_relobj_delete(int dbnum, admrelobj* rel, int row);

@@ -56,13 +56,12 @@ adm_object_picker& picker() {
 }
 
 constexpr int admtab_slot = 17;
-const char* const tab_captions[] = {"Columns",      "General", "Partitions", "Primary Key",
-                                    "Indexes",      "Foreign Keys", "Constraints", "Views",
-                                    "Aliases",      "Triggers", "Authorities"};
-const char* const list_labels[] = {"Primary Key ",          "Indexes on Table",
-                                   "Foreign Keys on Table", "Check Constraints on Table",
-                                   "Views on Table",        "Aliases on Table",
-                                   "Triggers on Table"};
+const char* const tab_captions[] = {"Columns", "General",      "Partitions",  "Primary Key",
+                                    "Indexes", "Foreign Keys", "Constraints", "Views",
+                                    "Aliases", "Triggers",     "Authorities"};
+const char* const list_labels[] = {
+    "Primary Key ",   "Indexes on Table", "Foreign Keys on Table", "Check Constraints on Table",
+    "Views on Table", "Aliases on Table", "Triggers on Table"};
 const char* const detail_labels[] = {"Details of Primary Key", "Details of Index",
                                      "Details of Foreign Key", "Details of Check Constraint",
                                      "Details of View",        "Details of Alias",
@@ -90,7 +89,9 @@ class lazy_combo : public QComboBox {
 
 }  // namespace
 
-void set_adm_object_picker(adm_object_picker p) { picker() = std::move(p); }
+void set_adm_object_picker(adm_object_picker p) {
+    picker() = std::move(p);
+}
 
 struct admtab::impl {
     admtab* w = nullptr;
@@ -134,9 +135,9 @@ struct admtab::impl {
     int edit_row = 0, edit_col = 0;
     std::string edit_old_value;
 
-    std::map<int, QWidget*> controls;                  // the table's parameters
+    std::map<int, QWidget*> controls;                   // the table's parameters
     std::map<int, std::map<int, QWidget*>> relobj_ctl;  // per relobj number
-    std::vector<std::string> previewed;                // the list Preview showed
+    std::vector<std::string> previewed;                 // the list Preview showed
 
     void build();
     void setup_sections();
@@ -378,9 +379,8 @@ void admtab::impl::layout_params(admobj* o, int sectiono, const std::string& mod
             auto* b = new QCheckBox;
             b->setEnabled(!c.locked);
             if (own)
-                QObject::connect(b, &QCheckBox::toggled, w, [this, n](bool on) {
-                    change_value(n, on ? "1" : "0");
-                });
+                QObject::connect(b, &QCheckBox::toggled, w,
+                                 [this, n](bool on) { change_value(n, on ? "1" : "0"); });
             ctl = b;
         } else if (c.kind == "l" || c.kind == "lx") {
             auto* b = new lazy_combo;
@@ -500,36 +500,34 @@ void admtab::impl::connect_grid(int i) {
                 cancel = true;
             }
         });
-    QObject::connect(g, &platform::grid_widget::after_edit, w,
-                     [this, i](std::int32_t row, std::int32_t col) {
-                         admobj* o = sgcol_obj[i];
-                         if (!o) return;
-                         platform::grid_model& m = sgcol[i]->model();
-                         const adm_type_cols tc =
-                             i == 0 ? type_cols : adm_find_type_cols(m);
-                         const bool typed = m.row_tag(row).empty();
-                         if (typed && i == 0) {
-                             adm_type_cols above = tc;
-                             for (int* c : {&above.type, &above.length, &above.scale, &above.nulls})
-                                 if (*c == col) *c = 0;
-                             adm_copy_row_above(m, above, row);
-                         }
-                         adm_row_edited(dbnum, dbgroup, passed_mode, m, o, i == 0 ? tc : adm_type_cols{},
-                                        row, col, row == edit_row && col == edit_col
-                                                      ? edit_old_value
-                                                      : std::string());
-                         if (typed && i == 0 && tc.type) adm_set_type_na(dbgroup, m, tc, row, passed_mode);
-                         add_new_row_lines();
-                         update_delete_button(i);
-                     });
-    QObject::connect(g, &platform::grid_widget::row_col_change, w,
-                     [this, i](std::int32_t last_row, std::int32_t) {
-                         if (settingup || checking) return;
-                         platform::grid_model& m = sgcol[i]->model();
-                         if (last_row >= 1 && last_row != m.current_row() && !check_row(i, last_row))
-                             return;
-                         update_delete_button(i);
-                     });
+    QObject::connect(
+        g, &platform::grid_widget::after_edit, w, [this, i](std::int32_t row, std::int32_t col) {
+            admobj* o = sgcol_obj[i];
+            if (!o) return;
+            platform::grid_model& m = sgcol[i]->model();
+            const adm_type_cols tc = i == 0 ? type_cols : adm_find_type_cols(m);
+            const bool typed = m.row_tag(row).empty();
+            if (typed && i == 0) {
+                adm_type_cols above = tc;
+                for (int* c : {&above.type, &above.length, &above.scale, &above.nulls})
+                    if (*c == col) *c = 0;
+                adm_copy_row_above(m, above, row);
+            }
+            adm_row_edited(dbnum, dbgroup, passed_mode, m, o, i == 0 ? tc : adm_type_cols{}, row,
+                           col,
+                           row == edit_row && col == edit_col ? edit_old_value : std::string());
+            if (typed && i == 0 && tc.type) adm_set_type_na(dbgroup, m, tc, row, passed_mode);
+            add_new_row_lines();
+            update_delete_button(i);
+        });
+    QObject::connect(
+        g, &platform::grid_widget::row_col_change, w,
+        [this, i](std::int32_t last_row, std::int32_t) {
+            if (settingup || checking) return;
+            platform::grid_model& m = sgcol[i]->model();
+            if (last_row >= 1 && last_row != m.current_row() && !check_row(i, last_row)) return;
+            update_delete_button(i);
+        });
     QObject::connect(g, &platform::grid_widget::before_rows_delete, w,
                      [this, i](std::int32_t first, std::int32_t, bool& cancel) {
                          if (passed_mode != "alt") return;
@@ -537,15 +535,13 @@ void admtab::impl::connect_grid(int i) {
                          const std::string prefix = adm_toggle_delete(
                              dbnum, passed_mode, sgcol[i]->model(), sgcol_obj[i], first);
                          add_new_row_lines();
-                         if (!prefix.empty())
-                             comdelcol->setText(to_q(prefix + "elete Column"));
+                         if (!prefix.empty()) comdelcol->setText(to_q(prefix + "elete Column"));
                      });
     QObject::connect(g, &platform::grid_widget::rows_moved, w,
                      [this, i](std::int32_t from, std::int32_t to) {
                          platform::grid_model& m = sgcol[i]->model();
                          // The rows have moved: the row now at "to" came from "from".
-                         if (adm_row_move_allowed(passed_mode, m, to,
-                                                  from > to ? from : from + 1))
+                         if (adm_row_move_allowed(passed_mode, m, to, from > to ? from : from + 1))
                              return;
                          statmsg->set_text(cannot_move_text);
                          m.move_row(to, from);
@@ -572,7 +568,8 @@ void admtab::impl::update_delete_button(int i) {
     platform::grid_model& m = sgcol[i]->model();
     const int row = m.current_row();
     if (passed_mode == "prop" || !sgcol_obj[i] || row < 1 || row > m.row_count()) return;
-    const std::string prefix = adm_delete_prefix(passed_mode, sgcol_obj[i], std::string(m.row_tag(row)));
+    const std::string prefix =
+        adm_delete_prefix(passed_mode, sgcol_obj[i], std::string(m.row_tag(row)));
     delete_grid = i;
     comdelcol->setVisible(!prefix.empty());
     if (!prefix.empty()) comdelcol->setText(to_q(prefix + "elete Column"));
@@ -708,7 +705,8 @@ void admtab::impl::populate_data(admobj* o, const std::map<int, QWidget*>& ctls,
 
 void admtab::impl::change_value(int n, const std::string& value) {
     if (!adm) return;
-    const adm_value_change ch = adm_change_value(dbnum, adm.get(), n, value, settingup, passed_mode);
+    const adm_value_change ch =
+        adm_change_value(dbnum, adm.get(), n, value, settingup, passed_mode);
     if (!ch.valid) return;
     if (ch.caption_changed) set_caption();
     if (ch.enabler) set_enabled();
@@ -732,8 +730,7 @@ void admtab::impl::set_enabled() {
         if (c.grid && c.col <= c.grid->col_count()) c.grid->edit_column(c.col).hidden = !c.shown;
 }
 
-void admtab::impl::populate_window_data(bool do_not_change_name, bool copy_data,
-                                        bool copyrelobj) {
+void admtab::impl::populate_window_data(bool do_not_change_name, bool copy_data, bool copyrelobj) {
     loading = true;
     frame1->setEnabled(false);
     com->setEnabled(false);
@@ -806,8 +803,9 @@ void admtab::impl::populate_relobject_list(int relobjno, bool get_all) {
     admrelobj* rel = adm->RelObjects[static_cast<size_t>(relobjno - 1)].get();
     if (!rel->sg) return;
     const std::string title = rel->relobj ? rel->relobj->title : "";
-    statmsg->set_text(!title.empty() && title.back() == 's' ? "Getting list of " + title
-                                                            : "Getting details of " + to_lower(title));
+    statmsg->set_text(!title.empty() && title.back() == 's'
+                          ? "Getting list of " + title
+                          : "Getting details of " + to_lower(title));
     const bool was = settingup;
     settingup = true;
     adm_fill_relobj_list(src_dbnum, dbgroup, adm.get(), rel, passed_mode, statmsg.get());
@@ -889,10 +887,11 @@ bool admtab::setvars(int dbg, int dbn, int action_number, const adm_pass_values&
         d->lbltitle->setText(to_q(d->adm->title));
         d->mode_num = adm_mode_num(mode);
         if (mode == "redef")
-            msgbox("Warning: Redefining a table will destroy the contents of the table.\r\n"
-                   "If you wish to retain the data you must save this prior to running this "
-                   "function",
-                   msg_icon::warning);
+            msgbox(
+                "Warning: Redefining a table will destroy the contents of the table.\r\n"
+                "If you wish to retain the data you must save this prior to running this "
+                "function",
+                msg_icon::warning);
         const bool shown = mode != "prop";
         d->frame1->setVisible(shown);
         d->mens->menuAction()->setVisible(shown);
@@ -923,8 +922,8 @@ bool admtab::setvars(int dbg, int dbn, int action_number, const adm_pass_values&
 void admtab::preview() {
     if (!d->adm) return;
     for (auto* g : d->sgcol) g->end_edit(true);
-    adm_generation gen =
-        adm_generate_table(d->dbnum, d->dbgroup, d->adm.get(), d->passed_mode, true, d->statmsg.get());
+    adm_generation gen = adm_generate_table(d->dbnum, d->dbgroup, d->adm.get(), d->passed_mode,
+                                            true, d->statmsg.get());
     if (!gen.message.empty()) {
         if (QWidget* c = control(gen.focus_parm)) c->setFocus();
         msgbox(gen.message);
@@ -954,8 +953,8 @@ void admtab::run() {
     if (texts != d->previewed) {
         // Nothing runs that the user has not seen.
         std::string text = adm_statements_text(gen.stmts);
-        show_msgbox(text, this, "Generated SQL", false, true, false, false, nullptr, true,
-                    d->dbnum, true);
+        show_msgbox(text, this, "Generated SQL", false, true, false, false, nullptr, true, d->dbnum,
+                    true);
         if (ask("Run these statements?", msg_buttons::yes_no, msg_answer::no) != msg_answer::yes)
             return;
         d->previewed = texts;
@@ -1006,9 +1005,9 @@ void admtab::process_results(const std::vector<genned_sql>& stmts,
     const adm_acceptance a =
         adm_accept_results(d->dbnum, d->passed_mode, d->adm.get(), stmts, results);
     for (int p : a.parms) d->set_colour(p, adm_colour::normal);
-    for (int relobjno : a.relobjs_cleared) d->populate_data(
-        d->adm->RelObjects[static_cast<size_t>(relobjno - 1)]->relobj.get(),
-        d->relobj_ctl[relobjno], false);
+    for (int relobjno : a.relobjs_cleared)
+        d->populate_data(d->adm->RelObjects[static_cast<size_t>(relobjno - 1)]->relobj.get(),
+                         d->relobj_ctl[relobjno], false);
     if (a.hide_delete_button) d->comdelcol->hide();
     d->previewed.clear();
 }
@@ -1034,8 +1033,8 @@ void admtab::select_or_copy() {
     // come from it.
     p.allow_other_connection = d->passed_mode == "new" || d->passed_mode == "prop";
     if (!picker()(p) || p.name.empty()) return;
-    const int src = p.allow_other_connection && valid_dbnum(p.picked_dbnum) ? p.picked_dbnum
-                                                                             : d->dbnum;
+    const int src =
+        p.allow_other_connection && valid_dbnum(p.picked_dbnum) ? p.picked_dbnum : d->dbnum;
     bool copyrel = false;
     if (d->passed_mode == "new")
         copyrel = ask("Do you want to copy Indexes, Keys and other related objects?",
@@ -1053,7 +1052,8 @@ void admtab::select_or_copy() {
         for (int n : {d->adm->Schema_Parmno, d->adm->Name_Parmno})
             if (d->adm->ParmOK(n)) {
                 auto it = d->controls.find(n);
-                if (auto* t = it == d->controls.end() ? nullptr : dynamic_cast<QLineEdit*>(it->second))
+                if (auto* t =
+                        it == d->controls.end() ? nullptr : dynamic_cast<QLineEdit*>(it->second))
                     adm_change_value(d->dbnum, d->adm.get(), n, from_q(t->text()), true, "new");
             }
     } else {
@@ -1099,10 +1099,18 @@ void admtab::set_value(int parmno, const std::string& value) {
     if (d->adm) d->set_grid_value(d->adm.get(), d->controls, parmno, value);
 }
 
-admobj* admtab::object() const { return d->adm.get(); }
-const std::string& admtab::mode() const { return d->passed_mode; }
-int admtab::dbnum() const { return d->dbnum; }
-bool admtab::setting_up() const { return d->settingup; }
+admobj* admtab::object() const {
+    return d->adm.get();
+}
+const std::string& admtab::mode() const {
+    return d->passed_mode;
+}
+int admtab::dbnum() const {
+    return d->dbnum;
+}
+bool admtab::setting_up() const {
+    return d->settingup;
+}
 QWidget* admtab::control(int parmno) const {
     auto it = d->controls.find(parmno);
     return it == d->controls.end() ? nullptr : it->second;
@@ -1113,14 +1121,20 @@ platform::grid_widget* admtab::column_grid(int i) const {
 platform::grid_widget* admtab::list_grid(int tab) const {
     return tab >= 3 && tab <= 9 ? d->sglist[tab - 3] : nullptr;
 }
-QTabWidget* admtab::tabs() const { return d->ss; }
+QTabWidget* admtab::tabs() const {
+    return d->ss;
+}
 QPushButton* admtab::button(const std::string& caption) const {
     for (QPushButton* b : findChildren<QPushButton*>())
         if (from_q(b->text()) == caption && b->isVisibleTo(const_cast<admtab*>(this))) return b;
     return nullptr;
 }
-std::string admtab::status() const { return d->statmsg->text(); }
-bool admtab::change_names_enabled() const { return d->mencasec->isEnabled(); }
+std::string admtab::status() const {
+    return d->statmsg->text();
+}
+bool admtab::change_names_enabled() const {
+    return d->mencasec->isEnabled();
+}
 
 void admtab::closeEvent(QCloseEvent* event) {
     if (d->loading) {
@@ -1139,6 +1153,12 @@ void admtab::closeEvent(QCloseEvent* event) {
     win_savepos(this, 3, admtab_slot, false);
     form_unloaded(this);
     event->accept();
+}
+
+void admtab::changeEvent(QEvent* event) {
+    // Each activation shows the connection's transaction state.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) d->setmode();
+    QMainWindow::changeEvent(event);
 }
 
 void register_admin_table_window() {

@@ -8,6 +8,7 @@
 #include "admin/adm_object.h"
 #include "admin/adm_values.h"
 #include "admin/admin_table.h"
+#include "admin_table_fixture.h"
 #include "core/conn_table.h"
 #include "platform/grid_model.h"
 
@@ -19,11 +20,7 @@ class admin_table : public test::admin_db_test {
     void SetUp() override {
         admin_db_test::SetUp();
         connect_sqlite(1, "lite");
-        exec(1,
-             "create table dept (dept_id integer primary key, dname varchar(30) not null);"
-             "create table emp (emp_id integer not null, dept_id integer, "
-             "ename varchar(40) default 'x', primary key (emp_id), "
-             "foreign key (dept_id) references dept (dept_id))");
+        exec(1, test::emp_tables);
         load_shipped(1, "default_adm.cfg");
         g = conns[1].profile_group;
     }

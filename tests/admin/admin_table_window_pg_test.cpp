@@ -14,6 +14,7 @@
 #include "admin/adm_object.h"
 #include "admin/admin_table.h"
 #include "admin/admin_table_window.h"
+#include "admin_table_ui_fixture.h"
 #include "core/conn_table.h"
 #include "core/host.h"
 #include "odbc/parameters.h"
@@ -61,29 +62,16 @@ class admtab_pg : public test::admin_db_test {
         if (conn_in_use(1)) SQLExecD(1, "drop schema if exists adm_w cascade", false, false, false);
         admin_db_test::TearDown();
     }
-    admtab* open_window(const std::string& key, const std::string& caption,
-                        const std::string& mode, const std::string& table) {
+    admtab* open_window(const std::string& key, const std::string& caption, const std::string& mode,
+                        const std::string& table) {
         auto* w = new admtab;
         windows.push_back(w);
         adm_pass_values pass;
         pass[0] = "adm_w";
         pass[1] = table;
-        EXPECT_TRUE(w->setvars(conns[1].profile_group, 1, action(1, key, caption), pass, mode,
-                               "table"));
+        EXPECT_TRUE(
+            w->setvars(conns[1].profile_group, 1, action(1, key, caption), pass, mode, "table"));
         return w;
-    }
-    static void edit(platform::grid_widget* g, int row, int col, const std::string& text) {
-        bool cancel = false;
-        emit g->before_edit(row, col, cancel);
-        emit g->before_update(row, col, text, cancel);
-        if (cancel) return;
-        g->model().set_cell(row, col, text);
-        emit g->after_edit(row, col);
-    }
-    static int col_of(platform::grid_widget* g, const std::string& caption) {
-        for (int c = 1; c <= g->model().col_count(); ++c)
-            if (g->model().column(c).caption == caption) return c;
-        return 0;
     }
     static int row_of(platform::grid_widget* g, const std::string& first) {
         for (int r = 1; r <= g->model().row_count(); ++r)
@@ -99,9 +87,10 @@ class admtab_pg : public test::admin_db_test {
         QApplication::processEvents();
     }
     std::string columns_of(const std::string& table) {
-        return column(1, "select string_agg(attname, ',' order by attnum) from pg_attribute where "
-                         "attrelid = 'adm_w." +
-                             table + "'::regclass and attnum > 0 and not attisdropped");
+        return column(1,
+                      "select string_agg(attname, ',' order by attnum) from pg_attribute where "
+                      "attrelid = 'adm_w." +
+                          table + "'::regclass and attnum > 0 and not attisdropped");
     }
 
     std::vector<std::string> shown;
@@ -113,11 +102,11 @@ TEST_F(admtab_pg, create_runs_and_the_table_exists) {
     admtab* w = open_window("sql", "Create Table", "new", "");
     dynamic_cast<QLineEdit*>(w->control(w->object()->Name_Parmno))->setText("made");
     platform::grid_widget* cols = w->column_grid(0);
-    const int type = col_of(cols, "type");
-    edit(cols, 1, 1, "id");
-    edit(cols, 1, type, "integer");
-    edit(cols, 2, 1, "label");
-    edit(cols, 2, type, "varchar(20)");
+    const int type = test::col_of(cols, "type");
+    test::edit_cell(cols, 1, 1, "id");
+    test::edit_cell(cols, 1, type, "integer");
+    test::edit_cell(cols, 2, 1, "label");
+    test::edit_cell(cols, 2, type, "varchar(20)");
     w->preview();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].find("-- Create Table adm_w.made"), std::string::npos) << shown[0];
@@ -133,14 +122,14 @@ TEST_F(admtab_pg, alter_accepts_what_ran_and_keeps_what_failed) {
     admtab* w = open_window("table", "Alter Table", "alt", "items");
     admobj* o = w->object();
     platform::grid_widget* cols = w->column_grid(0);
-    const int type = col_of(cols, "type"), dflt = col_of(cols, "dflt");
+    const int type = test::col_of(cols, "type"), dflt = test::col_of(cols, "dflt");
     const int n = cols->model().row_count();  // the new-row line
-    edit(cols, n, 1, "extra");
-    edit(cols, n, type, "integer");
-    edit(cols, n + 1, 1, "broken");
-    edit(cols, n + 1, type, "nosuchtype");
+    test::edit_cell(cols, n, 1, "extra");
+    test::edit_cell(cols, n, type, "integer");
+    test::edit_cell(cols, n + 1, 1, "broken");
+    test::edit_cell(cols, n + 1, type, "nosuchtype");
     const int name = row_of(cols, "name");
-    edit(cols, name, dflt, "'y'");
+    test::edit_cell(cols, name, dflt, "'y'");
     EXPECT_EQ(cols->model().cell_tag(name, dflt), "alt");
     const int note = row_of(cols, "note");
     cols->model().set_current(note, 1);
@@ -219,7 +208,7 @@ TEST_F(admtab_pg, copy_from_sqlite_translates_the_types) {
     EXPECT_EQ(messages().back(), "Do you want to copy Indexes, Keys and other related objects?");
     platform::grid_widget* cols = w->column_grid(0);
     ASSERT_EQ(cols->model().cell(1, 1), "num");
-    const int type = col_of(cols, "type");
+    const int type = test::col_of(cols, "type");
     EXPECT_EQ(cols->model().cell(1, type),
               convert_datatype(conns[2].profile_group, conns[1].profile_group, "INTEGER"));
     EXPECT_EQ(w->object()->Tname, "copied");

@@ -6,16 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <algorithm>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <algorithm>
+#include <fstream>
 
 #include "adm_fixture.h"
 #include "admin/adm_object.h"
+#include "admin/adm_tables.h"
 #include "admin/admin_table.h"
 #include "admin/admin_table_window.h"
+#include "admin_table_ui_fixture.h"
 #include "core/conn_table.h"
 #include "core/host.h"
 #include "odbc/parameters.h"
@@ -33,12 +36,7 @@ class admtab_window : public test::admin_db_test {
     void SetUp() override {
         admin_db_test::SetUp();
         connect_sqlite(1, "lite");
-        exec(1,
-             "create table dept (dept_id integer primary key, dname varchar(30) not null);"
-             "create table emp (emp_id integer not null, dept_id integer, "
-             "ename varchar(40) default 'x', primary key (emp_id), "
-             "foreign key (dept_id) references dept (dept_id));"
-             "create index emp_name on emp (ename)");
+        exec(1, test::emp_tables);
         load_shipped(1, "default_adm.cfg");
         resize_parms(30);
         set_msgbox_viewer([this](const viewer_request& r) { shown.push_back(r.text); });
@@ -63,20 +61,6 @@ class admtab_window : public test::admin_db_test {
                                "table"));
         return w;
     }
-    // A cell edit as the grid reports it.
-    static void edit(platform::grid_widget* g, int row, int col, const std::string& text) {
-        bool cancel = false;
-        emit g->before_edit(row, col, cancel);
-        emit g->before_update(row, col, text, cancel);
-        if (cancel) return;
-        g->model().set_cell(row, col, text);
-        emit g->after_edit(row, col);
-    }
-    static int col_of(platform::grid_widget* g, const std::string& caption) {
-        for (int c = 1; c <= g->model().col_count(); ++c)
-            if (g->model().column(c).caption == caption) return c;
-        return 0;
-    }
     std::vector<std::string> shown;
     std::vector<admtab*> windows;
 };
@@ -96,24 +80,23 @@ TEST_F(admtab_window, create_checks_previews_and_runs) {
     dynamic_cast<QLineEdit*>(w->control(o->Name_Parmno))->setText("made");
     w->preview();
     EXPECT_EQ(messages().back(), "Your table must have some columns");
-    const int type = col_of(cols, "type"), length = col_of(cols, "length");
-    edit(cols, 1, 1, "id");
-    edit(cols, 1, type, "INTEGER");
+    const int type = test::col_of(cols, "type"), length = test::col_of(cols, "length");
+    test::edit_cell(cols, 1, 1, "id");
+    test::edit_cell(cols, 1, type, "INTEGER");
     EXPECT_EQ(cols->model().cell(1, length), "n/a");
     ASSERT_EQ(cols->model().row_count(), 2);  // a fresh new-row line
     // The second row takes the type of the one above; a bad length is refused.
-    edit(cols, 2, 1, "name");
+    test::edit_cell(cols, 2, 1, "name");
     EXPECT_EQ(cols->model().cell(2, type), "INTEGER");
-    edit(cols, 2, type, "VARCHAR");
-    edit(cols, 2, length, "ten");
+    test::edit_cell(cols, 2, type, "VARCHAR");
+    test::edit_cell(cols, 2, length, "ten");
     EXPECT_EQ(w->status(), "The following parameters are not numeric: length");
     EXPECT_EQ(cols->model().cell(2, length), "");
-    edit(cols, 2, length, "20");
+    test::edit_cell(cols, 2, length, "20");
     w->preview();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].find("-- Create "), std::string::npos) << shown[0];
-    EXPECT_NE(shown[0].find("create table made (id INTEGER, name VARCHAR(20))"),
-              std::string::npos)
+    EXPECT_NE(shown[0].find("create table made (id INTEGER, name VARCHAR(20))"), std::string::npos)
         << shown[0];
     // One statement runs at once, as previewed.
     const size_t said = messages().size();
@@ -126,8 +109,8 @@ TEST_F(admtab_window, run_shows_what_was_not_previewed) {
     admtab* w = open_window("Create Table", "new", "");
     dynamic_cast<QLineEdit*>(w->control(w->object()->Name_Parmno))->setText("t2");
     platform::grid_widget* cols = w->column_grid(0);
-    edit(cols, 1, 1, "a");
-    edit(cols, 1, col_of(cols, "type"), "INTEGER");
+    test::edit_cell(cols, 1, 1, "a");
+    test::edit_cell(cols, 1, test::col_of(cols, "type"), "INTEGER");
     host_.answers.push_back(msg_answer::no);
     w->run();
     ASSERT_EQ(shown.size(), 1u);
@@ -141,16 +124,15 @@ TEST_F(admtab_window, alter_marks_runs_and_accepts) {
     ASSERT_EQ(cols->model().row_count(), 4);  // three columns and the new-row line
     EXPECT_FALSE(w->change_names_enabled());
     // A new column.
-    edit(cols, 4, 1, "extra");
-    edit(cols, 4, col_of(cols, "type"), "INTEGER");
+    test::edit_cell(cols, 4, 1, "extra");
+    test::edit_cell(cols, 4, test::col_of(cols, "type"), "INTEGER");
     EXPECT_EQ(cols->model().row_tag(4), adm_state::added);
     EXPECT_EQ(cols->model().cell_style(4, 1), "new");
     w->preview();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], "alter table emp add extra INTEGER;\r\n");
     w->run();
-    EXPECT_EQ(column(1, "select name from pragma_table_info('emp')"),
-              "emp_id|dept_id|ename|extra");
+    EXPECT_EQ(column(1, "select name from pragma_table_info('emp')"), "emp_id|dept_id|ename|extra");
     EXPECT_EQ(cols->model().row_tag(4), adm_state::existing);
     // Nothing left to do.
     w->preview();
@@ -160,10 +142,10 @@ TEST_F(admtab_window, alter_marks_runs_and_accepts) {
 TEST_F(admtab_window, several_statements_go_through_the_run_window) {
     admtab* w = open_window("Alter Table", "alt", "emp");
     platform::grid_widget* cols = w->column_grid(0);
-    edit(cols, 4, 1, "x1");
-    edit(cols, 4, col_of(cols, "type"), "INTEGER");
-    edit(cols, 5, 1, "x2");
-    edit(cols, 5, col_of(cols, "type"), "INTEGER");
+    test::edit_cell(cols, 4, 1, "x1");
+    test::edit_cell(cols, 4, test::col_of(cols, "type"), "INTEGER");
+    test::edit_cell(cols, 5, 1, "x2");
+    test::edit_cell(cols, 5, test::col_of(cols, "type"), "INTEGER");
     host_.answers.push_back(msg_answer::yes);  // not previewed: shown, then run
     w->run();
     dbalog* log = dbalog::instance(false);
@@ -238,7 +220,7 @@ TEST_F(admtab_window, change_names_in_create_only) {
     admtab* w = open_window("Create Table", "new", "");
     auto* name = dynamic_cast<QLineEdit*>(w->control(w->object()->Name_Parmno));
     name->setText("OrderDate");
-    edit(w->column_grid(0), 1, 1, "unitPrice");
+    test::edit_cell(w->column_grid(0), 1, 1, "unitPrice");
     w->change_names(4);
     EXPECT_EQ(from_q(name->text()), "ORDER_DATE");
     EXPECT_EQ(w->object()->Tname, "ORDER_DATE");
@@ -275,6 +257,46 @@ TEST_F(admtab_window, closing_with_uncommitted_rows_asks) {
     conns[1].txn_mode = false;
     conns[1].txn_rows = 0;
     EXPECT_TRUE(w->close());
+}
+
+TEST_F(admtab_window, delete_column_acts_on_the_grid_whose_row_set_it) {
+    // A table with partition columns: the button follows the grid whose
+    // row was last current, and deletes that grid's row.
+    const std::string path = std::string(::testing::TempDir()) + "/ptable_adm.cfg";
+    {
+        std::ofstream f(path, std::ios::binary);
+        f << "action;obj;ptable;tab;prop;;;\r\n"
+             "\tOBJNAME=Table;\r\n"
+             "\t(n=schema,stype=s,s=<$1>,m=n,def=<$1>);\r\n"
+             "\t(n=name,stype=n,s=<$2>,def=<$2>);\r\n"
+             "\tSUBOBJ=(columns,(<schema>,<name>));\r\n"
+             "\tSUBOBJ=(partcol,(<schema>,<name>));\r\n"
+             "\tSQL=create table <fullname> ({columns});\r\n"
+             "action;obj;partcol;none;sub;;;\r\n"
+             "\tOBJNAME=Partition Column;\r\n"
+             "\t(n=col,s=<$1>);\r\n"
+             "\tSQL=<col>;\r\n"
+             "action;sql;Create Partitioned Table;tab;new;;ptable;obj=ptable;mode=new;\r\n";
+    }
+    ASSERT_EQ(adm_load_info(conns[1].profile_group, path, 1, true), "");
+    auto* w = new admtab;
+    windows.push_back(w);
+    adm_pass_values pass;
+    ASSERT_TRUE(w->setvars(conns[1].profile_group, 1, action(1, "sql", "Create Partitioned Table"),
+                           pass, "new", "table"));
+    ASSERT_TRUE(w->tabs()->isTabVisible(2));
+    platform::grid_widget* cols = w->column_grid(0);
+    platform::grid_widget* parts = w->column_grid(1);
+    test::edit_cell(cols, 1, 1, "a");
+    test::edit_cell(cols, 2, 1, "b");
+    test::edit_cell(parts, 1, 1, "b");
+    cols->model().set_current(1, 1);
+    parts->model().set_current(1, 1);
+    emit parts->row_col_change(0, 0);
+    w->delete_column();
+    EXPECT_EQ(cols->model().cell(1, 1), "a");
+    EXPECT_EQ(cols->model().cell(2, 1), "b");
+    EXPECT_EQ(adm_used_rows(parts->model()), 0);
 }
 
 }  // namespace
