@@ -165,6 +165,9 @@ struct admtab::impl {
     bool check_row(int i, int row);
     void update_delete_button(int i);
     void run_one(const std::vector<genned_sql>& stmts);
+    // Generates for the window's state; false (the user told) when nothing was.
+    bool generate(bool include_title, adm_generation& gen);
+    void show_generated(const std::vector<genned_sql>& stmts);
     std::string mode() const { return passed_mode; }
     admsubobj* subobj_of(int i) {
         if (!adm) return nullptr;
@@ -919,20 +922,25 @@ bool admtab::setvars(int dbg, int dbn, int action_number, const adm_pass_values&
     return true;
 }
 
+bool admtab::impl::generate(bool include_title, adm_generation& gen) {
+    for (auto* g : sgcol) g->end_edit(true);
+    gen = adm_generate_table(dbnum, dbgroup, adm.get(), passed_mode, include_title, statmsg.get());
+    if (gen.message.empty()) return true;
+    if (QWidget* c = w->control(gen.focus_parm)) c->setFocus();
+    msgbox(gen.message);
+    return false;
+}
+
+void admtab::impl::show_generated(const std::vector<genned_sql>& stmts) {
+    std::string text = adm_statements_text(stmts);
+    show_msgbox(text, w, "Generated SQL", false, true, false, false, nullptr, true, dbnum, true);
+}
+
 void admtab::preview() {
-    if (!d->adm) return;
-    for (auto* g : d->sgcol) g->end_edit(true);
-    adm_generation gen = adm_generate_table(d->dbnum, d->dbgroup, d->adm.get(), d->passed_mode,
-                                            true, d->statmsg.get());
-    if (!gen.message.empty()) {
-        if (QWidget* c = control(gen.focus_parm)) c->setFocus();
-        msgbox(gen.message);
-        return;
-    }
+    adm_generation gen;
+    if (!d->adm || !d->generate(true, gen)) return;
     d->previewed = adm_run_texts(gen.stmts);
-    std::string text = adm_statements_text(gen.stmts);
-    show_msgbox(text, this, "Generated SQL", false, true, false, false, nullptr, true, d->dbnum,
-                true);
+    d->show_generated(gen.stmts);
 }
 
 void admtab::run() {
@@ -941,20 +949,12 @@ void admtab::run() {
         close();
         return;
     }
-    for (auto* g : d->sgcol) g->end_edit(true);
-    adm_generation gen = adm_generate_table(d->dbnum, d->dbgroup, d->adm.get(), d->passed_mode,
-                                            false, d->statmsg.get());
-    if (!gen.message.empty()) {
-        if (QWidget* c = control(gen.focus_parm)) c->setFocus();
-        msgbox(gen.message);
-        return;
-    }
+    adm_generation gen;
+    if (!d->generate(false, gen)) return;
     const std::vector<std::string> texts = adm_run_texts(gen.stmts);
     if (texts != d->previewed) {
         // Nothing runs that the user has not seen.
-        std::string text = adm_statements_text(gen.stmts);
-        show_msgbox(text, this, "Generated SQL", false, true, false, false, nullptr, true, d->dbnum,
-                    true);
+        d->show_generated(gen.stmts);
         if (ask("Run these statements?", msg_buttons::yes_no, msg_answer::no) != msg_answer::yes)
             return;
         d->previewed = texts;
