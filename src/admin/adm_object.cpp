@@ -10,6 +10,18 @@
 #include "core/text_scan.h"
 
 namespace vyx {
+namespace {
+
+// Whether the group defines an object of that name, shown here or not.
+bool adm_obj_entry_exists(int dbgroup, const std::string& name) {
+    for (int i = 1; i <= adm_tables(dbgroup).action_count; ++i) {
+        const adm_action& a = adm_entry(dbgroup, i);
+        if (a.keys[0] == "obj" && iequals(a.action_name, name)) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 admobj::~admobj() = default;
 
@@ -327,7 +339,10 @@ bool admobj::get_parms(int dbgroup, int dbnum, int action_no, const adm_build_op
                 if (opt.get_subobjects) {
                     const int n = adm_get_act_for_obj(dbnum, dbgroup, it[1]);
                     if (n == 0) {
-                        msgbox("Auth entry " + it[1] + " is not defined");
+                        // An entry that this connection is not offered (its
+                        // ShowIf) means no authorities, not a fault.
+                        if (!adm_obj_entry_exists(dbgroup, it[1]))
+                            msgbox("Auth entry " + it[1] + " is not defined");
                     } else {
                         bool ok = false;
                         Auth_ObjId =

@@ -669,13 +669,29 @@ std::string adm_grid_cell(const platform::grid_model& grid, int row, int p) {
     return v;
 }
 
+namespace {
+
+// The line a sub-object grid keeps for typing a new row: no state and no
+// value yet. It is no row of the object.
+bool is_new_row_line(const platform::grid_model& grid, int row) {
+    if (!grid.row_tag(row).empty()) return false;
+    for (int c = 1; c <= grid.col_count(); ++c)
+        if (!trim_blanks(std::string(grid.cell(row, c))).empty()) return false;
+    return true;
+}
+
+}  // namespace
+
 std::string grid_export(const platform::grid_model* grid, const admobj* def,
                         const std::string& field_sep, const std::string& row_sep) {
     if (!grid || !def) return "";
     const int n = std::min(grid->col_count(), def->parm_count());
     std::string out;
+    bool first = true;
     for (int r = 1; r <= grid->row_count(); ++r) {
-        if (r > 1) out += row_sep;
+        if (is_new_row_line(*grid, r)) continue;
+        if (!first) out += row_sep;
+        first = false;
         for (int p = 1; p <= n; ++p) {
             const std::string v = def->parm(p).Is_Enabled ? adm_grid_cell(*grid, r, p) : "";
             out += adm_escape_value(v);

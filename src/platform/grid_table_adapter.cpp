@@ -135,13 +135,17 @@ bool grid_table_adapter::setData(const QModelIndex& index, const QVariant& value
     std::int32_t row = model_row(index.row());
     std::int32_t col = model_col(index.column());
     if (!row || !col || model_.type_of_row(row) != row_type::data) return false;
-    if (role == Qt::CheckStateRole) {
-        model_.set_cell(row, col, value.toInt() == Qt::Checked ? "1" : "0");
-    } else if (role == Qt::EditRole) {
-        model_.set_cell(row, col, from_q(value.toString()));
-    } else {
+    std::string text;
+    if (role == Qt::CheckStateRole)
+        text = value.toInt() == Qt::Checked ? "1" : "0";
+    else if (role == Qt::EditRole)
+        text = from_q(value.toString());
+    else
         return false;
-    }
+    bool cancel = false;
+    emit before_cell_update(row, col, text, cancel);
+    if (cancel) return false;
+    model_.set_cell(row, col, text);
     emit cell_edited(row, col);
     return true;
 }

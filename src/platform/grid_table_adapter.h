@@ -7,6 +7,7 @@
 // UI thread only. The adapter does not own the model.
 #include <QAbstractTableModel>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/grid_model.h"
@@ -54,6 +55,9 @@ class grid_table_adapter : public QAbstractTableModel, public grid_observer {
     // Code moved the current cell, scrolling or selection.
     void position_changed();
     // A cell was changed through the view (after its value is stored).
+    // An edit about to be stored; a handler may refuse it.
+    void before_cell_update(std::int32_t row, std::int32_t col, const std::string& text,
+                            bool& cancel);
     void cell_edited(std::int32_t row, std::int32_t col);
 
   private:

@@ -70,6 +70,7 @@ grid_widget::grid_widget(QWidget* parent)
         sync_from_model();
     });
     connect(adapter_, &grid_table_adapter::position_changed, this, &grid_widget::sync_from_model);
+    connect(adapter_, &grid_table_adapter::before_cell_update, this, &grid_widget::before_update);
     connect(adapter_, &grid_table_adapter::cell_edited, this, &grid_widget::after_edit);
     connect(delegate_, &grid_delegate::before_edit, this, &grid_widget::before_edit);
     connect(delegate_, &grid_delegate::edit_text_changed, this, &grid_widget::edit_text_change);

@@ -81,6 +81,9 @@ class grid_widget : public QWidget {
     void selection_change();
     // Before an editor opens; set cancel to keep the cell closed.
     void before_edit(std::int32_t row, std::int32_t col, bool& cancel);
+    // The edited text of a cell about to be stored; cancel keeps the cell
+    // as it was.
+    void before_update(std::int32_t row, std::int32_t col, const std::string& text, bool& cancel);
     void after_edit(std::int32_t row, std::int32_t col);
     void edit_text_change();
     // The user asked to delete rows (Delete key, with appearance allow_delete).

@@ -1,0 +1,695 @@
+#include "admin/admin_table.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "admin/adm_ddl.h"
+#include "admin/adm_dispatch.h"
+#include "admin/adm_lookup.h"
+#include "admin/adm_object.h"
+#include "admin/adm_tables.h"
+#include "admin/adm_text.h"
+#include "admin/adm_values.h"
+#include "connect/profile_tables.h"
+#include "core/conn_table.h"
+#include "core/errors.h"
+#include "core/host.h"
+#include "core/names.h"
+#include "core/text_basics.h"
+#include "platform/grid_model.h"
+#include "sqltext/ident_quote.h"
+#include "sqltext/type_list.h"
+
+namespace vyx {
+namespace {
+
+// The character of a per-mode show string for the mode (1-based position).
+char show_flag(const std::string& flags, const std::string& mode) {
+    const int i = adm_mode_num(mode);
+    return i >= 1 && static_cast<size_t>(i) <= flags.size() ? flags[static_cast<size_t>(i - 1)]
+                                                            : ' ';
+}
+
+bool is_list_type(const std::string& t) {
+    return !t.empty() && (t[0] == 'l' || t == "k");
+}
+
+bool blank(std::string_view s) {
+    return trim_blanks(std::string(s)).empty();
+}
+
+bool row_is_blank(const platform::grid_model& g, int row) {
+    for (int c = 1; c <= g.col_count(); ++c)
+        if (!blank(g.cell(row, c))) return false;
+    return true;
+}
+
+// The values a fixed "(...)" list passes: the pass value of each item, its
+// display text where it has none.
+std::vector<std::string> pass_values(const admparm& p) {
+    std::vector<std::string> out;
+    for (int i = 1; i <= p.num_datavals; ++i) {
+        std::string v = p.dataval_array_passval.get(i);
+        if (v.empty()) v = p.dataval_array_dispval.get(i);
+        out.push_back(v);
+    }
+    return out;
+}
+
+}  // namespace
+
+// ---- Parameter sections ----
+
+std::vector<adm_control_plan> adm_plan_section(int dbnum, admobj* obj, int sectiono,
+                                               const std::string& mode, bool ignore_sections,
+                                               bool no_parent) {
+    std::vector<adm_control_plan> out;
+    if (!obj) return out;
+    int k = 0, combo = 0;
+    for (auto& pp : obj->Parameters) {
+        admparm& p = *pp;
+        ++k;
+        if (!ignore_sections && p.SectionNo != sectiono &&
+            !(sectiono >= 1 && p.SectionNo >= 1))  // every numbered section on the one page
+            continue;
+        p.control_index = -1;
+        p.extended_combo_id = 0;
+        if (show_flag(p.showparm, mode) == 'n' ||
+            ((mode == "alt" || mode == "prop") && p.source.empty())) {
+            p.is_displayed = false;
+            continue;
+        }
+        if (p.Special_Type == "p" && no_parent) continue;
+        if (!adm_showif_or_empty(dbnum, p.ShowIf)) {
+            p.is_displayed = false;
+            continue;
+        }
+        p.is_displayed = true;
+        bool locked = (mode == "alt" && !p.Can_Alter) || p.ReadOnly || mode == "prop";
+        if (mode == "redef" && sectiono == 0) locked = true;
+        p.parmtype = p.Orig_Type;
+        if (is_list_type(p.parmtype) && locked) p.parmtype = "t";
+        if (p.parmtype == "ed" && obj->EdIndex < 0) p.parmtype = "t";
+        adm_control_plan c;
+        c.parmno = k;
+        c.locked = locked;
+        c.desc = p.Desc;
+        if (p.parmtype == "c")
+            c.kind = "c";
+        else if (p.parmtype == "lx")
+            c.kind = "lx";
+        else if (is_list_type(p.parmtype))
+            c.kind = "l";
+        else if (p.parmtype == "ed")
+            c.kind = "ed";
+        else
+            c.kind = "t";
+        if (c.kind == "lx") p.extended_combo_id = ++combo;
+        c.label = p.parmname;
+        if (p.mand && (mode == "new" || mode == "redef")) c.label += "*";
+        if (c.kind == "t" && p.parmtype.rfind("obj", 0) == 0 && mode != "prop" && !locked) {
+            c.picker = true;
+            c.picker_type = p.parmtype.substr(3);
+        }
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+bool adm_has_general_page(int dbnum, admobj* obj, const std::string& mode) {
+    if (!obj) return false;
+    for (const auto& s : obj->sections)
+        if (s->SectionName == "adv") return true;
+    // A definition that names no "adv" section still shows what it holds
+    // beside the schema and the name.
+    std::vector<int> saved;
+    for (const auto& p : obj->Parameters) saved.push_back(p->control_index);
+    const bool any = !adm_plan_section(dbnum, obj, 1, mode, false, false).empty();
+    for (size_t i = 0; i < saved.size(); ++i) obj->Parameters[i]->control_index = saved[i];
+    return any;
+}
+
+adm_enabled_state adm_eval_enabled(int dbnum, admobj* obj, const std::string& mode) {
+    adm_enabled_state st;
+    if (!obj) return st;
+    auto eval = [&](admobj* o, admparm& p, bool& enabled) {
+        bool evaluated = false;
+        if (!p.Enabled.empty()) {
+            enabled = adm_check_cond(adm_gen(dbnum, p.Enabled, o));
+            evaluated = true;
+        }
+        if (mode == "alt" && !p.Alt_Enabled.empty()) {
+            enabled = adm_check_cond(adm_gen(dbnum, p.Alt_Enabled, o));
+            evaluated = true;
+        }
+        return evaluated;
+    };
+    int k = 0;
+    for (auto& p : obj->Parameters) {
+        ++k;
+        bool enabled = true;
+        if (!eval(obj, *p, enabled)) continue;
+        p->Is_Enabled = enabled;
+        st.parms.emplace_back(k, enabled);
+    }
+    for (auto& s : obj->SubObjects) {
+        if (!s->subobj || !s->sg) continue;
+        int n = 0;
+        for (auto& q : s->subobj->Parameters) {
+            ++n;
+            bool enabled = true;
+            eval(s->subobj.get(), *q, enabled);
+            st.columns.push_back({s->sg, n, enabled});
+        }
+    }
+    return st;
+}
+
+// ---- Value changes ----
+
+adm_value_change adm_change_value(int dbnum, admobj* obj, int n, const std::string& value,
+                                  bool setting_up, const std::string& mode) {
+    adm_value_change ch;
+    if (!obj || !obj->ParmOK(n)) return ch;
+    ch.valid = true;
+    admparm& p = obj->parm(n);
+    if (!setting_up && p.value != value) p.changed = true;
+    p.value = value;
+    if (n == obj->Schema_Parmno) {
+        obj->Schema = p.value;
+        ch.name_changed = true;
+    }
+    if (n == obj->Name_Parmno) {
+        obj->Tname = p.value;
+        ch.name_changed = true;
+    }
+    if (ch.name_changed)
+        obj->fullname =
+            obj->Tname.empty() ? std::string() : qualify_name(dbnum, obj->Schema, obj->Tname, true);
+    ch.caption_changed = p.in_caption || ch.name_changed;
+    ch.enabler = p.Special_Type == "e";
+    if (mode != "alt" || setting_up) return ch;
+    if (p.parmtype == "c") {
+        if (p.Original_Value.empty() || p.Original_Value == "N") p.Original_Value = "0";
+        if (p.Original_Value == "Y") p.Original_Value = "1";
+    }
+    if (p.value != p.Original_Value) {
+        ch.colour = adm_colour::changed;
+    } else {
+        ch.colour = adm_colour::normal;
+        p.changed = false;
+    }
+    return ch;
+}
+
+void adm_accept_values(admobj* obj) {
+    if (!obj) return;
+    for (auto& p : obj->Parameters) {
+        p->changed = false;
+        p->Original_Value = p->value;
+    }
+}
+
+std::vector<std::pair<int, std::string>> adm_names_in_case(const admobj* obj, int style) {
+    std::vector<std::pair<int, std::string>> out;
+    if (!obj) return out;
+    int k = 0;
+    for (const auto& p : obj->Parameters) {
+        ++k;
+        if (p->Special_Type == "n" || p->Special_Type == "s")
+            out.emplace_back(k, change_case(p->value, style));
+    }
+    return out;
+}
+
+// ---- Sub-object grids ----
+
+void adm_setup_subgrid(int dbgroup, platform::grid_model& grid, admobj* def,
+                       const std::string& mode, bool type_list) {
+    grid.remove_all_columns();
+    grid.set_row_count(0);
+    if (!def) return;
+    int k = 0;
+    for (const auto& pp : def->Parameters) {
+        const admparm& p = *pp;
+        ++k;
+        const int c = grid.add_column(std::to_string(k), p.parmname);
+        platform::grid_column& col = grid.edit_column(c);
+        col.hidden = show_flag(p.showparm, mode) == 'n' || p.Special_Type == "an";
+        col.read_only = p.ReadOnly;
+        col.width = 1400;
+        if (p.num_datavals > 0) {
+            col.has_dropdown = true;
+            col.dropdown = pass_values(p);
+        }
+        if (type_list && iequals(p.parmname, "type") && mode != "prop") {
+            col.has_dropdown = true;
+            col.dropdown_editable = true;
+            col.dropdown.clear();
+            for (int t = 1; t <= prof_type_count[dbgroup]; ++t)
+                col.dropdown.push_back(prof_types[dbgroup][t].ddl_name);
+            col.width = 2000;
+        }
+    }
+    if (grid.col_count() > 0) grid.edit_column(1).frozen = true;
+}
+
+adm_grid_permissions adm_subgrid_permissions(const admobj* def, const std::string& mode) {
+    adm_grid_permissions g;
+    if (mode == "new" || mode == "redef") return {true, true, true};
+    if (mode != "alt" || !def) return g;
+    g.add = !def->AddSQL.get(1).empty();
+    g.remove = !def->DelSQL.empty() || g.add;
+    g.edit = !def->AltSQL.empty() || g.add;
+    return g;
+}
+
+void adm_add_state_styles(platform::grid_model& grid) {
+    if (grid.has_style("new")) return;
+    const auto yellow = platform::grid_colour::rgb(255, 255, 0);
+    grid.edit_style("new").back = yellow;
+    grid.edit_style("del").back = yellow;
+    grid.edit_style("del").font.strikethrough = true;
+    grid.edit_style("alt").back = yellow;
+    grid.edit_style("ro").back = platform::grid_colour::rgb(224, 224, 224);
+}
+
+adm_type_cols adm_find_type_cols(const platform::grid_model& grid) {
+    adm_type_cols t;
+    for (int c = 1; c <= grid.col_count(); ++c) {
+        const std::string cap = to_lower(grid.column(c).caption);
+        if (cap == "type") t.type = c;
+        if (cap == "length") t.length = c;
+        if (cap == "scale") t.scale = c;
+        if (cap == "nulls") t.nulls = c;
+    }
+    return t;
+}
+
+void adm_set_type_na(int dbgroup, platform::grid_model& grid, const adm_type_cols& cols, int row,
+                     const std::string& mode) {
+    if (!cols.type || !cols.length || !cols.scale || row < 1 || row > grid.row_count()) return;
+    const std::string marker = mode == "prop" ? "" : "n/a";
+    const int t = find_type_index(dbgroup, std::string(grid.cell(row, cols.type)));
+    if (t < 1 || t > prof_type_count[dbgroup]) {
+        grid.set_cell_read_only(row, cols.length, false);
+        grid.set_cell_read_only(row, cols.scale, false);
+        return;
+    }
+    auto one = [&](int col, bool takes) {
+        if (takes) {
+            grid.set_cell_read_only(row, col, false);
+            if (grid.cell(row, col) == marker) grid.set_cell(row, col, "");
+        } else {
+            grid.set_cell(row, col, marker);
+            grid.set_cell_read_only(row, col, true);
+        }
+    };
+    one(cols.length, prof_types[dbgroup][t].has_length);
+    one(cols.scale, prof_types[dbgroup][t].has_scale);
+}
+
+void adm_copy_row_above(platform::grid_model& grid, const adm_type_cols& cols, int row) {
+    if (row < 2 || row > grid.row_count()) return;
+    for (int c : {cols.type, cols.length, cols.scale, cols.nulls})
+        if (c > 0) grid.set_cell(row, c, grid.cell(row - 1, c));
+}
+
+int adm_used_rows(const platform::grid_model& grid) {
+    int n = 0;
+    for (int r = 1; r <= grid.row_count(); ++r)
+        if (!grid.row_tag(r).empty() || !row_is_blank(grid, r)) ++n;
+    return n;
+}
+
+void adm_row_edited(int dbnum, int dbgroup, const std::string& mode, platform::grid_model& grid,
+                    admobj* def, const adm_type_cols& cols, int row, int col,
+                    const std::string& old_value) {
+    if (!def || row < 1 || row > grid.row_count()) return;
+    const std::string state(grid.row_tag(row));
+    if (state.empty()) {
+        bool first = true;
+        for (int r = 1; r <= grid.row_count(); ++r)
+            if (r != row && !grid.row_tag(r).empty()) first = false;
+        if (first)
+            for (int k = 1; k <= def->parm_count() && k <= grid.col_count(); ++k)
+                if (k != col && !def->parm(k).DefaultVal.empty() && blank(grid.cell(row, k)))
+                    grid.set_cell(row, k, adm_gen(dbnum, def->parm(k).DefaultVal, def));
+    }
+    if (cols.type > 0 && col == cols.type) adm_set_type_na(dbgroup, grid, cols, row, mode);
+    if (mode == "alt") {
+        if (state.empty()) {
+            for (int c = 1; c <= grid.col_count(); ++c) grid.set_cell_style(row, c, "new");
+        } else if ((state == adm_state::existing || state == adm_state::altered) &&
+                   grid.cell(row, col) != old_value) {
+            grid.set_row_tag(row, adm_state::altered);
+            grid.set_cell_style(row, col, "alt");
+            grid.set_cell_tag(row, col, "alt");
+        }
+    }
+    if (state.empty()) grid.set_row_tag(row, adm_state::added);
+    if (def->ParmOK(col) && def->parm(col).Special_Type == "e")
+        adm_set_ro_one(dbnum, mode, &grid, def, row);
+}
+
+std::string adm_row_check(platform::grid_model& grid, const admobj* def, int row, int& col) {
+    col = 0;
+    if (!def || row < 1 || row > grid.row_count()) return "";
+    const int keep_row = grid.current_row(), keep_col = grid.current_col();
+    grid.set_current(row, std::max(1, keep_col));
+    std::string msg = check_mand_gr(&grid, def, col);
+    if (msg.empty()) msg = check_num_gr(&grid, def, col);
+    if (msg.empty()) grid.set_current(keep_row, keep_col);
+    return msg;
+}
+
+std::string adm_delete_prefix(const std::string& mode, const admobj* def,
+                              const std::string& state) {
+    if (mode == "redef" || state == adm_state::added) return "D";
+    if (mode != "alt" || !def || def->DelSQL.empty()) return "";
+    if (state == adm_state::existing || state == adm_state::altered) return "D";
+    if (state == adm_state::deleted) return "Und";
+    return "";
+}
+
+std::string adm_toggle_delete(int dbnum, const std::string& mode, platform::grid_model& grid,
+                              admobj* def, int row) {
+    if (row < 1 || row > grid.row_count()) return "";
+    const std::string state(grid.row_tag(row));
+    if (state == adm_state::added || state.empty()) {
+        grid.remove_rows(row, 1);
+        return "";
+    }
+    if (state == adm_state::deleted) {
+        grid.set_row_tag(row, adm_state::existing);
+        grid.set_row_style(row, "Normal");
+        for (int c = 1; c <= grid.col_count(); ++c) grid.set_cell_style(row, c, "");
+        adm_set_ro_one(dbnum, mode, &grid, def, row);
+        bool marked = false;
+        for (int c = 1; c <= grid.col_count(); ++c)
+            if (grid.cell_tag(row, c) == "alt") {
+                grid.set_cell_style(row, c, "alt");
+                marked = true;
+            }
+        if (marked) grid.set_row_tag(row, adm_state::altered);
+        return "D";
+    }
+    if (!def || def->DelSQL.empty()) return "";
+    grid.set_row_tag(row, adm_state::deleted);
+    grid.set_row_style(row, "del");
+    for (int c = 1; c <= grid.col_count(); ++c) grid.set_cell_style(row, c, "del");
+    return "Und";
+}
+
+bool adm_row_move_allowed(const std::string& mode, const platform::grid_model& grid, int from,
+                          int to) {
+    if (mode != "alt") return true;
+    if (grid.row_tag(from) != adm_state::added) return false;
+    if (to > grid.row_count()) return true;
+    const std::string target(grid.row_tag(to));
+    return target == adm_state::added || target.empty();
+}
+
+// ---- Related objects ----
+
+int adm_relobj_tab(const std::string& obj_name) {
+    static const std::pair<const char*, int> tabs[] = {
+        {"pk", 3},   {"index", 4}, {"fk", 5},       {"constraint", 6}, {"check", 6},
+        {"view", 7}, {"alias", 8}, {"synonyms", 8}, {"synonym", 8},    {"trigger", 9}};
+    for (const auto& [name, tab] : tabs)
+        if (obj_name == name) return tab;
+    return 0;
+}
+
+void adm_setup_relobj_grid(platform::grid_model& grid, const admrelobj& rel) {
+    grid.remove_all_columns();
+    grid.set_row_count(0);
+    for (int k = 1; k <= relobj_details_col; ++k) {
+        const std::string head = k < relobj_details_col ? rel.disp_col.get(k) : "";
+        const int c = grid.add_column(std::to_string(k), head);
+        grid.edit_column(c).hidden = head.empty();
+        grid.edit_column(c).read_only = true;
+    }
+    adm_add_state_styles(grid);
+}
+
+void adm_fill_relobj_list(int src_dbnum, int dbgroup, admobj* adm, admrelobj* rel,
+                          const std::string& mode, status_text* status) {
+    if (!adm || !rel || !rel->sg) return;
+    platform::grid_model& g = *rel->sg;
+    long rows = 0;
+    int cols = 0;
+    const std::string list =
+        adm_get_relobject_list2_obj(src_dbnum, dbgroup, adm, rel, rows, cols, status);
+    g.set_row_count(0);
+    std::size_t at = 0;
+    for (long r = 1; r <= rows && at < list.size(); ++r) {
+        const std::size_t end = list.find('\0', at);
+        const std::string row = list.substr(at, end - at);
+        at = end == std::string::npos ? list.size() : end + 1;
+        const int gr = g.add_row();
+        g.set_row_tag(gr,
+                      mode == "new" || mode == "redef" ? adm_state::added : adm_state::existing);
+        std::size_t f = 0;
+        for (int c = 1; c < relobj_details_col && f <= row.size(); ++c) {
+            const std::size_t e = row.find('\x01', f);
+            if (e == std::string::npos) break;
+            g.set_cell(gr, c, row.substr(f, e - f));
+            f = e + 1;
+        }
+    }
+}
+
+void adm_relobj_details(int dbnum, int src_dbnum, int dbgroup, admrelobj* rel, int row, bool read,
+                        const std::string& mode) {
+    if (!rel || !rel->sg || !rel->relobj) return;
+    platform::grid_model& g = *rel->sg;
+    if (row < 1 || row > g.row_count()) return;
+    admobj* ro = rel->relobj.get();
+    if ((mode == "prop" || mode == "alt" || read) && g.cell(row, relobj_details_col).empty()) {
+        for (int k = 1; k <= 4 && k <= g.col_count(); ++k) {
+            const int c = rel->pass_col.get(k);
+            if (c > 0) ro->ObjParms.set(k, std::string(g.cell(row, c)));
+        }
+        adm_get_object_values_obj(dbgroup, src_dbnum, ro, nullptr);
+        adm_popsub(dbnum, ro, "prop");
+        g.set_cell(row, relobj_details_col, flatten_entry(ro));
+    }
+    unflatten_entry(ro, std::string(g.cell(row, relobj_details_col)), true);
+}
+
+std::string adm_relobj_delete(int dbnum, admrelobj* rel, int row) {
+    if (!rel || !rel->sg) return "";
+    platform::grid_model& g = *rel->sg;
+    if (row < 1 || row > g.row_count()) return "";
+    const std::string state(g.row_tag(row));
+    if (state == adm_state::existing) {
+        if (!adm_relobj_deletable(g, row)) return "Delete";
+        g.set_row_tag(row, adm_state::deleted);
+        g.set_row_style(row, "del");
+        return "Undelete";
+    }
+    if (state == adm_state::deleted) {
+        g.set_row_tag(row, adm_state::existing);
+        g.set_row_style(row, "Normal");
+        return "Delete";
+    }
+    g.set_row_hidden(row, true);
+    if (rel->relobj) adm_get_obj_def(dbnum, rel->relobj.get(), true);
+    return "";
+}
+
+bool adm_relobj_deletable(const platform::grid_model& grid, int row) {
+    for (int c = 1; c <= grid.col_count() && c <= relobj_details_col; ++c)
+        if (grid.cell(row, c) == "(unknown)") return false;
+    return true;
+}
+
+// ---- Reading ----
+
+bool adm_read_values(int dbgroup, int dbnum, int src_dbnum, admobj* adm, const std::string& mode,
+                     status_text* status) {
+    if (!adm) return false;
+    if (src_dbnum == 0) src_dbnum = dbnum;
+    adm_read_options opt;
+    opt.set_original = mode == "alt";
+    const int src_group = valid_dbnum(src_dbnum) ? conns[src_dbnum].profile_group : dbgroup;
+    if (src_group == dbgroup) {
+        adm_get_object_values_obj(dbgroup, src_dbnum, adm, status, opt);
+        return true;
+    }
+    adm_ensure_loaded(src_dbnum);
+    const int action = adm_get_act_for_obj(src_dbnum, src_group, "table");
+    if (action == 0) return false;
+    auto src = std::make_unique<admobj>();
+    if (!src->get_parms(src_group, src_dbnum, action)) {
+        msgbox("VYX admin component cannot find definition of object ");
+        return false;
+    }
+    for (int k = 1; k <= 4; ++k) src->ObjParms.set(k, adm->ObjParms.get(k));
+    adm_get_object_values_obj(src_group, src_dbnum, src.get(), status, opt);
+    adm_copy_entry(src_dbnum, dbnum, src.get(), adm);
+    return true;
+}
+
+// ---- Statements ----
+
+namespace {
+
+// Takes the program-wide list the generators append to, so that the
+// caller owns what was generated.
+std::vector<genned_sql> take_list() {
+    return std::exchange(genned_sql_list, {});
+}
+
+adm_generation generate(int dbnum, int dbgroup, admobj* adm, const std::string& mode,
+                        bool include_title, status_text* status, bool needs_columns) {
+    adm_generation out;
+    if (!adm) return out;
+    if (mode == "new" || mode == "redef") {
+        int pos = 0;
+        std::string text = check_mand(adm, pos);
+        if (text.empty()) text = check_num(adm, pos);
+        if (text.empty() && needs_columns) {
+            const admsubobj* cols = adm->SubObjects.empty() ? nullptr : adm->SubObjects[0].get();
+            if (cols && cols->sg && adm_used_rows(*cols->sg) == 0) {
+                text = "Your table must have some columns";
+                pos = 0;
+            }
+        }
+        if (!text.empty()) {
+            out.message = text;
+            out.focus_parm = adm->ParmOK(pos) ? pos : 0;
+            return out;
+        }
+    }
+    genned_sql_list.clear();
+    if (mode == "new") {
+        const std::string missing =
+            adm_gen_ddl_fromgrid(dbnum, dbgroup, adm, include_title, false, true, mode, status, "p",
+                                 0, 0, 0, true, false);
+        genned_sql_list.clear();
+        if (!missing.empty()) {
+            out.message = "The following mandatory parameters have not been given\r\n" + missing;
+            return out;
+        }
+    }
+    if (mode == "new" || mode == "redef")
+        adm_gen_ddl_fromgrid(dbnum, dbgroup, adm, include_title, mode == "redef", true, mode,
+                             status, "p", 0, 0, 0, false, false);
+    else
+        adm_gen_ddl_fg_alt(dbnum, dbgroup, adm, include_title, true, status);
+    out.stmts = take_list();
+    if (out.stmts.empty())
+        out.message = mode == "alt" ? "You haven't made any changes" : "There is no SQL to run";
+    return out;
+}
+
+}  // namespace
+
+namespace {
+
+adm_generation generate_reported(int dbnum, int dbgroup, admobj* adm, const std::string& mode,
+                                 bool include_title, status_text* status, bool needs_columns,
+                                 const char* label) {
+    try {
+        return generate(dbnum, dbgroup, adm, mode, include_title, status, needs_columns);
+    } catch (const std::exception& e) {
+        genned_sql_list.clear();
+        report_error(label, e.what());
+        return {};
+    }
+}
+
+}  // namespace
+
+adm_generation adm_generate_table(int dbnum, int dbgroup, admobj* adm, const std::string& mode,
+                                  bool include_title, status_text* status) {
+    return generate_reported(dbnum, dbgroup, adm, mode, include_title, status, true,
+                             "admtab: gensql");
+}
+
+adm_generation adm_generate_object(int dbnum, int dbgroup, admobj* adm, const std::string& mode,
+                                   bool include_title, status_text* status) {
+    return generate_reported(dbnum, dbgroup, adm, mode, include_title, status, false, "gensql");
+}
+
+std::vector<std::string> adm_run_texts(const std::vector<genned_sql>& stmts) {
+    std::vector<std::string> out;
+    for (const auto& s : stmts)
+        if (s.kind != "c") out.push_back(s.text);
+    return out;
+}
+
+std::string adm_statements_text(const std::vector<genned_sql>& stmts) {
+    std::vector<genned_sql> keep = std::exchange(genned_sql_list, stmts);
+    std::string text;
+    try {
+        text = adm_genned_sql_text(false);
+    } catch (...) {
+        genned_sql_list = std::move(keep);
+        throw;
+    }
+    genned_sql_list = std::move(keep);
+    return text;
+}
+
+adm_acceptance adm_accept_results(int dbnum, const std::string& mode, admobj* adm,
+                                  const std::vector<genned_sql>& stmts,
+                                  const std::vector<std::string>& results) {
+    adm_acceptance out;
+    if (mode != "alt" || !adm) return out;
+    size_t i = 0;
+    for (const auto& s : stmts) {
+        if (s.kind == "c") continue;
+        const bool ok = i < results.size() && results[i] == "OK";
+        ++i;
+        if (!ok) continue;
+        if (s.kind == "p") {
+            const int p = static_cast<int>(s.ref_no);
+            if (!adm->ParmOK(p)) continue;
+            adm->parm(p).changed = false;
+            adm->parm(p).Original_Value = adm->parm(p).value;
+            out.parms.push_back(p);
+        } else if (s.kind == "s") {
+            out.hide_delete_button = true;
+            if (s.ref_no < 1 || s.ref_no > static_cast<long>(adm->SubObjects.size())) continue;
+            admsubobj& so = *adm->SubObjects[static_cast<size_t>(s.ref_no - 1)];
+            if (!so.sg) continue;
+            platform::grid_model& g = *so.sg;
+            const int r = s.row_no;
+            if (r < 1 || r > g.row_count()) continue;
+            const std::string state(g.row_tag(r));
+            if (state == adm_state::added) {
+                g.set_row_style(r, "Normal");
+                for (int c = 1; c <= g.col_count(); ++c) g.set_cell_style(r, c, "");
+                g.set_row_tag(r, adm_state::existing);
+                adm_set_ro_one(dbnum, mode, &g, so.subobj.get(), r);
+            } else if (state == adm_state::deleted) {
+                g.set_row_hidden(r, true);
+            } else if (s.col_no > 0) {
+                g.set_cell_style(r, s.col_no, "Normal");
+                g.set_cell_tag(r, s.col_no, adm_state::existing);
+                bool marked = false;
+                for (int c = 1; c <= g.col_count(); ++c) marked |= g.cell_tag(r, c) == "alt";
+                if (!marked) g.set_row_tag(r, adm_state::existing);
+            }
+        } else if (s.kind == "r") {
+            if (s.ref_no < 1 || s.ref_no > static_cast<long>(adm->RelObjects.size())) continue;
+            admrelobj& rel = *adm->RelObjects[static_cast<size_t>(s.ref_no - 1)];
+            if (!rel.sg || s.row_no < 1 || s.row_no > rel.sg->row_count()) continue;
+            platform::grid_model& g = *rel.sg;
+            if (g.row_tag(s.row_no) == adm_state::deleted) {
+                g.set_row_hidden(s.row_no, true);
+                if (rel.relobj) adm_get_obj_def(dbnum, rel.relobj.get(), true);
+                out.relobjs_cleared.push_back(static_cast<int>(s.ref_no));
+            } else {
+                g.set_row_tag(s.row_no, adm_state::existing);
+            }
+            g.set_row_style(s.row_no, "Normal");
+        }
+    }
+    return out;
+}
+
+}  // namespace vyx

@@ -1,0 +1,1179 @@
+#include "admin/admin_table_window.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <map>
+
+#include "admin/adm_dispatch.h"
+#include "admin/adm_lookup.h"
+#include "admin/adm_object.h"
+#include "admin/adm_tables.h"
+#include "admin/admin_table.h"
+#include "connect/conn_actions.h"
+#include "core/conn_table.h"
+#include "core/errors.h"
+#include "core/host.h"
+#include "core/names.h"
+#include "core/qt_status.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "exec/do_sql.h"
+#include "exec/query_runners.h"
+#include "odbc/transactions.h"
+#include "platform/grid_model.h"
+#include "platform/grid_widget.h"
+#include "platform/qt_text.h"
+#include "shell/dbamdi.h"
+#include "shell/form_setup.h"
+#include "shell/forms.h"
+#include "shell/window_utils.h"
+#include "sqltext/ident_quote.h"
+#include "sqlwin/sql_editor.h"
+#include "stmttools/dbalog.h"
+
+namespace vyx {
+namespace {
+
+adm_object_picker& picker() {
+    static adm_object_picker p;
+    return p;
+}
+
+constexpr int admtab_slot = 17;
+const char* const tab_captions[] = {"Columns", "General",      "Partitions",  "Primary Key",
+                                    "Indexes", "Foreign Keys", "Constraints", "Views",
+                                    "Aliases", "Triggers",     "Authorities"};
+const char* const list_labels[] = {
+    "Primary Key ",   "Indexes on Table", "Foreign Keys on Table", "Check Constraints on Table",
+    "Views on Table", "Aliases on Table", "Triggers on Table"};
+const char* const detail_labels[] = {"Details of Primary Key", "Details of Index",
+                                     "Details of Foreign Key", "Details of Check Constraint",
+                                     "Details of View",        "Details of Alias",
+                                     "Details of Trigger"};
+// Related-object slot (tab - 3): its detail grid and editor.
+constexpr bool slot_has_grid[] = {true, true, true, false, true, false, false};
+constexpr int slot_editor[] = {-1, -1, -1, 0, 1, -1, 2};
+
+const char* const changed_look = "background-color: rgb(255, 255, 0);";
+
+// A drop-down whose list is read when it is first opened.
+class lazy_combo : public QComboBox {
+  public:
+    using QComboBox::QComboBox;
+    std::function<void()> fill;
+    void showPopup() override {
+        if (fill) {
+            auto f = std::move(fill);
+            fill = nullptr;
+            f();
+        }
+        QComboBox::showPopup();
+    }
+};
+
+}  // namespace
+
+void set_adm_object_picker(adm_object_picker p) {
+    picker() = std::move(p);
+}
+
+struct admtab::impl {
+    admtab* w = nullptr;
+    int dbgroup = 0, dbnum = 0, src_dbnum = 0, mode_num = 0;
+    std::string passed_mode, otype;
+    std::unique_ptr<admobj> adm;
+    bool settingup = true, loading = false, closed = false;
+    bool checking = false;  // a check moves the current cell: no row change then
+
+    QLabel* lbltitle = nullptr;
+    QHBoxLayout* title_row = nullptr;
+    QPushButton* com = nullptr;
+    QLabel* lblselt = nullptr;
+    QLabel* txtdesc = nullptr;
+    QTabWidget* ss = nullptr;
+    QWidget* pict_adv = nullptr;
+    QFormLayout* adv_form = nullptr;
+    platform::grid_widget* sgcol[3] = {};
+    platform::grid_widget* sgauth = nullptr;
+    platform::grid_widget* sglist[7] = {};
+    platform::grid_widget* sgdet[7] = {};
+    sql_editor* sv[3] = {};
+    QFormLayout* pict[7] = {};
+    QWidget* frm[7] = {};
+    QPushButton* comdelind[7] = {};
+    QLabel* lbllist[7] = {};
+    QLabel* lbldet[7] = {};
+    int tab_relobj[7] = {};  // relobj number per slot
+    bool relobj_listed[16] = {};
+    QFrame* frame1 = nullptr;
+    QPushButton *comrun = nullptr, *comexit = nullptr, *comprev = nullptr, *comref = nullptr,
+                *comabort = nullptr, *comdelcol = nullptr;
+    QMenu *mens = nullptr, *ment = nullptr;
+    QAction* mencasec = nullptr;
+    QAction* mentrans[3] = {};
+    std::unique_ptr<bar_status> statmsg;
+
+    admobj* sgcol_obj[3] = {};
+    adm_type_cols type_cols;
+    int delete_grid = 0;  // the grid whose row set "Delete Column"
+    int edit_row = 0, edit_col = 0;
+    std::string edit_old_value;
+
+    std::map<int, QWidget*> controls;                   // the table's parameters
+    std::map<int, std::map<int, QWidget*>> relobj_ctl;  // per relobj number
+    std::vector<std::string> previewed;                 // the list Preview showed
+
+    void build();
+    void setup_sections();
+    void layout_params(admobj* o, int sectiono, const std::string& mode, bool ignore, bool noparent,
+                       QFormLayout* form, std::map<int, QWidget*>& into, bool own);
+    void setup_subobjects();
+    void setup_relobjects();
+    void populate_window_data(bool do_not_change_name, bool copy_data, bool copyrelobj);
+    void populate_data(admobj* o, const std::map<int, QWidget*>& ctls, bool do_not_change_name);
+    void set_grid_value(admobj* o, const std::map<int, QWidget*>& ctls, int n,
+                        const std::string& v);
+    void clear_window_data();
+    void change_value(int n, const std::string& value);
+    void set_colour(int n, adm_colour c);
+    void set_enabled();
+    void add_new_row_lines();
+    void set_caption();
+    void setmode();
+    void tab_clicked(int tab);
+    void populate_relobject_list(int relobjno, bool get_all);
+    void show_relobject_row(int slot, int row);
+    void set_relobj_buttons(int slot);
+    void connect_grid(int i);
+    void row_changed(int i);
+    bool check_row(int i, int row);
+    void update_delete_button(int i);
+    void run_one(const std::vector<genned_sql>& stmts);
+    // Generates for the window's state; false (the user told) when nothing was.
+    bool generate(bool include_title, adm_generation& gen);
+    void show_generated(const std::vector<genned_sql>& stmts);
+    std::string mode() const { return passed_mode; }
+    admsubobj* subobj_of(int i) {
+        if (!adm) return nullptr;
+        for (auto& s : adm->SubObjects)
+            if (s->sg == &sgcol[i]->model()) return s.get();
+        return nullptr;
+    }
+};
+
+void admtab::impl::build() {
+    auto* central = new QWidget(w);
+    auto* top = new QVBoxLayout(central);
+    title_row = new QHBoxLayout;
+    lbltitle = new QLabel(central);
+    title_row->addWidget(lbltitle);
+    com = new QPushButton("...", central);
+    com->setFixedWidth(33);
+    lblselt = new QLabel("Select", central);
+    title_row->addStretch(1);
+    title_row->addWidget(com);
+    title_row->addWidget(lblselt);
+    top->addLayout(title_row);
+    txtdesc = new QLabel(central);
+    txtdesc->setWordWrap(true);
+    top->addWidget(txtdesc);
+    ss = new QTabWidget(central);
+    top->addWidget(ss, 1);
+    // 0 Columns, 1 General, 2 Partitions.
+    sgcol[0] = new platform::grid_widget;
+    ss->addTab(sgcol[0], tab_captions[0]);
+    auto* scroll = new QScrollArea;
+    pict_adv = new QWidget;
+    adv_form = new QFormLayout(pict_adv);
+    scroll->setWidget(pict_adv);
+    scroll->setWidgetResizable(true);
+    ss->addTab(scroll, tab_captions[1]);
+    auto* parts = new QWidget;
+    auto* pl = new QVBoxLayout(parts);
+    pl->addWidget(new QLabel("Columns in Partition"));
+    sgcol[1] = new platform::grid_widget;
+    pl->addWidget(sgcol[1]);
+    pl->addWidget(new QLabel("Partitioning Values"));
+    sgcol[2] = new platform::grid_widget;
+    pl->addWidget(sgcol[2], 1);
+    ss->addTab(parts, tab_captions[2]);
+    // 3..9 the related objects.
+    for (int i = 0; i < 7; ++i) {
+        auto* page = new QWidget;
+        auto* split = new QSplitter(Qt::Horizontal, page);
+        auto* pgl = new QHBoxLayout(page);
+        pgl->addWidget(split);
+        auto* left = new QWidget;
+        auto* ll = new QVBoxLayout(left);
+        lbllist[i] = new QLabel(list_labels[i]);
+        ll->addWidget(lbllist[i]);
+        sglist[i] = new platform::grid_widget;
+        ll->addWidget(sglist[i], 1);
+        frm[i] = new QWidget;
+        auto* fl = new QHBoxLayout(frm[i]);
+        fl->setContentsMargins(0, 0, 0, 0);
+        comdelind[i] = new QPushButton("Delete");
+        fl->addWidget(comdelind[i]);
+        fl->addStretch(1);
+        ll->addWidget(frm[i]);
+        split->addWidget(left);
+        auto* right = new QWidget;
+        auto* rl = new QVBoxLayout(right);
+        lbldet[i] = new QLabel(detail_labels[i]);
+        rl->addWidget(lbldet[i]);
+        auto* pane = new QWidget;
+        pict[i] = new QFormLayout(pane);
+        rl->addWidget(pane);
+        auto* lower = new QHBoxLayout;
+        if (slot_has_grid[i]) {
+            sgdet[i] = new platform::grid_widget;
+            lower->addWidget(sgdet[i], 1);
+        }
+        if (slot_editor[i] >= 0) {
+            sv[slot_editor[i]] = new sql_editor;
+            sv[slot_editor[i]]->setReadOnly(true);
+            lower->addWidget(sv[slot_editor[i]], 2);
+        }
+        rl->addLayout(lower, 1);
+        split->addWidget(right);
+        ss->addTab(page, tab_captions[3 + i]);
+        const int slot = i;
+        QObject::connect(comdelind[i], &QPushButton::clicked, w, [this, slot] {
+            const int relobjno = tab_relobj[slot];
+            if (!adm || relobjno < 1) return;
+            admrelobj* rel = adm->RelObjects[static_cast<size_t>(relobjno - 1)].get();
+            const int row = sglist[slot]->model().current_row();
+            adm_relobj_delete(dbnum, rel, row);
+            set_relobj_buttons(slot);
+        });
+        QObject::connect(sglist[i], &platform::grid_widget::row_col_change, w,
+                         [this, slot](std::int32_t, std::int32_t) {
+                             if (settingup) return;
+                             show_relobject_row(slot, sglist[slot]->model().current_row());
+                             set_relobj_buttons(slot);
+                         });
+        QObject::connect(sglist[i], &platform::grid_widget::before_rows_delete, w,
+                         [this, slot](std::int32_t, std::int32_t, bool& cancel) {
+                             cancel = true;
+                             if (frm[slot]->isVisible()) comdelind[slot]->click();
+                         });
+    }
+    sgauth = new platform::grid_widget;
+    ss->addTab(sgauth, tab_captions[10]);
+    // The button frame.
+    frame1 = new QFrame(central);
+    auto* bl = new QHBoxLayout(frame1);
+    comrun = new QPushButton("Run ", frame1);
+    comexit = new QPushButton("Exit", frame1);
+    comprev = new QPushButton("Preview SQL", frame1);
+    comref = new QPushButton("Refresh", frame1);
+    comabort = new QPushButton("Abort", frame1);
+    comabort->setEnabled(false);
+    comdelcol = new QPushButton("Delete Column", frame1);
+    comdelcol->hide();
+    for (QPushButton* b : {comrun, comexit, comprev, comref, comabort, comdelcol}) bl->addWidget(b);
+    bl->addStretch(1);
+    top->addWidget(frame1);
+    w->setCentralWidget(central);
+    statmsg = std::make_unique<bar_status>(w->statusBar());
+
+    QObject::connect(comrun, &QPushButton::clicked, w, [this] { w->run(); });
+    QObject::connect(comprev, &QPushButton::clicked, w, [this] { w->preview(); });
+    QObject::connect(comexit, &QPushButton::clicked, w, [this] { w->close(); });
+    QObject::connect(comref, &QPushButton::clicked, w, [this] { w->refresh(); });
+    QObject::connect(comabort, &QPushButton::clicked, w, [] { abort_flag = true; });
+    QObject::connect(comdelcol, &QPushButton::clicked, w, [this] { w->delete_column(); });
+    QObject::connect(com, &QPushButton::clicked, w, [this] { w->select_or_copy(); });
+    QObject::connect(ss, &QTabWidget::currentChanged, w, [this](int t) { tab_clicked(t); });
+
+    // Menus.
+    QMenu* file = w->menuBar()->addMenu("&File");
+    QAction* close = file->addAction("&Close");
+    QObject::connect(close, &QAction::triggered, w, [this] { w->close(); });
+    QMenu* edit = w->menuBar()->addMenu("&Edit");
+    QMenu* names = edit->addMenu("&Change Table/Column Names");
+    mencasec = names->menuAction();
+    const char* const styles[] = {"Lower case",
+                                  "Upper case",
+                                  "Capitalise",
+                                  "Oracle/DB2 names (with underscores)",
+                                  "SQL Server names (capitalised)",
+                                  "Access names (with blanks)"};
+    const char* const keys[] = {"Ctrl+L", "Ctrl+U", "Ctrl+M", "", "", ""};
+    for (int i = 0; i < 6; ++i) {
+        QAction* a = names->addAction(styles[i]);
+        if (*keys[i]) a->setShortcut(QKeySequence(keys[i]));
+        w->addAction(a);
+        QObject::connect(a, &QAction::triggered, w, [this, i] { w->change_names(i + 1); });
+    }
+    mens = w->menuBar()->addMenu("&Script");
+    QAction* prev = mens->addAction("&Preview");
+    prev->setShortcut(QKeySequence(Qt::Key_F4));
+    QAction* runa = mens->addAction("&Run");
+    runa->setShortcut(QKeySequence(Qt::Key_F5));
+    w->addAction(prev);
+    w->addAction(runa);
+    QObject::connect(prev, &QAction::triggered, w, [this] { w->preview(); });
+    QObject::connect(runa, &QAction::triggered, w, [this] { w->run(); });
+    ment = w->menuBar()->addMenu("&Transaction");
+    const char* const tr[] = {"Begin &Transaction", "&Commit", "&Rollback"};
+    for (int i = 0; i < 3; ++i) {
+        mentrans[i] = ment->addAction(tr[i]);
+        QObject::connect(mentrans[i], &QAction::triggered, w, [this, i] {
+            do_tran_action(dbnum, i);
+            setmode();
+        });
+    }
+    for (int i = 0; i < 3; ++i) connect_grid(i);
+}
+
+void admtab::impl::setmode() {
+    if (!valid_dbnum(dbnum)) return;
+    const bool in_txn = conns[dbnum].txn_mode;
+    mentrans[0]->setEnabled(!in_txn);
+    mentrans[1]->setEnabled(in_txn);
+    mentrans[2]->setEnabled(in_txn);
+}
+
+void admtab::impl::set_caption() {
+    w->setWindowTitle(to_q(adm_window_caption(dbnum, adm.get(), passed_mode)));
+}
+
+void admtab::impl::setup_sections() {
+    for (int t = 1; t < ss->count(); ++t) ss->setTabVisible(t, false);
+    if (adm_has_general_page(dbnum, adm.get(), passed_mode)) ss->setTabVisible(1, true);
+}
+
+void admtab::impl::layout_params(admobj* o, int sectiono, const std::string& mode, bool ignore,
+                                 bool noparent, QFormLayout* form, std::map<int, QWidget*>& into,
+                                 bool own) {
+    if (!o) return;
+    int index = 0;
+    for (const adm_control_plan& c : adm_plan_section(dbnum, o, sectiono, mode, ignore, noparent)) {
+        admparm& p = o->parm(c.parmno);
+        const int n = c.parmno;
+        QWidget* ctl = nullptr;
+        if (c.kind == "ed") {
+            if (o->EdIndex >= 0 && o->EdIndex < 3 && sv[o->EdIndex]) {
+                sv[o->EdIndex]->setReadOnly(c.locked);
+                ctl = sv[o->EdIndex];
+                p.control_index = 0;
+                into[n] = ctl;
+            }
+            continue;
+        }
+        if (c.kind == "c") {
+            auto* b = new QCheckBox;
+            b->setEnabled(!c.locked);
+            if (own)
+                QObject::connect(b, &QCheckBox::toggled, w,
+                                 [this, n](bool on) { change_value(n, on ? "1" : "0"); });
+            ctl = b;
+        } else if (c.kind == "l" || c.kind == "lx") {
+            auto* b = new lazy_combo;
+            b->setEditable(true);
+            if (p.num_datavals > 0) {
+                for (int i = 1; i <= p.num_datavals; ++i)
+                    b->addItem(to_q(p.dataval_array_dispval.get(i)));
+            } else if (!p.DataVals.empty()) {
+                admobj* obj = o;
+                admparm* parm = &p;
+                b->fill = [this, b, obj, parm] {
+                    const QString keep = b->currentText();
+                    std::vector<std::string> ext;
+                    list_target t{[b] { b->clear(); },
+                                  [b](const std::string& s) { b->addItem(to_q(s)); }};
+                    const bool was = settingup;
+                    settingup = true;
+                    adm_load_combo(dbnum, dbgroup, t, parm->DataVals, statmsg.get(), obj, parm,
+                                   &ext, parm->parmname);
+                    for (int i = 0; i < b->count() && i < static_cast<int>(ext.size()); ++i)
+                        b->setItemData(i, to_q(ext[static_cast<size_t>(i)]));
+                    b->setCurrentText(keep);
+                    settingup = was;
+                };
+            }
+            if (own) {
+                admparm* parm = &p;
+                auto chosen = [this, b, n, parm] {
+                    const int k = b->currentIndex();
+                    std::string v = from_q(b->currentText());
+                    if (k >= 0 && b->itemText(k) == b->currentText()) {
+                        if (b->itemData(k).isValid())
+                            v = from_q(b->itemData(k).toString());
+                        else if (parm->num_datavals >= 1)
+                            v = parm->dataval_array_passval.get(k + 1).empty()
+                                    ? parm->dataval_array_dispval.get(k + 1)
+                                    : parm->dataval_array_passval.get(k + 1);
+                    }
+                    change_value(n, v);
+                };
+                QObject::connect(b, &QComboBox::currentTextChanged, w, chosen);
+            }
+            ctl = b;
+        } else {
+            auto* t = new QLineEdit;
+            t->setReadOnly(c.locked);
+            if (c.picker) t->setEnabled(false);
+            if (own)
+                QObject::connect(t, &QLineEdit::textChanged, w,
+                                 [this, n](const QString& s) { change_value(n, from_q(s)); });
+            ctl = t;
+            if (c.picker && own) {
+                auto* row = new QWidget;
+                auto* rl = new QHBoxLayout(row);
+                rl->setContentsMargins(0, 0, 0, 0);
+                rl->addWidget(t, 1);
+                auto* b = new QPushButton("...");
+                b->setFixedWidth(33);
+                rl->addWidget(b);
+                QObject::connect(b, &QPushButton::clicked, w, [this, n] { w->pick_for_parm(n); });
+                p.combutton_index = index;
+                into[n] = t;
+                p.control_index = index++;
+                if (form)
+                    form->addRow(to_q(c.label), row);
+                else
+                    title_row->insertWidget(title_row->count() - 3, row);
+                continue;
+            }
+        }
+        if (!c.desc.empty()) ctl->setToolTip(to_q(c.desc));
+        if (c.locked && c.kind != "c") ctl->setEnabled(c.kind == "t");
+        p.control_index = index++;
+        into[n] = ctl;
+        if (form) {
+            form->addRow(to_q(c.label), ctl);
+        } else {
+            ctl->setMinimumWidth(140);
+            title_row->insertWidget(title_row->count() - 3, ctl);
+        }
+    }
+}
+
+void admtab::impl::connect_grid(int i) {
+    platform::grid_widget* g = sgcol[i];
+    QObject::connect(g, &platform::grid_widget::before_edit, w,
+                     [this, i](std::int32_t row, std::int32_t col, bool&) {
+                         admobj* o = sgcol_obj[i];
+                         if (!o) return;
+                         if (o->ParmOK(col) && !o->parm(col).Desc.empty())
+                             statmsg->set_text(o->parm(col).Desc);
+                         edit_row = row;
+                         edit_col = col;
+                         edit_old_value = std::string(sgcol[i]->model().cell(row, col));
+                     });
+    QObject::connect(
+        g, &platform::grid_widget::before_update, w,
+        [this, i](std::int32_t row, std::int32_t col, const std::string& text, bool& cancel) {
+            admobj* o = sgcol_obj[i];
+            if (!o) return;
+            platform::grid_model& m = sgcol[i]->model();
+            const std::string old(m.cell(row, col));
+            const bool was = checking;
+            checking = true;
+            const int keep_row = m.current_row(), keep_col = m.current_col();
+            m.set_redraw(false);
+            m.set_cell(row, col, text);
+            m.set_current(row, col);
+            int pos = 0;
+            const std::string msg = check_num_gr(&m, o, pos);
+            m.set_cell(row, col, old);
+            m.set_current(keep_row, keep_col);
+            m.set_redraw(true);
+            checking = was;
+            if (!msg.empty() && pos == col) {
+                statmsg->set_text(msg);
+                cancel = true;
+            }
+        });
+    QObject::connect(
+        g, &platform::grid_widget::after_edit, w, [this, i](std::int32_t row, std::int32_t col) {
+            admobj* o = sgcol_obj[i];
+            if (!o) return;
+            platform::grid_model& m = sgcol[i]->model();
+            const adm_type_cols tc = i == 0 ? type_cols : adm_find_type_cols(m);
+            const bool typed = m.row_tag(row).empty();
+            if (typed && i == 0) {
+                adm_type_cols above = tc;
+                for (int* c : {&above.type, &above.length, &above.scale, &above.nulls})
+                    if (*c == col) *c = 0;
+                adm_copy_row_above(m, above, row);
+            }
+            adm_row_edited(dbnum, dbgroup, passed_mode, m, o, i == 0 ? tc : adm_type_cols{}, row,
+                           col,
+                           row == edit_row && col == edit_col ? edit_old_value : std::string());
+            if (typed && i == 0 && tc.type) adm_set_type_na(dbgroup, m, tc, row, passed_mode);
+            add_new_row_lines();
+            update_delete_button(i);
+        });
+    QObject::connect(
+        g, &platform::grid_widget::row_col_change, w,
+        [this, i](std::int32_t last_row, std::int32_t) {
+            if (settingup || checking) return;
+            platform::grid_model& m = sgcol[i]->model();
+            if (last_row >= 1 && last_row != m.current_row() && !check_row(i, last_row)) return;
+            update_delete_button(i);
+        });
+    QObject::connect(g, &platform::grid_widget::before_rows_delete, w,
+                     [this, i](std::int32_t first, std::int32_t, bool& cancel) {
+                         if (passed_mode != "alt") return;
+                         cancel = true;
+                         const std::string prefix = adm_toggle_delete(
+                             dbnum, passed_mode, sgcol[i]->model(), sgcol_obj[i], first);
+                         add_new_row_lines();
+                         if (!prefix.empty()) comdelcol->setText(to_q(prefix + "elete Column"));
+                     });
+    QObject::connect(g, &platform::grid_widget::rows_moved, w,
+                     [this, i](std::int32_t from, std::int32_t to) {
+                         platform::grid_model& m = sgcol[i]->model();
+                         // The rows have moved: the row now at "to" came from "from".
+                         if (adm_row_move_allowed(passed_mode, m, to, from > to ? from : from + 1))
+                             return;
+                         statmsg->set_text(cannot_move_text);
+                         m.move_row(to, from);
+                     });
+}
+
+bool admtab::impl::check_row(int i, int row) {
+    admobj* o = sgcol_obj[i];
+    platform::grid_model& m = sgcol[i]->model();
+    if (!o || row > m.row_count() || m.row_tag(row).empty()) return true;
+    int col = 0;
+    checking = true;
+    const std::string msg = adm_row_check(m, o, row, col);
+    checking = false;
+    if (msg.empty()) return true;
+    statmsg->set_text(msg);
+    QTimer::singleShot(0, w, [g = QPointer<platform::grid_widget>(sgcol[i]), row, col] {
+        if (g) g->model().set_current(row, col);
+    });
+    return false;
+}
+
+void admtab::impl::update_delete_button(int i) {
+    platform::grid_model& m = sgcol[i]->model();
+    const int row = m.current_row();
+    if (passed_mode == "prop" || !sgcol_obj[i] || row < 1 || row > m.row_count()) return;
+    const std::string prefix =
+        adm_delete_prefix(passed_mode, sgcol_obj[i], std::string(m.row_tag(row)));
+    delete_grid = i;
+    comdelcol->setVisible(!prefix.empty());
+    if (!prefix.empty()) comdelcol->setText(to_q(prefix + "elete Column"));
+    comdelcol->setEnabled(ss->currentIndex() == (i == 0 ? 0 : 2));
+}
+
+void admtab::impl::add_new_row_lines() {
+    for (int i = 0; i < 3; ++i) {
+        admobj* o = sgcol_obj[i];
+        if (!o) continue;
+        if (!adm_subgrid_permissions(o, passed_mode).add) continue;
+        platform::grid_model& m = sgcol[i]->model();
+        const int n = m.row_count();
+        bool has_line = false;
+        if (n >= 1 && m.row_tag(n).empty()) {
+            has_line = true;
+            for (int c = 1; c <= m.col_count(); ++c)
+                if (!m.cell(n, c).empty()) has_line = false;
+        }
+        if (!has_line) m.add_row();
+    }
+}
+
+void admtab::impl::setup_subobjects() {
+    int k = 0;
+    for (auto& s : adm->SubObjects) {
+        ++k;
+        int i = -1;
+        if (s->obj_name == "col" || s->obj_name == "columns" || (k == 1 && !sgcol_obj[0]))
+            i = 0;
+        else if (s->obj_name == "partcol")
+            i = 1;
+        else if (s->obj_name == "partval")
+            i = 2;
+        platform::grid_widget* gw = i >= 0 ? sgcol[i] : s->obj_name == "tabauth" ? sgauth : nullptr;
+        if (!gw || !s->subobj) continue;
+        if (i > 0) ss->setTabVisible(2, true);
+        if (i >= 0) sgcol_obj[i] = s->subobj.get();
+        platform::grid_model& m = gw->model();
+        adm_setup_subgrid(dbgroup, m, s->subobj.get(), passed_mode, i == 0);
+        s->sg = &m;
+        adm_add_state_styles(m);
+        const adm_grid_permissions perm = adm_subgrid_permissions(s->subobj.get(), passed_mode);
+        auto& look = m.edit_appearance();
+        look.editable = perm.edit || perm.add;
+        look.allow_delete = perm.remove;
+        look.row_drag = perm.add;
+        look.heading_sort = false;
+        if (i == 0) type_cols = adm_find_type_cols(m);
+    }
+    if (passed_mode == "alt" && sgcol_obj[0]) comdelcol->setVisible(!sgcol_obj[0]->DelSQL.empty());
+}
+
+void admtab::impl::setup_relobjects() {
+    int relobjno = 0;
+    bool alias_taken = false;
+    for (auto& rel : adm->RelObjects) {
+        ++relobjno;
+        const int tab = adm_relobj_tab(rel->obj_name);
+        if (!tab || !rel->relobj) continue;
+        const int slot = tab - 3;
+        if (rel->obj_name == "fk" && adm_tables(dbgroup).uses_default_file &&
+            !(valid_dbnum(dbnum) && conns[dbnum].has_primarykeys))
+            continue;
+        if (rel->obj_name == "synonym") {
+            if (alias_taken) continue;
+            ss->setTabText(tab, "Synonyms");
+            lbllist[slot]->setText("Synonyms on Table");
+            lbldet[slot]->setText("Details of Synonym");
+        } else if (tab == 8) {
+            alias_taken = true;
+        }
+        admobj* ro = rel->relobj.get();
+        if (slot_editor[slot] >= 0) ro->EdIndex = slot_editor[slot];
+        ss->setTabVisible(tab, true);
+        tab_relobj[slot] = relobjno;
+        layout_params(ro, 1, "prop", true, true, pict[slot], relobj_ctl[relobjno], false);
+        platform::grid_model& lm = sglist[slot]->model();
+        rel->sg = &lm;
+        adm_setup_relobj_grid(lm, *rel);
+        auto& look = lm.edit_appearance();
+        look.editable = false;
+        look.allow_delete = passed_mode == "alt";
+        look.heading_sort = false;
+        if (sgdet[slot])
+            for (auto& s : ro->SubObjects)
+                if (s->subobj && adm_mode_num("prop") <= static_cast<int>(s->showparm.size() + 1) &&
+                    (s->showparm.empty() || s->showparm[0] != 'n')) {
+                    adm_setup_subgrid(dbgroup, sgdet[slot]->model(), s->subobj.get(), "prop",
+                                      false);
+                    s->sg = &sgdet[slot]->model();
+                    break;
+                }
+    }
+    for (int i = 0; i < 7; ++i) {
+        frm[i]->setVisible(passed_mode != "prop");
+        comdelind[i]->hide();
+    }
+}
+
+void admtab::impl::set_grid_value(admobj* o, const std::map<int, QWidget*>& ctls, int n,
+                                  const std::string& v) {
+    auto it = ctls.find(n);
+    if (it == ctls.end() || !o->ParmOK(n)) return;
+    QWidget* c = it->second;
+    if (auto* b = dynamic_cast<QCheckBox*>(c)) {
+        b->setChecked(v == "1" || iequals(v, "y"));
+    } else if (auto* cb = dynamic_cast<QComboBox*>(c)) {
+        const admparm& p = o->parm(n);
+        QString shown = to_q(v);
+        for (int i = 1; i <= p.num_datavals; ++i)
+            if (p.dataval_array_passval.get(i) == v || p.dataval_array_dbsval.get(i) == v)
+                shown = to_q(p.dataval_array_dispval.get(i));
+        cb->setCurrentText(shown);
+    } else if (auto* t = dynamic_cast<QLineEdit*>(c)) {
+        t->setText(to_q(v));
+    } else if (auto* e = dynamic_cast<sql_editor*>(c)) {
+        const bool ro = e->isReadOnly();
+        e->setReadOnly(false);
+        e->set_text(v);
+        e->setReadOnly(ro);
+    }
+}
+
+void admtab::impl::populate_data(admobj* o, const std::map<int, QWidget*>& ctls,
+                                 bool do_not_change_name) {
+    if (!o) return;
+    for (int n = 1; n <= o->parm_count(); ++n) {
+        if (do_not_change_name && (n == o->Schema_Parmno || n == o->Name_Parmno)) continue;
+        set_grid_value(o, ctls, n, o->parm(n).value);
+    }
+}
+
+void admtab::impl::change_value(int n, const std::string& value) {
+    if (!adm) return;
+    const adm_value_change ch =
+        adm_change_value(dbnum, adm.get(), n, value, settingup, passed_mode);
+    if (!ch.valid) return;
+    if (ch.caption_changed) set_caption();
+    if (ch.enabler) set_enabled();
+    if (ch.colour != adm_colour::keep) set_colour(n, ch.colour);
+}
+
+void admtab::impl::set_colour(int n, adm_colour c) {
+    auto it = controls.find(n);
+    if (it == controls.end()) return;
+    it->second->setStyleSheet(c == adm_colour::changed ? changed_look : "");
+    it->second->setProperty("changed", c == adm_colour::changed);
+}
+
+void admtab::impl::set_enabled() {
+    const adm_enabled_state st = adm_eval_enabled(dbnum, adm.get(), passed_mode);
+    for (auto [n, on] : st.parms) {
+        auto it = controls.find(n);
+        if (it != controls.end()) it->second->setEnabled(on);
+    }
+    for (const auto& c : st.columns)
+        if (c.grid && c.col <= c.grid->col_count()) c.grid->edit_column(c.col).hidden = !c.shown;
+}
+
+void admtab::impl::populate_window_data(bool do_not_change_name, bool copy_data, bool copyrelobj) {
+    loading = true;
+    frame1->setEnabled(false);
+    com->setEnabled(false);
+    comref->setEnabled(false);
+    comabort->setEnabled(true);
+    struct done_t {
+        impl* d;
+        ~done_t() {
+            d->loading = false;
+            d->comabort->setEnabled(false);
+        }
+    } done{this};
+    if (passed_mode != "new" || copy_data) {
+        if (!adm_read_values(dbgroup, dbnum, src_dbnum, adm.get(), passed_mode, statmsg.get()))
+            return;
+    } else {
+        adm_get_obj_def(dbnum, adm.get(), false);
+    }
+    comref->setEnabled(passed_mode != "new");
+    populate_data(adm.get(), controls, do_not_change_name);
+    for (bool& b : relobj_listed) b = false;
+    if (passed_mode != "new" || copy_data) {
+        adm_popsub(dbnum, adm.get(), passed_mode == "new" ? "redef" : passed_mode);
+        for (int r = 1; r <= sgcol[0]->model().row_count(); ++r)
+            adm_set_type_na(dbgroup, sgcol[0]->model(), type_cols, r, passed_mode);
+    } else {
+        for (auto* g : sgcol) g->model().set_row_count(0);
+    }
+    if (passed_mode == "redef" || (passed_mode == "new" && copy_data && copyrelobj))
+        for (size_t k = 1; k <= adm->RelObjects.size(); ++k)
+            populate_relobject_list(static_cast<int>(k), true);
+    add_new_row_lines();
+    tab_clicked(ss->currentIndex());
+    if (passed_mode == "alt") {
+        adm_accept_values(adm.get());
+        for (auto& [n, c] : controls) set_colour(n, adm_colour::normal);
+    }
+    comdelcol->hide();
+    statmsg->set_text("");
+    frame1->setEnabled(true);
+    com->setEnabled(true);
+}
+
+void admtab::impl::clear_window_data() {
+    adm_get_obj_def(dbnum, adm.get(), true);
+    populate_data(adm.get(), controls, true);
+    for (auto* g : sgcol) g->model().set_row_count(0);
+    for (int i = 0; i < 7; ++i) {
+        sglist[i]->model().set_row_count(0);
+        if (sgdet[i]) sgdet[i]->model().set_row_count(0);
+        comdelind[i]->hide();
+    }
+    if (passed_mode == "alt")
+        for (auto& p : adm->Parameters) p->changed = false;
+}
+
+void admtab::impl::tab_clicked(int tab) {
+    if (comdelcol->isVisible()) comdelcol->setEnabled(tab == (delete_grid == 0 ? 0 : 2));
+    if (tab < 3 || tab > 9 || passed_mode == "new" || loading) return;
+    const int slot = tab - 3;
+    populate_relobject_list(tab_relobj[slot], false);
+    set_relobj_buttons(slot);
+}
+
+void admtab::impl::populate_relobject_list(int relobjno, bool get_all) {
+    if (!adm || relobjno < 1 || relobjno > static_cast<int>(adm->RelObjects.size()) ||
+        relobjno > 15 || relobj_listed[relobjno])
+        return;
+    relobj_listed[relobjno] = true;
+    admrelobj* rel = adm->RelObjects[static_cast<size_t>(relobjno - 1)].get();
+    if (!rel->sg) return;
+    const std::string title = rel->relobj ? rel->relobj->title : "";
+    statmsg->set_text(!title.empty() && title.back() == 's'
+                          ? "Getting list of " + title
+                          : "Getting details of " + to_lower(title));
+    const bool was = settingup;
+    settingup = true;
+    adm_fill_relobj_list(src_dbnum, dbgroup, adm.get(), rel, passed_mode, statmsg.get());
+    if (get_all)
+        for (int r = 1; r <= rel->sg->row_count(); ++r)
+            adm_relobj_details(dbnum, src_dbnum, dbgroup, rel, r, true, passed_mode);
+    int slot = -1;
+    for (int i = 0; i < 7; ++i)
+        if (tab_relobj[i] == relobjno) slot = i;
+    if (slot >= 0 && rel->sg->row_count() > 0) {
+        rel->sg->set_current(1, 1);
+        show_relobject_row(slot, 1);
+    }
+    settingup = was;
+    statmsg->set_text("");
+}
+
+void admtab::impl::show_relobject_row(int slot, int row) {
+    const int relobjno = tab_relobj[slot];
+    if (!adm || relobjno < 1) return;
+    admrelobj* rel = adm->RelObjects[static_cast<size_t>(relobjno - 1)].get();
+    if (!rel->sg || row < 1 || row > rel->sg->row_count()) return;
+    adm_relobj_details(dbnum, src_dbnum, dbgroup, rel, row, false, passed_mode);
+    populate_data(rel->relobj.get(), relobj_ctl[relobjno], false);
+}
+
+void admtab::impl::set_relobj_buttons(int slot) {
+    platform::grid_model& m = sglist[slot]->model();
+    const int row = m.current_row();
+    if (m.row_count() == 0 || row < 1 || row > m.row_count()) {
+        comdelind[slot]->hide();
+        return;
+    }
+    comdelind[slot]->setText(m.row_tag(row) == adm_state::deleted ? "Undelete" : "Delete");
+    comdelind[slot]->setVisible(adm_relobj_deletable(m, row));
+}
+
+admtab::admtab(QWidget* parent) : QMainWindow(parent), d(std::make_unique<impl>()) {
+    d->w = this;
+    setObjectName("admtab");
+    d->build();
+}
+
+admtab::~admtab() {
+    // The grids go with the window; the object must not point at them.
+    if (d->adm) {
+        for (auto& s : d->adm->SubObjects) s->sg = nullptr;
+        for (auto& r : d->adm->RelObjects) {
+            r->sg = nullptr;
+            if (r->relobj)
+                for (auto& s : r->relobj->SubObjects) s->sg = nullptr;
+        }
+    }
+}
+
+bool admtab::setvars(int dbg, int dbn, int action_number, const adm_pass_values& pass,
+                     const std::string& mode, const std::string& otype) {
+    d->settingup = true;
+    struct clear_t {
+        impl* d;
+        ~clear_t() { d->settingup = false; }  // also when a step fails
+    } clear{d.get()};
+    try {
+        d->dbgroup = dbg;
+        d->dbnum = dbn;
+        d->adm = std::make_unique<admobj>();
+        if (!d->adm->get_parms(dbg, dbn, action_number)) {
+            msgbox("VYX admin component cannot find definition of object ");
+            d->adm.reset();
+            return false;
+        }
+        adm_pass_parms(d->adm.get(), pass);
+        d->otype = otype;
+        d->passed_mode = mode;
+        d->src_dbnum = dbn;
+        d->set_caption();
+        form_init(this, "admtab");
+        window_setpos(this, 3, admtab_slot, "admtab", false, false);
+        d->lbltitle->setText(to_q(d->adm->title));
+        d->mode_num = adm_mode_num(mode);
+        if (mode == "redef")
+            msgbox(
+                "Warning: Redefining a table will destroy the contents of the table.\r\n"
+                "If you wish to retain the data you must save this prior to running this "
+                "function",
+                msg_icon::warning);
+        const bool shown = mode != "prop";
+        d->frame1->setVisible(shown);
+        d->mens->menuAction()->setVisible(shown);
+        d->ment->menuAction()->setVisible(shown);
+        d->setup_sections();
+        d->layout_params(d->adm.get(), 0, mode, false, false, nullptr, d->controls, true);
+        if (d->ss->isTabVisible(1))
+            d->layout_params(d->adm.get(), 1, mode, false, false, d->adv_form, d->controls, true);
+        d->setup_subobjects();
+        d->setup_relobjects();
+        d->lblselt->setText(mode == "new" ? "Copy from" : "Select");
+        d->mencasec->setEnabled(mode == "new" || mode == "redef");
+        d->txtdesc->setVisible(!d->adm->Desc.empty());
+        d->txtdesc->setText(to_q(d->adm->Desc));
+        const bool pick = !d->adm->CopyFrom.empty() && d->adm->CopyFrom[0] != '*';
+        d->com->setVisible(pick);
+        d->lblselt->setVisible(pick);
+        if (QWidget* f = form_frame(this)) f->show();
+        show();
+        d->populate_window_data(false, false, true);
+        d->setmode();
+    } catch (const std::exception& e) {
+        report_error("admtab: setvars", e.what());
+    }
+    return true;
+}
+
+bool admtab::impl::generate(bool include_title, adm_generation& gen) {
+    for (auto* g : sgcol) g->end_edit(true);
+    gen = adm_generate_table(dbnum, dbgroup, adm.get(), passed_mode, include_title, statmsg.get());
+    if (gen.message.empty()) return true;
+    if (QWidget* c = w->control(gen.focus_parm)) c->setFocus();
+    msgbox(gen.message);
+    return false;
+}
+
+void admtab::impl::show_generated(const std::vector<genned_sql>& stmts) {
+    std::string text = adm_statements_text(stmts);
+    show_msgbox(text, w, "Generated SQL", false, true, false, false, nullptr, true, dbnum, true);
+}
+
+void admtab::preview() {
+    adm_generation gen;
+    if (!d->adm || !d->generate(true, gen)) return;
+    d->previewed = adm_run_texts(gen.stmts);
+    d->show_generated(gen.stmts);
+}
+
+void admtab::run() {
+    if (!d->adm) return;
+    if (d->passed_mode == "prop") {
+        close();
+        return;
+    }
+    adm_generation gen;
+    if (!d->generate(false, gen)) return;
+    const std::vector<std::string> texts = adm_run_texts(gen.stmts);
+    if (texts != d->previewed) {
+        // Nothing runs that the user has not seen.
+        d->show_generated(gen.stmts);
+        if (ask("Run these statements?", msg_buttons::yes_no, msg_answer::no) != msg_answer::yes)
+            return;
+        d->previewed = texts;
+    }
+    if (texts.size() == 1) {
+        d->run_one(gen.stmts);
+        return;
+    }
+    run_window_open o;
+    o.from = run_window_open::source::items;
+    o.items = texts;
+    o.dbnum = d->dbnum;
+    o.autorun = true;
+    o.stop_on_drops = true;
+    o.exec_direct = true;
+    o.from_object_window = true;
+    // The run owns its statements; a window closed meanwhile is not called.
+    o.on_close = [guard = QPointer<admtab>(this), stmts = std::move(gen.stmts)](
+                     const std::string&, const std::vector<std::string>& results) {
+        if (guard && !guard->d->closed) guard->process_results(stmts, results);
+    };
+    if (dbalog* log = dbalog::instance(true)) log->loadgrid(o);
+}
+
+void admtab::impl::run_one(const std::vector<genned_sql>& stmts) {
+    const std::vector<std::string> texts = adm_run_texts(stmts);
+    sql_call c = new_sql_call(dbnum, texts.front(), "N");
+    c.status = statmsg.get();
+    c.exec_direct = true;
+    comabort->setEnabled(true);
+    do_sql(c);
+    if (closed) return;
+    comabort->setEnabled(false);
+    std::string result = "OK";
+    if (c.ok) {
+        statmsg->set_text(c.msg);
+    } else {
+        result = c.msg.empty() ? std::string("Failed") : c.msg;
+        statmsg->set_text(result);
+        msgbox(result);
+    }
+    w->process_results(stmts, {result});
+}
+
+void admtab::process_results(const std::vector<genned_sql>& stmts,
+                             const std::vector<std::string>& results) {
+    if (!d->adm || d->closed) return;
+    const adm_acceptance a =
+        adm_accept_results(d->dbnum, d->passed_mode, d->adm.get(), stmts, results);
+    for (int p : a.parms) d->set_colour(p, adm_colour::normal);
+    for (int relobjno : a.relobjs_cleared)
+        d->populate_data(d->adm->RelObjects[static_cast<size_t>(relobjno - 1)]->relobj.get(),
+                         d->relobj_ctl[relobjno], false);
+    if (a.hide_delete_button) d->comdelcol->hide();
+    d->previewed.clear();
+}
+
+void admtab::refresh() {
+    if (!d->adm || d->loading) return;
+    d->settingup = true;
+    d->clear_window_data();
+    d->populate_window_data(false, false, true);
+    d->settingup = false;
+}
+
+void admtab::select_or_copy() {
+    if (!d->adm || d->loading) return;
+    if (!picker()) {
+        msgbox("The object picker is not available in this build");
+        return;
+    }
+    adm_pick p;
+    p.dbnum = d->dbnum;
+    p.objtype = d->adm->CopyFrom;
+    // Alter and Redefine run on this connection: the table they show must
+    // come from it.
+    p.allow_other_connection = d->passed_mode == "new" || d->passed_mode == "prop";
+    if (!picker()(p) || p.name.empty()) return;
+    const int src =
+        p.allow_other_connection && valid_dbnum(p.picked_dbnum) ? p.picked_dbnum : d->dbnum;
+    bool copyrel = false;
+    if (d->passed_mode == "new")
+        copyrel = ask("Do you want to copy Indexes, Keys and other related objects?",
+                      msg_buttons::yes_no, msg_answer::no) == msg_answer::yes;
+    d->settingup = true;
+    d->clear_window_data();
+    d->src_dbnum = src;
+    if (src != d->dbnum) adm_ensure_loaded(src);
+    d->adm->ObjParms.set(1, p.schema);
+    d->adm->ObjParms.set(2, p.name);
+    d->adm->ObjParms.set(3, qualify_name(src, p.schema, p.name, true));
+    if (d->passed_mode == "new") {
+        d->populate_window_data(true, true, copyrel);
+        // The values of the name parameters stay as the user typed them.
+        for (int n : {d->adm->Schema_Parmno, d->adm->Name_Parmno})
+            if (d->adm->ParmOK(n)) {
+                auto it = d->controls.find(n);
+                if (auto* t =
+                        it == d->controls.end() ? nullptr : dynamic_cast<QLineEdit*>(it->second))
+                    adm_change_value(d->dbnum, d->adm.get(), n, from_q(t->text()), true, "new");
+            }
+    } else {
+        d->populate_window_data(false, false, true);
+    }
+    d->src_dbnum = d->dbnum;
+    d->settingup = false;
+}
+
+void admtab::pick_for_parm(int parmno) {
+    if (!d->adm || !d->adm->ParmOK(parmno)) return;
+    if (!picker()) {
+        msgbox("The object picker is not available in this build");
+        return;
+    }
+    adm_pick p;
+    p.dbnum = d->dbnum;
+    const std::string& t = d->adm->parm(parmno).parmtype;
+    p.objtype = t.rfind("obj", 0) == 0 ? t.substr(3) : "";
+    if (!picker()(p) || p.name.empty()) return;
+    set_value(parmno, p.quoted_name.empty() ? p.name : p.quoted_name);
+}
+
+void admtab::change_names(int style) {
+    if (!d->adm || !d->mencasec->isEnabled()) return;
+    for (const auto& [n, v] : adm_names_in_case(d->adm.get(), style)) set_value(n, v);
+    platform::grid_model& m = d->sgcol[0]->model();
+    for (int r = 1; r <= m.row_count(); ++r)
+        if (m.col_count() >= 1 && !m.cell(r, 1).empty())
+            m.set_cell(r, 1, change_case(std::string(m.cell(r, 1)), style));
+}
+
+void admtab::delete_column() {
+    const int i = d->delete_grid;
+    platform::grid_model& m = d->sgcol[i]->model();
+    const std::string prefix =
+        adm_toggle_delete(d->dbnum, d->passed_mode, m, d->sgcol_obj[i], m.current_row());
+    d->add_new_row_lines();
+    if (!prefix.empty()) d->comdelcol->setText(to_q(prefix + "elete Column"));
+}
+
+void admtab::set_value(int parmno, const std::string& value) {
+    if (d->adm) d->set_grid_value(d->adm.get(), d->controls, parmno, value);
+}
+
+admobj* admtab::object() const {
+    return d->adm.get();
+}
+const std::string& admtab::mode() const {
+    return d->passed_mode;
+}
+int admtab::dbnum() const {
+    return d->dbnum;
+}
+bool admtab::setting_up() const {
+    return d->settingup;
+}
+QWidget* admtab::control(int parmno) const {
+    auto it = d->controls.find(parmno);
+    return it == d->controls.end() ? nullptr : it->second;
+}
+platform::grid_widget* admtab::column_grid(int i) const {
+    return i >= 0 && i < 3 ? d->sgcol[i] : nullptr;
+}
+platform::grid_widget* admtab::list_grid(int tab) const {
+    return tab >= 3 && tab <= 9 ? d->sglist[tab - 3] : nullptr;
+}
+QTabWidget* admtab::tabs() const {
+    return d->ss;
+}
+QPushButton* admtab::button(const std::string& caption) const {
+    for (QPushButton* b : findChildren<QPushButton*>())
+        if (from_q(b->text()) == caption && b->isVisibleTo(const_cast<admtab*>(this))) return b;
+    return nullptr;
+}
+std::string admtab::status() const {
+    return d->statmsg->text();
+}
+bool admtab::change_names_enabled() const {
+    return d->mencasec->isEnabled();
+}
+
+void admtab::closeEvent(QCloseEvent* event) {
+    if (d->loading) {
+        event->ignore();
+        msgbox("Cannot close window while data is being loaded");
+        return;
+    }
+    if (valid_dbnum(d->dbnum) && conns[d->dbnum].txn_mode && conns[d->dbnum].txn_rows > 0 &&
+        ask(tran_message(4, d->dbnum) + "\r\nDo you still want to exit?", msg_buttons::yes_no,
+            msg_answer::no, msg_icon::warning) != msg_answer::yes) {
+        event->ignore();
+        raise();
+        return;
+    }
+    d->closed = true;
+    win_savepos(this, 3, admtab_slot, false);
+    form_unloaded(this);
+    event->accept();
+}
+
+void admtab::changeEvent(QEvent* event) {
+    // Each activation shows the connection's transaction state.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) d->setmode();
+    QMainWindow::changeEvent(event);
+}
+
+void register_admin_table_window() {
+    adm_register_window("tab", [](const adm_open_request& r) {
+        auto* w = new admtab;
+        if (dbamdi* m = main_mdi())
+            m->add_child(w);
+        else
+            w->setAttribute(Qt::WA_DeleteOnClose);
+        if (!w->setvars(r.dbgroup, r.dbnum, r.action, r.pass, r.mode, r.objtype)) {
+            w->close();
+            return;
+        }
+        w->activateWindow();
+    });
+}
+
+}  // namespace vyx

@@ -1,0 +1,218 @@
+// The admin table window against PostgreSQL with the shipped definitions:
+// Create and Alter run their statements (several through the Run window)
+// and the window accepts what succeeded; a failed statement leaves its row
+// marked; the related-object tabs list what hangs on the table; Redefine
+// drops and creates it with its related objects; Copy from a SQLite table
+// translates the types.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTabWidget>
+
+#include "adm_fixture.h"
+#include "admin/adm_object.h"
+#include "admin/admin_table.h"
+#include "admin/admin_table_window.h"
+#include "admin_table_ui_fixture.h"
+#include "core/conn_table.h"
+#include "core/host.h"
+#include "odbc/parameters.h"
+#include "odbc/prepare.h"
+#include "platform/grid_model.h"
+#include "platform/grid_widget.h"
+#include "shell/window_utils.h"
+#include "sqltext/type_list.h"
+#include "stmttools/dbalog.h"
+
+namespace vyx {
+namespace {
+
+const char* const setup[] = {
+    "drop schema if exists adm_w cascade",
+    "create schema adm_w",
+    "create table adm_w.dept (dept_id integer primary key)",
+    "create table adm_w.items (id integer primary key, dept_id integer references adm_w.dept, "
+    "name varchar(40) default 'x', note text, constraint id_pos check (id > 0))",
+    "create index items_name on adm_w.items (name)",
+    "create view adm_w.items_v as select id, name from adm_w.items",
+    "create function adm_w.touch() returns trigger language plpgsql as $$ begin return new; end "
+    "$$",
+    "create trigger items_touch before insert on adm_w.items for each row execute function "
+    "adm_w.touch()",
+};
+
+class admtab_pg : public test::admin_db_test {
+  protected:
+    bool start() {
+        const std::string pg = test::pg_connection_string();
+        if (pg.empty()) return false;
+        connect_pg(1, pg);
+        for (const char* s : setup) run(1, s);
+        load_shipped(1, "postgresql_adm.cfg");
+        resize_parms(30);
+        set_msgbox_viewer([this](const viewer_request& r) { shown.push_back(r.text); });
+        return true;
+    }
+    void TearDown() override {
+        for (auto& w : windows) delete w;
+        if (dbalog* log = dbalog::instance(false)) delete log;
+        set_adm_object_picker(nullptr);
+        set_msgbox_viewer(nullptr);
+        if (conn_in_use(1)) SQLExecD(1, "drop schema if exists adm_w cascade", false, false, false);
+        admin_db_test::TearDown();
+    }
+    admtab* open_window(const std::string& key, const std::string& caption, const std::string& mode,
+                        const std::string& table) {
+        auto* w = new admtab;
+        windows.push_back(w);
+        adm_pass_values pass;
+        pass[0] = "adm_w";
+        pass[1] = table;
+        EXPECT_TRUE(
+            w->setvars(conns[1].profile_group, 1, action(1, key, caption), pass, mode, "table"));
+        return w;
+    }
+    static int row_of(platform::grid_widget* g, const std::string& first) {
+        for (int r = 1; r <= g->model().row_count(); ++r)
+            if (g->model().cell(r, 1) == first) return r;
+        return 0;
+    }
+    // Runs through the Run window and closes it, which hands the results back.
+    void finish_run() {
+        dbalog* log = dbalog::instance(false);
+        ASSERT_TRUE(log);
+        for (int i = 0; i < 500 && log->script().running; ++i) QApplication::processEvents();
+        log->close();
+        QApplication::processEvents();
+    }
+    std::string columns_of(const std::string& table) {
+        return column(1,
+                      "select string_agg(attname, ',' order by attnum) from pg_attribute where "
+                      "attrelid = 'adm_w." +
+                          table + "'::regclass and attnum > 0 and not attisdropped");
+    }
+
+    std::vector<std::string> shown;
+    std::vector<admtab*> windows;
+};
+
+TEST_F(admtab_pg, create_runs_and_the_table_exists) {
+    if (!start()) GTEST_SKIP() << "no PostgreSQL server";
+    admtab* w = open_window("sql", "Create Table", "new", "");
+    dynamic_cast<QLineEdit*>(w->control(w->object()->Name_Parmno))->setText("made");
+    platform::grid_widget* cols = w->column_grid(0);
+    const int type = test::col_of(cols, "type");
+    test::edit_cell(cols, 1, 1, "id");
+    test::edit_cell(cols, 1, type, "integer");
+    test::edit_cell(cols, 2, 1, "label");
+    test::edit_cell(cols, 2, type, "varchar(20)");
+    w->preview();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("-- Create Table adm_w.made"), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find("create table adm_w.made (id integer, label varchar(20))"),
+              std::string::npos)
+        << shown[0];
+    w->run();
+    EXPECT_EQ(columns_of("made"), "id,label");
+}
+
+TEST_F(admtab_pg, alter_accepts_what_ran_and_keeps_what_failed) {
+    if (!start()) GTEST_SKIP() << "no PostgreSQL server";
+    admtab* w = open_window("table", "Alter Table", "alt", "items");
+    admobj* o = w->object();
+    platform::grid_widget* cols = w->column_grid(0);
+    const int type = test::col_of(cols, "type"), dflt = test::col_of(cols, "dflt");
+    const int n = cols->model().row_count();  // the new-row line
+    test::edit_cell(cols, n, 1, "extra");
+    test::edit_cell(cols, n, type, "integer");
+    test::edit_cell(cols, n + 1, 1, "broken");
+    test::edit_cell(cols, n + 1, type, "nosuchtype");
+    const int name = row_of(cols, "name");
+    test::edit_cell(cols, name, dflt, "'y'");
+    EXPECT_EQ(cols->model().cell_tag(name, dflt), "alt");
+    const int note = row_of(cols, "note");
+    cols->model().set_current(note, 1);
+    w->delete_column();
+    EXPECT_EQ(cols->model().row_tag(note), adm_state::deleted);
+    int comment = 0;
+    for (int k = 1; k <= o->parm_count(); ++k)
+        if (o->parm(k).parmname == "comment") comment = k;
+    ASSERT_GT(comment, 0);
+    dynamic_cast<QLineEdit*>(w->control(comment))->setText("the items");
+    EXPECT_TRUE(w->control(comment)->property("changed").toBool());
+    w->preview();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0],
+              "comment on table adm_w.items is 'the items';\r\n"
+              "alter table adm_w.items alter column name set default 'y';\r\n"
+              "alter table adm_w.items drop column note;\r\n"
+              "alter table adm_w.items add column extra integer;\r\n"
+              "alter table adm_w.items add column broken nosuchtype;\r\n")
+        << shown[0];
+    w->run();
+    finish_run();
+    EXPECT_EQ(columns_of("items"), "id,dept_id,name,extra");
+    EXPECT_FALSE(w->control(comment)->property("changed").toBool());
+    EXPECT_TRUE(cols->model().row_hidden(note));
+    EXPECT_EQ(cols->model().row_tag(n), adm_state::existing);
+    EXPECT_EQ(cols->model().cell_tag(name, dflt), adm_state::existing);
+    EXPECT_EQ(cols->model().row_tag(n + 1), adm_state::added);  // its statement failed
+    w->preview();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1], "alter table adm_w.items add column broken nosuchtype;\r\n");
+}
+
+TEST_F(admtab_pg, related_tabs_list_what_hangs_on_the_table) {
+    if (!start()) GTEST_SKIP() << "no PostgreSQL server";
+    admtab* w = open_window("table", "Properties", "prop", "items");
+    QTabWidget* tabs = w->tabs();
+    for (int tab : {3, 4, 5, 6, 7, 9}) {
+        ASSERT_TRUE(tabs->isTabVisible(tab)) << tab;
+        EXPECT_EQ(w->list_grid(tab)->model().row_count(), 0) << tab;  // read when shown
+        tabs->setCurrentIndex(tab);
+        EXPECT_EQ(w->list_grid(tab)->model().row_count(), 1) << tab;
+    }
+}
+
+TEST_F(admtab_pg, redefine_drops_and_creates_with_related_objects) {
+    if (!start()) GTEST_SKIP() << "no PostgreSQL server";
+    admtab* w = open_window("table", "Redefine Table", "redef", "items");
+    w->preview();
+    ASSERT_EQ(shown.size(), 1u);
+    const std::string& s = shown[0];
+    const auto drop = s.find("drop table adm_w.items;"),
+               create = s.find("create table adm_w.items (");
+    ASSERT_NE(drop, std::string::npos) << s;
+    ASSERT_NE(create, std::string::npos) << s;
+    EXPECT_LT(drop, create);
+    for (const char* related : {"items_name", "id_pos", "items_touch", "items_v"})
+        EXPECT_NE(s.find(related, create), std::string::npos) << related << "\n" << s;
+}
+
+TEST_F(admtab_pg, copy_from_sqlite_translates_the_types) {
+    if (!start()) GTEST_SKIP() << "no PostgreSQL server";
+    connect_sqlite(2, "lite");
+    exec(2, "create table src (num integer, label varchar(30))");
+    load_shipped(2, "default_adm.cfg");
+    set_adm_object_picker([](adm_pick& p) {
+        EXPECT_TRUE(p.allow_other_connection);
+        p.picked_dbnum = 2;
+        p.name = "src";
+        return true;
+    });
+    admtab* w = open_window("sql", "Create Table", "new", "");
+    dynamic_cast<QLineEdit*>(w->control(w->object()->Name_Parmno))->setText("copied");
+    host_.answers.push_back(msg_answer::no);
+    w->select_or_copy();
+    EXPECT_EQ(messages().back(), "Do you want to copy Indexes, Keys and other related objects?");
+    platform::grid_widget* cols = w->column_grid(0);
+    ASSERT_EQ(cols->model().cell(1, 1), "num");
+    const int type = test::col_of(cols, "type");
+    EXPECT_EQ(cols->model().cell(1, type),
+              convert_datatype(conns[2].profile_group, conns[1].profile_group, "INTEGER"));
+    EXPECT_EQ(w->object()->Tname, "copied");
+}
+
+}  // namespace
+}  // namespace vyx

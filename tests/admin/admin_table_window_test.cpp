@@ -1,0 +1,303 @@
+// The admin table window driven as a user drives it, on SQLite with the
+// default definitions: Create, Alter and Redefine generate, preview and run
+// their statements; Properties shows everything locked; Select stays on the
+// window's connection in Alter; names change only in Create and Redefine;
+// a run window's results never reach a closed window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <algorithm>
+#include <fstream>
+
+#include "adm_fixture.h"
+#include "admin/adm_object.h"
+#include "admin/adm_tables.h"
+#include "admin/admin_table.h"
+#include "admin/admin_table_window.h"
+#include "admin_table_ui_fixture.h"
+#include "core/conn_table.h"
+#include "core/host.h"
+#include "odbc/parameters.h"
+#include "platform/grid_model.h"
+#include "platform/grid_widget.h"
+#include "platform/qt_text.h"
+#include "shell/window_utils.h"
+#include "stmttools/dbalog.h"
+
+namespace vyx {
+namespace {
+
+class admtab_window : public test::admin_db_test {
+  protected:
+    void SetUp() override {
+        admin_db_test::SetUp();
+        connect_sqlite(1, "lite");
+        exec(1, test::emp_tables);
+        load_shipped(1, "default_adm.cfg");
+        resize_parms(30);
+        set_msgbox_viewer([this](const viewer_request& r) { shown.push_back(r.text); });
+    }
+    void TearDown() override {
+        for (auto& w : windows) delete w;
+        windows.clear();
+        if (dbalog* log = dbalog::instance(false)) delete log;
+        set_adm_object_picker(nullptr);
+        set_msgbox_viewer(nullptr);
+        admin_db_test::TearDown();
+    }
+    admtab* open_window(const std::string& caption, const std::string& mode,
+                        const std::string& table) {
+        auto* w = new admtab;
+        windows.push_back(w);
+        adm_pass_values pass;
+        pass[1] = table;
+        pass[2] = table;
+        EXPECT_TRUE(w->setvars(conns[1].profile_group, 1,
+                               action(1, mode == "new" ? "sql" : "table", caption), pass, mode,
+                               "table"));
+        return w;
+    }
+    std::vector<std::string> shown;
+    std::vector<admtab*> windows;
+};
+
+TEST_F(admtab_window, create_checks_previews_and_runs) {
+    admtab* w = open_window("Create Table", "new", "");
+    admobj* o = w->object();
+    ASSERT_TRUE(o);
+    EXPECT_EQ(w->button("Copy from"), nullptr);  // the label is no button
+    EXPECT_TRUE(w->change_names_enabled());
+    platform::grid_widget* cols = w->column_grid(0);
+    ASSERT_EQ(cols->model().row_count(), 1);  // the new-row line
+    // No name: the message names it and nothing is generated.
+    w->preview();
+    EXPECT_EQ(messages().back(), "You must supply a value for the following parameters: name");
+    EXPECT_TRUE(shown.empty());
+    dynamic_cast<QLineEdit*>(w->control(o->Name_Parmno))->setText("made");
+    w->preview();
+    EXPECT_EQ(messages().back(), "Your table must have some columns");
+    const int type = test::col_of(cols, "type"), length = test::col_of(cols, "length");
+    test::edit_cell(cols, 1, 1, "id");
+    test::edit_cell(cols, 1, type, "INTEGER");
+    EXPECT_EQ(cols->model().cell(1, length), "n/a");
+    ASSERT_EQ(cols->model().row_count(), 2);  // a fresh new-row line
+    // The second row takes the type of the one above; a bad length is refused.
+    test::edit_cell(cols, 2, 1, "name");
+    EXPECT_EQ(cols->model().cell(2, type), "INTEGER");
+    test::edit_cell(cols, 2, type, "VARCHAR");
+    test::edit_cell(cols, 2, length, "ten");
+    EXPECT_EQ(w->status(), "The following parameters are not numeric: length");
+    EXPECT_EQ(cols->model().cell(2, length), "");
+    test::edit_cell(cols, 2, length, "20");
+    w->preview();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("-- Create "), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find("create table made (id INTEGER, name VARCHAR(20))"), std::string::npos)
+        << shown[0];
+    // One statement runs at once, as previewed.
+    const size_t said = messages().size();
+    w->run();
+    EXPECT_EQ(messages().size(), said);
+    EXPECT_EQ(column(1, "select name from pragma_table_info('made')"), "id|name");
+}
+
+TEST_F(admtab_window, run_shows_what_was_not_previewed) {
+    admtab* w = open_window("Create Table", "new", "");
+    dynamic_cast<QLineEdit*>(w->control(w->object()->Name_Parmno))->setText("t2");
+    platform::grid_widget* cols = w->column_grid(0);
+    test::edit_cell(cols, 1, 1, "a");
+    test::edit_cell(cols, 1, test::col_of(cols, "type"), "INTEGER");
+    host_.answers.push_back(msg_answer::no);
+    w->run();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(messages().back(), "Run these statements?");
+    EXPECT_EQ(column(1, "select count(*) from sqlite_master where name = 't2'"), "0");
+}
+
+TEST_F(admtab_window, alter_marks_runs_and_accepts) {
+    admtab* w = open_window("Alter Table", "alt", "emp");
+    platform::grid_widget* cols = w->column_grid(0);
+    ASSERT_EQ(cols->model().row_count(), 4);  // three columns and the new-row line
+    EXPECT_FALSE(w->change_names_enabled());
+    // A new column.
+    test::edit_cell(cols, 4, 1, "extra");
+    test::edit_cell(cols, 4, test::col_of(cols, "type"), "INTEGER");
+    EXPECT_EQ(cols->model().row_tag(4), adm_state::added);
+    EXPECT_EQ(cols->model().cell_style(4, 1), "new");
+    w->preview();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "alter table emp add extra INTEGER;\r\n");
+    w->run();
+    EXPECT_EQ(column(1, "select name from pragma_table_info('emp')"), "emp_id|dept_id|ename|extra");
+    EXPECT_EQ(cols->model().row_tag(4), adm_state::existing);
+    // Nothing left to do.
+    w->preview();
+    EXPECT_EQ(messages().back(), "You haven't made any changes");
+}
+
+TEST_F(admtab_window, several_statements_go_through_the_run_window) {
+    admtab* w = open_window("Alter Table", "alt", "emp");
+    platform::grid_widget* cols = w->column_grid(0);
+    test::edit_cell(cols, 4, 1, "x1");
+    test::edit_cell(cols, 4, test::col_of(cols, "type"), "INTEGER");
+    test::edit_cell(cols, 5, 1, "x2");
+    test::edit_cell(cols, 5, test::col_of(cols, "type"), "INTEGER");
+    host_.answers.push_back(msg_answer::yes);  // not previewed: shown, then run
+    w->run();
+    dbalog* log = dbalog::instance(false);
+    ASSERT_TRUE(log);
+    for (int i = 0; i < 200 && log->script().running; ++i) QApplication::processEvents();
+    EXPECT_EQ(column(1, "select count(*) from pragma_table_info('emp')"), "5");
+    // The window closed before the run window: nothing reaches it.
+    w->close();
+    delete w;
+    windows.clear();
+    log->close();
+    QApplication::processEvents();
+}
+
+TEST_F(admtab_window, properties_show_everything_locked) {
+    admtab* w = open_window("Properties", "prop", "emp");
+    EXPECT_EQ(messages(), std::vector<std::string>{});
+    EXPECT_EQ(w->button("Run "), nullptr);
+    EXPECT_EQ(w->button("Preview SQL"), nullptr);
+    auto* name = dynamic_cast<QLineEdit*>(w->control(w->object()->Name_Parmno));
+    ASSERT_TRUE(name);
+    EXPECT_TRUE(name->isReadOnly());
+    EXPECT_FALSE(w->column_grid(0)->model().appearance().editable);
+    EXPECT_EQ(w->column_grid(0)->model().row_count(), 3);
+    // The index tab lists the table's index when first shown.
+    QTabWidget* tabs = w->tabs();
+    ASSERT_TRUE(tabs->isTabVisible(4));
+    tabs->setCurrentIndex(4);
+    EXPECT_EQ(w->list_grid(4)->model().row_count(), 1);
+}
+
+TEST_F(admtab_window, related_rows_delete_and_undelete) {
+    admtab* w = open_window("Alter Table", "alt", "emp");
+    w->tabs()->setCurrentIndex(4);
+    platform::grid_model& list = w->list_grid(4)->model();
+    ASSERT_EQ(list.row_count(), 1);
+    list.set_current(1, 1);
+    QPushButton* del = w->button("Delete");
+    ASSERT_TRUE(del);
+    del->click();
+    EXPECT_EQ(list.row_tag(1), adm_state::deleted);
+    EXPECT_EQ(del->text(), "Undelete");
+    del->click();
+    EXPECT_EQ(list.row_tag(1), adm_state::existing);
+    // A row that cannot be named cannot be deleted.
+    list.set_cell(1, 1, "(unknown)");
+    emit w->list_grid(4)->row_col_change(1, 1);
+    EXPECT_FALSE(del->isVisibleTo(w));
+}
+
+TEST_F(admtab_window, redefine_warns_and_drops_then_creates) {
+    admtab* w = open_window("Redefine Table", "redef", "emp");
+    const auto said = messages();
+    EXPECT_EQ(std::count_if(said.begin(), said.end(),
+                            [](const std::string& m) {
+                                return m.rfind("Warning: Redefining a table will destroy", 0) == 0;
+                            }),
+              1)
+        << (said.empty() ? "" : said.front());
+    EXPECT_TRUE(w->change_names_enabled());
+    w->preview();
+    ASSERT_EQ(shown.size(), 1u);
+    const std::string& s = shown[0];
+    const auto drop = s.find("drop table emp;"), create = s.find("create table emp (");
+    EXPECT_NE(drop, std::string::npos) << s;
+    EXPECT_NE(create, std::string::npos) << s;
+    EXPECT_LT(drop, create);
+    EXPECT_NE(s.find("create index emp_name on emp (ename)"), std::string::npos) << s;
+}
+
+TEST_F(admtab_window, change_names_in_create_only) {
+    admtab* w = open_window("Create Table", "new", "");
+    auto* name = dynamic_cast<QLineEdit*>(w->control(w->object()->Name_Parmno));
+    name->setText("OrderDate");
+    test::edit_cell(w->column_grid(0), 1, 1, "unitPrice");
+    w->change_names(4);
+    EXPECT_EQ(from_q(name->text()), "ORDER_DATE");
+    EXPECT_EQ(w->object()->Tname, "ORDER_DATE");
+    EXPECT_EQ(w->column_grid(0)->model().cell(1, 1), "UNIT_PRICE");
+    admtab* a = open_window("Alter Table", "alt", "emp");
+    a->change_names(2);
+    EXPECT_EQ(a->object()->Tname, "emp");
+}
+
+TEST_F(admtab_window, select_in_alter_stays_on_the_window_connection) {
+    connect_sqlite(2, "other");
+    exec(2, "create table emp (other_col integer)");
+    bool offered_other = true;
+    set_adm_object_picker([&](adm_pick& p) {
+        offered_other = p.allow_other_connection;
+        p.picked_dbnum = 2;
+        p.name = "emp";
+        return true;
+    });
+    admtab* w = open_window("Alter Table", "alt", "dept");
+    w->select_or_copy();
+    EXPECT_FALSE(offered_other);
+    EXPECT_EQ(w->column_grid(0)->model().cell(1, 1), "emp_id");
+}
+
+TEST_F(admtab_window, closing_with_uncommitted_rows_asks) {
+    admtab* w = open_window("Alter Table", "alt", "emp");
+    w->show();
+    conns[1].txn_mode = true;
+    conns[1].txn_rows = 2;
+    host_.answers.push_back(msg_answer::no);
+    EXPECT_FALSE(w->close());
+    EXPECT_NE(messages().back().find("Do you still want to exit?"), std::string::npos);
+    conns[1].txn_mode = false;
+    conns[1].txn_rows = 0;
+    EXPECT_TRUE(w->close());
+}
+
+TEST_F(admtab_window, delete_column_acts_on_the_grid_whose_row_set_it) {
+    // A table with partition columns: the button follows the grid whose
+    // row was last current, and deletes that grid's row.
+    const std::string path = std::string(::testing::TempDir()) + "/ptable_adm.cfg";
+    {
+        std::ofstream f(path, std::ios::binary);
+        f << "action;obj;ptable;tab;prop;;;\r\n"
+             "\tOBJNAME=Table;\r\n"
+             "\t(n=schema,stype=s,s=<$1>,m=n,def=<$1>);\r\n"
+             "\t(n=name,stype=n,s=<$2>,def=<$2>);\r\n"
+             "\tSUBOBJ=(columns,(<schema>,<name>));\r\n"
+             "\tSUBOBJ=(partcol,(<schema>,<name>));\r\n"
+             "\tSQL=create table <fullname> ({columns});\r\n"
+             "action;obj;partcol;none;sub;;;\r\n"
+             "\tOBJNAME=Partition Column;\r\n"
+             "\t(n=col,s=<$1>);\r\n"
+             "\tSQL=<col>;\r\n"
+             "action;sql;Create Partitioned Table;tab;new;;ptable;obj=ptable;mode=new;\r\n";
+    }
+    ASSERT_EQ(adm_load_info(conns[1].profile_group, path, 1, true), "");
+    auto* w = new admtab;
+    windows.push_back(w);
+    adm_pass_values pass;
+    ASSERT_TRUE(w->setvars(conns[1].profile_group, 1, action(1, "sql", "Create Partitioned Table"),
+                           pass, "new", "table"));
+    ASSERT_TRUE(w->tabs()->isTabVisible(2));
+    platform::grid_widget* cols = w->column_grid(0);
+    platform::grid_widget* parts = w->column_grid(1);
+    test::edit_cell(cols, 1, 1, "a");
+    test::edit_cell(cols, 2, 1, "b");
+    test::edit_cell(parts, 1, 1, "b");
+    cols->model().set_current(1, 1);
+    parts->model().set_current(1, 1);
+    emit parts->row_col_change(0, 0);
+    w->delete_column();
+    EXPECT_EQ(cols->model().cell(1, 1), "a");
+    EXPECT_EQ(cols->model().cell(2, 1), "b");
+    EXPECT_EQ(adm_used_rows(parts->model()), 0);
+}
+
+}  // namespace
+}  // namespace vyx
