@@ -17,6 +17,8 @@
 
 #include <exception>
 
+#include "catalog/sysq_run.h"
+#include "connect/profile_tables.h"
 #include "core/conn_table.h"
 #include "core/errors.h"
 #include "core/grid_columns.h"
@@ -26,15 +28,13 @@
 #include "core/sql_lines.h"
 #include "core/state.h"
 #include "core/text_basics.h"
-#include "catalog/sysq_run.h"
 #include "core/window_helpers.h"
-#include "connect/profile_tables.h"
 #include "exec/history_file.h"
 #include "exec/query_runners.h"
 #include "odbc/prepare.h"
 #include "platform/grid_widget.h"
-#include "proctools/grid_rows.h"
 #include "platform/qt_text.h"
+#include "proctools/grid_rows.h"
 #include "shell/form_setup.h"
 #include "shell/forms.h"
 #include "shell/grid_helpers.h"
@@ -133,8 +133,9 @@ dbaexpl::dbaexpl(int dbnum, QWidget* parent) : QDialog(parent), dbnum_(dbnum) {
     auto title = [this] {
         return "Explain plan for " + compact_sql(from_q(txtsql->toPlainText()), 80, false);
     };
-    QAction* pg = file->addAction(tr("Print &Grid"), this,
-                                  [this, title] { print_grid_data(main_form(), sgex->model(), title()); });
+    QAction* pg = file->addAction(tr("Print &Grid"), this, [this, title] {
+        print_grid_data(main_form(), sgex->model(), title());
+    });
     pg->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     menu_set_picture(pg, "print");
     file->addAction(tr("Print &Detail Grid"), this,
@@ -204,9 +205,15 @@ dbaexpl::~dbaexpl() {
     form_unloaded(this);
 }
 
-std::string dbaexpl::status() const { return status_->text(); }
-void dbaexpl::say(const std::string& text) { status_->set_text(text); }
-std::string dbaexpl::current_id() const { return from_q(cmbexpl->currentText()); }
+std::string dbaexpl::status() const {
+    return status_->text();
+}
+void dbaexpl::say(const std::string& text) {
+    status_->set_text(text);
+}
+std::string dbaexpl::current_id() const {
+    return from_q(cmbexpl->currentText());
+}
 
 plan_text_kind dbaexpl::text_kind() const {
     if (optsql[0]->isChecked()) return plan_text_kind::sql;
@@ -218,9 +225,10 @@ void dbaexpl::load_cmbexpl() {
     const QSignalBlocker block(cmbexpl);
     cmbexpl->clear();
     const std::string sql = plan_list_sql(store_);
-    disp_colinfo_array(dbnum_, sql, status_.get(), [this](bool on) { comabort->setEnabled(on); },
-                       true);
-    for (int r = 1; r <= colinfo_rows; ++r) cmbexpl->addItem(to_q(colinfo_data[1][static_cast<std::size_t>(r)]));
+    disp_colinfo_array(
+        dbnum_, sql, status_.get(), [this](bool on) { comabort->setEnabled(on); }, true);
+    for (int r = 1; r <= colinfo_rows; ++r)
+        cmbexpl->addItem(to_q(colinfo_data[1][static_cast<std::size_t>(r)]));
     if (!last_sql_error.empty()) say(last_sql_error);
     if (cmbexpl->count() > 0) {
         cmbexpl->setCurrentIndex(0);
@@ -239,7 +247,8 @@ void dbaexpl::choose_plan(int index) {
 
 void dbaexpl::set_lr() {
     comleft->setEnabled(cmbexpl->currentIndex() > 0);
-    comright->setEnabled(cmbexpl->currentIndex() >= 0 && cmbexpl->currentIndex() < cmbexpl->count() - 1);
+    comright->setEnabled(cmbexpl->currentIndex() >= 0 &&
+                         cmbexpl->currentIndex() < cmbexpl->count() - 1);
 }
 
 void dbaexpl::get_cost(const std::string& id) {
@@ -304,8 +313,8 @@ void dbaexpl::get_sql(const std::string& id) {
         txtsql->clear();
         if (id.empty()) return;
         if (!is_db2udb_) {
-            txtsql->setPlainText(to_q(id == cur_hist_entry.expl ? cur_hist_entry.sql
-                                                                  : history_explainid(id)));
+            txtsql->setPlainText(
+                to_q(id == cur_hist_entry.expl ? cur_hist_entry.sql : history_explainid(id)));
             return;
         }
         disp_colinfo_array(dbnum_, plan_text_sql(text_kind(), id), status_.get(), {}, false);
@@ -316,8 +325,8 @@ void dbaexpl::get_sql(const std::string& id) {
 }
 
 void dbaexpl::delete_plans(bool all_but_this) {
-    last_err_msg = SQLExecD(dbnum_, plan_delete_sql(store_, current_id(), all_but_this), false,
-                            true, false);
+    last_err_msg =
+        SQLExecD(dbnum_, plan_delete_sql(store_, current_id(), all_but_this), false, true, false);
     if (!last_err_msg.empty()) {
         msgbox("Delete failed\r\n" + last_err_msg);
         return;
@@ -354,7 +363,8 @@ void dbaexpl::run_tool(db2_tool tool) {
         } else {
             disp_colinfo_array(dbnum_,
                                "SELECT SOURCE_NAME,SOURCE_SCHEMA from EXPLAIN_INSTANCE where "
-                               "explain_time='" + current_id() + "'",
+                               "explain_time='" +
+                                   current_id() + "'",
                                status_.get(), {}, true);
             if (colinfo_rows < 1 || colinfo_cols < 2) {
                 msgbox(last_sql_error);
@@ -371,7 +381,8 @@ void dbaexpl::run_tool(db2_tool tool) {
             msgbox(text, msg_icon::warning);
             return;
         }
-        show_msgbox(text, this, tool == db2_tool::advisor ? "DB2 Index Advisor" : "DB2 Explain Formatter",
+        show_msgbox(text, this,
+                    tool == db2_tool::advisor ? "DB2 Index Advisor" : "DB2 Explain Formatter",
                     false, true, false, false, nullptr, false, 0, true);
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();

@@ -25,9 +25,9 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "platform/grid_widget.h"
-#include "proctools/grid_rows.h"
 #include "platform/qt_text.h"
 #include "proctools/dbaoraoutq.h"
+#include "proctools/grid_rows.h"
 #include "shell/dbamdi.h"
 #include "shell/form_setup.h"
 #include "shell/forms.h"
@@ -107,8 +107,10 @@ dbaoraout::dbaoraout(QWidget* parent) : QWidget(parent) {
         QApplication::restoreOverrideCursor();
     });
     for (QAction* a : {print, sel, copy, ref, clear, mentwo, menvarh}) addAction(a);
-    for (auto [key, action] : {std::pair{"refresh", ref}, {"twocolor", mentwo},
-                               {"varwidth", menvarh}, {"cancel", clear}}) {
+    for (auto [key, action] : {std::pair{"refresh", ref},
+                               {"twocolor", mentwo},
+                               {"varwidth", menvarh},
+                               {"cancel", clear}}) {
         action->setIcon(su().icon(key));
         tools->addAction(action);
     }
@@ -120,9 +122,13 @@ dbaoraout::dbaoraout(QWidget* parent) : QWidget(parent) {
     resize(511, 350);
 }
 
-dbaoraout::~dbaoraout() { Timer1->stop(); }
+dbaoraout::~dbaoraout() {
+    Timer1->stop();
+}
 
-std::string dbaoraout::status() const { return status_->text(); }
+std::string dbaoraout::status() const {
+    return status_->text();
+}
 
 void dbaoraout::setvars(int dbnum) {
     try {
@@ -133,7 +139,8 @@ void dbaoraout::setvars(int dbnum) {
             "DBMS Output - " + (conn_in_use(dbnum) ? conns[dbnum].conn_name : std::string());
         if (dbamdi* m = main_mdi()) {
             m->add_child(this);
-            sbutt = std::to_string(m->add_button(form_handle(this), "oradbms", caption, "O", "S", this));
+            sbutt = std::to_string(
+                m->add_button(form_handle(this), "oradbms", caption, "O", "S", this));
         }
         setWindowTitle(to_q(caption));
         check_function_exists();
@@ -216,8 +223,8 @@ void dbaoraout::tick() {
 }
 
 void dbaoraout::clear_grid() {
-    if (ask("Do you want to clear the contents of the grid?", msg_buttons::yes_no, msg_answer::no) ==
-        msg_answer::yes)
+    if (ask("Do you want to clear the contents of the grid?", msg_buttons::yes_no,
+            msg_answer::no) == msg_answer::yes)
         sg->model().set_row_count(0);
 }
 

@@ -32,17 +32,17 @@
 #include "odbc/proc_cols.h"
 #include "odbc/transactions.h"
 #include "platform/grid_widget.h"
-#include "proctools/grid_rows.h"
 #include "platform/qt_text.h"
+#include "proctools/grid_rows.h"
 #include "proctools/proc_run.h"
 #include "shell/dbamdi.h"
 #include "shell/form_setup.h"
 #include "shell/forms.h"
 #include "shell/grid_helpers.h"
 #include "shell/window_utils.h"
+#include "sqltext/ident_quote.h"
 #include "sqlwin/dbaprochist.h"
 #include "sqlwin/dbasql.h"
-#include "sqltext/ident_quote.h"
 #include "viewers/viewers_ui.h"
 
 namespace vyx {
@@ -52,7 +52,9 @@ enum : std::int32_t { col_name = 1, col_value = 2, col_type = 3, col_ptype = 4 }
 
 dbarunproc* the_window = nullptr;
 
-proc_parm_rec& parm(std::int32_t i) { return proc_parms[static_cast<std::size_t>(i)]; }
+proc_parm_rec& parm(std::int32_t i) {
+    return proc_parms[static_cast<std::size_t>(i)];
+}
 
 }  // namespace
 
@@ -131,11 +133,12 @@ dbarunproc::dbarunproc(QWidget* parent) : QWidget(parent, Qt::Window) {
         if (sgparms->model().current_col() == col_value) set_cell_colour(r, t);
     });
     connect(sgparms, &platform::grid_widget::after_edit, this, &dbarunproc::after_edit);
-    connect(sgparms, &platform::grid_widget::row_col_change, this, [this](std::int32_t, std::int32_t) {
-        const platform::grid_model& g = sgparms->model();
-        if (g.current_col() == col_value && has_row(g, g.current_row()))
-            say(parm_value_comment(std::string(g.cell(g.current_row(), col_value))));
-    });
+    connect(sgparms, &platform::grid_widget::row_col_change, this,
+            [this](std::int32_t, std::int32_t) {
+                const platform::grid_model& g = sgparms->model();
+                if (g.current_col() == col_value && has_row(g, g.current_row()))
+                    say(parm_value_comment(std::string(g.cell(g.current_row(), col_value))));
+            });
     connect(sgparms, &platform::grid_widget::cell_button_click, this, &dbarunproc::cell_button);
 
     form_init(this, "dbarunproc");
@@ -146,7 +149,8 @@ dbarunproc::dbarunproc(QWidget* parent) : QWidget(parent, Qt::Window) {
     g.edit_column(col_type).read_only = true;
     g.edit_column(col_value).kind = platform::cell_kind::button;
     g.edit_column(col_ptype).dropdown = {"IN", "INOUT", "OUT"};
-    g.edit_style("Parmname").back = platform::grid_colour::sys(platform::system_colour::button_face);
+    g.edit_style("Parmname").back =
+        platform::grid_colour::sys(platform::system_colour::button_face);
     g.edit_style("out").back = platform::grid_colour::rgb(224, 224, 224);
     g.edit_style("err").back = platform::grid_colour::rgb(255, 0, 0);
     g.edit_style("err").fore = platform::grid_colour::rgb(255, 255, 255);
@@ -160,9 +164,13 @@ dbarunproc::~dbarunproc() {
     if (the_window == this) the_window = nullptr;
 }
 
-std::string dbarunproc::status() const { return status_->text(); }
+std::string dbarunproc::status() const {
+    return status_->text();
+}
 
-void dbarunproc::say(const std::string& text) { status_->set_text(text); }
+void dbarunproc::say(const std::string& text) {
+    status_->set_text(text);
+}
 
 void dbarunproc::closeEvent(QCloseEvent* e) {
     if (!comcancel->isEnabled()) {
@@ -187,7 +195,8 @@ void dbarunproc::fill_list(const std::string& filter) {
         filter_proc_names(req.proc_names ? req.proc_names() : std::vector<std::string>{}, filter);
     for (const std::string& n : names) lstproc->addItem(to_q(n));
     if (!filter.empty() || names.empty())
-        say("Listbox rebuilt with " + plural_text("procedure", static_cast<std::int64_t>(names.size())));
+        say("Listbox rebuilt with " +
+            plural_text("procedure", static_cast<std::int64_t>(names.size())));
 }
 
 void dbarunproc::set_proc() {
@@ -248,7 +257,8 @@ void dbarunproc::set_inout(bool with_null) {
     platform::grid_model& g = sgparms->model();
     for (std::int32_t i = 1; i <= g.row_count(); ++i) {
         if (is_output_word(std::string(g.cell(i, col_ptype)))) continue;
-        g.set_cell(i, col_value, with_null ? "(null)" : parm_default_value(req.dbnum, parm(i).sql_type));
+        g.set_cell(i, col_value,
+                   with_null ? "(null)" : parm_default_value(req.dbnum, parm(i).sql_type));
     }
 }
 
@@ -335,7 +345,8 @@ void dbarunproc::run_click() {
         activateWindow();
         platform::grid_model& gm = sgparms->model();
         for (std::int32_t i = 1; i <= proc_parm_count && i <= gm.row_count(); ++i)
-            if (std::string(gm.cell(i, col_ptype)) != "IN") gm.set_cell(i, col_value, parm(i).value);
+            if (std::string(gm.cell(i, col_ptype)) != "IN")
+                gm.set_cell(i, col_value, parm(i).value);
         say(shown);
     } catch (const std::exception& e) {
         comcancel->setEnabled(true);
@@ -349,7 +360,9 @@ void dbarunproc::go_click() {
     lstproc->setCurrentText(" ");
 }
 
-void dbarunproc::defaults_click() { set_inout(false); }
+void dbarunproc::defaults_click() {
+    set_inout(false);
+}
 
 void dbarunproc::choose_proc(const std::string& name) {
     req.schema = schema_;
@@ -437,8 +450,9 @@ void dbarunproc::begin_trans() {
         }
         conns[req.dbnum].txn_stmts = conns[req.dbnum].txn_rows = 0;
         setmode();
-        msgbox("System put into Transaction mode.\r\nChanges will not be committed until Commit or "
-               "Rollback is selected.");
+        msgbox(
+            "System put into Transaction mode.\r\nChanges will not be committed until Commit or "
+            "Rollback is selected.");
     } catch (const std::exception& e) {
         report_error("BeginTran", e);
     }

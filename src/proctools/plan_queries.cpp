@@ -36,15 +36,16 @@ std::string replace_any_case(const std::string& text, const std::string& from,
     const std::string lower = to_lower(text), key = to_lower(from);
     std::string out;
     std::size_t pos = 0;
-    for (std::size_t hit = lower.find(key); hit != std::string::npos;
-         hit = lower.find(key, pos)) {
+    for (std::size_t hit = lower.find(key); hit != std::string::npos; hit = lower.find(key, pos)) {
         out += text.substr(pos, hit - pos) + to;
         pos = hit + key.size();
     }
     return out + text.substr(pos);
 }
 
-std::string query_numbers() { return "(" + exp390_qno + ", 666)"; }
+std::string query_numbers() {
+    return "(" + exp390_qno + ", 666)";
+}
 
 std::string profile_query_sql(int group, int queryno) {
     if (queryno < 1 || queryno > max_prof_queries) return "";
@@ -81,8 +82,9 @@ std::string plan_list_sql(const plan_store& s) {
     if (s.group > 0 && prof_hdr[s.group].explainlist_query >= 1)
         sql = profile_query_sql(s.group, prof_hdr[s.group].explainlist_query);
     else if (s.dbms == "O")
-        sql = "select distinct statement_id from plan_table where statement_id like 'vyx%' order "
-              "by 1 desc";
+        sql =
+            "select distinct statement_id from plan_table where statement_id like 'vyx%' order "
+            "by 1 desc";
     else if (s.dbms == "3")
         sql = "select distinct char(timestamp) from " + s.plan_table_390 + " where queryno in " +
               query_numbers() + " order by 1 desc";
@@ -101,8 +103,9 @@ std::string plan_cost_sql(const plan_store& s, const std::string& id) {
     else if (s.dbms == "O")
         sql = "select position, optimizer from plan_table where statement_id=? and id=0";
     else if (s.dbms == "D")
-        sql = "Select trunc(TOTAL_COST,2) from EXPLAIN_STATEMENT WHERE EXPLAIN_TIME=? AND "
-              "EXPLAIN_LEVEL = 'P'";
+        sql =
+            "Select trunc(TOTAL_COST,2) from EXPLAIN_STATEMENT WHERE EXPLAIN_TIME=? AND "
+            "EXPLAIN_LEVEL = 'P'";
     return replace_sql_parms(s, sql, id);
 }
 
@@ -135,20 +138,21 @@ std::string plan_text_sql(plan_text_kind kind, const std::string& id) {
 std::string plan_delete_sql(const plan_store& s, const std::string& id, bool all_but_this) {
     if (s.dbms == "O")
         return all_but_this ? "delete from plan_table where statement_id like 'vyx%' and "
-                              "statement_id<>'" + id + "' "
+                              "statement_id<>'" +
+                                  id + "' "
                             : "delete from plan_table where statement_id='" + id + "' ";
     if (s.dbms == "3")
         return all_but_this ? "delete from " + s.plan_table_390 + " where queryno in " +
                                   query_numbers() + " and timestamp<>'" + id + "'"
                             : "delete from " + s.plan_table_390 + " where timestamp='" + id + "'";
     if (s.dbms == "D")
-        return all_but_this
-                   ? "delete from EXPLAIN_INSTANCE where explain_time in (select distinct "
-                     "explain_time from EXPLAIN_STATEMENT where queryno in " +
-                         query_numbers() + " and explain_time <> '" + id + "')"
-                   : "delete from EXPLAIN_INSTANCE where explain_time='" + id + "'";
+        return all_but_this ? "delete from EXPLAIN_INSTANCE where explain_time in (select distinct "
+                              "explain_time from EXPLAIN_STATEMENT where queryno in " +
+                                  query_numbers() + " and explain_time <> '" + id + "')"
+                            : "delete from EXPLAIN_INSTANCE where explain_time='" + id + "'";
     if (s.dbms == "C")
-        return "delete from " + idms_plan_table + (all_but_this ? " where SECTION <> " : " where SECTION=") + id;
+        return "delete from " + idms_plan_table +
+               (all_but_this ? " where SECTION <> " : " where SECTION=") + id;
     return "";
 }
 
@@ -188,24 +192,25 @@ db2_command db2_tool_command(int dbnum, db2_tool tool, const std::string& in_fil
                              const std::string& out_file, const std::string& timestamp,
                              const std::string& exp_schema, const std::string& exp_source) {
     const int group = conns[dbnum].profile_group;
-    std::string templ = tool == db2_tool::advisor ? prof_hdr[group].db2advis_cmd
-                                                  : prof_hdr[group].db2exfmt_cmd;
+    std::string templ =
+        tool == db2_tool::advisor ? prof_hdr[group].db2advis_cmd : prof_hdr[group].db2exfmt_cmd;
     if (templ.empty())
         templ = tool == db2_tool::advisor
                     ? "db2advis -d <dbname> [-a <uid>/<pwd>] -i <infile> > <outfile>"
                     : "db2exfmt -d <dbname> -e <user> -n <expsource> -s <expschema> -t -# 0 "
                       "[-u <uid> <pwd>] -w <timestamp> -o <outfile> > <outfile>";
     if (conns[dbnum].pwd.empty()) {
-        const std::size_t open = templ.find('['), close = templ.find(']', open == std::string::npos ? 0 : open);
+        const std::size_t open = templ.find('['),
+                          close = templ.find(']', open == std::string::npos ? 0 : open);
         if (open != std::string::npos && close != std::string::npos)
             templ.erase(open, close - open + 1);
     }
     templ = replace_all(replace_all(templ, "[", ""), "]", "");
     const std::pair<std::string, std::string> values[] = {
-        {"<dbname>", get_dbalias(dbnum)},  {"<uid>", conns[dbnum].uid},
-        {"<pwd>", conns[dbnum].pwd},       {"<infile>", in_file},
-        {"<outfile>", out_file},           {"<user>", conns[dbnum].db_user},
-        {"<timestamp>", timestamp},        {"<expsource>", exp_source},
+        {"<dbname>", get_dbalias(dbnum)}, {"<uid>", conns[dbnum].uid},
+        {"<pwd>", conns[dbnum].pwd},      {"<infile>", in_file},
+        {"<outfile>", out_file},          {"<user>", conns[dbnum].db_user},
+        {"<timestamp>", timestamp},       {"<expsource>", exp_source},
         {"<expschema>", exp_schema}};
     db2_command cmd;
     std::istringstream words(templ);
@@ -286,9 +291,11 @@ db2_tool_result run_db2_tool(int dbnum, db2_tool tool, const std::string& sql,
         r.output = std::string("Error during processing") + std::strerror(errno);
         return r;
     }
-    const std::string in_file = dir.path() + (tool == db2_tool::advisor ? "/vyxdb2.sql" : "/vyxdb2.txt");
+    const std::string in_file =
+        dir.path() + (tool == db2_tool::advisor ? "/vyxdb2.sql" : "/vyxdb2.txt");
     const std::string out_file = dir.path() + "/vyxout.txt";
-    db2_command cmd = db2_tool_command(dbnum, tool, in_file, out_file, timestamp, exp_schema, exp_source);
+    db2_command cmd =
+        db2_tool_command(dbnum, tool, in_file, out_file, timestamp, exp_schema, exp_source);
     if (cmd.args.empty()) {
         r.output = "The DB2 tool's command is empty";
         return r;

@@ -17,8 +17,8 @@
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
-#include "core/utf8.h"
 #include "core/type_text.h"
+#include "core/utf8.h"
 #include "exec/exec_state.h"
 #include "exec/history_file.h"
 #include "exec/stmt_parms.h"
@@ -37,7 +37,9 @@ namespace {
 // The history keeps "|" between values, so a "|" inside one travels as chr(4).
 constexpr char hist_bar_stand_in = '\x04';
 
-proc_parm_rec& parm(int i) { return proc_parms[static_cast<std::size_t>(i)]; }
+proc_parm_rec& parm(int i) {
+    return proc_parms[static_cast<std::size_t>(i)];
+}
 
 void ensure_capacity(int count) {
     if (count + 1 > static_cast<int>(proc_parms.size()) ||
@@ -177,15 +179,15 @@ std::string gen_proc_script(int dbnum, const std::string& call_name,
         if (kind == 1 || kind == 2) line += ",value=" + script_value(rows[k].value);
         if (kind == 2) line += ",ptype=inout";
         if (kind == 4) line += ",ptype=out";
-        if (i < static_cast<int>(proc_parms.size())) line += ",dtype=" + script_type(group, parm(i));
+        if (i < static_cast<int>(proc_parms.size()))
+            line += ",dtype=" + script_type(group, parm(i));
         script += line + "\r\n";
         call += k + 1 < rows.size() ? "?," : "?)";
     }
     return script + call + " }";
 }
 
-value_look check_parm_value(const proc_parm_rec& p, const std::string& text,
-                            std::string& warning) {
+value_look check_parm_value(const proc_parm_rec& p, const std::string& text, std::string& warning) {
     warning.clear();
     if (text.empty() || is_null_text(text) || p.io_type == 4) return value_look::normal;
     switch (get_type_class(normalize_sql_type(p.sql_type))) {
@@ -208,7 +210,8 @@ value_look check_parm_value(const proc_parm_rec& p, const std::string& text,
 
 std::string parm_value_comment(const std::string& text) {
     if (is_null_text(text)) return "Parameter is NULL";
-    std::string c = "Text length: " + plural_text("character", static_cast<std::int64_t>(char_count(text)), true);
+    std::string c = "Text length: " +
+                    plural_text("character", static_cast<std::int64_t>(char_count(text)), true);
     if (text.empty()) c += " . Note: to pass a NULL value, enter NULL";
     return c;
 }
@@ -218,7 +221,8 @@ std::string parm_default_value(int dbnum, std::int16_t sql_type) {
     std::tm tm{};
     localtime_r(&t, &tm);
     SQL_DATE_STRUCT d{static_cast<SQLSMALLINT>(tm.tm_year + 1900),
-                      static_cast<SQLUSMALLINT>(tm.tm_mon + 1), static_cast<SQLUSMALLINT>(tm.tm_mday)};
+                      static_cast<SQLUSMALLINT>(tm.tm_mon + 1),
+                      static_cast<SQLUSMALLINT>(tm.tm_mday)};
     SQL_TIME_STRUCT tt{static_cast<SQLUSMALLINT>(tm.tm_hour), static_cast<SQLUSMALLINT>(tm.tm_min),
                        static_cast<SQLUSMALLINT>(tm.tm_sec)};
     switch (get_type_class(normalize_sql_type(sql_type))) {

@@ -36,8 +36,8 @@ refresh_steps refresh_steps_of(const std::string& box_text) {
         s.tick_secs = s.interval;
     } else {
         s.ticks_per_fetch = s.interval / 30 + 1;
-        s.tick_secs = static_cast<int>(
-            std::nearbyint(static_cast<double>(s.interval) / s.ticks_per_fetch));
+        s.tick_secs =
+            static_cast<int>(std::nearbyint(static_cast<double>(s.interval) / s.ticks_per_fetch));
     }
     return s;
 }
@@ -90,7 +90,8 @@ bool reader_function_exists(int dbnum, status_text* status, const abort_button& 
     split_qualified_name(dbnum, dbms_output_func, owner, name, false, catalog);
     disp_colinfo_array(dbnum,
                        "Select count(*) from SYS.ALL_OBJECTS where object_type='FUNCTION' "
-                       " and owner='" + owner + "'" + " and object_name='" + name + "'",
+                       " and owner='" +
+                           owner + "'" + " and object_name='" + name + "'",
                        status, abort, false);
     return colinfo_rows >= 1 && colinfo_cols >= 1 && colinfo_data[1][1] == "1";
 }
@@ -109,9 +110,9 @@ std::string choose_reader_function(int dbnum, const std::string& name, bool crea
     dbms_output_func = to_upper(name);
     std::string msg;
     if (create) {
-        const std::string err = SQLExecD(
-            dbnum, reader_function_text(conns[dbnum].profile_group, dbms_output_func), true, true,
-            false);
+        const std::string err =
+            SQLExecD(dbnum, reader_function_text(conns[dbnum].profile_group, dbms_output_func),
+                     true, true, false);
         msg = err.empty() ? "Function " + dbms_output_func + " created successfully"
                           : "Unable to create Function " + dbms_output_func + "\r\n" + err;
     }

@@ -93,7 +93,8 @@ TEST_F(proc_pg, runs_show_outputs_and_record_history_once_per_outcome) {
 TEST_F(proc_pg, the_call_script_gives_the_same_result_as_run) {
     ASSERT_EQ(get_proc_info(1, "public", "vyx_pp", &status_, nullptr), "");
     // A value holding '"' and "," used to read back as another value.
-    for (const std::string& value : {std::string("x,y"), std::string("a\"b,c'd"), std::string("")}) {
+    for (const std::string& value :
+         {std::string("x,y"), std::string("a\"b,c'd"), std::string("")}) {
         const std::string script =
             gen_proc_script(1, proc_call_name, {{value, "IN"}, {"5", "INOUT"}});
         std::vector<std::string> lines;
@@ -113,7 +114,8 @@ TEST_F(proc_pg, the_call_script_gives_the_same_result_as_run) {
     }
     EXPECT_EQ(gen_proc_script(1, "p", {}), "{ call p }");
     const std::string s = gen_proc_script(1, "p", {{"null", "IN"}, {"", "OUT"}});
-    EXPECT_EQ(s.substr(0, s.find("\r\n")).rfind("--vyx parms,parmno=1,value=Null,dtype=", 0), 0u) << s;
+    EXPECT_EQ(s.substr(0, s.find("\r\n")).rfind("--vyx parms,parmno=1,value=Null,dtype=", 0), 0u)
+        << s;
     EXPECT_NE(s.find("--vyx parms,parmno=2,ptype=out,dtype="), std::string::npos) << s;
 }
 
@@ -130,8 +132,7 @@ class server_output_pg : public proc_pg {
         make_server_output_objects([this](const std::string& sql) { run(sql); });
     }
     void TearDown() override {
-        if (!IsSkipped())
-            drop_server_output_objects([this](const std::string& sql) { run(sql); });
+        if (!IsSkipped()) drop_server_output_objects([this](const std::string& sql) { run(sql); });
         proc_pg::TearDown();
     }
     std::vector<std::string> fetch() {
@@ -156,6 +157,8 @@ TEST_F(server_output_pg, lines_are_read_until_the_reader_has_none) {
 TEST_F(server_output_pg, an_empty_value_ends_the_fetch) {
     dbms_output_func = "VYX_OUT.READ_EMPTY()";
     EXPECT_TRUE(fetch().empty());
+    EXPECT_EQ(select_rows("select count(*) from vyx_out.calls"),
+              (std::vector<std::vector<std::string>>{{"1"}}));
 }
 
 TEST_F(server_output_pg, a_missing_reader_says_why_and_adds_nothing) {

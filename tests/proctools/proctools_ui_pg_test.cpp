@@ -158,8 +158,7 @@ class oraout_pg : public windows_pg {
         make_server_output_objects([this](const std::string& sql) { run(sql); });
     }
     void TearDown() override {
-        if (!IsSkipped())
-            drop_server_output_objects([this](const std::string& sql) { run(sql); });
+        if (!IsSkipped()) drop_server_output_objects([this](const std::string& sql) { run(sql); });
         windows_pg::TearDown();
     }
 };

@@ -61,7 +61,8 @@ TEST(run_procedure, value_comments_output_words_and_the_filter) {
     EXPECT_FALSE(is_output_word("INOUT"));
     const std::vector<std::string> names = {" Alpha ", "beta", "ALPHABET"};
     EXPECT_EQ(filter_proc_names(names, "alp"), (std::vector<std::string>{"Alpha", "ALPHABET"}));
-    EXPECT_EQ(filter_proc_names(names, ""), (std::vector<std::string>{"Alpha", "beta", "ALPHABET"}));
+    EXPECT_EQ(filter_proc_names(names, ""),
+              (std::vector<std::string>{"Alpha", "beta", "ALPHABET"}));
     EXPECT_TRUE(filter_proc_names(names, "zzz").empty());
 }
 
@@ -74,10 +75,12 @@ TEST(explain_plans, list_cost_and_delete_statements_per_dbms) {
     EXPECT_EQ(plan_list_sql(o),
               "select distinct statement_id from plan_table where statement_id like 'vyx%' "
               "order by 1 desc");
-    EXPECT_EQ(plan_list_sql(d), "select distinct char(EXPLAIN_TIME) from EXPLAIN_STATEMENT "
-                                "where queryno in (678, 666) order by 1 desc");
-    EXPECT_EQ(plan_list_sql(z), "select distinct char(timestamp) from SYSADM.plan_table where "
-                                "queryno in (678, 666) order by 1 desc");
+    EXPECT_EQ(plan_list_sql(d),
+              "select distinct char(EXPLAIN_TIME) from EXPLAIN_STATEMENT "
+              "where queryno in (678, 666) order by 1 desc");
+    EXPECT_EQ(plan_list_sql(z),
+              "select distinct char(timestamp) from SYSADM.plan_table where "
+              "queryno in (678, 666) order by 1 desc");
     EXPECT_EQ(plan_list_sql(c), "select distinct SECTION from APLAN order by 1 desc");
     EXPECT_EQ(plan_list_sql(other), "");
     EXPECT_EQ(plan_cost_sql(o, "vyx1"),
@@ -88,9 +91,11 @@ TEST(explain_plans, list_cost_and_delete_statements_per_dbms) {
     EXPECT_EQ(replace_sql_parms(d, "from <schema>x", ""), "from x");
     EXPECT_EQ(replace_sql_parms(c, "select * from <access_plan> where SECTION=?", "12"),
               "select * from APLAN where SECTION=12");
-    EXPECT_EQ(plan_delete_sql(o, "vyx1", false), "delete from plan_table where statement_id='vyx1' ");
-    EXPECT_EQ(plan_delete_sql(z, "t1", true), "delete from SYSADM.plan_table where queryno in "
-                                              "(678, 666) and timestamp<>'t1'");
+    EXPECT_EQ(plan_delete_sql(o, "vyx1", false),
+              "delete from plan_table where statement_id='vyx1' ");
+    EXPECT_EQ(plan_delete_sql(z, "t1", true),
+              "delete from SYSADM.plan_table where queryno in "
+              "(678, 666) and timestamp<>'t1'");
     EXPECT_EQ(plan_delete_sql(c, "12", true), "delete from APLAN where SECTION <> 12");
     EXPECT_EQ(plan_text_sql(plan_text_kind::optimised, "t"),
               "Select STATEMENT_TEXT from EXPLAIN_STATEMENT WHERE EXPLAIN_LEVEL = 'P' AND "
@@ -138,10 +143,10 @@ TEST_F(db2_tools, commands_are_argument_lists) {
                                                 "-i", "/p/in.sql"}));
     db2_command f = db2_tool_command(1, db2_tool::formatter, "/p/x.txt", "/p/out.txt",
                                      "2026-01-01-10.00.00", "MY SCHEMA", "SRC;rm -rf");
-    EXPECT_EQ(f.args, (std::vector<std::string>{
-                          "db2exfmt", "-d", "SAMPLE DB", "-e", "ME", "-n", "SRC;rm -rf", "-s",
-                          "MY SCHEMA", "-t", "-#", "0", "-u", "me", "s3cret", "-w",
-                          "2026-01-01-10.00.00", "-o", "/p/out.txt"}));
+    EXPECT_EQ(f.args, (std::vector<std::string>{"db2exfmt", "-d", "SAMPLE DB", "-e", "ME", "-n",
+                                                "SRC;rm -rf", "-s", "MY SCHEMA", "-t", "-#", "0",
+                                                "-u", "me", "s3cret", "-w", "2026-01-01-10.00.00",
+                                                "-o", "/p/out.txt"}));
     EXPECT_EQ(db2_tool_refusal(1), "");
     no_save_password = true;
     EXPECT_EQ(db2_tool_refusal(1), "For security reasons, this function can not be run");
@@ -154,8 +159,11 @@ TEST(server_output, refresh_intervals) {
         std::string box;
         int interval, ticks, secs;
     };
-    for (const tc& c : std::vector<tc>{{"3", 5, 0, 5}, {"30", 30, 0, 30}, {"45", 45, 2, 22},
-                                       {"90", 90, 4, 22}, {"abc", 5, 0, 5}}) {
+    for (const tc& c : std::vector<tc>{{"3", 5, 0, 5},
+                                       {"30", 30, 0, 30},
+                                       {"45", 45, 2, 22},
+                                       {"90", 90, 4, 22},
+                                       {"abc", 5, 0, 5}}) {
         const refresh_steps s = refresh_steps_of(c.box);
         EXPECT_EQ(s.interval, c.interval) << c.box;
         EXPECT_EQ(s.ticks_per_fetch, c.ticks) << c.box;

@@ -1,8 +1,8 @@
 #pragma once
 // PostgreSQL objects named as the server output window calls them: a
-// reader function over a queue table (and one that answers an empty text),
-// dbms_output.enable and disable procedures, a dual view and a
-// SYS.ALL_OBJECTS view listing functions as "OWNER", "NAME()".
+// reader function over a queue table (and one that answers an empty text,
+// counting its calls), dbms_output.enable and disable procedures, a dual
+// view and a SYS.ALL_OBJECTS view listing functions as "OWNER", "NAME()".
 #include <functional>
 #include <string>
 
@@ -22,7 +22,9 @@ inline void make_server_output_objects(const std::function<void(const std::strin
     run("create function vyx_out.read_lines() returns text language sql as $$ "
         "with d as (delete from vyx_out.pending returning id, txt) "
         "select coalesce(string_agg(txt, '<vyx>' order by id) || '<vyx>', '<vyx>') from d $$");
-    run("create function vyx_out.read_empty() returns text language sql as $$ select ''::text $$");
+    run("create table vyx_out.calls(n integer)");
+    run("create function vyx_out.read_empty() returns text language sql as $$ "
+        "insert into vyx_out.calls values (1); select ''::text $$");
     run("create view public.dual as select 'X'::text as dummy");
     run("create schema dbms_output");
     run("create procedure dbms_output.enable() language sql as $$ $$");
