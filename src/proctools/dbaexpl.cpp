@@ -35,6 +35,7 @@
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "proctools/grid_rows.h"
+#include "proctools/status_click.h"
 #include "shell/form_setup.h"
 #include "shell/forms.h"
 #include "shell/grid_helpers.h"
@@ -128,6 +129,7 @@ dbaexpl::dbaexpl(int dbnum, QWidget* parent) : QDialog(parent), dbnum_(dbnum) {
     statmsg->setSizeGripEnabled(false);
     top->addWidget(statmsg);
     status_ = std::make_unique<bar_status>(statmsg);
+    view_long_status_on_click(statmsg);
 
     QMenu* file = bar->addMenu(tr("&File"));
     auto title = [this] {
@@ -147,6 +149,14 @@ dbaexpl::dbaexpl(int dbnum, QWidget* parent) : QDialog(parent), dbnum_(dbnum) {
     menvd->setCheckable(true);
     menvd->setChecked(expl_detail_visible);
     sgdet->setVisible(expl_detail_visible);
+    QMenu* help = bar->addMenu(tr("&Help"));
+    QAction* menhelp = help->addAction(tr("H&elp"), this, [] {
+        std::int32_t hwnd = 0;
+        show_help(260, hwnd);
+    });
+    menhelp->setShortcut(QKeySequence(Qt::Key_F1));
+    menu_set_picture(menhelp, "help");
+    addAction(menhelp);
     connect(menvd, &QAction::toggled, this, [this](bool on) {
         expl_detail_visible = on;
         sgdet->setVisible(on);

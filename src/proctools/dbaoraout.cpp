@@ -107,6 +107,14 @@ dbaoraout::dbaoraout(QWidget* parent) : QWidget(parent) {
         QApplication::restoreOverrideCursor();
     });
     for (QAction* a : {print, sel, copy, ref, clear, mentwo, menvarh}) addAction(a);
+    QMenu* help = bar->addMenu(tr("&Help"));
+    QAction* menhelp = help->addAction(tr("H&elp"), this, [] {
+        std::int32_t hwnd = 0;
+        show_help(65, hwnd);
+    });
+    menhelp->setShortcut(QKeySequence(Qt::Key_F1));
+    menu_set_picture(menhelp, "help");
+    addAction(menhelp);
     for (auto [key, action] : {std::pair{"refresh", ref},
                                {"twocolor", mentwo},
                                {"varwidth", menvarh},

@@ -13,6 +13,7 @@
 #include "proctools/proctools_ui.h"
 #include "proctools/server_output.h"
 #include "shell/forms.h"
+#include "shell/window_utils.h"
 
 namespace vyx {
 
@@ -46,9 +47,16 @@ dbaoraoutq::dbaoraoutq(int dbnum, QWidget* parent) : QDialog(parent), dbnum_(dbn
     auto* buttons = new QHBoxLayout;
     comok = new QPushButton(tr("OK"), this);
     comcan = new QPushButton(tr("Cancel"), this);
+    auto* menhelp = new QPushButton(tr("Help"), this);
+    menhelp->setDefault(true);
     buttons->addStretch();
     buttons->addWidget(comok);
+    buttons->addWidget(menhelp);
     buttons->addWidget(comcan);
+    connect(menhelp, &QPushButton::clicked, this, [] {
+        std::int32_t hwnd = 0;
+        show_help(65, hwnd);
+    });
     top->addLayout(buttons);
     connect(option_existing, &QRadioButton::toggled, this, [this](bool existing) {
         txtfunc->setReadOnly(existing);

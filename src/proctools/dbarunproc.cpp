@@ -25,16 +25,17 @@
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
+#include "core/utf8.h"
 #include "exec/exec_state.h"
 #include "exec/history_file.h"
 #include "exec/stmt_parms.h"
 #include "odbc/parameters.h"
-#include "odbc/proc_cols.h"
 #include "odbc/transactions.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "proctools/grid_rows.h"
 #include "proctools/proc_run.h"
+#include "proctools/status_click.h"
 #include "shell/dbamdi.h"
 #include "shell/form_setup.h"
 #include "shell/forms.h"
@@ -97,6 +98,7 @@ dbarunproc::dbarunproc(QWidget* parent) : QWidget(parent, Qt::Window) {
     statmsg->setSizeGripEnabled(false);
     top->addWidget(statmsg);
     status_ = std::make_unique<bar_status>(statmsg);
+    view_long_status_on_click(statmsg);
 
     bar->addAction(tr("&Exit"), this, &QWidget::close);
     bar->addAction(tr("&History"), this, &dbarunproc::history_click);
@@ -117,6 +119,14 @@ dbarunproc::dbarunproc(QWidget* parent) : QWidget(parent, Qt::Window) {
     mentransc = trans->addAction(tr("&Commit"), this, &dbarunproc::commit_trans);
     mentransr = trans->addAction(tr("&Rollback"), this, &dbarunproc::rollback_trans);
     for (QAction* a : {pname, mr2, pg}) addAction(a);
+    QMenu* help = bar->addMenu(tr("&Help"));
+    QAction* menhelp = help->addAction(tr("H&elp"), this, [] {
+        std::int32_t hwnd = 0;
+        show_help(123, hwnd);
+    });
+    menhelp->setShortcut(QKeySequence(Qt::Key_F1));
+    menu_set_picture(menhelp, "help");
+    addAction(menhelp);
 
     connect(comrun, &QPushButton::clicked, this, &dbarunproc::run_click);
     connect(comabort, &QPushButton::clicked, this, [] { abort_flag = true; });
@@ -128,7 +138,8 @@ dbarunproc::dbarunproc(QWidget* parent) : QWidget(parent, Qt::Window) {
             [this](int i) { choose_proc(from_q(lstproc->itemText(i))); });
     connect(sgparms, &platform::grid_widget::edit_text_change, this, [this] {
         const std::string t = sgparms->edit_text();
-        say("Text length: " + plural_text("character", static_cast<std::int64_t>(t.size()), true));
+        say("Text length: " +
+            plural_text("character", static_cast<std::int64_t>(char_count(t)), true));
         const std::int32_t r = sgparms->model().current_row();
         if (sgparms->model().current_col() == col_value) set_cell_colour(r, t);
     });
@@ -391,7 +402,7 @@ void dbarunproc::enter_name() {
     const std::string key = qualify_name(req.dbnum, owner, name, false);
     clear_proc_cache();
     get_proc_info(req.dbnum, owner, name, status_.get(), {});
-    if (proc_parm_found == 0 && proc_cols_count == 0) {
+    if (!proc_lookup_found) {
         clear_proc_cache();
         get_proc_info(req.dbnum, before.schema, before.name, status_.get(), {});
         say("Procedure " + key + " was not found");

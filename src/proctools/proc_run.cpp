@@ -81,6 +81,7 @@ std::string lookup_by_profile(int dbnum, int group, const std::string& schema,
         p.type_text = get_type_text(type_name, p.col_size, p.digits);
     }
     proc_parm_found = proc_parm_count = rows;
+    proc_lookup_found = rows > 0;
     return err;
 }
 
@@ -103,6 +104,7 @@ std::string lookup_by_catalog(int dbnum, const std::string& schema, const std::s
         p.required = e[7];
     }
     proc_parm_found = proc_parm_count = n;
+    proc_lookup_found = proc_cols_count > 0;
     return "";
 }
 
@@ -132,6 +134,7 @@ void clear_proc_cache() {
     proc_cache_name.clear();
     proc_cache_dbnum = 0;
     proc_parm_found = 0;
+    proc_lookup_found = false;
 }
 
 std::string get_proc_info(int dbnum, const std::string& schema, const std::string& name,

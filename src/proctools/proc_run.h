@@ -23,6 +23,9 @@ struct proc_parm_rec;
 inline std::string proc_cache_name;
 inline int proc_cache_dbnum = 0;
 inline int proc_parm_found = 0;
+// The last lookup found the procedure at all (a procedure without
+// parameters included, where the driver lists its return value).
+inline bool proc_lookup_found = false;
 
 // Forgets the remembered lookup (a profile reload may answer differently).
 void clear_proc_cache();

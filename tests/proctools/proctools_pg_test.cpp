@@ -122,6 +122,9 @@ TEST_F(proc_pg, the_call_script_gives_the_same_result_as_run) {
 TEST_F(proc_pg, an_unknown_procedure_finds_no_parameters) {
     get_proc_info(1, "public", "no_such_proc", &status_, nullptr);
     EXPECT_EQ(proc_parm_found, 0);
+    EXPECT_FALSE(proc_lookup_found);
+    get_proc_info(1, "public", "vyx_pp", &status_, nullptr);
+    EXPECT_TRUE(proc_lookup_found);
 }
 
 class server_output_pg : public proc_pg {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "connect/connect_hooks.h"
 #include "connect/profile_tables.h"
 #include "core/conn_table.h"
 #include "core/settings.h"
@@ -111,6 +112,11 @@ TEST_F(windows_pg, run_procedure_runs_checks_and_retrieves) {
     });
     w->history_click();
     EXPECT_EQ(std::string(g.cell(1, 2)), "ab|c");
+
+    // A profile reload forgets the remembered parameters.
+    EXPECT_FALSE(proc_cache_name.empty());
+    conn_hooks().profile_cleared(conns[1].profile_group);
+    EXPECT_TRUE(proc_cache_name.empty());
 }
 
 TEST_F(windows_pg, explain_plan_with_a_profile_of_plan_queries) {
