@@ -35,7 +35,7 @@
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "proctools/grid_rows.h"
-#include "proctools/status_click.h"
+#include "proctools/window_parts.h"
 #include "shell/form_setup.h"
 #include "shell/forms.h"
 #include "shell/grid_helpers.h"
@@ -149,14 +149,7 @@ dbaexpl::dbaexpl(int dbnum, QWidget* parent) : QDialog(parent), dbnum_(dbnum) {
     menvd->setCheckable(true);
     menvd->setChecked(expl_detail_visible);
     sgdet->setVisible(expl_detail_visible);
-    QMenu* help = bar->addMenu(tr("&Help"));
-    QAction* menhelp = help->addAction(tr("H&elp"), this, [] {
-        std::int32_t hwnd = 0;
-        show_help(260, hwnd);
-    });
-    menhelp->setShortcut(QKeySequence(Qt::Key_F1));
-    menu_set_picture(menhelp, "help");
-    addAction(menhelp);
+    add_help_menu(bar, this, 260);
     connect(menvd, &QAction::toggled, this, [this](bool on) {
         expl_detail_visible = on;
         sgdet->setVisible(on);

@@ -28,6 +28,7 @@
 #include "platform/qt_text.h"
 #include "proctools/dbaoraoutq.h"
 #include "proctools/grid_rows.h"
+#include "proctools/window_parts.h"
 #include "shell/dbamdi.h"
 #include "shell/form_setup.h"
 #include "shell/forms.h"
@@ -107,14 +108,7 @@ dbaoraout::dbaoraout(QWidget* parent) : QWidget(parent) {
         QApplication::restoreOverrideCursor();
     });
     for (QAction* a : {print, sel, copy, ref, clear, mentwo, menvarh}) addAction(a);
-    QMenu* help = bar->addMenu(tr("&Help"));
-    QAction* menhelp = help->addAction(tr("H&elp"), this, [] {
-        std::int32_t hwnd = 0;
-        show_help(65, hwnd);
-    });
-    menhelp->setShortcut(QKeySequence(Qt::Key_F1));
-    menu_set_picture(menhelp, "help");
-    addAction(menhelp);
+    add_help_menu(bar, this, 65);
     for (auto [key, action] : {std::pair{"refresh", ref},
                                {"twocolor", mentwo},
                                {"varwidth", menvarh},

@@ -35,7 +35,7 @@
 #include "platform/qt_text.h"
 #include "proctools/grid_rows.h"
 #include "proctools/proc_run.h"
-#include "proctools/status_click.h"
+#include "proctools/window_parts.h"
 #include "shell/dbamdi.h"
 #include "shell/form_setup.h"
 #include "shell/forms.h"
@@ -119,14 +119,7 @@ dbarunproc::dbarunproc(QWidget* parent) : QWidget(parent, Qt::Window) {
     mentransc = trans->addAction(tr("&Commit"), this, &dbarunproc::commit_trans);
     mentransr = trans->addAction(tr("&Rollback"), this, &dbarunproc::rollback_trans);
     for (QAction* a : {pname, mr2, pg}) addAction(a);
-    QMenu* help = bar->addMenu(tr("&Help"));
-    QAction* menhelp = help->addAction(tr("H&elp"), this, [] {
-        std::int32_t hwnd = 0;
-        show_help(123, hwnd);
-    });
-    menhelp->setShortcut(QKeySequence(Qt::Key_F1));
-    menu_set_picture(menhelp, "help");
-    addAction(menhelp);
+    add_help_menu(bar, this, 123);
 
     connect(comrun, &QPushButton::clicked, this, &dbarunproc::run_click);
     connect(comabort, &QPushButton::clicked, this, [] { abort_flag = true; });
