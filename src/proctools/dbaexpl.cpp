@@ -89,7 +89,7 @@ dbaexpl::dbaexpl(int dbnum, QWidget* parent) : QDialog(parent), dbnum_(dbnum) {
     txtsql->setReadOnly(true);
     vsplit->addWidget(split_);
     vsplit->addWidget(txtsql);
-    vsplit->setStretchFactor(0, 3);
+    vsplit->setSizes({400, 120});
     top->addWidget(vsplit, 1);
 
     auto* frmsql = new QGroupBox(this);
