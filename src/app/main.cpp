@@ -13,6 +13,7 @@
 #include "datawin/datawin_ui.h"
 #include "explorer/dbatab.h"
 #include "platform/system.h"
+#include "proctools/proctools_ui.h"
 #include "script/batch_run.h"
 #include "script/script_hooks.h"
 #include "script/services.h"
@@ -51,6 +52,7 @@ class interactive_program {
         vyx::register_viewer_windows();
         vyx::register_explorer_windows();
         vyx::register_stmttools_windows();
+        vyx::register_proctools_windows();
         vyx::register_output_windows();
         vyx::register_admin_table_window();
     }

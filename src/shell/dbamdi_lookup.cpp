@@ -179,7 +179,7 @@ void dbamdi::show_oracle_dbms(int dbnum) {
                 window = f;
         if (!window) {
             form_factory make = get_form_factory("dbaoraout");
-            if (!make) throw std::runtime_error("no DBMS Output window is available");
+            if (!make) return;
             window = make();
             if (auto* o = dynamic_cast<oraout_form_state*>(window)) o->setvars(dbnum);
         }

@@ -245,10 +245,7 @@ void dbasql::oracle_output_command() {
 }
 
 void dbasql::explain_plan_command() {
-    if (!sqlwin_hooks().explain_window) {
-        not_available("Explain Plan");
-        return;
-    }
+    if (!sqlwin_hooks().explain_window) return;
     try {
         const db2_user_schema user_schema(dbasql_dbnum);
         sqlwin_hooks().explain_window(dbasql_dbnum);

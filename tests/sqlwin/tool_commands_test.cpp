@@ -255,8 +255,6 @@ TEST_F(tool_commands, parameters_and_explain_plan_open_through_the_host_and_hook
     EXPECT_EQ(host_.transcript.back().kind, "window");
     EXPECT_EQ(host_.transcript.back().text, "dbaparameters");
 
-    w->explain_plan_command();
-    EXPECT_EQ(status(w), "Explain Plan is not available in this build");
     int explained = -1;
     sqlwin_hooks().explain_window = [&explained](int dbnum) { explained = dbnum; };
     w->explain_plan_command();

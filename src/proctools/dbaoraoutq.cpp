@@ -1,0 +1,89 @@
+#include "proctools/dbaoraoutq.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "core/host.h"
+#include "platform/qt_text.h"
+#include "proctools/proctools_ui.h"
+#include "proctools/server_output.h"
+#include "shell/forms.h"
+#include "shell/window_utils.h"
+
+namespace vyx {
+
+dbaoraoutq::dbaoraoutq(int dbnum, QWidget* parent) : QDialog(parent), dbnum_(dbnum) {
+    setWindowTitle(tr("Create DBMS Function"));
+    setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    auto* top = new QVBoxLayout(this);
+    auto* label1 = new QLabel(
+        tr("In order to use this function, VYX needs to create a Function on your database. "
+           "Select whether you want VYX to:\n. create this function for you\n. use the function "
+           "created by another user"),
+        this);
+    label1->setWordWrap(true);
+    top->addWidget(label1);
+    auto* fp = new QGroupBox(tr("Select Function"), this);
+    auto* fl = new QVBoxLayout(fp);
+    txtfunc = new QLineEdit(fp);
+    txtfunc->setText(to_q(dbms_output_func));
+    fl->addWidget(txtfunc);
+    option_new = new QRadioButton(tr("Create new Function"), fp);
+    option_existing = new QRadioButton(tr("Use existing Function"), fp);
+    option_new->setChecked(true);
+    comsel = new QPushButton(tr("Select"), fp);
+    comsel->setEnabled(false);
+    auto* opts = new QHBoxLayout;
+    opts->addWidget(option_new);
+    opts->addWidget(option_existing);
+    opts->addWidget(comsel);
+    fl->addLayout(opts);
+    top->addWidget(fp);
+    auto* buttons = new QHBoxLayout;
+    comok = new QPushButton(tr("OK"), this);
+    comcan = new QPushButton(tr("Cancel"), this);
+    auto* menhelp = new QPushButton(tr("Help"), this);
+    menhelp->setDefault(true);
+    buttons->addStretch();
+    buttons->addWidget(comok);
+    buttons->addWidget(menhelp);
+    buttons->addWidget(comcan);
+    connect(menhelp, &QPushButton::clicked, this, [] {
+        std::int32_t hwnd = 0;
+        show_help(65, hwnd);
+    });
+    top->addLayout(buttons);
+    connect(option_existing, &QRadioButton::toggled, this, [this](bool existing) {
+        txtfunc->setReadOnly(existing);
+        comsel->setEnabled(existing);
+        if (existing) select_click();
+    });
+    connect(comsel, &QPushButton::clicked, this, &dbaoraoutq::select_click);
+    connect(comok, &QPushButton::clicked, this, &dbaoraoutq::ok_click);
+    connect(comcan, &QPushButton::clicked, this, &QDialog::reject);
+    form_init(this, "dbaoraoutq");
+    resize(330, 240);
+}
+
+void dbaoraoutq::select_click() {
+    if (!pick_function) {
+        msgbox("Selecting a function is not available in this build");
+        return;
+    }
+    const std::string chosen = pick_function(dbnum_);
+    if (!chosen.empty()) txtfunc->setText(to_q(chosen));
+}
+
+void dbaoraoutq::ok_click() {
+    const std::string msg =
+        choose_reader_function(dbnum_, from_q(txtfunc->text()), option_new->isChecked());
+    if (!msg.empty()) msgbox(msg);
+    accept();
+}
+
+}  // namespace vyx

@@ -1,0 +1,321 @@
+#include "proctools/proc_run.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "catalog/sysq_run.h"
+#include "catalog/system_query.h"
+#include "connect/profile_tables.h"
+#include "core/conn_table.h"
+#include "core/date_time.h"
+#include "core/errors.h"
+#include "core/host.h"
+#include "core/option_groups.h"
+#include "core/options.h"
+#include "core/plural_text.h"
+#include "core/sql_lines.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "core/text_helpers.h"
+#include "core/type_text.h"
+#include "core/utf8.h"
+#include "exec/exec_state.h"
+#include "exec/history_file.h"
+#include "exec/stmt_parms.h"
+#include "odbc/odbc_state.h"
+#include "odbc/parameters.h"
+#include "odbc/proc_cols.h"
+#include "odbc/type_codes.h"
+#include "odbc/value_text.h"
+#include "sqltext/ident_quote.h"
+#include "sqltext/sql_types.h"
+#include "sqltext/type_list.h"
+
+namespace vyx {
+namespace {
+
+// The history keeps "|" between values, so a "|" inside one travels as chr(4).
+constexpr char hist_bar_stand_in = '\x04';
+
+proc_parm_rec& parm(int i) {
+    return proc_parms[static_cast<std::size_t>(i)];
+}
+
+void ensure_capacity(int count) {
+    if (count + 1 > static_cast<int>(proc_parms.size()) ||
+        count + 1 > static_cast<int>(parm_desc.size()))
+        resize_parms(count + 10);
+}
+
+// The profile's parameter query: rows of name, kind word, type name,
+// length, scale.
+std::string lookup_by_profile(int dbnum, int group, const std::string& schema,
+                              const std::string& name, status_text* status) {
+    sysinfo_request r;
+    r.mode = sysq_mode::arrays;
+    r.queryno = prof_hdr[group].proc_query;
+    r.dbnum = dbnum;
+    r.dbgroup = group;
+    r.creator = schema;
+    r.name = name;
+    r.ui.stat = status;
+    std::string stat;
+    sysq_array = sysq_rows{};
+    GetSystemInfo(r, stat);
+    const int rows = std::max(0, static_cast<int>(sysq_array.row_count()));
+    std::string err;
+    if (rows == 0 && !last_sql_error.empty() && last_sql_error != "Query returned no data") {
+        err = "Unable to get parameter info. " + last_sql_error;
+        if (status) status->set_text(err);
+    }
+    ensure_capacity(rows);
+    for (int i = 1; i <= rows; ++i) {
+        proc_parm_rec& p = parm(i);
+        p = proc_parm_rec{};
+        p.name = sysq_array.at(i, 1);
+        p.io_type = proc_parm_type_num(sysq_array.at(i, 2));
+        const std::string type_name = sysq_array.at(i, 3);
+        p.col_size = static_cast<std::int32_t>(numeric_value(sysq_array.at(i, 4)));
+        p.sql_type = col_type_rev(group, type_name, false);
+        p.digits = static_cast<std::int16_t>(numeric_value(sysq_array.at(i, 5)));
+        p.type_text = get_type_text(type_name, p.col_size, p.digits);
+    }
+    proc_parm_found = proc_parm_count = rows;
+    proc_lookup_found = rows > 0;
+    return err;
+}
+
+std::string lookup_by_catalog(int dbnum, const std::string& schema, const std::string& name) {
+    const std::string catalog = conns[dbnum].dbms_type == "I" ? conns[dbnum].proc_catalog : "";
+    getODBCProcCols(dbnum, schema, name, catalog);
+    ensure_capacity(proc_cols_count);
+    int n = 0;
+    for (int row = 1; row <= proc_cols_count; ++row) {
+        const auto& e = proc_cols[static_cast<std::size_t>(row)];
+        if (val_long(e[2]) == 5) continue;  // the return value: a result set here
+        proc_parm_rec& p = parm(++n);
+        p = proc_parm_rec{};
+        p.name = e[1];
+        p.io_type = static_cast<std::int16_t>(val_long(e[2]));
+        p.sql_type = static_cast<std::int16_t>(val_long(e[3]));
+        p.col_size = val_long(e[4]);
+        p.type_text = e[5];
+        p.digits = static_cast<std::int16_t>(val_long(e[6]));
+        p.required = e[7];
+    }
+    proc_parm_found = proc_parm_count = n;
+    proc_lookup_found = proc_cols_count > 0;
+    return "";
+}
+
+// A value the directive reader takes as it stands, or written so that it
+// reads back exactly.
+std::string script_value(const std::string& text) {
+    if (is_null_text(text)) return "Null";
+    if (text.empty()) return "\"\"";
+    const bool only_commas = text.find_first_of("'\"();\r\n\t%") == std::string::npos &&
+                             text.front() != ' ' && text.back() != ' ';
+    if (only_commas && text.find(',') != std::string::npos) return "\"" + text + "\"";
+    const std::string line = gen_parms_line(1, text, "", "");
+    return line.substr(line.find(",value=") + 7);
+}
+
+std::string script_type(int group, const proc_parm_rec& p) {
+    bool prefix = false;
+    std::string t = col_type_name(group, p.sql_type, prefix) + "(" + std::to_string(p.col_size);
+    if (p.digits > 0) t += "," + std::to_string(p.digits);
+    t += ")";
+    return t.find(',') == std::string::npos ? t : "\"" + t + "\"";
+}
+
+}  // namespace
+
+void clear_proc_cache() {
+    proc_cache_name.clear();
+    proc_cache_dbnum = 0;
+    proc_parm_found = 0;
+    proc_lookup_found = false;
+}
+
+std::string get_proc_info(int dbnum, const std::string& schema, const std::string& name,
+                          status_text* status, const abort_button& abort) {
+    (void)abort;
+    const int group = conns[dbnum].profile_group;
+    const bool by_profile = prof_hdr[group].use_proc_query && prof_hdr[group].proc_query > 0;
+    const std::string key = qualify_name(dbnum, schema, name, false);
+    if (debug_on)
+        write_debug("get_proc_info", "---------->", schema, name,
+                    prof_hdr[group].use_proc_query ? "True" : "False",
+                    std::to_string(prof_hdr[group].proc_query));
+    std::string err;
+    if (key != proc_cache_name || dbnum != proc_cache_dbnum || proc_parm_found < 1) {
+        proc_cache_name = key;
+        proc_cache_dbnum = dbnum;
+        proc_call_name = qualify_name(dbnum, schema, name, true);
+        proc_title_name = key;
+        proc_has_return = false;
+        err = by_profile ? lookup_by_profile(dbnum, group, schema, name, status)
+                         : lookup_by_catalog(dbnum, schema, name);
+    }
+    proc_parm_count = proc_parm_found;
+    for (int i = 1; i <= proc_parm_count; ++i) {
+        parm(i).value.clear();
+        parm(i).is_null = false;
+    }
+    return err;
+}
+
+bool is_output_word(const std::string& word) {
+    const std::string w = to_upper(word);
+    return w == "OUT" || w == "RETURN" || w == "RC";
+}
+
+std::string gen_proc_script(int dbnum, const std::string& call_name,
+                            const std::vector<proc_grid_row>& rows) {
+    const int group = conns[dbnum].profile_group;
+    std::string script, call = "{ call " + call_name;
+    if (!rows.empty()) call += " (";
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const int i = static_cast<int>(k) + 1;
+        const std::int16_t kind = proc_parm_type_num(rows[k].kind_word);
+        std::string line = "--vyx parms,parmno=" + std::to_string(i);
+        if (kind == 1 || kind == 2) line += ",value=" + script_value(rows[k].value);
+        if (kind == 2) line += ",ptype=inout";
+        if (kind == 4) line += ",ptype=out";
+        if (i < static_cast<int>(proc_parms.size()))
+            line += ",dtype=" + script_type(group, parm(i));
+        script += line + "\r\n";
+        call += k + 1 < rows.size() ? "?," : "?)";
+    }
+    return script + call + " }";
+}
+
+value_look check_parm_value(const proc_parm_rec& p, const std::string& text, std::string& warning) {
+    warning.clear();
+    if (text.empty() || is_null_text(text) || p.io_type == 4) return value_look::normal;
+    switch (get_type_class(normalize_sql_type(p.sql_type))) {
+        case 'C':
+            if (p.col_size != 0 && char_count(text) > static_cast<std::size_t>(p.col_size)) {
+                warning = ". Warning: value is too long.";
+                return value_look::err;
+            }
+            return value_look::normal;
+        case 'N':
+            if (!is_numeric_text(text)) {
+                warning = ". Warning: value is not numeric";
+                return value_look::err;
+            }
+            return value_look::normal;
+        default:
+            return value_look::unchanged;
+    }
+}
+
+std::string parm_value_comment(const std::string& text) {
+    if (is_null_text(text)) return "Parameter is NULL";
+    std::string c = "Text length: " +
+                    plural_text("character", static_cast<std::int64_t>(char_count(text)), true);
+    if (text.empty()) c += " . Note: to pass a NULL value, enter NULL";
+    return c;
+}
+
+std::string parm_default_value(int dbnum, std::int16_t sql_type) {
+    const auto t = std::chrono::system_clock::to_time_t(now());
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    SQL_DATE_STRUCT d{static_cast<SQLSMALLINT>(tm.tm_year + 1900),
+                      static_cast<SQLUSMALLINT>(tm.tm_mon + 1),
+                      static_cast<SQLUSMALLINT>(tm.tm_mday)};
+    SQL_TIME_STRUCT tt{static_cast<SQLUSMALLINT>(tm.tm_hour), static_cast<SQLUSMALLINT>(tm.tm_min),
+                       static_cast<SQLUSMALLINT>(tm.tm_sec)};
+    switch (get_type_class(normalize_sql_type(sql_type))) {
+        case 'N':
+        case 'B':
+        case 'Y':
+            return "0";
+        case 'D':
+            return format_date_rec(d, true, dbnum);
+        case 'T':
+            return format_time_rec(tt, true, dbnum);
+        case 'S':
+            return format_date_rec(d, true, dbnum) + conns[dbnum].datetime_sep +
+                   format_time_rec(tt, true, dbnum);
+        default:
+            return "";
+    }
+}
+
+std::string proc_hist_parms() {
+    std::string list;
+    for (int i = 1; i <= proc_parm_found; ++i) {
+        std::string v = parm(i).value;
+        std::replace(v.begin(), v.end(), '|', hist_bar_stand_in);
+        list += v + "|";
+    }
+    return list;
+}
+
+void proc_hist_restore(const std::string& parms) {
+    std::size_t pos = 0;
+    for (int i = 1; i <= proc_parm_found; ++i) {
+        std::string v;
+        if (pos <= parms.size()) {
+            const std::size_t bar = parms.find('|', pos);
+            v = parms.substr(pos, bar == std::string::npos ? std::string::npos : bar - pos);
+            pos = bar == std::string::npos ? parms.size() + 1 : bar + 1;
+        }
+        std::replace(v.begin(), v.end(), hist_bar_stand_in, '|');
+        parm(i).value = v;
+    }
+}
+
+std::string run_procedure(int dbnum, const std::string& schema, const std::string& name,
+                          status_text* status, const abort_button& abort) {
+    for (int i = 1; i <= proc_parm_count; ++i) {
+        proc_parm_rec& p = parm(i);
+        p.is_null = p.io_type != 4 && is_null_text(p.value);
+        if (p.io_type == 4) p.value.clear();
+    }
+    // The pending history entry: the same run as the last one keeps it.
+    const std::string list = proc_hist_parms();
+    prochist_entry& e = prochist_rec;
+    const bool same = e.name == name && e.creator == schema && e.parms == list &&
+                      e.database == conns[dbnum].conn_name;
+    if (!same) {
+        e = prochist_entry{};
+        e.creator = schema;
+        e.name = name;
+        e.database = conns[dbnum].conn_name;
+        e.run_time = now();
+        e.parms = list;
+    }
+    if (status) status->set_text("Running procedure - please wait");
+    last_err_msg.clear();
+    do_proc(dbnum, status, abort);
+    for (int i = 1; i <= proc_parm_count; ++i) {
+        proc_parm_rec& p = parm(i);
+        if (p.io_type == 1) continue;
+        if (hex0_as_space) std::replace(p.value.begin(), p.value.end(), '\0', ' ');
+    }
+    float secs = static_cast<float>(exec_secs + fetch_secs);
+    const std::string shown_secs = format_secs(secs);
+    if (last_err_msg != e.result || !same) {
+        e.result = last_err_msg;
+        e.elapsed = shown_secs;
+        history_append(prochist_file, history_proc_record());
+    }
+    return last_err_msg + " (" + shown_secs + " secs)";
+}
+
+std::vector<std::string> filter_proc_names(const std::vector<std::string>& names,
+                                           const std::string& filter) {
+    std::vector<std::string> out;
+    const std::string f = to_lower(filter);
+    for (const std::string& n : names) {
+        const std::string t = trim(n);
+        if (f.empty() || to_lower(t).find(f) != std::string::npos) out.push_back(t);
+    }
+    return out;
+}
+
+}  // namespace vyx

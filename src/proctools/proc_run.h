@@ -1,0 +1,86 @@
+#pragma once
+// Run Procedure: the parameters of one stored procedure (looked up through
+// the DBMS profile's parameter query or the driver's catalog, remembered
+// for the next opening), the checks and defaults of the values typed for
+// them, the call script for a SQL window, and a run with its procedure
+// history record. The parameters live in proc_parms (1 to proc_parm_count).
+//
+// UI thread only.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/status_text.h"
+#include "exec/data_window.h"
+
+namespace vyx {
+
+struct proc_parm_rec;
+
+// The procedure whose parameters proc_parms holds: its qualified name
+// without quoting and its connection; proc_parm_found is what the lookup
+// found (the in-use count is proc_parm_count).
+inline std::string proc_cache_name;
+inline int proc_cache_dbnum = 0;
+inline int proc_parm_found = 0;
+// The last lookup found the procedure at all (a procedure without
+// parameters included, where the driver lists its return value).
+inline bool proc_lookup_found = false;
+
+// Forgets the remembered lookup (a profile reload may answer differently).
+void clear_proc_cache();
+
+// Fills proc_parms for the procedure (looked up only when the name or the
+// connection changed, or nothing was found) and empties every value. The
+// driver's return value row is left out: a function's result comes back as
+// a result set. Returns "" or why the lookup failed.
+std::string get_proc_info(int dbnum, const std::string& schema, const std::string& name,
+                          status_text* status, const abort_button& abort);
+
+// Output rows: the Parm Type word "OUT", "RETURN" or "RC".
+bool is_output_word(const std::string& word);
+
+// One grid row of the Run Procedure window: the Value cell and the Parm
+// Type word.
+struct proc_grid_row {
+    std::string value;
+    std::string kind_word;
+};
+
+// The call script: a "--vyx parms" line per row, then "{ call name (?,..) }"
+// ("{ call name }" without rows). Values are written so that the PARMS
+// directive reads back exactly what was typed; kinds come from the rows,
+// types from proc_parms.
+std::string gen_proc_script(int dbnum, const std::string& call_name,
+                            const std::vector<proc_grid_row>& rows);
+
+// The value check of a typed value: its new look and the warning appended
+// to the status text.
+enum class value_look { normal, err, unchanged };
+value_look check_parm_value(const proc_parm_rec& parm, const std::string& text,
+                            std::string& warning);
+
+// The status comment of a value: "Parameter is NULL", "Text length: 5
+// characters" ...
+std::string parm_value_comment(const std::string& text);
+
+// "Set parms to default values": the default of a parameter's type in the
+// connection's date and time forms.
+std::string parm_default_value(int dbnum, std::int16_t sql_type);
+
+// The history's parameter list of proc_parms 1..proc_parm_found and back.
+std::string proc_hist_parms();
+void proc_hist_restore(const std::string& parms);
+
+// Runs the procedure with proc_parms (values and kinds already set),
+// appends a procedure history record when the run differs from the last
+// recorded one, and returns the status text: the outcome and the seconds.
+std::string run_procedure(int dbnum, const std::string& schema, const std::string& name,
+                          status_text* status, const abort_button& abort);
+
+// The trimmed names of a list that contain filter (any case; all with an
+// empty filter).
+std::vector<std::string> filter_proc_names(const std::vector<std::string>& names,
+                                           const std::string& filter);
+
+}  // namespace vyx

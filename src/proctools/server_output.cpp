@@ -1,0 +1,123 @@
+#include "proctools/server_output.h"
+
+#include <cmath>
+
+#include "connect/profile_tables.h"
+#include "core/conn_table.h"
+#include "core/encodings.h"
+#include "core/names.h"
+#include "core/options.h"
+#include "core/settings.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "exec/query_runners.h"
+#include "odbc/odbc_state.h"
+#include "odbc/prepare.h"
+
+namespace vyx {
+namespace {
+
+constexpr int max_lines_per_value = 100;
+const std::string separator = "<vyx>";
+
+}  // namespace
+
+std::string reader_function_name(int dbnum) {
+    std::string name = Get_Setting(app_name, "Options", "dbmsfunc", "");
+    if (name.empty() && conn_in_use(dbnum)) name = conns[dbnum].uid + ".vyx_read_dbms";
+    return to_upper(name);
+}
+
+refresh_steps refresh_steps_of(const std::string& box_text) {
+    refresh_steps s;
+    s.interval = std::max(5, static_cast<int>(std::nearbyint(numeric_value(box_text))));
+    if (s.interval <= 30) {
+        s.ticks_per_fetch = 0;
+        s.tick_secs = s.interval;
+    } else {
+        s.ticks_per_fetch = s.interval / 30 + 1;
+        s.tick_secs =
+            static_cast<int>(std::nearbyint(static_cast<double>(s.interval) / s.ticks_per_fetch));
+    }
+    return s;
+}
+
+std::vector<std::string> split_output_value(const std::string& value) {
+    std::vector<std::string> out;
+    const std::string lower = to_lower(value);
+    std::size_t pos = 0;
+    while (pos <= value.size() && static_cast<int>(out.size()) < max_lines_per_value) {
+        const std::size_t hit = lower.find(separator, pos);
+        const std::string piece =
+            trim(value.substr(pos, hit == std::string::npos ? std::string::npos : hit - pos));
+        if (hit == std::string::npos) {
+            if (!piece.empty()) out.push_back(piece);
+            break;
+        }
+        out.push_back(piece);
+        pos = hit + separator.size();
+    }
+    return out;
+}
+
+int fetch_server_output(int dbnum, status_text* status, const abort_button& abort,
+                        const std::function<void(const std::string& line)>& add_line) {
+    if (query_running) return 0;
+    const std::string sql = "select " + dbms_output_func + " from dual";
+    int added = 0;
+    for (;;) {
+        if (status) status->set_text("Getting data....");
+        disp_colinfo_array(dbnum, sql, status, abort, false);
+        if (status) status->set_text("");
+        if (colinfo_rows < 1 || colinfo_cols < 1) {
+            if (status) status->set_text(last_sql_error);
+            break;
+        }
+        const std::string value = colinfo_data[1][1];
+        // An empty value ends the fetch too: a reader that returns "" when
+        // nothing is pending would otherwise be called for ever.
+        if (value == separator || value.empty() || value == null_text) break;
+        for (const std::string& line : split_output_value(value)) {
+            add_line(line);
+            ++added;
+        }
+    }
+    return added;
+}
+
+bool reader_function_exists(int dbnum, status_text* status, const abort_button& abort) {
+    std::string owner, name, catalog;
+    split_qualified_name(dbnum, dbms_output_func, owner, name, false, catalog);
+    disp_colinfo_array(dbnum,
+                       "Select count(*) from SYS.ALL_OBJECTS where object_type='FUNCTION' "
+                       " and owner='" +
+                           owner + "'" + " and object_name='" + name + "'",
+                       status, abort, false);
+    return colinfo_rows >= 1 && colinfo_cols >= 1 && colinfo_data[1][1] == "1";
+}
+
+std::string enable_server_output(int dbnum, bool on) {
+    return SQLExecD(dbnum, on ? "call dbms_output.enable()" : "call dbms_output.disable()", true,
+                    true, false);
+}
+
+std::string reader_function_text(int group, const std::string& name) {
+    const std::string text = group > 0 ? prof_hdr[group].dbms_line : "";
+    return replace_all(replace_all(expand_tags(text), "<name>", name), "\r\n", "\n");
+}
+
+std::string choose_reader_function(int dbnum, const std::string& name, bool create) {
+    dbms_output_func = to_upper(name);
+    std::string msg;
+    if (create) {
+        const std::string err =
+            SQLExecD(dbnum, reader_function_text(conns[dbnum].profile_group, dbms_output_func),
+                     true, true, false);
+        msg = err.empty() ? "Function " + dbms_output_func + " created successfully"
+                          : "Unable to create Function " + dbms_output_func + "\r\n" + err;
+    }
+    Save_Setting(app_name, "Options", "dbmsfunc", dbms_output_func);
+    return msg;
+}
+
+}  // namespace vyx

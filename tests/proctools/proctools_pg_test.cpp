@@ -1,0 +1,191 @@
+// Run Procedure and server output on PostgreSQL: procedure parameters from
+// the driver's catalog, runs with their history, the call script run back
+// through the statement pipeline, and the server output reader against
+// fixture objects named as the window calls them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "connect/profile_tables.h"
+#include "core/conn_table.h"
+#include "core/option_groups.h"
+#include "core/settings.h"
+#include "exec/exec_hooks.h"
+#include "exec/exec_state.h"
+#include "exec/history_file.h"
+#include "exec/query_runners.h"
+#include "exec_fixture.h"
+#include "odbc/parameters.h"
+#include "platform/grid_model.h"
+#include "proctools/proc_run.h"
+#include "proctools/server_output.h"
+#include "script/services.h"
+#include "server_output_objects.h"
+#include "shell/main_load.h"
+
+namespace vyx::test {
+namespace {
+
+class proc_pg : public exec_test {
+  protected:
+    void SetUp() override {
+        exec_test::SetUp();
+        VYX_REQUIRE_PG(cs);
+        sign_on(cs, "pgtest");
+        install_engine_services();
+        install_script_services();
+        exec_hooks().getform = [this](bool, const std::string&, const std::string&,
+                                      const std::string&) -> data_window* { return &window_; };
+        clear_proc_cache();
+        prochist_rec = prochist_entry{};
+        run("create or replace function vyx_pp(a varchar(20), inout b integer) "
+            "language sql as 'select b + length(a)'");
+    }
+    void TearDown() override {
+        if (!IsSkipped()) run("drop function if exists vyx_pp(varchar, integer)");
+        exec_test::TearDown();
+    }
+
+    std::vector<std::vector<std::string>> history() {
+        platform::grid_model g;
+        history_read_proc(prochist_file, g, 1);
+        std::vector<std::vector<std::string>> rows;
+        for (std::int32_t r = 1; r <= g.row_count(); ++r)
+            rows.push_back({std::string(g.cell(r, 6)), std::string(g.cell(r, 9))});
+        return rows;
+    }
+};
+
+TEST_F(proc_pg, runs_show_outputs_and_record_history_once_per_outcome) {
+    ASSERT_EQ(get_proc_info(1, "public", "vyx_pp", &status_, nullptr), "");
+    ASSERT_EQ(proc_parm_count, 2);
+    EXPECT_EQ(proc_parms[1].name, "a");
+    EXPECT_EQ(proc_parms[1].io_type, 1);
+    EXPECT_EQ(proc_parms[2].io_type, 2);
+    proc_parms[1].value = "ab|c";
+    proc_parms[2].value = "5";
+    std::string shown = run_procedure(1, "public", "vyx_pp", &status_, nullptr);
+    EXPECT_TRUE(shown.ends_with(" secs)")) << shown;
+    EXPECT_EQ(proc_parms[2].value, "9");
+    proc_parms[2].value = "5";
+    run_procedure(1, "public", "vyx_pp", &status_, nullptr);
+    ASSERT_EQ(history().size(), 1u);
+
+    // The same values with another outcome: a second record, values kept.
+    run("create or replace function vyx_pp(a varchar(20), inout b integer) "
+        "language sql as 'select b / 0'");
+    proc_parms[2].value = "5";
+    shown = run_procedure(1, "public", "vyx_pp", &status_, nullptr);
+    EXPECT_NE(shown.find("division by zero"), std::string::npos) << shown;
+    EXPECT_EQ(proc_parms[1].value, "ab|c");
+    const auto h = history();
+    ASSERT_EQ(h.size(), 2u);
+    EXPECT_NE(h[0][0].find("division by zero"), std::string::npos) << h[0][0];
+
+    // Retrieved from the history, the "|" comes back unchanged.
+    get_proc_info(1, "public", "vyx_pp", &status_, nullptr);
+    proc_hist_restore(h[1][1]);
+    EXPECT_EQ(proc_parms[1].value, "ab|c");
+    EXPECT_EQ(proc_parms[2].value, "5");
+}
+
+TEST_F(proc_pg, the_call_script_gives_the_same_result_as_run) {
+    ASSERT_EQ(get_proc_info(1, "public", "vyx_pp", &status_, nullptr), "");
+    // A value holding '"' and "," used to read back as another value.
+    for (const std::string& value :
+         {std::string("x,y"), std::string("a\"b,c'd"), std::string("")}) {
+        const std::string script =
+            gen_proc_script(1, proc_call_name, {{value, "IN"}, {"5", "INOUT"}});
+        std::vector<std::string> lines;
+        for (std::size_t b = 0, e; b < script.size(); b = e + 2) {
+            e = script.find("\r\n", b);
+            if (e == std::string::npos) e = script.size();
+            lines.push_back(script.substr(b, e - b));
+        }
+        ASSERT_EQ(lines.size(), 3u) << script;
+        EXPECT_EQ(lines[2], "{ call public.vyx_pp (?,?) }");
+        std::string msg;
+        for (const std::string& l : lines) msg = user_call(l).msg;
+        EXPECT_NE(msg.find("Parms returned: parmno=2 value=" + std::to_string(5 + value.size())),
+                  std::string::npos)
+            << script << "\n"
+            << msg;
+    }
+    EXPECT_EQ(gen_proc_script(1, "p", {}), "{ call p }");
+    const std::string s = gen_proc_script(1, "p", {{"null", "IN"}, {"", "OUT"}});
+    EXPECT_EQ(s.substr(0, s.find("\r\n")).rfind("--vyx parms,parmno=1,value=Null,dtype=", 0), 0u)
+        << s;
+    EXPECT_NE(s.find("--vyx parms,parmno=2,ptype=out,dtype="), std::string::npos) << s;
+}
+
+TEST_F(proc_pg, an_unknown_procedure_finds_no_parameters) {
+    get_proc_info(1, "public", "no_such_proc", &status_, nullptr);
+    EXPECT_EQ(proc_parm_found, 0);
+    EXPECT_FALSE(proc_lookup_found);
+    get_proc_info(1, "public", "vyx_pp", &status_, nullptr);
+    EXPECT_TRUE(proc_lookup_found);
+}
+
+class server_output_pg : public proc_pg {
+  protected:
+    void SetUp() override {
+        proc_pg::SetUp();
+        if (IsSkipped()) return;
+        make_server_output_objects([this](const std::string& sql) { run(sql); });
+    }
+    void TearDown() override {
+        if (!IsSkipped()) drop_server_output_objects([this](const std::string& sql) { run(sql); });
+        proc_pg::TearDown();
+    }
+    std::vector<std::string> fetch() {
+        std::vector<std::string> lines;
+        fetch_server_output(1, &status_, nullptr,
+                            [&](const std::string& l) { lines.push_back(l); });
+        return lines;
+    }
+};
+
+TEST_F(server_output_pg, lines_are_read_until_the_reader_has_none) {
+    EXPECT_EQ(enable_server_output(1, true), "");
+    dbms_output_func = "VYX_OUT.READ_LINES()";
+    EXPECT_TRUE(reader_function_exists(1, &status_, nullptr));
+    run("insert into vyx_out.pending(txt) values ('  a '), ('b')");
+    EXPECT_EQ(fetch(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(fetch().empty());
+    EXPECT_EQ(enable_server_output(1, false), "");
+}
+
+// A reader that answers an empty text used to be called for ever.
+TEST_F(server_output_pg, an_empty_value_ends_the_fetch) {
+    dbms_output_func = "VYX_OUT.READ_EMPTY()";
+    EXPECT_TRUE(fetch().empty());
+    EXPECT_EQ(select_rows("select count(*) from vyx_out.calls"),
+              (std::vector<std::vector<std::string>>{{"1"}}));
+}
+
+TEST_F(server_output_pg, a_missing_reader_says_why_and_adds_nothing) {
+    dbms_output_func = "VYX_OUT.NOT_THERE()";
+    EXPECT_FALSE(reader_function_exists(1, &status_, nullptr));
+    EXPECT_TRUE(fetch().empty());
+    EXPECT_EQ(status_.text().rfind("Query failed with: ", 0), 0u) << status_.text();
+}
+
+TEST_F(server_output_pg, create_dbms_function_stores_the_name_and_sends_lf_text) {
+    prof_hdr[conns[1].profile_group].dbms_line =
+        "create function <name> returns text language sql<cr>as $$ select '<vyx>'::text $$";
+    const std::string before = prof_hdr[conns[1].profile_group].dbms_line;
+    EXPECT_EQ(reader_function_text(conns[1].profile_group, "A.B"),
+              "create function A.B returns text language sql\nas $$ select '<vyx>'::text $$");
+    const std::string msg = choose_reader_function(1, "vyx_out.made()", true);
+    EXPECT_EQ(msg, "Function VYX_OUT.MADE() created successfully");
+    EXPECT_EQ(dbms_output_func, "VYX_OUT.MADE()");
+    EXPECT_EQ(Get_Setting(app_name, "Options", "dbmsfunc", ""), "VYX_OUT.MADE()");
+    EXPECT_EQ(reader_function_name(1), "VYX_OUT.MADE()");
+    EXPECT_TRUE(fetch().empty());
+    EXPECT_EQ(status_.text(), "");
+    prof_hdr[conns[1].profile_group].dbms_line = before;
+}
+
+}  // namespace
+}  // namespace vyx::test

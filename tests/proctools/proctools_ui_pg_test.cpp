@@ -1,0 +1,206 @@
+// The Run Procedure, Explain Plan and DBMS Output windows offscreen on
+// PostgreSQL.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "connect/connect_hooks.h"
+#include "connect/profile_tables.h"
+#include "core/conn_table.h"
+#include "core/settings.h"
+#include "exec/exec_hooks.h"
+#include "platform/grid_widget.h"
+#include "proctools/dbaexpl.h"
+#include "proctools/dbaoraout.h"
+#include "proctools/dbaoraoutq.h"
+#include "proctools/dbarunproc.h"
+#include "proctools/proc_run.h"
+#include "proctools/proctools_ui.h"
+#include "server_output_objects.h"
+#include "sqlwin/dbaprochist.h"
+#include "sqlwin_fixture.h"
+#include "support/test_env.h"
+
+namespace vyx::test {
+namespace {
+
+class windows_pg : public sqlwin_test {
+  protected:
+    void SetUp() override {
+        sqlwin_test::SetUp();
+        VYX_REQUIRE_PG(cs);
+        pg = true;
+        sign_on(cs, "pgtest");
+        register_proctools_windows();
+        exec_hooks().getform = [this](bool, const std::string&, const std::string&,
+                                      const std::string&) -> data_window* { return &window_; };
+        clear_proc_cache();
+        run("create or replace function vyx_pp(a varchar(20), inout b integer) "
+            "language sql as 'select b + length(a)'");
+    }
+    void TearDown() override {
+        if (!IsSkipped()) run("drop function if exists vyx_pp(varchar, integer)");
+        if (dbarunproc* w = dbarunproc::instance(false)) delete w;
+        sqlwin_test::TearDown();
+    }
+    template <typename T>
+    static void on_modal(std::function<void(T*)> fn) {
+        QTimer::singleShot(0, [fn] {
+            if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) fn(d);
+        });
+    }
+};
+
+TEST_F(windows_pg, run_procedure_runs_checks_and_retrieves) {
+    run_proc_request r;
+    r.dbnum = 1;
+    r.schema = "public";
+    r.name = "vyx_pp";
+    r.proc_names = [] { return std::vector<std::string>{"vyx_pp ", "other"}; };
+    open_run_procedure(r);
+    dbarunproc* w = dbarunproc::instance(false);
+    ASSERT_NE(w, nullptr);
+    platform::grid_model& g = w->sgparms->model();
+    ASSERT_EQ(g.row_count(), 2);
+    EXPECT_EQ(std::string(g.cell(1, 2)), "(null)");
+    EXPECT_EQ(std::string(g.cell(2, 4)), "INOUT");
+
+    g.set_cell(1, 2, "ab|c");
+    g.set_cell(2, 2, "5");
+    w->run_click();
+    EXPECT_EQ(std::string(g.cell(2, 2)), "9");
+    EXPECT_TRUE(w->status().ends_with(" secs)")) << w->status();
+
+    // OUT greys and empties the value; IN makes it editable again.
+    g.set_cell(2, 4, "OUT");
+    emit w->sgparms->after_edit(2, 4);
+    EXPECT_TRUE(g.cell_read_only(2, 2));
+    EXPECT_EQ(std::string(g.cell_style(2, 2)), "out");
+    EXPECT_EQ(std::string(g.cell(2, 2)), "");
+    g.set_cell(2, 4, "INOUT");
+    emit w->sgparms->after_edit(2, 4);
+    EXPECT_FALSE(g.cell_read_only(2, 2));
+
+    // Letters in a number turn the cell red.
+    g.set_cell(2, 2, "abc");
+    emit w->sgparms->after_edit(2, 2);
+    EXPECT_EQ(std::string(g.cell_style(2, 2)), "err");
+    EXPECT_NE(w->status().find(". Warning: value is not numeric"), std::string::npos);
+
+    // A name the catalog does not know says so and keeps the grid.
+    host_.inputs.push_back(std::string("public.no_such_proc"));
+    w->enter_name();
+    EXPECT_NE(w->status().find("was not found"), std::string::npos) << w->status();
+    EXPECT_EQ(g.row_count(), 2);
+    EXPECT_EQ(std::string(g.cell(1, 1)), "a");
+
+    w->txtfilter->setText("zzz");
+    w->go_click();
+    EXPECT_EQ(w->lstproc->count(), 0);
+    EXPECT_TRUE(w->status().ends_with("No procedures")) << w->status();
+
+    // Retrieving the run from the history fills the grid.
+    g.set_cell(1, 2, "(null)");
+    on_modal<dbaprochist>([](dbaprochist* d) {
+        d->sghist->model().set_current(1, 1);
+        emit d->sghist->row_col_change(0, 0);
+        d->comret->click();
+    });
+    w->history_click();
+    EXPECT_EQ(std::string(g.cell(1, 2)), "ab|c");
+
+    // A profile reload forgets the remembered parameters.
+    EXPECT_FALSE(proc_cache_name.empty());
+    conn_hooks().profile_cleared(conns[1].profile_group);
+    EXPECT_TRUE(proc_cache_name.empty());
+}
+
+TEST_F(windows_pg, explain_plan_with_a_profile_of_plan_queries) {
+    const int group = conns[1].profile_group;
+    const prof_header kept_hdr = prof_hdr[group];
+    const auto kept_queries = prof_queries[group];
+    auto query = [group](int n, const std::string& sql, const std::string& title) {
+        prof_queries[group][static_cast<std::size_t>(n)].sql = sql;
+        prof_queries[group][static_cast<std::size_t>(n)].kind = "Z";
+        prof_queries[group][static_cast<std::size_t>(n)].title = title;
+    };
+    query(190, "select 'p2' union all select 'p1' order by 1 desc", "list");
+    query(191, "select 1234.5 where ? = 'p2'", "cost");
+    query(192, "select 'Seq Scan' as step, 10 as est_rows, ? as plan", "Steps");
+    prof_hdr[group].explainlist_query = 190;
+    prof_hdr[group].explaincost_query = 191;
+    prof_hdr[group].explain_query_count = 1;
+    prof_hdr[group].explain_queries[1] = 192;
+    {
+        dbaexpl w(1);
+        ASSERT_EQ(w.cmbexpl->count(), 2);
+        EXPECT_EQ(w.current_id(), "p2");
+        EXPECT_EQ(w.txtcost->text().toStdString(), "1,234.50");
+        EXPECT_TRUE(w.cmbq->isHidden());
+        const platform::grid_model& plan = w.sgex->model();
+        ASSERT_EQ(plan.row_count(), 1);
+        EXPECT_EQ(std::string(plan.cell(1, 3)), "p2");
+        const platform::grid_model& det = w.sgdet->model();
+        ASSERT_EQ(det.row_count(), 3);
+        EXPECT_EQ(std::string(det.cell(2, 1)), "est_rows");
+        EXPECT_EQ(std::string(det.cell(2, 2)), "10");
+        w.cmbexpl->setCurrentIndex(1);
+        EXPECT_EQ(w.txtcost->text().toStdString(), "");
+        EXPECT_EQ(std::string(plan.cell(1, 3)), "p1");
+    }
+    prof_hdr[group] = kept_hdr;
+    prof_queries[group] = kept_queries;
+}
+
+class oraout_pg : public windows_pg {
+  protected:
+    void SetUp() override {
+        windows_pg::SetUp();
+        if (IsSkipped()) return;
+        make_server_output_objects([this](const std::string& sql) { run(sql); });
+    }
+    void TearDown() override {
+        if (!IsSkipped()) drop_server_output_objects([this](const std::string& sql) { run(sql); });
+        windows_pg::TearDown();
+    }
+};
+
+TEST_F(oraout_pg, lines_are_listed_and_a_missing_reader_is_reported_quietly) {
+    Save_Setting(app_name, "Options", "dbmsfunc", "vyx_out.read_lines()");
+    run("insert into vyx_out.pending(txt) values ('first'), ('second')");
+    auto* w = new dbaoraout();
+    w->setvars(1);
+    EXPECT_EQ(w->windowTitle().toStdString(), "DBMS Output - pgtest");
+    const platform::grid_model& g = w->sg->model();
+    ASSERT_EQ(g.row_count(), 2);
+    EXPECT_EQ(std::string(g.cell(2, 2)), "second");
+    w->set_interval("45");
+    EXPECT_EQ(w->steps().tick_secs, 22);
+    EXPECT_EQ(w->Timer1->interval(), 22000);
+    delete w;
+
+    // The reader is missing: the dialog comes, Cancel, and each fetch
+    // says why in the status bar without a message box.
+    Save_Setting(app_name, "Options", "dbmsfunc", "vyx_out.gone()");
+    bool asked = false;
+    on_modal<dbaoraoutq>([&asked](dbaoraoutq* d) {
+        asked = true;
+        d->comcan->click();
+    });
+    w = new dbaoraout();
+    const std::size_t boxes = host_.messages().size();
+    w->setvars(1);
+    EXPECT_TRUE(asked);
+    w->get_data();
+    EXPECT_EQ(w->sg->model().row_count(), 0);
+    EXPECT_EQ(w->status().rfind("Query failed with: ", 0), 0u) << w->status();
+    EXPECT_EQ(host_.messages().size(), boxes);
+    delete w;
+}
+
+}  // namespace
+}  // namespace vyx::test
