@@ -590,6 +590,7 @@ void compare_engine::wait_before_second_pass() {
 
 void compare_engine::second_pass(const std::string& input, std::int32_t expected) {
     std::int32_t read = 0, now_ok = 0, still = 0, none = 0;
+    const bool only_pass = !o_.diff_file_in.empty();
     const auto pass_start = clock_type::now();
     auto pass_secs = [&] {
         const double s = std::chrono::duration<double>(clock_type::now() - pass_start).count();
@@ -640,7 +641,8 @@ void compare_engine::second_pass(const std::string& input, std::int32_t expected
                 if (st != fetch_row && st != fetch_end) fail("Error reading " + label + ": " + e);
                 has[s.index] = st == fetch_row;
                 s.reader.close(s.index == 0 ? "do_tablist_comp1" : "do_tablist_comp2");
-                if (has[s.index]) ++s.rows;
+                // Counted as rows read only when this pass is the whole run.
+                if (has[s.index] && only_pass) ++s.rows;
             }
             const std::string code = handle_step(has[0], has[1], key, id1, id2, true);
             if (code == "ok")
@@ -680,6 +682,7 @@ void compare_engine::second_pass(const std::string& input, std::int32_t expected
     }
     if (!message.empty()) fail(message);
     diffs_ = still;
+    if (only_pass) compared_ = read;
 }
 
 std::string compare_engine::summary() const {

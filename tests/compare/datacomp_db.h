@@ -39,8 +39,11 @@ class datacomp_test : public batch_test, public ::testing::WithParamInterface<bo
     // Runs a DATACOMP line for the two sides with more keys after it; the
     // exit status. The result text is in result.
     int compare(const std::string& keys, const std::string& before = "");
+  public:
     // The table name of a side.
     std::string tab(int side, const std::string& name) const;
+
+  protected:
     std::string side_text(int side, const std::string& text) const;
     // The lines of a file written by the compare (UTF-8 or UTF-16LE).
     std::vector<std::string> file_lines(const std::string& path) const;
