@@ -102,17 +102,6 @@ std::string key_condition(const dc_side_info& t, const dc_row& row) {
     return cond;
 }
 
-// A long value kept in a temporary file goes beside the script, so that the
-// script can still be run once the compare's files are gone.
-std::string lob_value(dc_script& script, const dc_value& v, std::string& err) {
-    const std::string& target = script.files[0].path();
-    const std::string copy = target + ".lob" + std::to_string(++script.lob_files);
-    std::error_code ec;
-    fs::copy_file(v.text, copy, fs::copy_options::overwrite_existing, ec);
-    if (ec) err = "Unable to copy long value " + v.text + " to " + copy + "\r\n" + ec.message();
-    return file_value_marker + copy;
-}
-
 }  // namespace
 
 std::string compare_data_sql(dc_script& script, const dc_row_result& r, const dc_row& row1,
@@ -126,16 +115,16 @@ std::string compare_data_sql(dc_script& script, const dc_row_result& r, const dc
     const dc_row& srow = ti == 0 ? row2 : row1;
     auto tcol = [&](const dc_position& p) { return ti == 0 ? p.col1 : p.col2; };
     auto scol = [&](const dc_position& p) { return ti == 0 ? p.col2 : p.col1; };
-    std::string parms, err;
-    int parmno = 0;
+    std::string err;
     auto value = [&](const dc_position& p) {
         const dc_value& v = srow[static_cast<std::size_t>(scol(p))];
         const dc_column& c = t.cols[static_cast<std::size_t>(tcol(p))];
-        if (!v.file) return compare_literal(t.dbnum, v, c.type);
-        const std::string line =
-            gen_parms_line(++parmno, lob_value(script, v, err), "", "");
-        parms += line + "\r\n";
-        return std::string("?");
+        // A statement of the script cannot send a file's content: refused
+        // rather than written with the file's name as the value.
+        if (v.file && err.empty())
+            err = "A long value cannot be written into the script: column " + c.name +
+                  ". Compare without long values (blobs) to script this row";
+        return compare_literal(t.dbnum, v, c.type);
     };
     std::string sql;
     int kind = 0;
@@ -167,7 +156,7 @@ std::string compare_data_sql(dc_script& script, const dc_row_result& r, const dc
         kind = 1;
     }
     if (!err.empty()) return err;
-    const std::string text = parms + sql + script.delim;
+    const std::string text = sql + script.delim;
     for (int f : {0, script.sep_files ? kind : -1}) {
         if (f < 0) continue;
         const std::string werr = script.files[static_cast<std::size_t>(f)].write(text);

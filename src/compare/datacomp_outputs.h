@@ -57,13 +57,12 @@ struct dc_script {
     std::string delim;
     std::array<dc_output, 4> files;
     std::array<std::string, 2> insert_cols;  // built at the first insert into a side
-    int lob_files = 0;                       // long values copied beside the script
 };
 
 // The statement the pair needs (by the flags of r), written to the script
 // files. Values are literals of the target column's type: NULL only for a
-// NULL, a bare number only for a valid number; long values in files are
-// copied beside the script and sent as parameters. "" or the message.
+// NULL, a bare number only for a valid number. A long value kept in a file
+// cannot go into a statement: refused. "" or the message.
 std::string compare_data_sql(dc_script& script, const dc_row_result& r, const dc_row& row1,
                              const dc_row& row2, const std::array<dc_side_info, 2>& sides,
                              const std::vector<dc_position>& positions,

@@ -164,12 +164,13 @@ namespace {
 // The text a value is compared in, and whether two values are the same.
 bool same_values(const dc_value& v1, const dc_value& v2, const dc_column& c1,
                  const dc_column& c2, const dc_row_rules& rules, std::string& shown1,
-                 std::string& shown2) {
+                 std::string& shown2, std::string& why) {
     if (v1.file && v2.file) {
         std::int64_t size = 0;
         shown1 = file_value_marker + v1.text;
         shown2 = file_value_marker + v2.text;
-        return lob_compare(v1.text, v2.text, size).empty();
+        why = lob_compare(v1.text, v2.text, size);
+        return why.empty();
     }
     if (v1.null || v2.null) {
         shown1 = v1.null ? rules.null_display : v1.text;
@@ -216,13 +217,15 @@ dc_row_result compare_rows(bool has1, bool has2, const dc_row& r1, const dc_row&
         const auto c1 = static_cast<std::size_t>(positions[p].col1);
         const auto c2 = static_cast<std::size_t>(positions[p].col2);
         if (c1 == 0 || c2 == 0 || c1 >= r1.size() || c2 >= r2.size()) continue;
-        std::string shown1, shown2;
-        if (same_values(r1[c1], r2[c2], cols1[c1], cols2[c2], rules, shown1, shown2)) continue;
+        std::string shown1, shown2, why;
+        if (same_values(r1[c1], r2[c2], cols1[c1], cols2[c2], rules, shown1, shown2, why))
+            continue;
         differs[p] = 1;
         r.code = "notok";
         r.status_text = "Rows are different";
         r.detail += "\r\ncolumn=" + cols1[c1].name + ",value1='" + flatten_text(shown1, 100) +
-                    "',value2='" + flatten_text(shown2, 100) + "'";
+                    "',value2='" + flatten_text(shown2, 100) + "'" +
+                    (why.empty() ? "" : " (" + why + ")");
         if (rules.genscript != 0) r.update = true;
     }
     return r;

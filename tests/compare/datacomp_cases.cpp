@@ -10,6 +10,8 @@
 #include "core/files.h"
 #include "core/host.h"
 #include "core/state.h"
+#include "core/text_basics.h"
+#include "odbc/odbc_state.h"
 #include "datacomp_db.h"
 #include "support/test_env.h"
 
@@ -257,6 +259,86 @@ TEST_P(datacomp_test, a_failed_compare_is_no_success_and_leaves_no_script) {
         EXPECT_EQ(result.find("has been written"), std::string::npos) << result;
         EXPECT_EQ(read_file(script).text, "old script");
     }
+}
+
+TEST_P(datacomp_test, long_values_compare_whole_and_are_never_scripted_as_file_names) {
+    const std::string ddl = std::string("create table {T}l (id integer not null primary key, b ") +
+                            (db.pg ? "bytea" : "longvarbinary") + ")";
+    auto bytes = [&](const std::string& hex) {
+        return db.pg ? "decode('" + hex + "','hex')" : "x'" + hex + "'";
+    };
+    // Beyond the 10000 bytes a bound column holds, the values differ.
+    const std::string big(30000, 'a');
+    make_sides({ddl, "insert into {T}l values (1," + bytes("0102") + "), (2," + bytes(big + "01") +
+                         "), (3," + bytes("ff") + ")"},
+               {ddl, "insert into {T}l values (1," + bytes("0102") + "), (2," + bytes(big + "02") +
+                         ")"});
+    const std::string keys =
+        "tab1=" + tab(1, "l") + ",pk1=(id),tab2=" + tab(2, "l") + ",pk2=(id),blobs=y";
+    ASSERT_EQ(compare(keys), 0) << result;
+    EXPECT_EQ(count_line(result),
+              "Compare completed. 3 rows compared. 2 differences found. Rows read=(3,2).");
+    EXPECT_NE(read_file(report).text.find("Files are different at byte 15001"), std::string::npos)
+        << read_file(report).text;
+    // A statement cannot carry a long value kept in a file: refused, and no
+    // script is left.
+    EXPECT_EQ(compare(keys + ",genscript=2"), 8);
+    EXPECT_NE(result.find("cannot be written into the script"), std::string::npos) << result;
+    EXPECT_FALSE(std::filesystem::exists(script));
+}
+
+// Presses Abort once the compare has fetched rows.
+struct abort_while_merging : test_host {
+    void pump_events() override {
+        ++pumps;
+        if (rows_fetched >= 50) abort_flag = true;
+    }
+};
+
+TEST_P(datacomp_test, an_aborted_compare_fails_and_says_where_it_stopped) {
+    const std::string ddl = "create table {T}n (id integer not null primary key, v integer)";
+    const std::string fill =
+        db.pg ? "insert into {T}n select i, i from generate_series(1, 300) i"
+              : "insert into {T}n with recursive c(i) as (select 1 union all select i + 1 from c "
+                "where i < 300) select i, i from c";
+    make_sides({ddl, fill}, {ddl, fill, "update {T}n set v = 0"});
+    test::write_file_bytes(script, "old script");
+    abort_while_merging host;
+    {
+        scoped_host in(host);
+        EXPECT_EQ(compare("tab1=" + tab(1, "n") + ",pk1=(id),tab2=" + tab(2, "n") +
+                          ",pk2=(id),genscript=2"),
+                  8);
+    }
+    EXPECT_GT(host.pumps, 0);
+    EXPECT_NE(result.find("Compare aborted after "), std::string::npos) << result;
+    EXPECT_EQ(read_file(script).text, "old script");
+    const std::string rpt = read_file(report).text;
+    EXPECT_NE(rpt.find("Compare aborted after "), std::string::npos) << rpt;
+}
+
+TEST_P(datacomp_test, a_connection_ended_by_the_server_fails_the_compare) {
+    if (!db.pg) GTEST_SKIP() << "a server that ends the session: PostgreSQL only";
+    // The session ends at key 15000, past the rows that describing the
+    // query reads (one fetch block).
+    const std::string ddl = "create table {T}n (id integer not null primary key, v integer)";
+    const std::string fill = "insert into {T}n select i, i from generate_series(1, 20000) i";
+    make_sides({ddl, fill,
+                "create function {T}stop_at(i integer) returns integer as $$ begin "
+                "if i = 15000 then perform pg_terminate_backend(pg_backend_pid()); end if; "
+                "return i; end $$ language plpgsql"},
+               {ddl, fill, "update {T}n set v = 0 where id % 1000 = 0"});
+    test::write_file_bytes(script, "old script");
+    EXPECT_EQ(compare("query1=(select " + tab(1, "stop_at") + "(t.id) as id, t.v from " +
+                      tab(1, "n") + " t order by t.id),pk1=(id),tab2=" + tab(2, "n") +
+                      ",pk2=(id),genscript=2,gendiff=y"),
+              8);
+    EXPECT_EQ(result.find("Compare completed"), std::string::npos) << result;
+    EXPECT_NE(result.find("Error fetching data for "), std::string::npos) << result;
+    EXPECT_NE(result.find("Compare stopped after 1"), std::string::npos) << result;
+    EXPECT_EQ(read_file(script).text, "old script");
+    EXPECT_FALSE(std::filesystem::exists(diff));
+    EXPECT_NE(read_file(report).text.find("Compare stopped after "), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(sides, datacomp_test, ::testing::Values(false, true),
