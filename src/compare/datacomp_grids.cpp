@@ -58,11 +58,15 @@ void datacomp_grids::fill(std::int32_t row1, std::int32_t row2, const dc_step& s
         for (std::int32_t c = first; c <= g.col_count(); ++c) {
             const auto i = static_cast<std::size_t>(c - first + 1);
             std::string text;
+            bool file = false;
             if (has && values && i < values->size()) {
                 const dc_value& v = (*values)[i];
                 text = v.null ? "(null)" : v.text;
+                file = v.file;
             }
             g.set_cell(row, c, text);
+            // The window deletes the long-value files it was left.
+            g.set_cell_tag(row, c, file ? "file" : "");
         }
         for (std::size_t p = 0; p < positions_.size(); ++p) {
             const int col = side1 ? positions_[p].col1 : positions_[p].col2;
