@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "admin/adm_dispatch.h"
+#include "compare/dbacompr.h"
 #include "datawin/datawin_ui.h"
 #include "explorer/dbatab.h"
 #include "platform/system.h"
@@ -51,6 +52,7 @@ class interactive_program {
         vyx::register_explorer_windows();
         vyx::register_stmttools_windows();
         vyx::register_output_windows();
+        vyx::register_compare_windows();
     }
 
     // A main window whose load ran already, for the rest of a script and

@@ -17,7 +17,13 @@
 #include "compare/datacomp_grids.h"
 #include "compare/datacomp_options.h"
 #include "compare/dbadatacomp.h"
+#include "compare/dbacompr.h"
 #include "compare/dbadatacompval.h"
+#include "core/files.h"
+#include "core/grid_columns.h"
+#include "datawin/dbadata.h"
+#include "datawin/grd_file.h"
+#include <QListWidget>
 #include "compare_fixture.h"
 #include "connect/sign_on.h"
 #include "core/conn_table.h"
@@ -142,6 +148,66 @@ INSTANTIATE_TEST_SUITE_P(sides, datacomp_window, ::testing::Values(false, true),
                              return i.param ? std::string("two_connections")
                                             : std::string("one_connection");
                          });
+
+}  // namespace
+}  // namespace vyx::test
+
+namespace vyx::test {
+namespace {
+
+void fill(platform::grid_model& g, const std::vector<std::vector<std::string>>& rows) {
+    grid_set_columns(g, "A,B,C", "1000,1000,1000", false);
+    for (const auto& values : rows) {
+        const std::int32_t r = g.add_row();
+        for (std::size_t c = 0; c < values.size(); ++c)
+            g.set_cell(r, static_cast<std::int32_t>(c) + 1, values[c]);
+    }
+}
+
+class compare_results : public settings_test {
+  protected:
+    test_host host_;
+    scoped_host scope_{host_};
+};
+
+TEST_F(compare_results, a_grid_against_another_window_and_a_saved_file) {
+    auto* w1 = new dbadata();
+    auto* w2 = new dbadata();
+    fill(w1->grid(), {{"1", "a", "x"}, {"2", "b", "y "}, {"3", "c", "z"}});
+    fill(w2->grid(), {{"1", "a", "x"}, {"2", "B", "y"}});
+    dbacompr c;
+    ASSERT_EQ(c.setup(w1, w2, ""), "");
+    EXPECT_EQ(from_q(c.lblcomp->text()), "Comparing 2 rows and 3 columns");
+    // The smaller side is said, never taken as no difference.
+    EXPECT_EQ(c.do_compare(),
+              "Compared 2 rows (6 values). Number of differences=1. The results differ in size: 3 "
+              "rows and 3 columns against 2 rows and 3 columns; only the first 2 rows and 3 "
+              "columns were compared");
+    EXPECT_EQ(c.sgcomp->model().cell(1, 2), "B");
+    EXPECT_EQ(c.sgcomp->model().cell(1, 4), "B");
+    c.lstcols->item(1)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(from_q(c.lblcomp->text()), "Comparing 2 rows and 3 columns (1 col excluded)");
+    EXPECT_EQ(c.do_compare().substr(0, 52), "Compared 2 rows (4 values). Number of differences=0.");
+
+    // A saved file of window 1 whose second row lost its last value: that
+    // value is empty, not the row before's.
+    const std::string path = dir_.file("w1.grd");
+    grd_header h;
+    h.rows = 3;
+    h.cols = 3;
+    ASSERT_TRUE(grd_write(w1->grid(), h, path, nullptr));
+    std::string text = read_file(path).text;
+    const std::size_t at = text.find("2\tb\ty \t");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, 7, "2\tb\t");
+    test::write_file_bytes(path, text);
+    ASSERT_EQ(c.setup(w1, nullptr, path), "");
+    EXPECT_EQ(c.do_compare(), "Compared 3 rows (9 values). Number of differences=1");
+    EXPECT_EQ(c.sgcomp->model().cell(1, 1), "2");
+    EXPECT_EQ(c.sgcomp->model().cell(1, 4), "");
+    delete w1;
+    delete w2;
+}
 
 }  // namespace
 }  // namespace vyx::test
