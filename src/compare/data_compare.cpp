@@ -621,7 +621,7 @@ void compare_engine::second_pass(const std::string& input, std::int32_t expected
                 if (f2 != std::string::npos)
                     id2 = static_cast<std::int32_t>(spec_text::leading_number(line.substr(f2 + 1)));
             }
-            const std::vector<dc_value> key = read_diff_key_field(key_field, keys);
+            const std::vector<dc_value> key = read_diff_key_field(key_field);
             if (key.size() != keys)
                 fail("The difference file holds a line with " + std::to_string(key.size()) +
                      " key values where the compare has " + std::to_string(keys) + ": " + line);

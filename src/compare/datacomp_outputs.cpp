@@ -183,20 +183,19 @@ std::string diff_key_field(const std::vector<dc_value>& key) {
     return f;
 }
 
-std::vector<dc_value> read_diff_key_field(const std::string& field, std::size_t count) {
+std::vector<dc_value> read_diff_key_field(const std::string& field) {
     std::vector<dc_value> key;
     std::size_t start = 0;
-    while (key.size() < count) {
+    for (;;) {
         std::size_t end = field.find(',', start);
-        const bool last = end == std::string::npos || key.size() + 1 == count;
+        const bool last = end == std::string::npos;
         if (last) end = field.size();
         const std::string raw = field.substr(start, end - start);
         dc_value v;
-        if (raw == "<null>") {
+        if (raw == "<null>")
             v.null = true;
-        } else {
+        else
             v.text = replace_all(replace_all(expand_tags(raw), "<cr1>", "\r"), "<lf>", "\n");
-        }
         key.push_back(v);
         if (last) break;
         start = end + 1;

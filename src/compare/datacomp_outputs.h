@@ -78,8 +78,9 @@ std::string report_line(const std::string& status_text, const std::vector<dc_val
 // The difference-file field of a key: the raw values, each tag-encoded,
 // joined by ","; a NULL is "<null>".
 std::string diff_key_field(const std::vector<dc_value>& key);
-// The values of a difference-file key field (at most count).
-std::vector<dc_value> read_diff_key_field(const std::string& field, std::size_t count);
+// The values of a difference-file key field, one per comma-separated piece
+// (the caller checks that they are as many as the keys).
+std::vector<dc_value> read_diff_key_field(const std::string& field);
 // key ";" id1 ";" id2 ";" status ";"
 std::string diff_line(const std::vector<dc_value>& key, std::int32_t id1, std::int32_t id2,
                       const std::string& status_text);

@@ -224,6 +224,14 @@ TEST_P(datacomp_test, second_pass_reports_only_rows_that_still_differ) {
                                         "2004-01-03;0;0;Row not in either table;",
                                         "2004-01-05;0;0;Row not in table 2;"}));
     EXPECT_EQ(file_lines(script).size(), 2u) << join_lines(file_lines(script));
+
+    // A second pass that cannot read its rows says it failed, not that it
+    // is complete.
+    test::write_file_bytes(diff2, "2004-01-02,2004-01-03;0;0;Rows are different;");
+    EXPECT_EQ(compare(keys + ",diff_file_in=" + diff2 + ",diff_file=" + diff), 8);
+    EXPECT_NE(read_file(report).text.find("Compare 2nd pass failed. Rows Read=1."),
+              std::string::npos)
+        << read_file(report).text;
 }
 
 TEST_P(datacomp_test, a_failed_compare_is_no_success_and_leaves_no_script) {

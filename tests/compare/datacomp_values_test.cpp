@@ -133,12 +133,22 @@ TEST(datacomp_values, difference_file_keys_come_back_raw) {
     const std::string line = diff_line(key, 4, 4, "Rows are different");
     EXPECT_EQ(line.find('\n'), std::string::npos);
     const std::string field = line.substr(0, line.find(';'));
-    const std::vector<dc_value> back = read_diff_key_field(field, key.size());
+    const std::vector<dc_value> back = read_diff_key_field(field);
     ASSERT_EQ(back.size(), key.size());
     for (std::size_t i = 0; i < key.size(); ++i) {
         EXPECT_EQ(back[i].text, key[i].text);
         EXPECT_EQ(back[i].null, key[i].null);
     }
+}
+
+TEST(datacomp_values, script_literals_take_null_from_the_fetch_and_numbers_only_when_valid) {
+    EXPECT_EQ(compare_literal(0, null_value, "varchar(10)"), "NULL");
+    EXPECT_EQ(compare_literal(0, text("(null)"), "varchar(10)"), "'(null)'");
+    EXPECT_EQ(compare_literal(0, text("(blank)"), "varchar(10)"), "'(blank)'");
+    EXPECT_EQ(compare_literal(0, text(""), "integer"), "''");
+    EXPECT_EQ(compare_literal(0, text("12.50"), "decimal(10,2)"), "12.50");
+    // A character source value for a numeric target stays a quoted text.
+    EXPECT_EQ(compare_literal(0, text("12; drop table t"), "integer"), "'12; drop table t'");
 }
 
 }  // namespace
