@@ -2,6 +2,8 @@
 # A throwaway PostgreSQL server on loopback for the tests.
 #   pg-test-server.sh start STATE_DIR   starts it; writes STATE_DIR/env with
 #                                       "export VYX_TEST_PG=..." to source
+#                                       (database vyxtest; a second database,
+#                                       vyxtest2, for two-database tests)
 #   pg-test-server.sh stop STATE_DIR    stops it and removes its folder
 # Works as root (initdb, pg_ctl and psql run as the postgres user) and as
 # an ordinary user. TCP logins need a password (scram-sha-256).
@@ -45,7 +47,8 @@ start)
     >/dev/null || { cat "$data/server.log" >&2; exit 1; }
   as_pg "$bin/psql" -h "$data" -p "$port" -U postgres -d postgres -v ON_ERROR_STOP=1 -q \
     -c "create role vyx login password '$pw'" \
-    -c "create database vyxtest owner vyx" >/dev/null
+    -c "create database vyxtest owner vyx" \
+    -c "create database vyxtest2 owner vyx" >/dev/null
   {
     echo "VYX_PG_DATA='$data'"
     echo "VYX_PG_BIN='$bin'"

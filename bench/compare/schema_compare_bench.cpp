@@ -99,14 +99,6 @@ long raw_reads(SQLHDBC dbc) {
     return rows;
 }
 
-long peak_rss_kb() {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {

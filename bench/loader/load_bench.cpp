@@ -10,7 +10,6 @@
 //
 // Usage: loader_load_bench [rows] [pg]   (PostgreSQL too when VYX_TEST_PG is
 // set; "pg": PostgreSQL only)
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -103,12 +102,6 @@ load_figures run_load(const std::string& dir, const std::string& csv, int commit
     f.secs = seconds(start);
     if (call.msg_style == 16 || !call.setup_done) die("load failed: " + f.message);
     return f;
-}
-
-long peak_rss_kb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
 }
 
 void bench_driver(const char* label, const std::string& cs, const std::string& dir, long rows,

@@ -38,6 +38,15 @@ inline long rss_kb() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// Peak resident memory of this process so far, in kB.
+inline long peak_rss_kb() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
+
 inline double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];

@@ -10,6 +10,7 @@
 
 #include "admin/adm_dispatch.h"
 #include "admin/admin_table_window.h"
+#include "compare/dbacompr.h"
 #include "datawin/datawin_ui.h"
 #include "explorer/dbatab.h"
 #include "platform/system.h"
@@ -55,6 +56,7 @@ class interactive_program {
         vyx::register_proctools_windows();
         vyx::register_output_windows();
         vyx::register_admin_table_window();
+        vyx::register_compare_windows();
     }
 
     // A main window whose load ran already, for the rest of a script and

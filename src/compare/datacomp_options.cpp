@@ -113,9 +113,23 @@ void reset_datacomp_state() {
 std::string datacomp_set_options(const std::string& spec) {
     if (spec.compare(0, 14, "--vyx datacomp") != 0) return not_a_datacomp_spec;
     datacomp_defaults();
-    return spec_text::read_items(
-        spec_text::spec_items(spec.size() > 15 ? spec.substr(15) : "", true), key_rules,
-        datacomp_opts, "datacomp_set_options", {.trim_key = true});
+    // Item by item, so that a value that cannot be converted is named; it
+    // ends the reading with an error, never with the defaults for the rest.
+    std::string msg;
+    for (const std::string& item :
+         spec_text::spec_items(spec.size() > 15 ? spec.substr(15) : "", true)) {
+        bool completed = false;
+        std::string m = spec_text::read_items(std::vector<std::string>{item}, key_rules,
+                                              datacomp_opts, "datacomp_set_options",
+                                              {.trim_key = true}, &completed);
+        if (!completed) {
+            std::string key, value;
+            split_keyval(item, "=", key, value, true);
+            return "Invalid value for " + trim_blanks(key) + ": " + value;
+        }
+        if (!m.empty()) msg = m;
+    }
+    return msg;
 }
 
 }  // namespace vyx

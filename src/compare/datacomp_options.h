@@ -69,7 +69,7 @@ void reset_datacomp_state();
 // wrong head changes nothing). Returns "", not_a_datacomp_spec, or
 // "Unknown parameter: " + the last unknown key (the others are read). A
 // value that cannot be converted is reported under "datacomp_set_options"
-// and ends the reading.
+// and ends the reading with "Invalid value for " + key + ": " + value.
 std::string datacomp_set_options(const std::string& spec);
 
 // The spec of datacomp_opts, one line.

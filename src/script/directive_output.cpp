@@ -8,6 +8,7 @@
 #include "core/batch_log.h"
 #include "core/conn_lookup.h"
 #include "core/conn_table.h"
+#include "core/files.h"
 #include "core/splitters.h"
 #include "core/state.h"
 #include "core/text_basics.h"
@@ -38,11 +39,6 @@ enum compschema_parm {
 };
 
 constexpr int max_load_columns = 1000;
-
-std::string not_available(const std::string& function, const std::string& what) {
-    return "The " + what + " is not available in this version: " + function +
-           " was checked but not run";
-}
 
 // The items of a comma list, not split inside quotes (or parentheses).
 std::vector<std::string> split_list(const std::string& text, bool skip_parens) {
@@ -123,17 +119,18 @@ std::string directive_load(directive_call& call) {
 }
 
 std::string directive_datacomp(directive_call& call) {
-    if (!script_hooks().compare_data) {
-        call.ok = false;
-        return not_available("DATACOMP", "data compare");
-    }
     compare_outcome r = script_hooks().compare_data(call.status, call.abort);
     const datacomp_options& o = datacomp_opts;
     std::string text = r.text;
-    if (o.rpt) text += "\r\nCompare report has been written to " + o.rptfile;
-    if (o.genscript != 0 && !o.genfile[script_all].empty())
-        text += "\r\nResync script has been written to " + o.genfile[script_all];
-    if (!o.diff_file_in.empty()) text += "\r\nDifference file has been written to " + o.diff_file;
+    // A failed or aborted compare has written no script and no difference
+    // file: no line claims one.
+    if (!r.error) {
+        if (o.rpt) text += "\r\nCompare report has been written to " + o.rptfile;
+        if (o.genscript != 0 && file_len(o.genfile[script_all]) > 0)
+            text += "\r\nResync script has been written to " + o.genfile[script_all];
+        if (!o.diff_file_in.empty())
+            text += "\r\nDifference file has been written to " + o.diff_file;
+    }
     if (batch_mode) write_batch_log(text, "");
     call.ok = !r.error;
     call.msg = text;

@@ -1,6 +1,7 @@
 #include "shell/main_load.h"
 
 #include "catalog/services.h"
+#include "compare/data_compare.h"
 #include "compare/services.h"
 #include "connect/services.h"
 #include "core/date_time.h"
@@ -55,6 +56,11 @@ void install_engine_services() {
         out.success = call.setup_done;
         out.kind = call.msg_style;
         return out;
+    };
+    // DATACOMP runs the data compare; every failure and abort fails it.
+    script_hooks().compare_data = [](status_text* status, const abort_button& abort) {
+        const dc_outcome r = datacomp_batch_run(status, abort);
+        return compare_outcome{r.text, r.rc != 0};
     };
 }
 

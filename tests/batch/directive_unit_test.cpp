@@ -109,9 +109,8 @@ TEST_F(directive_test, interpreter_and_handler_texts) {
         {"--vyx compschema,dbs1=left,dbs2=right,file=r.txt", "***ERROR: Dbs left not found"},
         {"--vyx load,tab=t,source=query,tabcols_lens=(10,12),tabcols_types=(int,int)",
          "***ERROR: You must specify a database"},
-        {"--vyx datacomp,tab1=a,tab2=b",
-         "***ERROR: The data compare is not available in this version: DATACOMP was checked but "
-         "not run"},
+        {"--vyx datacomp,tab1=a,maxrows=3000000000,tab2=b",
+         "Invalid value for maxrows: 3000000000"},
         // A spec reader's error stands as it is; the handler's has the prefix.
         {"--vyx export,file=x.csv,colour=red", "Unknown parameter: colour"},
         {"--vyx output,file=" + existing,
@@ -212,25 +211,28 @@ TEST_F(directive_test, compschema_checks_its_values_and_hands_on_the_request) {
     reset_conn_table();
 }
 
-TEST_F(directive_test, datacomp_reports_its_files_and_logs_one_entry_in_batch) {
+TEST_F(directive_test, datacomp_names_its_files_only_after_success_and_logs_one_entry) {
     batch_mode = true;
     batch_log_file = dir_.file("batch.log");
+    const std::string sync = dir_.file("sync.sql"), empty = dir_.file("empty.sql");
+    write_file_bytes(sync, "delete from a where id=1;");
+    write_file_bytes(empty, "");
     compare_outcome outcome{"3 rows differ", true};
     script_hooks().compare_data = [&outcome](status_text*, const abort_button&) { return outcome; };
-    const std::string line =
-        "--vyx datacomp,tab1=a,tab2=b,rptfile=/r/rep.txt,genscript=1,genfile=/r/sync.sql";
-    const std::string text =
-        "3 rows differ\r\nCompare report has been written to /r/rep.txt\r\n"
-        "Resync script has been written to /r/sync.sql";
-    EXPECT_EQ(run(line), "***ERROR: " + text);
+    const std::string line = "--vyx datacomp,tab1=a,tab2=b,rptfile=/r/rep.txt,genscript=1,genfile=";
+    // A failed compare claims no file.
+    EXPECT_EQ(run(line + sync), "***ERROR: 3 rows differ");
     outcome.error = false;
-    EXPECT_EQ(run(line + ",rpt=n"), "");
-    EXPECT_EQ(msg, "3 rows differ\r\nResync script has been written to /r/sync.sql");
-    EXPECT_EQ(
-        log_lines(batch_log_file),
-        (std::vector<std::string>{"3 rows differ", "Compare report has been written to /r/rep.txt",
-                                  "Resync script has been written to /r/sync.sql", "3 rows differ",
-                                  "Resync script has been written to /r/sync.sql"}));
+    EXPECT_EQ(run(line + sync + ",rpt=n"), "");
+    EXPECT_EQ(msg, "3 rows differ\r\nResync script has been written to " + sync);
+    // An empty script is not named.
+    EXPECT_EQ(run(line + empty), "");
+    EXPECT_EQ(msg, "3 rows differ\r\nCompare report has been written to /r/rep.txt");
+    EXPECT_EQ(log_lines(batch_log_file),
+              (std::vector<std::string>{"3 rows differ", "3 rows differ",
+                                        "Resync script has been written to " + sync,
+                                        "3 rows differ",
+                                        "Compare report has been written to /r/rep.txt"}));
 }
 
 TEST_F(directive_test, load_hands_types_and_lengths_to_the_loader) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "compare/data_compare.h"
 #include "compare/datacomp_options.h"
 #include "core/host.h"
 #include "core/startup.h"
@@ -80,14 +81,27 @@ TEST_F(datacomp, wrong_head_and_conversion_errors) {
     EXPECT_EQ(datacomp_set_options("--VYX DATACOMP,tab1=T"), "Not an VYX datacomp spec");
     EXPECT_EQ(datacomp_opts.side[0].tab, "keep");
 
+    // A value that cannot be converted ends the reading with an error that
+    // names it (never "" with the defaults for the rest).
     EXPECT_EQ(datacomp_set_options("--vyx datacomp,x=1,tab1=T,genscript=abc,dbs1=d"),
-              "Unknown parameter: x");
+              "Invalid value for genscript: abc");
     EXPECT_EQ(datacomp_opts.side[0].tab, "T");
     EXPECT_TRUE(datacomp_opts.side[0].dbs.empty());
-    datacomp_set_options("--vyx datacomp,maxrows=3000000000");
+    EXPECT_EQ(datacomp_set_options("--vyx datacomp,maxrows=3000000000"),
+              "Invalid value for maxrows: 3000000000");
     ASSERT_EQ(host_.messages().size(), 2u);
     EXPECT_EQ(host_.messages()[0], "Processing error at datacomp_set_options\r\nType mismatch");
     EXPECT_EQ(host_.messages()[1], "Processing error at datacomp_set_options\r\nOverflow");
+}
+
+TEST_F(datacomp, a_spec_file_ending_with_a_line_end_keeps_its_last_value) {
+    const std::string path = dir_.file("spec.txt");
+    test::write_file_bytes(path, "--vyx datacomp,tab1=T,showdiff=y\r\n");
+    EXPECT_EQ(datacomp_read_spec_file(path), "");
+    EXPECT_TRUE(datacomp_opts.showdiff);
+    EXPECT_EQ(datacomp_opts.side[0].tab, "T");
+    test::write_file_bytes(path, "--vyx datacomp,maxrows=99999999999\n");
+    EXPECT_EQ(datacomp_read_spec_file(path), "Invalid value for maxrows: 99999999999");
 }
 
 void expect_round_trip() {

@@ -1,0 +1,839 @@
+#include "compare/data_compare.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <thread>
+
+#include "catalog/catalog_state.h"
+#include "catalog/colinfo.h"
+#include "catalog/primary_key.h"
+#include "catalog/sysq_run.h"
+#include "compare/datacomp_options.h"
+#include "compare/datacomp_outputs.h"
+#include "core/conn_lookup.h"
+#include "core/conn_table.h"
+#include "core/errors.h"
+#include "core/host.h"
+#include "core/names.h"
+#include "core/options.h"
+#include "core/sql_lines.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "core/text_helpers.h"
+#include "exec/do_sql.h"
+#include "exec/parm_lists.h"
+#include "loader/load_text.h"
+#include "odbc/fetch.h"
+#include "odbc/odbc_state.h"
+#include "odbc/parameters.h"
+#include "odbc/wait.h"
+#include "output/export_done.h"
+#include "output/spec_text.h"
+#include "sqltext/ident_quote.h"
+#include "sqltext/sql_types.h"
+#include "sqltext/type_list.h"
+
+namespace vyx {
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+const std::string rule(60, '-');
+const std::string crlf = "\r\n";
+
+// One side's open SELECT: its own statement and buffers; the current row is
+// copied out of the shared row buffer right after each fetch.
+class side_reader {
+  public:
+    side_reader() = default;
+    ~side_reader() {
+        drop_files();
+        close("do_tablist_comp");
+    }
+    side_reader(const side_reader&) = delete;
+    side_reader& operator=(const side_reader&) = delete;
+
+    // Runs sql with the parameter values given (one per "?"); "" or the error.
+    std::string open(int dbnum, const std::string& sql, std::int32_t row_limit, bool blobs,
+                     const dc_run& run, const std::vector<dc_value>& parms) {
+        close("do_tablist_comp");
+        keep_files_ = run.keep_files;
+        call_ = new_sql_call(dbnum, sql, "P", row_limit, 10000);
+        call_.internal = true;
+        call_.allow_nested = true;
+        call_.no_marker_subst = true;
+        call_.status = run.status;
+        call_.abort = run.abort;
+        call_.keep_abort = true;
+        call_.lob_files = blobs;
+        call_.all_long_to_files = blobs;
+        if (!parms.empty()) {
+            if (parm_capacity <= static_cast<int>(parms.size()))
+                resize_query_parms(static_cast<int>(parms.size()) + 1);
+            for (std::size_t i = 0; i < parms.size(); ++i) {
+                query_parm_values[i + 1] = parms[i].null ? std::string() : parms[i].text;
+                query_parm_nulls[i + 1] = parms[i].null ? 1 : 0;
+            }
+            call_.parms_given = true;
+        }
+        ui_ = wait_ui{run.status != nullptr, [a = run.abort] {
+                          if (a) a(true);
+                      }};
+        opts_.rtrim = rtrim_strings;
+        do_sql(call_);
+        if (!call_.ok) {
+            std::string err = call_.msg.empty() ? last_sql_error : call_.msg;
+            close("do_tablist_comp");
+            return err.empty() ? "the statement gave no result" : err;
+        }
+        if (!call_.stmt) return "the statement gave no result";
+        cols_ = result_col_count;
+        types_.assign(static_cast<std::size_t>(cols_) + 1, 0);
+        for (int i = 1; i <= cols_; ++i)
+            types_[static_cast<std::size_t>(i)] = result_cols[static_cast<std::size_t>(i)].sql_type;
+        return "";
+    }
+
+    // fetch_row (row filled), fetch_end, or a failure with err set.
+    int next(dc_row& row, std::string& err) {
+        drop_files();
+        if (!call_.stmt) return fetch_end;
+        const int st = SQLFetchOne(call_.dbnum, *call_.stmt, cols_, err, &ui_, opts_);
+        if (st == fetch_end) return fetch_end;
+        if (st != fetch_row) {
+            if (err.empty()) err = st == fetch_error_row ? row_values[1] : last_sql_error;
+            if (err.empty()) err = "the fetch failed";
+            return st == fetch_error_row ? fetch_failed : st;
+        }
+        row.resize(static_cast<std::size_t>(cols_) + 1);
+        for (int i = 1; i <= cols_; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            const value_kind kind = k < row_kinds.size() ? row_kinds[k] : value_kind::text;
+            dc_value& v = row[k];
+            v.null = kind == value_kind::null;
+            v.file = kind == value_kind::file;
+            v.text.swap(row_values[k]);
+            if (v.null) v.text.clear();
+            if (v.file) {
+                if (v.text.rfind(file_value_marker, 0) == 0) v.text.erase(0, file_value_marker.size());
+                if (!keep_files_) files_.push_back(v.text);
+            }
+        }
+        return fetch_row;
+    }
+
+    void close(const std::string& label) {
+        if (call_.stmt) SQLCleanup(call_.dbnum, call_.stmt, label, true);
+    }
+    int cols() const { return cols_; }
+    // The ODBC type of result column i.
+    int sql_type(int i) const { return types_[static_cast<std::size_t>(i)]; }
+
+  private:
+    void drop_files() {
+        for (const std::string& f : files_) std::remove(f.c_str());
+        files_.clear();
+    }
+
+    sql_call call_;
+    wait_ui ui_;
+    fetch_options opts_;
+    int cols_ = 0;
+    std::vector<int> types_;
+    bool keep_files_ = false;
+    std::vector<std::string> files_;
+};
+
+struct side_state {
+    int index = 0;  // 0 or 1
+    datacomp_side* opt = nullptr;
+    std::string desc;
+    dc_side_info info;
+    std::vector<std::string> key_items;  // as listed
+    std::vector<char> key_class;
+    int positions = 0;  // compared-column positions of this side's list
+    std::string select, reselect;
+    side_reader reader;
+    dc_row row;
+    bool ended = false;
+    std::vector<dc_value> prev_key;
+    std::int32_t rows = 0;
+};
+
+struct stop_run {
+    std::string message;
+};
+
+std::string now_text() {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return buf;
+}
+
+class compare_engine {
+  public:
+    explicit compare_engine(const dc_run& run) : run_(run), o_(datacomp_opts) {}
+    dc_outcome go();
+
+  private:
+    void status(const std::string& text) {
+        if (run_.status) run_.status->set_text(text);
+    }
+    [[noreturn]] void fail(const std::string& msg) { throw stop_run{msg}; }
+    double elapsed() const {
+        const double s = std::chrono::duration<double>(clock_type::now() - start_).count();
+        return s <= 0 ? 0.1 : s;
+    }
+    std::string secs_text() const {
+        float s = static_cast<float>(elapsed());
+        return format_secs(s);
+    }
+    std::string rate_text(std::int32_t n) const {
+        return std::to_string(static_cast<long long>(n / elapsed()));
+    }
+    void write_report(const std::string& text) {
+        if (!report_.is_open() || report_failed_) return;
+        const std::string err = report_.write(text);
+        if (!err.empty()) {
+            report_failed_ = true;
+            report_error("write_report", err);
+            fail("The compare report could not be written: " + err);
+        }
+    }
+    void refuse_options();
+    void describe_sides();
+    void lookup_key(side_state& s);
+    void write_head();
+    void read_columns(side_state& s);
+    void open_outputs();
+    void open_scripts();
+    void open_side(side_state& s);
+    bool fetch(side_state& s);
+    std::vector<dc_value> key_of(const side_state& s, const dc_row& row) const;
+    int compare_key_rows(const dc_row& r1, const dc_row& r2) const;
+    std::string handle_step(bool has1, bool has2, const std::vector<dc_value>& key,
+                            std::int32_t id1, std::int32_t id2, bool second_pass);
+    void merge();
+    void wait_before_second_pass();
+    void second_pass(const std::string& input, std::int32_t expected);
+    bool let_events_run(std::int32_t n);
+    std::string summary() const;
+
+    const dc_run& run_;
+    datacomp_options& o_;
+    std::array<side_state, 2> side_;
+    dc_row_rules rules_;
+    std::vector<dc_position> positions_;
+    std::vector<char> differs_;
+    dc_script script_;
+    dc_output report_, diff_;
+    bool report_failed_ = false;
+    bool merge_started_ = false, aborted_ = false, limit_reached_ = false;
+    std::int32_t compared_ = 0, diffs_ = 0;
+    clock_type::time_point start_ = clock_type::now(), last_pump_ = clock_type::now();
+};
+
+void compare_engine::refuse_options() {
+    const bool query1 = !o_.side[0].is_table, query2 = !o_.side[1].is_table;
+    if (o_.twopass && (query1 || query2))
+        fail("Two-pass mode cannot be specified if you are comparing queries");
+    if (o_.twopass && !o_.gendiff)
+        fail("Two-pass mode needs the difference file: turn on gendiff");
+    if (!o_.diff_file_in.empty() && (query1 || query2))
+        fail("A compare from a difference file needs two tables: a query side cannot be "
+             "read again by key");
+    if (o_.genscript < 0 || o_.genscript > 2)
+        fail("genscript must be 0 (no script), 1 or 2, not " + std::to_string(o_.genscript));
+    if (o_.genscript != 0 && !o_.side[static_cast<std::size_t>(o_.genscript - 1)].is_table)
+        fail("A synchronisation script cannot change a query: side " +
+             std::to_string(o_.genscript) + " must be a table");
+    if (o_.rpt && o_.rptfile.empty()) fail("Report file not specified");
+    if (!o_.diff_file_in.empty() && o_.diff_file.empty())
+        fail("Difference file not specified");
+}
+
+void compare_engine::describe_sides() {
+    for (side_state& s : side_) {
+        const datacomp_side& d = *s.opt;
+        const std::string conn = conns[s.info.dbnum].conn_name;
+        s.desc = d.is_table ? d.tab + " in database " + conn
+                            : "\"" + flatten_text(d.query, 200) + "\" against " + conn;
+        s.info.table = d.tab;
+    }
+}
+
+void compare_engine::lookup_key(side_state& s) {
+    datacomp_side& d = *s.opt;
+    if (!d.is_table || !trim_blanks(d.pk).empty()) return;
+    std::string owner, name, catalog, full;
+    split_qualified_name(s.info.dbnum, d.tab, owner, name, false, catalog);
+    write_debug("comp_data", owner, name, catalog);
+    get_primary_key(s.info.dbnum, 3, owner, name, catalog, sysq_ui{run_.status, nullptr}, true,
+                    full);
+    std::string list;
+    for (int k = 1; k <= key_count[3] && k <= max_key_cols; ++k)
+        list = append_sep(list, quote_name(s.info.dbnum, key_cols[3][static_cast<std::size_t>(k)],
+                                           false, true),
+                          ",");
+    d.pk = list;
+}
+
+void compare_engine::write_head() {
+    if (!report_.is_open()) return;
+    std::vector<std::string> l{rule};
+    for (const side_state& s : side_) {
+        const datacomp_side& d = *s.opt;
+        l.push_back((s.index == 0 ? "Comparing: " : "To: ") + s.desc);
+        l.push_back("Primary Key: " + d.pk);
+        if (d.is_table) l.push_back("Filter Rows: " + d.filter);
+        l.push_back("Columns: " + (d.cols.empty() ? std::string("all") : d.cols));
+        if (d.cols.find('*') != std::string::npos)
+            l.push_back("(note: columns prefixed with * are not compared)");
+    }
+    if (o_.genscript != 0) {
+        l.push_back("Generating script file to make table " + std::to_string(o_.genscript) +
+                    " the same as table " + std::to_string(3 - o_.genscript));
+        l.push_back("Script file is: " + o_.genfile[script_all]);
+        if (o_.sep_files) {
+            l.push_back("Script file for updates is: " + o_.genfile[script_updates]);
+            l.push_back("Script file for inserts is: " + o_.genfile[script_inserts]);
+            l.push_back("Script file for deletes is: " + o_.genfile[script_deletes]);
+        }
+        if (o_.append) l.push_back("Note: SQL will be appended to script file");
+    }
+    if (o_.twopass) {
+        l.push_back("Two-Pass compare has been selected");
+        l.push_back("Two-Pass delay period is " + std::to_string(o_.twopass_delay) + " secs");
+    }
+    if (o_.gendiff) l.push_back("Difference file: " + o_.diff_file);
+    if (!o_.diff_file_in.empty()) l.push_back("Difference file in: " + o_.diff_file_in);
+    if (o_.ignore_tstamp_scale) l.push_back("Differences in timestamp scale will be ignored");
+    l.push_back("Run at " + now_text());
+    l.push_back(rule);
+    std::string block;
+    for (std::size_t i = 0; i < l.size(); ++i) block += (i ? crlf : "") + l[i];
+    write_report(block);
+}
+
+void compare_engine::read_columns(side_state& s) {
+    const datacomp_side& d = *s.opt;
+    const int dbnum = s.info.dbnum;
+    status("Getting column list for " + s.desc);
+    std::string catalog;
+    const std::string tname = d.is_table ? d.tab : "(" + d.query + ")";
+    const int slot = get_colinfo(dbnum, tname, "", "", catalog, "", "",
+                                 sysq_ui{run_.status, nullptr}, true, true, false, "");
+    const auto sl = static_cast<std::size_t>(slot);
+    if (slot <= 0 || colinfo_count[sl] <= 0) fail("Cannot find table " + s.desc);
+    s.info.cols.assign(1, dc_column{});
+    for (int c = 1; c <= colinfo_count[sl]; ++c) {
+        const col_info& ci = colinfo[sl][static_cast<std::size_t>(c)];
+        s.info.cols.push_back(dc_column{ci.col_name, ci.col_type});
+    }
+    const std::string selsql = colinfo_selsql[sl];
+    auto find_col = [&](const std::string& item) {
+        const std::string name = unquote_ident(dbnum, item);
+        for (std::size_t c = 1; c < s.info.cols.size(); ++c)
+            if (iequals(s.info.cols[c].name, name)) return static_cast<int>(c);
+        return 0;
+    };
+    s.key_items = spec_text::list_items(d.pk, 1000);
+    if (s.key_items.empty()) fail("Primary key columns not specified for table " + s.desc);
+    if (s.index == 1 && s.key_items.size() != side_[0].key_items.size())
+        fail("The tables have a different number of primary key columns specified");
+    std::string key_where;
+    for (const std::string& item : s.key_items) {
+        const int c = find_col(item);
+        if (c == 0) fail("Cannot find PK column " + item + " in table " + s.desc);
+        s.info.keys.push_back(c);
+        key_where = append_sep(
+            key_where,
+            item + " = " + load_param_marker(dbnum, s.info.cols[static_cast<std::size_t>(c)].type),
+            " AND ");
+    }
+    std::string order;
+    if (d.orderby.empty()) {
+        order = d.pk;
+    } else {
+        for (std::size_t k = 0; k < s.key_items.size(); ++k) {
+            const dc_column& c = s.info.cols[static_cast<std::size_t>(s.info.keys[k])];
+            const char cls = get_type_class(col_type_rev(conns[dbnum].profile_group, c.type, false));
+            order = append_sep(order, cls == 'C' ? replace_all(d.orderby, ":", s.key_items[k])
+                                                 : s.key_items[k],
+                               ",");
+        }
+    }
+    std::vector<int> map;
+    if (!trim_blanks(d.cols).empty()) {
+        for (const std::string& item : spec_text::list_items(d.cols, 1000)) {
+            if (!item.empty() && item[0] == '*') {
+                map.push_back(0);
+                continue;
+            }
+            const int c = find_col(item);
+            if (c == 0) fail("Cannot find column " + item + " in table " + s.desc);
+            map.push_back(c);
+        }
+    } else {
+        for (std::size_t c = 1; c < s.info.cols.size(); ++c) map.push_back(static_cast<int>(c));
+    }
+    s.positions = static_cast<int>(map.size());
+    if (positions_.size() < map.size()) positions_.resize(map.size());
+    for (std::size_t p = 0; p < map.size(); ++p)
+        (s.index == 0 ? positions_[p].col1 : positions_[p].col2) = map[p];
+    if (d.is_table) {
+        const std::string where = trim_blanks(d.filter).empty() ? "" : " where " + d.filter;
+        s.select = selsql + where + " order by " + order;
+        s.reselect = selsql + (where.empty() ? " where " : where + " and ") + key_where;
+    } else {
+        s.select = d.query;
+    }
+}
+
+void compare_engine::open_outputs() {
+    if (o_.gendiff) {
+        const std::string err = diff_.open(o_.diff_file, false, true);
+        if (!err.empty()) fail(err);
+    }
+    open_scripts();
+}
+
+void compare_engine::open_scripts() {
+    const bool unicode = unicode_on;
+    if (o_.genscript == 0) return;
+    script_.genscript = o_.genscript;
+    script_.sep_files = o_.sep_files;
+    script_.delim = get_stmt_delim();
+    for (int f = 0; f < 4; ++f) {
+        if (f > 0 && !o_.sep_files) break;
+        const std::string& name = o_.genfile[static_cast<std::size_t>(f)];
+        if (name.empty()) fail("Script file not specified");
+        const std::string err =
+            script_.files[static_cast<std::size_t>(f)].open(name, o_.append, unicode);
+        if (!err.empty()) fail(err);
+    }
+}
+
+void compare_engine::open_side(side_state& s) {
+    status("Getting data for " + s.desc);
+    const std::string err =
+        s.reader.open(s.info.dbnum, s.select, o_.maxrows, o_.blobs, run_, {});
+    if (!err.empty()) fail("Error reading table " + s.desc + ": " + err);
+    if (s.reader.cols() != static_cast<int>(s.info.cols.size()) - 1)
+        fail("Error reading table " + s.desc + ": the SELECT gives " +
+             std::to_string(s.reader.cols()) + " columns where the table has " +
+             std::to_string(s.info.cols.size() - 1));
+    for (int k : s.info.keys) s.key_class.push_back(get_type_class(s.reader.sql_type(k)));
+}
+
+std::vector<dc_value> compare_engine::key_of(const side_state& s, const dc_row& row) const {
+    std::vector<dc_value> key;
+    for (int k : s.info.keys) key.push_back(row[static_cast<std::size_t>(k)]);
+    return key;
+}
+
+int compare_engine::compare_key_rows(const dc_row& r1, const dc_row& r2) const {
+    const side_state &a = side_[0], &b = side_[1];
+    for (std::size_t k = 0; k < a.info.keys.size(); ++k) {
+        const int c = compare_keys(r1[static_cast<std::size_t>(a.info.keys[k])],
+                                   r2[static_cast<std::size_t>(b.info.keys[k])], a.key_class[k],
+                                   rules_.mode);
+        if (c != 0) return c;
+    }
+    return 0;
+}
+
+std::string key_display(const std::vector<dc_value>& key) {
+    std::string t;
+    for (std::size_t i = 0; i < key.size(); ++i)
+        t += (i ? "+" : "") + (key[i].null ? std::string("(null)") : key[i].text);
+    return t;
+}
+
+bool compare_engine::fetch(side_state& s) {
+    std::string err;
+    const int st = s.reader.next(s.row, err);
+    if (st == fetch_end) {
+        s.ended = true;
+        return false;
+    }
+    if (st != fetch_row) fail("Error fetching data for " + s.desc + crlf + err);
+    ++s.rows;
+    std::vector<dc_value> key = key_of(s, s.row);
+    if (!s.prev_key.empty()) {
+        int c = 0;
+        for (std::size_t k = 0; k < key.size() && c == 0; ++k)
+            c = compare_keys(s.prev_key[k], key[k], s.key_class[k], rules_.mode);
+        if (c > 0)
+            fail("The rows of " + s.desc + " do not come in key order: key " +
+                 key_display(key) + " follows key " + key_display(s.prev_key) +
+                 ". The database sorts the key differently from the compare: give an order "
+                 "(orderby" + std::to_string(s.index + 1) +
+                 ") that sorts it as the compare does, or change the case option");
+        if (c == 0)
+            fail("The key of " + s.desc + " is not unique in the compare: key " +
+                 key_display(key) + " comes twice");
+    }
+    s.prev_key = std::move(key);
+    return true;
+}
+
+std::string compare_engine::handle_step(bool has1, bool has2, const std::vector<dc_value>& key,
+                                        std::int32_t id1, std::int32_t id2, bool second_pass) {
+    const dc_row& r1 = side_[0].row;
+    const dc_row& r2 = side_[1].row;
+    rules_.genscript = o_.genscript;
+    const dc_row_result r = compare_rows(has1, has2, r1, r2, positions_, side_[0].info.cols,
+                                         side_[1].info.cols, rules_, differs_);
+    const bool ok = r.code == "ok";
+    const bool outputs = !o_.twopass || second_pass;
+    dc_step step{has1, has2, &r1, &r2, &differs_, r.code};
+    if (run_.grids) {
+        if (second_pass) {
+            if (id1 > 0) run_.grids->update_step(id1, step);
+        } else if (!(ok && o_.showdiff)) {
+            id1 = id2 = run_.grids->add_step(step);
+        }
+    }
+    if (!ok) {
+        if (!second_pass) ++diffs_;
+        if (o_.rpt && outputs) write_report(report_line(r.status_text, key, r.detail));
+        if (outputs && o_.genscript != 0) {
+            const std::string err =
+                compare_data_sql(script_, r, r1, r2, {side_[0].info, side_[1].info}, positions_,
+                                 differs_);
+            if (!err.empty()) {
+                report_error("write_script", err);
+                fail(err);
+            }
+        }
+        if (diff_.is_open()) {
+            const std::string err = diff_.write(diff_line(key, id1, id2, r.status_text));
+            if (!err.empty()) {
+                report_error("write_script", err);
+                fail(err);
+            }
+        }
+    }
+    return r.code;
+}
+
+bool compare_engine::let_events_run(std::int32_t n) {
+    const auto now = clock_type::now();
+    if (n % 100 != 0 && now - last_pump_ < std::chrono::milliseconds(50)) return false;
+    last_pump_ = now;
+    current_host().pump_events();
+    return true;
+}
+
+void compare_engine::merge() {
+    bool fetch1 = true, fetch2 = true;
+    side_state &a = side_[0], &b = side_[1];
+    for (;;) {
+        if (abort_flag) {
+            if (o_.twopass &&
+                ask("Load has been aborted. Do you wish to continue with the 2nd pass of the "
+                    "Compare",
+                    msg_buttons::yes_no, msg_answer::no) == msg_answer::yes) {
+                abort_flag = false;
+                return;
+            }
+            aborted_ = true;
+            return;
+        }
+        if (fetch1 && !a.ended) fetch(a);
+        if (fetch2 && !b.ended) fetch(b);
+        if (a.ended && b.ended) return;
+        if ((o_.maxrows != 0 && compared_ >= o_.maxrows) ||
+            (o_.maxdiffs > 0 && diffs_ >= o_.maxdiffs)) {
+            limit_reached_ = true;
+            return;
+        }
+        const int c = a.ended ? 1 : (b.ended ? -1 : compare_key_rows(a.row, b.row));
+        const bool has1 = c <= 0, has2 = c >= 0;
+        fetch1 = has1;
+        fetch2 = has2;
+        ++compared_;
+        handle_step(has1, has2, key_of(has1 ? a : b, has1 ? a.row : b.row), 0, 0, false);
+        if (let_events_run(compared_) && compared_ % 100 == 0)
+            status("Compared " + std::to_string(compared_) + " rows so far. " +
+                   std::to_string(diffs_) + " differences found. Elapsed=" + secs_text() +
+                   " secs (" + rate_text(compared_) + " rows/sec). ");
+    }
+}
+
+void compare_engine::wait_before_second_pass() {
+    for (int s = 1; s <= o_.twopass_delay; ++s) {
+        const std::string text = "Waiting " + std::to_string(o_.twopass_delay - s + 1) +
+                                 " secs before starting second pass";
+        status(text);
+        if (s == 1 && o_.rpt) write_report(text + crlf + rule);
+        // The windows stay live while we wait.
+        const auto until = clock_type::now() + std::chrono::seconds(1);
+        while (clock_type::now() < until) {
+            current_host().pump_events();
+            if (abort_flag) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (abort_flag) {
+            aborted_ = true;
+            return;
+        }
+    }
+}
+
+void compare_engine::second_pass(const std::string& input, std::int32_t expected) {
+    std::int32_t read = 0, now_ok = 0, still = 0, none = 0;
+    const bool only_pass = !o_.diff_file_in.empty();
+    const auto pass_start = clock_type::now();
+    auto pass_secs = [&] {
+        const double s = std::chrono::duration<double>(clock_type::now() - pass_start).count();
+        return s <= 0 ? 0.1 : s;
+    };
+    auto rate = [&] { return std::to_string(static_cast<long long>(read / pass_secs())); };
+    std::string message;
+    try {
+        const std::string err = diff_.open(o_.diff_file, false, true);
+        if (!err.empty()) fail(err);
+        const std::size_t keys = side_[0].info.keys.size();
+        std::size_t pos = 0;
+        while (pos < input.size() && !aborted_) {
+            std::size_t end = input.find('\n', pos);
+            if (end == std::string::npos) end = input.size();
+            std::string line = input.substr(pos, end - pos);
+            pos = end + 1;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            line = trim_blanks(line);
+            if (line.empty()) continue;
+            ++read;
+            const std::size_t f1 = line.find(';');
+            const std::string key_field = strip_enclosing(trim_blanks(line.substr(0, f1)), '"');
+            std::int32_t id1 = 0, id2 = 0;
+            if (f1 != std::string::npos) {
+                id1 = static_cast<std::int32_t>(spec_text::leading_number(line.substr(f1 + 1)));
+                const std::size_t f2 = line.find(';', f1 + 1);
+                if (f2 != std::string::npos)
+                    id2 = static_cast<std::int32_t>(spec_text::leading_number(line.substr(f2 + 1)));
+            }
+            const std::vector<dc_value> key = read_diff_key_field(key_field);
+            if (key.size() != keys)
+                fail("The difference file holds a line with " + std::to_string(key.size()) +
+                     " key values where the compare has " + std::to_string(keys) + ": " + line);
+            current_host().pump_events();
+            if (abort_flag) {
+                aborted_ = true;
+                break;
+            }
+            bool has[2] = {false, false};
+            for (side_state& s : side_) {
+                // Every failure of the re-read is an error: a row is missing
+                // only when the SELECT finds none.
+                const std::string label = s.index == 0 ? "table1" : "table2";
+                std::string e = s.reader.open(s.info.dbnum, s.reselect, 0, o_.blobs, run_, key);
+                if (!e.empty()) fail("Error reading " + label + ": " + e);
+                const int st = s.reader.next(s.row, e);
+                if (st != fetch_row && st != fetch_end) fail("Error reading " + label + ": " + e);
+                has[s.index] = st == fetch_row;
+                s.reader.close(s.index == 0 ? "do_tablist_comp1" : "do_tablist_comp2");
+                // Counted as rows read only when this pass is the whole run.
+                if (has[s.index] && only_pass) ++s.rows;
+            }
+            const std::string code = handle_step(has[0], has[1], key, id1, id2, true);
+            if (code == "ok")
+                ++now_ok;
+            else if (code == "none")
+                ++none;
+            else
+                ++still;
+            if (read % 10 == 0)
+                status("Compare 2nd pass processed " + std::to_string(read) + " of " +
+                       std::to_string(expected) + ". Rows now OK=" + std::to_string(now_ok) +
+                       ". Elapsed=" + secs_text() + " secs (" + rate() + " rows/sec). ");
+            current_host().pump_events();
+            if (abort_flag) aborted_ = true;
+        }
+        if (aborted_)
+            message = "Compare 2nd pass aborted after " + std::to_string(read) + " of " +
+                      std::to_string(expected) + " rows.";
+    } catch (const stop_run& s) {
+        message = s.message;
+    }
+    if (!message.empty() && o_.rpt && report_.is_open() && !report_failed_)
+        (void)report_.write(message + ". Compare aborted");
+    if (o_.rpt && report_.is_open() && !report_failed_) {
+        float s = static_cast<float>(pass_secs());
+        std::string text = rule + crlf + "Compare 2nd pass " +
+                           (aborted_ ? "aborted" : (message.empty() ? "complete" : "failed")) +
+                           ". Rows Read=" + std::to_string(read) + ". Elapsed=" + format_secs(s) +
+                           " secs (" + rate() + " rows/sec). " + crlf +
+                           "Number of rows which now compare OK: " + std::to_string(now_ok);
+        if (none > 0)
+            text += crlf + "***Warning: " + std::to_string(none) +
+                    " rows were not present in either table. This is an unusual situation and "
+                    "could indicate that some data has been deleted between the two passes, "
+                    "or that there is a technical problem within VYX";
+        (void)report_.write(text);
+    }
+    if (!message.empty()) fail(message);
+    diffs_ = still;
+    if (only_pass) compared_ = read;
+}
+
+std::string compare_engine::summary() const {
+    const side_state &a = side_[0], &b = side_[1];
+    return std::string(aborted_ ? "Compare aborted after " : "Compare completed. ") +
+           std::to_string(compared_) + " rows compared. " + std::to_string(diffs_) +
+           " differences found. Rows read=(" + std::to_string(a.rows) + "," +
+           std::to_string(b.rows) + "). Elapsed=" + secs_text() + " secs (" +
+           rate_text(compared_) + " rows/sec). ";
+}
+
+dc_outcome compare_engine::go() {
+    dc_outcome out;
+    status("Initializing compare....");
+    for (int i = 0; i < 2; ++i) {
+        side_state& s = side_[static_cast<std::size_t>(i)];
+        s.index = i;
+        s.opt = &o_.side[static_cast<std::size_t>(i)];
+        s.info.dbnum = find_dbs(s.opt->dbs);
+        if (s.info.dbnum == 0) {
+            out.text = "You are not signed onto database " + s.opt->dbs;
+            out.rc = 12;
+            return out;
+        }
+    }
+    last_sql_error.clear();
+    abort_flag = false;
+    rules_.mode = o_.case_sensitive ? dc_binary : dc_text;
+    rules_.ignore_tstamp_scale = o_.ignore_tstamp_scale;
+    rules_.nulls = o_.nulls;
+    rules_.null_display = null_text.empty() ? "(null)" : null_text;
+    std::string message;
+    try {
+        refuse_options();
+        if (o_.rpt) {
+            const std::string err = report_.open(o_.rptfile, o_.append, unicode_on);
+            if (!err.empty()) fail(err);
+        }
+        describe_sides();
+        for (side_state& s : side_) lookup_key(s);
+        write_head();
+        for (side_state& s : side_) read_columns(s);
+        if (run_.grids) {
+            std::vector<int> k1 = side_[0].info.keys, k2 = side_[1].info.keys;
+            run_.grids->begin(side_[0].info.cols, side_[1].info.cols, positions_, k1, k2);
+        }
+        if (!batch_mode && side_[0].info.dbnum == side_[1].info.dbnum &&
+            side_[0].select == side_[1].select &&
+            ask("Warning: you are comparing a table/query with itself. Do you want to proceed?",
+                msg_buttons::yes_no, msg_answer::yes) == msg_answer::no)
+            fail("Compare cancelled");
+        if (!o_.diff_file_in.empty()) {
+            const read_outcome in = read_file(o_.diff_file_in);
+            if (!in.ok())
+                fail("Unable to read the difference file " + o_.diff_file_in + crlf + in.error);
+            if (o_.genscript != 0) open_scripts();
+            second_pass(in.text, 0);
+        } else {
+            open_outputs();
+            for (side_state& s : side_) open_side(s);
+            query_running = false;
+            status("Running compare....");
+            if (run_.abort) run_.abort(true);
+            merge_started_ = true;
+            merge();
+            if (!aborted_ && !limit_reached_ && o_.twopass && diffs_ > 0) {
+                for (side_state& s : side_) s.reader.close(s.index == 0 ? "do_tablist_comp1" : "do_tablist_comp2");
+                const std::string text = "Compare found " + std::to_string(diffs_) +
+                                         " differences. Elapsed=" + secs_text() +
+                                         " secs. Starting on Second Phase";
+                write_debug("compare_data", text);
+                if (o_.rpt) write_report(text + crlf + rule);
+                // The first pass's lines are read back whole before the
+                // file is written again.
+                std::string first;
+                const std::string err = diff_.read_back(first);
+                if (!err.empty()) fail(err);
+                wait_before_second_pass();
+                if (!aborted_) second_pass(first, diffs_);
+            }
+        }
+    } catch (const stop_run& s) {
+        message = s.message;
+    } catch (const std::exception& e) {
+        report_error("compare_data", e);
+        message = std::string("Processing error: ") + e.what();
+    }
+    if (run_.abort) run_.abort(false);
+    for (side_state& s : side_) s.reader.close(s.index == 0 ? "do_tablist_comp1" : "do_tablist_comp2");
+    if (run_.grids) run_.grids->end();
+    current_host().restore_cursor();
+    out.aborted = aborted_;
+    out.rows_compared = compared_;
+    out.differences = diffs_;
+    out.rows1 = side_[0].rows;
+    out.rows2 = side_[1].rows;
+    if (message.empty()) {
+        out.text = summary();
+    } else {
+        out.text = message;
+        // Where the compare stopped.
+        if (merge_started_)
+            out.text += crlf + "Compare stopped after " + std::to_string(compared_) +
+                        " rows compared. " + std::to_string(diffs_) +
+                        " differences found. Rows read=(" + std::to_string(side_[0].rows) + "," +
+                        std::to_string(side_[1].rows) + ").";
+    }
+    out.rc = message.empty() && !aborted_ ? 0 : 12;
+    if (report_.is_open() && !report_failed_)
+        (void)report_.write(rule + crlf + out.text + crlf + rule);
+    // Scripts and the difference file only when the run completed; the
+    // report in any case, since it says where the run stopped.
+    std::string commit_err;
+    if (out.rc == 0) {
+        for (dc_output& f : script_.files)
+            if (f.is_open()) commit_err = append_sep(commit_err, f.commit(), crlf);
+        if (diff_.is_open()) commit_err = append_sep(commit_err, diff_.commit(), crlf);
+    }
+    for (dc_output& f : script_.files) f.discard();
+    diff_.discard();
+    if (report_.is_open()) commit_err = append_sep(commit_err, report_.commit(), crlf);
+    if (!commit_err.empty()) {
+        out.text += crlf + commit_err;
+        out.rc = 12;
+    }
+    if (out.rc == 0 && o_.rpt && o_.rptshow && !batch_mode && file_size(o_.rptfile) > 0)
+        show_file(o_.rptfile, true);
+    return out;
+}
+
+}  // namespace
+
+dc_outcome compare_data(const dc_run& run) {
+    compare_engine e(run);
+    return e.go();
+}
+
+dc_outcome datacomp_batch_run(status_text* status, const abort_button& abort) {
+    dc_run run;
+    run.status = status;
+    run.abort = abort;
+    return compare_data(run);
+}
+
+std::string datacomp_read_spec_file(const std::string& path) {
+    const read_outcome in = read_file(path);
+    if (!in.ok()) return "Unable to read " + path + crlf + in.error;
+    std::string text = in.text;
+    // A spec file ends with a line end, which is no part of its last value.
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return datacomp_set_options(text);
+}
+
+}  // namespace vyx

@@ -1,0 +1,212 @@
+#include "compare/datacomp_outputs.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "core/encodings.h"
+#include "core/sql_lines.h"
+#include "core/text_basics.h"
+#include "core/text_helpers.h"
+#include "odbc/parameters.h"
+#include "sqltext/ident_quote.h"
+#include "sqltext/sql_literals.h"
+
+namespace vyx {
+
+namespace fs = std::filesystem;
+
+std::string dc_output::open(const std::string& path, bool append, bool unicode) {
+    discard();
+    path_ = path;
+    part_ = path + ".part";
+    std::error_code ec;
+    if (fs::is_directory(path, ec))
+        return "Unable to create file " + path + "\r\nIt is a folder, not a file";
+    std::remove(part_.c_str());
+    if (append && fs::exists(path, ec)) {
+        if (!fs::copy_file(path, part_, fs::copy_options::overwrite_existing, ec))
+            return "Unable to open file " + path + "\r\n" + ec.message();
+        // An existing file keeps its encoding.
+        std::FILE* f = std::fopen(part_.c_str(), "rb");
+        if (f) {
+            unsigned char mark[2] = {0, 0};
+            const std::size_t n = std::fread(mark, 1, 2, f);
+            std::fclose(f);
+            if (n > 0) unicode = n == 2 && mark[0] == 0xFF && mark[1] == 0xFE;
+        }
+    }
+    std::string err = file_open_write(rec_, part_, append, unicode, false);
+    if (!err.empty()) {
+        std::remove(part_.c_str());
+        part_.clear();
+        return replace_all(err, path + ".part", path);
+    }
+    return "";
+}
+
+std::string dc_output::write(const std::string& text) {
+    return file_write_text(rec_, text, false);
+}
+
+std::string dc_output::commit() {
+    if (part_.empty()) return "";
+    std::string err = file_close(rec_);
+    if (err.empty() && std::rename(part_.c_str(), path_.c_str()) != 0)
+        err = "Unable to create file " + path_ + "\r\n" + std::strerror(errno);
+    if (!err.empty()) std::remove(part_.c_str());
+    part_.clear();
+    return err;
+}
+
+std::string dc_output::read_back(std::string& text) {
+    text.clear();
+    if (part_.empty()) return "";
+    std::string err = file_close(rec_);
+    const read_outcome in = read_file(part_);
+    if (err.empty() && !in.ok()) err = in.error;
+    text = in.text;
+    discard();
+    return err;
+}
+
+void dc_output::discard() {
+    if (part_.empty()) return;
+    (void)file_close(rec_);
+    std::remove(part_.c_str());
+    part_.clear();
+}
+
+std::string compare_literal(int dbnum, const dc_value& v, const std::string& type_name) {
+    if (v.null) return "NULL";
+    // Texts the literal maker reads as NULL or as the empty string are
+    // values here: the fetch says what is NULL.
+    if (v.text.empty() || is_null_text(v.text) || v.text == "(blank)")
+        return quote_literal(dbnum, v.text);
+    return get_sql_literal_tname(dbnum, v.text, type_name, true, false);
+}
+
+namespace {
+
+std::string key_condition(const dc_side_info& t, const dc_row& row) {
+    std::string cond;
+    for (int k : t.keys) {
+        const auto c = static_cast<std::size_t>(k);
+        cond = append_sep(cond,
+                          quote_name(t.dbnum, t.cols[c].name) + "=" +
+                              compare_literal(t.dbnum, row[c], t.cols[c].type),
+                          " and ");
+    }
+    return cond;
+}
+
+}  // namespace
+
+std::string compare_data_sql(dc_script& script, const dc_row_result& r, const dc_row& row1,
+                             const dc_row& row2, const std::array<dc_side_info, 2>& sides,
+                             const std::vector<dc_position>& positions,
+                             const std::vector<char>& differs) {
+    if (!r.insert && !r.remove && !r.update) return "";
+    const int ti = script.genscript == 1 ? 0 : 1;
+    const dc_side_info& t = sides[static_cast<std::size_t>(ti)];
+    const dc_row& trow = ti == 0 ? row1 : row2;
+    const dc_row& srow = ti == 0 ? row2 : row1;
+    auto tcol = [&](const dc_position& p) { return ti == 0 ? p.col1 : p.col2; };
+    auto scol = [&](const dc_position& p) { return ti == 0 ? p.col2 : p.col1; };
+    std::string err;
+    auto value = [&](const dc_position& p) {
+        const dc_value& v = srow[static_cast<std::size_t>(scol(p))];
+        const dc_column& c = t.cols[static_cast<std::size_t>(tcol(p))];
+        // A statement of the script cannot send a file's content: refused
+        // rather than written with the file's name as the value.
+        if (v.file && err.empty())
+            err = "A long value cannot be written into the script: column " + c.name +
+                  ". Compare without long values (blobs) to script this row";
+        return compare_literal(t.dbnum, v, c.type);
+    };
+    std::string sql;
+    int kind = 0;
+    if (r.remove) {
+        sql = "delete from " + t.table + " where " + key_condition(t, trow);
+        kind = 3;
+    } else if (r.insert) {
+        std::string& names = script.insert_cols[static_cast<std::size_t>(ti)];
+        std::string values;
+        const bool build = names.empty();
+        for (const dc_position& p : positions) {
+            if (p.col1 == 0 || p.col2 == 0) continue;
+            if (build)
+                names = append_sep(
+                    names, quote_name(t.dbnum, t.cols[static_cast<std::size_t>(tcol(p))].name),
+                    ", ");
+            values = append_sep(values, value(p), ", ");
+        }
+        sql = "insert into " + t.table + "(" + names + ") values(" + values + ")";
+        kind = 2;
+    } else {
+        std::string sets;
+        for (std::size_t p = 0; p < positions.size(); ++p) {
+            if (!differs[p]) continue;
+            const dc_column& c = t.cols[static_cast<std::size_t>(tcol(positions[p]))];
+            sets = append_sep(sets, quote_name(t.dbnum, c.name) + "=" + value(positions[p]), ", ");
+        }
+        sql = "update " + t.table + " set " + sets + " where " + key_condition(t, trow);
+        kind = 1;
+    }
+    if (!err.empty()) return err;
+    const std::string text = sql + script.delim;
+    for (int f : {0, script.sep_files ? kind : -1}) {
+        if (f < 0) continue;
+        const std::string werr = script.files[static_cast<std::size_t>(f)].write(text);
+        if (!werr.empty()) return "Error writing change data " + werr;
+    }
+    return "";
+}
+
+std::string report_line(const std::string& status_text, const std::vector<dc_value>& key,
+                        const std::string& detail) {
+    std::string k;
+    for (std::size_t i = 0; i < key.size(); ++i)
+        k += (i ? "+" : "") + (key[i].null ? std::string("(null)") : key[i].text);
+    return "STATUS=" + status_text + " KEY=" + k + detail;
+}
+
+std::string diff_key_field(const std::vector<dc_value>& key) {
+    std::string f;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        std::string v = key[i].null ? "<null>" : encode_tags(key[i].text);
+        v = replace_all(replace_all(v, "\r", "<cr1>"), "\n", "<lf>");
+        f += (i ? "," : "") + v;
+    }
+    return f;
+}
+
+std::vector<dc_value> read_diff_key_field(const std::string& field) {
+    std::vector<dc_value> key;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = field.find(',', start);
+        const bool last = end == std::string::npos;
+        if (last) end = field.size();
+        const std::string raw = field.substr(start, end - start);
+        dc_value v;
+        if (raw == "<null>")
+            v.null = true;
+        else
+            v.text = replace_all(replace_all(expand_tags(raw), "<cr1>", "\r"), "<lf>", "\n");
+        key.push_back(v);
+        if (last) break;
+        start = end + 1;
+    }
+    return key;
+}
+
+std::string diff_line(const std::vector<dc_value>& key, std::int32_t id1, std::int32_t id2,
+                      const std::string& status_text) {
+    return diff_key_field(key) + ";" + std::to_string(id1) + ";" + std::to_string(id2) + ";" +
+           status_text + ";";
+}
+
+}  // namespace vyx

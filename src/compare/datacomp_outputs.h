@@ -1,0 +1,88 @@
+#pragma once
+// The outputs of the data compare: files written beside their targets and
+// put in place when whole, the synchronisation statements of one row pair,
+// and the lines of the report and the difference file.
+//
+// UI thread only.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "compare/datacomp_values.h"
+#include "core/files.h"
+
+namespace vyx {
+
+// A file written beside its target (name + ".part") and renamed over it by
+// commit; discard (or destruction) removes the part and leaves the target as
+// it was. Appending starts the part from a copy of the target.
+class dc_output {
+  public:
+    dc_output() = default;
+    ~dc_output() { discard(); }
+    dc_output(const dc_output&) = delete;
+    dc_output& operator=(const dc_output&) = delete;
+
+    // "" or why the file cannot be written (a folder of that name, no
+    // permission, a missing folder).
+    std::string open(const std::string& path, bool append, bool unicode);
+    bool is_open() const { return rec_.handle != nullptr; }
+    // One line: CR LF before every line but the file's first.
+    std::string write(const std::string& text);
+    std::string commit();
+    void discard();
+    // Closes the part and gives back what was written to it (the text),
+    // then drops it.
+    std::string read_back(std::string& text);
+    const std::string& path() const { return path_; }
+
+  private:
+    outfile_rec rec_;
+    std::string path_, part_;
+};
+
+// One side as the writers see it.
+struct dc_side_info {
+    int dbnum = 0;
+    std::string table;             // as the user gave it (written unchanged)
+    std::vector<dc_column> cols;   // 1-based
+    std::vector<int> keys;         // key column numbers, in key order
+};
+
+// The synchronisation script of one run: the single script and, with
+// sep_files, one file per statement kind (updates, inserts, deletes).
+struct dc_script {
+    int genscript = 0;  // 1: make side 1 like side 2; 2: side 2 like side 1
+    bool sep_files = false;
+    std::string delim;
+    std::array<dc_output, 4> files;
+    std::array<std::string, 2> insert_cols;  // built at the first insert into a side
+};
+
+// The statement the pair needs (by the flags of r), written to the script
+// files. Values are literals of the target column's type: NULL only for a
+// NULL, a bare number only for a valid number. A long value kept in a file
+// cannot go into a statement: refused. "" or the message.
+std::string compare_data_sql(dc_script& script, const dc_row_result& r, const dc_row& row1,
+                             const dc_row& row2, const std::array<dc_side_info, 2>& sides,
+                             const std::vector<dc_position>& positions,
+                             const std::vector<char>& differs);
+
+// The literal of a fetched value for a column of the named type.
+std::string compare_literal(int dbnum, const dc_value& v, const std::string& type_name);
+
+// "STATUS=" status " KEY=" key detail, the key values joined by "+".
+std::string report_line(const std::string& status_text, const std::vector<dc_value>& key,
+                        const std::string& detail);
+
+// The difference-file field of a key: the raw values, each tag-encoded,
+// joined by ","; a NULL is "<null>".
+std::string diff_key_field(const std::vector<dc_value>& key);
+// The values of a difference-file key field, one per comma-separated piece
+// (the caller checks that they are as many as the keys).
+std::vector<dc_value> read_diff_key_field(const std::string& field);
+// key ";" id1 ";" id2 ";" status ";"
+std::string diff_line(const std::vector<dc_value>& key, std::int32_t id1, std::int32_t id2,
+                      const std::string& status_text);
+
+}  // namespace vyx

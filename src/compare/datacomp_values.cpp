@@ -1,0 +1,234 @@
+#include "compare/datacomp_values.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+#include "core/files.h"
+#include "core/text_basics.h"
+#include "core/text_helpers.h"
+#include "odbc/parameters.h"
+
+namespace vyx {
+
+namespace {
+
+int sign_of(long long v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+
+// A plain decimal (sign, digits, one ".") split into its parts, leading
+// zeros of the whole part and trailing zeros of the fraction dropped.
+struct decimal_parts {
+    bool negative = false;
+    std::string whole, fraction;
+};
+
+bool plain_decimal(const std::string& text, decimal_parts& d) {
+    const std::string t = trim_blanks(text);
+    std::size_t i = 0;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) d.negative = t[i++] == '-';
+    bool digits = false, dot = false;
+    for (; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c >= '0' && c <= '9') {
+            (dot ? d.fraction : d.whole) += c;
+            digits = true;
+        } else if (c == '.' && !dot) {
+            dot = true;
+        } else {
+            return false;
+        }
+    }
+    if (!digits) return false;
+    d.whole.erase(0, std::min(d.whole.find_first_not_of('0'), d.whole.size()));
+    d.fraction.erase(d.fraction.find_last_not_of('0') + 1);
+    if (d.whole.empty() && d.fraction.empty()) d.negative = false;  // -0 is 0
+    return true;
+}
+
+int compare_magnitudes(const decimal_parts& a, const decimal_parts& b) {
+    if (a.whole.size() != b.whole.size()) return a.whole.size() < b.whole.size() ? -1 : 1;
+    if (int c = a.whole.compare(b.whole)) return c < 0 ? -1 : 1;
+    if (int c = a.fraction.compare(b.fraction)) return c < 0 ? -1 : 1;
+    return 0;
+}
+
+}  // namespace
+
+int compare_texts(const std::string& a, const std::string& b, int mode) {
+    if (mode == dc_binary) return sign_of(a.compare(b));
+    return sign_of(to_lower(a).compare(to_lower(b)));
+}
+
+int compare_decimals(const std::string& a, const std::string& b, bool& ok) {
+    decimal_parts x, y;
+    ok = true;
+    if (plain_decimal(a, x) && plain_decimal(b, y)) {
+        if (x.negative != y.negative) return x.negative ? -1 : 1;
+        const int c = compare_magnitudes(x, y);
+        return x.negative ? -c : c;
+    }
+    if (!is_numeric_text(a) || !is_numeric_text(b)) {
+        ok = false;
+        return 0;
+    }
+    // An exponent: precise enough for the floating columns that write one.
+    const long double u = std::strtold(trim_blanks(a).c_str(), nullptr);
+    const long double v = std::strtold(trim_blanks(b).c_str(), nullptr);
+    return u < v ? -1 : (u > v ? 1 : 0);
+}
+
+int compare_keys(const dc_value& a, const dc_value& b, char key_class, int mode) {
+    if (a.null || b.null) return a.null == b.null ? 0 : (a.null ? -1 : 1);
+    if (key_class != 'N') return compare_texts(a.text, b.text, mode);
+    bool ok = false;
+    const int c = compare_decimals(a.text, b.text, ok);
+    if (ok) return c;
+    const bool na = is_numeric_text(a.text), nb = is_numeric_text(b.text);
+    if (na != nb) return na ? -1 : 1;
+    return compare_texts(a.text, b.text, mode);
+}
+
+std::string normalise_value(const std::string& value, const std::string& type_name, int& length,
+                            bool nulls_as_empty) {
+    length = 0;
+    const std::string t = to_lower(type_name);
+    const std::string h3 = t.substr(0, 3), h6 = t.substr(0, 6);
+    const bool numeric = h3 == "num" || h3 == "dec" || h3 == "cur" || h3 == "big" ||
+                         t.find("numeric") != std::string::npos ||
+                         t.find("decimal") != std::string::npos;
+    if (numeric && is_numeric_text(value)) {
+        std::string v = value;
+        if (v.rfind('.', 0) == 0) v = "0" + v;
+        if (v.rfind("-.", 0) == 0) v = "-0" + v.substr(1);
+        if (v.find('.') == std::string::npos || v.find_first_of("eE") != std::string::npos)
+            return v;
+        v.erase(v.find_last_not_of('0') + 1);
+        if (!v.empty() && v.back() == '.') v.pop_back();
+        return v;
+    }
+    if (h3 == "dat" || h6 == "timest") {
+        std::string v = replace_all(value, ":", ".");
+        if (!v.empty() && v.back() == '.') v.pop_back();
+        if (v.size() == 26 && v.compare(19, 7, ".000000") == 0) v.resize(19);
+        if (v.size() == 19 && v.compare(11, 8, "00.00.00") == 0) v.resize(10);
+        if (v.size() > 11) v[10] = ' ';
+        length = static_cast<int>(v.size());
+        return v;
+    }
+    if (h6 != "interv") return nulls_as_empty && is_null_text(value) ? std::string() : value;
+    std::string v = replace_all(trim_blanks(value), ":", ".");
+    if (!v.empty() && v[0] == '+') v.erase(0, 1);
+    if (v.size() > 1 && v[0] == '0' && v[1] != ' ') v.erase(0, 1);
+    if (v.size() >= 7 && v.compare(v.size() - 7, 7, ".000000") == 0) v.resize(v.size() - 7);
+    if (v.size() >= 8 && v.compare(v.size() - 8, 8, "00.00.00") == 0) v.resize(v.size() - 9);
+    return v;
+}
+
+std::string lob_compare(const std::string& file1, const std::string& file2, std::int64_t& size) {
+    const std::int64_t s1 = file_len(file1), s2 = file_len(file2);
+    if (s1 != s2)
+        return "Files are different size (" + std::to_string(s1) + "," + std::to_string(s2) + ")";
+    size = s1;
+    if (s1 == 0) return "";
+    std::ifstream a(file1, std::ios::binary), b(file2, std::ios::binary);
+    if (!a) return "Unable to open " + file1;
+    if (!b) return "Unable to open " + file2;
+    const auto chunk = static_cast<std::size_t>(std::min<std::int64_t>(s1, 100000));
+    std::vector<char> x(chunk), y(chunk);
+    std::int64_t before = 0;
+    for (;;) {
+        a.read(x.data(), static_cast<std::streamsize>(chunk));
+        b.read(y.data(), static_cast<std::streamsize>(chunk));
+        const auto n = static_cast<std::size_t>(std::min(a.gcount(), b.gcount()));
+        if (n == 0) return "";
+        const auto at = std::mismatch(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n),
+                                      y.begin());
+        if (at.first != x.begin() + static_cast<std::ptrdiff_t>(n))
+            return "Files are different at byte " +
+                   std::to_string(before + (at.first - x.begin()) + 1);
+        before += static_cast<std::int64_t>(n);
+    }
+}
+
+std::int32_t first_diff_pos(const std::string& a, const std::string& b, bool case_sensitive) {
+    const std::string x = case_sensitive ? a : to_lower(a), y = case_sensitive ? b : to_lower(b);
+    const std::size_t n = std::min(x.size(), y.size());
+    for (std::size_t i = 0; i < n; ++i)
+        if (x[i] != y[i]) return static_cast<std::int32_t>(i + 1);
+    return x.size() == y.size() ? 0 : static_cast<std::int32_t>(n + 1);
+}
+
+namespace {
+
+// The text a value is compared in, and whether two values are the same.
+bool same_values(const dc_value& v1, const dc_value& v2, const dc_column& c1,
+                 const dc_column& c2, const dc_row_rules& rules, std::string& shown1,
+                 std::string& shown2, std::string& why) {
+    if (v1.file && v2.file) {
+        std::int64_t size = 0;
+        shown1 = file_value_marker + v1.text;
+        shown2 = file_value_marker + v2.text;
+        why = lob_compare(v1.text, v2.text, size);
+        return why.empty();
+    }
+    if (v1.null || v2.null) {
+        shown1 = v1.null ? rules.null_display : v1.text;
+        shown2 = v2.null ? rules.null_display : v2.text;
+        if (v1.null && v2.null) return true;
+        // With nulls, a NULL and an empty text are one.
+        return rules.nulls && (v1.null ? v2.text : v1.text).empty();
+    }
+    int len1 = 0, len2 = 0;
+    shown1 = normalise_value(v1.text, c1.type, len1);
+    shown2 = normalise_value(v2.text, c2.type, len2);
+    if (rules.ignore_tstamp_scale && len1 > 18 && len2 > 18) {
+        const auto n = static_cast<std::size_t>(std::min(len1, len2));
+        shown1.resize(n);
+        shown2.resize(n);
+    }
+    return compare_texts(shown1, shown2, rules.mode) == 0;
+}
+
+}  // namespace
+
+dc_row_result compare_rows(bool has1, bool has2, const dc_row& r1, const dc_row& r2,
+                           const std::vector<dc_position>& positions,
+                           const std::vector<dc_column>& cols1, const std::vector<dc_column>& cols2,
+                           const dc_row_rules& rules, std::vector<char>& differs) {
+    dc_row_result r;
+    r.code = "ok";
+    differs.assign(positions.size(), 0);
+    if (!has1 || !has2) {
+        if (!has1 && !has2) {
+            r.status_text = "Row not in either table";
+            r.code = "none";
+            return r;
+        }
+        r.code = has1 ? "tab1" : "tab2";
+        r.status_text = has1 ? "Row not in table 2" : "Row not in table 1";
+        // Side 1 only: genscript 1 deletes it there, 2 inserts it into side 2.
+        const bool only1 = has1;
+        if (rules.genscript == 1) (only1 ? r.remove : r.insert) = true;
+        if (rules.genscript == 2) (only1 ? r.insert : r.remove) = true;
+        return r;
+    }
+    for (std::size_t p = 0; p < positions.size(); ++p) {
+        const auto c1 = static_cast<std::size_t>(positions[p].col1);
+        const auto c2 = static_cast<std::size_t>(positions[p].col2);
+        if (c1 == 0 || c2 == 0 || c1 >= r1.size() || c2 >= r2.size()) continue;
+        std::string shown1, shown2, why;
+        if (same_values(r1[c1], r2[c2], cols1[c1], cols2[c2], rules, shown1, shown2, why))
+            continue;
+        differs[p] = 1;
+        r.code = "notok";
+        r.status_text = "Rows are different";
+        r.detail += "\r\ncolumn=" + cols1[c1].name + ",value1='" + flatten_text(shown1, 100) +
+                    "',value2='" + flatten_text(shown2, 100) + "'" +
+                    (why.empty() ? "" : " (" + why + ")");
+        if (rules.genscript != 0) r.update = true;
+    }
+    return r;
+}
+
+}  // namespace vyx

@@ -1,0 +1,92 @@
+#pragma once
+// How the data compare decides that two rows belong together and that two
+// values are the same: key order, the canonical form of a value by its
+// column's type, the comparison of one row pair, long values kept in files,
+// and the first differing character of two texts.
+//
+// Values travel as the driver's text with their kind beside them: a NULL is
+// known by its indicator, never by a display text, so a real value "(null)"
+// stays a value.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vyx {
+
+// One fetched value.
+struct dc_value {
+    std::string text;   // the driver's text; the file's path for a long value in a file
+    bool null = false;  // SQL NULL
+    bool file = false;  // a long value kept in the file named by text
+};
+
+// A row of one side, 1-based (element 0 unused).
+using dc_row = std::vector<dc_value>;
+
+// A result column of one side.
+struct dc_column {
+    std::string name;
+    std::string type;  // type name as the database reports it
+};
+
+// Compare modes: 0 by character codes (case counts), 1 without regard to case.
+enum dc_mode : int { dc_binary = 0, dc_text = 1 };
+
+// -1, 0 or 1. Texts compared in the mode; by character codes in mode 0.
+int compare_texts(const std::string& a, const std::string& b, int mode);
+
+// Two decimal numbers exactly, as written ("-12.50", "1e3" read through a
+// long double); false in ok when either is not a number.
+int compare_decimals(const std::string& a, const std::string& b, bool& ok);
+
+// Orders two key values: NULL before every value; class 'N' exactly as
+// decimals (a text that is not a number after every number, such texts
+// among themselves as texts); any other class as texts in the mode.
+int compare_keys(const dc_value& a, const dc_value& b, char key_class, int mode);
+
+// The canonical text of a value of the named type: trailing decimal zeros
+// of numeric types dropped, date and timestamp separators made one form and
+// a zero time part dropped, intervals simplified; with nulls_as_empty the
+// null texts of other types become empty. length: the result's length for
+// dates and timestamps, else 0.
+std::string normalise_value(const std::string& value, const std::string& type_name, int& length,
+                            bool nulls_as_empty = false);
+
+// Two files byte by byte: "" when equal, else why not ("Files are different
+// size (a,b)", "Files are different at byte n", "Unable to open path").
+std::string lob_compare(const std::string& file1, const std::string& file2, std::int64_t& size);
+
+// 1-based position of the first differing character (the shorter length + 1
+// when one text begins the other; 0 when equal).
+std::int32_t first_diff_pos(const std::string& a, const std::string& b, bool case_sensitive);
+
+// Compared-column positions: per position p (0-based) the column number of
+// each side (1-based), 0 where the side has no compared column.
+struct dc_position {
+    int col1 = 0, col2 = 0;
+};
+
+// The outcome of comparing one row pair.
+struct dc_row_result {
+    std::string code;         // "ok", "notok", "tab1", "tab2", "none"
+    std::string status_text;  // "", "Rows are different", "Row not in table 2", ...
+    std::string detail;       // CRLF "column=..." per differing position
+    bool insert = false, remove = false, update = false;
+};
+
+struct dc_row_rules {
+    int mode = dc_text;
+    bool ignore_tstamp_scale = false;
+    bool nulls = false;  // NULL and the empty text count as the same
+    int genscript = 0;
+    std::string null_display = "(null)";  // how a NULL is shown in the detail text
+};
+
+// Compares the pair position by position. differs gets one flag per
+// position (positions a side does not map stay false).
+dc_row_result compare_rows(bool has1, bool has2, const dc_row& r1, const dc_row& r2,
+                           const std::vector<dc_position>& positions,
+                           const std::vector<dc_column>& cols1, const std::vector<dc_column>& cols2,
+                           const dc_row_rules& rules, std::vector<char>& differs);
+
+}  // namespace vyx

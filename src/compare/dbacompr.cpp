@@ -1,0 +1,245 @@
+#include "compare/dbacompr.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/files.h"
+#include "core/grid_columns.h"
+#include "core/host.h"
+#include "core/qt_status.h"
+#include "core/state.h"
+#include "datawin/dbadata.h"
+#include "datawin/grd_file.h"
+#include "platform/grid_widget.h"
+#include "platform/qt_text.h"
+#include "shell/forms.h"
+#include "shell/grid_helpers.h"
+
+namespace vyx {
+namespace {
+
+dbacompr* instance = nullptr;
+
+dbacompr* show_compr() {
+    if (!instance) instance = new dbacompr(main_form());
+    instance->show();
+    instance->raise();
+    return instance;
+}
+
+}  // namespace
+
+dbacompr::dbacompr(QWidget* parent) : QDialog(parent) {
+    form_init(this, "dbacompr");
+    setWindowTitle(tr("Compare Results"));
+    auto* top = new QVBoxLayout(this);
+    auto* sides = new QGridLayout;
+    const char* labels[] = {"SQL", "Run at", "Against", "Rows", "Cols"};
+    for (int i = 0; i < 5; ++i) sides->addWidget(new QLabel(tr(labels[i]), this), 0, i);
+    for (int s = 0; s < 2; ++s) {
+        std::array<QLineEdit*, 5> boxes{};
+        for (QLineEdit*& b : boxes) {
+            b = new QLineEdit(this);
+            b->setReadOnly(true);
+        }
+        txtsql[s] = boxes[0];
+        txttime[s] = boxes[1];
+        txtdbs[s] = boxes[2];
+        txtrows[s] = boxes[3];
+        txtcols[s] = boxes[4];
+        for (int i = 0; i < 5; ++i) sides->addWidget(boxes[static_cast<std::size_t>(i)], s + 1, i);
+    }
+    sides->setColumnStretch(0, 1);
+    top->addLayout(sides);
+    top->addWidget(new QLabel(tr("Compare Cols"), this));
+    lstcols = new QListWidget(this);
+    lstcols->setMaximumHeight(90);
+    top->addWidget(lstcols);
+    lblcomp = new QLabel(this);
+    top->addWidget(lblcomp);
+    sgcomp = new platform::grid_widget(this);
+    top->addWidget(sgcomp, 1);
+    auto* buttons = new QHBoxLayout;
+    comcomp = new QPushButton(tr("Do Compare"), this);
+    comstop = new QPushButton(tr("Stop Compare"), this);
+    comok = new QPushButton(tr("Exit"), this);
+    comstop->setEnabled(false);
+    for (QPushButton* b : {comcomp, comstop, comok}) buttons->addWidget(b);
+    buttons->addStretch(1);
+    top->addLayout(buttons);
+    statmsg = new QLabel(this);
+    statmsg->setWordWrap(true);
+    top->addWidget(statmsg);
+    status_ = std::make_unique<label_status>(statmsg);
+    platform::grid_model& g = sgcomp->model();
+    grid_init_styles(g, true, true);
+    grid_set_columns(g, "Row,Column,Value1,Value2,Col", "600,2500,2500,2500,1", false);
+    g.edit_column(5).hidden = true;
+    connect(comcomp, &QPushButton::clicked, this, [this] { do_compare(); });
+    connect(comstop, &QPushButton::clicked, this, [this] { stop_ = true; });
+    connect(comok, &QPushButton::clicked, this, &QWidget::close);
+    connect(lstcols, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        const int c = lstcols->row(item) + 1;
+        if (static_cast<std::size_t>(c) < excluded_.size())
+            excluded_[static_cast<std::size_t>(c)] = item->checkState() != Qt::Checked;
+        do_caption();
+    });
+    connect(sgcomp, &platform::grid_widget::click, this, [this] {
+        const platform::grid_model& m = sgcomp->model();
+        const std::int32_t r = m.current_row();
+        if (r < 1 || r > m.row_count()) return;
+        status_->set_text(result_value_text(std::string(m.cell(r, 3)), std::string(m.cell(r, 4))));
+    });
+    resize(900, 600);
+}
+
+dbacompr::~dbacompr() {
+    if (instance == this) instance = nullptr;
+}
+
+const platform::grid_model* dbacompr::side2_grid() const {
+    if (file_grid_) return file_grid_.get();
+    return side2_ ? &side2_->grid() : nullptr;
+}
+
+std::string dbacompr::setup(dbadata* side1, dbadata* side2, const std::string& file) {
+    side1_ = side1;
+    side2_ = side2;
+    file_ = file;
+    file_grid_.reset();
+    std::string err;
+    auto panel = [&](int s, const std::string& sql, const std::string& time,
+                     const std::string& dbs) {
+        txtsql[s]->setText(to_q(sql));
+        txttime[s]->setText(to_q(time));
+        txtdbs[s]->setText(to_q(dbs));
+    };
+    panel(0, side1->dbadata_sql, side1->dbadata_rtime, side1->dbadata_dbname);
+    if (!file.empty()) {
+        file_grid_ = std::make_unique<platform::grid_model>();
+        const grd_read_outcome in = grd_read(file, *file_grid_);
+        if (!in.ok) err = in.error;
+        panel(1, in.header.sql, in.header.run_time, in.header.database);
+    } else if (side2) {
+        panel(1, side2->dbadata_sql, side2->dbadata_rtime, side2->dbadata_dbname);
+    }
+    static const platform::grid_model empty;
+    const platform::grid_model& g1 = side1->grid();
+    const platform::grid_model& g2 = side2_grid() ? *side2_grid() : empty;
+    const result_sizes sizes = result_sizes_of(g1, g2);
+    txtrows[0]->setText(QString::number(sizes.rows1));
+    txtcols[0]->setText(QString::number(sizes.cols1));
+    txtrows[1]->setText(QString::number(sizes.rows2));
+    txtcols[1]->setText(QString::number(sizes.cols2));
+    excluded_.assign(static_cast<std::size_t>(sizes.cols()) + 1, 0);
+    lstcols->blockSignals(true);
+    lstcols->clear();
+    for (std::int32_t c = 1; c <= sizes.cols(); ++c) {
+        auto* item = new QListWidgetItem(to_q(g1.column(c).caption), lstcols);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+    }
+    lstcols->blockSignals(false);
+    do_caption();
+    return err;
+}
+
+void dbacompr::do_caption() {
+    static const platform::grid_model empty;
+    if (!side1_) return;
+    const platform::grid_model& g2 = side2_grid() ? *side2_grid() : empty;
+    lblcomp->setText(to_q(result_caption(result_sizes_of(side1_->grid(), g2), excluded_)));
+}
+
+std::string dbacompr::do_compare() {
+    if (running_) return "";
+    if (!side1_ || !side2_grid()) {
+        const std::string text = "The results to compare are no longer open";
+        status_->set_text(text);
+        return text;
+    }
+    running_ = true;
+    stop_ = false;
+    comstop->setEnabled(true);
+    comok->setEnabled(false);
+    platform::grid_model& g = sgcomp->model();
+    g.set_row_count(0);
+    std::vector<result_diff> diffs;
+    result_compare_outcome r =
+        compare_result_grids(side1_->grid(), *side2_grid(), excluded_, diffs, [this] { return stop_; });
+    for (const result_diff& d : diffs) {
+        const std::int32_t row = g.add_row();
+        g.set_cell(row, 1, std::to_string(d.row));
+        g.set_cell(row, 2, d.heading);
+        g.set_cell(row, 3, d.value1);
+        g.set_cell(row, 4, d.value2);
+        g.set_cell(row, 5, std::to_string(d.col));
+    }
+    if (r.stopped) msgbox("Compare halted after " + std::to_string(r.rows) + " rows");
+    comstop->setEnabled(false);
+    comok->setEnabled(true);
+    running_ = false;
+    status_->set_text(r.text);
+    return r.text;
+}
+
+dbacompr* current_dbacompr() { return instance; }
+
+dbadata* choose_result_window(dbadata& self) {
+    std::vector<dbadata*> others;
+    for (QWidget* w : loaded_forms())
+        if (auto* d = qobject_cast<dbadata*>(w); d && d != &self) others.push_back(d);
+    if (others.empty()) {
+        msgbox("There is no other results window to compare with", msg_icon::information);
+        return nullptr;
+    }
+    QDialog pick(&self);
+    pick.setWindowTitle(QObject::tr("Select Result"));
+    auto* layout = new QVBoxLayout(&pick);
+    auto* list = new QListWidget(&pick);
+    for (dbadata* d : others) list->addItem(d->windowTitle());
+    list->setCurrentRow(0);
+    layout->addWidget(list);
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &pick);
+    QObject::connect(box, &QDialogButtonBox::accepted, &pick, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, &pick, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemDoubleClicked, &pick, &QDialog::accept);
+    layout->addWidget(box);
+    if (pick.exec() != QDialog::Accepted || list->currentRow() < 0) return nullptr;
+    return others[static_cast<std::size_t>(list->currentRow())];
+}
+
+void register_compare_windows() {
+    set_data_command("compare_window", [](dbadata& w) {
+        dbadata* other = choose_result_window(w);
+        if (!other) return;
+        dbacompr* c = show_compr();
+        const std::string err = c->setup(&w, other, "");
+        if (!err.empty()) msgbox(err, msg_icon::warning);
+        msgbox(c->do_compare());
+    });
+    set_data_command("compare_file", [](dbadata& w) {
+        int filter = 2;
+        const std::string path =
+            choose_open_file(query_dir + "/*.grd", "All Files (*.*)|*.*|Result Grids (*.grd)|*.grd",
+                             filter, "Compare To Saved Results");
+        if (path.empty()) return;
+        dbacompr* c = show_compr();
+        const std::string err = c->setup(&w, nullptr, path);
+        if (!err.empty()) {
+            msgbox(err, msg_icon::warning);
+            return;
+        }
+        msgbox(c->do_compare());
+    });
+}
+
+}  // namespace vyx

@@ -1,0 +1,70 @@
+#pragma once
+// The Compare Results window: a Data Display window's rows compared cell by
+// cell with another Data Display window's or with a saved results file,
+// one row per differing cell. Opened by the Data Display window's commands
+// "compare_window" and "compare_file" (register_compare_windows), and the
+// Select Result window that picks the other Data Display window.
+//
+// One instance. UI thread only.
+#include <QDialog>
+#include <QPointer>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "compare/result_compare.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace vyx {
+
+class dbadata;
+class label_status;
+namespace platform {
+class grid_widget;
+}
+
+class dbacompr : public QDialog {
+    Q_OBJECT
+  public:
+    explicit dbacompr(QWidget* parent = nullptr);
+    ~dbacompr() override;
+
+    // Side 1 against another window, or against a saved results file: ""
+    // or why side 2 could not be read.
+    std::string setup(dbadata* side1, dbadata* side2, const std::string& file);
+    // Runs the compare; the result text.
+    std::string do_compare();
+
+    std::array<QLineEdit*, 2> txtsql{}, txttime{}, txtdbs{}, txtrows{}, txtcols{};
+    QListWidget* lstcols = nullptr;
+    QLabel *lblcomp = nullptr, *statmsg = nullptr;
+    platform::grid_widget* sgcomp = nullptr;
+    QPushButton *comcomp = nullptr, *comstop = nullptr, *comok = nullptr;
+
+  private:
+    const platform::grid_model* side2_grid() const;
+    void do_caption();
+
+    QPointer<dbadata> side1_, side2_;
+    std::string file_;
+    std::unique_ptr<platform::grid_model> file_grid_;
+    std::vector<char> excluded_;
+    bool stop_ = false, running_ = false;
+    std::unique_ptr<label_status> status_;
+};
+
+dbacompr* current_dbacompr();
+
+// The Select Result window: the other Data Display windows by caption; the
+// one picked, or nullptr.
+dbadata* choose_result_window(dbadata& self);
+
+// Installs "compare_window" and "compare_file" in the Data Display window.
+void register_compare_windows();
+
+}  // namespace vyx

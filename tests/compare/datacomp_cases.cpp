@@ -1,0 +1,358 @@
+// The data compare run by DATACOMP scripts against real databases: the
+// keyed merge, value comparison, report, scripts, difference file, second
+// pass, and the ways a compare fails.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "compare_fixture.h"
+#include "core/files.h"
+#include "core/host.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "odbc/odbc_state.h"
+#include "datacomp_db.h"
+#include "support/test_env.h"
+
+namespace vyx::test {
+
+namespace {
+
+const std::vector<std::string> emp_ddl = {
+    "create table {T}emp (id integer not null primary key, name varchar(20), "
+    "amount decimal(12,2), born date, note varchar(20))"};
+
+// Side 2 differs from side 1: row 2 changed, row 3's note NULL where side 1
+// holds the text "(null)", row 4 only in side 1, row 6 only in side 2; row
+// 1's amount written with another scale.
+std::vector<std::string> emp_rows(int side) {
+    std::vector<std::string> s = emp_ddl;
+    if (side == 1)
+        s.push_back(
+            "insert into {T}emp values (1,'Ann',10.50,'2001-02-03','x'), "
+            "(2,'Bob',20,'1999-12-31',NULL), (3,'Cy',30.25,'2000-01-01','(null)'), "
+            "(4,'Di',40,'2002-02-02','it''s'), (5,'Ed',50,'2003-03-03',NULL)");
+    else
+        s.push_back(
+            "insert into {T}emp values (1,'Ann',10.5,'2001-02-03','x'), "
+            "(2,'Bobby',20,'1999-12-31',NULL), (3,'Cy',30.25,'2000-01-01',NULL), "
+            "(5,'Ed',50,'2003-03-03',NULL), (6,'Fay',60,'2004-04-04','z')");
+    return s;
+}
+
+std::string count_line(const std::string& result) {
+    return result.substr(0, result.find(" Elapsed="));
+}
+
+}  // namespace
+
+TEST_P(datacomp_test, compares_reports_and_scripts_side_two_like_side_one) {
+    make_sides(emp_rows(1), emp_rows(2));
+    const std::string sides =
+        "tab1=" + tab(1, "emp") + ",pk1=(id),tab2=" + tab(2, "emp") + ",pk2=(id)";
+    ASSERT_EQ(compare(sides + ",genscript=2,gendiff=y"), 0) << result;
+    EXPECT_EQ(count_line(result),
+              "Compare completed. 6 rows compared. 4 differences found. Rows read=(5,5).")
+        << result;
+    EXPECT_NE(result.find("Compare report has been written to " + report), std::string::npos);
+    EXPECT_NE(result.find("Resync script has been written to " + script), std::string::npos);
+
+    std::vector<std::string> rpt = file_lines(report);
+    std::vector<std::string> body;
+    for (const std::string& l : rpt)
+        if (l.rfind("STATUS=", 0) == 0 || l.rfind("column=", 0) == 0) body.push_back(l);
+    EXPECT_EQ(body, (std::vector<std::string>{
+                        "STATUS=Rows are different KEY=2", "column=name,value1='Bob',value2='Bobby'",
+                        "STATUS=Rows are different KEY=3",
+                        "column=note,value1='(null)',value2='(null)'",
+                        "STATUS=Row not in table 2 KEY=4", "STATUS=Row not in table 1 KEY=6"}))
+        << join_lines(rpt);
+    EXPECT_EQ(file_lines(script),
+              (std::vector<std::string>{
+                  "update " + tab(2, "emp") + " set name='Bob' where id=2;",
+                  "update " + tab(2, "emp") + " set note='(null)' where id=3;",
+                  "insert into " + tab(2, "emp") +
+                      "(id, name, amount, born, note) values(4, 'Di', 40" +
+                      (db.pg ? ".00" : "") + ", '2002-02-02', 'it''s');",
+                  "delete from " + tab(2, "emp") + " where id=6;"}));
+    const read_outcome d = read_file(diff);
+    EXPECT_TRUE(d.is_unicode);
+    EXPECT_EQ(crlf_lines(d.text),
+              (std::vector<std::string>{"2;0;0;Rows are different;", "3;0;0;Rows are different;",
+                                        "4;0;0;Row not in table 2;", "6;0;0;Row not in table 1;"}));
+
+    // The script makes side 2 like side 1.
+    std::vector<std::string> sync;
+    for (const std::string& l : file_lines(script)) sync.push_back(l.substr(0, l.size() - 1));
+    ASSERT_EQ(run_on(2, sync), 0) << join_lines(script_lines());
+    ASSERT_EQ(compare(sides + ",genscript=2"), 0) << result;
+    EXPECT_EQ(count_line(result),
+              "Compare completed. 5 rows compared. 0 differences found. Rows read=(5,5).");
+    // An empty script is not named.
+    EXPECT_EQ(result.find("Resync script"), std::string::npos) << result;
+}
+
+std::string emp_sides(const datacomp_test& t) {
+    return "tab1=" + t.tab(1, "emp") + ",pk1=(id),tab2=" + t.tab(2, "emp") + ",pk2=(id)";
+}
+
+TEST_P(datacomp_test, options_choose_rows_columns_and_outputs) {
+    make_sides(emp_rows(1), emp_rows(2));
+    const std::string sides = emp_sides(*this);
+    struct row {
+        std::string keys, counts;
+    };
+    const std::string q1 = "query1=(select id, name, amount, born, note from " + tab(1, "emp") +
+                           " order by id),pk1=(id),tab2=" + tab(2, "emp") + ",pk2=(id)";
+    const row rows[] = {
+        {sides + ",filter1=(id < 5),filter2=(id < 5)", "4 rows compared. 3 differences found. Rows read=(4,3)."},
+        // A column marked "*" is carried, not compared.
+        {sides + ",cols1=(id,*name,amount,born,note),cols2=(id,*name,amount,born,note)",
+         "6 rows compared. 3 differences found. Rows read=(5,5)."},
+        {q1 + ",genscript=2", "6 rows compared. 4 differences found. Rows read=(5,5)."},
+        // The next rows are fetched before the limit is tested where the
+        // database does not apply it to the SELECT.
+        {sides + ",maxrows=2", std::string("2 rows compared. 1 differences found. Rows read=") +
+                                   (db.pg ? "(3,3)." : "(2,2).")},
+        {sides + ",maxdiffs=1", "2 rows compared. 1 differences found. Rows read=(3,3)."},
+        {sides + ",showdiff=y,twopass=y,gendiff=y", "6 rows compared. 4 differences found. Rows read=(5,5)."},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.keys);
+        ASSERT_EQ(compare(r.keys), 0) << result;
+        EXPECT_EQ(count_line(result), "Compare completed. " + r.counts) << result;
+    }
+    // The two-pass run re-read the differing rows and says so.
+    std::vector<std::string> rpt = file_lines(report);
+    EXPECT_NE(std::find(rpt.begin(), rpt.end(), "Number of rows which now compare OK: 0"),
+              rpt.end()) << join_lines(rpt);
+
+    // Side 1 made like side 2, each statement kind in a file of its own too.
+    const std::string u = dir_.file("u.sql"), i = dir_.file("i.sql"), d = dir_.file("d.sql");
+    ASSERT_EQ(compare(sides + ",genscript=1,genfileU=" + u + ",genfileI=" + i + ",genfileD=" + d), 0)
+        << result;
+    const std::string t1 = tab(1, "emp");
+    EXPECT_EQ(file_lines(u), (std::vector<std::string>{
+                                 "update " + t1 + " set name='Bobby' where id=2;",
+                                 "update " + t1 + " set note=NULL where id=3;"}));
+    EXPECT_EQ(file_lines(d), (std::vector<std::string>{"delete from " + t1 + " where id=4;"}));
+    ASSERT_EQ(file_lines(i).size(), 1u);
+    EXPECT_EQ(file_lines(i)[0].rfind("insert into " + t1 + "(id, name, amount, born, note) values(6, 'Fay', 60", 0), 0u);
+    EXPECT_EQ(file_lines(script).size(), 4u);
+}
+
+TEST_P(datacomp_test, keys_compare_exactly_and_in_the_database_order) {
+    const std::string ddl =
+        "create table {T}k (code varchar(10) not null, big bigint not null, "
+        "amount decimal(20,4), stamp timestamp, primary key (code, big))";
+    make_sides({ddl, "insert into {T}k values ('a',9007199254740992,2,'2004-01-01 00:00:00'), "
+                     "('a',9007199254740993,1.5,'2004-01-01 12:30:00'), ('b',5,3,NULL)"},
+               {ddl, "insert into {T}k values ('a',9007199254740993,1.50,'2004-01-01 "
+                     "12:30:00.000000'), ('b',5,3.0000,NULL), ('b',6,1,NULL)"});
+    const std::string keys =
+        "tab1=" + tab(1, "k") + ",pk1=(code,big),tab2=" + tab(2, "k") + ",pk2=(code,big)";
+    ASSERT_EQ(compare(keys), 0) << result;
+    EXPECT_EQ(count_line(result),
+              "Compare completed. 4 rows compared. 2 differences found. Rows read=(3,3).");
+    std::vector<std::string> status;
+    for (const std::string& l : file_lines(report))
+        if (l.rfind("STATUS=", 0) == 0) status.push_back(l);
+    EXPECT_EQ(status, (std::vector<std::string>{"STATUS=Row not in table 2 KEY=a+9007199254740992",
+                                                "STATUS=Row not in table 1 KEY=b+6"}));
+
+    // A character key the database sorts with case while the compare
+    // ignores it: stopped, naming the side, before any script is written.
+    const std::string cddl = "create table {T}c (code varchar(10) not null primary key, v integer)";
+    make_sides({cddl, "insert into {T}c values ('B',1), ('a',2)"},
+               {cddl, "insert into {T}c values ('A',2), ('b',1)"});
+    const std::string ckeys = "tab1=" + tab(1, "c") + ",pk1=(code),tab2=" + tab(2, "c") +
+                              ",pk2=(code),genscript=2";
+    EXPECT_EQ(compare(ckeys), 8);
+    EXPECT_NE(result.find("The rows of " + tab(1, "c") + " in database "), std::string::npos)
+        << result;
+    EXPECT_NE(result.find("do not come in key order: key a follows key B"), std::string::npos)
+        << result;
+    EXPECT_FALSE(std::filesystem::exists(script));
+    // Ordered as the compare orders, the rows pair without regard to case.
+    ASSERT_EQ(compare(ckeys + ",orderby1=\"upper(:)\",orderby2=\"upper(:)\""), 0) << result;
+    EXPECT_EQ(count_line(result),
+              "Compare completed. 2 rows compared. 0 differences found. Rows read=(2,2).");
+    // With case, the database's order is the compare's.
+    ASSERT_EQ(compare(ckeys + ",case=y"), 0) << result;
+    EXPECT_EQ(count_line(result),
+              "Compare completed. 4 rows compared. 4 differences found. Rows read=(2,2).");
+}
+
+TEST_P(datacomp_test, second_pass_reports_only_rows_that_still_differ) {
+    const std::string ddl = "create table {T}d (day date not null primary key, v integer)";
+    make_sides({ddl, "insert into {T}d values ('2004-01-01',1), ('2004-01-02',2), "
+                     "('2004-01-03',3), ('2004-01-04',4)"},
+               {ddl, "insert into {T}d values ('2004-01-01',9), ('2004-01-02',9), "
+                     "('2004-01-04',4), ('2004-01-05',5)"});
+    const std::string keys =
+        "tab1=" + tab(1, "d") + ",pk1=(day),tab2=" + tab(2, "d") + ",pk2=(day)";
+    ASSERT_EQ(compare(keys + ",gendiff=y"), 0) << result;
+    EXPECT_EQ(count_line(result),
+              "Compare completed. 5 rows compared. 4 differences found. Rows read=(4,4).");
+    // Between the passes: one row mended, one deleted from both sides.
+    ASSERT_EQ(run_on(1, {"delete from {T}d where day = '2004-01-03'"}), 0);
+    ASSERT_EQ(run_on(2, {"update {T}d set v = 1 where day = '2004-01-01'",
+                         "delete from {T}d where day = '2004-01-05'"}), 0);
+    ASSERT_EQ(run_on(1, {"insert into {T}d values ('2004-01-05',5)"}), 0);
+    const std::string diff2 = dir_.file("diff2.txt");
+    ASSERT_EQ(compare(keys + ",genscript=2,diff_file_in=" + diff + ",diff_file=" + diff2 + ",gendiff=y"),
+              0)
+        << result;
+    EXPECT_NE(result.find("Difference file has been written to " + diff2), std::string::npos);
+    std::vector<std::string> rpt = file_lines(report);
+    std::vector<std::string> status;
+    for (const std::string& l : rpt)
+        if (l.rfind("STATUS=", 0) == 0 || l.rfind("Number of rows", 0) == 0 ||
+            l.rfind("***Warning", 0) == 0)
+            status.push_back(l.substr(0, 60));
+    EXPECT_EQ(status,
+              (std::vector<std::string>{
+                  "STATUS=Rows are different KEY=2004-01-02",
+                  "STATUS=Row not in either table KEY=2004-01-03",
+                  "STATUS=Row not in table 2 KEY=2004-01-05",
+                  "Number of rows which now compare OK: 1",
+                  "***Warning: 1 rows were not present in either table. This is"}))
+        << join_lines(rpt);
+    EXPECT_EQ(crlf_lines(read_file(diff2).text),
+              (std::vector<std::string>{"2004-01-02;0;0;Rows are different;",
+                                        "2004-01-03;0;0;Row not in either table;",
+                                        "2004-01-05;0;0;Row not in table 2;"}));
+    EXPECT_EQ(file_lines(script).size(), 2u) << join_lines(file_lines(script));
+
+    // A second pass that cannot read its rows says it failed, not that it
+    // is complete.
+    test::write_file_bytes(diff2, "2004-01-02,2004-01-03;0;0;Rows are different;");
+    EXPECT_EQ(compare(keys + ",diff_file_in=" + diff2 + ",diff_file=" + diff), 8);
+    EXPECT_NE(read_file(report).text.find("Compare 2nd pass failed. Rows Read=1."),
+              std::string::npos)
+        << read_file(report).text;
+}
+
+TEST_P(datacomp_test, a_failed_compare_is_no_success_and_leaves_no_script) {
+    make_sides(emp_rows(1), emp_rows(2));
+    const std::string sides = emp_sides(*this);
+    test::write_file_bytes(script, "old script");
+    const std::string folder = dir_.file("folder");
+    std::filesystem::create_directory(folder);
+    struct row {
+        std::string keys, message;
+    };
+    const row rows[] = {
+        {sides + ",genscript=2,rptfile=" + folder, "Unable to create file " + folder},
+        {sides + ",genscript=2,gendiff=y,diff_file=" + folder, "Unable to create file " + folder},
+        {"tab1=" + tab(1, "emp") + ",pk1=(id),tab2=" + tab(2, "nosuch") + ",pk2=(id),genscript=2",
+         "Cannot find table " + tab(2, "nosuch") + " in database "},
+        {sides + ",pk2=(nosuch),genscript=2", "Cannot find PK column nosuch in table "},
+        {sides + ",pk2=(id,name),genscript=2",
+         "The tables have a different number of primary key columns specified"},
+        {sides + ",genscript=2,twopass=y",
+         "Two-pass mode needs the difference file: turn on gendiff"},
+        {"query1=(select * from " + tab(1, "emp") + "),pk1=(id)," + sides.substr(sides.find(",tab2")+1) +
+             ",genscript=1",
+         "A synchronisation script cannot change a query: side 1 must be a table"},
+        {sides + ",maxrows=3000000000,genscript=2", "Invalid value for maxrows: 3000000000"},
+        {sides + ",genscript=2,bogus=1", "Unknown parameter: bogus"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.keys);
+        EXPECT_EQ(compare(r.keys), 8);
+        EXPECT_NE(join_lines(script_lines()).find(r.message), std::string::npos)
+            << join_lines(script_lines());
+        EXPECT_EQ(result.find("has been written"), std::string::npos) << result;
+        EXPECT_EQ(read_file(script).text, "old script");
+    }
+}
+
+TEST_P(datacomp_test, long_values_compare_whole_and_are_never_scripted_as_file_names) {
+    const std::string ddl = std::string("create table {T}l (id integer not null primary key, b ") +
+                            (db.pg ? "bytea" : "longvarbinary") + ")";
+    auto bytes = [&](const std::string& hex) {
+        return db.pg ? "decode('" + hex + "','hex')" : "x'" + hex + "'";
+    };
+    // Beyond the 10000 bytes a bound column holds, the values differ.
+    const std::string big(30000, 'a');
+    make_sides({ddl, "insert into {T}l values (1," + bytes("0102") + "), (2," + bytes(big + "01") +
+                         "), (3," + bytes("ff") + ")"},
+               {ddl, "insert into {T}l values (1," + bytes("0102") + "), (2," + bytes(big + "02") +
+                         ")"});
+    const std::string keys =
+        "tab1=" + tab(1, "l") + ",pk1=(id),tab2=" + tab(2, "l") + ",pk2=(id),blobs=y";
+    ASSERT_EQ(compare(keys), 0) << result;
+    EXPECT_EQ(count_line(result),
+              "Compare completed. 3 rows compared. 2 differences found. Rows read=(3,2).");
+    EXPECT_NE(read_file(report).text.find("Files are different at byte 15001"), std::string::npos)
+        << read_file(report).text;
+    // A statement cannot carry a long value kept in a file: refused, and no
+    // script is left.
+    EXPECT_EQ(compare(keys + ",genscript=2"), 8);
+    EXPECT_NE(result.find("cannot be written into the script"), std::string::npos) << result;
+    EXPECT_FALSE(std::filesystem::exists(script));
+}
+
+// Presses Abort once the compare has fetched rows.
+struct abort_while_merging : test_host {
+    void pump_events() override {
+        ++pumps;
+        if (rows_fetched >= 50) abort_flag = true;
+    }
+};
+
+TEST_P(datacomp_test, an_aborted_compare_fails_and_says_where_it_stopped) {
+    const std::string ddl = "create table {T}n (id integer not null primary key, v integer)";
+    const std::string fill =
+        db.pg ? "insert into {T}n select i, i from generate_series(1, 300) i"
+              : "insert into {T}n with recursive c(i) as (select 1 union all select i + 1 from c "
+                "where i < 300) select i, i from c";
+    make_sides({ddl, fill}, {ddl, fill, "update {T}n set v = 0"});
+    test::write_file_bytes(script, "old script");
+    abort_while_merging host;
+    {
+        scoped_host in(host);
+        EXPECT_EQ(compare("tab1=" + tab(1, "n") + ",pk1=(id),tab2=" + tab(2, "n") +
+                          ",pk2=(id),genscript=2"),
+                  8);
+    }
+    EXPECT_GT(host.pumps, 0);
+    EXPECT_NE(result.find("Compare aborted after "), std::string::npos) << result;
+    EXPECT_EQ(read_file(script).text, "old script");
+    const std::string rpt = read_file(report).text;
+    EXPECT_NE(rpt.find("Compare aborted after "), std::string::npos) << rpt;
+}
+
+TEST_P(datacomp_test, a_connection_ended_by_the_server_fails_the_compare) {
+    if (!db.pg) GTEST_SKIP() << "a server that ends the session: PostgreSQL only";
+    // The session ends at key 15000, past the rows that describing the
+    // query reads (one fetch block).
+    const std::string ddl = "create table {T}n (id integer not null primary key, v integer)";
+    const std::string fill = "insert into {T}n select i, i from generate_series(1, 20000) i";
+    make_sides({ddl, fill,
+                "create function {T}stop_at(i integer) returns integer as $$ begin "
+                "if i = 15000 then perform pg_terminate_backend(pg_backend_pid()); end if; "
+                "return i; end $$ language plpgsql"},
+               {ddl, fill, "update {T}n set v = 0 where id % 1000 = 0"});
+    test::write_file_bytes(script, "old script");
+    EXPECT_EQ(compare("query1=(select " + tab(1, "stop_at") + "(t.id) as id, t.v from " +
+                      tab(1, "n") + " t order by t.id),pk1=(id),tab2=" + tab(2, "n") +
+                      ",pk2=(id),genscript=2,gendiff=y"),
+              8);
+    EXPECT_EQ(result.find("Compare completed"), std::string::npos) << result;
+    EXPECT_NE(result.find("Error fetching data for "), std::string::npos) << result;
+    EXPECT_NE(result.find("Compare stopped after 1"), std::string::npos) << result;
+    EXPECT_EQ(read_file(script).text, "old script");
+    EXPECT_FALSE(std::filesystem::exists(diff));
+    EXPECT_NE(read_file(report).text.find("Compare stopped after "), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(sides, datacomp_test, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return i.param ? std::string("two_connections")
+                                            : std::string("one_connection");
+                         });
+
+}  // namespace vyx::test

@@ -1,0 +1,155 @@
+// Key order, canonical values, row comparison and the difference-file key
+// field of the data compare.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "compare/datacomp_outputs.h"
+#include "compare/datacomp_values.h"
+#include "support/test_env.h"
+
+namespace vyx {
+namespace {
+
+dc_value text(const std::string& t) { return dc_value{t, false, false}; }
+const dc_value null_value{"", true, false};
+
+TEST(datacomp_values, keys_order_exactly) {
+    struct row {
+        dc_value a, b;
+        char cls;
+        int mode, expected;
+    };
+    const row rows[] = {
+        {text("9"), text("10"), 'N', 1, -1},
+        {text("9"), text("10"), 'C', 1, 1},
+        // Above 2^53 a double cannot tell these apart.
+        {text("9007199254740993"), text("9007199254740992"), 'N', 1, 1},
+        {text("-12345678901234567890.5"), text("-12345678901234567890.25"), 'N', 1, -1},
+        {text("1.50"), text("1.5"), 'N', 1, 0},
+        {text("-0"), text("0.000"), 'N', 1, 0},
+        // NULL is no number: never 0, and before every value.
+        {null_value, text("0"), 'N', 1, -1},
+        {null_value, null_value, 'N', 1, 0},
+        {text(""), text("0"), 'N', 1, 1},
+        {text("abc"), text("ABC"), 'C', 1, 0},
+        {text("abc"), text("ABC"), 'C', 0, 1},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.a.text + " / " + r.b.text);
+        EXPECT_EQ(compare_keys(r.a, r.b, r.cls, r.mode), r.expected);
+        EXPECT_EQ(compare_keys(r.b, r.a, r.cls, r.mode), -r.expected);
+    }
+}
+
+TEST(datacomp_values, canonical_forms) {
+    struct row {
+        std::string value, type, expected;
+        int length;
+    };
+    const row rows[] = {
+        {"1.500", "DECIMAL(10,2)", "1.5", 0},
+        {"10.000", "numeric", "10", 0},
+        {".5", "NUMBER", "0.5", 0},
+        {"-.25", "decimal", "-0.25", 0},
+        {"1.500", "FLOAT", "1.500", 0},
+        {"2004-01-01 00:00:00", "date", "2004-01-01", 10},
+        {"2004-01-01 00:00:00.000000", "timestamp", "2004-01-01", 10},
+        {"2004-01-01-12.30.00", "TIMESTAMP", "2004-01-01 12.30.00", 19},
+        {"2004-01-01 12:30:00.123", "datetime", "2004-01-01 12.30.00.123", 23},
+        {"+05 00:00:00.000000", "INTERVAL DAY TO SECOND", "5", 0},
+        {"(null)", "varchar", "(null)", 0},
+    };
+    for (const row& r : rows) {
+        int len = -1;
+        EXPECT_EQ(normalise_value(r.value, r.type, len), r.expected) << r.value << " " << r.type;
+        EXPECT_EQ(len, r.length) << r.value;
+    }
+}
+
+TEST(datacomp_values, rows_compare_null_as_null) {
+    const std::vector<dc_column> cols{{}, {"id", "integer"}, {"v", "varchar(10)"},
+                                      {"t", "timestamp"}};
+    const std::vector<dc_position> pos{{1, 1}, {2, 2}, {3, 3}};
+    auto row = [](dc_value v, dc_value t) { return dc_row{{}, text("1"), v, t}; };
+    std::vector<char> differs;
+    dc_row_rules rules;
+    const dc_value ts1 = text("2004-01-01 12:30:00.123"), ts2 = text("2004-01-01 12:30:00.123000");
+    // A real "(null)" is a value; NULL against the empty text only with nulls.
+    auto r = compare_rows(true, true, row(text("(null)"), ts1), row(null_value, ts1), pos, cols,
+                          cols, rules, differs);
+    EXPECT_EQ(r.code, "notok");
+    EXPECT_EQ(differs, (std::vector<char>{0, 1, 0}));
+    EXPECT_EQ(r.detail, "\r\ncolumn=v,value1='(null)',value2='(null)'");
+    EXPECT_EQ(compare_rows(true, true, row(text(""), ts1), row(null_value, ts1), pos, cols, cols,
+                           rules, differs)
+                  .code,
+              "notok");
+    rules.nulls = true;
+    EXPECT_EQ(compare_rows(true, true, row(text(""), ts1), row(null_value, ts1), pos, cols, cols,
+                           rules, differs)
+                  .code,
+              "ok");
+    EXPECT_EQ(compare_rows(true, true, row(null_value, ts1), row(null_value, ts2), pos, cols,
+                           cols, rules, differs)
+                  .code,
+              "notok");
+    rules.ignore_tstamp_scale = true;
+    EXPECT_EQ(compare_rows(true, true, row(null_value, ts1), row(null_value, ts2), pos, cols,
+                           cols, rules, differs)
+                  .code,
+              "ok");
+    rules.genscript = 2;
+    r = compare_rows(true, false, row(null_value, ts1), {}, pos, cols, cols, rules, differs);
+    EXPECT_EQ(r.code, "tab1");
+    EXPECT_TRUE(r.insert);
+    r = compare_rows(false, true, {}, row(null_value, ts1), pos, cols, cols, rules, differs);
+    EXPECT_EQ(r.status_text, "Row not in table 1");
+    EXPECT_TRUE(r.remove);
+}
+
+TEST(datacomp_values, long_values_and_first_difference) {
+    test::temp_dir dir;
+    const std::string a = dir.file("a"), b = dir.file("b");
+    std::string bytes(250000, 'x');
+    test::write_file_bytes(a, bytes);
+    bytes[200000] = 'y';
+    test::write_file_bytes(b, bytes);
+    std::int64_t size = 0;
+    EXPECT_EQ(lob_compare(a, b, size), "Files are different at byte 200001");
+    EXPECT_EQ(lob_compare(a, a, size), "");
+    EXPECT_EQ(size, 250000);
+    test::write_file_bytes(b, "short");
+    EXPECT_EQ(lob_compare(a, b, size), "Files are different size (250000,5)");
+    EXPECT_EQ(first_diff_pos("abc", "abd", true), 3);
+    EXPECT_EQ(first_diff_pos("abc", "abcd", true), 4);
+    EXPECT_EQ(first_diff_pos("ABC", "abc", false), 0);
+    EXPECT_EQ(first_diff_pos("ABC", "abc", true), 1);
+}
+
+TEST(datacomp_values, difference_file_keys_come_back_raw) {
+    const std::vector<dc_value> key{text("A,B;C\r\nD\"E"), text("2004-01-01 00:00:00"),
+                                    null_value, text("x\ny")};
+    const std::string line = diff_line(key, 4, 4, "Rows are different");
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+    const std::string field = line.substr(0, line.find(';'));
+    const std::vector<dc_value> back = read_diff_key_field(field);
+    ASSERT_EQ(back.size(), key.size());
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        EXPECT_EQ(back[i].text, key[i].text);
+        EXPECT_EQ(back[i].null, key[i].null);
+    }
+}
+
+TEST(datacomp_values, script_literals_take_null_from_the_fetch_and_numbers_only_when_valid) {
+    EXPECT_EQ(compare_literal(0, null_value, "varchar(10)"), "NULL");
+    EXPECT_EQ(compare_literal(0, text("(null)"), "varchar(10)"), "'(null)'");
+    EXPECT_EQ(compare_literal(0, text("(blank)"), "varchar(10)"), "'(blank)'");
+    EXPECT_EQ(compare_literal(0, text(""), "integer"), "''");
+    EXPECT_EQ(compare_literal(0, text("12.50"), "decimal(10,2)"), "12.50");
+    // A character source value for a numeric target stays a quoted text.
+    EXPECT_EQ(compare_literal(0, text("12; drop table t"), "integer"), "'12; drop table t'");
+}
+
+}  // namespace
+}  // namespace vyx
