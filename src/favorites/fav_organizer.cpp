@@ -64,8 +64,7 @@ bool fav_organizer::load(const std::string& path, const std::string& db) {
             kept_.push_back(line);
         } else if (rec.type == "obj") {
             entries.push_back(line);
-        } else if (find_folder(rec.folder) >= 0 ||
-                   find_folder(fav_parent_key(rec.folder)) < 0) {
+        } else if (find_folder(rec.folder) >= 0 || find_folder(fav_parent_key(rec.folder)) < 0) {
             ++err_count;
             kept_.push_back(line);
         } else {
@@ -166,15 +165,13 @@ bool fav_organizer::remove(int n, int* next) {
         return false;
     }
     int count = count_descendants(n);
-    if (count > 0 &&
-        ask("Delete this folder and " + plural_text("item", count, true) + "?",
-            msg_buttons::yes_no, msg_answer::no) != msg_answer::yes)
+    if (count > 0 && ask("Delete this folder and " + plural_text("item", count, true) + "?",
+                         msg_buttons::yes_no, msg_answer::no) != msg_answer::yes)
         return false;
     int parent = nodes[n].parent;
     int i = index_in_parent(n);
     const auto& ch = nodes[parent].children;
-    if (next)
-        *next = i + 1 < static_cast<int>(ch.size()) ? ch[i + 1] : i > 0 ? ch[i - 1] : parent;
+    if (next) *next = i + 1 < static_cast<int>(ch.size()) ? ch[i + 1] : i > 0 ? ch[i - 1] : parent;
     detach(n);
     std::vector<int> gone;
     walk(n, gone);

@@ -24,7 +24,7 @@ struct fav_tree_node {
 };
 
 class fav_organizer {
-public:
+  public:
     // Reads the file; false (after a message) when it cannot be read.
     bool load(const std::string& file, const std::string& dbname);
 
@@ -63,7 +63,7 @@ public:
     // of entries imported; stops at the first conflict with a message.
     int import_lines(const std::vector<std::string>& lines, int at);
 
-private:
+  private:
     std::vector<std::string> kept_;
     int add_node(int parent, int pos, const std::string& text, bool folder, int rec);
     void detach(int n);

@@ -97,9 +97,8 @@ std::string pair(const std::string& key, const std::string& value) {
 }
 
 bool under_folder(const std::string& folder, const std::string& key) {
-    return folder == key ||
-           (folder.size() > key.size() && folder.compare(0, key.size(), key) == 0 &&
-            folder[key.size()] == '\\');
+    return folder == key || (folder.size() > key.size() &&
+                             folder.compare(0, key.size(), key) == 0 && folder[key.size()] == '\\');
 }
 
 std::string report_write(const std::string& file, const std::string& error) {
@@ -127,7 +126,9 @@ std::string append_lines(const std::string& file, const std::vector<std::string>
 
 }  // namespace
 
-void fav_clear_rec(fav_rec& rec) { rec = fav_rec{}; }
+void fav_clear_rec(fav_rec& rec) {
+    rec = fav_rec{};
+}
 
 fav_rec favourites_import(const std::string& line, const std::string& root_key) {
     fav_rec rec;
@@ -135,16 +136,24 @@ fav_rec favourites_import(const std::string& line, const std::string& root_key) 
     rec.objtype = "T";
     rec.folder = root_key;
     for (const auto& [key, value] : split_pairs(line)) {
-        if (key == "type") rec.type = value;
-        else if (key == "name") rec.name = value;
-        else if (key == "objtype") rec.objtype = value;
-        else if (key == "dbs") rec.dbs = value;
-        else if (key == "desc") rec.desc = value;
-        else if (key == "schemaid") rec.schemaid = value;
-        else if (key == "objid") rec.objid = value;
-        else if (key == "objid2") rec.objid2 = value;
+        if (key == "type")
+            rec.type = value;
+        else if (key == "name")
+            rec.name = value;
+        else if (key == "objtype")
+            rec.objtype = value;
+        else if (key == "dbs")
+            rec.dbs = value;
+        else if (key == "desc")
+            rec.desc = value;
+        else if (key == "schemaid")
+            rec.schemaid = value;
+        else if (key == "objid")
+            rec.objid = value;
+        else if (key == "objid2")
+            rec.objid2 = value;
         else if (key == "folder")
-            rec.folder = value.empty() ? root_key
+            rec.folder = value.empty()      ? root_key
                          : root_key.empty() ? value
                                             : root_key + "\\" + value;
     }
@@ -173,8 +182,10 @@ fav_rec fav_from_string(const std::string& line) {
 
 std::string fav_to_string(const fav_rec& rec) {
     std::string folder = rec.folder;
-    if (folder == fav_root_key) folder.clear();
-    else if (folder.compare(0, 3, "db\\") == 0) folder = folder.substr(3);
+    if (folder == fav_root_key)
+        folder.clear();
+    else if (folder.compare(0, 3, "db\\") == 0)
+        folder = folder.substr(3);
     std::string out = pair("type", rec.type);
     if (rec.type == "node") {
         out += pair("folder", folder);
@@ -281,9 +292,12 @@ fav_grid_row fav_grid_row_of(int group, const fav_rec& rec) {
     fav_grid_row row;
     bool is_file = rec.objtype == "query" || rec.objtype == "grd";
     row.name = "     " + (is_file ? fav_key_name(rec.name) : rec.name);
-    if (rec.objtype == "query") row.type = "Query";
-    else if (rec.objtype == "grd") row.type = "Saved Results";
-    else row.type = get_type_icon(group, rec.objtype);
+    if (rec.objtype == "query")
+        row.type = "Query";
+    else if (rec.objtype == "grd")
+        row.type = "Saved Results";
+    else
+        row.type = get_type_icon(group, rec.objtype);
     row.desc = rec.desc;
     row.schemaid = rec.schemaid;
     row.tabid = rec.objid;
@@ -362,7 +376,8 @@ std::string fav_del_entry(const std::string& file, const std::string& type,
         bool drop = false;
         if (!done && fav_db_passes(rec, dbname)) {
             if (type == "node") {
-                drop = (rec.type == "node" || rec.type == "obj") && under_folder(rec.folder, folder);
+                drop =
+                    (rec.type == "node" || rec.type == "obj") && under_folder(rec.folder, folder);
             } else if (rec.type == "obj" && rec.folder == folder && rec.name == name &&
                        rec.objtype == objtype) {
                 drop = done = true;
@@ -396,8 +411,7 @@ std::string fav_rename_delete(const std::string& file, const std::string& old_ob
 }
 
 std::string fav_new_folder(const std::string& file, const std::string& dbname,
-                           const std::string& parent_key, const std::string& name,
-                           bool keep_path) {
+                           const std::string& parent_key, const std::string& name, bool keep_path) {
     std::string clean = keep_path ? replace_all(name, ";", " ") : fav_clean_folder_name(name);
     // Empty levels (two "\" in a row, a trailing "\") would make keys no tree
     // shows.
@@ -405,7 +419,8 @@ std::string fav_new_folder(const std::string& file, const std::string& dbname,
     std::size_t pos = 0;
     while (pos <= clean.size()) {
         std::size_t end = clean.find('\\', pos);
-        std::string part = trim_blanks(clean.substr(pos, end == std::string::npos ? end : end - pos));
+        std::string part =
+            trim_blanks(clean.substr(pos, end == std::string::npos ? end : end - pos));
         if (!part.empty()) path += (path.empty() ? "" : "\\") + part;
         if (end == std::string::npos) break;
         pos = end + 1;

@@ -130,8 +130,7 @@ std::string fav_rename_delete(const std::string& file, const std::string& old_ob
 // created too). Returns the new key, or "" after a message: "A folder with
 // this name already exists", or the write failure.
 std::string fav_new_folder(const std::string& file, const std::string& dbname,
-                           const std::string& parent_key, const std::string& name,
-                           bool keep_path);
+                           const std::string& parent_key, const std::string& name, bool keep_path);
 // Adds one entry unless it is in the folder already ("An object of this
 // name already exists in this folder", shown). True when written.
 bool fav_add_checked(const std::string& file, const std::string& dbname, const fav_rec& entry);

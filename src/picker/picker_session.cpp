@@ -27,7 +27,9 @@ struct status_capture : status_text {
     std::string text() const override { return value; }
 };
 
-std::string no_amp(const std::string& s) { return replace_all(s, "&", ""); }
+std::string no_amp(const std::string& s) {
+    return replace_all(s, "&", "");
+}
 
 }  // namespace
 
@@ -45,7 +47,9 @@ bool pick_row_shows(const std::string& code, const std::string& filter) {
     return iequals(code, filter);
 }
 
-picker_session::picker_session() = default;
+picker_session::picker_session()
+    : own_list_(std::make_unique<platform::grid_model>()), list(*own_list_) {}
+picker_session::picker_session(platform::grid_model& shown_list) : list(shown_list) {}
 picker_session::~picker_session() = default;
 
 void picker_session::reset_session() {
@@ -111,8 +115,8 @@ pick_node* picker_session::node(const std::string& key) {
 }
 
 int picker_session::child_count(const std::string& key) const {
-    return static_cast<int>(
-        std::count_if(tree.begin(), tree.end(), [&](const pick_node& n) { return n.parent == key; }));
+    return static_cast<int>(std::count_if(tree.begin(), tree.end(),
+                                          [&](const pick_node& n) { return n.parent == key; }));
 }
 
 void picker_session::add_child(const std::string& parent_key, const std::string& key,
@@ -136,8 +140,8 @@ void picker_session::build_tree() {
 }
 
 void picker_session::copy_tree(const std::vector<pick_node>& src, const std::string& selected_key,
-                               const platform::grid_model& src_list, int menu1_sel,
-                               int menu2_show, int menu2_sel, const std::string& src_creator,
+                               const platform::grid_model& src_list, int menu1_sel, int menu2_show,
+                               int menu2_sel, const std::string& src_creator,
                                const std::string& src_creator_id) {
     tree.clear();
     for (const pick_node& n : src) {
@@ -266,7 +270,8 @@ void picker_session::fill_list(const sysq_ui& ui, bool refresh) {
 void picker_session::check_object_types() {
     if (pick_objtype.empty() || pick_objtype == "Z" || pick_objtype == "%") return;
     for (std::int32_t r = 1; r <= list.row_count(); ++r)
-        if (!pick_row_shows(std::string(list.row_key(r)), pick_objtype)) list.set_row_hidden(r, true);
+        if (!pick_row_shows(std::string(list.row_key(r)), pick_objtype))
+            list.set_row_hidden(r, true);
 }
 
 void picker_session::set_filter(const std::string& text) {
@@ -305,7 +310,8 @@ void picker_session::mark_in_query() {
         list.set_cell_style(r, 1, marked);
         any = true;
     }
-    if (any && current_mode() == mode::single) status = "Note: highlighted table(s) already in query";
+    if (any && current_mode() == mode::single)
+        status = "Note: highlighted table(s) already in query";
 }
 
 void picker_session::show_view(bool favourites, const sysq_ui& ui) {
@@ -314,7 +320,8 @@ void picker_session::show_view(bool favourites, const sysq_ui& ui) {
         if (fav_tree.size() < 2) {
             fav_tree.clear();
             const std::string file = conn_in_use(dbnum_) ? conns[dbnum_].fav_file : "";
-            fav_tree.push_back({"db", "", conn_in_use(dbnum_) ? conns[dbnum_].conn_name : "", "fav", ""});
+            fav_tree.push_back(
+                {"db", "", conn_in_use(dbnum_) ? conns[dbnum_].conn_name : "", "fav", ""});
             for (const fav_folder& f : fav_folder_tree(file, dbs_sel))
                 fav_tree.push_back({f.key, f.parent, f.name, "closed", ""});
         }
@@ -331,8 +338,10 @@ void picker_session::show_view(bool favourites, const sysq_ui& ui) {
         if (tree.size() > 1) click_node(tree[1].key, ui);
         return;
     }
-    if (!cur_node.empty()) click_node(cur_node, ui);
-    else if (tree.size() > 1) click_node(tree[1].key, ui);
+    if (!cur_node.empty())
+        click_node(cur_node, ui);
+    else if (tree.size() > 1)
+        click_node(tree[1].key, ui);
 }
 
 void picker_session::click_fav_folder(const std::string& key) {
@@ -341,8 +350,7 @@ void picker_session::click_fav_folder(const std::string& key) {
     for (const auto& h : fav_grid_headings) list.add_column(h, h);
     list.set_row_count(0);
     if (!conn_in_use(dbnum_)) return;
-    for (const fav_rec& rec :
-         fav_entries(conns[dbnum_].fav_file, key, pick_objtype, dbs_sel)) {
+    for (const fav_rec& rec : fav_entries(conns[dbnum_].fav_file, key, pick_objtype, dbs_sel)) {
         fav_grid_row g = fav_grid_row_of(conns[dbnum_].profile_group, rec);
         std::int32_t r = list.add_row();
         const std::string cells[] = {g.name, g.type, g.desc, g.schemaid, g.tabid, g.tabid2};
@@ -451,8 +459,7 @@ bool picker_session::ok(const std::vector<std::int32_t>& rows) {
                         in_.fgui->add_table(pick_list[static_cast<std::size_t>(i)].name, dbnum_);
                 if (pick_caller == "T" && pick_count == 1 && in_.fgui->table_count() > 1) {
                     const pick_rec& r = pick_list[1];
-                    in_.fgui->join_new_table(
-                        in_.table_list + r.name + '\x01' + '\x01', r.tabno);
+                    in_.fgui->join_new_table(in_.table_list + r.name + '\x01' + '\x01', r.tabno);
                 }
             }
             pick_dbnum = dbnum_;

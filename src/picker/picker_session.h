@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "catalog/catalog_targets.h"
-#include "core/pick_values.h"
 #include "catalog/sysq_run.h"
+#include "core/pick_values.h"
 #include "platform/grid_model.h"
 #include "sqltext/view_as.h"
 
@@ -53,8 +53,12 @@ struct pick_node {
 };
 
 class picker_session : public tree_target {
+    std::unique_ptr<platform::grid_model> own_list_;  // when no window shows the list
+
   public:
     picker_session();
+    // The list is the window's grid model.
+    explicit picker_session(platform::grid_model& shown_list);
     ~picker_session() override;
 
     enum class mode { database, single, schema, multi };
@@ -110,7 +114,7 @@ class picker_session : public tree_target {
     // The names of the visible rows, each followed by chr(1).
     std::string get_tablelist() const;
 
-    platform::grid_model list;
+    platform::grid_model& list;
     std::vector<pick_node> tree;      // objects view
     std::vector<pick_node> fav_tree;  // favourites view
     std::string cur_node, cur_fav_node;

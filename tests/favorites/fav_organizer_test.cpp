@@ -10,24 +10,26 @@ namespace vyx {
 namespace {
 
 class fav_org : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         file = dir.file("fav.txt");
-        test::write_file_bytes(file,
-                               "type=node;folder=Sales;dbs=sales;\r\n"
-                               "type=node;folder=Sales\\Reports;dbs=sales;\r\n"
-                               "type=obj;folder=Sales\\Reports;name=dbo.orders;objtype=T;dbs=sales;\r\n"
-                               "type=obj;folder=Sales;name=t2;objtype=V;desc=d;dbs=sales;\r\n"
-                               "type=node;folder=Staff;dbs=hr;\r\n"
-                               "'a comment\r\n"
-                               "type=obj;folder=Gone;name=lost;objtype=T;dbs=sales;\r\n");
+        test::write_file_bytes(
+            file,
+            "type=node;folder=Sales;dbs=sales;\r\n"
+            "type=node;folder=Sales\\Reports;dbs=sales;\r\n"
+            "type=obj;folder=Sales\\Reports;name=dbo.orders;objtype=T;dbs=sales;\r\n"
+            "type=obj;folder=Sales;name=t2;objtype=V;desc=d;dbs=sales;\r\n"
+            "type=node;folder=Staff;dbs=hr;\r\n"
+            "'a comment\r\n"
+            "type=obj;folder=Gone;name=lost;objtype=T;dbs=sales;\r\n");
         ASSERT_TRUE(org.load(file, "sales"));
     }
     std::string tree(int n = fav_organizer::root) const {
         std::string out = org.nodes[n].text;
         if (org.nodes[n].children.empty()) return out;
         out += "(";
-        for (int c : org.nodes[n].children) out += tree(c) + (c == org.nodes[n].children.back() ? "" : ",");
+        for (int c : org.nodes[n].children)
+            out += tree(c) + (c == org.nodes[n].children.back() ? "" : ",");
         return out + ")";
     }
     test::temp_dir dir;
@@ -56,11 +58,10 @@ TEST_F(fav_org, folders_are_made_renamed_deleted_and_moved) {
     EXPECT_TRUE(org.remove(sales, &next));
     EXPECT_EQ(next, fav_organizer::root);
     EXPECT_EQ(host.messages(),
-              (std::vector<std::string>{"A folder of this name already exists",
-                                        "A folder of this name already exists",
-                                        "Cannot rename the top-level entry",
-                                        "Delete this folder and 4 items?",
-                                        "Delete this folder and 4 items?"}));
+              (std::vector<std::string>{
+                  "A folder of this name already exists", "A folder of this name already exists",
+                  "Cannot rename the top-level entry", "Delete this folder and 4 items?",
+                  "Delete this folder and 4 items?"}));
     EXPECT_EQ(tree(), "");
 }
 
@@ -71,8 +72,8 @@ TEST_F(fav_org, drops_follow_the_folder_rules) {
     int t2 = org.nodes[sales].children[1];
     EXPECT_TRUE(org.drop(orders, sales));  // entry onto a folder
     EXPECT_EQ(tree(), "(Sales(Reports,t2,dbo.orders))");
-    EXPECT_TRUE(org.drop(orders, t2));  // entry onto an entry
-    EXPECT_TRUE(org.drop(reports, fav_organizer::root));  // folder onto the root
+    EXPECT_TRUE(org.drop(orders, t2));                            // entry onto an entry
+    EXPECT_TRUE(org.drop(reports, fav_organizer::root));          // folder onto the root
     EXPECT_FALSE(org.drop(sales, org.nodes[sales].children[0]));  // folder onto an entry
     EXPECT_FALSE(org.drop(fav_organizer::root, sales));
     int made = -1;
@@ -135,7 +136,8 @@ TEST_F(fav_org, a_folder_exports_and_imports_under_another) {
 
 TEST_F(fav_org, an_import_stops_at_its_first_conflict_or_wrong_line) {
     int sales = org.find_folder("db\\Sales");
-    std::vector<std::string> lines = {"type=obj;name=new1;objtype=T;", "type=obj;name=t2;objtype=V;",
+    std::vector<std::string> lines = {"type=obj;name=new1;objtype=T;",
+                                      "type=obj;name=t2;objtype=V;",
                                       "type=obj;name=new2;objtype=T;"};
     EXPECT_EQ(org.import_lines(lines, sales), 1);
     EXPECT_EQ(host.messages().at(0), "VYX cannot import t2, as already exists in folder db\\Sales");

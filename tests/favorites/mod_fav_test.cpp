@@ -19,7 +19,7 @@ void PrintTo(const fav_rec& r, std::ostream* os) {
 namespace {
 
 class fav_store : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { file = dir.file("favODBC.txt"); }
     void put(const std::string& text) { test::write_file_bytes(file, text); }
     std::string text() const { return test::read_file_bytes(file); }
@@ -49,17 +49,22 @@ TEST(fav_lines_test, reads_both_forms_and_writes_pairs) {
          ""},
         {"obj; ORDERS ;db\\Sales;V;v1;d;s1;o1;o2",
          {"obj", "v1", "V", "ORDERS", "db\\Sales", "d", "s1", "o1", "o2"},
-         "type=obj;folder=Sales;name=v1;objtype=V;desc=d;schemaid=s1;objid=o1;objid2=o2;dbs=ORDERS;"},
-        {"node;ORDERS;db\\Sales\\Old;", {"node", "", "", "ORDERS", "db\\Sales\\Old", "", "", "", ""},
+         "type=obj;folder=Sales;name=v1;objtype=V;desc=d;schemaid=s1;objid=o1;objid2=o2;dbs="
+         "ORDERS;"},
+        {"node;ORDERS;db\\Sales\\Old;",
+         {"node", "", "", "ORDERS", "db\\Sales\\Old", "", "", "", ""},
          "type=node;folder=Sales\\Old;dbs=ORDERS;"},
         {"name=x", {"obj", "x", "T", "", "db", "", "", "", ""}, "type=obj;name=x;objtype=T;"},
-        {"'type=obj;folder=Sales;name=x;", {"obj", "x", "T", "", "db\\Sales", "", "", "", ""},
+        {"'type=obj;folder=Sales;name=x;",
+         {"obj", "x", "T", "", "db\\Sales", "", "", "", ""},
          "type=obj;folder=Sales;name=x;objtype=T;"},
         {"bogus;a;b", {}, "type=;name=;objtype=;"},
-        {"type=obj;name=\"quoted\";", {"obj", "quoted", "T", "", "db", "", "", "", ""},
+        {"type=obj;name=\"quoted\";",
+         {"obj", "quoted", "T", "", "db", "", "", "", ""},
          "type=obj;name=quoted;objtype=T;"},
         // Values holding ";" or quotes come back whole.
-        {"type=obj;folder=\"a;b\";name=\"x;y\";objtype=T;objid=\"/q/it's \"\"z\"\";.sql\";dbs=\"d;1\";",
+        {"type=obj;folder=\"a;b\";name=\"x;y\";objtype=T;objid=\"/q/it's "
+         "\"\"z\"\";.sql\";dbs=\"d;1\";",
          {"obj", "x;y", "T", "d;1", "db\\a;b", "", "", "/q/it's \"z\";.sql", ""},
          ""},
     };

@@ -4,8 +4,8 @@
 
 #include "../catalog/catalog_fixture.h"
 #include "../explorer/profile_walk.h"
-#include "core/text_basics.h"
 #include "core/conn_table.h"
+#include "core/text_basics.h"
 #include "picker/picker_session.h"
 
 namespace vyx {

@@ -3,24 +3,16 @@
 // marking of the caller's tables, another connection, the favourites view.
 #include <gtest/gtest.h>
 
-#include "../catalog/catalog_fixture.h"
-#include "../explorer/profile_walk.h"
-#include "core/text_basics.h"
 #include "core/conn_table.h"
 #include "favorites/mod_fav.h"
 #include "picker/picker_session.h"
+#include "picker_fixture.h"
 
 namespace vyx {
 namespace {
 
-class picker_sqlite : public test::catalog_test {
+class picker_sqlite : public test::picker_sqlite_test {
   protected:
-    void SetUp() override {
-        catalog_test::SetUp();
-        ASSERT_EQ(
-            test::sign_on_with_profile(1, test::sqlite_conn_str(dir_.file("lite.db")), "lite"), "");
-        make_sqlite_schema(1);
-    }
     // Opens the picker on connection 1 in single mode (or the mode given).
     void open(bool single = true, bool schemas = false, const std::string& objtype = "",
               picker_inputs in = {}) {
@@ -33,10 +25,7 @@ class picker_sqlite : public test::catalog_test {
         p.show_view(false, {});
     }
     std::int32_t row_of(const std::string& name) const {
-        if (p.list.col_count() < 1) return 0;
-        for (std::int32_t r = 1; r <= p.list.row_count(); ++r)
-            if (trim(std::string(p.list.cell(r, 1))) == name) return r;
-        return 0;
+        return test::picker_sqlite_test::row_of(p.list, name);
     }
     std::vector<std::string> visible() const {
         std::vector<std::string> out;
@@ -116,7 +105,8 @@ TEST_F(picker_sqlite, schema_mode_without_schemas_gives_a_blank) {
 
 TEST_F(picker_sqlite, at_most_twenty_rows_are_taken) {
     std::string sql;
-    for (int i = 0; i < 25; ++i) sql += "create table t" + std::to_string(100 + i) + " (a integer);";
+    for (int i = 0; i < 25; ++i)
+        sql += "create table t" + std::to_string(100 + i) + " (a integer);";
     sql.pop_back();
     exec(1, sql);
     open(false, false);
@@ -131,7 +121,12 @@ TEST_F(picker_sqlite, at_most_twenty_rows_are_taken) {
 
 TEST_F(picker_sqlite, the_callers_tables_are_marked_ignoring_case) {
     picker_inputs in;
-    in.table_list = std::string("EMP\x01" "e\x01" "1\x01" "my_tab\x01\x01" "0\x01");
+    in.table_list = std::string(
+        "EMP\x01"
+        "e\x01"
+        "1\x01"
+        "my_tab\x01\x01"
+        "0\x01");
     open(true, false, "", in);
     EXPECT_EQ(std::string(p.list.cell_style(row_of("emp"), 1)).rfind("sel", 0), 0u);
     EXPECT_EQ(std::string(p.list.cell_style(row_of("my_tab"), 1)).rfind("sel", 0), 0u);
@@ -140,8 +135,8 @@ TEST_F(picker_sqlite, the_callers_tables_are_marked_ignoring_case) {
 }
 
 TEST_F(picker_sqlite, another_connection_comes_back_in_pick_dbnum) {
-    ASSERT_EQ(
-        test::sign_on_with_profile(2, test::sqlite_conn_str(dir_.file("other.db")), "other"), "");
+    ASSERT_EQ(test::sign_on_with_profile(2, test::sqlite_conn_str(dir_.file("other.db")), "other"),
+              "");
     exec(2, "create table far_away (a integer)");
     picker_inputs in;
     in.allow_diffdb = true;
@@ -200,13 +195,19 @@ TEST_F(picker_sqlite, multi_mode_adds_tables_to_the_query) {
     test_query q;
     picker_inputs in;
     in.fgui = &q;
-    in.table_list = std::string("dept\x01" "d\x01" "1\x01");
+    in.table_list = std::string(
+        "dept\x01"
+        "d\x01"
+        "1\x01");
     open(false, false, "", in);
     pick_caller = "T";
     ASSERT_TRUE(p.ok({row_of("emp")}));
     EXPECT_EQ(q.added, (std::vector<std::string>{"emp"}));
     EXPECT_EQ(pick_list[1].tabno, 2);
-    EXPECT_EQ(q.joined, std::string("dept\x01" "d\x01" "1\x01" "emp\x01\x01#2"));
+    EXPECT_EQ(q.joined, std::string("dept\x01"
+                                    "d\x01"
+                                    "1\x01"
+                                    "emp\x01\x01#2"));
     EXPECT_TRUE(pick_ok);
     p.cancel();
     EXPECT_FALSE(pick_ok);
