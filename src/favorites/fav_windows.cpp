@@ -34,6 +34,7 @@
 #include "shell/form_kinds.h"
 #include "shell/forms.h"
 #include "shell/image_store.h"
+#include "sqltext/ident_quote.h"
 
 namespace vyx {
 
@@ -317,11 +318,11 @@ dbafavmult::dbafavmult(QWidget* parent, const fav_mult_request& request)
         for (std::int32_t row = 1; row <= g->row_count(); ++row) {
             const int r = row - 1;
             auto* tick = new QTableWidgetItem;
+            tick->setFlags((tick->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
             tick->setCheckState(Qt::Checked);
             sg->setItem(r, 0, tick);
-            const std::string name = r_.creator.empty()
-                                         ? trim(std::string(g->cell(row, 1)))
-                                         : r_.creator + "." + trim(std::string(g->cell(row, 1)));
+            const std::string name =
+                qualify_name(r_.dbnum, r_.creator, trim(std::string(g->cell(row, 1))), false);
             names_->set_cell(row, 1, name);
             const std::string objtype(g->row_tag(row));
             const std::string cells[] = {name,
