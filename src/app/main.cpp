@@ -13,6 +13,8 @@
 #include "compare/dbacompr.h"
 #include "datawin/datawin_ui.h"
 #include "explorer/dbatab.h"
+#include "output/output_ui.h"
+#include "picker/dbanewtab.h"
 #include "platform/system.h"
 #include "proctools/proctools_ui.h"
 #include "script/batch_run.h"
@@ -25,9 +27,8 @@
 #include "shell/qt_host.h"
 #include "sqlwin/dbasql.h"
 #include "sqlwin/sqlwin_state.h"
-#include "output/output_ui.h"
-#include "viewers/viewers_ui.h"
 #include "stmttools/stmttools_ui.h"
+#include "viewers/viewers_ui.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ class interactive_program {
         vyx::register_sql_windows();
         vyx::register_viewer_windows();
         vyx::register_explorer_windows();
+        vyx::register_picker_windows();
         vyx::register_stmttools_windows();
         vyx::register_proctools_windows();
         vyx::register_output_windows();

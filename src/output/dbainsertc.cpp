@@ -7,10 +7,14 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "catalog/catalog_state.h"
+#include "catalog/colinfo.h"
 #include "core/host.h"
+#include "core/pick_values.h"
 #include "output/export_options.h"
 #include "output/export_window.h"
 #include "platform/qt_text.h"
+#include "shell/form_kinds.h"
 #include "shell/forms.h"
 
 namespace vyx {
@@ -53,7 +57,30 @@ dbainsertc::dbainsertc(QWidget* parent, int dbnum_)
 }
 
 void dbainsertc::copy_column_list_from_table() {
-    msgbox("The object picker is not available in this build");
+    picker_request r;
+    r.dbnum = dbnum;
+    r.title = "Select Table";
+    r.showdblist = true;
+    bool installed = false;
+    if (!run_object_picker(r, &installed)) {
+        if (!installed) msgbox("The object picker is not available in this build");
+        return;
+    }
+    if (pick_name.empty()) return;
+    std::string catalog;
+    const int slot =
+        get_colinfo(pick_dbnum, pick_name, "", "", catalog, "", "", {}, false, false, false, "");
+    const auto s = static_cast<std::size_t>(slot);
+    if (slot < 1 || colinfo_count[s] < 1) {
+        statusbar->setText(to_q(colinfo_error.empty() ? "Unable to find columns for " + pick_name
+                                                      : colinfo_error));
+        return;
+    }
+    sgcols->setRowCount(colinfo_count[s]);
+    for (int i = 1; i <= colinfo_count[s]; ++i)
+        sgcols->setItem(
+            i - 1, 0, new QTableWidgetItem(to_q(colinfo[s][static_cast<std::size_t>(i)].col_name)));
+    statusbar->setText(to_q("Column list copied from " + pick_name));
 }
 
 void dbainsertc::cell_edited(int row) {

@@ -23,7 +23,7 @@ class dbainsertc : public QDialog {
 
   private:
     // "Copy column list from table": the object picker chooses the table
-    // whose columns fill the list. The picker is not built yet.
+    // whose columns fill the list.
     void copy_column_list_from_table();
     void cell_edited(int row);
     void ok();

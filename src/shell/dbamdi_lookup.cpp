@@ -2,11 +2,13 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <map>
+#include <memory>
 
 #include "core/conn_table.h"
 #include "core/dirs.h"
 #include "core/errors.h"
 #include "core/options.h"
+#include "core/pick_values.h"
 #include "core/utf8.h"
 #include "platform/qt_text.h"
 #include "shell/dbamdi.h"
@@ -46,6 +48,28 @@ void set_form_factory(const std::string& form_name, form_factory factory) {
 form_factory get_form_factory(const std::string& form_name) {
     auto it = factories().find(form_name);
     return it == factories().end() ? form_factory() : it->second;
+}
+
+bool run_object_picker(const picker_request& request, bool* installed) {
+    form_factory make = get_form_factory("dbanewtab");
+    if (installed) *installed = static_cast<bool>(make);
+    if (!make) return false;
+    std::unique_ptr<QWidget> window(make());
+    auto* picker = dynamic_cast<picker_form_state*>(window.get());
+    if (!picker) return false;
+    pick_single = request.single;
+    pick_schemas = request.schemas;
+    pick_caller = request.caller;
+    pick_objtype = request.objtype;
+    pick_fav_add = request.fav_add;
+    picker->dbnum = request.dbnum;
+    picker->title = request.title;
+    picker->objname = request.objname;
+    picker->table_list = request.table_list;
+    picker->showdblist = request.showdblist;
+    picker->allow_diffdb = request.allow_diffdb;
+    picker->showcopy = request.showcopy;
+    return picker->show_modal() && (!pick_name.empty() || pick_count > 0);
 }
 
 QMdiSubWindow* dbamdi::add_child(QWidget* form) {

@@ -100,6 +100,39 @@ class dbs_list_form {
     virtual void dbs_list_changed() = 0;
 };
 
+// The object picker ("dbanewtab"): the caller sets the shared pick_ inputs
+// (core/pick_values.h) and these, shows it with show_modal (which deletes
+// nothing: the caller owns the window) and reads the shared results.
+class picker_form_state {
+  public:
+    virtual ~picker_form_state() = default;
+    int dbnum = 0;
+    std::string title;
+    std::string objname;  // the word for the object in messages ("table")
+    bool showdblist = false;
+    bool showcopy = false;
+    bool allow_diffdb = false;
+    std::string table_list;  // the caller's tables (flattened)
+    // True when a choice was made (OK or Copy).
+    virtual bool show_modal() = 0;
+};
+
+// One use of the object picker: the shared inputs and the picker's own set
+// from the request, the picker shown modally, the shared results left for
+// the caller. False when nothing was chosen or no picker is installed
+// (installed is then false).
+struct picker_request {
+    int dbnum = 0;
+    std::string title, objname;
+    bool single = true, schemas = false;
+    std::string caller = "S";
+    std::string objtype;  // the type filter ("" the types that hold rows, "%" every type)
+    std::string table_list;
+    bool showdblist = false, allow_diffdb = false, showcopy = false;
+    bool fav_add = false;
+};
+bool run_object_picker(const picker_request& request, bool* installed = nullptr);
+
 // Makes a new window of a kind ("dbadata", "dbasql", "dbagui",
 // "dbaoraout", "dbasgprint"). A Data Display window comes back loaded;
 // the others are loaded by their caller.

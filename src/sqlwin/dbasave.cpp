@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "core/conn_table.h"
 #include "core/date_time.h"
 #include "core/dirs.h"
 #include "core/errors.h"
@@ -33,6 +34,7 @@
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
 #include "exec/query_files.h"
+#include "favorites/fav_windows.h"
 #include "platform/grid_qt_style.h"
 #include "platform/qt_text.h"
 #include "shell/dbarename.h"
@@ -418,7 +420,7 @@ void dbasave::toolbar_action(const std::string& key) {
             if (trim(file_name).empty())
                 msgbox("Select a file first");
             else
-                msgbox("Favourites are not available in this build");
+                add_to_favourites();
         } else if (key == "editfile") {
             if (trim(file_name).empty()) return;
             const std::vector<std::string> command = editor_command();
@@ -553,6 +555,17 @@ bool show_query_file_window(const std::string& mode, bool multi, int dbnum, QWid
     dlg.exec();
     form_unloaded(&dlg);
     return file_ok;
+}
+
+void dbasave::add_to_favourites() {
+    const int n = static_cast<int>(val_int(dbnum));
+    fav_add_request r;
+    r.dbnum = n;
+    r.dbname = conn_in_use(n) ? conns[n].database : "";
+    r.objname = with_slash(file_dir) + trim(file_name);
+    r.objtype = std::filesystem::path(r.objname).extension() == ".grd" ? "grd" : "query";
+    r.cannot_change_query = true;
+    show_add_favorite(this, r);
 }
 
 }  // namespace vyx

@@ -87,6 +87,8 @@ class dbasave : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // The "fav" tool: Add to Favorites for the chosen file.
+    void add_to_favourites();
     void show_sample();
     void accept_save();
     void accept_retrieve();

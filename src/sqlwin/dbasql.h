@@ -311,6 +311,8 @@ class dbasql : public QMainWindow,
     // Makes qname the query table and its default query the text, asking
     // about unsaved changes of the query file first.
     void switch_table(const std::string& qname, const std::string& owner, const std::string& name);
+    // Switch to Another Table (Ctrl+T): the object picker, then switch_table.
+    void switch_table_command();
     void history_command();
     void sqlplus_command();
     void export_table_command();

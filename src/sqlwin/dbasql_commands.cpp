@@ -16,12 +16,14 @@
 
 #include <exception>
 #include <filesystem>
+#include <memory>
 
 #include "catalog/catalog_state.h"
 #include "core/conn_table.h"
 #include "core/errors.h"
 #include "core/host.h"
 #include "core/options.h"
+#include "core/pick_values.h"
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/text_basics.h"
@@ -31,6 +33,7 @@
 #include "platform/qt_text.h"
 #include "shell/dbamdi.h"
 #include "shell/edit_helpers.h"
+#include "shell/form_kinds.h"
 #include "shell/sm_toolbar.h"
 #include "shell/toolbar_lists.h"
 #include "sqlwin/dbahist.h"
@@ -294,6 +297,29 @@ void dbasql::switch_table(const std::string& qname, const std::string& owner,
         sv->setModified(modified);
         set_caption();
     }
+}
+
+void dbasql::switch_table_command() {
+    picker_request r;
+    r.dbnum = dbasql_dbnum;
+    r.title = "Switch to another Table";
+    r.showdblist = r.allow_diffdb = r.showcopy = true;
+    bool installed = false;
+    if (!run_object_picker(r, &installed)) {
+        if (!installed) not_available("Switch to Another Table");
+        return;
+    }
+    if (pick_name.empty()) return;  // Copy Table Name: nothing to switch to
+    const std::string qname = pick_name, owner = pick_creator, name = pick_objname;
+    if (pick_dbnum != dbasql_dbnum && conn_in_use(pick_dbnum)) {
+        // The question comes before the connection changes, so Cancel
+        // leaves the window as it was.
+        if (check_file_save()) return;
+        sv->setModified(false);
+        set_query("", "");
+        set_database(conns[pick_dbnum].conn_name);
+    }
+    switch_table(qname, owner, name);
 }
 
 // ---- Tool commands ----

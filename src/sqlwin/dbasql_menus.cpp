@@ -386,10 +386,7 @@ void dbasql::build_table_menus(QMenuBar* bar) {
     QMenu* table = bar->addMenu(tr("Tab&le"));
     items_["mantabh"] = table->menuAction();
     add_item(table, "mennewtab", tr("S&witch to Another Table"), "table",
-             QKeySequence(Qt::CTRL | Qt::Key_T), [this] {
-                 // The table picker belongs to the Database Explorer.
-                 if (!get_form_factory("dbanewtab")) not_available("Switch to Another Table");
-             });
+             QKeySequence(Qt::CTRL | Qt::Key_T), [this] { switch_table_command(); });
     add_item(table, "menrcols0", tr("Build &Column List for Query Table"), "",
              QKeySequence(Qt::Key_F2), [this] { column_list_command(false); });
     add_item(table, "menrcols1", tr("&Display Query Table"), "", QKeySequence(Qt::Key_F9),

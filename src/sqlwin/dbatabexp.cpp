@@ -13,8 +13,10 @@
 
 #include <exception>
 
+#include "core/conn_table.h"
 #include "core/errors.h"
 #include "core/host.h"
+#include "core/pick_values.h"
 #include "core/qt_status.h"
 #include "core/state.h"
 #include "core/window_helpers.h"
@@ -22,6 +24,7 @@
 #include "loader/load_spec.h"
 #include "platform/qt_text.h"
 #include "script/script_hooks.h"
+#include "shell/form_kinds.h"
 #include "shell/forms.h"
 #include "shell/window_utils.h"
 #include "sqlwin/table_export.h"
@@ -77,14 +80,31 @@ dbatabexp::dbatabexp(QWidget* parent) : QDialog(parent) {
     statmsg->setWordWrap(true);
     statmsg->installEventFilter(this);
     top->addWidget(statmsg);
-    // The target picker and the full Data Loader are separate windows.
-    connect(comsel, &QPushButton::clicked, this,
-            [this] { statmsg->setText(tr("Table selection is not available in this build")); });
+    // The full Data Loader is a separate window.
+    connect(comsel, &QPushButton::clicked, this, &dbatabexp::pick_table);
     connect(Label5, &QLabel::linkActivated, this,
             [this] { statmsg->setText(tr("The Data Loader is not available in this build")); });
     connect(comok, &QPushButton::clicked, this, &dbatabexp::run);
     connect(comcan, &QPushButton::clicked, this, &QDialog::reject);
     connect(comabort, &QPushButton::clicked, this, [] { abort_flag = true; });
+}
+
+void dbatabexp::pick_table() {
+    try {
+        picker_request r;
+        r.dbnum = dbnum;
+        r.caller = "T";
+        r.title = "Select table to be loaded";
+        // The box's table is marked in the picker's list.
+        const std::string current = from_q(txttable->text());
+        if (!current.empty()) r.table_list = current + "\x01\x01" + "0\x01";
+        r.showdblist = r.allow_diffdb = true;
+        if (!run_object_picker(r) || pick_count < 1) return;
+        txttable->setText(to_q(pick_list[1].name2));
+        if (conn_in_use(pick_dbnum)) cmbdbs->setCurrentText(to_q(conns[pick_dbnum].conn_name));
+    } catch (const std::exception& e) {
+        report_error("comsel", e);
+    }
 }
 
 bool dbatabexp::eventFilter(QObject* watched, QEvent* event) {

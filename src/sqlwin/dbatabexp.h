@@ -33,6 +33,8 @@ class dbatabexp : public QDialog {
     // The "--vyx load" statement of the dialog's choices.
     std::string control_statement();
     void run();
+    // "...": the object picker chooses the target table.
+    void pick_table();
 
     QLineEdit *txttable = nullptr, *txtspace = nullptr;
     QComboBox* cmbdbs = nullptr;

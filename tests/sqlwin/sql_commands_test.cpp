@@ -14,6 +14,7 @@
 #include "core/files.h"
 #include "core/option_groups.h"
 #include "core/options.h"
+#include "core/pick_values.h"
 #include "core/startup.h"
 #include "core/state.h"
 #include "exec/exec_hooks.h"
@@ -22,6 +23,7 @@
 #include "output/export_options.h"
 #include "platform/grid_widget.h"
 #include "shell/engine_links.h"
+#include "shell/form_kinds.h"
 #include "sqlwin/dbahist.h"
 #include "sqlwin/dbalogcode.h"
 #include "sqlwin/dbatabexp.h"
@@ -51,6 +53,15 @@ class sql_commands : public sqlwin_test {
         w->change_table("t", "", "t", "");
         std::string c, t;
         EXPECT_TRUE(w->get_cols_for_table("t", c, t, true));
+        return w;
+    }
+    // A window on query file q ("select 1 as x") with an unsaved edit.
+    dbasql* open_edited_query(const std::string& q) {
+        std::ofstream(q) << "select 1 as x";
+        dbasql* w = open("");
+        query_read(q, true);
+        w->open_query(q, query_text, true);
+        w->sv->append("\n-- my edit");
         return w;
     }
     void choose(dbasql* w, const std::string& col) {
@@ -234,11 +245,7 @@ TEST_F(sql_commands, recent_queries_show_relative_names_and_reopen) {
 TEST_F(sql_commands, switch_table_asks_before_it_drops_the_query_file) {
     prompt_save_query = true;
     const std::string q = dir_.file("mine.sql");
-    std::ofstream(q) << "select 1 as x";
-    dbasql* w = open("");
-    query_read(q, true);
-    w->open_query(q, query_text, true);
-    w->sv->append("\n-- my edit");
+    dbasql* w = open_edited_query(q);
     ASSERT_TRUE(w->sv->isModified());
     host_.answers.push_back(msg_answer::cancel);
     w->switch_table("t", "", "t");
@@ -250,6 +257,34 @@ TEST_F(sql_commands, switch_table_asks_before_it_drops_the_query_file) {
     EXPECT_EQ(w->queryname, "");
     EXPECT_EQ(w->query_table, "t");
     EXPECT_EQ(w->sv->text().find("-- my edit"), std::string::npos);
+    prompt_save_query = false;
+}
+
+// A picker that answers with table t of the caller's connection.
+struct table_t_picker : QWidget, picker_form_state {
+    bool show_modal() override {
+        pick_clear_results();
+        pick_name = pick_objname = "t";
+        pick_dbnum = dbnum;
+        return true;
+    }
+};
+
+TEST_F(sql_commands, switch_to_another_table_takes_the_pickers_table) {
+    prompt_save_query = true;
+    const std::string q = dir_.file("mine.sql");
+    dbasql* w = open_edited_query(q);
+    set_form_factory("dbanewtab", []() -> QWidget* { return new table_t_picker; });
+    host_.answers.push_back(msg_answer::cancel);
+    w->menu_item("mennewtab")->trigger();
+    EXPECT_EQ(w->queryname, q) << "Cancel changes nothing";
+    EXPECT_NE(w->query_table, "t");
+    host_.answers.push_back(msg_answer::no);
+    w->menu_item("mennewtab")->trigger();
+    EXPECT_EQ(w->query_table, "t");
+    EXPECT_NE(w->sv->text().find("t"), std::string::npos);
+    EXPECT_EQ(w->sv->text().find("-- my edit"), std::string::npos);
+    set_form_factory("dbanewtab", {});
     prompt_save_query = false;
 }
 

@@ -1,0 +1,105 @@
+#pragma once
+// The object picker window: the objects view (the object-type tree, the
+// list of the chosen type and schema, the type, database and connection
+// lists, the filter box) or the favourites view, OK, Cancel, Copy Table
+// Name and Abort. The engine (picker_session) does the work; this class
+// holds the controls. Closing by the close box or Esc is Cancel.
+//
+// UI thread only.
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+#include "picker/picker_session.h"
+#include "shell/form_kinds.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QStatusBar;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace vyx {
+
+namespace platform {
+class grid_widget;
+}
+class bar_status;
+
+class dbanewtab : public QDialog, public picker_form_state {
+    Q_OBJECT
+  public:
+    explicit dbanewtab(QWidget* parent = nullptr);
+    ~dbanewtab() override;
+
+    bool show_modal() override;
+    // The opening (show_modal runs it; tests call it to drive the window).
+    void load();
+    picker_session& session() { return *session_; }
+
+    // The rows chosen in the list, in selection order.
+    std::vector<std::int32_t> selected_rows() const;
+    void ok();
+    void cancel();
+    void copy_name();
+    void show_view(bool favourites);
+    void refresh();
+
+    QTabWidget* sstable = nullptr;
+    QStackedWidget* trees = nullptr;
+    QTreeWidget* tv = nullptr;
+    QTreeWidget* tvfav = nullptr;
+    platform::grid_widget* sgnewtab = nullptr;
+    QComboBox* cmbtab = nullptr;
+    QComboBox* cmbdbs = nullptr;
+    QComboBox* cmbdb = nullptr;
+    QLineEdit* txtsearch = nullptr;
+    QStatusBar* statmsg = nullptr;
+    QPushButton* comok = nullptr;
+    QPushButton* comcancel = nullptr;
+    QPushButton* comcopy = nullptr;
+    QPushButton* comabort = nullptr;
+    QLabel* lblctrl = nullptr;
+    QAction* menview_objects = nullptr;
+    QAction* menview_favorites = nullptr;
+    QAction* menref = nullptr;
+
+    // The close box and Esc come here too: Cancel.
+    void reject() override;
+
+  private:
+    void build_controls();
+    void copy_explorer_or_build();
+    void show_tree();
+    void show_fav_tree();
+    void show_list();
+    void show_status();
+    void node_clicked(QTreeWidgetItem* item);
+    void fav_node_clicked(QTreeWidgetItem* item);
+    void type_chosen(int index);
+    void database_chosen(int index);
+    void connection_chosen(int index);
+    void fill_type_list();
+    sysq_ui ui();
+
+    std::unique_ptr<picker_session> session_;
+    std::unique_ptr<bar_status> status_;
+    bool updating_ = false;
+    bool chosen_ = false;
+    std::string dbs_default_;
+};
+
+// Whether the connection's explorer window shows its favourites pane (the
+// explorer installs the answer; none: it does not).
+std::function<bool(QWidget* explorer)>& explorer_favourites_shown();
+
+// Installs the picker as the "dbanewtab" window and at the compare
+// windows' and the SQL window's call sites.
+void register_picker_windows();
+
+}  // namespace vyx

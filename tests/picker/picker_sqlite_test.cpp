@@ -1,0 +1,217 @@
+// The object picker's engine on a real SQLite file signed on with the
+// shipped profile: modes and results, the type filter, the limit of 20, the
+// marking of the caller's tables, another connection, the favourites view.
+#include <gtest/gtest.h>
+
+#include "core/conn_table.h"
+#include "favorites/mod_fav.h"
+#include "picker/picker_session.h"
+#include "picker_fixture.h"
+
+namespace vyx {
+namespace {
+
+class picker_sqlite : public test::picker_sqlite_test {
+  protected:
+    // Opens the picker on connection 1 in single mode (or the mode given).
+    void open(bool single = true, bool schemas = false, const std::string& objtype = "",
+              picker_inputs in = {}) {
+        pick_single = single;
+        pick_schemas = schemas;
+        pick_objtype = objtype;
+        pick_caller = "S";
+        if (in.dbnum == 0) in.dbnum = 1;
+        p.open(in, false);
+        p.show_view(false, {});
+    }
+    std::int32_t row_of(const std::string& name) const {
+        return test::picker_sqlite_test::row_of(p.list, name);
+    }
+    std::vector<std::string> visible() const {
+        std::vector<std::string> out;
+        for (std::int32_t r = 1; r <= p.list.row_count(); ++r)
+            if (!p.list.row_hidden(r)) out.push_back(trim(std::string(p.list.cell(r, 1))));
+        return out;
+    }
+    static picker_inputs inputs() {
+        picker_inputs in;
+        in.dbnum = 1;
+        return in;
+    }
+    picker_session p;
+};
+
+TEST_F(picker_sqlite, single_mode_returns_the_chosen_table) {
+    open();
+    ASSERT_GE(p.tree.size(), 2u);
+    EXPECT_EQ(p.tree[0].key, "db");
+    std::int32_t emp = row_of("emp");
+    ASSERT_GT(emp, 0) << p.status;
+    p.row_changed(emp);
+    EXPECT_EQ(p.status, "Selected table: emp");
+    ASSERT_TRUE(p.ok({emp}));
+    EXPECT_EQ(pick_name, "emp");
+    EXPECT_EQ(pick_objname, "emp");
+    EXPECT_EQ(pick_dbnum, 1);
+    EXPECT_EQ(pick_count, 1);
+    EXPECT_EQ(pick_objtype, "T");
+    EXPECT_FALSE(pick_typetitle.empty());
+    // A table whose name needs quotes has them in pick_name2 only.
+    ASSERT_TRUE(p.ok({row_of("it's")}));
+    EXPECT_EQ(pick_name, "it's");
+    EXPECT_NE(pick_name2, "it's");
+}
+
+TEST_F(picker_sqlite, nothing_chosen_keeps_the_picker_open_and_old_results_go) {
+    open();
+    ASSERT_TRUE(p.ok({row_of("dept")}));
+    EXPECT_EQ(pick_name, "dept");
+    // The next use: an earlier result and an earlier caller's word are gone.
+    picker_inputs in;
+    in.objname = "thing";
+    open(true, false, "", in);
+    EXPECT_EQ(pick_name, "");
+    EXPECT_FALSE(p.ok({}));
+    open();
+    EXPECT_FALSE(p.ok({}));
+    EXPECT_EQ(host_.messages(), (std::vector<std::string>{"You have not selected a thing",
+                                                          "You have not selected a table"}));
+    p.ok({row_of("dept")});
+    p.cancel();
+    EXPECT_EQ(pick_name, "");
+}
+
+TEST_F(picker_sqlite, the_type_filter_keeps_view_and_mixed_nodes) {
+    open(true, false, "V");
+    std::vector<std::string> tags;
+    for (const auto& n : p.tree)
+        if (n.key != "db") tags.push_back(n.tag);
+    ASSERT_FALSE(tags.empty());
+    for (const auto& t : tags) EXPECT_TRUE(t == "V" || t == "Z") << t;
+    // The mixed list shows only the views.
+    EXPECT_EQ(visible(), (std::vector<std::string>{"emp_v"}));
+    p.set_filter("emp");
+    EXPECT_EQ(visible(), (std::vector<std::string>{"emp_v"}));
+    open(true, false, "*T");
+    EXPECT_EQ(pick_objtype, "T");
+}
+
+TEST_F(picker_sqlite, schema_mode_without_schemas_gives_a_blank) {
+    open(false, true);
+    ASSERT_TRUE(p.ok({}));
+    EXPECT_EQ(pick_name, " ");
+    EXPECT_EQ(pick_dbnum, 1);
+}
+
+TEST_F(picker_sqlite, at_most_twenty_rows_are_taken) {
+    std::string sql;
+    for (int i = 0; i < 25; ++i)
+        sql += "create table t" + std::to_string(100 + i) + " (a integer);";
+    sql.pop_back();
+    exec(1, sql);
+    open(false, false);
+    std::vector<std::int32_t> rows;
+    for (int i = 0; i < 25; ++i) rows.push_back(row_of("t" + std::to_string(100 + i)));
+    ASSERT_TRUE(p.ok(rows));
+    EXPECT_EQ(pick_count, 20);
+    EXPECT_EQ(pick_list[20].name, "t119");
+    EXPECT_EQ(p.status, "A maximum of 20 tables can be selected");
+    EXPECT_TRUE(pick_ok);
+}
+
+TEST_F(picker_sqlite, the_callers_tables_are_marked_ignoring_case) {
+    picker_inputs in;
+    in.table_list = std::string(
+        "EMP\x01"
+        "e\x01"
+        "1\x01"
+        "my_tab\x01\x01"
+        "0\x01");
+    open(true, false, "", in);
+    EXPECT_EQ(std::string(p.list.cell_style(row_of("emp"), 1)).rfind("sel", 0), 0u);
+    EXPECT_EQ(std::string(p.list.cell_style(row_of("my_tab"), 1)).rfind("sel", 0), 0u);
+    EXPECT_NE(std::string(p.list.cell_style(row_of("dept"), 1)).rfind("sel", 0), 0u);
+    EXPECT_EQ(p.status, "Note: highlighted table(s) already in query");
+}
+
+TEST_F(picker_sqlite, another_connection_comes_back_in_pick_dbnum) {
+    ASSERT_EQ(test::sign_on_with_profile(2, test::sqlite_conn_str(dir_.file("other.db")), "other"),
+              "");
+    exec(2, "create table far_away (a integer)");
+    picker_inputs in;
+    in.allow_diffdb = true;
+    open(true, false, "", in);
+    ASSERT_TRUE(p.choose_connection(2));
+    p.show_view(false, {});
+    ASSERT_TRUE(p.ok({row_of("far_away")})) << p.status;
+    EXPECT_EQ(pick_name, "far_away");
+    EXPECT_EQ(pick_dbnum, 2);
+}
+
+TEST_F(picker_sqlite, the_favourites_view_follows_the_database) {
+    const std::string file = dir_.file("favlite.txt");
+    conns[1].fav_file = file;
+    ASSERT_EQ(fav_add_folder(file, "main", "db\\Mine"), "");
+    ASSERT_EQ(fav_add_folder(file, "other", "db\\Theirs"), "");
+    ASSERT_EQ(fav_add_entry(file, "db\\Mine", "main", "emp", "T", "people", "", "emp", ""), "");
+    ASSERT_EQ(fav_add_entry(file, "db\\Mine", "main", "f1", "F", "", "", "f1", ""), "");
+    pick_single = true;
+    pick_schemas = false;
+    pick_objtype = "";
+    p.open(inputs(), true);
+    ASSERT_TRUE(p.fav_view());
+    p.choose_database("main", "");
+    p.show_view(true, {});
+    std::vector<std::string> folders;
+    for (const auto& n : p.fav_tree) folders.push_back(n.key);
+    EXPECT_EQ(folders, (std::vector<std::string>{"db", "db\\Mine"}));
+    p.click_fav_folder("db\\Mine");
+    EXPECT_EQ(visible(), (std::vector<std::string>{"emp"}));
+    ASSERT_TRUE(p.ok({1}));
+    EXPECT_EQ(pick_name, "main.emp");  // qualified by the chosen database
+    EXPECT_EQ(pick_objname, "emp");
+    EXPECT_EQ(pick_objid, "emp");
+    // Schema mode and a pick for the favourites open on the objects.
+    pick_fav_add = true;
+    p.open(inputs(), true);
+    EXPECT_FALSE(p.fav_view());
+    pick_fav_add = false;
+}
+
+struct test_query : pick_query {
+    std::vector<std::string> added;
+    std::string joined;
+    int add_table(const std::string& name, int) override {
+        added.push_back(name);
+        return static_cast<int>(added.size()) + 1;
+    }
+    int table_count() const override { return static_cast<int>(added.size()) + 1; }
+    void join_new_table(const std::string& list, int tabno) override {
+        joined = list + "#" + std::to_string(tabno);
+    }
+};
+
+TEST_F(picker_sqlite, multi_mode_adds_tables_to_the_query) {
+    test_query q;
+    picker_inputs in;
+    in.fgui = &q;
+    in.table_list = std::string(
+        "dept\x01"
+        "d\x01"
+        "1\x01");
+    open(false, false, "", in);
+    pick_caller = "T";
+    ASSERT_TRUE(p.ok({row_of("emp")}));
+    EXPECT_EQ(q.added, (std::vector<std::string>{"emp"}));
+    EXPECT_EQ(pick_list[1].tabno, 2);
+    EXPECT_EQ(q.joined, std::string("dept\x01"
+                                    "d\x01"
+                                    "1\x01"
+                                    "emp\x01\x01#2"));
+    EXPECT_TRUE(pick_ok);
+    p.cancel();
+    EXPECT_FALSE(pick_ok);
+}
+
+}  // namespace
+}  // namespace vyx
