@@ -639,6 +639,7 @@ void dbatab::row_changed() {
     }
     if (session_.sel_objtype != shown_objtype_) {
         shown_objtype_ = session_.sel_objtype;
+        rebuild_admin_toolbar(session_.sel_objtype);
         details_ = session_.details();
         lists_updating_ = true;
         cmbdata->clear();

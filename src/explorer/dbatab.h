@@ -140,6 +140,12 @@ class dbatab : public QWidget, public explorer_form_state {
     void build_controls();
     void build_menus();
     void build_admin_toolbar();
+    // The admin component's actions are offered (its engine is installed).
+    bool admin_available() const;
+    // The admin toolbar for the selected object's type.
+    void rebuild_admin_toolbar(const std::string& objtype);
+    // Opens the admin window of an action for the selected object.
+    void adm_do_action(int number, bool pass_fullname);
     void build_grid_look_menus();
     void build_text_popup();
     void set_file_tools();

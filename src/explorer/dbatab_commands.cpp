@@ -12,6 +12,7 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include "catalog/catalog_state.h"
@@ -36,6 +37,7 @@
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "exec/do_sql.h"
+#include "explorer/admin_placement.h"
 #include "explorer/dbatab.h"
 #include "explorer/explorer_commands.h"
 #include "explorer/query_folders.h"
@@ -74,6 +76,9 @@ void favourites_file_changed(int dbnum, const std::string& old_path, const std::
     (void)new_path;
     (void)new_name;
 }
+
+// The most actions one object type or the Create menu lists.
+constexpr int max_listed_actions = 50;
 
 const std::string favourites_missing = "Favourites are not available in this build";
 
@@ -477,25 +482,83 @@ void dbatab::queries_show_queries_in_dir(const std::string& dir) {
 // --- The admin toolbar's file tools ---
 
 void dbatab::build_admin_toolbar() {
-    auto tool = [this](const char* key, const QString& tip, auto fn) {
-        QAction* a = smadmin->addAction(su().icon(key), tip);
-        a->setData(QString::fromLatin1(key));
-        connect(a, &QAction::triggered, this, fn);
-        file_tools_.push_back(a);
-        return a;
-    };
-    tool("cancel", tr("Delete file"), [this] { delete_selected_file(); });
-    tool("editfile", tr("Edit file"), [this] { edit_selected_file(); });
-    tool("rename", tr("Rename file"), [this] { rename_selected_file(); });
-    tool("refresh", tr("Refresh"), [this] { refresh_middle(); });
-    tool("print", tr("Print"), [this] { menprintm(); });
-    set_file_tools();
+    rebuild_admin_toolbar("");
+    if (!admin_hooks().new_actions) return;
+    const auto items = plan_create_menu(
+        admin_hooks().new_actions(session_.dbgroup, session_.dbnum, max_listed_actions));
+    for (const admin_type_action& a : items)
+        add_menu_item("&Create", a.caption, "", a.image,
+                      [this, n = a.number] { adm_do_action(n, false); });
+}
+
+bool dbatab::admin_available() const {
+    return static_cast<bool>(admin_hooks().actions_for_type);
+}
+
+void dbatab::rebuild_admin_toolbar(const std::string& objtype) {
+    std::vector<admin_type_action> actions;
+    if (admin_available() && objtype != "query" && objtype != "grd" && !objtype.empty())
+        actions = admin_hooks().actions_for_type(session_.dbgroup, session_.dbnum, objtype,
+                                                 max_listed_actions);
+    const admin_toolbar_plan plan = plan_admin_toolbar(objtype, actions);
+    smadmin->clear();
+    bool any = false;
+    for (const admin_tool& t : plan.tools) {
+        // The Generate DDL window comes with a later issue.
+        if (!t.visible || t.key == "ddl") continue;
+        any = any || plan.actions_found;
+        const QString tip = to_q(t.tip.empty() ? t.key : t.tip);
+        if (t.dropdown) {
+            auto* button = new QToolButton(smadmin);
+            button->setIcon(su().icon(t.key));
+            button->setToolTip(tip);
+            button->setPopupMode(QToolButton::InstantPopup);
+            auto* menu = new QMenu(button);
+            for (const admin_tool_entry& e : t.entries)
+                connect(menu->addAction(su().icon(e.image), to_q(e.caption)), &QAction::triggered,
+                        this, [this, n = e.number] { adm_do_action(n, true); });
+            button->setMenu(menu);
+            smadmin->addWidget(button);
+            continue;
+        }
+        QAction* a = smadmin->addAction(su().icon(t.key), tip);
+        a->setEnabled(t.enabled);
+        const std::string key = t.key;
+        const int number = t.number;
+        connect(a, &QAction::triggered, this, [this, key, number, objtype] {
+            const bool file = objtype == "query" || objtype == "grd";
+            if (key == "cancel" && file)
+                delete_selected_file();
+            else if (key == "editfile")
+                edit_selected_file();
+            else if (key == "rename")
+                rename_selected_file();
+            else
+                adm_do_action(number, true);
+        });
+    }
+    smadmin->addSeparator();
+    connect(smadmin->addAction(su().icon("refresh"), tr("Refresh")), &QAction::triggered, this,
+            [this] { refresh_middle(); });
+    connect(smadmin->addAction(su().icon("print"), tr("Print")), &QAction::triggered, this,
+            [this] { menprintm(); });
+    // Until admin definitions load the toolbar offers only the file tools of
+    // the query-folder view.
+    smadmin->setVisible(middle_grid_display_type == 2 || (admin_available() && any));
 }
 
 void dbatab::set_file_tools() {
-    // Until admin definitions load the admin toolbar offers only the file
-    // tools of the query-folder view.
-    smadmin->setVisible(middle_grid_display_type == 2);
+    rebuild_admin_toolbar(middle_grid_display_type == 2 ? session_.sel_objtype : "");
+}
+
+void dbatab::adm_do_action(int number, bool pass_fullname) {
+    if (number < 1 || number > max_admin_action || !admin_hooks().show_object) return;
+    const explorer_session& s = session_;
+    const adm_pass_list pass{s.creator,    s.Tname,    pass_fullname ? s.fullname : "",
+                             s.creator_id, s.tname_id, "",
+                             s.switchdb,   s.tname_id2};
+    admin_hooks().show_object(s.dbgroup, s.dbnum, pass, number,
+                              admin_action_mode(s.dbgroup, number));
 }
 
 void dbatab::delete_selected_file() {
