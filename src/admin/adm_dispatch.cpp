@@ -150,9 +150,11 @@ void install_admin_services() {
         return out;
     };
     h.actions_for_type = [described](int group, int dbnum, const std::string& objtype, int max) {
+        adm_ensure_loaded(dbnum);
         return described(group, adm_get_actions_for_type(group, dbnum, objtype, max));
     };
     h.new_actions = [described](int group, int dbnum, int max) {
+        adm_ensure_loaded(dbnum);
         return described(group, adm_get_new_actions(group, dbnum, max));
     };
     h.get_oneparm = [](int group, int action, const std::string& key) {

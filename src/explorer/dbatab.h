@@ -16,7 +16,9 @@
 #include <memory>
 #include <string>
 
+#include "exec/do_sql.h"
 #include "explorer/explorer_session.h"
+#include "explorer/query_runner.h"
 #include "shell/form_kinds.h"
 
 class QAction;
@@ -139,6 +141,11 @@ class dbatab : public QWidget, public explorer_form_state {
   private:
     void build_controls();
     void build_menus();
+    // Runs a statement of the explorer's connection in a show mode ("S" a
+    // Data Display window, "FP" an export).
+    sql_call run_statement(const std::string& sql, const std::string& mode);
+    // The query-file run of the selected saved query in a show mode.
+    query_cont_call selected_query_call(const std::string& mode);
     void build_admin_toolbar();
     // The admin component's actions are offered (its engine is installed).
     bool admin_available() const;

@@ -86,6 +86,28 @@ const std::string favourites_missing = "Favourites are not available in this bui
 
 // --- Display and query commands ---
 
+sql_call dbatab::run_statement(const std::string& sql, const std::string& mode) {
+    sql_call call = new_sql_call(session_.dbnum, sql, mode, max_rows, fetch_rows);
+    call.status = status_.get();
+    call.abort = [this](bool on) { comabort_->setEnabled(on); };
+    abort_flag = false;
+    do_sql(call);
+    return call;
+}
+
+query_cont_call dbatab::selected_query_call(const std::string& mode) {
+    query_cont_call q;
+    q.dbnum = session_.dbnum;
+    q.mode = mode;
+    q.queryname = session_.tname_id;
+    q.shortname = session_.Tname;
+    q.row_limit = max_rows;
+    q.stat = status_.get();
+    q.abort = [this](bool on) { comabort_->setEnabled(on); };
+    q.showmsg = true;
+    return q;
+}
+
 void dbatab::mendisp() {
     if (session_.Tname.empty()) {
         msgbox("Select a table first");
@@ -94,17 +116,8 @@ void dbatab::mendisp() {
     win_savepos(this, 2, explorer_slot, false);
     std::string message;
     run_scope running(this);
-    const auto abort = [this](bool on) { comabort_->setEnabled(on); };
     if (session_.sel_objtype == "query") {
-        query_cont_call q;
-        q.dbnum = session_.dbnum;
-        q.mode = "S";
-        q.queryname = session_.tname_id;
-        q.shortname = session_.Tname;
-        q.row_limit = max_rows;
-        q.stat = status_.get();
-        q.abort = abort;
-        q.showmsg = true;
+        query_cont_call q = selected_query_call("S");
         message = get_query_cont(q);
     } else if (session_.sel_objtype == "grd") {
         open_saved_results(session_.tname_id);
@@ -113,11 +126,7 @@ void dbatab::mendisp() {
         const std::string sql =
             get_tabsql(session_.dbnum, session_.fullname, session_.creator, session_.Tname,
                        session_.switchdb, session_.creator_id, session_.tname_id, ui());
-        sql_call call = new_sql_call(session_.dbnum, sql, "S", max_rows, fetch_rows);
-        call.status = status_.get();
-        call.abort = abort;
-        abort_flag = false;
-        do_sql(call);
+        const sql_call call = run_statement(sql, "S");
         message =
             call.ok ? (max_rows == 30 ? "Sample contents of " : "Contents of ") + session_.fullname
                     : call.msg;
@@ -142,10 +151,7 @@ void dbatab::mendispr() {
     const std::string sql =
         get_tabsql(session_.dbnum, "", creator, name, session_.switchdb, "", "", ui());
     run_scope running(this);
-    sql_call call = new_sql_call(session_.dbnum, sql, "S", max_rows, fetch_rows);
-    call.status = status_.get();
-    abort_flag = false;
-    do_sql(call);
+    const sql_call call = run_statement(sql, "S");
     set_status(call.ok ? "Contents of " + name : call.msg);
 }
 
@@ -200,19 +206,10 @@ void dbatab::menexport() {
     }
     if (debug_on) write_debug("menexport", session_.creator, session_.Tname);
     run_scope running(this);
-    const auto abort = [this](bool on) { comabort_->setEnabled(on); };
     std::string message;
     try {
         if (session_.sel_objtype == "query") {
-            query_cont_call q;
-            q.dbnum = session_.dbnum;
-            q.mode = "FP";
-            q.queryname = session_.tname_id;
-            q.shortname = session_.Tname;
-            q.row_limit = max_rows;
-            q.stat = status_.get();
-            q.abort = abort;
-            q.showmsg = true;
+            query_cont_call q = selected_query_call("FP");
             get_query_cont(q);
             message = q.result;
         } else {
@@ -225,12 +222,7 @@ void dbatab::menexport() {
                 set_status(colinfo_error.empty() ? last_sql_error : colinfo_error);
                 return;
             }
-            sql_call call =
-                new_sql_call(session_.dbnum, colinfo_selsql[slot], "FP", max_rows, fetch_rows);
-            call.status = status_.get();
-            call.abort = abort;
-            abort_flag = false;
-            do_sql(call);
+            const sql_call call = run_statement(colinfo_selsql[slot], "FP");
             if (call.ok) file_msg();
             message = call.msg;
         }
