@@ -140,6 +140,23 @@ void install_admin_services() {
         for (const auto& i : adm_sql_actions(group)) out.push_back({i.number, i.caption});
         return out;
     };
+    const auto described = [](int group, const std::vector<int>& numbers) {
+        std::vector<admin_type_action> out;
+        for (int n : numbers) {
+            const adm_action& a = adm_tables(group).actions[static_cast<std::size_t>(n)];
+            out.push_back({n, a.action_name, a.menu_group,
+                           a.image.empty() ? adm_get_action_objtype(group, n) : a.image});
+        }
+        return out;
+    };
+    h.actions_for_type = [described](int group, int dbnum, const std::string& objtype, int max) {
+        adm_ensure_loaded(dbnum);
+        return described(group, adm_get_actions_for_type(group, dbnum, objtype, max));
+    };
+    h.new_actions = [described](int group, int dbnum, int max) {
+        adm_ensure_loaded(dbnum);
+        return described(group, adm_get_new_actions(group, dbnum, max));
+    };
     h.get_oneparm = [](int group, int action, const std::string& key) {
         return adm_get_oneparm(group, action, key);
     };

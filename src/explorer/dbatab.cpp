@@ -1,6 +1,11 @@
 #include "explorer/dbatab.h"
 
+#include "explorer/dbadbs.h"
+#include "explorer/dbaddl.h"
+#include "explorer/dbasource.h"
+
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -40,6 +45,7 @@
 #include "odbc/odbc_state.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
+#include "shell/dbaabout.h"
 #include "shell/dbamdi.h"
 #include "shell/dbatabfilt.h"
 #include "shell/form_setup.h"
@@ -48,7 +54,10 @@
 #include "shell/image_store.h"
 #include "shell/run_scope.h"
 #include "shell/shared_menus.h"
+#include "shell/shell_state.h"
+#include "shell/window_utils.h"
 #include "sqlwin/sql_editor.h"
+#include "viewers/viewers_ui.h"
 
 namespace vyx {
 namespace {
@@ -107,6 +116,8 @@ dbatab::dbatab(int d, QWidget* parent) : QWidget(parent), session_(d) {
     setAttribute(Qt::WA_DeleteOnClose);
     build_controls();
     build_menus();
+    build_admin_toolbar();
+    build_text_popup();
 }
 
 dbatab::~dbatab() {
@@ -152,9 +163,14 @@ void dbatab::build_controls() {
     });
     toolbar->addWidget(history_tool);
     toolbar->addSeparator();
-    tool("sql", tr("Run SQL"), [this] { not_available("Run SQL"); });
-    tool("table", tr("Display Table (F9)"), [this] { not_available("Display Table"); });
-    tool("fav", tr("Favorites"), [this] { not_available("Favorites"); });
+    tool("sql", tr("Run SQL"), [this] { mensql(); });
+    tool("table", tr("Display Table (F9)"), [this] { mendisp(); });
+    tool("export", tr("Export Data (F7)"), [this] { menexport(); });
+    tool("print", tr("Print Middle Grid"), [this] { menprintm(); });
+    toolbar->addSeparator();
+    tool("explorer", tr("Objects"), [this] { show_objects_view(); });
+    tool("fav", tr("Favorites"), [this] { show_favorites_view(); });
+    tool("squery", tr("Queries"), [this] { show_query_tree(); });
     toolbar->addSeparator();
     comabort_ = new QPushButton(tr("Abort"), this);
     comabort_->setEnabled(false);
@@ -190,9 +206,14 @@ void dbatab::build_controls() {
 
     splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setChildrenCollapsible(false);
-    tv = new QTreeWidget(splitter);
+    left_ = new QStackedWidget(splitter);
+    left_->setMinimumWidth(120);
+    tv = new QTreeWidget(left_);
     tv->setHeaderHidden(true);
-    tv->setMinimumWidth(120);
+    tvquery = new QTreeWidget(left_);
+    tvquery->setHeaderHidden(true);
+    left_->addWidget(tv);
+    left_->addWidget(tvquery);
     auto* middle = new QWidget(splitter);
     auto* middle_layout = new QVBoxLayout(middle);
     middle_layout->setContentsMargins(0, 0, 0, 0);
@@ -201,6 +222,9 @@ void dbatab::build_controls() {
     sgtab->set_icon_provider([](const std::string& key) { return su().icon(key); });
     lbltabs = new QLabel(middle);
     lbltabs->setStyleSheet("font-weight: bold");
+    smadmin = new QToolBar(tr("Admin"), middle);
+    smadmin->setIconSize(QSize(16, 16));
+    middle_layout->addWidget(smadmin);
     middle_layout->addWidget(lbltabs);
     middle_layout->addWidget(sgtab, 1);
     auto* right = new QWidget(splitter);
@@ -258,64 +282,120 @@ void dbatab::build_controls() {
     });
     connect(sgtab, &platform::grid_widget::row_col_change, this,
             [this](std::int32_t, std::int32_t) { row_changed(); });
-    connect(sgtab, &platform::grid_widget::double_click, this,
-            [this] { not_available("Display Table"); });
+    connect(sgtab, &platform::grid_widget::double_click, this, [this] { mendisp(); });
+    connect(sgdata, &platform::grid_widget::double_click, this, [this] { mendispr(); });
+    connect(tvquery, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { click_query_folder(item); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        for (platform::grid_widget* g : {sgtab, sgdata})
+            if (now && (now == g || g->isAncestorOf(now))) last_grid_ = g;
+    });
+}
+
+QAction* dbatab::add_menu_item(const std::string& menu, const std::string& caption,
+                               const std::string& shortcut, const std::string& image,
+                               std::function<void()> fn) {
+    QMenu*& m = menus_[replace_all(menu, "&", "")];
+    if (!m) m = menubar_->addMenu(to_q(menu));
+    QAction* a = m->addAction(to_q(caption));
+    if (!shortcut.empty()) {
+        a->setShortcut(QKeySequence(to_q(shortcut)));
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+    }
+    if (!image.empty()) menu_set_picture(a, image);
+    connect(a, &QAction::triggered, this, std::move(fn));
+    return a;
 }
 
 void dbatab::build_menus() {
-    auto item = [this](QMenu* m, const QString& caption, const char* shortcut, const char* image,
-                       auto fn) {
-        QAction* a = m->addAction(caption);
-        if (shortcut && *shortcut) {
-            a->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
-            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-            addAction(a);
-        }
-        if (image && *image) menu_set_picture(a, image);
-        connect(a, &QAction::triggered, this, fn);
-        return a;
+    auto item = [this](const char* menu, const char* caption, const char* shortcut,
+                       const char* image, std::function<void()> fn) {
+        return add_menu_item(menu, caption, shortcut, image, std::move(fn));
     };
-    QMenu* file = menubar_->addMenu(tr("&File"));
-    item(file, tr("New Database Connection"), "", "conn", [] {
+    item("&File", "New Database Connection", "", "conn", [] {
         if (dbamdi* m = main_mdi()) m->database_connect(0);
     });
     reconnect_item_ =
-        item(file, tr("&Reconnect to Database"), "", "reconn", [this] { reconnect(); });
-    file->addSeparator();
-    close_item_ = item(file, tr("&Close connection"), "", "", [this] {
+        item("&File", "&Reconnect to Database", "", "reconn", [this] { reconnect(); });
+    menus_["File"]->addSeparator();
+    item("&File", "Print &Middle Grid", "", "print", [this] { menprintm(); });
+    menus_["File"]->addSeparator();
+    close_item_ = item("&File", "&Close connection", "", "", [this] {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
             sub->close();
         else
             close();
     });
-    QMenu* view = menubar_->addMenu(tr("&View"));
-    item(view, tr("&Filter Objects"), "Ctrl+B", "search", [this] { find_row(); });
-    item(view, tr("Refresh &Middle Grid"), "F5", "refresh", [this] { refresh_middle(); });
-    item(view, tr("Refresh Object &Tree"), "", "", [this] { refresh_tree(); });
-    view->addSeparator();
-    item(view, tr("&Favorites"), "", "fav", [this] { not_available("Favorites"); });
-    item(view, tr("&Queries"), "", "squery", [this] { not_available("The query folders view"); });
+    item("&File", "Reconnect to &All Databases", "", "", [this] { reconnect_all(); });
+    item("&File", "Print &Right Grid", "", "", [this] { menprintr(); });
+    item("&File", "E&xit VYX", "", "", [this] {
+        exit_confirmed = true;
+        if (dbamdi* m = main_mdi()) m->unloadall();
+    });
+    item("&Edit", "&Copy selected cells", "Ctrl+C", "copy", [this] { mencopy(); });
+    item("&Edit", "&Select Columns", "", "", [this] { menscol(); });
+    item("&View", "&Objects", "", "explorer", [this] { show_objects_view(); });
+    item("&View", "&Favorites", "", "fav", [this] { show_favorites_view(); });
+    item("&View", "&Queries", "", "squery", [this] { show_query_tree(); });
+    menus_["View"]->addSeparator();
+    item("&View", "&Filter Objects", "Ctrl+B", "search", [this] { find_row(); });
+    item("&View", "Refresh &Middle Grid", "F5", "refresh", [this] { refresh_middle(); });
+    item("&View", "Refresh &Object Tree", "F6", "", [this] { refresh_tree(); });
+    menus_["View"]->addSeparator();
+    build_grid_look_menus();
     menu2_ = menubar_->addMenu(tr("Menu&2"));
     menu3_ = menubar_->addMenu(tr("Menu&3"));
-    QMenu* table = menubar_->addMenu(tr("&Table"));
-    item(table, tr("&Display Table"), "F9", "table", [this] { not_available("Display Table"); });
-    item(table, tr("&Search Table"), "Ctrl+Shift+F5", "search",
-         [this] { not_available("Search Table"); });
-    item(table, tr("More &Information"), "", "info", [this] { not_available("More Information"); });
-    QMenu* tools = menubar_->addMenu(tr("T&ools"));
-    item(tools, tr("Simple DDL &Generator"), "", "ddl",
-         [this] { not_available("Simple DDL Generator"); });
-    item(tools, tr("E&xport Data"), "F7", "export", [this] { not_available("Export Data"); });
-    item(tools, tr("&Build Query"), "", "query", [this] { not_available("Build Query"); });
-    QMenu* compare = tools->addMenu(tr("Simple &Compare"));
-    item(compare, tr("Compare &definition to another table"), "", "", [this] {
-        open_column_compare(session_.dbnum, session_.creator, session_.Tname, this);
+    item("&Table", "&Display Table", "F9", "table", [this] { mendisp(); });
+    item("&Table", "Display table selected in &right grid", "F11", "", [this] { mendispr(); });
+    item("&Table", "&Run SQL", "", "sql", [this] { mensql(); });
+    item("F&avorites", "&Add to Favorites", "", "favadd", [this] { add_to_favorites(); });
+    item("F&avorites", "Add &Multiple Objects to Favorites", "", "favaddm",
+         [this] { add_multiple_to_favorites(); });
+    item("F&avorites", "&Organize Favorites", "", "favorg", [this] { organize_favorites(); });
+    item("T&ools", "E&xport Data", "F7", "export", [this] { menexport(); });
+    item("T&ools", "Export SQL", "", "", [this] { menxsql(); });
+    item("T&ools", "Simple DDL &Generator", "", "ddl", [this] { show_simple_ddl(this); });
+    item("T&ools", "Generate &Text", "Ctrl+T", "text",
+         [this] { show_generate_text(this, session_.dbnum); });
+    item("T&ools", "Display Saved Results", "Ctrl+D", "", [this] { menopenres(); });
+    item("T&ools", "Unicode Character Map", "", "", [] { open_unicode_keyboard(); });
+    item("T&ools", "Base64 / EBCDIC/ Hex Encoding Tool", "", "", [] { open_converter(); });
+    item("&Window", "&Cascade", "", "", [] {
+        if (dbamdi* m = main_mdi()) m->arrange(0);
     });
-    item(compare, tr("Compare &all tables in schema"), "", "", [this] {
-        QTreeWidgetItem* node = tv->currentItem();
-        open_schema_compare(session_.dbnum, session_.creator, node ? from_q(node->text(0)) : "",
-                            from_q(txtfilter->text()), this);
+    item("&Window", "Tile &Horizontal", "", "", [] {
+        if (dbamdi* m = main_mdi()) m->arrange(1);
     });
+    item("&Window", "Tile &Vertical", "", "", [] {
+        if (dbamdi* m = main_mdi()) m->arrange(2);
+    });
+    const auto help = [](std::int32_t topic) {
+        std::int32_t hwnd = 0;
+        show_help(topic, hwnd);
+    };
+    item("&Help", "&Quick Start", "", "", [help] { help(1); });
+    item("&Help", "What's &New", "", "", [help] { help(23); });
+    item("&Help", "H&elp", "F1", "help", [help] { help(5); });
+    item("&Help", "&Go to Web Site", "", "", [] { go_home(0, "H"); });
+    item("&Help", "Go To VYX &Forum", "", "", [] { go_home(0, "F"); });
+    item("&Help", "Send us an &email", "", "", [] { go_home(0, "E"); });
+    item("&Help", "&About VYX", "", "info", [this] {
+        dbaabout dlg(main_mdi() ? static_cast<QWidget*>(main_mdi()) : this);
+        dlg.exec();
+    });
+    item("&Help", "&Database Details", "", "prop",
+         [this] { show_database_properties(session_.dbnum, this); });
+    QMenu* compare = menus_["Tools"]->addMenu(tr("Simple &Compare"));
+    connect(
+        compare->addAction(tr("Compare &definition to another table")), &QAction::triggered, this,
+        [this] { open_column_compare(session_.dbnum, session_.creator, session_.Tname, this); });
+    connect(
+        compare->addAction(tr("Compare &all tables in schema")), &QAction::triggered, this, [this] {
+            QTreeWidgetItem* node = tv->currentItem();
+            open_schema_compare(session_.dbnum, session_.creator, node ? from_q(node->text(0)) : "",
+                                from_q(txtfilter->text()), this);
+        });
 }
 
 void dbatab::not_available(const std::string& what) {
@@ -559,6 +639,7 @@ void dbatab::row_changed() {
     }
     if (session_.sel_objtype != shown_objtype_) {
         shown_objtype_ = session_.sel_objtype;
+        rebuild_admin_toolbar(session_.sel_objtype);
         details_ = session_.details();
         lists_updating_ = true;
         cmbdata->clear();
@@ -620,6 +701,10 @@ void dbatab::fill_right() {
 }
 
 void dbatab::refresh_middle() {
+    if (middle_grid_display_type == 2) {
+        click_query_folder(tvquery->currentItem());
+        return;
+    }
     fill_middle(true);
 }
 

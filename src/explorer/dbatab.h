@@ -11,10 +11,14 @@
 // UI thread only.
 #include <QPointer>
 #include <QWidget>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
+#include "exec/do_sql.h"
 #include "explorer/explorer_session.h"
+#include "explorer/query_runner.h"
 #include "shell/form_kinds.h"
 
 class QAction;
@@ -69,6 +73,11 @@ class dbatab : public QWidget, public explorer_form_state {
     QTimer* timdbs = nullptr;
     QToolButton* history_tool = nullptr;
     QSplitter* splitter = nullptr;
+    QTreeWidget* tvquery = nullptr;  // the query-folder view
+    QToolBar* smadmin = nullptr;     // the admin toolbar above the middle grid
+    // What the middle grid lists: 0 database objects, 1 favourites, 2 query
+    // and saved results files.
+    int middle_grid_display_type = 0;
 
     // The window's commands (menu items, toolbar, keys).
     void click_node(QTreeWidgetItem* node);
@@ -86,6 +95,45 @@ class dbatab : public QWidget, public explorer_form_state {
     std::vector<std::pair<int, std::string>> history_items() const;
     std::string status_text() const;
 
+    // Display and query commands.
+    void mendisp();     // Display Table (F9, the middle grid's double-click)
+    void mendispr();    // Display table selected in right grid (F11)
+    void mensql();      // Run SQL
+    void menexport();   // Export Data (F7)
+    void menxsql();     // Export SQL
+    void menscol();     // Select Columns
+    void menprintm();   // Print Middle Grid
+    void menprintr();   // Print Right Grid (or the text pane)
+    void mencopy();     // Copy selected cells
+    void menopenres();  // Display Saved Results
+    void reconnect_all();
+    // View > Middle Grid / Right Grid looks, shared by every explorer.
+    void toggle_grid_look(bool right, bool lines);
+    void toggle_expand_rows();
+    // Left-pane views.
+    void show_objects_view();
+    void show_query_tree();
+    void click_query_folder(QTreeWidgetItem* node);
+    void queries_show_queries_in_dir(const std::string& dir);
+    // File commands on a listed query or saved results file.
+    void delete_selected_file();
+    void rename_selected_file();
+    void edit_selected_file();
+
+    // The favourites view and commands, to be connected to the favourites
+    // store.
+    void show_favorites_view();
+    void add_to_favorites();
+    void add_multiple_to_favorites();
+    void organize_favorites();
+
+    // One menu item added by a caller (the menus are keyed by their
+    // caption without "&": "File", "View", "Table", "Tools", "Help"): the
+    // action, also bound to its shortcut wherever the window has focus.
+    QAction* add_menu_item(const std::string& menu, const std::string& caption,
+                           const std::string& shortcut, const std::string& image,
+                           std::function<void()> fn);
+
   protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -93,6 +141,23 @@ class dbatab : public QWidget, public explorer_form_state {
   private:
     void build_controls();
     void build_menus();
+    // Runs a statement of the explorer's connection in a show mode ("S" a
+    // Data Display window, "FP" an export).
+    sql_call run_statement(const std::string& sql, const std::string& mode);
+    // The query-file run of the selected saved query in a show mode.
+    query_cont_call selected_query_call(const std::string& mode);
+    void build_admin_toolbar();
+    // The admin component's actions are offered (its engine is installed).
+    bool admin_available() const;
+    // The admin toolbar for the selected object's type.
+    void rebuild_admin_toolbar(const std::string& objtype);
+    // Opens the admin window of an action for the selected object.
+    void adm_do_action(int number, bool pass_fullname);
+    void build_grid_look_menus();
+    void build_text_popup();
+    void set_file_tools();
+    // The grid the user was last in (the middle or the right one).
+    platform::grid_widget* focus_grid() const;
     void build_tree();
     void load_database_list();
     // Marks the window busy for a fill; false (with the busy status) when
@@ -113,6 +178,10 @@ class dbatab : public QWidget, public explorer_form_state {
     QMenu* menu2_ = nullptr;
     QMenu* menu3_ = nullptr;
     QStackedWidget* right_ = nullptr;
+    QStackedWidget* left_ = nullptr;
+    std::map<std::string, QMenu*> menus_;
+    std::vector<QAction*> file_tools_;
+    QPointer<platform::grid_widget> last_grid_;
     QPushButton* comabort_ = nullptr;
     QAction* reconnect_item_ = nullptr;
     QAction* close_item_ = nullptr;

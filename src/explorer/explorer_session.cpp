@@ -16,6 +16,7 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/text_basics.h"
+#include "explorer/query_runner.h"
 #include "odbc/diag.h"
 #include "odbc/odbc_state.h"
 #include "odbc/prepare.h"
@@ -264,6 +265,24 @@ explorer_session::detail_outcome explorer_session::fill_detail(platform::grid_mo
     }
     if (Tname.empty()) return out;
     const std::string kind = prof_queries[dbgroup][q].kind;
+    if (kind == "D" && sel_objtype == "query") {
+        // A sample of what a saved query gives: its SELECTs only.
+        query_cont_call run;
+        run.grid = &grid;
+        run.dbnum = dbnum;
+        run.mode = "Y";
+        run.queryname = tname_id;
+        run.shortname = Tname;
+        run.row_limit = 30;
+        run.stat = ui.stat;
+        const std::string said = get_query_cont(run);
+        note_use();
+        out.failed = run.refused || run.ran == 0;
+        out.caption = out.failed ? said : "Sample contents of " + Tname;
+        out.status = out.failed ? said : "First 30 rows displayed";
+        grid_autosize_cols(grid, 1.4);
+        return out;
+    }
     if (kind == "D") {
         grid.set_row_count(0);
         grid.set_col_count(0);

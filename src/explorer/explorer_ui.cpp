@@ -4,9 +4,11 @@
 #include "catalog/catalog_hooks.h"
 #include "connect/connect_hooks.h"
 #include "core/conn_table.h"
+#include "explorer/dbadbs.h"
 #include "explorer/dbatab.h"
 #include "script/script_hooks.h"
 #include "shell/dbamdi.h"
+#include "shell/form_kinds.h"
 #include "shell/image_store.h"
 
 namespace vyx {
@@ -24,6 +26,7 @@ void register_explorer_windows() {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(e->parentWidget())) sub->show();
         e->show();
     };
+    set_form_factory("dbadbs", [] { return static_cast<QWidget*>(new dbadbs(main_mdi())); });
     catalog_hooks().image_index = [](const std::string& key) {
         const std::vector<std::string> keys = su().keys();
         auto it = std::find(keys.begin(), keys.end(), key);

@@ -18,6 +18,14 @@ struct admin_action {
     std::string caption;
 };
 
+// An admin action as the explorer places it.
+struct admin_type_action {
+    int number = 0;
+    std::string caption;
+    std::string menu_group;  // "new", "action", "prop", "ddl", "alt", "drop", "auth", "comp"
+    std::string image;       // its picture key
+};
+
 // The eight values passed to the admin window, in the engine's order:
 // creator, tname, fullname, creator_id, tname_id, sql, switchdb, tname_id2.
 using adm_pass_list = std::array<std::string, 8>;
@@ -35,6 +43,13 @@ struct admin_services {
     std::function<void(int group, int dbnum, const adm_pass_list& pass, int action,
                        const std::string& mode)>
         show_object;
+    // The actions a connection is offered for an object type (at most max,
+    // user entries in place of those they replace, ShowIf holding), and its
+    // create actions. Empty: no admin engine.
+    std::function<std::vector<admin_type_action>(int group, int dbnum, const std::string& objtype,
+                                                 int max)>
+        actions_for_type;
+    std::function<std::vector<admin_type_action>(int group, int dbnum, int max)> new_actions;
 };
 
 admin_services& admin_hooks();

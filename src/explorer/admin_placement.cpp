@@ -1,0 +1,111 @@
+#include "explorer/admin_placement.h"
+
+#include "core/utf8.h"
+
+namespace vyx {
+
+const admin_tool* admin_toolbar_plan::find(const std::string& key) const {
+    for (const admin_tool& t : tools)
+        if (t.key == key) return &t;
+    return nullptr;
+}
+
+admin_toolbar_plan plan_admin_toolbar(const std::string& objtype,
+                                      const std::vector<admin_type_action>& actions) {
+    admin_toolbar_plan plan;
+    for (const char* key : {"newtab", "prop", "alter", "editfile", "rename", "cancel", "tools",
+                            "ddl", "security", "compare"})
+        plan.tools.emplace_back().key = key;
+    auto tool = [&plan](const std::string& key) -> admin_tool& {
+        for (admin_tool& t : plan.tools)
+            if (t.key == key) return t;
+        return plan.tools.front();
+    };
+    bool prop = false;
+    if (objtype == "query" || objtype == "grd") {
+        tool("editfile").visible = objtype == "query";
+        tool("rename").visible = true;
+        tool("cancel").tip = "Delete file";
+        tool("cancel").visible = true;
+        plan.actions_found = true;
+    } else {
+        for (const admin_type_action& a : actions) {
+            const std::string& g = a.menu_group;
+            const auto add_entry = [&](const char* key, const char* prefix) {
+                admin_tool_entry& e = tool(key).entries.emplace_back();
+                e.key = prefix + std::to_string(a.number);
+                e.caption = a.caption;
+                e.image = a.image;
+                e.number = a.number;
+            };
+            const auto set_button = [&](const char* key) {
+                admin_tool& t = tool(key);
+                t.number = a.number;
+                t.tip = a.caption;
+                t.visible = true;
+            };
+            if (g == "new") {
+                add_entry("newtab", "new");
+                plan.actions_found = true;
+            } else if (g == "action") {
+                add_entry("tools", "act");
+                plan.actions_found = true;
+            } else if (g == "ddl") {
+                add_entry("ddl", "ddl");
+                plan.actions_found = true;
+            } else if (g == "auth") {
+                add_entry("security", "sec");
+                plan.actions_found = true;
+            } else if (g == "prop") {
+                set_button("prop");
+                prop = plan.actions_found = true;
+            } else if (g == "alt") {
+                set_button("alter");
+                plan.actions_found = true;
+            } else if (g == "drop") {
+                set_button("cancel");
+                plan.actions_found = true;
+            } else if (g == "comp") {
+                admin_tool& t = tool("compare");
+                t.number = a.number;
+                t.visible = true;
+            }
+        }
+    }
+    for (const char* key : {"newtab", "security", "ddl"}) {
+        admin_tool& t = tool(key);
+        if (t.entries.size() == 1) {
+            t.number = t.entries.front().number;
+            t.tip = t.entries.front().caption;
+            t.entries.clear();
+            t.visible = true;
+        } else if (t.entries.size() > 1) {
+            t.number = 0;
+            t.dropdown = t.visible = true;
+        }
+    }
+    admin_tool& tools = tool("tools");
+    tools.dropdown = tools.visible = !tools.entries.empty();
+    if (!plan.actions_found) {
+        admin_tool& p = tool("prop");
+        p.visible = true;
+        p.enabled = false;
+        p.tip.clear();
+    } else if (!prop) {
+        tool("prop").visible = false;
+    }
+    return plan;
+}
+
+std::vector<admin_type_action> plan_create_menu(const std::vector<admin_type_action>& actions) {
+    std::vector<admin_type_action> out;
+    for (admin_type_action a : actions) {
+        if (a.caption.compare(0, 4, "New ") == 0) a.caption.erase(0, 4);
+        bool seen = false;
+        for (const admin_type_action& b : out) seen = seen || iequals_text(b.caption, a.caption);
+        if (!seen) out.push_back(std::move(a));
+    }
+    return out;
+}
+
+}  // namespace vyx

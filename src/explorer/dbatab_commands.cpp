@@ -1,0 +1,619 @@
+// The explorer's display and query commands, its left-pane views (objects,
+// favourites, query folders) and the file commands of the admin toolbar.
+#include <Qsci/qsciprinter.h>
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "catalog/catalog_state.h"
+#include "catalog/colinfo.h"
+#include "catalog/ddl_text.h"
+#include "catalog/grid_fill.h"
+#include "catalog/table_contents.h"
+#include "connect/session.h"
+#include "core/conn_table.h"
+#include "core/display_formats.h"
+#include "core/errors.h"
+#include "core/external_editor.h"
+#include "core/file_names.h"
+#include "core/files.h"
+#include "core/general.h"
+#include "core/grid_columns.h"
+#include "core/host.h"
+#include "core/options.h"
+#include "core/qt_status.h"
+#include "core/result_grids.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "exec/do_sql.h"
+#include "explorer/admin_placement.h"
+#include "explorer/dbatab.h"
+#include "explorer/explorer_commands.h"
+#include "explorer/query_folders.h"
+#include "explorer/query_runner.h"
+#include "odbc/transactions.h"
+#include "output/export_done.h"
+#include "platform/grid_widget.h"
+#include "platform/qt_text.h"
+#include "shell/dbamdi.h"
+#include "shell/dbarename.h"
+#include "shell/edit_helpers.h"
+#include "shell/find_form.h"
+#include "shell/form_kinds.h"
+#include "shell/form_setup.h"
+#include "shell/image_store.h"
+#include "shell/run_scope.h"
+#include "shell/shell_state.h"
+#include "shell/window_utils.h"
+#include "sqlwin/dbasql.h"
+#include "sqlwin/editor_stmt.h"
+#include "sqlwin/sql_editor.h"
+#include "viewers/editor_find.h"
+
+namespace vyx {
+namespace {
+
+constexpr int explorer_slot = 5;  // window kind of the position table
+constexpr int role_key = Qt::UserRole;
+
+// Favourites pointing to a file follow it when it is renamed and go when it
+// is deleted. The favourites store connects here.
+void favourites_file_changed(int dbnum, const std::string& old_path, const std::string& new_path,
+                             const std::string& new_name) {
+    (void)dbnum;
+    (void)old_path;
+    (void)new_path;
+    (void)new_name;
+}
+
+// The most actions one object type or the Create menu lists.
+constexpr int max_listed_actions = 50;
+
+const std::string favourites_missing = "Favourites are not available in this build";
+
+}  // namespace
+
+// --- Display and query commands ---
+
+sql_call dbatab::run_statement(const std::string& sql, const std::string& mode) {
+    sql_call call = new_sql_call(session_.dbnum, sql, mode, max_rows, fetch_rows);
+    call.status = status_.get();
+    call.abort = [this](bool on) { comabort_->setEnabled(on); };
+    abort_flag = false;
+    do_sql(call);
+    return call;
+}
+
+query_cont_call dbatab::selected_query_call(const std::string& mode) {
+    query_cont_call q;
+    q.dbnum = session_.dbnum;
+    q.mode = mode;
+    q.queryname = session_.tname_id;
+    q.shortname = session_.Tname;
+    q.row_limit = max_rows;
+    q.stat = status_.get();
+    q.abort = [this](bool on) { comabort_->setEnabled(on); };
+    q.showmsg = true;
+    return q;
+}
+
+void dbatab::mendisp() {
+    if (session_.Tname.empty()) {
+        msgbox("Select a table first");
+        return;
+    }
+    win_savepos(this, 2, explorer_slot, false);
+    std::string message;
+    run_scope running(this);
+    if (session_.sel_objtype == "query") {
+        query_cont_call q = selected_query_call("S");
+        message = get_query_cont(q);
+    } else if (session_.sel_objtype == "grd") {
+        open_saved_results(session_.tname_id);
+        return;
+    } else {
+        const std::string sql =
+            get_tabsql(session_.dbnum, session_.fullname, session_.creator, session_.Tname,
+                       session_.switchdb, session_.creator_id, session_.tname_id, ui());
+        const sql_call call = run_statement(sql, "S");
+        message =
+            call.ok ? (max_rows == 30 ? "Sample contents of " : "Contents of ") + session_.fullname
+                    : call.msg;
+    }
+    session_.note_use();
+    set_status(message);
+}
+
+void dbatab::mendispr() {
+    const platform::grid_model& g = sgdata->model();
+    const std::int32_t row = g.current_row();
+    if (row < 1 || row > g.row_count() || right_->currentWidget() != sgdata) {
+        msgbox("Nothing has been selected in the right grid");
+        return;
+    }
+    if (!is_table_like(std::string(g.row_key(row)))) {
+        msgbox("Object in right grid is not a table or view");
+        return;
+    }
+    const std::string creator = trim_blanks(std::string(g.cell(row, 1)));
+    const std::string name = std::string(g.cell(row, 2));
+    const std::string sql =
+        get_tabsql(session_.dbnum, "", creator, name, session_.switchdb, "", "", ui());
+    run_scope running(this);
+    const sql_call call = run_statement(sql, "S");
+    set_status(call.ok ? "Contents of " + name : call.msg);
+}
+
+void dbatab::mensql() {
+    win_savepos(this, 2, explorer_slot, false);
+    const std::string& type = session_.sel_objtype;
+    int slot = 0;
+    const bool table = !session_.Tname.empty() && is_table_like(type);
+    if (table) {
+        std::string catalog = session_.switchdb;
+        slot = get_colinfo(session_.dbnum, "", session_.creator, session_.Tname, catalog,
+                           session_.creator_id, session_.tname_id, ui(), false, false, false, "");
+    }
+    dbamdi* mdi = main_mdi();
+    auto* w = mdi ? dynamic_cast<dbasql*>(mdi->getsqlform(false, true)) : nullptr;
+    if (!w) return;
+    if (w->check_file_save()) return;
+    const int d = session_.dbnum;
+    if (slot >= 1 && slot <= colinfo_slots && colinfo_count[slot] > 0) {
+        w->setvars(colinfo_selsql[slot], d, colinfo_qualname[slot], session_.creator,
+                   session_.Tname, "", "", false, true);
+        w->ed_goto_end();
+    } else if (type == "query") {
+        std::string error;
+        const std::string text = read_query_file(session_.tname_id, error);
+        if (!error.empty()) {
+            msgbox(error);
+            return;
+        }
+        w->setvars(text, d, "", "", "", session_.tname_id, get_file_datetime(session_.tname_id),
+                   false, true);
+    } else if (type == "grd") {
+        std::string table, database, query;
+        std::int32_t rows = 0, cols = 0;
+        const std::string sql =
+            read_grd_header(session_.tname_id, true, table, database, rows, cols, query);
+        w->setvars(sql, d, "", "", "", "", "", false, true);
+    } else if (table) {
+        w->setvars("", d, "", session_.creator, session_.Tname, "", "", false, true);
+    } else {
+        w->setvars("", d, "", "", "", "", "", false, true);
+    }
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->show();
+    w->show();
+    w->sv->setFocus();
+}
+
+void dbatab::menexport() {
+    if (session_.Tname.empty()) {
+        msgbox("Select a table first");
+        return;
+    }
+    if (debug_on) write_debug("menexport", session_.creator, session_.Tname);
+    run_scope running(this);
+    std::string message;
+    try {
+        if (session_.sel_objtype == "query") {
+            query_cont_call q = selected_query_call("FP");
+            get_query_cont(q);
+            message = q.result;
+        } else {
+            std::string catalog = session_.switchdb;
+            const int slot =
+                get_colinfo(session_.dbnum, "", session_.creator, session_.Tname, catalog,
+                            session_.creator_id, session_.tname_id, ui(), false, false, false, "");
+            if (slot < 1 || slot > colinfo_slots || colinfo_count[slot] < 1) {
+                // Nothing is exported from another table's columns.
+                set_status(colinfo_error.empty() ? last_sql_error : colinfo_error);
+                return;
+            }
+            const sql_call call = run_statement(colinfo_selsql[slot], "FP");
+            if (call.ok) file_msg();
+            message = call.msg;
+        }
+    } catch (const std::exception& e) {
+        report_error("export", e);
+    }
+    session_.note_use();
+    if (!message.empty()) set_status(message);
+}
+
+void dbatab::menxsql() {
+    if (session_.Tname.empty() || !is_table_like(session_.sel_objtype)) {
+        msgbox("Select a table first");
+        return;
+    }
+    std::string catalog = session_.switchdb;
+    const int slot =
+        get_colinfo(session_.dbnum, "", session_.creator, session_.Tname, catalog,
+                    session_.creator_id, session_.tname_id, ui(), false, false, false, "");
+    std::string text = export_sql_text(session_.dbnum, slot);
+    if (text.empty()) {
+        set_status(colinfo_error.empty() ? last_sql_error : colinfo_error);
+        return;
+    }
+    show_msgbox(text, this, "Export SQL", true, false);
+}
+
+platform::grid_widget* dbatab::focus_grid() const {
+    return last_grid_ ? last_grid_.data() : sgtab;
+}
+
+void dbatab::menscol() {
+    platform::grid_model& g = focus_grid()->model();
+    std::int32_t first = g.current_col(), last = g.current_col();
+    if (!g.selection().empty()) {
+        first = g.selection().front().first_col;
+        last = g.selection().front().last_col;
+    }
+    if (first < 1) return;
+    g.clear_selection();
+    g.select_columns(std::min(first, last), std::max(first, last));
+}
+
+void dbatab::menprintm() {
+    print_grid_data(this, sgtab->model(),
+                    "(" + conns[session_.dbnum].conn_name + ")  " + from_q(lbltabs->text()));
+}
+
+void dbatab::menprintr() {
+    if (right_->currentWidget() == sv3) {
+        QsciPrinter printer(QPrinter::HighResolution);
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() != QDialog::Accepted) return;
+        printer.setDocName(lbldata->text());
+        printer.printRange(sv3);
+        return;
+    }
+    print_grid_data(this, sgdata->model(),
+                    "(" + conns[session_.dbnum].conn_name + ")  " + from_q(lbldata->text()));
+}
+
+void dbatab::mencopy() {
+    if (txtfilter->hasFocus()) {
+        clipboard_copy_msg(from_q(txtfilter->selectedText()), status_.get());
+    } else if (focus_grid() == sgdata && right_->currentWidget() == sv3) {
+        clipboard_copy_msg(sv_get_seltext(*sv3), status_.get());
+    } else {
+        grid_copy_cells(focus_grid()->model(), status_.get(), main_mdi(), true, false);
+    }
+}
+
+void dbatab::menopenres() {
+    try {
+        int filter = 2;
+        const std::string path = choose_open_file(
+            query_dir + "/*.grd", "All Files (*.*)|*.*|VYX Saved Results (*.grd)|*.grd", filter,
+            "Open saved results");
+        if (!path.empty()) open_saved_results(path);
+    } catch (const std::exception& e) {
+        report_error("menopenres", e);
+    }
+}
+
+void dbatab::reconnect_all() {
+    for (int d = 1; d <= max_connections; ++d)
+        if (conn_in_use(d)) do_reconnect(d, [this](const std::string& t) { set_status(t); });
+    session_.note_use();
+}
+
+void dbatab::build_grid_look_menus() {
+    QMenu* view = menus_["View"];
+    struct look {
+        QMenu* menu;
+        const char* caption;
+        bool right, lines;
+        const bool* flag;
+    };
+    QMenu* mid = view->addMenu(tr("&Middle Grid"));
+    QMenu* right = view->addMenu(tr("&Right Grid"));
+    for (const look& l : {look{mid, "Show &Grid", false, true, &explorer_mid_grid},
+                          look{mid, "Two &Color", false, false, &explorer_mid_two_tone},
+                          look{right, "Show &Grid", true, true, &explorer_right_grid},
+                          look{right, "Two &Color", true, false, &explorer_right_two_tone}}) {
+        QAction* a = l.menu->addAction(tr(l.caption));
+        a->setCheckable(true);
+        connect(l.menu, &QMenu::aboutToShow, a, [a, flag = l.flag] { a->setChecked(*flag); });
+        connect(a, &QAction::triggered, this,
+                [this, r = l.right, lines = l.lines] { toggle_grid_look(r, lines); });
+    }
+    QAction* expand = right->addAction(tr("E&xpand Rows"));
+    expand->setCheckable(true);
+    connect(right, &QMenu::aboutToShow, expand,
+            [expand] { expand->setChecked(explorer_expand_rows); });
+    connect(expand, &QAction::triggered, this, [this] { toggle_expand_rows(); });
+}
+
+void dbatab::toggle_grid_look(bool right, bool lines) {
+    platform::grid_model& g = (right ? sgdata : sgtab)->model();
+    bool& flag = lines ? (right ? explorer_right_grid : explorer_mid_grid)
+                       : (right ? explorer_right_two_tone : explorer_mid_two_tone);
+    if (!lines && !g.appearance().two_tone && alt_sel_colour) {
+        msgbox(tran_message(7, session_.dbnum), msg_icon::information);
+        return;
+    }
+    flag = !flag;
+    if (lines)
+        grid_show_lines(g, flag);
+    else
+        grid_two_tone(g, flag);
+    (right ? sgdata : sgtab)->apply_appearance();
+}
+
+void dbatab::toggle_expand_rows() {
+    explorer_expand_rows = !explorer_expand_rows;
+    grid_set_row_heights(sgdata->model(), explorer_expand_rows, explorer_expand_rows ? 100000 : 0);
+    sgdata->apply_appearance();
+}
+
+void dbatab::build_text_popup() {
+    auto* popup = new QMenu(this);
+    const auto add = [this, popup](const QString& caption, auto fn) {
+        connect(popup->addAction(caption), &QAction::triggered, this, fn);
+    };
+    add(tr("Select all"), [this] { sv3->selectAll(); });
+    add(tr("Copy"), [this] { clipboard_copy_msg(sv_get_seltext(*sv3), status_.get()); });
+    add(tr("Find"), [this] {
+        form_factory make = get_form_factory("dbafind");
+        if (!make) return;
+        find_replace_mode = false;
+        QWidget* w = make();
+        if (auto* f = dynamic_cast<find_form_state*>(w)) {
+            f->f = nullptr;
+            f->setvars(*sv3, sv_get_seltext(*sv3));
+        }
+        w->show();
+    });
+    add(tr("Refind"), [this] {
+        if (!last_find_text.empty())
+            editor_find(*sv3, last_find_text, {last_find_case, last_find_down, last_find_whole});
+    });
+    QAction* wrap = popup->addAction(tr("Word wrap"));
+    wrap->setCheckable(true);
+    connect(wrap, &QAction::toggled, this, [this](bool on) {
+        sv3->setWrapMode(on ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);
+    });
+    add(tr("Print"), [this] { menprintr(); });
+    add(tr("Copy to file"), [this] { sv_save_to_file(*sv3); });
+    sv3->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(sv3, &QWidget::customContextMenuRequested, this,
+            [this, popup](const QPoint& at) { popup->popup(sv3->mapToGlobal(at)); });
+}
+
+// --- Left-pane views ---
+
+void dbatab::show_objects_view() {
+    left_->setCurrentWidget(tv);
+    middle_grid_display_type = 0;
+    set_file_tools();
+    if (QTreeWidgetItem* node = tv->currentItem()) {
+        session_.menu1_sel = -1;
+        click_node(node);
+    }
+}
+
+void dbatab::show_query_tree() {
+    const std::string remembered =
+        tvquery->currentItem() ? from_q(tvquery->currentItem()->data(0, role_key).toString()) : "";
+    tvquery->clear();
+    std::string root = query_dir;
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    auto* top = new QTreeWidgetItem(tvquery, QStringList{tr("Queries")});
+    top->setData(0, role_key, to_q(root));
+    top->setIcon(0, su().icon("squery"));
+    std::map<std::string, QTreeWidgetItem*> by_key{{root, top}};
+    int errors = 0;
+    for (const query_folder_node& n : query_folder_tree(root, errors)) {
+        QTreeWidgetItem* parent = by_key.count(n.parent) ? by_key[n.parent] : top;
+        auto* item = new QTreeWidgetItem(parent, QStringList{to_q(n.text)});
+        item->setData(0, role_key, to_q(n.key));
+        item->setIcon(0, su().icon("closed"));
+        by_key[n.key] = item;
+    }
+    if (errors > 0) report_error("Show query directories", "Some folders could not be read", root);
+    top->setExpanded(true);
+    left_->setCurrentWidget(tvquery);
+    QTreeWidgetItem* chosen = by_key.count(remembered) ? by_key[remembered] : top;
+    tvquery->setCurrentItem(chosen);
+    click_query_folder(chosen);
+}
+
+void dbatab::click_query_folder(QTreeWidgetItem* node) {
+    if (!node) return;
+    sgdata->model().set_row_count(0);
+    middle_row_ = -1;
+    const std::string dir = from_q(node->data(0, role_key).toString());
+    queries_show_queries_in_dir(dir);
+    lbltabs->setText(tr("Queries") + " in folder " + to_q(dir));
+    set_status(query_folder_status(static_cast<std::size_t>(sgtab->model().row_count())));
+    middle_grid_display_type = 2;
+    cmbtab->hide();
+    set_file_tools();
+    row_changed();
+}
+
+void dbatab::queries_show_queries_in_dir(const std::string& dir) {
+    platform::grid_model& g = sgtab->model();
+    g.set_redraw(false);
+    g.set_row_count(0);
+    g.remove_all_columns();
+    for (const char* caption : {"Name", "Type", "Changed", "Size", "Fullname"})
+        g.add_column(caption, caption);
+    g.edit_column(5).hidden = true;
+    for (const query_file_row& f : query_folder_files(dir)) {
+        const std::int32_t r = g.add_row();
+        g.set_cell(r, 1, "     " + f.name);
+        g.set_cell(r, 2, f.type);
+        g.set_cell(r, 3, f.changed);
+        g.set_cell(r, 4, std::to_string(f.size));
+        g.set_cell(r, 5, f.fullname);
+        g.set_row_key(r, f.key);
+        if (g.has_style(f.key)) g.set_cell_style(r, 1, f.key);
+    }
+    g.set_redraw(true);
+    g.set_current(0, 0);
+    grid_autosize_cols(g, 1.4);
+    sgtab->apply_appearance();
+}
+
+// --- The admin toolbar's file tools ---
+
+void dbatab::build_admin_toolbar() {
+    rebuild_admin_toolbar("");
+    if (!admin_hooks().new_actions) return;
+    const auto items = plan_create_menu(
+        admin_hooks().new_actions(session_.dbgroup, session_.dbnum, max_listed_actions));
+    for (const admin_type_action& a : items)
+        add_menu_item("&Create", a.caption, "", a.image,
+                      [this, n = a.number] { adm_do_action(n, false); });
+}
+
+bool dbatab::admin_available() const {
+    return static_cast<bool>(admin_hooks().actions_for_type);
+}
+
+void dbatab::rebuild_admin_toolbar(const std::string& objtype) {
+    std::vector<admin_type_action> actions;
+    if (admin_available() && objtype != "query" && objtype != "grd" && !objtype.empty())
+        actions = admin_hooks().actions_for_type(session_.dbgroup, session_.dbnum, objtype,
+                                                 max_listed_actions);
+    const admin_toolbar_plan plan = plan_admin_toolbar(objtype, actions);
+    smadmin->clear();
+    bool any = false;
+    for (const admin_tool& t : plan.tools) {
+        // The Generate DDL window comes with a later issue.
+        if (!t.visible || t.key == "ddl") continue;
+        any = any || plan.actions_found;
+        const QString tip = to_q(t.tip.empty() ? t.key : t.tip);
+        if (t.dropdown) {
+            auto* button = new QToolButton(smadmin);
+            button->setIcon(su().icon(t.key));
+            button->setToolTip(tip);
+            button->setPopupMode(QToolButton::InstantPopup);
+            auto* menu = new QMenu(button);
+            for (const admin_tool_entry& e : t.entries)
+                connect(menu->addAction(su().icon(e.image), to_q(e.caption)), &QAction::triggered,
+                        this, [this, n = e.number] { adm_do_action(n, true); });
+            button->setMenu(menu);
+            smadmin->addWidget(button);
+            continue;
+        }
+        QAction* a = smadmin->addAction(su().icon(t.key), tip);
+        a->setEnabled(t.enabled);
+        const std::string key = t.key;
+        const int number = t.number;
+        connect(a, &QAction::triggered, this, [this, key, number, objtype] {
+            const bool file = objtype == "query" || objtype == "grd";
+            if (key == "cancel" && file)
+                delete_selected_file();
+            else if (key == "editfile")
+                edit_selected_file();
+            else if (key == "rename")
+                rename_selected_file();
+            else
+                adm_do_action(number, true);
+        });
+    }
+    smadmin->addSeparator();
+    connect(smadmin->addAction(su().icon("refresh"), tr("Refresh")), &QAction::triggered, this,
+            [this] { refresh_middle(); });
+    connect(smadmin->addAction(su().icon("print"), tr("Print")), &QAction::triggered, this,
+            [this] { menprintm(); });
+    // Until admin definitions load the toolbar offers only the file tools of
+    // the query-folder view.
+    smadmin->setVisible(middle_grid_display_type == 2 || (admin_available() && any));
+}
+
+void dbatab::set_file_tools() {
+    rebuild_admin_toolbar(middle_grid_display_type == 2 ? session_.sel_objtype : "");
+}
+
+void dbatab::adm_do_action(int number, bool pass_fullname) {
+    if (number < 1 || number > max_admin_action || !admin_hooks().show_object) return;
+    const explorer_session& s = session_;
+    const adm_pass_list pass{s.creator,    s.Tname,    pass_fullname ? s.fullname : "",
+                             s.creator_id, s.tname_id, "",
+                             s.switchdb,   s.tname_id2};
+    admin_hooks().show_object(s.dbgroup, s.dbnum, pass, number,
+                              admin_action_mode(s.dbgroup, number));
+}
+
+void dbatab::delete_selected_file() {
+    const std::string path = session_.tname_id;
+    const std::string& type = session_.sel_objtype;
+    if (path.empty() || (type != "query" && type != "grd")) return;
+    if (ask("Do you want to delete file " + path, msg_buttons::yes_no, msg_answer::no) !=
+        msg_answer::yes)
+        return;
+    const int d = session_.dbnum;
+    const std::string err = delete_query_file(
+        path, [d](const std::string& o, const std::string& n, const std::string& name) {
+            favourites_file_changed(d, o, n, name);
+        });
+    if (!err.empty()) msgbox(err);
+    refresh_middle();
+}
+
+void dbatab::rename_selected_file() {
+    const std::string path = session_.tname_id;
+    const std::string& type = session_.sel_objtype;
+    if (path.empty() || (type != "query" && type != "grd")) return;
+    const std::string old_name = strip_file_ext(get_file_name(path));
+    rename_text = old_name;
+    dbarename dlg(main_mdi() ? static_cast<QWidget*>(main_mdi()) : this);
+    dlg.exec();
+    const int d = session_.dbnum;
+    std::string moved;
+    const std::string err = rename_query_file(
+        path, trim(rename_text),
+        [d](const std::string& o, const std::string& n, const std::string& name) {
+            favourites_file_changed(d, o, n, name);
+        },
+        moved);
+    if (!err.empty()) {
+        msgbox(err, msg_icon::error);
+        return;
+    }
+    if (!moved.empty()) refresh_middle();
+}
+
+void dbatab::edit_selected_file() {
+    const std::string& type = session_.sel_objtype;
+    if (session_.tname_id.empty() || (type != "query" && type != "grd")) return;
+    edit_file(session_.tname_id);
+}
+
+// --- Favourites ---
+
+void dbatab::show_favorites_view() {
+    msgbox(favourites_missing);
+}
+
+void dbatab::add_to_favorites() {
+    msgbox(favourites_missing);
+}
+
+void dbatab::add_multiple_to_favorites() {
+    msgbox(favourites_missing);
+}
+
+void dbatab::organize_favorites() {
+    msgbox(favourites_missing);
+}
+
+}  // namespace vyx

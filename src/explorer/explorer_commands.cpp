@@ -1,0 +1,71 @@
+#include "explorer/explorer_commands.h"
+
+#include <sqlext.h>
+
+#include "catalog/catalog_state.h"
+#include "connect/odbc_conn.h"
+#include "core/conn_table.h"
+#include "core/encodings.h"
+#include "core/file_names.h"
+#include "core/text_basics.h"
+#include "sqltext/sql_types.h"
+#include "sqltext/type_list.h"
+
+namespace vyx {
+
+std::string export_sql_text(int dbnum, int slot) {
+    if (slot < 1 || slot > colinfo_slots || colinfo_count[slot] < 1 || !valid_dbnum(dbnum))
+        return "";
+    const conn_info& c = conns[dbnum];
+    const std::string op = c.dbms_type == "A" ? " & " : " || ";
+    const std::string quote = "'\"'", comma = "','";
+    std::string sql = "select ";
+    for (int i = 1; i <= colinfo_count[slot]; ++i) {
+        const col_info& col = colinfo[slot][static_cast<std::size_t>(i)];
+        if (i > 1) sql += op + comma + op;
+        if (get_type_class(col_type_rev(c.profile_group, col.col_type, false)) == 'N')
+            sql += col.col_name;
+        else
+            sql += quote + op + col.col_name + op + quote;
+    }
+    return sql + " from " + colinfo_qualname[slot];
+}
+
+std::vector<std::pair<std::string, std::string>> database_facts(int dbnum) {
+    std::vector<std::pair<std::string, std::string>> facts;
+    if (!conn_in_use(dbnum)) return facts;
+    const conn_info& c = conns[dbnum];
+    const auto info = [&c](std::uint16_t what) {
+        return c.hdbc ? get_info_text(c.hdbc, what) : std::string();
+    };
+    std::string async;
+    if (c.hdbc) {
+        const std::uint32_t mode = get_info_u32(c.hdbc, SQL_ASYNC_MODE);
+        async = mode == SQL_AM_NONE         ? "N"
+                : mode == SQL_AM_CONNECTION ? "D"
+                : mode == SQL_AM_STATEMENT  ? "Y"
+                                            : "";
+    }
+    // The shown copy is masked; the connection keeps its string for the
+    // readers of its attributes and for a reconnect.
+    const std::string conn_text = replace_all(mask_password(c.conn_str_out, ";"), ";", "\r\n");
+    facts = {{"Database Type", c.dbms_name},
+             {"Internal VYX Type", c.dbms_type},
+             {"Database Version", c.dbms_ver},
+             {"Instance", info(SQL_SERVER_NAME)},
+             {"Database Name", c.dbms_name},
+             {"Data Source Name", c.dbms_type == "Y" ? "" : info(SQL_DATA_SOURCE_NAME)},
+             {"ODBC Driver", c.driver_name},
+             {"ODBC Driver Version", c.driver_ver},
+             {"ODBC Level Supported", info(SQL_DRIVER_ODBC_VER)},
+             {"Async Allowed?", async},
+             {"User Name", c.db_user},
+             {"Owner Term", c.schema_term},
+             {"Delimiter Character", info(SQL_IDENTIFIER_QUOTE_CHAR)},
+             {"Config File", get_file_name(c.cfg_file)},
+             {"Admin Config File", get_file_name(c.adm_cfg_file)},
+             {"Connection Info", conn_text}};
+    return facts;
+}
+
+}  // namespace vyx

@@ -1,0 +1,28 @@
+#pragma once
+// Engine pieces of the explorer's commands that build text: Export SQL (a
+// SELECT giving each row of a table as one comma-separated line).
+//
+// UI thread only (reads the column store and the connection table).
+#include <string>
+
+namespace vyx {
+
+// The Export SQL statement over the columns of column-store slot (1 to 4)
+// of connection dbnum: numeric columns as they are, others between double
+// quotes, joined by " || " (" & " on Access). "" for an empty slot.
+std::string export_sql_text(int dbnum, int slot);
+
+}  // namespace vyx
+
+#include <utility>
+#include <vector>
+
+namespace vyx {
+
+// What Database Properties shows of connection dbnum: each fact's caption
+// and value, the last one "Connection Info" (the connection string, its
+// password masked, one attribute a line). The connection record is left as
+// it is.
+std::vector<std::pair<std::string, std::string>> database_facts(int dbnum);
+
+}  // namespace vyx

@@ -1,0 +1,181 @@
+// The explorer's commands offscreen on SQLite: the query-folder view with
+// its listing and previews, Display Table on a query file that changes
+// data, and Database Properties.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <filesystem>
+
+#include "core/conn_table.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "explorer/dbadbs.h"
+#include "explorer/dbasource.h"
+#include "explorer/dbatab.h"
+#include "odbc/services.h"
+#include "platform/grid_widget.h"
+#include "platform/qt_text.h"
+#include "profile_walk.h"
+#include "shell/form_kinds.h"
+#include "support/test_env.h"
+
+namespace vyx {
+namespace {
+
+class explorer_commands_window : public test::catalog_test {
+  protected:
+    void SetUp() override {
+        catalog_test::SetUp();
+        install_odbc_services();
+        init_globals();
+        init();  // the statement kinds among the start-up values
+        ASSERT_EQ(
+            test::sign_on_with_profile(1, test::sqlite_conn_str(dir_.file("demo.db")), "demo"), "");
+        exec(1,
+             "create table dept (dept_id integer primary key, dname text);"
+             "insert into dept values (1, 'Sales')");
+        register_explorer_windows();
+        saved_query_dir_ = query_dir;
+        query_dir = dir_.file("queries");
+        std::filesystem::create_directories(query_dir + "/old");
+        w_ = new dbatab(1);
+        w_->resize(1200, 700);
+        w_->Form_Load();
+        w_->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        if (w_) {
+            w_->close();
+            QApplication::processEvents();
+        }
+        query_dir = saved_query_dir_;
+        catalog_test::TearDown();
+    }
+    std::string query_file(const std::string& name, const std::string& text) {
+        const std::string p = query_dir + "/" + name;
+        test::write_file_bytes(p, text);
+        return p;
+    }
+    std::int32_t row_named(const std::string& name) const {
+        const platform::grid_model& g = w_->sgtab->model();
+        for (std::int32_t r = 1; r <= g.row_count(); ++r)
+            if (std::string(g.cell(r, 1)) == "     " + name) return r;
+        return 0;
+    }
+    void select(const std::string& name) {
+        const std::int32_t r = row_named(name);
+        ASSERT_GT(r, 0) << name;
+        w_->sgtab->model().set_current(r, 1);
+        QApplication::processEvents();
+    }
+    std::string dept_name() {
+        platform::grid_model g;
+        EXPECT_EQ(sysq_to_grid(1, "select dname from dept", 10, g, {}), "");
+        return g.row_count() ? std::string(g.cell(1, 1)) : "";
+    }
+    QPointer<dbatab> w_;
+    std::string saved_query_dir_;
+};
+
+TEST_F(explorer_commands_window, query_folder_lists_and_previews_only_selects) {
+    for (const char* f : {"A.SQL", "b.sql", "d.txt"}) query_file(f, "select dname from dept");
+    query_file("c.grd", "");
+    query_file("change.sql", "select 1;\nupdate dept set dname = 'Gone'");
+    w_->show_query_tree();
+    ASSERT_EQ(w_->tvquery->topLevelItemCount(), 1);
+    EXPECT_EQ(w_->tvquery->topLevelItem(0)->childCount(), 1);  // "old"
+    EXPECT_EQ(w_->status_text(), "4 queries displayed");
+    EXPECT_EQ(from_q(w_->lbltabs->text()), "Queries in folder " + query_dir);
+    EXPECT_TRUE(w_->sgtab->model().column(5).hidden);
+    EXPECT_EQ(std::string(w_->sgtab->model().cell(row_named("c"), 2)), "Results");
+    EXPECT_TRUE(w_->smadmin->isVisible());
+    // The right grid's sample of a query runs its SELECT.
+    select("A");
+    EXPECT_EQ(w_->session().sel_objtype, "query");
+    EXPECT_EQ(w_->session().tname_id, query_dir + "/A.SQL");
+    // Display Table on a file holding an UPDATE stops there, the data as it was.
+    select("change");
+    host_.transcript.clear();
+    w_->mendisp();
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(messages().back(), "SQL not run as contains a non-Select statement");
+    EXPECT_EQ(dept_name(), "Sales");
+    // Back to the objects: the tree's list returns.
+    w_->show_objects_view();
+    EXPECT_FALSE(w_->smadmin->isVisible());
+    EXPECT_EQ(w_->middle_grid_display_type, 0);
+}
+
+TEST_F(explorer_commands_window, display_table_needs_a_selection) {
+    w_->sgtab->model().set_current(0, 0);
+    w_->session().Tname.clear();
+    w_->mendisp();
+    w_->menexport();
+    EXPECT_EQ(messages(),
+              (std::vector<std::string>{"Select a table first", "Select a table first"}));
+}
+
+TEST_F(explorer_commands_window, database_properties_masks_a_copy) {
+    conns[1].conn_str_out = "Driver=SQLite3;PWD=secret;Database=x.db";
+    form_factory make = get_form_factory("dbadbs");
+    ASSERT_TRUE(make);
+    QPointer<QWidget> w = make();
+    w->setProperty("dbnum", 1);
+    w->show();
+    QApplication::processEvents();
+    auto* d = qobject_cast<dbadbs*>(w.data());
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(from_q(d->txtconn->toPlainText()), "Driver=SQLite3\nPWD=******\nDatabase=x.db");
+    auto* type = d->findChild<QLabel*>("Database Type");
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(from_q(type->text()), "SQLite");
+    EXPECT_EQ(conns[1].conn_str_out, "Driver=SQLite3;PWD=secret;Database=x.db");
+    w->close();
+    QApplication::processEvents();
+}
+
+TEST_F(explorer_commands_window, generate_text_row_counts_and_gen_files) {
+    exec(1, "create table emp (id integer);create table item (id integer)");
+    w_->refresh_middle();
+    ASSERT_EQ(w_->sgtab->model().row_count(), 3);
+    dbasource* g = show_generate_text(w_, 1);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(from_q(g->txtsource->toPlainText()), "$2");  // SQLite has no schemas
+    g->choose_example(1);                                  // Table row counts
+    const std::string out = dir_.file("counts.txt");
+    EXPECT_EQ(g->generate(out),
+              "Select 'dept', count(*) from dept;\r\nSelect 'emp', count(*) from emp;\r\n"
+              "Select 'item', count(*) from item;");
+    EXPECT_EQ(test::read_file_bytes(out).substr(0, 6), "Select");
+    // A ".gen" file keeps the options with the template.
+    g->set_delimiter_option(2);
+    g->set_repeat_option(1);
+    const std::string spec = dir_.file("counts.gen");
+    host_.file_choices.push_back(file_dialog_answer{spec, 2});
+    g->save_spec();
+    EXPECT_EQ(test::read_file_bytes(spec).substr(0, 4), "21\r\n");
+    g->choose_example(0);
+    host_.file_choices.push_back(file_dialog_answer{spec, 2});
+    g->retrieve_spec();
+    EXPECT_EQ(g->delimiter_option(), 2);
+    EXPECT_EQ(g->repeat_option(), 1);
+    EXPECT_EQ(from_q(g->txtsource->toPlainText()), "Select '$2', count(*) from $2;");
+    // A file of another form is refused and the window keeps its text.
+    const std::string bad = dir_.file("bad.gen");
+    test::write_file_bytes(bad, "no digits\r\n$2");
+    host_.file_choices.push_back(file_dialog_answer{bad, 2});
+    g->retrieve_spec();
+    EXPECT_EQ(messages().back(), "Note: file in invalid format. Will not be loaded.");
+    EXPECT_EQ(from_q(g->txtsource->toPlainText()), "Select '$2', count(*) from $2;");
+    g->close();
+    QApplication::processEvents();
+}
+
+}  // namespace
+}  // namespace vyx
