@@ -27,6 +27,7 @@
 #include "core/qt_status.h"
 #include "core/startup.h"
 #include "core/state.h"
+#include "core/text_basics.h"
 #include "datawin/datawin_state.h"
 #include "datawin/lob_folder.h"
 #include "exec/exec_state.h"
@@ -154,6 +155,7 @@ void dbadata::build_controls() {
     statmsg_ = new QStatusBar(this);
     statmsg_->setSizeGripEnabled(false);
     outer->addWidget(statmsg_);
+    statmsg_->installEventFilter(this);
     statinfo_ = new QStatusBar(this);
     statinfo_->setSizeGripEnabled(false);
     panels_.push_back(nullptr);
@@ -164,6 +166,7 @@ void dbadata::build_controls() {
         p->setFrameShadow(QFrame::Sunken);
         p->setMinimumWidth(i == 0 ? 200 : 60);
         statinfo_->addWidget(p, stretch[i]);
+        p->installEventFilter(this);
         panels_.push_back(p);
     }
     panels_[2]->setVisible(false);
@@ -319,11 +322,11 @@ void dbadata::claim_lob_files(std::int32_t first_row, bool copy) {
 
 void dbadata::take_result(const result_handoff& h, stmt_ptr open_statement) {
     if (h.start_row > 1) {
-        // Get More Rows: the rows went after the grid's rows.
+        // Get More Rows: the rows went after the grid's rows or took their place.
         update_statement_state(h.more_rows, std::move(open_statement));
         fetched_rows = h.rows_fetched;
         rows_read = grid().row_count();
-        claim_lob_files(h.start_row, false);
+        claim_lob_files(more_first_row_ > 0 ? more_first_row_ : h.start_row, false);
         return;
     }
     // A new result: the previous statement (if any) goes.
@@ -491,13 +494,17 @@ void dbadata::splitup_sql() {
         sql_head = head;
         sql_middle = middle;
         sql_tail = tail;
+        select_item_count_ = std::min<std::int32_t>(count, dbadata_colnum);
     });
     where_clause = query.qi.where_clause;
     sql_split_done_ = true;
+    // Each column keeps the expression of the result column it shows, and
+    // takes it along when it moves.
     for (std::int32_t c = 1; c <= grid().col_count(); ++c)
         step("splitup_sql", [this, c] {
-            auto i = static_cast<std::size_t>(c);
-            grid().edit_column(c).tag = i < col_exprs.size() ? col_exprs[i] : "";
+            const auto k =
+                static_cast<std::size_t>(std::max<std::int64_t>(0, val_int(grid().column(c).key)));
+            grid().edit_column(c).tag = k > 0 && k < col_exprs.size() ? col_exprs[k] : "";
         });
 }
 

@@ -8,7 +8,10 @@
 #include "core/grid_columns.h"
 #include "core/host.h"
 #include "core/startup.h"
+#include "core/text_helpers.h"
+#include "datawin/column_hiding.h"
 #include "datawin/data_commands.h"
+#include "datawin/data_output.h"
 #include "datawin/datawin_state.h"
 #include "datawin/find_rows.h"
 #include "datawin/group_calcs.h"
@@ -43,6 +46,68 @@ class data_grid : public test::settings_test {
     scoped_host installed_{host_};
     grid_model g;
 };
+
+// Regression: the live sum turned "," into "." and took the leading number.
+TEST_F(data_grid, the_live_sum_reads_numbers_as_the_grid_shows_them) {
+    struct sum_case {
+        bool comma;
+        const char* a;
+        const char* b;
+        const char* text;
+    } cases[] = {{false, "1,234.50", "1", "Sum=1235.5"},
+                 {true, "1,5", "2", "Sum=3,5"},
+                 {false, "text", "2", ""},
+                 {false, "(null)", "7", ""}};
+    for (const sum_case& c : cases) {
+        decimal_comma = c.comma;
+        grid_model t;
+        t.add_column("1", "N");
+        t.set_row_count(3);
+        t.set_cell(1, 1, c.a);
+        t.set_cell(2, 1, c.b);
+        t.set_selection({grid_range{1, 3, 1, 1}});
+        EXPECT_EQ(selection_sum_text(t), c.text) << c.a << " " << c.b;
+    }
+    decimal_comma = false;
+    // Hidden rows are not counted.
+    g.set_selection({grid_range{1, 6, 3, 3}});
+    EXPECT_EQ(selection_sum_text(g), "Sum=45");
+    g.set_row_hidden(3, true);
+    EXPECT_EQ(selection_sum_text(g), "Sum=25");
+}
+
+TEST_F(data_grid, print_data_titles_cut_the_statement_at_80_characters) {
+    const std::string sql80 = "select " + std::string(73, 'x');
+    EXPECT_EQ(data_print_title("db", sql80), "(db) " + sql80);
+    EXPECT_EQ(data_print_title("db", sql80 + "y"), "(db) " + sql80 + "...");
+    EXPECT_EQ(data_print_title("db", "select a,\r\n   b  from t"), "(db) select a, b from t");
+
+    // A long panel text is shown whole; the statement's panel shows the whole statement.
+    const std::string sql = "select " + std::string(300, 'c') + " from t";
+    EXPECT_EQ(panel_view_text(flatten_text(sql, 200), sql), sql);
+    EXPECT_EQ(panel_view_text(std::string(40, 'p'), sql), "");
+    EXPECT_EQ(panel_view_text(std::string(41, 'p'), sql), std::string(41, 'p'));
+    EXPECT_FALSE(message_line_shown_whole(std::string(40, 'm')));
+    EXPECT_TRUE(message_line_shown_whole(std::string(41, 'm')));
+}
+
+TEST_F(data_grid, columns_holding_one_value_in_every_row) {
+    grid_model t;
+    for (const char* c : {"1", "2", "3", "4"}) t.add_column(c, c);
+    const char* rows[][4] = {
+        {"1", "(null)", "", " "}, {"2", "NULL", "", ""}, {"3", "null", "", ""}};
+    for (const auto& r : rows) {
+        std::int32_t row = t.add_row();
+        for (int c = 0; c < 4; ++c) t.set_cell(row, c + 1, r[c]);
+    }
+    EXPECT_EQ(uniform_columns(t, true, ""), std::vector<std::int32_t>{2});
+    EXPECT_EQ(hide_compare_value("<b>"), "");
+    EXPECT_EQ(hide_compare_value(" x "), "x");
+    EXPECT_EQ(uniform_columns(t, false, ""), std::vector<std::int32_t>{3});
+    t.edit_column(3).hidden = true;
+    EXPECT_TRUE(uniform_columns(t, false, "").empty());
+    EXPECT_TRUE(uniform_columns(grid_model{}, true, "").empty());
+}
 
 TEST_F(data_grid, totals_skip_nulls_hidden_and_group_rows_and_need_numbers) {
     put_totals_row(g);
