@@ -326,6 +326,7 @@ class dbadata : public QWidget, public data_form_state, public data_window, publ
     void menu_copy_column();
     void menu_sum_cells();
     void menu_sum_column();
+    // Freeze the current column (0) or row (1); unfreeze every column (2) or row (3).
     void menu_freeze(int index);
     void menu_hide(int index);
     // "Hide all Null columns" (nulls) and "Hide all columns where...".

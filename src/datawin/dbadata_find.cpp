@@ -2,6 +2,7 @@
 // commands.
 #include <QAction>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QMdiSubWindow>
 
@@ -344,6 +345,10 @@ void dbadata::menu_freeze(int index) {
         if (index == 0) {
             if (g.current_col() < 1) return;
             g.edit_column(g.current_col()).frozen = !g.column(g.current_col()).frozen;
+        } else if (index == 2) {
+            for (std::int32_t c = 1; c <= g.col_count(); ++c) g.edit_column(c).frozen = false;
+        } else if (index == 3) {
+            g.edit_appearance().frozen_rows = 0;
         } else {
             std::int32_t row = g.current_row();
             g.edit_appearance().frozen_rows = g.appearance().frozen_rows == row ? 0 : row;
@@ -446,19 +451,30 @@ void dbadata::menu_transaction(int index) {
 }
 
 void dbadata::menu_font(int index) {
-    QFont start(to_q(data_font_name), data_font_size > 0 ? data_font_size : 9);
-    if (index == 1) start = QFont("Monospace", data_font_size > 0 ? data_font_size : 9);
-    if (index == 2) {
-        data_font_name = default_font_name;
-        data_font_size = default_font_size;
-    } else {
+    if (index == 0) {
         bool ok = false;
-        QFont f = QFontDialog::getFont(&ok, start, this, tr("Font"));
+        const QFont f = QFontDialog::getFont(
+            &ok, QFont(to_q(data_font_name), data_font_size > 0 ? data_font_size : 9), this,
+            tr("Font"));
         if (!ok) return;
         data_font_name = from_q(f.family());
         data_font_size = f.pointSize();
+    } else if (index == 1) {
+        // The desktop's fixed-pitch font, at 8 points.
+        data_font_name = from_q(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+        data_font_size = 8;
+    } else {
+        data_font_name = default_font_name;
+        data_font_size = default_font_size;
     }
     change_font();
+    data_font_is_default =
+        data_font_name == default_font_name && data_font_size == default_font_size;
+    if (index == 0)
+        msgbox(
+            "If you have changed to a larger font, you may wish to increase the row height.\r\n"
+            "This is done with Options > Display Options > Minimum Row Height",
+            msg_icon::information);
 }
 
 void dbadata::menu_goto_owner() {

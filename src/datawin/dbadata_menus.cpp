@@ -20,6 +20,7 @@
 #include "platform/qt_text.h"
 #include "shell/dbaabout.h"
 #include "shell/dbamdi.h"
+#include "shell/dbawin.h"
 #include "shell/form_setup.h"
 #include "shell/forms.h"
 #include "shell/sm_toolbar.h"
@@ -215,14 +216,27 @@ void dbadata::build_menus() {
               [](d&) {
                   if (dbamdi* m = main_mdi()) m->arrange(1);
               }),
-         item("menwin2", "Tile Vertically", "", "tilev", [](d&) {
-             if (dbamdi* m = main_mdi()) m->arrange(2);
+         item("menwin2", "Tile Vertically", "", "tilev",
+              [](d&) {
+                  if (dbamdi* m = main_mdi()) m->arrange(2);
+              }),
+         item("menwintile", "&Selective Tile", "", "", [](d& w) {
+             dbawin dlg(main_form());
+             dlg.f = &w;
+             dlg.Mode = "tile";
+             dlg.load();
+             dlg.exec();
          })});
     add("menhelpt", tr("&Help"),
         {item("menhelp", "Help", "F1", "help",
               [](d&) {
                   std::int32_t hwnd = 0;
-                  show_help(0, hwnd);
+                  show_help(15, hwnd);
+              }),
+         item("menqs", "Quick Start", "", "",
+              [](d& w) {
+                  auto hwnd = static_cast<std::int32_t>(w.winId());
+                  show_help(1, hwnd);
               }),
          item("menab", "About VYX", "", "info", [](d&) {
              dbaabout about(main_form());
@@ -237,17 +251,22 @@ void dbadata::build_menus() {
               external("menrowu1", "&Update Row", "", "rowupd"),
               external("menrowu2", "&Delete Row", "", "rowdel"),
               external("menrowu3", "Insert &another row just like this one", "", "rowdup"),
-              external("menrowu4", "Insert &new row", "", "rownew"), sep,
+              external("menrowu4", "Insert &new row", "", "rownew"),
+              sep,
               item("menfr0", "Freeze Column", "", "", [](d& w) { w.menu_freeze(0); }),
               item("menfr1", "Freeze Row", "", "", [](d& w) { w.menu_freeze(1); }),
+              item("menunfr0", "UnFreeze all Columns", "", "", [](d& w) { w.menu_freeze(2); }),
+              item("menunfr1", "UnFreeze all Rows", "", "", [](d& w) { w.menu_freeze(3); }),
               item("menhcol0", "Hide Column", "", "", [](d& w) { w.menu_hide(0); }),
               item("menhcol1", "Undo Last Hide Column", "", "", [](d& w) { w.menu_hide(1); }),
-              item("menhcol2", "Undo All Hide Columns", "", "", [](d& w) { w.menu_hide(2); }), sep,
+              item("menhcol2", "Undo All Hide Columns", "", "", [](d& w) { w.menu_hide(2); }),
+              sep,
               item("menshowval0", "Only show rows with this value", "", "",
                    [](d& w) { w.menu_show_value(0); }),
               item("menshowval1", "Exclude rows with this value", "", "",
                    [](d& w) { w.menu_show_value(1); }),
-              item("menshowval2", "Show all rows", "", "", [](d& w) { w.menu_show_value(2); }), sep,
+              item("menshowval2", "Show all rows", "", "", [](d& w) { w.menu_show_value(2); }),
+              sep,
               item("mencopyfile", "&Copy LOB File to ...", "", "", &d::menu_copy_lob)});
     menselmult_ = new QMenu(this);
     add_menu(menselmult_,
