@@ -6,6 +6,8 @@
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
 #include "core/utf8.h"
+#include "shell/grid_helpers.h"
+#include "sqltext/sql_types.h"
 
 namespace vyx {
 
@@ -24,6 +26,19 @@ std::vector<export_column> describe_grid_columns(const platform::grid_model& gri
             e.digits = r.digits;
         }
         out.push_back(e);
+    }
+    return out;
+}
+
+std::vector<export_column> excel_grid_columns(const platform::grid_model& grid,
+                                              const std::vector<result_col>& cols) {
+    std::vector<export_column> out = describe_grid_columns(grid, cols);
+    for (std::int32_t c = 1; c <= grid.col_count(); ++c) {
+        export_column& e = out[static_cast<std::size_t>(c - 1)];
+        if (get_type_class(e.sql_type) != 'C' && !grid_col_is_numeric(grid, c)) {
+            e.sql_type = SQL_VARCHAR;
+            e.digits = 0;
+        }
     }
     return out;
 }

@@ -19,6 +19,11 @@ namespace vyx {
 std::vector<export_column> describe_grid_columns(const platform::grid_model& grid,
                                                  const std::vector<result_col>& cols);
 
+// The same for a workbook: a column whose type is not text but which holds
+// a cell that is no number (the null text, say) is described as text.
+std::vector<export_column> excel_grid_columns(const platform::grid_model& grid,
+                                              const std::vector<result_col>& cols);
+
 // "(" + conn_name + ") " + the statement on one line cut to 80 characters,
 // and "..." when it was longer.
 std::string data_print_title(const std::string& conn_name, const std::string& sql);

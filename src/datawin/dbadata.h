@@ -298,6 +298,7 @@ class dbadata : public QWidget, public data_form_state, public data_window, publ
     void menu_customize_view_as();
     void grid_double_click();
     void menu_export();
+    void menu_export_excel();
     // Print Data of the result grid, or of the related rows.
     void menu_print(bool related);
     void menu_save_results();

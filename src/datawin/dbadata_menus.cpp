@@ -130,6 +130,7 @@ void dbadata::build_menus() {
          item("menretrieve", "&Open Saved Results", "", "grd", &d::menu_open_results),
          item("mensave", "&Save Results", "", "save", &d::menu_save_results),
          item("menexport", "&Export Results", "F7", "export", &d::menu_export),
+         item("menexgrid", "Export to Excel", "", "", &d::menu_export_excel),
          item("menprint", "&Print Data", "Ctrl+P", "print", [](d& w) { w.menu_print(false); }), sep,
          item("menqclose", "Close Query", "Ctrl+Z", "cancel", &d::menu_close_query),
          item("menclose", "&Close", "", "", [](d& w) { w.unload(); })});

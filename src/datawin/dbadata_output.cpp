@@ -2,10 +2,18 @@
 // Export Options window, and Print Data of the result grid or the related
 // rows.
 #include <QComboBox>
+#include <filesystem>
 
 #include "core/conn_table.h"
+#include "core/dirs.h"
 #include "core/errors.h"
+#include "core/file_names.h"
+#include "core/files.h"
+#include "core/hooks.h"
+#include "core/host.h"
+#include "core/startup.h"
 #include "core/state.h"
+#include "core/text_basics.h"
 #include "datawin/data_output.h"
 #include "datawin/dbadata.h"
 #include "exec/exec_hooks.h"
@@ -68,6 +76,79 @@ void dbadata::menu_export() {
     } catch (const std::exception& e) {
         enable_abort(false);
         report_error("menexport_Click", e);
+    }
+}
+
+void dbadata::menu_export_excel() {
+    const export_options saved = export_opts;
+    std::string temp;
+    try {
+        if (refuse_while_fetching()) return;
+        int index = 1;
+        std::string path = choose_save_file(export_xls_file, "Excel Files (*.xlsx)|*.xlsx", index,
+                                            "Export to Excel");
+        if (path.empty()) return;
+        // Workbooks are written as .xlsx.
+        if (to_lower(get_file_ext(get_file_name(path))) != "xlsx")
+            path = strip_file_ext(path) + ".xlsx";
+        export_xls_file = path;
+        if (fileexists(path) && ask("File " + path + " already exists - overwrite this?",
+                                    msg_buttons::yes_no, msg_answer::no) != msg_answer::yes)
+            return;
+        grid_model& g = grid();
+        status_bar().set_text("Checking data....");
+        std::vector<export_column> described = excel_grid_columns(g, col_info);
+        status_bar().set_text("Exporting data....");
+        // A new workbook, written beside the file and put in its place once whole.
+        const std::filesystem::path target(path);
+        temp = (target.parent_path() / ("." + target.stem().string() + "-vyx.xlsx")).string();
+        export_options& o = export_opts;
+        o.delim = "X";
+        o.file = temp;
+        o.header = true;
+        o.filemode_append = o.filemode_new = false;
+        o.filemode_replace = true;
+        o.start_given = false;
+        o.sheet.clear();
+        o.xlpwd.clear();
+        o.maxrows = 0;
+        o.fastmode = false;
+        o.prompt = false;
+        export_series = 0;
+        abort_flag = false;
+        grid_source source(g, described);
+        export_call call;
+        call.dbnum = dbadata_dbnum;
+        call.text = dbadata_sql;
+        call.query_name = query_caption;
+        call.table_name = query.qi.first_table_sql;
+        call.row_count = g.row_count();
+        call.status = &status_bar();
+        call.abort_button = [this](bool on) { enable_abort(on); };
+        const std::string message = export_data(call, source);
+        enable_abort(false);
+        export_opts = saved;
+        std::error_code ec;
+        if (call.success) std::filesystem::rename(temp, target, ec);
+        if (!call.success || ec) {
+            std::filesystem::remove(temp, ec);
+            status_bar().set_text(call.success ? "Unable to write " + path : message);
+            msgbox(status_bar().text(), msg_icon::error);
+            return;
+        }
+        status_bar().set_text("Grid exported to " + path);
+        if (ask("Export complete. Do you wish to view the file?", msg_buttons::yes_no,
+                msg_answer::no) == msg_answer::yes &&
+            hooks().open_document)
+            hooks().open_document(path);
+    } catch (const std::exception& e) {
+        enable_abort(false);
+        export_opts = saved;
+        if (!temp.empty()) {
+            std::error_code ec;
+            std::filesystem::remove(temp, ec);
+        }
+        report_error("menexgrid_Click", e);
     }
 }
 

@@ -19,6 +19,8 @@
 #include "odbc/parameters.h"
 #include "output/export_options.h"
 #include "platform/grid_widget.h"
+#include "platform/xlsx_book.h"
+#include "platform/xlsx_read.h"
 #include "support/test_env.h"
 #include "window_fixture.h"
 
@@ -287,6 +289,39 @@ TEST_F(data_window_db, export_results_writes_the_visible_columns_in_grid_order) 
     EXPECT_NE(text.find("1,\"three\""), std::string::npos) << text;
     EXPECT_EQ(text.find("two"), std::string::npos) << text;
     EXPECT_NE(w->message_text().find("written to " + out), std::string::npos) << w->message_text();
+}
+
+TEST_F(data_window_db, export_to_excel_writes_a_workbook_and_keeps_the_grid_types) {
+    run("drop table if exists xl");
+    run("create table xl (n integer, m integer)");
+    run("insert into xl values (1, 5), (2, null)");
+    dbadata* w = query("select n, m from xl order by n");
+    ASSERT_NE(w, nullptr);
+    const auto m_type = w->grid().column(2).type;
+    const std::string book = dir_.file("grid.xlsx");
+    std::ofstream(book) << "old";
+    host_.file_choices.push_back(file_dialog_answer{book, 1});
+    host_.answers.push_back(msg_answer::no);
+    w->run_command("menexgrid");
+    EXPECT_EQ(host_.messages().back(), "File " + book + " already exists - overwrite this?");
+    EXPECT_EQ(read_file_bytes(book), "old");
+
+    host_.file_choices.push_back(file_dialog_answer{book, 1});
+    host_.answers.push_back(msg_answer::yes);
+    w->run_command("menexgrid");
+    EXPECT_EQ(w->message_text(), "Grid exported to " + book);
+    platform::xlsx_book read;
+    std::string err;
+    ASSERT_TRUE(platform::read_xlsx(book, read, err)) << err;
+    ASSERT_FALSE(read.sheets.empty());
+    const platform::xlsx_sheet& s = read.sheets.front();
+    const platform::xlsx_cell* n = s.find(1, 0);
+    const platform::xlsx_cell* m = s.find(1, 1);
+    ASSERT_TRUE(n && m);
+    EXPECT_EQ(n->type, platform::xlsx_type::number) << "a numeric column stays numeric";
+    EXPECT_EQ(m->type, platform::xlsx_type::text) << "a column holding the null text is text";
+    EXPECT_EQ(m->text, "5");
+    EXPECT_EQ(w->grid().column(2).type, m_type);
 }
 
 }  // namespace
