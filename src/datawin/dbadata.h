@@ -173,6 +173,8 @@ class dbadata : public QWidget, public data_form_state, public data_window, publ
     void do_selection_msg();
     // Panel 2 shows "Sum=" of the selected numbers while two or more are selected.
     void show_selection_sum();
+    // After a heading click sorted the rows.
+    void after_sort();
     // A click on information panel n (1..7) or on the message line: a long
     // text is shown whole.
     void panel_clicked(int n);

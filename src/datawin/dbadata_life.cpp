@@ -15,6 +15,7 @@
 #include "core/conn_table.h"
 #include "core/errors.h"
 #include "core/host.h"
+#include "core/options.h"
 #include "core/result_grids.h"
 #include "core/startup.h"
 #include "core/state.h"
@@ -54,6 +55,7 @@ void dbadata::connect_grid() {
     });
     connect(sgrel_, &grid_widget::got_focus, this, [this] { copy_grid_ = sgrel_; });
     connect(sharpdata_, &grid_widget::double_click, this, &dbadata::grid_double_click);
+    connect(sharpdata_, &grid_widget::after_sort, this, [this](std::int32_t) { after_sort(); });
     connect(sharpdata_, &grid_widget::group_change, this, [this] { show_expand_buttons(); });
     connect(sharpdata_, &grid_widget::mouse_down, this, [this](int button, int, int x, int y) {
         panels_[2]->setVisible(false);
@@ -65,6 +67,11 @@ void dbadata::connect_grid() {
     QHeaderView* header = sharpdata_->table()->horizontalHeader();
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(header, &QHeaderView::customContextMenuRequested, this, &dbadata::heading_popup);
+}
+
+void dbadata::after_sort() {
+    // Only the rows fetched were sorted when the fetch stopped at the limit.
+    if (grid().data_row_count() >= max_rows) status_bar().set_text(sort_note);
 }
 
 void dbadata::panel_clicked(int n) {

@@ -15,6 +15,7 @@
 #include "datawin/datawin_state.h"
 #include "datawin/find_rows.h"
 #include "datawin/group_calcs.h"
+#include "datawin/sort_keys.h"
 #include "datawin/totals.h"
 #include "datawin/view_state.h"
 #include "shell/grid_helpers.h"
@@ -89,6 +90,33 @@ TEST_F(data_grid, print_data_titles_cut_the_statement_at_80_characters) {
     EXPECT_EQ(panel_view_text(std::string(41, 'p'), sql), std::string(41, 'p'));
     EXPECT_FALSE(message_line_shown_whole(std::string(40, 'm')));
     EXPECT_TRUE(message_line_shown_whole(std::string(41, 'm')));
+}
+
+TEST_F(data_grid, the_type_aware_sort_puts_nulls_last_and_reads_texts_as_zero) {
+    grid_model t;
+    t.add_column("1", "N");
+    t.add_column("2", "D");
+    for (std::int32_t c : {1, 2}) t.edit_column(c).sort = sort_type::by_type;
+    const char* rows[][2] = {
+        {"10", "2020-01-02"}, {"9", "not a date"}, {"(null)", "1999-05-06"}, {"100", "NULL"}};
+    for (const auto& r : rows) {
+        std::int32_t row = t.add_row();
+        t.set_cell(row, 1, r[0]);
+        t.set_cell(row, 2, r[1]);
+    }
+    t.set_custom_compare([](std::int32_t col, std::string_view a, std::string_view b) {
+        return typed_sort_compare(col == 1 ? 'N' : 'D', a, b);
+    });
+    t.sort_by_column(1, sort_order::ascending);
+    std::vector<std::string> got;
+    for (std::int32_t r = 1; r <= 4; ++r) got.emplace_back(t.cell(r, 1));
+    EXPECT_EQ(got, (std::vector<std::string>{"9", "10", "100", "(null)"}));
+    t.sort_by_column(2, sort_order::ascending);
+    got.clear();
+    for (std::int32_t r = 1; r <= 4; ++r) got.emplace_back(t.cell(r, 2));
+    EXPECT_EQ(got, (std::vector<std::string>{"not a date", "1999-05-06", "2020-01-02", "NULL"}));
+    EXPECT_EQ(typed_sort_key('N', "12abc"), 12);
+    EXPECT_EQ(typed_sort_key('N', "abc"), 0);
 }
 
 TEST_F(data_grid, columns_holding_one_value_in_every_row) {
