@@ -31,6 +31,28 @@ namespace vyx {
 
 using namespace platform;
 
+namespace {
+
+// Writes the window's grid under export_opts (its columns as described);
+// returns the writer's message, call tells whether it completed.
+std::string export_grid_rows(dbadata& w, const std::vector<export_column>& described,
+                             export_call& call) {
+    grid_source source(w.grid(), described);
+    call.dbnum = w.dbadata_dbnum;
+    call.run_mode = "F";
+    call.text = w.dbadata_sql;
+    call.query_name = w.query_caption;
+    call.table_name = w.query.qi.first_table_sql;
+    call.row_count = w.grid().row_count();
+    call.status = &w.status_bar();
+    call.abort_button = [&w](bool on) { w.enable_abort(on); };
+    const std::string message = export_data(call, source);
+    w.enable_abort(false);
+    return message;
+}
+
+}  // namespace
+
 void dbadata::menu_export() {
     try {
         if (refuse_while_fetching()) return;
@@ -57,18 +79,8 @@ void dbadata::menu_export() {
             return;
         abort_flag = false;
         last_err_msg.clear();
-        grid_source source(g, described);
         export_call call;
-        call.dbnum = dbadata_dbnum;
-        call.run_mode = "F";
-        call.text = dbadata_sql;
-        call.query_name = query_caption;
-        call.table_name = query.qi.first_table_sql;
-        call.row_count = g.row_count();
-        call.status = &status_bar();
-        call.abort_button = [this](bool on) { enable_abort(on); };
-        const std::string message = export_data(call, source);
-        enable_abort(false);
+        const std::string message = export_grid_rows(*this, described, call);
         file_msg();
         status_bar().set_text(call.success                     ? message
                               : export_opts.export_msg.empty() ? message
@@ -116,17 +128,8 @@ void dbadata::menu_export_excel() {
         o.prompt = false;
         export_series = 0;
         abort_flag = false;
-        grid_source source(g, described);
         export_call call;
-        call.dbnum = dbadata_dbnum;
-        call.text = dbadata_sql;
-        call.query_name = query_caption;
-        call.table_name = query.qi.first_table_sql;
-        call.row_count = g.row_count();
-        call.status = &status_bar();
-        call.abort_button = [this](bool on) { enable_abort(on); };
-        const std::string message = export_data(call, source);
-        enable_abort(false);
+        const std::string message = export_grid_rows(*this, described, call);
         export_opts = saved;
         std::error_code ec;
         if (call.success) std::filesystem::rename(temp, target, ec);
