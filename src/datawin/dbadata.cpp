@@ -27,8 +27,10 @@
 #include "core/qt_status.h"
 #include "core/startup.h"
 #include "core/state.h"
+#include "core/text_basics.h"
 #include "datawin/datawin_state.h"
 #include "datawin/lob_folder.h"
+#include "datawin/sort_keys.h"
 #include "exec/exec_state.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
@@ -154,6 +156,7 @@ void dbadata::build_controls() {
     statmsg_ = new QStatusBar(this);
     statmsg_->setSizeGripEnabled(false);
     outer->addWidget(statmsg_);
+    statmsg_->installEventFilter(this);
     statinfo_ = new QStatusBar(this);
     statinfo_->setSizeGripEnabled(false);
     panels_.push_back(nullptr);
@@ -164,6 +167,7 @@ void dbadata::build_controls() {
         p->setFrameShadow(QFrame::Sunken);
         p->setMinimumWidth(i == 0 ? 200 : 60);
         statinfo_->addWidget(p, stretch[i]);
+        p->installEventFilter(this);
         panels_.push_back(p);
     }
     panels_[2]->setVisible(false);
@@ -205,6 +209,18 @@ void dbadata::setup_grid() {
             grid_colour::sys(system_colour::window));
     colours(style_name::frozen, grid_colour::sys(system_colour::button_face), std::nullopt);
     step("setup_grid", [&g] { g.edit_style(style_name::heading).font.bold = true; });
+    // Numeric and date columns sort by their values, the null text last.
+    g.set_custom_compare([this, col = std::int32_t{-1}, cls = char{0}](
+                             std::int32_t c, std::string_view a, std::string_view b) mutable {
+        if (c != col) {
+            col = c;
+            const std::int64_t k = val_int(grid().column(c).key);
+            cls = k >= 1 && k < static_cast<std::int64_t>(col_info.size())
+                      ? get_type_class(col_info[static_cast<std::size_t>(k)].sql_type)
+                      : 'C';
+        }
+        return typed_sort_compare(cls, a, b);
+    });
 }
 
 void dbadata::Form_Load() {
@@ -319,11 +335,11 @@ void dbadata::claim_lob_files(std::int32_t first_row, bool copy) {
 
 void dbadata::take_result(const result_handoff& h, stmt_ptr open_statement) {
     if (h.start_row > 1) {
-        // Get More Rows: the rows went after the grid's rows.
+        // Get More Rows: the rows went after the grid's rows or took their place.
         update_statement_state(h.more_rows, std::move(open_statement));
         fetched_rows = h.rows_fetched;
         rows_read = grid().row_count();
-        claim_lob_files(h.start_row, false);
+        claim_lob_files(more_first_row_ > 0 ? more_first_row_ : h.start_row, false);
         return;
     }
     // A new result: the previous statement (if any) goes.
@@ -491,13 +507,17 @@ void dbadata::splitup_sql() {
         sql_head = head;
         sql_middle = middle;
         sql_tail = tail;
+        select_item_count_ = std::min<std::int32_t>(count, dbadata_colnum);
     });
     where_clause = query.qi.where_clause;
     sql_split_done_ = true;
+    // Each column keeps the expression of the result column it shows, and
+    // takes it along when it moves.
     for (std::int32_t c = 1; c <= grid().col_count(); ++c)
         step("splitup_sql", [this, c] {
-            auto i = static_cast<std::size_t>(c);
-            grid().edit_column(c).tag = i < col_exprs.size() ? col_exprs[i] : "";
+            const auto k =
+                static_cast<std::size_t>(std::max<std::int64_t>(0, val_int(grid().column(c).key)));
+            grid().edit_column(c).tag = k > 0 && k < col_exprs.size() ? col_exprs[k] : "";
         });
 }
 

@@ -152,6 +152,8 @@ class dbadata : public QWidget, public data_form_state, public data_window, publ
     void close_query();
     void get_more_rows();
     bool check_dbs_active();
+    // True (after saying so) while the window's own fetch runs.
+    bool refuse_while_fetching();
 
     // ---- Layouts ----
     std::string get_layout_filename(const std::string& fname, bool& default_layout) const;
@@ -169,8 +171,19 @@ class dbadata : public QWidget, public data_form_state, public data_window, publ
     void show_totals(bool showtot, bool showtotrow);
     void show_expand_buttons();
     void do_selection_msg();
+    // Panel 2 shows "Sum=" of the selected numbers while two or more are selected.
+    void show_selection_sum();
+    // After a heading click sorted the rows.
+    void after_sort();
+    // A click on information panel n (1..7) or on the message line: a long
+    // text is shown whole.
+    void panel_clicked(int n);
+    void message_line_clicked();
     // The window's statement rebuilt from its parts and where_clause.
     std::string sql_gen_simple() const;
+    // The window's statement rewritten from the visible columns (a SELECT
+    // with a connection only), shown in panel 1.
+    void rewrite_sql_from_columns();
 
     // ---- Related rows ----
     void load_cmbrel(const std::string& tname);
@@ -276,6 +289,20 @@ class dbadata : public QWidget, public data_form_state, public data_window, publ
     bool has_external(const std::string& key) const;
 
     // Menu and tool handlers.
+    void menu_close_query();
+    // The current cell of the result grid (or the related rows) in the
+    // viewer; the statement in the viewer ("SQL Text").
+    void menu_view_cell(bool related);
+    void menu_view_sql();
+    // "View as...." entry 1..10 on the current cell; its items from the list.
+    void menu_view_as(int entry);
+    void build_sendto();
+    void menu_customize_view_as();
+    void grid_double_click();
+    void menu_export();
+    void menu_export_excel();
+    // Print Data of the result grid, or of the related rows.
+    void menu_print(bool related);
     void menu_save_results();
     void menu_open_results();
     void menu_find();
@@ -283,6 +310,11 @@ class dbadata : public QWidget, public data_form_state, public data_window, publ
     void menu_show_all();
     void menu_totals();
     void menu_calc();
+    // "Only show rows with this value" (0), "Exclude rows with this value"
+    // (1) and the same menu's "Show all rows" (2) on the cell last clicked.
+    void menu_show_value(int index);
+    // Tools "Totals": the sum of the current column under each first-level group.
+    void menu_column_totals();
     void menu_format();
     void menu_save_layout();
     void menu_load_layout();
@@ -293,11 +325,15 @@ class dbadata : public QWidget, public data_form_state, public data_window, publ
     void menu_columns();
     void menu_copy(bool related);
     void menu_select_columns();
+    void menu_select_rows();
     void menu_copy_column();
     void menu_sum_cells();
     void menu_sum_column();
+    // Freeze the current column (0) or row (1); unfreeze every column (2) or row (3).
     void menu_freeze(int index);
     void menu_hide(int index);
+    // "Hide all Null columns" (nulls) and "Hide all columns where...".
+    void menu_hide_by_value(bool nulls);
     void menu_copy_lob();
     void menu_compare(bool with_file);
     void menu_toggle(const std::string& what);
@@ -351,8 +387,11 @@ class dbadata : public QWidget, public data_form_state, public data_window, publ
     std::string tb_buttons_;
     std::int16_t tb_captions_ = 1;
     bool sql_split_done_ = false;
+    std::int32_t select_item_count_ = 0;  // the select list's items, "*" expanded
     platform::grid_widget* copy_grid_ = nullptr;
     std::int32_t last_rel_row_ = -1;
+    // While Get More Rows runs: the grid row of its first new row.
+    std::int32_t more_first_row_ = 0;
     bool rel_event_posted_ = false;
     // The snapshot of the last related result, for "Copy to another window".
     std::vector<result_col> rel_cols_;

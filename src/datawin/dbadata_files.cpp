@@ -158,10 +158,12 @@ void dbadata::menu_save_results() {
     const std::string path =
         choose(true, "Save Results", grd_filter, query_dir + "/vyx" + stamp + ".grd");
     if (path.empty()) return;
+    // The results first (after the overwrite question), then their layout,
+    // then the history's link to them: each only when the step before worked.
     const std::string layout = grd_layout_name(path);
-    save_layout(layout);
+    if (!grid_write(path, layout)) return;
+    if (!save_layout(layout)) return;
     if (!sqlsave_entry.empty()) history_write_save(sqlsave_entry, path);
-    grid_write(path, layout);
 }
 
 void dbadata::menu_open_results() {

@@ -1,6 +1,8 @@
 // The Data Display window's searches, totals, group calculations and cell
 // commands.
 #include <QAction>
+#include <QApplication>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QMdiSubWindow>
 
@@ -17,6 +19,7 @@
 #include "core/text_basics.h"
 #include "core/text_files.h"
 #include "core/text_helpers.h"
+#include "datawin/column_hiding.h"
 #include "datawin/column_list.h"
 #include "datawin/datawin_state.h"
 #include "datawin/dbacols.h"
@@ -24,6 +27,7 @@
 #include "datawin/dbadatafind.h"
 #include "datawin/dbadataformat.h"
 #include "datawin/dbadatatot.h"
+#include "datawin/related_rows.h"
 #include "datawin/totals.h"
 #include "odbc/transactions.h"
 #include "platform/grid_widget.h"
@@ -36,6 +40,16 @@
 namespace vyx {
 
 using namespace platform;
+
+namespace {
+
+// A busy pointer for the life of a scope.
+struct busy_cursor {
+    busy_cursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~busy_cursor() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
 
 // ---- Find and filter ----
 
@@ -111,15 +125,37 @@ void dbadata::set_find_buttons() {
 }
 
 std::string dbadata::sql_gen_simple() const {
+    const grid_model& g = sharpdata_->model();
+    // The select list follows the visible columns in grid order; while they
+    // are all there in their first order the list stays as the user wrote it.
     std::string items;
-    for (std::int32_t c = 1; c <= sharpdata_->model().col_count(); ++c) {
-        const std::string& expr = sharpdata_->model().column(c).tag;
-        if (!expr.empty()) items = append_sep(items, expr, ", ");
+    std::int32_t n = 0;
+    bool first_order = true;
+    if (std::min<std::int32_t>(select_item_count_, g.col_count()) > 0) {
+        for (std::int32_t c = 1; c <= g.col_count(); ++c) {
+            const grid_column& col = g.column(c);
+            if (col.hidden || col.tag.empty()) continue;
+            items = append_sep(items, col.tag, ", ");
+            ++n;
+            if (val_int(col.key) != n) first_order = false;
+        }
     }
-    std::string sql = sql_head + items;
-    for (const std::string* part : {&sql_middle, &where_clause, &sql_tail})
-        if (!trim(*part).empty()) sql += " " + trim(*part);
+    if (n == 0 || (first_order && n == select_item_count_)) items = trim(query.qi.select_list);
+    std::string sql =
+        sql_head + (query.qi.is_distinct ? "DISTINCT " : "") + items + " " + sql_middle;
+    if (!where_clause.empty() && !sql_middle.empty() &&
+        std::string_view("\r\n ").find(sql_middle.back()) == std::string_view::npos)
+        sql += " ";
+    sql += where_clause;
+    if (!sql_tail.empty()) sql += " " + sql_tail;
     return sql;
+}
+
+void dbadata::rewrite_sql_from_columns() {
+    if (query.not_select || query.sql_text.empty() || !dbadata_dbsactive) return;
+    if (!sql_split_done_) splitup_sql();
+    query.sql_text = sql_gen_simple();
+    set_info();
 }
 
 void dbadata::frmquery_showdata(const std::string& sqlfilter, bool activate_frmquery) {
@@ -133,6 +169,28 @@ void dbadata::frmquery_showdata(const std::string& sqlfilter, bool activate_frmq
     }
     refresh_data(0, hist_from_search);
     if (activate_frmquery) run_external("search_focus");
+}
+
+void dbadata::menu_show_value(int index) {
+    try {
+        grid_model& g = grid();
+        if (rowno < 1 || rowno > g.row_count() || datacolno < 1 || datacolno > g.col_count())
+            return;
+        if (!check_dbs_active()) return;
+        if (!sql_split_done_) splitup_sql();
+        if (g.is_group_row(rowno)) return;
+        const std::int64_t k = val_int(g.column(datacolno).key);
+        if (k < 1 || k > dbadata_colnum || k >= static_cast<std::int64_t>(col_info.size())) return;
+        const result_col& col = col_info[static_cast<std::size_t>(k)];
+        const std::string filter =
+            index == 2 ? ""
+                       : show_value_filter(dbadata_dbnum, get_actual_colname(datacolno),
+                                           std::string(g.cell(rowno, datacolno)), col.sql_type,
+                                           col.col_size, index);
+        frmquery_showdata(filter, true);
+    } catch (const std::exception& e) {
+        report_error("menshowval", e);
+    }
 }
 
 // ---- Totals and group calculations ----
@@ -173,6 +231,27 @@ void dbadata::menu_totals() {
     show_totals(item->isCheckable() ? item->isChecked() : true, true);
     // A grid without rows takes no totals row: the mark follows the grid.
     if (item->isCheckable()) item->setChecked(has_totals_row(grid()));
+}
+
+void dbadata::menu_column_totals() {
+    grid_model& g = grid();
+    const std::int32_t col = g.current_col();
+    if (col < 1 || col > g.col_count()) return;
+    if (g.column(col).type != value_type::decimal) {
+        msgbox("Column is not numeric");
+        return;
+    }
+    if (g.groups().empty()) {
+        msgbox("This function can only be used when the data has been grouped",
+               msg_icon::information);
+        return;
+    }
+    group_level& level = g.edit_groups().front();
+    level.calcs = {group_calc{calc_type::sum, g.column(col).key}};
+    level.footer_source = text_source::formula;
+    level.footer_formula = "'sum of " + g.column(col).caption + " is ' & GroupCalc(1)";
+    level.footer_shown = true;
+    g.refresh_groups();
 }
 
 void dbadata::menu_calc() {
@@ -233,6 +312,17 @@ void dbadata::menu_select_columns() {
     g.select_columns(first, last);
 }
 
+void dbadata::menu_select_rows() {
+    grid_model& g = grid();
+    std::int32_t first = g.current_row(), last = g.current_row();
+    if (!g.selection().empty()) {
+        first = g.selection().front().first_row;
+        last = g.selection().front().last_row;
+    }
+    if (first < 1 || g.col_count() < 1) return;
+    g.set_selection({grid_range{first, last, 1, g.col_count()}});
+}
+
 void dbadata::menu_copy_column() {
     menu_select_columns();
     menu_copy(false);
@@ -255,6 +345,10 @@ void dbadata::menu_freeze(int index) {
         if (index == 0) {
             if (g.current_col() < 1) return;
             g.edit_column(g.current_col()).frozen = !g.column(g.current_col()).frozen;
+        } else if (index == 2) {
+            for (std::int32_t c = 1; c <= g.col_count(); ++c) g.edit_column(c).frozen = false;
+        } else if (index == 3) {
+            g.edit_appearance().frozen_rows = 0;
         } else {
             std::int32_t row = g.current_row();
             g.edit_appearance().frozen_rows = g.appearance().frozen_rows == row ? 0 : row;
@@ -274,18 +368,54 @@ void dbadata::menu_hide(int index) {
             g.edit_column(col).hidden = true;
             hidden_cols.push_back(g.column(col).key);
         } else {
+            if (hidden_cols.empty()) return;
+            std::string message = "All hidden columns have been re-displayed";
             while (!hidden_cols.empty()) {
-                if (std::int32_t col = g.find_column(hidden_cols.back()); col > 0)
+                if (std::int32_t col = g.find_column(hidden_cols.back()); col > 0) {
                     g.edit_column(col).hidden = false;
+                    if (index == 1)
+                        message = "Column " + g.column(col).caption + " has been re-displayed";
+                }
                 hidden_cols.pop_back();
                 if (index == 1) break;
             }
+            status_bar().set_text(message);
         }
         hidden_cols_count = static_cast<std::int16_t>(hidden_cols.size());
+        rewrite_sql_from_columns();
         set_buttons();
     } catch (const std::exception& e) {
         trace_error("menhcol", e.what());
     }
+}
+
+void dbadata::menu_hide_by_value(bool nulls) {
+    grid_model& g = grid();
+    if (g.row_count() == 0) return;
+    std::string value;
+    if (!nulls) {
+        std::optional<std::string> answer = current_host().input_box(
+            "Enter a value. Columns will be hidden if they contain only this value. Enter <b> to "
+            "represent a blank",
+            "Hide Columns", "");
+        if (!answer || answer->empty()) return;
+        value = hide_compare_value(*answer);
+    }
+    std::int32_t count = 0;
+    try {
+        busy_cursor busy;
+        for (std::int32_t col : uniform_columns(g, nulls, value)) {
+            g.edit_column(col).hidden = true;
+            hidden_cols.push_back(g.column(col).key);
+            ++count;
+        }
+    } catch (const std::exception& e) {
+        report_error("menhide", e);
+    }
+    hidden_cols_count = static_cast<std::int16_t>(hidden_cols.size());
+    rewrite_sql_from_columns();
+    set_buttons();
+    status_bar().set_text(plural_text("column", count) + " hidden");
 }
 
 void dbadata::menu_copy_lob() {
@@ -321,24 +451,39 @@ void dbadata::menu_transaction(int index) {
 }
 
 void dbadata::menu_font(int index) {
-    QFont start(to_q(data_font_name), data_font_size > 0 ? data_font_size : 9);
-    if (index == 1) start = QFont("Monospace", data_font_size > 0 ? data_font_size : 9);
-    if (index == 2) {
-        data_font_name = default_font_name;
-        data_font_size = default_font_size;
-    } else {
+    if (index == 0) {
         bool ok = false;
-        QFont f = QFontDialog::getFont(&ok, start, this, tr("Font"));
+        const QFont f = QFontDialog::getFont(
+            &ok, QFont(to_q(data_font_name), data_font_size > 0 ? data_font_size : 9), this,
+            tr("Font"));
         if (!ok) return;
         data_font_name = from_q(f.family());
         data_font_size = f.pointSize();
+    } else if (index == 1) {
+        // The desktop's fixed-pitch font, at 8 points.
+        data_font_name = from_q(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+        data_font_size = 8;
+    } else {
+        data_font_name = default_font_name;
+        data_font_size = default_font_size;
     }
     change_font();
+    data_font_is_default =
+        data_font_name == default_font_name && data_font_size == default_font_size;
+    if (index == 0)
+        msgbox(
+            "If you have changed to a larger font, you may wish to increase the row height.\r\n"
+            "This is done with Options > Display Options > Minimum Row Height",
+            msg_icon::information);
 }
 
 void dbadata::menu_goto_owner() {
     QWidget* owner = sql_window_ ? sql_window_ : gui_window_;
-    if (!owner || !is_loaded(owner)) return;
+    if (!owner) return;
+    if (!is_loaded(owner)) {
+        msgbox("Window cannot be found - may have been closed");
+        return;
+    }
     if (auto* sub = qobject_cast<QMdiSubWindow*>(owner->parentWidget())) sub->show();
     owner->show();
     owner->setFocus();

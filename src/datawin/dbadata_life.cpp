@@ -15,9 +15,11 @@
 #include "core/conn_table.h"
 #include "core/errors.h"
 #include "core/host.h"
+#include "core/options.h"
 #include "core/result_grids.h"
 #include "core/startup.h"
 #include "core/state.h"
+#include "datawin/data_output.h"
 #include "datawin/dbadata.h"
 #include "datawin/lob_folder.h"
 #include "exec/exec_state.h"
@@ -30,6 +32,7 @@
 #include "shell/grid_helpers.h"
 #include "shell/run_scope.h"
 #include "shell/shell_state.h"
+#include "shell/window_utils.h"
 
 namespace vyx {
 
@@ -44,21 +47,52 @@ void dbadata::connect_grid() {
     connect(sharpdata_, &grid_widget::selection_change, this, [this] {
         if (message_text().rfind("Column", 0) != 0 && !grid().selection().empty())
             do_selection_msg();
+        show_selection_sum();
     });
     connect(sharpdata_, &grid_widget::got_focus, this, [this] {
         copy_grid_ = sharpdata_;
         set_buttons();
     });
     connect(sgrel_, &grid_widget::got_focus, this, [this] { copy_grid_ = sgrel_; });
+    connect(sharpdata_, &grid_widget::double_click, this, &dbadata::grid_double_click);
+    connect(sharpdata_, &grid_widget::after_sort, this, [this](std::int32_t) { after_sort(); });
     connect(sharpdata_, &grid_widget::group_change, this, [this] { show_expand_buttons(); });
-    connect(sharpdata_, &grid_widget::mouse_down, this,
-            [this](int button, int, int x, int y) { grid_popup(button, x, y); });
+    connect(sharpdata_, &grid_widget::mouse_down, this, [this](int button, int, int x, int y) {
+        panels_[2]->setVisible(false);
+        grid_popup(button, x, y);
+    });
     connect(sgrel_, &grid_widget::mouse_down, this, [this](int button, int, int x, int y) {
         if (button == 2) menlinkh_->popup(sgrel_->mapToGlobal(QPoint(x, y)));
     });
     QHeaderView* header = sharpdata_->table()->horizontalHeader();
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(header, &QHeaderView::customContextMenuRequested, this, &dbadata::heading_popup);
+}
+
+void dbadata::after_sort() {
+    // Only the rows fetched were sorted when the fetch stopped at the limit.
+    if (grid().data_row_count() >= max_rows) status_bar().set_text(sort_note);
+}
+
+void dbadata::panel_clicked(int n) {
+    std::string text = panel_view_text(status_panel(n), query.sql_text);
+    if (!text.empty()) show_msgbox(text, main_form(), "", true, false, false, false, nullptr);
+}
+
+void dbadata::message_line_clicked() {
+    const std::string text = message_text();
+    if (message_line_shown_whole(text)) msgbox(text);
+}
+
+void dbadata::show_selection_sum() {
+    std::string text;
+    try {
+        text = selection_sum_text(grid());
+    } catch (const std::exception& e) {
+        trace_error("show_selection_sum", e.what());
+    }
+    panels_[2]->setText(to_q(text));
+    panels_[2]->setVisible(!text.empty());
 }
 
 void dbadata::grid_popup(int button, int x, int y) {
@@ -87,6 +121,11 @@ bool dbadata::eventFilter(QObject* watched, QEvent* e) {
     if (watched == sharpdata_) {
         if (e->type() == QEvent::Show) lblmsg_->setVisible(false);
         if (e->type() == QEvent::Hide) lblmsg_->setVisible(true);
+    }
+    if (e->type() == QEvent::MouseButtonRelease) {
+        if (watched == statmsg_) message_line_clicked();
+        for (std::size_t n = 1; n < panels_.size(); ++n)
+            if (watched == panels_[n]) panel_clicked(static_cast<int>(n));
     }
     return QWidget::eventFilter(watched, e);
 }

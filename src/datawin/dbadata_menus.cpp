@@ -20,6 +20,7 @@
 #include "platform/qt_text.h"
 #include "shell/dbaabout.h"
 #include "shell/dbamdi.h"
+#include "shell/dbawin.h"
 #include "shell/form_setup.h"
 #include "shell/forms.h"
 #include "shell/sm_toolbar.h"
@@ -64,15 +65,14 @@ std::function<void(dbadata&)> ext(const std::string& key) {
 
 // The commands of other subsystems and the items and tools that run them.
 const std::vector<std::pair<std::string, std::string>> external_items = {
-    {"menexport", "export"},   {"menprint", "print"},     {"menemode", "edit"},
-    {"menpaste", "paste"},     {"menpastea", "pastenew"}, {"menerdel", "rowdel"},
-    {"menex", "extedit"},      {"menapply", "apply"},     {"menrempend", "rempend"},
-    {"menquery", "search"},    {"mensql", "sqla"},        {"mengui", "query"},
-    {"menpiv", "pivot"},       {"menudr", "udr"},         {"menshowrow0", "rowdisp"},
-    {"menshowrow1", "rowupd"}, {"menshowrow2", "rowdel"}, {"menshowrow3", "rowdup"},
-    {"menshowrow4", "rownew"}, {"menrowu0", "rowdisp"},   {"menrowu1", "rowupd"},
-    {"menrowu2", "rowdel"},    {"menrowu3", "rowdup"},    {"menrowu4", "rownew"},
-    {"menhide0", "hidenull"},  {"menhide1", "hidewhere"}};
+    {"menemode", "edit"},       {"menpaste", "paste"},     {"menpastea", "pastenew"},
+    {"menerdel", "rowdel"},     {"menex", "extedit"},      {"menapply", "apply"},
+    {"menrempend", "rempend"},  {"menquery", "search"},    {"mensql", "sqla"},
+    {"mengui", "query"},        {"menpiv", "pivot"},       {"menudr", "udr"},
+    {"menshowrow0", "rowdisp"}, {"menshowrow1", "rowupd"}, {"menshowrow2", "rowdel"},
+    {"menshowrow3", "rowdup"},  {"menshowrow4", "rownew"}, {"menrowu0", "rowdisp"},
+    {"menrowu1", "rowupd"},     {"menrowu2", "rowdel"},    {"menrowu3", "rowdup"},
+    {"menrowu4", "rownew"}};
 
 }  // namespace
 
@@ -129,17 +129,15 @@ void dbadata::build_menus() {
               }),
          item("menretrieve", "&Open Saved Results", "", "grd", &d::menu_open_results),
          item("mensave", "&Save Results", "", "save", &d::menu_save_results),
-         external("menexport", "Export Results", "", "export"),
-         external("menprint", "&Print", "", "print"), sep,
-         item("menqclose", "Close Query", "Ctrl+Z", "cancel",
-              [](d& w) {
-                  w.close_query();
-                  w.set_buttons();
-              }),
+         item("menexport", "&Export Results", "F7", "export", &d::menu_export),
+         item("menexgrid", "Export to Excel", "", "", &d::menu_export_excel),
+         item("menprint", "&Print Data", "Ctrl+P", "print", [](d& w) { w.menu_print(false); }), sep,
+         item("menqclose", "Close Query", "Ctrl+Z", "cancel", &d::menu_close_query),
          item("menclose", "&Close", "", "", [](d& w) { w.unload(); })});
     add("menedit", tr("&Edit"),
         {item("mencopy", "&Copy cells", "Ctrl+C", "copy", [](d& w) { w.menu_copy(false); }),
-         item("menselcol", "Select C&olumns", "", "", &d::menu_select_columns), sep,
+         item("menselcol", "Select C&olumns", "Ctrl+O", "", &d::menu_select_columns),
+         item("menselrow", "Select &Rows", "Ctrl+R", "", &d::menu_select_rows), sep,
          item("menfindtext", "&Find ...", "Ctrl+F", "find", &d::menu_find),
          item("menrefindtext", "Find &Next", "F3", "findnext", &d::menu_find_next),
          item("menshowall", "&Show all rows", "Shift+F5", "unfind", &d::menu_show_all), sep,
@@ -160,6 +158,7 @@ void dbadata::build_menus() {
     add("menview", tr("&View"),
         {item("menref0", "&Refresh data", "F5", "refresh", [](d& w) { w.refresh_data(0, false); }),
          item("menref1", "Full R&efresh", "", "", [](d& w) { w.refresh_data(1, false); }),
+         item("menviews", "SQL Text", "", "", &d::menu_view_sql),
          sep,
          item("menrownumbers", "&Row Numbers", "", "rownum", [](d& w) { w.menu_toggle("rownum"); }),
          item("mengby", "&Group-by Box", "", "groupbar", [](d& w) { w.menu_toggle("groupbar"); }),
@@ -178,8 +177,10 @@ void dbadata::build_menus() {
          sep,
          item("menhundo0", "Undo Last Hide Column", "", "", [](d& w) { w.menu_hide(1); }),
          item("menhundo1", "Undo All Hide Columns", "", "", [](d& w) { w.menu_hide(2); }),
-         external("menhide0", "Hide all Null columns", "", ""),
-         external("menhide1", "Hide all columns where...", "", "")});
+         item("menhide0", "Hide all Null columns", "Ctrl+N", "",
+              [](d& w) { w.menu_hide_by_value(true); }),
+         item("menhide1", "Hide all columns where...", "", "",
+              [](d& w) { w.menu_hide_by_value(false); })});
     add("menrow", tr("&Row"),
         {external("menshowrow0", "&Show Row Detail", "", "rowdisp"),
          external("menshowrow1", "&Update mode", "", "rowupd"),
@@ -197,6 +198,7 @@ void dbadata::build_menus() {
     add("mentools", tr("T&ools"),
         {external("menquery", "&Search Table", "Ctrl+S", "search"),
          item("mencalc", "Group Calculations", "Ctrl+K", "sum", &d::menu_calc),
+         item("mentot", "Totals", "", "", &d::menu_column_totals),
          external("mensql", "Edit SQL in SQL Window", "", "sqla"),
          external("mengui", "Edit SQL in GUI query builder", "", "query"),
          external("menpiv", "&Pivot", "", "pivot"),
@@ -215,14 +217,27 @@ void dbadata::build_menus() {
               [](d&) {
                   if (dbamdi* m = main_mdi()) m->arrange(1);
               }),
-         item("menwin2", "Tile Vertically", "", "tilev", [](d&) {
-             if (dbamdi* m = main_mdi()) m->arrange(2);
+         item("menwin2", "Tile Vertically", "", "tilev",
+              [](d&) {
+                  if (dbamdi* m = main_mdi()) m->arrange(2);
+              }),
+         item("menwintile", "&Selective Tile", "", "", [](d& w) {
+             dbawin dlg(main_form());
+             dlg.f = &w;
+             dlg.Mode = "tile";
+             dlg.load();
+             dlg.exec();
          })});
     add("menhelpt", tr("&Help"),
         {item("menhelp", "Help", "F1", "help",
               [](d&) {
                   std::int32_t hwnd = 0;
-                  show_help(0, hwnd);
+                  show_help(15, hwnd);
+              }),
+         item("menqs", "Quick Start", "", "",
+              [](d& w) {
+                  auto hwnd = static_cast<std::int32_t>(w.winId());
+                  show_help(1, hwnd);
               }),
          item("menab", "About VYX", "", "info", [](d&) {
              dbaabout about(main_form());
@@ -232,20 +247,33 @@ void dbadata::build_menus() {
     menrowopt_ = new QMenu(this);
     add_menu(menrowopt_,
              {item("menc3", "Copy cell", "", "copy", [](d& w) { w.menu_copy(false); }),
+              item("menval", "&View", "", "", [](d& w) { w.menu_view_cell(false); }),
               external("menrowu0", "&Show Row Detail", "", "rowdisp"),
               external("menrowu1", "&Update Row", "", "rowupd"),
               external("menrowu2", "&Delete Row", "", "rowdel"),
               external("menrowu3", "Insert &another row just like this one", "", "rowdup"),
-              external("menrowu4", "Insert &new row", "", "rownew"), sep,
+              external("menrowu4", "Insert &new row", "", "rownew"),
+              sep,
               item("menfr0", "Freeze Column", "", "", [](d& w) { w.menu_freeze(0); }),
               item("menfr1", "Freeze Row", "", "", [](d& w) { w.menu_freeze(1); }),
+              item("menunfr0", "UnFreeze all Columns", "", "", [](d& w) { w.menu_freeze(2); }),
+              item("menunfr1", "UnFreeze all Rows", "", "", [](d& w) { w.menu_freeze(3); }),
               item("menhcol0", "Hide Column", "", "", [](d& w) { w.menu_hide(0); }),
               item("menhcol1", "Undo Last Hide Column", "", "", [](d& w) { w.menu_hide(1); }),
-              item("menhcol2", "Undo All Hide Columns", "", "", [](d& w) { w.menu_hide(2); }), sep,
+              item("menhcol2", "Undo All Hide Columns", "", "", [](d& w) { w.menu_hide(2); }),
+              sep,
+              item("menshowval0", "Only show rows with this value", "", "",
+                   [](d& w) { w.menu_show_value(0); }),
+              item("menshowval1", "Exclude rows with this value", "", "",
+                   [](d& w) { w.menu_show_value(1); }),
+              item("menshowval2", "Show all rows", "", "", [](d& w) { w.menu_show_value(2); }),
+              sep,
               item("mencopyfile", "&Copy LOB File to ...", "", "", &d::menu_copy_lob)});
     menselmult_ = new QMenu(this);
     add_menu(menselmult_,
-             {item("mencop2", "Copy Cells", "", "copy", [](d& w) { w.menu_copy(false); }),
+             {item("menselcol2", "Select Columns", "", "", &d::menu_select_columns),
+              item("menselrow2", "Select Rows", "", "", &d::menu_select_rows),
+              item("mencop2", "Copy Cells", "", "copy", [](d& w) { w.menu_copy(false); }),
               item("mencellsum", "Sum Cell Values", "", "sum", &d::menu_sum_cells)});
     mencolheader_ = new QMenu(this);
     add_menu(mencolheader_,
@@ -258,7 +286,20 @@ void dbadata::build_menus() {
               item("mencolh2", "Undo all Hide Columns", "", "", [](d& w) { w.menu_hide(2); })});
     menlinkh_ = new QMenu(this);
     add_menu(menlinkh_,
-             {item("mencopyl", "Copy Cells", "", "copy", [](d& w) { w.menu_copy(true); })});
+             {item("mencopyl", "Copy Cells", "", "copy", [](d& w) { w.menu_copy(true); }),
+              item("menviewl", "View", "", "", [](d& w) { w.menu_view_cell(true); }),
+              item("menprintl", "Print", "", "print", [](d& w) { w.menu_print(true); })});
+    // "View as....": the ten entries of the View As list, then Customize.
+    std::vector<menu_def> view_as;
+    for (int i = 1; i <= 10; ++i)
+        view_as.push_back(
+            item(("s" + std::to_string(i)).c_str(), "", "", "", [i](d& w) { w.menu_view_as(i); }));
+    view_as.push_back(sep);
+    view_as.push_back(item("menvaddat", "Customize", "", "", &d::menu_customize_view_as));
+    QMenu* view_as_menu = menrowopt_->addMenu(tr("View as...."));
+    view_as_menu->setObjectName("mensendto");
+    add_menu(view_as_menu, view_as);
+    build_sendto();
     // Items of other subsystems stay disabled until their command is there.
     for (const auto& [name, key] : external_items)
         if (QAction* a = menu_item(name)) a->setEnabled(has_external(key));
@@ -322,6 +363,13 @@ void dbadata::show_toolbar() {
     });
     if (!sm_->property("vyx_connected").toBool()) {
         sm_->setProperty("vyx_connected", true);
+        connect(sm_, &sm_toolbar::mouse_pressed, this, [this](int button, int, int x, int y) {
+            if (button != 2) return;
+            auto* menu = new QMenu(this);
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->addAction(tr("Customize"), this, &dbadata::menu_customize_toolbar);
+            menu->popup(sm_->mapToGlobal(QPoint(x, y)));
+        });
         connect(sm_, &sm_toolbar::tool_clicked, this, [this](sm_tool* tool) {
             try {
                 run_command(tool->key());
@@ -396,12 +444,12 @@ void dbadata::apply_commands() {
     tool("closequery", -1, s.more_shown);
     show("mengetmore", s.more_shown);
     show("menqclose", s.more_shown);
-    enable("menhide0", ext_on("hidenull", s.hide_cols));
-    enable("menhide1", ext_on("hidewhere", s.hide_cols));
+    enable("menhide0", s.hide_cols);
+    enable("menhide1", s.hide_cols);
     enable("menlinkb", s.link && !pivot_);
     tool("link", s.link && !pivot_, -1);
     enable("menudr", ext_on("udr", s.link));
-    for (const char* key : {"print", "export", "pivot"}) tool(key, has_external(key), -1);
+    tool("pivot", has_external("pivot"), -1);
     enable("mencompa", has_external("compare_window"));
     enable("mencompare", has_external("compare_file"));
 }

@@ -47,6 +47,12 @@ bool dbadata::check_dbs_active() {
     return false;
 }
 
+bool dbadata::refuse_while_fetching() {
+    if (!fetching_data) return false;
+    msgbox("Function not available while data is being fetched");
+    return true;
+}
+
 void dbadata::close_query() {
     if (query_running) {
         // Another statement is running now: only our handle goes, its state stays.
@@ -59,29 +65,77 @@ void dbadata::close_query() {
     more_rows = false;
 }
 
+void dbadata::menu_close_query() {
+    // The user's command leaves the statement alone while the window's own
+    // fetch runs, and while any other statement runs.
+    if (refuse_while_fetching() || query_running) return;
+    close_query();
+    set_buttons();
+}
+
 void dbadata::get_more_rows() {
+    if (refuse_while_fetching() || query_running) return;
     if (!more_rows || !inthstmt_ || !check_dbs_active()) return;
     const run_scope running(this);
+    grid_model& g = grid();
+    const std::int32_t left = g.left_col();
+    const bool rownum_hidden = g.column(0).hidden;
+    const bool was_upd = upd_mode_;
+    const std::int16_t keys = key_col_count;
+    const bool append = get_more_append;
+    const std::int32_t old_rows = g.row_count();
+    std::string button_caption;
+    if (dbamdi* m = main_mdi())
+        if (sm_tool* b = m->button_of(this)) button_caption = b->caption();
+    sm_tool* close_tool = sm_->tool("closequery");
+    if (close_tool) close_tool->set_enabled(false);
     const bool totals = menu_item("mentotals")->isChecked();
     if (totals) show_totals(false, false);
-    sql_call c = new_sql_call(dbadata_dbnum, "", "A", max_rows, fetch_rows);
+    if (debug_on) write_debug("getmore", "---------->");
+    // Appended rows follow the grid's rows; replacing rows leave the columns
+    // and take the place of the rows shown, whose long-value files go.
+    sql_call c =
+        new_sql_call(dbadata_dbnum, query.sql_text, append ? "A" : "S", max_rows, fetch_rows);
     c.window = this;
-    c.grid = &grid();
+    c.grid = append ? &g : nullptr;
     c.stmt = std::move(inthstmt_);
     more_rows = false;
-    c.start_row = grid().row_count() + 1;
+    c.start_row = append ? old_rows + 1 : fetched_rows + 1;
     c.rows_before = fetched_rows;
     c.keep_open_allowed = true;
     c.lob_files = true;
     c.status = &status_bar();
     c.abort = [this](bool on) { enable_abort(on); };
-    const std::int16_t keys = key_col_count;
+    more_first_row_ = append ? old_rows + 1 : 1;
     do_sql(c);
+    more_first_row_ = 0;
     key_col_count = keys;
+    if (!button_caption.empty()) set_button_caption(button_caption);
+    set_buttons();
+    if (!data_font_is_default && g.row_count() > 0) {
+        if (append) {
+            const std::int32_t r = g.row_count() > old_rows ? old_rows + 1 : old_rows;
+            g.set_current(r, 1);
+            g.set_top_row(r);
+        } else {
+            g.set_current(1, 1);
+        }
+        grid_font_pending = false;
+        grid_set_font(g, data_font_name, static_cast<std::int16_t>(data_font_size), false, true);
+    }
     status_bar().set_text(status_bar().text() + open_cursor_msg());
+    if (left < g.col_count() + 1) g.set_left_col(left);
+    g.edit_column(0).hidden = rownum_hidden;
+    if (was_upd) {
+        upd_mode_ = true;
+        run_external("edit_refresh");
+        set_buttons();
+        if (upd_mode_) g.set_left_col(left);
+    }
     if (totals) show_totals(true, false);
     set_info();
     set_buttons();
+    if (close_tool) close_tool->set_enabled(true);
 }
 
 void dbadata::refresh_data(int kind, bool save_in_history) {

@@ -1,10 +1,15 @@
 #include "datawin/find_rows.h"
 
+#include <algorithm>
+
 #include "core/errors.h"
+#include "core/startup.h"
 #include "core/text_basics.h"
 #include "datawin/datawin_state.h"
 #include "datawin/totals.h"
 #include "platform/grid_pattern.h"
+#include "platform/grid_value.h"
+#include "shell/grid_helpers.h"
 
 namespace vyx {
 
@@ -138,6 +143,26 @@ std::string selection_message(const grid_model& grid) {
     text += cols ? ", Cols " + std::to_string(r.first_col) + " to " + std::to_string(r.last_col)
                  : ", Col " + std::to_string(r.first_col);
     return text;
+}
+
+std::string selection_sum_text(const grid_model& grid) {
+    double sum = 0;
+    int count = 0;
+    for (const grid_range& r : grid.selection())
+        for (std::int32_t row = std::max(1, r.first_row);
+             row <= std::min(r.last_row, grid.row_count()); ++row) {
+            if (grid.is_group_row(row) || grid.row_hidden(row)) continue;
+            for (std::int32_t col = std::max(1, r.first_col);
+                 col <= std::min(r.last_col, grid.col_count()); ++col)
+                if (std::optional<double> v = display_number(grid.cell(row, col))) {
+                    sum += *v;
+                    ++count;
+                }
+        }
+    if (count < 2) return "";
+    std::string text = number_text(sum);
+    if (decimal_comma) std::replace(text.begin(), text.end(), '.', ',');
+    return "Sum=" + text;
 }
 
 }  // namespace vyx

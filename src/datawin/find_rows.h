@@ -58,4 +58,10 @@ bool apply_search_condition(std::string& where_clause, const std::string& sqlfil
 // spans several rows or columns; "" otherwise.
 std::string selection_message(const platform::grid_model& grid);
 
+// "Sum=" and the sum of the numbers in every selected range (rows past the
+// end, group rows and hidden rows skipped; numbers read as the grid shows
+// them, display_number), written with the user's decimal mark; "" when
+// fewer than two cells held a number.
+std::string selection_sum_text(const platform::grid_model& grid);
+
 }  // namespace vyx

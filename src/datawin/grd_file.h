@@ -21,10 +21,10 @@
 // 10000 characters) read the same way.
 //
 // UI thread only (file dialogs, progress and Abort go through the host).
-#include "core/result_grids.h"
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include "core/result_grids.h"
 
 #include "core/status_text.h"
 #include "platform/grid_model.h"

@@ -57,6 +57,21 @@ std::string get_colval(int dbnum, const std::string& value, int dt, std::int32_t
     return get_sql_literal(dbnum, convert_disp_value(value, dt, dl, dbnum), dt, 0, false, false);
 }
 
+std::string show_value_filter(int dbnum, const std::string& column, const std::string& cell, int dt,
+                              std::int32_t dl, int item) {
+    const std::string value = rtrim_blanks(cell);
+    const std::string literal =
+        is_null_text(value)
+            ? value
+            : get_sql_literal(dbnum, convert_disp_value(value, dt, dl, dbnum), dt, 0, false, false);
+    std::string condition;
+    if (is_null_text(literal))
+        condition = std::string(" is ") + (item == 1 ? "NOT " : "") + "NULL";
+    else
+        condition = (item == 1 ? "<>" : "=") + literal;
+    return quote_name(dbnum, column) + condition;
+}
+
 related_lookup build_related_sql(const join_entry& e, const related_source& src) {
     related_lookup r;
     std::string conditions;

@@ -51,6 +51,13 @@ std::int32_t related_col_number(const std::vector<related_col>& cols, const std:
 // converted to the connection's form and quoted by type.
 std::string get_colval(int dbnum, const std::string& value, int dt, std::int32_t dl);
 
+// The filter of "Only show rows with this value" (item 0) and "Exclude rows
+// with this value" (item 1) on a cell of column (its name as in the table,
+// ODBC type dt, length dl): the quoted name, then "=" or "<>" and the
+// cell's literal, or " is NULL" / " is NOT NULL" for the null text.
+std::string show_value_filter(int dbnum, const std::string& column, const std::string& cell, int dt,
+                              std::int32_t dl, int item);
+
 // The base column of a result column: from its select-list expression
 // (the part before " AS ", the expression of "alias = expr", the part
 // before a trailing alias), or the result column's own name.

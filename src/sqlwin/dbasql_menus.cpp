@@ -33,6 +33,7 @@
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/utf8.h"
+#include "datawin/dbadata.h"
 #include "exec/exec_hooks.h"
 #include "exec/query_files.h"
 #include "odbc/transactions.h"
@@ -778,6 +779,34 @@ bool run_script_statement(int dbnum, const std::string& sql, std::string& result
     return true;
 }
 
+// "Edit SQL in SQL Window" of a Data Display window: its statement goes to
+// the SQL window it last handed it to (or one the main window hands out).
+void edit_data_sql(dbadata& data) {
+    try {
+        auto* w = dynamic_cast<dbasql*>(data.dbadata_dbasql());
+        if (!w || !is_loaded(w)) {
+            dbamdi* mdi = main_mdi();
+            w = mdi ? dynamic_cast<dbasql*>(mdi->getsqlform(false, true)) : nullptr;
+        }
+        if (!w) return;
+        data.set_owner_windows(w, data.dbadata_dbagui());
+        w->link_data_window(&data);
+        if (w->check_file_save()) return;
+        int dbnum = data.dbadata_dbnum;
+        if (!data.dbadata_dbsactive) {
+            msgbox("Note: cannot switch to database " + data.dbadata_dbname +
+                   " as this is no longer active");
+            dbnum = 0;
+        }
+        w->setvars(data.query.sql_text, dbnum, data.query.layout_table, "", "", data.queryname,
+                   data.querytime, false, true);
+        w->ed_goto_end();
+        show_sql_form(w);
+    } catch (const std::exception& e) {
+        report_error("mensql", e);
+    }
+}
+
 }  // namespace
 
 void register_sql_windows() {
@@ -801,6 +830,7 @@ void register_sql_windows() {
     };
     script_hooks().dbs_list_changed = tell_dbs_list_changed;
     script_hooks().run_in_sql_window = run_script_statement;
+    set_data_command("sqla", edit_data_sql);
 }
 
 }  // namespace vyx

@@ -8,10 +8,14 @@
 #include "core/grid_columns.h"
 #include "core/host.h"
 #include "core/startup.h"
+#include "core/text_helpers.h"
+#include "datawin/column_hiding.h"
 #include "datawin/data_commands.h"
+#include "datawin/data_output.h"
 #include "datawin/datawin_state.h"
 #include "datawin/find_rows.h"
 #include "datawin/group_calcs.h"
+#include "datawin/sort_keys.h"
 #include "datawin/totals.h"
 #include "datawin/view_state.h"
 #include "shell/grid_helpers.h"
@@ -43,6 +47,95 @@ class data_grid : public test::settings_test {
     scoped_host installed_{host_};
     grid_model g;
 };
+
+// Regression: the live sum turned "," into "." and took the leading number.
+TEST_F(data_grid, the_live_sum_reads_numbers_as_the_grid_shows_them) {
+    struct sum_case {
+        bool comma;
+        const char* a;
+        const char* b;
+        const char* text;
+    } cases[] = {{false, "1,234.50", "1", "Sum=1235.5"},
+                 {true, "1,5", "2", "Sum=3,5"},
+                 {false, "text", "2", ""},
+                 {false, "(null)", "7", ""}};
+    for (const sum_case& c : cases) {
+        decimal_comma = c.comma;
+        grid_model t;
+        t.add_column("1", "N");
+        t.set_row_count(3);
+        t.set_cell(1, 1, c.a);
+        t.set_cell(2, 1, c.b);
+        t.set_selection({grid_range{1, 3, 1, 1}});
+        EXPECT_EQ(selection_sum_text(t), c.text) << c.a << " " << c.b;
+    }
+    decimal_comma = false;
+    // Hidden rows are not counted.
+    g.set_selection({grid_range{1, 6, 3, 3}});
+    EXPECT_EQ(selection_sum_text(g), "Sum=45");
+    g.set_row_hidden(3, true);
+    EXPECT_EQ(selection_sum_text(g), "Sum=25");
+}
+
+TEST_F(data_grid, print_data_titles_cut_the_statement_at_80_characters) {
+    const std::string sql80 = "select " + std::string(73, 'x');
+    EXPECT_EQ(data_print_title("db", sql80), "(db) " + sql80);
+    EXPECT_EQ(data_print_title("db", sql80 + "y"), "(db) " + sql80 + "...");
+    EXPECT_EQ(data_print_title("db", "select a,\r\n   b  from t"), "(db) select a, b from t");
+
+    // A long panel text is shown whole; the statement's panel shows the whole statement.
+    const std::string sql = "select " + std::string(300, 'c') + " from t";
+    EXPECT_EQ(panel_view_text(flatten_text(sql, 200), sql), sql);
+    EXPECT_EQ(panel_view_text(std::string(40, 'p'), sql), "");
+    EXPECT_EQ(panel_view_text(std::string(41, 'p'), sql), std::string(41, 'p'));
+    EXPECT_FALSE(message_line_shown_whole(std::string(40, 'm')));
+    EXPECT_TRUE(message_line_shown_whole(std::string(41, 'm')));
+}
+
+TEST_F(data_grid, the_type_aware_sort_puts_nulls_last_and_reads_texts_as_zero) {
+    grid_model t;
+    t.add_column("1", "N");
+    t.add_column("2", "D");
+    for (std::int32_t c : {1, 2}) t.edit_column(c).sort = sort_type::by_type;
+    const char* rows[][2] = {
+        {"10", "2020-01-02"}, {"9", "not a date"}, {"(null)", "1999-05-06"}, {"100", "NULL"}};
+    for (const auto& r : rows) {
+        std::int32_t row = t.add_row();
+        t.set_cell(row, 1, r[0]);
+        t.set_cell(row, 2, r[1]);
+    }
+    t.set_custom_compare([](std::int32_t col, std::string_view a, std::string_view b) {
+        return typed_sort_compare(col == 1 ? 'N' : 'D', a, b);
+    });
+    t.sort_by_column(1, sort_order::ascending);
+    std::vector<std::string> got;
+    for (std::int32_t r = 1; r <= 4; ++r) got.emplace_back(t.cell(r, 1));
+    EXPECT_EQ(got, (std::vector<std::string>{"9", "10", "100", "(null)"}));
+    t.sort_by_column(2, sort_order::ascending);
+    got.clear();
+    for (std::int32_t r = 1; r <= 4; ++r) got.emplace_back(t.cell(r, 2));
+    EXPECT_EQ(got, (std::vector<std::string>{"not a date", "1999-05-06", "2020-01-02", "NULL"}));
+    EXPECT_EQ(typed_sort_key('N', "12abc"), 12);
+    EXPECT_EQ(typed_sort_key('N', "abc"), 0);
+}
+
+TEST_F(data_grid, columns_holding_one_value_in_every_row) {
+    grid_model t;
+    for (const char* c : {"1", "2", "3", "4"}) t.add_column(c, c);
+    const char* rows[][4] = {
+        {"1", "(null)", "", " "}, {"2", "NULL", "", ""}, {"3", "null", "", ""}};
+    for (const auto& r : rows) {
+        std::int32_t row = t.add_row();
+        for (int c = 0; c < 4; ++c) t.set_cell(row, c + 1, r[c]);
+    }
+    EXPECT_EQ(uniform_columns(t, true, ""), std::vector<std::int32_t>{2});
+    EXPECT_EQ(hide_compare_value("<b>"), "");
+    EXPECT_EQ(hide_compare_value(" x "), "x");
+    EXPECT_EQ(uniform_columns(t, false, ""), std::vector<std::int32_t>{3});
+    t.edit_column(3).hidden = true;
+    EXPECT_TRUE(uniform_columns(t, false, "").empty());
+    EXPECT_TRUE(uniform_columns(grid_model{}, true, "").empty());
+}
 
 TEST_F(data_grid, totals_skip_nulls_hidden_and_group_rows_and_need_numbers) {
     put_totals_row(g);

@@ -81,6 +81,7 @@ TEST_F(data_window_db, get_more_rows_continues_and_close_query_frees_the_stateme
     make_rows("orders", 250);
     max_rows = 100;
     get_more_rows = true;
+    get_more_append = true;
     dbadata* w = query("select id from orders order by id");
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->more_rows);

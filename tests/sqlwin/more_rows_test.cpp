@@ -61,6 +61,7 @@ TEST_F(sqlwin_more_rows, get_more_rows_brings_the_next_rows_of_a_sql_window_quer
         get_more_rows = k.option;
         add_limit_clause = k.limit_clause;
         max_rows = 50;
+        get_more_append = true;
         data_->grid().set_row_count(0);
         dbasql* w = open("select id, name from many order by id");
         w->run_command();
@@ -82,6 +83,22 @@ TEST_F(sqlwin_more_rows, get_more_rows_brings_the_next_rows_of_a_sql_window_quer
         w->run_command();
         EXPECT_EQ(d.grid().cell(1, 1), "200");
     }
+}
+
+// "Edit SQL in SQL Window" hands the Data Display window's statement back to
+// the SQL window it came from; a connection no longer active is named.
+TEST_F(sqlwin_more_rows, edit_sql_in_sql_window_hands_the_statement_back) {
+    dbasql* w = open("select id from many where id < 3");
+    w->run_command();
+    dbadata& d = *data_;
+    ASSERT_EQ(d.grid().row_count(), 2);
+    w->set_text("something else");
+    d.run_command("sqla");
+    EXPECT_EQ(w->get_text(0), "select id from many where id < 3");
+    d.dbadata_dbsactive = false;
+    d.run_command("sqla");
+    EXPECT_EQ(host_.messages().back(), "Note: cannot switch to database " + d.dbadata_dbname +
+                                           " as this is no longer active");
 }
 
 }  // namespace

@@ -1,0 +1,328 @@
+// The Data Display window's commands against a real database: Get More
+// Rows in both modes and while rows are being fetched, the statement
+// rewritten from the visible columns, hiding columns by their values, the
+// owner window gone, and Save Results.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QWidget>
+#include <filesystem>
+#include <fstream>
+
+#include "core/option_groups.h"
+#include "core/options.h"
+#include "core/state.h"
+#include "exec/exec_hooks.h"
+#include "exec/exec_state.h"
+#include "odbc/odbc_state.h"
+#include "odbc/parameters.h"
+#include "output/export_options.h"
+#include "platform/grid_widget.h"
+#include "platform/xlsx_book.h"
+#include "platform/xlsx_read.h"
+#include "support/test_env.h"
+#include "window_fixture.h"
+
+namespace vyx::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+std::string lob_path(dbadata& w, std::int32_t row, std::int32_t col) {
+    const std::string cell(w.grid().cell(row, col));
+    if (cell.rfind(file_value_marker, 0) != 0) return "";
+    return cell.substr(file_value_marker.size());
+}
+
+TEST_F(data_window_db, get_more_rows_in_place_of_the_rows_shown) {
+    make_rows("orders", 250);
+    run("drop table if exists docs");
+    run("create table docs (id integer, body text)");
+    run("insert into docs select id, name from orders");
+    lob_mode = 1;
+    lob_files_text = true;
+    lob_temp_dir = dir_.file("lobs");
+    max_rows = 100;
+    get_more_rows = true;
+    get_more_append = false;
+    dbadata* w = query("select id, body from docs order by id");
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->more_rows);
+    const std::string first_file = lob_path(*w, 1, 2);
+    ASSERT_FALSE(first_file.empty());
+    ASSERT_TRUE(fs::exists(first_file));
+
+    w->run_command("more");
+    EXPECT_EQ(w->grid().row_count(), 100);
+    EXPECT_EQ(w->grid().cell(1, 1), "101");
+    EXPECT_EQ(w->grid().cell(100, 1), "200");
+    EXPECT_EQ(w->message_text().rfind("Rows 101 to 200 retrieved (", 0), 0u) << w->message_text();
+    EXPECT_NE(w->message_text().find(
+                  " secs). Note: your query is still active. You can close it with ctrl-Z."),
+              std::string::npos)
+        << w->message_text();
+    EXPECT_FALSE(fs::exists(first_file)) << "the previous batch's long-value files go";
+    const std::string second_file = lob_path(*w, 1, 2);
+    EXPECT_TRUE(fs::exists(second_file));
+
+    w->run_command("more");
+    EXPECT_EQ(w->grid().row_count(), 50);
+    EXPECT_EQ(w->grid().cell(1, 1), "201");
+    EXPECT_EQ(w->message_text().rfind("Rows 201 to 250 retrieved (", 0), 0u) << w->message_text();
+    EXPECT_EQ(w->message_text().find("Note"), std::string::npos) << w->message_text();
+    EXPECT_FALSE(w->more_rows);
+    EXPECT_FALSE(w->command_state().more_shown);
+    EXPECT_FALSE(w->menu_item("mengetmore")->isVisible());
+    EXPECT_EQ(open_statements(), 0);
+}
+
+TEST_F(data_window_db, get_more_rows_appends_every_batch_and_says_when_none_came) {
+    make_rows("orders", 200);
+    max_rows = 100;
+    get_more_rows = true;
+    get_more_append = true;
+    blank_line_between_results = true;
+    dbadata* w = query("select id from orders order by id");
+    ASSERT_TRUE(w->more_rows);
+    w->get_more_rows();
+    ASSERT_TRUE(w->more_rows);
+    w->get_more_rows();
+    EXPECT_EQ(w->message_text().rfind("No more rows retrieved (", 0), 0u) << w->message_text();
+    ASSERT_EQ(w->grid().row_count(), 200);
+    for (std::int32_t r = 1; r <= 200; ++r)
+        ASSERT_EQ(w->grid().cell(r, 1), std::to_string(r)) << "row " << r;
+    EXPECT_FALSE(w->more_rows);
+    EXPECT_EQ(open_statements(), 0);
+}
+
+// Regression: Close Query and Get More Rows acted on the statement while
+// the window was still fetching, and Close Query freed it while another
+// statement ran.
+TEST_F(data_window_db, the_query_commands_wait_for_running_fetches_and_statements) {
+    make_rows("orders", 150);
+    max_rows = 100;
+    get_more_rows = true;
+    dbadata* w = query("select id from orders order by id");
+    ASSERT_TRUE(w->more_rows);
+    w->fetching_data = true;
+    for (const char* key : {"closequery", "more"}) {
+        w->run_command(key);
+        EXPECT_EQ(host_.messages().back(), "Function not available while data is being fetched");
+        EXPECT_TRUE(w->more_rows) << key;
+        EXPECT_EQ(w->grid().row_count(), 100) << key;
+    }
+    w->fetching_data = false;
+    const auto shown = host_.messages().size();
+    query_running = true;
+    w->run_command("closequery");
+    w->run_command("more");
+    query_running = false;
+    EXPECT_EQ(host_.messages().size(), shown);
+    EXPECT_TRUE(w->more_rows);
+    EXPECT_EQ(open_statements(), 1);
+    w->run_command("closequery");
+    EXPECT_EQ(w->message_text(), "Query has been closed");
+    EXPECT_EQ(open_statements(), 0);
+}
+
+TEST_F(data_window_db, hidden_columns_rewrite_the_statement_that_refresh_runs) {
+    run("drop table if exists t3");
+    run("create table t3 (a integer, b integer, c integer)");
+    run("insert into t3 values (1, 2, 3)");
+    dbadata* w = query("select * from t3");
+    ASSERT_NE(w, nullptr);
+    grid_model& g = w->grid();
+    g.set_current(1, 2);
+    w->run_command("menhcol0");
+    EXPECT_EQ(w->query.sql_text, "select a, c from t3");
+    EXPECT_EQ(w->status_panel(1), "select a, c from t3");
+    w->run_command("menhundo0");
+    EXPECT_EQ(w->message_text(), "Column b has been re-displayed");
+    EXPECT_EQ(w->query.sql_text, "select * from t3");
+
+    g.set_current(1, 2);
+    w->run_command("menhcol0");
+    w->refresh_data(0, false);
+    EXPECT_EQ(w->grid().col_count(), 2);
+    EXPECT_EQ(w->grid().column(2).caption, "c");
+
+    dbadata* d = query("select distinct a, b from t3 where a = 1 order by a");
+    ASSERT_NE(d, nullptr);
+    d->grid().set_current(1, 2);
+    d->run_command("menhcol0");
+    EXPECT_EQ(d->query.sql_text, "select DISTINCT a from t3 where a = 1 order by a");
+    d->run_command("menhundo1");
+    EXPECT_EQ(d->message_text(), "All hidden columns have been re-displayed");
+    EXPECT_EQ(d->query.sql_text, "select DISTINCT a, b from t3 where a = 1 order by a");
+}
+
+TEST_F(data_window_db, hide_all_null_columns_and_columns_holding_one_value) {
+    run("drop table if exists hv");
+    run("create table hv (id integer, n integer, e varchar(5), s varchar(5))");
+    run("insert into hv values (1, null, '', ' '), (2, null, '', 'x')");
+    dbadata* w = query("select id, n, e, s from hv order by id");
+    ASSERT_NE(w, nullptr);
+    w->run_command("menhide0");
+    EXPECT_EQ(w->message_text(), "1 column hidden");
+    EXPECT_TRUE(w->grid().column(2).hidden);
+    EXPECT_EQ(w->query.sql_text, "select id, e, s from hv order by id");
+
+    host_.inputs.push_back(std::string("<b>"));
+    w->run_command("menhide1");
+    EXPECT_EQ(w->message_text(), "1 column hidden");
+    EXPECT_TRUE(w->grid().column(3).hidden);
+    EXPECT_FALSE(w->grid().column(4).hidden) << "a blank is not empty";
+    host_.inputs.push_back(std::string("zz"));
+    w->run_command("menhide1");
+    EXPECT_EQ(w->message_text(), "No columns hidden");
+    host_.inputs.push_back(std::nullopt);
+    w->run_command("menhide1");
+    EXPECT_EQ(w->message_text(), "No columns hidden");
+
+    w->run_command("menhundo1");
+    EXPECT_EQ(w->message_text(), "All hidden columns have been re-displayed");
+    for (std::int32_t c = 1; c <= 4; ++c) EXPECT_FALSE(w->grid().column(c).hidden);
+    EXPECT_EQ(w->query.sql_text, "select id, n, e, s from hv order by id");
+}
+
+TEST_F(data_window_db, goto_after_the_sql_window_closed_and_whole_rows_selected) {
+    make_rows("orders", 8);
+    dbadata* w = query("select id, name from orders order by id");
+    ASSERT_NE(w, nullptr);
+    w->grid().set_selection({grid_range{5, 7, 2, 2}});
+    w->run_command("menselrow");
+    EXPECT_EQ(w->grid().selection(), (std::vector<grid_range>{grid_range{5, 7, 1, 2}}));
+
+    QWidget gone;
+    w->set_owner_windows(&gone, nullptr);
+    w->run_command("mengotosql");
+    EXPECT_EQ(host_.messages().back(), "Window cannot be found - may have been closed");
+    w->set_owner_windows(nullptr, nullptr);
+}
+
+// Regression: Save Results wrote the layout and the history record before
+// (and whether or not) the results were written, without asking first.
+TEST_F(data_window_db, save_results_answered_no_touches_nothing) {
+    make_rows("orders", 3);
+    hist_file = dir_.file("hist.txt");
+    dbadata* w = query("select id from orders");
+    ASSERT_NE(w, nullptr);
+    w->sqlsave_entry = "k1";
+    const std::string grd = dir_.file("old.grd");
+    std::ofstream(grd) << "old";
+    host_.file_choices.push_back(file_dialog_answer{grd, 2});
+    host_.answers.push_back(msg_answer::no);
+    w->run_command("mensave");
+    EXPECT_EQ(host_.messages().back(), "Overwrite contents of " + grd + "?");
+    EXPECT_EQ(read_file_bytes(grd), "old");
+    EXPECT_FALSE(fs::exists(dir_.file("old_layout.txt")));
+    EXPECT_FALSE(fs::exists(hist_file));
+
+    host_.file_choices.push_back(file_dialog_answer{grd, 2});
+    host_.answers.push_back(msg_answer::yes);
+    w->run_command("mensave");
+    EXPECT_NE(read_file_bytes(grd), "old");
+    EXPECT_TRUE(fs::exists(dir_.file("old_layout.txt")));
+    ASSERT_TRUE(fs::exists(hist_file));
+}
+
+TEST_F(data_window_db, rows_shown_or_excluded_by_the_value_of_a_cell) {
+    run("drop table if exists people");
+    run("create table people (id integer, name varchar(20))");
+    run("insert into people values (1, 'O''Brien'), (2, null), (3, 'Smith')");
+    dbadata* w = query("select id, name from people order by id");
+    ASSERT_NE(w, nullptr);
+    auto pick = [w](std::int32_t row, const char* key) {
+        w->rowno = row;
+        w->datacolno = 2;
+        w->run_command(key);
+    };
+    pick(1, "menshowval0");
+    EXPECT_NE(w->query.sql_text.find("where name='O''Brien'"), std::string::npos)
+        << w->query.sql_text;
+    ASSERT_EQ(w->grid().row_count(), 1);
+    EXPECT_EQ(w->grid().cell(1, 1), "1");
+    pick(1, "menshowval2");
+    EXPECT_EQ(w->query.sql_text, "select id, name from people order by id");
+    ASSERT_EQ(w->grid().row_count(), 3);
+    pick(2, "menshowval0");
+    EXPECT_NE(w->query.sql_text.find("where name is NULL"), std::string::npos) << w->query.sql_text;
+    ASSERT_EQ(w->grid().row_count(), 1);
+    pick(1, "menshowval1");
+    EXPECT_NE(w->query.sql_text.find("where name is NOT NULL"), std::string::npos)
+        << w->query.sql_text;
+    EXPECT_EQ(w->grid().row_count(), 2);
+
+    w->grid().set_current(1, 2);
+    w->run_command("mentot");
+    EXPECT_EQ(host_.messages().back(), "Column is not numeric");
+}
+
+TEST_F(data_window_db, export_results_writes_the_visible_columns_in_grid_order) {
+    run("drop table if exists t3");
+    run("create table t3 (a integer, b varchar(9), c varchar(9))");
+    run("insert into t3 values (1, 'two', 'three')");
+    dbadata* w = query("select a, b, c from t3");
+    ASSERT_NE(w, nullptr);
+    w->grid().set_current(1, 2);
+    w->run_command("menhcol0");
+    export_defaults();
+    const std::string out = dir_.file("out.csv");
+    std::vector<std::string> offered;
+    exec_hooks().export_options_window = [&](int, const std::string&, const std::string&,
+                                             const std::string&) {
+        for (int i = 1; i <= result_col_count; ++i)
+            offered.push_back(result_cols[static_cast<std::size_t>(i)].name);
+        export_opts.file = out;
+        export_opts.delim = ",";
+        export_opts.header = true;
+        export_confirmed = true;
+        return true;
+    };
+    w->run_command("export");
+    exec_hooks().export_options_window = nullptr;
+    EXPECT_EQ(offered, (std::vector<std::string>{"a", "c"}));
+    const std::string text = read_file_bytes(out);
+    EXPECT_EQ(text.substr(0, text.find('\n') + 1), "a,c\r\n") << text;
+    EXPECT_NE(text.find("1,\"three\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("two"), std::string::npos) << text;
+    EXPECT_NE(w->message_text().find("written to " + out), std::string::npos) << w->message_text();
+}
+
+TEST_F(data_window_db, export_to_excel_writes_a_workbook_and_keeps_the_grid_types) {
+    run("drop table if exists xl");
+    run("create table xl (n integer, m integer)");
+    run("insert into xl values (1, 5), (2, null)");
+    dbadata* w = query("select n, m from xl order by n");
+    ASSERT_NE(w, nullptr);
+    const auto m_type = w->grid().column(2).type;
+    const std::string book = dir_.file("grid.xlsx");
+    std::ofstream(book) << "old";
+    host_.file_choices.push_back(file_dialog_answer{book, 1});
+    host_.answers.push_back(msg_answer::no);
+    w->run_command("menexgrid");
+    EXPECT_EQ(host_.messages().back(), "File " + book + " already exists - overwrite this?");
+    EXPECT_EQ(read_file_bytes(book), "old");
+
+    host_.file_choices.push_back(file_dialog_answer{book, 1});
+    host_.answers.push_back(msg_answer::yes);
+    w->run_command("menexgrid");
+    EXPECT_EQ(w->message_text(), "Grid exported to " + book);
+    platform::xlsx_book read;
+    std::string err;
+    ASSERT_TRUE(platform::read_xlsx(book, read, err)) << err;
+    ASSERT_FALSE(read.sheets.empty());
+    const platform::xlsx_sheet& s = read.sheets.front();
+    const platform::xlsx_cell* n = s.find(1, 0);
+    const platform::xlsx_cell* m = s.find(1, 1);
+    ASSERT_TRUE(n && m);
+    EXPECT_EQ(n->type, platform::xlsx_type::number) << "a numeric column stays numeric";
+    EXPECT_EQ(m->type, platform::xlsx_type::text) << "a column holding the null text is text";
+    EXPECT_EQ(m->text, "5");
+    EXPECT_EQ(w->grid().column(2).type, m_type);
+}
+
+}  // namespace
+}  // namespace vyx::test
