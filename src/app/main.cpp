@@ -25,6 +25,7 @@
 #include "output/output_ui.h"
 #include "viewers/viewers_ui.h"
 #include "stmttools/stmttools_ui.h"
+#include "options/dbaoptions.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ class interactive_program {
         vyx::register_explorer_windows();
         vyx::register_stmttools_windows();
         vyx::register_output_windows();
+        vyx::register_options_windows();
     }
 
     // A main window whose load ran already, for the rest of a script and
