@@ -15,6 +15,19 @@ namespace {
 
 class options : public test::settings_test {};
 
+TEST_F(options, default_string_matches_the_position_table) {
+    EXPECT_EQ(build_default_option_string(),
+              "32NY0050Y030N020000NNY0NNNNNNYYYNNNYNNNYYNYNNYNN1YNNNNNNYNNNYNYYYYYNNNYYNNYNNNNNYNNYNNYN2NNY");
+    set_options(build_default_option_string());
+    EXPECT_EQ(num_justify, 0);
+    // Names may hold wide characters only while Unicode is on.
+    unicode_on = false;
+    unicode_names = true;
+    EXPECT_EQ(encode_options()[67], 'N');
+    unicode_on = true;
+    EXPECT_EQ(encode_options()[67], 'Y');
+}
+
 TEST_F(options, first_run_saves_default_string_and_decodes_defaults) {
     main_load_settings({});
     const std::string saved = Get_Setting(app_name, "Options", "List1", "");

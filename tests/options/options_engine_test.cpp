@@ -11,6 +11,7 @@
 #include "core/conn_table.h"
 #include "core/dirs.h"
 #include "core/errors.h"
+#include "core/files.h"
 #include "core/fixed_options.h"
 #include "core/option_groups.h"
 #include "core/options.h"
@@ -28,6 +29,11 @@ namespace fs = std::filesystem;
 
 class options_engine : public test::exec_test {
   protected:
+    void SetUp() override {
+        exec_test::SetUp();
+        ini_dir = dir_.file("cfg");
+        for (const std::string& d : {def_dir, ini_dir, query_dir, hist_dir}) make_directory(d);
+    }
     std::string setting(const std::string& section, const std::string& key) {
         return Get_Setting(app_name, section, key, "<none>");
     }
@@ -233,6 +239,7 @@ TEST_F(options_engine, read_only_mode_takes_effect_on_open_connections) {
     make_rows("t", 3);
     options_form f = load_options_form(1);
     f.read_only_mode = true;
+    f.safe_mode = false;
     save_ok(f);
     EXPECT_FALSE(user_call("delete from t").ok);
     f = load_options_form(1);
@@ -275,20 +282,23 @@ TEST_F(options_engine, a_driver_list_the_machine_file_refuses_is_reported_and_th
 
 TEST_F(options_engine, the_profile_table_is_saved_renumbered_and_used_by_the_next_sign_on) {
     options_form f = load_options_form(0);
-    ASSERT_GT(f.config.size(), 20u);
-    f.config = {{"SQLite", "P", "postgresql", ""}, {"   ", "", "", ""}, {"Other", "Y", "mysql", ""}};
+    const size_t defaults = f.config.size();
+    ASSERT_GT(defaults, 20u);
+    f.config = {{"SQLite", "P", "postgresql", ""}, {"Other", "Y", "mysql", "my_adm"}};
     f.chg_config = true;
     save_ok(f);
     const auto rows = load_config_rows();
-    ASSERT_GE(rows.size(), 2u);
+    ASSERT_EQ(rows.size(), defaults);
     EXPECT_EQ(rows[0].dbs, "SQLite");
     EXPECT_EQ(rows[1].dbs, "Other");
-    EXPECT_EQ(setting("Inifiles", "dbs1"), "<none>");
+    EXPECT_EQ(rows[1].adm, "my_adm");
     EXPECT_EQ(lookup_inifiles("SQLite").type_code, "P");
     sign_on_sqlite();
     EXPECT_EQ(conns[1].dbms_type, "P");
     load_default_config();
-    EXPECT_EQ(load_config_rows().size(), 31u);
+    const auto back = load_config_rows();
+    ASSERT_EQ(back.size(), defaults);
+    EXPECT_EQ(back[0].dbs, "DB2/4");
 }
 
 TEST_F(options_engine, switching_long_values_to_files_deletes_nothing) {

@@ -15,6 +15,7 @@
 #include <QStackedWidget>
 #include <cstdlib>
 
+#include "core/files.h"
 #include "core/options.h"
 #include "core/settings.h"
 #include "core/startup.h"
@@ -28,6 +29,11 @@ namespace {
 
 class options_window : public test::exec_test {
   protected:
+    void SetUp() override {
+        exec_test::SetUp();
+        ini_dir = dir_.file("cfg");
+        for (const std::string& d : {def_dir, ini_dir, query_dir, hist_dir}) make_directory(d);
+    }
     template <class T>
     T* find(dbaoptions& w, const char* name) {
         T* c = w.findChild<T*>(name);
@@ -102,6 +108,7 @@ TEST_F(options_window, no_limit_warns_and_is_stored_as_the_no_limit_code) {
 }
 
 TEST_F(options_window, bad_input_brings_its_page_to_the_front_with_the_box_focused) {
+    const std::string before = Get_Setting(app_name, "Options", "List1", "");
     dbaoptions w("gen", 0);
     w.show();
     find<QLineEdit>(w, "safe_rows")->setText("lots");
@@ -110,7 +117,7 @@ TEST_F(options_window, bad_input_brings_its_page_to_the_front_with_the_box_focus
     EXPECT_EQ(w.current_page(), "sql");
     EXPECT_EQ(w.focusWidget(), w.control("safe_rows"));
     EXPECT_TRUE(prompt_on_exit);
-    EXPECT_EQ(Get_Setting(app_name, "Options", "List1", "<none>"), "<none>");
+    EXPECT_EQ(Get_Setting(app_name, "Options", "List1", ""), before);
 }
 
 TEST_F(options_window, defaults_refill_the_pages_and_cancel_does_not_bring_old_settings_back) {
