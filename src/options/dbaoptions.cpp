@@ -41,7 +41,7 @@ dbaoptions::dbaoptions(const std::string& start_tab, int dbnum, QWidget* parent)
     build();
     fill();
     if (!nodeclick(start_tab_)) nodeclick("gen");
-    resize(860, 620);
+    resize(1040, 720);
 }
 
 dbaoptions::~dbaoptions() {
@@ -219,6 +219,8 @@ void dbaoptions::fill() {
     loading_ = true;
     for (const auto& c : checks_) c.box->setChecked(form_.*c.member);
     for (const auto& t : texts_) t.box->setText(to_q(form_.*t.member));
+    for (size_t r = 0; r < form_.dirs.size(); ++r)
+        qobject_cast<QLineEdit*>(control("dirs" + std::to_string(r)))->setText(to_q(form_.dirs[r]));
     optbuttcap_->button(form_.caption_table_only)->setChecked(true);
     const int back = back_colour == -2147483633 ? 1 : back_colour == 16777152 ? 0 : 2;
     opt_back_->button(back)->setChecked(true);
@@ -266,6 +268,8 @@ void dbaoptions::fill() {
 void dbaoptions::collect() {
     for (const auto& c : checks_) form_.*c.member = c.box->isChecked();
     for (const auto& t : texts_) form_.*t.member = from_q(t.box->text());
+    for (size_t r = 0; r < form_.dirs.size(); ++r)
+        form_.dirs[r] = from_q(qobject_cast<QLineEdit*>(control("dirs" + std::to_string(r)))->text());
     form_.caption_table_only = optbuttcap_->checkedId() == 1 ? 1 : 0;
     form_.debug = chkdebug_->isChecked();
     form_.delimiter = from_q(cmbdelim_->currentText());

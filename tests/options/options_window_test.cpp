@@ -63,7 +63,6 @@ TEST_F(options_window, opens_on_the_page_asked_for_with_its_heading_and_help_top
     }
     // Every node shows a page of its own; a look at each when asked for.
     dbaoptions w("", 0);
-    w.resize(860, 620);
     const char* shots = std::getenv("VYX_OPTIONS_SHOTS");
     for (const auto& p : options_pages()) {
         ASSERT_TRUE(w.nodeclick(p.key)) << p.key;
@@ -118,6 +117,17 @@ TEST_F(options_window, bad_input_brings_its_page_to_the_front_with_the_box_focus
     EXPECT_EQ(w.focusWidget(), w.control("safe_rows"));
     EXPECT_TRUE(prompt_on_exit);
     EXPECT_EQ(Get_Setting(app_name, "Options", "List1", ""), before);
+}
+
+TEST_F(options_window, a_folder_typed_on_file_locations_is_made_and_saved) {
+    dbaoptions w("loc", 0);
+    QLineEdit* queries = find<QLineEdit>(w, "dirs2");
+    EXPECT_EQ(queries->text().toStdString(), query_dir);
+    queries->setText(QString::fromStdString(dir_.file("mine/queries")));
+    host_.answers = {msg_answer::yes};
+    ASSERT_TRUE(w.comsave());
+    EXPECT_EQ(query_dir, dir_.file("mine/queries"));
+    EXPECT_TRUE(QDir(QString::fromStdString(query_dir)).exists());
 }
 
 TEST_F(options_window, defaults_refill_the_pages_and_cancel_does_not_bring_old_settings_back) {
