@@ -136,7 +136,7 @@ std::string default_editor() {
 
 std::string build_default_option_string() {
     return "32NY" + zero_pad(50, 4) +
-           "Y030N020000NNY0NNNNNNYYYNNNYNNNYYNYNNYNN1YNNNNNNYNNNYNYYYYYNNNYYNNYNNNNNYNNYNNYN2NNY";
+           "Y030N020000NNY1NNNNNNYYYNNNYNNNYYNYNNYNN1YNNNNNNYNNNYNYYYYYNNNYYNNYNNNNNYNNYNNYN2NNY";
 }
 
 void reset_option_values() {
@@ -190,7 +190,8 @@ void set_options(const std::string& text) {
         std::string nt = char_at(text, 18);
         null_text = nt == "1" ? "" : nt == "2" ? "NULL" : "(null)";
         quote_names = static_cast<int>(group_number(text, 19, 1, 0));
-        num_justify = static_cast<int>(group_number(text, 23, 1, 0));
+        // Numbers read best right-aligned: that is the default.
+        num_justify = static_cast<int>(group_number(text, 23, 1, 1));
         safe_rows = static_cast<int>(group_number(text, 49, 1, 1));
         // Ascii, Hex or Smart; anything else reads as Ascii, as the options
         // dialog resets it.

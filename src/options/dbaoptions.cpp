@@ -70,8 +70,8 @@ void dbaoptions::build() {
     tvopt_->setObjectName("tvopt");
     std::map<std::string, QTreeWidgetItem*> nodes;
     for (const auto& p : options_pages()) {
-        QTreeWidgetItem* item = p.parent[0] ? new QTreeWidgetItem(nodes[p.parent])
-                                            : new QTreeWidgetItem(tvopt_);
+        QTreeWidgetItem* item =
+            p.parent[0] ? new QTreeWidgetItem(nodes[p.parent]) : new QTreeWidgetItem(tvopt_);
         item->setText(0, tr(p.caption));
         item->setData(0, Qt::UserRole, QString::fromLatin1(p.key));
         nodes[p.key] = item;
@@ -160,7 +160,7 @@ QWidget* dbaoptions::add_page(const std::string& key, QVBoxLayout*& layout) {
     return page;
 }
 
-QCheckBox* dbaoptions::check(QWidget* parent, const char* caption, bool options_form::* member,
+QCheckBox* dbaoptions::check(QWidget* parent, const char* caption, bool options_form::*member,
                              const char* name) {
     auto* box = new QCheckBox(tr(caption), parent);
     checks_.push_back({box, member});
@@ -171,7 +171,7 @@ QCheckBox* dbaoptions::check(QWidget* parent, const char* caption, bool options_
     return box;
 }
 
-QLineEdit* dbaoptions::text(QWidget* parent, std::string options_form::* member, const char* name) {
+QLineEdit* dbaoptions::text(QWidget* parent, std::string options_form::*member, const char* name) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
     texts_.push_back({box, member});
@@ -249,8 +249,10 @@ void dbaoptions::fill() {
     chkepupd_[2]->setChecked(form_.editing.prompt_insert);
     optenline_->button(form_.editing.new_row_top ? 0 : 1)->setChecked(true);
     chkedcheck_->setChecked(form_.editing.check_unique);
-    for (size_t i = 0; i < hist_checks_.size(); ++i) hist_checks_[i]->setChecked(form_.hist_flags[i]);
-    lblhist_->setText(to_q("History files are held in " + hist_dir + " (change this in File Locations)"));
+    for (size_t i = 0; i < hist_checks_.size(); ++i)
+        hist_checks_[i]->setChecked(form_.hist_flags[i]);
+    lblhist_->setText(
+        to_q("History files are held in " + hist_dir + " (change this in File Locations)"));
     txtdbscurr_->setText(to_q(form_.current_dbms_name));
     fill_config();
     auto colour_box = [](QLineEdit* box, std::uint32_t colour) {
@@ -269,7 +271,8 @@ void dbaoptions::collect() {
     for (const auto& c : checks_) form_.*c.member = c.box->isChecked();
     for (const auto& t : texts_) form_.*t.member = from_q(t.box->text());
     for (size_t r = 0; r < form_.dirs.size(); ++r)
-        form_.dirs[r] = from_q(qobject_cast<QLineEdit*>(control("dirs" + std::to_string(r)))->text());
+        form_.dirs[r] =
+            from_q(qobject_cast<QLineEdit*>(control("dirs" + std::to_string(r)))->text());
     form_.caption_table_only = optbuttcap_->checkedId() == 1 ? 1 : 0;
     form_.debug = chkdebug_->isChecked();
     form_.delimiter = from_q(cmbdelim_->currentText());
@@ -284,10 +287,11 @@ void dbaoptions::collect() {
     form_.null_index = std::max(0, lstnull_->currentIndex());
     form_.lobs = {fplobs_->isChecked(), chkblobs_[0]->isChecked(), chkblobs_[1]->isChecked(),
                   chkblobs_[2]->isChecked()};
-    form_.editing = {chkedel_->isChecked(),          chkepupd_[0]->isChecked(),
-                     chkepupd_[1]->isChecked(),      chkepupd_[2]->isChecked(),
-                     optenline_->checkedId() == 0,   chkedcheck_->isChecked()};
-    for (size_t i = 0; i < hist_checks_.size(); ++i) form_.hist_flags[i] = hist_checks_[i]->isChecked();
+    form_.editing = {chkedel_->isChecked(),        chkepupd_[0]->isChecked(),
+                     chkepupd_[1]->isChecked(),    chkepupd_[2]->isChecked(),
+                     optenline_->checkedId() == 0, chkedcheck_->isChecked()};
+    for (size_t i = 0; i < hist_checks_.size(); ++i)
+        form_.hist_flags[i] = hist_checks_[i]->isChecked();
     if (form_.chg_config) {
         form_.config.clear();
         for (int r = 0; r < sgconfig_->rowCount(); ++r) {

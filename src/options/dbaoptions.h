@@ -55,18 +55,18 @@ class dbaoptions : public QDialog {
   private:
     struct check_binding {
         QCheckBox* box;
-        bool options_form::* member;
+        bool options_form::*member;
     };
     struct text_binding {
         QLineEdit* box;
-        std::string options_form::* member;
+        std::string options_form::*member;
     };
 
     void build();
     QWidget* add_page(const std::string& key, QVBoxLayout*& layout);
-    QCheckBox* check(QWidget* parent, const char* caption, bool options_form::* member,
+    QCheckBox* check(QWidget* parent, const char* caption, bool options_form::*member,
                      const char* name = nullptr);
-    QLineEdit* text(QWidget* parent, std::string options_form::* member, const char* name);
+    QLineEdit* text(QWidget* parent, std::string options_form::*member, const char* name);
     void build_general();
     void build_window_behaviour();
     void build_locations();

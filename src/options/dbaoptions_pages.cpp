@@ -22,12 +22,12 @@
 #include <cstdio>
 #include <tuple>
 
+#include "connect/dsn_lists.h"
 #include "core/conn_table.h"
 #include "core/dirs.h"
 #include "core/errors.h"
 #include "core/external_editor.h"
 #include "core/files.h"
-#include "core/text_basics.h"
 #include "core/grid_columns.h"
 #include "core/hooks.h"
 #include "core/host.h"
@@ -36,8 +36,8 @@
 #include "core/settings.h"
 #include "core/startup.h"
 #include "core/state.h"
+#include "core/text_basics.h"
 #include "core/window_helpers.h"
-#include "connect/dsn_lists.h"
 #include "options/dbaoptions.h"
 #include "options/options_actions.h"
 #include "platform/qt_text.h"
@@ -67,8 +67,8 @@ std::uint32_t shown(QLineEdit* box) {
     return box->property("colour").value<std::uint32_t>();
 }
 
-QButtonGroup* radios(QWidget* parent, QBoxLayout* layout, std::initializer_list<const char*> captions,
-                     const char* name) {
+QButtonGroup* radios(QWidget* parent, QBoxLayout* layout,
+                     std::initializer_list<const char*> captions, const char* name) {
     auto* group = new QButtonGroup(parent);
     int id = 0;
     for (const char* c : captions) {
@@ -96,7 +96,8 @@ QLabel* note(QWidget* parent, const std::string& text) {
 }
 
 // "label [box] label" on one row.
-QHBoxLayout* labelled(QWidget* parent, const char* before, QWidget* box, const char* after = nullptr) {
+QHBoxLayout* labelled(QWidget* parent, const char* before, QWidget* box,
+                      const char* after = nullptr) {
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QObject::tr(before), parent));
     row->addWidget(box);
@@ -130,23 +131,28 @@ bool pick_font(QWidget* owner, QLineEdit* name, QLineEdit* size, bool* bold = nu
 void dbaoptions::build_general() {
     QVBoxLayout* l = nullptr;
     QWidget* p = add_page("gen", l);
-    l->addWidget(check(p, "For Oracle, identify database by Server name", &options_form::oracle_server_name, "chkservername"));
+    l->addWidget(check(p, "For Oracle, identify database by Server name",
+                       &options_form::oracle_server_name, "chkservername"));
     QBoxLayout* cap = nullptr;
     QGroupBox* fcap = frame(p, "Window-list bar", cap);
     auto* len = text(fcap, &options_form::caption_len, "caption_len");
     number_box(len, 50);
     cap->addLayout(labelled(fcap, "Maximum characters in caption", len));
     cap->addWidget(new QLabel(tr("Caption is formed from"), fcap));
-    optbuttcap_ = radios(fcap, cap, {"Schema name plus table name", "Table name only"}, "optbuttcap");
+    optbuttcap_ =
+        radios(fcap, cap, {"Schema name plus table name", "Table name only"}, "optbuttcap");
     cap->addWidget(new QLabel(tr("Right-click the window-list bar for other options"), fcap));
     l->addWidget(fcap);
-    l->addWidget(check(p, "Show user name as part of database name", &options_form::show_db_user, "chkdbname"));
+    l->addWidget(check(p, "Show user name as part of database name", &options_form::show_db_user,
+                       "chkdbname"));
     QBoxLayout* gc = nullptr;
     QGroupBox* fgc = frame(p, "Grid colours", gc);
-    gc->addWidget(check(fgc, "Alternate Selection Color", &options_form::alt_sel_colour, "chkgridsel"));
+    gc->addWidget(
+        check(fgc, "Alternate Selection Color", &options_form::alt_sel_colour, "chkgridsel"));
     auto* gcol = new QHBoxLayout;
     auto* std_col = new QRadioButton(tr("Standard"), fgc);
-    auto* col256 = check(fgc, "Compatible with 256 color display", &options_form::grid_256_colours, "optgcol1");
+    auto* col256 = check(fgc, "Compatible with 256 color display", &options_form::grid_256_colours,
+                         "optgcol1");
     std_col->setChecked(true);
     connect(col256, &QCheckBox::toggled, std_col, [std_col](bool on) { std_col->setChecked(!on); });
     connect(std_col, &QRadioButton::clicked, col256, [col256] { col256->setChecked(false); });
@@ -166,12 +172,14 @@ void dbaoptions::build_general() {
         if (id == 0) back_colour = 16777152;
         if (id == 1) back_colour = -2147483633;
         if (id == 2) {
-            const QColor c = QColorDialog::getColor(to_qcolor(static_cast<std::uint32_t>(back_colour)), this);
+            const QColor c =
+                QColorDialog::getColor(to_qcolor(static_cast<std::uint32_t>(back_colour)), this);
             if (c.isValid()) back_colour = static_cast<std::int32_t>(from_qcolor(c));
         }
     });
     l->addWidget(check(p, "Prompt before closing VYX", &options_form::prompt_on_exit, "chkprompt"));
-    l->addWidget(check(p, "Close VYX when all windows are closed", &options_form::close_when_empty, "chkclose"));
+    l->addWidget(check(p, "Close VYX when all windows are closed", &options_form::close_when_empty,
+                       "chkclose"));
     QBoxLayout* dbg = nullptr;
     QGroupBox* fdbg = frame(p, "Debug", dbg, false);
     chkdebug_ = new QCheckBox(tr("Debug Mode"), fdbg);
@@ -222,11 +230,16 @@ void dbaoptions::build_general() {
 void dbaoptions::build_window_behaviour() {
     QVBoxLayout* l = nullptr;
     QWidget* p = add_page("win", l);
-    l->addWidget(check(p, "Always open a new Data window", &options_form::new_data_window, "chkwin0"));
-    l->addWidget(check(p, "Always open a new SQL window", &options_form::new_sql_window, "chkwin1"));
-    l->addWidget(check(p, "Always open a new Query Builder window", &options_form::new_qb_window, "chkwin2"));
-    l->addWidget(check(p, "When new SQL window is opened, set to blank", &options_form::new_sql_blank, "chksqlclear"));
-    l->addWidget(check(p, "Link SQL window to Data window", &options_form::link_sql_data, "chklink"));
+    l->addWidget(
+        check(p, "Always open a new Data window", &options_form::new_data_window, "chkwin0"));
+    l->addWidget(
+        check(p, "Always open a new SQL window", &options_form::new_sql_window, "chkwin1"));
+    l->addWidget(check(p, "Always open a new Query Builder window", &options_form::new_qb_window,
+                       "chkwin2"));
+    l->addWidget(check(p, "When new SQL window is opened, set to blank",
+                       &options_form::new_sql_blank, "chksqlclear"));
+    l->addWidget(
+        check(p, "Link SQL window to Data window", &options_form::link_sql_data, "chklink"));
     l->addStretch(1);
 }
 
@@ -234,8 +247,9 @@ void dbaoptions::build_locations() {
     QVBoxLayout* l = nullptr;
     QWidget* p = add_page("loc", l);
     auto* grid = new QGridLayout;
-    const char* labels[] = {"Default Directory for files created by VYX", "Location of Config files",
-                            "Location of Saved Queries ", "Location of History Files"};
+    const char* labels[] = {"Default Directory for files created by VYX",
+                            "Location of Config files", "Location of Saved Queries ",
+                            "Location of History Files"};
     const char* titles[] = {"Default directory", "Directory for config files",
                             "Directory for Saved Queries", "Directory for History Queries"};
     const char* kinds[] = {"d", "c", "q", ""};
@@ -252,7 +266,8 @@ void dbaoptions::build_locations() {
         grid->addWidget(def, r * 2 + 1, 2);
         connect(change, &QPushButton::clicked, this, [this, box, r, titles, kinds] {
             std::string start = from_q(box->text());
-            if (start.empty()) start = r == 0 || r == 2 ? get_default_dir(kinds[r]) : get_default_dir("");
+            if (start.empty())
+                start = r == 0 || r == 2 ? get_default_dir(kinds[r]) : get_default_dir("");
             const std::string chosen = browse_folder(titles[r], this, start);
             if (chosen.empty()) return;
             box->setText(to_q(direxists(chosen) ? chosen : get_default_dir("")));
@@ -261,7 +276,8 @@ void dbaoptions::build_locations() {
             make_directory(get_appdata_dir());
             const char* k[] = {"d", "c", "q"};
             for (int i = 0; i < 3; ++i)
-                qobject_cast<QLineEdit*>(control("dirs" + std::to_string(i)))->setText(to_q(get_default_dir(k[i])));
+                qobject_cast<QLineEdit*>(control("dirs" + std::to_string(i)))
+                    ->setText(to_q(get_default_dir(k[i])));
             qobject_cast<QLineEdit*>(control("dirs3"))->clear();
         });
     }
@@ -285,7 +301,8 @@ void dbaoptions::build_run_sql() {
     QGroupBox* fsq = frame(p, "Saving Queries", sq);
     sq->addWidget(check(fsq, "Show Saved message", &options_form::show_saved_msg, "chkshowsaved"));
     sq->addWidget(check(fsq, "Autosave", &options_form::autosave, "chkautosave"));
-    sq->addWidget(check(fsq, "Use standard open/save dialog", &options_form::std_file_dialog, "chkdialog"));
+    sq->addWidget(
+        check(fsq, "Use standard open/save dialog", &options_form::std_file_dialog, "chkdialog"));
     sq->addWidget(check(fsq, "Prompt to Save Query", &options_form::prompt_save_query, "chkquery"));
     left->addWidget(fsq);
 
@@ -299,7 +316,8 @@ void dbaoptions::build_run_sql() {
     sf->addLayout(labelled(fpsafe, "When more than", txtsafe, "rows changed"));
     optsafeo_ = radios(fpsafe, sf, {"Prompt for action", "Rollback change"}, "optsafeo");
     left->addWidget(fpsafe);
-    left->addWidget(check(p, "Remember between sessions", &options_form::safe_remember, "chksafer"));
+    left->addWidget(
+        check(p, "Remember between sessions", &options_form::safe_remember, "chksafer"));
 
     QBoxLayout* dl = nullptr;
     QGroupBox* fdl = frame(p, "Statement Delimiter", dl);
@@ -313,41 +331,51 @@ void dbaoptions::build_run_sql() {
     dl->addWidget(note(fdl, "Select a Statement Delimiter from this list, or enter a value."));
     dl->addWidget(cmbdelim_);
     dl->addWidget(lbldelim_);
-    connect(cmbdelim_, &QComboBox::activated, this,
-            [this](int i) { lbldelim_->setText(to_q(delimiter_hint(delimiter_entries()[static_cast<size_t>(i)]))); });
-    connect(cmbdelim_, &QComboBox::editTextChanged, this, [this](const QString& t) {
-        lbldelim_->setText(to_q(delimiter_hint(from_q(t))));
+    connect(cmbdelim_, &QComboBox::activated, this, [this](int i) {
+        lbldelim_->setText(to_q(delimiter_hint(delimiter_entries()[static_cast<size_t>(i)])));
     });
+    connect(cmbdelim_, &QComboBox::editTextChanged, this,
+            [this](const QString& t) { lbldelim_->setText(to_q(delimiter_hint(from_q(t)))); });
     left->addWidget(fdl);
     left->addStretch(1);
 
     QBoxLayout* misc = nullptr;
     QGroupBox* fmisc = frame(p, "Misc", misc);
-    misc->addWidget(check(fmisc, "Remove comments from SQL", &options_form::remove_comments, "chkcomm"));
-    auto* more0 = check(fmisc, "Enable \"Get more rows\" feature", &options_form::get_more_rows, "chkmorerows0");
-    auto* more1 = check(fmisc, "Append more-rows to grid", &options_form::get_more_append, "chkmorerows1");
+    misc->addWidget(
+        check(fmisc, "Remove comments from SQL", &options_form::remove_comments, "chkcomm"));
+    auto* more0 = check(fmisc, "Enable \"Get more rows\" feature", &options_form::get_more_rows,
+                        "chkmorerows0");
+    auto* more1 =
+        check(fmisc, "Append more-rows to grid", &options_form::get_more_append, "chkmorerows1");
     misc->addWidget(more0);
     misc->addWidget(more1);
-    misc->addWidget(check(fmisc, "Prompt when in transaction mode", &options_form::tran_prompt, "chktran"));
-    misc->addWidget(check(fmisc, "Display results while fetching", &options_form::display_while_fetching, "chkdispfetch"));
+    misc->addWidget(
+        check(fmisc, "Prompt when in transaction mode", &options_form::tran_prompt, "chktran"));
+    misc->addWidget(check(fmisc, "Display results while fetching",
+                          &options_form::display_while_fetching, "chkdispfetch"));
     right->addWidget(fmisc);
     connect(more0, &QCheckBox::clicked, this, [this](bool on) {
         set_enabled_states();
         if (loading_ || !on) return;
-        msgbox("This option will leave your queries open if there are still rows to be fetched.\n"
-               "This can increase resource usage on your database. Use this option with caution "
-               "and ensure you close your queries once you have finished viewing your data.",
-               msg_icon::information);
+        msgbox(
+            "This option will leave your queries open if there are still rows to be fetched.\n"
+            "This can increase resource usage on your database. Use this option with caution "
+            "and ensure you close your queries once you have finished viewing your data.",
+            msg_icon::information);
     });
 
     QBoxLayout* mr = nullptr;
     QGroupBox* fmr = frame(p, "Multiple Result Sets", mr);
-    auto* m0 = check(fmr, "Display multiple result-sets in same window", &options_form::multi_results_one_window, "chkmult0");
-    auto* m1 = check(fmr, "Display multiple queries in same window", &options_form::multi_queries_one_window, "chkmult1");
+    auto* m0 = check(fmr, "Display multiple result-sets in same window",
+                     &options_form::multi_results_one_window, "chkmult0");
+    auto* m1 = check(fmr, "Display multiple queries in same window",
+                     &options_form::multi_queries_one_window, "chkmult1");
     mr->addWidget(m0);
     mr->addWidget(m1);
-    mr->addWidget(check(fmr, "Include a blank line between query results", &options_form::blank_line_between_results, "chkmultb"));
-    for (QCheckBox* b : {m0, m1}) connect(b, &QCheckBox::clicked, this, [this] { set_enabled_states(); });
+    mr->addWidget(check(fmr, "Include a blank line between query results",
+                        &options_form::blank_line_between_results, "chkmultb"));
+    for (QCheckBox* b : {m0, m1})
+        connect(b, &QCheckBox::clicked, this, [this] { set_enabled_states(); });
     right->addWidget(fmr);
     right->addStretch(1);
 }
@@ -357,16 +385,22 @@ void dbaoptions::build_technical() {
     QWidget* p = add_page("stmt", l);
     QBoxLayout* dbms = nullptr;
     QGroupBox* fdbms = frame(p, "Row limits sent to the database", dbms);
-    dbms->addWidget(check(fdbms, "For Oracle, replace CRLF with LF", &options_form::oracle_crlf_to_lf, "chkoracrlf"));
-    dbms->addWidget(check(fdbms, "For PostgreSQL and MySQL, add LIMIT x clause", &options_form::add_limit_clause, "chkpostlimit"));
-    dbms->addWidget(check(fdbms, "For DB2, add FETCH FIRST x ROWS clause", &options_form::db2_fetch_first, "chkfetch"));
-    dbms->addWidget(check(fdbms, "For Sybase and SQL Server, use SET ROWCOUNT", &options_form::use_set_rowcount, "chkrowcount"));
-    dbms->addWidget(note(fdbms, "Note: these three options will be ignored if Run SQL > Get More Rows is selected"));
+    dbms->addWidget(check(fdbms, "For Oracle, replace CRLF with LF",
+                          &options_form::oracle_crlf_to_lf, "chkoracrlf"));
+    dbms->addWidget(check(fdbms, "For PostgreSQL and MySQL, add LIMIT x clause",
+                          &options_form::add_limit_clause, "chkpostlimit"));
+    dbms->addWidget(check(fdbms, "For DB2, add FETCH FIRST x ROWS clause",
+                          &options_form::db2_fetch_first, "chkfetch"));
+    dbms->addWidget(check(fdbms, "For Sybase and SQL Server, use SET ROWCOUNT",
+                          &options_form::use_set_rowcount, "chkrowcount"));
+    dbms->addWidget(note(
+        fdbms, "Note: these three options will be ignored if Run SQL > Get More Rows is selected"));
     l->addWidget(fdbms);
 
     QBoxLayout* tech = nullptr;
     QGroupBox* ftech = frame(p, "Technical  data access options", tech);
-    tech->addWidget(check(ftech, "Use SQLExecDirect", &options_form::use_exec_direct, "chkexecdirect"));
+    tech->addWidget(
+        check(ftech, "Use SQLExecDirect", &options_form::use_exec_direct, "chkexecdirect"));
     chkgetall_ = new QCheckBox(tr("Use GetData all"), ftech);
     chknative_ = new QCheckBox(tr("Bind all cols to strings"), ftech);
     tech->addWidget(chkgetall_);
@@ -374,22 +408,32 @@ void dbaoptions::build_technical() {
     // These two act at once (Cancel keeps them for the run).
     connect(chkgetall_, &QCheckBox::clicked, this, [](bool on) { getdata_all = on; });
     connect(chknative_, &QCheckBox::clicked, this, [](bool on) { bind_all_strings = on; });
-    tech->addWidget(note(ftech, "Only use these options on advice from Brenlow technical support. They can "
-                                "be useful if you are having trouble displaying some data."));
-    tech->addWidget(check(ftech, "Continue on fetch error", &options_form::fetch_err_continue, "chkferr"));
-    tech->addWidget(check(ftech, "Use Deferred Prepare", &options_form::defer_prepare, "chkdefprep"));
+    tech->addWidget(
+        note(ftech,
+             "Only use these options on advice from Brenlow technical support. They can "
+             "be useful if you are having trouble displaying some data."));
+    tech->addWidget(
+        check(ftech, "Continue on fetch error", &options_form::fetch_err_continue, "chkferr"));
+    tech->addWidget(
+        check(ftech, "Use Deferred Prepare", &options_form::defer_prepare, "chkdefprep"));
     l->addWidget(ftech);
 
     auto* grid = new QGridLayout;
     auto* txtdisc = text(p, &options_form::disc_int, "disc_int");
     number_box(txtdisc);
-    grid->addLayout(labelled(p, "Disconnect if idle for more than", txtdisc, "minutes (0 for no disconnect)"), 0, 0, 1, 2);
+    grid->addLayout(
+        labelled(p, "Disconnect if idle for more than", txtdisc, "minutes (0 for no disconnect)"),
+        0, 0, 1, 2);
     grid->addWidget(check(p, "Auto Commit", &options_form::auto_commit, "chkautocommit"), 1, 0);
-    auto* mult = check(p, "Allow multiple result-sets for Sybase and SQL Server", &options_form::multi_results_allowed, "chkmultresult");
+    auto* mult = check(p, "Allow multiple result-sets for Sybase and SQL Server",
+                       &options_form::multi_results_allowed, "chkmultresult");
     grid->addWidget(mult, 1, 1);
     connect(mult, &QCheckBox::clicked, this, [this](bool on) {
         if (!loading_ && on)
-            msgbox("Warning: this option can cause severe performance problems. See Help for more details", msg_icon::warning);
+            msgbox(
+                "Warning: this option can cause severe performance problems. See Help for more "
+                "details",
+                msg_icon::warning);
     });
     auto* lock = check(p, "Uncommitted Read", &options_form::uncommitted_read, "chklock");
     grid->addWidget(lock, 2, 0);
@@ -397,7 +441,9 @@ void dbaoptions::build_technical() {
         if (loading_ || !conn_in_use(form_.dbnum)) return;
         const conn_info& c = conns[form_.dbnum];
         if (on && (c.txn_isolation_opts & 1) == 0)
-            msgbox("Note: your database does not support Uncommitted Read. This setting will be ignored");
+            msgbox(
+                "Note: your database does not support Uncommitted Read. This setting will be "
+                "ignored");
         if (c.txn_mode)
             msgbox("Note: you cannot change the Isolation Level while in Transaction Mode");
     });
@@ -409,7 +455,8 @@ void dbaoptions::build_technical() {
     number_box(maxtabs);
     connect(maxtabs, &QLineEdit::textEdited, this, [this] { form_.chg_maxtabs = true; });
     connect(maxtabs, &QLineEdit::editingFinished, this, [this] {
-        if (form_.chg_maxtabs && from_q(qobject_cast<QLineEdit*>(control("max_tabs"))->text()) != loaded_.max_tabs)
+        if (form_.chg_maxtabs &&
+            from_q(qobject_cast<QLineEdit*>(control("max_tabs"))->text()) != loaded_.max_tabs)
             msgbox("After changing this option you must close all Query Builder windows");
     });
     grid->addLayout(labelled(p, "Max Tables in Query Builder", maxtabs), 3, 1);
@@ -432,10 +479,11 @@ void dbaoptions::build_technical() {
     // The trace belongs to the driver manager: it changes at once.
     connect(fptrace_, &QGroupBox::clicked, this, [this](bool on) {
         if (loading_) return;
-        if (on && ask("This switches on a detailed ODBC trace.\nOnly switch this on if requested by the "
-                      "developers to diagnose a problem. \n\nDo you want to clear the contents of the "
-                      "trace file now?",
-                      msg_buttons::yes_no, msg_answer::no, msg_icon::information) == msg_answer::yes)
+        if (on &&
+            ask("This switches on a detailed ODBC trace.\nOnly switch this on if requested by the "
+                "developers to diagnose a problem. \n\nDo you want to clear the contents of the "
+                "trace file now?",
+                msg_buttons::yes_no, msg_answer::no, msg_icon::information) == msg_answer::yes)
             std::remove(from_q(txtotrc_->text()).c_str());
         const std::string err = set_odbc_trace(on);
         if (!err.empty()) msgbox(err, msg_icon::error);
@@ -509,14 +557,18 @@ void dbaoptions::build_table_info() {
 
     QBoxLayout* o = nullptr;
     QGroupBox* fo = frame(p, "Other Options", o);
-    o->addWidget(check(fo, "Get Related Table information from User Defined Relationships only", &options_form::udr_only, "chkrel"));
-    o->addWidget(check(fo, "Attempt to qualify unqualified table names", &options_form::qualify_names, "chkqual"));
-    o->addWidget(check(fo, "For DB2 for iSeries, support *SYS naming convention", &options_form::iseries_sys_naming, "chkas400sys"));
+    o->addWidget(check(fo, "Get Related Table information from User Defined Relationships only",
+                       &options_form::udr_only, "chkrel"));
+    o->addWidget(check(fo, "Attempt to qualify unqualified table names",
+                       &options_form::qualify_names, "chkqual"));
+    o->addWidget(check(fo, "For DB2 for iSeries, support *SYS naming convention",
+                       &options_form::iseries_sys_naming, "chkas400sys"));
     auto* cache = text(fo, &options_form::hist_cache, "hist_cache");
     number_box(cache, 50);
     o->addLayout(labelled(fo, "Number of items in History cache", cache, "(0 for no cache)"));
     o->addWidget(check(fo, "Show Favorites on startup", &options_form::show_favourites, "chkfav"));
-    o->addWidget(check(fo, "Always Quote table and column names", &options_form::quote_names, "chkquote"));
+    o->addWidget(
+        check(fo, "Always Quote table and column names", &options_form::quote_names, "chkquote"));
     chkparm_ = new QCheckBox(tr("Use Parameters"), fo);
     o->addWidget(chkparm_);
     connect(chkparm_, &QCheckBox::clicked, this, [](bool on) { use_parms = on ? "Y" : "N"; });
@@ -529,11 +581,14 @@ void dbaoptions::build_table_info() {
     l->addWidget(fc);
     connect(optcat_, &QButtonGroup::idClicked, this, [this](int id) {
         catalog_via_odbc = id == 1 ? "Y" : "N";
-        if (!loading_) msgbox("Note: this option only comes into effect the next time you sign onto a database");
+        if (!loading_)
+            msgbox(
+                "Note: this option only comes into effect the next time you sign onto a database");
     });
-    l->addWidget(note(p, "These options govern how VYX obtains information on your tables (and other "
-                         "system objects). If you are not seeing your tables, or getting errors when "
-                         "trying to display them, you may try changing some of these values"));
+    l->addWidget(note(p,
+                      "These options govern how VYX obtains information on your tables (and other "
+                      "system objects). If you are not seeing your tables, or getting errors when "
+                      "trying to display them, you may try changing some of these values"));
     l->addStretch(1);
 }
 
@@ -542,7 +597,10 @@ void dbaoptions::build_cancel() {
     QWidget* p = add_page("can", l);
     QBoxLayout* c = nullptr;
     QGroupBox* fc = frame(p, "Cancel Mode", c);
-    optcan_ = radios(fc, c, {"None", "Use the Asynchronous capabilities of the ODBC Driver", "Run the VYX Cancel task"}, "optcan");
+    optcan_ = radios(
+        fc, c,
+        {"None", "Use the Asynchronous capabilities of the ODBC Driver", "Run the VYX Cancel task"},
+        "optcan");
     txtcansecs_ = text(fc, &options_form::cancel_delay, "cancel_delay");
     number_box(txtcansecs_, 50);
     c->addLayout(labelled(fc, "delay period", txtcansecs_, "seconds"));
@@ -557,7 +615,9 @@ void dbaoptions::build_cancel() {
         form_.chg_cancel = true;
         async_cancel = id == 1 ? "Y" : "N";
         if (id == 1 && conn_in_use(form_.dbnum) && !conns[form_.dbnum].async_ok)
-            msgbox("Note: your current database does not support async processing. This setting will be ignored");
+            msgbox(
+                "Note: your current database does not support async processing. This setting will "
+                "be ignored");
     });
     l->addStretch(1);
 }
@@ -567,12 +627,13 @@ void dbaoptions::build_explain() {
     QWidget* p = add_page("explain", l);
     QBoxLayout* d = nullptr;
     QGroupBox* fd = frame(p, "DB2 for z/OS", d);
-    d->addLayout(labelled(fd, "Plan table Schema", text(fd, &options_form::explain_schema, "explain_schema")));
+    d->addLayout(labelled(fd, "Plan table Schema",
+                          text(fd, &options_form::explain_schema, "explain_schema")));
     l->addWidget(fd);
     QBoxLayout* i = nullptr;
     QGroupBox* fi = frame(p, "IDMS Explain", i);
     const char* captions[] = {"ACCESS_PLAN table name", "ACCESS_CODE table name"};
-    std::string options_form::* members[] = {&options_form::idms_plan, &options_form::idms_code};
+    std::string options_form::*members[] = {&options_form::idms_plan, &options_form::idms_code};
     const char* names[] = {"idms_plan", "idms_code"};
     for (int k = 0; k < 2; ++k) {
         QLineEdit* box = text(fi, members[k], names[k]);
@@ -585,8 +646,10 @@ void dbaoptions::build_explain() {
                 [this, k, box] { idms_create_table(form_.dbnum, k, from_q(box->text())); });
     }
     i->addWidget(note(fi, "You must enter QUALIFIED table names (eg. DELV.ACCESS_PLAN)"));
-    i->addWidget(note(fi, "These tables must exist, and ACCESS_CODE populated with data, in order for the "
-                          "Explain feature to operate correctly."));
+    i->addWidget(
+        note(fi,
+             "These tables must exist, and ACCESS_CODE populated with data, in order for the "
+             "Explain feature to operate correctly."));
     l->addWidget(fi);
     l->addStretch(1);
 }
@@ -600,23 +663,34 @@ void dbaoptions::build_display() {
     cols->addLayout(left, 1);
     cols->addLayout(right, 1);
     l->addLayout(cols);
-    left->addWidget(check(p, "For Oracle, use TO_CHAR with Timestamp and Interval columns", &options_form::oracle_tochar_ts, "chkoratstamp"));
-    left->addWidget(check(p, "For DB2/400 use Column Headers", &options_form::db2400_col_headers, "chknames4"));
-    left->addWidget(check(p, "Cursor wraps at end of row", &options_form::cursor_wrap, "chkcursorwrap"));
-    auto* sort = check(p, "Sort Numeric and Date columns correctly", &options_form::typed_sort, "chkcustomsort");
+    left->addWidget(check(p, "For Oracle, use TO_CHAR with Timestamp and Interval columns",
+                          &options_form::oracle_tochar_ts, "chkoratstamp"));
+    left->addWidget(
+        check(p, "For DB2/400 use Column Headers", &options_form::db2400_col_headers, "chknames4"));
+    left->addWidget(
+        check(p, "Cursor wraps at end of row", &options_form::cursor_wrap, "chkcursorwrap"));
+    auto* sort = check(p, "Sort Numeric and Date columns correctly", &options_form::typed_sort,
+                       "chkcustomsort");
     left->addWidget(sort);
     connect(sort, &QCheckBox::clicked, this, [this](bool on) {
         if (!loading_ && on)
-            msgbox("This option will accurately sort columns containing NULL values, however the sort "
-                   "will be a lot slower.\nThe option only comes into effect the next time you run a query",
-                   msg_icon::information);
+            msgbox(
+                "This option will accurately sort columns containing NULL values, however the sort "
+                "will be a lot slower.\nThe option only comes into effect the next time you run a "
+                "query",
+                msg_icon::information);
     });
-    left->addWidget(check(p, "Use Grid formatting for Numeric columns ", &options_form::grid_num_format, "chkgridformat"));
-    left->addWidget(check(p, "Show Lengths of Varchar Cols?", &options_form::show_lengths, "chklen"));
-    auto* rowid = check(p, "Show ROWID (Oracle,Informix,SQLBase), SYSKEY (SAP DB,MAX DB), OID (PostgreSQL)", &options_form::show_rowid, "chkshowrowid");
+    left->addWidget(check(p, "Use Grid formatting for Numeric columns ",
+                          &options_form::grid_num_format, "chkgridformat"));
+    left->addWidget(
+        check(p, "Show Lengths of Varchar Cols?", &options_form::show_lengths, "chklen"));
+    auto* rowid =
+        check(p, "Show ROWID (Oracle,Informix,SQLBase), SYSKEY (SAP DB,MAX DB), OID (PostgreSQL)",
+              &options_form::show_rowid, "chkshowrowid");
     rowid->setEnabled(conn_in_use(form_.dbnum) && !conns[form_.dbnum].rowid_name.empty());
     left->addWidget(rowid);
-    left->addWidget(check(p, "Remove trailing spaces from string values", &options_form::rtrim_strings, "chkrtrim"));
+    left->addWidget(check(p, "Remove trailing spaces from string values",
+                          &options_form::rtrim_strings, "chkrtrim"));
     auto* sizes = new QFormLayout;
     for (auto [caption, member, name] :
          {std::tuple{"Maximum column width", &options_form::max_col_width, "max_col_width"},
@@ -644,7 +718,8 @@ void dbaoptions::build_display() {
     right->addWidget(check(p, "Show Group-by box", &options_form::show_groupby_box, "chkgrp"));
     auto* two = check(p, "Two-color display", &options_form::two_tone_rows, "chkshow2");
     right->addWidget(two);
-    right->addWidget(check(p, "Variable Row Height", &options_form::variable_row_height, "chkshowv"));
+    right->addWidget(
+        check(p, "Variable Row Height", &options_form::variable_row_height, "chkshowv"));
     auto* colrow = new QHBoxLayout;
     auto* comrcol = new QPushButton(tr("Select Color"), p);
     txtcolor_ = new QLineEdit(tr("Sample"), p);
@@ -655,9 +730,12 @@ void dbaoptions::build_display() {
     colrow->addStretch(1);
     right->addLayout(colrow);
     right->addStretch(1);
-    auto refresh_colour = [this] { show_colour(txtcolor_, static_cast<std::uint32_t>(two_tone_colour)); };
+    auto refresh_colour = [this] {
+        show_colour(txtcolor_, static_cast<std::uint32_t>(two_tone_colour));
+    };
     connect(comrcol, &QPushButton::clicked, this, [this, refresh_colour] {
-        const QColor c = QColorDialog::getColor(to_qcolor(static_cast<std::uint32_t>(two_tone_colour)), this);
+        const QColor c =
+            QColorDialog::getColor(to_qcolor(static_cast<std::uint32_t>(two_tone_colour)), this);
         if (c.isValid()) two_tone_colour = static_cast<std::int32_t>(from_qcolor(c));
         refresh_colour();
     });
@@ -705,7 +783,8 @@ void dbaoptions::build_limits() {
     controls_["fetch_rows"] = lstcol_;
     for (const auto& e : col_size_entries()) lstcol_->addItem(to_q(e));
     c->addWidget(lstcol_);
-    c->addWidget(note(fpcols, "For columns larger than this, use LOB Options to display the full values"));
+    c->addWidget(
+        note(fpcols, "For columns larger than this, use LOB Options to display the full values"));
     row->addWidget(fprows, 1);
     row->addWidget(fpcols, 1);
     l->addLayout(row);
@@ -715,8 +794,10 @@ void dbaoptions::build_limits() {
 void dbaoptions::build_format() {
     QVBoxLayout* l = nullptr;
     QWidget* p = add_page("data", l);
-    l->addWidget(check(p, "Automatically apply Layout to Queries", &options_form::layout_queries, "chklay0"));
-    l->addWidget(check(p, "Automatically apply Layout to Tables", &options_form::layout_tables, "chklay1"));
+    l->addWidget(check(p, "Automatically apply Layout to Queries", &options_form::layout_queries,
+                       "chklay0"));
+    l->addWidget(
+        check(p, "Automatically apply Layout to Tables", &options_form::layout_tables, "chklay1"));
     auto* row = new QHBoxLayout;
     QBoxLayout* b = nullptr;
     QGroupBox* fb = frame(p, "How to display binary columns", b);
@@ -729,8 +810,9 @@ void dbaoptions::build_format() {
     row->addWidget(fb);
     row->addWidget(fn);
     l->addLayout(row);
-    auto formats = [this, p, l](const char* caption, std::string options_form::* date,
-                                std::string options_form::* time, const char* dname, const char* tname) {
+    auto formats = [this, p, l](const char* caption, std::string options_form::*date,
+                                std::string options_form::*time, const char* dname,
+                                const char* tname) {
         QBoxLayout* f = nullptr;
         QGroupBox* ff = frame(p, caption, f, false);
         QLineEdit* d = text(ff, date, dname);
@@ -763,14 +845,16 @@ void dbaoptions::build_format() {
     nl->addWidget(lstnull_);
     nl->addStretch(1);
     l->addWidget(fnl);
-    l->addWidget(check(p, "Display x'00' characters as spaces", &options_form::hex0_as_space, "chkhex0"));
+    l->addWidget(
+        check(p, "Display x'00' characters as spaces", &options_form::hex0_as_space, "chkhex0"));
     l->addStretch(1);
 }
 
 void dbaoptions::build_lob() {
     QVBoxLayout* l = nullptr;
     QWidget* p = add_page("lob", l);
-    l->addWidget(check(p, "Exclude LOBs when displaying tables", &options_form::exclude_lobs, "chkexblob"));
+    l->addWidget(
+        check(p, "Exclude LOBs when displaying tables", &options_form::exclude_lobs, "chkexblob"));
     QBoxLayout* f = nullptr;
     fplobs_ = frame(p, "Write LOBs to Files", f);
     fplobs_->setCheckable(true);
@@ -786,12 +870,16 @@ void dbaoptions::build_lob() {
     l->addWidget(fplobs_);
     connect(fplobs_, &QGroupBox::clicked, this, [this](bool on) {
         if (!loading_ && on)
-            msgbox("Please note:\n1. This can generate a large number of files on your system. Use with "
-                   "caution\n2. Please check the Help system for information on this feature",
-                   msg_icon::information);
+            msgbox(
+                "Please note:\n1. This can generate a large number of files on your system. Use "
+                "with "
+                "caution\n2. Please check the Help system for information on this feature",
+                msg_icon::information);
     });
-    lblunilob_ = note(p, "Note: as Unicode is enabled, Clobs and Long Varchars will be written as unicode "
-                         "files. To prevent this, switch off Unicode (see Unicode Options) ");
+    lblunilob_ =
+        note(p,
+             "Note: as Unicode is enabled, Clobs and Long Varchars will be written as unicode "
+             "files. To prevent this, switch off Unicode (see Unicode Options) ");
     l->addWidget(lblunilob_);
     l->addStretch(1);
 }
@@ -805,9 +893,10 @@ void dbaoptions::build_editing() {
     l->addWidget(chkedcheck_);
     connect(chkedcheck_, &QCheckBox::clicked, this, [this](bool on) {
         if (!loading_ && !on)
-            msgbox("This is an important safety mechanism. It is strongly recommended that you do not "
-                   "switch this off",
-                   msg_icon::warning);
+            msgbox(
+                "This is an important safety mechanism. It is strongly recommended that you do not "
+                "switch this off",
+                msg_icon::warning);
         form_.chg_editing = true;
     });
     auto* row = new QHBoxLayout;
@@ -839,16 +928,22 @@ void dbaoptions::build_unicode() {
     QVBoxLayout* l = nullptr;
     QWidget* p = add_page("unicode", l);
     chkunicode_ = check(p, "Enable Unicode features", &options_form::unicode_on, "chkunicode");
-    chkunicols_ = check(p, "Support Unicode characters in Table and Column names", &options_form::unicode_names, "chkunicols");
+    chkunicols_ = check(p, "Support Unicode characters in Table and Column names",
+                        &options_form::unicode_names, "chkunicols");
     l->addWidget(chkunicode_);
     l->addWidget(chkunicols_);
     connect(chkunicode_, &QCheckBox::toggled, this, [this] { set_enabled_states(); });
-    l->addWidget(check(p, "For Oracle, use UNISTR for Unicode strings", &options_form::unistr_oracle, "chkunioracle"));
-    l->addWidget(check(p, "For SQLServer, ensure Unicode strings are in N'xxx' format", &options_form::unicode_n_sqlserver, "chkunisql"));
-    l->addWidget(check(p, "For Sybase, use TO_UNICHAR for Unicode strings", &options_form::unichar_sybase, "chkunisybase"));
-    l->addWidget(check(p, "For Sybase Anywhere, replace Unicode strings with parameters", &options_form::unicode_parms_asa, "chksybaseASA"));
+    l->addWidget(check(p, "For Oracle, use UNISTR for Unicode strings",
+                       &options_form::unistr_oracle, "chkunioracle"));
+    l->addWidget(check(p, "For SQLServer, ensure Unicode strings are in N'xxx' format",
+                       &options_form::unicode_n_sqlserver, "chkunisql"));
+    l->addWidget(check(p, "For Sybase, use TO_UNICHAR for Unicode strings",
+                       &options_form::unichar_sybase, "chkunisybase"));
+    l->addWidget(check(p, "For Sybase Anywhere, replace Unicode strings with parameters",
+                       &options_form::unicode_parms_asa, "chksybaseASA"));
     QBoxLayout* f = nullptr;
-    QGroupBox* ff = frame(p, "Font used for textboxes, listboxes and other Unicode controls", f, false);
+    QGroupBox* ff =
+        frame(p, "Font used for textboxes, listboxes and other Unicode controls", f, false);
     auto* name = text(ff, &options_form::uni_font_name, "uni_font_name");
     auto* size = text(ff, &options_form::uni_font_size, "uni_font_size");
     number_box(size, 50);
@@ -862,9 +957,11 @@ void dbaoptions::build_unicode() {
     connect(pick, &QPushButton::clicked, this, [this, name, size] {
         if (pick_font(this, name, size)) form_.chg_unifont = true;
     });
-    l->addWidget(note(p, "To set the font used by grids, click on Edit>Set Font from the Data Display window.\n\n"
-                         "To set the font used by the SQL Editor, see Options>Syntax Highlighting.\n\n"
-                         "To set the font used by the Database Explorer, see Options>Table Information"));
+    l->addWidget(note(
+        p,
+        "To set the font used by grids, click on Edit>Set Font from the Data Display window.\n\n"
+        "To set the font used by the SQL Editor, see Options>Syntax Highlighting.\n\n"
+        "To set the font used by the Database Explorer, see Options>Table Information"));
     l->addStretch(1);
 }
 
@@ -873,8 +970,8 @@ void dbaoptions::build_config() {
     QWidget* p = add_page("config", l);
     sgconfig_ = new QTableWidget(0, 4, p);
     sgconfig_->setObjectName("sgconfig");
-    sgconfig_->setHorizontalHeaderLabels(
-        {tr("Database Identifier"), tr("Database Type"), tr("Cfg File Name"), tr("Admin Cfg File")});
+    sgconfig_->setHorizontalHeaderLabels({tr("Database Identifier"), tr("Database Type"),
+                                          tr("Cfg File Name"), tr("Admin Cfg File")});
     sgconfig_->horizontalHeader()->setStretchLastSection(true);
     sgconfig_->verticalHeader()->setDefaultSectionSize(sgconfig_->fontMetrics().height() + 10);
     l->addWidget(sgconfig_, 1);
@@ -884,7 +981,8 @@ void dbaoptions::build_config() {
     auto* cur = new QHBoxLayout;
     txtdbscurr_ = new QLineEdit(p);
     txtdbscurr_->setReadOnly(true);
-    cur->addWidget(new QLabel(tr("The database you are currently signed onto identifies itself as"), p));
+    cur->addWidget(
+        new QLabel(tr("The database you are currently signed onto identifies itself as"), p));
     cur->addWidget(txtdbscurr_, 1);
     l->addLayout(cur);
     auto* buttons = new QHBoxLayout;
@@ -938,7 +1036,8 @@ void dbaoptions::fill_config() {
         sgconfig_->setItem(r, 3, new QTableWidgetItem(to_q(c.adm)));
         auto* combo = new QComboBox(sgconfig_);
         combo->addItem("", QString());
-        for (const auto& [code, caption] : dbms_type_entries()) combo->addItem(to_q(caption), to_q(code));
+        for (const auto& [code, caption] : dbms_type_entries())
+            combo->addItem(to_q(caption), to_q(code));
         const int at = combo->findData(to_q(c.type));
         if (at < 0 && !c.type.empty()) combo->addItem(to_q(c.type), to_q(c.type));
         combo->setCurrentIndex(at < 0 ? (c.type.empty() ? 0 : combo->count() - 1) : at);
@@ -955,15 +1054,17 @@ void dbaoptions::build_user() {
     auto* grid = new QGridLayout;
     struct row_def {
         const char* caption;
-        bool options_form::* member;
+        bool options_form::*member;
         const char* name;
         int lock;
     };
     const row_def rows[] = {
-        {"Read Only mode (only Select statements can be run)", &options_form::read_only_mode, "chkallows", 0},
+        {"Read Only mode (only Select statements can be run)", &options_form::read_only_mode,
+         "chkallows", 0},
         {"Hide the Admin Component", &options_form::hide_admin, "chkadmin", 2},
         {"Disable Save Password on Signon window", &options_form::no_save_password, "chksavepw", 3},
-        {"Hide ODBC Admin functions on Signon window", &options_form::hide_odbc_admin, "chkodbc", 4},
+        {"Hide ODBC Admin functions on Signon window", &options_form::hide_odbc_admin, "chkodbc",
+         4},
         {"Hide System Monitor", &options_form::hide_sysmon, "chkmon", 5},
     };
     comallowc_.assign(6, nullptr);
@@ -980,7 +1081,9 @@ void dbaoptions::build_user() {
         connect(box, &QCheckBox::clicked, this, [this, lock, d](bool on) {
             lock->setEnabled(on);
             if (d.lock == 2 && !loading_)
-                msgbox("Note: this option only comes into effect the next time you sign onto a database");
+                msgbox(
+                    "Note: this option only comes into effect the next time you sign onto a "
+                    "database");
         });
         ++r;
     }
@@ -1012,7 +1115,8 @@ void dbaoptions::build_user() {
         if (drivers_filling_) return;
         std::string list;
         for (int i = 0; i < lstdriver_->count(); ++i)
-            if (lstdriver_->item(i)->isSelected()) list += from_q(lstdriver_->item(i)->text()) + ";";
+            if (lstdriver_->item(i)->isSelected())
+                list += from_q(lstdriver_->item(i)->text()) + ";";
         form_.driver_list_edited = list;
     });
     connect(chkdrivers_, &QCheckBox::clicked, this, [this](bool on) {
@@ -1058,7 +1162,8 @@ void dbaoptions::load_drivers(bool showall) {
     drivers_filling_ = true;
     lstdriver_->clear();
     for (const std::string& name : vyx::load_drivers()) {
-        const bool listed = !form_.driver_list_edited.empty() && driver_list_allows(form_.driver_list_edited, name);
+        const bool listed =
+            !form_.driver_list_edited.empty() && driver_list_allows(form_.driver_list_edited, name);
         if (!listed && !showall && !form_.driver_list_edited.empty()) continue;
         auto* item = new QListWidgetItem(to_q(name), lstdriver_);
         item->setSelected(listed);
@@ -1070,7 +1175,8 @@ void dbaoptions::build_audit() {
     QVBoxLayout* l = nullptr;
     QWidget* p = add_page("aud", l);
     l->addWidget(check(p, "Enable Auditing", &options_form::audit_on, "chkaudon"));
-    l->addWidget(check(p, "Separate Audit Files each day? (code yyyymmdd as part of file name)", &options_form::audit_sepfiles, "chkaudd"));
+    l->addWidget(check(p, "Separate Audit Files each day? (code yyyymmdd as part of file name)",
+                       &options_form::audit_sepfiles, "chkaudd"));
     chkauds_ = check(p, "Audit Select Statements", &options_form::audit_select, "chkauds");
     chkaudq_ = check(p, "Audit Query Results", &options_form::audit_results, "chkaudq");
     l->addWidget(chkauds_);
@@ -1133,9 +1239,15 @@ void dbaoptions::build_history() {
     auto* name = text(fs, &options_form::hist_name, "hist_name");
     s->addLayout(labelled(fs, "History file name", name));
     name->setMinimumWidth(260);
-    const char* sources[] = {"Separate History Files each day, week or month? See Help for a description of this.",
-                             "SQL Scripts", "GUI Query Builder", "Table Inline Edit", "Row Update",
-                             "Separate History Files each day, week or month?", "Search Table", "Link Table"};
+    const char* sources[] = {
+        "Separate History Files each day, week or month? See Help for a description of this.",
+        "SQL Scripts",
+        "GUI Query Builder",
+        "Table Inline Edit",
+        "Row Update",
+        "Separate History Files each day, week or month?",
+        "Search Table",
+        "Link Table"};
     hist_checks_.clear();
     for (const char* c : sources) {
         auto* b = new QCheckBox(tr(c), fs);
@@ -1165,7 +1277,8 @@ void dbaoptions::build_history() {
     pr->addLayout(labelled(fpr, "History file name", proc));
     pr->addWidget(hist_checks_[5]);
     l->addWidget(fpr);
-    for (QLineEdit* b : {name, proc}) connect(b, &QLineEdit::textEdited, this, [this] { form_.chg_hist = true; });
+    for (QLineEdit* b : {name, proc})
+        connect(b, &QLineEdit::textEdited, this, [this] { form_.chg_hist = true; });
     lblhist_ = note(p, "");
     l->addWidget(lblhist_);
     l->addStretch(1);
@@ -1178,7 +1291,8 @@ void dbaoptions::build_syntax() {
     lstsyntc_ = new QListWidget(p);
     lstsyntc_->setObjectName("lstsyntc");
     lstsyntc_->setMaximumWidth(150);
-    for (const char* c : {"Keyword", "Comment", "String", "Number", "Keyword2", "Keyword3"}) lstsyntc_->addItem(c);
+    for (const char* c : {"Keyword", "Comment", "String", "Number", "Keyword2", "Keyword3"})
+        lstsyntc_->addItem(c);
     row->addWidget(lstsyntc_);
     auto* style = new QGridLayout;
     txtsyntfor_ = new QLineEdit(p);
@@ -1247,7 +1361,8 @@ void dbaoptions::build_syntax() {
 
     QBoxLayout* tb = nullptr;
     QGroupBox* ftb = frame(p, "Tabs", tb, false);
-    auto* replace = check(ftb, "Replace Tab with Spaces", &options_form::tabs_replace, "chksynttab");
+    auto* replace =
+        check(ftb, "Replace Tab with Spaces", &options_form::tabs_replace, "chksynttab");
     auto* width = text(ftb, &options_form::tab_width, "tab_width");
     number_box(width, 40);
     auto* indent = check(ftb, "Automatic Indenting", &options_form::tabs_indent, "chksynti");
@@ -1288,7 +1403,9 @@ void dbaoptions::build_syntax() {
         form_.chg_syntax = true;
         if (notice_once[3]) {
             notice_once[3] = false;
-            msgbox("Note: these changes will only come into effect the next time a Run SQL window is opened");
+            msgbox(
+                "Note: these changes will only come into effect the next time a Run SQL window is "
+                "opened");
         }
     };
     connect(pick, &QPushButton::clicked, this, [this, store_font] {
@@ -1300,8 +1417,10 @@ void dbaoptions::build_syntax() {
     connect(chksynmbold_, &QCheckBox::clicked, this, [this, store_font] {
         if (!loading_) store_font();
     });
-    l->addWidget(note(p, "Note: any changes to these options will only come into effect the next time a "
-                         "Run SQL window is opened"));
+    l->addWidget(
+        note(p,
+             "Note: any changes to these options will only come into effect the next time a "
+             "Run SQL window is opened"));
     l->addStretch(1);
 }
 
@@ -1321,8 +1440,9 @@ void dbaoptions::setup_syntax() {
 namespace {
 
 token_class listed_class(int row) {
-    const token_class order[] = {token_class::keyword, token_class::comment,  token_class::string,
-                                 token_class::number,  token_class::keyword2, token_class::keyword3};
+    const token_class order[] = {token_class::keyword,  token_class::comment,
+                                 token_class::string,   token_class::number,
+                                 token_class::keyword2, token_class::keyword3};
     return order[std::clamp(row, 0, 5)];
 }
 
@@ -1353,7 +1473,9 @@ void dbaoptions::save_syntax_style() {
     form_.chg_syntax = true;
     if (notice_once[3]) {
         notice_once[3] = false;
-        msgbox("Note: these changes will only come into effect the next time a Run SQL window is opened");
+        msgbox(
+            "Note: these changes will only come into effect the next time a Run SQL window is "
+            "opened");
     }
 }
 
@@ -1362,7 +1484,8 @@ void dbaoptions::set_enabled_states() {
     auto* m1 = qobject_cast<QCheckBox*>(control("chkmult1"));
     if (auto* b = control("chkmultb")) b->setEnabled(m0->isChecked() || m1->isChecked());
     if (!get_more_append_fixed)
-        control("chkmorerows1")->setEnabled(qobject_cast<QCheckBox*>(control("chkmorerows0"))->isChecked());
+        control("chkmorerows1")
+            ->setEnabled(qobject_cast<QCheckBox*>(control("chkmorerows0"))->isChecked());
     const bool task = optcan_->checkedId() == 2;
     txtcansecs_->setEnabled(task);
     chkcanm_->setEnabled(task);
@@ -1377,31 +1500,32 @@ void dbaoptions::apply_locks() {
     auto off = [this](const char* name) {
         if (QWidget* w = control(name)) w->setEnabled(false);
     };
-    if (k.locked("maxrows")) off("fprows");
-    if (k.locked("ur")) off("chklock");
-    if (k.locked("safe")) {
-        off("fpsafe");
-        off("chksafer");
-    }
-    if (k.locked("getmore")) off("chkmorerows0");
-    if (k.locked("getmoreappend")) off("chkmorerows1");
-    if (k.locked("lobs")) off("fplobs");
-    if (k.locked("edcheck")) off("chkedcheck");
-    if (k.locked("discint")) off("disc_int");
-    if (k.locked("autocommit")) off("chkautocommit");
-    if (k.locked("audit_on")) off("chkaudon");
-    if (k.locked("audit_dir")) {
-        off("audit_dir");
-        off("comaud");
-    }
-    if (k.locked("audit_filename")) off("audit_file");
-    if (k.locked("audit_sepfiles")) off("chkaudd");
-    if (k.locked("audit_select")) off("chkauds");
-    if (k.locked("audit_results")) off("chkaudq");
-    if (k.locked("audit_maxrows")) off("audit_rows");
-    if (k.locked("audit_maxrowlen")) off("audit_width");
+    // A fixed option disables the controls that would change it.
+    static const std::vector<std::pair<const char*, std::vector<const char*>>> fixed_controls = {
+        {"maxrows", {"fprows"}},
+        {"ur", {"chklock"}},
+        {"safe", {"fpsafe", "chksafer"}},
+        {"getmore", {"chkmorerows0"}},
+        {"getmoreappend", {"chkmorerows1"}},
+        {"lobs", {"fplobs"}},
+        {"edcheck", {"chkedcheck"}},
+        {"discint", {"disc_int"}},
+        {"autocommit", {"chkautocommit"}},
+        {"audit_on", {"chkaudon"}},
+        {"audit_dir", {"audit_dir", "comaud"}},
+        {"audit_filename", {"audit_file"}},
+        {"audit_sepfiles", {"chkaudd"}},
+        {"audit_select", {"chkauds"}},
+        {"audit_results", {"chkaudq"}},
+        {"audit_maxrows", {"audit_rows"}},
+        {"audit_maxrowlen", {"audit_width"}},
+    };
+    for (const auto& [key, names] : fixed_controls)
+        if (k.locked(key))
+            for (const char* name : names) off(name);
     // User Rights: a machine-wide marker locks its box and its button.
-    const bool locks[] = {read_only_locked, false, user_right_locked(2), no_save_password_locked,
+    const bool locks[] = {read_only_locked,       false,
+                          user_right_locked(2),   no_save_password_locked,
                           hide_odbc_admin_locked, hide_sysmon_locked};
     for (size_t i = 0; i < 6; ++i) {
         if (i == 1) continue;

@@ -17,14 +17,16 @@ std::string digit(bool b) {
 
 std::string with_thousands(std::int64_t n) {
     std::string s = std::to_string(n);
-    for (int i = static_cast<int>(s.size()) - 3; i > 0; i -= 3) s.insert(static_cast<size_t>(i), ",");
+    for (int i = static_cast<int>(s.size()) - 3; i > 0; i -= 3)
+        s.insert(static_cast<size_t>(i), ",");
     return s;
 }
 
 }  // namespace
 
 const std::vector<std::string>& row_limit_entries() {
-    static const std::vector<std::string> e = {"50", "200", "500", "1000", "10000", "100000", "No limit"};
+    static const std::vector<std::string> e = {"50",    "200",    "500",     "1000",
+                                               "10000", "100000", "No limit"};
     return e;
 }
 
@@ -71,8 +73,8 @@ std::string row_limit_note(std::int32_t max_rows) {
     std::string note = "The current limit of " + with_thousands(max_rows) + " rows is kept";
     std::int32_t stored = row_limit_as_stored(max_rows);
     if (stored != max_rows)
-        note += "; it is saved as " +
-                (stored == no_row_limit ? std::string("no limit") : with_thousands(stored) + " rows");
+        note += "; it is saved as " + (stored == no_row_limit ? std::string("no limit")
+                                                              : with_thousands(stored) + " rows");
     return note + ".";
 }
 
@@ -90,7 +92,8 @@ std::string delimiter_text(const std::string& sql_delim, bool slash, bool go) {
 }
 
 std::string delimiter_hint(const std::string& text) {
-    if (text == "/") return "/ at the start of a line is a delimiter commonly used in Oracle scripts";
+    if (text == "/")
+        return "/ at the start of a line is a delimiter commonly used in Oracle scripts";
     if (text == "GO")
         return "GO at the start of a line is a delimiter commonly used in Sybase and SQL Server "
                "scripts";
@@ -111,7 +114,8 @@ delimiter_choice parse_delimiter(const std::string& text) {
     return c;
 }
 
-std::optional<std::int64_t> whole_number(const std::string& text, std::int64_t lo, std::int64_t hi) {
+std::optional<std::int64_t> whole_number(const std::string& text, std::int64_t lo,
+                                         std::int64_t hi) {
     const std::string t = trim(text);
     size_t i = (!t.empty() && (t[0] == '-' || t[0] == '+')) ? 1 : 0;
     if (i >= t.size() || t.size() > 18 || t.find_first_not_of("0123456789", i) != std::string::npos)
@@ -176,17 +180,28 @@ std::uint32_t stored_style_colour(std::uint32_t colour, bool is_default) {
 
 const std::vector<std::pair<std::string, std::string>>& dbms_type_entries() {
     static const std::vector<std::pair<std::string, std::string>> e = {
-        {"C", "CA-IDMS"},       {"3", "DB2 z/OS"},
-        {"4", "DB2 iSeries"},   {"D", "DB2 UDB"},
-        {"F", "Firebird/Interbase"}, {"H", "HP Nonstop SQL/MX"},
-        {"I", "Informix"},      {"Z", "MaxDB / SAPDB"},
-        {"A", "MS Access"},     {"Y", "MySQL"},
-        {"N", "Netezza"},       {"O", "Oracle"},
-        {"V", "Pervasive.SQL"}, {"P", "PostgreSQL"},
-        {"PR", "Progress"},     {"RB", "RedBrick"},
-        {"M", "SQL Server"},    {"B", "SQLBase"},
-        {"E", "Sybase"},        {"S", "Sybase Anywhere"},
-        {"Q", "Sybase IQ"},     {"X", "XDB"},
+        {"C", "CA-IDMS"},
+        {"3", "DB2 z/OS"},
+        {"4", "DB2 iSeries"},
+        {"D", "DB2 UDB"},
+        {"F", "Firebird/Interbase"},
+        {"H", "HP Nonstop SQL/MX"},
+        {"I", "Informix"},
+        {"Z", "MaxDB / SAPDB"},
+        {"A", "MS Access"},
+        {"Y", "MySQL"},
+        {"N", "Netezza"},
+        {"O", "Oracle"},
+        {"V", "Pervasive.SQL"},
+        {"P", "PostgreSQL"},
+        {"PR", "Progress"},
+        {"RB", "RedBrick"},
+        {"M", "SQL Server"},
+        {"B", "SQLBase"},
+        {"E", "Sybase"},
+        {"S", "Sybase Anywhere"},
+        {"Q", "Sybase IQ"},
+        {"X", "XDB"},
     };
     return e;
 }

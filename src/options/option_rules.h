@@ -52,8 +52,7 @@ delimiter_choice parse_delimiter(const std::string& text);
 // ---- Typed numbers ----
 // The whole number a box holds, or nothing when the text (blanks around it
 // apart) is not a whole number or lies outside lo..hi.
-std::optional<std::int64_t> whole_number(const std::string& text, std::int64_t lo,
-                                         std::int64_t hi);
+std::optional<std::int64_t> whole_number(const std::string& text, std::int64_t lo, std::int64_t hi);
 // What a number box shows while it is typed in: the decimal form of the
 // text's leading number ("12ab" gives "12", "" and "-" give "0").
 std::string leading_number_text(const std::string& text);

@@ -52,10 +52,10 @@ odbc_trace_state get_odbc_tracing() {
 }
 
 std::string set_odbc_trace(bool on) {
-    SQLRETURN rc = SQLSetConnectAttr(
-        SQL_NULL_HDBC, SQL_ATTR_TRACE,
-        reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(on ? SQL_OPT_TRACE_ON : SQL_OPT_TRACE_OFF)),
-        SQL_IS_UINTEGER);
+    SQLRETURN rc = SQLSetConnectAttr(SQL_NULL_HDBC, SQL_ATTR_TRACE,
+                                     reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(
+                                         on ? SQL_OPT_TRACE_ON : SQL_OPT_TRACE_OFF)),
+                                     SQL_IS_UINTEGER);
     return trace_error(rc, "SQL_OPT_TRACE");
 }
 
@@ -86,7 +86,8 @@ void idms_create_table(int dbnum, int which, const std::string& table_name) {
     }
     read_outcome in = read_file(path);
     if (!in.ok()) {
-        msgbox("Error: script file " + path + " could not be read" + "\n" + in.error, msg_icon::error);
+        msgbox("Error: script file " + path + " could not be read" + "\n" + in.error,
+               msg_icon::error);
         return;
     }
     const std::string text = replace_access_tags(in.text, table_name, table_name);

@@ -46,11 +46,10 @@ struct options_form {
 
     // Run SQL.
     bool show_saved_msg = false, autosave = false, std_file_dialog = false,
-         prompt_save_query = false, safe_mode = false, safe_rollback = false,
-         safe_remember = false, remove_comments = false, get_more_rows = false,
-         get_more_append = false, tran_prompt = false, display_while_fetching = false,
-         multi_results_one_window = false, multi_queries_one_window = false,
-         blank_line_between_results = false;
+         prompt_save_query = false, safe_mode = false, safe_rollback = false, safe_remember = false,
+         remove_comments = false, get_more_rows = false, get_more_append = false,
+         tran_prompt = false, display_while_fetching = false, multi_results_one_window = false,
+         multi_queries_one_window = false, blank_line_between_results = false;
     std::string safe_rows, delimiter;
 
     // Technical Parameters (Use GetData all and Bind all cols to strings act

@@ -127,7 +127,7 @@ options_form load_options_form(int dbnum) {
 
     f.exclude_lobs = exclude_lobs;
     f.lobs = {lob_mode == 1, lob_files_binary, lob_files_clob, lob_files_text};
-    f.editing = {delete_key_deletes, confirm_update,  confirm_delete,
+    f.editing = {delete_key_deletes, confirm_update, confirm_delete,
                  confirm_insert,     new_row_at_top, edit_check_unique};
     f.unicode_on = unicode_on;
     f.unicode_names = unicode_names;
@@ -160,9 +160,9 @@ options_form load_options_form(int dbnum) {
 
     f.hist_name = hist_name_pattern;
     f.prochist_name = prochist_name_pattern;
-    f.hist_flags = {hist_dated,           hist_from_scripts, hist_from_qbuilder,
-                    hist_from_inline_edit, hist_from_row_update, prochist_dated,
-                    hist_from_search,      hist_from_link};
+    f.hist_flags = {
+        hist_dated,           hist_from_scripts, hist_from_qbuilder, hist_from_inline_edit,
+        hist_from_row_update, prochist_dated,    hist_from_search,   hist_from_link};
 
     f.tabs_replace = editor_tabs_to_spaces != 0;
     f.tab_width = std::to_string(editor_tab_size);

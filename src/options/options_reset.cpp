@@ -26,8 +26,8 @@ bool reset_all_settings() {
     };
     const std::int32_t rows = max_rows, len = fetch_rows;
     const std::string max_width = Get_Setting(app_name, "Options", "MaxWidth", "");
-    for (const char* section : {"Options", "Inifiles", "Fonts", "Screen Positions", "Audit", "Print",
-                                "Settings", "Syntax", "Toolbars"})
+    for (const char* section : {"Options", "Inifiles", "Fonts", "Screen Positions", "Audit",
+                                "Print", "Settings", "Syntax", "Toolbars"})
         step([section] { delete_section(app_name, section); });
     step([] { Save_Setting(app_name, "Options", "List1", build_default_option_string()); });
     step(get_options);
@@ -39,9 +39,10 @@ bool reset_all_settings() {
     max_rows = rows;
     fetch_rows = col_len_limit = len;
     step([&max_width] { Save_Setting(app_name, "Options", "MaxWidth", max_width); });
-    msgbox("Settings have been reset to default values. It is recommended that you restart VYX to "
-           "bring these settings into effect.",
-           msg_icon::information);
+    msgbox(
+        "Settings have been reset to default values. It is recommended that you restart VYX to "
+        "bring these settings into effect.",
+        msg_icon::information);
     return true;
 }
 

@@ -33,27 +33,41 @@ namespace {
 struct number_rule {
     const char* page;
     const char* control;
-    std::string options_form::* member;
+    std::string options_form::*member;
     std::int64_t lo, hi;
     const char* caption;
-    bool options_form::* when;
+    bool options_form::*when;
 };
 
 const number_rule number_rules[] = {
-    {"gen", "caption_len", &options_form::caption_len, 8, 30, "Maximum characters in caption", nullptr},
-    {"sql", "safe_rows", &options_form::safe_rows, 0, 32767, "Safe Update Mode's row count", nullptr},
-    {"stmt", "disc_int", &options_form::disc_int, 0, 1440, "The idle time before disconnecting", nullptr},
-    {"stmt", "max_cols", &options_form::max_cols, 100, 5000, "Maximum Query Columns", &options_form::chg_maxcols},
-    {"stmt", "max_tabs", &options_form::max_tabs, 10, 300, "Max Tables in Query Builder", &options_form::chg_maxtabs},
-    {"tabinfo", "db_font_size", &options_form::db_font_size, 1, 100, "The font size", &options_form::chg_dbfont},
-    {"tabinfo", "db_row_height", &options_form::db_row_height, 1, 32767, "Row Height", &options_form::chg_dbfont},
-    {"tabinfo", "hist_cache", &options_form::hist_cache, 0, 100, "Number of items in History cache", nullptr},
-    {"can", "cancel_delay", &options_form::cancel_delay, 0, 32767, "The delay period", &options_form::chg_cancel},
-    {"disp", "max_col_width", &options_form::max_col_width, 500, 100000, "Maximum column width", nullptr},
-    {"disp", "max_row_height", &options_form::max_row_height, 500, 100000, "Maximum row height", nullptr},
-    {"disp", "min_row_height", &options_form::min_row_height, 200, 800, "Minimum row height", nullptr},
-    {"unicode", "uni_font_size", &options_form::uni_font_size, 1, 100, "The font size", &options_form::chg_unifont},
-    {"aud", "audit_rows", &options_form::audit_rows, 0, 2147483647, "Maximum Rows to write", nullptr},
+    {"gen", "caption_len", &options_form::caption_len, 8, 30, "Maximum characters in caption",
+     nullptr},
+    {"sql", "safe_rows", &options_form::safe_rows, 0, 32767, "Safe Update Mode's row count",
+     nullptr},
+    {"stmt", "disc_int", &options_form::disc_int, 0, 1440, "The idle time before disconnecting",
+     nullptr},
+    {"stmt", "max_cols", &options_form::max_cols, 100, 5000, "Maximum Query Columns",
+     &options_form::chg_maxcols},
+    {"stmt", "max_tabs", &options_form::max_tabs, 10, 300, "Max Tables in Query Builder",
+     &options_form::chg_maxtabs},
+    {"tabinfo", "db_font_size", &options_form::db_font_size, 1, 100, "The font size",
+     &options_form::chg_dbfont},
+    {"tabinfo", "db_row_height", &options_form::db_row_height, 1, 32767, "Row Height",
+     &options_form::chg_dbfont},
+    {"tabinfo", "hist_cache", &options_form::hist_cache, 0, 100, "Number of items in History cache",
+     nullptr},
+    {"can", "cancel_delay", &options_form::cancel_delay, 0, 32767, "The delay period",
+     &options_form::chg_cancel},
+    {"disp", "max_col_width", &options_form::max_col_width, 500, 100000, "Maximum column width",
+     nullptr},
+    {"disp", "max_row_height", &options_form::max_row_height, 500, 100000, "Maximum row height",
+     nullptr},
+    {"disp", "min_row_height", &options_form::min_row_height, 200, 800, "Minimum row height",
+     nullptr},
+    {"unicode", "uni_font_size", &options_form::uni_font_size, 1, 100, "The font size",
+     &options_form::chg_unifont},
+    {"aud", "audit_rows", &options_form::audit_rows, 0, 2147483647, "Maximum Rows to write",
+     nullptr},
     {"aud", "audit_width", &options_form::audit_width, 0, 32767, "Maximum Row length", nullptr},
     {"synt", "tab_width", &options_form::tab_width, 1, 99, "Num spaces", &options_form::chg_syntax},
 };
@@ -87,8 +101,8 @@ bool make_one(const std::string& folder, std::string& error) {
 struct running_values {
     std::string list1;
     std::int32_t max_rows = 0, fetch_rows = 0, disc_int = 0;
-    bool variable_row_height = false, show_lengths = false, show_rowid = false,
-         allow_multi = false, safe_mode = false, safe_remember = false, udr_only = false;
+    bool variable_row_height = false, show_lengths = false, show_rowid = false, allow_multi = false,
+         safe_mode = false, safe_remember = false, udr_only = false;
     int safe_rows = 0;
     std::string sql_delim, date_format, time_format, date_format_informix, time_format_informix,
         def_dir, ini_dir, query_dir, hist_dir;
@@ -153,8 +167,9 @@ struct settings_writer {
 void editor_note() {
     if (!notice_once[3]) return;
     notice_once[3] = false;
-    msgbox("Note: these changes will only come into effect the next time a Run SQL window is "
-           "opened");
+    msgbox(
+        "Note: these changes will only come into effect the next time a Run SQL window is "
+        "opened");
 }
 
 void write_trace_header() {
@@ -165,14 +180,23 @@ void write_trace_header() {
 
 }  // namespace
 
-std::optional<std::string> check_dir(int row, const std::string& text, const std::string& def_dir_new) {
+std::optional<std::string> check_dir(int row, const std::string& text,
+                                     const std::string& def_dir_new) {
     std::string value = strip_trailing_slash(trim(text));
     if (value.empty()) {
         switch (row) {
-            case 0: value = get_default_dir("d"); break;
-            case 1: value = get_default_dir("c"); break;
-            case 2: value = get_default_dir("q"); break;
-            default: value = def_dir_new; break;
+            case 0:
+                value = get_default_dir("d");
+                break;
+            case 1:
+                value = get_default_dir("c");
+                break;
+            case 2:
+                value = get_default_dir("q");
+                break;
+            default:
+                value = def_dir_new;
+                break;
         }
     }
     if (value.empty()) value = platform::program_dir();
@@ -184,8 +208,7 @@ std::optional<std::string> check_dir(int row, const std::string& text, const std
     if (make_one(value, error)) return value;
     const std::string parent = parent_of(value);
     if (!parent.empty() && !direxists(parent))
-        error += "\nThis error can happen if the parent directory (" + parent +
-                 ") doesn't exist";
+        error += "\nThis error can happen if the parent directory (" + parent + ") doesn't exist";
     msgbox("Could not create directory: " + value + "\n" + error, msg_icon::error);
     return std::nullopt;
 }
@@ -202,7 +225,8 @@ std::string apply_isolation(int dbnum, bool uncommitted_read) {
         isolation_level = pend;
         return "";
     }
-    std::string msg = "Note: error changing Isolation level. Setting will not be changed\n" + reason;
+    std::string msg =
+        "Note: error changing Isolation level. Setting will not be changed\n" + reason;
     msgbox(msg);
     return msg;
 }
@@ -238,7 +262,8 @@ options_stop check_options_form(options_form& f) {
         {&options_form::date_format_informix, true},
         {&options_form::time_format_informix, false},
     };
-    const char* names[] = {"date_format", "time_format", "date_format_informix", "time_format_informix"};
+    const char* names[] = {"date_format", "time_format", "date_format_informix",
+                           "time_format_informix"};
     for (size_t i = 0; i < 4; ++i) {
         const std::string& v = f.*formats[i].first;
         const bool date = formats[i].second;
@@ -249,7 +274,8 @@ options_stop check_options_form(options_form& f) {
     return {};
 }
 
-options_stop save_options_form(options_form& f, const options_form& loaded, options_change* applied) {
+options_stop save_options_form(options_form& f, const options_form& loaded,
+                               options_change* applied) {
     options_stop stop = check_options_form(f);
     if (stop.stopped()) return stop;
     options_change done;
@@ -345,7 +371,8 @@ options_stop save_options_form(options_form& f, const options_form& loaded, opti
     cancel_start_min = f.cancel_start_min;
 
     const bool colinfo_changed = db2400_col_headers != f.db2400_col_headers ||
-                                 oracle_tochar_ts != f.oracle_tochar_ts || show_rowid != f.show_rowid;
+                                 oracle_tochar_ts != f.oracle_tochar_ts ||
+                                 show_rowid != f.show_rowid;
     max_rows = f.max_rows;
     fetch_rows = col_len_limit = f.fetch_rows > 0 ? f.fetch_rows : 100000;
     show_row_numbers = f.show_row_numbers;
@@ -394,7 +421,8 @@ options_stop save_options_form(options_form& f, const options_form& loaded, opti
     read_only_mode = f.read_only_mode;
 
     // Isolation level on the window's connection, then the flag string.
-    if (!apply_isolation(f.dbnum, f.uncommitted_read).empty()) f.uncommitted_read = isolation_level == 1;
+    if (!apply_isolation(f.dbnum, f.uncommitted_read).empty())
+        f.uncommitted_read = isolation_level == 1;
     const std::string list1 = encode_options();
 
     // Debug Mode.
@@ -407,7 +435,8 @@ options_stop save_options_form(options_form& f, const options_form& loaded, opti
     const std::string df = trim(f.date_format), tf = trim(f.time_format);
     const std::string dfi = trim(f.date_format_informix), tfi = trim(f.time_format_informix);
     const bool date_changed = df != date_format, time_changed = tf != time_format;
-    const bool idate_changed = dfi != date_format_informix, itime_changed = tfi != time_format_informix;
+    const bool idate_changed = dfi != date_format_informix,
+               itime_changed = tfi != time_format_informix;
     if (date_changed) w.put("Options", "DateFormat", date_format = df);
     if (time_changed) w.put("Options", "TimeFormat", time_format = tf);
     if (idate_changed) w.put("Options", "DateFormatInformix", date_format_informix = dfi);
@@ -428,19 +457,22 @@ options_stop save_options_form(options_form& f, const options_form& loaded, opti
                 w.put("Inifiles", "ini" + n, c.ini);
                 w.put("Inifiles", "adm" + n, c.adm);
             } else {
-                for (const char* k : {"dbs", "type", "ini", "adm"}) delete_setting(app_name, "Inifiles", k + n);
+                for (const char* k : {"dbs", "type", "ini", "adm"})
+                    delete_setting(app_name, "Inifiles", k + n);
             }
         }
     }
     safe_mode = f.safe_mode;
     if (number(f.max_col_width) != max_col_width) w.put("Options", "ColWidth", f.max_col_width);
     if (number(f.max_row_height) != max_row_height) w.put("Options", "RowHeight", f.max_row_height);
-    if (number(f.min_row_height) != min_row_height) w.put("Options", "RowHeightMin", f.min_row_height);
+    if (number(f.min_row_height) != min_row_height)
+        w.put("Options", "RowHeightMin", f.min_row_height);
     w.put("Audit", "dir", f.audit_dir);
     w.put("Audit", "file", f.audit_file);
     w.put("Audit", "rows", trim(f.audit_rows));
     w.put("Audit", "width", trim(f.audit_width));
-    w.put("Audit", "opts", encode_audit_opts(f.audit_on, f.audit_sepfiles, f.audit_results, f.audit_select));
+    w.put("Audit", "opts",
+          encode_audit_opts(f.audit_on, f.audit_sepfiles, f.audit_results, f.audit_select));
 
     // Groups written when they changed.
     const int new_cols = static_cast<int>(number(f.max_cols));
@@ -469,7 +501,8 @@ options_stop save_options_form(options_form& f, const options_form& loaded, opti
         w.put("Settings", "UniFontSize", std::to_string(number(f.uni_font_size)));
     }
     const int tabs = static_cast<int>(number(f.max_tabs));
-    if (f.chg_maxtabs && tabs != max_query_tables) w.put("Options", "QueryTabs", std::to_string(tabs));
+    if (f.chg_maxtabs && tabs != max_query_tables)
+        w.put("Options", "QueryTabs", std::to_string(tabs));
     if (f.chg_dbfont) {
         w.put("Fonts", "dbname", f.db_font_name);
         w.put("Fonts", "dbsize", std::to_string(number(f.db_font_size)));
@@ -548,9 +581,10 @@ options_stop save_options_form(options_form& f, const options_form& loaded, opti
     if (cols_changed) {
         cache_size = new_cols;
         if (hooks().alloc_fetch_buffers) hooks().alloc_fetch_buffers();
-        msgbox("Maximum Query Columns has been changed. Some VYX functions may not work correctly "
-               "until you restart VYX",
-               msg_icon::information);
+        msgbox(
+            "Maximum Query Columns has been changed. Some VYX functions may not work correctly "
+            "until you restart VYX",
+            msg_icon::information);
     }
     if (tabs_changed) {
         editor_tabs_to_spaces = f.tabs_replace ? 1 : 0;
@@ -584,7 +618,9 @@ options_stop save_options_form(options_form& f, const options_form& loaded, opti
     }
     done.grids = true;
     fixed_options();
-    if (restart) msgbox("As you have changed your Default Directory, you must now restart VYX.", msg_icon::information);
+    if (restart)
+        msgbox("As you have changed your Default Directory, you must now restart VYX.",
+               msg_icon::information);
     if (applied) *applied = done;
     return {};
 }

@@ -24,9 +24,10 @@ bool lock_user_right(int i) {
             msg_buttons::yes_no, msg_answer::no, msg_icon::warning) != msg_answer::yes)
         return false;
     if (save_setting_machine("Settings", lock_markers[i], "Y") != 0) {
-        msgbox("You are unable to save this setting\nThis setting is held in the machine-wide "
-               "settings file. You may not have permission to update this",
-               msg_icon::warning);
+        msgbox(
+            "You are unable to save this setting\nThis setting is held in the machine-wide "
+            "settings file. You may not have permission to update this",
+            msg_icon::warning);
         return false;
     }
     if (i == 0) read_only_locked = true;

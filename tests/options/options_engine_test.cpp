@@ -64,8 +64,8 @@ TEST_F(options_engine, ok_writes_a_flag_string_that_reads_back_as_the_pages_show
     EXPECT_EQ(list1.substr(4, 4), "0200");
     EXPECT_EQ(list1[17], '2');
     EXPECT_EQ(list1[18], '1');
-    EXPECT_EQ(list1[27], 'Y');   // GO
-    EXPECT_EQ(list1[67], 'N');   // names need Unicode on
+    EXPECT_EQ(list1[27], 'Y');  // GO
+    EXPECT_EQ(list1[67], 'N');  // names need Unicode on
     EXPECT_EQ(setting("Options", "SQLDelim"), " ");
     // What the pages show next time is what was saved.
     reset_option_values();
@@ -75,8 +75,9 @@ TEST_F(options_engine, ok_writes_a_flag_string_that_reads_back_as_the_pages_show
     EXPECT_EQ(again.null_index, 2);
     EXPECT_EQ(again.max_rows, 200);
     EXPECT_EQ(again.delimiter, "GO");
-    EXPECT_EQ(delimiter_hint(again.delimiter),
-              "GO at the start of a line is a delimiter commonly used in Sybase and SQL Server scripts");
+    EXPECT_EQ(
+        delimiter_hint(again.delimiter),
+        "GO at the start of a line is a delimiter commonly used in Sybase and SQL Server scripts");
     EXPECT_FALSE(again.two_tone_rows);
     EXPECT_TRUE(again.quote_names);
     // The running program uses the new values in the next query.
@@ -97,21 +98,30 @@ TEST_F(options_engine, bad_input_stops_ok_on_its_page_and_saves_nothing) {
     save_ok(first);
     const std::string before = test::read_file_bytes(user_ini());
     struct bad_case {
-        std::string options_form::* member;
+        std::string options_form::*member;
         std::string value;
-        bool options_form::* flag;
+        bool options_form::*flag;
         std::string page, control, message;
     };
     const bad_case cases[] = {
-        {&options_form::safe_rows, "abc", nullptr, "sql", "safe_rows", "Safe Update Mode's row count must be a whole number from 0 to 32767"},
-        {&options_form::disc_int, "2000", nullptr, "stmt", "disc_int", "The idle time before disconnecting must be a whole number from 0 to 1440"},
-        {&options_form::max_cols, "99999999999999999999", &options_form::chg_maxcols, "stmt", "max_cols", "Maximum Query Columns must be a whole number from 100 to 5000"},
-        {&options_form::hist_cache, "101", nullptr, "tabinfo", "hist_cache", "Number of items in History cache must be a whole number from 0 to 100"},
-        {&options_form::cancel_delay, "", &options_form::chg_cancel, "can", "cancel_delay", "The delay period must be a whole number from 0 to 32767"},
-        {&options_form::min_row_height, "900", nullptr, "disp", "min_row_height", "Minimum row height must be a whole number from 200 to 800"},
-        {&options_form::date_format, "dd/mm/yy", nullptr, "data", "date_format", "Date format must have: yyyy, mm (or mmm) and dd"},
-        {&options_form::time_format_informix, "hh:mm", nullptr, "data", "time_format_informix", "Time format must have: hh, nn and ss"},
-        {&options_form::audit_width, "40000", nullptr, "aud", "audit_width", "Maximum Row length must be a whole number from 0 to 32767"},
+        {&options_form::safe_rows, "abc", nullptr, "sql", "safe_rows",
+         "Safe Update Mode's row count must be a whole number from 0 to 32767"},
+        {&options_form::disc_int, "2000", nullptr, "stmt", "disc_int",
+         "The idle time before disconnecting must be a whole number from 0 to 1440"},
+        {&options_form::max_cols, "99999999999999999999", &options_form::chg_maxcols, "stmt",
+         "max_cols", "Maximum Query Columns must be a whole number from 100 to 5000"},
+        {&options_form::hist_cache, "101", nullptr, "tabinfo", "hist_cache",
+         "Number of items in History cache must be a whole number from 0 to 100"},
+        {&options_form::cancel_delay, "", &options_form::chg_cancel, "can", "cancel_delay",
+         "The delay period must be a whole number from 0 to 32767"},
+        {&options_form::min_row_height, "900", nullptr, "disp", "min_row_height",
+         "Minimum row height must be a whole number from 200 to 800"},
+        {&options_form::date_format, "dd/mm/yy", nullptr, "data", "date_format",
+         "Date format must have: yyyy, mm (or mmm) and dd"},
+        {&options_form::time_format_informix, "hh:mm", nullptr, "data", "time_format_informix",
+         "Time format must have: hh, nn and ss"},
+        {&options_form::audit_width, "40000", nullptr, "aud", "audit_width",
+         "Maximum Row length must be a whole number from 0 to 32767"},
     };
     for (const auto& c : cases) {
         options_form f = start;
@@ -151,7 +161,9 @@ TEST_F(options_engine, a_missing_folder_is_made_when_asked_and_one_that_cannot_b
     EXPECT_EQ(stop.page, "loc");
     EXPECT_EQ(stop.control, "dirs3");
     ASSERT_EQ(host_.messages().size(), 2u);
-    EXPECT_EQ(host_.messages()[1].rfind("Could not create directory: " + dir_.file("blocker/hist") + "\n", 0), 0u);
+    EXPECT_EQ(host_.messages()[1].rfind(
+                  "Could not create directory: " + dir_.file("blocker/hist") + "\n", 0),
+              0u);
     EXPECT_EQ(null_text, "(null)");
 
     // Refusing to create it stops OK as well.
@@ -171,7 +183,9 @@ TEST_F(options_engine, changing_the_default_directory_copies_its_files_and_says_
     EXPECT_TRUE(fs::exists(dir_.file("work2/relations.txt")));
     EXPECT_EQ(def_dir, dir_.file("work2"));
     const auto m = host_.messages();
-    EXPECT_NE(std::find(m.begin(), m.end(), "As you have changed your Default Directory, you must now restart VYX."), m.end());
+    EXPECT_NE(std::find(m.begin(), m.end(),
+                        "As you have changed your Default Directory, you must now restart VYX."),
+              m.end());
 }
 
 TEST_F(options_engine, a_failed_settings_write_is_reported_and_the_running_values_stay) {
@@ -191,7 +205,8 @@ TEST_F(options_engine, a_failed_settings_write_is_reported_and_the_running_value
 
 TEST_F(options_engine, a_row_limit_the_list_lacks_is_kept_and_the_page_says_what_is_stored) {
     EXPECT_EQ(row_limit_index(50000), -1);
-    EXPECT_EQ(row_limit_note(50000), "The current limit of 50,000 rows is kept; it is saved as 10,000 rows.");
+    EXPECT_EQ(row_limit_note(50000),
+              "The current limit of 50,000 rows is kept; it is saved as 10,000 rows.");
     EXPECT_EQ(row_limit_note(300), "The current limit of 300 rows is kept.");
     EXPECT_EQ(row_limit_note(1000), "");
     max_rows = 50000;
@@ -217,10 +232,12 @@ TEST_F(options_engine, defaults_ask_first_then_reset_the_sections_and_keep_the_r
     host_.answers = {msg_answer::yes};
     host_.transcript.clear();
     EXPECT_TRUE(reset_all_settings());
-    EXPECT_EQ(host_.transcript.front().text, "This will reset most of VYX's settings. Do you want to proceed?");
-    EXPECT_EQ(host_.messages().back(),
-              "Settings have been reset to default values. It is recommended that you restart VYX to "
-              "bring these settings into effect.");
+    EXPECT_EQ(host_.transcript.front().text,
+              "This will reset most of VYX's settings. Do you want to proceed?");
+    EXPECT_EQ(
+        host_.messages().back(),
+        "Settings have been reset to default values. It is recommended that you restart VYX to "
+        "bring these settings into effect.");
     EXPECT_EQ(setting("Options", "List1"), build_default_option_string());
     EXPECT_EQ(setting("Options", "MaxWidth"), "777");
     EXPECT_EQ(setting("Options", "DateFormat"), "<none>");
@@ -275,7 +292,8 @@ TEST_F(options_engine, a_driver_list_the_machine_file_refuses_is_reported_and_th
     f.null_index = 2;
     save_ok(f);
     const auto m = host_.messages();
-    EXPECT_NE(std::find(m.begin(), m.end(), "Unable to save Driver List (you are not authorised)"), m.end());
+    EXPECT_NE(std::find(m.begin(), m.end(), "Unable to save Driver List (you are not authorised)"),
+              m.end());
     EXPECT_EQ(null_text, "NULL");
     fs::remove(machine_ini());
 }
@@ -326,7 +344,8 @@ TEST_F(options_engine, auditing_switched_on_writes_the_next_statement_to_the_fil
     save_ok(f);
     EXPECT_EQ(setting("Audit", "opts"), "10000");
     EXPECT_TRUE(user_call("update t set name = 'x' where id = 1").ok);
-    EXPECT_NE(test::read_file_bytes(dir_.file("audit/aud.txt")).find("update t set name = 'x' where id = 1"),
+    EXPECT_NE(test::read_file_bytes(dir_.file("audit/aud.txt"))
+                  .find("update t set name = 'x' where id = 1"),
               std::string::npos);
 }
 
