@@ -29,6 +29,7 @@
 #include "sqlwin/sqlwin_state.h"
 #include "stmttools/stmttools_ui.h"
 #include "viewers/viewers_ui.h"
+#include "options/dbaoptions.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ class interactive_program {
         vyx::register_output_windows();
         vyx::register_admin_table_window();
         vyx::register_compare_windows();
+        vyx::register_options_windows();
     }
 
     // A main window whose load ran already, for the rest of a script and

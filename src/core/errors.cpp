@@ -130,7 +130,7 @@ void do_audit_fname() {
     }
 }
 
-void write_audit(int dbnum, const std::string& text, bool header) {
+bool write_audit(int dbnum, const std::string& text, bool header) {
     do_audit_fname();
     std::string out;
     std::string failure;
@@ -147,10 +147,16 @@ void write_audit(int dbnum, const std::string& text, bool header) {
         out += compact_sql(mask_secrets(text), audit_maxrowlen, false) + crlf;
         if (int err = append_to_file(audit_file, out)) failure = platform::errno_text(err);
     }
-    if (failure.empty()) return;
+    if (failure.empty()) return true;
+    if (audit_on_fixed) {
+        show_error("Error writing to audit file; auditing is required, so the statement is not run" +
+                   crlf + failure);
+        return false;
+    }
     show_error("Error writing to audit file; audit mode will be switched off" + crlf + failure);
     audit_on = false;
     audit_results = false;
+    return false;
 }
 
 }  // namespace vyx

@@ -38,7 +38,14 @@ void do_audit_fname();
 
 // Appends to the audit file: with header, the header line for connection
 // dbnum first; then the text on one line (an empty text: an empty line).
-// Callers test audit_on.
-void write_audit(int dbnum, const std::string& text, bool header);
+// Callers test audit_on. False when the line could not be written: the
+// failure was shown and auditing switched off, unless it is fixed on
+// machine-wide (audit_on_fixed), when it stays on and the caller refuses
+// the statement.
+bool write_audit(int dbnum, const std::string& text, bool header);
+// The result of a statement refused because its audit line could not be
+// written.
+inline const std::string audit_refusal =
+    "Statement not run: its audit line could not be written and auditing is required";
 
 }  // namespace vyx

@@ -49,7 +49,7 @@ const std::map<std::string, fixed_rule>& rules() {
         {"lobs", {[](const std::string& v) { lob_mode = yes(v) ? 1 : 0; }, when_no}},
         {"edcheck", {[](const std::string& v) { edit_check_unique = yes(v); }, always}},
         {"discint", {[](const std::string& v) { disc_int = static_cast<std::int32_t>(val_int(v)); }, always}},
-        {"audit_on", {[](const std::string& v) { audit_on = yes(v); }, always}},
+        {"audit_on", {[](const std::string& v) { audit_on = audit_on_fixed = yes(v); }, always}},
         {"audit_dir", {[](const std::string& v) {
              audit_dir = v;
              audit_date = zero_date();

@@ -243,6 +243,8 @@ std::string encode_options() {
     put(33, yn(variable_row_height));
     put(41, "Y");
     put(49, safe_rows == 0 ? "0" : "1");
+    // Names may hold wide characters only while Unicode is on.
+    put(68, yn(unicode_names && unicode_on));
     put(89, std::to_string(std::clamp(bin_display, 0, 9)));
     return s;
 }

@@ -22,7 +22,7 @@ void reset_core_state() {
                            &last_sql_error, &last_err_msg, &batch_script_file, &batch_log_file,
                            &batch_append_word, &startup_data_file, &startup_infile})
         s->clear();
-    debug_on = audit_on = audit_sepfiles = audit_select = audit_results = false;
+    debug_on = audit_on = audit_on_fixed = audit_sepfiles = audit_select = audit_results = false;
     audit_maxrows = 0;
     audit_maxrowlen = 0;
     audit_date = zero_date();

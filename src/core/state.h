@@ -25,6 +25,9 @@ inline bool debug_on = false;
 inline std::string debug_file, debug_adm_file;
 inline bool audit_on = false, audit_sepfiles = false, audit_select = false,
             audit_results = false;
+// Auditing fixed on machine-wide: a failed audit write keeps it on and the
+// statement is refused instead.
+inline bool audit_on_fixed = false;
 inline std::string audit_dir, audit_filename, audit_file;
 inline std::int32_t audit_maxrows = 0;
 inline std::int16_t audit_maxrowlen = 0;

@@ -372,8 +372,12 @@ bool new_statement(sql_run& r, bool& keep_for_caller) {
     apply_rowcount(c.dbnum, open_later ? no_row_limit : c.row_limit, c.internal, r.export_mode);
     if (debug_on) trace_call(c);
     if (!c.internal && audit_on && (r.kind != "SEL" || audit_select)) {
-        write_audit(c.dbnum, c.sql, true);
-        // A failed write switched auditing off and said so once.
+        // A failed write switched auditing off and said so once, unless
+        // auditing is fixed on: then the statement is not run.
+        if (!write_audit(c.dbnum, c.sql, true) && audit_on) {
+            fail(r, audit_refusal);
+            return true;
+        }
         r.audited = audit_on;
     }
     if (!c.internal) {

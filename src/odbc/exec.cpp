@@ -190,7 +190,12 @@ std::string SQLExecD(int dbnum, const std::string& sql, bool audit, bool busy_ch
                                     valid_dbnum(dbnum) ? conns[dbnum].hdbc : nullptr)));
         stmt_ptr st = statement::allocate(dbnum, "SQLAllocStmtD", result);
         if (st) {
-            if (audit && audit_on) write_audit(dbnum, sql, true);
+            if (audit && audit_on && !write_audit(dbnum, sql, true) && audit_on) {
+                SQLCleanup(dbnum, st, "SQLExecDirect", trace);
+                query_running = false;
+                if (valid_dbnum(dbnum)) conns[dbnum].stmt_active = false;
+                return audit_refusal;
+            }
             if (trace) write_debug("SQLExecDirect", handle_text(*st), compact_sql(sql, 300, false));
             SQLHSTMT h = st->handle();
             call_result r = run_blocking(*st, nullptr, "running query", abort_mode::ignore,

@@ -133,6 +133,21 @@ struct picker_request {
 };
 bool run_object_picker(const picker_request& request, bool* installed = nullptr);
 
+// What the options window changed, for the windows that apply it at once.
+struct options_change {
+    bool editor = false;         // SQL editor styles, font or tab settings
+    bool explorer_font = false;  // the explorer grids' font (explorer_form_state::setfont)
+    bool grids = false;          // the look of result grids
+};
+
+// Windows that apply changed options at once ("dbasql"): told after the
+// options window saved them.
+class options_form_listener {
+  public:
+    virtual ~options_form_listener() = default;
+    virtual void options_changed(const options_change& what) = 0;
+};
+
 // Makes a new window of a kind ("dbadata", "dbasql", "dbagui",
 // "dbaoraout", "dbasgprint"). A Data Display window comes back loaded;
 // the others are loaded by their caller.

@@ -51,8 +51,8 @@ QMessageBox::Icon to_icon(msg_icon i) {
     return QMessageBox::NoIcon;
 }
 
-std::map<std::string, std::function<void()>>& windows() {
-    static std::map<std::string, std::function<void()>> map;
+std::map<std::string, std::function<void(const window_request&)>>& windows() {
+    static std::map<std::string, std::function<void(const window_request&)>> map;
     return map;
 }
 
@@ -142,6 +142,10 @@ std::optional<file_dialog_answer> qt_host::choose_file(const file_dialog_request
 }
 
 void register_window(const std::string& name, std::function<void()> show) {
+    windows()[name] = [show = std::move(show)](const window_request&) { show(); };
+}
+
+void register_window(const std::string& name, std::function<void(const window_request&)> show) {
     windows()[name] = std::move(show);
 }
 
@@ -150,9 +154,13 @@ bool has_window(const std::string& name) {
 }
 
 bool open_window(const std::string& name) {
+    return open_window(name, window_request{});
+}
+
+bool open_window(const std::string& name, const window_request& request) {
     auto it = windows().find(name);
     if (it == windows().end()) return false;
-    it->second();
+    it->second(request);
     return true;
 }
 

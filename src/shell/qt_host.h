@@ -38,6 +38,16 @@ bool has_window(const std::string& name);
 // Shows a registered window; false when none is registered under the name.
 bool open_window(const std::string& name);
 
+// What an opener tells a window it shows by name: the page to show first
+// ("" for the window's first page) and the connection it was opened for
+// (0 for none). The host's show_window passes neither.
+struct window_request {
+    std::string start_tab;
+    int dbnum = 0;
+};
+void register_window(const std::string& name, std::function<void(const window_request&)> show);
+bool open_window(const std::string& name, const window_request& request);
+
 // The windows of the main window's subsystem (the component registration
 // window) join the registry.
 void register_shell_windows();

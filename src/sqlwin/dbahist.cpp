@@ -138,10 +138,7 @@ void dbahist::build_menus() {
         menfrom[i]->setCheckable(true);
     }
     bar->addAction(tr("&Options"), this, [this] {
-        if (sqlwin_hooks().options_window)
-            sqlwin_hooks().options_window(0, "hist");
-        else if (!current_host().show_window("dbaoptions"))
-            status("Options is not available in this build");
+        if (sqlwin_hooks().options_window) sqlwin_hooks().options_window(0, "hist");
     });
     QMenu* help = bar->addMenu(tr("&Help"));
     QAction* h = help->addAction(tr("H&elp"), this, [] {

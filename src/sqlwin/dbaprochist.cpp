@@ -78,10 +78,7 @@ dbaprochist::dbaprochist(int dbnum, QWidget* parent) : QDialog(parent), dbnum_(d
     file->addSeparator();
     file->addAction(tr("&Close"), this, &QDialog::reject);
     bar->addAction(tr("Options"), this, [] {
-        if (sqlwin_hooks().options_window)
-            sqlwin_hooks().options_window(0, "hist");
-        else if (!current_host().show_window("dbaoptions"))
-            msgbox("Options is not available in this build");
+        if (sqlwin_hooks().options_window) sqlwin_hooks().options_window(0, "hist");
     });
     resize(680, 428);
 }

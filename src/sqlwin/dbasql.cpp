@@ -642,6 +642,10 @@ void dbasql::close_replace_window() {
     if (QWidget* f = first_form("dbareplace")) unload_form(f);
 }
 
+void dbasql::options_changed(const options_change& what) {
+    if (what.editor) step("options_changed", [this] { sv->sv_setup(false, line_numbers_on); });
+}
+
 void dbasql::change_font() {
     step("change_font", [this] { save_sql_font(); });
     step("change_font", [this] { sv->sv_setup(false, line_numbers_on); });

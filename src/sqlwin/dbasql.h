@@ -71,6 +71,7 @@ class grid_widget;
 class dbasql : public QMainWindow,
                public sql_form_state,
                public dbs_list_form,
+               public options_form_listener,
                public linked_window {
     Q_OBJECT
   public:
@@ -121,6 +122,9 @@ class dbasql : public QMainWindow,
     // ---- sql_form_state, dbs_list_form, linked_window ----
     QWidget* dbasql_dbadata() const override { return dbadata_; }
     void dbs_list_changed() override;
+    // Changed editor options: the editor takes the stored styles, font and
+    // tab settings again.
+    void options_changed(const options_change& what) override;
     void link_data_window(data_window* window) override;
     std::uintptr_t handle() const override;
 

@@ -422,11 +422,7 @@ void dbasql::reload_keywords_command() {
 }
 
 void dbasql::change_font_command() {
-    if (!sqlwin_hooks().options_window) {
-        not_available("Options");
-        return;
-    }
-    sqlwin_hooks().options_window(dbasql_dbnum, "synt");
+    if (sqlwin_hooks().options_window) sqlwin_hooks().options_window(dbasql_dbnum, "synt");
 }
 
 void dbasql::column_list_command(bool display) {

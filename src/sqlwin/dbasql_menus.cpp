@@ -685,11 +685,7 @@ void dbasql::not_available(const std::string& what) {
 
 void dbasql::show_options() {
     // The Options window opens on its SQL page for this window's connection.
-    if (sqlwin_hooks().options_window) {
-        sqlwin_hooks().options_window(dbasql_dbnum, "sql");
-        return;
-    }
-    if (!current_host().show_window("dbaoptions")) not_available("Options");
+    if (sqlwin_hooks().options_window) sqlwin_hooks().options_window(dbasql_dbnum, "sql");
 }
 
 void dbasql::show_database_details() {

@@ -15,6 +15,22 @@ namespace {
 
 class options : public test::settings_test {};
 
+TEST_F(options, default_string_matches_the_position_table) {
+    // Every position as the table gives it, except 23: numbers stand
+    // right-aligned by default.
+    std::string table =
+        "32NY0050Y030N020000NNY0NNNNNNYYYNNNYNNNYYNYNNYNN1YNNNNNNYNNNYNYYYYYNNNYYNNYNNNNNYNNYNNYN2NNY";
+    table[22] = '1';
+    EXPECT_EQ(build_default_option_string(), table);
+    // Names may hold wide characters only while Unicode is on.
+    set_options(table);
+    unicode_on = false;
+    unicode_names = true;
+    EXPECT_EQ(encode_options()[67], 'N');
+    unicode_on = true;
+    EXPECT_EQ(encode_options()[67], 'Y');
+}
+
 TEST_F(options, first_run_saves_default_string_and_decodes_defaults) {
     main_load_settings({});
     const std::string saved = Get_Setting(app_name, "Options", "List1", "");

@@ -256,8 +256,6 @@ TEST_F(helper_lists, keyword_file_font_and_hints) {
     dbasql* w = window();
     w->edit_keywords_command();
     EXPECT_EQ(host_.messages().back(), "File " + sql_keywords_path() + " does not exist");
-    w->change_font_command();
-    EXPECT_EQ(status(w), "Options is not available in this build");
     std::string page;
     sqlwin_hooks().options_window = [&](int, const std::string& p) { page = p; };
     w->change_font_command();

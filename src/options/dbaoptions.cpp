@@ -1,0 +1,367 @@
+#include "options/dbaoptions.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "core/errors.h"
+#include "core/options.h"
+#include "core/state.h"
+#include "platform/qt_text.h"
+#include "shell/form_kinds.h"
+#include "shell/forms.h"
+#include "shell/qt_host.h"
+#include "shell/window_utils.h"
+#include "sqlwin/sqlwin_state.h"
+
+namespace vyx {
+
+dbaoptions::dbaoptions(const std::string& start_tab, int dbnum, QWidget* parent)
+    : QDialog(parent), start_tab_(start_tab) {
+    setObjectName("dbaoptions");
+    setWindowTitle(tr("Options"));
+    form_ = loaded_ = load_options_form(dbnum);
+    build();
+    fill();
+    if (!nodeclick(start_tab_)) nodeclick("gen");
+    resize(1040, 720);
+}
+
+dbaoptions::~dbaoptions() {
+    // Closing tells the SQL windows when an editor option changed, whichever
+    // button closed the window.
+    if (form_.chg_syntax) {
+        options_change what;
+        what.editor = true;
+        tell_windows(what);
+    }
+}
+
+void dbaoptions::build() {
+    auto* menus = new QMenuBar(this);
+    menus->addAction(tr("&Close"), this, &QDialog::reject);
+    QMenu* help = menus->addMenu(tr("&Help"));
+    QAction* h = help->addAction(tr("H&elp"), this, [this] {
+        std::int32_t hwnd = 0;
+        show_help(help_context(), hwnd);
+    });
+    h->setShortcut(QKeySequence(Qt::Key_F1));
+    addAction(h);
+
+    tvopt_ = new QTreeWidget(this);
+    tvopt_->setHeaderHidden(true);
+    tvopt_->setObjectName("tvopt");
+    std::map<std::string, QTreeWidgetItem*> nodes;
+    for (const auto& p : options_pages()) {
+        QTreeWidgetItem* item =
+            p.parent[0] ? new QTreeWidgetItem(nodes[p.parent]) : new QTreeWidgetItem(tvopt_);
+        item->setText(0, tr(p.caption));
+        item->setData(0, Qt::UserRole, QString::fromLatin1(p.key));
+        nodes[p.key] = item;
+    }
+    for (const char* k : {"opt", "gen", "disp", "sql"}) nodes[k]->setExpanded(true);
+    tvopt_->setMinimumWidth(200);
+    connect(tvopt_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        nodeclick(from_q(item->data(0, Qt::UserRole).toString()));
+    });
+
+    lblcaption_ = new QLabel(this);
+    QFont bold = lblcaption_->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.15);
+    lblcaption_->setFont(bold);
+    lblcaption_->setObjectName("lblcaption");
+    lblcaption_->setFrameShape(QFrame::StyledPanel);
+    lblcaption_->setMinimumHeight(28);
+    pages_ = new QStackedWidget(this);
+
+    build_general();
+    build_window_behaviour();
+    build_locations();
+    build_run_sql();
+    build_technical();
+    build_table_info();
+    build_cancel();
+    build_explain();
+    build_display();
+    build_limits();
+    build_format();
+    build_lob();
+    build_editing();
+    build_unicode();
+    build_config();
+    build_user();
+    build_audit();
+    build_history();
+    build_syntax();
+
+    auto* right = new QWidget(this);
+    auto* rl = new QVBoxLayout(right);
+    rl->setContentsMargins(0, 0, 0, 0);
+    rl->addWidget(lblcaption_);
+    rl->addWidget(pages_, 1);
+
+    auto* buttons = new QHBoxLayout;
+    auto* defaults = new QPushButton(tr("Defaults"), this);
+    defaults->setObjectName("comreset");
+    auto* comhelp = new QPushButton(tr("Help"), this);
+    auto* ok = new QPushButton(tr("OK"), this);
+    ok->setObjectName("comsave");
+    ok->setDefault(true);
+    auto* comcancel = new QPushButton(tr("Cancel"), this);
+    comcancel->setObjectName("comcancel");
+    buttons->addWidget(defaults);
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(comcancel);
+    buttons->addWidget(comhelp);
+    connect(defaults, &QPushButton::clicked, this, &dbaoptions::comreset);
+    connect(comhelp, &QPushButton::clicked, h, &QAction::trigger);
+    connect(comcancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ok, &QPushButton::clicked, this, [this] {
+        if (comsave()) accept();
+    });
+
+    auto* body = new QHBoxLayout;
+    body->addWidget(tvopt_);
+    body->addWidget(right, 1);
+    auto* outer = new QVBoxLayout(this);
+    outer->setMenuBar(menus);
+    outer->addLayout(body, 1);
+    outer->addLayout(buttons);
+}
+
+QWidget* dbaoptions::add_page(const std::string& key, QVBoxLayout*& layout) {
+    auto* scroll = new QScrollArea(pages_);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* page = new QWidget(scroll);
+    page->setObjectName(to_q("page_" + key));
+    layout = new QVBoxLayout(page);
+    scroll->setWidget(page);
+    page_index_[key] = pages_->addWidget(scroll);
+    return page;
+}
+
+QCheckBox* dbaoptions::check(QWidget* parent, const char* caption, bool options_form::*member,
+                             const char* name) {
+    auto* box = new QCheckBox(tr(caption), parent);
+    checks_.push_back({box, member});
+    if (name) {
+        box->setObjectName(name);
+        controls_[name] = box;
+    }
+    return box;
+}
+
+QLineEdit* dbaoptions::text(QWidget* parent, std::string options_form::*member, const char* name) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    texts_.push_back({box, member});
+    controls_[name] = box;
+    return box;
+}
+
+QWidget* dbaoptions::control(const std::string& name) const {
+    auto it = controls_.find(name);
+    return it == controls_.end() ? nullptr : it->second;
+}
+
+bool dbaoptions::nodeclick(const std::string& key) {
+    const options_page* p = find_options_page(key);
+    if (!p) return false;
+    auto it = page_index_.find(p->key);
+    if (it == page_index_.end()) return false;
+    page_ = p->key;
+    pages_->setCurrentIndex(it->second);
+    lblcaption_->setText(to_q(options_page_heading(page_)));
+    for (QTreeWidgetItem* item :
+         tvopt_->findItems(QString("*"), Qt::MatchWildcard | Qt::MatchRecursive)) {
+        if (from_q(item->data(0, Qt::UserRole).toString()) == page_) {
+            tvopt_->setCurrentItem(item);
+            tvopt_->scrollToItem(item);
+        }
+    }
+    if (page_ == "synt") setup_syntax();
+    if (page_ == "stmt") setup_trace();
+    if (page_ == "lob" && lblunilob_) lblunilob_->setVisible(chkunicode_->isChecked());
+    if (page_ == "user") setup_user();
+    return true;
+}
+
+std::string dbaoptions::heading() const {
+    return from_q(lblcaption_->text());
+}
+
+int dbaoptions::help_context() const {
+    const options_page* p = find_options_page(page_);
+    return p ? p->help_context : 30;
+}
+
+void dbaoptions::fill() {
+    loading_ = true;
+    for (const auto& c : checks_) c.box->setChecked(form_.*c.member);
+    for (const auto& t : texts_) t.box->setText(to_q(form_.*t.member));
+    for (size_t r = 0; r < form_.dirs.size(); ++r)
+        qobject_cast<QLineEdit*>(control("dirs" + std::to_string(r)))->setText(to_q(form_.dirs[r]));
+    optbuttcap_->button(form_.caption_table_only)->setChecked(true);
+    const int back = back_colour == -2147483633 ? 1 : back_colour == 16777152 ? 0 : 2;
+    opt_back_->button(back)->setChecked(true);
+    chkdebug_->setChecked(form_.debug);
+    cmbdelim_->setEditText(to_q(form_.delimiter));
+    lbldelim_->setText(to_q(delimiter_hint(form_.delimiter)));
+    optsafeo_->button(form_.safe_rollback ? 1 : 0)->setChecked(true);
+    optcat_->button(catalog_via_odbc == "N" ? 0 : 1)->setChecked(true);
+    chkparm_->setChecked(use_parms == "Y");
+    chkgetall_->setChecked(getdata_all);
+    chknative_->setChecked(bind_all_strings);
+    optcan_->button(form_.cancel_mode)->setChecked(true);
+    lstrows_->setCurrentIndex(row_limit_index(form_.max_rows));
+    lblrows_->setText(to_q(row_limit_note(form_.max_rows)));
+    lstcol_->setCurrentIndex(col_size_index(form_.fetch_rows));
+    opt_bin_->button(form_.bin_display)->setChecked(true);
+    opt_num_->button(form_.num_justify)->setChecked(true);
+    lstnull_->setCurrentIndex(form_.null_index);
+    fplobs_->setChecked(form_.lobs.to_files);
+    chkblobs_[0]->setChecked(form_.lobs.blobs);
+    chkblobs_[1]->setChecked(form_.lobs.clobs);
+    chkblobs_[2]->setChecked(form_.lobs.long_varchar);
+    chkedel_->setChecked(form_.editing.delete_key);
+    chkepupd_[0]->setChecked(form_.editing.prompt_update);
+    chkepupd_[1]->setChecked(form_.editing.prompt_delete);
+    chkepupd_[2]->setChecked(form_.editing.prompt_insert);
+    optenline_->button(form_.editing.new_row_top ? 0 : 1)->setChecked(true);
+    chkedcheck_->setChecked(form_.editing.check_unique);
+    for (size_t i = 0; i < hist_checks_.size(); ++i)
+        hist_checks_[i]->setChecked(form_.hist_flags[i]);
+    lblhist_->setText(
+        to_q("History files are held in " + hist_dir + " (change this in File Locations)"));
+    txtdbscurr_->setText(to_q(form_.current_dbms_name));
+    fill_config();
+    auto colour_box = [](QLineEdit* box, std::uint32_t colour) {
+        box->setStyleSheet(QString("background-color: rgb(%1,%2,%3)")
+                               .arg(colour & 0xFF)
+                               .arg((colour >> 8) & 0xFF)
+                               .arg((colour >> 16) & 0xFF));
+    };
+    colour_box(txtcolor_, static_cast<std::uint32_t>(two_tone_colour));
+    set_enabled_states();
+    apply_locks();
+    loading_ = false;
+}
+
+void dbaoptions::collect() {
+    for (const auto& c : checks_) form_.*c.member = c.box->isChecked();
+    for (const auto& t : texts_) form_.*t.member = from_q(t.box->text());
+    for (size_t r = 0; r < form_.dirs.size(); ++r)
+        form_.dirs[r] =
+            from_q(qobject_cast<QLineEdit*>(control("dirs" + std::to_string(r)))->text());
+    form_.caption_table_only = optbuttcap_->checkedId() == 1 ? 1 : 0;
+    form_.debug = chkdebug_->isChecked();
+    form_.delimiter = from_q(cmbdelim_->currentText());
+    form_.safe_rollback = optsafeo_->checkedId() == 1;
+    form_.cancel_mode = std::max(0, optcan_->checkedId());
+    const int rows = lstrows_->currentIndex();
+    if (rows >= 0) form_.max_rows = row_limit_value(rows);  // none chosen: the limit in force stays
+    const int cols = lstcol_->currentIndex();
+    if (cols >= 0) form_.fetch_rows = col_size_value(cols);
+    form_.bin_display = std::max(0, opt_bin_->checkedId());
+    form_.num_justify = std::max(0, opt_num_->checkedId());
+    form_.null_index = std::max(0, lstnull_->currentIndex());
+    form_.lobs = {fplobs_->isChecked(), chkblobs_[0]->isChecked(), chkblobs_[1]->isChecked(),
+                  chkblobs_[2]->isChecked()};
+    form_.editing = {chkedel_->isChecked(),        chkepupd_[0]->isChecked(),
+                     chkepupd_[1]->isChecked(),    chkepupd_[2]->isChecked(),
+                     optenline_->checkedId() == 0, chkedcheck_->isChecked()};
+    for (size_t i = 0; i < hist_checks_.size(); ++i)
+        form_.hist_flags[i] = hist_checks_[i]->isChecked();
+    if (form_.chg_config) {
+        form_.config.clear();
+        for (int r = 0; r < sgconfig_->rowCount(); ++r) {
+            auto cell = [this, r](int c) {
+                QTableWidgetItem* it = sgconfig_->item(r, c);
+                return it ? from_q(it->text()) : std::string();
+            };
+            std::string type;
+            if (auto* combo = qobject_cast<QComboBox*>(sgconfig_->cellWidget(r, 1)))
+                type = from_q(combo->currentData().toString());
+            form_.config.push_back({cell(0), type, cell(2), cell(3)});
+        }
+    }
+}
+
+void dbaoptions::show_stop(const options_stop& stop) {
+    if (!stop.stopped()) return;
+    nodeclick(stop.page);
+    if (QWidget* w = control(stop.control)) {
+        w->setFocus();
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->selectAll();
+    }
+}
+
+bool dbaoptions::comsave() {
+    try {
+        collect();
+        options_change what;
+        const options_stop stop = save_options_form(form_, loaded_, &what);
+        if (stop.stopped()) {
+            show_stop(stop);
+            return false;
+        }
+        tell_windows(what);
+        return true;
+    } catch (const std::exception& e) {
+        report_error("comsave", e);
+        return false;
+    }
+}
+
+void dbaoptions::comreset() {
+    if (!reset_all_settings()) return;
+    const bool chg_syntax = form_.chg_syntax;
+    form_ = loaded_ = load_options_form(form_.dbnum);
+    form_.chg_syntax = chg_syntax;
+    fill();
+    nodeclick(page_);
+}
+
+void dbaoptions::tell_windows(const options_change& what) {
+    for (QWidget* f : loaded_forms()) {
+        try {
+            if (auto* l = dynamic_cast<options_form_listener*>(f)) l->options_changed(what);
+            if (what.explorer_font)
+                if (auto* e = dynamic_cast<explorer_form_state*>(f)) e->setfont();
+        } catch (const std::exception& e) {
+            trace_error("options_changed", e.what());
+        }
+    }
+}
+
+void register_options_windows() {
+    register_window("dbaoptions", [](const window_request& request) {
+        dbaoptions dlg(request.start_tab, request.dbnum, main_form());
+        dlg.exec();
+    });
+    sqlwin_hooks().options_window = [](int dbnum, const std::string& page) {
+        open_window("dbaoptions", window_request{page, dbnum});
+    };
+}
+
+}  // namespace vyx

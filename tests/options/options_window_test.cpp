@@ -1,0 +1,200 @@
+// The Options window under the offscreen platform, against the settings
+// file: pages and headings, locked controls, the row limit list, bad input,
+// Defaults, syntax styles, locks and the driver list.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <cstdlib>
+
+#include "core/files.h"
+#include "core/options.h"
+#include "core/settings.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "exec/exec_fixture.h"
+#include "options/dbaoptions.h"
+#include "sqlwin/editor_keywords.h"
+
+namespace vyx {
+namespace {
+
+class options_window : public test::exec_test {
+  protected:
+    void SetUp() override {
+        exec_test::SetUp();
+        ini_dir = dir_.file("cfg");
+        for (const std::string& d : {def_dir, ini_dir, query_dir, hist_dir}) make_directory(d);
+    }
+    template <class T>
+    T* find(dbaoptions& w, const char* name) {
+        T* c = w.findChild<T*>(name);
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+};
+
+TEST_F(options_window, opens_on_the_page_asked_for_with_its_heading_and_help_topic) {
+    struct start_case {
+        std::string start_tab, page, heading;
+        int help;
+    };
+    const start_case cases[] = {
+        {"", "gen", "   General", 30},
+        {"opt", "gen", "   General", 30},
+        {"synt", "synt", "   Run SQL > Syntax Highlighting", 42},
+        {"hist", "hist", "   Run SQL > History", 46},
+        {"loc", "loc", "   File Locations", 33},
+        {"explain", "explain", "   Run SQL > Explain Plan", 48},
+    };
+    for (const auto& c : cases) {
+        dbaoptions w(c.start_tab, 0);
+        EXPECT_EQ(w.current_page(), c.page) << c.start_tab;
+        EXPECT_EQ(w.heading(), c.heading) << c.start_tab;
+        EXPECT_EQ(w.help_context(), c.help) << c.start_tab;
+    }
+    // Every node shows a page of its own; a look at each when asked for.
+    dbaoptions w("", 0);
+    const char* shots = std::getenv("VYX_OPTIONS_SHOTS");
+    for (const auto& p : options_pages()) {
+        ASSERT_TRUE(w.nodeclick(p.key)) << p.key;
+        if (shots) w.grab().save(QDir(shots).filePath(QString("%1.png").arg(p.key)));
+    }
+    EXPECT_FALSE(w.nodeclick("nosuch"));
+}
+
+TEST_F(options_window, machine_wide_fixed_options_show_their_value_in_locked_controls) {
+    set_machine("Settings", "FixedOptions", "maxrows=500;ur=Y;audit_on=Y;getmore=N");
+    get_options();
+    dbaoptions w("lim", 0);
+    EXPECT_FALSE(find<QGroupBox>(w, "fprows")->isEnabled());
+    EXPECT_EQ(find<QComboBox>(w, "max_rows")->currentText(), "500");
+    EXPECT_FALSE(find<QCheckBox>(w, "chklock")->isEnabled());
+    EXPECT_TRUE(find<QCheckBox>(w, "chklock")->isChecked());
+    EXPECT_FALSE(find<QCheckBox>(w, "chkaudon")->isEnabled());
+    EXPECT_TRUE(find<QCheckBox>(w, "chkaudon")->isChecked());
+    EXPECT_FALSE(find<QCheckBox>(w, "chkmorerows0")->isEnabled());
+    EXPECT_TRUE(find<QCheckBox>(w, "chkprompt")->isEnabled());
+}
+
+TEST_F(options_window, a_row_limit_the_list_lacks_stays_in_force_after_ok) {
+    max_rows = 50000;
+    dbaoptions w("lim", 0);
+    EXPECT_EQ(find<QComboBox>(w, "max_rows")->currentIndex(), -1);
+    EXPECT_EQ(find<QLabel>(w, "lblrows")->text().toStdString(),
+              "The current limit of 50,000 rows is kept; it is saved as 10,000 rows.");
+    ASSERT_TRUE(w.comsave());
+    EXPECT_EQ(max_rows, 50000);
+}
+
+TEST_F(options_window, no_limit_warns_and_is_stored_as_the_no_limit_code) {
+    dbaoptions w("lim", 0);
+    QComboBox* rows = find<QComboBox>(w, "max_rows");
+    rows->setCurrentIndex(6);
+    emit rows->activated(6);
+    EXPECT_EQ(host_.messages().back(), no_limit_warning);
+    ASSERT_TRUE(w.comsave());
+    EXPECT_EQ(max_rows, no_row_limit);
+    EXPECT_EQ(Get_Setting(app_name, "Options", "List1", "").substr(4, 4), "9997");
+}
+
+TEST_F(options_window, bad_input_brings_its_page_to_the_front_with_the_box_focused) {
+    const std::string before = Get_Setting(app_name, "Options", "List1", "");
+    dbaoptions w("gen", 0);
+    w.show();
+    find<QLineEdit>(w, "safe_rows")->setText("lots");
+    find<QCheckBox>(w, "chkprompt")->setChecked(false);
+    EXPECT_FALSE(w.comsave());
+    EXPECT_EQ(w.current_page(), "sql");
+    EXPECT_EQ(w.focusWidget(), w.control("safe_rows"));
+    EXPECT_TRUE(prompt_on_exit);
+    EXPECT_EQ(Get_Setting(app_name, "Options", "List1", ""), before);
+}
+
+TEST_F(options_window, a_folder_typed_on_file_locations_is_made_and_saved) {
+    dbaoptions w("loc", 0);
+    QLineEdit* queries = find<QLineEdit>(w, "dirs2");
+    EXPECT_EQ(queries->text().toStdString(), query_dir);
+    queries->setText(QString::fromStdString(dir_.file("mine/queries")));
+    host_.answers = {msg_answer::yes};
+    ASSERT_TRUE(w.comsave());
+    EXPECT_EQ(query_dir, dir_.file("mine/queries"));
+    EXPECT_TRUE(QDir(QString::fromStdString(query_dir)).exists());
+}
+
+TEST_F(options_window, defaults_refill_the_pages_and_cancel_does_not_bring_old_settings_back) {
+    Save_Setting(app_name, "Options", "DateFormat", "dd.mm.yyyy");
+    init();
+    {
+        dbaoptions w("data", 0);
+        EXPECT_EQ(find<QLineEdit>(w, "date_format")->text(), "dd.mm.yyyy");
+        host_.answers = {msg_answer::yes};
+        w.comreset();
+        EXPECT_EQ(w.current_page(), "data");
+        EXPECT_EQ(find<QLineEdit>(w, "date_format")->text(), "yyyy-mm-dd");
+        w.reject();
+    }
+    EXPECT_EQ(Get_Setting(app_name, "Options", "DateFormat", "<none>"), "<none>");
+    EXPECT_EQ(Get_Setting(app_name, "Options", "List1", ""), build_default_option_string());
+}
+
+TEST_F(options_window, syntax_styles_are_stored_as_they_change_and_revert_to_default) {
+    dbaoptions w("synt", 0);
+    QListWidget* classes = find<QListWidget>(w, "lstsyntc");
+    classes->setCurrentRow(2);  // String
+    QCheckBox* italic = nullptr;
+    for (QCheckBox* b : w.findChildren<QCheckBox*>())
+        if (b->text() == "Italic") italic = b;
+    ASSERT_NE(italic, nullptr);
+    italic->click();
+    EXPECT_TRUE(sv_get_style(token_class::string).italic);
+    EXPECT_FALSE(sv_get_style(token_class::keyword).italic);
+    for (QPushButton* b : w.findChildren<QPushButton*>())
+        if (b->text() == "Revert to Default") b->click();
+    EXPECT_FALSE(sv_get_style(token_class::string).italic);
+    // The tab settings go at OK.
+    find<QLineEdit>(w, "tab_width")->setText("0");
+    emit find<QLineEdit>(w, "tab_width")->textEdited("0");
+    EXPECT_FALSE(w.comsave());
+    find<QLineEdit>(w, "tab_width")->setText("8");
+    find<QCheckBox>(w, "chksynttab")->setChecked(true);
+    ASSERT_TRUE(w.comsave());
+    EXPECT_EQ(Get_Setting(app_name, "SQL", "tabs", ""), "1081");
+    EXPECT_EQ(editor_tab_size, 8);
+}
+
+TEST_F(options_window, a_lock_written_machine_wide_locks_its_box) {
+    dbaoptions w("user", 0);
+    QCheckBox* read_only = find<QCheckBox>(w, "chkallows");
+    read_only->click();
+    host_.answers = {msg_answer::yes};
+    find<QPushButton>(w, "comallowc0")->click();
+    EXPECT_FALSE(read_only->isEnabled());
+    EXPECT_EQ(Get_Setting(app_name, "Settings", "Mode", "", true, true), "Y");
+}
+
+TEST_F(options_window, the_driver_list_selects_whole_names_only) {
+    set_machine("Settings", "DriverList", "MySQLite3;");
+    dbaoptions w("user", 0);
+    QListWidget* list = find<QListWidget>(w, "lstdriver");
+    ASSERT_GE(list->count(), 2);
+    for (int i = 0; i < list->count(); ++i)
+        EXPECT_FALSE(list->item(i)->isSelected()) << list->item(i)->text().toStdString();
+    set_machine("Settings", "DriverList", "sqlite3;");
+    dbaoptions again("user", 0);
+    QListWidget* l2 = find<QListWidget>(again, "lstdriver");
+    const auto selected = l2->selectedItems();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected[0]->text(), "SQLite3");
+}
+
+}  // namespace
+}  // namespace vyx
