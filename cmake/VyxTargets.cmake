@@ -56,4 +56,9 @@ function(vyx_register_test name label)
       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${supp}/ubsan.supp")
   endif()
   set_tests_properties(${name} PROPERTIES LABELS ${label} ENVIRONMENT "${env}" TIMEOUT 600)
+  if(label STREQUAL "pg")
+    # The programs share the test server's database and make tables of the
+    # same names in it: one runs at a time.
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK pg_test_database)
+  endif()
 endfunction()
