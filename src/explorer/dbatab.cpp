@@ -26,9 +26,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "admin/monitor.h"
+#include "admin/monitor_window.h"
 #include "catalog/obj_types.h"
 #include "compare/dbacomp.h"
 #include "compare/dbacomplist.h"
+#include "compare/dbadatacomp.h"
 #include "connect/session.h"
 #include "connect/sign_on.h"
 #include "core/conn_table.h"
@@ -45,6 +48,7 @@
 #include "odbc/odbc_state.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
+#include "proctools/proctools_ui.h"
 #include "shell/dbaabout.h"
 #include "shell/dbamdi.h"
 #include "shell/dbatabfilt.h"
@@ -386,6 +390,28 @@ void dbatab::build_menus() {
     });
     item("&Help", "&Database Details", "", "prop",
          [this] { show_database_properties(session_.dbnum, this); });
+    item("&Tools", "Run &Procedure", "", "", [this] {
+        run_proc_request r;
+        r.dbnum = session_.dbnum;
+        r.schema = session_.creator;
+        r.schema_id = session_.creator_id;
+        r.name = session_.Tname;
+        r.proc_id = session_.tname_id;
+        open_run_procedure(r);
+    });
+    item("&Tools", "&Oracle DBMS Output", "", "", [this] { open_server_output(session_.dbnum); });
+    item("&Tools", "Compare &Data", "", "", [this] {
+        const std::string table = session_.Tname.empty() || session_.creator.empty()
+                                      ? session_.Tname
+                                      : session_.creator + "." + session_.Tname;
+        open_data_compare(session_.dbnum, table, this);
+    });
+    // Offered for connections whose admin definitions have monitor entries.
+    QAction* monitor = item("&Tools", "System &Monitor", "", "sysmon",
+                            [this] { open_system_monitor(session_.dbnum); });
+    connect(menus_["Tools"], &QMenu::aboutToShow, this, [this, monitor] {
+        monitor->setVisible(!hide_sysmon && adm_group_has_mon(session_.dbnum));
+    });
     QMenu* compare = menus_["Tools"]->addMenu(tr("Simple &Compare"));
     connect(
         compare->addAction(tr("Compare &definition to another table")), &QAction::triggered, this,

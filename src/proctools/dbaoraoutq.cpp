@@ -9,9 +9,11 @@
 #include <QVBoxLayout>
 
 #include "core/host.h"
+#include "core/pick_values.h"
 #include "platform/qt_text.h"
 #include "proctools/proctools_ui.h"
 #include "proctools/server_output.h"
+#include "shell/form_kinds.h"
 #include "shell/forms.h"
 #include "shell/window_utils.h"
 
@@ -70,13 +72,14 @@ dbaoraoutq::dbaoraoutq(int dbnum, QWidget* parent) : QDialog(parent), dbnum_(dbn
     resize(330, 240);
 }
 
+// The object picker chooses the function among the connection's objects.
 void dbaoraoutq::select_click() {
-    if (!pick_function) {
-        msgbox("Selecting a function is not available in this build");
-        return;
-    }
-    const std::string chosen = pick_function(dbnum_);
-    if (!chosen.empty()) txtfunc->setText(to_q(chosen));
+    picker_request r;
+    r.dbnum = dbnum_;
+    r.title = "Select function";
+    r.objname = "function";
+    r.objtype = "%";
+    if (run_object_picker(r) && !pick_name.empty()) txtfunc->setText(to_q(pick_name));
 }
 
 void dbaoraoutq::ok_click() {

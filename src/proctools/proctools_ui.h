@@ -26,11 +26,6 @@ void open_run_procedure(const run_proc_request& request);
 // when there is none.
 void open_server_output(int dbnum);
 
-// The object picker's choice of one function of a connection (its
-// qualified name; "" when cancelled), for "Create DBMS Function"'s Select.
-// Empty until the picker is installed.
-inline std::function<std::string(int dbnum)> pick_function;
-
 // Installs the "dbaoraout" factory, the SQL window's Explain Plan window
 // and the profile reload's reset of the remembered procedure parameters.
 void register_proctools_windows();

@@ -7,11 +7,13 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTreeWidget>
 
 #include "compare/dbacomplist.h"
+#include "compare/dbadatacomp.h"
 #include "connect/inifiles.h"
 #include "connect/sign_on.h"
 #include "core/options.h"
@@ -122,6 +124,22 @@ TEST_F(explorer_window, sqlite_tree_lists_details_and_filter) {
     QApplication::processEvents();
     ASSERT_NE(current_dbacomplist(), nullptr);
     delete current_dbacomplist();
+    // Compare Data opens the data compare with the selected table on side 1;
+    // the System Monitor is not offered without monitor entries.
+    QAction *compare_data = nullptr, *monitor = nullptr;
+    for (QAction* a : w_->findChildren<QAction*>()) {
+        if (a->text() == "Compare &Data") compare_data = a;
+        if (a->text() == "System &Monitor") monitor = a;
+    }
+    ASSERT_NE(compare_data, nullptr);
+    ASSERT_NE(monitor, nullptr);
+    compare_data->trigger();
+    QApplication::processEvents();
+    ASSERT_NE(current_dbadatacomp(), nullptr);
+    delete current_dbadatacomp();
+    for (QObject* o : monitor->associatedObjects())
+        if (auto* m = qobject_cast<QMenu*>(o)) emit m->aboutToShow();
+    EXPECT_FALSE(monitor->isVisible());
     // A failing list keeps the tree and says why.
     prof_queries[conns[1].profile_group][12].sql = "select nothing from nowhere";
     w_->choose_list(2);
