@@ -42,6 +42,7 @@
 #include "explorer/explorer_commands.h"
 #include "explorer/query_folders.h"
 #include "explorer/query_runner.h"
+#include "favorites/fav_windows.h"
 #include "odbc/transactions.h"
 #include "output/export_done.h"
 #include "platform/grid_widget.h"
@@ -605,15 +606,35 @@ void dbatab::show_favorites_view() {
 }
 
 void dbatab::add_to_favorites() {
-    msgbox(favourites_missing);
+    if (session_.Tname.empty()) {
+        msgbox("Select a table first");
+        return;
+    }
+    fav_add_request r;
+    r.dbnum = session_.dbnum;
+    r.dbname = conns[session_.dbnum].database;
+    r.objname = session_.fullname.empty() ? session_.Tname : session_.fullname;
+    r.objtype = session_.sel_objtype;
+    r.creator_id = session_.creator_id;
+    r.tname_id = session_.tname_id;
+    r.tname_id2 = session_.tname_id2;
+    show_add_favorite(this, r);
 }
 
 void dbatab::add_multiple_to_favorites() {
-    msgbox(favourites_missing);
+    fav_mult_request r;
+    r.dbnum = session_.dbnum;
+    r.dbname = conns[session_.dbnum].database;
+    r.creator = session_.creator;
+    r.creator_id = session_.creator_id;
+    r.caption = from_q(windowTitle());
+    r.filter = from_q(txtfilter->text());
+    r.sgtab = &sgtab->model();
+    show_add_multiple_favorites(this, r);
 }
 
 void dbatab::organize_favorites() {
-    msgbox(favourites_missing);
+    show_organize_favorites(this, session_.dbnum, conns[session_.dbnum].database);
 }
 
 }  // namespace vyx

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "compare/dbacomplist.h"
@@ -19,6 +20,7 @@
 #include "core/options.h"
 #include "core/startup.h"
 #include "explorer/dbatab.h"
+#include "favorites/fav_windows.h"
 #include "odbc/prepare.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
@@ -140,6 +142,21 @@ TEST_F(explorer_window, sqlite_tree_lists_details_and_filter) {
     for (QObject* o : monitor->associatedObjects())
         if (auto* m = qobject_cast<QMenu*>(o)) emit m->aboutToShow();
     EXPECT_FALSE(monitor->isVisible());
+    // Favorites > Add to Favorites opens on the selected object.
+    select("emp");
+    QAction* fav_add = nullptr;
+    for (QAction* a : w_->findChildren<QAction*>())
+        if (a->text() == "&Add to Favorites") fav_add = a;
+    ASSERT_NE(fav_add, nullptr);
+    std::string shown_name;
+    QTimer::singleShot(0, [&shown_name] {
+        if (auto* d = dynamic_cast<dbafavadd*>(QApplication::activeModalWidget())) {
+            shown_name = from_q(d->txtname->text());
+            d->reject();
+        }
+    });
+    fav_add->trigger();
+    EXPECT_EQ(shown_name, "emp");
     // A failing list keeps the tree and says why.
     prof_queries[conns[1].profile_group][12].sql = "select nothing from nowhere";
     w_->choose_list(2);
