@@ -32,6 +32,9 @@ class options_window : public test::exec_test {
     void SetUp() override {
         exec_test::SetUp();
         ini_dir = dir_.file("cfg");
+        // Options read again take the config folder from the settings: keep
+        // it in the test's folder, not beside the program.
+        Save_Setting(app_name, "Options", "IniDir", ini_dir);
         for (const std::string& d : {def_dir, ini_dir, query_dir, hist_dir}) make_directory(d);
     }
     template <class T>
