@@ -30,6 +30,7 @@
 #include "core/errors.h"
 #include "core/host.h"
 #include "core/names.h"
+#include "core/pick_values.h"
 #include "core/qt_status.h"
 #include "core/state.h"
 #include "core/text_basics.h"
@@ -40,6 +41,7 @@
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "shell/dbamdi.h"
+#include "shell/form_kinds.h"
 #include "shell/form_setup.h"
 #include "shell/forms.h"
 #include "shell/window_utils.h"
@@ -50,9 +52,24 @@
 namespace vyx {
 namespace {
 
-adm_object_picker& picker() {
+adm_object_picker& installed_picker() {
     static adm_object_picker p;
     return p;
+}
+
+// The program's object picker, unless another one was installed.
+bool pick_object(adm_pick& p) {
+    if (installed_picker()) return installed_picker()(p);
+    picker_request r;
+    r.dbnum = p.dbnum;
+    r.objtype = p.objtype;
+    r.showdblist = r.allow_diffdb = p.allow_other_connection;
+    if (!run_object_picker(r) || pick_objname.empty()) return false;
+    p.picked_dbnum = pick_dbnum;
+    p.schema = pick_creator;
+    p.name = pick_objname;
+    p.quoted_name = pick_name2;
+    return true;
 }
 
 constexpr int admtab_slot = 17;
@@ -90,7 +107,7 @@ class lazy_combo : public QComboBox {
 }  // namespace
 
 void set_adm_object_picker(adm_object_picker p) {
-    picker() = std::move(p);
+    installed_picker() = std::move(p);
 }
 
 struct admtab::impl {
@@ -1022,17 +1039,13 @@ void admtab::refresh() {
 
 void admtab::select_or_copy() {
     if (!d->adm || d->loading) return;
-    if (!picker()) {
-        msgbox("The object picker is not available in this build");
-        return;
-    }
     adm_pick p;
     p.dbnum = d->dbnum;
     p.objtype = d->adm->CopyFrom;
     // Alter and Redefine run on this connection: the table they show must
     // come from it.
     p.allow_other_connection = d->passed_mode == "new" || d->passed_mode == "prop";
-    if (!picker()(p) || p.name.empty()) return;
+    if (!pick_object(p) || p.name.empty()) return;
     const int src =
         p.allow_other_connection && valid_dbnum(p.picked_dbnum) ? p.picked_dbnum : d->dbnum;
     bool copyrel = false;
@@ -1065,15 +1078,11 @@ void admtab::select_or_copy() {
 
 void admtab::pick_for_parm(int parmno) {
     if (!d->adm || !d->adm->ParmOK(parmno)) return;
-    if (!picker()) {
-        msgbox("The object picker is not available in this build");
-        return;
-    }
     adm_pick p;
     p.dbnum = d->dbnum;
     const std::string& t = d->adm->parm(parmno).parmtype;
     p.objtype = t.rfind("obj", 0) == 0 ? t.substr(3) : "";
-    if (!picker()(p) || p.name.empty()) return;
+    if (!pick_object(p) || p.name.empty()) return;
     set_value(parmno, p.quoted_name.empty() ? p.name : p.quoted_name);
 }
 

@@ -27,8 +27,8 @@ namespace platform {
 class grid_widget;
 }
 
-// The object picker the window's "..." buttons open. Until the picker
-// window is built none is installed and the buttons say so.
+// The object picker the window's "..." buttons open: the program's own
+// ("dbanewtab") unless another is installed (nullptr puts it back).
 struct adm_pick {
     int dbnum = 0;
     std::string objtype;

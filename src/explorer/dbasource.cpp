@@ -217,7 +217,7 @@ void dbasource::save_spec() {
         path,
         gen_file_text(delimiter_option(), repeat_option(), with_crlf(txtsource->toPlainText())),
         {});
-    msgbox(err.empty() ? "Source generation specification saved to file " + path
+    msgbox(err.empty() ? "Source generation settings saved to file " + path
                        : "Error writing to file " + path + "\r\n" + err);
 }
 
