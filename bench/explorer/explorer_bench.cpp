@@ -21,6 +21,7 @@
 #include "core/conn_table.h"
 #include "core/options.h"
 #include "explorer/explorer_session.h"
+#include "explorer_bench_setup.h"
 #include "odbc/prepare.h"
 #include "shell/main_load.h"
 #include "support/bench_util.h"
@@ -118,15 +119,7 @@ void run(const std::string& label, const std::string& conn_str, const std::strin
 int main(int argc, char** argv) {
     const int first = argc > 1 ? std::atoi(argv[1]) : 10000;
     const int second = argc > 2 ? std::atoi(argv[2]) : 20000;
-    const std::string dir = std::filesystem::temp_directory_path() / "vyx_explorer_bench";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    setenv("VYX_CONFIG_HOME", dir.c_str(), 1);
-    vyx::install_engine_services();
-    vyx::main_load_settings({});
-    init_engine();
-    vyx::set_default_inifiles(false);
-    vyx::catalog_via_odbc = "N";
+    const std::string dir = explorer_bench_setup("vyx_explorer_bench");
     vyx::explorer_history_size = 10;
 
     const std::string file = dir + "/bench.db";

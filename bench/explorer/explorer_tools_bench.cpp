@@ -16,6 +16,7 @@
 #include "explorer/explorer_session.h"
 #include "explorer/gen_text.h"
 #include "explorer/query_folders.h"
+#include "explorer_bench_setup.h"
 #include "shell/main_load.h"
 #include "support/bench_util.h"
 
@@ -44,15 +45,7 @@ void make_tables(const std::string& conn_str, int n) {
 int main(int argc, char** argv) {
     const int tables = argc > 1 ? std::atoi(argv[1]) : 10000;
     const int files = argc > 2 ? std::atoi(argv[2]) : 10000;
-    const std::string dir = std::filesystem::temp_directory_path() / "vyx_explorer_tools_bench";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    setenv("VYX_CONFIG_HOME", dir.c_str(), 1);
-    vyx::install_engine_services();
-    vyx::main_load_settings({});
-    init_engine();
-    vyx::set_default_inifiles(false);
-    vyx::catalog_via_odbc = "N";
+    const std::string dir = explorer_bench_setup("vyx_explorer_tools_bench");
 
     const std::string lite = "Driver=SQLite3;Database=" + dir + "/bench.db;StepAPI=1;";
     make_tables(lite, tables);
