@@ -37,6 +37,15 @@ struct catalog_services {
     std::function<bool(int dbnum, const std::string& table, const std::string& database,
                        std::string& columns)>
         user_key;
+    // Data editing: the unique key chooser, modal, for table (qualified; a
+    // text beginning with "(" is a query) on connection dbnum. True when the
+    // user chose columns with OK: they are then in key slot 3 (key_cols[3],
+    // key_count[3], key_table[3], key_conn[3]). called_by_data selects the
+    // editing prompt; ask_to_save asks whether to remember the choice in the
+    // user key file, auto_save remembers it without asking. Empty: false.
+    std::function<bool(int dbnum, const std::string& table, bool called_by_data,
+                       bool ask_to_save, bool auto_save)>
+        choose_key;
 };
 
 catalog_services& catalog_hooks();
