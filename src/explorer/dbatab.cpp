@@ -216,8 +216,11 @@ void dbatab::build_controls() {
     tv->setHeaderHidden(true);
     tvquery = new QTreeWidget(left_);
     tvquery->setHeaderHidden(true);
+    tvfav = new QTreeWidget(left_);
+    tvfav->setHeaderHidden(true);
     left_->addWidget(tv);
     left_->addWidget(tvquery);
+    left_->addWidget(tvfav);
     auto* middle = new QWidget(splitter);
     auto* middle_layout = new QVBoxLayout(middle);
     middle_layout->setContentsMargins(0, 0, 0, 0);
@@ -290,6 +293,8 @@ void dbatab::build_controls() {
     connect(sgdata, &platform::grid_widget::double_click, this, [this] { mendispr(); });
     connect(tvquery, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { click_query_folder(item); });
+    connect(tvfav, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { click_fav_folder(item); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         for (platform::grid_widget* g : {sgtab, sgdata})
             if (now && (now == g || g->isAncestorOf(now))) last_grid_ = g;
@@ -354,9 +359,12 @@ void dbatab::build_menus() {
     item("&Table", "Display table selected in &right grid", "F11", "", [this] { mendispr(); });
     item("&Table", "&Run SQL", "", "sql", [this] { mensql(); });
     item("F&avorites", "&Add to Favorites", "", "favadd", [this] { add_to_favorites(); });
-    item("F&avorites", "Add &Multiple Objects to Favorites", "", "favaddm",
-         [this] { add_multiple_to_favorites(); });
+    fav_multiple_item_ = item("F&avorites", "Add &Multiple Objects to Favorites", "", "favaddm",
+                              [this] { add_multiple_to_favorites(); });
     item("F&avorites", "&Organize Favorites", "", "favorg", [this] { organize_favorites(); });
+    fav_delete_item_ = item("F&avorites", "&Delete from Favorites", "Ctrl+Shift+F2", "favdel",
+                            [this] { delete_from_favorites(); });
+    fav_delete_item_->setEnabled(false);
     item("T&ools", "E&xport Data", "F7", "export", [this] { menexport(); });
     item("T&ools", "Export SQL", "", "", [this] { menxsql(); });
     item("T&ools", "Simple DDL &Generator", "", "ddl", [this] { show_simple_ddl(this); });
@@ -422,11 +430,6 @@ void dbatab::build_menus() {
             open_schema_compare(session_.dbnum, session_.creator, node ? from_q(node->text(0)) : "",
                                 from_q(txtfilter->text()), this);
         });
-}
-
-void dbatab::not_available(const std::string& what) {
-    // The explorer commands come with the issue that builds them.
-    msgbox(what + " is not available in this build");
 }
 
 sysq_ui dbatab::ui() {
@@ -657,7 +660,7 @@ void dbatab::row_changed() {
     const std::int32_t row = sgtab->model().current_row();
     if (row == middle_row_) return;
     middle_row_ = row;
-    session_.select_row(sgtab->model(), row);
+    session_.select_row(sgtab->model(), row, middle_grid_display_type);
     if (session_.Tname.empty()) {
         sgdata->model().set_row_count(0);
         lbldata->clear();
@@ -729,6 +732,10 @@ void dbatab::fill_right() {
 void dbatab::refresh_middle() {
     if (middle_grid_display_type == 2) {
         click_query_folder(tvquery->currentItem());
+        return;
+    }
+    if (middle_grid_display_type == 1) {
+        click_fav_folder(tvfav->currentItem());
         return;
     }
     fill_middle(true);

@@ -74,6 +74,7 @@ class dbatab : public QWidget, public explorer_form_state {
     QToolButton* history_tool = nullptr;
     QSplitter* splitter = nullptr;
     QTreeWidget* tvquery = nullptr;  // the query-folder view
+    QTreeWidget* tvfav = nullptr;    // the favourites folders
     QToolBar* smadmin = nullptr;     // the admin toolbar above the middle grid
     // What the middle grid lists: 0 database objects, 1 favourites, 2 query
     // and saved results files.
@@ -120,12 +121,19 @@ class dbatab : public QWidget, public explorer_form_state {
     void rename_selected_file();
     void edit_selected_file();
 
-    // The favourites view and commands, to be connected to the favourites
-    // store.
+    // The favourites view: the folders of the connection's favourites file
+    // on the left, a folder's entries in the middle grid.
     void show_favorites_view();
+    void show_fav_tree();
+    void click_fav_folder(QTreeWidgetItem* node);
+    // The favourites file changed: rebuilds the tree when it is shown, else
+    // marks it stale for the next time the view is shown.
+    void fav_folder_changed();
+    bool favourites_shown() const;
     void add_to_favorites();
     void add_multiple_to_favorites();
     void organize_favorites();
+    void delete_from_favorites();
 
     // One menu item added by a caller (the menus are keyed by their
     // caption without "&": "File", "View", "Table", "Tools", "Help"): the
@@ -169,8 +177,6 @@ class dbatab : public QWidget, public explorer_form_state {
     void set_status(const std::string& text);
     void show_text_pane(bool text);
     sysq_ui ui();
-    // A command another issue builds: says so.
-    void not_available(const std::string& what);
 
     explorer_session session_;
     std::unique_ptr<bar_status> status_;
@@ -179,6 +185,9 @@ class dbatab : public QWidget, public explorer_form_state {
     QMenu* menu3_ = nullptr;
     QStackedWidget* right_ = nullptr;
     QStackedWidget* left_ = nullptr;
+    QAction* fav_delete_item_ = nullptr;
+    QAction* fav_multiple_item_ = nullptr;
+    bool fav_tree_stale_ = false;
     std::map<std::string, QMenu*> menus_;
     std::vector<QAction*> file_tools_;
     QPointer<platform::grid_widget> last_grid_;

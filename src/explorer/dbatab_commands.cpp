@@ -14,7 +14,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <map>
 
+#include "catalog/catalog_hooks.h"
 #include "catalog/catalog_state.h"
 #include "catalog/colinfo.h"
 #include "catalog/ddl_text.h"
@@ -30,7 +32,9 @@
 #include "core/general.h"
 #include "core/grid_columns.h"
 #include "core/host.h"
+#include "core/names.h"
 #include "core/options.h"
+#include "core/plural_text.h"
 #include "core/qt_status.h"
 #include "core/result_grids.h"
 #include "core/startup.h"
@@ -43,6 +47,7 @@
 #include "explorer/query_folders.h"
 #include "explorer/query_runner.h"
 #include "favorites/fav_windows.h"
+#include "favorites/mod_fav.h"
 #include "odbc/transactions.h"
 #include "output/export_done.h"
 #include "platform/grid_widget.h"
@@ -72,16 +77,13 @@ constexpr int role_key = Qt::UserRole;
 // is deleted. The favourites store connects here.
 void favourites_file_changed(int dbnum, const std::string& old_path, const std::string& new_path,
                              const std::string& new_name) {
-    (void)dbnum;
-    (void)old_path;
-    (void)new_path;
-    (void)new_name;
+    if (!conn_in_use(dbnum) || conns[dbnum].fav_file.empty()) return;
+    const std::string& file = conns[dbnum].fav_file;
+    if (fav_rename_delete(file, old_path, new_path, new_name).empty()) fav_tell_explorers(file);
 }
 
 // The most actions one object type or the Create menu lists.
 constexpr int max_listed_actions = 50;
-
-const std::string favourites_missing = "Favourites are not available in this build";
 
 }  // namespace
 
@@ -401,6 +403,8 @@ void dbatab::build_text_popup() {
 void dbatab::show_objects_view() {
     left_->setCurrentWidget(tv);
     middle_grid_display_type = 0;
+    fav_delete_item_->setEnabled(false);
+    fav_multiple_item_->setEnabled(true);
     set_file_tools();
     if (QTreeWidgetItem* node = tv->currentItem()) {
         session_.menu1_sel = -1;
@@ -443,6 +447,8 @@ void dbatab::click_query_folder(QTreeWidgetItem* node) {
     lbltabs->setText(tr("Queries") + " in folder " + to_q(dir));
     set_status(query_folder_status(static_cast<std::size_t>(sgtab->model().row_count())));
     middle_grid_display_type = 2;
+    fav_delete_item_->setEnabled(true);
+    fav_multiple_item_->setEnabled(false);
     cmbtab->hide();
     set_file_tools();
     row_changed();
@@ -602,7 +608,107 @@ void dbatab::edit_selected_file() {
 // --- Favourites ---
 
 void dbatab::show_favorites_view() {
-    msgbox(favourites_missing);
+    left_->setCurrentWidget(tvfav);
+    if (tvfav->topLevelItemCount() == 0 || fav_tree_stale_) {
+        show_fav_tree();
+    } else {
+        session_.menu1_sel = -1;
+        QTreeWidgetItem* node = tvfav->currentItem();
+        click_fav_folder(node ? node : tvfav->topLevelItem(0));
+    }
+    txtfilter->clear();
+    fav_tree_stale_ = false;
+}
+
+bool dbatab::favourites_shown() const {
+    return left_->currentWidget() == tvfav;
+}
+
+void dbatab::show_fav_tree() {
+    const std::string remembered =
+        tvfav->currentItem() ? from_q(tvfav->currentItem()->data(0, role_key).toString()) : "";
+    tvfav->clear();
+    const int d = session_.dbnum;
+    auto* top = new QTreeWidgetItem(tvfav, QStringList{to_q(conns[d].conn_name)});
+    top->setData(0, role_key, to_q(fav_root_key));
+    top->setIcon(0, su().icon("fav"));
+    std::map<std::string, QTreeWidgetItem*> by_key{{fav_root_key, top}};
+    for (const fav_folder& f : fav_folder_tree(conns[d].fav_file, session_.switchdb)) {
+        QTreeWidgetItem* parent = by_key.count(f.parent) ? by_key[f.parent] : top;
+        auto* item = new QTreeWidgetItem(parent, QStringList{to_q(f.name)});
+        item->setData(0, role_key, to_q(f.key));
+        item->setIcon(0, su().icon("closed"));
+        by_key[f.key] = item;
+    }
+    top->setExpanded(true);
+    QTreeWidgetItem* chosen = by_key.count(remembered) ? by_key[remembered] : top;
+    for (QTreeWidgetItem* p = chosen->parent(); p; p = p->parent()) p->setExpanded(true);
+    tvfav->setCurrentItem(chosen);
+    click_fav_folder(chosen);
+}
+
+void dbatab::click_fav_folder(QTreeWidgetItem* node) {
+    if (!node) return;
+    sgdata->model().set_row_count(0);
+    middle_row_ = -1;
+    const std::string key = from_q(node->data(0, role_key).toString());
+    platform::grid_model& g = sgtab->model();
+    g.set_redraw(false);
+    g.set_row_count(0);
+    g.remove_all_columns();
+    for (const std::string& h : fav_grid_headings) g.add_column(h, h);
+    for (int c = 4; c <= 6; ++c) g.edit_column(c).hidden = true;
+    const int d = session_.dbnum;
+    for (const fav_rec& rec : fav_entries(conns[d].fav_file, key, "%", session_.switchdb)) {
+        const fav_grid_row f = fav_grid_row_of(session_.dbgroup, rec);
+        const std::int32_t r = g.add_row();
+        const std::string cells[] = {f.name, f.type, f.desc, f.schemaid, f.tabid, f.tabid2};
+        for (int c = 0; c < 6; ++c) g.set_cell(r, c + 1, cells[c]);
+        g.set_row_key(r, f.objtype);
+        const std::string style = object_style(g, session_.dbgroup, f.objtype);
+        if (g.has_style(style)) g.set_cell_style(r, 1, style);
+    }
+    g.set_redraw(true);
+    g.set_current(0, 0);
+    grid_autosize_cols(g, 1.4);
+    sgtab->apply_appearance();
+    std::string label = "Favorites";
+    if (key != fav_root_key)
+        label += " in folder " + key.substr(std::min<std::size_t>(3, key.size()));
+    lbltabs->setText(to_q(label));
+    set_status(plural_text("favorite", g.row_count()) + " displayed");
+    middle_grid_display_type = 1;
+    fav_delete_item_->setEnabled(true);
+    fav_multiple_item_->setEnabled(false);
+    cmbtab->hide();
+    set_file_tools();
+    row_changed();
+}
+
+void dbatab::fav_folder_changed() {
+    if (tvfav->topLevelItemCount() == 0) return;
+    if (!favourites_shown())
+        fav_tree_stale_ = true;
+    else
+        show_fav_tree();
+}
+
+void dbatab::delete_from_favorites() {
+    QTreeWidgetItem* node = tvfav->currentItem();
+    if (session_.fullname.empty() || !node) {
+        msgbox("Select an item first");
+        return;
+    }
+    const int d = session_.dbnum;
+    // A query or results file is kept under its path, which the grid shows
+    // only by its short name.
+    const bool file = session_.sel_objtype == "query" || session_.sel_objtype == "grd";
+    const std::string name = file ? session_.tname_id : strip_ident_quotes(d, session_.fullname);
+    const std::string key = from_q(node->data(0, role_key).toString());
+    const std::string err =
+        fav_del_entry(conns[d].fav_file, "obj", key, name, session_.sel_objtype, session_.switchdb);
+    if (!err.empty()) return;
+    click_fav_folder(node);
 }
 
 void dbatab::add_to_favorites() {
@@ -618,7 +724,7 @@ void dbatab::add_to_favorites() {
     r.creator_id = session_.creator_id;
     r.tname_id = session_.tname_id;
     r.tname_id2 = session_.tname_id2;
-    show_add_favorite(this, r);
+    if (show_add_favorite(this, r) && favourites_shown()) show_fav_tree();
 }
 
 void dbatab::add_multiple_to_favorites() {

@@ -12,6 +12,7 @@
 #include "core/errors.h"
 #include "core/grid_row_filter.h"
 #include "core/host.h"
+#include "core/names.h"
 #include "core/plural_text.h"
 #include "core/startup.h"
 #include "core/state.h"
@@ -211,12 +212,26 @@ explorer_session::list_outcome explorer_session::fill_list(platform::grid_model&
     return out;
 }
 
-void explorer_session::select_row(const platform::grid_model& grid, std::int32_t row) {
+void explorer_session::select_row(const platform::grid_model& grid, std::int32_t row,
+                                  int display_type) {
     if (row < 1 || row > grid.row_count()) {
         Tname.clear();
         tname_id.clear();
         tname_id2.clear();
         sel_objtype.clear();
+    } else if (display_type == 1) {
+        Tname = cell_text(grid, row, 1);
+        sel_objtype = std::string(grid.row_key(row));
+        if (sel_objtype == "query" || sel_objtype == "grd") {
+            creator.clear();
+        } else {
+            std::string bare, catalog;
+            split_qualified_name(dbnum, Tname, creator, bare, false, catalog);
+            Tname = bare;
+        }
+        creator_id = cell_text(grid, row, 4);
+        tname_id = cell_text(grid, row, 5);
+        tname_id2 = cell_text(grid, row, 6);
     } else {
         Tname = cell_text(grid, row, 1);
         tname_id = cell_text(grid, row, grid.col_count());

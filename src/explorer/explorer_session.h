@@ -78,7 +78,10 @@ class explorer_session {
     static std::string apply_filter(platform::grid_model& grid, const std::string& filter);
 
     // The object of a middle-grid row (0: none) becomes the selection.
-    void select_row(const platform::grid_model& grid, std::int32_t row);
+    // display_type is what the middle grid lists: 0 database objects, 1
+    // favourites (Name, Type, Description, schemaid, tabid, tabid2), 2 query
+    // and saved results files.
+    void select_row(const platform::grid_model& grid, std::int32_t row, int display_type = 0);
 
     // --- Right grid ---
     // The details offered for the selected object's type; chooses the set.

@@ -6,6 +6,7 @@
 #include "core/conn_table.h"
 #include "explorer/dbadbs.h"
 #include "explorer/dbatab.h"
+#include "favorites/mod_fav.h"
 #include "script/script_hooks.h"
 #include "shell/dbamdi.h"
 #include "shell/form_kinds.h"
@@ -27,6 +28,12 @@ void register_explorer_windows() {
         e->show();
     };
     set_form_factory("dbadbs", [] { return static_cast<QWidget*>(new dbadbs(main_mdi())); });
+    // Every explorer on the changed favourites file updates its folders.
+    fav_changed_listener() = [](const std::string& file) {
+        for (int d = 1; d <= max_connections; ++d)
+            if (conn_in_use(d) && conns[d].fav_file == file)
+                if (auto* e = qobject_cast<dbatab*>(conns[d].explorer)) e->fav_folder_changed();
+    };
     catalog_hooks().image_index = [](const std::string& key) {
         const std::vector<std::string> keys = su().keys();
         auto it = std::find(keys.begin(), keys.end(), key);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/display_formats.h"
+#include "core/file_names.h"
 #include "core/files.h"
 #include "core/host.h"
 #include "core/result_grids.h"
@@ -291,7 +292,8 @@ std::vector<fav_rec> fav_entries(const std::string& file, const std::string& fol
 fav_grid_row fav_grid_row_of(int group, const fav_rec& rec) {
     fav_grid_row row;
     bool is_file = rec.objtype == "query" || rec.objtype == "grd";
-    row.name = "     " + (is_file ? fav_key_name(rec.name) : rec.name);
+    // A file is shown by its name, whichever separator its path was saved with.
+    row.name = "     " + (is_file ? get_file_name(fav_key_name(rec.name)) : rec.name);
     if (rec.objtype == "query")
         row.type = "Query";
     else if (rec.objtype == "grd")

@@ -78,11 +78,6 @@ void mirror(QTreeWidget* widget, const std::vector<pick_node>& nodes, const std:
 
 }  // namespace
 
-std::function<bool(QWidget* explorer)>& explorer_favourites_shown() {
-    static std::function<bool(QWidget*)> answer;
-    return answer;
-}
-
 dbanewtab::dbanewtab(QWidget* parent) : QDialog(parent) {
     setObjectName("dbanewtab");
     build_controls();
@@ -203,9 +198,10 @@ void dbanewtab::load() {
         in.showcopy = showcopy;
         in.allow_diffdb = allow_diffdb;
         in.table_list = table_list;
-        QWidget* explorer = valid_dbnum(dbnum) ? conns[dbnum].explorer : nullptr;
-        const bool fav =
-            explorer && explorer_favourites_shown() && explorer_favourites_shown()(explorer);
+        // The picker opens on the view the connection's explorer shows.
+        auto* explorer =
+            valid_dbnum(dbnum) ? qobject_cast<dbatab*>(conns[dbnum].explorer) : nullptr;
+        const bool fav = explorer && explorer->favourites_shown();
         session_->open(in, fav);
         const auto mode = session_->current_mode();
         sgnewtab->table()->setSelectionMode(mode == picker_session::mode::single

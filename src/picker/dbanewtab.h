@@ -94,10 +94,6 @@ class dbanewtab : public QDialog, public picker_form_state {
     std::string dbs_default_;
 };
 
-// Whether the connection's explorer window shows its favourites pane (the
-// explorer installs the answer; none: it does not).
-std::function<bool(QWidget* explorer)>& explorer_favourites_shown();
-
 // Installs the picker as the "dbanewtab" window and at the compare
 // windows' and the SQL window's call sites.
 void register_picker_windows();

@@ -1,6 +1,6 @@
 // The explorer's commands offscreen on SQLite: the query-folder view with
-// its listing and previews, Display Table on a query file that changes
-// data, and Database Properties.
+// its listing and previews, the favourites view, Display Table on a query
+// file that changes data, and Database Properties.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -17,6 +17,7 @@
 #include "explorer/dbadbs.h"
 #include "explorer/dbasource.h"
 #include "explorer/dbatab.h"
+#include "favorites/mod_fav.h"
 #include "odbc/services.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
@@ -110,6 +111,48 @@ TEST_F(explorer_commands_window, query_folder_lists_and_previews_only_selects) {
     w_->show_objects_view();
     EXPECT_FALSE(w_->smadmin->isVisible());
     EXPECT_EQ(w_->middle_grid_display_type, 0);
+}
+
+TEST_F(explorer_commands_window, favourites_view_lists_selects_and_deletes) {
+    const std::string favs = dir_.file("favs.txt");
+    conns[1].fav_file = favs;
+    const std::string dbs = w_->session().switchdb;
+    const std::string q = query_file("top.sql", "select dname from dept");
+    ASSERT_EQ(fav_add_folder(favs, dbs, "db\\Sales"), "");
+    ASSERT_EQ(fav_add_entry(favs, "db\\Sales", dbs, "dept", "U", "the depts", "main", "", ""), "");
+    ASSERT_EQ(fav_add_entry(favs, "db\\Sales", dbs, q, "query", "", "", q, ""), "");
+    w_->show_favorites_view();
+    ASSERT_TRUE(w_->favourites_shown());
+    ASSERT_EQ(w_->tvfav->topLevelItemCount(), 1);
+    QTreeWidgetItem* root = w_->tvfav->topLevelItem(0);
+    EXPECT_EQ(from_q(root->text(0)), conns[1].conn_name);
+    ASSERT_EQ(root->childCount(), 1);
+    EXPECT_EQ(w_->status_text(), "No favorites displayed");
+    w_->tvfav->setCurrentItem(root->child(0));
+    w_->click_fav_folder(root->child(0));
+    EXPECT_EQ(from_q(w_->lbltabs->text()), "Favorites in folder Sales");
+    EXPECT_EQ(w_->status_text(), "2 favorites displayed");
+    EXPECT_TRUE(w_->sgtab->model().column(4).hidden);
+    select("dept");
+    EXPECT_EQ(w_->session().Tname, "dept");
+    EXPECT_EQ(w_->session().creator_id, "main");
+    EXPECT_EQ(w_->session().sel_objtype, "U");
+    // A file favourite is kept under its path and shown by its short name.
+    select("top.sql");
+    EXPECT_EQ(w_->session().tname_id, q);
+    w_->delete_from_favorites();
+    EXPECT_EQ(w_->status_text(), "1 favorite displayed");
+    EXPECT_EQ(fav_entries(favs, "db\\Sales", "%", dbs).size(), 1u);
+
+    // A change of the file while the objects show rebuilds the tree when the
+    // favourites show again.
+    w_->show_objects_view();
+    ASSERT_EQ(fav_add_folder(favs, dbs, "db\\Old"), "");
+    fav_tell_explorers(favs);
+    EXPECT_EQ(root, w_->tvfav->topLevelItem(0));
+    w_->show_favorites_view();
+    EXPECT_EQ(w_->tvfav->topLevelItem(0)->childCount(), 2);
+    EXPECT_EQ(from_q(w_->lbltabs->text()), "Favorites in folder Sales");
 }
 
 TEST_F(explorer_commands_window, display_table_needs_a_selection) {
