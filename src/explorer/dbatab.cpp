@@ -3,6 +3,7 @@
 #include "explorer/dbadbs.h"
 #include "explorer/dbaddl.h"
 #include "explorer/dbasource.h"
+#include "explorer/editor_viewer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -69,14 +70,6 @@ namespace {
 constexpr int explorer_slot = 5;  // window kind of the position table
 constexpr int role_key = Qt::UserRole;
 constexpr int role_tag = Qt::UserRole + 1;
-
-// A text viewer on the read-only SQL editor.
-struct editor_viewer : text_viewer {
-    sql_editor* editor;
-    explicit editor_viewer(sql_editor* e) : editor(e) {}
-    void set_text(const std::string& t) override { editor->set_text(t); }
-    void move_to_top() override { editor->set_caret(0, 0); }
-};
 
 // Schema nodes straight into the tree widget.
 struct widget_tree : tree_target {
@@ -291,6 +284,12 @@ void dbatab::build_controls() {
             [this](std::int32_t, std::int32_t) { row_changed(); });
     connect(sgtab, &platform::grid_widget::double_click, this, [this] { mendisp(); });
     connect(sgdata, &platform::grid_widget::double_click, this, [this] { mendispr(); });
+    connect(sgdata, &platform::grid_widget::mouse_up, this, [this](int button, int, int, int) {
+        if (button == 2) right_grid_popup();
+    });
+    connect(sgdata, &platform::grid_widget::key_down, this, [this](int key, int) {
+        if (key == Qt::Key_Menu) right_grid_popup();
+    });
     connect(tvquery, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { click_query_folder(item); });
     connect(tvfav, &QTreeWidget::itemClicked, this,

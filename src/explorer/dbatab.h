@@ -97,8 +97,11 @@ class dbatab : public QWidget, public explorer_form_state {
     std::string status_text() const;
 
     // Display and query commands.
-    void mendisp();     // Display Table (F9, the middle grid's double-click)
-    void mendispr();    // Display table selected in right grid (F11)
+    void mendisp();   // Display Table (F9, the middle grid's double-click)
+    void mendispr();  // Display table selected in right grid (F11)
+    // The right grid's pop-up for its current row: the details its object
+    // type offers, each opening More Information.
+    void right_grid_popup();
     void mensql();      // Run SQL
     void menexport();   // Export Data (F7)
     void menxsql();     // Export SQL

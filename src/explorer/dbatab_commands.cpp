@@ -1,13 +1,12 @@
 // The explorer's display and query commands, its left-pane views (objects,
 // favourites, query folders) and the file commands of the admin toolbar.
-#include <Qsci/qsciprinter.h>
 #include <QAction>
 #include <QComboBox>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QPrintDialog>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -22,6 +21,7 @@
 #include "catalog/ddl_text.h"
 #include "catalog/grid_fill.h"
 #include "catalog/table_contents.h"
+#include "connect/profile_tables.h"
 #include "connect/session.h"
 #include "core/conn_table.h"
 #include "core/display_formats.h"
@@ -42,7 +42,9 @@
 #include "core/text_basics.h"
 #include "exec/do_sql.h"
 #include "explorer/admin_placement.h"
+#include "explorer/dbadetail.h"
 #include "explorer/dbatab.h"
+#include "explorer/editor_viewer.h"
 #include "explorer/explorer_commands.h"
 #include "explorer/query_folders.h"
 #include "explorer/query_runner.h"
@@ -276,11 +278,7 @@ void dbatab::menprintm() {
 
 void dbatab::menprintr() {
     if (right_->currentWidget() == sv3) {
-        QsciPrinter printer(QPrinter::HighResolution);
-        QPrintDialog dialog(&printer, this);
-        if (dialog.exec() != QDialog::Accepted) return;
-        printer.setDocName(lbldata->text());
-        printer.printRange(sv3);
+        print_editor_text(this, sv3, from_q(lbldata->text()));
         return;
     }
     print_grid_data(this, sgdata->model(),
@@ -603,6 +601,36 @@ void dbatab::edit_selected_file() {
     const std::string& type = session_.sel_objtype;
     if (session_.tname_id.empty() || (type != "query" && type != "grd")) return;
     edit_file(session_.tname_id);
+}
+
+// --- The right grid's pop-up ---
+
+void dbatab::right_grid_popup() {
+    const platform::grid_model& g = sgdata->model();
+    if (g.current_row() < 1 || g.current_row() > g.row_count()) {
+        msgbox("Select an object before right-clicking");
+        return;
+    }
+    const std::string otype(g.row_key(g.current_row()));
+    const int set = session_.popup_set(otype);
+    if (set == 0) {
+        set_status("No popup menu for this");
+        return;
+    }
+    const std::string flag = prof_menu3[session_.dbgroup][set].marker;
+    QMenu popup(this);
+    for (const explorer_menu_item& item : session_.popup_items(set)) {
+        if (item.caption == "-") {
+            popup.addSeparator();
+            continue;
+        }
+        connect(popup.addAction(to_q(item.caption)), &QAction::triggered, this,
+                [this, set, flag, otype, item] {
+                    show_more_information(*this, set, item.index, flag, otype, item.objtype);
+                });
+    }
+    if (popup.isEmpty()) popup.addAction(tr("error: nothing defined"))->setEnabled(false);
+    popup.exec(QCursor::pos());
 }
 
 // --- Favourites ---

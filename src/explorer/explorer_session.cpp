@@ -334,6 +334,104 @@ explorer_session::detail_outcome explorer_session::fill_detail(platform::grid_mo
     return out;
 }
 
+explorer_session::detail_object explorer_session::detail_object_of(const platform::grid_model& grid,
+                                                                   std::int32_t row,
+                                                                   const std::string& flag) {
+    detail_object o;
+    if (row < 1 || row > grid.row_count() || grid.col_count() < 1) return o;
+    const std::int32_t last = grid.col_count();
+    o.creator = ltrim_blanks(std::string(grid.cell(row, 1)));
+    if (last > 1) {
+        o.name = std::string(grid.cell(row, 2));
+        o.id1 = std::string(grid.cell(row, last - 1));
+        o.id2 = std::string(grid.cell(row, last));
+    } else {
+        o.id1 = std::string(grid.cell(row, last));
+    }
+    if (flag == "*") {
+        o.name.clear();
+        o.id1 = o.id2;
+        o.id2.clear();
+    } else if (flag == "@") {
+        o.name.clear();
+    }
+    return o;
+}
+
+int explorer_session::popup_set(const std::string& objtype) const {
+    if (objtype.empty() || !valid_group(dbgroup)) return 0;
+    return get_menu3_from_objtype(dbgroup, objtype, 0);
+}
+
+std::vector<explorer_menu_item> explorer_session::popup_items(int set) const {
+    std::vector<explorer_menu_item> out;
+    if (set < 1) return out;
+    for (const explorer_menu_item& item : menu3_items(dbgroup, set))
+        if (item.caption == "-" || query_defined(dbgroup, item.queryno)) out.push_back(item);
+    return out;
+}
+
+explorer_session::detail_outcome explorer_session::fill_detail_window(
+    platform::grid_model& grid, text_viewer& viewer, int set, int entry, const std::string& objtype,
+    const detail_object& obj, const sysq_ui& ui) {
+    detail_outcome out;
+    if (!valid_group(dbgroup) || set < 1 || set > max_menu3_blocks || entry < 1 ||
+        entry > max_menu3_items)
+        return out;
+    const std::string qtext = prof_menu3[dbgroup][set].queries[entry];
+    const int q = is_numeric_text(qtext) ? static_cast<int>(std::stod(qtext)) : 0;
+    if (!query_defined(dbgroup, q)) {
+        out.failed = true;
+        out.status =
+            "Error in system setup: query " + std::to_string(q) + " not defined or invalid.";
+        return out;
+    }
+    const std::string kind = prof_queries[dbgroup][q].kind;
+    if (kind == "D") {
+        grid.set_row_count(0);
+        grid.set_col_count(0);
+        std::string text;
+        out.contents = true;
+        out.caption = get_tab_cont(&grid, dbnum, "S", "", obj.creator, obj.name, switchdb, text, 30,
+                                   ui, obj.id1, obj.id2);
+        out.failed = out.caption.rfind("Sample contents of ", 0) != 0;
+        note_use();
+        return out;
+    }
+    setup_system_grid(grid, q, dbgroup);
+    sysinfo_request r;
+    r.grid = &grid;
+    r.mode = sysq_mode::detail_window;
+    r.queryno = q;
+    r.dbnum = dbnum;
+    r.dbgroup = dbgroup;
+    r.creator = obj.creator;
+    r.name = obj.name;
+    r.creator_id = obj.id1;
+    r.name_id = obj.id2;
+    r.show_prefix = !conns[dbnum].schema_term.empty();
+    r.dbname = switchdb;
+    r.objtype = objtype;
+    r.viewer = &viewer;
+    r.ui = ui;
+    last_err_msg.clear();
+    std::string error;
+    out.caption = GetSystemInfo(r, error);
+    note_use();
+    out.text = kind == "W" || kind == "X" || kind == "Q";
+    if (!last_err_msg.empty()) {
+        out.failed = true;
+        out.status = last_err_msg;
+    } else if (error.rfind("Query failed", 0) == 0) {
+        out.failed = true;
+        out.status = error;
+    } else {
+        out.status = plural_text("object", grid.row_count()) + " displayed";
+    }
+    if (!out.text) grid_autosize_cols(grid, 1.4);
+    return out;
+}
+
 bool explorer_session::has_database_list() const {
     return valid_dbnum(dbnum) && !conns[dbnum].use_odbc_catalog &&
            !conns[dbnum].owner_prefix.empty();

@@ -90,11 +90,34 @@ class explorer_session {
         std::string caption;
         std::string status;
         bool failed = false;
-        bool text = false;  // shown in the text pane, not the grid
+        bool text = false;      // shown in the text pane, not the grid
+        bool contents = false;  // the object's sample contents
     };
     // Runs detail entry (menu3_sel when 0) for the selected object.
     detail_outcome fill_detail(platform::grid_model& grid, text_viewer& viewer, int entry,
                                const sysq_ui& ui);
+
+    // --- The right grid's pop-up and the More Information window ---
+    // What a row of the right grid names, as the detail queries take it.
+    struct detail_object {
+        std::string creator, name, id1, id2;
+    };
+    // Reads row of the right grid: the creator from the first column, the
+    // name from the second, the two ids from the last two (a grid of one
+    // column gives only the first id). The set's flag then applies: "*" the
+    // second id becomes the first and the name and second id go; "@" the
+    // name goes.
+    static detail_object detail_object_of(const platform::grid_model& grid, std::int32_t row,
+                                          const std::string& flag);
+    // The pop-up of a right-grid row of object type objtype: the menu3 set
+    // that serves the type (0: no pop-up) and its offered entries.
+    int popup_set(const std::string& objtype) const;
+    std::vector<explorer_menu_item> popup_items(int set) const;
+    // Runs entry of set for obj into the detail window's grid or its text
+    // viewer.
+    detail_outcome fill_detail_window(platform::grid_model& grid, text_viewer& viewer, int set,
+                                      int entry, const std::string& objtype,
+                                      const detail_object& obj, const sysq_ui& ui);
 
     // --- Database list and switch ---
     // The DBMS has a database list (owner prefix set by the sign-on).

@@ -1,12 +1,14 @@
 // The explorer's commands offscreen on SQLite: the query-folder view with
-// its listing and previews, the favourites view, Display Table on a query
-// file that changes data, and Database Properties.
+// its listing and previews, the favourites view, the right grid's pop-up
+// with More Information, Display Table on a query file that changes data,
+// and Database Properties.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "explorer/dbadbs.h"
+#include "explorer/dbadetail.h"
 #include "explorer/dbasource.h"
 #include "explorer/dbatab.h"
 #include "favorites/mod_fav.h"
@@ -153,6 +156,87 @@ TEST_F(explorer_commands_window, favourites_view_lists_selects_and_deletes) {
     w_->show_favorites_view();
     EXPECT_EQ(w_->tvfav->topLevelItem(0)->childCount(), 2);
     EXPECT_EQ(from_q(w_->lbltabs->text()), "Favorites in folder Sales");
+}
+
+TEST(explorer_detail_object, reads_a_right_grid_row_with_the_sets_flag) {
+    platform::grid_model g;
+    for (const char* c : {"Schema", "Table", "Key", "Id"}) g.add_column(c, c);
+    const std::int32_t r = g.add_row();
+    const char* cells[] = {"  main", "dept", "k1", "k2"};
+    for (int c = 0; c < 4; ++c) g.set_cell(r, c + 1, cells[c]);
+    struct {
+        std::string flag, name, id1, id2;
+    } cases[] = {{"", "dept", "k1", "k2"}, {"*", "", "k2", ""}, {"@", "", "k1", "k2"}};
+    for (const auto& c : cases) {
+        const auto o = explorer_session::detail_object_of(g, r, c.flag);
+        EXPECT_EQ(o.creator, "main") << c.flag;
+        EXPECT_EQ(o.name, c.name) << c.flag;
+        EXPECT_EQ(o.id1, c.id1) << c.flag;
+        EXPECT_EQ(o.id2, c.id2) << c.flag;
+    }
+    platform::grid_model one;
+    one.add_column("Name", "Name");
+    one.set_cell(one.add_row(), 1, "only");
+    const auto o = explorer_session::detail_object_of(one, 1, "");
+    EXPECT_EQ(o.id1, "only");
+    EXPECT_EQ(o.name, "");
+}
+
+TEST_F(explorer_commands_window, more_information_steps_through_the_right_grid) {
+    exec(1, "create table emp (emp_id integer primary key, ename text, dept_id integer)");
+    platform::grid_model& g = w_->sgdata->model();
+    g.set_row_count(0);
+    g.remove_all_columns();
+    for (const char* c : {"Schema", "Table", "Key", "Id"}) g.add_column(c, c);
+    for (const char* t : {"dept", "emp"}) {
+        const std::int32_t r = g.add_row();
+        g.set_cell(r, 2, t);
+        g.set_row_key(r, "T");
+    }
+    // Without a row, and for a type no detail set serves.
+    g.set_current(0, 0);
+    w_->right_grid_popup();
+    EXPECT_EQ(messages().back(), "Select an object before right-clicking");
+    g.set_row_key(1, "nosuch");
+    g.set_current(1, 1);
+    w_->right_grid_popup();
+    EXPECT_EQ(w_->status_text(), "No popup menu for this");
+    g.set_row_key(1, "T");
+
+    std::vector<std::string> seen;
+    const auto look = [&seen](dbadetail* d) {
+        seen.push_back(from_q(d->windowTitle()) + "|" + d->status() + "|" +
+                       (d->prev_enabled() ? "P" : "-") + (d->next_enabled() ? "N" : "-"));
+    };
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<dbadetail*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        look(d);
+        d->next();
+        look(d);
+        EXPECT_EQ(w_->sgdata->model().current_row(), 2);
+        d->reject();
+    });
+    // Table Info's first entry lists the columns.
+    const int set = w_->session().popup_set("T");
+    ASSERT_GT(set, 0);
+    show_more_information(*w_, set, 1, "", "T", "");
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], "Column list for dept|2 objects displayed|-N");
+    EXPECT_EQ(seen[1], "Column list for emp|3 objects displayed|P-");
+
+    // The loader's viewer: no stepping, and nothing to print says so.
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<dbadetail*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        look(d);
+        d->print_data();
+        d->reject();
+    });
+    show_detail_viewer(
+        w_, [](platform::grid_model&) {}, "View File x.csv", "");
+    EXPECT_EQ(seen.back(), "View File x.csv||--");
+    EXPECT_EQ(messages().back(), "No data to print");
 }
 
 TEST_F(explorer_commands_window, display_table_needs_a_selection) {
