@@ -52,7 +52,9 @@
 #include "proctools/proctools_ui.h"
 #include "shell/dbaabout.h"
 #include "shell/dbamdi.h"
+#include "shell/dbap.h"
 #include "shell/dbatabfilt.h"
+#include "shell/dbawin.h"
 #include "shell/form_setup.h"
 #include "shell/forms.h"
 #include "shell/grid_helpers.h"
@@ -372,6 +374,14 @@ void dbatab::build_menus() {
     item("T&ools", "Display Saved Results", "Ctrl+D", "", [this] { menopenres(); });
     item("T&ools", "Unicode Character Map", "", "", [] { open_unicode_keyboard(); });
     item("T&ools", "Base64 / EBCDIC/ Hex Encoding Tool", "", "", [] { open_converter(); });
+    menus_["Tools"]->addSeparator();
+    item("T&ools", "Generate Encrypted Password", "", "", [this] {
+        dbap dlg(main_mdi() ? static_cast<QWidget*>(main_mdi()) : this);
+        dlg.exec();
+    });
+    item("T&ools", "Reload cfg file", "", "", [this] { reload_cfg_file(); });
+    item("T&ools", "Set cfg file", "", "", [this] { set_cfg_file(); });
+    item("T&ools", "Set db version", "", "", [this] { set_db_version(); });
     item("&Window", "&Cascade", "", "", [] {
         if (dbamdi* m = main_mdi()) m->arrange(0);
     });
@@ -381,6 +391,14 @@ void dbatab::build_menus() {
     item("&Window", "Tile &Vertical", "", "", [] {
         if (dbamdi* m = main_mdi()) m->arrange(2);
     });
+    item("&Window", "Selective Tile", "", "", [this] {
+        dbawin dlg(main_mdi() ? static_cast<QWidget*>(main_mdi()) : this);
+        dlg.f = this;
+        dlg.Mode = "tile";
+        dlg.load();
+        dlg.exec();
+    });
+    item("&Window", "Reposition Windows", "", "", [] { reposition_windows(); });
     const auto help = [](std::int32_t topic) {
         std::int32_t hwnd = 0;
         show_help(topic, hwnd);

@@ -111,6 +111,11 @@ class dbatab : public QWidget, public explorer_form_state {
     void mencopy();     // Copy selected cells
     void menopenres();  // Display Saved Results
     void reconnect_all();
+    // The connection's profile: read again, from another file, or for
+    // another DBMS version; the tree is rebuilt from it.
+    void reload_cfg_file();
+    void set_cfg_file();
+    void set_db_version();
     // View > Middle Grid / Right Grid looks, shared by every explorer.
     void toggle_grid_look(bool right, bool lines);
     void toggle_expand_rows();

@@ -21,6 +21,7 @@
 #include "catalog/ddl_text.h"
 #include "catalog/grid_fill.h"
 #include "catalog/table_contents.h"
+#include "connect/profile_loader.h"
 #include "connect/profile_tables.h"
 #include "connect/session.h"
 #include "core/conn_table.h"
@@ -601,6 +602,33 @@ void dbatab::edit_selected_file() {
     const std::string& type = session_.sel_objtype;
     if (session_.tname_id.empty() || (type != "query" && type != "grd")) return;
     edit_file(session_.tname_id);
+}
+
+// --- The connection's profile ---
+
+void dbatab::reload_cfg_file() {
+    load_system_info(session_.dbgroup, conns[session_.dbnum].cfg_file);
+    refresh_tree();
+}
+
+void dbatab::set_cfg_file() {
+    int filter = 1;
+    const std::string chosen =
+        choose_open_file(conns[session_.dbnum].cfg_file, "Config files (*.cfg)|*.cfg", filter, "");
+    if (chosen.empty()) return;
+    conns[session_.dbnum].cfg_file = chosen;
+    reload_cfg_file();
+}
+
+void dbatab::set_db_version() {
+    const std::optional<std::string> answer = current_host().input_box("DB Ver", "", "");
+    if (!answer || trim(*answer).empty()) return;
+    if (!is_numeric_text(trim(*answer))) {
+        msgbox("The version must be a number");
+        return;
+    }
+    conns[session_.dbnum].dbms_ver_num = std::stod(trim(*answer));
+    reload_cfg_file();
 }
 
 // --- The right grid's pop-up ---

@@ -7,6 +7,7 @@
 
 #include "core/errors.h"
 #include "core/state.h"
+#include "platform/grid_qt_style.h"
 #include "platform/qt_text.h"
 #include "shell/image_store.h"
 
@@ -134,6 +135,23 @@ void form_init(QWidget* form, const std::string& name) {
         if (debug_on) write_debug("form_init", name);
     } catch (const std::exception& e) {
         trace_error("form_init", e.what(), name);
+    }
+}
+
+void reposition_windows() {
+    int n = 0;
+    for (QWidget* form : loaded_forms()) {
+        try {
+            if (!is_work_window(form_name(form))) continue;
+            ++n;
+            QWidget* frame = form_frame(form);
+            const int step = platform::twips_to_px(frame, 100 * n);
+            const int least = platform::twips_to_px(frame, 5000);
+            frame->move(step, step);
+            frame->resize(std::max(frame->width(), least), std::max(frame->height(), least));
+        } catch (const std::exception&) {
+            // A window that cannot move is left where it is.
+        }
     }
 }
 

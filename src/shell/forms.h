@@ -35,6 +35,11 @@ bool is_loaded(const QWidget* form);
 // "admmon", "dbaoraout", "dbasql", "dbatab", "dbagui", "dbadata".
 bool is_work_window(const std::string& name);
 
+// Window > Reposition Windows: the work windows in load order step down
+// from the workspace's corner (100 twips each), and one smaller than 5000
+// by 5000 twips grows to that size, so a window left off screen comes back.
+void reposition_windows();
+
 // What moves, sizes and minimises a window: the frame of a child window
 // of the main window's workspace, else the window itself.
 QWidget* form_frame(QWidget* form);

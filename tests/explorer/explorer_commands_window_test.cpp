@@ -239,6 +239,20 @@ TEST_F(explorer_commands_window, more_information_steps_through_the_right_grid) 
     EXPECT_EQ(messages().back(), "No data to print");
 }
 
+TEST_F(explorer_commands_window, db_version_reloads_the_profile) {
+    const double before = conns[1].dbms_ver_num;
+    host_.inputs.push_back("nine");
+    w_->set_db_version();
+    EXPECT_EQ(messages().back(), "The version must be a number");
+    EXPECT_EQ(conns[1].dbms_ver_num, before);
+    host_.inputs.push_back(" 9.5 ");
+    w_->set_db_version();
+    EXPECT_EQ(conns[1].dbms_ver_num, 9.5);
+    // The tree comes back from the profile read again.
+    ASSERT_EQ(w_->tv->topLevelItemCount(), 1);
+    EXPECT_GT(w_->tv->topLevelItem(0)->childCount(), 0);
+}
+
 TEST_F(explorer_commands_window, display_table_needs_a_selection) {
     w_->sgtab->model().set_current(0, 0);
     w_->session().Tname.clear();
