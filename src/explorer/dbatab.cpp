@@ -1,5 +1,6 @@
 #include "explorer/dbatab.h"
 
+#include "explorer/dbaconfig.h"
 #include "explorer/dbadbs.h"
 #include "explorer/dbaddl.h"
 #include "explorer/dbasource.h"
@@ -379,6 +380,10 @@ void dbatab::build_menus() {
         dbap dlg(main_mdi() ? static_cast<QWidget*>(main_mdi()) : this);
         dlg.exec();
     });
+    // A connection on the driver's catalog functions has no profile file.
+    item("T&ools", "Configure System Queries", "", "", [this] {
+        show_profile_editor(session_.dbnum, session_.dbgroup);
+    })->setVisible(!conns[session_.dbnum].use_odbc_catalog);
     item("T&ools", "Reload cfg file", "", "", [this] { reload_cfg_file(); });
     item("T&ools", "Set cfg file", "", "", [this] { set_cfg_file(); });
     item("T&ools", "Set db version", "", "", [this] { set_db_version(); });

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
@@ -13,9 +14,12 @@
 #include <QTreeWidget>
 #include <filesystem>
 
+#include "connect/profile_tables.h"
+#include "connect/profile_writer.h"
 #include "core/conn_table.h"
 #include "core/startup.h"
 #include "core/state.h"
+#include "explorer/dbaconfig.h"
 #include "explorer/dbadbs.h"
 #include "explorer/dbadetail.h"
 #include "explorer/dbasource.h"
@@ -251,6 +255,42 @@ TEST_F(explorer_commands_window, db_version_reloads_the_profile) {
     // The tree comes back from the profile read again.
     ASSERT_EQ(w_->tv->topLevelItemCount(), 1);
     EXPECT_GT(w_->tv->topLevelItem(0)->childCount(), 0);
+}
+
+TEST_F(explorer_commands_window, profile_editor_shows_queries_and_writes_the_profile) {
+    const int group = w_->session().dbgroup;
+    dbaconfig cfg(1, group);
+    // The query number box keeps to the queries there are.
+    const std::pair<const char*, const char*> typed[] = {{"0", "1"}, {"250", "200"}, {"3", "3"}};
+    for (const auto& [in, shown] : typed) {
+        cfg.txtqueryno->setText(in);
+        EXPECT_EQ(from_q(cfg.txtqueryno->text()), shown) << in;
+    }
+    EXPECT_EQ(from_q(cfg.txttitle->text()), prof_queries[group][3].title);
+    cfg.txtqueryno->setText("letters");
+    EXPECT_EQ(cfg.current_query, 3);
+    // Copy from shows another query's definition under the same number.
+    host_.inputs.push_back("5");
+    cfg.copy_from();
+    EXPECT_EQ(from_q(cfg.txttitle->text()), prof_queries[group][5].title);
+    EXPECT_EQ(cfg.current_query, 3);
+    // The first object-type entry shows its list set.
+    cfg.show_menu1_row(1);
+    EXPECT_EQ(from_q(cfg.txt2title->text()),
+              prof_menu2[group][prof_query_list[group][1].menu_set].title);
+
+    // Generate: Cancel on an existing file keeps it; OK replaces it whole.
+    const std::string path = dir_.file("out.cfg");
+    test::write_file_bytes(path, "old");
+    host_.file_choices.push_back(file_dialog_answer{path, 2});
+    host_.answers.push_back(msg_answer::cancel);
+    cfg.generate_config_file();
+    EXPECT_EQ(test::read_file_bytes(path), "old");
+    host_.file_choices.push_back(file_dialog_answer{path, 2});
+    host_.answers.push_back(msg_answer::ok);
+    cfg.generate_config_file();
+    EXPECT_EQ(messages().back(), "Config file save to file " + path);
+    EXPECT_EQ(test::read_file_bytes(path), profile_text(group));
 }
 
 TEST_F(explorer_commands_window, display_table_needs_a_selection) {
