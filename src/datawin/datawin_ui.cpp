@@ -5,8 +5,10 @@
 #include "core/result_grids.h"
 #include "datawin/datawin_state.h"
 #include "datawin/dbadata.h"
+#include "datawin/dbaudr.h"
 #include "shell/dbamdi.h"
 #include "shell/form_kinds.h"
+#include "shell/forms.h"
 
 namespace vyx {
 
@@ -26,6 +28,11 @@ QWidget* make_data_window() {
 void register_data_windows() {
     register_datawin_state();
     set_form_factory("dbadata", make_data_window);
+    // Link > Edit List of Related Tables: the relationships of the window's
+    // table; the window reads them again afterwards.
+    set_data_command("udr", [](dbadata& w) {
+        show_relationship_editor(w.dbadata_dbnum, w.query.layout_table, false, true, main_form());
+    });
     set_result_window_source([]() -> result_window* {
         QWidget* w = nullptr;
         if (dbamdi* m = main_mdi())

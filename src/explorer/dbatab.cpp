@@ -1,5 +1,6 @@
 #include "explorer/dbatab.h"
 
+#include "datawin/dbaudr.h"
 #include "explorer/dbaconfig.h"
 #include "explorer/dbadbs.h"
 #include "explorer/dbaddl.h"
@@ -384,6 +385,9 @@ void dbatab::build_menus() {
     item("T&ools", "Configure System Queries", "", "", [this] {
         show_profile_editor(session_.dbnum, session_.dbgroup);
     })->setVisible(!conns[session_.dbnum].use_odbc_catalog);
+    item("T&ools", "Edit List of &Related Tables", "Ctrl+E", "", [this] {
+        show_relationship_editor(session_.dbnum, session_.fullname, false, true, main_form());
+    });
     item("T&ools", "Reload cfg file", "", "", [this] { reload_cfg_file(); });
     item("T&ools", "Set cfg file", "", "", [this] { set_cfg_file(); });
     item("T&ools", "Set db version", "", "", [this] { set_db_version(); });

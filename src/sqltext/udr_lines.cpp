@@ -128,6 +128,36 @@ bool udr_append(int dbnum, const join_rec& rec) {
     return false;
 }
 
+std::string udr_cols_text(const std::array<std::string, max_join_cols + 1>& cols, int n) {
+    std::string out;
+    for (int i = 1; i <= std::min(n, max_join_cols); ++i) {
+        if (i > 1) out += ",";
+        out += cols[i].find(',') != std::string::npos ? "\"" + cols[i] + "\"" : cols[i];
+    }
+    return out;
+}
+
+int udr_cols_parse(const std::string& text, std::array<std::string, max_join_cols + 1>& cols) {
+    cols.fill("");
+    std::vector<std::string> items;
+    const int n = split_simple(text, ",", max_join_cols, items, true, false, true);
+    for (int i = 1; i <= n; ++i) {
+        std::string name = items[static_cast<std::size_t>(i)];
+        if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+            name = name.substr(1, name.size() - 2);
+        cols[static_cast<std::size_t>(i)] = name;
+    }
+    return n;
+}
+
+std::string udr_write_all(int dbnum, const std::vector<join_rec>& recs) {
+    std::string text;
+    for (const join_rec& r : recs) text += udr_format_line(r) + "\r\n";
+    write_options options;
+    options.show_message = true;
+    return write_file(udr_path(dbnum), text, options);
+}
+
 bool join_matches_table(int dbnum, const std::string& table, const join_rec& rec, bool& is_from,
                         std::string& from_name, std::string& to_name) {
     bool from_match = false;

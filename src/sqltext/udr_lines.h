@@ -13,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vyx {
 
@@ -86,6 +87,17 @@ std::string udr_format_line(const join_rec& rec);
 // A failure shows "Error while writing UDR to file " with the path and the
 // error, and gives false.
 bool udr_append(int dbnum, const join_rec& rec);
+
+// The relationship editor's column lists: names 1..n joined with ",", a
+// name holding "," in double quotes; and back, at most max_join_cols names,
+// one pair of enclosing double quotes taken off each. Returns the count.
+std::string udr_cols_text(const std::array<std::string, max_join_cols + 1>& cols, int n);
+int udr_cols_parse(const std::string& text, std::array<std::string, max_join_cols + 1>& cols);
+
+// Replaces the connection's relationship file with the relationships, one
+// line each in order (beside the file first, then renamed, so a failed
+// write keeps the old file). "" or the error, which is also shown.
+std::string udr_write_all(int dbnum, const std::vector<join_rec>& recs);
 
 // True when table is one of the relationship's two tables: exactly (case
 // and qualification as stored), or for a generic relationship by the bare

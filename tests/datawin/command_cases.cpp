@@ -1,7 +1,7 @@
 // The Data Display window's commands against a real database: Get More
 // Rows in both modes and while rows are being fetched, the statement
 // rewritten from the visible columns, hiding columns by their values, the
-// owner window gone, and Save Results.
+// owner window gone, Save Results, and the relationship editor.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -10,9 +10,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/conn_table.h"
 #include "core/option_groups.h"
 #include "core/options.h"
 #include "core/state.h"
+#include "datawin/dbaudr.h"
 #include "exec/exec_hooks.h"
 #include "exec/exec_state.h"
 #include "odbc/odbc_state.h"
@@ -21,6 +23,7 @@
 #include "platform/grid_widget.h"
 #include "platform/xlsx_book.h"
 #include "platform/xlsx_read.h"
+#include "sqltext/udr_lines.h"
 #include "support/test_env.h"
 #include "window_fixture.h"
 
@@ -322,6 +325,51 @@ TEST_F(data_window_db, export_to_excel_writes_a_workbook_and_keeps_the_grid_type
     EXPECT_EQ(m->type, platform::xlsx_type::text) << "a column holding the null text is text";
     EXPECT_EQ(m->text, "5");
     EXPECT_EQ(w->grid().column(2).type, m_type);
+}
+
+TEST_F(data_window_db, relationship_editor_saves_complete_rows_and_keeps_refused_ones) {
+    conns[1].udr_file = dir_.file("rel.udr");
+    test::write_file_bytes(conns[1].udr_file, "orders;customers;Left;old;1;cust_id;id;;n;n;;\r\n");
+    dbaudr w(nullptr, 1, "orders", false, true);
+    platform::grid_model& g = w.sgjoins->model();
+    ASSERT_EQ(g.row_count(), 1);
+    EXPECT_EQ(std::string(g.cell(1, 3)), "cust_id");
+    EXPECT_FALSE(w.changed());
+    // Typing column lists needs both tables.
+    const std::int32_t r = g.add_row();
+    bool cancel = false;
+    emit w.sgjoins->before_edit(r, 3, cancel);
+    EXPECT_TRUE(cancel);
+    EXPECT_EQ(host_.messages().back(), "Select the table names first");
+    // A complete row whose column names hold a comma and whose description
+    // holds ";", a row with lists of different lengths, an incomplete row.
+    const std::vector<std::vector<std::string>> rows = {
+        {"lines", "orders", "\"a,b\",c", "x,y", "", "Inner", "", "1", "one;two", "0", ""},
+        {"lines", "items", "a,b", "x", "", "Inner", "", "0", "", "0", ""},
+        {"only_from", "", "", "", "", "", "", "", "", "", ""}};
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const std::int32_t row = k == 0 ? r : g.add_row();
+        for (int c = 0; c < 11; ++c) g.set_cell(row, c + 1, rows[k][static_cast<std::size_t>(c)]);
+    }
+    EXPECT_FALSE(w.save());
+    EXPECT_NE(host_.messages().back().find("Row 3 (lines to items)"), std::string::npos);
+    const std::string file = test::read_file_bytes(conns[1].udr_file);
+    EXPECT_EQ(file.find("items"), std::string::npos);
+    EXPECT_NE(file.find("one,two"), std::string::npos);
+    // Read back: the comma name is one column; the refused row stays unsaved.
+    ASSERT_EQ(g.row_count(), 3);
+    EXPECT_EQ(std::string(g.cell(2, 3)), "\"a,b\",c");
+    EXPECT_EQ(std::string(g.cell(2, 5)), "2");
+    EXPECT_EQ(std::string(g.cell(3, 2)), "items");
+    EXPECT_EQ(std::string(g.row_key(3)), "*");
+    EXPECT_TRUE(w.changed());
+    std::array<std::string, max_join_cols + 1> cols;
+    ASSERT_EQ(udr_cols_parse(std::string(g.cell(2, 3)), cols), 2);
+    EXPECT_EQ(cols[1], "a,b");
+    // Close with changes: No keeps the file as saved.
+    host_.answers.push_back(msg_answer::no);
+    w.close_editor();
+    EXPECT_EQ(test::read_file_bytes(conns[1].udr_file), file);
 }
 
 }  // namespace

@@ -1,0 +1,60 @@
+#pragma once
+// "User Defined Relationships" (dbaudr): the relationships between tables
+// that the connection's relationship file holds and the catalog does not
+// know, one row each, edited and saved back whole. The Data Display
+// window's Link to Related Tables and the Query Builder use them.
+//
+// UI thread only.
+#include <QDialog>
+#include <string>
+
+class QLabel;
+class QPushButton;
+
+namespace vyx {
+
+namespace platform {
+class grid_widget;
+}
+
+class dbaudr : public QDialog {
+    Q_OBJECT
+  public:
+    dbaudr(QWidget* owner, int dbnum, const std::string& tname, bool called_from_dbagui,
+           bool addmode);
+
+    int dbnum = 0;
+    std::string Tname;
+    bool called_from_dbagui = false;
+    bool addmode = false;
+
+    platform::grid_widget* sgjoins = nullptr;
+    QLabel* lblmsg = nullptr;
+    QPushButton *comok = nullptr, *comadd = nullptr, *comedit = nullptr, *comdelete = nullptr,
+                *comhelp = nullptr, *comcancel = nullptr;
+
+    void load_udrs(bool do_resize);
+    // Writes every complete row; a row whose column lists differ in length
+    // is named in a message and stays in the grid, unsaved. True when every
+    // row with content was written.
+    bool save();
+    void add_new();
+    void delete_row();
+    // Picks a table into (row, col) with the object picker.
+    void get_table(int col, std::int32_t row, const std::string& tabname);
+    bool changed() const;
+    // Close: with unsaved changes asks whether to save them first.
+    void close_editor() { reject(); }
+
+  protected:
+    void reject() override;
+
+  private:
+    void set_changed(bool on);
+};
+
+// Opens the editor modally; the caller reads the file again afterwards.
+void show_relationship_editor(int dbnum, const std::string& tname, bool called_from_dbagui,
+                              bool addmode, QWidget* owner);
+
+}  // namespace vyx
