@@ -50,7 +50,7 @@ void install_engine_services() {
         call.abort = abort;
         call.col_lens = lengths;
         call.col_types = types;
-        call.script_file = def_dir + "/load_script.sql";
+        call.script_file = load_script_path();
         load_outcome out;
         out.message = load_data(call);
         out.success = call.setup_done;
