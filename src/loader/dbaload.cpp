@@ -1077,7 +1077,7 @@ void dbaload::load_sgsource(bool redo) {
             box_number(txtecellc, "xl_ecol", true, ecol, ignored);
             s = read_sheet_sample(name, box(cmbsheet), srow, scol, ecol, chkrflag[1]->isChecked());
         } else {
-            s = read_sql_sample(src_dbnum, k == 2 ? "select * from " + name : name, k == 2);
+            s = read_sql_sample(src_dbnum, name, k == 2);
         }
         if (!s.error.empty()) {
             sgsource->model().set_row_count(0);

@@ -177,14 +177,14 @@ load_sample read_sheet_sample(const std::string& fname, const std::string& sheet
     return s;
 }
 
-load_sample read_sql_sample(int dbnum, const std::string& sql, bool is_table) {
+load_sample read_sql_sample(int dbnum, const std::string& source, bool is_table) {
     load_sample s;
-    if (dbnum <= 0 || sql.empty()) return s;
+    if (dbnum <= 0 || source.empty()) return s;
     const std::string failed = is_table ? "Unable to get check source data" : "Note: query text is not valid";
     borrowed_options keep;
     load_opts.source = is_table ? "T" : "Q";
-    load_opts.fromtab = is_table ? sql : std::string();
-    load_opts.querytext = is_table ? std::string() : sql;
+    load_opts.fromtab = is_table ? source : std::string();
+    load_opts.querytext = is_table ? std::string() : source;
     std::string err;
     bool fatal = false;
     std::unique_ptr<load_source> src = open_load_source(dbnum, 0, 1, nullptr, {}, err, fatal);

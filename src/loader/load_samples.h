@@ -39,9 +39,9 @@ load_sample read_file_sample(const std::string& fname, const std::string& delim,
 load_sample read_sheet_sample(const std::string& fname, const std::string& sheet,
                               std::int32_t srow, int scol, int ecol, bool colheadings);
 
-// "select * from " + the name as typed (is_table), or the query, on dbnum:
+// A table (its name as typed; "select * from " it) or a query on dbnum:
 // the result's names and types, and its first row.
-load_sample read_sql_sample(int dbnum, const std::string& sql, bool is_table);
+load_sample read_sql_sample(int dbnum, const std::string& source, bool is_table);
 
 // The worksheet names of a workbook in its order; "" or why not.
 std::string load_sheet_names(const std::string& fname, std::vector<std::string>& names);
