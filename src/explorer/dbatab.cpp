@@ -32,6 +32,7 @@
 #include "compare/dbacomp.h"
 #include "compare/dbacomplist.h"
 #include "compare/dbadatacomp.h"
+#include "loader/dbaload.h"
 #include "connect/session.h"
 #include "connect/sign_on.h"
 #include "core/conn_table.h"
@@ -400,6 +401,9 @@ void dbatab::build_menus() {
         open_run_procedure(r);
     });
     item("&Tools", "&Oracle DBMS Output", "", "", [this] { open_server_output(session_.dbnum); });
+    item("&Tools", "Data &Loader", "", "load", [this] {
+        open_data_loader(session_.dbnum, session_.creator, session_.Tname, main_mdi());
+    });
     item("&Tools", "Compare &Data", "", "", [this] {
         const std::string table = session_.Tname.empty() || session_.creator.empty()
                                       ? session_.Tname

@@ -995,6 +995,22 @@ std::string load_script_path() {
     return def_dir + "/load_script.sql";
 }
 
+load_result run_load(status_text* status, const abort_button& abort,
+                     const std::vector<std::int32_t>& lengths,
+                     const std::vector<std::string>& types) {
+    load_call call;
+    call.status = status;
+    call.abort = abort;
+    call.col_lens = lengths;
+    call.col_types = types;
+    call.script_file = load_script_path();
+    load_result r;
+    r.message = load_data(call);
+    r.setup_done = call.setup_done;
+    r.msg_style = call.msg_style;
+    return r;
+}
+
 std::string load_data(load_call& call) {
     load_runner runner(call);
     return runner.run();

@@ -49,6 +49,18 @@ std::string load_data(load_call& call);
 // The script file the Data Loader's runs write: load_script.sql in def_dir.
 std::string load_script_path();
 
+// A run of load_opts as the program's windows and LOAD start it: the
+// target columns' lengths and types (1-based, may be empty), the script
+// into load_script_path().
+struct load_result {
+    std::string message;
+    bool setup_done = false;
+    int msg_style = 48;
+};
+load_result run_load(status_text* status, const abort_button& abort,
+                     const std::vector<std::int32_t>& lengths,
+                     const std::vector<std::string>& types);
+
 // Rows of one batch of inserts (0: the run's own choice, 1000 within the
 // DBMS's parameter limit; 1: one row at a time). Tests run the same loads
 // with batches on and off.
