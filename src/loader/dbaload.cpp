@@ -202,6 +202,9 @@ dbaload::dbaload(QWidget* parent) : QDialog(parent) {
 }
 
 dbaload::~dbaload() {
+    // Focus leaving a box as the controls go would reach a half-destroyed
+    // window.
+    for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);
     if (instance == this) instance = nullptr;
 }
 
