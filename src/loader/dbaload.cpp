@@ -230,6 +230,7 @@ QWidget* dbaload::build_source_page() {
     auto* ff = new QGridLayout(f);
     cmbfile[0] = edit_combo(f);
     comselfile[0] = new QPushButton(tr("..."), f);
+    comselfile[0]->setMaximumWidth(30);
     txtdelim = small_box(f);
     txtsdelim = small_box(f);
     chkrflag[0] = new QCheckBox(tr("First line has Column Names"), f);
@@ -256,6 +257,7 @@ QWidget* dbaload::build_source_page() {
     auto* xf = new QGridLayout(x);
     cmbfile[1] = edit_combo(x);
     comselfile[1] = new QPushButton(tr("..."), x);
+    comselfile[1]->setMaximumWidth(30);
     cmbsheet = edit_combo(x);
     txtscellr = small_box(x);
     txtscellc = small_box(x);
@@ -295,6 +297,7 @@ QWidget* dbaload::build_source_page() {
     cmbdbs[1] = new QComboBox(t);
     cmbtable[1] = edit_combo(t);
     comsel[1] = new QPushButton(tr("..."), t);
+    comsel[1]->setMaximumWidth(30);
     chksametab1 = new QCheckBox(tr("Use same schema and table name as target table"), t);
     chksametab2 = new QCheckBox(tr("Use same table name as target table"), t);
     tf->addWidget(new QLabel(tr("Database"), t), 0, 0);
@@ -393,7 +396,7 @@ QWidget* dbaload::build_options_page() {
     cf->addWidget(txtcomm);
     cf->addWidget(new QLabel(tr("rows"), com));
     cf->addStretch(1);
-    grid->addWidget(com, 1, 0);
+    grid->addWidget(com, 1, 0, Qt::AlignTop);
 
     frmtab = new QGroupBox(tr("Create Table Options"), page);
     auto* tf = new QGridLayout(frmtab);

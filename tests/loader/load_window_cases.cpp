@@ -32,7 +32,10 @@
 #include "loader/load_run.h"
 #include "loader/load_spec.h"
 #include "loader/services.h"
+#include "core/window_helpers.h"
 #include "platform/grid_widget.h"
+#include "platform/xlsx_book.h"
+#include "platform/xlsx_write.h"
 #include "platform/qt_text.h"
 #include "script/script_hooks.h"
 #include "sqltext/services.h"
@@ -128,6 +131,55 @@ TEST_F(load_window, a_table_and_a_csv_source_fill_both_grids) {
     w->cmbfile[0]->setEditText(to_q(csv("lf.csv", "id,name,price\n8,x,1\n")));
     w->ss->setCurrentIndex(1);
     EXPECT_EQ(map.cell(1, map_col::sample), "8");
+}
+
+TEST_F(load_window, a_worksheet_and_a_table_of_another_connection_fill_the_mapping) {
+    platform::xlsx_book book;
+    book.sheets.resize(2);
+    book.sheets[0].name = "Other";
+    platform::xlsx_sheet& sh = book.sheets[1];
+    sh.name = "Data";
+    const char* heads[] = {"skip", "id", "name"};
+    for (int c = 0; c < 3; ++c) {
+        sh.at(0, c).type = platform::xlsx_type::text;
+        sh.at(0, c).text = heads[c];
+        sh.at(1, c).type = platform::xlsx_type::text;
+        sh.at(1, c).text = "v" + std::to_string(c);
+    }
+    ASSERT_EQ(platform::write_xlsx(book, dir_.file("in.xlsx")), "");
+    dbaload* w = open_data_loader(1, "", "lw_t");
+    w->nodeclick("X");
+    w->cmbfile[1]->setEditText(to_q(dir_.file("in.xlsx")));
+    ASSERT_EQ(w->cmbsheet->count(), 2);
+    w->cmbsheet->setCurrentIndex(1);
+    emit w->cmbsheet->activated(1);
+    EXPECT_EQ(from_q(w->txtecellc->text()), "3");
+    w->chkrflag[1]->setChecked(true);
+    w->txtscellc->setText("2");  // the cell area leaves column 1 out
+    w->ss->setCurrentIndex(1);
+    const platform::grid_model& map = w->sgsource->model();
+    ASSERT_GE(map.row_count(), 3);
+    EXPECT_EQ(map.appearance().caption, "Columns in Source Excel File");
+    EXPECT_EQ(map.cell(2, map_col::field), "id");
+    EXPECT_EQ(map.cell(2, map_col::sample), "v1");
+    EXPECT_EQ(map.cell(1, map_col::field), "");
+
+    // A table of the same name on a second connection.
+    sign_on_sqlite(2);
+    run("create table lw_t (id integer, name varchar(5), price numeric(8,2))", 2);
+    run("insert into lw_t values (4, 'four', 4.5)", 2);
+    w->ss->setCurrentIndex(0);
+    w->nodeclick("T");
+    load_dbs_combo(w->cmbdbs[1], 2);
+    emit w->cmbdbs[1]->activated(w->cmbdbs[1]->currentIndex());
+    w->chksametab1->click();
+    EXPECT_EQ(from_q(w->cmbtable[1]->currentText()), "lw_t");
+    w->ss->setCurrentIndex(1);
+    EXPECT_EQ(map.appearance().caption, "Columns in Source Table");
+    EXPECT_EQ(map.cell(2, map_col::sample), "four");
+    ASSERT_TRUE(w->set_options(true));
+    EXPECT_EQ(load_opts.fromdbs, "lite2");
+    EXPECT_EQ(load_opts.fromtab, "lw_t");
 }
 
 TEST_F(load_window, load_data_runs_the_options_shown_and_the_counts_add_up) {
