@@ -32,8 +32,8 @@
 #include "core/external_editor.h"
 #include "core/file_names.h"
 #include "core/files.h"
-#include "core/host.h"
 #include "core/hooks.h"
+#include "core/host.h"
 #include "core/names.h"
 #include "core/pick_values.h"
 #include "core/qt_status.h"
@@ -85,7 +85,7 @@ void load_file_list(QComboBox* cmb, const std::vector<std::string>& list) {
     cmb->setEditText(t);
 }
 
-const char* const kind_words[] = {"F", "X", "T", "Q"};
+const auto& kind_words = load_source_kinds;
 
 int kind_index(const std::string& k) {
     for (int i = 0; i < 4; ++i)
@@ -93,22 +93,12 @@ int kind_index(const std::string& k) {
     return 0;
 }
 
-QComboBox* edit_combo(QWidget* parent) {
-    auto* c = new QComboBox(parent);
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    c->setMinimumContentsLength(30);
-    return c;
+std::string box(const QLineEdit* b) {
+    return from_q(b->text());
 }
-
-QLineEdit* small_box(QWidget* parent, int width = 70) {
-    auto* b = new QLineEdit(parent);
-    b->setMaximumWidth(width);
-    return b;
+std::string box(const QComboBox* b) {
+    return from_q(b->currentText());
 }
-
-std::string box(const QLineEdit* b) { return from_q(b->text()); }
-std::string box(const QComboBox* b) { return from_q(b->currentText()); }
 
 // A whole number from a box: its leading number rounded (halves to even);
 // a box without one is refused, so a typing slip never loads from row 0.
@@ -138,392 +128,12 @@ std::string sdelim_from_box(const std::string& text) {
 
 }  // namespace
 
-dbaload::dbaload(QWidget* parent) : QDialog(parent) {
-    form_init(this, "dbaload");
-    setWindowTitle(tr("Data Loader"));
-    auto* top = new QVBoxLayout(this);
-
-    auto* target = new QGridLayout;
-    cmbtable[0] = edit_combo(this);
-    cmbdbs[0] = new QComboBox(this);
-    comsel[0] = new QPushButton(tr("..."), this);
-    comsel[0]->setMaximumWidth(30);
-    comrefresh = new QPushButton(tr("Refresh"), this);
-    chkcreate = new QCheckBox(tr("Create new table"), this);
-    target->addWidget(new QLabel(tr("Load data into table"), this), 0, 0);
-    target->addWidget(cmbtable[0], 0, 1);
-    target->addWidget(new QLabel(tr("in database"), this), 0, 2);
-    target->addWidget(cmbdbs[0], 0, 3);
-    target->addWidget(comsel[0], 0, 4);
-    target->addWidget(comrefresh, 0, 5);
-    target->addWidget(chkcreate, 0, 6);
-    target->setColumnStretch(1, 2);
-    target->setColumnStretch(3, 1);
-    top->addLayout(target);
-    auto* notes = new QHBoxLayout;
-    lblwarning = new QLabel(this);
-    lblwarning->setStyleSheet("color: #b00000");
-    lblmode = new QLabel(tr("Update mode"), this);
-    lblmode->setStyleSheet("font-weight: bold");
-    notes->addWidget(lblwarning, 1);
-    notes->addWidget(lblmode);
-    top->addLayout(notes);
-
-    ss = new QTabWidget(this);
-    ss->addTab(build_source_page(), tr("Source"));
-    ss->addTab(build_mapping_page(), tr("Mapping"));
-    ss->addTab(build_options_page(), tr("Options"));
-    ss->addTab(build_errors_page(), tr("Error Handling"));
-    top->addWidget(ss, 1);
-
-    auto* buttons = new QHBoxLayout;
-    comload[0] = new QPushButton(tr("Load Data"), this);
-    comload[1] = new QPushButton(tr("Preview"), this);
-    comexit = new QPushButton(tr("Close"), this);
-    comabort = new QPushButton(tr("Abort"), this);
-    comscript = new QPushButton(tr("Show Script"), this);
-    for (QPushButton* b : {comload[0], comload[1], comexit, comabort, comscript})
-        buttons->addWidget(b);
-    buttons->addStretch(1);
-    top->addLayout(buttons);
-    comabort->setEnabled(false);
-    comscript->hide();
-    statmsg = new QLabel(this);
-    statmsg->setFrameShape(QFrame::StyledPanel);
-    statmsg->installEventFilter(this);
-    top->addWidget(statmsg);
-    status_ = std::make_unique<label_status>(statmsg);
-    build_menus();
-    top->setMenuBar(findChild<QMenuBar*>());
-    cmbmode->addItems({"load", "load-update", "update"});
-    connect_controls();
-    connect_mapping();
-    resize(980, 660);
-}
-
 dbaload::~dbaload() {
     // Focus leaving a box as the controls go would reach a half-destroyed
     // window.
-    for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
     if (instance == this) instance = nullptr;
-}
-
-QWidget* dbaload::build_source_page() {
-    auto* page = new QWidget(ss);
-    auto* row = new QHBoxLayout(page);
-    tvsource = new QTreeWidget(page);
-    tvsource->setHeaderHidden(true);
-    tvsource->setMaximumWidth(170);
-    auto* root = new QTreeWidgetItem(tvsource, {tr("Load data from")});
-    root->setData(0, Qt::UserRole, "opt");
-    const char* texts[] = {"File", "Excel Worksheet", "Table", "Query"};
-    for (int i = 0; i < 4; ++i) {
-        auto* node = new QTreeWidgetItem(root, {tr(texts[i])});
-        node->setData(0, Qt::UserRole, kind_words[i]);
-    }
-    tvsource->expandAll();
-    row->addWidget(tvsource);
-    frames = new QStackedWidget(page);
-    row->addWidget(frames, 1);
-
-    auto* f = new QGroupBox(tr("Load data from File"), frames);
-    auto* ff = new QGridLayout(f);
-    cmbfile[0] = edit_combo(f);
-    comselfile[0] = new QPushButton(tr("..."), f);
-    comselfile[0]->setMaximumWidth(30);
-    txtdelim = small_box(f);
-    txtsdelim = small_box(f);
-    chkrflag[0] = new QCheckBox(tr("First line has Column Names"), f);
-    comview[0] = new QPushButton(tr("View"), f);
-    comviewf = new QPushButton(tr("Edit"), f);
-    ff->addWidget(new QLabel(tr("File"), f), 0, 0);
-    ff->addWidget(cmbfile[0], 0, 1, 1, 3);
-    ff->addWidget(comselfile[0], 0, 4);
-    ff->addWidget(new QLabel(tr("Column Delimiter"), f), 1, 0);
-    ff->addWidget(txtdelim, 1, 1);
-    ff->addWidget(new QLabel(tr("String Delimiter"), f), 2, 0);
-    ff->addWidget(txtsdelim, 2, 1);
-    ff->addWidget(chkrflag[0], 3, 0, 1, 3);
-    auto* fb = new QHBoxLayout;
-    fb->addWidget(comview[0]);
-    fb->addWidget(comviewf);
-    fb->addStretch(1);
-    ff->addLayout(fb, 4, 0, 1, 4);
-    ff->setRowStretch(5, 1);
-    ff->setColumnStretch(3, 1);
-    frames->addWidget(f);
-
-    auto* x = new QGroupBox(tr("Load data from Excel Worksheet"), frames);
-    auto* xf = new QGridLayout(x);
-    cmbfile[1] = edit_combo(x);
-    comselfile[1] = new QPushButton(tr("..."), x);
-    comselfile[1]->setMaximumWidth(30);
-    cmbsheet = edit_combo(x);
-    txtscellr = small_box(x);
-    txtscellc = small_box(x);
-    txtecellr = small_box(x);
-    txtecellc = small_box(x);
-    chkrflag[1] = new QCheckBox(tr("First Row has Column Names"), x);
-    comview[1] = new QPushButton(tr("View"), x);
-    comact = new QPushButton(tr("Activate Excel"), x);
-    xf->addWidget(new QLabel(tr("Excel File"), x), 0, 0);
-    xf->addWidget(cmbfile[1], 0, 1, 1, 4);
-    xf->addWidget(comselfile[1], 0, 5);
-    xf->addWidget(new QLabel(tr("Worksheet"), x), 1, 0);
-    xf->addWidget(cmbsheet, 1, 1, 1, 4);
-    auto* area = new QGroupBox(tr("Worksheet Active Area"), x);
-    auto* af = new QGridLayout(area);
-    af->addWidget(new QLabel(tr("Start row"), area), 0, 0);
-    af->addWidget(txtscellr, 0, 1);
-    af->addWidget(new QLabel(tr("column"), area), 0, 2);
-    af->addWidget(txtscellc, 0, 3);
-    af->addWidget(new QLabel(tr("End row"), area), 1, 0);
-    af->addWidget(txtecellr, 1, 1);
-    af->addWidget(new QLabel(tr("column"), area), 1, 2);
-    af->addWidget(txtecellc, 1, 3);
-    xf->addWidget(area, 2, 0, 1, 4);
-    xf->addWidget(chkrflag[1], 3, 0, 1, 3);
-    auto* xb = new QHBoxLayout;
-    xb->addWidget(comview[1]);
-    xb->addWidget(comact);
-    xb->addStretch(1);
-    xf->addLayout(xb, 4, 0, 1, 5);
-    xf->setRowStretch(5, 1);
-    xf->setColumnStretch(4, 1);
-    frames->addWidget(x);
-
-    auto* t = new QGroupBox(tr("Load data from Table"), frames);
-    auto* tf = new QGridLayout(t);
-    cmbdbs[1] = new QComboBox(t);
-    cmbtable[1] = edit_combo(t);
-    comsel[1] = new QPushButton(tr("..."), t);
-    comsel[1]->setMaximumWidth(30);
-    chksametab1 = new QCheckBox(tr("Use same schema and table name as target table"), t);
-    chksametab2 = new QCheckBox(tr("Use same table name as target table"), t);
-    tf->addWidget(new QLabel(tr("Database"), t), 0, 0);
-    tf->addWidget(cmbdbs[1], 0, 1);
-    tf->addWidget(new QLabel(tr("Table"), t), 1, 0);
-    tf->addWidget(cmbtable[1], 1, 1);
-    tf->addWidget(comsel[1], 1, 2);
-    tf->addWidget(chksametab1, 2, 0, 1, 3);
-    tf->addWidget(chksametab2, 3, 0, 1, 3);
-    tf->setRowStretch(4, 1);
-    tf->setColumnStretch(1, 1);
-    frames->addWidget(t);
-
-    auto* q = new QGroupBox(tr("Load data from Query"), frames);
-    auto* qf = new QGridLayout(q);
-    cmbdbs[2] = new QComboBox(q);
-    txtquery = new QPlainTextEdit(q);
-    qf->addWidget(new QLabel(tr("Database"), q), 0, 0);
-    qf->addWidget(cmbdbs[2], 0, 1);
-    qf->addWidget(new QLabel(tr("Query"), q), 1, 0, Qt::AlignTop);
-    qf->addWidget(txtquery, 1, 1);
-    qf->setColumnStretch(1, 1);
-    frames->addWidget(q);
-    return page;
-}
-
-QWidget* dbaload::build_mapping_page() {
-    auto* page = new QWidget(ss);
-    auto* col = new QVBoxLayout(page);
-    auto* grids = new QHBoxLayout;
-    sgtab = new platform::grid_widget(page);
-    sgsource = new platform::grid_widget(page);
-    init_target_grid(sgtab->model());
-    init_mapping_grid(sgsource->model());
-    grids->addWidget(sgtab, 2);
-    grids->addWidget(sgsource, 3);
-    col->addLayout(grids, 1);
-    col->addWidget(new QLabel(
-        tr("Note: every selected column in the Target Table must have a corresponding column in "
-           "the Source"),
-        page));
-    auto* row = new QHBoxLayout;
-    auto* frmmap = new QGroupBox(page);
-    auto* m1 = new QHBoxLayout(frmmap);
-    comssel[0] = new QPushButton(tr("Select All"), frmmap);
-    comssel[1] = new QPushButton(tr("DeSelect All"), frmmap);
-    m1->addWidget(comssel[0]);
-    m1->addWidget(comssel[1]);
-    auto* frmmap2 = new QGroupBox(page);
-    auto* m2 = new QHBoxLayout(frmmap2);
-    comreset = new QPushButton(tr("Reset"), frmmap2);
-    comabove[0] = new QPushButton(tr("Insert Row"), frmmap2);
-    comabove[1] = new QPushButton(tr("Delete Row"), frmmap2);
-    comdef = new QPushButton(tr("Default Extra"), frmmap2);
-    for (QPushButton* b : {comreset, comabove[0], comabove[1], comdef}) m2->addWidget(b);
-    row->addWidget(frmmap);
-    row->addWidget(frmmap2);
-    row->addStretch(1);
-    col->addLayout(row);
-    return page;
-}
-
-QWidget* dbaload::build_options_page() {
-    auto* page = new QWidget(ss);
-    auto* grid = new QGridLayout(page);
-    auto* gen = new QGroupBox(tr("General Options"), page);
-    auto* gf = new QGridLayout(gen);
-    chkdel = new QCheckBox(tr("Delete table contents before loading"), gen);
-    txtsrow = small_box(gen);
-    txtmaxrows = small_box(gen);
-    chknull = new QCheckBox(
-        tr("When loading from Files and Excel Files, treat zero-length values as NULL"), gen);
-    chktodate = new QCheckBox(tr("Use TO_DATE function with Dates"), gen);
-    chkfblank = new QCheckBox(tr("Ignore blank lines when loading from Files and Excel Files"), gen);
-    gf->addWidget(chkdel, 0, 0, 1, 3);
-    gf->addWidget(new QLabel(tr("Start From Row"), gen), 1, 0);
-    gf->addWidget(txtsrow, 1, 1);
-    gf->addWidget(new QLabel(tr("Maximum rows to process"), gen), 2, 0);
-    gf->addWidget(txtmaxrows, 2, 1);
-    gf->addWidget(new QLabel(tr("0 for no limit"), gen), 2, 2);
-    gf->addWidget(chknull, 3, 0, 1, 3);
-    gf->addWidget(chktodate, 4, 0, 1, 3);
-    gf->addWidget(chkfblank, 5, 0, 1, 3);
-    grid->addWidget(gen, 0, 0);
-
-    auto* com = new QGroupBox(tr("Commit Frequency"), page);
-    auto* cf = new QHBoxLayout(com);
-    commit_group_ = std::make_unique<QButtonGroup>();
-    const char* commit_words[] = {"Every Row", "Once finished", "Every"};
-    for (int i = 0; i < 3; ++i) {
-        optcommit[i] = new QRadioButton(tr(commit_words[i]), com);
-        commit_group_->addButton(optcommit[i], i);
-        cf->addWidget(optcommit[i]);
-    }
-    txtcomm = small_box(com);
-    cf->addWidget(txtcomm);
-    cf->addWidget(new QLabel(tr("rows"), com));
-    cf->addStretch(1);
-    grid->addWidget(com, 1, 0, Qt::AlignTop);
-
-    frmtab = new QGroupBox(tr("Create Table Options"), page);
-    auto* tf = new QGridLayout(frmtab);
-    chkreview = new QCheckBox(tr("Review SQL before creating"), frmtab);
-    txttspace = new QLineEdit(frmtab);
-    chkdrop = new QCheckBox(tr("Drop table before creating"), frmtab);
-    tf->addWidget(chkreview, 0, 0, 1, 2);
-    tf->addWidget(new QLabel(tr("Tablespace"), frmtab), 1, 0);
-    tf->addWidget(txttspace, 1, 1);
-    tf->addWidget(chkdrop, 2, 0, 1, 2);
-    grid->addWidget(frmtab, 0, 1);
-
-    auto* method = new QGroupBox(tr("Load Method"), page);
-    auto* mf = new QGridLayout(method);
-    cmbmode = new QComboBox(method);
-    chkmode[0] = new QCheckBox(tr("Load using Insert statements"), method);
-    chkmode[1] = new QCheckBox(tr("Update using Update statements"), method);
-    chkscript = new QCheckBox(tr("Generate script"), method);
-    txtkey = new QLineEdit(method);
-    comkey = new QPushButton(tr("..."), method);
-    comkey->setMaximumWidth(30);
-    chkidentity = new QCheckBox(tr("For Sybase/SQLServer, use IDENTITY_INSERT"), method);
-    mf->addWidget(new QLabel(tr("Mode"), method), 0, 0);
-    mf->addWidget(cmbmode, 0, 1);
-    mf->addWidget(chkmode[0], 1, 0, 1, 3);
-    mf->addWidget(chkmode[1], 2, 0, 1, 3);
-    mf->addWidget(chkscript, 3, 0, 1, 3);
-    mf->addWidget(new QLabel(tr("Key (for updating)"), method), 4, 0);
-    mf->addWidget(txtkey, 4, 1);
-    mf->addWidget(comkey, 4, 2);
-    mf->addWidget(chkidentity, 5, 0, 1, 3);
-    grid->addWidget(method, 1, 1);
-    grid->setRowStretch(2, 1);
-    return page;
-}
-
-QWidget* dbaload::build_errors_page() {
-    auto* page = new QWidget(ss);
-    auto* col = new QVBoxLayout(page);
-    auto* files = new QGroupBox(tr("Error Handling"), page);
-    auto* ff = new QGridLayout(files);
-    const char* captions[] = {"Write Duplicate rows to", "Write Error rows to",
-                              "Write Error report to"};
-    for (int i = 0; i < 3; ++i) {
-        txtoutfile[i] = new QLineEdit(files);
-        comseloutfile[i] = new QPushButton(tr("..."), files);
-        comseloutfile[i]->setMaximumWidth(30);
-        comviewoutfile[i] = new QPushButton(tr("View"), files);
-        ff->addWidget(new QLabel(tr(captions[i]), files), i, 0);
-        ff->addWidget(txtoutfile[i], i, 1);
-        ff->addWidget(comseloutfile[i], i, 2);
-        ff->addWidget(comviewoutfile[i], i, 3);
-    }
-    ff->setColumnStretch(1, 1);
-    col->addWidget(files);
-    auto rules = [page](const QString& caption, std::array<QRadioButton*, 2>& stop,
-                        QLineEdit*& count, std::array<QRadioButton*, 2>& end,
-                        std::unique_ptr<QButtonGroup>& stop_group,
-                        std::unique_ptr<QButtonGroup>& end_group) {
-        auto* g = new QGroupBox(caption, page);
-        auto* l = new QHBoxLayout(g);
-        stop[0] = new QRadioButton(QObject::tr("Continue"), g);
-        stop[1] = new QRadioButton(QObject::tr("Stop after"), g);
-        count = small_box(g);
-        end[0] = new QRadioButton(QObject::tr("Commit"), g);
-        end[1] = new QRadioButton(QObject::tr("Rollback"), g);
-        stop_group = std::make_unique<QButtonGroup>();
-        end_group = std::make_unique<QButtonGroup>();
-        for (int i = 0; i < 2; ++i) {
-            stop_group->addButton(stop[i], i);
-            end_group->addButton(end[i], i);
-        }
-        l->addWidget(stop[0]);
-        l->addWidget(stop[1]);
-        l->addWidget(count);
-        l->addWidget(new QLabel(QObject::tr("errors and"), g));
-        l->addWidget(end[0]);
-        l->addWidget(end[1]);
-        l->addStretch(1);
-        return g;
-    };
-    col->addWidget(rules(tr("Duplicate Row Errors"), optdupstop, txtdup, optdup, dupstop_group_,
-                         dup_group_));
-    col->addWidget(rules(tr("Other Errors"), optotherstop, txterr, optother, otherstop_group_,
-                         other_group_));
-    col->addStretch(1);
-    return page;
-}
-
-void dbaload::build_menus() {
-    auto* bar = new QMenuBar(this);
-    QAction* close = bar->addAction(tr("&Close"));
-    QMenu* file = bar->addMenu(tr("&File"));
-    QAction* open = file->addAction(tr("Open Load Options"));
-    open->setShortcut(QKeySequence(tr("Ctrl+O")));
-    QAction* save = file->addAction(tr("Save Load Options"));
-    save->setShortcut(QKeySequence(tr("Ctrl+S")));
-    QAction* view = file->addAction(tr("View Load Options"));
-    QMenu* help = bar->addMenu(tr("&Help"));
-    QAction* helpitem = help->addAction(tr("H&elp"));
-    helpitem->setShortcut(QKeySequence(Qt::Key_F1));
-    for (QAction* a : {close, open, save, view, helpitem}) addAction(a);
-    const std::string filter = "All Files (*.*)|*.*|Text Files (*.txt)|*.txt|csv Files (*.csv)|*.csv";
-    connect(close, &QAction::triggered, this, &QWidget::close);
-    connect(open, &QAction::triggered, this, [this, filter] {
-        int index = 2;
-        const std::string path =
-            choose_open_file(load_spec_file, filter, index, "Open Load Options");
-        if (path.empty()) return;
-        const std::string msg = open_spec(path);
-        if (!msg.empty()) msgbox(msg, msg_icon::warning);
-    });
-    connect(save, &QAction::triggered, this, [this, filter] {
-        if (!set_options(true)) return;
-        int index = 2;
-        const std::string path =
-            choose_save_file(load_spec_file, filter, index, "Save Load Options");
-        if (path.empty()) return;
-        const std::string msg = save_spec(path);
-        msgbox(msg.empty() ? "Saved to " + path : "Saved to " + path + " failed\r\n" + msg,
-               msg.empty() ? msg_icon::information : msg_icon::warning);
-    });
-    connect(view, &QAction::triggered, this, [this] { view_spec(); });
-    connect(helpitem, &QAction::triggered, this, [] {
-        std::int32_t hwnd = 0;
-        show_help(505, hwnd);
-    });
 }
 
 void dbaload::connect_controls() {
@@ -597,6 +207,10 @@ void dbaload::connect_controls() {
         load_opts.same_table = on;
         if (on) set_source_same_name();
     });
+    connect_options();
+}
+
+void dbaload::connect_options() {
     for (QLineEdit* b : {txtsrow, txtmaxrows})
         connect(b, &QLineEdit::textChanged, this, [this] { set_warning(); });
     connect(chkcreate, &QCheckBox::clicked, this, [this](bool on) {
@@ -611,12 +225,14 @@ void dbaload::connect_controls() {
         }
         set_warning();
     });
-    for (QCheckBox* c : {chkdel, chkdrop}) connect(c, &QCheckBox::clicked, this, [this] { set_warning(); });
+    for (QCheckBox* c : {chkdel, chkdrop})
+        connect(c, &QCheckBox::clicked, this, [this] { set_warning(); });
     for (QCheckBox* c : chkmode)
         connect(c, &QCheckBox::toggled, this, [this] {
             chkscript->setEnabled(chkmode[0]->isChecked() || chkmode[1]->isChecked());
         });
-    for (QCheckBox* c : chkrflag) connect(c, &QCheckBox::clicked, this, [this] { source_refresh_ = true; });
+    for (QCheckBox* c : chkrflag)
+        connect(c, &QCheckBox::clicked, this, [this] { source_refresh_ = true; });
     connect(cmbmode, &QComboBox::activated, this, [this] {
         set_warning();
         change_load_mode();
@@ -629,9 +245,9 @@ void dbaload::connect_controls() {
     for (int i = 0; i < 3; ++i) {
         connect(comseloutfile[i], &QPushButton::clicked, this, [this, i] {
             int index = 2;
-            const std::string path = choose_save_file(
-                box(txtoutfile[i]), "All Files (*.*)|*.*|Text Files (*.txt)|*.txt", index,
-                "Choose the output file");
+            const std::string path =
+                choose_save_file(box(txtoutfile[i]), "All Files (*.*)|*.*|Text Files (*.txt)|*.txt",
+                                 index, "Choose the output file");
             if (!path.empty()) txtoutfile[i]->setText(to_q(path));
         });
         connect(comviewoutfile[i], &QPushButton::clicked, this,
@@ -691,10 +307,11 @@ void dbaload::connect_mapping() {
                                          src_.col_count, create_table_);
         load_sgsource(false);
     });
-    connect(sgsource, &platform::grid_widget::after_edit, this, [this](std::int32_t row, std::int32_t) {
-        evaluate_sample(sgsource->model(), src_, row);
-        mapping_changed_ = true;
-    });
+    connect(sgsource, &platform::grid_widget::after_edit, this,
+            [this](std::int32_t row, std::int32_t) {
+                evaluate_sample(sgsource->model(), src_, row);
+                mapping_changed_ = true;
+            });
     connect(sgsource, &platform::grid_widget::rows_moved, this, [this] {
         mapping_changed_ = true;
         // The target follows once the move is complete.
@@ -716,7 +333,9 @@ void dbaload::connect_mapping() {
     sync(sgsource, sgtab);
 }
 
-const std::string& dbaload::source_kind() const { return load_opts.source; }
+const std::string& dbaload::source_kind() const {
+    return load_opts.source;
+}
 
 void dbaload::setvars(int d, const std::string& c, const std::string& t, bool loadall) {
     try {
@@ -738,13 +357,15 @@ void dbaload::setvars(int d, const std::string& c, const std::string& t, bool lo
         chktodate->setChecked(load_opts.todate);
         fill_recent_lists();
         filling_combos_ = false;
-        for (int i = 1; i < 3; ++i) load_dbs_combo(cmbdbs[i], i == 1 && src_dbnum ? src_dbnum : dbnum);
+        for (int i = 1; i < 3; ++i)
+            load_dbs_combo(cmbdbs[i], i == 1 && src_dbnum ? src_dbnum : dbnum);
         if (src_dbnum == 0) src_dbnum = dbnum;
         if (dbnum > 0) chktodate->setVisible(conns[dbnum].dbms_type == "O");
         nodeclick(load_opts.source);
         if (load_opts.startrow != 1 || load_opts.numrows != 0)
-            status_->set_text("Note: load will start from row " + std::to_string(load_opts.startrow) +
-                              " and will processes " + std::to_string(load_opts.numrows) + " rows");
+            status_->set_text("Note: load will start from row " +
+                              std::to_string(load_opts.startrow) + " and will processes " +
+                              std::to_string(load_opts.numrows) + " rows");
         in_setup_ = false;
     } catch (const std::exception& e) {
         in_setup_ = false;
@@ -917,9 +538,10 @@ void dbaload::change_load_mode() {
         chkcreate->setChecked(false);
         create_table_ = false;
         frmtab->setEnabled(false);
-        msgbox("Note: Create New Table cannot be used in Update mode. This option has been "
-               "de-selected",
-               msg_icon::information);
+        msgbox(
+            "Note: Create New Table cannot be used in Update mode. This option has been "
+            "de-selected",
+            msg_icon::information);
     }
     set_warning();
 }
@@ -1068,8 +690,8 @@ void dbaload::load_sgsource(bool redo) {
             return;
         }
         if (k == 0) {
-            s = read_file_sample(name, load_delim_char(box(txtdelim)), sdelim_from_box(box(txtsdelim)),
-                                 chkrflag[0]->isChecked());
+            s = read_file_sample(name, load_delim_char(box(txtdelim)),
+                                 sdelim_from_box(box(txtsdelim)), chkrflag[0]->isChecked());
         } else if (k == 1) {
             if (box(cmbsheet).empty()) {
                 sgsource->model().set_row_count(0);
@@ -1098,8 +720,8 @@ void dbaload::load_sgsource(bool redo) {
         m.edit_column(map_col::type).hidden = k < 2;
         m.edit_appearance().caption = std::string("Columns in Source ") + words[k];
         if (redo)
-            src_.col_count = rebuild_mapping(m, sgtab->model(), src_, saved_map_, src_.col_count,
-                                             create_table_);
+            src_.col_count =
+                rebuild_mapping(m, sgtab->model(), src_, saved_map_, src_.col_count, create_table_);
         else
             refresh_field_names(m, src_);
         if (create_table_) target_from_mapping(sgtab->model(), m);
@@ -1178,9 +800,10 @@ bool dbaload::gather(bool check, load_options& o) {
     o.errcont = static_cast<std::int16_t>(optotherstop[0]->isChecked() ? -1 : 0);
     o.errcommit = optother[0]->isChecked();
     o.commitrows = optcommit[0]->isChecked() ? 1 : 0;
-    ok = ok && box_number(txtdup, "dupstopafter", true, o.dupstopafter, msg) &&
-         box_number(txterr, "errstopafter", true, o.errstopafter, msg) &&
-         (!optcommit[2]->isChecked() || box_number(txtcomm, "commitrows", false, o.commitrows, msg));
+    ok =
+        ok && box_number(txtdup, "dupstopafter", true, o.dupstopafter, msg) &&
+        box_number(txterr, "errstopafter", true, o.errstopafter, msg) &&
+        (!optcommit[2]->isChecked() || box_number(txtcomm, "commitrows", false, o.commitrows, msg));
     if (ok) {
         gathered_columns cols;
         msg = gather_mapping(sgtab->model(), sgsource->model(), dbnum, check, cols, o);
@@ -1288,7 +911,8 @@ void dbaload::run_load(bool preview) {
             style = call.msg_style;
             shown = call.setup_done;
         } else if (script_hooks().load_data) {
-            const load_outcome out = script_hooks().load_data(status_.get(), abort, cols_.lens, cols_.types);
+            const load_outcome out =
+                script_hooks().load_data(status_.get(), abort, cols_.lens, cols_.types);
             text = out.message;
             style = out.kind == 16 ? 16 : out.success && out.kind == 64 ? 64 : 48;
         }
@@ -1438,6 +1062,8 @@ dbaload* open_data_loader_on_options(QWidget* owner) {
     return instance;
 }
 
-dbaload* current_dbaload() { return instance; }
+dbaload* current_dbaload() {
+    return instance;
+}
 
 }  // namespace vyx

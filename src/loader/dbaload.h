@@ -38,6 +38,10 @@ namespace platform {
 class grid_widget;
 }
 
+// The source kinds in the order of the tree's nodes and the Source frames:
+// delimited file, worksheet, table, query.
+inline constexpr const char* load_source_kinds[] = {"F", "X", "T", "Q"};
+
 class dbaload : public QDialog {
     Q_OBJECT
   public:
@@ -85,18 +89,17 @@ class dbaload : public QDialog {
     std::array<QPushButton*, 2> comssel{};
     std::array<QPushButton*, 2> comabove{};  // Insert Row, Delete Row
     QCheckBox *chkcreate = nullptr, *chkdel = nullptr, *chknull = nullptr, *chktodate = nullptr,
-              *chkfblank = nullptr, *chkreview = nullptr, *chkdrop = nullptr,
-              *chkscript = nullptr, *chkidentity = nullptr, *chksametab1 = nullptr,
-              *chksametab2 = nullptr;
+              *chkfblank = nullptr, *chkreview = nullptr, *chkdrop = nullptr, *chkscript = nullptr,
+              *chkidentity = nullptr, *chksametab1 = nullptr, *chksametab2 = nullptr;
     std::array<QCheckBox*, 2> chkrflag{}, chkmode{};
     QLabel *lblwarning = nullptr, *lblmode = nullptr, *statmsg = nullptr;
     QTabWidget* ss = nullptr;
     QTreeWidget* tvsource = nullptr;
     QStackedWidget* frames = nullptr;
-    QLineEdit *txtdelim = nullptr, *txtsdelim = nullptr, *txtscellr = nullptr,
-              *txtscellc = nullptr, *txtecellr = nullptr, *txtecellc = nullptr,
-              *txtsrow = nullptr, *txtmaxrows = nullptr, *txtcomm = nullptr,
-              *txttspace = nullptr, *txtkey = nullptr, *txtdup = nullptr, *txterr = nullptr;
+    QLineEdit *txtdelim = nullptr, *txtsdelim = nullptr, *txtscellr = nullptr, *txtscellc = nullptr,
+              *txtecellr = nullptr, *txtecellc = nullptr, *txtsrow = nullptr, *txtmaxrows = nullptr,
+              *txtcomm = nullptr, *txttspace = nullptr, *txtkey = nullptr, *txtdup = nullptr,
+              *txterr = nullptr;
     std::array<QLineEdit*, 3> txtoutfile{};
     std::array<QPushButton*, 3> comseloutfile{}, comviewoutfile{};
     QComboBox *cmbsheet = nullptr, *cmbmode = nullptr;
@@ -125,6 +128,7 @@ class dbaload : public QDialog {
     QWidget* build_errors_page();
     void build_menus();
     void connect_controls();
+    void connect_options();
     void connect_mapping();
     void set_source_same_schema_name();
     void set_source_same_name();

@@ -38,28 +38,10 @@ std::string cell(const grid_model& g, std::int32_t row, std::int32_t col) {
 int plain_ref(const std::string& spec) {
     if (spec.size() < 3 || spec.front() != '<' || spec.back() != '>') return 0;
     const std::string inner = spec.substr(1, spec.size() - 2);
-    if (inner.empty() || inner.size() > 6 || inner.find_first_not_of("0123456789") != std::string::npos)
+    if (inner.empty() || inner.size() > 6 ||
+        inner.find_first_not_of("0123456789") != std::string::npos)
         return 0;
     return std::stoi(inner);
-}
-
-// Items of a list cut at sep outside double quotes, trimmed; an empty last
-// item dropped.
-std::vector<std::string> split_specs(const std::string& text, char sep) {
-    std::vector<std::string> out;
-    std::string cur;
-    bool quoted = false;
-    for (char ch : text) {
-        if (ch == '"') quoted = !quoted;
-        if (ch == sep && !quoted) {
-            out.push_back(trim_blanks(cur));
-            cur.clear();
-        } else {
-            cur += ch;
-        }
-    }
-    if (!trim_blanks(cur).empty()) out.push_back(trim_blanks(cur));
-    return out;
 }
 
 // Numbers the mapping rows by their place.
@@ -136,7 +118,8 @@ std::string fill_target_grid(grid_model& tab, int dbnum, const std::string& tnam
         tab.set_cell(d, tgt_col::include, ci.col_auto ? "0" : "1");
         tab.set_cell(d, tgt_col::name, ci.col_name);
         tab.set_cell(d, tgt_col::type, get_type_text(ci.col_type, ci.col_len, ci.col_scale));
-        tab.set_cell(d, tgt_col::cls, std::string(1, get_type_class(col_type_rev(group, bare, false))));
+        tab.set_cell(d, tgt_col::cls,
+                     std::string(1, get_type_class(col_type_rev(group, bare, false))));
         tab.set_cell(d, tgt_col::len, std::to_string(ci.col_len));
     }
     tab.set_redraw(true);
@@ -173,7 +156,8 @@ int rebuild_mapping(grid_model& map, const grid_model& tab, const load_source_co
     map.set_row_count(rows);
     for (std::int32_t i = 1; i <= rows; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        map.set_cell(i, map_col::spec, k <= saved.size() ? saved[k - 1] : "<" + std::to_string(i) + ">");
+        map.set_cell(i, map_col::spec,
+                     k <= saved.size() ? saved[k - 1] : "<" + std::to_string(i) + ">");
         map.set_cell(i, map_col::rownum, std::to_string(i));
         evaluate_sample(map, src, i);
     }
@@ -186,7 +170,8 @@ int rebuild_mapping(grid_model& map, const grid_model& tab, const load_source_co
 void refresh_field_names(grid_model& map, const load_source_cols& src) {
     for (std::int32_t r = 1; r <= map.row_count(); ++r) {
         const int n = plain_ref("<" + std::string(map.row_key(r)) + ">");
-        if (n >= 1 && n <= src.count()) map.set_cell(r, map_col::field, src.names[static_cast<std::size_t>(n)]);
+        if (n >= 1 && n <= src.count())
+            map.set_cell(r, map_col::field, src.names[static_cast<std::size_t>(n)]);
     }
 }
 
@@ -242,10 +227,14 @@ void default_extra(grid_model& map, const grid_model& tab, int dbnum) {
         if (!cell(map, f, map_col::spec).empty()) continue;
         const std::string cls = cell(tab, f, tgt_col::cls);
         std::string spec;
-        if (cls == "N" || cls == "Y") spec = "0";
-        else if (cls == "D") spec = format_date_parts(now_parts, dfmt);
-        else if (cls == "T") spec = format_date_parts(now_parts, tfmt);
-        else if (cls == "S") spec = format_date_parts(now_parts, dfmt + " " + tfmt);
+        if (cls == "N" || cls == "Y")
+            spec = "0";
+        else if (cls == "D")
+            spec = format_date_parts(now_parts, dfmt);
+        else if (cls == "T")
+            spec = format_date_parts(now_parts, tfmt);
+        else if (cls == "S")
+            spec = format_date_parts(now_parts, dfmt + " " + tfmt);
         map.set_cell(f, map_col::spec, spec);
         map.set_cell(f, map_col::sample, spec);
     }
@@ -285,7 +274,8 @@ std::string gather_mapping(const grid_model& tab, const grid_model& map, int dbn
     o.loadcols_names.clear();
     o.loadcols_types.clear();
     for (std::int32_t k = 1; k <= std::min(tab.row_count(), map.row_count()); ++k) {
-        if (cell(tab, k, tgt_col::include) == "0" || cell(tab, k, tgt_col::include).empty()) continue;
+        if (cell(tab, k, tgt_col::include) == "0" || cell(tab, k, tgt_col::include).empty())
+            continue;
         o.loadcols += cell(map, k, map_col::spec) + "^";
         o.loadcols_names += cell(map, k, map_col::field) + ",";
         o.loadcols_types += cell(map, k, map_col::type) + ",";
@@ -298,7 +288,8 @@ void put_mapping(grid_model& tab, grid_model& map) {
     const std::vector<std::string> names = split_load_list(o.tabcols);
     const std::vector<std::string> types = split_load_list(o.tabcols_types);
     const std::vector<std::string> lens = split_load_list(o.tabcols_lens);
-    tab.set_row_count(std::min<std::int32_t>(tab.row_count(), static_cast<std::int32_t>(names.size())));
+    tab.set_row_count(
+        std::min<std::int32_t>(tab.row_count(), static_cast<std::int32_t>(names.size())));
     for (std::int32_t r = 1; r <= tab.row_count(); ++r) {
         const auto k = static_cast<std::size_t>(r - 1);
         tab.set_cell(r, tgt_col::include, "1");
@@ -307,7 +298,7 @@ void put_mapping(grid_model& tab, grid_model& map) {
         tab.set_cell(r, tgt_col::cls, "");
         tab.set_cell(r, tgt_col::len, k < lens.size() ? lens[k] : "");
     }
-    const std::vector<std::string> specs = split_specs(o.loadcols, '^');
+    const std::vector<std::string> specs = split_load_list(o.loadcols, '^');
     const std::vector<std::string> fields = split_load_list(o.loadcols_names);
     const std::vector<std::string> ftypes = split_load_list(o.loadcols_types);
     map.set_row_count(static_cast<std::int32_t>(specs.size()));

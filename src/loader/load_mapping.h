@@ -28,8 +28,7 @@ constexpr std::int32_t field = 1, type = 2, spec = 3, sample = 4, rownum = 5;
 
 // The source columns the mapping shows (1-based, element 0 unused).
 struct load_source_cols {
-    std::vector<std::string> names{std::string()}, types{std::string()},
-        samples{std::string()};
+    std::vector<std::string> names{std::string()}, types{std::string()}, samples{std::string()};
     int count() const { return static_cast<int>(names.size()) - 1; }
     // Columns found by the last read: the rows a rebuild makes.
     int col_count = 0;
@@ -56,8 +55,8 @@ void save_mapping(const platform::grid_model& map, std::vector<std::string>& sav
 // Rebuilds the mapping rows: at least one per target row unless the table
 // is to be created; each takes its saved spec or "<i>". Returns the rows.
 int rebuild_mapping(platform::grid_model& map, const platform::grid_model& tab,
-                    const load_source_cols& src, std::vector<std::string>& saved,
-                    int rows, bool create_table);
+                    const load_source_cols& src, std::vector<std::string>& saved, int rows,
+                    bool create_table);
 // Field Name again from each row's key (after a new read of the source).
 void refresh_field_names(platform::grid_model& map, const load_source_cols& src);
 // Sample of Data of a row (0: every row): its spec on the sample values.

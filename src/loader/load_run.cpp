@@ -20,8 +20,8 @@
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
-#include "core/utf8.h"
 #include "core/type_text.h"
+#include "core/utf8.h"
 #include "exec/do_sql.h"
 #include "exec/exec_state.h"
 #include "exec/marker_subst.h"
@@ -891,8 +891,8 @@ void load_runner::start_preview() {
     platform::grid_style& bad = g->edit_style("badval");
     bad.back = platform::colour_yellow;
     for (int i = 1; i <= col_count_; ++i) {
-        const std::int32_t c =
-            g->add_column("c" + std::to_string(i), strip_ident_quotes(target_, names_[static_cast<size_t>(i)]));
+        const std::int32_t c = g->add_column(
+            "c" + std::to_string(i), strip_ident_quotes(target_, names_[static_cast<size_t>(i)]));
         g->edit_column(c).tag = types_[static_cast<size_t>(i)];
     }
 }

@@ -47,6 +47,24 @@ bool is_xls(const std::string& fname) {
     return iequals(get_file_ext(fname), "xls");
 }
 
+// The file or sheet load_opts names, read from its start.
+std::unique_ptr<load_source> open_file_source(std::string& err) {
+    bool fatal = false;
+    return open_load_source(0, 0, 0, nullptr, {}, err, fatal);
+}
+
+// The workbook of an .xlsx file; "" or why not.
+std::string read_book(const std::string& fname, platform::xlsx_book& book) {
+    if (!fileexists(fname)) return "File " + fname + " does not exist";
+    if (is_xls(fname))
+        return "Cannot read " + fname +
+               ": workbooks in the Excel 97-2003 format (.xls) are not read. Save it as .xlsx";
+    std::string why;
+    if (!platform::read_xlsx(fname, book, why))
+        return "Error opening Excel Workbook " + fname + " " + why;
+    return "";
+}
+
 }  // namespace
 
 load_sample read_file_sample(const std::string& fname, const std::string& delim,
@@ -68,8 +86,7 @@ load_sample read_file_sample(const std::string& fname, const std::string& delim,
     load_opts.sdelim = sdelim;
     load_opts.nullifblank = false;
     std::string err;
-    bool fatal = false;
-    std::unique_ptr<load_source> src = open_load_source(0, 0, 0, nullptr, {}, err, fatal);
+    std::unique_ptr<load_source> src = open_file_source(err);
     if (!src) {
         s.error = err;
         return s;
@@ -103,14 +120,8 @@ load_sample read_file_sample(const std::string& fname, const std::string& delim,
 
 std::string load_sheet_names(const std::string& fname, std::vector<std::string>& names) {
     names.clear();
-    if (!fileexists(fname)) return "File " + fname + " does not exist";
-    if (is_xls(fname))
-        return "Cannot read " + fname +
-               ": workbooks in the Excel 97-2003 format (.xls) are not read. Save it as .xlsx";
     platform::xlsx_book book;
-    std::string why;
-    if (!platform::read_xlsx(fname, book, why))
-        return "Error opening Excel Workbook " + fname + " " + why;
+    if (std::string err = read_book(fname, book); !err.empty()) return err;
     for (const platform::xlsx_sheet& sh : book.sheets) names.push_back(sh.name);
     return "";
 }
@@ -119,14 +130,8 @@ std::string load_sheet_area(const std::string& fname, const std::string& sheet,
                             std::int32_t& last_row, int& last_col) {
     last_row = 0;
     last_col = 0;
-    if (!fileexists(fname)) return "File " + fname + " does not exist";
-    if (is_xls(fname))
-        return "Cannot read " + fname +
-               ": workbooks in the Excel 97-2003 format (.xls) are not read. Save it as .xlsx";
     platform::xlsx_book book;
-    std::string why;
-    if (!platform::read_xlsx(fname, book, why))
-        return "Error opening Excel Workbook " + fname + " " + why;
+    if (std::string err = read_book(fname, book); !err.empty()) return err;
     const int i = book.find_sheet(sheet);
     if (i < 0) return "Unable to find Excel Worksheet " + sheet;
     last_row = book.sheets[static_cast<std::size_t>(i)].used_rows();
@@ -134,8 +139,8 @@ std::string load_sheet_area(const std::string& fname, const std::string& sheet,
     return "";
 }
 
-load_sample read_sheet_sample(const std::string& fname, const std::string& sheet,
-                              std::int32_t srow, int scol, int ecol, bool colheadings) {
+load_sample read_sheet_sample(const std::string& fname, const std::string& sheet, std::int32_t srow,
+                              int scol, int ecol, bool colheadings) {
     load_sample s;
     if (fname.empty()) return s;
     std::int32_t used_rows = 0;
@@ -157,8 +162,7 @@ load_sample read_sheet_sample(const std::string& fname, const std::string& sheet
     load_opts.xl_ecol = static_cast<std::int16_t>(ecol);
     load_opts.nullifblank = false;
     std::string err;
-    bool fatal = false;
-    std::unique_ptr<load_source> src = open_load_source(0, 0, 0, nullptr, {}, err, fatal);
+    std::unique_ptr<load_source> src = open_file_source(err);
     if (!src) {
         s.error = err;
         return s;
@@ -180,7 +184,8 @@ load_sample read_sheet_sample(const std::string& fname, const std::string& sheet
 load_sample read_sql_sample(int dbnum, const std::string& source, bool is_table) {
     load_sample s;
     if (dbnum <= 0 || source.empty()) return s;
-    const std::string failed = is_table ? "Unable to get check source data" : "Note: query text is not valid";
+    const std::string failed =
+        is_table ? "Unable to get check source data" : "Note: query text is not valid";
     borrowed_options keep;
     load_opts.source = is_table ? "T" : "Q";
     load_opts.fromtab = is_table ? source : std::string();
@@ -252,7 +257,8 @@ std::string load_view_source(platform::grid_model& grid, status_text* status,
             grid.add_column("c" + std::to_string(c), "Column " + std::to_string(c));
         }
         const std::int32_t row = grid.add_row();
-        for (int c = 1; c <= n; ++c) grid.set_cell(row, c, src->values[static_cast<std::size_t>(c)]);
+        for (int c = 1; c <= n; ++c)
+            grid.set_cell(row, c, src->values[static_cast<std::size_t>(c)]);
         if (row % 10 == 0) {
             if (status) status->set_text(std::to_string(row) + " rows loaded");
             current_host().pump_events();

@@ -16,8 +16,7 @@ namespace vyx {
 
 // What a look at a source found. Columns 1..col_count (element 0 unused).
 struct load_sample {
-    std::vector<std::string> names{std::string()}, types{std::string()},
-        samples{std::string()};
+    std::vector<std::string> names{std::string()}, types{std::string()}, samples{std::string()};
     int col_count = 0;
     // Why nothing could be read (a message for the user), or "".
     std::string error;
@@ -36,8 +35,8 @@ load_sample read_file_sample(const std::string& fname, const std::string& delim,
 // colheadings, else "Field" + the column number); the entries run to the
 // larger of ecol and the sheet's last used column, those outside the area
 // empty.
-load_sample read_sheet_sample(const std::string& fname, const std::string& sheet,
-                              std::int32_t srow, int scol, int ecol, bool colheadings);
+load_sample read_sheet_sample(const std::string& fname, const std::string& sheet, std::int32_t srow,
+                              int scol, int ecol, bool colheadings);
 
 // A table (its name as typed; "select * from " it) or a query on dbnum:
 // the result's names and types, and its first row.

@@ -241,7 +241,7 @@ std::string file_col_type(const std::string& dbms_type, const std::string& cls, 
     return "";
 }
 
-std::vector<std::string> split_load_list(const std::string& text) {
+std::vector<std::string> split_load_list(const std::string& text, char sep) {
     std::vector<std::string> items;
     std::string cur;
     bool quoted = false;
@@ -250,7 +250,7 @@ std::vector<std::string> split_load_list(const std::string& text) {
         if (c == '"') quoted = !quoted;
         if (!quoted && c == '(') ++depth;
         if (!quoted && c == ')' && depth > 0) --depth;
-        if (c == ',' && !quoted && depth == 0) {
+        if (c == sep && !quoted && depth == 0) {
             items.push_back(trim_blanks(cur));
             cur.clear();
         } else {

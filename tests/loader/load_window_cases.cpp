@@ -24,19 +24,19 @@
 #include "catalog/services.h"
 #include "core/files.h"
 #include "core/options.h"
-#include "core/text_basics.h"
 #include "core/startup.h"
 #include "core/state.h"
+#include "core/text_basics.h"
+#include "core/window_helpers.h"
 #include "loader/dbaload.h"
 #include "loader/load_options.h"
 #include "loader/load_run.h"
 #include "loader/load_spec.h"
 #include "loader/services.h"
-#include "core/window_helpers.h"
 #include "platform/grid_widget.h"
+#include "platform/qt_text.h"
 #include "platform/xlsx_book.h"
 #include "platform/xlsx_write.h"
-#include "platform/qt_text.h"
 #include "script/script_hooks.h"
 #include "sqltext/services.h"
 
@@ -79,8 +79,7 @@ class load_window : public exec_db {
                                           const std::vector<std::string>& types) {
             received.push_back(build_load_spec());
             aborting_status stopper(status);
-            const load_result r =
-                run_load(abort_next ? &stopper : status, abort, lengths, types);
+            const load_result r = run_load(abort_next ? &stopper : status, abort, lengths, types);
             return load_outcome{r.message, r.setup_done, r.msg_style};
         };
     }
@@ -238,12 +237,13 @@ TEST_F(load_window, show_script_after_a_literal_mode_run) {
 
 TEST_F(load_window, spec_files_round_trip_every_control_also_with_cr_lf) {
     const std::string path = csv("in.csv", "id;name;price\r\n1;ok;2\r\n");
-    const std::string spec = "--vyx load,dbs=" + conn() + ",tab=lw_t,source=file,filename=" +
-                             path + ",fileheader=y,delim=;,sdelim=none,startrow=2,numrows=5," +
-                             "commitrows=50,errcont=0,errstopafter=3,errcommit=false,mode=load-update" +
-                             ",pk=id,dupfile=" + dir_.file("d.csv") + ",errorfile=" +
-                             dir_.file("e.csv") + ",reportfile=" + dir_.file("r.csv") +
-                             ",tabcols=(id,name,price),loadcols=(<1>^'x'^<3>^),del=y\r\n";
+    const std::string spec =
+        "--vyx load,dbs=" + conn() + ",tab=lw_t,source=file,filename=" + path +
+        ",fileheader=y,delim=;,sdelim=none,startrow=2,numrows=5," +
+        "commitrows=50,errcont=0,errstopafter=3,errcommit=false,mode=load-update" +
+        ",pk=id,dupfile=" + dir_.file("d.csv") + ",errorfile=" + dir_.file("e.csv") +
+        ",reportfile=" + dir_.file("r.csv") +
+        ",tabcols=(id,name,price),loadcols=(<1>^'x'^<3>^),del=y\r\n";
     dbaload* w = open_data_loader(1, "", "");
     ASSERT_EQ(w->open_spec(csv("spec.txt", spec)), "");
     EXPECT_EQ(status(w), "Load spec retrieved OK");
@@ -297,8 +297,7 @@ TEST_F(load_window, the_enabling_rules_of_the_options) {
     EXPECT_TRUE(w->optdup[0]->isEnabled());
     w->txtmaxrows->setText("50");
     w->txtsrow->setText("10");
-    EXPECT_EQ(from_q(w->lblwarning->text()),
-              "Note: load will start from row 10 (see Options tab)");
+    EXPECT_EQ(from_q(w->lblwarning->text()), "Note: load will start from row 10 (see Options tab)");
 }
 
 TEST_F(load_window, bad_input_is_refused_and_leaves_the_options_as_they_were) {
@@ -341,7 +340,8 @@ TEST_F(load_window, preview_shows_the_mapped_rows_with_bad_values_marked) {
     close_next_modal();
     w->run_load(true);
     ASSERT_NE(w->detail, nullptr);
-    EXPECT_EQ(from_q(w->detail->windowTitle()), "Preview of data that will be loaded into your table");
+    EXPECT_EQ(from_q(w->detail->windowTitle()),
+              "Preview of data that will be loaded into your table");
     const platform::grid_model& g = w->sgdetail->model();
     ASSERT_EQ(g.row_count(), 2);
     EXPECT_EQ(g.cell_style(2, 2), "badval");
@@ -353,7 +353,8 @@ TEST_F(load_window, preview_shows_the_mapped_rows_with_bad_values_marked) {
 
 TEST_F(load_window, view_opens_output_files_in_the_editor_as_one_argument) {
     const std::string log = dir_.file("args.txt");
-    const std::string editor = csv("ed.sh", "#!/bin/sh\nprintf '%s|' \"$#\" \"$1\" > " + log + "\n");
+    const std::string editor =
+        csv("ed.sh", "#!/bin/sh\nprintf '%s|' \"$#\" \"$1\" > " + log + "\n");
     fs::permissions(editor, fs::perms::owner_all);
     editor_path = editor;
     dbaload* w = window_on_csv(csv("in.csv", "id\r\n1\r\n"));
