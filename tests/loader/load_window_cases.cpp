@@ -21,6 +21,8 @@
 #include <functional>
 
 #include "../exec/exec_db.h"
+#include "catalog/catalog_hooks.h"
+#include "catalog/catalog_state.h"
 #include "catalog/services.h"
 #include "core/files.h"
 #include "core/options.h"
@@ -333,6 +335,30 @@ TEST_F(load_window, bad_input_is_refused_and_leaves_the_options_as_they_were) {
     w->ss->setCurrentIndex(1);
     EXPECT_EQ(host_.messages().back().rfind("Note: query text is not valid\r\n", 0), 0u);
     EXPECT_EQ(w->sgsource->model().row_count(), 0);
+}
+
+TEST_F(load_window, key_columns_come_from_the_key_chooser_and_must_be_loaded) {
+    dbaload* w = window_on_csv(csv("in.csv", "id,name,price\r\n1,a,2\r\n"));
+    w->cmbmode->setCurrentIndex(2);
+    emit w->cmbmode->activated(2);
+    w->comkey->click();
+    EXPECT_EQ(host_.messages().back(), "The unique key chooser is not available in this build");
+    catalog_hooks().choose_key = [](int, const std::string& table, bool, bool ask, bool) {
+        EXPECT_EQ(table, "lw_t");
+        EXPECT_TRUE(ask);
+        key_count[3] = 2;
+        key_cols[3][1] = "id";
+        key_cols[3][2] = "name";
+        return true;
+    };
+    w->comkey->click();
+    catalog_hooks().choose_key = nullptr;
+    EXPECT_EQ(from_q(w->txtkey->text()), "id,name");
+    // A key column the load does not carry stops the run before any row.
+    w->txtkey->setText("nosuch");
+    w->run_load(false);
+    EXPECT_NE(status(w).find("nosuch"), std::string::npos) << status(w);
+    EXPECT_EQ(select_rows("select count(*) from lw_t")[0][0], "0");
 }
 
 TEST_F(load_window, preview_shows_the_mapped_rows_with_bad_values_marked) {

@@ -110,6 +110,22 @@ TEST_F(loader_engine, worksheet_samples_follow_the_area_and_bad_sheets_are_named
               "Unable to find Excel Worksheet Nope");
 }
 
+TEST_F(loader_engine, viewing_a_file_or_a_reversed_sheet_area) {
+    load_opts.source = "F";
+    load_opts.filename = file("v.csv", "a,\"b,c\"\r\n1,2,3\n");
+    load_opts.delim = ",";
+    grid_model g;
+    EXPECT_EQ(load_view_source(g, nullptr), "");
+    ASSERT_EQ(g.row_count(), 2);
+    EXPECT_EQ(g.col_count(), 3);
+    EXPECT_EQ(g.column(1).caption, "Column 1");
+    EXPECT_EQ(g.cell(1, 2), "b,c");
+    load_opts.source = "X";
+    load_opts.xl_scol = 3;
+    load_opts.xl_ecol = 2;
+    EXPECT_EQ(load_view_source(g, nullptr), "End cell less than start cell");
+}
+
 TEST_F(loader_engine, table_and_query_samples_and_their_failures) {
     run("insert into tgt values (7, 'seven', 1.5)");
     run("create table bare (x integer)");
