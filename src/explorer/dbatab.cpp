@@ -48,6 +48,7 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/text_basics.h"
+#include "loader/dbaload.h"
 #include "odbc/odbc_state.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
@@ -434,6 +435,9 @@ void dbatab::build_menus() {
         open_run_procedure(r);
     });
     item("&Tools", "&Oracle DBMS Output", "", "", [this] { open_server_output(session_.dbnum); });
+    item("&Tools", "Data &Loader", "", "load", [this] {
+        open_data_loader(session_.dbnum, session_.creator, session_.Tname, main_mdi());
+    });
     item("&Tools", "Compare &Data", "", "", [this] {
         const std::string table = session_.Tname.empty() || session_.creator.empty()
                                       ? session_.Tname

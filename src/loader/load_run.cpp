@@ -21,6 +21,7 @@
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
 #include "core/type_text.h"
+#include "core/utf8.h"
 #include "exec/do_sql.h"
 #include "exec/exec_state.h"
 #include "exec/marker_subst.h"
@@ -108,6 +109,8 @@ class load_runner {
     // Rows.
     void row_loop();
     bool map_row(load_row& r);
+    void start_preview();
+    void preview_row(const load_row& r);
     void send_row(load_row& r);
     void flush_batch();
     statement* batch_statement(int rows);
@@ -181,9 +184,9 @@ std::string load_runner::run() {
         std::string owner, name, cat;
         split_qualified_name(target_, o_.tab, owner, name, true, cat);
         qual_ = qualify_name(target_, owner, name, false, cat);
-        if (insert_phase_ && o_.tabcreate) create_table();
+        if (insert_phase_ && o_.tabcreate && !c_.preview) create_table();
         if (update_phase_) read_keys();
-        if (insert_phase_ && o_.del && !o_.tabcreate) {
+        if (insert_phase_ && o_.del && !o_.tabcreate && !c_.preview) {
             std::string err = empty_table(target_, qual_, c_.status);
             if (!err.empty())
                 throw run_end{"Unable to delete contents of table " + qual_ + "\r\n" + err};
@@ -191,8 +194,10 @@ std::string load_runner::run() {
         read_columns();
         if (update_phase_) find_key_positions();
         c_.setup_done = true;
-        open_files();
-        {
+        if (c_.preview) {
+            start_preview();
+        } else {
+            open_files();
             if (std::string e = set_tran_mode(target_, "ON", false); !e.empty()) {
                 report("Unable to start a transaction: " + e);
                 throw run_end{"Unable to start a transaction: " + e};
@@ -213,7 +218,7 @@ std::string load_runner::run() {
             throw run_end{err};
         }
         read_specs();
-        prepare_statements();
+        if (!c_.preview) prepare_statements();
         row_loop();
         finish_loop();
     } catch (const run_end& e) {
@@ -462,7 +467,12 @@ void load_runner::row_loop() {
             } else {
                 load_row r;
                 r.row = rows_read_;
-                if (map_row(r)) send_row(r);
+                if (!map_row(r)) {
+                } else if (c_.preview) {
+                    preview_row(r);
+                } else {
+                    send_row(r);
+                }
             }
         }
         if (rows_read_ % 30 == 0) progress();
@@ -497,6 +507,11 @@ bool load_runner::map_row(load_row& r) {
             continue;
         }
         column_value cv = expand_load_spec(specs_[static_cast<size_t>(i - 1)], vals);
+        if (!cv.ok() && c_.preview) {
+            // The preview shows why the row would fail.
+            v.text = cv.error;
+            continue;
+        }
         if (!cv.ok()) {
             flush_batch();
             row_result res;
@@ -867,7 +882,49 @@ void load_runner::progress() {
     }
 }
 
+void load_runner::start_preview() {
+    platform::grid_model* g = c_.preview_grid;
+    if (!g) return;
+    g->set_redraw(false);
+    g->remove_all_columns();
+    g->set_row_count(0);
+    platform::grid_style& bad = g->edit_style("badval");
+    bad.back = platform::colour_yellow;
+    for (int i = 1; i <= col_count_; ++i) {
+        const std::int32_t c = g->add_column(
+            "c" + std::to_string(i), strip_ident_quotes(target_, names_[static_cast<size_t>(i)]));
+        g->edit_column(c).tag = types_[static_cast<size_t>(i)];
+    }
+}
+
+void load_runner::preview_row(const load_row& r) {
+    platform::grid_model* g = c_.preview_grid;
+    if (!g) return;
+    const std::int32_t row = g->add_row();
+    for (int i = 1; i <= col_count_; ++i) {
+        const auto k = static_cast<size_t>(i);
+        const parm_value& v = r.values[k];
+        const std::string text = v.from_file ? read_file(v.text).text : v.text;
+        g->set_cell(row, i, text);
+        if (v.is_null || is_null_value(text) || o_.tabcreate) continue;
+        const std::string cls = k < c_.col_classes.size() ? c_.col_classes[k] : std::string();
+        const std::int32_t len = k < c_.col_lens.size() ? c_.col_lens[k] : 0;
+        const bool bad = (cls == "N" && !is_numeric_text(text)) ||
+                         (cls == "C" && len > 0 && char_count(text) > static_cast<size_t>(len));
+        if (bad) g->set_cell_style(row, i, "badval");
+    }
+}
+
 void load_runner::finish_loop() {
+    if (c_.preview) {
+        if (c_.preview_grid) {
+            c_.preview_grid->set_redraw(true);
+            c_.preview_grid->autosize_columns(1.4);
+        }
+        result_.clear();
+        c_.msg_style = 64;
+        return;
+    }
     if (tran_) {
         if (pending_loaded_ + pending_updated_ > 0 || user_tran_)
             commit_pending("Error during commit: ");
@@ -885,6 +942,7 @@ void load_runner::finish_loop() {
 }
 
 void load_runner::cleanup() {
+    if (c_.preview_grid) c_.preview_grid->set_redraw(true);
     try {
         src_.reset();
         if (tran_) {
@@ -932,6 +990,26 @@ std::string load_runner::counts() const {
 }
 
 }  // namespace
+
+std::string load_script_path() {
+    return def_dir + "/load_script.sql";
+}
+
+load_result run_load(status_text* status, const abort_button& abort,
+                     const std::vector<std::int32_t>& lengths,
+                     const std::vector<std::string>& types) {
+    load_call call;
+    call.status = status;
+    call.abort = abort;
+    call.col_lens = lengths;
+    call.col_types = types;
+    call.script_file = load_script_path();
+    load_result r;
+    r.message = load_data(call);
+    r.setup_done = call.setup_done;
+    r.msg_style = call.msg_style;
+    return r;
+}
 
 std::string load_data(load_call& call) {
     load_runner runner(call);

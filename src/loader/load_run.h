@@ -16,6 +16,7 @@
 
 #include "core/status_text.h"
 #include "exec/data_window.h"
+#include "platform/grid_model.h"
 
 namespace vyx {
 
@@ -30,12 +31,35 @@ struct load_call {
     std::vector<std::string> col_types;
     // The script of literal statements (script on with imode or umode).
     std::string script_file;
+    // Preview: the rows are read and mapped into preview_grid only; nothing
+    // in the database or on disk changes and the result is "". A value that
+    // will not fit its column (col_classes, 1-based: "N" not numeric, "C"
+    // longer than col_lens) takes the style "badval", unless the table is
+    // to be created.
+    bool preview = false;
+    std::vector<std::string> col_classes;
+    platform::grid_model* preview_grid = nullptr;
 
     bool setup_done = false;  // out: set up, rows about to be read
     int msg_style = 48;       // out: 48 warning, 64 information, 16 error
 };
 
 std::string load_data(load_call& call);
+
+// The script file the Data Loader's runs write: load_script.sql in def_dir.
+std::string load_script_path();
+
+// A run of load_opts as the program's windows and LOAD start it: the
+// target columns' lengths and types (1-based, may be empty), the script
+// into load_script_path().
+struct load_result {
+    std::string message;
+    bool setup_done = false;
+    int msg_style = 48;
+};
+load_result run_load(status_text* status, const abort_button& abort,
+                     const std::vector<std::int32_t>& lengths,
+                     const std::vector<std::string>& types);
 
 // Rows of one batch of inserts (0: the run's own choice, 1000 within the
 // DBMS's parameter limit; 1: one row at a time). Tests run the same loads

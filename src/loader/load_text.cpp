@@ -5,6 +5,9 @@
 #include "core/conn_lookup.h"
 #include "core/conn_table.h"
 #include "core/dirs.h"
+#include "core/external_editor.h"
+#include "core/files.h"
+#include "core/host.h"
 #include "core/names.h"
 #include "core/sql_lines.h"
 #include "core/text_basics.h"
@@ -238,7 +241,7 @@ std::string file_col_type(const std::string& dbms_type, const std::string& cls, 
     return "";
 }
 
-std::vector<std::string> split_load_list(const std::string& text) {
+std::vector<std::string> split_load_list(const std::string& text, char sep) {
     std::vector<std::string> items;
     std::string cur;
     bool quoted = false;
@@ -247,7 +250,7 @@ std::vector<std::string> split_load_list(const std::string& text) {
         if (c == '"') quoted = !quoted;
         if (!quoted && c == '(') ++depth;
         if (!quoted && c == ')' && depth > 0) --depth;
-        if (c == ',' && !quoted && depth == 0) {
+        if (c == sep && !quoted && depth == 0) {
             items.push_back(trim_blanks(cur));
             cur.clear();
         } else {
@@ -256,6 +259,22 @@ std::vector<std::string> split_load_list(const std::string& text) {
     }
     if (!trim_blanks(cur).empty()) items.push_back(trim_blanks(cur));
     return items;
+}
+
+void load_end_msg(const std::string& text, int style) {
+    if (text.empty() || text == "Load cancelled") return;
+    const msg_icon icon = style == 16   ? msg_icon::error
+                          : style == 64 ? msg_icon::information
+                                        : msg_icon::warning;
+    const std::string& report = load_opts.reportfile;
+    if ((style == 48 || style == 16) && !report.empty() && file_len(report) > 0) {
+        if (ask(text + "\r\nDo you want to view the error report (see the Error Handling tab for "
+                       "the error reports)?",
+                msg_buttons::yes_no, msg_answer::no, icon) == msg_answer::yes)
+            edit_file(report);
+        return;
+    }
+    msgbox(text, icon);
 }
 
 }  // namespace vyx

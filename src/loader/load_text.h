@@ -21,6 +21,12 @@ std::string load_counts_text(bool insert_phase, bool update_phase, std::int32_t 
                              std::int32_t updated, std::int32_t dups, std::int32_t errors,
                              std::int32_t not_found, std::int32_t blanks);
 
+// The end-of-load message: nothing for "" or "Load cancelled"; with an error
+// report that is not empty after a warning (48) or error (16) style, the
+// text and the question whether to view the report, Yes opening it in the
+// editor; else the text with its style.
+void load_end_msg(const std::string& text, int style);
+
 // The marker of a column: "?", an Oracle TO_DATE around it (todate on, a
 // DATE column) or a Sybase convert for a type written without quotes.
 std::string load_param_marker(int dbnum, const std::string& type_text);
@@ -56,8 +62,8 @@ void classify_value(std::string& value, std::string& cls, int& width, int& scale
 std::string file_col_type(const std::string& dbms_type, const std::string& cls, int width,
                           int scale);
 
-// Comma-separated names or types: trimmed, commas inside double quotes or
-// parentheses kept, an empty last item dropped.
-std::vector<std::string> split_load_list(const std::string& text);
+// Comma-separated names or types (or items cut at sep): trimmed, separators
+// inside double quotes or parentheses kept, an empty last item dropped.
+std::vector<std::string> split_load_list(const std::string& text, char sep = ',');
 
 }  // namespace vyx

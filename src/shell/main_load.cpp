@@ -45,17 +45,8 @@ void install_engine_services() {
     script_hooks().load_data = [](status_text* status, const abort_button& abort,
                                   const std::vector<std::int32_t>& lengths,
                                   const std::vector<std::string>& types) {
-        load_call call;
-        call.status = status;
-        call.abort = abort;
-        call.col_lens = lengths;
-        call.col_types = types;
-        call.script_file = def_dir + "/load_script.sql";
-        load_outcome out;
-        out.message = load_data(call);
-        out.success = call.setup_done;
-        out.kind = call.msg_style;
-        return out;
+        const load_result r = run_load(status, abort, lengths, types);
+        return load_outcome{r.message, r.setup_done, r.msg_style};
     };
     // DATACOMP runs the data compare; every failure and abort fails it.
     script_hooks().compare_data = [](status_text* status, const abort_button& abort) {

@@ -20,10 +20,13 @@
 #include "core/qt_status.h"
 #include "core/state.h"
 #include "core/window_helpers.h"
+#include "loader/dbaload.h"
 #include "loader/load_options.h"
+#include "loader/load_run.h"
 #include "loader/load_spec.h"
 #include "platform/qt_text.h"
 #include "script/script_hooks.h"
+#include "shell/dbamdi.h"
 #include "shell/form_kinds.h"
 #include "shell/forms.h"
 #include "shell/window_utils.h"
@@ -80,10 +83,13 @@ dbatabexp::dbatabexp(QWidget* parent) : QDialog(parent) {
     statmsg->setWordWrap(true);
     statmsg->installEventFilter(this);
     top->addWidget(statmsg);
-    // The full Data Loader is a separate window.
+    // The full Data Loader takes over with this dialog's options.
     connect(comsel, &QPushButton::clicked, this, &dbatabexp::pick_table);
-    connect(Label5, &QLabel::linkActivated, this,
-            [this] { statmsg->setText(tr("The Data Loader is not available in this build")); });
+    connect(Label5, &QLabel::linkActivated, this, [this] {
+        set_load_options();
+        reject();
+        open_data_loader_on_options(main_mdi());
+    });
     connect(comok, &QPushButton::clicked, this, &dbatabexp::run);
     connect(comcan, &QPushButton::clicked, this, &QDialog::reject);
     connect(comabort, &QPushButton::clicked, this, [] { abort_flag = true; });
@@ -164,18 +170,18 @@ std::string dbatabexp::control_statement() {
 void dbatabexp::run() {
     try {
         set_load_options();
-        if (!script_hooks().load_data) {
-            const std::string why = "The Data Loader is not available in this build";
-            statmsg->setText(to_q(why));
-            msgbox(why, msg_icon::warning);
-            return;
-        }
         comabort->setEnabled(true);
         comok->setEnabled(false);
         comcan->setEnabled(false);
         label_status status(statmsg);
-        const load_outcome out = script_hooks().load_data(
-            &status, [this](bool on) { comabort->setEnabled(on); }, {}, {});
+        const abort_button abort = [this](bool on) { comabort->setEnabled(on); };
+        load_outcome out;
+        if (script_hooks().load_data) {
+            out = script_hooks().load_data(&status, abort, {}, {});
+        } else {
+            const load_result r = run_load(&status, abort, {}, {});
+            out = load_outcome{r.message, r.setup_done, r.msg_style};
+        }
         statmsg->setText(to_q(out.message));
         comabort->setEnabled(false);
         comok->setEnabled(true);

@@ -3,7 +3,7 @@
 // statement into a table (possibly on another connection) by running the
 // Data Loader with the statement as its source. The dialog only gathers
 // the target and four choices into the load options (table_export.h).
-// Without a Data Loader installed (script_hooks().load_data) Run says so.
+// "click here" hands those options to the full Data Loader window.
 //
 // UI thread only.
 #include <QDialog>

@@ -431,7 +431,8 @@ TEST_F(sql_commands, error_codes_and_export_to_table_dialogs) {
     x.chkdel->setChecked(true);
     EXPECT_NE(x.control_statement().find(",del=y"), std::string::npos);
     x.run();
-    EXPECT_EQ(host_.messages().back(), "The Data Loader is not available in this build");
+    // Run goes to the load engine, whose answer the dialog shows.
+    EXPECT_EQ(host_.messages().back().rfind("Unable to delete contents of table t_new", 0), 0u);
 }
 
 }  // namespace

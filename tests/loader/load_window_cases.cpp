@@ -1,0 +1,398 @@
+// The Data Loader window driven as a user drives it, offscreen, against
+// each driver: the target grid of a table, the samples of a CSV file on
+// the Mapping page, load spec files round trips, the enabling rules, bad
+// input refused with the options untouched, Preview, Load Data through
+// the program's load entry (with Abort), and the editor for output files.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
+#include "../exec/exec_db.h"
+#include "catalog/catalog_hooks.h"
+#include "catalog/catalog_state.h"
+#include "catalog/services.h"
+#include "core/files.h"
+#include "core/options.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "core/window_helpers.h"
+#include "loader/dbaload.h"
+#include "loader/load_options.h"
+#include "loader/load_run.h"
+#include "loader/load_spec.h"
+#include "loader/services.h"
+#include "platform/grid_widget.h"
+#include "platform/qt_text.h"
+#include "platform/xlsx_book.h"
+#include "platform/xlsx_write.h"
+#include "script/script_hooks.h"
+#include "sqltext/services.h"
+
+namespace vyx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets the abort flag once the load reports its progress.
+class aborting_status : public status_text {
+  public:
+    explicit aborting_status(status_text* inner) : inner_(inner) {}
+    void set_text(const std::string& text) override {
+        if (text.find("rows read so far") != std::string::npos) abort_flag = true;
+        inner_->set_text(text);
+    }
+    std::string text() const override { return inner_->text(); }
+
+  private:
+    status_text* inner_;
+};
+
+class load_window : public exec_db {
+  protected:
+    void SetUp() override {
+        exec_db::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        install_sqltext_services();
+        install_catalog_services();
+        install_loader_services();
+        load_defaults();
+        load_opts.dupfile = dir_.file("dups.csv");
+        load_opts.errorfile = dir_.file("errors.csv");
+        load_opts.reportfile = dir_.file("report.csv");
+        run("drop table if exists lw_t");
+        run("create table lw_t (id integer, name varchar(5), price numeric(8,2))");
+        // The program's load entry, recording the spec it was handed.
+        script_hooks().load_data = [this](status_text* status, const abort_button& abort,
+                                          const std::vector<std::int32_t>& lengths,
+                                          const std::vector<std::string>& types) {
+            received.push_back(build_load_spec());
+            aborting_status stopper(status);
+            const load_result r = run_load(abort_next ? &stopper : status, abort, lengths, types);
+            return load_outcome{r.message, r.setup_done, r.msg_style};
+        };
+    }
+    void TearDown() override {
+        delete current_dbaload();
+        script_hooks().load_data = nullptr;
+        exec_db::TearDown();
+    }
+    std::string conn() const { return pg ? "pgtest" : "lite1"; }
+    std::string csv(const std::string& name, const std::string& text) {
+        write_file_bytes(dir_.file(name), text);
+        return dir_.file(name);
+    }
+    // The window on lw_t with a CSV source, Mapping page shown.
+    dbaload* window_on_csv(const std::string& path) {
+        dbaload* w = open_data_loader(1, "", "lw_t");
+        w->nodeclick("F");
+        w->chkrflag[0]->setChecked(true);
+        w->cmbfile[0]->setEditText(to_q(path));
+        w->ss->setCurrentIndex(1);
+        return w;
+    }
+    std::string status(dbaload* w) { return from_q(w->statmsg->text()); }
+    // Closes the next modal window as soon as it shows.
+    void close_next_modal() {
+        QTimer::singleShot(0, [] {
+            if (QWidget* m = QApplication::activeModalWidget()) m->close();
+        });
+    }
+
+    std::vector<std::string> received;
+    bool abort_next = false;
+};
+
+TEST_F(load_window, a_table_and_a_csv_source_fill_both_grids) {
+    const std::string path = csv("in.csv", "id,name,price\r\n7,\"a,b\",2.5\r\n");
+    dbaload* w = window_on_csv(path);
+    const platform::grid_model& tab = w->sgtab->model();
+    const platform::grid_model& map = w->sgsource->model();
+    ASSERT_EQ(tab.row_count(), 3);
+    EXPECT_EQ(tab.cell(2, tgt_col::name), "name");
+    ASSERT_EQ(map.row_count(), 3);
+    EXPECT_EQ(map.cell(2, map_col::field), "name");
+    EXPECT_EQ(map.cell(2, map_col::sample), "a,b");
+    EXPECT_EQ(map.appearance().caption, "Columns in Source File");
+    // The same file with LF line ends reads the same.
+    w->ss->setCurrentIndex(0);
+    w->cmbfile[0]->setEditText(to_q(csv("lf.csv", "id,name,price\n8,x,1\n")));
+    w->ss->setCurrentIndex(1);
+    EXPECT_EQ(map.cell(1, map_col::sample), "8");
+}
+
+TEST_F(load_window, a_worksheet_and_a_table_of_another_connection_fill_the_mapping) {
+    platform::xlsx_book book;
+    book.sheets.resize(2);
+    book.sheets[0].name = "Other";
+    platform::xlsx_sheet& sh = book.sheets[1];
+    sh.name = "Data";
+    const char* heads[] = {"skip", "id", "name"};
+    for (int c = 0; c < 3; ++c) {
+        sh.at(0, c).type = platform::xlsx_type::text;
+        sh.at(0, c).text = heads[c];
+        sh.at(1, c).type = platform::xlsx_type::text;
+        sh.at(1, c).text = "v" + std::to_string(c);
+    }
+    ASSERT_EQ(platform::write_xlsx(book, dir_.file("in.xlsx")), "");
+    dbaload* w = open_data_loader(1, "", "lw_t");
+    w->nodeclick("X");
+    w->cmbfile[1]->setEditText(to_q(dir_.file("in.xlsx")));
+    ASSERT_EQ(w->cmbsheet->count(), 2);
+    w->cmbsheet->setCurrentIndex(1);
+    emit w->cmbsheet->activated(1);
+    EXPECT_EQ(from_q(w->txtecellc->text()), "3");
+    w->chkrflag[1]->setChecked(true);
+    w->txtscellc->setText("2");  // the cell area leaves column 1 out
+    w->ss->setCurrentIndex(1);
+    const platform::grid_model& map = w->sgsource->model();
+    ASSERT_GE(map.row_count(), 3);
+    EXPECT_EQ(map.appearance().caption, "Columns in Source Excel File");
+    EXPECT_EQ(map.cell(2, map_col::field), "id");
+    EXPECT_EQ(map.cell(2, map_col::sample), "v1");
+    EXPECT_EQ(map.cell(1, map_col::field), "");
+
+    // A table of the same name on a second connection.
+    sign_on_sqlite(2);
+    run("create table lw_t (id integer, name varchar(5), price numeric(8,2))", 2);
+    run("insert into lw_t values (4, 'four', 4.5)", 2);
+    w->ss->setCurrentIndex(0);
+    w->nodeclick("T");
+    load_dbs_combo(w->cmbdbs[1], 2);
+    emit w->cmbdbs[1]->activated(w->cmbdbs[1]->currentIndex());
+    w->chksametab1->click();
+    EXPECT_EQ(from_q(w->cmbtable[1]->currentText()), "lw_t");
+    w->ss->setCurrentIndex(1);
+    EXPECT_EQ(map.appearance().caption, "Columns in Source Table");
+    EXPECT_EQ(map.cell(2, map_col::sample), "four");
+    ASSERT_TRUE(w->set_options(true));
+    EXPECT_EQ(load_opts.fromdbs, "lite2");
+    EXPECT_EQ(load_opts.fromtab, "lw_t");
+}
+
+TEST_F(load_window, load_data_runs_the_options_shown_and_the_counts_add_up) {
+    const std::string path =
+        csv("in.csv", "id,name,price\r\n1,ok,2.5\r\n2,far too long,1\r\n3,ok,x\r\n");
+    dbaload* w = window_on_csv(path);
+    ASSERT_TRUE(w->set_options(true));
+    const std::string shown = build_load_spec();
+    host_.answers.push_back(msg_answer::no);
+    w->run_load(false);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0], shown);
+    // Every data row is loaded, a duplicate or in the error file, and the
+    // message says as much as the table holds.
+    const std::string said = status(w);
+    auto count_after = [&](const std::string& word) {
+        const std::size_t at = said.find(word);
+        return at == std::string::npos ? -1 : std::stoi(said.substr(at + word.size()));
+    };
+    const int loaded = std::stoi(select_rows("select count(*) from lw_t")[0][0]);
+    EXPECT_EQ(count_after("Loaded OK="), loaded) << said;
+    const std::string errors = read_file(dir_.file("errors.csv")).text;
+    const int error_rows =
+        errors.empty() ? 0 : 1 + static_cast<int>(std::count(errors.begin(), errors.end(), '\n'));
+    EXPECT_EQ(count_after("Other error="), error_rows) << said;
+    EXPECT_EQ(3, loaded + count_after("Dups rejected=") + error_rows) << said;
+    if (error_rows > 0) {
+        EXPECT_NE(host_.messages().back().find("Do you want to view the error report"),
+                  std::string::npos);
+    }
+}
+
+TEST_F(load_window, abort_stops_a_running_load_and_says_how_far_it_got) {
+    std::string text = "id,name,price\r\n";
+    for (int i = 1; i <= 200; ++i) text += std::to_string(i) + ",n,1\r\n";
+    dbaload* w = window_on_csv(csv("big.csv", text));
+    abort_next = true;
+    host_.answers.push_back(msg_answer::no);
+    w->run_load(false);
+    const std::string said = status(w);
+    EXPECT_EQ(said.rfind("Load aborted. Rows read=", 0), 0u) << said;
+    EXPECT_TRUE(w->comload[0]->isEnabled());
+    EXPECT_FALSE(w->comabort->isEnabled());
+}
+
+TEST_F(load_window, show_script_after_a_literal_mode_run) {
+    dbaload* w = window_on_csv(csv("in.csv", "id,name,price\r\n1,ok,2.5\r\n"));
+    w->ss->setCurrentIndex(2);
+    w->chkmode[0]->setChecked(true);
+    w->chkscript->setChecked(true);
+    w->run_load(false);
+    EXPECT_FALSE(w->comscript->isHidden());
+    EXPECT_NE(to_lower(read_file(w->script_file).text).find("insert into"), std::string::npos)
+        << from_q(w->statmsg->text());
+}
+
+TEST_F(load_window, spec_files_round_trip_every_control_also_with_cr_lf) {
+    const std::string path = csv("in.csv", "id;name;price\r\n1;ok;2\r\n");
+    const std::string spec =
+        "--vyx load,dbs=" + conn() + ",tab=lw_t,source=file,filename=" + path +
+        ",fileheader=y,delim=;,sdelim=none,startrow=2,numrows=5," +
+        "commitrows=50,errcont=0,errstopafter=3,errcommit=false,mode=load-update" +
+        ",pk=id,dupfile=" + dir_.file("d.csv") + ",errorfile=" + dir_.file("e.csv") +
+        ",reportfile=" + dir_.file("r.csv") +
+        ",tabcols=(id,name,price),loadcols=(<1>^'x'^<3>^),del=y\r\n";
+    dbaload* w = open_data_loader(1, "", "");
+    ASSERT_EQ(w->open_spec(csv("spec.txt", spec)), "");
+    EXPECT_EQ(status(w), "Load spec retrieved OK");
+    EXPECT_EQ(from_q(w->txtsdelim->text()), "none");
+    EXPECT_EQ(from_q(w->txtdelim->text()), ";");
+    EXPECT_TRUE(w->chkdel->isChecked());
+    EXPECT_TRUE(w->optcommit[2]->isChecked());
+    EXPECT_EQ(from_q(w->txtcomm->text()), "50");
+    EXPECT_TRUE(w->optotherstop[1]->isChecked());
+    EXPECT_TRUE(w->optother[1]->isChecked());
+    EXPECT_EQ(w->cmbmode->currentIndex(), 1);
+    EXPECT_EQ(w->sgsource->model().cell(2, map_col::spec), "'x'");
+    ASSERT_TRUE(w->set_options(true));
+    const std::string first = build_load_spec();
+    EXPECT_EQ(load_opts.sdelim, "");
+    ASSERT_EQ(w->save_spec(dir_.file("saved.txt")), "");
+    ASSERT_EQ(w->open_spec(dir_.file("saved.txt")), "");
+    ASSERT_TRUE(w->set_options(true));
+    EXPECT_EQ(build_load_spec(), first);
+
+    EXPECT_EQ(w->open_spec(csv("not.txt", "select 1\r\n")), not_a_load_spec);
+    EXPECT_EQ(build_load_spec(), first);
+    host_.transcript.clear();
+    ASSERT_EQ(w->open_spec(csv("other.txt", "--vyx load,dbs=nowhere,tab=lw_t\r\n")), "");
+    EXPECT_EQ(host_.messages().front(), "Note: you are not signed onto database nowhere");
+    EXPECT_EQ(w->sgtab->model().row_count(), 0);
+    EXPECT_EQ(w->cmbdbs[0]->currentText(), "");
+}
+
+TEST_F(load_window, the_enabling_rules_of_the_options) {
+    dbaload* w = window_on_csv(csv("in.csv", "id\r\n1\r\n"));
+    w->ss->setCurrentIndex(2);
+    EXPECT_FALSE(w->txtkey->isEnabled());
+    w->chkcreate->click();
+    w->chkdrop->click();
+    EXPECT_EQ(from_q(w->lblwarning->text()),
+              "Note: table will be dropped/recreated prior to load (see Options tab)");
+    w->cmbmode->setCurrentIndex(2);
+    emit w->cmbmode->activated(2);
+    EXPECT_FALSE(w->chkcreate->isChecked());
+    EXPECT_EQ(host_.messages().back(),
+              "Note: Create New Table cannot be used in Update mode. This option has been "
+              "de-selected");
+    EXPECT_TRUE(w->txtkey->isEnabled());
+    EXPECT_FALSE(w->chkdel->isEnabled());
+    EXPECT_EQ(from_q(w->comload[0]->text()), "Update Data");
+    w->optcommit[0]->setChecked(true);
+    EXPECT_FALSE(w->optdup[0]->isEnabled());
+    w->optcommit[1]->setChecked(true);
+    w->optdupstop[1]->setChecked(true);
+    EXPECT_TRUE(w->optdup[0]->isEnabled());
+    w->txtmaxrows->setText("50");
+    w->txtsrow->setText("10");
+    EXPECT_EQ(from_q(w->lblwarning->text()), "Note: load will start from row 10 (see Options tab)");
+}
+
+TEST_F(load_window, bad_input_is_refused_and_leaves_the_options_as_they_were) {
+    dbaload* w = window_on_csv(csv("in.csv", "id,name,price\r\n1,a,2\r\n"));
+    struct one_case {
+        std::function<void()> make;
+        std::string message;
+    };
+    const std::vector<one_case> cases = {
+        {[&] { w->cmbfile[0]->setEditText(to_q(dir_.file("gone.csv"))); },
+         "File " + dir_.file("gone.csv") + " does not exist"},
+        {[&] { w->txtsrow->setText("abc"); }, bad_load_value + "startrow=abc"},
+        {[&] { w->comssel[1]->click(); },
+         "There are no selected columns in your Target Table (see the Mapping tab)"},
+    };
+    for (const one_case& c : cases) {
+        dbaload* fresh = window_on_csv(csv("in.csv", "id,name,price\r\n1,a,2\r\n"));
+        ASSERT_EQ(fresh, w);
+        w->txtsrow->setText("1");
+        ASSERT_TRUE(w->set_options(true));
+        const std::string before = build_load_spec();
+        c.make();
+        EXPECT_FALSE(w->set_options(true));
+        EXPECT_EQ(host_.messages().back(), c.message);
+        EXPECT_EQ(build_load_spec(), before) << c.message;
+        w->run_load(false);
+        EXPECT_TRUE(received.empty()) << c.message;
+    }
+    // A query that does not describe says so and leaves no rows.
+    w->ss->setCurrentIndex(0);
+    w->nodeclick("Q");
+    w->txtquery->setPlainText("selec nonsense");
+    w->ss->setCurrentIndex(1);
+    EXPECT_EQ(host_.messages().back().rfind("Note: query text is not valid\r\n", 0), 0u);
+    EXPECT_EQ(w->sgsource->model().row_count(), 0);
+}
+
+TEST_F(load_window, key_columns_come_from_the_key_chooser_and_must_be_loaded) {
+    dbaload* w = window_on_csv(csv("in.csv", "id,name,price\r\n1,a,2\r\n"));
+    w->cmbmode->setCurrentIndex(2);
+    emit w->cmbmode->activated(2);
+    w->comkey->click();
+    EXPECT_EQ(host_.messages().back(), "The unique key chooser is not available in this build");
+    catalog_hooks().choose_key = [](int, const std::string& table, bool, bool ask, bool) {
+        EXPECT_EQ(table, "lw_t");
+        EXPECT_TRUE(ask);
+        key_count[3] = 2;
+        key_cols[3][1] = "id";
+        key_cols[3][2] = "name";
+        return true;
+    };
+    w->comkey->click();
+    catalog_hooks().choose_key = nullptr;
+    EXPECT_EQ(from_q(w->txtkey->text()), "id,name");
+    // A key column the load does not carry stops the run before any row.
+    w->txtkey->setText("nosuch");
+    w->run_load(false);
+    EXPECT_NE(status(w).find("nosuch"), std::string::npos) << status(w);
+    EXPECT_EQ(select_rows("select count(*) from lw_t")[0][0], "0");
+}
+
+TEST_F(load_window, preview_shows_the_mapped_rows_with_bad_values_marked) {
+    dbaload* w = window_on_csv(csv("in.csv", "id,name,price\r\n1,ok,2\r\n2,far too long,x\r\n"));
+    close_next_modal();
+    w->run_load(true);
+    ASSERT_NE(w->detail, nullptr);
+    EXPECT_EQ(from_q(w->detail->windowTitle()),
+              "Preview of data that will be loaded into your table");
+    const platform::grid_model& g = w->sgdetail->model();
+    ASSERT_EQ(g.row_count(), 2);
+    EXPECT_EQ(g.cell_style(2, 2), "badval");
+    EXPECT_EQ(g.cell_style(2, 3), "badval");
+    EXPECT_EQ(g.cell_style(1, 2), "");
+    EXPECT_TRUE(received.empty());
+    EXPECT_EQ(select_rows("select count(*) from lw_t")[0][0], "0");
+}
+
+TEST_F(load_window, view_opens_output_files_in_the_editor_as_one_argument) {
+    const std::string log = dir_.file("args.txt");
+    const std::string editor =
+        csv("ed.sh", "#!/bin/sh\nprintf '%s|' \"$#\" \"$1\" > " + log + "\n");
+    fs::permissions(editor, fs::perms::owner_all);
+    editor_path = editor;
+    dbaload* w = window_on_csv(csv("in.csv", "id\r\n1\r\n"));
+    const std::string spaced = csv("my report; rm x.csv", "text");
+    w->txtoutfile[2]->setText(to_q(spaced));
+    w->comviewoutfile[2]->click();
+    for (int i = 0; i < 100 && read_file_bytes(log).empty(); ++i) QTest::qWait(50);
+    EXPECT_EQ(read_file_bytes(log), "1|" + spaced + "|");
+    w->txtoutfile[1]->setText(to_q(dir_.file("missing.csv")));
+    w->comviewoutfile[1]->click();
+    EXPECT_EQ(host_.messages().back(), "File does not exist");
+}
+
+}  // namespace
+}  // namespace vyx::test
