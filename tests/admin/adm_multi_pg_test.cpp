@@ -60,7 +60,8 @@ class adm_multi_pg : public test::admin_db_test {
     // The outcome of running each statement: "Y" or "N".
     std::string run_all(const std::vector<genned_sql>& stmts) {
         std::string out;
-        for (const auto& s : stmts) out += SQLExecD(1, s.text, false, false, false).empty() ? "Y" : "N";
+        for (const auto& s : stmts)
+            out += SQLExecD(1, s.text, false, false, false).empty() ? "Y" : "N";
         return out;
     }
     int g = 0;
@@ -222,7 +223,8 @@ TEST_F(adm_multi_pg, a_script_of_two_tables_recreates_them) {
     run(1, "create table adm_m.dept (dept_id integer primary key, dname varchar(30))");
     run(1,
         "create table adm_m.emp (id integer primary key, dept_id integer references "
-        "adm_m.dept (dept_id), note_with_a_long_name varchar(200) default 'a default text that must "
+        "adm_m.dept (dept_id), note_with_a_long_name varchar(200) default 'a default text that "
+        "must "
         "not be cut in two anywhere')");
     run(1, "create index emp_dept on adm_m.emp (dept_id)");
     run(1, "create view adm_m.emp_v as select id, note_with_a_long_name from adm_m.emp");
