@@ -11,6 +11,8 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <functional>
+#include <utility>
 
 #include "admin/adm_auth.h"
 #include "admin/adm_ddl.h"
@@ -57,6 +59,23 @@ QLineEdit* make_filter(QWidget* parent, QHBoxLayout* row, platform::grid_widget*
     return box;
 }
 
+// A row of buttons under the grid, each running its action; in order.
+std::vector<QPushButton*> add_buttons(
+    QWidget* w, QWidget* parent, QVBoxLayout* top,
+    const std::vector<std::pair<const char*, std::function<void()>>>& buttons) {
+    std::vector<QPushButton*> made;
+    auto* row = new QHBoxLayout;
+    for (const auto& [caption, action] : buttons) {
+        auto* b = new QPushButton(caption, parent);
+        QObject::connect(b, &QPushButton::clicked, w, action);
+        row->addWidget(b);
+        made.push_back(b);
+    }
+    row->addStretch(1);
+    top->addLayout(row);
+    return made;
+}
+
 template <typename W>
 void open_in_mdi(W* w) {
     if (dbamdi* m = main_mdi())
@@ -80,8 +99,6 @@ struct admmult::impl {
     platform::grid_widget* sg = nullptr;
     QComboBox* cmbaction = nullptr;
     QLineEdit* txtfilter = nullptr;
-    QPushButton *comprev = nullptr, *comrun = nullptr, *comref = nullptr, *comexit = nullptr,
-                *comall = nullptr, *comnone = nullptr;
     std::unique_ptr<bar_status> statmsg;
     adm_run_rule rule;
     std::vector<genned_sql> running;  // the statements of the run under way
@@ -97,25 +114,15 @@ struct admmult::impl {
         txtfilter = make_filter(central, head, sg, w->statusBar());
         top->addLayout(head);
         top->addWidget(sg, 1);
-        auto* buttons = new QHBoxLayout;
-        comall = new QPushButton("Select All", central);
-        comnone = new QPushButton("Clear All", central);
-        comprev = new QPushButton("Preview SQL", central);
-        comrun = new QPushButton("Run ", central);
-        comref = new QPushButton("Refresh", central);
-        comexit = new QPushButton("Exit", central);
-        for (QPushButton* b : {comall, comnone, comprev, comrun, comref, comexit})
-            buttons->addWidget(b);
-        buttons->addStretch(1);
-        top->addLayout(buttons);
+        add_buttons(w, central, top,
+                    {{"Select All", [this] { tick_shown(true); }},
+                     {"Clear All", [this] { tick_shown(false); }},
+                     {"Preview SQL", [this] { w->preview(); }},
+                     {"Run ", [this] { w->run(); }},
+                     {"Refresh", [this] { w->refresh(); }},
+                     {"Exit", [this] { w->close(); }}});
         w->setCentralWidget(central);
         statmsg = std::make_unique<bar_status>(w->statusBar());
-        QObject::connect(comprev, &QPushButton::clicked, w, [this] { w->preview(); });
-        QObject::connect(comrun, &QPushButton::clicked, w, [this] { w->run(); });
-        QObject::connect(comref, &QPushButton::clicked, w, [this] { w->refresh(); });
-        QObject::connect(comexit, &QPushButton::clicked, w, [this] { w->close(); });
-        QObject::connect(comall, &QPushButton::clicked, w, [this] { tick_shown(true); });
-        QObject::connect(comnone, &QPushButton::clicked, w, [this] { tick_shown(false); });
         QObject::connect(cmbaction, &QComboBox::currentIndexChanged, w,
                          [this] { rule.previewed.clear(); });
     }
@@ -248,8 +255,7 @@ struct admauth::impl {
     platform::grid_widget* sg = nullptr;
     QLineEdit *txtauthid = nullptr, *txtfilter = nullptr;
     QRadioButton* optmode[3] = {};
-    QPushButton *comprev = nullptr, *comrun = nullptr, *comref = nullptr, *comexit = nullptr,
-                *comusers = nullptr, *comschema = nullptr;
+    QPushButton *comref = nullptr, *comusers = nullptr, *comschema = nullptr;
     std::unique_ptr<bar_status> statmsg;
     adm_run_rule rule;
     std::vector<genned_sql> running;
@@ -279,25 +285,18 @@ struct admauth::impl {
         txtfilter = make_filter(central, head, sg, w->statusBar());
         top->addLayout(head);
         top->addWidget(sg, 1);
-        auto* buttons = new QHBoxLayout;
-        comusers = new QPushButton("Add Users", central);
-        comschema = new QPushButton("Schema...", central);
-        comprev = new QPushButton("Preview SQL", central);
-        comrun = new QPushButton("Run ", central);
-        comref = new QPushButton("Refresh", central);
-        comexit = new QPushButton("Exit", central);
-        for (QPushButton* b : {comusers, comschema, comprev, comrun, comref, comexit})
-            buttons->addWidget(b);
-        buttons->addStretch(1);
-        top->addLayout(buttons);
+        const auto b = add_buttons(w, central, top,
+                                   {{"Add Users", [this] { w->add_users(); }},
+                                    {"Schema...", [this] { w->add_objects(); }},
+                                    {"Preview SQL", [this] { w->preview(); }},
+                                    {"Run ", [this] { w->run(); }},
+                                    {"Refresh", [this] { w->refresh(); }},
+                                    {"Exit", [this] { w->close(); }}});
+        comusers = b[0];
+        comschema = b[1];
+        comref = b[4];
         w->setCentralWidget(central);
         statmsg = std::make_unique<bar_status>(w->statusBar());
-        QObject::connect(comprev, &QPushButton::clicked, w, [this] { w->preview(); });
-        QObject::connect(comrun, &QPushButton::clicked, w, [this] { w->run(); });
-        QObject::connect(comref, &QPushButton::clicked, w, [this] { w->refresh(); });
-        QObject::connect(comexit, &QPushButton::clicked, w, [this] { w->close(); });
-        QObject::connect(comusers, &QPushButton::clicked, w, [this] { w->add_users(); });
-        QObject::connect(comschema, &QPushButton::clicked, w, [this] { w->add_objects(); });
         QObject::connect(group, &QButtonGroup::idClicked, w,
                          [this](int) { rule.previewed.clear(); });
         QObject::connect(sg, &platform::grid_widget::after_edit, w,

@@ -64,6 +64,14 @@ class adm_multi_pg : public test::admin_db_test {
             out += SQLExecD(1, s.text, false, false, false).empty() ? "Y" : "N";
         return out;
     }
+    adm_ddl_script_request table_script(admobj* obj) const {
+        adm_ddl_script_request r;
+        r.dbnum = 1;
+        r.dbgroup = g;
+        r.objtype = "table";
+        r.obj = obj;
+        return r;
+    }
     int g = 0;
 };
 
@@ -242,11 +250,7 @@ TEST_F(adm_multi_pg, a_script_of_two_tables_recreates_them) {
     const int a = action(1, "table", "Generate DDL");
     ASSERT_NE(a, 0);
     auto obj = open(1, a, {"adm_m"});
-    adm_ddl_script_request r;
-    r.dbnum = 1;
-    r.dbgroup = g;
-    r.objtype = "table";
-    r.obj = obj.get();
+    adm_ddl_script_request r = table_script(obj.get());
     r.terminator = adm_ddl_terminator("go");
     const std::vector<std::string> wanted = {"Table", "Primary Key", "Index", "Foreign Key",
                                              "View"};
@@ -295,11 +299,7 @@ TEST_F(adm_multi_pg, abort_stops_before_the_next_object) {
     run(1, "create table adm_m.a2 (id integer)");
     const int a = action(1, "table", "Generate DDL");
     auto obj = open(1, a, {"adm_m"});
-    adm_ddl_script_request r;
-    r.dbnum = 1;
-    r.dbgroup = g;
-    r.objtype = "table";
-    r.obj = obj.get();
+    adm_ddl_script_request r = table_script(obj.get());
     r.selected = {adm_ddl_parts(obj.get()).front()};
     r.objects = {{"adm_m", "a1"}, {"adm_m", "a2"}};
     // Abort pressed while the first object is under way.

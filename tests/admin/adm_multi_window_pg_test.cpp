@@ -59,13 +59,6 @@ class adm_windows_pg : public test::admin_db_test {
             SQLExecD(1, "drop schema if exists adm_w2 cascade", false, false, false);
         admin_db_test::TearDown();
     }
-    void finish_run() {
-        dbalog* log = dbalog::instance(false);
-        ASSERT_TRUE(log);
-        for (int i = 0; i < 500 && log->script().running; ++i) QApplication::processEvents();
-        log->close();
-        QApplication::processEvents();
-    }
     static adm_pass_values pass_of(const std::string& schema, const std::string& name) {
         adm_pass_values p{};
         p[0] = schema;
@@ -98,7 +91,7 @@ TEST_F(adm_windows_pg, multi_object_run_clears_the_ticks_of_what_ran) {
     ASSERT_FALSE(shown.empty());
     EXPECT_NE(shown.back().find("drop table adm_w2.b"), std::string::npos) << shown.back();
     EXPECT_EQ(shown.back().find("adm_w2.c"), std::string::npos);
-    finish_run();
+    test::finish_run();
     EXPECT_FALSE(adm_row_ticked(m, 1));
     EXPECT_TRUE(adm_row_ticked(m, 2));  // its view stopped the drop
     EXPECT_TRUE(adm_row_ticked(m, 3));
@@ -125,7 +118,7 @@ TEST_F(adm_windows_pg, authorities_run_and_the_cells_return_to_normal) {
     w->preview();
     ASSERT_EQ(shown.size(), 1u);
     w->run();  // as previewed: no question
-    finish_run();
+    test::finish_run();
     for (int c : {2, 3}) EXPECT_EQ(std::string(g->model().cell_style(1, c)), "Normal") << c;
     EXPECT_EQ(column(1,
                      "select privilege_type || ':' || is_grantable from "
