@@ -8,6 +8,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "admin/adm_config.h"
 #include "admin/adm_tables.h"
@@ -75,6 +76,8 @@ struct admconfig::impl {
         tabs->addTab(sgquery, "Queries");
         sgddl = make_grid({"DDL", "Text"});
         sgddl->model().edit_column(1).read_only = true;
+        for (auto [g, c] : {std::pair{sglines, 2}, {sgquery, 2}, {sgquery, 3}, {sgddl, 2}})
+            g->model().edit_column(c).width = 9000;
         tabs->addTab(sgddl, "DDL");
         top->addWidget(tabs, 1);
         auto* buttons = new QHBoxLayout;

@@ -200,8 +200,11 @@ bool admddl::setvars() {
     adm_set_gr_mult(dbgroup, d->sg->model(), d->obj.get(), true);
     d->sg->model().edit_appearance().editable = true;
     const adm_list_query q = adm_mult_list_query(dbnum, dbgroup, actno, d->obj.get());
-    adm_pop_grid_mult(dbnum, dbgroup, d->sg->model(), d->obj.get(), q, selected_name,
-                      from_q(d->txtfilter->text()), d->statmsg.get(), true);
+    if (q.sql.empty())
+        adm_mult_passed_row(dbnum, d->sg->model(), d->obj.get());
+    else
+        adm_pop_grid_mult(dbnum, dbgroup, d->sg->model(), d->obj.get(), q, selected_name,
+                          from_q(d->txtfilter->text()), d->statmsg.get(), true);
     d->sg->apply_appearance();
     d->lstparts->clear();
     d->part_list = adm_ddl_parts(d->obj.get());

@@ -93,6 +93,8 @@ int adm_pop_grid_mult(int dbnum, int dbgroup, platform::grid_model& grid, admobj
                         adm_gen_options o;
                         o.query_no = 1;
                         std::string v = adm_gen(dbnum, obj->parm(k).source, obj, o);
+                        // A value the list query does not read stays empty.
+                        if (v == "Data not available") v.clear();
                         if (grid.column(k).kind == platform::cell_kind::check_box)
                             v = iequals(v, "y") || v == "1" ? "1" : "0";
                         grid.set_cell(loaded, k, v);
@@ -115,6 +117,16 @@ int adm_pop_grid_mult(int dbnum, int dbgroup, platform::grid_model& grid, admobj
     grid.set_redraw(true);
     if (status) status->set_text(plural_text("row", loaded) + " loaded");
     return loaded;
+}
+
+int adm_mult_passed_row(int dbnum, platform::grid_model& grid, admobj* obj) {
+    grid.set_row_count(0);
+    if (!obj || obj->ObjParms.get(2).empty()) return 0;
+    const int r = grid.add_row();
+    for (int k = 1; k <= obj->parm_count() && k <= grid.col_count(); ++k)
+        grid.set_cell(r, k, adm_gen(dbnum, obj->parm(k).source, obj));
+    adm_set_tick(grid, r, true);
+    return 1;
 }
 
 std::vector<adm_mult_choice> adm_mult_choices(int dbnum, int dbgroup, const std::string& objtype) {

@@ -50,6 +50,11 @@ int adm_pop_grid_mult(int dbnum, int dbgroup, platform::grid_model& grid, admobj
                       const adm_list_query& query, const std::string& select_name,
                       const std::string& filter, status_text* status, bool report_errors);
 
+// A kind without a list query lists the object handed over: one ticked row,
+// each cell the parameter's source expanded against the object. Nothing
+// when no name was handed over (ObjParms 2 empty). Returns the rows loaded.
+int adm_mult_passed_row(int dbnum, platform::grid_model& grid, admobj* obj);
+
 // The statement actions a multi-object window offers for the object kind:
 // the kind's actions of menu group "drop", whose statement is the object's
 // drop template.

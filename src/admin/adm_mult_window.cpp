@@ -181,9 +181,12 @@ bool admmult::setvars(int dbgroup, int dbnum, int entry, const adm_pass_values& 
 void admmult::refresh() {
     if (!d->obj) return;
     const adm_list_query q = adm_mult_list_query(d->dbnum, d->dbgroup, d->entry, d->obj.get());
-    adm_pop_grid_mult(d->dbnum, d->dbgroup, d->sg->model(), d->obj.get(), q,
-                      d->obj->ObjParms.get(2), from_q(d->txtfilter->text()), d->statmsg.get(),
-                      true);
+    if (q.sql.empty())
+        adm_mult_passed_row(d->dbnum, d->sg->model(), d->obj.get());
+    else
+        adm_pop_grid_mult(d->dbnum, d->dbgroup, d->sg->model(), d->obj.get(), q,
+                          d->obj->ObjParms.get(2), from_q(d->txtfilter->text()), d->statmsg.get(),
+                          true);
     d->sg->apply_appearance();
     d->rule.previewed.clear();
 }
