@@ -6,6 +6,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -263,6 +265,7 @@ struct admauth::impl {
     adm_run_rule rule;
     std::vector<genned_sql> running;
     std::string users_sql;
+    std::string skeleton[2];  // the GRANT and REVOKE templates in use
 
     int gen_mode() const {
         for (int i = 0; i < 3; ++i)
@@ -302,6 +305,12 @@ struct admauth::impl {
         statmsg = std::make_unique<bar_status>(w->statusBar());
         QObject::connect(group, &QButtonGroup::idClicked, w,
                          [this](int) { rule.previewed.clear(); });
+        QMenu* view = w->menuBar()->addMenu("&View");
+        const char* const what[] = {"View / edit &GRANT skeleton SQL",
+                                    "View / edit &REVOKE skeleton SQL"};
+        for (int i = 0; i < 2; ++i)
+            QObject::connect(view->addAction(what[i]), &QAction::triggered, w,
+                             [this, i] { w->edit_skeleton(i); });
         QObject::connect(sg, &platform::grid_widget::after_edit, w,
                          [this](std::int32_t row, std::int32_t col) {
                              if (!adm_auth_cell_edited(sg->model(), auth.get(), row, col))
@@ -332,6 +341,7 @@ bool admauth::setvars(int dbgroup, int dbnum, int entry, const adm_pass_values& 
         return false;
     }
     adm_pass_parms(d->auth.get(), pass);
+    for (size_t i = 0; i < 2 && i < d->auth->sql.size(); ++i) d->skeleton[i] = d->auth->sql[i]->sql;
     setWindowTitle(to_q(adm_window_caption(dbnum, d->auth.get(), "oth")));
     form_init(this, "admauth");
     window_setpos(this, 3, admauth_slot, "admauth", false, false);
@@ -384,12 +394,23 @@ void admauth::set_gen_mode(int mode) {
 }
 
 std::vector<genned_sql> admauth::statements() {
-    if (!d->auth || d->auth->sql.size() < 2) return {};
+    if (!d->auth || d->skeleton[0].empty() || d->skeleton[1].empty()) return {};
     d->sg->end_edit(true);
     adm_gen_auth_sql(d->dbnum, &d->sg->model(), d->auth.get(), d->gen_mode(),
-                     trim_blanks(from_q(d->txtauthid->text())), d->auth->sql[0]->sql,
-                     d->auth->sql[1]->sql, d->statmsg.get());
+                     trim_blanks(from_q(d->txtauthid->text())), d->skeleton[0], d->skeleton[1],
+                     d->statmsg.get());
     return genned_sql_list;
+}
+
+void admauth::edit_skeleton(int which) {
+    if (which < 0 || which > 1 || !d->auth) return;
+    const char* const title[] = {"GRANT skeleton SQL", "REVOKE skeleton SQL"};
+    const auto text = current_host().input_box(
+        "The statement made for each change (<auth> stands for the privileges):", title[which],
+        d->skeleton[which]);
+    if (!text || trim_blanks(*text).empty()) return;
+    d->skeleton[which] = *text;
+    d->rule.previewed.clear();
 }
 
 void admauth::preview() {

@@ -78,6 +78,9 @@ class admauth : public QMainWindow {
 
     platform::grid_widget* grid() const;
     admobj* object() const;
+    // View / edit skeleton SQL: 0 the GRANT template, 1 the REVOKE one, for
+    // this window's statements.
+    void edit_skeleton(int which);
     // 0 "Changes", 1 "Grant all", 2 "Revoke all".
     void set_gen_mode(int mode);
     std::string status() const;

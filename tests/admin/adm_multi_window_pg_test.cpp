@@ -138,6 +138,12 @@ TEST_F(adm_windows_pg, authorities_run_and_the_cells_return_to_normal) {
     EXPECT_EQ(got, (std::vector<std::string>{
                        "grant select, insert on table adm_w2.t to pg_monitor",
                        "grant update on table adm_w2.t to pg_monitor with grant option"}));
+    // An edited skeleton makes this window's statements.
+    host_.inputs.push_back("grant <auth> on <$3> to <grantee:*>");
+    w->edit_skeleton(0);
+    got.clear();
+    for (const auto& s : w->statements()) got.push_back(s.text);
+    EXPECT_EQ(got.front(), "grant select, insert on adm_w2.t to pg_monitor");
 }
 
 TEST_F(adm_windows_pg, ddl_window_generates_and_keeps_the_script_when_it_cannot_save) {
