@@ -144,7 +144,12 @@ adm_ddl_result adm_gen_ddl_obj(const adm_ddl_request& in) {
     adm_ddl_result res;
     if (ddl_stop_flag) return res;
     std::string term = in.ddl_terminator;
-    const std::string drop_term = iequals(term, "go") ? "--" + term : term;
+    // A terminator on a line of its own would run the commented-out DROP
+    // (or, for "/", the statement before it again): it is commented out too.
+    const std::size_t word = term.find_first_not_of("\r\n ");
+    const std::string bare = word == std::string::npos ? "" : term.substr(word);
+    const std::string drop_term =
+        iequals(bare, "go") || bare == "/" ? term.substr(0, word) + "--" + bare : term;
     if (term.empty()) term = ";";
     admobj* obj = in.obj;
     std::unique_ptr<admobj> built;

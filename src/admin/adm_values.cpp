@@ -31,16 +31,6 @@ bool null_word(const std::string& v) {
     return iequals(v, "NULL") || v == "(null)";
 }
 
-// Makes row r of a result the current row of the template expander.
-void set_current_row(const adm_result& r, const std::vector<std::string>& row) {
-    const size_t n = r.names.empty() ? 0 : r.names.size() - 1;
-    if (row_values.size() < n + 1) row_values.resize(n + 1);
-    for (size_t k = 1; k <= n; ++k) row_values[k] = k < row.size() ? row[k] : "";
-    result_col_count = static_cast<int>(n);
-    adm_col_names = r.names;
-    adm_col_count = static_cast<int>(n);
-}
-
 std::string gen(int dbnum, const std::string& t, admobj* obj, int query_no = 0,
                 admparm* ctx = nullptr) {
     adm_gen_options o;
@@ -56,6 +46,15 @@ std::vector<std::string> query_parms_of(int dbnum, const admquery& q, admobj* ag
 }
 
 }  // namespace
+
+void set_current_row(const adm_result& r, const std::vector<std::string>& row) {
+    const size_t n = r.names.empty() ? 0 : r.names.size() - 1;
+    if (row_values.size() < n + 1) row_values.resize(n + 1);
+    for (size_t k = 1; k <= n; ++k) row_values[k] = k < row.size() ? row[k] : "";
+    result_col_count = static_cast<int>(n);
+    adm_col_names = r.names;
+    adm_col_count = static_cast<int>(n);
+}
 
 std::string adm_escape_value(const std::string& value) {
     if (value.find_first_of(std::string("\x01\x02\x03\x04\x05", 5)) == std::string::npos)

@@ -24,6 +24,10 @@ class grid_model;
 struct admobj;
 struct admsubobj;
 
+// Makes a row of a result the current row of the template expander (its
+// values, column names and count), for sources such as "<Q1.name>".
+void set_current_row(const adm_result& r, const std::vector<std::string>& row);
+
 // A value made safe for an entry text, and back.
 std::string adm_escape_value(const std::string& value);
 std::string adm_unescape_value(const std::string& value);

@@ -450,6 +450,7 @@ void dbatab::build_menus() {
     connect(menus_["Tools"], &QMenu::aboutToShow, this, [this, monitor] {
         monitor->setVisible(!hide_sysmon && adm_group_has_mon(session_.dbnum));
     });
+    item("&Tools", "Configure &Admin Component", "", "", [this] { configure_admin(); });
     QMenu* compare = menus_["Tools"]->addMenu(tr("Simple &Compare"));
     connect(
         compare->addAction(tr("Compare &definition to another table")), &QAction::triggered, this,

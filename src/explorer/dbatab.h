@@ -169,6 +169,11 @@ class dbatab : public QWidget, public explorer_form_state {
     void rebuild_admin_toolbar(const std::string& objtype);
     // Opens the admin window of an action for the selected object.
     void adm_do_action(int number, bool pass_fullname);
+    // Opens the Generate DDL window for a DDL action.
+    void gen_ddl(int actno);
+    // Tools > Configure Admin Component: the warning, a reload of the
+    // definitions, then the Administration Configuration window.
+    void configure_admin();
     void build_grid_look_menus();
     void build_text_popup();
     void set_file_tools();

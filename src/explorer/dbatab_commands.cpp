@@ -15,6 +15,9 @@
 #include <QTreeWidget>
 #include <map>
 
+#include "admin/adm_config_window.h"
+#include "admin/adm_ddl_window.h"
+#include "admin/adm_tables.h"
 #include "catalog/catalog_hooks.h"
 #include "catalog/catalog_state.h"
 #include "catalog/colinfo.h"
@@ -502,8 +505,7 @@ void dbatab::rebuild_admin_toolbar(const std::string& objtype) {
     smadmin->clear();
     bool any = false;
     for (const admin_tool& t : plan.tools) {
-        // The Generate DDL window comes with a later issue.
-        if (!t.visible || t.key == "ddl") continue;
+        if (!t.visible) continue;
         any = any || plan.actions_found;
         const QString tip = to_q(t.tip.empty() ? t.key : t.tip);
         if (t.dropdown) {
@@ -514,7 +516,12 @@ void dbatab::rebuild_admin_toolbar(const std::string& objtype) {
             auto* menu = new QMenu(button);
             for (const admin_tool_entry& e : t.entries)
                 connect(menu->addAction(su().icon(e.image), to_q(e.caption)), &QAction::triggered,
-                        this, [this, n = e.number] { adm_do_action(n, true); });
+                        this, [this, n = e.number, ddl = t.key == "ddl"] {
+                            if (ddl)
+                                gen_ddl(n);
+                            else
+                                adm_do_action(n, true);
+                        });
             button->setMenu(menu);
             smadmin->addWidget(button);
             continue;
@@ -531,6 +538,8 @@ void dbatab::rebuild_admin_toolbar(const std::string& objtype) {
                 edit_selected_file();
             else if (key == "rename")
                 rename_selected_file();
+            else if (key == "ddl")
+                gen_ddl(number);
             else
                 adm_do_action(number, true);
         });
@@ -557,6 +566,35 @@ void dbatab::adm_do_action(int number, bool pass_fullname) {
                              s.switchdb,   s.tname_id2};
     admin_hooks().show_object(s.dbgroup, s.dbnum, pass, number,
                               admin_action_mode(s.dbgroup, number));
+}
+
+void dbatab::gen_ddl(int actno) {
+    if (actno < 1) return;
+    admddl* w = admddl::instance();
+    w->f = this;
+    w->dbnum = session_.dbnum;
+    w->dbgroup = session_.dbgroup;
+    w->actno = actno;
+    w->creator = session_.creator;
+    w->objtype = session_.sel_objtype;
+    w->selected_name = session_.Tname;
+    if (w->setvars()) w->activateWindow();
+}
+
+void dbatab::configure_admin() {
+    const int d = session_.dbnum;
+    if (!conn_in_use(d)) return;
+    msgbox(
+        "Warning: do not make any changes to the Administration Configuration unless "
+        "instructed to by Brenlow Associates!!!\r\nYou should backup the cfg file (" +
+            conns[d].adm_cfg_file +
+            ") before making any changes to it.\r\nBrenlow Associates accepts no "
+            "responsibility for any issues that may arise from unauthorised changes to the "
+            "Administration Configuration.",
+        msg_icon::warning);
+    adm_tables(session_.dbgroup).loaded = false;
+    adm_ensure_loaded(d);
+    open_admin_configuration(session_.dbgroup, d);
 }
 
 void dbatab::delete_selected_file() {

@@ -5,10 +5,14 @@
 
 #include "adm_fixture.h"
 #include "admin/adm_ddl.h"
+#include "admin/adm_ddl_script.h"
 #include "admin/adm_lookup.h"
+#include "admin/adm_mult.h"
+#include "admin/adm_object.h"
 #include "admin/adm_tables.h"
 #include "admin/adm_values.h"
 #include "core/conn_table.h"
+#include "platform/grid_model.h"
 
 namespace vyx {
 namespace {
@@ -89,6 +93,34 @@ TEST_F(adm_sqlite, reads_keys_and_indexes_as_objects) {
         EXPECT_NE(adm_entry(g, n).action_name, "Create Sequence");
         EXPECT_NE(adm_entry(g, n).action_name, "Create Role");
     }
+}
+
+// Definitions without a list query: Generate DDL lists the table the
+// explorer handed over, ticked, and its script recreates it.
+TEST_F(adm_sqlite, generate_ddl_lists_the_object_handed_over) {
+    const int g = conns[1].profile_group;
+    const int a = action(1, "table", "Generate DDL");
+    ASSERT_NE(a, 0);
+    auto obj = open(1, a, {"", "dept"});
+    EXPECT_TRUE(adm_mult_list_query(1, g, a, obj.get()).sql.empty());
+    platform::grid_model grid;
+    adm_set_gr_mult(g, grid, obj.get(), true);
+    ASSERT_EQ(adm_mult_passed_row(1, grid, obj.get()), 1);
+    EXPECT_EQ(std::string(grid.cell(1, 2)), "dept");
+    EXPECT_TRUE(adm_row_ticked(grid, 1));
+    adm_ddl_script_request r;
+    r.dbnum = 1;
+    r.dbgroup = g;
+    r.objtype = "table";
+    r.obj = obj.get();
+    r.selected = {adm_ddl_parts(obj.get()).front()};
+    r.objects = {{std::string(grid.cell(1, 1)), std::string(grid.cell(1, 2))}};
+    const adm_ddl_script_result s = adm_ddl_script(r);
+    EXPECT_EQ(s.done, 1);
+    EXPECT_NE(s.text.find("create table dept (dept_id"), std::string::npos) << s.text;
+    obj->ObjParms.set(2, "");
+    EXPECT_EQ(adm_mult_passed_row(1, grid, obj.get()), 0);
+    EXPECT_EQ(grid.row_count(), 0);
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 #pragma once
 // The admin table window tests' cell edit, made the way the column grids
 // report one, and their column lookup.
+#include <gtest/gtest.h>
+#include <QApplication>
+
 #include <string>
 
 #include "admin_table_fixture.h"
 #include "platform/grid_model.h"
 #include "platform/grid_widget.h"
+#include "stmttools/dbalog.h"
 
 namespace vyx::test {
 
@@ -24,6 +28,16 @@ inline int col_of(platform::grid_widget* g, const std::string& caption) {
     for (int c = 1; c <= g->model().col_count(); ++c)
         if (g->model().column(c).caption == caption) return c;
     return 0;
+}
+
+// Lets the Run window finish its statements and closes it, which hands the
+// results back to the window that opened it.
+inline void finish_run() {
+    dbalog* log = dbalog::instance(false);
+    ASSERT_TRUE(log);
+    for (int i = 0; i < 500 && log->script().running; ++i) QApplication::processEvents();
+    log->close();
+    QApplication::processEvents();
 }
 
 }  // namespace vyx::test

@@ -78,14 +78,6 @@ class admtab_pg : public test::admin_db_test {
             if (g->model().cell(r, 1) == first) return r;
         return 0;
     }
-    // Runs through the Run window and closes it, which hands the results back.
-    void finish_run() {
-        dbalog* log = dbalog::instance(false);
-        ASSERT_TRUE(log);
-        for (int i = 0; i < 500 && log->script().running; ++i) QApplication::processEvents();
-        log->close();
-        QApplication::processEvents();
-    }
     std::string columns_of(const std::string& table) {
         return column(1,
                       "select string_agg(attname, ',' order by attnum) from pg_attribute where "
@@ -151,7 +143,7 @@ TEST_F(admtab_pg, alter_accepts_what_ran_and_keeps_what_failed) {
               "alter table adm_w.items add column broken nosuchtype;\r\n")
         << shown[0];
     w->run();
-    finish_run();
+    test::finish_run();
     EXPECT_EQ(columns_of("items"), "id,dept_id,name,extra");
     EXPECT_FALSE(w->control(comment)->property("changed").toBool());
     EXPECT_TRUE(cols->model().row_hidden(note));
