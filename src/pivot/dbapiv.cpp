@@ -1,3 +1,8 @@
+// The pivot options come before any Qt header: Qt defines "slots" as a word
+// of its own, and the options have a member of that name.
+#include "qbuilder/pivot_options.h"
+// (separate group: clang-format keeps the order)
+
 #include "pivot/dbapiv.h"
 
 #include <QApplication>
@@ -26,7 +31,6 @@
 #include "pivot/pivot_sql.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
-#include "qbuilder/pivot_options.h"
 #include "shell/forms.h"
 #include "shell/grid_helpers.h"
 #include "shell/window_utils.h"
@@ -342,9 +346,7 @@ void dbapiv::define_slots() {
         g.edit_appearance().allow_delete = true;
         const std::int32_t c = g.add_column("n", "Specify the upper bound of each slot");
         g.edit_column(c).width = 4000;
-        const pivot_options& o = pivot_opts;
-        for (int k = 1; k <= o.slot_count && static_cast<std::size_t>(k) < o.slots.size(); ++k)
-            g.set_cell(g.add_row(), 1, o.slots[static_cast<std::size_t>(k)]);
+        for (const std::string& bound : pivot_slot_bounds()) g.set_cell(g.add_row(), 1, bound);
         g.add_row();  // the row for adding a bound
         slots_editing_ = true;
         fpslot_->show();

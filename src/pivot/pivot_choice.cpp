@@ -80,6 +80,14 @@ bool store_analysis(const pivot_choice& c) {
 
 }  // namespace
 
+std::vector<std::string> pivot_slot_bounds() {
+    const pivot_options& o = pivot_opts;
+    std::vector<std::string> out;
+    for (int k = 1; k <= o.slot_count && static_cast<std::size_t>(k) < o.slots.size(); ++k)
+        out.push_back(o.slots[static_cast<std::size_t>(k)]);
+    return out;
+}
+
 std::string pivot_type_of_class(const std::string& c) {
     if (c == "S") return "D";
     return c == "N" || c == "D" ? c : "C";

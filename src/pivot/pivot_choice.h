@@ -46,6 +46,9 @@ std::string load_pivot_spec_file(const std::string& path);
 // it): "" on success, else the failure (also shown).
 std::string save_pivot_spec_file(const std::string& path);
 
+// The slot bounds in pivot_opts, in order.
+std::vector<std::string> pivot_slot_bounds();
+
 // The type class under which a column of class c is pivoted: "S"
 // (timestamp) as "D"; and whether slots are offered for it.
 std::string pivot_type_of_class(const std::string& c);

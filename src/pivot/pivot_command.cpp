@@ -1,4 +1,10 @@
 // The Data Display window's Pivot command.
+//
+// The pivot options come before any Qt header: Qt defines "slots" as a word
+// of its own, and the options have a member of that name.
+#include "qbuilder/pivot_options.h"
+// (separate group: clang-format keeps the order)
+
 #include <QApplication>
 
 #include "core/errors.h"
@@ -8,7 +14,6 @@
 #include "odbc/odbc_state.h"
 #include "pivot/dbapiv.h"
 #include "pivot/grid_pivot.h"
-#include "qbuilder/pivot_options.h"
 #include "shell/dbamdi.h"
 #include "shell/form_kinds.h"
 #include "shell/forms.h"
@@ -40,7 +45,7 @@ dbadata* new_pivot_window(const std::string& caption) {
 
 // The new window's column descriptions from the pivot grid's column tags:
 // a group column is described as its source column, the others as numbers.
-void describe_columns(dbadata& target, const dbadata& source) {
+void describe_columns(dbadata& target, dbadata& source) {
     const platform::grid_model& g = target.grid();
     target.setcols(static_cast<std::int16_t>(g.col_count()));
     for (std::int32_t c = 1; c <= g.col_count(); ++c) {
