@@ -6,6 +6,7 @@
 // (separate group: clang-format keeps the order)
 
 #include <QApplication>
+#include <QKeyEvent>
 
 #include "core/errors.h"
 #include "core/host.h"
@@ -17,6 +18,7 @@
 #include "shell/dbamdi.h"
 #include "shell/form_kinds.h"
 #include "shell/forms.h"
+#include "shell/run_scope.h"
 #include "sqltext/query_info.h"
 
 namespace vyx {
@@ -33,6 +35,22 @@ result_col numeric_column(const std::string& caption) {
     c.type_class = "N";
     return c;
 }
+
+// Esc anywhere in the program stops the pivot while it runs.
+class esc_watch : public QObject {
+  public:
+    esc_watch() { qApp->installEventFilter(this); }
+    ~esc_watch() override { qApp->removeEventFilter(this); }
+    esc_watch(const esc_watch&) = delete;
+    esc_watch& operator=(const esc_watch&) = delete;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape)
+            abort_flag = true;
+        return QObject::eventFilter(watched, e);
+    }
+};
 
 dbadata* new_pivot_window(const std::string& caption) {
     QWidget* w = nullptr;
@@ -92,6 +110,9 @@ void run_pivot(dbadata& w) {
     target->setvars(w.dbadata_dbnum, w.dbadata_dbgroup, "0", caption, false, "", true);
     target->set_pivot();
     target->show_and_focus();
+    // Both windows outlive the run: closing one stops it and is put off.
+    const run_scope source_running(&w), target_running(target);
+    const esc_watch esc;
     abort_flag = false;
     pivot(w.grid(), target->grid(), &target->status_bar(), false);
     describe_columns(*target, w);

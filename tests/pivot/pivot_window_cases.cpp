@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QTimer>
 
@@ -84,6 +85,38 @@ TEST_F(pivot_window, the_pivot_fills_a_new_pivot_display) {
     EXPECT_EQ(p->col_info[1].name, "customer");
     EXPECT_EQ(p->col_info[5].type_class, "N");
     EXPECT_FALSE(p->menu_item("menpiv")->isEnabled());
+}
+
+// Presses Esc in the active window whenever the run lets the windows run.
+class esc_host : public test_host {
+  public:
+    void pump_events() override {
+        test_host::pump_events();
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(
+            QApplication::activeWindow() ? QApplication::activeWindow() : main_form(), &esc);
+    }
+};
+
+TEST_F(pivot_window, esc_stops_the_pivot) {
+    make_rows("orders", 450);
+    source = query("select id, name, id * 2 as amount from orders");
+    ASSERT_NE(source, nullptr);
+    on_dialog([](dbapiv& d) {
+        select(d.group_list(), "id");
+        select(d.pivot_list(), "name");
+        d.no_anal_box()->setChecked(true);
+        d.ok();
+    });
+    cache_size = 1000;
+    esc_host presser;
+    scoped_host scope(presser);
+    source->run_command("pivot");
+    std::vector<dbadata*> windows = data_windows();
+    ASSERT_EQ(windows.size(), 2u);
+    dbadata* p = windows[0] == source ? windows[1] : windows[0];
+    EXPECT_EQ(p->status_bar().text(), "Pivot display aborted after 100 rows");
+    EXPECT_EQ(p->grid().row_count(), 100);
 }
 
 TEST_F(pivot_window, a_refused_ok_then_cancel_builds_nothing) {
