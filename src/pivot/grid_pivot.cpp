@@ -32,7 +32,13 @@ std::string grid_pivot_rows::cell_text(std::int32_t row, std::int16_t col) const
 }
 
 void grid_pivot_rows::set_row_tag(std::int32_t row, std::int32_t tag) {
-    grid_.set_row_tag(row + 1, std::to_string(tag));
+    if (tags_.empty()) tags_.resize(static_cast<std::size_t>(grid_.row_count()), 0);
+    tags_.at(static_cast<std::size_t>(row)) = tag;
+}
+
+std::int32_t grid_pivot_rows::row_tag(std::int32_t row) const {
+    const auto i = static_cast<std::size_t>(row);
+    return i < tags_.size() ? tags_[i] : 0;
 }
 
 namespace {
@@ -164,10 +170,12 @@ slot_bounds read_bounds() {
 // The run's state while the source rows are read.
 class pivot_run {
   public:
-    pivot_run(grid_model& source, grid_model& target, const pivot_columns& cols,
-              std::int32_t heading_count, std::vector<std::int32_t> position)
+    pivot_run(grid_model& source, grid_model& target, const grid_pivot_rows& rows,
+              const pivot_columns& cols, std::int32_t heading_count,
+              std::vector<std::int32_t> position)
         : source_(source),
           target_(target),
+          rows_(rows),
           cols_(cols),
           headings_(heading_count),
           position_(std::move(position)),
@@ -195,6 +203,7 @@ class pivot_run {
 
     grid_model& source_;
     grid_model& target_;
+    const grid_pivot_rows& rows_;
     const pivot_columns& cols_;
     std::int32_t headings_;
     std::vector<std::int32_t> position_;
@@ -237,10 +246,10 @@ std::int32_t pivot_run::slot_of(const std::string& text) {
 
 std::int32_t pivot_run::position_of(std::int32_t row) {
     if (slot_mode_) return slot_of(std::string(source_.cell(row, cols_.pivot)));
-    const std::string tag(source_.row_tag(row));
-    const double index = platform::leading_number(tag);
-    if (tag.empty() || index < 1 || index > headings_)
-        throw std::runtime_error("Entry not found for tag=" + tag + " row=" + std::to_string(row));
+    const std::int32_t index = rows_.row_tag(row - 1);
+    if (index < 1 || index > headings_)
+        throw std::runtime_error("Entry not found for tag=" + std::to_string(index) +
+                                 " row=" + std::to_string(row));
     return position_[static_cast<std::size_t>(index)];
 }
 
@@ -365,7 +374,7 @@ pivot_outcome fill(grid_model& source, grid_model& target, status_text* status, 
     target.set_redraw(false);
     auto position = display_positions(headings, value_mode);
     make_columns(target, source, cols, headings, position);
-    pivot_run run(source, target, cols, static_cast<std::int32_t>(headings.size()),
+    pivot_run run(source, target, rows, cols, static_cast<std::int32_t>(headings.size()),
                   std::move(position));
     const bool whole = run.run(row_limit, status);
     out.not_numbers = run.not_numbers();

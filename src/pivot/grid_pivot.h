@@ -6,6 +6,7 @@
 // UI thread only (it lets window events run every 100 rows).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/grid_model.h"
 #include "qbuilder/pivot_values.h"
@@ -16,17 +17,21 @@ class status_text;
 
 // The rows of a grid model as the pivot headings read them: row r is the
 // model's display row r + 1 and column c its column c + 1; group rows count
-// as hidden; a row's tag is written as its text.
+// as hidden. Row tags are kept here, beside the model: the window's own row
+// tags stay as they are.
 class grid_pivot_rows : public pivot_rows {
   public:
-    explicit grid_pivot_rows(platform::grid_model& grid) : grid_(grid) {}
+    explicit grid_pivot_rows(const platform::grid_model& grid) : grid_(grid) {}
     std::int32_t row_count() const override { return grid_.row_count(); }
     bool row_hidden(std::int32_t row) const override;
     std::string cell_text(std::int32_t row, std::int16_t col) const override;
     void set_row_tag(std::int32_t row, std::int32_t tag) override;
+    // The tag of row r (0 when it has none).
+    std::int32_t row_tag(std::int32_t row) const;
 
   private:
-    platform::grid_model& grid_;
+    const platform::grid_model& grid_;
+    std::vector<std::int32_t> tags_;
 };
 
 // Rows the preview reads at most.
@@ -46,8 +51,7 @@ struct pivot_outcome {
 // first); a group column's tag is its source column's number, a value or
 // Total column's tag the analysis column's number ("0" without one).
 //
-// source is sorted in place by the group columns, and in value mode its
-// rows' tags are overwritten. Numbers are read as the grids show them
+// source is sorted in place by the group columns. Numbers are read as the grids show them
 // (display_number). With preview only the first pivot_preview_rows source
 // rows are read. abort_flag, checked before every row, stops the run with
 // "Pivot display aborted after n rows" (the caller clears it first).
