@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
     choose({"customer"});
     fill(source, rows);
     h.start();
-    h.stop_after = 100;  // Esc after 10,000 rows
+    h.stop_after = rows / 100 + 100;  // the headings pass, then Esc after 10,000 rows
     abort_flag = false;
     pivot(source, target, &status, false);
     std::printf("Esc after %ld pumps: stopped %.4f s later (%s)\n", h.stop_after,

@@ -24,6 +24,7 @@ namespace vyx {
 using platform::grid_model;
 
 bool grid_pivot_rows::row_hidden(std::int32_t row) const {
+    if (pump_ && row > 0 && row % 100 == 0) current_host().pump_events();
     return grid_.row_hidden(row + 1) || grid_.is_group_row(row + 1);
 }
 
@@ -69,11 +70,24 @@ bool find_columns(const grid_model& source, pivot_columns& cols) {
     return true;
 }
 
-// Orders the rows by the group columns, the first one first: one stable
-// sort per column, the last group column first.
+// Orders the rows by the group columns, the first one first. The grid sorts
+// by its sorted columns in display order: when the group columns stand in
+// the chosen order that is one sort, else one stable sort per column, the
+// last group column first.
 void sort_by_groups(grid_model& source, const std::vector<std::int32_t>& groups) {
-    for (auto it = groups.rbegin(); it != groups.rend(); ++it)
-        source.sort_by_column(*it, platform::sort_order::ascending);
+    bool in_order = true;
+    for (std::size_t i = 1; i < groups.size(); ++i)
+        in_order =
+            in_order && source.column(groups[i - 1]).position < source.column(groups[i]).position;
+    if (!in_order) {
+        for (auto it = groups.rbegin(); it != groups.rend(); ++it)
+            source.sort_by_column(*it, platform::sort_order::ascending);
+        return;
+    }
+    for (std::int32_t c = 1; c <= source.col_count(); ++c)
+        source.edit_column(c).order = platform::sort_order::none;
+    for (std::int32_t c : groups) source.edit_column(c).order = platform::sort_order::ascending;
+    source.resort();
 }
 
 // Display position (1-based) of each heading index (1-based).
@@ -361,7 +375,7 @@ pivot_outcome fill(grid_model& source, grid_model& target, status_text* status, 
     pivot_columns cols;
     if (!find_columns(source, cols)) return out;
     sort_by_groups(source, cols.groups);
-    grid_pivot_rows rows(source);
+    grid_pivot_rows rows(source, true);
     std::vector<std::string> headings;
     if (get_pivot_values(rows, row_limit, static_cast<std::int16_t>(cols.pivot - 1), headings,
                          true) == -1)

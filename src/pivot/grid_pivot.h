@@ -18,10 +18,12 @@ class status_text;
 // The rows of a grid model as the pivot headings read them: row r is the
 // model's display row r + 1 and column c its column c + 1; group rows count
 // as hidden. Row tags are kept here, beside the model: the window's own row
-// tags stay as they are.
+// tags stay as they are. With pump, the windows run every 100 rows read, so
+// the headings pass over a long grid leaves the program responsive.
 class grid_pivot_rows : public pivot_rows {
   public:
-    explicit grid_pivot_rows(const platform::grid_model& grid) : grid_(grid) {}
+    explicit grid_pivot_rows(const platform::grid_model& grid, bool pump = false)
+        : grid_(grid), pump_(pump) {}
     std::int32_t row_count() const override { return grid_.row_count(); }
     bool row_hidden(std::int32_t row) const override;
     std::string cell_text(std::int32_t row, std::int16_t col) const override;
@@ -31,6 +33,7 @@ class grid_pivot_rows : public pivot_rows {
 
   private:
     const platform::grid_model& grid_;
+    bool pump_;
     std::vector<std::int32_t> tags_;
 };
 

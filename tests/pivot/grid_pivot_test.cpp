@@ -20,18 +20,11 @@ const lines sales = {"HP|Jan|5000",       "HP|Feb|100",        "HP|Mar|270",
                      "IBM|Jan|2000",      "IBM|Feb|350",       "IBM|Mar|6500",
                      "Microsoft|Jan|100", "Microsoft|Feb|600", "Microsoft|Mar|800"};
 
-class grid_pivot_test : public settings_test {
+class grid_pivot_test : public pivot_options_test {
   protected:
-    void SetUp() override {
-        settings_test::SetUp();
-        reset_pivot_state();
-        pivot_defaults();
-        cache_size = 1000;
-        abort_flag = false;
-    }
     void TearDown() override {
         decimal_comma = false;
-        settings_test::TearDown();
+        pivot_options_test::TearDown();
     }
     void choose(std::initializer_list<const char*> groups, const std::string& piv,
                 const std::string& anal) {
@@ -51,8 +44,6 @@ class grid_pivot_test : public settings_test {
 
     platform::grid_model source, target;
     text_status status;
-    test_host host_;
-    scoped_host scope_{host_};
 };
 
 TEST_F(grid_pivot_test, one_group_in_order_of_first_appearance_and_sorted) {
@@ -181,7 +172,9 @@ TEST_F(grid_pivot_test, the_preview_reads_the_first_thousand_rows_hidden_ones_to
 }
 
 TEST_F(grid_pivot_test, esc_stops_the_run_without_totals) {
-    aborting_host stopper;
+    // The headings pass over 250 rows lets the windows run twice; then the
+    // first hundred rows are read.
+    aborting_host stopper(3);
     scoped_host scope(stopper);
     std::vector<std::string> rows;
     for (int i = 0; i < 250; ++i) rows.push_back("g" + std::to_string(i / 50) + "|v|1");
@@ -190,7 +183,7 @@ TEST_F(grid_pivot_test, esc_stops_the_run_without_totals) {
     EXPECT_FALSE(run().completed);
     EXPECT_EQ(status.text(), "Pivot display aborted after 100 rows");
     EXPECT_EQ(grid_lines(target), (lines{"G|v|Total", "g0|50|50", "g1|50|"}));
-    EXPECT_EQ(stopper.pumps, 1);
+    EXPECT_EQ(stopper.pumps, 3);
 }
 
 TEST_F(grid_pivot_test, bad_choices_build_nothing) {

@@ -15,13 +15,10 @@ namespace {
 
 using lines = std::vector<std::string>;
 
-class pivot_choice_test : public settings_test {
+class pivot_choice_test : public pivot_options_test {
   protected:
     void SetUp() override {
-        settings_test::SetUp();
-        reset_pivot_state();
-        pivot_defaults();
-        cache_size = 1000;
+        pivot_options_test::SetUp();
         fill_grid(data, "Customer|Month|Sales|Day", {"HP|Jan|5|2003-01-02"});
     }
     // Columns 3 (Sales) numeric, 4 (Day) a timestamp, the rest text.
@@ -38,8 +35,6 @@ class pivot_choice_test : public settings_test {
         return c;
     }
     platform::grid_model data;
-    test_host host_;
-    scoped_host scope_{host_};
 };
 
 TEST_F(pivot_choice_test, each_check_gives_its_message) {

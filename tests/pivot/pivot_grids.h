@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "core/host.h"
+#include "core/startup.h"
 #include "core/state.h"
 #include "core/status_text.h"
 #include "platform/grid_model.h"
+#include "qbuilder/pivot_options.h"
+#include "support/test_env.h"
 
 namespace vyx::test {
 
@@ -64,13 +67,32 @@ struct text_status : status_text {
     std::string text() const override { return value; }
 };
 
-// Sets abort_flag when the run first lets the windows run.
+// Private settings, the pivot options at their start-up state, room for a
+// thousand pivot values, and a test host for the messages.
+class pivot_options_test : public settings_test {
+  protected:
+    void SetUp() override {
+        settings_test::SetUp();
+        reset_pivot_state();
+        pivot_defaults();
+        cache_size = 1000;
+        abort_flag = false;
+    }
+    test_host host_;
+    scoped_host scope_{host_};
+};
+
+// Sets abort_flag the abort_at-th time the run lets the windows run.
 class aborting_host : public test_host {
   public:
+    explicit aborting_host(int abort_at) : abort_at_(abort_at) {}
     void pump_events() override {
         test_host::pump_events();
-        abort_flag = true;
+        if (pumps == abort_at_) abort_flag = true;
     }
+
+  private:
+    int abort_at_;
 };
 
 }  // namespace vyx::test

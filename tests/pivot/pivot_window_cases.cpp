@@ -87,15 +87,24 @@ TEST_F(pivot_window, the_pivot_fills_a_new_pivot_display) {
     EXPECT_FALSE(p->menu_item("menpiv")->isEnabled());
 }
 
-// Presses Esc in the active window whenever the run lets the windows run.
+// Presses Esc in the active window once a window shows the pivot's progress.
 class esc_host : public test_host {
   public:
     void pump_events() override {
         test_host::pump_events();
-        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QApplication::sendEvent(
-            QApplication::activeWindow() ? QApplication::activeWindow() : main_form(), &esc);
+        if (pressed) return;
+        for (QWidget* f : loaded_forms())
+            if (auto* d = dynamic_cast<dbadata*>(f);
+                d && d->status_bar().text().starts_with("Calculating Pivot information")) {
+                QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(
+                    QApplication::activeWindow() ? QApplication::activeWindow() : main_form(),
+                    &esc);
+                pressed = true;
+                return;
+            }
     }
+    bool pressed = false;
 };
 
 TEST_F(pivot_window, esc_stops_the_pivot) {
