@@ -115,8 +115,9 @@ void dbapiv::build_controls() {
 
     auto* choices = new QGridLayout;
     auto list_column = [&](int col, const char* caption, QListWidget*& list) {
-        choices->addWidget(new QLabel(tr(caption), this), 0, col);
+        choices->addWidget(new QLabel(tr(caption), this), 0, col, Qt::AlignBottom);
         list = new QListWidget(this);
+        list->setMaximumHeight(170);
         choices->addWidget(list, 1, col);
     };
     list_column(0, "Group Column(s)", lstgroup_);
@@ -180,7 +181,8 @@ void dbapiv::build_controls() {
     connect(chktab_, &QCheckBox::toggled, this, &dbapiv::tabulation_changed);
     connect(comslots_, &QPushButton::clicked, this, &dbapiv::define_slots);
     connect(comclear, &QPushButton::clicked, this, &dbapiv::clear_slots);
-    resize(900, 640);
+    sg_->setMinimumHeight(200);
+    resize(1040, 760);
 }
 
 void dbapiv::build_example() {
@@ -218,6 +220,8 @@ void dbapiv::build_example() {
         connect(optp_[i], &QRadioButton::clicked, this, [this, i] { show_example(i); });
     }
     optp_[0]->setChecked(true);
+    box->setMinimumWidth(420);
+    for (platform::grid_widget* g : {sg1_, sg2_}) g->setMinimumHeight(110);
     layout->addWidget(sg1_);
     layout->addLayout(options);
     layout->addWidget(sg2_);
