@@ -15,6 +15,7 @@
 #include "odbc/odbc_state.h"
 #include "pivot/dbapiv.h"
 #include "pivot/grid_pivot.h"
+#include "pivot/pivot_sql.h"
 #include "shell/dbamdi.h"
 #include "shell/form_kinds.h"
 #include "shell/forms.h"
@@ -96,7 +97,7 @@ void run_pivot(dbadata& w) {
         return;
     }
     {
-        dbapiv dialog(w, w.query.layout_table, main_form());
+        dbapiv dialog(w, pivot_source_table(w.query.layout_table, w.query.sql_text), main_form());
         dialog.exec();
     }
     const pivot_options& o = pivot_opts;

@@ -1,5 +1,6 @@
 #include "pivot/pivot_sql.h"
 
+#include <cctype>
 #include <stdexcept>
 #include <vector>
 
@@ -121,6 +122,15 @@ std::string statement(const sql_parts& s, const std::string& table) {
 }
 
 }  // namespace
+
+std::string pivot_source_table(const std::string& table, const std::string& sql) {
+    if (!table.empty()) return table;
+    std::string body = sql;
+    while (!body.empty() &&
+           (std::isspace(static_cast<unsigned char>(body.back())) || body.back() == ';'))
+        body.pop_back();
+    return body.empty() ? "" : "(" + body + ") Q";
+}
 
 std::string gen_pivot_sql(platform::grid_model& source, const std::string& table, int dbnum,
                           bool numeric_values) {

@@ -21,4 +21,8 @@ namespace vyx {
 std::string gen_pivot_sql(platform::grid_model& source, const std::string& table, int dbnum,
                           bool numeric_values);
 
+// What the pivot SQL reads from: the window's single table, or, for a query
+// of several tables, its statement as a derived table ("(select ...) Q").
+std::string pivot_source_table(const std::string& table, const std::string& sql);
+
 }  // namespace vyx

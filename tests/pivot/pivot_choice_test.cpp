@@ -159,6 +159,13 @@ TEST_F(pivot_choice_test, sql_aliases_and_values_are_quoted_soundly) {
     EXPECT_NE(sql.find("not in (1.5,'say \"hi\"','it''s',1e3,'1,000') then"), std::string::npos);
 }
 
+TEST_F(pivot_choice_test, a_query_of_several_tables_is_read_as_a_derived_table) {
+    EXPECT_EQ(pivot_source_table("sales", "select * from sales"), "sales");
+    EXPECT_EQ(pivot_source_table("", "select a.x from a join b on a.id = b.id ;\r\n"),
+              "(select a.x from a join b on a.id = b.id) Q");
+    EXPECT_EQ(pivot_source_table("", ""), "");
+}
+
 TEST_F(pivot_choice_test, the_access_form_of_the_sql) {
     fill_grid(data, "Customer|Month|Sales", {"HP|Jan|1", "HP|Feb.|2"});
     pivot_opts.group_count = 1;

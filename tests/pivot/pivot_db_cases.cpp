@@ -59,6 +59,9 @@ class pivot_db : public exec_db {
         pivot_opts.pivot_coltype = type;
     }
 
+    // What the pivot SQL reads from.
+    std::string table = "sales";
+
     // The grid pivot and the database's answer to the generated SQL agree
     // cell by cell; the "other" column, when there is one, is all empty.
     void expect_same_numbers() {
@@ -66,7 +69,7 @@ class pivot_db : public exec_db {
         load("select region, customer, month, amount, qty, day from sales", source);
         text_status status;
         ASSERT_TRUE(pivot(source, target, &status, false).completed) << status.text();
-        const std::string sql = gen_pivot_sql(source, "sales", 1, pivot_opts.pivot_coltype == "N");
+        const std::string sql = gen_pivot_sql(source, table, 1, pivot_opts.pivot_coltype == "N");
         ASSERT_FALSE(sql.empty()) << host_.messages().size();
         platform::grid_model answer;
         load(sql, answer);
@@ -106,6 +109,7 @@ TEST_F(pivot_db, sums_over_awkward_values) {
 TEST_F(pivot_db, counts_by_two_groups) {
     choose({"region", "customer"}, "month", "");
     pivot_opts.sort_values = false;
+    table = pivot_source_table("", "select s.* from sales s where s.amount > 0;");
     expect_same_numbers();
 }
 
