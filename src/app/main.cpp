@@ -16,6 +16,7 @@
 #include "explorer/dbatab.h"
 #include "output/output_ui.h"
 #include "picker/dbanewtab.h"
+#include "pivot/dbapiv.h"
 #include "platform/system.h"
 #include "proctools/proctools_ui.h"
 #include "script/batch_run.h"
@@ -62,6 +63,7 @@ class interactive_program {
         vyx::register_admin_table_window();
         vyx::register_admin_multi_windows();
         vyx::register_compare_windows();
+        vyx::register_pivot_command();
         vyx::register_options_windows();
     }
 

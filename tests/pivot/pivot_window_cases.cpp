@@ -1,0 +1,182 @@
+// The Specify Pivot Columns dialog over a Data Display window and the
+// window's Pivot command: the pivot in a new pivot display, a refused OK
+// that builds nothing, the spec files through the dialog, the sample.
+#include <gtest/gtest.h>
+
+#include "qbuilder/pivot_options.h"
+// (before any Qt header)
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QTimer>
+
+#include "../datawin/window_fixture.h"
+#include "core/startup.h"
+#include "pivot/dbapiv.h"
+#include "pivot_grids.h"
+#include "platform/grid_widget.h"
+#include "shell/forms.h"
+
+namespace vyx::test {
+namespace {
+
+// Runs check on the next modal Specify Pivot Columns dialog.
+void on_dialog(std::function<void(dbapiv&)> check) {
+    QTimer::singleShot(0, [check] {
+        auto* d = dynamic_cast<dbapiv*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr) << "the dialog did not open";
+        check(*d);
+        if (d->isVisible()) d->reject();
+    });
+}
+
+void select(QListWidget* list, const std::string& caption) {
+    auto items = list->findItems(QString::fromStdString(caption), Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1) << caption;
+    items.front()->setSelected(true);
+}
+
+class pivot_window : public data_window_db {
+  protected:
+    void SetUp() override {
+        data_window_db::SetUp();
+        reset_pivot_state();
+        pivot_defaults();
+        cache_size = 1000;
+        register_pivot_command();
+        run("drop table if exists sales");
+        run("create table sales (customer varchar(20), month varchar(10), amount numeric(10,2))");
+        run("insert into sales values ('HP','Jan',5000), ('HP','Feb',100.5), ('IBM','Jan',2000), "
+            "('IBM','Mar',6500)");
+        source = query("select customer, month, amount from sales");
+        ASSERT_NE(source, nullptr);
+    }
+    std::vector<dbadata*> data_windows() const {
+        std::vector<dbadata*> out;
+        for (QWidget* f : loaded_forms())
+            if (auto* d = dynamic_cast<dbadata*>(f)) out.push_back(d);
+        return out;
+    }
+    dbadata* source = nullptr;
+};
+
+TEST_F(pivot_window, the_pivot_fills_a_new_pivot_display) {
+    on_dialog([](dbapiv& d) {
+        EXPECT_EQ(d.anal_list()->count(), 1);  // only the numeric column
+        select(d.group_list(), "customer");
+        select(d.pivot_list(), "month");
+        select(d.anal_list(), "amount");
+        d.ok();
+        EXPECT_FALSE(d.isVisible());
+    });
+    ASSERT_TRUE(source->run_command("pivot"));
+    std::vector<dbadata*> windows = data_windows();
+    ASSERT_EQ(windows.size(), 2u);
+    dbadata* p = windows[0] == source ? windows[1] : windows[0];
+    EXPECT_EQ(grid_lines(p->grid()),
+              (std::vector<std::string>{"customer|Feb|Jan|Mar|Total", "HP|100.5|5000||5100.5",
+                                        "IBM||2000|6500|8500", "Total|100.5|7000|6500|13600.5"}));
+    EXPECT_EQ(p->query_caption, "Pivot of month. Analysis of amount");
+    EXPECT_TRUE(p->display_only);
+    EXPECT_EQ(p->status_bar().text(), "Pivot display completed");
+    ASSERT_GE(p->col_info.size(), 5u);
+    EXPECT_EQ(p->col_info[1].name, "customer");
+    EXPECT_EQ(p->col_info[5].type_class, "N");
+    EXPECT_FALSE(p->menu_item("menpiv")->isEnabled());
+}
+
+// Presses Esc in the active window once a window shows the pivot's progress.
+class esc_host : public test_host {
+  public:
+    void pump_events() override {
+        test_host::pump_events();
+        if (pressed) return;
+        for (QWidget* f : loaded_forms())
+            if (auto* d = dynamic_cast<dbadata*>(f);
+                d && d->status_bar().text().starts_with("Calculating Pivot information")) {
+                QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(
+                    QApplication::activeWindow() ? QApplication::activeWindow() : main_form(),
+                    &esc);
+                pressed = true;
+                return;
+            }
+    }
+    bool pressed = false;
+};
+
+TEST_F(pivot_window, esc_stops_the_pivot) {
+    make_rows("orders", 450);
+    source = query("select id, name, id * 2 as amount from orders");
+    ASSERT_NE(source, nullptr);
+    on_dialog([](dbapiv& d) {
+        select(d.group_list(), "id");
+        select(d.pivot_list(), "name");
+        d.no_anal_box()->setChecked(true);
+        d.ok();
+    });
+    cache_size = 1000;
+    esc_host presser;
+    scoped_host scope(presser);
+    source->run_command("pivot");
+    std::vector<dbadata*> windows = data_windows();
+    ASSERT_EQ(windows.size(), 2u);
+    dbadata* p = windows[0] == source ? windows[1] : windows[0];
+    EXPECT_EQ(p->status_bar().text(), "Pivot display aborted after 100 rows");
+    EXPECT_EQ(p->grid().row_count(), 100);
+}
+
+TEST_F(pivot_window, a_refused_ok_then_cancel_builds_nothing) {
+    on_dialog([this](dbapiv& d) {
+        select(d.group_list(), "customer");
+        select(d.pivot_list(), "month");
+        d.ok();  // no analysis column chosen
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(host_.messages().back(), "Select an Analysis column");
+    });
+    source->run_command("pivot");
+    EXPECT_FALSE(pivot_opts.accepted);
+    EXPECT_EQ(data_windows().size(), 1u);
+}
+
+TEST_F(pivot_window, spec_files_and_the_sample_in_the_dialog) {
+    const std::string path = dir_.file("pivot_mine.txt");
+    on_dialog([&](dbapiv& d) {
+        select(d.group_list(), "customer");
+        select(d.pivot_list(), "month");
+        d.no_anal_box()->setChecked(true);
+        d.sort_box()->setChecked(false);
+        host_.file_choices.push_back(file_dialog_answer{path, 1});
+        d.save_spec();
+        EXPECT_EQ(d.status(), "Pivot spec saved OK");
+
+        d.group_list()->clearSelection();
+        d.sort_box()->setChecked(true);
+        write_file_bytes(dir_.file("other.txt"), "--vyx export,file=x\r\n");
+        host_.file_choices.push_back(file_dialog_answer{dir_.file("other.txt"), 1});
+        d.load_spec();
+        EXPECT_EQ(host_.messages().back(), "Not an VYX pivot spec");
+        EXPECT_TRUE(d.sort_box()->isChecked());  // the dialog is left as it was
+
+        write_file_bytes(path, read_file_bytes(path) + "\r\n");
+        host_.file_choices.push_back(file_dialog_answer{path, 1});
+        d.load_spec();
+        EXPECT_EQ(d.status(), "Pivot spec retrieved OK");
+        EXPECT_FALSE(d.sort_box()->isChecked());
+        EXPECT_TRUE(d.no_anal_box()->isChecked());
+        ASSERT_EQ(d.group_list()->selectedItems().size(), 1);
+        EXPECT_EQ(d.group_list()->selectedItems().front()->text(), "customer");
+
+        d.show_sample();
+        EXPECT_EQ(grid_lines(d.sample_grid()->model()),
+                  (std::vector<std::string>{"customer|Jan|Feb|Mar|Total", "HP|1|1||2", "IBM|1||1|2",
+                                            "Total|2|1|1|4"}));
+    });
+    source->run_command("pivot");
+    EXPECT_EQ(data_windows().size(), 1u);
+}
+
+}  // namespace
+}  // namespace vyx::test
