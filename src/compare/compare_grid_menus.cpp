@@ -10,6 +10,20 @@
 
 namespace vyx {
 
+void print_grid(platform::grid_model& grid, const std::string& title) {
+    const form_factory make = get_form_factory("dbasgprint");
+    QWidget* w = make ? make() : nullptr;
+    auto* p = dynamic_cast<grid_print_form_state*>(w);
+    if (!p) {
+        delete w;
+        return;
+    }
+    p->print_title = title;
+    p->sg = &grid;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    if (auto* d = qobject_cast<QDialog*>(w)) d->exec();
+}
+
 grid_menus add_grid_menus(QMenuBar* bar, QWidget* window, platform::grid_widget* grid,
                           status_text* status, const char* select_caption, const char* copy_caption,
                           std::function<std::string()> print_title) {
@@ -31,19 +45,8 @@ grid_menus add_grid_menus(QMenuBar* bar, QWidget* window, platform::grid_widget*
     QAction* print = menus.print->addAction(QObject::tr("Print &Data"));
     print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     menu_set_picture(print, "print");
-    QObject::connect(print, &QAction::triggered, window, [grid, print_title] {
-        const form_factory make = get_form_factory("dbasgprint");
-        QWidget* w = make ? make() : nullptr;
-        auto* p = dynamic_cast<grid_print_form_state*>(w);
-        if (!p) {
-            delete w;
-            return;
-        }
-        p->print_title = print_title();
-        p->sg = &grid->model();
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        if (auto* d = qobject_cast<QDialog*>(w)) d->exec();
-    });
+    QObject::connect(print, &QAction::triggered, window,
+                     [grid, print_title] { print_grid(grid->model(), print_title()); });
     for (QAction* a : {select_all, copy, print}) window->addAction(a);
     return menus;
 }

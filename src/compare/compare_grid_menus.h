@@ -17,7 +17,8 @@ namespace vyx {
 class status_text;
 namespace platform {
 class grid_widget;
-}
+class grid_model;
+}  // namespace platform
 
 struct grid_menus {
     QMenu* edit = nullptr;
@@ -26,6 +27,10 @@ struct grid_menus {
 
 // Adds the menus to the bar. Print Data shows the grid print window with
 // the text print_title gives; nothing when that window is not built.
+// Shows the grid print window for the grid with the title; nothing when
+// that window is not built.
+void print_grid(platform::grid_model& grid, const std::string& title);
+
 grid_menus add_grid_menus(QMenuBar* bar, QWidget* window, platform::grid_widget* grid,
                           status_text* status, const char* select_caption, const char* copy_caption,
                           std::function<std::string()> print_title);
