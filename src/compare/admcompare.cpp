@@ -643,7 +643,8 @@ void admcompare::compare() {
     }
     // The report replaces the old one only now that it is whole.
     bool report_written = false;
-    if (report) {
+    // Nothing compared (a list that could not be read): the old report stays.
+    if (report && g.data_row_count() > 0) {
         const std::string err = report->save();
         if (!err.empty())
             msgbox(err);
