@@ -229,6 +229,7 @@ bool adm_compare(objcomp_request& q, bool use_full_names, bool write_header) {
             write_debug("adm_compare", "----------> Get object values",
                         "db=" + std::to_string(q.dbnum[i]));
             read_status st(q.status, prefix);
+            objcomp_read_timer timer(q.read_seconds);
             adm_read_options opt;
             opt.set_original = false;
             opt.show_status = true;

@@ -91,6 +91,8 @@ struct objcomp_request {
     objcomp_report* report = nullptr;  // none: no report
     bool compcols = false;             // column lists paired by name
     bool ignorecase = true;
+    // Time spent reading the databases, added up for measurements.
+    double read_seconds = 0;
 };
 
 // One entry of what can be compared: the object itself ("obj"), a
@@ -152,7 +154,7 @@ std::string adm_compare_norm_type(const std::string& type_name);
 // of each side read and compared, paired by their key parameters other than
 // the schema. Sets Compare_OK and Compare_Result of rel1's template.
 struct admrelobj;
-std::string adm_compare_relobj_obj(const objcomp_request& request, admrelobj* rel1,
+std::string adm_compare_relobj_obj(objcomp_request& request, admrelobj* rel1,
                                    admrelobj* rel2);
 
 // A results cell's detail text read for the drill-down. Parameter rows:

@@ -9,6 +9,7 @@
 #include "admin/adm_values.h"
 #include "catalog/tables_odbc.h"
 #include "compare/objcomp.h"
+#include "compare/objcomp_text.h"
 #include "compare/schema_compare.h"
 #include "core/conn_table.h"
 #include "core/errors.h"
@@ -79,6 +80,7 @@ objcomp_mult_outcome adm_compare_mult(objcomp_request& q, const objcomp_mult_req
         if (q.report)
             q.report->header(q.list, m.filter, label[0], label[1], q.dbnum[0], q.dbnum[1], true);
         for (int i = 0; i < 2 && out.error.empty(); ++i) {
+            objcomp_read_timer timer(q.read_seconds);
             const std::string err = read_names(q.dbnum[i], m.list_query[i], schema[i],
                                                q.obj[0]->obj, q.status, names[i]);
             if (!err.empty())

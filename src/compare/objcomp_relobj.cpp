@@ -114,7 +114,7 @@ void split_result(const admobj* t, std::string& names, std::string& entries) {
 
 }  // namespace
 
-std::string adm_compare_relobj_obj(const objcomp_request& q, admrelobj* rel1, admrelobj* rel2) {
+std::string adm_compare_relobj_obj(objcomp_request& q, admrelobj* rel1, admrelobj* rel2) {
     if (!rel1 || !rel2 || !rel1->relobj || !rel2->relobj) return "";
     admobj* t1 = rel1->relobj.get();
     admobj* t2 = rel2->relobj.get();
@@ -122,6 +122,7 @@ std::string adm_compare_relobj_obj(const objcomp_request& q, admrelobj* rel1, ad
         const std::string prefix = "Comparing " + q.obj[0]->fullname + ". ";
         write_debug("adm_compare_relobj_obj",
                     "---------->Getting list of related objects (" + q.kind + ")");
+        objcomp_read_timer timer(q.read_seconds);
         const list_rows list1 = related_list(q.dbnum[0], q.obj[0], rel1, q.status);
         const list_rows list2 = related_list(q.dbnum[1], q.obj[1], rel2, q.status);
         std::vector<cached_object> cache;
@@ -130,6 +131,7 @@ std::string adm_compare_relobj_obj(const objcomp_request& q, admrelobj* rel1, ad
             read_template(q.dbnum[1], t2, q.status, prefix);
             cache.push_back(cache_of(t2));
         }
+        timer.stop();
         const std::vector<int> keys1 = pairing_keys(t1), keys2 = pairing_keys(t2);
         const std::string not_in2 = "Not in " + q.kind + "2", not_in1 = "Not in " + q.kind + "1";
         std::string records;
@@ -141,7 +143,10 @@ std::string adm_compare_relobj_obj(const objcomp_request& q, admrelobj* rel1, ad
                 break;
             }
             pass_row(t1, rel1, list1[done]);
-            read_template(q.dbnum[0], t1, q.status, prefix);
+            {
+                objcomp_read_timer read(q.read_seconds);
+                read_template(q.dbnum[0], t1, q.status, prefix);
+            }
             cached_object* match = nullptr;
             for (auto& c : cache) {
                 if (c.paired) continue;

@@ -1,6 +1,7 @@
 #pragma once
 // The separators of the object compare's detail texts and the one writer of
 // an entry. Internal to the compare engine and its window.
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,26 @@ inline std::string objcomp_entry(const std::string& name, const std::string& v1,
     const char e = objcomp_text::value_end;
     return name + e + v1 + e + v2 + e + message + e + status + e + objcomp_text::entry_end;
 }
+
+// Adds the time from its making to stop() (or its end) to a total.
+class objcomp_read_timer {
+  public:
+    explicit objcomp_read_timer(double& total)
+        : total_(total), start_(std::chrono::steady_clock::now()) {}
+    ~objcomp_read_timer() { stop(); }
+    objcomp_read_timer(const objcomp_read_timer&) = delete;
+    objcomp_read_timer& operator=(const objcomp_read_timer&) = delete;
+    void stop() {
+        if (stopped_) return;
+        stopped_ = true;
+        total_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    }
+
+  private:
+    double& total_;
+    std::chrono::steady_clock::time_point start_;
+    bool stopped_ = false;
+};
 
 // One compare entry or record split into its fields (at most max).
 std::vector<std::string> objcomp_fields(const std::string& text, char sep, std::size_t max);
