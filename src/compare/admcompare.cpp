@@ -195,16 +195,7 @@ admcompare::admcompare(QWidget* parent) : QMainWindow(parent), d(std::make_uniqu
                        static_cast<QWidget*>(fprpt)})
         g3->addWidget(w);
     ol->addWidget(f3);
-    connect(comfsel, &QPushButton::clicked, this, [this] {
-        file_dialog_request r;
-        r.save = true;
-        r.filter = "All Files (*.*)|*.*|Text Files (*.txt)|*.txt";
-        r.filter_index = 2;
-        r.file_name = from_q(txtfname->text());
-        if (auto answer = current_host().choose_file(r)) txtfname->setText(to_q(answer->path));
-    });
-    connect(comview, &QPushButton::clicked, this,
-            [this] { show_file(from_q(txtfname->text()), this, true); });
+    connect_report_file_buttons(this, comfsel, comview, txtfname);
 
     auto* buttons = new QHBoxLayout;
     comcomp = new QPushButton(tr("Compare"), options);

@@ -1,7 +1,12 @@
 #include "compare/compare_grid_menus.h"
 
+#include <QAbstractButton>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMenuBar>
+
+#include "core/host.h"
+#include "platform/qt_text.h"
 
 #include "platform/grid_widget.h"
 #include "shell/form_kinds.h"
@@ -9,6 +14,20 @@
 #include "shell/window_utils.h"
 
 namespace vyx {
+
+void connect_report_file_buttons(QWidget* owner, QAbstractButton* choose, QAbstractButton* view,
+                                 QLineEdit* box) {
+    QObject::connect(choose, &QAbstractButton::clicked, owner, [box] {
+        file_dialog_request r;
+        r.save = true;
+        r.filter = "All Files (*.*)|*.*|Text Files (*.txt)|*.txt";
+        r.filter_index = 2;
+        r.file_name = from_q(box->text());
+        if (auto answer = current_host().choose_file(r)) box->setText(to_q(answer->path));
+    });
+    QObject::connect(view, &QAbstractButton::clicked, owner,
+                     [owner, box] { show_file(from_q(box->text()), owner, true); });
+}
 
 void print_grid(platform::grid_model& grid, const std::string& title) {
     const form_factory make = get_form_factory("dbasgprint");

@@ -244,43 +244,38 @@ bool adm_compare(objcomp_request& q, bool use_full_names, bool write_header) {
         adm_compare_one_obj(o1, o2, true, true, q.ignorecase);
         if (!read_error[0].empty() || !read_error[1].empty())
             mark_read_failure(o1, read_error[0], read_error[1]);
-        const int subs2 = static_cast<int>(o2->SubObjects.size());
-        for (auto& s : o1->SubObjects) {
-            if (!s->subobj || !s->subobj->compare_this) continue;
-            if (stop_requested()) {
-                stopped = true;
-                break;
+        // One part (a sub-object, a kind of related object) with its
+        // counterpart n of count; false when a stop was requested first.
+        const auto part = [&](admobj* obj, int n, std::size_t count, const auto& run) {
+            if (!obj || !obj->compare_this) return true;
+            if (stop_requested()) return false;
+            if (n < 1 || static_cast<std::size_t>(n) > count) {
+                obj->Compare_OK = "0";
+                obj->Compare_Result.clear();
+                return true;
             }
-            const int n = s->compare_to_subobjno;
-            if (n < 1 || n > subs2) {
-                s->subobj->Compare_OK = "0";
-                s->subobj->Compare_Result.clear();
-                continue;
-            }
-            admsubobj& s2 = *o2->SubObjects[static_cast<std::size_t>(n - 1)];
-            adm_compare_subobj(q.dbnum[0], q.dbnum[1], s->subobj.get(), s2.subobj.get(),
-                               s->flattened_object, s2.flattened_object, q.kind, q.compcols,
-                               q.ignorecase);
+            run(static_cast<std::size_t>(n - 1));
             current_host().pump_events();
+            return true;
+        };
+        for (auto& s : o1->SubObjects) {
+            stopped = !part(
+                s->subobj.get(), s->compare_to_subobjno, o2->SubObjects.size(), [&](std::size_t i) {
+                    const admsubobj& s2 = *o2->SubObjects[i];
+                    adm_compare_subobj(q.dbnum[0], q.dbnum[1], s->subobj.get(), s2.subobj.get(),
+                                       s->flattened_object, s2.flattened_object, q.kind, q.compcols,
+                                       q.ignorecase);
+                });
+            if (stopped) break;
         }
-        const int rels2 = static_cast<int>(o2->RelObjects.size());
         for (auto& r : o1->RelObjects) {
             if (stopped) break;
-            if (!r->relobj || !r->relobj->compare_this) continue;
-            if (stop_requested()) {
-                stopped = true;
-                break;
-            }
-            const int n = r->compare_to_relno;
-            if (n < 1 || n > rels2) {
-                r->relobj->Compare_OK = "0";
-                r->relobj->Compare_Result.clear();
-                continue;
-            }
-            adm_compare_relobj_obj(q, r.get(),
-                                   o2->RelObjects[static_cast<std::size_t>(n - 1)].get());
-            stopped = stop_requested();
+            stopped = !part(r->relobj.get(), r->compare_to_relno, o2->RelObjects.size(),
+                            [&](std::size_t i) {
+                                adm_compare_relobj_obj(q, r.get(), o2->RelObjects[i].get());
+                            });
         }
+        stopped = stopped || stop_requested();
         if (q.status) q.status->set_text(stopped ? "Compare stopped" : "Compare complete");
         // A side that could not be read keeps the name it was asked for, so
         // that its row shows the failure rather than a missing object.

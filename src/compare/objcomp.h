@@ -154,8 +154,7 @@ std::string adm_compare_norm_type(const std::string& type_name);
 // of each side read and compared, paired by their key parameters other than
 // the schema. Sets Compare_OK and Compare_Result of rel1's template.
 struct admrelobj;
-std::string adm_compare_relobj_obj(objcomp_request& request, admrelobj* rel1,
-                                   admrelobj* rel2);
+std::string adm_compare_relobj_obj(objcomp_request& request, admrelobj* rel1, admrelobj* rel2);
 
 // A results cell's detail text read for the drill-down. Parameter rows:
 // the entries of an object (name, values, status; the message is not
