@@ -45,6 +45,7 @@
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "shell/dbamdi.h"
+#include "shell/dbatabfilt.h"
 #include "shell/form_kinds.h"
 #include "shell/form_setup.h"
 #include "shell/forms.h"
@@ -151,6 +152,7 @@ admcompare::admcompare(QWidget* parent) : QMainWindow(parent), d(std::make_uniqu
     gs->addWidget(txtschema[1], 1, 0);
     gs->addWidget(new QLabel(tr("Filter"), frmschema), 2, 0);
     txtfilter = new QLineEdit(frmschema);
+    txtfilter->installEventFilter(this);
     gs->addWidget(txtfilter, 3, 0);
     g1->addWidget(frmtab, 2, 0, 1, 3);
     g1->addWidget(frmschema, 3, 0, 1, 3);
@@ -749,6 +751,16 @@ void admcompare::show_only_differences(bool on) {
         }
         g.set_row_hidden(r, on && same);
     }
+}
+
+bool admcompare::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtfilter && event->type() == QEvent::MouseButtonDblClick) {
+        const std::string now = from_q(txtfilter->text());
+        const std::string chosen = specify_filter(this, d->obj_plural, now);
+        if (chosen != now) txtfilter->setText(to_q(chosen));
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void admcompare::closeEvent(QCloseEvent* event) {

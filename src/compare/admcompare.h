@@ -87,6 +87,8 @@ class admcompare : public QMainWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // A double click on the filter box opens Specify Filter.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     struct impl;
