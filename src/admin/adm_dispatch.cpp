@@ -107,7 +107,9 @@ std::vector<adm_menu_item> adm_sql_actions(int dbgroup) {
     adm_ensure_loaded(dbnum);
     for (int n : adm_get_actions_for_type(dbgroup, dbnum, "sql", 10)) {
         const adm_action& a = adm_entry(dbgroup, n);
-        if (adm_window_available(a.window_type)) items.push_back({n, a.action_name});
+        // A compare needs the explorer's object and filter: not offered here.
+        if (a.window_type != "comp" && adm_window_available(a.window_type))
+            items.push_back({n, a.action_name});
     }
     return items;
 }
@@ -161,13 +163,14 @@ void install_admin_services() {
         return adm_get_oneparm(group, action, key);
     };
     h.show_object = [](int group, int dbnum, const adm_pass_list& pass, int action,
-                       const std::string& mode) {
+                       const std::string& mode, const std::string& filter) {
         adm_open_request r;
         r.dbgroup = group;
         r.dbnum = dbnum;
         r.action = action;
         r.pass = pass;
         r.mode = mode;
+        r.filter_text = filter;
         adm_show_object(r);
     };
 }

@@ -200,16 +200,7 @@ QWidget* dbacomplist::build_options() {
     optappend = radio("Append", frmfile, mode_row);
     inner->addLayout(mode_row);
     layout->addWidget(frmfile);
-    connect(comselfile, &QPushButton::clicked, this, [this] {
-        file_dialog_request r;
-        r.save = true;
-        r.filter = "All Files (*.*)|*.*|Text Files (*.txt)|*.txt";
-        r.filter_index = 2;
-        r.file_name = from_q(txtfile->text());
-        if (auto answer = current_host().choose_file(r)) txtfile->setText(to_q(answer->path));
-    });
-    connect(comview, &QPushButton::clicked, this,
-            [this] { show_file(from_q(txtfile->text()), this, true); });
+    connect_report_file_buttons(this, comselfile, comview, txtfile);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

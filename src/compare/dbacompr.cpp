@@ -1,5 +1,7 @@
 #include "compare/dbacompr.h"
 
+#include "compare/admcompare.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -173,8 +175,8 @@ std::string dbacompr::do_compare() {
     platform::grid_model& g = sgcomp->model();
     g.set_row_count(0);
     std::vector<result_diff> diffs;
-    result_compare_outcome r =
-        compare_result_grids(side1_->grid(), *side2_grid(), excluded_, diffs, [this] { return stop_; });
+    result_compare_outcome r = compare_result_grids(side1_->grid(), *side2_grid(), excluded_, diffs,
+                                                    [this] { return stop_; });
     for (const result_diff& d : diffs) {
         const std::int32_t row = g.add_row();
         g.set_cell(row, 1, std::to_string(d.row));
@@ -191,7 +193,9 @@ std::string dbacompr::do_compare() {
     return r.text;
 }
 
-dbacompr* current_dbacompr() { return instance; }
+dbacompr* current_dbacompr() {
+    return instance;
+}
 
 dbadata* choose_result_window(dbadata& self) {
     std::vector<dbadata*> others;
@@ -218,6 +222,7 @@ dbadata* choose_result_window(dbadata& self) {
 }
 
 void register_compare_windows() {
+    register_admin_compare_window();
     set_data_command("compare_window", [](dbadata& w) {
         dbadata* other = choose_result_window(w);
         if (!other) return;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/host.h"
+#include "core/settings.h"
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
@@ -70,6 +72,26 @@ std::string objcomp_set_options(const std::string& line) {
             set_flag(o, key, value, flags_after_file);
     }
     return "";
+}
+
+std::string objcomp_store_options(const objcomp_option_set& shown) {
+    objcomp_option_set values = shown;
+    std::string message;
+    if (values.file.find('"') != std::string::npos) {
+        message = objcomp_quote_in_path;
+        msgbox(message);
+        values.file = objcomp_options.file;
+    }
+    const O& o = objcomp_options;
+    const bool same = values.compcols == o.compcols && values.ignorecase == o.ignorecase &&
+                      values.report == o.report && values.file == o.file &&
+                      values.detail == o.detail && values.diffs == o.diffs &&
+                      values.showrep == o.showrep;
+    if (!same) {
+        objcomp_options = values;
+        Save_Setting(app_name, "Options", "Objcomp", objcomp_get_options());
+    }
+    return message;
 }
 
 }  // namespace vyx

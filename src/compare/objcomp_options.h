@@ -35,4 +35,16 @@ std::string objcomp_get_options();
 // not_an_objcomp_spec (nothing changed). Unknown keys are passed over.
 std::string objcomp_set_options(const std::string& line);
 
+// The line holds the report path between double quotes, unescaped, so a
+// path holding a double quote cannot be read back.
+inline const std::string objcomp_quote_in_path =
+    "The report file name cannot hold a double quote (\"). The previous name is kept.";
+
+// The options a window shows, taken into the record: when any differs from
+// it (the file name exactly), the record gets them and its line is saved
+// under Options/Objcomp. A file name holding a double quote is refused with
+// objcomp_quote_in_path and the record's file name kept; the other options
+// are still taken. Returns the message shown, "" when none.
+std::string objcomp_store_options(const objcomp_option_set& shown);
+
 }  // namespace vyx

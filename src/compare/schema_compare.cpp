@@ -53,6 +53,7 @@ struct side_state {
     bool from_catalog = false;
     std::string catalog;  // the database to read (side 2's dbname2)
     std::vector<list_item> items;
+    std::vector<std::string> names;  // the names of items, in the same order
     // Full method: the columns of each table of the list (1-based lists).
     std::map<std::string, std::vector<col_info>> columns;
 };
@@ -159,6 +160,8 @@ std::string read_list(side_state& s, const sysq_ui& ui) {
     std::stable_sort(s.items.begin(), s.items.end(), [](const list_item& a, const list_item& b) {
         return icompare_text(a.name, b.name) < 0;
     });
+    s.names.clear();
+    for (const list_item& i : s.items) s.names.push_back(i.name);
     return "";
 }
 
@@ -327,26 +330,12 @@ class tablist_run {
     }
 
     void merge() {
-        std::size_t i1 = 0, i2 = 0;
-        const auto& l1 = s1_.items;
-        const auto& l2 = s2_.items;
-        while (i1 < l1.size() || i2 < l2.size()) {
-            if (abort_flag) return;
-            bool take1 = i1 < l1.size(), take2 = i2 < l2.size();
-            if (take1 && take2) {
-                const int c = icompare_text(l1[i1].name, l2[i2].name);
-                take1 = c <= 0;
-                take2 = c >= 0;
-            }
-            const list_item* a = take1 ? &l1[i1] : nullptr;
-            const list_item* b = take2 ? &l2[i2] : nullptr;
-            if (take1) ++i1;
-            if (take2) ++i2;
-            if (a && !match_name_filter(a->name, q_.name_filter)) a = nullptr;
-            if (b && !match_name_filter(b->name, q_.name_filter)) b = nullptr;
-            if (!a && !b) continue;
-            write_row(compare(a, b));
-        }
+        merge_name_lists(s1_.names, s2_.names, q_.name_filter, [this](int i1, int i2) {
+            if (abort_flag) return false;
+            write_row(compare(i1 < 0 ? nullptr : &s1_.items[static_cast<std::size_t>(i1)],
+                              i2 < 0 ? nullptr : &s2_.items[static_cast<std::size_t>(i2)]));
+            return true;
+        });
     }
 
     // The full method counts the columns read; the fast method has the
@@ -474,6 +463,32 @@ bool match_name_filter(const std::string& name, const std::string& filter) {
         return iequals_text(name.substr(0, std::min(name.size(), prefix.size())), prefix);
     }
     return ifind(name, filter) != std::string::npos;
+}
+
+void sort_names_nocase(std::vector<std::string>& names) {
+    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return icompare_text(a, b) < 0;
+    });
+}
+
+bool merge_name_lists(const std::vector<std::string>& l1, const std::vector<std::string>& l2,
+                      const std::string& filter, const std::function<bool(int i1, int i2)>& visit) {
+    std::size_t i1 = 0, i2 = 0;
+    while (i1 < l1.size() || i2 < l2.size()) {
+        bool take1 = i1 < l1.size(), take2 = i2 < l2.size();
+        if (take1 && take2) {
+            const int c = icompare_text(l1[i1], l2[i2]);
+            take1 = c <= 0;
+            take2 = c >= 0;
+        }
+        int a = take1 ? static_cast<int>(i1++) : -1;
+        int b = take2 ? static_cast<int>(i2++) : -1;
+        if (a >= 0 && !match_name_filter(l1[static_cast<std::size_t>(a)], filter)) a = -1;
+        if (b >= 0 && !match_name_filter(l2[static_cast<std::size_t>(b)], filter)) b = -1;
+        if (a < 0 && b < 0) continue;
+        if (!visit(a, b)) return false;
+    }
+    return true;
 }
 
 tablist_outcome do_tablist_comp(tablist_request& request) {

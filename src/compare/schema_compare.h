@@ -13,7 +13,9 @@
 // UI thread only. Window messages run after each grid row and between
 // report lines; the Abort button's abort_flag stops the compare.
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "catalog/sysq_run.h"
 #include "platform/grid_model.h"
@@ -39,6 +41,17 @@ std::string get_list_query(int profile_group, std::string& object_name, int& ent
 // Empty filter: true. ".ABC": the name begins with ABC; any other filter:
 // the name contains it. Case is ignored.
 bool match_name_filter(const std::string& name, const std::string& filter);
+
+// Sorts a name list by name, case ignored (equal names keep their order):
+// catalog lists come ordered by type first, and the merge needs name order.
+void sort_names_nocase(std::vector<std::string>& names);
+
+// Walks two name-sorted lists together, case ignored: visit(i1, i2) gets a
+// name's index in each list (-1 for the side without it). A name the filter
+// drops is passed over on its side. visit returns false to stop; the result
+// is false when it did.
+bool merge_name_lists(const std::vector<std::string>& list1, const std::vector<std::string>& list2,
+                      const std::string& filter, const std::function<bool(int i1, int i2)>& visit);
 
 // One side of a schema compare.
 struct tablist_side {

@@ -565,7 +565,7 @@ void dbatab::adm_do_action(int number, bool pass_fullname) {
                              s.creator_id, s.tname_id, "",
                              s.switchdb,   s.tname_id2};
     admin_hooks().show_object(s.dbgroup, s.dbnum, pass, number,
-                              admin_action_mode(s.dbgroup, number));
+                              admin_action_mode(s.dbgroup, number), from_q(txtfilter->text()));
 }
 
 void dbatab::gen_ddl(int actno) {

@@ -55,6 +55,11 @@ const std::vector<picture>& pictures() {
         {"commb", {"edit-comment", "format-text-blockquote"}, SP::SP_FileIcon},
         {"comment", {"format-text-blockquote", "edit-comment"}, SP::SP_FileIcon},
         {"commit", {"dialog-ok-apply", "dialog-ok"}, SP::SP_DialogApplyButton},
+        // The marks of the object compare's results.
+        {"OK", {"dialog-ok-apply", "dialog-ok"}, SP::SP_DialogApplyButton},
+        {"cross", {"dialog-cancel", "window-close"}, SP::SP_DialogCancelButton},
+        {"point", {"media-record", "emblem-important"}, SP::SP_MessageBoxInformation},
+        {"zero", {"dialog-information", "help-about"}, SP::SP_MessageBoxInformation},
         {"compare",
          {"kompare", "document-compare", "view-split-left-right"},
          SP::SP_FileDialogDetailedView},

@@ -39,9 +39,11 @@ struct admin_services {
     std::function<std::string(int group, int action, const std::string& key)> get_oneparm;
     // Opens the admin window the action names for the group and connection,
     // with the pass values and mode (no object type, list mode 0, no
-    // explorer window). Empty: admin windows are not available.
+    // explorer window), and the calling explorer's filter text (the compare
+    // window's name filter; "" from elsewhere). Empty: admin windows are not
+    // available.
     std::function<void(int group, int dbnum, const adm_pass_list& pass, int action,
-                       const std::string& mode)>
+                       const std::string& mode, const std::string& filter)>
         show_object;
     // The actions a connection is offered for an object type (at most max,
     // user entries in place of those they replace, ShowIf holding), and its

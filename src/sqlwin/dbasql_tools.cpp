@@ -117,7 +117,7 @@ void dbasql::adm_do_action(int action_number) {
         const std::string mode = admin_action_mode(action_group, action_number);
         const adm_pass_list pass =
             sql_window_pass_values(query_table_owner, editor_get_text(*sv, 0));
-        admin_hooks().show_object(action_group, dbasql_dbnum, pass, action_number, mode);
+        admin_hooks().show_object(action_group, dbasql_dbnum, pass, action_number, mode, "");
     } catch (const std::exception& e) {
         report_error("adm_do_action", e);
     }

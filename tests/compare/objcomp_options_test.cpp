@@ -48,6 +48,25 @@ TEST_F(objcomp, options_round_trip) {
     EXPECT_EQ(objcomp_options.file, "/r/a, b (c).txt");
 }
 
+// The line keeps the path between double quotes unescaped: a path holding
+// one swallowed the keys after it (detail=Y came back as N).
+TEST_F(objcomp, a_report_path_holding_a_double_quote_is_refused_and_the_line_reads_back) {
+    const std::string kept = objcomp_options.file;
+    objcomp_option_set shown = objcomp_options;
+    shown.file = "/r/a\"b.txt";
+    shown.detail = true;
+    EXPECT_EQ(objcomp_store_options(shown), objcomp_quote_in_path);
+    objcomp_defaults();
+    EXPECT_EQ(objcomp_set_options(Get_Setting(app_name, "Options", "Objcomp", "")), "");
+    EXPECT_TRUE(objcomp_options.detail);
+    EXPECT_EQ(objcomp_options.file, kept);
+
+    // Unchanged options are not saved again.
+    Save_Setting(app_name, "Options", "Objcomp", "--vyx objcomp report=Y");
+    EXPECT_EQ(objcomp_store_options(objcomp_options), "");
+    EXPECT_EQ(Get_Setting(app_name, "Options", "Objcomp", ""), "--vyx objcomp report=Y");
+}
+
 TEST_F(objcomp, start_up_reads_the_stored_line_or_applies_the_defaults) {
     install_engine_services();
     main_load_settings({});

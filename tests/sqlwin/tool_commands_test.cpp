@@ -188,7 +188,7 @@ TEST_F(tool_commands, admin_actions_fill_the_create_menu_and_open_with_the_pass_
         return key == "mode" && action == 102 ? std::string("create") : std::string();
     };
     admin_hooks().show_object = [&](int group, int dbnum, const adm_pass_list& pass, int action,
-                                    const std::string& mode) {
+                                    const std::string& mode, const std::string&) {
         calls.push_back({group, dbnum, action, pass, mode});
     };
     w->action_group = 0;
