@@ -99,6 +99,7 @@ class dbatab : public QWidget, public explorer_form_state {
     void mendisp();     // Display Table (F9, the middle grid's double-click)
     void mendispr();    // Display table selected in right grid (F11)
     void mensql();      // Run SQL
+    void mengui();      // Build Query
     void menexport();   // Export Data (F7)
     void menxsql();     // Export SQL
     void menscol();     // Select Columns

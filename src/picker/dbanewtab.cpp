@@ -203,6 +203,7 @@ void dbanewtab::load() {
         in.showcopy = showcopy;
         in.allow_diffdb = allow_diffdb;
         in.table_list = table_list;
+        in.fgui = fgui;
         QWidget* explorer = valid_dbnum(dbnum) ? conns[dbnum].explorer : nullptr;
         const bool fav =
             explorer && explorer_favourites_shown() && explorer_favourites_shown()(explorer);
