@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <fstream>
 #include <sstream>
 
@@ -26,7 +27,9 @@
 #include "platform/grid_widget.h"
 #include "qb_fixture.h"
 #include "qbuilder/dbagui.h"
+#include "qbuilder/dbajoin.h"
 #include "qbuilder/qb_diagram.h"
+#include "qbuilder/qb_edit.h"
 #include "qbuilder/qb_generator.h"
 #include "qbuilder/qb_model.h"
 #include "qbuilder/qb_options.h"
@@ -61,6 +64,9 @@ class qb_window : public test::qb_test {
         db_ = 2;
         s_ = "qbwin.";
 #endif
+        exec(db_, "create table " + s_ +
+                      "task (task_id integer primary key, proj_id integer references " + s_ +
+                      "proj (proj_id), descr varchar(60), due_date date)");
         exec(db_, "insert into " + s_ + "dept values (1, 'Sales'); insert into " + s_ +
                       "dept values (2, 'Works'); insert into " + s_ +
                       "emp values (10, 1, 'Ann', 5.50, null); insert into " + s_ +
@@ -176,6 +182,23 @@ TEST_F(qb_window, a_column_dragged_onto_another_box_joins_and_the_type_follows_g
     EXPECT_NE(sql_of(w).find("FULL OUTER JOIN"), std::string::npos) << sql_of(w);
     w->set_join_type(1, 0);
     EXPECT_EQ(sql_of(w).find("OUTER"), std::string::npos) << sql_of(w);
+    w->remember_join(1);
+    EXPECT_EQ(messages().back(), "Join details saved");
+
+    // Modify Join: Auto Join pairs the equal names; an eleventh pair is refused.
+    dbajoin d(w->model(), "m", w->model().joinlist[1], w);
+    d.auto_join();
+    EXPECT_EQ(d.sgcols->rowCount(), 1);
+    for (int r = 1; r <= 10; ++r) d.set_pair(r, 1, 1);
+    d.accept_join();
+    EXPECT_FALSE(d.ok);
+    EXPECT_EQ(messages().back(), join_pair_limit_msg);
+    EXPECT_EQ(w->model().joinlist[1].npairs, 1);
+    d.sgcols->setRowCount(10);
+    d.accept_join();
+    EXPECT_TRUE(d.ok);
+    EXPECT_EQ(d.rec.npairs, 10);
+
     w->delete_join(1);
     EXPECT_EQ(w->model().joinlist_count, 0);
 }
@@ -308,6 +331,22 @@ TEST_F(qb_window, a_view_opens_through_the_catalog_hook) {
     windows_.emplace_back(w);
     EXPECT_EQ(w->diagram->box_count(), 3);
     EXPECT_EQ(sql_of(w), expected(w, joined()));
+
+    // The Data Display window's "query" command opens a builder on its SQL.
+    w->run_command(0);
+    ASSERT_EQ(data_->grid().row_count(), 2) << w->status();
+    ASSERT_TRUE(get_data_command("query"));
+    data_->dbadata_sql = "select dname from " + s_ + "dept";
+    get_data_command("query")(*data_);
+    dbagui* from_data = nullptr;
+    for (QWidget* f : loaded_forms())
+        if (auto* g = qobject_cast<dbagui*>(f); g && g->dbadata_form() == data_.get())
+            from_data = g;
+    ASSERT_TRUE(from_data);
+    windows_.emplace_back(from_data);
+    EXPECT_EQ(from_data->diagram->box_count(), 1);
+    EXPECT_EQ(from_data->sql, "select dname from " + s_ + "dept");
+    set_data_command("query", nullptr);
 }
 
 }  // namespace
