@@ -561,8 +561,12 @@ void dbagui::column_toggled(int t, int c, bool on) {
         model_->addto_colexpressions(t, c);
     else if (!on && in)
         set_col_exclude(*model_, t, c);
+    select_list_changed();
+}
+
+void dbagui::select_list_changed() {
     build_collist();
-    build_tabcmb();
+    set_tabcols_sel();
     gensql();
     diagram->update();
 }
@@ -665,17 +669,11 @@ void dbagui::box_menu(int t, const QPoint& global) {
     QMenu menu(this);
     menu.addAction("&All Cols", this, [this, t] {
         colselall(*model_, t);
-        build_collist();
-        build_tabcmb();
-        gensql();
-        diagram->update();
+        select_list_changed();
     });
     menu.addAction("&No Cols", this, [this, t] {
         sql_colselnone(*model_, t);
-        build_collist();
-        build_tabcmb();
-        gensql();
-        diagram->update();
+        select_list_changed();
     });
     menu.addSeparator();
     menu.addAction("Add all &Related Tables", this, [this, t] {

@@ -115,6 +115,8 @@ class dbagui : public QWidget, public gui_form_state, public linked_window, publ
     void build_collist();
     void build_wherelist();
     void build_tabcmb();
+    // The column check list marked again from the model.
+    void set_tabcols_sel();
     void build_other();
     void build_options();
     void refresh_where_text(bool having);
@@ -136,6 +138,9 @@ class dbagui : public QWidget, public gui_form_state, public linked_window, publ
 
     // Regenerates the SQL into the SQL box.
     void gensql();
+    // After the select list changed: its grid, the column check list, the
+    // SQL and the boxes' check marks.
+    void select_list_changed();
 
     // ---- Controls (public for the tests) ----
     QMenuBar* menubar = nullptr;

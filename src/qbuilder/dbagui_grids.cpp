@@ -117,17 +117,11 @@ QWidget* dbagui::build_columns_page() {
     auto* lb = new QHBoxLayout;
     connect(button("All", left, lb), &QPushButton::clicked, this, [this] {
         colselall(*model_, cmbtabs->currentData().toInt());
-        build_collist();
-        build_tabcmb();
-        gensql();
-        diagram->update();
+        select_list_changed();
     });
     connect(button("None", left, lb), &QPushButton::clicked, this, [this] {
         sql_colselnone(*model_, cmbtabs->currentData().toInt());
-        build_collist();
-        build_tabcmb();
-        gensql();
-        diagram->update();
+        select_list_changed();
     });
     ll->addLayout(lb);
     auto* right = new QWidget(split);
@@ -394,6 +388,17 @@ void dbagui::build_tabcmb() {
     cmbtabs->setCurrentIndex(pos >= 0 ? pos : 0);
 }
 
+void dbagui::set_tabcols_sel() {
+    const int t = cmbtabs->currentData().toInt();
+    if (!model_->in_use(t)) return;
+    const bool was = loading_;
+    loading_ = true;
+    for (int i = 0; i < lstcols->count(); ++i)
+        lstcols->item(i)->setCheckState(qb_cell(model_->cols, t, i + 1).in_select ? Qt::Checked
+                                                                                  : Qt::Unchecked);
+    loading_ = was;
+}
+
 void dbagui::connect_grids() {
     // Columns grid.
     connect(sgcols, &grid_widget::mouse_down, this, [this](int b, int, int x, int y) {
@@ -607,10 +612,7 @@ void dbagui::where_dialog(int num) {
 void dbagui::column_dialog(int num) {
     dbasqlcol d(*model_, num, model_->summary, this);
     d.exec();
-    build_collist();
-    build_tabcmb();
-    gensql();
-    diagram->update();
+    select_list_changed();
 }
 
 void dbagui::delete_columns() {
@@ -630,10 +632,7 @@ void dbagui::delete_columns() {
         cols_remove(*model_, grid_row_key(sgcols, r));
     model_->sql_rebuild_collist();
     cur_colexp_ = 0;
-    build_collist();
-    build_tabcmb();
-    gensql();
-    diagram->update();
+    select_list_changed();
 }
 
 void dbagui::delete_where() {

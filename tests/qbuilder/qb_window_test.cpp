@@ -10,8 +10,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <fstream>
 #include <sstream>
@@ -28,6 +32,7 @@
 #include "qb_fixture.h"
 #include "qbuilder/dbagui.h"
 #include "qbuilder/dbajoin.h"
+#include "qbuilder/dbasqlcol.h"
 #include "qbuilder/qb_diagram.h"
 #include "qbuilder/qb_edit.h"
 #include "qbuilder/qb_generator.h"
@@ -219,6 +224,20 @@ TEST_F(qb_window, columns_grid_numbers_order_by_and_hides_columns) {
     w->sgcols->model().move_row(2, 1);
     w->sgcols_rows_moved();
     EXPECT_EQ(w->model().collist[1].col_no, 2);
+
+    // The column check list takes a column out; the Query Column dialog adds
+    // an expression with a display name.
+    w->sstab->setCurrentIndex(2);
+    ASSERT_EQ(w->lstcols->count(), 2);
+    w->lstcols->item(0)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(w->model().collist_count, 1);
+    dbasqlcol d(w->model(), 0, false, w);
+    d.optexpr->setChecked(true);
+    d.txtexpr->setText("1 + 1");
+    d.txtcolas->setText("two");
+    d.ok_clicked();
+    w->select_list_changed();
+    EXPECT_NE(sql_of(w).find("1 + 1 AS two"), std::string::npos) << sql_of(w);
 }
 
 TEST_F(qb_window, runs_into_a_linked_data_window_saves_and_reopens_with_its_boxes) {
