@@ -152,16 +152,7 @@ void dbagui::build_menus() {
     file->addSeparator();
     QMenu* send = file->addMenu("Send SQL to");
     mensql = send->addAction("SQL Window", this, &dbagui::send_to_sql_window);
-    mensqlp = send->addAction("SQL Window (selected text)", this, [this] {
-        // The SQL replaces the selection of the SQL window it came from.
-        auto* s = dbasql_form;
-        if (!s) {
-            send_to_sql_window();
-            return;
-        }
-        if (auto* g = qobject_cast<QWidget*>(s)) g->setFocus();
-        send_to_sql_window();
-    });
+    mensqlp = send->addAction("SQL Window (selected text)", this, &dbagui::send_into_selection);
     file->addAction("Copy SQL to Windows clipboard", QKeySequence("Ctrl+C"), this,
                     &dbagui::copy_sql);
     file->addAction("&New Query Builder Window", QKeySequence("Ctrl+N"), this, &dbagui::new_window);
@@ -722,13 +713,15 @@ void dbagui::changeEvent(QEvent* event) {
         m->setactive(sbutt);
         m->set_caption(dbnum);
     }
-    if (!queryname.empty() && check_query_changed(queryname, querytime)) {
-        query_read(queryname, false);
-        if (query_text_ok) {
-            querytime = get_file_datetime(queryname);
-            load_text(query_text);
-        }
-    }
+    reload_if_changed();
+}
+
+void dbagui::reload_if_changed() {
+    if (queryname.empty() || !check_query_changed(queryname, querytime)) return;
+    query_read(queryname, false);
+    if (!query_text_ok) return;
+    querytime = get_file_datetime(queryname);
+    load_text(query_text);
 }
 
 }  // namespace vyx

@@ -87,6 +87,8 @@ class dbagui : public QWidget, public gui_form_state, public linked_window, publ
     void save_query();
     void save_query_as();
     void send_to_sql_window();
+    // The SQL replaces the selected text of the SQL window.
+    void send_into_selection();
     void copy_sql();
     void new_window();
     void add_table_command();
@@ -96,6 +98,9 @@ class dbagui : public QWidget, public gui_form_state, public linked_window, publ
     void get_pks();
     void toggle_assistant();
     void set_caption();
+    // The query file changed on disk since it was read or saved: offers to
+    // load it again (on activation).
+    void reload_if_changed();
     // True when the user cancelled at the question about unsaved changes.
     bool check_file_save();
 

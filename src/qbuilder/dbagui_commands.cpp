@@ -33,6 +33,7 @@
 #include "shell/dbamdi.h"
 #include "shell/forms.h"
 #include "sqlwin/dbasql.h"
+#include "sqlwin/sql_editor.h"
 
 namespace vyx {
 
@@ -206,6 +207,19 @@ void dbagui::send_to_sql_window() {
         show_form(s);
     } catch (const std::exception& e) {
         report_error("mensql", e);
+    }
+}
+
+void dbagui::send_into_selection() {
+    try {
+        auto* s = qobject_cast<dbasql*>(dbasql_form);
+        if (!s)
+            if (dbamdi* m = main_mdi()) s = qobject_cast<dbasql*>(m->getsqlform(false, true));
+        if (!s) return;
+        s->sv->replaceSelectedText(txtsql->toPlainText());
+        show_form(s);
+    } catch (const std::exception& e) {
+        report_error("gui_replace", e);
     }
 }
 

@@ -275,6 +275,16 @@ TEST_F(qb_window, runs_into_a_linked_data_window_saves_and_reopens_with_its_boxe
     EXPECT_NE(before.topLeft(), QPointF(400, 200));
     EXPECT_EQ(sql_of(again), sql_of(w));
 
+    // The file changed on disk: the window offers to load it again.
+    {
+        std::ofstream out(path, std::ios::trunc);
+        out << "select dname from " << s_ << "dept";
+    }
+    w->querytime = "changed since";
+    host_.answers.push_back(msg_answer::yes);
+    w->reload_if_changed();
+    EXPECT_EQ(w->diagram->box_count(), 1);
+
     w->dbsactive = false;
     w->run_command(0);
     EXPECT_EQ(messages().back(), "Cannot run the query as the database connection has been closed");
