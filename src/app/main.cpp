@@ -19,6 +19,7 @@
 #include "pivot/dbapiv.h"
 #include "platform/system.h"
 #include "proctools/proctools_ui.h"
+#include "qbuilder/dbagui.h"
 #include "script/batch_run.h"
 #include "script/script_hooks.h"
 #include "script/services.h"
@@ -65,6 +66,7 @@ class interactive_program {
         vyx::register_compare_windows();
         vyx::register_pivot_command();
         vyx::register_options_windows();
+        vyx::register_qbuilder_windows();
     }
 
     // A main window whose load ran already, for the rest of a script and

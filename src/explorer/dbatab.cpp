@@ -362,6 +362,7 @@ void dbatab::build_menus() {
     item("&Table", "&Display Table", "F9", "table", [this] { mendisp(); });
     item("&Table", "Display table selected in &right grid", "F11", "", [this] { mendispr(); });
     item("&Table", "&Run SQL", "", "sql", [this] { mensql(); });
+    item("&Table", "&Build Query", "", "query", [this] { mengui(); });
     item("F&avorites", "&Add to Favorites", "", "favadd", [this] { add_to_favorites(); });
     fav_multiple_item_ = item("F&avorites", "Add &Multiple Objects to Favorites", "", "favaddm",
                               [this] { add_multiple_to_favorites(); });

@@ -103,6 +103,7 @@ class dbatab : public QWidget, public explorer_form_state {
     // type offers, each opening More Information.
     void right_grid_popup();
     void mensql();      // Run SQL
+    void mengui();      // Build Query
     void menexport();   // Export Data (F7)
     void menxsql();     // Export SQL
     void menscol();     // Select Columns

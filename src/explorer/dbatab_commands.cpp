@@ -208,6 +208,50 @@ void dbatab::mensql() {
     w->sv->setFocus();
 }
 
+void dbatab::mengui() {
+    win_savepos(this, 2, explorer_slot, false);
+    const std::string& type = session_.sel_objtype;
+    std::string sql, qname, qtime;
+    if (type == "query") {
+        std::string error;
+        sql = read_query_file(session_.tname_id, error);
+        if (!error.empty()) {
+            msgbox(error);
+            return;
+        }
+        qname = session_.tname_id;
+        qtime = get_file_datetime(qname);
+    } else if (type == "grd") {
+        std::string table, database;
+        std::int32_t rows = 0, cols = 0;
+        read_grd_header(session_.tname_id, true, table, database, rows, cols, sql);
+    } else if (!session_.Tname.empty() && is_table_like(type)) {
+        std::string catalog = session_.switchdb;
+        const int slot =
+            get_colinfo(session_.dbnum, "", session_.creator, session_.Tname, catalog,
+                        session_.creator_id, session_.tname_id, ui(), false, false, false, "");
+        if (slot >= 1 && slot <= colinfo_slots && colinfo_count[slot] > 0)
+            sql = colinfo_selsql[slot];
+    }
+    dbamdi* mdi = main_mdi();
+    auto* g = dynamic_cast<gui_form_state*>(mdi ? mdi->getguiform(false, true) : nullptr);
+    if (!g) return;
+    g->dbnum = session_.dbnum;
+    g->dbname = conns[session_.dbnum].conn_name;
+    g->queryname = qname;
+    g->querytime = qtime;
+    g->query_read_only = !qname.empty() && is_readonly(qname);
+    g->dbasql_form = nullptr;
+    g->sql = sql;
+    g->query_source = "S";
+    g->viewowner.clear();
+    g->setgui(false);
+    auto* w = dynamic_cast<QWidget*>(g);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->show();
+    w->show();
+    w->setFocus();
+}
+
 void dbatab::menexport() {
     if (session_.Tname.empty()) {
         msgbox("Select a table first");

@@ -198,6 +198,7 @@ void dbanewtab::load() {
         in.showcopy = showcopy;
         in.allow_diffdb = allow_diffdb;
         in.table_list = table_list;
+        in.fgui = fgui;
         // The picker opens on the view the connection's explorer shows.
         auto* explorer =
             valid_dbnum(dbnum) ? qobject_cast<dbatab*>(conns[dbnum].explorer) : nullptr;

@@ -69,6 +69,7 @@ bool run_object_picker(const picker_request& request, bool* installed) {
     picker->showdblist = request.showdblist;
     picker->allow_diffdb = request.allow_diffdb;
     picker->showcopy = request.showcopy;
+    picker->fgui = request.fgui;
     return picker->show_modal() && (!pick_name.empty() || pick_count > 0);
 }
 

@@ -17,6 +17,7 @@ namespace vyx {
 namespace platform {
 class grid_model;
 }
+class pick_query;
 
 // Every window with a button on the window bar.
 class bar_window {
@@ -112,7 +113,8 @@ class picker_form_state {
     bool showdblist = false;
     bool showcopy = false;
     bool allow_diffdb = false;
-    std::string table_list;  // the caller's tables (flattened)
+    std::string table_list;      // the caller's tables (flattened)
+    pick_query* fgui = nullptr;  // a query the picker adds the chosen tables to
     // True when a choice was made (OK or Copy).
     virtual bool show_modal() = 0;
 };
@@ -130,6 +132,7 @@ struct picker_request {
     std::string table_list;
     bool showdblist = false, allow_diffdb = false, showcopy = false;
     bool fav_add = false;
+    pick_query* fgui = nullptr;  // a Build Query window: the picker adds the tables to it
 };
 bool run_object_picker(const picker_request& request, bool* installed = nullptr);
 

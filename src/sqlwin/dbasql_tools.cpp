@@ -210,10 +210,7 @@ void dbasql::build_query_command() {
         else if (form_factory make = get_form_factory("dbagui"))
             w = make();
         auto* g = dynamic_cast<gui_form_state*>(w);
-        if (!g) {
-            not_available("Query Builder");
-            return;
-        }
+        if (!g) return;
         const std::string text = tool_source_text();
         g->dbnum = dbasql_dbnum;
         g->queryname = queryname;

@@ -225,9 +225,6 @@ class fake_builder : public QWidget, public gui_form_state {
 
 TEST_F(tool_commands, build_query_hands_the_text_and_its_source_to_the_builder) {
     dbasql* w = open("select n from g where n > 1");
-    w->build_query_command();
-    EXPECT_EQ(status(w), "Query Builder is not available in this build");
-
     fake_builder* made = nullptr;
     set_form_factory("dbagui", [&made]() -> QWidget* { return made = new fake_builder; });
     w->queryname = "/q/one.sql";

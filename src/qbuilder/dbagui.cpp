@@ -1,0 +1,727 @@
+#include "qbuilder/dbagui.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "catalog/catalog_state.h"
+#include "core/conn_table.h"
+#include "core/errors.h"
+#include "core/file_names.h"
+#include "core/files.h"
+#include "core/host.h"
+#include "core/qt_status.h"
+#include "core/settings.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "core/text_files.h"
+#include "core/text_helpers.h"
+#include "datawin/dbadata.h"
+#include "exec/query_files.h"
+#include "platform/qt_text.h"
+#include "qbuilder/dbajoin.h"
+#include "qbuilder/dbattip.h"
+#include "qbuilder/qb_diagram.h"
+#include "qbuilder/qb_edit.h"
+#include "qbuilder/qb_generator.h"
+#include "qbuilder/qb_joins.h"
+#include "qbuilder/qb_model.h"
+#include "qbuilder/qb_parser.h"
+#include "shell/dbamdi.h"
+#include "shell/forms.h"
+#include "shell/image_store.h"
+#include "shell/shared_menus.h"
+
+namespace vyx {
+
+namespace {
+
+std::size_t at(int i) {
+    return static_cast<std::size_t>(i);
+}
+
+// The two columns' types differ (lengths not counted).
+bool types_differ(const query_model& m, int t1, int c1, int t2, int c2) {
+    auto base = [](const std::string& type) {
+        const std::size_t p = type.find('(');
+        return to_upper(trim(p == std::string::npos ? type : type.substr(0, p)));
+    };
+    return base(qb_cell(const_cast<query_model&>(m).cols, t1, c1).col_type) !=
+           base(qb_cell(const_cast<query_model&>(m).cols, t2, c2).col_type);
+}
+
+}  // namespace
+
+dbagui::dbagui(QWidget* parent) : QWidget(parent), model_(std::make_unique<query_model>(0)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle("Build Query");
+    setWindowIcon(su().icon("query"));
+    build_controls();
+    status_ = std::make_unique<label_status>(statmsg);
+    diagram->set_model(model_.get());
+}
+
+dbagui::~dbagui() {
+    closing_ = true;
+    // The diagram must not reach the model while it goes away.
+    if (diagram) diagram->set_model(nullptr);
+    if (auto* d = qobject_cast<dbadata*>(dbadata_.data()); d && d->dbadata_dbagui() == this)
+        d->clear_owner_links();
+}
+
+void dbagui::build_controls() {
+    menubar = new QMenuBar(this);
+    toolbar = new QToolBar(this);
+    toolbar->setIconSize(QSize(18, 18));
+    sstab = new QTabWidget(this);
+    diagram = new qb_diagram(sstab);
+    sstab->addTab(diagram, "Gui");
+    sstab->addTab(build_tables_page(), "Tables / Joins");
+    sstab->addTab(build_columns_page(), "Columns");
+    sstab->addTab(build_where_page(), "Where");
+    sstab->addTab(build_options_page(), "Options");
+    txtsql = new QPlainTextEdit(this);
+    txtsql->setReadOnly(true);
+    txtsql->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QFont mono("Monospace");
+    mono.setStyleHint(QFont::TypeWriter);
+    txtsql->setFont(mono);
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->addWidget(sstab);
+    split->addWidget(txtsql);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+    statmsg = new QLabel(this);
+    statmsg->setFrameShape(QFrame::StyledPanel);
+    statmsg->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    comabort = new QPushButton("Abort", this);
+    comabort->setEnabled(false);
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(2, 2, 2, 2);
+    l->setSpacing(2);
+    l->setMenuBar(menubar);
+    l->addWidget(toolbar);
+    l->addWidget(split, 1);
+    l->addWidget(statmsg);
+    build_menus();
+    build_toolbar();
+    connect_grids();
+    connect_diagram();
+    connect(sstab, &QTabWidget::currentChanged, this, [this](int i) {
+        if (loading_) return;
+        if (i == 1) {
+            build_tablist();
+            build_joinlist();
+        } else if (i == 2) {
+            build_tabcmb();
+            build_collist();
+        } else if (i == 3) {
+            build_wherelist();
+        } else if (i == 0) {
+            diagram->refresh_boxes();
+        }
+    });
+    connect(comabort, &QPushButton::clicked, this, [] { abort_flag = true; });
+    resize(900, 680);
+}
+
+void dbagui::build_menus() {
+    QMenu* file = menubar->addMenu("&File");
+    file->addAction("New Database Connection", this, [] {
+        if (dbamdi* m = main_mdi()) m->database_connect(0);
+    });
+    file->addAction("&Open Query", QKeySequence("Ctrl+O"), this, &dbagui::open_query);
+    menreopen = file->addAction("&ReOpen Query", this, &dbagui::reopen_query);
+    mensave = file->addAction("&Save Query", QKeySequence("Ctrl+S"), this, &dbagui::save_query);
+    file->addAction("Save Query &As ...", this, &dbagui::save_query_as);
+    file->addSeparator();
+    QMenu* send = file->addMenu("Send SQL to");
+    mensql = send->addAction("SQL Window", this, &dbagui::send_to_sql_window);
+    mensqlp = send->addAction("SQL Window (selected text)", this, &dbagui::send_into_selection);
+    file->addAction("Copy SQL to Windows clipboard", QKeySequence("Ctrl+C"), this,
+                    &dbagui::copy_sql);
+    file->addAction("&New Query Builder Window", QKeySequence("Ctrl+N"), this, &dbagui::new_window);
+    file->addSeparator();
+    file->addAction("&Close", this, &QWidget::close);
+
+    QMenu* query = menubar->addMenu("&Query");
+    query->addAction("&Run", QKeySequence("F5"), this, [this] { run_command(0); });
+    query->addAction("Check Syntax", QKeySequence("F6"), this, [this] { run_command(1); });
+    query->addAction("Export Data", QKeySequence("F7"), this, [this] { run_command(2); });
+    query->addSeparator();
+    query->addAction("Results Window", QKeySequence("Ctrl+F5"), this, [this] {
+        if (dbadata_) {
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(dbadata_->parentWidget())) sub->raise();
+            dbadata_->setFocus();
+        }
+    });
+
+    QMenu* table = menubar->addMenu("&Table");
+    table->addAction("Add Table", this, [this] {
+        place_at_click_ = false;
+        add_table_command();
+    });
+    table->addAction("&Add Another Table", QKeySequence("Ctrl+T"), this, [this] {
+        place_at_click_ = false;
+        add_table_command();
+    });
+    table->addAction("Add all &Related Tables", QKeySequence("Ctrl+A"), this,
+                     &dbagui::add_related_tables);
+    table->addAction("Enter Table &Name", QKeySequence("Ctrl+E"), this, &dbagui::enter_table_name);
+    table->addAction("Show primary keys", this, &dbagui::get_pks);
+    table->addAction("Refresh table information cache", this, &dbagui::refresh_cache);
+
+    QMenu* opts = menubar->addMenu("&Options");
+    opts->addAction("&Options", this, [this] {
+        if (!current_host().show_window("dbaoptions")) sstab->setCurrentIndex(4);
+    });
+    menassist = opts->addAction("Show Query Assistant", this, &dbagui::toggle_assistant);
+    menassist->setCheckable(true);
+
+    QMenu* win = menubar->addMenu("&Window");
+    const char* arr[] = {"&Cascade", "Tile &Horizontal", "Tile &Vertical"};
+    for (int i = 0; i < 3; ++i)
+        win->addAction(arr[i], this, [i] {
+            if (dbamdi* m = main_mdi()) m->arrange(i);
+        });
+    QMenu* help = menubar->addMenu("&Help");
+    help->addAction("H&elp", QKeySequence("F1"), this, [] {
+        msgbox(
+            "Build a query by adding tables, ticking their columns and dragging a column onto "
+            "a column of another table to join them. The SQL box shows the query.");
+    });
+    for (QAction* a : menubar->actions())
+        if (a->menu()) addActions(a->menu()->actions());
+    register_menus(this, menubar);
+}
+
+void dbagui::build_toolbar() {
+    struct tool {
+        const char* key;
+        const char* tip;
+        std::function<void()> run;
+    };
+    const tool tools[] = {
+        {"open", "Open Query", [this] { open_query(); }},
+        {"save", "Save Query", [this] { save_query(); }},
+        {"", "", nullptr},
+        {"run", "Run", [this] { run_command(0); }},
+        {"stop", "Stop", [] { abort_flag = true; }},
+        {"export", "Export Data", [this] { run_command(2); }},
+        {"sqla", "Copy SQL to Run SQL", [this] { send_to_sql_window(); }},
+        {"", "", nullptr},
+        {"newtab", "Add Table",
+         [this] {
+             place_at_click_ = false;
+             add_table_command();
+         }},
+        {"newtabs", "Add all Related Tables", [this] { add_related_tables(); }},
+        {"", "", nullptr},
+        {"key", "Show primary keys", [this] { get_pks(); }},
+        {"refresh", "Refresh table information cache", [this] { refresh_cache(); }},
+        {"", "", nullptr},
+        {"assistant", "Show Query Assistant", [this] { toggle_assistant(); }},
+    };
+    for (const tool& t : tools) {
+        if (!*t.key) {
+            toolbar->addSeparator();
+            continue;
+        }
+        QAction* a = toolbar->addAction(su().icon(t.key), t.tip, this, t.run);
+        a->setObjectName(to_q(std::string("tool_") + t.key));
+        if (std::string(t.key) == "stop") {
+            menstop = a;
+            a->setEnabled(false);
+        }
+    }
+    toolbar->addWidget(comabort);
+}
+
+void dbagui::connect_diagram() {
+    connect(diagram, &qb_diagram::column_toggled, this, &dbagui::column_toggled);
+    connect(diagram, &qb_diagram::join_dropped, this, &dbagui::make_join);
+    connect(diagram, &qb_diagram::join_pressed, this, [this](int j, bool right, const QPoint& g) {
+        if (right)
+            join_menu(j, g);
+        else
+            set_status("Note: right-click to modify or delete the join");
+    });
+    connect(diagram, &qb_diagram::join_double_clicked, this, &dbagui::join_details);
+    connect(diagram, &qb_diagram::canvas_clicked, this, [this] { set_status(""); });
+    connect(diagram, &qb_diagram::canvas_double_clicked, this, [this] {
+        place_at_click_ = true;
+        place_base_ = boxes_placed_;
+        add_table_command();
+    });
+    connect(diagram, &qb_diagram::canvas_right_clicked, this, [this](const QPoint& g) {
+        place_at_click_ = true;
+        place_base_ = boxes_placed_;
+        table_menu(g);
+    });
+    connect(diagram, &qb_diagram::box_close_requested, this, &dbagui::delete_table);
+    connect(diagram, &qb_diagram::box_selected, this, [this](int t) {
+        dbagui_seltab = t;
+        set_status(model_->in_use(t) ? model_->format_tabname(t) : "");
+    });
+    connect(diagram, &qb_diagram::box_menu, this, &dbagui::box_menu);
+    connect(diagram, &qb_diagram::column_hovered, this, [this](int t, int c) {
+        const std::string msg = set_col_msg(*model_, t, c);
+        set_status(msg);
+        show_query_tip(msg, this, 50, 1, "");
+    });
+    connect(diagram, &qb_diagram::canvas_hovered, this, &dbagui::diagram_hover);
+    connect(diagram, &qb_diagram::geometry_changed, this, [] {});
+}
+
+void dbagui::Form_Load() {
+    form_init(this, "dbagui");
+    load_options(dbnum, model_->opt);
+    set_caption();
+    if (dbamdi* m = main_mdi())
+        sbutt = std::to_string(
+            m->add_button(form_handle(this), "query", from_q(windowTitle()), "G", "S", this));
+}
+
+std::uintptr_t dbagui::handle() const {
+    return static_cast<std::uintptr_t>(form_handle(this));
+}
+
+void dbagui::link_data_window(data_window* window) {
+    dbadata_ = dynamic_cast<QWidget*>(window);
+}
+
+std::string dbagui::status() const {
+    return from_q(statmsg->text());
+}
+
+void dbagui::set_status(const std::string& text) {
+    statmsg->setText(to_q(text));
+}
+
+std::string dbagui::stmt_type() const {
+    return model_->stmt_type;
+}
+
+void dbagui::set_caption() {
+    std::string cap = "Build Query";
+    if (dbagui_num > 0) cap += " (" + std::to_string(dbagui_num + 1) + ")";
+    if (dbnum > 0 && conn_in_use(dbnum)) cap += " - " + conns[at(dbnum)].conn_name;
+    if (!queryname.empty()) cap += " - " + query_name_from_file(queryname);
+    if (sql_modified) cap += "*";
+    setWindowTitle(to_q(cap));
+    if (dbamdi* m = main_mdi()) m->set_caption(dbnum);
+}
+
+// ---- Loading ----
+
+void dbagui::setgui(bool /*flag*/) {
+    try {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        loading_ = true;
+        qb_busy = true;
+        dbsactive = conn_in_use(dbnum);
+        diagram->clear_boxes();
+        if (model_->dbnum != dbnum) {
+            const qb_options opt = model_->opt;
+            const bool first = model_->dbnum == 0;
+            model_ = std::make_unique<query_model>(dbnum);
+            model_->opt = opt;
+            if (first) load_options(dbnum, model_->opt);
+            diagram->set_model(model_.get());
+        }
+        sql_loaded_ = sql;
+        menreopen->setEnabled(!queryname.empty());
+        mensqlp->setEnabled(dbasql_form != nullptr);
+        mensql->setEnabled(query_source != "P");
+        load_query(*model_, sql);
+        boxes_placed_ = 0;
+        place_at_click_ = false;
+        for (int t = 1; t <= model_->tabs_count; ++t)
+            if (model_->in_use(t)) newtab(t);
+        cur_where_ = cur_colexp_ = 0;
+        sstab->setCurrentIndex(0);
+        build_headers();
+        build_tablist();
+        build_joinlist();
+        build_collist();
+        build_wherelist();
+        build_tabcmb();
+        build_other();
+        build_options();
+        qb_busy = false;
+        loading_ = false;
+        gensql();
+        diagram->update_lines();
+        query_assistant_on = false;
+        menassist->setChecked(false);
+        hide_query_tip();
+        query_sql = from_q(txtsql->toPlainText());
+        sql_modified = false;
+        set_caption();
+        set_status("Note: there are " + std::to_string(model_->tabs_count_actual) +
+                   " tables in the query");
+        QApplication::restoreOverrideCursor();
+        if (!model_->parse_notes.empty()) {
+            std::string notes;
+            for (const std::string& n : model_->parse_notes)
+                notes += (notes.empty() ? "" : "\n") + n;
+            msgbox(notes, msg_icon::information);
+        }
+        if (model_->tabs_count_actual == 0 && model_->verbatim.empty())
+            QTimer::singleShot(0, this, [this] {
+                if (!closing_ && model_->tabs_count_actual == 0) add_table_command();
+            });
+    } catch (const std::exception& e) {
+        qb_busy = false;
+        loading_ = false;
+        QApplication::restoreOverrideCursor();
+        report_error("dbagui.setgui", e);
+    }
+}
+
+void dbagui::load_text(const std::string& text) {
+    sql = text;
+    setgui(false);
+}
+
+void dbagui::gensql() {
+    if (qb_busy) return;
+    txtsql->setPlainText(to_q(vyx::gensql(*model_)));
+    if (!queryname.empty() && !query_sql.empty()) {
+        const bool was = sql_modified;
+        sql_modified = from_q(txtsql->toPlainText()) != query_sql;
+        if (was != sql_modified) set_caption();
+    }
+}
+
+// ---- Diagram ----
+
+void dbagui::newtab(int t) {
+    if (!model_->in_use(t)) return;
+    tabpos_rec& p = model_->tabpos[at(t)];
+    if (!p.given) {
+        p.height = static_cast<std::int16_t>(model_->opt.optsql_boxheight);
+        p.width = static_cast<std::int16_t>(model_->opt.optsql_boxwidth);
+    }
+    qb_table_rec& r = model_->tabs[at(t)];
+    r.box_top = p.top;
+    r.box_left = p.left;
+    r.box_height = p.height;
+    r.box_width = p.width;
+    ++boxes_placed_;
+    if (place_at_click_) {
+        const int n = boxes_placed_ - place_base_;
+        const QPointF m = diagram->mouse_twips();
+        r.box_top = static_cast<std::int32_t>(m.y()) + 250 * n;
+        r.box_left = static_cast<std::int32_t>(m.x()) + 150 * n;
+    }
+    diagram->add_box(t);
+    dbagui_seltab = t;
+}
+
+void dbagui::after_tables_added(const std::vector<int>& added) {
+    for (int t : added) newtab(t);
+    place_at_click_ = false;
+    build_tablist();
+    build_joinlist();
+    build_collist();
+    build_tabcmb();
+    gensql();
+    diagram->update_lines();
+}
+
+int dbagui::add_table(const std::string& name, int /*dbnum*/) {
+    if (!model_->sql_addtable(name)) return 0;
+    return model_->new_tabnum;
+}
+
+int dbagui::table_count() const {
+    return model_->tabs_count_actual;
+}
+
+void dbagui::join_new_table(const std::string& /*tab_list*/, int tabno) {
+    if (!model_->in_use(tabno)) return;
+    qbjoin_rec r;
+    r.tnum2 = static_cast<std::int16_t>(tabno);
+    r.jtype = "Inner";
+    dbajoin d(*model_, "a", r, this);
+    if (d.exec() != QDialog::Accepted || !d.ok) return;
+    ++model_->joinlist_count;
+    model_->joinlist.resize(at(model_->joinlist_count) + 1);
+    model_->joinlist[at(model_->joinlist_count)] = d.rec;
+}
+
+void dbagui::add_table_command() {
+    try {
+        const int before = model_->tabs_count;
+        std::vector<bool> had(at(model_->max_tables()) + 1, false);
+        for (int t = 1; t <= before; ++t) had[at(t)] = model_->in_use(t);
+        picker_request r;
+        r.dbnum = dbnum;
+        r.title = "Add Table to Query";
+        r.single = false;
+        r.caller = "T";
+        r.showdblist = true;
+        r.table_list = model_->flatten_tablist();
+        r.fgui = this;
+        bool installed = false;
+        const bool chosen = run_object_picker(r, &installed);
+        if (!installed) {
+            enter_table_name();
+            return;
+        }
+        if (!chosen) return;
+        std::vector<int> added;
+        for (int t = 1; t <= model_->tabs_count; ++t)
+            if (model_->in_use(t) && (t > before || !had[at(t)])) added.push_back(t);
+        after_tables_added(added);
+    } catch (const std::exception& e) {
+        report_error("mennewtab", e);
+    }
+}
+
+void dbagui::enter_table_name() {
+    try {
+        auto name =
+            current_host().input_box("Name of the table to be added to the query", "Add Table", "");
+        if (!name || trim(*name).empty()) return;
+        const std::string typed = trim(*name);
+        if (!model_->sql_addtable(typed)) return;
+        const int t = model_->new_tabnum;
+        if (model_->tabs[at(t)].col_count == 0) {
+            model_->sql_delete_table(t);
+            msgbox("Cannot find table " + typed);
+            return;
+        }
+        after_tables_added({t});
+    } catch (const std::exception& e) {
+        report_error("entertab", e);
+    }
+}
+
+void dbagui::add_related_tables() {
+    try {
+        place_at_click_ = false;
+        place_base_ = boxes_placed_;
+        after_tables_added(vyx::add_related_tables(*model_, dbagui_seltab, status_.get()));
+    } catch (const std::exception& e) {
+        report_error("addrel", e);
+    }
+}
+
+void dbagui::get_pks() {
+    try {
+        sql_getpks(*model_);
+        diagram->refresh_boxes();
+    } catch (const std::exception& e) {
+        report_error("sql_getpks", e);
+    }
+}
+
+void dbagui::refresh_cache() {
+    // The columns are read again: the query loads afresh, its boxes where
+    // they stand.
+    reset_colinfo();
+    const bool save = model_->opt.optsql_savepos;
+    model_->opt.optsql_savepos = true;
+    const std::string text = get_tabpos(*model_) + from_q(txtsql->toPlainText());
+    model_->opt.optsql_savepos = save;
+    load_text(text);
+    set_status("Table info has been refreshed");
+}
+
+void dbagui::column_toggled(int t, int c, bool on) {
+    if (!model_->in_use(t)) return;
+    const bool in = qb_cell(model_->cols, t, c).in_select;
+    if (on && !in)
+        model_->addto_colexpressions(t, c);
+    else if (!on && in)
+        set_col_exclude(*model_, t, c);
+    select_list_changed();
+}
+
+void dbagui::select_list_changed() {
+    build_collist();
+    set_tabcols_sel();
+    gensql();
+    diagram->update();
+}
+
+void dbagui::make_join(int t1, int c1, int t2, int c2) {
+    if (types_differ(*model_, t1, c1, t2, c2) &&
+        ask("The columns " + model_->colname(t1, c1) + " and " + model_->colname(t2, c2) +
+                " have different data types. Do you want to join them anyway?",
+            msg_buttons::yes_no, msg_answer::no) != msg_answer::yes)
+        return;
+    if (!sql_addjoin_onecol(*model_, t1, c1, t2, c2, "Inner", "qry", "=", "", "")) return;
+    build_joinlist();
+    gensql();
+    diagram->update_lines();
+    set_status("Join made: " + model_->format_tabname(t1) + "." + model_->colname(t1, c1) + " = " +
+               model_->format_tabname(t2) + "." + model_->colname(t2, c2));
+}
+
+void dbagui::join_details(int j) {
+    if (j < 1 || j > model_->joinlist_count) return;
+    diagram->select_join(0);
+    dbajoin d(*model_, "m", model_->joinlist[at(j)], this);
+    d.exec();
+    if (!d.ok) return;
+    model_->joinlist[at(j)] = d.rec;
+    build_joinlist();
+    gensql();
+    diagram->update_lines();
+}
+
+void dbagui::delete_join(int j) {
+    if (j < 1 || j > model_->joinlist_count) return;
+    diagram->select_join(0);
+    model_->joinlist[at(j)].tnum1 = 0;
+    model_->sql_rebuild_joinlist();
+    build_joinlist();
+    gensql();
+    diagram->update_lines();
+}
+
+void dbagui::remember_join(int j) {
+    if (j < 1 || j > model_->joinlist_count) return;
+    sql_save_join(*model_, model_->joinlist[at(j)]);
+    diagram->select_join(0);
+}
+
+void dbagui::set_join_type(int j, int type) {
+    if (j < 1 || j > model_->joinlist_count) return;
+    diagram->select_join(0);
+    model_->joinlist[at(j)].jtype = get_join_type_name(type);
+    build_joinlist();
+    gensql();
+    diagram->update_lines();
+}
+
+void dbagui::delete_table(int t) {
+    if (!model_->in_use(t)) return;
+    diagram->remove_box(t);
+    model_->sql_delete_table(t);
+    if (dbagui_seltab == t) dbagui_seltab = 0;
+    build_tablist();
+    build_joinlist();
+    build_collist();
+    build_wherelist();
+    build_tabcmb();
+    gensql();
+    diagram->update_lines();
+}
+
+void dbagui::join_menu(int j, const QPoint& global) {
+    QMenu menu(this);
+    menu.addAction("Join Details", this, [this, j] { join_details(j); });
+    menu.addAction("Delete Join", this, [this, j] { delete_join(j); });
+    menu.addSeparator();
+    menu.addAction("Remember Join", this, [this, j] { remember_join(j); });
+    menu.addSeparator();
+    const int type = join_type_no(model_->joinlist[at(j)].jtype);
+    const char* names[] = {"Inner Join", "Left Outer Join", "Right Outer Join", "Full Outer Join"};
+    for (int i = 0; i < 4; ++i) {
+        QAction* a = menu.addAction(names[i], this, [this, j, i, type] {
+            // Choosing the type the join has already makes it an inner join.
+            set_join_type(j, i == type ? 0 : i);
+        });
+        a->setCheckable(true);
+        a->setChecked(i == type);
+    }
+    menu.exec(global);
+}
+
+void dbagui::table_menu(const QPoint& global) {
+    QMenu menu(this);
+    menu.addAction("Add Table", this, &dbagui::add_table_command);
+    menu.addAction("Add all &Related Tables", this, &dbagui::add_related_tables);
+    menu.addAction("Enter Table &Name", this, &dbagui::enter_table_name);
+    menu.addAction("Refresh table information cache", this, &dbagui::refresh_cache);
+    menu.exec(global);
+}
+
+void dbagui::box_menu(int t, const QPoint& global) {
+    QMenu menu(this);
+    menu.addAction("&All Cols", this, [this, t] {
+        colselall(*model_, t);
+        select_list_changed();
+    });
+    menu.addAction("&No Cols", this, [this, t] {
+        sql_colselnone(*model_, t);
+        select_list_changed();
+    });
+    menu.addSeparator();
+    menu.addAction("Add all &Related Tables", this, [this, t] {
+        dbagui_seltab = t;
+        add_related_tables();
+    });
+    menu.addAction("Remove Table", this, [this, t] { delete_table(t); });
+    menu.exec(global);
+}
+
+void dbagui::diagram_hover() {
+    if (!query_assistant_on) return;
+    const diagram_tip_text tip = diagram_tip(*model_);
+    if (tip_owner == "gui" && !tip.owner.empty()) return;
+    show_query_tip(tip.text, this, 50, tip.lines, tip.owner);
+}
+
+void dbagui::toggle_assistant() {
+    query_assistant_on = !query_assistant_on;
+    menassist->setChecked(query_assistant_on);
+    tip_owner.clear();
+    if (!query_assistant_on) hide_query_tip();
+    diagram->setToolTip(query_assistant_on ? "" : "Double-click to add a table to your query");
+}
+
+// ---- Closing ----
+
+void dbagui::closeEvent(QCloseEvent* event) {
+    if (check_file_save()) {
+        event->ignore();
+        return;
+    }
+    closing_ = true;
+    if (auto* d = qobject_cast<dbadata*>(dbadata_.data()); d && d->dbadata_dbagui() == this)
+        d->clear_owner_links();
+    hide_query_tip();
+    if (dbamdi* m = main_mdi()) run_step("gui_unload", "", [this, m] { m->do_unload(this); });
+    form_unloaded(this);
+    event->accept();
+}
+
+void dbagui::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || closing_) return;
+    if (dbamdi* m = main_mdi()) {
+        m->setactive(sbutt);
+        m->set_caption(dbnum);
+    }
+    reload_if_changed();
+}
+
+void dbagui::reload_if_changed() {
+    if (queryname.empty() || !check_query_changed(queryname, querytime)) return;
+    query_read(queryname, false);
+    if (!query_text_ok) return;
+    querytime = get_file_datetime(queryname);
+    load_text(query_text);
+}
+
+}  // namespace vyx

@@ -1,0 +1,382 @@
+// The Build Query window offscreen, on SQLite (and, built with
+// VYX_QB_WINDOW_PG, on PostgreSQL): it opens on a query of joined tables
+// with its boxes, lines, grids and the generator's SQL; a column dragged
+// onto another box joins them; the join type changes from the grid and the
+// join menu; the query runs into a linked Data Display window; it is saved
+// with its box positions and opened again; bad input and unsaved changes
+// lose nothing; option pages regenerate at once and become defaults.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <fstream>
+#include <sstream>
+
+#include "catalog/catalog_hooks.h"
+#include "core/conn_table.h"
+#include "core/options.h"
+#include "core/settings.h"
+#include "datawin/datawin_ui.h"
+#include "datawin/dbadata.h"
+#include "exec/exec_hooks.h"
+#include "odbc/parameters.h"
+#include "platform/grid_widget.h"
+#include "qb_fixture.h"
+#include "qbuilder/dbagui.h"
+#include "qbuilder/dbajoin.h"
+#include "qbuilder/dbasqlcol.h"
+#include "qbuilder/qb_diagram.h"
+#include "qbuilder/qb_edit.h"
+#include "qbuilder/qb_generator.h"
+#include "qbuilder/qb_model.h"
+#include "qbuilder/qb_options.h"
+#include "qbuilder/qb_parser.h"
+#include "shell/forms.h"
+
+#ifdef VYX_QB_WINDOW_PG
+#define QB_NEED_DB() VYX_REQUIRE_PG(pg_needed)
+#else
+#define QB_NEED_DB() (void)0
+#endif
+
+namespace vyx {
+namespace {
+
+class qb_window : public test::qb_test {
+  protected:
+    void SetUp() override {
+        qb_test::SetUp();
+#ifdef VYX_QB_WINDOW_PG
+        pg_ = test::pg_connection_string();
+        if (pg_.empty()) return;
+        connect_pg(2, pg_);
+        conns[2].udr_file = write("pg.udr", "");
+        exec(2,
+             "drop schema if exists qbwin cascade; create schema qbwin;"
+             "create table qbwin.dept (dept_id integer primary key, dname varchar(30));"
+             "create table qbwin.emp (emp_id integer primary key, dept_id integer references "
+             "qbwin.dept (dept_id), ename varchar(40), salary numeric(10,2), mgr_id integer);"
+             "create table qbwin.proj (proj_id integer primary key, emp_id integer references "
+             "qbwin.emp (emp_id), title varchar(40))");
+        db_ = 2;
+        s_ = "qbwin.";
+#endif
+        exec(db_, "create table " + s_ +
+                      "task (task_id integer primary key, proj_id integer references " + s_ +
+                      "proj (proj_id), descr varchar(60), due_date date)");
+        exec(db_, "insert into " + s_ + "dept values (1, 'Sales'); insert into " + s_ +
+                      "dept values (2, 'Works'); insert into " + s_ +
+                      "emp values (10, 1, 'Ann', 5.50, null); insert into " + s_ +
+                      "emp values (11, 2, 'Bob', 7.25, 10); insert into " + s_ +
+                      "proj values (100, 10, 'Alpha')");
+        resize_parms(30);
+        max_rows = 1000;
+        register_data_windows();
+        data_.reset(qobject_cast<dbadata*>(get_form_factory("dbadata")()));
+        exec_hooks().getform = [this](bool, const std::string&, const std::string&,
+                                      const std::string&) {
+            return static_cast<data_window*>(data_.get());
+        };
+    }
+    void TearDown() override {
+        for (auto& w : windows_) {
+            if (!w) continue;
+            w->setAttribute(Qt::WA_DeleteOnClose, false);
+            form_unloaded(w);
+            delete w.data();
+        }
+        exec_hooks().getform = nullptr;
+        if (data_) {
+            data_->setAttribute(Qt::WA_DeleteOnClose, false);
+            form_unloaded(data_.get());
+            data_.reset();
+        }
+        set_form_factory("dbadata", nullptr);
+        set_form_factory("dbagui", nullptr);
+        catalog_hooks().open_query_builder = nullptr;
+        QApplication::processEvents();
+        qb_test::TearDown();
+    }
+    dbagui* open(const std::string& sql) {
+        auto* w = new dbagui;
+        windows_.emplace_back(w);
+        w->dbnum = db_;
+        w->Form_Load();
+        w->sql = sql;
+        w->query_source = "S";
+        w->setgui(false);
+        w->resize(1000, 700);
+        w->show();
+        QApplication::processEvents();
+        return w;
+    }
+    static std::string sql_of(dbagui* w) {
+        return w->txtsql->toPlainText().toStdString();
+    }
+    // The generator's text for sql on a fresh model with the window's options.
+    std::string expected(dbagui* w, const std::string& sql) {
+        query_model m(db_);
+        m.opt = w->model().opt;
+        load_query(m, sql);
+        return gensql_db(m);
+    }
+    std::string joined() const {
+        return "select e.ename, d.dname, p.title from " + s_ + "emp e inner join " + s_ +
+               "dept d on e.dept_id = d.dept_id left outer join " + s_ +
+               "proj p on p.emp_id = e.emp_id where e.salary > 1 order by 1";
+    }
+    int db_ = 1;
+    std::string s_;
+    std::string pg_;
+    std::vector<QPointer<dbagui>> windows_;
+    std::unique_ptr<dbadata> data_;
+};
+
+TEST_F(qb_window, opens_on_joined_tables_with_boxes_lines_grids_and_the_generated_sql) {
+    QB_NEED_DB();
+    dbagui* w = open(joined());
+    EXPECT_EQ(w->status(), "Note: there are 3 tables in the query");
+    EXPECT_EQ(w->diagram->box_count(), 3);
+    EXPECT_EQ(w->model().joinlist_count, 2);
+    for (int j = 1; j <= 2; ++j) EXPECT_FALSE(w->diagram->join_line_twips(j).isNull()) << j;
+    EXPECT_EQ(w->sgcols->model().row_count(), 3);
+    EXPECT_EQ(w->sgwhere->model().row_count(), 1);
+    EXPECT_EQ(w->sgjoins->model().row_count(), 2);
+    EXPECT_EQ(w->sgtabs->model().row_count(), 3);
+    EXPECT_EQ(sql_of(w), expected(w, joined()));
+    // A click on a join line selects it; far from every line selects nothing.
+    const QLineF line = w->diagram->join_line_twips(1);
+    EXPECT_EQ(w->diagram->join_at(line.center() / twips_per_px), 1);
+    EXPECT_EQ(w->diagram->join_at(QPointF(-500, -500)), 0);
+}
+
+TEST_F(qb_window, a_column_dragged_onto_another_box_joins_and_the_type_follows_grid_and_menu) {
+    QB_NEED_DB();
+    dbagui* w = open("select e.ename, d.dname from " + s_ + "emp e, " + s_ + "dept d");
+    ASSERT_EQ(w->model().joinlist_count, 0);
+    const int t1 = 1, t2 = 2;
+    const int c1 = w->model().sql_get_colnum(t1, "dept_id");
+    const int c2 = w->model().sql_get_colnum(t2, "dept_id");
+    ASSERT_GT(c1, 0);
+    // Different types are asked about first: No makes no join.
+    host_.answers.push_back(msg_answer::no);
+    w->diagram->drag_begin(t1, w->model().sql_get_colnum(t1, "ename"),
+                           w->diagram->column_point(t1, 1));
+    w->diagram->drag_end(w->diagram->column_point(t2, c2));
+    EXPECT_EQ(w->model().joinlist_count, 0);
+    w->diagram->drag_begin(t1, c1, w->diagram->column_point(t1, c1));
+    w->diagram->drag_end(w->diagram->column_point(t2, c2));
+    ASSERT_EQ(w->model().joinlist_count, 1);
+    EXPECT_NE(sql_of(w).find("e.dept_id=d.dept_id"), std::string::npos) << sql_of(w);
+    EXPECT_FALSE(w->diagram->join_line_twips(1).isNull());
+
+    platform::grid_model& joins = w->sgjoins->model();
+    ASSERT_EQ(joins.row_count(), 1);
+    joins.set_cell(1, 5, "Left Outer");
+    w->sgjoins_changed(1);
+    EXPECT_NE(sql_of(w).find("LEFT OUTER JOIN"), std::string::npos) << sql_of(w);
+    w->set_join_type(1, 3);
+    EXPECT_NE(sql_of(w).find("FULL OUTER JOIN"), std::string::npos) << sql_of(w);
+    w->set_join_type(1, 0);
+    EXPECT_EQ(sql_of(w).find("OUTER"), std::string::npos) << sql_of(w);
+    w->remember_join(1);
+    EXPECT_EQ(messages().back(), "Join details saved");
+
+    // Modify Join: Auto Join pairs the equal names; an eleventh pair is refused.
+    dbajoin d(w->model(), "m", w->model().joinlist[1], w);
+    d.auto_join();
+    EXPECT_EQ(d.sgcols->rowCount(), 1);
+    for (int r = 1; r <= 10; ++r) d.set_pair(r, 1, 1);
+    d.accept_join();
+    EXPECT_FALSE(d.ok);
+    EXPECT_EQ(messages().back(), join_pair_limit_msg);
+    EXPECT_EQ(w->model().joinlist[1].npairs, 1);
+    d.sgcols->setRowCount(10);
+    d.accept_join();
+    EXPECT_TRUE(d.ok);
+    EXPECT_EQ(d.rec.npairs, 10);
+
+    w->delete_join(1);
+    EXPECT_EQ(w->model().joinlist_count, 0);
+}
+
+TEST_F(qb_window, columns_grid_numbers_order_by_and_hides_columns) {
+    QB_NEED_DB();
+    dbagui* w = open("select dept_id, dname from " + s_ + "dept");
+    w->sgcols_press(2, 5, true);
+    w->sgcols_press(1, 5, true);
+    EXPECT_NE(sql_of(w).find("ORDER BY 2, 1"), std::string::npos) << sql_of(w);
+    w->sgcols_press(1, 6, true);  // Asc/Desc
+    EXPECT_NE(sql_of(w).find("ORDER BY 2, 1 DESC"), std::string::npos) << sql_of(w);
+    w->sgcols->model().set_cell(2, 8, "0");  // Show? off keeps the ordering
+    w->sgcols_after_edit(2, 8);
+    EXPECT_EQ(sql_of(w).rfind("SELECT   dept_id \nFROM", 0), 0u) << sql_of(w);
+    EXPECT_NE(sql_of(w).find("ORDER BY dname, 1 DESC"), std::string::npos) << sql_of(w);
+    // A row dragged to the top reorders the select list.
+    w->sgcols->model().move_row(2, 1);
+    w->sgcols_rows_moved();
+    EXPECT_EQ(w->model().collist[1].col_no, 2);
+
+    // The column check list takes a column out; the Query Column dialog adds
+    // an expression with a display name.
+    w->sstab->setCurrentIndex(2);
+    ASSERT_EQ(w->lstcols->count(), 2);
+    w->lstcols->item(0)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(w->model().collist_count, 1);
+    dbasqlcol d(w->model(), 0, false, w);
+    d.optexpr->setChecked(true);
+    d.txtexpr->setText("1 + 1");
+    d.txtcolas->setText("two");
+    d.ok_clicked();
+    w->select_list_changed();
+    EXPECT_NE(sql_of(w).find("1 + 1 AS two"), std::string::npos) << sql_of(w);
+}
+
+TEST_F(qb_window, runs_into_a_linked_data_window_saves_and_reopens_with_its_boxes) {
+    QB_NEED_DB();
+    dbagui* w = open(joined());
+    link_sql_data = true;
+    w->run_command(0);
+    link_sql_data = false;
+    ASSERT_EQ(data_->grid().row_count(), 2) << w->status() << sql_of(w);
+    EXPECT_EQ(w->dbadata_form(), data_.get());
+    EXPECT_EQ(data_->dbadata_dbagui(), w) << "Go to SQL window reaches the builder";
+    w->run_command(1);
+    EXPECT_NE(w->status().find("Syntax checked OK"), std::string::npos) << w->status();
+
+    w->model().opt.optsql_savepos = true;
+    const QRectF before = w->diagram->box_rect(2);
+    w->model().tabs[2].box_left = 6000;
+    w->model().tabs[2].box_top = 3000;
+    const std::string path = write("q.sql", "");
+    host_.file_choices.push_back(file_dialog_answer{path, 1});
+    host_.answers.push_back(msg_answer::yes);  // overwrite the empty file
+    w->save_query_as();
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str().rfind("--vyx queryinfo,", 0), 0u) << text.str();
+    EXPECT_NE(text.str().find(":6000:"), std::string::npos) << text.str();
+    EXPECT_EQ(w->queryname, path);
+
+    dbagui* again = open("");
+    again->queryname = path;
+    again->reopen_query();
+    EXPECT_EQ(again->diagram->box_count(), 3);
+    EXPECT_EQ(again->diagram->box_rect(2).topLeft(), QPointF(400, 200));
+    EXPECT_NE(before.topLeft(), QPointF(400, 200));
+    EXPECT_EQ(sql_of(again), sql_of(w));
+
+    // The file changed on disk: the window offers to load it again.
+    {
+        std::ofstream out(path, std::ios::trunc);
+        out << "select dname from " << s_ << "dept";
+    }
+    w->querytime = "changed since";
+    host_.answers.push_back(msg_answer::yes);
+    w->reload_if_changed();
+    EXPECT_EQ(w->diagram->box_count(), 1);
+
+    w->dbsactive = false;
+    w->run_command(0);
+    EXPECT_EQ(messages().back(), "Cannot run the query as the database connection has been closed");
+}
+
+TEST_F(qb_window, bad_input_loses_nothing) {
+    QB_NEED_DB();
+    // A damaged queryinfo line: the items it cannot read take the defaults.
+    dbagui* w = open("--vyx queryinfo,abc:x:y:z,99999:1:1:1\nselect * from " + s_ + "emp e, " + s_ +
+                     "dept d");
+    EXPECT_EQ(w->diagram->box_count(), 2);
+    // A statement the parser cannot read whole is kept as it stands.
+    const std::string odd = "select ename from " + s_ + "emp where ename = 'unclosed";
+    dbagui* v = open(odd);
+    EXPECT_NE(sql_of(v).find(odd), std::string::npos) << sql_of(v);
+    // Closing with unsaved changes asks; Cancel keeps the window as it was.
+    w->queryname = write("named.sql", "x");
+    w->query_sql = sql_of(w);
+    w->column_toggled(1, 1, false);
+    ASSERT_TRUE(w->sql_modified);
+    host_.answers.push_back(msg_answer::cancel);
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(messages().back(), "Do you want to save your changes to query named?");
+}
+
+TEST_F(qb_window, an_option_page_regenerates_this_window_and_saves_as_the_default) {
+    QB_NEED_DB();
+    dbagui* a = open("select dname from " + s_ + "dept where dept_id = 1");
+    dbagui* b = open("select dname from " + s_ + "dept where dept_id = 1");
+    auto* keywords = a->findChild<QComboBox*>("Keywords");
+    ASSERT_TRUE(keywords);
+    keywords->setCurrentIndex(0);  // lower case
+    EXPECT_EQ(sql_of(a).rfind("select", 0), 0u) << sql_of(a);
+    EXPECT_EQ(sql_of(b).rfind("SELECT", 0), 0u) << sql_of(b);
+    a->findChild<QPushButton*>("comsavedef")->click();
+    EXPECT_EQ(Get_Setting(app_name, "Options", "gui", "").substr(2, 1), "0");
+    dbagui* c = open("select dname from " + s_ + "dept");
+    EXPECT_EQ(sql_of(c).rfind("select", 0), 0u) << sql_of(c);
+}
+
+// Four joined tables drawn: every box shows on the canvas (the picture goes
+// to $VYX_QB_SHOT when set, for a look by eye).
+TEST_F(qb_window, four_joined_tables_are_drawn) {
+    QB_NEED_DB();
+    dbagui* w = open("select e.ename, e.salary, d.dname, p.title, t.descr, t.due_date from " + s_ +
+                     "emp e inner join " + s_ + "dept d on e.dept_id = d.dept_id inner join " + s_ +
+                     "proj p on p.emp_id = e.emp_id left outer join " + s_ +
+                     "task t on t.proj_id = p.proj_id where e.salary > 1 and d.dname <> 'x' "
+                     "order by 3, 1");
+    ASSERT_EQ(w->diagram->box_count(), 4);
+    w->get_pks();
+    w->diagram->select_join(2);
+    QApplication::processEvents();
+    const QImage shot = w->grab().toImage();
+    if (const char* out = getenv("VYX_QB_SHOT")) shot.save(out);
+    for (int t = 1; t <= 4; ++t) {
+        const QRectF r = w->diagram->box_rect(t);
+        const QPoint inside = w->diagram->mapTo(w, w->diagram->mapFromScene(r.center()));
+        EXPECT_NE(shot.pixelColor(inside), QColor(244, 246, 250)) << "box " << t;
+    }
+}
+
+TEST_F(qb_window, a_view_opens_through_the_catalog_hook) {
+    QB_NEED_DB();
+    register_qbuilder_windows();
+    ASSERT_TRUE(catalog_hooks().open_query_builder);
+    catalog_hooks().open_query_builder(db_, joined(), "");
+    dbagui* w = nullptr;
+    for (QWidget* f : loaded_forms())
+        if (auto* g = qobject_cast<dbagui*>(f)) w = g;
+    ASSERT_TRUE(w);
+    windows_.emplace_back(w);
+    EXPECT_EQ(w->diagram->box_count(), 3);
+    EXPECT_EQ(sql_of(w), expected(w, joined()));
+
+    // The Data Display window's "query" command opens a builder on its SQL.
+    w->run_command(0);
+    ASSERT_EQ(data_->grid().row_count(), 2) << w->status();
+    ASSERT_TRUE(get_data_command("query"));
+    data_->dbadata_sql = "select dname from " + s_ + "dept";
+    get_data_command("query")(*data_);
+    dbagui* from_data = nullptr;
+    for (QWidget* f : loaded_forms())
+        if (auto* g = qobject_cast<dbagui*>(f); g && g->dbadata_form() == data_.get())
+            from_data = g;
+    ASSERT_TRUE(from_data);
+    windows_.emplace_back(from_data);
+    EXPECT_EQ(from_data->diagram->box_count(), 1);
+    EXPECT_EQ(from_data->sql, "select dname from " + s_ + "dept");
+    set_data_command("query", nullptr);
+}
+
+}  // namespace
+}  // namespace vyx
