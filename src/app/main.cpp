@@ -18,6 +18,7 @@
 #include "platform/system.h"
 #include "proctools/proctools_ui.h"
 #include "script/batch_run.h"
+#include "keys/keys_ui.h"
 #include "script/script_hooks.h"
 #include "script/services.h"
 #include "shell/app_main.h"
@@ -61,6 +62,7 @@ class interactive_program {
         vyx::register_admin_table_window();
         vyx::register_compare_windows();
         vyx::register_options_windows();
+        vyx::register_key_windows();
     }
 
     // A main window whose load ran already, for the rest of a script and

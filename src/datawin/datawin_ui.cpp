@@ -3,6 +3,7 @@
 #include <QMdiSubWindow>
 
 #include "core/result_grids.h"
+#include "datawin/data_editor.h"
 #include "datawin/datawin_state.h"
 #include "datawin/dbadata.h"
 #include "shell/dbamdi.h"
@@ -25,6 +26,7 @@ QWidget* make_data_window() {
 
 void register_data_windows() {
     register_datawin_state();
+    install_data_editing();
     set_form_factory("dbadata", make_data_window);
     set_result_window_source([]() -> result_window* {
         QWidget* w = nullptr;

@@ -49,6 +49,7 @@
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "proctools/proctools_ui.h"
+#include "shell/qt_host.h"
 #include "shell/dbaabout.h"
 #include "shell/dbamdi.h"
 #include "shell/dbatabfilt.h"
@@ -363,6 +364,8 @@ void dbatab::build_menus() {
     item("T&ools", "Generate &Text", "Ctrl+T", "text",
          [this] { show_generate_text(this, session_.dbnum); });
     item("T&ools", "Display Saved Results", "Ctrl+D", "", [this] { menopenres(); });
+    item("T&ools", "Edit List of &Unique Keys", "Ctrl+K", "",
+         [this] { open_window("dbapkuser", {"", session_.dbnum}); });
     item("T&ools", "Unicode Character Map", "", "", [] { open_unicode_keyboard(); });
     item("T&ools", "Base64 / EBCDIC/ Hex Encoding Tool", "", "", [] { open_converter(); });
     item("&Window", "&Cascade", "", "", [] {
