@@ -134,11 +134,13 @@ TEST_F(grid_edits, a_value_the_database_refuses_is_reported_and_not_made) {
     use_key("ed", {"id"}, true);
     host_.answers.push_back(msg_answer::ok);  // correct the data
     std::string count;
+    const std::string where = gen_where(src(), 1);
     grid_->set_cell(1, 1, "6");  // a duplicate key
-    const std::string sql = gen_update(src(), 1, {1}, gen_where(src(), 1), count);
+    const std::string sql = gen_update(src(), 1, {1}, where, count);
     bool bypassed = false;
     EXPECT_FALSE(apply(sql, "update", count, &bypassed));
     EXPECT_FALSE(bypassed);
+    ASSERT_FALSE(host_.messages().empty());
     EXPECT_EQ(host_.messages().back().rfind("Error updating row\r\n", 0), 0u);
     EXPECT_EQ(select_rows("select count(*) from ed where id = 5"),
               (std::vector<std::vector<std::string>>{{"1"}}));

@@ -56,6 +56,10 @@ class edit_window : public data_window_db {
         w->grid().set_current(row, 1);
         emit w->grid_view()->row_col_change(last, 1);
     }
+    std::string last_message() const {
+        auto m = host_.messages();
+        return m.empty() ? "" : m.back();
+    }
     std::vector<std::vector<std::string>> emp() { return select_rows("select * from emp order by id"); }
 };
 
@@ -80,7 +84,7 @@ TEST_F(edit_window, leaving_a_changed_row_writes_its_changed_cells_by_the_old_ke
     move_to(w, 3);
     EXPECT_EQ(w->grid().current_row(), 1);
     EXPECT_EQ(w->grid().cell(1, 1), "3");
-    EXPECT_EQ(host_.messages().back().rfind("Error updating row", 0), 0u);
+    EXPECT_EQ(last_message().rfind("Error updating row", 0), 0u);
     w->run_command("meneby");  // F12
     EXPECT_EQ(w->grid().cell(1, 1), "1");
     EXPECT_EQ(w->status_bar().text(), "Row update cancelled");
@@ -93,7 +97,7 @@ TEST_F(edit_window, delete_row_asks_with_the_statement_and_deletes) {
     host_.answers.push_back(msg_answer::yes);
     w->grid().set_current(2, 1);
     w->run_command("menerdel");
-    EXPECT_EQ(host_.messages().back(),
+    EXPECT_EQ(last_message(),
               "Do you want to run the following delete?\r\nDELETE FROM emp WHERE id = 2");
     EXPECT_EQ(emp().size(), 2u);
     EXPECT_EQ(w->grid().cell(2, 1), "3");
@@ -109,20 +113,20 @@ TEST_F(edit_window, paste_updates_rows_and_pasted_new_rows_wait_for_apply) {
     clipboard_copy("a\tb\r\nc\td\r\ne\tf\r\n");
     host_.answers.push_back(msg_answer::yes);
     w->run_command("menpaste");
-    EXPECT_EQ(host_.messages().back(),
+    EXPECT_EQ(last_message(),
               "You are about to update 3 rows (2 columns).  Do you want this to proceed?");
     EXPECT_EQ(emp()[2], (std::vector<std::string>{"3", "e", "f"}));
 
     clipboard_copy("7\tp\tq\r\n1\tdup\tkey\r\n");
     w->run_command("menpastea");
-    EXPECT_EQ(host_.messages().back().rfind("2 new rows have been added to the grid.", 0), 0u);
+    EXPECT_EQ(last_message().rfind("2 new rows have been added to the grid.", 0), 0u);
     EXPECT_TRUE(w->new_rows_pending);
     w->run_command("edit");
-    EXPECT_EQ(host_.messages().back(), "Cannot exit Edit Mode while you have new rows pending. "
+    EXPECT_EQ(last_message(), "Cannot exit Edit Mode while you have new rows pending. "
                                        "Apply or Remove these (see Edit Data)");
     EXPECT_TRUE(w->upd_mode());
     w->run_command("menapply");  // the second row's key exists already
-    EXPECT_EQ(host_.messages().back().rfind("Error inserting row", 0), 0u);
+    EXPECT_EQ(last_message().rfind("Error inserting row", 0), 0u);
     EXPECT_TRUE(w->new_rows_pending);
     EXPECT_EQ(select_rows("select name from emp where id = 7")[0][0], "q");
     w->run_command("menrempend");
@@ -142,7 +146,7 @@ TEST_F(edit_window, rollback_in_edit_mode_asks_for_a_refresh_after_changes) {
     type(w, 1, 2, "zz");
     move_to(w, 2);
     w->run_command("mentransr");
-    EXPECT_EQ(host_.messages().back(),
+    EXPECT_EQ(last_message(),
               "Note: you will need to Refresh the data (F5) to restore the data in the grid");
     EXPECT_EQ(emp()[0][1], "c1");
     EXPECT_TRUE(w->menu_item("mentrans")->isEnabled());
