@@ -5,6 +5,7 @@
 
 #include "catalog/catalog_hooks.h"
 #include "catalog/catalog_state.h"
+#include "catalog/keys_odbc.h"
 #include "catalog/primary_key.h"
 #include "core/clipboard.h"
 #include "core/conn_table.h"
@@ -131,6 +132,10 @@ bool data_editor::find_key() {
         std::string creator, name, db, full = table;
         key_count[3] = 0;
         get_primary_key(dbnum, 3, creator, name, db, {}, true, full);
+        // A profile's key queries need the schema; an unqualified name is
+        // looked up in the connection's own schema through the ODBC catalog.
+        if (key_count[3] == 0 && creator.empty())
+            getODBCprimaryindex(dbnum, 3, creator, name, db, false);
         key_table[3] = table;
         key_conn[3] = c.conn_name;
         if (key_count[3] == 0 && !specify_key()) return false;

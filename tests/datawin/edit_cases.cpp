@@ -18,6 +18,7 @@ class grid_edits : public data_window_db {
     void SetUp() override {
         data_window_db::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
+        for (const char* t : {"ed", "nokey"}) run(std::string("drop table if exists ") + t);
         run("create table ed(id integer primary key, code varchar(10), name varchar(20), "
             "amount numeric(10,2))");
         run("insert into ed values (5, null, 'NULL', 1.50)");

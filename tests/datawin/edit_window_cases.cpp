@@ -22,6 +22,7 @@ class edit_window : public data_window_db {
     void SetUp() override {
         data_window_db::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
+        for (const char* t : {"emp", "nok"}) run(std::string("drop table if exists ") + t);
         run("create table emp(id integer primary key, code varchar(10), name varchar(20))");
         for (int i = 1; i <= 3; ++i)
             run("insert into emp values (" + std::to_string(i) + ", 'c" + std::to_string(i) +
@@ -66,7 +67,8 @@ class edit_window : public data_window_db {
 TEST_F(edit_window, leaving_a_changed_row_writes_its_changed_cells_by_the_old_key) {
     dbadata* w = open_edit("select id, code, name from emp order by id");
     ASSERT_TRUE(w);
-    ASSERT_TRUE(w->upd_mode());
+    ASSERT_TRUE(w->upd_mode()) << testing::PrintToString(host_.messages())
+                               << w->menu_item("menemode")->isEnabled() << w->query.edit_table;
     EXPECT_TRUE(w->grid().column(1).frozen);
     move_to(w, 2);
     type(w, 2, 1, "20");  // the key changes too
