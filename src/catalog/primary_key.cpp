@@ -73,7 +73,8 @@ void pk_store_cols(const std::string& columns, int slot, int dbnum, const std::s
     std::vector<std::string> parts;
     // Commas inside quotes belong to the name ("x,y" is one column).
     int n = split_simple(columns, ",", max_key_cols, parts, true, false, true);
-    for (int i = 1; i <= n; ++i) add_key_col(slot, strip_enclosing(parts[static_cast<size_t>(i)], '"'));
+    for (int i = 1; i <= n; ++i)
+        add_key_col(slot, strip_enclosing(parts[static_cast<size_t>(i)], '"'));
     key_table[s] = table;
     key_conn[s] = valid_dbnum(dbnum) ? conns[dbnum].conn_name : "";
 }

@@ -79,8 +79,8 @@ class undo_scope {
                 c.txn_stmts = stmts_;
                 c.txn_rows = rows_;
             }
-            std::string rel = SQLExecD(dbnum_, "RELEASE SAVEPOINT " + savepoint, false, false,
-                                       false);
+            std::string rel =
+                SQLExecD(dbnum_, "RELEASE SAVEPOINT " + savepoint, false, false, false);
             if (err.empty()) err = rel;
         } else {
             err = keep ? do_commit(dbnum_, false, false) : do_rollback(dbnum_, false, false);
@@ -130,9 +130,9 @@ bool run_change(const change_request& r, const std::string& stem, const std::str
             set_status(r, "");
             return false;
         }
-        msgbox("Error. " + std::to_string(count) + " rows were " + past +
-                   ". Your key is not unique.",
-               msg_icon::warning);
+        msgbox(
+            "Error. " + std::to_string(count) + " rows were " + past + ". Your key is not unique.",
+            msg_icon::warning);
     }
     if (c.ok) {
         if (undo) {
@@ -161,8 +161,9 @@ bool run_change(const change_request& r, const std::string& stem, const std::str
             return r.cancel_rc;
         }
     } else {
-        msgbox("Error inserting row\r\n" + err + "\r\nNote: you can cancel the Insert by hitting Esc",
-               msg_icon::warning);
+        msgbox(
+            "Error inserting row\r\n" + err + "\r\nNote: you can cancel the Insert by hitting Esc",
+            msg_icon::warning);
     }
     return false;
 }

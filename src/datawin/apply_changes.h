@@ -17,9 +17,9 @@ namespace vyx {
 
 struct change_request {
     int dbnum = 0;
-    std::string sql;      // the change; empty: nothing to do
-    std::string updtype;  // "update", "delete" or "insert"
-    bool prompt = false;  // ask before running it
+    std::string sql;        // the change; empty: nothing to do
+    std::string updtype;    // "update", "delete" or "insert"
+    bool prompt = false;    // ask before running it
     std::string count_sql;  // the uniqueness count query ("" for inserts)
     bool cancel_rc = true;  // the result when the user cancels a refused update
     bool key_is_db = false;

@@ -48,7 +48,8 @@ std::vector<std::string> tab_values(const std::string& line) {
     std::size_t pos = 0;
     for (;;) {
         std::size_t tab = line.find('\t', pos);
-        values.push_back(line.substr(pos, tab == std::string::npos ? std::string::npos : tab - pos));
+        values.push_back(
+            line.substr(pos, tab == std::string::npos ? std::string::npos : tab - pos));
         if (tab == std::string::npos) break;
         pos = tab + 1;
     }
@@ -61,14 +62,14 @@ std::vector<std::string> tab_values(const std::string& line) {
 data_editor::data_editor(dbadata& window) : QObject(&window), w_(window) {
     setObjectName("data_editor");
     platform::grid_widget* g = w_.grid_view();
-    links_.push_back(connect(g, &platform::grid_widget::before_edit, this,
-                             &data_editor::on_before_edit));
-    links_.push_back(connect(g, &platform::grid_widget::before_update, this,
-                             &data_editor::on_before_update));
-    links_.push_back(connect(g, &platform::grid_widget::after_edit, this,
-                             &data_editor::on_after_edit));
-    links_.push_back(connect(g, &platform::grid_widget::row_col_change, this,
-                             &data_editor::on_row_change));
+    links_.push_back(
+        connect(g, &platform::grid_widget::before_edit, this, &data_editor::on_before_edit));
+    links_.push_back(
+        connect(g, &platform::grid_widget::before_update, this, &data_editor::on_before_update));
+    links_.push_back(
+        connect(g, &platform::grid_widget::after_edit, this, &data_editor::on_after_edit));
+    links_.push_back(
+        connect(g, &platform::grid_widget::row_col_change, this, &data_editor::on_row_change));
     links_.push_back(connect(g, &platform::grid_widget::before_rows_delete, this,
                              &data_editor::on_before_delete));
 }
@@ -83,11 +84,17 @@ data_editor& data_editor::of(dbadata& window) {
     return *new data_editor(window);
 }
 
-grid_model& data_editor::grid() const { return w_.grid(); }
+grid_model& data_editor::grid() const {
+    return w_.grid();
+}
 
-edit_source data_editor::source() const { return {key_, w_.grid(), w_.col_info}; }
+edit_source data_editor::source() const {
+    return {key_, w_.grid(), w_.col_info};
+}
 
-void data_editor::status(const std::string& text) { w_.status_bar().set_text(text); }
+void data_editor::status(const std::string& text) {
+    w_.status_bar().set_text(text);
+}
 
 bool data_editor::is_newrow(std::int32_t row) const {
     return newrow_id_ >= 0 && row >= 1 && row <= grid().row_count() &&
@@ -148,7 +155,8 @@ bool data_editor::find_key() {
         key_.key_is_db = key_found[3];
         key_.key_count = key_count[3];
         for (int i = 1; i <= key_.key_count; ++i)
-            key_.key_col_names[static_cast<std::size_t>(i)] = key_cols[3][static_cast<std::size_t>(i)];
+            key_.key_col_names[static_cast<std::size_t>(i)] =
+                key_cols[3][static_cast<std::size_t>(i)];
         std::string missing;
         if (find_key_columns(key_, g, missing)) return true;
         msgbox("Could not find key column \"" + missing +
@@ -164,8 +172,9 @@ bool data_editor::find_key() {
 void data_editor::toggle_edit_mode() {
     if (w_.upd_mode()) {
         if (w_.new_rows_pending) {
-            msgbox("Cannot exit Edit Mode while you have new rows pending. Apply or Remove these "
-                   "(see Edit Data)");
+            msgbox(
+                "Cannot exit Edit Mode while you have new rows pending. Apply or Remove these "
+                "(see Edit Data)");
             w_.set_checked();
             return;
         }
@@ -320,8 +329,7 @@ bool data_editor::commit_row() {
             return g.column(a).position < g.column(b).position;
         });
         std::string count;
-        const std::string sql =
-            gen_update(source(), row, cols, std::string(g.row_tag(row)), count);
+        const std::string sql = gen_update(source(), row, cols, std::string(g.row_tag(row)), count);
         if (sql.empty()) {
             msgbox("Cannot determine row");
             ok = false;
@@ -380,7 +388,8 @@ void data_editor::on_before_update(std::int32_t row, std::int32_t col, const std
             return;
         }
     }
-    if (!pending && !old_.count(col)) old_[col] = {std::string(g.cell(row, col)), g.cell_null(row, col)};
+    if (!pending && !old_.count(col))
+        old_[col] = {std::string(g.cell(row, col)), g.cell_null(row, col)};
 }
 
 void data_editor::on_after_edit(std::int32_t row, std::int32_t col) {
@@ -439,9 +448,9 @@ void data_editor::delete_rows() {
     if (bottom >= 1 && is_newrow(bottom)) --bottom;
     const std::int32_t n = bottom - top + 1;
     if (top < 1 || n < 1) return;
-    if (n > 1 && ask("You are about to delete " + std::to_string(n) +
-                         " rows - do you want this to proceed?",
-                     msg_buttons::yes_no, msg_answer::no) != msg_answer::yes)
+    if (n > 1 &&
+        ask("You are about to delete " + std::to_string(n) + " rows - do you want this to proceed?",
+            msg_buttons::yes_no, msg_answer::no) != msg_answer::yes)
         return;
     if (row_changing() && !commit_row()) return;
     std::vector<std::int32_t> ids;
@@ -489,7 +498,8 @@ void data_editor::paste_cells() {
     if (at == shown.end()) return;
     const std::vector<std::int32_t> cols(at, shown.end());
     std::int32_t last_data = g.row_count();
-    if (newrow_id_ >= 0 && g.row_of_data_id(newrow_id_)) last_data = g.row_of_data_id(newrow_id_) - 1;
+    if (newrow_id_ >= 0 && g.row_of_data_id(newrow_id_))
+        last_data = g.row_of_data_id(newrow_id_) - 1;
     std::vector<std::string> lines = text_lines(text, 1000);
     const std::size_t rows = std::min<std::size_t>(
         lines.size(), static_cast<std::size_t>(std::max(0, last_data - start_row + 1)));
@@ -505,8 +515,8 @@ void data_editor::paste_cells() {
         return;
     const std::size_t first_cells = std::min(tab_values(lines[0]).size(), cols.size());
     if ((rows > 1 || first_cells > 1) &&
-        ask("You are about to update " + plural_text("row", static_cast<std::int64_t>(rows)) + " (" +
-                plural_text("column", static_cast<std::int64_t>(first_cells)) +
+        ask("You are about to update " + plural_text("row", static_cast<std::int64_t>(rows)) +
+                " (" + plural_text("column", static_cast<std::int64_t>(first_cells)) +
                 ").  Do you want this to proceed?",
             msg_buttons::yes_no, msg_answer::no) != msg_answer::yes)
         return;
@@ -622,7 +632,9 @@ void install_data_editing() {
     set_data_command("rowdelete", on(&data_editor::delete_rows));
     set_data_command("cancelrow", on(&data_editor::edit_bypass));
     set_data_command("setkey", [](dbadata& w) { data_editor::of(w).specify_key(); });
-    set_data_command("keylist", [](dbadata& w) { open_window("dbapkuser", {"", w.dbadata_dbnum}); });
+    set_data_command("keylist", [](dbadata& w) {
+        open_window("dbapkuser", {"", w.dbadata_dbnum});
+    });
 }
 
 }  // namespace vyx

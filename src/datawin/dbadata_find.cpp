@@ -452,14 +452,15 @@ void dbadata::menu_transaction(int index) {
         c.txn_stmts = 0;
         c.txn_rows = 0;
         setmode();
-        msgbox("System put into Transaction mode.\rChanges will not be committed until Commit or "
-               "Rollback is selected.");
+        msgbox(
+            "System put into Transaction mode.\rChanges will not be committed until Commit or "
+            "Rollback is selected.");
         return;
     }
     if (!check_dbs_active()) return;
     const std::int32_t changed_rows = conns[static_cast<std::size_t>(dbadata_dbnum)].txn_rows;
-    std::string error = index == 1 ? do_commit(dbadata_dbnum, true, true)
-                                   : do_rollback(dbadata_dbnum, true, true);
+    std::string error =
+        index == 1 ? do_commit(dbadata_dbnum, true, true) : do_rollback(dbadata_dbnum, true, true);
     if (error.empty() && auto_commit) error = set_tran_mode(dbadata_dbnum, "OFF", true);
     if (!error.empty()) {
         msgbox(last_sql_error.empty() ? error : last_sql_error);

@@ -426,8 +426,10 @@ void dbadata::apply_commands() {
     if (QMenu* m = menus_["menedata"]) m->menuAction()->setVisible(s.edit_data_shown);
     enable("menemode", ext_on("edit", s.edit_mode));
     tool("edit", ext_on("edit", s.edit_mode), -1);
-    const std::pair<const char*, const char*> edit_items[] = {
-        {"menpaste", "paste"}, {"menpastea", "pastenew"}, {"menerdel", "rowdelete"}, {"menex", "extedit"}};
+    const std::pair<const char*, const char*> edit_items[] = {{"menpaste", "paste"},
+                                                              {"menpastea", "pastenew"},
+                                                              {"menerdel", "rowdelete"},
+                                                              {"menex", "extedit"}};
     for (const auto& [name, key] : edit_items) enable(name, ext_on(key, s.paste));
     enable("menepk", ext_on("setkey", !s.paste));
     enable("menpk", ext_on("keylist", true));

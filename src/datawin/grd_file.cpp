@@ -139,7 +139,7 @@ bool grd_write(const grid_model& grid, const grd_header& header, const std::stri
         out += crlf;
         for (std::int32_t c = 1; c <= cols; ++c) {
             out += row != 0 && grid.cell_null(row, c) ? std::string(grd_null_cell)
-                                                       : grd_escape(grid.cell_by_id(id, c));
+                                                      : grd_escape(grid.cell_by_id(id, c));
             out += '\t';
         }
         if (i % 100 == 0) {

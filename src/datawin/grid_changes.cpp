@@ -83,10 +83,10 @@ std::string gen_update(const edit_source& src, std::int32_t row,
     if (where.empty() || grid_cols.empty()) return "";
     std::string items;
     for (std::int32_t col : grid_cols)
-        items = append_sep(items,
-                           gen_upd(src, col, std::string(src.grid.cell(row, col)),
-                                   src.grid.cell_null(row, col)),
-                           ", ");
+        items = append_sep(
+            items,
+            gen_upd(src, col, std::string(src.grid.cell(row, col)), src.grid.cell_null(row, col)),
+            ", ");
     count_sql = "select count(*) from " + src.key.upd_table + " WHERE " + where;
     return "UPDATE " + src.key.upd_table + " SET " + items + " WHERE " + where;
 }

@@ -29,7 +29,10 @@ std::string dbapk_prompt(const std::string& tname, bool called_by_data) {
 
 dbapk::dbapk(QWidget* parent, int dbnum, const std::string& tname, bool called_by_data,
              bool ask_to_save_pk, bool auto_save_pk)
-    : QDialog(parent), dbnum_(dbnum), tname_(tname), ask_to_save_(ask_to_save_pk),
+    : QDialog(parent),
+      dbnum_(dbnum),
+      tname_(tname),
+      ask_to_save_(ask_to_save_pk),
       auto_save_(auto_save_pk) {
     setObjectName("dbapk");
     setWindowTitle(to_q("Specify Key for " + tname.substr(0, 50)));
@@ -65,7 +68,8 @@ dbapk::dbapk(QWidget* parent, int dbnum, const std::string& tname, bool called_b
             iequals(key_table[3], tname))
             for (int k = 1; k <= key_count[3]; ++k)
                 for (int i = 0; i < chkcol_->count(); ++i)
-                    if (from_q(chkcol_->item(i)->text()) == key_cols[3][static_cast<std::size_t>(k)]) {
+                    if (from_q(chkcol_->item(i)->text()) ==
+                        key_cols[3][static_cast<std::size_t>(k)]) {
                         chkcol_->item(i)->setCheckState(Qt::Checked);
                         break;
                     }

@@ -82,8 +82,9 @@ void dbapkuser::load_pks() {
             if (l.readable) append_row(l.record.table, l.record.db, l.record.cols);
         std::vector<std::string> problems = file.problems();
         if (!problems.empty()) {
-            std::string text = "These lines of the key file cannot be read. They are not shown, "
-                               "and Save leaves them out:";
+            std::string text =
+                "These lines of the key file cannot be read. They are not shown, "
+                "and Save leaves them out:";
             for (const auto& p : problems) text += "\r\n" + p;
             msgbox(text, msg_icon::warning);
         }
@@ -145,7 +146,8 @@ void dbapkuser::add_new() {
         const std::string table = pick_name;
         const std::string db = conns[static_cast<std::size_t>(dbnum_)].database;
         for (int r = 0; r < sgpk_->rowCount(); ++r)
-            if (from_q(sgpk_->item(r, 0)->text()) == table && from_q(sgpk_->item(r, 1)->text()) == db) {
+            if (from_q(sgpk_->item(r, 0)->text()) == table &&
+                from_q(sgpk_->item(r, 1)->text()) == db) {
                 add_key(table, "x");  // says so and selects the row
                 return;
             }
@@ -156,8 +158,8 @@ void dbapkuser::add_new() {
 }
 
 void dbapkuser::change_cols(int row) {
-    const std::string cols = get_pks(from_q(sgpk_->item(row, 0)->text()),
-                                     from_q(sgpk_->item(row, 2)->text()));
+    const std::string cols =
+        get_pks(from_q(sgpk_->item(row, 0)->text()), from_q(sgpk_->item(row, 2)->text()));
     if (cols.empty()) return;
     sgpk_->item(row, 2)->setText(to_q(cols));
     comok_->setEnabled(true);

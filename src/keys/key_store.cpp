@@ -50,15 +50,20 @@ key_record read_line(const std::string& line, bool& readable) {
         if (eq == std::string::npos) continue;
         const std::string name = trim(piece.substr(0, eq));
         const std::string value = unquote(trim(piece.substr(eq + 1)));
-        if (name == "table") r.table = value;
-        else if (name == "db") r.db = value;
-        else if (name == "cols") r.cols = strip_parens(value);
+        if (name == "table")
+            r.table = value;
+        else if (name == "db")
+            r.db = value;
+        else if (name == "cols")
+            r.cols = strip_parens(value);
     }
     readable = !open && !r.table.empty() && !r.cols.empty();
     return r;
 }
 
-const std::string& key_file_of(int dbnum) { return conns[static_cast<std::size_t>(dbnum)].key_file; }
+const std::string& key_file_of(int dbnum) {
+    return conns[static_cast<std::size_t>(dbnum)].key_file;
+}
 
 }  // namespace
 
@@ -88,8 +93,8 @@ std::vector<std::string> key_file_lines::problems() const {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < lines.size(); ++i)
         if (!lines[i].readable)
-            out.push_back("Line " + std::to_string(lines[i].number) + " cannot be read: " +
-                          lines[i].text);
+            out.push_back("Line " + std::to_string(lines[i].number) +
+                          " cannot be read: " + lines[i].text);
     return out;
 }
 
@@ -149,8 +154,7 @@ std::string pk_rem(int dbnum, const std::string& table, const std::string& datab
     return pk_write_file(key_file_of(dbnum), kept);
 }
 
-std::string pk_replace(int dbnum, const std::string& table, const std::string& database,
-                       int slot) {
+std::string pk_replace(int dbnum, const std::string& table, const std::string& database, int slot) {
     if (!valid_dbnum(dbnum)) return "";
     conn_info& c = conns[static_cast<std::size_t>(dbnum)];
     key_file_lines file = pk_read_file(c.key_file);
@@ -175,8 +179,7 @@ std::string pk_write_records(int dbnum, const std::vector<key_record>& records) 
     if (!valid_dbnum(dbnum)) return "";
     std::vector<std::string> lines;
     for (const key_record& r : records)
-        if (!r.table.empty() && !r.cols.empty())
-            lines.push_back(pk_make_line(r));
+        if (!r.table.empty() && !r.cols.empty()) lines.push_back(pk_make_line(r));
     conn_info& c = conns[static_cast<std::size_t>(dbnum)];
     std::string error = pk_write_file(c.key_file, lines);
     if (error.empty()) c.key_file_exists = !lines.empty();

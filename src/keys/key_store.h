@@ -58,13 +58,12 @@ bool pk_get(int dbnum, const std::string& table, const std::string& database, st
 // Replaces the table's lines by one line with the columns of key slot,
 // at the end of the file, and sets the connection's key_file_exists.
 // "" or the error text (shown too).
-std::string pk_replace(int dbnum, const std::string& table, const std::string& database,
-                       int slot);
+std::string pk_replace(int dbnum, const std::string& table, const std::string& database, int slot);
 // Removes the table's lines; "" or the error text.
 std::string pk_rem(int dbnum, const std::string& table, const std::string& database);
 
-// Rewrites the connection's key file from records; records without a table or columns are dropped. Sets
-// key_file_exists to whether any line was written. "" or the error text.
+// Rewrites the connection's key file from records; records without a table or columns are dropped.
+// Sets key_file_exists to whether any line was written. "" or the error text.
 std::string pk_write_records(int dbnum, const std::vector<key_record>& records);
 
 // Installs the key file lookup of get_primary_key.

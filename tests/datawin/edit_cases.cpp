@@ -46,7 +46,8 @@ class grid_edits : public data_window_db {
         key_.dbnum = 1;
         key_.upd_table = table;
         key_.key_is_db = from_db;
-        for (const auto& n : names) key_.key_col_names[static_cast<std::size_t>(++key_.key_count)] = n;
+        for (const auto& n : names)
+            key_.key_col_names[static_cast<std::size_t>(++key_.key_count)] = n;
         std::string missing;
         ASSERT_TRUE(find_key_columns(key_, *grid_, missing)) << missing;
     }

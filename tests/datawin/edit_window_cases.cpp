@@ -61,7 +61,9 @@ class edit_window : public data_window_db {
         auto m = host_.messages();
         return m.empty() ? "" : m.back();
     }
-    std::vector<std::vector<std::string>> emp() { return select_rows("select * from emp order by id"); }
+    std::vector<std::vector<std::string>> emp() {
+        return select_rows("select * from emp order by id");
+    }
 };
 
 TEST_F(edit_window, leaving_a_changed_row_writes_its_changed_cells_by_the_old_key) {
@@ -124,8 +126,9 @@ TEST_F(edit_window, paste_updates_rows_and_pasted_new_rows_wait_for_apply) {
     EXPECT_EQ(last_message().rfind("2 new rows have been added to the grid.", 0), 0u);
     EXPECT_TRUE(w->new_rows_pending);
     w->run_command("edit");
-    EXPECT_EQ(last_message(), "Cannot exit Edit Mode while you have new rows pending. "
-                                       "Apply or Remove these (see Edit Data)");
+    EXPECT_EQ(last_message(),
+              "Cannot exit Edit Mode while you have new rows pending. "
+              "Apply or Remove these (see Edit Data)");
     EXPECT_TRUE(w->upd_mode());
     w->run_command("menapply");  // the second row's key exists already
     EXPECT_EQ(last_message().rfind("Error inserting row", 0), 0u);

@@ -39,8 +39,8 @@ class key_windows : public settings_test {
 
 TEST_F(key_windows, the_chooser_prompt_and_its_limit_of_forty_columns) {
     const std::string query = "(select " + std::string(120, 'x') + ")";
-    EXPECT_EQ(dbapk_prompt(query, false), "Specify the unique columns for query " +
-                                              query.substr(0, 80) + "...)");
+    EXPECT_EQ(dbapk_prompt(query, false),
+              "Specify the unique columns for query " + query.substr(0, 80) + "...)");
     EXPECT_EQ(dbapk_prompt("T", true), "In order to edit T you must specify the unique columns");
     dbapk dlg(nullptr, 1, "T", false, false, false);
     EXPECT_FALSE(dlg.comok());
