@@ -21,6 +21,7 @@
 #include "proctools/proctools_ui.h"
 #include "qbuilder/dbagui.h"
 #include "script/batch_run.h"
+#include "keys/keys_ui.h"
 #include "script/script_hooks.h"
 #include "script/services.h"
 #include "shell/app_main.h"
@@ -67,6 +68,7 @@ class interactive_program {
         vyx::register_pivot_command();
         vyx::register_options_windows();
         vyx::register_qbuilder_windows();
+        vyx::register_key_windows();
     }
 
     // A main window whose load ran already, for the rest of a script and

@@ -11,6 +11,7 @@
 #include "core/splitters.h"
 #include "core/state.h"
 #include "core/text_basics.h"
+#include "core/text_helpers.h"
 #include "sqltext/ident_quote.h"
 
 namespace vyx {
@@ -63,21 +64,20 @@ void from_unique_query(int dbnum, int slot, const std::string& creator, const st
     key_found[static_cast<size_t>(slot)] = true;
 }
 
-// The user key file's columns (at most 40, quotes removed) with the table
-// and connection name, as the key store of the data editing keeps them.
-void store_user_key(const std::string& columns, int slot, int dbnum, const std::string& table) {
+}  // namespace
+
+void pk_store_cols(const std::string& columns, int slot, int dbnum, const std::string& table) {
     if (slot < 1 || slot > key_slots) return;
     const auto s = static_cast<size_t>(slot);
     key_count[s] = 0;
     std::vector<std::string> parts;
-    int n = split_simple(columns, ",", max_key_cols, parts, true);
+    // Commas inside quotes belong to the name ("x,y" is one column).
+    int n = split_simple(columns, ",", max_key_cols, parts, true, false, true);
     for (int i = 1; i <= n; ++i)
-        add_key_col(slot, replace_all(parts[static_cast<size_t>(i)], "\"", ""));
+        add_key_col(slot, strip_enclosing(parts[static_cast<size_t>(i)], '"'));
     key_table[s] = table;
     key_conn[s] = valid_dbnum(dbnum) ? conns[dbnum].conn_name : "";
 }
-
-}  // namespace
 
 void get_primary_key(int dbnum, int slot, std::string& creator, std::string& name,
                      std::string& dbname, const sysq_ui& ui, bool use_cache,
@@ -92,7 +92,7 @@ void get_primary_key(int dbnum, int slot, std::string& creator, std::string& nam
             std::string columns;
             if (catalog_hooks().user_key &&
                 catalog_hooks().user_key(dbnum, fullname, c.database, columns)) {
-                store_user_key(columns, slot, dbnum, fullname);
+                pk_store_cols(columns, slot, dbnum, fullname);
                 key_found[s] = false;
                 return;
             }

@@ -16,4 +16,9 @@ namespace vyx {
 void get_primary_key(int dbnum, int slot, std::string& creator, std::string& name,
                      std::string& dbname, const sysq_ui& ui, bool use_cache, std::string& fullname);
 
+// Loads a comma list of key columns (at most 40; a name in double quotes
+// may hold commas and loses its quotes) into key slot (1 to 4) for the
+// table, with the connection's name. key_found is left to the caller.
+void pk_store_cols(const std::string& columns, int slot, int dbnum, const std::string& table);
+
 }  // namespace vyx

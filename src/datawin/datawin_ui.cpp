@@ -3,6 +3,7 @@
 #include <QMdiSubWindow>
 
 #include "core/result_grids.h"
+#include "datawin/data_editor.h"
 #include "datawin/datawin_state.h"
 #include "datawin/dbadata.h"
 #include "datawin/dbaudr.h"
@@ -27,6 +28,7 @@ QWidget* make_data_window() {
 
 void register_data_windows() {
     register_datawin_state();
+    install_data_editing();
     set_form_factory("dbadata", make_data_window);
     // Link > Edit List of Related Tables: the relationships of the window's
     // table; the window reads them again afterwards.

@@ -442,11 +442,33 @@ void dbadata::menu_toggle(const std::string& what) {
 // ---- Transactions, fonts, owner ----
 
 void dbadata::menu_transaction(int index) {
+    // Begin Trans needs no check: on a closed connection the driver says so.
+    if (index == 0) {
+        if (!set_tran_mode(dbadata_dbnum, "ON", true).empty()) {
+            msgbox(last_sql_error);
+            return;
+        }
+        conn_info& c = conns[static_cast<std::size_t>(dbadata_dbnum)];
+        c.txn_stmts = 0;
+        c.txn_rows = 0;
+        setmode();
+        msgbox(
+            "System put into Transaction mode.\rChanges will not be committed until Commit or "
+            "Rollback is selected.");
+        return;
+    }
     if (!check_dbs_active()) return;
-    std::string error = index == 0   ? set_tran_mode(dbadata_dbnum, "ON", true)
-                        : index == 1 ? do_commit(dbadata_dbnum, true, true)
-                                     : do_rollback(dbadata_dbnum, true, true);
-    if (!error.empty()) msgbox(error, msg_icon::error);
+    const std::int32_t changed_rows = conns[static_cast<std::size_t>(dbadata_dbnum)].txn_rows;
+    std::string error =
+        index == 1 ? do_commit(dbadata_dbnum, true, true) : do_rollback(dbadata_dbnum, true, true);
+    if (error.empty() && auto_commit) error = set_tran_mode(dbadata_dbnum, "OFF", true);
+    if (!error.empty()) {
+        msgbox(last_sql_error.empty() ? error : last_sql_error);
+        setmode();
+        return;
+    }
+    if (index == 2 && upd_mode_ && changed_rows > 0)
+        msgbox("Note: you will need to Refresh the data (F5) to restore the data in the grid");
     setmode();
 }
 

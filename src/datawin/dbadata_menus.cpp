@@ -66,7 +66,8 @@ std::function<void(dbadata&)> ext(const std::string& key) {
 // The commands of other subsystems and the items and tools that run them.
 const std::vector<std::pair<std::string, std::string>> external_items = {
     {"menemode", "edit"},       {"menpaste", "paste"},     {"menpastea", "pastenew"},
-    {"menerdel", "rowdel"},     {"menex", "extedit"},      {"menapply", "apply"},
+    {"menerdel", "rowdelete"},  {"menex", "extedit"},      {"menapply", "apply"},
+    {"meneby", "cancelrow"},    {"menepk", "setkey"},      {"menpk", "keylist"},
     {"menrempend", "rempend"},  {"menquery", "search"},    {"mensql", "sqla"},
     {"mengui", "query"},        {"menpiv", "pivot"},       {"menudr", "udr"},
     {"menshowrow0", "rowdisp"}, {"menshowrow1", "rowupd"}, {"menshowrow2", "rowdel"},
@@ -146,12 +147,16 @@ void dbadata::build_menus() {
          item("menfontp", "Non-&Proportional Font", "", "", [](d& w) { w.menu_font(1); }),
          item("menfontd", "&Default Font", "", "", [](d& w) { w.menu_font(2); })});
     add("menedata", tr("Edit &Data"),
-        {external("menemode", "&Edit Mode", "", "edit"),
-         external("menpaste", "&Paste cells", "", "paste"),
+        {external("menemode", "&Edit Mode", "Ctrl+E", "edit"), sep,
+         external("menpaste", "&Paste cells", "Ctrl+V", "paste"),
          external("menpastea", "Paste as new rows", "", ""),
-         external("menerdel", "Delete Row", "", ""), external("menex", "Extended Edit", "", ""),
-         sep, external("menapply", "Apply new rows", "", ""),
-         external("menrempend", "Remove new rows", "", "")});
+         external("menapply", "Apply new rows", "", ""),
+         external("menrempend", "Remove new rows", "", ""), sep,
+         external("menepk", "Specify &Unique Key", "", ""),
+         external("menpk", "Edit List of Unique Keys", "", ""), sep,
+         external("menex", "Extended Edit", "F11", ""),
+         external("menerdel", "Delete Row", "Ctrl+D", ""),
+         external("meneby", "Cancel row update", "F12", "")});
     add("menlink", tr("&Link"),
         {item("menlinkb", "Link to Related Tables", "Ctrl+F2", "link", &d::menu_linkb),
          external("menudr", "Edit List of Related Tables", "", "")});
@@ -421,7 +426,13 @@ void dbadata::apply_commands() {
     if (QMenu* m = menus_["menedata"]) m->menuAction()->setVisible(s.edit_data_shown);
     enable("menemode", ext_on("edit", s.edit_mode));
     tool("edit", ext_on("edit", s.edit_mode), -1);
-    for (const char* name : {"menpaste", "menpastea", "menerdel", "menex"}) enable(name, s.paste);
+    const std::pair<const char*, const char*> edit_items[] = {{"menpaste", "paste"},
+                                                              {"menpastea", "pastenew"},
+                                                              {"menerdel", "rowdelete"},
+                                                              {"menex", "extedit"}};
+    for (const auto& [name, key] : edit_items) enable(name, ext_on(key, s.paste));
+    enable("menepk", ext_on("setkey", !s.paste));
+    enable("menpk", ext_on("keylist", true));
     enable("menapply", ext_on("apply", s.apply_pending));
     enable("menrempend", ext_on("rempend", s.apply_pending));
     for (const char* name :

@@ -263,9 +263,14 @@ void dbadata::grid_copy(const grid_model& source) {
         grid_set_col_types(g, true, classes);
         grid_set_limits(g);
         g.set_row_count(rows);
-        for (std::int32_t r = 1; r <= rows; ++r)
-            for (std::int32_t c = 1; c <= cols; ++c)
-                g.set_cell(r, c, source.cell_by_id(ids[static_cast<std::size_t>(r - 1)], c));
+        for (std::int32_t r = 1; r <= rows; ++r) {
+            const std::int32_t id = ids[static_cast<std::size_t>(r - 1)];
+            const std::int32_t from = source.row_of_data_id(id);
+            for (std::int32_t c = 1; c <= cols; ++c) {
+                g.set_cell(r, c, source.cell_by_id(id, c));
+                if (from != 0 && source.cell_null(from, c)) g.set_cell_null(r, c, true);
+            }
+        }
         // The copy gets its own long-value files: the source keeps its own.
         lobs_.reset();
         claim_lob_files(1, true);

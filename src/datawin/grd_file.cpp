@@ -8,6 +8,7 @@
 #include "core/errors.h"
 #include "core/files.h"
 #include "core/host.h"
+#include "core/options.h"
 #include "core/state.h"
 #include "datawin/totals.h"
 #include "platform/grid_value.h"
@@ -137,7 +138,8 @@ bool grd_write(const grid_model& grid, const grd_header& header, const std::stri
         if (row != 0 && grid.row_key(row) == totals_key) continue;
         out += crlf;
         for (std::int32_t c = 1; c <= cols; ++c) {
-            out += grd_escape(grid.cell_by_id(id, c));
+            out += row != 0 && grid.cell_null(row, c) ? std::string(grd_null_cell)
+                                                      : grd_escape(grid.cell_by_id(id, c));
             out += '\t';
         }
         if (i % 100 == 0) {
@@ -211,8 +213,15 @@ grd_read_outcome grd_read(const std::string& path, grid_model& grid) {
         std::vector<std::string_view> items = split_tabs(line);
         const std::int32_t n =
             std::min<std::int32_t>(cols, static_cast<std::int32_t>(items.size()));
-        for (std::int32_t k = 1; k <= n; ++k)
-            grid.set_cell(row, k, grd_unescape(items[static_cast<std::size_t>(k - 1)]));
+        for (std::int32_t k = 1; k <= n; ++k) {
+            const std::string_view item = items[static_cast<std::size_t>(k - 1)];
+            if (item == grd_null_cell) {
+                grid.set_cell(row, k, null_text);
+                grid.set_cell_null(row, k, true);
+            } else {
+                grid.set_cell(row, k, grd_unescape(item));
+            }
+        }
     }
     grid.set_row_count(row);
     r.header.cols = cols;

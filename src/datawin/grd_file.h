@@ -15,7 +15,8 @@
 //   rows     each cell followed by TAB, in the grid's data-store order.
 // Every field and cell is escaped: TAB is written "<vyxtab>", CR "<vyxcr>"
 // and LF "<vyxlf>", so a field never splits a line or a field; the reader
-// turns the markers back. Nothing is cut: the SQL text is kept whole with
+// turns the markers back. A NULL cell is written "<vyxnull>" and read back
+// as a NULL showing the null display text. Nothing is cut: the SQL text is kept whole with
 // its line breaks, so Refresh reruns the statement that was saved. Files
 // written by earlier versions (SQL flattened to one line, cells cut at
 // 10000 characters) read the same way.
@@ -30,6 +31,8 @@
 #include "platform/grid_model.h"
 
 namespace vyx {
+
+inline constexpr std::string_view grd_null_cell = "<vyxnull>";
 
 struct grd_header {
     std::int32_t rows = 0;

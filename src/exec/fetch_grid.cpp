@@ -174,6 +174,9 @@ void store_row(grid_fetch& f, fill_state& s, int n) {
         std::string_view cell = v;
         if (rtrim_strings) cell = cell.substr(0, cell.find_last_not_of(' ') + 1);
         grid.set_cell(s.i, k, cell);
+        if (static_cast<size_t>(k) < row_kinds.size() &&
+            row_kinds[static_cast<size_t>(k)] == value_kind::null)
+            grid.set_cell_null(s.i, k, true);
         if (audit_row) audit_line += std::string(cell) + (k < n ? "," : "");
     }
     if (timed) s.timing.set_data += since(t);

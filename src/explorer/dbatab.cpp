@@ -62,6 +62,7 @@
 #include "shell/forms.h"
 #include "shell/grid_helpers.h"
 #include "shell/image_store.h"
+#include "shell/qt_host.h"
 #include "shell/run_scope.h"
 #include "shell/shared_menus.h"
 #include "shell/shell_state.h"
@@ -376,6 +377,9 @@ void dbatab::build_menus() {
     item("T&ools", "Generate &Text", "Ctrl+T", "text",
          [this] { show_generate_text(this, session_.dbnum); });
     item("T&ools", "Display Saved Results", "Ctrl+D", "", [this] { menopenres(); });
+    item("T&ools", "Edit List of &Unique Keys", "Ctrl+K", "", [this] {
+        open_window("dbapkuser", {"", session_.dbnum});
+    });
     item("T&ools", "Unicode Character Map", "", "", [] { open_unicode_keyboard(); });
     item("T&ools", "Base64 / EBCDIC/ Hex Encoding Tool", "", "", [] { open_converter(); });
     menus_["Tools"]->addSeparator();

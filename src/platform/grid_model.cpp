@@ -171,6 +171,7 @@ void grid_model::remove_all_columns() {
     cells_.clear();
     cell_styles_.clear();
     read_only_cells_.clear();
+    null_cells_.clear();
     cell_tags_.clear();
     current_col_ = 0;
     left_col_ = 1;
@@ -203,6 +204,7 @@ void grid_model::remove_column(std::int32_t col) {
     };
     rekey(cell_styles_, shift);
     rekey(read_only_cells_, shift);
+    rekey(null_cells_, shift);
     rekey(cell_tags_, shift);
     normalise_positions();
     if (current_col_ > col_count()) current_col_ = col_count();
@@ -335,6 +337,7 @@ void grid_model::drop_ids(const std::vector<std::uint32_t>& ids) {
     };
     rekey(cell_styles_, move_cell);
     rekey(read_only_cells_, move_cell);
+    rekey(null_cells_, move_cell);
     rekey(cell_tags_, move_cell);
     std::vector<std::uint32_t> order;
     order.reserve(kept);
@@ -582,7 +585,25 @@ void grid_model::set_cell(std::int32_t row, std::int32_t col, std::string_view t
     std::int32_t id = id_of(row);
     if (id < 0) return;
     cells_[static_cast<std::size_t>(col - 1)].set(static_cast<std::size_t>(id), text);
+    if (!null_cells_.empty()) null_cells_.erase(cell_key(static_cast<std::uint32_t>(id), col));
     touch_rows(row, row);
+}
+
+bool grid_model::cell_null(std::int32_t row, std::int32_t col) const {
+    std::int32_t id = id_of(row);
+    if (id < 0 || col < 1 || col > col_count() || null_cells_.empty()) return false;
+    return null_cells_.count(cell_key(static_cast<std::uint32_t>(id), col)) != 0;
+}
+
+void grid_model::set_cell_null(std::int32_t row, std::int32_t col, bool null) {
+    check_cell(row, col);
+    std::int32_t id = id_of(row);
+    if (id < 0) return;
+    std::uint64_t key = cell_key(static_cast<std::uint32_t>(id), col);
+    if (null)
+        null_cells_.insert(key);
+    else
+        null_cells_.erase(key);
 }
 
 std::string_view grid_model::cell_by_id(std::int32_t id, std::int32_t col) const {
@@ -799,7 +820,7 @@ std::size_t grid_model::memory_bytes() const {
     n += tags_.memory_bytes();
     n += order_.capacity() * 4 + flags_.capacity() + keys_.capacity() * 4 +
          row_styles_.capacity() * 4 + heights_.capacity() * 2 + display_.capacity() * 4;
-    n += cell_styles_.size() * 32 + read_only_cells_.size() * 24;
+    n += cell_styles_.size() * 32 + (read_only_cells_.size() + null_cells_.size()) * 24;
     for (const auto& t : cell_tags_) n += 48 + t.second.capacity();
     return n;
 }

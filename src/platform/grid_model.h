@@ -225,6 +225,10 @@ class grid_model {
     // or its change mark there); empty until set.
     std::string_view cell_tag(std::int32_t row, std::int32_t col) const;
     void set_cell_tag(std::int32_t row, std::int32_t col, std::string_view tag);
+    // The cell holds SQL NULL (whatever text it shows). Set by the fetch and
+    // by edits; set_cell clears it.
+    bool cell_null(std::int32_t row, std::int32_t col) const;
+    void set_cell_null(std::int32_t row, std::int32_t col, bool null);
     bool cell_read_only(std::int32_t row, std::int32_t col) const;
     void set_cell_read_only(std::int32_t row, std::int32_t col, bool read_only);
     // The cell's style merged from "Normal", column, row, filter and cell.
@@ -398,6 +402,7 @@ class grid_model {
     text_column tags_;                       // per data id (lazy)
     std::unordered_map<std::uint64_t, std::uint32_t> cell_styles_;
     std::unordered_set<std::uint64_t> read_only_cells_;
+    std::unordered_set<std::uint64_t> null_cells_;
     std::unordered_map<std::uint64_t, std::string> cell_tags_;  // lazy
     std::vector<std::string> pool_;
     std::unordered_map<std::string, std::uint32_t> pool_index_;

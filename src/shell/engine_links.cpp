@@ -5,6 +5,7 @@
 #include "core/hooks.h"
 #include "exec/exec_hooks.h"
 #include "exec/query_files.h"
+#include "keys/key_store.h"
 #include "output/export_data.h"
 #include "output/export_options.h"
 #include "output/stmt_source.h"
@@ -49,6 +50,7 @@ void install_engine_links() {
     catalog_hooks().grid_get_style = grid_get_style;
     catalog_hooks().grid_set_db_rowheight = grid_set_db_rowheight;
     catalog_hooks().grid_set_font = grid_set_font;
+    install_key_store();
 }
 
 }  // namespace vyx

@@ -1,0 +1,135 @@
+// Edit mode's write path on a 10,000-row table: Begin Trans, one cell of
+// every row changed through the grid's edit path (the key condition, the
+// UPDATE of the changed cell, apply_changes: one statement a row), Commit
+// Trans. Printed as rows per second against the same UPDATEs prepared once
+// and executed in a plain ODBC loop in one transaction (goal: at least
+// 5,000 rows/s, commit included). Nothing is asserted.
+//
+// Usage: edit_bench [rows]   (PostgreSQL too when VYX_TEST_PG is set)
+#include <sql.h>
+#include <sqlext.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "core/conn_table.h"
+#include "core/host.h"
+#include "datawin/apply_changes.h"
+#include "datawin/grid_changes.h"
+#include "exec/do_sql.h"
+#include "odbc/prepare.h"
+#include "odbc/transactions.h"
+#include "support/bench_util.h"
+
+namespace {
+
+using namespace vyx::bench;
+
+void exec(const std::string& sql) {
+    std::string err = vyx::SQLExecD(1, sql, false, false, false);
+    if (!err.empty()) die(sql + ": " + err);
+}
+
+// The grid's edit path over every row; seconds.
+double edit_path(long rows) {
+    vyx::platform::grid_model grid;
+    vyx::sql_call c = vyx::new_sql_call(1, "select id, v from vyx_edit_bench order by id", "Y",
+                                        vyx::no_row_limit, vyx::fetch_rows);
+    c.grid = &grid;
+    vyx::do_sql(c);
+    if (!c.ok || grid.row_count() != rows) die("fetch failed: " + c.msg);
+    std::vector<vyx::result_col> cols(vyx::result_cols.begin(), vyx::result_cols.begin() + 3);
+    vyx::edit_key key;
+    key.dbnum = 1;
+    key.upd_table = "vyx_edit_bench";
+    key.key_count = 1;
+    key.key_col_names[1] = "id";
+    key.key_is_db = true;
+    std::string missing;
+    vyx::find_key_columns(key, grid, missing);
+    const vyx::edit_source src{key, grid, cols};
+    auto start = clock_type::now();
+    if (!vyx::set_tran_mode(1, "ON", false).empty()) die("no transaction mode");
+    for (std::int32_t r = 1; r <= grid.row_count(); ++r) {
+        const std::string where = vyx::gen_where(src, r);
+        grid.set_cell(r, 2, std::to_string(r * 7));
+        std::string count;
+        vyx::change_request req;
+        req.dbnum = 1;
+        req.sql = vyx::gen_update(src, r, {2}, where, count);
+        req.updtype = "update";
+        req.count_sql = count;
+        req.key_is_db = true;
+        if (!vyx::apply_changes(req)) die("update failed at row " + std::to_string(r));
+    }
+    if (!vyx::do_commit(1, false, false).empty()) die("commit failed");
+    vyx::set_tran_mode(1, "OFF", false);
+    return seconds(start);
+}
+
+// The same UPDATEs prepared once, one transaction; seconds.
+double raw_loop(SQLHDBC dbc, long rows) {
+    SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_OFF, 0);
+    SQLHSTMT st = SQL_NULL_HSTMT;
+    SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
+    SQLINTEGER v = 0, id = 0;
+    SQLPrepare(st, (SQLCHAR*)"update vyx_edit_bench set v = ? where id = ?", SQL_NTS);
+    SQLBindParameter(st, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &v, 0, nullptr);
+    SQLBindParameter(st, 2, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &id, 0, nullptr);
+    auto start = clock_type::now();
+    for (id = 1; id <= rows; ++id) {
+        v = id * 3;
+        if (!SQL_SUCCEEDED(SQLExecute(st))) die("raw update failed");
+    }
+    SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_COMMIT);
+    const double secs = seconds(start);
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+    SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, (SQLPOINTER)SQL_AUTOCOMMIT_ON, 0);
+    return secs;
+}
+
+void bench_driver(const char* driver, const std::string& cs, long rows, const std::string& fill) {
+    vyx::conns[1] = vyx::conn_info{};
+    vyx::conns[1].conn_name = "bench";
+    vyx::conns[1].hdbc = connect(cs);
+    vyx::SQLExecD(1, "drop table vyx_edit_bench", false, false, false);
+    exec("create table vyx_edit_bench (id integer primary key, v integer)");
+    exec(fill);
+    SQLHDBC raw = connect(cs);
+    const double ours = edit_path(rows);
+    const double peer = raw_loop(raw, rows);
+    std::printf(
+        "%s, %ld rows: edit path %.0f rows/s (goal >= 5000), prepared ODBC loop %.0f "
+        "rows/s, ratio %.2f\n",
+        driver, rows, rows / ours, rows / peer, ours / peer);
+    disconnect(raw);
+    exec("drop table vyx_edit_bench");
+    disconnect(vyx::conns[1].hdbc);
+    vyx::conns[1] = vyx::conn_info{};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    long rows = argc > 1 ? std::atol(argv[1]) : 10000;
+    init_engine();
+    vyx::batch_host host;
+    vyx::set_host(&host);
+    const std::string dir = std::filesystem::temp_directory_path().string() + "/vyx-edit-bench-" +
+                            std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    const std::string n = std::to_string(rows);
+    bench_driver("SQLite (StepAPI=1)", "Driver=SQLite3;Database=" + dir + "/bench.db;StepAPI=1",
+                 rows,
+                 "insert into vyx_edit_bench with recursive c(x) as (select 1 union all select "
+                 "x + 1 from c where x < " +
+                     n + ") select x, x from c");
+    if (const char* pg = std::getenv("VYX_TEST_PG"); pg && *pg)
+        bench_driver("PostgreSQL", pg, rows,
+                     "insert into vyx_edit_bench select x, x from generate_series(1, " + n + ") x");
+    std::filesystem::remove_all(dir);
+    return 0;
+}

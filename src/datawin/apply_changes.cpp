@@ -1,0 +1,197 @@
+#include "datawin/apply_changes.h"
+
+#include "core/conn_table.h"
+#include "core/errors.h"
+#include "core/history_entry.h"
+#include "core/host.h"
+#include "core/option_groups.h"
+#include "core/options.h"
+#include "core/state.h"
+#include "exec/do_sql.h"
+#include "exec/exec_state.h"
+#include "exec/query_runners.h"
+#include "odbc/prepare.h"
+#include "odbc/transactions.h"
+
+namespace vyx {
+namespace {
+
+const std::string savepoint = "vyx_edit";
+
+void set_status(const change_request& r, const std::string& text) {
+    if (r.status) r.status->set_text(text);
+}
+
+void bypass(const change_request& r) {
+    if (r.bypass) r.bypass();
+}
+
+// The uniqueness check; false (after saying why and undoing the row) when
+// the change must not run.
+bool check_unique(const change_request& r) {
+    set_status(r, "Checking that row is unique");
+    if (debug_on) write_debug("dbadata", "---------->", "check_unique");
+    disp_colinfo_array(r.dbnum, r.count_sql, r.status, r.abort, true);
+    set_status(r, "");
+    std::string problem;
+    if (colinfo_rows < 1 || colinfo_cols < 1)
+        problem = "Processing error while checking row uniqueness\r\n" + last_sql_error;
+    else if (std::int64_t n = std::atoll(colinfo_data[1][1].c_str()); n > 1)
+        problem = "Error: this will change " + colinfo_data[1][1] +
+                  " rows. Your key is not unique. Change aborted.";
+    if (problem.empty()) return true;
+    msgbox(problem, msg_icon::warning);
+    bypass(r);
+    return false;
+}
+
+// A change on a key the database does not guarantee runs where it can be
+// undone: a savepoint inside the user's transaction, else a transaction of
+// its own.
+class undo_scope {
+  public:
+    explicit undo_scope(int dbnum) : dbnum_(dbnum) {
+        conn_info& c = conns[static_cast<std::size_t>(dbnum)];
+        in_user_txn_ = c.txn_mode;
+        if (in_user_txn_) {
+            stmts_ = c.txn_stmts;
+            rows_ = c.txn_rows;
+            active_ = SQLExecD(dbnum, "SAVEPOINT " + savepoint, false, false, false).empty();
+        } else {
+            active_ = set_tran_mode(dbnum, "ON", false).empty();
+        }
+    }
+    ~undo_scope() {
+        if (active_) finish(false);
+    }
+    undo_scope(const undo_scope&) = delete;
+    undo_scope& operator=(const undo_scope&) = delete;
+    bool active() const { return active_; }
+    // Keeps (or undoes) the change; "" or the error text.
+    std::string finish(bool keep) {
+        if (!active_) return "";
+        active_ = false;
+        std::string err;
+        if (in_user_txn_) {
+            if (!keep) {
+                err = SQLExecD(dbnum_, "ROLLBACK TO SAVEPOINT " + savepoint, false, false, false);
+                conn_info& c = conns[static_cast<std::size_t>(dbnum_)];
+                c.txn_stmts = stmts_;
+                c.txn_rows = rows_;
+            }
+            std::string rel =
+                SQLExecD(dbnum_, "RELEASE SAVEPOINT " + savepoint, false, false, false);
+            if (err.empty()) err = rel;
+        } else {
+            err = keep ? do_commit(dbnum_, false, false) : do_rollback(dbnum_, false, false);
+            std::string off = set_tran_mode(dbnum_, "OFF", false);
+            if (err.empty()) err = off;
+        }
+        return err;
+    }
+
+  private:
+    int dbnum_;
+    bool in_user_txn_ = false, active_ = false;
+    std::int32_t stmts_ = 0, rows_ = 0;
+};
+
+bool run_change(const change_request& r, const std::string& stem, const std::string& past) {
+    const char kind = r.updtype.empty() ? ' ' : r.updtype[0];
+    const bool keyed = kind == 'u' || kind == 'd';
+    std::unique_ptr<undo_scope> undo;
+    if (keyed && !r.key_is_db && !edit_check_unique) undo = std::make_unique<undo_scope>(r.dbnum);
+
+    set_status(r, stem + "ing row");
+    if (debug_on) write_debug("dbadata", "---------->", stem + "ing row");
+    cur_hist_entry.run_from = "Inline Edit";
+    sql_call c = new_sql_call(r.dbnum, r.sql, "N", max_rows, fetch_rows);
+    c.status = r.status;
+    c.abort = r.abort;
+    c.write_history = hist_from_inline_edit;
+    rows_affected = 0;
+    do_sql(c);
+    const std::int32_t count = rows_affected;
+
+    if (c.ok && keyed && count == 0) {
+        msgbox("Warning - row could not be " + past + " as could not be found. No row was " +
+                   (kind == 'u' ? "changed." : "deleted."),
+               msg_icon::warning);
+        set_status(r, "No row was " + past);
+        return false;
+    }
+    if (c.ok && keyed && count > 1) {
+        if (undo && undo->active()) {
+            undo->finish(false);
+            msgbox("Error: this will change " + std::to_string(count) +
+                       " rows. Your key is not unique. Change aborted.",
+                   msg_icon::warning);
+            bypass(r);
+            set_status(r, "");
+            return false;
+        }
+        msgbox(
+            "Error. " + std::to_string(count) + " rows were " + past + ". Your key is not unique.",
+            msg_icon::warning);
+    }
+    if (c.ok) {
+        if (undo) {
+            std::string err = undo->finish(true);
+            if (!err.empty()) {
+                c.ok = false;
+                c.msg = err;
+            }
+        }
+    }
+    if (c.ok) {
+        set_status(r, "Row " + stem + "ed OK");
+        return true;
+    }
+    undo.reset();
+    const std::string err = c.msg.empty() ? last_err_msg : c.msg;
+    set_status(r, err);
+    if (kind == 'd') {
+        msgbox("Error deleting row\r\n" + err);
+    } else if (kind == 'u') {
+        msg_answer a = ask("Error updating row\r\n" + err +
+                               "\r\nHit OK to correct the data, or Cancel to cancel the update",
+                           msg_buttons::ok_cancel, msg_answer::cancel, msg_icon::warning);
+        if (a == msg_answer::cancel) {
+            bypass(r);
+            return r.cancel_rc;
+        }
+    } else {
+        msgbox(
+            "Error inserting row\r\n" + err + "\r\nNote: you can cancel the Insert by hitting Esc",
+            msg_icon::warning);
+    }
+    return false;
+}
+
+}  // namespace
+
+bool apply_changes(const change_request& r) {
+    if (r.sql.empty()) return true;
+    try {
+        std::string stem = r.updtype;
+        if (!stem.empty() && stem.back() == 'e') stem.pop_back();
+        const std::string past = stem + "ed";
+        if (r.prompt) {
+            msg_answer a = ask("Do you want to run the following " + r.updtype + "?\r\n" + r.sql,
+                               msg_buttons::yes_no, msg_answer::no, msg_icon::question);
+            if (a != msg_answer::yes) {
+                if (r.updtype == "update") msgbox("Note: you can cancel the Update by hitting F12");
+                if (r.updtype == "insert") msgbox("Note: you can cancel the Insert by hitting Esc");
+                return false;
+            }
+        }
+        if (!r.count_sql.empty() && !r.key_is_db && edit_check_unique && !check_unique(r))
+            return false;
+        return run_change(r, stem, past);
+    } catch (const std::exception& e) {
+        report_error("apply_changes", e);
+        return false;
+    }
+}
+
+}  // namespace vyx

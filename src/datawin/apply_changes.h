@@ -1,0 +1,39 @@
+#pragma once
+// Runs one change statement of a Data Display window's edit (UPDATE,
+// DELETE or INSERT): asks first when told to, checks that the key matches
+// one row when the key is not the database's own, runs the statement as an
+// "Inline Edit", and tells the user the outcome. Nothing is committed or
+// rolled back here, except that a change on a key the database does not
+// guarantee is undone when it touched more than one row.
+//
+// UI thread only.
+#include <functional>
+#include <string>
+
+#include "core/status_text.h"
+#include "exec/data_window.h"
+
+namespace vyx {
+
+struct change_request {
+    int dbnum = 0;
+    std::string sql;        // the change; empty: nothing to do
+    std::string updtype;    // "update", "delete" or "insert"
+    bool prompt = false;    // ask before running it
+    std::string count_sql;  // the uniqueness count query ("" for inserts)
+    bool cancel_rc = true;  // the result when the user cancels a refused update
+    bool key_is_db = false;
+    status_text* status = nullptr;
+    abort_button abort;
+    // Undoes the pending changes of the row (the grid's old values back).
+    std::function<void()> bypass;
+};
+
+// True when the change was made (or there was nothing to do); false when it
+// was not and the grid must not go on with the row.
+bool apply_changes(const change_request& r);
+
+// "Row update cancelled" and the like.
+inline const std::string row_update_cancelled = "Row update cancelled";
+
+}  // namespace vyx

@@ -1,0 +1,640 @@
+#include "datawin/data_editor.h"
+
+#include <QAction>
+#include <algorithm>
+
+#include "catalog/catalog_hooks.h"
+#include "catalog/catalog_state.h"
+#include "catalog/keys_odbc.h"
+#include "catalog/primary_key.h"
+#include "core/clipboard.h"
+#include "core/conn_table.h"
+#include "core/errors.h"
+#include "core/host.h"
+#include "core/option_groups.h"
+#include "core/plural_text.h"
+#include "core/splitters.h"
+#include "core/text_basics.h"
+#include "datawin/apply_changes.h"
+#include "datawin/dbadata.h"
+#include "platform/grid_widget.h"
+#include "shell/qt_host.h"
+
+namespace vyx {
+
+using platform::grid_model;
+
+namespace {
+
+const std::string pending_tag = "*";
+const std::string upd_style = "upd";
+
+// Lines of clipboard text (CR LF, LF or CR), a final empty line dropped.
+std::vector<std::string> text_lines(const std::string& text, std::size_t max_lines) {
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    while (pos < text.size() && lines.size() < max_lines) {
+        std::size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(pos, end - pos));
+        pos = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    return lines;
+}
+
+// Values of a line cut at TAB; a trailing empty value is not counted.
+std::vector<std::string> tab_values(const std::string& line) {
+    std::vector<std::string> values;
+    std::size_t pos = 0;
+    for (;;) {
+        std::size_t tab = line.find('\t', pos);
+        values.push_back(
+            line.substr(pos, tab == std::string::npos ? std::string::npos : tab - pos));
+        if (tab == std::string::npos) break;
+        pos = tab + 1;
+    }
+    if (values.size() > 1 && values.back().empty()) values.pop_back();
+    return values;
+}
+
+}  // namespace
+
+data_editor::data_editor(dbadata& window) : QObject(&window), w_(window) {
+    setObjectName("data_editor");
+    platform::grid_widget* g = w_.grid_view();
+    links_.push_back(
+        connect(g, &platform::grid_widget::before_edit, this, &data_editor::on_before_edit));
+    links_.push_back(
+        connect(g, &platform::grid_widget::before_update, this, &data_editor::on_before_update));
+    links_.push_back(
+        connect(g, &platform::grid_widget::after_edit, this, &data_editor::on_after_edit));
+    links_.push_back(
+        connect(g, &platform::grid_widget::row_col_change, this, &data_editor::on_row_change));
+    links_.push_back(connect(g, &platform::grid_widget::before_rows_delete, this,
+                             &data_editor::on_before_delete));
+}
+
+data_editor::~data_editor() {
+    for (auto& l : links_) disconnect(l);
+}
+
+data_editor& data_editor::of(dbadata& window) {
+    if (auto* e = window.findChild<data_editor*>("data_editor", Qt::FindDirectChildrenOnly))
+        return *e;
+    return *new data_editor(window);
+}
+
+grid_model& data_editor::grid() const {
+    return w_.grid();
+}
+
+edit_source data_editor::source() const {
+    return {key_, w_.grid(), w_.col_info};
+}
+
+void data_editor::status(const std::string& text) {
+    w_.status_bar().set_text(text);
+}
+
+bool data_editor::is_newrow(std::int32_t row) const {
+    return newrow_id_ >= 0 && row >= 1 && row <= grid().row_count() &&
+           grid().data_id(row) == newrow_id_;
+}
+
+void data_editor::set_style(std::int32_t row) {
+    if (row < 1 || row > grid().row_count()) return;
+    const bool changed = (grid().data_id(row) == row_id_ && !old_.empty()) ||
+                         (grid().row_tag(row) == pending_tag && !is_newrow(row));
+    grid().set_row_style(row, changed ? upd_style : platform::style_name::normal);
+    if (QAction* a = w_.menu_item("meneby")) a->setEnabled(row_changing() && !old_.empty());
+}
+
+// ---- The key ----
+
+bool data_editor::specify_key() {
+    auto& choose = catalog_hooks().choose_key;
+    if (!choose) return false;
+    return choose(w_.dbadata_dbnum, w_.query.edit_table, true, true, false);
+}
+
+bool data_editor::find_key() {
+    const int dbnum = w_.dbadata_dbnum;
+    const conn_info& c = conns[static_cast<std::size_t>(dbnum)];
+    const std::string& table = w_.query.edit_table;
+    grid_model& g = grid();
+    bool rowid = false;
+    if (!c.rowid_name.empty())
+        for (std::int32_t col = 1; col <= g.col_count() && !rowid; ++col)
+            if (iequals(g.column(col).caption, c.rowid_name)) {
+                key_count[3] = 1;
+                key_cols[3][1] = c.rowid_name;
+                key_found[3] = true;
+                key_table[3] = table;
+                key_conn[3] = c.conn_name;
+                rowid = true;
+            }
+    // The same table on the same connection keeps the key found before.
+    // Names are compared exactly: quoted names may differ only in case.
+    if (!rowid && !(key_conn[3] == c.conn_name && key_table[3] == table && key_count[3] > 0)) {
+        std::string creator, name, db, full = table;
+        key_count[3] = 0;
+        get_primary_key(dbnum, 3, creator, name, db, {}, true, full);
+        // A profile's key queries need the schema; an unqualified name is
+        // looked up in the connection's own schema through the ODBC catalog.
+        if (key_count[3] == 0 && creator.empty())
+            getODBCprimaryindex(dbnum, 3, creator, name, db, false);
+        key_table[3] = table;
+        key_conn[3] = c.conn_name;
+        if (key_count[3] == 0 && !specify_key()) return false;
+    }
+    for (;;) {
+        if (key_count[3] == 0) return false;
+        key_ = edit_key{};
+        key_.dbnum = dbnum;
+        key_.upd_table = table;
+        key_.key_is_db = key_found[3];
+        key_.key_count = key_count[3];
+        for (int i = 1; i <= key_.key_count; ++i)
+            key_.key_col_names[static_cast<std::size_t>(i)] =
+                key_cols[3][static_cast<std::size_t>(i)];
+        std::string missing;
+        if (find_key_columns(key_, g, missing)) return true;
+        msgbox("Could not find key column \"" + missing +
+               "\" in your table or query-results. Please specify the unique columns for your "
+               "table.");
+        if (!specify_key()) return false;
+        key_found[3] = false;
+    }
+}
+
+// ---- Edit mode ----
+
+void data_editor::toggle_edit_mode() {
+    if (w_.upd_mode()) {
+        if (w_.new_rows_pending) {
+            msgbox(
+                "Cannot exit Edit Mode while you have new rows pending. Apply or Remove these "
+                "(see Edit Data)");
+            w_.set_checked();
+            return;
+        }
+        if (row_changing() && !old_.empty()) {
+            msgbox("Cannot exit Edit Mode while a row change is in process");
+            w_.set_checked();
+            return;
+        }
+        set_edit_mode(false);
+        return;
+    }
+    if (w_.refuse_while_fetching()) return;
+    if (!w_.check_dbs_active()) return;
+    set_edit_mode(find_key());
+}
+
+void data_editor::set_edit_mode(bool on) {
+    grid_model& g = grid();
+    row_id_ = -1;
+    old_.clear();
+    if (on && !styles_made_) {
+        g.edit_style("keycol").back = platform::grid_colour::rgb(224, 224, 224);
+        g.edit_style(upd_style).back = platform::grid_colour::rgb(0, 255, 0);
+        styles_made_ = true;
+    }
+    auto& look = g.edit_appearance();
+    look.editable = on;
+    look.allow_delete = on && delete_key_deletes;
+    look.enter_key = 2;
+    if (on) {
+        saved_rownum_hidden_ = g.column(0).hidden;
+        g.edit_column(0).hidden = false;
+        add_newrow_line();
+    } else {
+        g.edit_column(0).hidden = saved_rownum_hidden_;
+        if (newrow_id_ >= 0)
+            if (std::int32_t r = g.row_of_data_id(newrow_id_)) g.remove_rows(r, 1);
+        newrow_id_ = -1;
+    }
+    // Key columns: frozen and shaded in edit mode.
+    for (std::int32_t col = 1; col <= g.col_count(); ++col) {
+        bool is_key = false;
+        for (int i = 1; on && i <= key_.key_count; ++i)
+            is_key = is_key || g.column(col).key == key_.key_cols[static_cast<std::size_t>(i)];
+        platform::grid_column& c = g.edit_column(col);
+        if (is_key) {
+            c.frozen = true;
+            c.style.back = g.style("keycol")->back;
+        } else if (c.frozen || !on) {
+            c.frozen = false;
+            c.style.back = platform::grid_colour{};
+        }
+    }
+    w_.set_upd_mode(on);
+    w_.set_checked();
+    w_.setmode();
+    if (QAction* a = w_.menu_item("menepk")) a->setEnabled(!on);
+    if (QAction* a = w_.menu_item("meneby")) a->setEnabled(false);
+}
+
+void data_editor::add_newrow_line() {
+    grid_model& g = grid();
+    if (newrow_id_ >= 0 && g.row_of_data_id(newrow_id_)) return;
+    const std::int32_t r = g.add_row();
+    g.set_row_tag(r, pending_tag);
+    newrow_id_ = g.data_id(r);
+}
+
+void data_editor::edit_refresh() {
+    newrow_id_ = -1;
+    row_id_ = -1;
+    old_.clear();
+    w_.new_rows_pending = false;
+    std::string missing;
+    if (!find_key_columns(key_, grid(), missing)) {
+        set_edit_mode(false);
+        return;
+    }
+    set_edit_mode(true);
+}
+
+// ---- Row changes ----
+
+bool data_editor::begin_row(std::int32_t row) {
+    grid_model& g = grid();
+    row_insert_ = is_newrow(row);
+    old_.clear();
+    if (!row_insert_) {
+        const std::string where = gen_where(source(), row);
+        if (where.empty()) {
+            msgbox("Cannot determine row");
+            return false;
+        }
+        g.set_row_tag(row, where);
+    }
+    row_id_ = g.data_id(row);
+    return true;
+}
+
+void data_editor::end_row(std::int32_t row) {
+    if (row >= 1 && !is_newrow(row)) grid().set_row_tag(row, "");
+    row_id_ = -1;
+    old_.clear();
+    set_style(row);
+}
+
+bool data_editor::apply(const std::string& sql, const std::string& type, bool prompt,
+                        const std::string& count_sql, bool cancel_rc) {
+    change_request r;
+    r.dbnum = w_.dbadata_dbnum;
+    r.sql = sql;
+    r.updtype = type;
+    r.prompt = prompt;
+    r.count_sql = count_sql;
+    r.cancel_rc = cancel_rc;
+    r.key_is_db = key_.key_is_db;
+    r.status = &w_.status_bar();
+    r.abort = [this](bool on) { w_.enable_abort(on); };
+    r.bypass = [this] { edit_bypass(); };
+    return apply_changes(r);
+}
+
+bool data_editor::commit_row() {
+    if (!row_changing()) return true;
+    grid_model& g = grid();
+    const std::int32_t row = g.row_of_data_id(row_id_);
+    if (row == 0) {
+        row_id_ = -1;
+        return true;
+    }
+    committing_ = true;
+    bool ok = true;
+    if (row_insert_) {
+        const std::string sql = gen_insert(source(), row);
+        if (sql.empty() && old_.empty()) {
+            row_id_ = -1;
+        } else if (sql.empty()) {
+            status("Row not inserted as no data has been supplied");
+            ok = false;
+        } else if ((ok = apply(sql, "insert", confirm_insert, "", true))) {
+            g.set_row_tag(row, "");
+            newrow_id_ = -1;
+            end_row(row);
+            add_newrow_line();
+        }
+    } else if (old_.empty()) {
+        end_row(row);
+    } else {
+        std::vector<std::int32_t> cols;
+        for (const auto& [col, old] : old_) cols.push_back(col);
+        std::sort(cols.begin(), cols.end(), [&g](std::int32_t a, std::int32_t b) {
+            return g.column(a).position < g.column(b).position;
+        });
+        std::string count;
+        const std::string sql = gen_update(source(), row, cols, std::string(g.row_tag(row)), count);
+        if (sql.empty()) {
+            msgbox("Cannot determine row");
+            ok = false;
+        } else if ((ok = apply(sql, "update", confirm_update, count, true)) && row_changing()) {
+            end_row(row);
+        }
+    }
+    committing_ = false;
+    return ok;
+}
+
+void data_editor::edit_bypass() {
+    if (!row_changing()) return;
+    grid_model& g = grid();
+    const std::int32_t row = g.row_of_data_id(row_id_);
+    if (row > 0) {
+        if (w_.grid_view()->editing()) w_.grid_view()->end_edit(false);
+        if (row_insert_)
+            for (std::int32_t col = 1; col <= g.col_count(); ++col) g.set_cell(row, col, "");
+        for (const auto& [col, old] : old_) {
+            g.set_cell(row, col, old.first);
+            g.set_cell_null(row, col, old.second);
+        }
+        if (!row_insert_) g.set_row_tag(row, "");
+    }
+    row_id_ = -1;
+    old_.clear();
+    set_style(row);
+    status(row_update_cancelled);
+}
+
+void data_editor::on_before_edit(std::int32_t row, std::int32_t, bool& cancel) {
+    if (!w_.upd_mode()) return;
+    const grid_model& g = grid();
+    if (g.row_tag(row) == pending_tag && !is_newrow(row)) return;
+    if (row_changing() && g.data_id(row) == row_id_) return;
+    if (row_changing() && !commit_row()) {
+        cancel = true;
+        return;
+    }
+    if (!begin_row(row)) cancel = true;
+}
+
+void data_editor::on_before_update(std::int32_t row, std::int32_t col, const std::string&,
+                                   bool& cancel) {
+    if (!w_.upd_mode()) return;
+    const grid_model& g = grid();
+    const bool pending = g.row_tag(row) == pending_tag && !is_newrow(row);
+    if (!pending && g.data_id(row) != row_id_) {
+        if (row_changing() && !commit_row()) {
+            cancel = true;
+            return;
+        }
+        if (!begin_row(row)) {
+            cancel = true;
+            return;
+        }
+    }
+    if (!pending && !old_.count(col))
+        old_[col] = {std::string(g.cell(row, col)), g.cell_null(row, col)};
+}
+
+void data_editor::on_after_edit(std::int32_t row, std::int32_t col) {
+    if (!w_.upd_mode() || row < 1 || row > grid().row_count()) return;
+    grid_model& g = grid();
+    const std::string text{g.cell(row, col)};
+    g.set_cell_null(row, col, typed_null(text));
+    auto it = old_.find(col);
+    if (it != old_.end() && g.data_id(row) == row_id_ && it->second.first == text &&
+        it->second.second == g.cell_null(row, col))
+        old_.erase(it);
+    set_style(row);
+    if (row_changing() && !old_.empty())
+        status(row_insert_ ? "Hit Enter to insert row or Esc to cancel"
+                           : "Row has been changed; hit Enter to apply update or F12 to cancel");
+}
+
+void data_editor::on_row_change(std::int32_t, std::int32_t last_col) {
+    if (!w_.upd_mode() || committing_ || !row_changing()) return;
+    const grid_model& g = grid();
+    if (g.current_row() >= 1 && g.data_id(g.current_row()) == row_id_) return;
+    if (!commit_row())
+        if (std::int32_t back = grid().row_of_data_id(row_id_))
+            grid().set_current(back, last_col > 0 ? last_col : 1);
+}
+
+// ---- Deleting rows ----
+
+bool data_editor::delete_row(std::int32_t row) {
+    grid_model& g = grid();
+    if (is_newrow(row)) return false;
+    if (g.row_tag(row) == pending_tag) {
+        g.remove_rows(row, 1);
+        return true;
+    }
+    if (row_changing() && g.data_id(row) == row_id_) edit_bypass();
+    std::string count;
+    const std::string sql = gen_delete(source(), gen_where(source(), row), count);
+    if (sql.empty()) {
+        msgbox("Cannot determine row");
+        return false;
+    }
+    if (!apply(sql, "delete", confirm_delete, count, true)) return false;
+    g.remove_rows(g.row_of_data_id(g.data_id(row)), 1);
+    return true;
+}
+
+void data_editor::delete_rows() {
+    if (!w_.upd_mode()) return;
+    grid_model& g = grid();
+    std::int32_t top = g.current_row(), bottom = g.current_row();
+    if (!g.selection().empty()) {
+        top = g.selection().front().first_row;
+        bottom = g.selection().front().last_row;
+    }
+    if (bottom >= 1 && is_newrow(bottom)) --bottom;
+    const std::int32_t n = bottom - top + 1;
+    if (top < 1 || n < 1) return;
+    if (n > 1 &&
+        ask("You are about to delete " + std::to_string(n) + " rows - do you want this to proceed?",
+            msg_buttons::yes_no, msg_answer::no) != msg_answer::yes)
+        return;
+    if (row_changing() && !commit_row()) return;
+    std::vector<std::int32_t> ids;
+    for (std::int32_t r = top; r <= bottom; ++r)
+        if (!g.is_group_row(r)) ids.push_back(g.data_id(r));
+    for (std::int32_t id : ids)
+        if (std::int32_t r = g.row_of_data_id(id)) {
+            g.set_current(r, std::max(1, g.current_col()));
+            delete_row(r);
+        }
+    g.clear_selection();
+    w_.set_buttons();
+}
+
+void data_editor::on_before_delete(std::int32_t, std::int32_t, bool& cancel) {
+    // The editor removes the rows itself, each after its DELETE.
+    cancel = true;
+    if (w_.upd_mode()) delete_rows();
+}
+
+// ---- Paste ----
+
+void data_editor::paste_cells() {
+    if (!w_.upd_mode()) return;
+    const std::string text = clipboard_get_text();
+    platform::grid_widget* view = w_.grid_view();
+    if (view->editing()) {
+        const std::string t = view->edit_text();
+        const int start = view->edit_sel_start();
+        QString q = QString::fromStdString(t);
+        q.replace(start, view->edit_sel_length(), QString::fromStdString(text));
+        view->set_edit_text(q.toStdString());
+        view->set_edit_selection(start + static_cast<int>(QString::fromStdString(text).size()), 0);
+        return;
+    }
+    grid_model& g = grid();
+    const std::int32_t start_row = g.current_row();
+    if (start_row < 1 || g.current_col() < 1) {
+        msgbox("Select a cell first");
+        return;
+    }
+    if (row_changing() && !commit_row()) return;
+    const std::vector<std::int32_t> shown = g.display_columns();
+    auto at = std::find(shown.begin(), shown.end(), g.current_col());
+    if (at == shown.end()) return;
+    const std::vector<std::int32_t> cols(at, shown.end());
+    std::int32_t last_data = g.row_count();
+    if (newrow_id_ >= 0 && g.row_of_data_id(newrow_id_))
+        last_data = g.row_of_data_id(newrow_id_) - 1;
+    std::vector<std::string> lines = text_lines(text, 1000);
+    const std::size_t rows = std::min<std::size_t>(
+        lines.size(), static_cast<std::size_t>(std::max(0, last_data - start_row + 1)));
+    std::size_t widest = 0;
+    for (std::size_t i = 0; i < rows; ++i) widest = std::max(widest, tab_values(lines[i]).size());
+    if (rows == 0 || widest == 0) return;
+    if (widest > cols.size() &&
+        ask("The clipboard holds " + plural_text("column", static_cast<std::int64_t>(widest)) +
+                " but only " + plural_text("column", static_cast<std::int64_t>(cols.size())) +
+                " lie to the right of the current cell. Do you want to paste the first " +
+                std::to_string(cols.size()) + "?",
+            msg_buttons::yes_no, msg_answer::no) != msg_answer::yes)
+        return;
+    const std::size_t first_cells = std::min(tab_values(lines[0]).size(), cols.size());
+    if ((rows > 1 || first_cells > 1) &&
+        ask("You are about to update " + plural_text("row", static_cast<std::int64_t>(rows)) +
+                " (" + plural_text("column", static_cast<std::int64_t>(first_cells)) +
+                ").  Do you want this to proceed?",
+            msg_buttons::yes_no, msg_answer::no) != msg_answer::yes)
+        return;
+    for (std::size_t i = 0; i < rows; ++i) {
+        const std::int32_t row = start_row + static_cast<std::int32_t>(i);
+        if (g.is_group_row(row)) continue;
+        std::vector<std::string> values = tab_values(lines[i]);
+        values.resize(std::min(values.size(), cols.size()));
+        const bool pending = g.row_tag(row) == pending_tag;
+        if (!pending && !begin_row(row)) return;
+        for (std::size_t j = 0; j < values.size(); ++j) {
+            const std::int32_t col = cols[j];
+            if (!pending && !old_.count(col))
+                old_[col] = {std::string(g.cell(row, col)), g.cell_null(row, col)};
+            g.set_cell(row, col, values[j]);
+            g.set_cell_null(row, col, typed_null(values[j]));
+        }
+        if (pending) continue;
+        std::string count;
+        std::vector<std::int32_t> changed;
+        for (const auto& [col, old] : old_) changed.push_back(col);
+        const std::string sql =
+            gen_update(source(), row, changed, std::string(g.row_tag(row)), count);
+        if (!apply(sql, "update", confirm_update, count, false)) {
+            if (row_changing()) edit_bypass();
+            return;
+        }
+        end_row(row);
+    }
+}
+
+void data_editor::paste_new_rows() {
+    if (!w_.upd_mode()) return;
+    if (row_changing() && !commit_row()) return;
+    grid_model& g = grid();
+    const std::string text = clipboard_get_text();
+    std::vector<std::string> lines = text_lines(text, static_cast<std::size_t>(-1));
+    if (lines.empty()) lines.emplace_back();
+    const std::vector<std::int32_t> shown = g.display_columns();
+    std::int64_t added = 0;
+    for (const std::string& line : lines) {
+        std::int32_t row = newrow_id_ >= 0 ? g.row_of_data_id(newrow_id_) : 0;
+        if (row > 0) {
+            g.insert_rows(row, 1);
+        } else {
+            row = g.add_row();
+        }
+        std::vector<std::string> values = tab_values(trim(line));
+        for (std::size_t j = 0; j < values.size() && j < shown.size(); ++j) {
+            g.set_cell(row, shown[j], values[j]);
+            g.set_cell_null(row, shown[j], typed_null(values[j]));
+        }
+        g.set_row_tag(row, pending_tag);
+        g.set_row_style(row, upd_style);
+        ++added;
+    }
+    w_.new_rows_pending = true;
+    w_.set_buttons();
+    g.edit_appearance().two_tone = false;
+    msgbox(plural_text("new row", added) +
+               " have been added to the grid. You can edit these values, then you must apply "
+               "them to the database with Edit Data > Apply new rows, or remove them from the "
+               "grid with Edit Data > Remove new rows",
+           msg_icon::information);
+}
+
+bool data_editor::apply_new_rows() {
+    grid_model& g = grid();
+    if (row_changing() && !commit_row()) return false;
+    for (std::int32_t row = 1; row <= g.row_count(); ++row) {
+        if (g.row_tag(row) != pending_tag || is_newrow(row)) continue;
+        const std::string sql = gen_insert(source(), row);
+        if (sql.empty()) {
+            g.remove_rows(row--, 1);  // an empty row holds nothing to write
+            continue;
+        }
+        if (!apply(sql, "insert", confirm_insert, "", true)) {
+            g.set_current(row, std::max(1, g.current_col()));
+            return false;
+        }
+        g.set_row_tag(row, "");
+        g.set_row_style(row, platform::style_name::normal);
+    }
+    w_.new_rows_pending = false;
+    w_.set_buttons();
+    return true;
+}
+
+void data_editor::remove_new_rows() {
+    grid_model& g = grid();
+    for (std::int32_t row = g.row_count(); row >= 1; --row)
+        if (g.row_tag(row) == pending_tag && !is_newrow(row)) g.remove_rows(row, 1);
+    w_.new_rows_pending = false;
+    w_.set_buttons();
+}
+
+void install_data_editing() {
+    auto on = [](void (data_editor::*f)()) {
+        return [f](dbadata& w) {
+            try {
+                (data_editor::of(w).*f)();
+            } catch (const std::exception& e) {
+                report_error("dbadata", e);
+            }
+        };
+    };
+    set_data_command("edit", on(&data_editor::toggle_edit_mode));
+    set_data_command("edit_refresh", on(&data_editor::edit_refresh));
+    set_data_command("paste", on(&data_editor::paste_cells));
+    set_data_command("pastenew", on(&data_editor::paste_new_rows));
+    set_data_command("apply", [](dbadata& w) { data_editor::of(w).apply_new_rows(); });
+    set_data_command("rempend", on(&data_editor::remove_new_rows));
+    set_data_command("rowdelete", on(&data_editor::delete_rows));
+    set_data_command("cancelrow", on(&data_editor::edit_bypass));
+    set_data_command("setkey", [](dbadata& w) { data_editor::of(w).specify_key(); });
+    set_data_command("keylist", [](dbadata& w) {
+        open_window("dbapkuser", {"", w.dbadata_dbnum});
+    });
+}
+
+}  // namespace vyx

@@ -1,0 +1,101 @@
+#pragma once
+// Edit mode of a Data Display window: finding the table's unique key,
+// writing each row the user changes, types or deletes back to the table
+// (one UPDATE, INSERT or DELETE a row, through apply_changes), paste into
+// cells and as new rows, and the pending new rows.
+//
+// One editor per window, a child of it, made on first use (editor_of).
+// The grid has no row-level notifications of its own: the editor notes a
+// row's first cell change (the key condition is taken then, from the old
+// values) and writes the row when the current cell leaves it; a refused
+// write puts the current cell back into the row.
+//
+// Row tags: "" an unchanged row, "*" a pending new row (written only by
+// Apply new rows), otherwise the key condition of the row being changed.
+// The new-row line is the last grid row, known by its data id.
+//
+// UI thread only.
+#include <QObject>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "datawin/grid_changes.h"
+
+namespace vyx {
+
+class dbadata;
+
+class data_editor : public QObject {
+    Q_OBJECT
+  public:
+    explicit data_editor(dbadata& window);
+    ~data_editor() override;
+
+    // The window's editor, made on first use.
+    static data_editor& of(dbadata& window);
+
+    // "&Edit Mode": on (after finding the key) or off.
+    void toggle_edit_mode();
+    // After a refresh or Get More Rows in edit mode: the grid again.
+    void edit_refresh();
+    // "Specify &Unique Key": the key chooser for the window's table; true
+    // when the user chose columns.
+    bool specify_key();
+    // "Delete Row" (Ctrl+D, the Delete key): the selected rows or the
+    // current row.
+    void delete_rows();
+    // "Cancel row update" (F12).
+    void edit_bypass();
+    void paste_cells();
+    void paste_new_rows();
+    // "Apply new rows": false when an INSERT stopped it.
+    bool apply_new_rows();
+    void remove_new_rows();
+
+    bool row_changing() const { return row_id_ >= 0; }
+    const edit_key& key() const { return key_; }
+
+  private:
+    edit_source source() const;
+    platform::grid_model& grid() const;
+    bool find_key();
+    void set_edit_mode(bool on);
+    void add_newrow_line();
+    bool is_newrow(std::int32_t row) const;
+    void set_style(std::int32_t row);
+    // Starts the change of row (before its first cell changes).
+    bool begin_row(std::int32_t row);
+    // Writes the row being changed; false keeps the user in it.
+    bool commit_row();
+    void end_row(std::int32_t row);
+    bool delete_row(std::int32_t row);
+    bool apply(const std::string& sql, const std::string& type, bool prompt,
+               const std::string& count_sql, bool cancel_rc);
+    void on_before_edit(std::int32_t row, std::int32_t col, bool& cancel);
+    void on_before_update(std::int32_t row, std::int32_t col, const std::string& text,
+                          bool& cancel);
+    void on_after_edit(std::int32_t row, std::int32_t col);
+    void on_row_change(std::int32_t last_row, std::int32_t last_col);
+    void on_before_delete(std::int32_t first, std::int32_t count, bool& cancel);
+    void status(const std::string& text);
+
+    dbadata& w_;
+    edit_key key_;
+    bool styles_made_ = false;
+    bool saved_rownum_hidden_ = false;
+    bool committing_ = false;
+    // The row being changed: its data id, whether it is the new-row line,
+    // and the old text and NULL mark of each changed column.
+    std::int32_t row_id_ = -1;
+    bool row_insert_ = false;
+    std::map<std::int32_t, std::pair<std::string, bool>> old_;
+    std::int32_t newrow_id_ = -1;
+    std::vector<QMetaObject::Connection> links_;
+};
+
+// Installs the window's edit commands (set_data_command).
+void install_data_editing();
+
+}  // namespace vyx

@@ -1,0 +1,130 @@
+#include "datawin/grid_changes.h"
+
+#include "core/conn_table.h"
+#include "core/options.h"
+#include "core/sql_lines.h"
+#include "core/text_basics.h"
+#include "core/text_helpers.h"
+#include "odbc/value_text.h"
+#include "sqltext/ident_quote.h"
+#include "sqltext/sql_literals.h"
+
+namespace vyx {
+namespace {
+
+constexpr int sql_timestamp_odbc2 = 11, sql_type_timestamp = 93;
+const std::string auto_marker = "(auto)";
+
+std::string dbms_of(int dbnum) {
+    return valid_dbnum(dbnum) ? conns[static_cast<std::size_t>(dbnum)].dbms_type : "";
+}
+
+std::int32_t grid_col_of_key(const platform::grid_model& grid, const std::string& key) {
+    return key.empty() ? 0 : grid.find_column(key);
+}
+
+}  // namespace
+
+const result_col* edit_result_col(const edit_source& src, std::int32_t grid_col) {
+    if (grid_col < 1 || grid_col > src.grid.col_count()) return nullptr;
+    const std::string& key = src.grid.column(grid_col).key;
+    if (key.empty() || key.find_first_not_of("0123456789") != std::string::npos || key.size() > 6)
+        return nullptr;
+    const auto n = static_cast<std::size_t>(std::stoi(key));
+    return n >= 1 && n < src.cols.size() ? &src.cols[n] : nullptr;
+}
+
+bool typed_null(const std::string& text) {
+    return is_null_text(text) || (!null_text.empty() && text == null_text);
+}
+
+std::string edit_literal(const edit_source& src, std::int32_t grid_col, const std::string& text,
+                         bool null) {
+    if (null) return "Null";
+    const int dbnum = src.key.dbnum;
+    const result_col* rc = edit_result_col(src, grid_col);
+    const int type = rc ? rc->sql_type : 0;
+    const int len = rc ? rc->col_size : 0;
+    // A value that only looks like a null text is a value.
+    if (typed_null(text)) return quote_literal(dbnum, text);
+    if (dbms_of(dbnum) == "O" && (type == sql_timestamp_odbc2 || type == sql_type_timestamp)) {
+        if (iequals(text.substr(0, 3), "sys")) return text;
+        return gen_to_date(dbnum, text, true);
+    }
+    return get_sql_literal(dbnum, convert_disp_value(text, type, len, dbnum), type, 0, false,
+                           false);
+}
+
+std::string gen_where(const edit_source& src, std::int32_t row) {
+    std::string where;
+    for (int i = 1; i <= src.key.key_count; ++i) {
+        const std::int32_t col =
+            grid_col_of_key(src.grid, src.key.key_cols[static_cast<std::size_t>(i)]);
+        if (col == 0) return "";
+        const std::string text{src.grid.cell(row, col)};
+        const bool null = src.grid.cell_null(row, col);
+        if (!where.empty()) where += " AND ";
+        const std::string name =
+            quote_name(src.key.dbnum, src.key.key_col_names[static_cast<std::size_t>(i)]);
+        where += null ? name + " is null " : name + " = " + edit_literal(src, col, text, false);
+    }
+    return where;
+}
+
+std::string gen_upd(const edit_source& src, std::int32_t grid_col, const std::string& text,
+                    bool null) {
+    return quote_name(src.key.dbnum, src.grid.column(grid_col).caption) + "=" +
+           edit_literal(src, grid_col, text, null);
+}
+
+std::string gen_update(const edit_source& src, std::int32_t row,
+                       const std::vector<std::int32_t>& grid_cols, const std::string& where,
+                       std::string& count_sql) {
+    if (where.empty() || grid_cols.empty()) return "";
+    std::string items;
+    for (std::int32_t col : grid_cols)
+        items = append_sep(
+            items,
+            gen_upd(src, col, std::string(src.grid.cell(row, col)), src.grid.cell_null(row, col)),
+            ", ");
+    count_sql = "select count(*) from " + src.key.upd_table + " WHERE " + where;
+    return "UPDATE " + src.key.upd_table + " SET " + items + " WHERE " + where;
+}
+
+std::string gen_delete(const edit_source& src, const std::string& where, std::string& count_sql) {
+    if (where.empty()) return "";
+    count_sql = "select count(*) from " + src.key.upd_table + " WHERE " + where;
+    return "DELETE FROM " + src.key.upd_table + " WHERE " + where;
+}
+
+std::string gen_insert(const edit_source& src, std::int32_t row) {
+    std::string names, values;
+    for (std::int32_t col = 1; col <= src.grid.col_count(); ++col) {
+        const std::string text{src.grid.cell(row, col)};
+        const bool null = src.grid.cell_null(row, col);
+        if (!null && (text.empty() || text == auto_marker)) continue;
+        names = append_sep(names, quote_name(src.key.dbnum, src.grid.column(col).caption), ", ");
+        values = append_sep(values, edit_literal(src, col, text, null), ", ");
+    }
+    if (names.empty()) return "";
+    return "INSERT INTO " + src.key.upd_table + "(" + names + ") VALUES (" + values + ")";
+}
+
+bool find_key_columns(edit_key& key, const platform::grid_model& grid, std::string& missing) {
+    for (int i = 1; i <= key.key_count; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        key.key_cols[k].clear();
+        for (std::int32_t col = 1; col <= grid.col_count(); ++col)
+            if (iequals(grid.column(col).caption, key.key_col_names[k])) {
+                key.key_cols[k] = grid.column(col).key;
+                break;
+            }
+        if (key.key_cols[k].empty()) {
+            missing = key.key_col_names[k];
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace vyx

@@ -1,0 +1,71 @@
+#pragma once
+// The statements that write a Data Display window's edits back to its
+// table, one row at a time: an UPDATE of the changed cells, a DELETE, an
+// INSERT of a new row, each on the window's unique key, and the count query
+// of the uniqueness check. Plain SQL text, no parameter markers.
+//
+// NULL is the grid's per-cell mark (set by the fetch and, for typed values,
+// by typed_null); a cell that merely shows "NULL" is written as that text.
+//
+// UI thread only (reads the connection table and options).
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "catalog/catalog_state.h"
+#include "odbc/odbc_state.h"
+#include "platform/grid_model.h"
+
+namespace vyx {
+
+// The unique key of a window's table and where the grid shows it.
+struct edit_key {
+    int dbnum = 0;
+    std::string upd_table;  // placed into statements as it stands
+    std::int16_t key_count = 0;
+    std::array<std::string, max_key_cols + 1> key_col_names;  // 1..key_count
+    std::array<std::string, max_key_cols + 1> key_cols;       // grid column keys
+    bool key_is_db = false;  // the database guarantees the key unique
+};
+
+// What the generators read: the key, the grid and the result's columns
+// (cols[n] describes result column n, the number a grid column's key holds).
+struct edit_source {
+    const edit_key& key;
+    const platform::grid_model& grid;
+    const std::vector<result_col>& cols;
+};
+
+// The result column a grid column shows; nullptr when its key names none.
+const result_col* edit_result_col(const edit_source& src, std::int32_t grid_col);
+// A typed value is NULL when it is "NULL" (any case), "(null)" or the
+// configured null display text.
+bool typed_null(const std::string& text);
+
+// The literal of a value for a grid column (null: SQL NULL).
+std::string edit_literal(const edit_source& src, std::int32_t grid_col, const std::string& text,
+                         bool null);
+// The key condition of a grid row from its cells, without WHERE; empty
+// without key columns or when a key column is not in the grid (the caller
+// then cannot address the row).
+std::string gen_where(const edit_source& src, std::int32_t row);
+// One SET item: quoted column caption "=" literal.
+std::string gen_upd(const edit_source& src, std::int32_t grid_col, const std::string& text,
+                    bool null);
+// UPDATE of the given grid columns of row on the key condition where; sets
+// count_sql. Empty when there is no column or no condition.
+std::string gen_update(const edit_source& src, std::int32_t row,
+                       const std::vector<std::int32_t>& grid_cols, const std::string& where,
+                       std::string& count_sql);
+// DELETE on the key condition; sets count_sql. Empty without a condition.
+std::string gen_delete(const edit_source& src, const std::string& where, std::string& count_sql);
+// INSERT of the row's cells that hold a value (empty cells and "(auto)"
+// left out; a NULL cell is sent as Null). Empty when no cell qualifies.
+std::string gen_insert(const edit_source& src, std::int32_t row);
+
+// Finds the grid column of every key column (caption equal ignoring case);
+// false with the name of the first that is missing.
+bool find_key_columns(edit_key& key, const platform::grid_model& grid, std::string& missing);
+
+}  // namespace vyx

@@ -1,0 +1,158 @@
+// Writing edits back: the change statements built from a fetched grid and
+// apply_changes running them, on SQLite and PostgreSQL alike.
+#include <QApplication>
+
+#include "core/history_entry.h"
+#include "core/option_groups.h"
+#include "core/options.h"
+#include "datawin/apply_changes.h"
+#include "datawin/grid_changes.h"
+#include "odbc/odbc_state.h"
+#include "window_fixture.h"
+
+namespace vyx::test {
+namespace {
+
+class grid_edits : public data_window_db {
+  protected:
+    void SetUp() override {
+        data_window_db::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        for (const char* t : {"ed", "nokey"}) run(std::string("drop table if exists ") + t);
+        run("create table ed(id integer primary key, code varchar(10), name varchar(20), "
+            "amount numeric(10,2))");
+        run("insert into ed values (5, null, 'NULL', 1.50)");
+        run("insert into ed values (6, 'b', 'six', null)");
+        run("create table nokey(grp integer, name varchar(20))");
+        run("insert into nokey values (1, 'a')");
+        run("insert into nokey values (1, 'b')");
+        run("insert into nokey values (2, 'c')");
+    }
+    void TearDown() override {
+        edit_check_unique = false;
+        data_window_db::TearDown();
+    }
+    // The rows of a query fetched as the window fetches them.
+    void fetch(const std::string& sql) {
+        grid_ = std::make_unique<platform::grid_model>();
+        sql_call c = new_sql_call(1, sql, "Y", max_rows, fetch_rows);
+        c.grid = grid_.get();
+        do_sql(c);
+        ASSERT_TRUE(c.ok) << c.msg;
+        cols_.assign(result_cols.begin(), result_cols.begin() + grid_->col_count() + 1);
+    }
+    void use_key(const std::string& table, std::vector<std::string> names, bool from_db) {
+        key_ = edit_key{};
+        key_.dbnum = 1;
+        key_.upd_table = table;
+        key_.key_is_db = from_db;
+        for (const auto& n : names)
+            key_.key_col_names[static_cast<std::size_t>(++key_.key_count)] = n;
+        std::string missing;
+        ASSERT_TRUE(find_key_columns(key_, *grid_, missing)) << missing;
+    }
+    edit_source src() const { return {key_, *grid_, cols_}; }
+    bool apply(const std::string& sql, const std::string& type, const std::string& count_sql,
+               bool* bypassed = nullptr) {
+        change_request r;
+        r.dbnum = 1;
+        r.sql = sql;
+        r.updtype = type;
+        r.count_sql = count_sql;
+        r.key_is_db = key_.key_is_db;
+        r.status = &status_;
+        r.bypass = [bypassed] {
+            if (bypassed) *bypassed = true;
+        };
+        return apply_changes(r);
+    }
+    std::unique_ptr<platform::grid_model> grid_;
+    std::vector<result_col> cols_;
+    edit_key key_;
+};
+
+TEST_F(grid_edits, statements_follow_the_key_and_the_null_marks) {
+    fetch("select id, code, name, amount from ed order by id");
+    use_key("ed", {"id", "code"}, true);
+    EXPECT_EQ(gen_where(src(), 1), "id = 5 AND code is null ");
+    // A fetched text "NULL" is a value; a typed null text becomes a NULL.
+    std::string count;
+    EXPECT_EQ(gen_update(src(), 1, {3}, gen_where(src(), 1), count),
+              "UPDATE ed SET name='NULL' WHERE id = 5 AND code is null ");
+    EXPECT_EQ(count, "select count(*) from ed WHERE id = 5 AND code is null ");
+    grid_->set_cell(2, 4, "(null)");
+    grid_->set_cell_null(2, 4, typed_null("(null)"));
+    EXPECT_EQ(gen_update(src(), 2, {4}, gen_where(src(), 2), count),
+              "UPDATE ed SET amount=Null WHERE id = 6 AND code = 'b'");
+    // An insert leaves out empty and "(auto)" cells.
+    const std::int32_t r = grid_->add_row();
+    grid_->set_cell(r, 1, "(auto)");
+    grid_->set_cell(r, 3, "it's");
+    EXPECT_EQ(gen_insert(src(), r), "INSERT INTO ed(name) VALUES ('it''s')");
+    EXPECT_EQ(gen_insert(src(), grid_->add_row()), "");
+}
+
+TEST_F(grid_edits, an_update_writes_the_changed_cells_by_the_old_key) {
+    fetch("select id, code, name from ed order by id");
+    use_key("ed", {"id"}, true);
+    const std::string where = gen_where(src(), 2);
+    grid_->set_cell(2, 1, "7");  // the key itself changes
+    grid_->set_cell(2, 3, "seven");
+    std::string count;
+    const std::string sql = gen_update(src(), 2, {1, 3}, where, count);
+    EXPECT_EQ(sql, "UPDATE ed SET id=7, name='seven' WHERE id = 6");
+    EXPECT_TRUE(apply(sql, "update", count));
+    EXPECT_EQ(status_.text(), "Row updated OK");
+    EXPECT_EQ(cur_hist_entry.run_from, "Inline Edit");
+    EXPECT_EQ(select_rows("select id, code, name from ed where id = 7"),
+              (std::vector<std::vector<std::string>>{{"7", "b", "seven"}}));
+    // The row is gone now: nothing changes, and the grid is told so.
+    EXPECT_FALSE(apply(sql, "update", count));
+    ASSERT_FALSE(host_.messages().empty());
+    EXPECT_EQ(host_.messages().back(),
+              "Warning - row could not be updated as could not be found. No row was changed.");
+}
+
+TEST_F(grid_edits, a_key_that_is_not_unique_changes_nothing) {
+    fetch("select grp, name from nokey order by name");
+    use_key("nokey", {"grp"}, false);
+    for (bool check : {false, true}) {
+        edit_check_unique = check;
+        std::string count;
+        grid_->set_cell(1, 2, "z");
+        const std::string sql = gen_update(src(), 1, {2}, gen_where(src(), 1), count);
+        bool bypassed = false;
+        EXPECT_FALSE(apply(sql, "update", count, &bypassed)) << check;
+        EXPECT_TRUE(bypassed);
+        EXPECT_EQ(host_.messages().back(),
+                  "Error: this will change 2 rows. Your key is not unique. Change aborted.");
+        EXPECT_EQ(select_rows("select name from nokey where grp = 1 order by name"),
+                  (std::vector<std::vector<std::string>>{{"a"}, {"b"}}));
+    }
+}
+
+TEST_F(grid_edits, a_value_the_database_refuses_is_reported_and_not_made) {
+    fetch("select id, name from ed order by id");
+    use_key("ed", {"id"}, true);
+    host_.answers.push_back(msg_answer::ok);  // correct the data
+    std::string count;
+    const std::string where = gen_where(src(), 1);
+    grid_->set_cell(1, 1, "6");  // a duplicate key
+    const std::string sql = gen_update(src(), 1, {1}, where, count);
+    bool bypassed = false;
+    EXPECT_FALSE(apply(sql, "update", count, &bypassed));
+    EXPECT_FALSE(bypassed);
+    ASSERT_FALSE(host_.messages().empty());
+    EXPECT_EQ(host_.messages().back().rfind("Error updating row\r\n", 0), 0u);
+    EXPECT_EQ(select_rows("select count(*) from ed where id = 5"),
+              (std::vector<std::vector<std::string>>{{"1"}}));
+    // Deleting by the key, and an insert with a NULL cell.
+    EXPECT_TRUE(apply(gen_delete(src(), gen_where(src(), 2), count), "delete", count));
+    EXPECT_EQ(status_.text(), "Row deleted OK");
+    EXPECT_TRUE(apply("INSERT INTO ed(id, name) VALUES (9, Null)", "insert", ""));
+    EXPECT_EQ(select_rows("select id from ed order by id"),
+              (std::vector<std::vector<std::string>>{{"5"}, {"9"}}));
+}
+
+}  // namespace
+}  // namespace vyx::test

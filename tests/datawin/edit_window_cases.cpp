@@ -1,0 +1,194 @@
+// Edit mode of the Data Display window: the key search, row changes
+// written when the row is left, deleting, paste, pending new rows and the
+// transaction menu, on SQLite and PostgreSQL alike.
+#include <QAction>
+#include <QApplication>
+
+#include "catalog/catalog_hooks.h"
+#include "catalog/catalog_state.h"
+#include "core/clipboard.h"
+#include "core/conn_table.h"
+#include "core/option_groups.h"
+#include "core/options.h"
+#include "datawin/data_editor.h"
+#include "platform/grid_widget.h"
+#include "window_fixture.h"
+
+namespace vyx::test {
+namespace {
+
+class edit_window : public data_window_db {
+  protected:
+    void SetUp() override {
+        data_window_db::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        for (const char* t : {"emp", "nok"}) run(std::string("drop table if exists ") + t);
+        run("create table emp(id integer primary key, code varchar(10), name varchar(20))");
+        for (int i = 1; i <= 3; ++i)
+            run("insert into emp values (" + std::to_string(i) + ", 'c" + std::to_string(i) +
+                "', 'n" + std::to_string(i) + "')");
+        key_conn[3].clear();
+        confirm_delete = confirm_update = confirm_insert = false;
+    }
+    void TearDown() override {
+        catalog_hooks().choose_key = nullptr;
+        auto_commit = false;
+        data_window_db::TearDown();
+    }
+    dbadata* open_edit(const std::string& sql) {
+        dbadata* w = query(sql);
+        if (!w) return nullptr;
+        w->run_command("edit");
+        return w;
+    }
+    // The user types text into a cell (the grid's notifications around it).
+    static void type(dbadata* w, std::int32_t row, std::int32_t col, const std::string& text) {
+        platform::grid_widget* g = w->grid_view();
+        bool cancel = false;
+        emit g->before_edit(row, col, cancel);
+        ASSERT_FALSE(cancel);
+        emit g->before_update(row, col, text, cancel);
+        ASSERT_FALSE(cancel);
+        g->model().set_cell(row, col, text);
+        emit g->after_edit(row, col);
+    }
+    static void move_to(dbadata* w, std::int32_t row) {
+        const std::int32_t last = w->grid().current_row();
+        w->grid().set_current(row, 1);
+        emit w->grid_view()->row_col_change(last, 1);
+    }
+    std::string last_message() const {
+        auto m = host_.messages();
+        return m.empty() ? "" : m.back();
+    }
+    std::vector<std::vector<std::string>> emp() {
+        return select_rows("select * from emp order by id");
+    }
+};
+
+TEST_F(edit_window, leaving_a_changed_row_writes_its_changed_cells_by_the_old_key) {
+    dbadata* w = open_edit("select id, code, name from emp order by id");
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->upd_mode()) << testing::PrintToString(host_.messages())
+                               << w->menu_item("menemode")->isEnabled() << w->query.edit_table;
+    EXPECT_TRUE(w->grid().column(1).frozen);
+    move_to(w, 2);
+    type(w, 2, 1, "20");  // the key changes too
+    type(w, 2, 3, "NULL");
+    EXPECT_EQ(w->grid().row_tag(2), "id = 2");
+    move_to(w, 1);
+    EXPECT_EQ(w->status_bar().text(), "Row updated OK");
+    EXPECT_EQ(select_rows("select id, code from emp order by id"),
+              (std::vector<std::vector<std::string>>{{"1", "c1"}, {"3", "c3"}, {"20", "c2"}}));
+    EXPECT_EQ(select_rows("select count(*) from emp where name is null")[0][0], "1");
+    EXPECT_EQ(w->grid().row_tag(2), "");
+    // A value the database refuses keeps the row changed and the user in it.
+    host_.answers.push_back(msg_answer::ok);
+    type(w, 1, 1, "3");
+    move_to(w, 3);
+    EXPECT_EQ(w->grid().current_row(), 1);
+    EXPECT_EQ(w->grid().cell(1, 1), "3");
+    EXPECT_EQ(last_message().rfind("Error updating row", 0), 0u);
+    w->run_command("meneby");  // F12
+    EXPECT_EQ(w->grid().cell(1, 1), "1");
+    EXPECT_EQ(w->status_bar().text(), "Row update cancelled");
+}
+
+TEST_F(edit_window, delete_row_asks_with_the_statement_and_deletes) {
+    dbadata* w = open_edit("select id, code, name from emp order by id");
+    ASSERT_TRUE(w && w->upd_mode());
+    confirm_delete = true;
+    host_.answers.push_back(msg_answer::yes);
+    w->grid().set_current(2, 1);
+    w->run_command("menerdel");
+    EXPECT_EQ(last_message(),
+              "Do you want to run the following delete?\r\nDELETE FROM emp WHERE id = 2");
+    EXPECT_EQ(emp().size(), 2u);
+    EXPECT_EQ(w->grid().cell(2, 1), "3");
+}
+
+TEST_F(edit_window, paste_updates_rows_and_pasted_new_rows_wait_for_apply) {
+    dbadata* w = open_edit("select id, code, name from emp order by id");
+    ASSERT_TRUE(w && w->upd_mode());
+    clipboard_copy("x");
+    w->grid().set_current(1, 2);
+    w->run_command("menpaste");
+    EXPECT_EQ(emp()[0], (std::vector<std::string>{"1", "x", "n1"}));
+    clipboard_copy("a\tb\r\nc\td\r\ne\tf\r\n");
+    host_.answers.push_back(msg_answer::yes);
+    w->run_command("menpaste");
+    EXPECT_EQ(last_message(),
+              "You are about to update 3 rows (2 columns).  Do you want this to proceed?");
+    EXPECT_EQ(emp()[2], (std::vector<std::string>{"3", "e", "f"}));
+
+    clipboard_copy("7\tp\tq\r\n1\tdup\tkey\r\n");
+    w->run_command("menpastea");
+    EXPECT_EQ(last_message().rfind("2 new rows have been added to the grid.", 0), 0u);
+    EXPECT_TRUE(w->new_rows_pending);
+    w->run_command("edit");
+    EXPECT_EQ(last_message(),
+              "Cannot exit Edit Mode while you have new rows pending. "
+              "Apply or Remove these (see Edit Data)");
+    EXPECT_TRUE(w->upd_mode());
+    w->run_command("menapply");  // the second row's key exists already
+    EXPECT_EQ(last_message().rfind("Error inserting row", 0), 0u);
+    EXPECT_TRUE(w->new_rows_pending);
+    EXPECT_EQ(select_rows("select name from emp where id = 7")[0][0], "q");
+    w->run_command("menrempend");
+    EXPECT_FALSE(w->new_rows_pending);
+    w->run_command("edit");
+    EXPECT_FALSE(w->upd_mode());
+}
+
+TEST_F(edit_window, rollback_in_edit_mode_asks_for_a_refresh_after_changes) {
+    dbadata* w = open_edit("select id, code, name from emp order by id");
+    ASSERT_TRUE(w && w->upd_mode());
+    auto_commit = true;
+    w->run_command("mentrans");
+    w->run_command("mentransr");
+    for (const auto& m : host_.messages()) EXPECT_EQ(m.find("Refresh the data"), std::string::npos);
+    w->run_command("mentrans");
+    type(w, 1, 2, "zz");
+    move_to(w, 2);
+    w->run_command("mentransr");
+    EXPECT_EQ(last_message(),
+              "Note: you will need to Refresh the data (F5) to restore the data in the grid");
+    EXPECT_EQ(emp()[0][1], "c1");
+    EXPECT_TRUE(w->menu_item("mentrans")->isEnabled());
+    EXPECT_FALSE(w->menu_item("mentransc")->isEnabled());
+    EXPECT_FALSE(w->menu_item("mentransr")->isEnabled());
+}
+
+TEST_F(edit_window, a_table_without_key_asks_for_one_and_cancel_stays_in_display_mode) {
+    run("create table nok(a integer, b varchar(5))");
+    run("insert into nok values (1, 'x')");
+    int asked = 0;
+    catalog_hooks().choose_key = [&asked](int, const std::string& t, bool data, bool, bool) {
+        ++asked;
+        EXPECT_EQ(t, "nok");
+        EXPECT_TRUE(data);
+        return false;
+    };
+    dbadata* w = open_edit("select a, b from nok");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(w->upd_mode());
+    EXPECT_FALSE(w->menu_item("menemode")->isChecked());
+    // A chosen key: edit mode on, the change found by it.
+    catalog_hooks().choose_key = [](int dbnum, const std::string& t, bool, bool, bool) {
+        key_count[3] = 1;
+        key_cols[3][1] = "a";
+        key_table[3] = t;
+        key_conn[3] = conns[dbnum].conn_name;
+        key_found[3] = false;
+        return true;
+    };
+    w->run_command("edit");
+    ASSERT_TRUE(w->upd_mode());
+    type(w, 1, 2, "y");
+    move_to(w, 2);
+    EXPECT_EQ(select_rows("select b from nok")[0][0], "y");
+}
+
+}  // namespace
+}  // namespace vyx::test
