@@ -98,6 +98,7 @@ class dbatab : public QWidget, public explorer_form_state {
     // Display and query commands.
     void mendisp();     // Display Table (F9, the middle grid's double-click)
     void mendispr();    // Display table selected in right grid (F11)
+    void mentabfilt();  // Search Table (Ctrl+Shift+F5): a condition, then the rows
     void mensql();      // Run SQL
     void menexport();   // Export Data (F7)
     void menxsql();     // Export SQL

@@ -13,6 +13,7 @@
 #include "core/text_scan.h"
 #include "sqltext/ident_quote.h"
 #include "sqltext/sql_literals.h"
+#include "sqltext/type_list.h"
 
 namespace vyx {
 
@@ -259,6 +260,11 @@ std::string cell_builder::alternative(std::string a) const {
 }
 
 }  // namespace
+
+int search_type_code(int group, const std::string& type_name) {
+    const int code = col_type_rev(group, type_name, false);
+    return code >= 91 && code <= 93 ? code - 82 : code;
+}
 
 search_condition gen_sql_one(int dbnum, const search_row& row, int search_col) {
     search_condition out;

@@ -30,6 +30,11 @@ struct search_row {
     std::array<std::string, search_columns> texts;  // Search1 .. Search5
 };
 
+// The ODBC type code of a catalog type name on a profile group, with the
+// ODBC 3 date, time and timestamp codes (91 to 93, which some drivers list
+// first) given as 9 to 11, the codes the literal rules know.
+int search_type_code(int group, const std::string& type_name);
+
 // A condition, or the message that says why there is none.
 struct search_condition {
     std::string sql;
@@ -43,6 +48,14 @@ search_condition gen_sql_one(int dbnum, const search_row& row, int search_col);
 
 // The condition of the whole grid; the first bad cell's error stops it.
 search_condition gen_sql(int dbnum, const std::vector<search_row>& rows);
+
+// The Search Table window's answer to an opener that waits for it: ""
+// when it was closed without a search, "*" for all rows, else the condition.
+inline std::string search_result;
+// The one search kept between uses of the window: the table (as the opener
+// named it) and each row's Search1 .. Search5 texts.
+inline std::string saved_search_table;
+inline std::vector<std::array<std::string, search_columns>> saved_search_cells;
 
 // The example text the window shows for a row's type class.
 std::string search_examples(char type_class);

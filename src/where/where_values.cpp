@@ -124,7 +124,7 @@ std::string function_column_type(int dbnum, const std::string& func, const std::
     return col_type;
 }
 
-std::vector<std::string> where_operators(char type_class) {
+std::vector<std::string> where_clause_operators(char type_class) {
     std::vector<std::string> ops = {"=", "BETWEEN", "IN"};
     if (type_class == 'C' || type_class == 'c') {
         for (const char* op : {"LIKE", "CONTAINS", "STARTS WITH"}) ops.emplace_back(op);

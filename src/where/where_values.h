@@ -64,7 +64,7 @@ std::string function_column_type(int dbnum, const std::string& func, const std::
 // The dialog's operators for a type class: "=", "BETWEEN", "IN", for
 // character columns ('C') "LIKE", "CONTAINS", "STARTS WITH", then ">", "<",
 // ">=", "<=", "<>", "!=".
-std::vector<std::string> where_operators(char type_class);
+std::vector<std::string> where_clause_operators(char type_class);
 // NOT applies to "=", "BETWEEN", "IN" and "LIKE".
 bool where_not_allowed(const std::string& op);
 // The hint shown under the value list for an operator ("" for none).

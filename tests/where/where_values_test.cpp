@@ -76,10 +76,10 @@ TEST_F(where_values_test, stored_values_load_back_without_their_quotes) {
 }
 
 TEST_F(where_values_test, operators_follow_the_type_class) {
-    EXPECT_EQ(where_operators('N'),
+    EXPECT_EQ(where_clause_operators('N'),
               (std::vector<std::string>{"=", "BETWEEN", "IN", ">", "<", ">=", "<=", "<>", "!="}));
-    EXPECT_EQ(where_operators('C').size(), 12U);
-    EXPECT_EQ(where_operators('C')[3], "LIKE");
+    EXPECT_EQ(where_clause_operators('C').size(), 12U);
+    EXPECT_EQ(where_clause_operators('C')[3], "LIKE");
     for (const char* op : {"=", "BETWEEN", "IN", "LIKE"}) EXPECT_TRUE(where_not_allowed(op));
     for (const char* op : {">", "CONTAINS", "!="}) EXPECT_FALSE(where_not_allowed(op));
 }
