@@ -14,6 +14,7 @@
 #include "compare/dbacompr.h"
 #include "datawin/datawin_ui.h"
 #include "explorer/dbatab.h"
+#include "options/dbaoptions.h"
 #include "output/output_ui.h"
 #include "picker/dbanewtab.h"
 #include "pivot/dbapiv.h"
@@ -33,7 +34,7 @@
 #include "sqlwin/sqlwin_state.h"
 #include "stmttools/stmttools_ui.h"
 #include "viewers/viewers_ui.h"
-#include "options/dbaoptions.h"
+#include "where/where_ui.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ class interactive_program {
         vyx::register_options_windows();
         vyx::register_qbuilder_windows();
         vyx::register_key_windows();
+        vyx::register_where_windows();
     }
 
     // A main window whose load ran already, for the rest of a script and

@@ -361,6 +361,7 @@ void dbatab::build_menus() {
     menu2_ = menubar_->addMenu(tr("Menu&2"));
     menu3_ = menubar_->addMenu(tr("Menu&3"));
     item("&Table", "&Display Table", "F9", "table", [this] { mendisp(); });
+    item("&Table", "&Search Table", "Ctrl+Shift+F5", "search", [this] { mentabfilt(); });
     item("&Table", "Display table selected in &right grid", "F11", "", [this] { mendispr(); });
     item("&Table", "&Run SQL", "", "sql", [this] { mensql(); });
     item("&Table", "&Build Query", "", "query", [this] { mengui(); });

@@ -102,6 +102,7 @@ class dbatab : public QWidget, public explorer_form_state {
     // The right grid's pop-up for its current row: the details its object
     // type offers, each opening More Information.
     void right_grid_popup();
+    void mentabfilt();  // Search Table (Ctrl+Shift+F5): a condition, then the rows
     void mensql();      // Run SQL
     void mengui();      // Build Query
     void menexport();   // Export Data (F7)

@@ -71,6 +71,7 @@
 #include "sqlwin/dbasql.h"
 #include "sqlwin/editor_stmt.h"
 #include "sqlwin/sql_editor.h"
+#include "sqlwin/sqlwin_state.h"
 #include "viewers/editor_find.h"
 
 namespace vyx {
@@ -142,6 +143,32 @@ void dbatab::mendisp() {
     }
     session_.note_use();
     set_status(message);
+}
+
+void dbatab::mentabfilt() {
+    try {
+        if (session_.fullname.empty()) {
+            msgbox("Select a table first");
+            return;
+        }
+        if (!sqlwin_hooks().search_table) return;
+        const std::string kept = status_text();
+        const std::string waiting = "Waiting for the Search Table dialog to close";
+        set_status(waiting);
+        const std::string answer = sqlwin_hooks().search_table(session_.dbnum, session_.fullname);
+        if (status_text() == waiting) set_status(kept);
+        if (answer.empty()) return;
+        std::string sql =
+            get_tabsql(session_.dbnum, session_.fullname, session_.creator, session_.Tname,
+                       session_.switchdb, session_.creator_id, session_.tname_id, ui());
+        if (answer != "*") sql += " where " + answer;
+        set_status("Fetching data");
+        run_scope running(this);
+        const sql_call call = run_statement(sql, "S");
+        set_status(call.msg);
+    } catch (const std::exception& e) {
+        report_error("data_filt", e);
+    }
 }
 
 void dbatab::mendispr() {

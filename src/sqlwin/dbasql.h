@@ -239,6 +239,8 @@ class dbasql : public QMainWindow,
 
     // ---- Lists ----
     void addcolname_new(const std::string& cname);
+    // Table > Where Clause: the dialog inserts its conditions at the caret.
+    void where_clause();
     void get_tlist(bool usetabid);
     void load_keywords();
     void loadcollist(int sno);

@@ -363,10 +363,7 @@ void dbasql::filter_table() {
             statsql().set_text("Could not find table " + query_table);
             return;
         }
-        if (!sqlwin_hooks().search_table) {
-            not_available("Search Table");
-            return;
-        }
+        if (!sqlwin_hooks().search_table) return;
         const std::string answer = sqlwin_hooks().search_table(dbasql_dbnum, query_table);
         if (answer.empty()) return;
         std::string text = colinfo_selsql[static_cast<std::size_t>(table_slot)];
@@ -377,6 +374,24 @@ void dbasql::filter_table() {
         last_list_insert.clear();
     } catch (const std::exception& e) {
         report_error("data_filt", e);
+    }
+}
+
+void dbasql::where_clause() {
+    try {
+        if (!sqlwin_hooks().where_dialog) return;
+        // The statement's tables, numbered in FROM order.
+        std::string list;
+        for (std::size_t i = 1; i < query_tables.size(); ++i) {
+            const stmt_table t = split_table_entry_text(query_tables[i]);
+            if (t.table.empty()) continue;
+            list += t.table + '\x01' + t.correl + '\x01' + std::to_string(i) + '\x01';
+        }
+        if (list.empty() && !query_table.empty())
+            list = query_table + '\x01' + query_table_correl + "\x011\x01";
+        sqlwin_hooks().where_dialog(dbasql_dbnum, list, *sv);
+    } catch (const std::exception& e) {
+        report_error("menwhere", e);
     }
 }
 

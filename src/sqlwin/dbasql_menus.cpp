@@ -394,6 +394,7 @@ void dbasql::build_table_menus(QMenuBar* bar) {
              [this] { column_list_command(true); });
     add_item(table, "mensearch", tr("&Search Table"), "search",
              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F5), [this] { filter_table(); });
+    add_item(table, "menwhere", tr("&Where Clause..."), "", {}, [this] { where_clause(); });
     table->addSeparator();
     add_recent_items(table, "ment");
 

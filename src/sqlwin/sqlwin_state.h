@@ -61,6 +61,12 @@ struct sqlwin_services {
     // for all rows, else the where condition. Empty: the command is not
     // available.
     std::function<std::string(int dbnum, const std::string& table)> search_table;
+    // The Where Clause dialog for the statement in editor, modal: the
+    // statement's tables as table_list (per table: name, chr(1),
+    // correlation name, chr(1), number, chr(1)); each condition the user
+    // saves goes in at the caret as "AND " and the condition. Empty: the
+    // command is not available.
+    std::function<void(int dbnum, const std::string& table_list, text_editor& editor)> where_dialog;
     // The options window on a page ("explain") for connection dbnum.
     // Empty: nothing.
     std::function<void(int dbnum, const std::string& page)> options_window;

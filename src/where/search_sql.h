@@ -1,0 +1,63 @@
+#pragma once
+// The search language of the Search Table window: the short texts a user
+// types per column ("ABC*", "A to D", "not null", ">5", "in (1,2)", "now",
+// alternatives separated by commas) turned into one SQL search condition,
+// the text that follows WHERE.
+//
+// Rows of one search column are joined with " and ", the search columns
+// (Search1 to Search5) with " or ". A text the language cannot turn into
+// sound SQL (an open quote or parenthesis, a range with one end, a
+// non-number in a numeric column, a date that does not read, an unknown
+// operator) gives an error that names the cell and its text, and no
+// condition: nothing broken reaches the database. Values stand for exactly
+// themselves: quotes are doubled, and "%", "_" in a "*" pattern are escaped.
+//
+// UI thread only (reads the connection table and the options).
+#include <array>
+#include <string>
+#include <vector>
+
+namespace vyx {
+
+constexpr int search_columns = 5;
+constexpr int max_search_alternatives = 100;
+
+// One grid row of the Search Table window.
+struct search_row {
+    std::string column;                             // the column's name as the catalog gives it
+    char type_class = 'C';                          // get_type_class letter: C N D T S B Y
+    int type_code = 12;                             // the column's ODBC SQL type code
+    std::array<std::string, search_columns> texts;  // Search1 .. Search5
+};
+
+// The ODBC type code of a catalog type name on a profile group, with the
+// ODBC 3 date, time and timestamp codes (91 to 93, which some drivers list
+// first) given as 9 to 11, the codes the literal rules know.
+int search_type_code(int group, const std::string& type_name);
+
+// A condition, or the message that says why there is none.
+struct search_condition {
+    std::string sql;
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+
+// The condition of one cell: search_col 1..5 of the row. A cell of blanks
+// gives the empty condition.
+search_condition gen_sql_one(int dbnum, const search_row& row, int search_col);
+
+// The condition of the whole grid; the first bad cell's error stops it.
+search_condition gen_sql(int dbnum, const std::vector<search_row>& rows);
+
+// The Search Table window's answer to an opener that waits for it: ""
+// when it was closed without a search, "*" for all rows, else the condition.
+inline std::string search_result;
+// The one search kept between uses of the window: the table (as the opener
+// named it) and each row's Search1 .. Search5 texts.
+inline std::string saved_search_table;
+inline std::vector<std::array<std::string, search_columns>> saved_search_cells;
+
+// The example text the window shows for a row's type class.
+std::string search_examples(char type_class);
+
+}  // namespace vyx

@@ -1,0 +1,283 @@
+// The Search Table window and the Where Clause dialog driven as a user
+// would, under the offscreen platform, over a Data Display window, a query
+// builder's model and an editor.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <functional>
+
+#include "datawin/datawin_ui.h"
+#include "exec/exec_hooks.h"
+#include "platform/qt_text.h"
+#include "qbuilder/qb_hooks.h"
+#include "qbuilder/qb_model.h"
+#include "shell/text_editor.h"
+#include "sqlwin/sqlwin_state.h"
+#include "where/dbawhere.h"
+#include "where/frmquery.h"
+#include "where/search_sql.h"
+#include "where/where_ui.h"
+#include "window_fixture.h"
+
+namespace vyx::test {
+
+namespace {
+
+// Runs step on the modal dialog once it is shown.
+void when_modal(std::function<void(QWidget*)> step) {
+    QTimer::singleShot(0, [step] {
+        QWidget* w = QApplication::activeModalWidget();
+        ASSERT_NE(w, nullptr);
+        step(w);
+        if (w->isVisible()) w->close();  // a failed step leaves the dialog open
+    });
+}
+
+int row_of(QTableWidget* grid, const std::string& column) {
+    for (int r = 0; r < grid->rowCount(); ++r)
+        if (from_q(grid->item(r, 0)->text()) == column) return r;
+    return -1;
+}
+
+void type_cell(frmquery& q, const std::string& column, int search, const std::string& text) {
+    const int r = row_of(q.grid(), column);
+    ASSERT_GE(r, 0) << column;
+    q.grid()->setCurrentCell(r, search);
+    q.grid()->item(r, search)->setText(to_q(text));
+}
+
+std::string condition(const frmquery& q) {
+    return from_q(q.condition_box()->toPlainText());
+}
+
+}  // namespace
+
+class search_window_test : public data_window_db {
+  protected:
+    void SetUp() override {
+        data_window_db::SetUp();
+        register_where_windows();
+        saved_search_table.clear();
+        run("drop table if exists srch");
+        run("create table srch (id integer, name varchar(20), qty integer, d date)");
+        run("insert into srch values (1, 'ABC', 0, '2004-06-20'), (2, 'ABD', 6, '2004-06-21'), "
+            "(3, 'XYZ', 25, '2004-07-01'), (4, 'it''s', 7, NULL)");
+    }
+    void TearDown() override {
+        if (frmquery* q = current_search_window()) delete q;
+        QApplication::processEvents();
+        data_window_db::TearDown();
+    }
+};
+
+TEST_F(search_window_test, attached_search_reruns_the_data_window_and_stays_open) {
+    dbadata* w = query("select id, name, qty from srch");
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->grid().row_count(), 4);
+    ASSERT_TRUE(w->run_command("search"));
+    frmquery* q = current_search_window();
+    ASSERT_NE(q, nullptr);
+    EXPECT_TRUE(q->isVisible());
+    EXPECT_FALSE(q->isModal());
+    EXPECT_TRUE(w->showing_filter_window);
+    EXPECT_EQ(from_q(q->windowTitle()), "Search table srch");
+    ASSERT_EQ(q->grid()->rowCount(), 4);
+    // The current cell of the Data Display window comes preset.
+    EXPECT_EQ(condition(*q), "id=1");
+    type_cell(*q, "id", 1, "");
+
+    type_cell(*q, "name", 1, "AB*");
+    type_cell(*q, "qty", 1, ">0");
+    EXPECT_EQ(condition(*q), "(name like 'AB%' and qty>0)");
+    q->search();
+    EXPECT_EQ(w->grid().row_count(), 1);
+    EXPECT_NE(w->query.sql_text.find("where (name like 'AB%' and qty>0)"), std::string::npos)
+        << w->query.sql_text;
+    EXPECT_TRUE(q->isVisible()) << "the search window stays open";
+
+    // A text that cannot become sound SQL: the message names the cell, and
+    // Search runs nothing.
+    type_cell(*q, "qty", 2, "abc");
+    EXPECT_EQ(from_q(q->status_line()->text()), "Search2 of qty, \"abc\": \"abc\" is not a number");
+    const std::string before = w->query.sql_text;
+    host_.transcript.clear();
+    q->search();
+    EXPECT_EQ(w->query.sql_text, before);
+    ASSERT_FALSE(host_.messages().empty());
+    EXPECT_EQ(host_.messages().back(), "Search2 of qty, \"abc\": \"abc\" is not a number");
+    type_cell(*q, "qty", 2, "");
+
+    q->show_all_rows();
+    EXPECT_EQ(w->grid().row_count(), 4);
+    EXPECT_EQ(w->query.sql_text.find("where"), std::string::npos) << w->query.sql_text;
+
+    // Closing the Data Display window closes the search window.
+    w->close();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(current_search_window(), nullptr);
+}
+
+TEST_F(search_window_test, hand_back_returns_the_condition_all_rows_or_nothing) {
+    ASSERT_TRUE(static_cast<bool>(sqlwin_hooks().search_table));
+    when_modal([](QWidget* w) {
+        auto* q = qobject_cast<frmquery*>(w);
+        ASSERT_NE(q, nullptr);
+        EXPECT_TRUE(q->isModal());
+        type_cell(*q, "name", 1, "ABC,'it''s'");
+        q->search();
+    });
+    EXPECT_EQ(sqlwin_hooks().search_table(1, "srch"), "(name='ABC' or name='it''s')");
+
+    // The kept search comes back for the same table.
+    when_modal([](QWidget* w) {
+        auto* q = qobject_cast<frmquery*>(w);
+        EXPECT_EQ(condition(*q), "(name='ABC' or name='it''s')");
+        q->show_all_rows();
+    });
+    EXPECT_EQ(sqlwin_hooks().search_table(1, "srch"), "*");
+
+    when_modal([](QWidget* w) { w->close(); });
+    EXPECT_EQ(sqlwin_hooks().search_table(1, "srch"), "");
+
+    when_modal([](QWidget* w) {
+        auto* q = qobject_cast<frmquery*>(w);
+        q->clear_search(true);
+        q->search();  // nothing typed: all rows
+    });
+    EXPECT_EQ(sqlwin_hooks().search_table(1, "srch"), "*");
+    QApplication::processEvents();
+}
+
+TEST_F(search_window_test, value_list_and_examples_follow_the_current_column) {
+    when_modal([](QWidget* w) {
+        auto* q = qobject_cast<frmquery*>(w);
+        q->grid()->setCurrentCell(row_of(q->grid(), "d"), 1);
+        EXPECT_TRUE(q->date_button()->isVisibleTo(q));
+        EXPECT_NE(from_q(q->example_box()->toPlainText()).find("now         - current datetime"),
+                  std::string::npos);
+        q->grid()->setCurrentCell(row_of(q->grid(), "name"), 1);
+        EXPECT_FALSE(q->date_button()->isVisibleTo(q));
+        q->get_values();
+        ASSERT_EQ(q->value_list()->count(), 4);
+        q->value_list()->item(0)->setSelected(true);
+        q->value_list()->item(3)->setSelected(true);
+        EXPECT_EQ(condition(*q), "name in ('ABC','it''s')");
+        q->close();
+    });
+    EXPECT_EQ(search_table_handback(1, "srch"), "");
+    QApplication::processEvents();
+}
+
+class where_dialog_test : public search_window_test {};
+
+TEST_F(where_dialog_test, builder_conditions_are_added_changed_and_stepped_through) {
+    ASSERT_TRUE(static_cast<bool>(qb_hooks().where_dialog));
+    query_model model(1);
+    ASSERT_TRUE(model.sql_addtable("srch"));
+    int changes = 0;
+    where_dialog_request req;
+    req.dbnum = 1;
+    req.model = &model;
+    req.changed = [&changes] { ++changes; };
+
+    when_modal([](QWidget* w) {
+        auto* d = qobject_cast<dbawhere*>(w);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(from_q(d->windowTitle()), "New Where Clause");
+        EXPECT_EQ(from_q(d->tables_box()->currentText()), "srch ");
+        EXPECT_EQ(d->columns_list()->currentRow(), 0);
+        EXPECT_EQ(from_q(d->operator_box()->currentText()), "=");
+        EXPECT_FALSE(d->ok_button()->isEnabled());
+        EXPECT_EQ(d->message(),
+                  "Where Clause not complete. Specify a Table/Column, Operator and Value");
+        EXPECT_FALSE(d->ext_values_button()->isEnabled()) << "no Extended Get Values window";
+
+        // A numeric column offers no LIKE, CONTAINS or STARTS WITH.
+        QListWidget* cols = d->columns_list();
+        cols->setCurrentRow(2);
+        emit cols->itemClicked(cols->currentItem());
+        QStringList ops;
+        for (int i = 0; i < d->operator_box()->count(); ++i) ops << d->operator_box()->itemText(i);
+        EXPECT_EQ(ops.join(" "), "= BETWEEN IN > < >= <= <> !=");
+        d->value_box()->setText("5");
+        EXPECT_EQ(from_q(d->clause_box()->toPlainText()), "qty = 5");
+        EXPECT_TRUE(d->ok_button()->isEnabled());
+        d->another_clicked();
+        EXPECT_EQ(d->message(), "Where Clause added. Specify another or hit Cancel.");
+        d->another_clicked();  // nothing changed: nothing more is added
+
+        // IN from a multi-selection of the column's values.
+        cols->setCurrentRow(1);
+        emit cols->itemClicked(cols->currentItem());
+        d->operator_box()->setCurrentText("IN");
+        d->fill_values(0);
+        ASSERT_EQ(d->value_list()->count(), 4);
+        d->value_list()->item(1)->setSelected(true);
+        d->value_list()->item(3)->setSelected(true);
+        EXPECT_EQ(from_q(d->clause_box()->toPlainText()), "name IN ('ABD','it''s')");
+        d->ok_clicked();
+    });
+    EXPECT_TRUE(qb_hooks().where_dialog(req));
+    ASSERT_EQ(model.wherelist_count, 2);
+    EXPECT_EQ(model.wherelist[1].op, "=");
+    EXPECT_EQ(model.wherelist[1].colval, "5");
+    EXPECT_EQ(model.wherelist[2].op, "IN");
+    EXPECT_EQ(model.wherelist[2].colval, "'ABD','it''s'");
+    EXPECT_EQ(changes, 2);
+
+    // Modify: the first condition, then Next to the second.
+    req.clause_num = 1;
+    when_modal([](QWidget* w) {
+        auto* d = qobject_cast<dbawhere*>(w);
+        EXPECT_EQ(from_q(d->windowTitle()), "Modify Where Clause");
+        EXPECT_FALSE(d->another_button()->isEnabled());
+        EXPECT_FALSE(d->prev_item()->isEnabled());
+        EXPECT_TRUE(d->next_item()->isEnabled());
+        EXPECT_EQ(from_q(d->value_box()->text()), "5");
+        d->value_box()->setText("6");
+        d->next_clause();
+        EXPECT_EQ(d->dbawhere_num, 2);
+        EXPECT_EQ(from_q(d->clause_box()->toPlainText()), "name IN ('ABD','it''s')");
+        EXPECT_FALSE(d->next_item()->isEnabled());
+        d->next_clause();  // the last one: nothing
+        EXPECT_EQ(d->dbawhere_num, 2);
+        d->prev_clause();
+        EXPECT_EQ(from_q(d->clause_box()->toPlainText()), "qty = 6");
+        d->ok_clicked();
+    });
+    EXPECT_TRUE(qb_hooks().where_dialog(req));
+    EXPECT_EQ(model.wherelist_count, 2);
+    EXPECT_EQ(model.wherelist[1].colval, "6");
+}
+
+TEST_F(where_dialog_test, from_a_sql_window_the_condition_goes_in_at_the_caret) {
+    ASSERT_TRUE(static_cast<bool>(sqlwin_hooks().where_dialog));
+    memory_editor ed;
+    ed.set_text("select * from srch where id > 0");
+    ed.set_caret(31, 1);
+    when_modal([](QWidget* w) {
+        auto* d = qobject_cast<dbawhere*>(w);
+        QListWidget* cols = d->columns_list();
+        cols->setCurrentRow(1);
+        emit cols->itemClicked(cols->currentItem());
+        d->value_box()->setText("it's");
+        EXPECT_TRUE(d->quotes_box()->isChecked());
+        EXPECT_EQ(from_q(d->clause_box()->toPlainText()), "name = 'it''s'");
+        d->ok_clicked();
+    });
+    sqlwin_hooks().where_dialog(1, std::string("srch\x01\x01") + "1\x01", ed);
+    EXPECT_EQ(ed.text(), "select * from srch where id > 0 AND name = 'it''s'");
+    const auto rows = select_rows(ed.text());
+    ASSERT_EQ(rows.size(), 1U);
+    EXPECT_EQ(rows[0][0], "4");
+}
+
+}  // namespace vyx::test
