@@ -95,14 +95,13 @@ TEST_F(adm_sqlite, reads_keys_and_indexes_as_objects) {
     }
 }
 
-// Definitions without a list query: Generate DDL lists the table the
-// explorer handed over, ticked, and its script recreates it.
+// Generate DDL lists the table the explorer handed over, ticked, and its
+// script recreates it.
 TEST_F(adm_sqlite, generate_ddl_lists_the_object_handed_over) {
     const int g = conns[1].profile_group;
     const int a = action(1, "table", "Generate DDL");
     ASSERT_NE(a, 0);
     auto obj = open(1, a, {"", "dept"});
-    EXPECT_TRUE(adm_mult_list_query(1, g, a, obj.get()).sql.empty());
     platform::grid_model grid;
     adm_set_gr_mult(g, grid, obj.get(), true);
     ASSERT_EQ(adm_mult_passed_row(1, grid, obj.get()), 1);
