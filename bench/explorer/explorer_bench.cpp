@@ -128,19 +128,7 @@ int main(int argc, char** argv) {
         "SQLite", lite, "",
         [&](int n) {
             std::filesystem::remove(file);
-            SQLHDBC dbc = connect(lite);
-            SQLHSTMT st = SQL_NULL_HSTMT;
-            SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
-            std::string sql = "begin";
-            SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
-            for (int i = 1; i <= n; ++i) {
-                sql = "create table t" + std::to_string(i) + " (a integer)";
-                SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
-            }
-            sql = "commit";
-            SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
-            SQLFreeHandle(SQL_HANDLE_STMT, st);
-            disconnect(dbc);
+            make_tables(lite, n);
         },
         first, second);
 

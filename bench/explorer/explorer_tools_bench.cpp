@@ -24,22 +24,6 @@ namespace {
 
 using namespace vyx::bench;
 
-void make_tables(const std::string& conn_str, int n) {
-    SQLHDBC dbc = connect(conn_str);
-    SQLHSTMT st = SQL_NULL_HSTMT;
-    SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
-    std::string sql = "begin";
-    SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
-    for (int i = 1; i <= n; ++i) {
-        sql = "create table t" + std::to_string(i) + " (a integer)";
-        SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
-    }
-    sql = "commit";
-    SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
-    SQLFreeHandle(SQL_HANDLE_STMT, st);
-    disconnect(dbc);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {

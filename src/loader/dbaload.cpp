@@ -606,10 +606,8 @@ void dbaload::choose_key() {
         cmbtable[0]->setFocus();
         return;
     }
-    if (!catalog_hooks().choose_key) {
-        msgbox("The unique key chooser is not available in this build", msg_icon::information);
-        return;
-    }
+    // The program installs the chooser at start-up.
+    if (!catalog_hooks().choose_key) return;
     get_pk_for_table();
     if (!catalog_hooks().choose_key(dbnum, box(cmbtable[0]), false, true, false)) return;
     std::string list;

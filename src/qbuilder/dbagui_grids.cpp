@@ -589,10 +589,8 @@ void dbagui::sgtabs_after_edit(int row) {
 // ---- Dialogs and deletions ----
 
 void dbagui::where_dialog(int num) {
-    if (!qb_hooks().where_dialog) {
-        set_status("The Where Clause dialog is not available in this build");
-        return;
-    }
+    // The program installs the dialog at start-up.
+    if (!qb_hooks().where_dialog) return;
     where_dialog_request r;
     r.dbnum = dbnum;
     r.model = model_.get();

@@ -341,8 +341,6 @@ TEST_F(load_window, key_columns_come_from_the_key_chooser_and_must_be_loaded) {
     dbaload* w = window_on_csv(csv("in.csv", "id,name,price\r\n1,a,2\r\n"));
     w->cmbmode->setCurrentIndex(2);
     emit w->cmbmode->activated(2);
-    w->comkey->click();
-    EXPECT_EQ(host_.messages().back(), "The unique key chooser is not available in this build");
     catalog_hooks().choose_key = [](int, const std::string& table, bool, bool ask, bool) {
         EXPECT_EQ(table, "lw_t");
         EXPECT_TRUE(ask);
