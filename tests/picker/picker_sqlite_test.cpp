@@ -189,6 +189,9 @@ struct test_query : pick_query {
     void join_new_table(const std::string& list, int tabno) override {
         joined = list + "#" + std::to_string(tabno);
     }
+    void read_foreign_keys() override {}
+    void known_joins_for_table(int) override {}
+    bool add_join_from_list(int, int) override { return false; }
 };
 
 TEST_F(picker_sqlite, multi_mode_adds_tables_to_the_query) {
