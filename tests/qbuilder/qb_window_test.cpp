@@ -48,6 +48,7 @@
 #include "qbuilder/qb_parser.h"
 #include "shell/forms.h"
 #include "shell/win_positions.h"
+#include "viewers/dbatxtdetail.h"
 
 #ifdef VYX_QB_WINDOW_PG
 #define QB_NEED_DB() VYX_REQUIRE_PG(pg_needed)
@@ -569,6 +570,26 @@ TEST_F(qb_window, the_assistant_describes_the_column_under_the_pointer) {
     w->check_summary();
     EXPECT_TRUE(query_tip_window()->isVisible());
     w->toggle_assistant();
+}
+
+TEST_F(qb_window, query_column_edits_its_function_in_the_text_window) {
+    QB_NEED_DB();
+    dbagui* w = open("select dname from " + s_ + "dept");
+    dbasqlcol d(w->model(), 1, false, w);
+    d.cmbfuncs->setEditText("upper(:)");
+    on_modal<dbatxtdetail>([](dbatxtdetail& t) {
+        EXPECT_EQ(t.txtvalue->toPlainText().toStdString(), "upper(:)");
+        t.txtvalue->setPlainText("lower(:)");
+        t.comok->click();
+    });
+    d.comdetail->click();
+    EXPECT_EQ(d.cmbfuncs->currentText().toStdString(), "lower(:)");
+    on_modal<dbatxtdetail>([](dbatxtdetail& t) {
+        t.txtvalue->setPlainText("trim(:)");
+        t.comcancel->click();
+    });
+    d.comdetail->click();
+    EXPECT_EQ(d.cmbfuncs->currentText().toStdString(), "lower(:)") << "Cancel changes nothing";
 }
 
 }  // namespace
