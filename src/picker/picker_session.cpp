@@ -117,6 +117,8 @@ void picker_session::setup_joingrid() {
                      "800, 2500, 2500, 2000,2000, 1000, 0, 0, 0, 800", false);
     for (int c = rc_select; c <= rc_where; ++c) related.edit_column(c).read_only = c != rc_select;
     related.edit_column(rc_select).kind = platform::cell_kind::check_box;
+    // Only the Select boxes take the user's clicks.
+    related.edit_appearance().editable = true;
     for (int c : {rc_desc, rc_pairs, rc_entry, rc_where}) related.edit_column(c).hidden = true;
     related.set_row_count(0);
 }

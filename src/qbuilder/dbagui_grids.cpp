@@ -335,12 +335,8 @@ bool dbagui::change_expression(int t, const std::string& text) {
         diagram->remove_box(t);
         diagram->add_box(t);
     }
-    build_tablist();
-    build_joinlist();
-    build_collist();
-    build_tabcmb();
-    gensql();
-    diagram->update_lines();
+    // The grids, the SQL and the lines as after an addition.
+    after_tables_added({});
     return true;
 }
 
