@@ -421,6 +421,9 @@ TEST_F(qb_window, the_picker_adds_a_ticked_related_table_with_its_join) {
         platform::grid_model& g = p.sgjoins->model();
         listed = g.row_count();
         found = p.statmsg->currentMessage().toStdString();
+        p.sgjoins->apply_appearance();
+        QApplication::processEvents();
+        if (const char* out = getenv("VYX_PICKER_SHOT")) p.grab().toImage().save(out);
         const std::int32_t r = row_to(g, 3, "dept");
         ASSERT_GT(r, 0);
         EXPECT_EQ(std::string(g.cell(r, 2)), s_ + "emp e");
