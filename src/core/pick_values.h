@@ -61,6 +61,17 @@ class pick_query {
     virtual int table_count() const = 0;
     // The join dialog for a newly added table (caller kind "T").
     virtual void join_new_table(const std::string& tab_list, int tabno) = 0;
+
+    // The related-tables tab. The foreign keys of every table of the query
+    // read from the database:
+    virtual void read_foreign_keys() = 0;
+    // Appends the relationships known for the query's table tabno that are
+    // not joins of the query yet to the shared list qb_join_list
+    // (exec/query_tables.h); the picker empties the list first.
+    virtual void known_joins_for_table(int tabno) = 0;
+    // Joins the new table tabno by entry joinno of qb_join_list; false when
+    // no join was made.
+    virtual bool add_join_from_list(int joinno, int tabno) = 0;
 };
 
 }  // namespace vyx

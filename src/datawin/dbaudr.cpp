@@ -51,6 +51,11 @@ bool checked(const std::string& v) {
 
 }  // namespace
 
+udr_join_dialog_fn& udr_join_dialog() {
+    static udr_join_dialog_fn dialog;
+    return dialog;
+}
+
 dbaudr::dbaudr(QWidget* owner, int dbnum_in, const std::string& tname, bool from_dbagui, bool add)
     : QDialog(owner), dbnum(dbnum_in), Tname(tname), called_from_dbagui(from_dbagui), addmode(add) {
     setObjectName("dbaudr");
@@ -83,9 +88,10 @@ dbaudr::dbaudr(QWidget* owner, int dbnum_in, const std::string& tname, bool from
     button(comcancel, tr("Close"));
     layout->addLayout(buttons);
     comok->setDefault(true);
-    // The join dialog that edits the column pairs comes with the Query
-    // Builder; until then the lists are typed into their cells.
-    comedit->setVisible(false);
+    // Without the join dialog the column lists are typed into their cells.
+    const bool join_dialog = static_cast<bool>(udr_join_dialog());
+    comedit->setVisible(join_dialog);
+    comedit->setEnabled(false);
 
     platform::grid_model& g = sgjoins->model();
     grid_init_styles(g, true, true);
@@ -96,6 +102,8 @@ dbaudr::dbaudr(QWidget* owner, int dbnum_in, const std::string& tname, bool from
             g.edit_column(i).read_only = true;
             if (addmode) g.edit_column(i).kind = platform::cell_kind::button;
         }
+    if (addmode && join_dialog)
+        for (int i : {c_from_cols, c_to_cols}) g.edit_column(i).kind = platform::cell_kind::button;
     g.edit_column(c_num).hidden = true;
     g.edit_column(c_num).read_only = true;
     g.edit_column(c_join).has_dropdown = true;
@@ -111,6 +119,14 @@ dbaudr::dbaudr(QWidget* owner, int dbnum_in, const std::string& tname, bool from
     connect(comok, &QPushButton::clicked, this, [this] { save(); });
     connect(comadd, &QPushButton::clicked, this, [this] { add_new(); });
     connect(comdelete, &QPushButton::clicked, this, [this] { delete_row(); });
+    connect(comedit, &QPushButton::clicked, this, [this] {
+        const platform::grid_model& m = sgjoins->model();
+        if (m.row_count() < 1 || m.current_row() < 1 || m.current_row() > m.row_count()) return;
+        get_joins(m.current_row());
+        set_changed(true);
+    });
+    connect(sgjoins, &platform::grid_widget::row_col_change, this,
+            [this](std::int32_t, std::int32_t) { comedit->setEnabled(true); });
     connect(comhelp, &QPushButton::clicked, this, [] {
         std::int32_t hwnd = 0;
         show_help(209, hwnd);
@@ -135,6 +151,7 @@ dbaudr::dbaudr(QWidget* owner, int dbnum_in, const std::string& tname, bool from
                 const platform::grid_model& m = sgjoins->model();
                 if (col == c_from) get_table(c_from, row, "");
                 if (col == c_to) get_table(c_to, row, std::string(m.cell(row, c_from)));
+                if (col == c_from_cols || col == c_to_cols) get_joins(row);
             });
     comadd->setEnabled(addmode);
     load_udrs(true);
@@ -244,6 +261,32 @@ void dbaudr::get_table(int col, std::int32_t row, const std::string& tabname) {
     set_changed(true);
 }
 
+void dbaudr::get_joins(std::int32_t row) {
+    try {
+        platform::grid_model& g = sgjoins->model();
+        if (row < 1 || row > g.row_count() || !udr_join_dialog()) return;
+        udr_join_edit e;
+        e.from_table = trim(std::string(g.cell(row, c_from)));
+        e.to_table = trim(std::string(g.cell(row, c_to)));
+        if (e.from_table.empty() || e.to_table.empty()) {
+            msgbox("Select the table names first");
+            return;
+        }
+        udr_cols_parse(std::string(g.cell(row, c_from_cols)), e.from_cols);
+        e.num_cols = udr_cols_parse(std::string(g.cell(row, c_to_cols)), e.to_cols);
+        e.join_type = trim(std::string(g.cell(row, c_join)));
+        if (!udr_join_dialog()(dbnum, e, this)) return;
+        g.set_cell(row, c_from_cols, udr_cols_text(e.from_cols, e.num_cols));
+        g.set_cell(row, c_to_cols, udr_cols_text(e.to_cols, e.num_cols));
+        g.set_cell(row, c_num, std::to_string(e.num_cols));
+        g.set_cell(row, c_join, e.join_type);
+        sgjoins->apply_appearance();
+        set_changed(true);
+    } catch (const std::exception& e) {
+        report_error("get_joins", e);
+    }
+}
+
 void dbaudr::add_new() {
     try {
         platform::grid_model& g = sgjoins->model();
@@ -255,6 +298,7 @@ void dbaudr::add_new() {
         if (Tname.empty()) get_table(c_from, row, "");
         if (!trim(std::string(g.cell(row, c_from))).empty())
             get_table(c_to, row, std::string(g.cell(row, c_from)));
+        if (!trim(std::string(g.cell(row, c_to))).empty() && udr_join_dialog()) get_joins(row);
         g.set_cell(row, c_generic, "0");
         g.set_cell(row, c_fk, "0");
         g.set_current(row, c_from_cols);

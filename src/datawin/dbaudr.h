@@ -6,7 +6,10 @@
 //
 // UI thread only.
 #include <QDialog>
+#include <functional>
 #include <string>
+
+#include "sqltext/udr_lines.h"
 
 class QLabel;
 class QPushButton;
@@ -16,6 +19,20 @@ namespace vyx {
 namespace platform {
 class grid_widget;
 }
+
+// One relationship's column pairs and join type as the join dialog edits
+// them: the two tables, the lists (1..num_cols) and the type.
+struct udr_join_edit {
+    std::string from_table, to_table;
+    std::array<std::string, max_join_cols + 1> from_cols, to_cols;
+    int num_cols = 0;
+    std::string join_type;
+};
+// The join dialog for the editor's rows (the Query Builder installs it):
+// true on OK, with the pairs and type in edit. While it is empty the
+// column lists are typed and Edit is not offered.
+using udr_join_dialog_fn = std::function<bool(int dbnum, udr_join_edit& edit, QWidget* owner)>;
+udr_join_dialog_fn& udr_join_dialog();
 
 class dbaudr : public QDialog {
     Q_OBJECT
@@ -42,6 +59,8 @@ class dbaudr : public QDialog {
     void delete_row();
     // Picks a table into (row, col) with the object picker.
     void get_table(int col, std::int32_t row, const std::string& tabname);
+    // Edits the row's column pairs and join type in the join dialog.
+    void get_joins(std::int32_t row);
     bool changed() const;
     // Close: with unsaved changes asks whether to save them first.
     void close_editor() { reject(); }

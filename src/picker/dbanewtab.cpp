@@ -24,17 +24,21 @@
 #include "core/result_grids.h"
 #include "core/state.h"
 #include "core/window_helpers.h"
+#include "datawin/dbaudr.h"
 #include "explorer/dbatab.h"
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
+#include "shell/form_setup.h"
 #include "shell/forms.h"
 #include "shell/image_store.h"
+#include "shell/window_utils.h"
 
 namespace vyx {
 
 namespace {
 
+constexpr int picker_slot = 32;
 constexpr int role_key = Qt::UserRole;
 constexpr int role_tag = Qt::UserRole + 1;
 
@@ -81,7 +85,7 @@ void mirror(QTreeWidget* widget, const std::vector<pick_node>& nodes, const std:
 dbanewtab::dbanewtab(QWidget* parent) : QDialog(parent) {
     setObjectName("dbanewtab");
     build_controls();
-    session_ = std::make_unique<picker_session>(sgnewtab->model());
+    session_ = std::make_unique<picker_session>(sgnewtab->model(), sgjoins->model());
 }
 
 dbanewtab::~dbanewtab() = default;
@@ -132,6 +136,29 @@ void dbanewtab::build_controls() {
     grid->addLayout(right, 3);
     layout->addWidget(sstable, 1);
 
+    related_page = new QWidget(sstable);
+    auto* rel = new QVBoxLayout(related_page);
+    sgjoins = new platform::grid_widget(related_page);
+    rel->addWidget(sgjoins, 1);
+    auto* lblknown = new QLabel(tr("This shows the known relationships for all the tables in your "
+                                   "query. Joins that already exist are excluded."),
+                                related_page);
+    lblknown->setWordWrap(true);
+    rel->addWidget(lblknown);
+    auto* lblfrom = new QLabel(tr("\"From Table\" is a table already in your query; \"To Table\" "
+                                  "is the table that will be added when you select the "
+                                  "relationship."),
+                               related_page);
+    lblfrom->setWordWrap(true);
+    rel->addWidget(lblfrom);
+    comudr = new QPushButton(tr("View User-Defined Relationships"), related_page);
+    auto* udr_row = new QHBoxLayout;
+    udr_row->addStretch(1);
+    udr_row->addWidget(comudr);
+    udr_row->addStretch(1);
+    rel->addLayout(udr_row);
+    sstable->addTab(related_page, tr("Related Tables"));
+
     auto* buttons = new QHBoxLayout;
     comok = new QPushButton(tr("OK"), this);
     comcancel = new QPushButton(tr("Cancel"), this);
@@ -145,6 +172,7 @@ void dbanewtab::build_controls() {
     layout->addWidget(lblctrl);
     statmsg = new QStatusBar(this);
     statmsg->setSizeGripEnabled(false);
+    statmsg->installEventFilter(this);
     layout->addWidget(statmsg);
     status_ = std::make_unique<bar_status>(statmsg);
     comabort->hide();
@@ -172,6 +200,14 @@ void dbanewtab::build_controls() {
                 session_->row_changed(sgnewtab->model().current_row());
                 show_status();
             });
+    connect(sstable, &QTabWidget::currentChanged, this, &dbanewtab::tab_changed);
+    connect(comudr, &QPushButton::clicked, this, &dbanewtab::view_udrs);
+    connect(sgjoins, &platform::grid_widget::row_col_change, this,
+            [this](std::int32_t, std::int32_t) {
+                if (updating_) return;
+                session_->related_row_changed(sgjoins->model().current_row());
+                show_status();
+            });
     connect(sgnewtab, &platform::grid_widget::double_click, this,
             [this] { QMetaObject::invokeMethod(this, &dbanewtab::ok, Qt::QueuedConnection); });
 }
@@ -189,6 +225,7 @@ bool dbanewtab::show_modal() {
 void dbanewtab::load() {
     chosen_ = false;
     try {
+        window_setpos(this, 3, picker_slot, "dbanewtab", false, false);
         setWindowTitle(to_q(title));
         picker_inputs in;
         in.dbnum = dbnum;
@@ -215,6 +252,12 @@ void dbanewtab::load() {
         lblctrl->setVisible(mode == picker_session::mode::multi);
         sstable->setTabText(
             0, mode == picker_session::mode::schema ? tr("Select Schema") : tr("Objects"));
+        updating_ = true;
+        sstable->setCurrentIndex(0);
+        sstable->setTabVisible(1, mode == picker_session::mode::multi);
+        sgjoins->table()->setSelectionBehavior(QAbstractItemView::SelectRows);
+        sgjoins->apply_appearance();
+        updating_ = false;
         updating_ = true;
         load_dbs_combo(cmbdb, dbnum);
         updating_ = false;
@@ -404,6 +447,48 @@ void dbanewtab::ok() {
 
 void dbanewtab::cancel() {
     reject();
+}
+
+void dbanewtab::tab_changed(int index) {
+    if (updating_) return;
+    try {
+        lblctrl->setVisible(index == 0 && session_->current_mode() == picker_session::mode::multi);
+        const bool first = index == 1 && !session_->related_loaded();
+        if (first) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            statmsg->showMessage(tr("Getting information on related tables"));
+            statmsg->repaint();
+        }
+        session_->related_tab_shown(index == 1);
+        if (first) QApplication::restoreOverrideCursor();
+        sgjoins->apply_appearance();
+        show_status();
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        report_error("get_known", e);
+    }
+}
+
+void dbanewtab::view_udrs() {
+    show_relationship_editor(session_->dbnum(), "", true, true, this);
+    session_->get_known();
+    sgjoins->apply_appearance();
+    show_status();
+}
+
+void dbanewtab::status_clicked() {
+    std::string text = from_q(statmsg->currentMessage());
+    if (text.size() > 30) show_msgbox(text, this, "");
+}
+
+bool dbanewtab::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == statmsg && event->type() == QEvent::MouseButtonPress) status_clicked();
+    return QDialog::eventFilter(watched, event);
+}
+
+void dbanewtab::done(int result) {
+    win_savepos(this, 3, picker_slot, false);
+    QDialog::done(result);
 }
 
 void dbanewtab::reject() {

@@ -65,12 +65,28 @@ class dbanewtab : public QDialog, public picker_form_state {
     QPushButton* comcopy = nullptr;
     QPushButton* comabort = nullptr;
     QLabel* lblctrl = nullptr;
+    // The related-tables tab (multi-object mode).
+    QWidget* related_page = nullptr;
+    platform::grid_widget* sgjoins = nullptr;
+    QPushButton* comudr = nullptr;
     QAction* menview_objects = nullptr;
     QAction* menview_favorites = nullptr;
     QAction* menref = nullptr;
 
+    // The tab control's page changed (0 objects, 1 related tables).
+    void tab_changed(int index);
+    // "View User-Defined Relationships": the relationship editor over the
+    // picker, the related tables read again afterwards.
+    void view_udrs();
+    // A click on the status bar: a long text in the message viewer.
+    void status_clicked();
+
     // The close box and Esc come here too: Cancel.
     void reject() override;
+    void done(int result) override;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void build_controls();

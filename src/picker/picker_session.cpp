@@ -5,11 +5,15 @@
 #include "core/conn_table.h"
 #include "core/display_formats.h"
 #include "core/errors.h"
+#include "core/grid_columns.h"
 #include "core/grid_row_filter.h"
 #include "core/host.h"
 #include "core/names.h"
+#include "core/plural_text.h"
+#include "core/startup.h"
 #include "core/state.h"
 #include "core/text_basics.h"
+#include "exec/query_tables.h"
 #include "explorer/explorer_session.h"
 #include "favorites/mod_fav.h"
 #include "odbc/odbc_state.h"
@@ -48,8 +52,13 @@ bool pick_row_shows(const std::string& code, const std::string& filter) {
 }
 
 picker_session::picker_session()
-    : own_list_(std::make_unique<platform::grid_model>()), list(*own_list_) {}
-picker_session::picker_session(platform::grid_model& shown_list) : list(shown_list) {}
+    : own_list_(std::make_unique<platform::grid_model>()),
+      own_related_(std::make_unique<platform::grid_model>()),
+      list(*own_list_),
+      related(*own_related_) {}
+picker_session::picker_session(platform::grid_model& shown_list,
+                               platform::grid_model& shown_related)
+    : list(shown_list), related(shown_related) {}
 picker_session::~picker_session() = default;
 
 void picker_session::reset_session() {
@@ -87,8 +96,93 @@ void picker_session::open(const picker_inputs& inputs, bool explorer_shows_favou
     unflatten_tablist(in_.table_list, tab_list_, 300);
     menu2_remember_.fill(0);
     fav_view_ = explorer_shows_favourites && current_mode() != mode::schema && !pick_fav_add;
+    related_tab_ = false;
+    related_loaded_ = false;
+    rel_.clear();
+    related.set_row_count(0);
     reset_session();
-    if (current_mode() == mode::multi) status = "You can select multiple items using Ctrl";
+    if (current_mode() == mode::multi) {
+        setup_joingrid();
+        status = "You can select multiple items using Ctrl";
+    }
+}
+
+// ---- Related-tables tab ----
+
+void picker_session::setup_joingrid() {
+    related.remove_all_columns();
+    grid_set_columns(related,
+                     "Select,From Table,To Table,From Cols,To Cols,Join Type,Description,,,Source,"
+                     "Where",
+                     "800, 2500, 2500, 2000,2000, 1000, 0, 0, 0, 800", false);
+    for (int c = rc_select; c <= rc_where; ++c) related.edit_column(c).read_only = c != rc_select;
+    related.edit_column(rc_select).kind = platform::cell_kind::check_box;
+    // Only the Select boxes take the user's clicks.
+    related.edit_appearance().editable = true;
+    for (int c : {rc_desc, rc_pairs, rc_entry, rc_where}) related.edit_column(c).hidden = true;
+    related.set_row_count(0);
+}
+
+void picker_session::related_tab_shown(bool on) {
+    related_tab_ = on && current_mode() == mode::multi;
+    status = std::string("Select the ") + (related_tab_ ? "related " : "") +
+             "tables you wish to add to the query";
+    if (related_tab_ && !related_loaded_) get_known();
+}
+
+void picker_session::get_known() {
+    related.set_row_count(0);
+    status = "Getting information on related tables";
+    related_loaded_ = true;
+    if (!in_.fgui) return;
+    try {
+        if (!udr_only) in_.fgui->read_foreign_keys();
+        qb_join_list_count = 0;
+        for (const dialog_table& t : tab_list_)
+            if (!t.table_name.empty()) in_.fgui->known_joins_for_table(t.table_no);
+    } catch (const std::exception& e) {
+        report_error("get_known", e);
+    }
+    // build_joinlist_sg: one row per entry of the list.
+    const auto cols_text = [](const auto& cols, int n) {
+        std::string out;
+        for (int i = 1; i <= n && i <= max_join_cols; ++i)
+            out += (i > 1 ? "," : "") + cols[static_cast<std::size_t>(i)];
+        return out;
+    };
+    related.set_redraw(false);
+    for (int f = 1; f <= qb_join_list_count && static_cast<std::size_t>(f) < qb_join_list.size();
+         ++f) {
+        const join_entry& e = qb_join_list[static_cast<std::size_t>(f)];
+        std::string from;
+        for (const dialog_table& t : tab_list_)
+            if (t.table_no == e.table_no)
+                from = t.table_name + " " + quote_name(dbnum_, t.corr_name);
+        const std::int32_t row = related.add_row();
+        const std::string cells[] = {"0",
+                                     from,
+                                     e.related_table,
+                                     cols_text(e.from_cols, e.num_cols),
+                                     cols_text(e.to_cols, e.num_cols),
+                                     e.join_type.empty() ? "Inner" : e.join_type,
+                                     "",
+                                     std::to_string(e.num_cols),
+                                     std::to_string(f),
+                                     e.source,
+                                     e.where_text};
+        for (int c = rc_select; c <= rc_where; ++c)
+            related.set_cell(row, c, cells[static_cast<std::size_t>(c - 1)]);
+    }
+    related.set_redraw(true);
+    status = plural_text("relationship", related.row_count()) + " found";
+}
+
+void picker_session::related_row_changed(std::int32_t row) {
+    picked_name.clear();
+    if (row < 1 || row > related.row_count()) return;
+    pick_count = 0;
+    status = "Selected relationship: " + std::string(related.cell(row, rc_from)) + " to " +
+             std::string(related.cell(row, rc_to));
 }
 
 picker_session::mode picker_session::current_mode() const {
@@ -402,6 +496,17 @@ void picker_session::get_selection(const std::vector<std::int32_t>& rows) {
         rec.name2 = qualified(rec.objname, true);
         rec.database = in_.showdblist ? dbs_sel : "";
     }
+    // The ticked relationships, only while their tab is current.
+    rel_.clear();
+    if (!related_tab_ || current_mode() != mode::multi) return;
+    const int limit = std::min<int>(pick_max, max_query_tables > 0 ? max_query_tables : pick_max);
+    for (std::int32_t row = 1; row <= related.row_count(); ++row) {
+        const std::string tick = std::string(related.cell(row, rc_select));
+        if (tick.empty() || tick == "0" || tick == "False") continue;
+        if (static_cast<int>(rel_.size()) >= limit) break;
+        rel_.emplace_back(std::string(related.cell(row, rc_to)),
+                          std::atoi(std::string(related.cell(row, rc_entry)).c_str()));
+    }
 }
 
 bool picker_session::ok(const std::vector<std::int32_t>& rows) {
@@ -449,8 +554,22 @@ bool picker_session::ok(const std::vector<std::int32_t>& rows) {
             if (pick_caller == "A") pick_tablist = get_tablelist();
             return true;
         case mode::multi:
+            if (pick_count == 0 && !rel_.empty()) {
+                // No object chosen: each ticked relationship's table, joined.
+                for (const auto& [name, entry] : rel_) {
+                    pick_rec& r = pick_list[static_cast<std::size_t>(++pick_count)];
+                    r.name = name;
+                    if (!in_.fgui) continue;
+                    r.tabno = in_.fgui->add_table(name, dbnum_);
+                    if (r.tabno > 0) in_.fgui->add_join_from_list(entry, r.tabno);
+                }
+                pick_dbnum = dbnum_;
+                pick_ok = true;
+                return true;
+            }
             if (pick_count == 0) {
-                msgbox("You have not selected a Table");
+                msgbox(related_tab_ ? "You have not selected a Related Table"
+                                    : "You have not selected a Table");
                 return false;
             }
             if (in_.fgui) {

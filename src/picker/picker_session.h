@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalog/catalog_targets.h"
@@ -53,12 +54,13 @@ struct pick_node {
 };
 
 class picker_session : public tree_target {
-    std::unique_ptr<platform::grid_model> own_list_;  // when no window shows the list
+    std::unique_ptr<platform::grid_model> own_list_;     // when no window shows the list
+    std::unique_ptr<platform::grid_model> own_related_;  // ... or the related tables
 
   public:
     picker_session();
-    // The list is the window's grid model.
-    explicit picker_session(platform::grid_model& shown_list);
+    // The lists are the window's grid models.
+    picker_session(platform::grid_model& shown_list, platform::grid_model& shown_related);
     ~picker_session() override;
 
     enum class mode { database, single, schema, multi };
@@ -95,6 +97,33 @@ class picker_session : public tree_target {
     void show_view(bool favourites, const sysq_ui& ui);
     void click_fav_folder(const std::string& key);
 
+    // ---- Related-tables tab (multi-object mode) ----
+    // The grid's columns; the opening sets them up in multi-object mode.
+    void setup_joingrid();
+    // Fills the grid with the relationships of the query's tables that are
+    // not joins of the query yet, through the caller's query (fgui).
+    void get_known();
+    // The tab became current (true) or the objects tab did.
+    void related_tab_shown(bool on);
+    bool related_tab() const { return related_tab_; }
+    bool related_loaded() const { return related_loaded_; }
+    // A row of the related-tables grid was clicked.
+    void related_row_changed(std::int32_t row);
+    // The related-tables grid's columns (1-based).
+    enum related_col : int {
+        rc_select = 1,
+        rc_from,
+        rc_to,
+        rc_from_cols,
+        rc_to_cols,
+        rc_join_type,
+        rc_desc,
+        rc_pairs,
+        rc_entry,
+        rc_source,
+        rc_where
+    };
+
     // ---- Both views ----
     // Filters the names held in the list, then hides rows by type.
     void set_filter(const std::string& text);
@@ -115,6 +144,7 @@ class picker_session : public tree_target {
     std::string get_tablelist() const;
 
     platform::grid_model& list;
+    platform::grid_model& related;    // the related-tables grid
     std::vector<pick_node> tree;      // objects view
     std::vector<pick_node> fav_tree;  // favourites view
     std::string cur_node, cur_fav_node;
@@ -147,6 +177,11 @@ class picker_session : public tree_target {
     std::vector<dialog_table> tab_list_;
     std::array<int, 26> menu2_remember_{};
     std::string filter_;
+    bool related_tab_ = false;
+    bool related_loaded_ = false;
+    // The ticked relationships get_selection took: the related table and
+    // the entry of qb_join_list.
+    std::vector<std::pair<std::string, int>> rel_;
 };
 
 }  // namespace vyx

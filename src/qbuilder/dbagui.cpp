@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
@@ -43,6 +44,7 @@
 #include "qbuilder/qb_model.h"
 #include "qbuilder/qb_parser.h"
 #include "shell/dbamdi.h"
+#include "shell/form_setup.h"
 #include "shell/forms.h"
 #include "shell/image_store.h"
 #include "shell/shared_menus.h"
@@ -54,6 +56,9 @@ namespace {
 std::size_t at(int i) {
     return static_cast<std::size_t>(i);
 }
+
+constexpr int gui_slot = 7;
+constexpr int px_twips = 15;
 
 // The two columns' types differ (lengths not counted).
 bool types_differ(const query_model& m, int t1, int c1, int t2, int c2) {
@@ -101,11 +106,12 @@ void dbagui::build_controls() {
     QFont mono("Monospace");
     mono.setStyleHint(QFont::TypeWriter);
     txtsql->setFont(mono);
-    auto* split = new QSplitter(Qt::Vertical, this);
-    split->addWidget(sstab);
-    split->addWidget(txtsql);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 1);
+    splitter = new QSplitter(Qt::Vertical, this);
+    splitter->addWidget(sstab);
+    splitter->addWidget(txtsql);
+    // The SQL box keeps its height as the window is resized.
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
     statmsg = new QLabel(this);
     statmsg->setFrameShape(QFrame::StyledPanel);
     statmsg->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -116,7 +122,7 @@ void dbagui::build_controls() {
     l->setSpacing(2);
     l->setMenuBar(menubar);
     l->addWidget(toolbar);
-    l->addWidget(split, 1);
+    l->addWidget(splitter, 1);
     l->addWidget(statmsg);
     build_menus();
     build_toolbar();
@@ -130,6 +136,7 @@ void dbagui::build_controls() {
         } else if (i == 2) {
             build_tabcmb();
             build_collist();
+            if (model_->summary) check_summary();
         } else if (i == 3) {
             build_wherelist();
         } else if (i == 0) {
@@ -280,9 +287,9 @@ void dbagui::connect_diagram() {
     });
     connect(diagram, &qb_diagram::box_menu, this, &dbagui::box_menu);
     connect(diagram, &qb_diagram::column_hovered, this, [this](int t, int c) {
-        const std::string msg = set_col_msg(*model_, t, c);
-        set_status(msg);
-        show_query_tip(msg, this, 50, 1, "");
+        set_status(set_col_msg(*model_, t, c));
+        const diagram_tip_text tip = column_helper(*model_, t, c);
+        show_query_tip(tip.text, this, tip.width, tip.lines, tip.owner);
     });
     connect(diagram, &qb_diagram::canvas_hovered, this, &dbagui::diagram_hover);
     connect(diagram, &qb_diagram::geometry_changed, this, [] {});
@@ -290,11 +297,48 @@ void dbagui::connect_diagram() {
 
 void dbagui::Form_Load() {
     form_init(this, "dbagui");
+    restore_position();
     load_options(dbnum, model_->opt);
     set_caption();
     if (dbamdi* m = main_mdi())
         sbutt = std::to_string(
             m->add_button(form_handle(this), "query", from_q(windowTitle()), "G", "S", this));
+}
+
+void dbagui::restore_position() {
+    window_setpos(this, 2, gui_slot, "gui", false, false);
+    try {
+        const auto stored =
+            static_cast<int>(val_int(Get_Setting(app_name, "Screen Positions", "guidiv", "0")));
+        // Applied once the window has its size (the splitter shares out
+        // what it has by then).
+        if (stored > 1000 && stored < 10000) sql_box_twips_ = stored;
+    } catch (const std::exception& e) {
+        report_error("dbagui_load", e);
+    }
+}
+
+void dbagui::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (sql_box_twips_ <= 0) return;
+    QTimer::singleShot(0, this, [this] {
+        const int box = std::min(sql_box_twips_, height() * px_twips - 2000);
+        sql_box_twips_ = 0;
+        if (box <= 0) return;
+        if (layout()) layout()->activate();
+        const int total = splitter->height() - splitter->handleWidth();
+        const int below = box / px_twips;
+        splitter->setSizes({std::max(total - below, 1), below});
+    });
+}
+
+void dbagui::save_position() {
+    run_step("gui_unload", "", [this] {
+        win_savepos(this, 2, gui_slot, false);
+        if (height() * px_twips > 1000)
+            Save_Setting(app_name, "Screen Positions", "guidiv",
+                         std::to_string(txtsql->height() * px_twips));
+    });
 }
 
 std::uintptr_t dbagui::handle() const {
@@ -464,6 +508,18 @@ void dbagui::join_new_table(const std::string& /*tab_list*/, int tabno) {
     ++model_->joinlist_count;
     model_->joinlist.resize(at(model_->joinlist_count) + 1);
     model_->joinlist[at(model_->joinlist_count)] = d.rec;
+}
+
+void dbagui::read_foreign_keys() {
+    sql_getfks(*model_, status_.get(), 0);
+}
+
+void dbagui::known_joins_for_table(int tabno) {
+    get_all_joins_for_tab(*model_, tabno, status_.get());
+}
+
+bool dbagui::add_join_from_list(int joinno, int tabno) {
+    return sql_addjoin_fromlist(*model_, joinno, tabno);
 }
 
 void dbagui::add_table_command() {
@@ -682,6 +738,11 @@ void dbagui::diagram_hover() {
     show_query_tip(tip.text, this, 50, tip.lines, tip.owner);
 }
 
+void dbagui::check_summary() {
+    const diagram_tip_text tip = summary_tip(*model_);
+    if (!tip.text.empty()) show_query_tip(tip.text, this, tip.width, tip.lines, tip.owner);
+}
+
 void dbagui::toggle_assistant() {
     query_assistant_on = !query_assistant_on;
     menassist->setChecked(query_assistant_on);
@@ -701,6 +762,7 @@ void dbagui::closeEvent(QCloseEvent* event) {
     if (auto* d = qobject_cast<dbadata*>(dbadata_.data()); d && d->dbadata_dbagui() == this)
         d->clear_owner_links();
     hide_query_tip();
+    save_position();
     if (dbamdi* m = main_mdi()) run_step("gui_unload", "", [this, m] { m->do_unload(this); });
     form_unloaded(this);
     event->accept();
@@ -708,7 +770,11 @@ void dbagui::closeEvent(QCloseEvent* event) {
 
 void dbagui::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || closing_) return;
+    if (event->type() != QEvent::ActivationChange || closing_) return;
+    if (!isActiveWindow()) {
+        run_step("gui_deactivate", "", [this] { win_savepos(this, 2, gui_slot, false); });
+        return;
+    }
     if (dbamdi* m = main_mdi()) {
         m->setactive(sbutt);
         m->set_caption(dbnum);

@@ -33,6 +33,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class QSplitter;
 class QStackedWidget;
 class QTabWidget;
 class QTextEdit;
@@ -66,6 +67,9 @@ class dbagui : public QWidget, public gui_form_state, public linked_window, publ
     int add_table(const std::string& name, int dbnum) override;
     int table_count() const override;
     void join_new_table(const std::string& tab_list, int tabno) override;
+    void read_foreign_keys() override;
+    void known_joins_for_table(int tabno) override;
+    bool add_join_from_list(int joinno, int tabno) override;
 
     query_model& model() { return *model_; }
     std::string status() const;
@@ -94,13 +98,28 @@ class dbagui : public QWidget, public gui_form_state, public linked_window, publ
     void add_table_command();
     void add_related_tables();
     void enter_table_name();
+    // New Table Expression and Edit Table Expression: the statement typed
+    // in the text window, then add_expression / change_expression.
+    void new_table_expression();
+    void edit_table_expression();
+    // A table expression from text added (false with the message when the
+    // statement gives no columns); table t's expression changed.
+    bool add_expression(const std::string& text);
+    bool change_expression(int t, const std::string& text);
     void refresh_cache();
     void get_pks();
     void toggle_assistant();
+    // On the column page of a summary query: the summary check in the
+    // Query Assistant's tip.
+    void check_summary();
     void set_caption();
     // The query file changed on disk since it was read or saved: offers to
     // load it again (on activation).
     void reload_if_changed();
+    // The window's place (window slot 7, "gui") and the SQL box's height
+    // ("guidiv"), restored at load and remembered at unload.
+    void restore_position();
+    void save_position();
     // True when the user cancelled at the question about unsaved changes.
     bool check_file_save();
 
@@ -154,6 +173,7 @@ class dbagui : public QWidget, public gui_form_state, public linked_window, publ
     qb_diagram* diagram = nullptr;
     platform::grid_widget *sgtabs = nullptr, *sgjoins = nullptr, *sgcols = nullptr,
                           *sgwhere = nullptr;
+    QPushButton *comexpnew = nullptr, *comexpr = nullptr;
     QComboBox* cmbtabs = nullptr;
     QListWidget* lstcols = nullptr;
     QTextEdit* txtwhere = nullptr;
@@ -162,6 +182,7 @@ class dbagui : public QWidget, public gui_form_state, public linked_window, publ
     QRadioButton *optnormal = nullptr, *optsummary = nullptr;
     QCheckBox* chkdistinct = nullptr;
     QPlainTextEdit* txtsql = nullptr;
+    QSplitter* splitter = nullptr;  // the tabs above, the SQL box below
     QLabel* statmsg = nullptr;
     QPushButton* comabort = nullptr;
     QTreeWidget* tvopt = nullptr;
@@ -172,6 +193,7 @@ class dbagui : public QWidget, public gui_form_state, public linked_window, publ
   protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     void build_controls();
@@ -205,6 +227,7 @@ class dbagui : public QWidget, public gui_form_state, public linked_window, publ
     int boxes_placed_ = 0, place_base_ = 0;
     int cur_colexp_ = 0, cur_where_ = 0;
     std::string sql_loaded_;  // the SQL the window was last loaded with
+    int sql_box_twips_ = 0;   // the SQL box's remembered height, until shown
 };
 
 // Opens a builder on sql for connection dbnum the way every opener does

@@ -22,12 +22,14 @@
 #include "core/qt_status.h"
 #include "core/text_basics.h"
 #include "datawin/dbadata.h"
+#include "datawin/dbaudr.h"
 #include "exec/do_sql.h"
 #include "exec/query_files.h"
 #include "output/export_done.h"
 #include "output/export_options.h"
 #include "platform/qt_text.h"
 #include "qbuilder/dbagui.h"
+#include "qbuilder/dbajoin.h"
 #include "qbuilder/qb_model.h"
 #include "qbuilder/qb_tabpos.h"
 #include "shell/dbamdi.h"
@@ -287,6 +289,7 @@ void register_qbuilder_windows() {
                                             const std::string& owner) {
         open_query_builder(dbnum, text, "", "", nullptr, nullptr, "S", owner);
     };
+    udr_join_dialog() = edit_relationship_join;
     set_data_command("query", [](dbadata& d) {
         open_query_builder(d.dbadata_dbnum, d.dbadata_sql, d.queryname, d.querytime,
                            d.dbadata_dbasql(), &d, "S", "");

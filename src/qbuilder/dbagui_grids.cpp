@@ -39,7 +39,9 @@
 #include "qbuilder/qb_hooks.h"
 #include "qbuilder/qb_lists.h"
 #include "qbuilder/qb_model.h"
+#include "shell/forms.h"
 #include "shell/grid_helpers.h"
+#include "viewers/viewers_ui.h"
 
 namespace vyx {
 
@@ -89,6 +91,17 @@ QWidget* dbagui::build_tables_page() {
     });
     connect(button("Delete", page, tb), &QPushButton::clicked, this,
             [this] { delete_table(grid_row_key(sgtabs, sgtabs->model().current_row())); });
+    comexpnew = button("New Table Expression", page, tb);
+    comexpr = button("Edit Table Expression", page, tb);
+    comexpr->setEnabled(false);
+    connect(comexpnew, &QPushButton::clicked, this, &dbagui::new_table_expression);
+    connect(comexpr, &QPushButton::clicked, this, &dbagui::edit_table_expression);
+    connect(sgtabs, &grid_widget::row_col_change, this, [this](std::int32_t, std::int32_t) {
+        const platform::grid_model& g = sgtabs->model();
+        const std::int32_t r = g.current_row();
+        comexpr->setEnabled(r >= 1 && r <= g.row_count() &&
+                            std::string(g.cell(r, 1)).rfind("(", 0) == 0);
+    });
     tb->addStretch();
     l->addLayout(tb);
     sgjoins = new grid_widget(page);
@@ -180,6 +193,7 @@ QWidget* dbagui::build_columns_page() {
         build_collist();
         build_wherelist();
         gensql();
+        if (on) check_summary();
     });
     connect(chkdistinct, &QCheckBox::toggled, this, [this](bool on) {
         if (loading_) return;
@@ -267,7 +281,63 @@ void dbagui::build_tablist() {
         g.set_cell(r, 2, rec.corr_name);
         g.set_row_key(r, std::to_string(t));
     }
+    comexpr->setEnabled(false);
     if (g.row_count() > 0) g.set_current(1, 2);
+    comexpr->setEnabled(g.row_count() > 0 && std::string(g.cell(1, 1)).rfind("(", 0) == 0);
+}
+
+// ---- Table expressions ----
+
+void dbagui::new_table_expression() {
+    try {
+        std::string text = table_expression_prompt;
+        if (!open_text_detail(main_form(), text, "New Table Expression")) return;
+        if (trim(text).empty() || text == table_expression_prompt) return;
+        add_expression(text);
+    } catch (const std::exception& e) {
+        report_error("comexpn", e);
+    }
+}
+
+void dbagui::edit_table_expression() {
+    try {
+        const int t = grid_row_key(sgtabs, sgtabs->model().current_row());
+        const std::string old = table_expression_text(*model_, t);
+        if (old.empty()) return;
+        std::string text = old;
+        if (!open_text_detail(main_form(), text, "Edit Table Expression") || text == old) return;
+        change_expression(t, text);
+    } catch (const std::exception& e) {
+        report_error("comexpr", e);
+    }
+}
+
+bool dbagui::add_expression(const std::string& text) {
+    const int before = model_->tabs_count_actual;
+    const std::string refused = vyx::add_table_expression(*model_, text);
+    if (!refused.empty()) {
+        msgbox(refused);
+        return false;
+    }
+    if (model_->tabs_count_actual == before) return false;
+    place_at_click_ = false;
+    after_tables_added({model_->new_tabnum});
+    return true;
+}
+
+bool dbagui::change_expression(int t, const std::string& text) {
+    const std::string refused = vyx::edit_table_expression(*model_, t, text);
+    if (!refused.empty()) {
+        msgbox(refused);
+        return false;
+    }
+    if (diagram->has_box(t)) {
+        diagram->remove_box(t);
+        diagram->add_box(t);
+    }
+    // The grids, the SQL and the lines as after an addition.
+    after_tables_added({});
+    return true;
 }
 
 void dbagui::build_joinlist() {

@@ -13,10 +13,12 @@
 #include <QTableWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/conn_table.h"
 #include "core/host.h"
 #include "core/text_helpers.h"
+#include "datawin/dbaudr.h"
 #include "platform/qt_text.h"
 #include "qbuilder/qb_combo_sink.h"
 #include "qbuilder/qb_edit.h"
@@ -60,6 +62,22 @@ dbajoin::dbajoin(query_model& m, const std::string& mode, const qbjoin_rec& r, Q
     top->addWidget(cmbtotab, 1, 1);
     top->addWidget(lsttabfrom, 2, 0);
     top->addWidget(lsttabto, 2, 1);
+    // The "Show cols" filters under the lists.
+    const auto show_frame = [this](QWidget*& frame, QRadioButton*& same) {
+        auto* box = new QGroupBox("Show cols", this);
+        auto* bl = new QHBoxLayout(box);
+        auto* all = new QRadioButton("All", box);
+        same = new QRadioButton("Same type", box);
+        all->setChecked(true);
+        bl->addWidget(all);
+        bl->addWidget(same);
+        bl->addStretch();
+        frame = box;
+    };
+    show_frame(frame3, optshowfrom_same);
+    show_frame(frame1, optshow_same);
+    top->addWidget(frame3, 3, 0);
+    top->addWidget(frame1, 3, 1);
 
     sgcols = new QTableWidget(1, 5, this);
     sgcols->setHorizontalHeaderLabels({"Column", "Joins to", "Op", "LFunc", "Rfunc"});
@@ -136,6 +154,7 @@ dbajoin::dbajoin(query_model& m, const std::string& mode, const qbjoin_rec& r, Q
     } else if (mode == "a") {
         cmbfromtab->removeItem(cmbfromtab->findData(static_cast<int>(rec.tnum2)));
         cmbfromtab->setCurrentIndex(0);
+        frame1->hide();
     } else if (cmbtotab->count() > 1) {
         cmbtotab->setCurrentIndex(1);
     }
@@ -164,14 +183,25 @@ dbajoin::dbajoin(query_model& m, const std::string& mode, const qbjoin_rec& r, Q
     connect(cmbtotab, &QComboBox::currentIndexChanged, this, [this] { table_chosen(false); });
     connect(lsttabfrom, &QListWidget::itemClicked, this, [this] {
         const int r = std::max(0, sgcols->currentRow());
-        set_pair(r, lsttabfrom->currentRow() + 1, -1);
+        const int c = column_of(lsttabfrom, lsttabfrom->currentRow());
+        if (c < 1) return;
+        from_type_ = qb_cell(m_.cols, from_t(), c).col_type;
+        set_pair(r, c, -1);
+        if (optshow_same->isChecked()) build_cols(false);
     });
     connect(lsttabto, &QListWidget::itemClicked, this, [this] {
         const int r = std::max(0, sgcols->currentRow());
-        set_pair(r, -1, lsttabto->currentRow() + 1);
+        const int c = column_of(lsttabto, lsttabto->currentRow());
+        if (c < 1) return;
+        to_type_ = qb_cell(m_.cols, to_t(), c).col_type;
+        set_pair(r, -1, c);
+        if (optshowfrom_same->isChecked()) build_cols(true);
     });
+    connect(optshowfrom_same, &QRadioButton::toggled, this, [this] { build_cols(true); });
+    connect(optshow_same, &QRadioButton::toggled, this, [this] { build_cols(false); });
     connect(sgcols, &QTableWidget::currentCellChanged, this, [this](int row) {
         if (row < 0) return;
+        set_types(row);
         loading_ = true;
         cmbop->setCurrentText(item_of(sgcols, row, 2)->text());
         cmblfunc->setCurrentText(item_of(sgcols, row, 3)->text());
@@ -209,12 +239,31 @@ void dbajoin::table_chosen(bool from) {
     build_cols(from);
 }
 
+int dbajoin::column_of(const QListWidget* list, int row) {
+    const QListWidgetItem* it = row >= 0 ? list->item(row) : nullptr;
+    return it ? it->data(Qt::UserRole).toInt() : 0;
+}
+
+void dbajoin::set_types(int row) {
+    const int c1 = item_of(sgcols, row, 0)->data(Qt::UserRole).toInt();
+    const int c2 = item_of(sgcols, row, 1)->data(Qt::UserRole).toInt();
+    if (c1 > 0 && m_.in_use(from_t())) from_type_ = qb_cell(m_.cols, from_t(), c1).col_type;
+    if (c2 > 0 && m_.in_use(to_t())) to_type_ = qb_cell(m_.cols, to_t(), c2).col_type;
+}
+
 void dbajoin::build_cols(bool from) {
     QListWidget* list = from ? lsttabfrom : lsttabto;
     list->clear();
     const int t = from ? from_t() : to_t();
     if (!m_.in_use(t)) return;
-    for (int c = 1; c <= m_.tabs[at(t)].col_count; ++c) list->addItem(to_q(m_.colname(t, c)));
+    // "Same type": only the columns whose type is the other side's.
+    const bool same = (from ? optshowfrom_same : optshow_same)->isChecked();
+    const std::string& other = from ? to_type_ : from_type_;
+    for (int c = 1; c <= m_.tabs[at(t)].col_count; ++c) {
+        if (same && (other.empty() || qb_cell(m_.cols, t, c).col_type != other)) continue;
+        auto* it = new QListWidgetItem(to_q(m_.colname(t, c)), list);
+        it->setData(Qt::UserRole, c);
+    }
     if (!from) {
         list_sink_combo funcs(cmbrfunc);
         funcs.clear();
@@ -319,6 +368,40 @@ void dbajoin::accept_join() {
     if (!set_join_details()) return;
     ok = true;
     accept();
+}
+
+bool edit_relationship_join(int dbnum, udr_join_edit& edit, QWidget* owner) {
+    query_model m(dbnum);
+    if (!m.sql_addtable(edit.from_table)) return false;
+    const int t1 = m.new_tabnum;
+    if (!m.sql_addtable(edit.to_table)) return false;
+    const int t2 = m.new_tabnum;
+    qbjoin_rec r;
+    r.tnum1 = static_cast<std::int16_t>(t1);
+    r.tnum2 = static_cast<std::int16_t>(t2);
+    r.jtype = edit.join_type.empty() ? "Inner" : edit.join_type;
+    r.npairs = static_cast<std::int16_t>(std::clamp(edit.num_cols, 0, max_join_cols));
+    for (int p = 1; p <= r.npairs; ++p) {
+        r.cols1[at(p)] = edit.from_cols[at(p)];
+        r.cols2[at(p)] = edit.to_cols[at(p)];
+        r.cnums1[at(p)] = static_cast<std::int16_t>(m.sql_get_colnum(t1, r.cols1[at(p)]));
+        r.cnums2[at(p)] = static_cast<std::int16_t>(m.sql_get_colnum(t2, r.cols2[at(p)]));
+        r.ops[at(p)] = "=";
+    }
+    const bool modify = !edit.from_cols[1].empty() && !edit.to_cols[1].empty();
+    dbajoin d(m, modify ? "m" : "a", r, owner);
+    // The editor is the relationship file's keeper: nothing is remembered
+    // behind its back.
+    d.comremember->hide();
+    d.exec();
+    if (!d.ok) return false;
+    edit.num_cols = d.rec.npairs;
+    for (int p = 1; p <= max_join_cols; ++p) {
+        edit.from_cols[at(p)] = p <= d.rec.npairs ? d.rec.cols1[at(p)] : "";
+        edit.to_cols[at(p)] = p <= d.rec.npairs ? d.rec.cols2[at(p)] : "";
+    }
+    edit.join_type = d.rec.jtype;
+    return true;
 }
 
 void show_join_types(QWidget* parent) {

@@ -46,6 +46,9 @@ class dbajoin : public QDialog {
     QListWidget *lsttabfrom = nullptr, *lsttabto = nullptr;
     QTableWidget* sgcols = nullptr;
     QRadioButton* optjtype[4] = {};
+    // "Show cols": All or Same type, for the from list and the to list.
+    QRadioButton *optshowfrom_same = nullptr, *optshow_same = nullptr;
+    QWidget *frame3 = nullptr, *frame1 = nullptr;
     QPushButton *comok = nullptr, *comremember = nullptr;
 
   private:
@@ -54,11 +57,23 @@ class dbajoin : public QDialog {
     void table_chosen(bool from);
     int from_t() const;
     int to_t() const;
+    // The column (by number) the list item stands for.
+    static int column_of(const QListWidget* list, int row);
+    // The from and to types of the pair in hand (row's columns).
+    void set_types(int row);
 
     query_model& m_;
     std::string mode_;
     bool loading_ = false;
+    std::string from_type_, to_type_;
 };
+
+struct udr_join_edit;
+
+// The dialog for a row of the relationship editor: a model of the row's two
+// tables, the pairs edited between them (modify when both first names are
+// given, else add). True on OK, with the pairs, count and type in edit.
+bool edit_relationship_join(int dbnum, udr_join_edit& edit, QWidget* owner);
 
 // The Example of Join Types dialog, modal.
 void show_join_types(QWidget* parent);

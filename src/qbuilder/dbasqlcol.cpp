@@ -18,6 +18,7 @@
 #include "qbuilder/qb_combo_sink.h"
 #include "qbuilder/qb_lists.h"
 #include "qbuilder/qb_model.h"
+#include "viewers/viewers_ui.h"
 
 namespace vyx {
 
@@ -70,7 +71,12 @@ dbasqlcol::dbasqlcol(query_model& m, int colid, bool groupquery, QWidget* parent
     tc->addWidget(cmbtabs, 1);
     tc->addWidget(cmbcols, 1);
     form->addRow("Table/Column", tc);
-    form->addRow(lblfunc, cmbfuncs);
+    comdetail = new QPushButton(">>>", this);
+    comdetail->setToolTip("Edit the text in a larger window");
+    auto* fl = new QHBoxLayout;
+    fl->addWidget(cmbfuncs, 1);
+    fl->addWidget(comdetail);
+    form->addRow(lblfunc, fl);
     form->addRow(
         new QLabel("Note: the column name will be substituted wherever there is a colon "
                    "in the column function",
@@ -156,6 +162,7 @@ dbasqlcol::dbasqlcol(query_model& m, int colid, bool groupquery, QWidget* parent
             "SELECT list. This box specifies whether or not the column is to be in the SELECT "
             "list.");
     });
+    connect(comdetail, &QPushButton::clicked, this, &dbasqlcol::edit_detail);
     connect(comok, &QPushButton::clicked, this, &dbasqlcol::ok_clicked);
     connect(comcancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(comrefresh, &QPushButton::clicked, this, &dbasqlcol::load_info);
@@ -319,6 +326,11 @@ void dbasqlcol::step(int by) {
     if (comok->isEnabled()) save_changes();
     colid_ = next;
     load_info();
+}
+
+void dbasqlcol::edit_detail() {
+    std::string text = from_q(cmbfuncs->currentText());
+    if (open_text_detail(this, text, "")) cmbfuncs->setEditText(to_q(text));
 }
 
 }  // namespace vyx

@@ -44,7 +44,9 @@ class dbasqlcol : public QDialog {
     QRadioButton *optcolumn = nullptr, *optexpr = nullptr, *optasc = nullptr, *optdesc = nullptr;
     QSpinBox *txtoby = nullptr, *txtgby = nullptr;
     QCheckBox* chkorddisp = nullptr;
-    QPushButton *comok = nullptr, *comprev = nullptr, *comnext = nullptr;
+    QPushButton *comok = nullptr, *comprev = nullptr, *comnext = nullptr, *comdetail = nullptr;
+    // ">>>": the function (or expression) in the larger text window.
+    void edit_detail();
     QLabel* lblfunc = nullptr;
 
   private:

@@ -5,12 +5,17 @@
 #include <cstdlib>
 
 #include "catalog/catalog_state.h"
+#include "catalog/colinfo.h"
 #include "catalog/primary_key.h"
+#include "catalog/select_columns.h"
 #include "core/host.h"
 #include "core/names.h"
+#include "core/state.h"
 #include "core/text_basics.h"
 #include "exec/query_tables.h"
+#include "qbuilder/qb_generator.h"
 #include "qbuilder/qb_joins.h"
+#include "qbuilder/qb_lists.h"
 #include "qbuilder/qb_model.h"
 
 namespace vyx {
@@ -320,6 +325,139 @@ diagram_tip_text diagram_tip(const query_model& m) {
         "Warning: you have some tables that are not joined to any other tables.\nFor your "
         "query to be valid, all table must be in a join.",
         2, "gui"};
+}
+
+const std::string table_expression_prompt =
+    "You use a table expression (also called an \"inline view\") when your data is to come from "
+    "an SQL statement, rather than from a Table.\r\nEnter a valid SQL Select statement in this "
+    "textbox, or hit Cancel.";
+
+namespace {
+
+// Describes "(" text ")": true when it gives columns; the error otherwise.
+bool expression_has_columns(const query_model& m, const std::string& text, std::string& error) {
+    std::string catalog;
+    last_sql_error.clear();
+    const int slot = get_colinfo(m.dbnum, "(" + text + ")", "", "", catalog, "", "", m.ui, true,
+                                 false, false, "");
+    if (slot >= 1 && colinfo_count[static_cast<std::size_t>(slot)] > 0) return true;
+    error = last_sql_error.empty() ? colinfo_error : last_sql_error;
+    return false;
+}
+
+}  // namespace
+
+std::string add_table_expression(query_model& m, const std::string& text) {
+    std::string error;
+    if (!expression_has_columns(m, trim(text), error))
+        return "Your SQL is not valid. Table Expression will not be added\r\n" + error;
+    if (!m.sql_addtable("(" + trim(text) + ")")) return "";
+    return "";
+}
+
+std::string table_expression_text(const query_model& m, int t) {
+    if (!m.in_use(t)) return "";
+    return m.tabs[at(t)].expr_text;
+}
+
+std::string edit_table_expression(query_model& m, int t, const std::string& text) {
+    if (!m.in_use(t) || m.tabs[at(t)].expr_text.empty()) return "";
+    std::string error;
+    if (!expression_has_columns(m, trim(text), error))
+        return "Warning: Expression not changed as is not valid\r\n" + error;
+    qb_table_rec& r = m.tabs[at(t)];
+    const std::string full = "(" + trim(text) + ")";
+    // The select-list entries keep their columns by name where the new
+    // statement still has them.
+    std::vector<std::string> names;
+    for (int c = 1; c <= r.col_count; ++c) names.push_back(m.colname(t, c));
+    r.table_name = r.table_sql = r.from_name = r.full_name = full;
+    r.expr_text = trim(text);
+    r.cols_loaded = false;
+    r.col_count = 0;
+    m.cols[at(t)].clear();
+    splitsql_getcols_subquery(m.dbnum, t, m.ui, m.tabs, m.cols);
+    if (m.opt.optsql_sortcols) m.sort_columns(t);
+    for (int i = 1; i <= m.collist_count; ++i) {
+        col_expr_rec& x = m.collist[at(i)];
+        if (x.tab_no != t || x.col_no < 1 || at(x.col_no) > names.size()) continue;
+        x.col_no = static_cast<std::int16_t>(m.sql_get_colnum(t, names[at(x.col_no) - 1]));
+        if (x.col_no == 0)
+            cols_remove(m, i);
+        else
+            qb_cell(m.cols, t, x.col_no).in_select = true;
+    }
+    m.sql_rebuild_collist();
+    for (int j = 1; j <= m.joinlist_count; ++j) {
+        qbjoin_rec& jn = m.joinlist[at(j)];
+        for (int p = 1; p <= jn.npairs; ++p) {
+            if (jn.tnum1 == t)
+                jn.cnums1[at(p)] = static_cast<std::int16_t>(m.sql_get_colnum(t, jn.cols1[at(p)]));
+            if (jn.tnum2 == t)
+                jn.cnums2[at(p)] = static_cast<std::int16_t>(m.sql_get_colnum(t, jn.cols2[at(p)]));
+        }
+    }
+    return "";
+}
+
+diagram_tip_text column_helper(const query_model& m, int t, int c) {
+    if (!m.in_use(t) || c < 1 || c > m.tabs[at(t)].col_count) return {"", 0, "", 50};
+    const qb_table_rec& tab = m.tabs[at(t)];
+    const qb_col_cell& cell = qb_cell(const_cast<query_model&>(m).cols, t, c);
+    const std::string rule(35, '-');
+    std::vector<std::string> lines;
+    lines.push_back(tab.expr_text.empty() ? (tab.full_name.empty() ? tab.table_name : tab.full_name)
+                                          : tab.table_sql);
+    if (!tab.corr_name.empty()) lines.push_back(tab.corr_name);
+    lines.push_back(rule);
+    lines.push_back(cell.col_name + " " + cell.col_type);
+    if (!trim(cell.remarks).empty()) {
+        std::string r = replace_all(replace_all(cell.remarks, "\r", ""), "\n", "");
+        lines.push_back(r.substr(0, 50));
+    }
+    int entry = 0;
+    for (int i = 1; i <= m.collist_count && entry == 0; ++i)
+        if (m.collist[at(i)].tab_no == t && m.collist[at(i)].col_no == c) entry = i;
+    if (cell.in_select && entry > 0) {
+        const col_expr_rec& x = m.collist[at(entry)];
+        lines.push_back(rule);
+        lines.push_back("The column is included in the query at position " + std::to_string(entry));
+        if (!x.aux_text.empty()) lines.push_back("Display name: " + x.aux_text);
+        if (!x.ref_text.empty()) lines.push_back("Column function: " + x.ref_text);
+        if (x.order_seq > 0)
+            lines.push_back("Order Position: " + std::to_string(x.order_seq) +
+                            (x.ascending ? "+" : "-"));
+        if (x.group_seq >= 1) lines.push_back("Group Position: " + std::to_string(x.group_seq));
+    } else {
+        lines.push_back("The column is not included in the query");
+    }
+    for (int w = 1; w <= m.wherelist_count; ++w) {
+        const where_rec& wr = m.wherelist[at(w)];
+        if (wr.tnum != t || wr.cnum != c) continue;
+        const std::string text =
+            gen_where_clause(m.dbnum, wr, m.sql_format_colname(t, c, ""), m.opt.optsql_keycase);
+        if (!text.empty()) {
+            lines.push_back(rule);
+            lines.push_back("Filter: " + text);
+        }
+        break;
+    }
+    diagram_tip_text tip{"", static_cast<int>(lines.size()), "", 50};
+    for (const std::string& l : lines) tip.text += (tip.text.empty() ? "" : "\n") + l;
+    return tip;
+}
+
+diagram_tip_text summary_tip(const query_model& m) {
+    if (m.tabs_count_actual <= 0) return {"", 1, "", 30};
+    const int n = summary_faults(m);
+    if (n == 0) return {"SUMMARY query syntax is OK", 1, "", 30};
+    return {
+        "For a SUMMARY query, ALL columns must be EITHER:\n"
+        "1) a column you are SUMMARISING BY (select this by clicking in GROUP BY)\n"
+        "2) a column you are SUMMARISING (for these you must specify a summary FUNCTION)\n"
+        "You have " +
+            std::to_string(n) + " columns which do not follow this rule.",
+        4, "", 70};
 }
 
 tip_size query_tip_size(int width, int lines) {

@@ -93,6 +93,22 @@ std::vector<std::pair<int, int>> auto_join_pairs(const std::vector<std::string>&
 // tables related to ..." when there is none.
 std::vector<int> add_related_tables(query_model& m, int t, status_text* stat);
 
+// ---- Table expressions ----
+
+// The prompt New Table Expression starts from.
+extern const std::string table_expression_prompt;
+// Adds the SELECT text as a table expression when describing it gives
+// columns: "" then (the slot in m.new_tabnum); otherwise the message
+// "Your SQL is not valid. Table Expression will not be added" with the
+// statement's error, and the model is unchanged.
+std::string add_table_expression(query_model& m, const std::string& text);
+// Table t's expression replaced by text when that gives columns ("");
+// otherwise the warning "Warning: Expression not changed as is not valid"
+// with the error, and the old expression with its columns stays.
+std::string edit_table_expression(query_model& m, int t, const std::string& text);
+// The expression of table t without its parentheses; "" for a table.
+std::string table_expression_text(const query_model& m, int t);
+
 // Marks the key columns of every table whose key was not read yet.
 void sql_getpks(query_model& m);
 
@@ -107,8 +123,20 @@ struct diagram_tip_text {
     std::string text;
     int lines = 1;
     std::string owner;
+    int width = 50;  // 100s of twips
 };
 diagram_tip_text diagram_tip(const query_model& m);
+
+// The Query Assistant's description of column c of table t: the table,
+// the column with its type and remarks (one line, at most 50 characters),
+// where it stands in the select list with its name, function, order and
+// group positions, and its first condition. Lines end in "\n".
+diagram_tip_text column_helper(const query_model& m, int t, int c);
+
+// The Query Assistant's check of a summary query: "SUMMARY query syntax is
+// OK", or the rule with the count of entries that break it. Empty text for
+// a query without tables.
+diagram_tip_text summary_tip(const query_model& m);
 
 // The tip window's size in twips for a width in 100s of twips and a count
 // of lines, each side limited to what a window can take (32767).

@@ -293,12 +293,17 @@ std::string generator::ref_by(const col_expr_rec& x, int entry, int style) const
     return plain_ref(x);
 }
 
-void generator::summary_note() {
+int count_summary_faults(const query_model& m) {
     int n = 0;
     for (int i = 1; i <= m.collist_count; ++i) {
         const col_expr_rec& x = m.collist[at(i)];
         if (x.group_seq == 0 && x.ref_text.empty() && x.tab_no >= 1) ++n;
     }
+    return n;
+}
+
+void generator::summary_note() {
+    const int n = count_summary_faults(m);
     if (n == 0) return;
     notes +=
         "--Note: your SUMMARY query is not correct. ALL columns must be EITHER:\n"
@@ -418,6 +423,10 @@ std::string gensql_db(const query_model& m) {
 std::string gensql(const query_model& m) {
     qb_sql = gensql_db(m);
     return qb_sql;
+}
+
+int summary_faults(const query_model& m) {
+    return count_summary_faults(m);
 }
 
 }  // namespace vyx

@@ -16,6 +16,10 @@ class query_model;
 
 // The whole statement; "" when the query has no table or while qb_busy.
 std::string gensql_db(const query_model& m);
+// The select-list entries of a summary query that neither group the rows
+// nor summarise a column (no GROUP BY position, no function).
+int summary_faults(const query_model& m);
+
 // Regenerates: the statement into qb_sql, which it returns.
 std::string gensql(const query_model& m);
 

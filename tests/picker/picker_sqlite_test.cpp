@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "core/conn_table.h"
+#include "core/startup.h"
+#include "exec/query_tables.h"
 #include "favorites/mod_fav.h"
 #include "picker/picker_session.h"
 #include "picker_fixture.h"
@@ -189,6 +191,30 @@ struct test_query : pick_query {
     void join_new_table(const std::string& list, int tabno) override {
         joined = list + "#" + std::to_string(tabno);
     }
+    // The related-tables tab: each query table knows one relationship, to
+    // "rel<table number>" on column id.
+    int fk_reads = 0;
+    std::vector<std::pair<int, int>> joins_made;  // entry, table number
+    void read_foreign_keys() override { ++fk_reads; }
+    void known_joins_for_table(int tabno) override {
+        join_entry e;
+        e.table_no = static_cast<std::int16_t>(tabno);
+        e.related_table = "rel" + std::to_string(tabno);
+        e.from_cols[1] = "id";
+        e.from_cols[2] = "kind";
+        e.to_cols[1] = "id";
+        e.to_cols[2] = "kind";
+        e.num_cols = 2;
+        e.source = tabno == 1 ? "dbs" : "udr";
+        e.join_type = tabno == 1 ? "" : "Left";
+        ++qb_join_list_count;
+        qb_join_list.resize(static_cast<std::size_t>(qb_join_list_count) + 1);
+        qb_join_list[static_cast<std::size_t>(qb_join_list_count)] = e;
+    }
+    bool add_join_from_list(int joinno, int tabno) override {
+        joins_made.emplace_back(joinno, tabno);
+        return true;
+    }
 };
 
 TEST_F(picker_sqlite, multi_mode_adds_tables_to_the_query) {
@@ -211,6 +237,59 @@ TEST_F(picker_sqlite, multi_mode_adds_tables_to_the_query) {
     EXPECT_TRUE(pick_ok);
     p.cancel();
     EXPECT_FALSE(pick_ok);
+}
+
+TEST_F(picker_sqlite, ticked_relationships_add_their_tables_with_joins) {
+    test_query q;
+    picker_inputs in;
+    in.fgui = &q;
+    in.table_list = std::string(
+        "dept\x01"
+        "d\x01"
+        "1\x01"
+        "emp\x01\x01"
+        "3\x01");
+    open(false, false, "", in);
+    pick_caller = "I";
+    p.related_tab_shown(true);
+    EXPECT_EQ(q.fk_reads, 1);
+    ASSERT_EQ(p.related.row_count(), 2);
+    EXPECT_EQ(p.status, "2 relationships found");
+    const auto row = [&](std::int32_t r) {
+        std::vector<std::string> out;
+        for (int c = 1; c <= p.related.col_count(); ++c) out.emplace_back(p.related.cell(r, c));
+        return out;
+    };
+    using v = std::vector<std::string>;
+    EXPECT_EQ(row(1),
+              (v{"0", "dept d", "rel1", "id,kind", "id,kind", "Inner", "", "2", "1", "dbs", ""}));
+    EXPECT_EQ(row(2),
+              (v{"0", "emp ", "rel3", "id,kind", "id,kind", "Left", "", "2", "2", "udr", ""}));
+    EXPECT_TRUE(p.related.column(8).hidden);
+    // Nothing chosen on the tab; then both relationships ticked.
+    EXPECT_FALSE(p.ok({}));
+    EXPECT_EQ(messages().back(), "You have not selected a Related Table");
+    p.related_row_changed(2);
+    EXPECT_EQ(p.status, "Selected relationship: emp  to rel3");
+    p.related.set_cell(1, 1, "1");
+    p.related.set_cell(2, 1, "1");
+    ASSERT_TRUE(p.ok({}));
+    EXPECT_EQ(q.added, (std::vector<std::string>{"rel1", "rel3"}));
+    EXPECT_EQ(q.joins_made, (std::vector<std::pair<int, int>>{{1, 2}, {2, 3}}));
+    EXPECT_EQ(pick_count, 2);
+    EXPECT_EQ(pick_list[2].name, "rel3");
+    EXPECT_TRUE(pick_ok);
+
+    // With only the relationship file asked for, no foreign key is read;
+    // a query without tables has none.
+    udr_only = true;
+    in.table_list.clear();
+    open(false, false, "", in);
+    p.related_tab_shown(true);
+    udr_only = false;
+    EXPECT_EQ(q.fk_reads, 1);
+    EXPECT_EQ(p.related.row_count(), 0);
+    EXPECT_EQ(p.status, "No relationships found");
 }
 
 }  // namespace

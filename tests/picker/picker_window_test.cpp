@@ -5,13 +5,21 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "core/conn_table.h"
+#include "datawin/dbaudr.h"
 #include "explorer/dbatab.h"
 #include "picker/dbanewtab.h"
 #include "picker_fixture.h"
 #include "platform/grid_widget.h"
+#include "shell/win_positions.h"
+#include "shell/window_utils.h"
 
 namespace vyx {
 namespace {
@@ -64,6 +72,59 @@ TEST_F(picker_window, it_opens_on_what_the_explorer_shows) {
     conns[1].explorer = nullptr;
     delete ex;
     QApplication::processEvents();
+}
+
+struct no_relations : pick_query {
+    int add_table(const std::string&, int) override { return 0; }
+    int table_count() const override { return 0; }
+    void join_new_table(const std::string&, int) override {}
+    void read_foreign_keys() override {}
+    void known_joins_for_table(int) override {}
+    bool add_join_from_list(int, int) override { return false; }
+};
+
+TEST_F(picker_window, keeps_its_place_shows_long_status_texts_and_opens_the_relationships) {
+    std::string shown;
+    set_msgbox_viewer([&](const viewer_request& r) { shown = r.text; });
+    dbanewtab w;
+    open(w);
+    const auto click = [&w] {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.statmsg, &press);
+    };
+    w.statmsg->showMessage("Selected table: dept");
+    click();
+    EXPECT_EQ(shown, "") << "a short text needs no viewer";
+    const std::string long_text = "Selected table: a_table_name_longer_than_thirty_characters";
+    w.statmsg->showMessage(QString::fromStdString(long_text));
+    click();
+    EXPECT_EQ(shown, long_text);
+    set_msgbox_viewer(nullptr);
+    EXPECT_FALSE(w.sstable->isTabVisible(1)) << "single mode has no related tables";
+    w.reject();
+    EXPECT_TRUE(win_positions[32].changed);
+    EXPECT_EQ(win_positions[32].key, "dbanewtab");
+
+    // Multi-object mode: the related tables, and the relationship editor
+    // over the picker.
+    no_relations q;
+    pick_single = false;
+    w.fgui = &q;
+    w.load();
+    ASSERT_TRUE(w.sstable->isTabVisible(1));
+    w.sstable->setCurrentIndex(1);
+    EXPECT_EQ(w.statmsg->currentMessage().toStdString(), "No relationships found");
+    bool opened = false;
+    QTimer::singleShot(0, [&opened] {
+        auto* d = qobject_cast<dbaudr*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(d);
+        opened = d->called_from_dbagui && d->addmode && d->Tname.empty();
+        d->close_editor();
+    });
+    w.comudr->click();
+    EXPECT_TRUE(opened);
+    w.reject();
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 // tip size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "exec/query_tables.h"
 #include "qb_fixture.h"
 #include "qbuilder/qb_edit.h"
 #include "qbuilder/qb_generator.h"
+#include "qbuilder/qb_joins.h"
 #include "qbuilder/qb_parser.h"
 
 namespace vyx {
@@ -197,6 +200,73 @@ TEST_F(qb_edit, diagram_advice_follows_the_joins) {
     EXPECT_EQ(diagram_tip(m).text.substr(0, 26), "You must join your tables.");
     load_query(m, "select * from emp e join dept d on e.dept_id = d.dept_id");
     EXPECT_EQ(diagram_tip(m).lines, 3);
+}
+
+TEST_F(qb_edit, a_table_expression_is_added_and_changed_only_when_it_gives_columns) {
+    query_model& m = fresh();
+    m.opt.optsql_newcols = false;
+    load_query(m, "select d.dname from dept d");
+    EXPECT_EQ(add_table_expression(m, "select nothing from nowhere")
+                  .rfind("Your SQL is not valid. Table Expression will not be added\r\n", 0),
+              0u);
+    EXPECT_EQ(m.tabs_count_actual, 1) << "a statement without columns adds nothing";
+    EXPECT_EQ(add_table_expression(m, "select emp_id, dept_id, ename from emp"), "");
+    const int t = m.new_tabnum;
+    ASSERT_EQ(m.tabs[static_cast<std::size_t>(t)].col_count, 3);
+    EXPECT_EQ(table_expression_text(m, t), "select emp_id, dept_id, ename from emp");
+    ASSERT_TRUE(sql_addjoin_onecol(m, 1, m.sql_get_colnum(1, "dept_id"), t,
+                                   m.sql_get_colnum(t, "dept_id"), "Inner", "qry", "=", "", ""));
+    m.addto_colexpressions(t, m.sql_get_colnum(t, "ename"));
+    m.addto_colexpressions(t, m.sql_get_colnum(t, "emp_id"));
+    EXPECT_NE(gen().find("(select emp_id, dept_id, ename from emp)"), std::string::npos) << gen();
+
+    // A change that gives no columns keeps the old statement.
+    EXPECT_EQ(edit_table_expression(m, t, "select from")
+                  .rfind("Warning: Expression not changed as is not valid\r\n", 0),
+              0u);
+    EXPECT_EQ(table_expression_text(m, t), "select emp_id, dept_id, ename from emp");
+    // A valid change: the select list keeps the columns the new statement
+    // still has, by name; the others leave it.
+    EXPECT_EQ(edit_table_expression(m, t, "select dept_id, ename, salary from emp"), "");
+    EXPECT_EQ(m.tabs[static_cast<std::size_t>(t)].col_count, 3);
+    ASSERT_EQ(m.collist_count, 2);
+    EXPECT_EQ(m.colname(t, m.collist[2].col_no), "ename");
+    EXPECT_EQ(m.colname(t, m.joinlist[1].cnums2[1]), "dept_id");
+    EXPECT_NE(gen().find("(select dept_id, ename, salary from emp)"), std::string::npos) << gen();
+    EXPECT_EQ(gen().find("emp_id"), std::string::npos) << gen();
+}
+
+TEST_F(qb_edit, the_assistant_describes_a_column_and_checks_a_summary_query) {
+    query_model& m = fresh();
+    EXPECT_EQ(summary_tip(m).text, "") << "no table, no check";
+    load_query(m,
+               "select d.dname, e.ename, sum(e.salary) from dept d, emp e where d.dept_id = "
+               "e.dept_id and e.salary > 5 group by d.dname order by 2 desc");
+    m.summary = true;
+    const diagram_tip_text bad = summary_tip(m);
+    EXPECT_EQ(bad.lines, 4);
+    EXPECT_EQ(bad.width, 70);
+    EXPECT_NE(bad.text.find("You have 1 columns which do not follow this rule."),
+              std::string::npos);
+    ASSERT_TRUE(seq_click(m, 2, seq_kind::group_by, true));
+    EXPECT_EQ(summary_tip(m).text, "SUMMARY query syntax is OK");
+
+    const int e = m.sql_tabnum("emp");
+    qb_cell(m.cols, e, m.sql_get_colnum(e, "salary")).remarks =
+        std::string(40, 'r') + "\r\n" + std::string(40, 's');
+    const diagram_tip_text salary = column_helper(m, e, m.sql_get_colnum(e, "salary"));
+    const std::string line50 = std::string(40, 'r') + std::string(10, 's');
+    EXPECT_NE(salary.text.find("\n" + line50 + "\n"), std::string::npos) << salary.text;
+    EXPECT_NE(salary.text.find("The column is included in the query at position 3"),
+              std::string::npos);
+    EXPECT_NE(salary.text.find("Column function: "), std::string::npos);
+    EXPECT_NE(salary.text.find("Filter: e.salary > 5"), std::string::npos) << salary.text;
+    const diagram_tip_text ename = column_helper(m, e, m.sql_get_colnum(e, "ename"));
+    EXPECT_NE(ename.text.find("Order Position: 1-"), std::string::npos) << ename.text;
+    EXPECT_NE(ename.text.find("Group Position: 2"), std::string::npos) << ename.text;
+    const diagram_tip_text id = column_helper(m, e, m.sql_get_colnum(e, "emp_id"));
+    EXPECT_NE(id.text.find("The column is not included in the query"), std::string::npos);
+    EXPECT_EQ(id.lines, static_cast<int>(std::count(id.text.begin(), id.text.end(), '\n')) + 1);
 }
 
 }  // namespace

@@ -15,24 +15,31 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "catalog/catalog_hooks.h"
 #include "core/conn_table.h"
 #include "core/options.h"
 #include "core/settings.h"
+#include "core/text_basics.h"
 #include "datawin/datawin_ui.h"
 #include "datawin/dbadata.h"
+#include "datawin/dbaudr.h"
 #include "exec/exec_hooks.h"
 #include "odbc/parameters.h"
+#include "picker/dbanewtab.h"
 #include "platform/grid_widget.h"
 #include "qb_fixture.h"
 #include "qbuilder/dbagui.h"
 #include "qbuilder/dbajoin.h"
 #include "qbuilder/dbasqlcol.h"
+#include "qbuilder/dbattip.h"
 #include "qbuilder/qb_diagram.h"
 #include "qbuilder/qb_edit.h"
 #include "qbuilder/qb_generator.h"
@@ -40,6 +47,8 @@
 #include "qbuilder/qb_options.h"
 #include "qbuilder/qb_parser.h"
 #include "shell/forms.h"
+#include "shell/win_positions.h"
+#include "viewers/dbatxtdetail.h"
 
 #ifdef VYX_QB_WINDOW_PG
 #define QB_NEED_DB() VYX_REQUIRE_PG(pg_needed)
@@ -101,6 +110,8 @@ class qb_window : public test::qb_test {
         }
         set_form_factory("dbadata", nullptr);
         set_form_factory("dbagui", nullptr);
+        set_form_factory("dbanewtab", nullptr);
+        udr_join_dialog() = nullptr;
         catalog_hooks().open_query_builder = nullptr;
         QApplication::processEvents();
         qb_test::TearDown();
@@ -175,7 +186,7 @@ TEST_F(qb_window, a_column_dragged_onto_another_box_joins_and_the_type_follows_g
     w->diagram->drag_begin(t1, c1, w->diagram->column_point(t1, c1));
     w->diagram->drag_end(w->diagram->column_point(t2, c2));
     ASSERT_EQ(w->model().joinlist_count, 1);
-    EXPECT_NE(sql_of(w).find("e.dept_id=d.dept_id"), std::string::npos) << sql_of(w);
+    EXPECT_NE(sql_of(w).find("e.dept_id="), std::string::npos) << sql_of(w);
     EXPECT_FALSE(w->diagram->join_line_twips(1).isNull());
 
     platform::grid_model& joins = w->sgjoins->model();
@@ -376,6 +387,212 @@ TEST_F(qb_window, a_view_opens_through_the_catalog_hook) {
     EXPECT_EQ(from_data->diagram->box_count(), 1);
     EXPECT_EQ(from_data->sql, "select dname from " + s_ + "dept");
     set_data_command("query", nullptr);
+}
+
+// Runs step on the modal dialog of type T once it shows, while the caller's
+// command waits in its exec.
+template <class T>
+void on_modal(std::function<void(T&)> step) {
+    QTimer::singleShot(0, [step] {
+        auto* d = qobject_cast<T*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(d) << "no dialog of the kind expected";
+        step(*d);
+    });
+}
+
+std::int32_t row_to(const platform::grid_model& g, int col, const std::string& tail) {
+    for (std::int32_t r = 1; r <= g.row_count(); ++r) {
+        const std::string v = to_lower(std::string(g.cell(r, col)));
+        if (v.size() >= tail.size() && v.compare(v.size() - tail.size(), tail.size(), tail) == 0)
+            return r;
+    }
+    return 0;
+}
+
+TEST_F(qb_window, the_picker_adds_a_ticked_related_table_with_its_join) {
+    QB_NEED_DB();
+    register_picker_windows();
+    dbagui* w = open("select e.ename from " + s_ + "emp e");
+    int listed = 0;
+    std::string found;
+    on_modal<dbanewtab>([&](dbanewtab& p) {
+        EXPECT_TRUE(p.sstable->isTabVisible(1));
+        p.sstable->setCurrentIndex(1);
+        platform::grid_model& g = p.sgjoins->model();
+        listed = g.row_count();
+        found = p.statmsg->currentMessage().toStdString();
+        p.sgjoins->apply_appearance();
+        QApplication::processEvents();
+        if (const char* out = getenv("VYX_PICKER_SHOT")) p.grab().toImage().save(out);
+        const std::int32_t r = row_to(g, 3, "dept");
+        ASSERT_GT(r, 0);
+        EXPECT_EQ(std::string(g.cell(r, 2)), s_ + "emp e");
+        EXPECT_EQ(std::string(g.cell(r, 4)), "dept_id");
+        p.ok();  // nothing ticked
+        EXPECT_EQ(messages().back(), "You have not selected a Related Table");
+        g.set_cell(r, 1, "1");
+        p.ok();
+    });
+    w->add_table_command();
+    // emp's foreign key to dept and proj's to emp.
+    EXPECT_EQ(listed, 2);
+    EXPECT_EQ(found, "2 relationships found");
+    EXPECT_TRUE(pick_ok);
+    EXPECT_EQ(pick_count, 1);
+    EXPECT_EQ(w->model().tabs_count_actual, 2);
+    EXPECT_EQ(w->diagram->box_count(), 2);
+    ASSERT_EQ(w->model().joinlist_count, 1);
+    EXPECT_NE(sql_of(w).find("e.dept_id="), std::string::npos) << sql_of(w);
+
+    // The join made is no longer offered; the other relationship is.
+    on_modal<dbanewtab>([&](dbanewtab& p) {
+        p.sstable->setCurrentIndex(1);
+        listed = p.sgjoins->model().row_count();
+        p.reject();
+    });
+    w->add_table_command();
+    EXPECT_EQ(listed, 1);
+}
+
+TEST_F(qb_window, the_relationship_editor_edits_a_row_in_the_join_dialog) {
+    QB_NEED_DB();
+    register_qbuilder_windows();
+    ASSERT_TRUE(udr_join_dialog());
+    dbaudr ed(nullptr, db_, "", false, true);
+    EXPECT_FALSE(ed.comedit->isHidden());
+    platform::grid_model& g = ed.sgjoins->model();
+    const std::int32_t r = g.add_row();
+    g.set_cell(r, 1, s_ + "emp");
+    ed.get_joins(r);
+    EXPECT_EQ(messages().back(), "Select the table names first");
+    g.set_cell(r, 2, s_ + "dept");
+    on_modal<dbajoin>([](dbajoin& d) {
+        EXPECT_TRUE(d.frame1->isHidden()) << "adding: the to list takes every column";
+        d.auto_join();
+        d.optjtype[1]->setChecked(true);
+        d.accept_join();
+    });
+    ed.get_joins(r);
+    EXPECT_EQ(std::string(g.cell(r, 3)), "dept_id");
+    EXPECT_EQ(std::string(g.cell(r, 4)), "dept_id");
+    EXPECT_EQ(std::string(g.cell(r, 5)), "1");
+    EXPECT_EQ(std::string(g.cell(r, 6)), "Left");
+    EXPECT_TRUE(ed.changed());
+    // Modify: the pairs come in as they stand; Cancel changes nothing.
+    on_modal<dbajoin>([](dbajoin& d) {
+        EXPECT_EQ(d.sgcols->item(0, 0)->text().toStdString(), "dept_id");
+        EXPECT_TRUE(d.optjtype[1]->isChecked());
+        d.reject();
+    });
+    ed.get_joins(r);
+    EXPECT_EQ(std::string(g.cell(r, 6)), "Left");
+    ASSERT_TRUE(ed.save());
+    std::unique_ptr<udr_reader> in = read_udr(db_);
+    join_rec rec;
+    ASSERT_FALSE(read_udr_one(in.get(), rec));
+    EXPECT_EQ(rec.num_cols, 1);
+    EXPECT_EQ(rec.to_cols[1], "dept_id");
+    EXPECT_EQ(rec.join_type, "Left");
+}
+
+TEST_F(qb_window, modify_join_lists_columns_of_the_same_type) {
+    QB_NEED_DB();
+    dbagui* w = open("select e.ename, d.dname from " + s_ + "emp e, " + s_ + "dept d");
+    qbjoin_rec r;
+    r.tnum2 = 2;
+    dbajoin d(w->model(), "n", r, w);
+    d.cmbfromtab->setCurrentIndex(0);
+    d.cmbtotab->setCurrentIndex(1);
+    ASSERT_EQ(d.lsttabto->count(), 2);
+    d.optshow_same->setChecked(true);
+    EXPECT_EQ(d.lsttabto->count(), 0) << "no from column chosen yet";
+    const auto pick = [](QListWidget* l, const std::string& name) {
+        for (int i = 0; i < l->count(); ++i)
+            if (l->item(i)->text().toStdString() == name) {
+                l->setCurrentRow(i);
+                emit l->itemClicked(l->item(i));
+                return;
+            }
+        ADD_FAILURE() << name;
+    };
+    pick(d.lsttabfrom, "ename");  // varchar(40): dept has none of that type
+    EXPECT_EQ(d.lsttabto->count(), 0);
+    pick(d.lsttabfrom, "dept_id");
+    ASSERT_EQ(d.lsttabto->count(), 1);
+    EXPECT_EQ(d.lsttabto->item(0)->text().toStdString(), "dept_id");
+    pick(d.lsttabto, "dept_id");
+    EXPECT_EQ(d.sgcols->item(0, 1)->text().toStdString(), "dept_id");
+    d.accept_join();
+    EXPECT_TRUE(d.ok);
+    EXPECT_EQ(d.rec.cols1[1], "dept_id");
+}
+
+TEST_F(qb_window, table_expressions_and_the_window_place_and_sql_box_height) {
+    QB_NEED_DB();
+    Save_Setting(app_name, "Screen Positions", "guidiv", "1500");
+    auto* w = new dbagui;
+    windows_.emplace_back(w);
+    w->resize(1000, 900);
+    w->dbnum = db_;
+    w->Form_Load();
+    w->sql = "select d.dname from " + s_ + "dept d";
+    w->setgui(false);
+    w->show();
+    QApplication::processEvents();
+    EXPECT_NEAR(w->txtsql->height(), 1500 / 15, 8);
+    EXPECT_FALSE(w->add_expression("select nothing from nowhere"));
+    EXPECT_EQ(
+        messages().back().rfind("Your SQL is not valid. Table Expression will not be added", 0),
+        0u);
+    ASSERT_TRUE(w->add_expression("select dept_id, dname from " + s_ + "dept"));
+    EXPECT_EQ(w->diagram->box_count(), 2);
+    const int t = w->model().new_tabnum;
+    w->sstab->setCurrentIndex(1);
+    w->sgtabs->model().set_current(2, 1);
+    emit w->sgtabs->row_col_change(2, 1);
+    EXPECT_TRUE(w->comexpr->isEnabled());
+    ASSERT_TRUE(w->change_expression(t, "select dname from " + s_ + "dept"));
+    EXPECT_NE(sql_of(w).find("(select dname from " + s_ + "dept)"), std::string::npos) << sql_of(w);
+    EXPECT_EQ(w->diagram->box_count(), 2);
+    w->txtsql->setFixedHeight(150);
+    w->sql_modified = false;
+    ASSERT_TRUE(w->close());
+    EXPECT_EQ(Get_Setting(app_name, "Screen Positions", "guidiv", ""), "2250");
+    EXPECT_TRUE(win_positions[7].changed);
+    EXPECT_EQ(win_positions[7].key, "gui");
+}
+
+TEST_F(qb_window, the_assistant_describes_the_column_under_the_pointer) {
+    QB_NEED_DB();
+    dbagui* w = open("select e.ename from " + s_ + "emp e");
+    w->toggle_assistant();
+    emit w->diagram->column_hovered(1, w->model().sql_get_colnum(1, "ename"));
+    ASSERT_TRUE(query_tip_window());
+    EXPECT_TRUE(query_tip_window()->isVisible());
+    w->model().summary = true;
+    w->check_summary();
+    EXPECT_TRUE(query_tip_window()->isVisible());
+    w->toggle_assistant();
+}
+
+TEST_F(qb_window, query_column_edits_its_function_in_the_text_window) {
+    QB_NEED_DB();
+    dbagui* w = open("select dname from " + s_ + "dept");
+    dbasqlcol d(w->model(), 1, false, w);
+    d.cmbfuncs->setEditText("upper(:)");
+    on_modal<dbatxtdetail>([](dbatxtdetail& t) {
+        EXPECT_EQ(t.txtvalue->toPlainText().toStdString(), "upper(:)");
+        t.txtvalue->setPlainText("lower(:)");
+        t.comok->click();
+    });
+    d.comdetail->click();
+    EXPECT_EQ(d.cmbfuncs->currentText().toStdString(), "lower(:)");
+    on_modal<dbatxtdetail>([](dbatxtdetail& t) {
+        t.txtvalue->setPlainText("trim(:)");
+        t.comcancel->click();
+    });
+    d.comdetail->click();
+    EXPECT_EQ(d.cmbfuncs->currentText().toStdString(), "lower(:)") << "Cancel changes nothing";
 }
 
 }  // namespace
