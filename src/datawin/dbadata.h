@@ -175,6 +175,13 @@ class dbadata : public QWidget, public data_form_state, public data_window, publ
     void show_selection_sum();
     // After a heading click sorted the rows.
     void after_sort();
+    // The grid's click, key and Shift-range events.
+    void grid_click();
+    void grid_key_down(int key, int shift);
+    void grid_key_up(int key);
+    // The range from the Shift anchor to the current cell becomes the
+    // selection (queued after a current-cell change while Shift is held).
+    void extend_selection();
     // A click on information panel n (1..7) or on the message line: a long
     // text is shown whole.
     void panel_clicked(int n);
@@ -275,6 +282,7 @@ class dbadata : public QWidget, public data_form_state, public data_window, publ
     void add_menu(QMenu* menu, const std::vector<menu_def>& items);
     void setup_grid();
     void connect_grid();
+    void connect_grid_events();
     void apply_commands();
     void update_statement_state(bool more, stmt_ptr st);
     bool Form_QueryUnload(int unload_mode);
@@ -373,6 +381,8 @@ class dbadata : public QWidget, public data_form_state, public data_window, publ
     // State.
     bool loaded_ = false;
     bool pivot_ = false;
+    std::int32_t anchor_row_ = 0, anchor_col_ = 0;  // where Shift went down; 0: none
+    std::int32_t pivot_last_id_ = -1;               // the pivot's last row during a sort
     bool locked_ = false;
     bool upd_mode_ = false;
     bool row_window_open_ = false;

@@ -67,6 +67,7 @@ void dbadata::connect_grid() {
     QHeaderView* header = sharpdata_->table()->horizontalHeader();
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(header, &QHeaderView::customContextMenuRequested, this, &dbadata::heading_popup);
+    connect_grid_events();
 }
 
 void dbadata::after_sort() {

@@ -66,6 +66,7 @@
 #include "shell/run_scope.h"
 #include "shell/shared_menus.h"
 #include "shell/shell_state.h"
+#include "shell/sm_toolbar.h"
 #include "shell/window_utils.h"
 #include "sqlwin/sql_editor.h"
 #include "viewers/viewers_ui.h"
@@ -121,6 +122,9 @@ dbatab::dbatab(int d, QWidget* parent) : QWidget(parent), session_(d) {
     build_menus();
     build_admin_toolbar();
     build_text_popup();
+    connect_toolbars();
+    show_toolbar();
+    build_smexp();
 }
 
 dbatab::~dbatab() {
@@ -136,50 +140,11 @@ void dbatab::build_controls() {
     outer->setMenuBar(menubar_);
     register_menus(this, menubar_);
 
-    auto* toolbar = new QToolBar(tr("Explorer"), this);
-    toolbar->setIconSize(QSize(16, 16));
-    auto tool = [this, toolbar](const char* key, const QString& tip, auto fn) {
-        QAction* a = toolbar->addAction(su().icon(key), tip);
-        connect(a, &QAction::triggered, this, fn);
-        return a;
-    };
-    tool("conn", tr("New Database Connection"), [] {
-        if (dbamdi* m = main_mdi()) m->database_connect(0);
-    });
-    tool("reconn", tr("Reconnect"), [this] { reconnect(); });
-    toolbar->addSeparator();
-    tool("refresh", tr("Refresh (F5)"), [this] { refresh_middle(); });
-    tool("find", tr("Filter Objects (Ctrl+B)"), [this] { find_row(); });
-    history_tool = new QToolButton(this);
-    history_tool->setIcon(su().icon("history"));
-    history_tool->setToolTip(tr("Recent displays"));
-    history_tool->setPopupMode(QToolButton::InstantPopup);
-    auto* history_menu = new QMenu(history_tool);
-    history_tool->setMenu(history_menu);
-    connect(history_menu, &QMenu::aboutToShow, this, [this, history_menu] {
-        history_menu->clear();
-        for (const auto& [slot, caption] : history_items()) {
-            QAction* a = history_menu->addAction(to_q(caption));
-            connect(a, &QAction::triggered, this, [this, s = slot] { history_load(s); });
-        }
-        if (history_menu->isEmpty()) history_menu->addAction(tr("(none)"))->setEnabled(false);
-    });
-    toolbar->addWidget(history_tool);
-    toolbar->addSeparator();
-    tool("sql", tr("Run SQL"), [this] { mensql(); });
-    tool("table", tr("Display Table (F9)"), [this] { mendisp(); });
-    tool("export", tr("Export Data (F7)"), [this] { menexport(); });
-    tool("print", tr("Print Middle Grid"), [this] { menprintm(); });
-    toolbar->addSeparator();
-    tool("explorer", tr("Objects"), [this] { show_objects_view(); });
-    tool("fav", tr("Favorites"), [this] { show_favorites_view(); });
-    tool("squery", tr("Queries"), [this] { show_query_tree(); });
-    toolbar->addSeparator();
+    sm = new sm_toolbar(tr("Explorer"), this);
+    outer->addWidget(sm);
     comabort_ = new QPushButton(tr("Abort"), this);
     comabort_->setEnabled(false);
     connect(comabort_, &QPushButton::clicked, this, [] { abort_flag = true; });
-    toolbar->addWidget(comabort_);
-    outer->addWidget(toolbar);
 
     auto* combos = new QHBoxLayout;
     combos->setContentsMargins(4, 0, 4, 0);
@@ -205,12 +170,20 @@ void dbatab::build_controls() {
     combos->addWidget(txtfilter);
     combos->addStretch(1);
     combos->addWidget(cmbdata);
+    combos->addWidget(comabort_);
     outer->addLayout(combos);
 
     splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setChildrenCollapsible(false);
-    left_ = new QStackedWidget(splitter);
-    left_->setMinimumWidth(120);
+    auto* left_pane = new QWidget(splitter);
+    auto* left_layout = new QVBoxLayout(left_pane);
+    left_layout->setContentsMargins(0, 0, 0, 0);
+    left_layout->setSpacing(2);
+    smexp = new sm_toolbar(tr("Explorer tools"), left_pane);
+    left_ = new QStackedWidget(left_pane);
+    left_layout->addWidget(smexp);
+    left_layout->addWidget(left_, 1);
+    left_pane->setMinimumWidth(120);
     tv = new QTreeWidget(left_);
     tv->setHeaderHidden(true);
     tvquery = new QTreeWidget(left_);
@@ -504,7 +477,7 @@ void dbatab::Form_Load() {
     setWindowIcon(su().icon("dbs"));
     conns[session_.dbnum].explorer = this;
     session_.history.init(explorer_history_size);
-    history_tool->setEnabled(session_.history.size() > 0);
+    set_history_tool();
     grid_init_styles(sgtab->model(), true, true);
     grid_init_styles(sgdata->model(), true, true);
     setfont();
@@ -679,7 +652,7 @@ void dbatab::fill_middle(bool refresh) {
                                             from_q(txtfilter->text()), refresh, node_key_, ui());
         if (!out.caption.empty()) lbltabs->setText(to_q(out.caption));
         set_status(out.status);
-        history_tool->setEnabled(session_.history.size() > 0);
+        set_history_tool();
         sgtab->apply_appearance();
     } catch (const std::exception& e) {
         report_error("flextab_populate", e);
@@ -698,6 +671,7 @@ void dbatab::row_changed() {
     if (row == middle_row_) return;
     middle_row_ = row;
     session_.select_row(sgtab->model(), row, middle_grid_display_type);
+    set_toolbar_buttons(session_.Tname.empty() ? "" : session_.sel_objtype);
     if (session_.Tname.empty()) {
         sgdata->model().set_row_count(0);
         lbldata->clear();

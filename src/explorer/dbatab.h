@@ -33,7 +33,6 @@ class QStackedWidget;
 class QStatusBar;
 class QTimer;
 class QToolBar;
-class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -44,6 +43,8 @@ class grid_widget;
 }
 class sql_editor;
 class bar_status;
+class sm_toolbar;
+class sm_tool;
 
 class dbatab : public QWidget, public explorer_form_state {
     Q_OBJECT
@@ -71,7 +72,12 @@ class dbatab : public QWidget, public explorer_form_state {
     QLabel* lbldata = nullptr;
     QStatusBar* statmsg = nullptr;
     QTimer* timdbs = nullptr;
-    QToolButton* history_tool = nullptr;
+    // The main toolbar (its button list customisable, saved as "tab") and
+    // the explorer toolbar above the left pane, built for the view shown.
+    sm_toolbar* sm = nullptr;
+    sm_toolbar* smexp = nullptr;
+    std::string tab_buttons;
+    std::int16_t tab_captions = 1;
     QSplitter* splitter = nullptr;
     QTreeWidget* tvquery = nullptr;  // the query-folder view
     QTreeWidget* tvfav = nullptr;    // the favourites folders
@@ -79,6 +85,21 @@ class dbatab : public QWidget, public explorer_form_state {
     // What the middle grid lists: 0 database objects, 1 favourites, 2 query
     // and saved results files.
     int middle_grid_display_type = 0;
+
+    // The toolbars: built from their lists, a click dispatched by key, the
+    // arrow of a drop-down tool opening the menu the key names, the
+    // right button's Customize.
+    void show_toolbar();
+    void build_smexp();
+    void toolbar_click(const std::string& key);
+    void toolbar_dropdown(sm_tool& tool);
+    void smexp_click(const std::string& key);
+    void customize_toolbar();
+    // The main toolbar's tools for the selected object type.
+    void set_toolbar_buttons(const std::string& objtype);
+    // The admin toolbar shown or hidden by the user (the "alter" tool).
+    void show_admin(bool on);
+    bool admin_shown() const { return admin_shown_; }
 
     // The window's commands (menu items, toolbar, keys).
     void click_node(QTreeWidgetItem* node);
@@ -165,6 +186,8 @@ class dbatab : public QWidget, public explorer_form_state {
     // The query-file run of the selected saved query in a show mode.
     query_cont_call selected_query_call(const std::string& mode);
     void build_admin_toolbar();
+    void connect_toolbars();
+    void set_history_tool();
     // The admin component's actions are offered (its engine is installed).
     bool admin_available() const;
     // The admin toolbar for the selected object's type.
@@ -207,6 +230,8 @@ class dbatab : public QWidget, public explorer_form_state {
     std::vector<QAction*> file_tools_;
     QPointer<platform::grid_widget> last_grid_;
     QPushButton* comabort_ = nullptr;
+    QMenu* print_menu_ = nullptr;  // the print tool's drop-down
+    bool admin_shown_ = true;
     QAction* reconnect_item_ = nullptr;
     QAction* close_item_ = nullptr;
     std::vector<explorer_menu_item> lists_, details_;
@@ -217,6 +242,12 @@ class dbatab : public QWidget, public explorer_form_state {
     std::string shown_objtype_;
     std::int32_t middle_row_ = 0;
 };
+
+// More Information for the explorer's current right-grid row: the entry of
+// the pop-up's detail set, shown modally; Prev and Next step through the
+// right grid.
+void show_more_information(dbatab& explorer, int set, int entry, const std::string& flag,
+                           const std::string& objtype);
 
 // Installs the explorer into the program: the sign-on's explorer, the
 // script's CONNECT, the object pictures of the catalog.

@@ -13,7 +13,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
 #include <map>
+#include <memory>
 
 #include "admin/adm_config_window.h"
 #include "admin/adm_ddl_window.h"
@@ -46,7 +48,7 @@
 #include "core/text_basics.h"
 #include "exec/do_sql.h"
 #include "explorer/admin_placement.h"
-#include "explorer/dbadetail.h"
+#include "detail/dbadetail.h"
 #include "explorer/dbatab.h"
 #include "explorer/editor_viewer.h"
 #include "explorer/explorer_commands.h"
@@ -64,6 +66,7 @@
 #include "shell/find_form.h"
 #include "shell/form_kinds.h"
 #include "shell/form_setup.h"
+#include "shell/forms.h"
 #include "shell/image_store.h"
 #include "shell/run_scope.h"
 #include "shell/shell_state.h"
@@ -475,6 +478,7 @@ void dbatab::build_text_popup() {
 
 void dbatab::show_objects_view() {
     left_->setCurrentWidget(tv);
+    build_smexp();
     middle_grid_display_type = 0;
     fav_delete_item_->setEnabled(false);
     fav_multiple_item_->setEnabled(true);
@@ -506,6 +510,7 @@ void dbatab::show_query_tree() {
     if (errors > 0) report_error("Show query directories", "Some folders could not be read", root);
     top->setExpanded(true);
     left_->setCurrentWidget(tvquery);
+    build_smexp();
     QTreeWidgetItem* chosen = by_key.count(remembered) ? by_key[remembered] : top;
     tvquery->setCurrentItem(chosen);
     click_query_folder(chosen);
@@ -622,7 +627,7 @@ void dbatab::rebuild_admin_toolbar(const std::string& objtype) {
             [this] { menprintm(); });
     // Until admin definitions load the toolbar offers only the file tools of
     // the query-folder view.
-    smadmin->setVisible(middle_grid_display_type == 2 || (admin_available() && any));
+    smadmin->setVisible(middle_grid_display_type == 2 || (admin_available() && admin_shown_ && any));
 }
 
 void dbatab::set_file_tools() {
@@ -762,8 +767,8 @@ void dbatab::right_grid_popup() {
             continue;
         }
         connect(popup.addAction(to_q(item.caption)), &QAction::triggered, this,
-                [this, set, flag, otype, item] {
-                    show_more_information(*this, set, item.index, flag, otype, item.objtype);
+                [this, set, flag, item] {
+                    show_more_information(*this, set, item.index, flag, item.objtype);
                 });
     }
     if (popup.isEmpty()) popup.addAction(tr("error: nothing defined"))->setEnabled(false);
@@ -774,6 +779,7 @@ void dbatab::right_grid_popup() {
 
 void dbatab::show_favorites_view() {
     left_->setCurrentWidget(tvfav);
+    build_smexp();
     if (tvfav->topLevelItemCount() == 0 || fav_tree_stale_) {
         show_fav_tree();
     } else {
@@ -906,6 +912,55 @@ void dbatab::add_multiple_to_favorites() {
 
 void dbatab::organize_favorites() {
     show_organize_favorites(this, session_.dbnum, conns[session_.dbnum].database);
+}
+
+// More Information over the explorer's right grid: Prev and Next move its
+// current row, each row showing the same detail.
+namespace {
+
+class right_grid_details : public detail_source {
+  public:
+    right_grid_details(dbatab& f, int set, int entry, std::string flag, std::string objtype)
+        : f_(&f), set_(set), entry_(entry), flag_(std::move(flag)), objtype_(std::move(objtype)) {}
+    bool has_prev() const override { return f_ && grid().current_row() > 1; }
+    bool has_next() const override {
+        return f_ && grid().current_row() < grid().row_count();
+    }
+    void move(int by) override {
+        if (!f_) return;
+        platform::grid_model& g = grid();
+        const std::int32_t row = g.current_row() + by;
+        if (row >= 1 && row <= g.row_count())
+            g.set_current(row, std::max<std::int32_t>(1, g.current_col()));
+    }
+    void show(dbadetail& w) override {
+        if (!f_) return;
+        const platform::grid_model& g = grid();
+        const explorer_session::detail_object obj =
+            explorer_session::detail_object_of(g, g.current_row(), flag_);
+        sysq_ui ui;
+        ui.stat = w.status_line();
+        const explorer_session::detail_outcome out = f_->session().fill_detail_window(
+            w.sgdetail->model(), w.text(), set_, entry_, objtype_, obj, ui);
+        w.setWindowTitle(to_q(out.caption));
+        if (out.contents) return;
+        w.set_status(out.status);
+        w.show_text(out.text);
+    }
+
+  private:
+    platform::grid_model& grid() const { return f_->sgdata->model(); }
+    QPointer<dbatab> f_;
+    int set_, entry_;
+    std::string flag_, objtype_;
+};
+
+}  // namespace
+
+void show_more_information(dbatab& explorer, int set, int entry, const std::string& flag,
+                           const std::string& objtype) {
+    show_detail_window(main_form() ? main_form() : &explorer,
+                       std::make_unique<right_grid_details>(explorer, set, entry, flag, objtype));
 }
 
 }  // namespace vyx

@@ -1,14 +1,13 @@
 #pragma once
-// The read-only SQL editor of an explorer pane or detail window as the
-// system query runner's text viewer, and its printing.
+// The read-only SQL editor of an explorer pane as the system query
+// runner's text viewer; print_editor_text prints it.
 //
 // UI thread only.
 #include <string>
 
 #include "catalog/catalog_targets.h"
+#include "detail/dbadetail.h"
 #include "sqlwin/sql_editor.h"
-
-class QWidget;
 
 namespace vyx {
 
@@ -18,8 +17,5 @@ struct editor_viewer : text_viewer {
     void set_text(const std::string& t) override { editor->set_text(t); }
     void move_to_top() override { editor->set_caret(0, 0); }
 };
-
-// Prints the editor's text after the print dialog, the document named title.
-void print_editor_text(QWidget* owner, sql_editor* editor, const std::string& title);
 
 }  // namespace vyx

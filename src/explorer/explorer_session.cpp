@@ -1,5 +1,7 @@
 #include "explorer/explorer_session.h"
 
+#include "connect/placeholders.h"
+
 #include <algorithm>
 
 #include "catalog/grid_fill.h"
@@ -7,6 +9,7 @@
 #include "catalog/system_query.h"
 #include "catalog/table_contents.h"
 #include "connect/odbc_conn.h"
+#include "connect/placeholders.h"
 #include "connect/profile_tables.h"
 #include "core/conn_table.h"
 #include "core/errors.h"
@@ -50,7 +53,10 @@ struct db_statements {
 const db_statements db_table[] = {
     {"M", "select db_name()", "SELECT distinct name from master.dbo.sysdatabases order by 1"},
     {"E", "select db_name()", "SELECT distinct name from master.dbo.sysdatabases order by 1"},
+    {"I", "", "Select name from sysmaster:informix.sysdatabases order by 1"},
     {"Y", "select database()", "show databases"},
+    {"H", "", ""},
+    {"N", "select database from admin._v_database where objid = current_db", ""},
 };
 
 const db_statements* db_row(const std::string& type) {
@@ -443,8 +449,12 @@ std::vector<std::string> explorer_session::database_list(std::string& current, c
     const conn_info& c = conns[dbnum];
     const db_statements* row = db_row(c.dbms_type);
     sysq_rows rows;
-    if (row && sysq_to_array(dbnum, row->current, {}, ui, true, "", rows) && rows.row_count() > 0)
+    if (c.dbms_type == "H")
+        current = catalog_from_conn_str(c.conn_str_out);
+    else if (row && *row->current && sysq_to_array(dbnum, row->current, {}, ui, true, "", rows) &&
+             rows.row_count() > 0)
         current = rows.at(1, 1);
+    if (!current.empty()) conns[dbnum].database = current;
     std::string list = valid_group(dbgroup) ? prof_hdr[dbgroup].dblist_query : "";
     if (list.empty() && row) list = row->list;
     if (!list.empty() && sysq_to_array(dbnum, list, {}, ui, true, "", rows))
@@ -453,15 +463,34 @@ std::vector<std::string> explorer_session::database_list(std::string& current, c
     return names;
 }
 
+std::string database_switch_statement(const std::string& dbms_type, const std::string& quoted) {
+    if (dbms_type == "I") return "database " + quoted;
+    if (dbms_type == "H") return "set catalog " + quoted;
+    if (dbms_type == "N") return "";
+    return "use " + quoted;
+}
+
+std::string catalog_from_conn_str(const std::string& conn_str) {
+    const std::size_t at = conn_str.rfind("CATALOG=");
+    if (at == std::string::npos) return "";
+    const std::size_t from = at + 8;
+    const std::size_t end = conn_str.find(';', from);
+    return conn_str.substr(from, end == std::string::npos ? std::string::npos : end - from);
+}
+
 std::string explorer_session::switch_database(const std::string& name) {
     if (name.empty() || name[0] == '(') return "";
     conn_info& c = conns[dbnum];
-    const std::string err = SQLExecD(dbnum, "use " + quote_name(dbnum, name), false, true, true);
+    const std::string statement = database_switch_statement(c.dbms_type, quote_name(dbnum, name));
+    const std::string err = statement.empty()
+                                ? change_netezza_database(dbnum, name)
+                                : SQLExecD(dbnum, statement, false, true, true);
     note_use();
     // Only a switch that succeeded changes what the connection is on.
     if (!err.empty()) return err;
     switchdb = name;
     c.database = name;
+    if (c.dbms_type == "I" || c.dbms_type == "H") c.proc_catalog = name;
     c.conn_name = c.conn_uname + " (" + name + ")";
     menu1_sel = -1;
     history.init(history.size());

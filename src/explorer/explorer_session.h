@@ -161,4 +161,13 @@ class explorer_session {
 // Writes at most once a second however many explorers close.
 void save_shared_lists(int dbnum);
 
+// The statement that switches a connection of a DBMS type to a database
+// (its name quoted): "use", Informix's "database", HP's "set catalog";
+// "" for Netezza, which switches through change_netezza_database.
+std::string database_switch_statement(const std::string& dbms_type, const std::string& quoted);
+
+// The catalog an HP NonStop connection is on: the text after the last
+// "CATALOG=" of its completed connection string, up to the next ";".
+std::string catalog_from_conn_str(const std::string& conn_str);
+
 }  // namespace vyx

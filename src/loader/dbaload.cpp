@@ -25,6 +25,7 @@
 #include "catalog/catalog_hooks.h"
 #include "catalog/catalog_state.h"
 #include "catalog/primary_key.h"
+#include "detail/dbadetail.h"
 #include "core/conn_lookup.h"
 #include "core/conn_table.h"
 #include "core/dirs.h"
@@ -894,8 +895,9 @@ void dbaload::run_load(bool preview) {
         std::string text;
         int style = 48;
         bool shown = false;
+        std::unique_ptr<dbadetail> shown_rows;
         if (preview) {
-            if (!sgdetail) show_detail("", "");
+            shown_rows = std::make_unique<dbadetail>(this);
             load_call call;
             call.status = status_.get();
             call.abort = abort;
@@ -904,7 +906,7 @@ void dbaload::run_load(bool preview) {
             call.col_lens = cols_.lens;
             call.col_types = cols_.types;
             call.script_file = script_file;
-            call.preview_grid = &sgdetail->model();
+            call.preview_grid = &shown_rows->sgdetail->model();
             text = load_data(call);
             style = call.msg_style;
             shown = call.setup_done;
@@ -920,7 +922,8 @@ void dbaload::run_load(bool preview) {
         status_->set_text(text);
         if (preview) {
             if (shown)
-                show_detail("Preview of data that will be loaded into your table", text);
+                show_detail(*shown_rows, "Preview of data that will be loaded into your table",
+                            text);
             else
                 msgbox(text, style == 16 ? msg_icon::error : msg_icon::warning);
         }
@@ -950,37 +953,27 @@ void dbaload::show_script() {
 void dbaload::view_source() {
     try {
         if (!set_options(false)) return;
-        if (!sgdetail) show_detail("", "");
+        dbadetail shown_rows(this);
         comabort->setEnabled(true);
-        const std::string err = load_view_source(sgdetail->model(), status_.get());
+        const std::string err = load_view_source(shown_rows.sgdetail->model(), status_.get());
         comabort->setEnabled(false);
         if (!err.empty()) {
             msgbox(err, msg_icon::warning);
             return;
         }
-        show_detail("View File " + load_opts.filename, "");
+        show_detail(shown_rows, "View File " + load_opts.filename, "");
     } catch (const std::exception& e) {
         comabort->setEnabled(false);
         report_error("comview", e);
     }
 }
 
-void dbaload::show_detail(const std::string& caption, const std::string& status) {
-    // The More Information window of the preview and the views: a grid, its
-    // status line and a caption.
-    if (!detail) {
-        detail = new QDialog(this);
-        auto* l = new QVBoxLayout(detail);
-        sgdetail = new platform::grid_widget(detail);
-        detail_status = new QLabel(detail);
-        l->addWidget(sgdetail, 1);
-        l->addWidget(detail_status);
-        detail->resize(860, 480);
-    }
-    if (caption.empty()) return;
-    detail->setWindowTitle(to_q(caption));
-    detail_status->setText(to_q(status));
-    detail->exec();
+void dbaload::show_detail(dbadetail& w, const std::string& caption, const std::string& status) {
+    w.sgdetail->apply_appearance();
+    w.setWindowTitle(to_q(caption));
+    w.set_status(status);
+    w.detail_spn();
+    w.exec();
 }
 
 void dbaload::edit_named_file(const std::string& path) {

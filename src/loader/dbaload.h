@@ -33,6 +33,8 @@ class QTreeWidget;
 
 namespace vyx {
 
+class dbadetail;
+
 class label_status;
 namespace platform {
 class grid_widget;
@@ -108,10 +110,6 @@ class dbaload : public QDialog {
     std::array<QRadioButton*, 3> optcommit{};
     std::array<QRadioButton*, 2> optdupstop{}, optdup{}, optotherstop{}, optother{};
     platform::grid_widget *sgtab = nullptr, *sgsource = nullptr;
-    // The More Information window of a preview or a view of the source.
-    QDialog* detail = nullptr;
-    platform::grid_widget* sgdetail = nullptr;
-    QLabel* detail_status = nullptr;
 
     int dbnum = 0, dbgroup = 0, src_dbnum = 0;
     std::string script_file;
@@ -135,7 +133,8 @@ class dbaload : public QDialog {
     void load_target(const std::string& tname);
     void get_pk_for_table();
     void set_commit_enabling();
-    void show_detail(const std::string& caption, const std::string& status);
+    // Shows a preview or a view of the source in More Information.
+    void show_detail(dbadetail& w, const std::string& caption, const std::string& status);
     void fill_recent_lists();
     bool gather(bool check, load_options& o);
     const std::string& source_kind() const;

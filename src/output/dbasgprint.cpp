@@ -463,6 +463,13 @@ void dbasgprint::print_dialog() {
     print_to(printer);
 }
 
+void show_print_data(QWidget* owner, platform::grid_model& sg, const std::string& title) {
+    dbasgprint w(owner ? owner : main_form());
+    w.print_title = title;
+    w.sg = &sg;
+    w.exec();
+}
+
 void register_grid_print() {
     set_form_factory("dbasgprint", [] { return new dbasgprint(main_form()); });
 }

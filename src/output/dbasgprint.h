@@ -92,6 +92,9 @@ class dbasgprint : public QDialog, public grid_print_form_state {
     bool loaded_ = false, options_changed_ = false, filling_ = false;
 };
 
+// Print Data for a grid, modal over owner, the title printed above it.
+void show_print_data(QWidget* owner, platform::grid_model& sg, const std::string& title);
+
 // Installs the "dbasgprint" factory.
 void register_grid_print();
 

@@ -17,8 +17,9 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
-#include <QToolBar>
 #include <QVBoxLayout>
+#include <functional>
+#include <map>
 
 #include "catalog/catalog_state.h"
 #include "core/conn_table.h"
@@ -48,6 +49,9 @@
 #include "shell/forms.h"
 #include "shell/image_store.h"
 #include "shell/shared_menus.h"
+#include "shell/sm_toolbar.h"
+#include "shell/toolbar_lists.h"
+#include "shell/toolbar_setup.h"
 
 namespace vyx {
 
@@ -91,8 +95,7 @@ dbagui::~dbagui() {
 
 void dbagui::build_controls() {
     menubar = new QMenuBar(this);
-    toolbar = new QToolBar(this);
-    toolbar->setIconSize(QSize(18, 18));
+    toolbar = new sm_toolbar("Query Builder", this);
     sstab = new QTabWidget(this);
     diagram = new qb_diagram(sstab);
     sstab->addTab(diagram, "Gui");
@@ -218,45 +221,57 @@ void dbagui::build_menus() {
 }
 
 void dbagui::build_toolbar() {
-    struct tool {
-        const char* key;
-        const char* tip;
-        std::function<void()> run;
-    };
-    const tool tools[] = {
-        {"open", "Open Query", [this] { open_query(); }},
-        {"save", "Save Query", [this] { save_query(); }},
-        {"", "", nullptr},
-        {"run", "Run", [this] { run_command(0); }},
-        {"stop", "Stop", [] { abort_flag = true; }},
-        {"export", "Export Data", [this] { run_command(2); }},
-        {"sqla", "Copy SQL to Run SQL", [this] { send_to_sql_window(); }},
-        {"", "", nullptr},
-        {"newtab", "Add Table",
-         [this] {
-             place_at_click_ = false;
-             add_table_command();
-         }},
-        {"newtabs", "Add all Related Tables", [this] { add_related_tables(); }},
-        {"", "", nullptr},
-        {"key", "Show primary keys", [this] { get_pks(); }},
-        {"refresh", "Refresh table information cache", [this] { refresh_cache(); }},
-        {"", "", nullptr},
-        {"assistant", "Show Query Assistant", [this] { toggle_assistant(); }},
-    };
-    for (const tool& t : tools) {
-        if (!*t.key) {
-            toolbar->addSeparator();
-            continue;
-        }
-        QAction* a = toolbar->addAction(su().icon(t.key), t.tip, this, t.run);
-        a->setObjectName(to_q(std::string("tool_") + t.key));
-        if (std::string(t.key) == "stop") {
-            menstop = a;
-            a->setEnabled(false);
-        }
+    static const char* const gui_default_buttons =
+        "open,save,,run,stop,export,sqla,,newtab,newtabs,,key,refresh,,assistant,help";
+    if (!toolbar->property("vyx_connected").toBool()) {
+        toolbar->setProperty("vyx_connected", true);
+        connect(toolbar, &sm_toolbar::tool_clicked, this,
+                [this](sm_tool* tool) { run_tool(tool->key()); });
+        toolbar_offer_customize(*toolbar, this, [this] {
+            if (toolbar_customize(tb_buttons_, tb_captions_, gui_default_buttons, "gui", 1))
+                build_toolbar();
+        });
     }
-    toolbar->addWidget(comabort);
+    tb_buttons_ = toolbar_get_saved("gui", gui_default_buttons, tb_captions_, 1);
+    setup_toolbar_sm(*toolbar, "gui", tb_buttons_, tb_captions_);
+    sm_tool* stop = toolbar->tool("stop");
+    menstop = stop ? stop->action() : nullptr;
+    if (menstop) menstop->setEnabled(false);
+    button_setup_sm(*toolbar, "gui", 99, "place", "m", tb_captions_, true);
+    if (sm_tool* place = toolbar->tool("place")) {
+        place->set_width(1000);
+        place->set_control(comabort);
+    }
+}
+
+void dbagui::run_tool(const std::string& key) {
+    static const std::map<std::string, std::function<void(dbagui&)>> tools = {
+        {"open", [](dbagui& w) { w.open_query(); }},
+        {"save", [](dbagui& w) { w.save_query(); }},
+        {"run", [](dbagui& w) { w.run_command(0); }},
+        {"stop", [](dbagui&) { abort_flag = true; }},
+        {"export", [](dbagui& w) { w.run_command(2); }},
+        {"sqla", [](dbagui& w) { w.send_to_sql_window(); }},
+        {"newtab",
+         [](dbagui& w) {
+             w.place_at_click_ = false;
+             w.add_table_command();
+         }},
+        {"newtabs", [](dbagui& w) { w.add_related_tables(); }},
+        {"key", [](dbagui& w) { w.get_pks(); }},
+        {"refresh", [](dbagui& w) { w.refresh_cache(); }},
+        {"assistant", [](dbagui& w) { w.toggle_assistant(); }},
+    };
+    try {
+        if (auto it = tools.find(key); it != tools.end()) {
+            it->second(*this);
+        } else if (key == "help") {
+            for (QAction* a : actions())
+                if (a->text() == "H&elp") a->trigger();
+        }
+    } catch (const std::exception& e) {
+        report_error("dbagui", e);
+    }
 }
 
 void dbagui::connect_diagram() {

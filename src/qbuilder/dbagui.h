@@ -37,7 +37,6 @@ class QSplitter;
 class QStackedWidget;
 class QTabWidget;
 class QTextEdit;
-class QToolBar;
 class QTreeWidget;
 
 namespace vyx {
@@ -48,6 +47,7 @@ class grid_widget;
 class qb_diagram;
 class query_model;
 class label_status;
+class sm_toolbar;
 
 class dbagui : public QWidget, public gui_form_state, public linked_window, public pick_query {
     Q_OBJECT
@@ -168,7 +168,7 @@ class dbagui : public QWidget, public gui_form_state, public linked_window, publ
 
     // ---- Controls (public for the tests) ----
     QMenuBar* menubar = nullptr;
-    QToolBar* toolbar = nullptr;
+    sm_toolbar* toolbar = nullptr;  // its list customisable, saved as "gui"
     QTabWidget* sstab = nullptr;
     qb_diagram* diagram = nullptr;
     platform::grid_widget *sgtabs = nullptr, *sgjoins = nullptr, *sgcols = nullptr,
@@ -199,6 +199,9 @@ class dbagui : public QWidget, public gui_form_state, public linked_window, publ
     void build_controls();
     void build_menus();
     void build_toolbar();
+    void run_tool(const std::string& key);
+    std::string tb_buttons_;
+    std::int16_t tb_captions_ = 1;
     QWidget* build_tables_page();
     QWidget* build_columns_page();
     QWidget* build_where_page();

@@ -1,5 +1,7 @@
 #include "shell/toolbar_setup.h"
 
+#include <QAction>
+#include <QMenu>
 #include <exception>
 
 #include "core/errors.h"
@@ -8,6 +10,7 @@
 #include "shell/image_store.h"
 #include "shell/sm_toolbar.h"
 #include "shell/toolbar_lists.h"
+#include "platform/qt_text.h"
 
 namespace vyx {
 
@@ -82,6 +85,40 @@ bool toolbar_customize(std::string& list, std::int16_t& caption_mode,
     list = dlg.toollist;
     caption_mode = dlg.ShowCaptions;
     return true;
+}
+
+void toolbar_offer_customize(sm_toolbar& tb, QWidget* owner, std::function<void()> customize) {
+    QObject::connect(&tb, &sm_toolbar::mouse_pressed, owner,
+                     [&tb, owner, customize](int button, int, int x, int y) {
+                         if (button != 2) return;
+                         auto* menu = new QMenu(QObject::tr("&Toolbar"), owner);
+                         menu->setAttribute(Qt::WA_DeleteOnClose);
+                         menu->addAction(QObject::tr("&Customize"), owner, customize);
+                         menu->popup(tb.mapToGlobal(QPoint(x, y)));
+                     });
+}
+
+void toolbar_dropdown_from_menu(sm_tool& tool, QMenu& menu) {
+    tool.enable_dropdown();
+    tool.clear_entries();
+    // The menu sets its ticks as it opens: let it do so for the copy.
+    emit menu.aboutToShow();
+    int position = 0;
+    for (QAction* item : menu.actions()) {
+        if (!item->isVisible() || item->menu()) continue;
+        ++position;
+        if (item->isSeparator()) {
+            tool.add_entry(position, "", "", tool_separator, "");
+            continue;
+        }
+        sm_tool* entry = tool.add_entry(position, "dropdown", from_q(item->text()),
+                                        tool_list_entry, "");
+        if (!entry) return;
+        entry->action()->setIcon(item->icon());
+        entry->set_enabled(item->isEnabled());
+        if (item->isCheckable()) entry->set_checked(item->isChecked());
+        QObject::connect(entry->action(), &QAction::triggered, item, [item] { item->trigger(); });
+    }
 }
 
 }  // namespace vyx

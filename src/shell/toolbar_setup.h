@@ -4,7 +4,11 @@
 //
 // UI thread only.
 #include <cstdint>
+#include <functional>
 #include <string>
+
+class QMenu;
+class QWidget;
 
 namespace vyx {
 
@@ -36,5 +40,15 @@ void toolbar_set_image(sm_tool& tool, const std::string& key);
 bool toolbar_customize(std::string& list, std::int16_t& caption_mode,
                        const std::string& default_list, const std::string& toolbar_id,
                        std::int16_t default_caption_mode);
+
+// A toolbar's right-button pop-up: the "&Toolbar" menu with its
+// "&Customize" item, which runs customize (the window's toolbar_customize
+// and, when that reports a change, the rebuild of its toolbar).
+void toolbar_offer_customize(sm_toolbar& tb, QWidget* owner, std::function<void()> customize);
+
+// Fills a drop-down tool with the items of one of the window's menus, their
+// captions, pictures and ticks as the menu shows them now; choosing an entry
+// runs the menu item.
+void toolbar_dropdown_from_menu(sm_tool& tool, QMenu& menu);
 
 }  // namespace vyx

@@ -34,6 +34,7 @@
 #include "core/utf8.h"
 #include "exec/history_file.h"
 #include "exec/query_files.h"
+#include "output/dbasgprint.h"
 #include "platform/grid_qt_style.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
@@ -150,8 +151,7 @@ void dbahist::build_menus() {
 }
 
 void dbahist::print_data() {
-    if (!print_grid_data(this, sghist->model(), from_q(windowTitle())))
-        status("Print Data is not available in this build");
+    show_print_data(this, sghist->model(), from_q(windowTitle()));
 }
 
 std::int64_t dbahist::all_entries() const {

@@ -75,6 +75,9 @@ class dbahist : public QDialog {
     QAction *mensave = nullptr, *menfindnext = nullptr;
     QAction* menfrom[6] = {};
 
+    // File > Print Data: the list in Print Data.
+    void print_data();
+
   protected:
     void showEvent(QShowEvent* event) override;
     // Closing by any path: the place, the box heights and a moved column
@@ -85,7 +88,6 @@ class dbahist : public QDialog {
 
   private:
     void build_menus();
-    void print_data();
     void open_file_chosen();
     void read_file();
     std::string cell(std::int32_t row, const char* key) const;

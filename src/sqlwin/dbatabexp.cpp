@@ -24,6 +24,7 @@
 #include "loader/load_options.h"
 #include "loader/load_run.h"
 #include "loader/load_spec.h"
+#include "loader/load_text.h"
 #include "platform/qt_text.h"
 #include "script/script_hooks.h"
 #include "shell/dbamdi.h"
@@ -186,9 +187,8 @@ void dbatabexp::run() {
         comabort->setEnabled(false);
         comok->setEnabled(true);
         comcan->setEnabled(true);
-        msgbox(out.message, out.kind == 16 ? msg_icon::error
-                            : out.success  ? msg_icon::information
-                                           : msg_icon::warning);
+        // The load's end message, offering its error report when rows failed.
+        load_end_msg(out.message, out.kind == 16 || out.kind == 64 ? out.kind : 48);
     } catch (const std::exception& e) {
         comabort->setEnabled(false);
         comok->setEnabled(true);

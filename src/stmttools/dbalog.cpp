@@ -33,6 +33,7 @@
 #include "core/text_files.h"
 #include "odbc/odbc_state.h"
 #include "odbc/transactions.h"
+#include "output/dbasgprint.h"
 #include "platform/grid_qt_style.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
@@ -525,8 +526,7 @@ void dbalog::edit_statement_in_popup() {
 }
 
 void dbalog::print_script() {
-    if (!print_grid_data(this, sglog->model(), from_q(windowTitle())))
-        status_->set_text("Printing is not available in this build");
+    show_print_data(this, sglog->model(), from_q(windowTitle()));
 }
 
 // ---- View ----

@@ -9,14 +9,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <tuple>
 
 #include "catalog/catalog_state.h"
 #include "catalog/colinfo.h"
 #include "core/conn_table.h"
 #include "core/errors.h"
+#include "core/grid_columns.h"
 #include "core/host.h"
 #include "core/qt_status.h"
 #include "core/startup.h"
@@ -25,9 +26,14 @@
 #include "core/type_text.h"
 #include "datawin/dbadata.h"
 #include "exec/get_vals.h"
+#include "platform/grid_model.h"
+#include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "shell/form_setup.h"
 #include "shell/forms.h"
+#include "shell/grid_helpers.h"
+#include "shell/shared_menus.h"
+#include "shell/window_utils.h"
 #include "sqltext/sql_literals.h"
 #include "sqltext/sql_types.h"
 #include "sqltext/type_list.h"
@@ -60,10 +66,14 @@ frmquery::frmquery(QWidget* parent) : QDialog(parent) {
     one->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     addAction(one);
     connect(one, &QAction::triggered, this, [this] { clear_search(false); });
+    QMenu* help_menu = bar->addMenu(tr("&Help"));
+    QAction* help_item = help_menu->addAction(tr("Help"));
+    help_item->setShortcut(QKeySequence(Qt::Key_F1));
+    addAction(help_item);
+    menu_set_picture(help_item, "help");
+    connect(help_item, &QAction::triggered, this, [this] { help(); });
 
-    sg_ = new QTableWidget(this);
-    sg_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
-                         QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    sg_ = new platform::grid_widget(this);
     txtexample_ = new QPlainTextEdit(this);
     txtexample_->setReadOnly(true);
     lstvals_ = new QListWidget(this);
@@ -73,6 +83,7 @@ frmquery::frmquery(QWidget* parent) : QDialog(parent) {
     txtsql_->setMaximumHeight(90);
     lblstatus_ = new QLabel(this);
     lblstatus_->setWordWrap(true);
+    lblstatus_->installEventFilter(this);
 
     auto* top = new QHBoxLayout;
     top->addWidget(sg_, 3);
@@ -91,13 +102,13 @@ frmquery::frmquery(QWidget* parent) : QDialog(parent) {
     };
     button(tr("Search"), [this] { search(); })->setObjectName("comok");
     button(tr("Show All Rows"), [this] { show_all_rows(); })->setObjectName("comall");
-    button(tr("Values"), [this] { get_values(); })->setObjectName("comvals");
     comdate_ = button(tr("Select Date"), [this] { select_date(); });
     comdate_->setObjectName("comdate");
     button(tr("Clear Search"), [this] { clear_search(false); })->setObjectName("comclear");
     comabort_ = button(tr("Abort"), [] { abort_flag = true; });
     comabort_->hide();
     button(tr("Close"), [this] { close(); })->setObjectName("comexit");
+    button(tr("Help"), [this] { help(); })->setObjectName("comhelp");
 
     auto* status = new QStatusBar(this);
     for (QLabel*& p : panels_) {
@@ -116,13 +127,21 @@ frmquery::frmquery(QWidget* parent) : QDialog(parent) {
     resize(760, 460);
     window_setpos(this, 3, 26, "query", false, true);
 
-    connect(sg_, &QTableWidget::cellChanged, this, [this](int, int col) {
-        if (filling_ || col < 1) return;
+    connect(sg_, &platform::grid_widget::after_edit, this, [this](std::int32_t, std::int32_t col) {
+        if (filling_ || col < 2) return;
         fit_columns();
         gen_sql();
     });
-    connect(sg_, &QTableWidget::currentCellChanged, this,
-            [this](int row, int, int, int) { row_changed(row); });
+    connect(sg_, &platform::grid_widget::row_col_change, this, [this](std::int32_t, std::int32_t) {
+        row_changed(sg_->model().current_row());
+    });
+    // Each search cell's button opens the column's values.
+    connect(sg_, &platform::grid_widget::cell_button_click, this,
+            [this](std::int32_t row, std::int32_t col) {
+                sg_->model().set_current(row, col);
+                row_changed(row);
+                get_values();
+            });
     // However the window ends (Close, Search in hand-back use, Esc, the
     // close box), the search is kept and the window goes.
     connect(this, &QDialog::finished, this, [this] {
@@ -151,13 +170,22 @@ std::string frmquery::status_panel(int n) const {
 
 void frmquery::setup_grid() {
     filling_ = true;
-    sg_->clear();
-    sg_->setRowCount(0);
-    sg_->setColumnCount(1 + search_columns);
-    QStringList heads{tr("Column")};
-    for (int i = 1; i <= search_columns; ++i) heads << tr("Search") + QString::number(i);
-    sg_->setHorizontalHeaderLabels(heads);
-    sg_->verticalHeader()->hide();
+    platform::grid_model& g = sg_->model();
+    g.set_row_count(0);
+    grid_init_styles(g, true, true);
+    std::string heads = "Column", widths = "1500";
+    for (int i = 1; i <= search_columns; ++i) {
+        heads += ",Search" + std::to_string(i);
+        widths += ",1200";
+    }
+    grid_set_columns(g, heads, widths, false);
+    g.edit_column(1).read_only = true;
+    for (int i = 1; i <= search_columns; ++i) g.edit_column(i + 1).kind = platform::cell_kind::button;
+    platform::grid_appearance& look = g.edit_appearance();
+    look.editable = true;
+    look.min_col_width = 800;
+    look.max_col_width = 3000;
+    row_types_.clear();
     filling_ = false;
 }
 
@@ -176,16 +204,14 @@ void frmquery::load_cols() {
     }
     const int group = valid_dbnum(dbnum) ? conns[dbnum].profile_group : 0;
     filling_ = true;
-    sg_->setRowCount(n);
+    platform::grid_model& g = sg_->model();
+    g.set_row_count(n);
+    row_types_.assign(static_cast<std::size_t>(n) + 1, {'C', 0});
     for (int i = 1; i <= n; ++i) {
         const col_info& c = colinfo[slot][static_cast<std::size_t>(i)];
-        auto* item = new QTableWidgetItem(to_q(c.col_name));
-        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        g.set_cell(i, 1, c.col_name);
         const int code = search_type_code(group, c.col_type);
-        item->setData(Qt::UserRole, QChar(get_type_class(code)));
-        item->setData(Qt::UserRole + 1, code);
-        sg_->setItem(i - 1, 0, item);
-        for (int s = 1; s <= search_columns; ++s) sg_->setItem(i - 1, s, new QTableWidgetItem);
+        row_types_[static_cast<std::size_t>(i)] = {get_type_class(code), code};
     }
     filling_ = false;
 }
@@ -193,25 +219,27 @@ void frmquery::load_cols() {
 void frmquery::recall_saved_info() {
     if (Tname != saved_search_table) return;
     filling_ = true;
-    const int rows = std::min<int>(sg_->rowCount(), static_cast<int>(saved_search_cells.size()));
-    for (int r = 0; r < rows; ++r)
+    const int rows =
+        std::min<int>(sg_->model().row_count(), static_cast<int>(saved_search_cells.size()));
+    for (int r = 1; r <= rows; ++r)
         for (int s = 1; s <= search_columns; ++s)
-            set_cell_text(
-                r, s,
-                saved_search_cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(s - 1)]);
+            set_cell_text(r, s,
+                          saved_search_cells[static_cast<std::size_t>(r - 1)]
+                                            [static_cast<std::size_t>(s - 1)]);
     filling_ = false;
 }
 
 void frmquery::save_info() {
-    if (sg_->rowCount() == 0) {
+    const int rows = sg_->model().row_count();
+    if (rows == 0) {
         saved_search_table.clear();
         return;
     }
     saved_search_table = Tname;
-    saved_search_cells.assign(static_cast<std::size_t>(sg_->rowCount()), {});
-    for (int r = 0; r < sg_->rowCount(); ++r)
+    saved_search_cells.assign(static_cast<std::size_t>(rows), {});
+    for (int r = 1; r <= rows; ++r)
         for (int s = 1; s <= search_columns; ++s)
-            saved_search_cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(s - 1)] =
+            saved_search_cells[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(s - 1)] =
                 cell_text(r, s);
 }
 
@@ -224,11 +252,13 @@ void frmquery::setvars() {
         setup_grid();
         load_cols();
         recall_saved_info();
-        if (sg_->rowCount() > 0) {
-            const int row = rowno >= 1 && rowno <= sg_->rowCount() ? rowno - 1 : 0;
-            sg_->setCurrentCell(row, 1);
+        const int rows = sg_->model().row_count();
+        if (rows > 0) {
+            const int row = rowno >= 1 && rowno <= rows ? rowno : 1;
+            sg_->model().set_current(row, 2);
             row_changed(row);
         }
+        sg_->apply_appearance();
         fit_columns();
         gen_sql();
         setWindowTitle(to_q("Search table " + Tname));
@@ -244,11 +274,12 @@ void frmquery::detach_window() {
 
 void frmquery::set_condition(const std::string& column, const std::string& value) {
     try {
-        for (int r = 0; r < sg_->rowCount(); ++r) {
+        for (int r = 1; r <= sg_->model().row_count(); ++r) {
             if (trim(cell_text(r, 0)) != column) continue;
             set_cell_text(r, 1, "=" + value);
-            sg_->setCurrentCell(r, 1);
-            sg_->scrollToItem(sg_->item(std::max(0, r - 5), 0), QAbstractItemView::PositionAtTop);
+            sg_->end_edit(false);
+            sg_->model().set_current(r, 2);
+            sg_->model().set_top_row(std::max(1, r - 5));
             fit_columns();
             gen_sql();
             return;
@@ -261,13 +292,10 @@ void frmquery::set_condition(const std::string& column, const std::string& value
 void frmquery::gen_sql() {
     try {
         std::vector<search_row> rows;
-        for (int r = 0; r < sg_->rowCount(); ++r) {
+        for (int r = 1; r <= sg_->model().row_count(); ++r) {
             search_row row;
             row.column = cell_text(r, 0);
-            if (QTableWidgetItem* it = sg_->item(r, 0)) {
-                row.type_class = static_cast<char>(it->data(Qt::UserRole).toChar().toLatin1());
-                row.type_code = it->data(Qt::UserRole + 1).toInt();
-            }
+            std::tie(row.type_class, row.type_code) = row_type(r);
             for (int s = 1; s <= search_columns; ++s)
                 row.texts[static_cast<std::size_t>(s - 1)] = cell_text(r, s);
             rows.push_back(std::move(row));
@@ -289,12 +317,12 @@ void frmquery::row_changed(int row) {
     try {
         if (row == last_row_) return;
         last_row_ = row;
-        QTableWidgetItem* it = row >= 0 ? sg_->item(row, 0) : nullptr;
-        const char cls = it ? static_cast<char>(it->data(Qt::UserRole).toChar().toLatin1()) : 'C';
-        if (it && colinfo_slot_ > 0 &&
-            row + 1 <= colinfo_count[static_cast<std::size_t>(colinfo_slot_)]) {
+        const bool known = row >= 1 && row <= sg_->model().row_count();
+        const char cls = known ? row_type(row).first : 'C';
+        if (known && colinfo_slot_ > 0 &&
+            row <= colinfo_count[static_cast<std::size_t>(colinfo_slot_)]) {
             const col_info& c =
-                colinfo[static_cast<std::size_t>(colinfo_slot_)][static_cast<std::size_t>(row + 1)];
+                colinfo[static_cast<std::size_t>(colinfo_slot_)][static_cast<std::size_t>(row)];
             panels_[0]->setText(to_q(c.col_name));
             panels_[1]->setText(to_q(get_type_text(c.col_type, c.col_len, c.col_scale)));
             panels_[2]->setText(to_q(c.col_remarks));
@@ -310,30 +338,29 @@ void frmquery::row_changed(int row) {
 }
 
 void frmquery::fit_columns() {
-    sg_->resizeColumnsToContents();
-    for (int c = 0; c < sg_->columnCount(); ++c) {
-        const int w = static_cast<int>(sg_->columnWidth(c) * 1.4);
-        sg_->setColumnWidth(c, std::clamp(w, 55, c == 0 ? 200 : 400));
-    }
+    sg_->model().autosize_columns(1.4);
 }
 
 int frmquery::current_search_col() const {
-    const int c = sg_->currentColumn();
+    const int c = sg_->model().current_col() - 1;
     return c >= 1 && c <= search_columns ? c : 0;
 }
 
-std::string frmquery::cell_text(int row, int col) const {
-    const QTableWidgetItem* it = sg_->item(row, col);
-    return it ? from_q(it->text()) : "";
+std::string frmquery::cell_text(int row, int search) const {
+    const platform::grid_model& g = sg_->model();
+    if (row < 1 || row > g.row_count()) return "";
+    return std::string(g.cell(row, search + 1));
 }
 
-void frmquery::set_cell_text(int row, int col, const std::string& text) {
-    QTableWidgetItem* it = sg_->item(row, col);
-    if (!it) {
-        it = new QTableWidgetItem;
-        sg_->setItem(row, col, it);
-    }
-    it->setText(to_q(text));
+void frmquery::set_cell_text(int row, int search, const std::string& text) {
+    platform::grid_model& g = sg_->model();
+    if (row >= 1 && row <= g.row_count()) g.set_cell(row, search + 1, text);
+}
+
+std::pair<char, int> frmquery::row_type(int row) const {
+    return row >= 1 && row < static_cast<int>(row_types_.size())
+               ? row_types_[static_cast<std::size_t>(row)]
+               : std::pair<char, int>{'C', 0};
 }
 
 void frmquery::search() {
@@ -374,7 +401,7 @@ void frmquery::clear_search(bool all) {
     const int col = current_search_col();
     if (!all && col == 0) return;
     filling_ = true;
-    for (int r = 0; r < sg_->rowCount(); ++r)
+    for (int r = 1; r <= sg_->model().row_count(); ++r)
         for (int s = 1; s <= search_columns; ++s)
             if (all || s == col) set_cell_text(r, s, "");
     filling_ = false;
@@ -383,23 +410,22 @@ void frmquery::clear_search(bool all) {
 }
 
 void frmquery::get_values() {
-    const int row = sg_->currentRow();
-    QTableWidgetItem* it = row >= 0 ? sg_->item(row, 0) : nullptr;
-    if (!it || colinfo_slot_ == 0) return;
+    const int row = sg_->model().current_row();
+    if (row < 1 || row > sg_->model().row_count() || colinfo_slot_ == 0) return;
     txtexample_->hide();
     lstvals_->show();
-    vals_type_code_ = it->data(Qt::UserRole + 1).toInt();
+    vals_type_code_ = row_type(row).second;
     comabort_->show();
     comabort_->setEnabled(true);
     label_status status(lblstatus_);
     const col_info& c =
-        colinfo[static_cast<std::size_t>(colinfo_slot_)][static_cast<std::size_t>(row + 1)];
+        colinfo[static_cast<std::size_t>(colinfo_slot_)][static_cast<std::size_t>(row)];
     const std::string type = c.col_type;
     filling_ = true;
     list_target list{[this] { lstvals_->clear(); },
                      [this](const std::string& v) { lstvals_->addItem(to_q(v)); }};
     get_vals(
-        dbnum, from_q(it->text()), list, &status, [this](bool on) { comabort_->setEnabled(on); },
+        dbnum, cell_text(row, 0), list, &status, [this](bool on) { comabort_->setEnabled(on); },
         Tname, "", 500, type);
     filling_ = false;
     comabort_->hide();
@@ -408,8 +434,8 @@ void frmquery::get_values() {
 void frmquery::pick_values() {
     if (filling_) return;
     const int col = current_search_col();
-    const int row = sg_->currentRow();
-    if (col == 0 || row < 0) return;
+    const int row = sg_->model().current_row();
+    if (col == 0 || row < 1) return;
     std::vector<std::string> lits;
     for (int i = 0; i < lstvals_->count(); ++i)
         if (lstvals_->item(i)->isSelected())
@@ -422,27 +448,44 @@ void frmquery::pick_values() {
         text = "in (" + text + ")";
     }
     set_cell_text(row, col, text);
+    fit_columns();
+    gen_sql();
 }
 
 void frmquery::select_date() {
     try {
-        const int row = sg_->currentRow();
-        QTableWidgetItem* it = row >= 0 ? sg_->item(row, 0) : nullptr;
-        if (!it || colinfo_slot_ == 0) return;
-        const char cls = static_cast<char>(it->data(Qt::UserRole).toChar().toLatin1());
+        const int row = sg_->model().current_row();
+        if (row < 1 || row > sg_->model().row_count() || colinfo_slot_ == 0) return;
+        const auto [cls, code] = row_type(row);
         const col_info& c =
-            colinfo[static_cast<std::size_t>(colinfo_slot_)][static_cast<std::size_t>(row + 1)];
+            colinfo[static_cast<std::size_t>(colinfo_slot_)][static_cast<std::size_t>(row)];
         const std::optional<std::string> picked =
             vyx::select_date(this, dbnum, date_kind(cls), c.col_len, "");
         if (!picked || picked->empty()) return;
         const int col = current_search_col();
         if (col == 0) return;
-        set_cell_text(row, col,
-                      "=" + get_sql_literal(dbnum, *picked, it->data(Qt::UserRole + 1).toInt(), 0,
-                                            true, false));
+        set_cell_text(row, col, "=" + get_sql_literal(dbnum, *picked, code, 0, true, false));
+        fit_columns();
+        gen_sql();
     } catch (const std::exception& e) {
         report_error("comdate_Click", e);
     }
+}
+
+void frmquery::help() {
+    std::int32_t hwnd = 0;
+    show_help(58, hwnd);
+}
+
+void frmquery::status_line_clicked() {
+    std::string text = from_q(lblstatus_->text());
+    if (text.size() > 30) show_msgbox(text, this);
+}
+
+bool frmquery::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lblstatus_ && event->type() == QEvent::MouseButtonRelease)
+        status_line_clicked();
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmquery::changeEvent(QEvent* event) {

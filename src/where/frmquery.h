@@ -16,16 +16,20 @@
 #include <QDialog>
 #include <QPointer>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
-class QTableWidget;
 
 namespace vyx {
 
 class dbadata;
+namespace platform {
+class grid_widget;
+}
 
 class frmquery : public QDialog {
     Q_OBJECT
@@ -54,11 +58,19 @@ class frmquery : public QDialog {
     void search();
     void show_all_rows();
     void clear_search(bool all);
+    // The value list of the current row's column (a search cell's button).
     void get_values();
     void pick_values();
     void select_date();
+    // Help (F1).
+    void help();
+    // A click on the status line: a text longer than 30 characters opens
+    // whole in the message viewer.
+    void status_line_clicked();
 
-    QTableWidget* grid() const { return sg_; }
+    // The grid: column 1 the table's column names, 2 to 6 Search1 to
+    // Search5 (rows and columns 1-based).
+    platform::grid_widget* grid() const { return sg_; }
     QPlainTextEdit* condition_box() const { return txtsql_; }
     QPlainTextEdit* example_box() const { return txtexample_; }
     QListWidget* value_list() const { return lstvals_; }
@@ -68,6 +80,7 @@ class frmquery : public QDialog {
 
   protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void setup_grid();
@@ -76,11 +89,16 @@ class frmquery : public QDialog {
     void save_info();
     void row_changed(int row);
     void fit_columns();
+    // The search (1 to 5) of the current cell, 0 outside the search cells.
     int current_search_col() const;
-    std::string cell_text(int row, int col) const;
-    void set_cell_text(int row, int col, const std::string& text);
+    // Row 1-based, search 1 to 5 (0: the column name).
+    std::string cell_text(int row, int search) const;
+    void set_cell_text(int row, int search, const std::string& text);
+    // The row's type class letter and type code.
+    std::pair<char, int> row_type(int row) const;
 
-    QTableWidget* sg_ = nullptr;
+    platform::grid_widget* sg_ = nullptr;
+    std::vector<std::pair<char, int>> row_types_;
     QPlainTextEdit* txtsql_ = nullptr;
     QPlainTextEdit* txtexample_ = nullptr;
     QListWidget* lstvals_ = nullptr;

@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
+#include <QTest>
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +22,7 @@
 #include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
 #include "output/export_options.h"
+#include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "platform/xlsx_book.h"
 #include "platform/xlsx_read.h"
@@ -203,6 +206,56 @@ TEST_F(data_window_db, goto_after_the_sql_window_closed_and_whole_rows_selected)
     w->run_command("mengotosql");
     EXPECT_EQ(host_.messages().back(), "Window cannot be found - may have been closed");
     w->set_owner_windows(nullptr, nullptr);
+}
+
+TEST_F(data_window_db, grid_hints_shift_ranges_and_the_pivot_last_row) {
+    make_rows("orders", 5);
+    dbadata* w = query("select id, name from orders order by id");
+    ASSERT_NE(w, nullptr);
+    grid_widget* view = w->grid_view();
+    grid_model& g = w->grid();
+    view->show();
+    QApplication::processEvents();
+
+    // A click on a short value hints at the row view; a key that would
+    // change a value hints at Edit Mode.
+    g.set_current(2, 2);
+    const std::string shown = w->message_text();
+    emit view->click();
+    EXPECT_EQ(w->message_text(), shown) << "a message already shown stays";
+    w->status_bar().set_text("");
+    emit view->click();
+    EXPECT_EQ(w->message_text(),
+              "Note: to view a row in detail hit F2, or right-click for other options");
+    QTest::keyClick(view->table(), Qt::Key_A);
+    ASSERT_FALSE(host_.messages().empty());
+    EXPECT_EQ(host_.messages().back(),
+              "Note: if you want to update the row, hit Edit Data->Edit Mode (or Ctrl-E)");
+
+    // Shift held: every move selects the rectangle from where it went down.
+    g.set_current(2, 1);
+    view->apply_appearance();
+    QTest::keyPress(view->table(), Qt::Key_Shift);
+    g.set_current(4, 2);
+    view->apply_appearance();
+    QApplication::processEvents();
+    EXPECT_EQ(g.selection(), (std::vector<grid_range>{grid_range{2, 4, 1, 2}}));
+    EXPECT_EQ(w->message_text().rfind("Selection: Rows 2 to 4", 0), 0u) << w->message_text();
+    QTest::keyRelease(view->table(), Qt::Key_Shift);
+    g.set_current(5, 1);
+    view->apply_appearance();
+    QApplication::processEvents();
+    EXPECT_EQ(g.selection(), (std::vector<grid_range>{grid_range{2, 4, 1, 2}}));
+
+    // In a pivot display the last row (its totals) stays last whatever the sort.
+    w->set_pivot();
+    const std::string last(g.cell(5, 2));
+    QHeaderView* heading = view->table()->horizontalHeader();
+    for (int click = 0; click < 2; ++click) {
+        emit heading->sectionClicked(0);
+        EXPECT_EQ(std::string(g.cell(5, 2)), last) << click;
+    }
+    EXPECT_EQ(std::string(g.cell(1, 1)), "4");
 }
 
 // Regression: Save Results wrote the layout and the history record before

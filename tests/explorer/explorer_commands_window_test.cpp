@@ -11,17 +11,20 @@
 #include <QPointer>
 #include <QTimer>
 #include <QToolBar>
+#include <QMenu>
 #include <QTreeWidget>
 #include <filesystem>
 
 #include "connect/profile_tables.h"
 #include "connect/profile_writer.h"
 #include "core/conn_table.h"
+#include "core/settings.h"
+#include "core/options.h"
 #include "core/startup.h"
 #include "core/state.h"
+#include "detail/dbadetail.h"
 #include "explorer/dbaconfig.h"
 #include "explorer/dbadbs.h"
-#include "explorer/dbadetail.h"
 #include "explorer/dbasource.h"
 #include "explorer/dbatab.h"
 #include "favorites/mod_fav.h"
@@ -29,7 +32,9 @@
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "profile_walk.h"
+#include "shell/dbatoolbar.h"
 #include "shell/form_kinds.h"
+#include "shell/sm_toolbar.h"
 #include "support/test_env.h"
 
 namespace vyx {
@@ -224,7 +229,7 @@ TEST_F(explorer_commands_window, more_information_steps_through_the_right_grid) 
     // Table Info's first entry lists the columns.
     const int set = w_->session().popup_set("T");
     ASSERT_GT(set, 0);
-    show_more_information(*w_, set, 1, "", "T", "");
+    show_more_information(*w_, set, 1, "", "");
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0], "Column list for dept|2 objects displayed|-N");
     EXPECT_EQ(seen[1], "Column list for emp|3 objects displayed|P-");
@@ -241,6 +246,67 @@ TEST_F(explorer_commands_window, more_information_steps_through_the_right_grid) 
         w_, [](platform::grid_model&) {}, "View File x.csv", "");
     EXPECT_EQ(seen.back(), "View File x.csv||--");
     EXPECT_EQ(messages().back(), "No data to print");
+}
+
+TEST_F(explorer_commands_window, toolbar_customize_and_drop_downs) {
+    sm_toolbar& sm = *w_->sm;
+    // The default list: placed tools only.
+    EXPECT_TRUE(sm.has_key("table"));
+    EXPECT_TRUE(sm.has_key("sql"));
+    EXPECT_FALSE(sm.has_key("print"));
+    EXPECT_FALSE(sm.has_key("gridmid"));
+
+    // Customize places the print and middle-grid drop-downs and takes Run SQL
+    // off; the list is saved under "tab".
+    QTimer::singleShot(0, [] {
+        dbatoolbar& d = dbatoolbar::instance();
+        for (int i = 0; i < d.sg->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* row = d.sg->topLevelItem(i);
+            const QString what = row->text(2);
+            if (what == "Print" || what == "Show the middle grid")
+                row->setCheckState(0, Qt::Checked);
+            if (what == "Open an SQL window") row->setCheckState(0, Qt::Unchecked);
+        }
+        d.comok();
+    });
+    w_->customize_toolbar();
+    EXPECT_TRUE(sm.has_key("print"));
+    EXPECT_TRUE(sm.has_key("gridmid"));
+    EXPECT_FALSE(sm.has_key("sql"));
+    const std::string saved = Get_Setting(app_name, "Toolbars", "tab", "");
+    EXPECT_NE(saved.find("print:r,"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("sql:d:0"), std::string::npos) << saved;
+
+    // The middle-grid drop-down is the View menu's Middle Grid, ticks and all.
+    sm_tool* mid = sm.tool("gridmid");
+    emit mid->action()->menu()->aboutToShow();
+    ASSERT_EQ(mid->entry_count(), 2);
+    EXPECT_EQ(mid->entry(1)->caption(), "Show &Grid");
+    EXPECT_EQ(mid->entry(2)->caption(), "Two &Color");
+    const bool lines = explorer_mid_grid;
+    EXPECT_EQ(mid->entry(1)->checked(), lines);
+    mid->entry(1)->action()->trigger();
+    EXPECT_EQ(explorer_mid_grid, !lines);
+    w_->toggle_grid_look(false, true);
+
+    // Print's drop-down offers both grids.
+    sm_tool* print = sm.tool("print");
+    emit print->action()->menu()->aboutToShow();
+    ASSERT_EQ(print->entry_count(), 2);
+    EXPECT_EQ(print->entry(2)->caption(), "Right grid");
+
+    // "alter" shows and hides the admin toolbar; unknown keys do nothing.
+    const bool shown = w_->admin_shown();
+    w_->toolbar_click("alter");
+    EXPECT_EQ(w_->admin_shown(), !shown);
+    w_->toolbar_click("alter");
+    w_->toolbar_click("place");
+    EXPECT_EQ(w_->admin_shown(), shown);
+
+    // Another explorer builds its toolbar from the saved list.
+    dbatab other(1);
+    EXPECT_TRUE(other.sm->has_key("print"));
+    EXPECT_FALSE(other.sm->has_key("sql"));
 }
 
 TEST_F(explorer_commands_window, db_version_reloads_the_profile) {

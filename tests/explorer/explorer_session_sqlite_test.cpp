@@ -206,6 +206,31 @@ TEST_F(explorer_sqlite, a_refused_database_switch_changes_nothing) {
     EXPECT_EQ(s.switchdb, "");
 }
 
+TEST(database_switch, statements_by_dbms_type) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"M", "use [sales]"},          {"Y", "use [sales]"},          {"?", "use [sales]"},
+        {"I", "database [sales]"},     {"H", "set catalog [sales]"}, {"N", ""},
+    };
+    for (const auto& [type, statement] : cases)
+        EXPECT_EQ(database_switch_statement(type, "[sales]"), statement) << type;
+    EXPECT_EQ(catalog_from_conn_str("DSN=x;CATALOG=OLD;UID=a;CATALOG=CAT1;PWD=b"), "CAT1");
+    EXPECT_EQ(catalog_from_conn_str("DSN=x;CATALOG=CAT1"), "CAT1");
+    EXPECT_EQ(catalog_from_conn_str("DSN=x"), "");
+}
+
+TEST_F(explorer_sqlite, a_refused_informix_switch_keeps_the_procedure_catalog) {
+    // SQLite refuses Informix's "database" statement as a server would
+    // refuse an unknown database.
+    explorer_session s(1);
+    const std::string type = conns[1].dbms_type;
+    conns[1].dbms_type = "I";
+    conns[1].proc_catalog = "main";
+    EXPECT_NE(s.switch_database("other"), "");
+    EXPECT_EQ(conns[1].proc_catalog, "main");
+    EXPECT_EQ(s.switchdb, "");
+    conns[1].dbms_type = type;
+}
+
 TEST_F(explorer_sqlite, closing_writes_the_shared_lists) {
     recent_queries[1] = "/q/one.sql";
     find_history = {"needle", "pin"};

@@ -30,6 +30,7 @@
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/window_helpers.h"
+#include "detail/dbadetail.h"
 #include "loader/dbaload.h"
 #include "loader/load_options.h"
 #include "loader/load_run.h"
@@ -361,16 +362,27 @@ TEST_F(load_window, key_columns_come_from_the_key_chooser_and_must_be_loaded) {
 
 TEST_F(load_window, preview_shows_the_mapped_rows_with_bad_values_marked) {
     dbaload* w = window_on_csv(csv("in.csv", "id,name,price\r\n1,ok,2\r\n2,far too long,x\r\n"));
-    close_next_modal();
+    // The preview is the More Information window, without stepping.
+    std::string title;
+    std::vector<std::string> styles;
+    std::int32_t rows = 0;
+    bool steps = true;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<dbadetail*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        title = from_q(d->windowTitle());
+        const platform::grid_model& g = d->sgdetail->model();
+        rows = g.row_count();
+        for (auto [r, c] : {std::pair{2, 2}, {2, 3}, {1, 2}})
+            styles.push_back(std::string(g.cell_style(r, c)));
+        steps = d->prev_enabled() || d->next_enabled();
+        d->reject();
+    });
     w->run_load(true);
-    ASSERT_NE(w->detail, nullptr);
-    EXPECT_EQ(from_q(w->detail->windowTitle()),
-              "Preview of data that will be loaded into your table");
-    const platform::grid_model& g = w->sgdetail->model();
-    ASSERT_EQ(g.row_count(), 2);
-    EXPECT_EQ(g.cell_style(2, 2), "badval");
-    EXPECT_EQ(g.cell_style(2, 3), "badval");
-    EXPECT_EQ(g.cell_style(1, 2), "");
+    EXPECT_EQ(title, "Preview of data that will be loaded into your table");
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(styles, (std::vector<std::string>{"badval", "badval", ""}));
+    EXPECT_FALSE(steps);
     EXPECT_TRUE(received.empty());
     EXPECT_EQ(select_rows("select count(*) from lw_t")[0][0], "0");
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QListWidget>
 #include <QPlainTextEdit>
 
@@ -20,6 +22,7 @@
 #include "exec/exec_hooks.h"
 #include "exec/history_file.h"
 #include "exec/query_files.h"
+#include "output/dbasgprint.h"
 #include "output/export_options.h"
 #include "platform/grid_widget.h"
 #include "shell/engine_links.h"
@@ -172,6 +175,16 @@ TEST_F(sql_commands, history_lists_newest_first_retrieves_saves_and_purges) {
 
     h.find("2 AS");
     EXPECT_EQ(g.current_row(), 2);
+    // Print opens Print Data on the history grid.
+    const platform::grid_model* printed = nullptr;
+    QTimer::singleShot(0, [&] {
+        auto* p = qobject_cast<dbasgprint*>(QApplication::activeModalWidget());
+        ASSERT_NE(p, nullptr);
+        printed = p->sg;
+        p->reject();
+    });
+    h.print_data();
+    EXPECT_EQ(printed, &g);
     h.retrieve_sql();
     EXPECT_TRUE(hist_retrieved);
     EXPECT_EQ(w->sv->text(), "select 2 as b");
@@ -433,6 +446,25 @@ TEST_F(sql_commands, error_codes_and_export_to_table_dialogs) {
     x.run();
     // Run goes to the load engine, whose answer the dialog shows.
     EXPECT_EQ(host_.messages().back().rfind("Unable to delete contents of table t_new", 0), 0u);
+}
+
+TEST_F(sql_commands, export_to_table_offers_the_error_report_when_rows_failed) {
+    run("create table t_dup (id integer primary key, name varchar(20))");
+    run("insert into t_dup values (1, 'x')");
+    dbatabexp x;
+    x.dbnum = 1;
+    x.sql = "select * from t";
+    x.Form_Load();
+    x.chknew->setChecked(false);
+    x.set_table("t_dup");
+    host_.answers.push_back(msg_answer::no);
+    x.run();
+    // Row 1 is a duplicate: the end message asks about the report.
+    const test_host::record& last = host_.transcript.back();
+    EXPECT_EQ(last.buttons, msg_buttons::yes_no) << last.text;
+    EXPECT_NE(last.text.find("Do you want to view the error report"), std::string::npos)
+        << last.text;
+    EXPECT_EQ(select_rows("select count(*) from t_dup")[0][0], "3");
 }
 
 }  // namespace

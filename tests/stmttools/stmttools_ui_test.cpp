@@ -31,6 +31,8 @@
 #include "shell/forms.h"
 #include "sqlwin/sql_editor.h"
 #include "sqlwin_fixture.h"
+#include "output/dbasgprint.h"
+#include "platform/qt_text.h"
 #include "stmttools/dbalog.h"
 #include "stmttools/dbaparameters.h"
 #include "stmttools/dbaparms.h"
@@ -83,6 +85,17 @@ TEST_F(stmttools_ui, SqlWindowHandsSeveralStatementsToTheRunWindow) {
     w->run_clicked();
     EXPECT_EQ(w->status_text_now(), "Completed processing 3 statements");
     EXPECT_EQ(select_rows("select count(*) from ui_t")[0][0], "2");
+
+    // Print opens Print Data on the script's grid, titled as the window.
+    std::string printed;
+    QTimer::singleShot(0, [&] {
+        auto* p = qobject_cast<dbasgprint*>(QApplication::activeModalWidget());
+        ASSERT_NE(p, nullptr);
+        printed = p->print_title + "|" + std::to_string(p->sg->row_count());
+        p->reject();
+    });
+    w->print_script();
+    EXPECT_EQ(printed, from_q(w->windowTitle()) + "|3");
 
     // Copying the script back replaces the SQL window's text.
     w->copy_script(0);

@@ -7,18 +7,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTimer>
 #include <functional>
 
 #include "datawin/datawin_ui.h"
 #include "exec/exec_hooks.h"
+#include "platform/grid_model.h"
+#include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "qbuilder/qb_hooks.h"
 #include "qbuilder/qb_model.h"
 #include "shell/text_editor.h"
+#include "shell/window_utils.h"
 #include "sqlwin/sqlwin_state.h"
 #include "where/dbawhere.h"
 #include "where/frmquery.h"
@@ -40,17 +43,27 @@ void when_modal(std::function<void(QWidget*)> step) {
     });
 }
 
-int row_of(QTableWidget* grid, const std::string& column) {
-    for (int r = 0; r < grid->rowCount(); ++r)
-        if (from_q(grid->item(r, 0)->text()) == column) return r;
+int row_of(platform::grid_widget* grid, const std::string& column) {
+    const platform::grid_model& g = grid->model();
+    for (int r = 1; r <= g.row_count(); ++r)
+        if (g.cell(r, 1) == column) return r;
     return -1;
 }
 
-void type_cell(frmquery& q, const std::string& column, int search, const std::string& text) {
+void make_current(frmquery& q, const std::string& column, int search) {
     const int r = row_of(q.grid(), column);
-    ASSERT_GE(r, 0) << column;
-    q.grid()->setCurrentCell(r, search);
-    q.grid()->item(r, search)->setText(to_q(text));
+    ASSERT_GE(r, 1) << column;
+    q.grid()->model().set_current(r, search + 1);
+    q.grid()->apply_appearance();
+}
+
+// Types the text into the cell through the grid's editor, as a user does.
+void type_cell(frmquery& q, const std::string& column, int search, const std::string& text) {
+    make_current(q, column, search);
+    q.grid()->start_edit();
+    ASSERT_TRUE(q.grid()->editing());
+    q.grid()->set_edit_text(text);
+    q.grid()->end_edit(true);
 }
 
 std::string condition(const frmquery& q) {
@@ -88,7 +101,7 @@ TEST_F(search_window_test, attached_search_reruns_the_data_window_and_stays_open
     EXPECT_FALSE(q->isModal());
     EXPECT_TRUE(w->showing_filter_window);
     EXPECT_EQ(from_q(q->windowTitle()), "Search table srch");
-    ASSERT_EQ(q->grid()->rowCount(), 4);
+    ASSERT_EQ(q->grid()->model().row_count(), 4);
     // The current cell of the Data Display window comes preset.
     EXPECT_EQ(condition(*q), "id=1");
     type_cell(*q, "id", 1, "");
@@ -112,6 +125,14 @@ TEST_F(search_window_test, attached_search_reruns_the_data_window_and_stays_open
     EXPECT_EQ(w->query.sql_text, before);
     ASSERT_FALSE(host_.messages().empty());
     EXPECT_EQ(host_.messages().back(), "Search2 of qty, \"abc\": \"abc\" is not a number");
+    // A click on the long status line shows it whole in the viewer.
+    std::string viewed;
+    set_msgbox_viewer([&viewed](const viewer_request& r) { viewed = r.text; });
+    QMouseEvent click(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(q->status_line(), &click);
+    set_msgbox_viewer(nullptr);
+    EXPECT_EQ(viewed, "Search2 of qty, \"abc\": \"abc\" is not a number");
     type_cell(*q, "qty", 2, "");
 
     q->show_all_rows();
@@ -159,13 +180,14 @@ TEST_F(search_window_test, hand_back_returns_the_condition_all_rows_or_nothing) 
 TEST_F(search_window_test, value_list_and_examples_follow_the_current_column) {
     when_modal([](QWidget* w) {
         auto* q = qobject_cast<frmquery*>(w);
-        q->grid()->setCurrentCell(row_of(q->grid(), "d"), 1);
+        make_current(*q, "d", 1);
         EXPECT_TRUE(q->date_button()->isVisibleTo(q));
         EXPECT_NE(from_q(q->example_box()->toPlainText()).find("now         - current datetime"),
                   std::string::npos);
-        q->grid()->setCurrentCell(row_of(q->grid(), "name"), 1);
+        make_current(*q, "name", 1);
         EXPECT_FALSE(q->date_button()->isVisibleTo(q));
-        q->get_values();
+        // The search cell's button lists the column's values.
+        emit q->grid()->cell_button_click(row_of(q->grid(), "name"), 2);
         ASSERT_EQ(q->value_list()->count(), 4);
         q->value_list()->item(0)->setSelected(true);
         q->value_list()->item(3)->setSelected(true);

@@ -1,22 +1,22 @@
-#include "explorer/dbadetail.h"
+#include "detail/dbadetail.h"
 
+#include <Qsci/qsciprinter.h>
+#include <Qsci/qsciscintilla.h>
 #include <QAction>
 #include <QCloseEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintDialog>
 #include <QStackedLayout>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
 
-#include "core/conn_table.h"
 #include "core/errors.h"
 #include "core/host.h"
 #include "core/qt_status.h"
-#include "explorer/dbatab.h"
-#include "explorer/editor_viewer.h"
 #include "platform/grid_model.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
@@ -24,9 +24,9 @@
 #include "shell/form_setup.h"
 #include "shell/forms.h"
 #include "shell/shared_menus.h"
+#include "shell/text_editor.h"
 #include "shell/window_utils.h"
 #include "sqlwin/editor_stmt.h"
-#include "sqlwin/sql_editor.h"
 
 namespace vyx {
 namespace {
@@ -34,6 +34,13 @@ namespace {
 constexpr int detail_slot = 10;  // window kind of the position table
 // Double-clicking a cell longer than this opens the value viewer.
 constexpr std::size_t long_cell = 20;
+
+struct pane_viewer : text_viewer {
+    QsciScintilla* pane;
+    explicit pane_viewer(QsciScintilla* p) : pane(p) {}
+    void set_text(const std::string& t) override { pane->setText(to_q(t)); }
+    void move_to_top() override { pane->setCursorPosition(0, 0); }
+};
 
 }  // namespace
 
@@ -58,8 +65,10 @@ dbadetail::dbadetail(QWidget* owner) : QDialog(owner) {
     auto* stack = new QStackedLayout;
     stack->setStackingMode(QStackedLayout::StackAll);
     sgdetail = new platform::grid_widget(this);
-    svvalue = new sql_editor(this);
-    svvalue->sv_setup(true, false);
+    svvalue = new QsciScintilla(this);
+    svvalue->setReadOnly(true);
+    svvalue->setUtf8(true);
+    viewer_ = std::make_unique<pane_viewer>(svvalue);
     stack->addWidget(sgdetail);
     stack->addWidget(svvalue);
     layout->addLayout(stack, 1);
@@ -72,7 +81,7 @@ dbadetail::dbadetail(QWidget* owner) : QDialog(owner) {
     QAction* all = edit_menu_->addAction(tr("Select all"), this, [this] { svvalue->selectAll(); });
     (void)all;
     QAction* copy = edit_menu_->addAction(
-        tr("Copy"), this, [this] { clipboard_copy_msg(sv_get_seltext(*svvalue), status_.get()); });
+        tr("Copy"), this, [this] { clipboard_copy_msg(from_q(svvalue->selectedText()), status_.get()); });
     menu_set_picture(copy, "copy");
     QAction* p = edit_menu_->addAction(tr("Print"), this, [this] { print_data(); });
     menu_set_picture(p, "print");
@@ -84,7 +93,11 @@ dbadetail::dbadetail(QWidget* owner) : QDialog(owner) {
     connect(wrap, &QAction::toggled, this, [this](bool on) {
         svvalue->setWrapMode(on ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);
     });
-    edit_menu_->addAction(tr("Copy to file"), this, [this] { sv_save_to_file(*svvalue); });
+    edit_menu_->addAction(tr("Copy to file"), this, [this] {
+        memory_editor text;
+        text.set_text(from_q(svvalue->text()));
+        sv_save_to_file(text);
+    });
     svvalue->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(svvalue, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { edit_menu_->popup(svvalue->mapToGlobal(at)); });
@@ -112,6 +125,14 @@ dbadetail::dbadetail(QWidget* owner) : QDialog(owner) {
 }
 
 dbadetail::~dbadetail() = default;
+
+text_viewer& dbadetail::text() {
+    return *viewer_;
+}
+
+status_text* dbadetail::status_line() {
+    return status_.get();
+}
 
 bool dbadetail::eventFilter(QObject* watched, QEvent* e) {
     if (watched == statmsg && e->type() == QEvent::MouseButtonRelease) {
@@ -163,51 +184,27 @@ bool dbadetail::next_enabled() const {
 
 void dbadetail::detail_spn() {
     try {
-        if (!f) {
-            prev_->setEnabled(false);
-            next_->setEnabled(false);
-            return;
-        }
-        const platform::grid_model& g = f->sgdata->model();
-        prev_->setEnabled(g.current_row() > 1);
-        next_->setEnabled(g.current_row() < g.row_count());
+        prev_->setEnabled(source && source->has_prev());
+        next_->setEnabled(source && source->has_next());
     } catch (const std::exception& e) {
         report_error("detail_spn", e);
     }
 }
 
 void dbadetail::detail_dpn() {
-    if (!f) return;
+    if (!source) return;
     try {
         set_status("");
-        const platform::grid_model& g = f->sgdata->model();
-        const explorer_session::detail_object obj =
-            explorer_session::detail_object_of(g, g.current_row(), menu4_flag);
-        editor_viewer viewer(svvalue);
-        status_text* stat = status_.get();
-        sysq_ui ui;
-        ui.stat = stat;
-        const explorer_session::detail_outcome out = f->session().fill_detail_window(
-            sgdetail->model(), viewer, menu4_show, menu4_sel, objtype, obj, ui);
-        setWindowTitle(to_q(out.caption));
+        source->show(*this);
         sgdetail->apply_appearance();
-        if (out.contents) {
-            set_status("");
-            return;
-        }
-        set_status(out.status);
-        show_text(out.text);
     } catch (const std::exception& e) {
         report_error("detail_dpn", e);
     }
 }
 
 void dbadetail::step(int by) {
-    if (!f) return;
-    platform::grid_model& g = f->sgdata->model();
-    const std::int32_t row = g.current_row() + by;
-    if (row < 1 || row > g.row_count()) return;
-    g.set_current(row, std::max<std::int32_t>(1, g.current_col()));
+    if (!source || (by < 0 ? !source->has_prev() : !source->has_next())) return;
+    source->move(by);
     detail_spn();
     detail_dpn();
 }
@@ -236,18 +233,9 @@ void dbadetail::print_data() {
     }
 }
 
-void show_more_information(dbatab& explorer, int set, int entry, const std::string& flag,
-                           const std::string& otype, const std::string& objtype) {
-    QWidget* owner = main_form() ? main_form() : &explorer;
+void show_detail_window(QWidget* owner, std::unique_ptr<detail_source> source) {
     dbadetail w(owner);
-    w.f = &explorer;
-    w.dbnum = explorer.dbnum();
-    w.dbgroup = explorer.session().dbgroup;
-    w.menu4_show = set;
-    w.menu4_sel = entry;
-    w.menu4_flag = flag;
-    w.menu4_otype = otype;
-    w.objtype = objtype;
+    w.source = std::move(source);
     w.detail_spn();
     w.detail_dpn();
     w.exec();
@@ -262,6 +250,14 @@ void show_detail_viewer(QWidget* owner, const std::function<void(platform::grid_
     w.set_status(status);
     w.detail_spn();
     w.exec();
+}
+
+void print_editor_text(QWidget* owner, QsciScintilla* editor, const std::string& title) {
+    QsciPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, owner);
+    if (dialog.exec() != QDialog::Accepted) return;
+    printer.setDocName(to_q(title));
+    printer.printRange(editor);
 }
 
 }  // namespace vyx

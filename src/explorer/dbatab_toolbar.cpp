@@ -1,0 +1,228 @@
+// The explorer's main toolbar and its explorer toolbar: the button lists,
+// the dispatch of a click by key, the drop-downs and Customize.
+#include <QAction>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <cstdlib>
+#include <exception>
+#include <functional>
+#include <map>
+
+#include "admin/monitor.h"
+#include "core/display_formats.h"
+#include "core/errors.h"
+#include "core/options.h"
+#include "core/state.h"
+#include "explorer/dbatab.h"
+#include "platform/qt_text.h"
+#include "shell/dbamdi.h"
+#include "shell/sm_toolbar.h"
+#include "shell/toolbar_lists.h"
+#include "shell/toolbar_setup.h"
+#include "shell/window_utils.h"
+
+namespace vyx {
+namespace {
+
+const char* const tab_toolbar_key = "tab";
+const char* const tab_default_buttons =
+    "conn,reconn:d:0,,print:r:0,copy:d:0,explorer,fav,squery,,favadd:d:0,favaddm:d:0,alter:d:0,"
+    "find,gridmid:r:0,gridright:r:0,,sql,table,search,query,,export,load,datacomp,sysmon,run,text,"
+    ",prop,info:d:0,help";
+constexpr std::int16_t tab_default_captions = 1;
+
+// The menu-bar item whose caption (without "&") is text, or null.
+QAction* find_item(QMenu* menu, const QString& text) {
+    if (!menu) return nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text().remove('&') == text) return a;
+    return nullptr;
+}
+
+}  // namespace
+
+void dbatab::connect_toolbars() {
+    print_menu_ = new QMenu(tr("Print"), this);
+    print_menu_->addAction(tr("Middle grid"), this, [this] { menprintm(); });
+    print_menu_->addAction(tr("Right grid"), this, [this] { menprintr(); });
+    connect(sm, &sm_toolbar::tool_clicked, this, [this](sm_tool* tool) {
+        // Drop-down entries run their menu item themselves.
+        if (tool->parent_tool()) return;
+        try {
+            toolbar_click(tool->key());
+        } catch (const std::exception& e) {
+            report_error("dbatab.sm", e);
+        }
+    });
+    connect(sm, &sm_toolbar::dropdown_opening, this, [this](sm_tool* tool) {
+        try {
+            toolbar_dropdown(*tool);
+        } catch (const std::exception& e) {
+            report_error("dbatab.sm", e);
+        }
+    });
+    toolbar_offer_customize(*sm, this, [this] { customize_toolbar(); });
+    QAction* admin = menus_["View"]->addAction(tr("&Admin Toolbar"));
+    admin->setCheckable(true);
+    connect(menus_["View"], &QMenu::aboutToShow, admin, [this, admin] {
+        admin->setVisible(admin_available());
+        admin->setChecked(admin_shown_);
+    });
+    connect(admin, &QAction::triggered, this, [this] { show_admin(!admin_shown_); });
+    connect(smexp, &sm_toolbar::tool_clicked, this, [this](sm_tool* tool) {
+        try {
+            smexp_click(tool->key());
+        } catch (const std::exception& e) {
+            report_error("dbatab.smexp", e);
+        }
+    });
+    connect(smexp, &sm_toolbar::dropdown_opening, this, [this](sm_tool* tool) {
+        if (tool->key() != "history") return;
+        tool->clear_entries();
+        int position = 0;
+        for (const auto& [slot, caption] : history_items())
+            tool->add_entry(++position, "Hist" + std::to_string(slot), caption, tool_list_entry,
+                            "");
+    });
+}
+
+void dbatab::show_toolbar() {
+    tab_buttons = toolbar_get_saved(tab_toolbar_key, tab_default_buttons, tab_captions,
+                                    tab_default_captions);
+    setup_toolbar_sm(*sm, tab_toolbar_key, tab_buttons, tab_captions);
+    // Drop-down tools fill their list as it opens.
+    for (const char* key : {"print", "gridmid", "gridright", "tools"})
+        if (sm_tool* t = sm->tool(key)) t->enable_dropdown();
+    set_toolbar_buttons(session_.sel_objtype);
+}
+
+void dbatab::customize_toolbar() {
+    if (toolbar_customize(tab_buttons, tab_captions, tab_default_buttons, tab_toolbar_key,
+                          tab_default_captions))
+        show_toolbar();
+}
+
+void dbatab::toolbar_click(const std::string& key) {
+    static const std::map<std::string, std::function<void(dbatab&)>> commands = {
+        {"conn",
+         [](dbatab&) {
+             if (dbamdi* m = main_mdi()) m->database_connect(0);
+         }},
+        {"reconn", [](dbatab& w) { w.reconnect(); }},
+        {"print", [](dbatab& w) { w.menprintm(); }},
+        {"help",
+         [](dbatab&) {
+             std::int32_t hwnd = 0;
+             show_help(5, hwnd);
+         }},
+        {"table", [](dbatab& w) { w.mendisp(); }},
+        {"sql", [](dbatab& w) { w.mensql(); }},
+        {"find", [](dbatab& w) { w.find_row(); }},
+        {"copy", [](dbatab& w) { w.mencopy(); }},
+        {"export", [](dbatab& w) { w.menexport(); }},
+        {"explorer", [](dbatab& w) { w.show_objects_view(); }},
+        {"alter", [](dbatab& w) { w.show_admin(!w.admin_shown()); }},
+        {"query", [](dbatab& w) { w.mengui(); }},
+        {"search", [](dbatab& w) { w.mentabfilt(); }},
+        {"fav", [](dbatab& w) { w.show_favorites_view(); }},
+        {"favadd", [](dbatab& w) { w.add_to_favorites(); }},
+        {"favaddm", [](dbatab& w) { w.add_multiple_to_favorites(); }},
+        {"squery", [](dbatab& w) { w.show_query_tree(); }},
+    };
+    if (auto it = commands.find(key); it != commands.end()) {
+        it->second(*this);
+        return;
+    }
+    // The rest run the menu item of the same command.
+    static const std::map<std::string, std::pair<const char*, const char*>> items = {
+        {"load", {"Tools", "Data Loader"}},
+        {"datacomp", {"Tools", "Compare Data"}},
+        {"text", {"Tools", "Generate Text"}},
+        {"run", {"Tools", "Run Procedure"}},
+        {"sysmon", {"Tools", "System Monitor"}},
+        {"info", {"Help", "About VYX"}},
+        {"prop", {"Help", "Database Details"}},
+    };
+    if (auto it = items.find(key); it != items.end())
+        if (QAction* a = find_item(menus_[it->second.first], tr(it->second.second))) a->trigger();
+}
+
+void dbatab::toolbar_dropdown(sm_tool& tool) {
+    const std::string& key = tool.key();
+    QMenu* menu = nullptr;
+    if (key == "print") {
+        menu = print_menu_;
+    } else if (key == "gridmid" || key == "gridright") {
+        if (QAction* a = find_item(menus_["View"], key == "gridmid" ? tr("Middle Grid")
+                                                                     : tr("Right Grid")))
+            menu = a->menu();
+    } else if (key == "tools") {
+        menu = menus_["Tools"];
+    }
+    if (menu) toolbar_dropdown_from_menu(tool, *menu);
+}
+
+void dbatab::set_toolbar_buttons(const std::string& objtype) {
+    const bool rows = is_table_like(objtype);
+    const bool rows_or_file = rows || objtype == "query" || objtype == "grd";
+    const auto enable = [this](const char* key, bool on) {
+        if (sm_tool* t = sm->tool(key)) t->set_enabled(on);
+    };
+    const auto show = [this](const char* key, bool on) {
+        if (sm_tool* t = sm->tool(key)) t->set_visible(on ? 1 : 0);
+    };
+    enable("table", rows_or_file);
+    show("export", rows_or_file);
+    show("datacomp", rows);
+    show("search", rows);
+    enable("query", rows_or_file);
+    show("run", false);
+    show("alter", admin_available());
+    show("sysmon", !hide_sysmon && adm_group_has_mon(session_.dbnum));
+    show("load", rows && !read_only_mode);
+}
+
+void dbatab::build_smexp() {
+    std::string list;
+    std::int16_t captions = 0;
+    if (favourites_shown()) {
+        list = "favadd,favorg";
+        captions = 3;
+    } else if (left_->currentWidget() == tvquery) {
+        list = "refresh";
+    } else {
+        list = "refresh,collapse,history:r";
+    }
+    setup_toolbar_sm(*smexp, "exp", list, captions);
+    set_history_tool();
+}
+
+void dbatab::set_history_tool() {
+    if (sm_tool* t = smexp->tool("history")) t->set_enabled(session_.history.size() > 0);
+}
+
+void dbatab::smexp_click(const std::string& key) {
+    if (key == "refresh") {
+        if (left_->currentWidget() == tvquery)
+            show_query_tree();
+        else
+            refresh_tree();
+    } else if (key == "collapse") {
+        if (QTreeWidgetItem* root = tv->topLevelItem(0))
+            for (int i = 0; i < root->childCount(); ++i) tv->collapseItem(root->child(i));
+    } else if (key == "favadd") {
+        add_to_favorites();
+    } else if (key == "favorg") {
+        organize_favorites();
+    } else if (key.rfind("Hist", 0) == 0) {
+        history_load(static_cast<int>(std::strtol(key.c_str() + 4, nullptr, 10)));
+    }
+}
+
+void dbatab::show_admin(bool on) {
+    admin_shown_ = on;
+    set_file_tools();
+}
+
+}  // namespace vyx
