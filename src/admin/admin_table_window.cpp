@@ -23,6 +23,7 @@
 #include "admin/adm_dispatch.h"
 #include "admin/adm_lookup.h"
 #include "admin/adm_object.h"
+#include "admin/adm_sing.h"
 #include "admin/adm_tables.h"
 #include "admin/admin_table.h"
 #include "connect/conn_actions.h"
@@ -55,21 +56,6 @@ namespace {
 adm_object_picker& installed_picker() {
     static adm_object_picker p;
     return p;
-}
-
-// The program's object picker, unless another one was installed.
-bool pick_object(adm_pick& p) {
-    if (installed_picker()) return installed_picker()(p);
-    picker_request r;
-    r.dbnum = p.dbnum;
-    r.objtype = p.objtype;
-    r.showdblist = r.allow_diffdb = p.allow_other_connection;
-    if (!run_object_picker(r) || pick_objname.empty()) return false;
-    p.picked_dbnum = pick_dbnum;
-    p.schema = pick_creator;
-    p.name = pick_objname;
-    p.quoted_name = pick_name2;
-    return true;
 }
 
 constexpr int admtab_slot = 17;
@@ -110,6 +96,20 @@ void set_adm_object_picker(adm_object_picker p) {
     installed_picker() = std::move(p);
 }
 
+bool adm_pick_object(adm_pick& p) {
+    if (installed_picker()) return installed_picker()(p);
+    picker_request r;
+    r.dbnum = p.dbnum;
+    r.objtype = p.objtype;
+    r.showdblist = r.allow_diffdb = p.allow_other_connection;
+    if (!run_object_picker(r) || pick_objname.empty()) return false;
+    p.picked_dbnum = pick_dbnum;
+    p.schema = pick_creator;
+    p.name = pick_objname;
+    p.quoted_name = pick_name2;
+    return true;
+}
+
 struct admtab::impl {
     admtab* w = nullptr;
     int dbgroup = 0, dbnum = 0, src_dbnum = 0, mode_num = 0;
@@ -134,6 +134,8 @@ struct admtab::impl {
     QFormLayout* pict[7] = {};
     QWidget* frm[7] = {};
     QPushButton* comdelind[7] = {};
+    QPushButton* comnewind[7] = {};
+    QPushButton* commod[7] = {};
     QLabel* lbllist[7] = {};
     QLabel* lbldet[7] = {};
     int tab_relobj[7] = {};  // relobj number per slot
@@ -177,6 +179,9 @@ struct admtab::impl {
     void populate_relobject_list(int relobjno, bool get_all);
     void show_relobject_row(int slot, int row);
     void set_relobj_buttons(int slot);
+    // New ("new") and Modify ("redef") of a related object, through the
+    // object window as a dialog.
+    void show_relobject(int slot, const std::string& passmode);
     void connect_grid(int i);
     void row_changed(int i);
     bool check_row(int i, int row);
@@ -245,8 +250,13 @@ void admtab::impl::build() {
         frm[i] = new QWidget;
         auto* fl = new QHBoxLayout(frm[i]);
         fl->setContentsMargins(0, 0, 0, 0);
+        comnewind[i] = new QPushButton("New");
+        fl->addWidget(comnewind[i]);
         comdelind[i] = new QPushButton("Delete");
         fl->addWidget(comdelind[i]);
+        commod[i] = new QPushButton("Modify");
+        commod[i]->hide();
+        fl->addWidget(commod[i]);
         fl->addStretch(1);
         ll->addWidget(frm[i]);
         split->addWidget(left);
@@ -278,6 +288,17 @@ void admtab::impl::build() {
             const int row = sglist[slot]->model().current_row();
             adm_relobj_delete(dbnum, rel, row);
             set_relobj_buttons(slot);
+        });
+        QObject::connect(comnewind[i], &QPushButton::clicked, w,
+                         [this, slot] { show_relobject(slot, "new"); });
+        QObject::connect(commod[i], &QPushButton::clicked, w,
+                         [this, slot] { show_relobject(slot, "redef"); });
+        QObject::connect(sglist[i], &platform::grid_widget::double_click, w, [this, slot] {
+            const platform::grid_model& m = sglist[slot]->model();
+            const int r = m.current_row();
+            if (frm[slot]->isVisible() && r >= 1 && r <= m.row_count() &&
+                m.row_tag(r) == adm_state::added)
+                QTimer::singleShot(0, w, [this, slot] { show_relobject(slot, "redef"); });
         });
         QObject::connect(sglist[i], &platform::grid_widget::row_col_change, w,
                          [this, slot](std::int32_t, std::int32_t) {
@@ -857,10 +878,50 @@ void admtab::impl::set_relobj_buttons(int slot) {
     const int row = m.current_row();
     if (m.row_count() == 0 || row < 1 || row > m.row_count()) {
         comdelind[slot]->hide();
+        commod[slot]->hide();
         return;
     }
+    commod[slot]->setVisible(m.row_tag(row) == adm_state::added);
     comdelind[slot]->setText(m.row_tag(row) == adm_state::deleted ? "Undelete" : "Delete");
     comdelind[slot]->setVisible(adm_relobj_deletable(m, row));
+}
+
+void admtab::impl::show_relobject(int slot, const std::string& passmode) {
+    try {
+        if (passed_mode == "new" && (!adm || adm->Tname.empty())) {
+            msgbox("You must specify a table name first");
+            return;
+        }
+        const int relobjno = tab_relobj[slot];
+        if (!adm || relobjno < 1 || relobjno > static_cast<int>(adm->RelObjects.size())) return;
+        admrelobj* rel = adm->RelObjects[static_cast<size_t>(relobjno - 1)].get();
+        if (!rel->relobj || !rel->sg) return;
+        for (auto* g : sgcol) g->end_edit(true);
+        relobj_col_list = adm_relobj_col_list(sgcol[0]->model());
+        platform::grid_model& m = *rel->sg;
+        const int row = passmode == "redef" ? m.current_row() : 0;
+        relobj_entry = row >= 1 && row <= m.row_count()
+                           ? std::string(m.cell(row, relobj_details_col))
+                           : std::string();
+        adm_open_request r;
+        r.dbgroup = dbgroup;
+        r.dbnum = dbnum;
+        r.action = rel->obj_action_number;
+        r.pass[0] = adm->Schema;
+        r.pass[1] = adm->Tname;
+        r.pass[2] = adm->fullname;
+        r.mode = passmode;
+        r.objtype = "object";
+        r.lookup = true;
+        adm_show_object(r);
+        if (closed || relobj_entry.empty()) return;
+        const int target = adm_relobj_take_entry(rel, row, relobj_entry, passed_mode);
+        relobj_entry.clear();
+        show_relobject_row(slot, target);
+        set_relobj_buttons(slot);
+    } catch (const std::exception& e) {
+        report_error("admtab: show_relobj", e.what() + std::string(" ") + std::to_string(slot));
+    }
 }
 
 admtab::admtab(QWidget* parent) : QMainWindow(parent), d(std::make_unique<impl>()) {
@@ -1045,7 +1106,7 @@ void admtab::select_or_copy() {
     // Alter and Redefine run on this connection: the table they show must
     // come from it.
     p.allow_other_connection = d->passed_mode == "new" || d->passed_mode == "prop";
-    if (!pick_object(p) || p.name.empty()) return;
+    if (!adm_pick_object(p) || p.name.empty()) return;
     const int src =
         p.allow_other_connection && valid_dbnum(p.picked_dbnum) ? p.picked_dbnum : d->dbnum;
     bool copyrel = false;
@@ -1082,7 +1143,7 @@ void admtab::pick_for_parm(int parmno) {
     p.dbnum = d->dbnum;
     const std::string& t = d->adm->parm(parmno).parmtype;
     p.objtype = t.rfind("obj", 0) == 0 ? t.substr(3) : "";
-    if (!pick_object(p) || p.name.empty()) return;
+    if (!adm_pick_object(p) || p.name.empty()) return;
     set_value(parmno, p.quoted_name.empty() ? p.name : p.quoted_name);
 }
 
