@@ -25,6 +25,7 @@
 #include "shell/find_form.h"
 #include "shell/form_kinds.h"
 #include "shell/forms.h"
+#include "shell/image_store.h"
 #include "shell/window_utils.h"
 #include "sqlwin/edit_commands.h"
 #include "sqlwin/sql_editor.h"
@@ -110,6 +111,7 @@ void admsing::impl::build_editor_commands(QWidget* pane) {
     sv->set_connection(dbnum);
     smedit = new QToolBar(pane);
     smedit->setIconSize(QSize(16, 16));
+    smedit->setToolButtonStyle(Qt::ToolButtonIconOnly);
     menedit = w->menuBar()->addMenu("&Edit");
     for (const edit_item& it : edit_items) {
         if (!it.key) {
@@ -149,6 +151,10 @@ void admsing::impl::build_editor_commands(QWidget* pane) {
         QAction* menu_item = edit_actions[key];
         QAction* a = smedit->addAction(menu_item->text().remove('&'));
         a->setToolTip(menu_item->text().remove('&'));
+        if (su().has(key)) {
+            a->setIcon(su().icon(key));
+            menu_item->setIcon(su().icon(key));
+        }
         const std::string k = key;
         QObject::connect(a, &QAction::triggered, w, [this, k] { w->editor_command(k); });
         tool_actions[k] = a;

@@ -20,6 +20,7 @@
 #include "admin/adm_object.h"
 #include "admin/adm_sing_impl.h"
 #include "admin/adm_tables.h"
+#include "admin/adm_window_parts.h"
 #include "admin/admin_table.h"
 #include "admin/admin_table_window.h"
 #include "catalog/catalog_hooks.h"
@@ -128,11 +129,7 @@ void admsing::impl::build_frame() {
 }
 
 void admsing::impl::setmode() {
-    if (!valid_dbnum(dbnum)) return;
-    const bool in_txn = conns[dbnum].txn_mode;
-    mentrans[0]->setEnabled(!in_txn);
-    mentrans[1]->setEnabled(in_txn);
-    mentrans[2]->setEnabled(in_txn);
+    adm_set_tran_menu(dbnum, mentrans);
 }
 
 void admsing::impl::set_caption() {
@@ -544,15 +541,7 @@ void admsing::impl::add_new_row_lines() {
     for (auto* g : sg) {
         admobj* o = subobj_of(g);
         if (!o || !adm_subgrid_permissions(o, passed_mode).add) continue;
-        platform::grid_model& m = g->model();
-        const int n = m.row_count();
-        bool has_line = false;
-        if (n >= 1 && m.row_tag(n).empty()) {
-            has_line = true;
-            for (int c = 1; c <= m.col_count(); ++c)
-                if (!m.cell(n, c).empty()) has_line = false;
-        }
-        if (!has_line) m.add_row();
+        adm_ensure_new_row_line(g->model());
     }
 }
 
@@ -561,25 +550,10 @@ void admsing::impl::add_new_row_lines() {
 void admsing::impl::set_grid_value(int n, const std::string& v) {
     auto it = controls.find(n);
     if (it == controls.end() || !adm->ParmOK(n)) return;
-    QWidget* c = it->second;
-    if (auto* b = dynamic_cast<QCheckBox*>(c)) {
-        b->setChecked(v == "1" || iequals(v, "y"));
-    } else if (auto* cb = dynamic_cast<QComboBox*>(c)) {
-        const admparm& p = adm->parm(n);
-        QString shown = to_q(v);
-        for (int i = 1; i <= p.num_datavals; ++i)
-            if (p.dataval_array_passval.get(i) == v || p.dataval_array_dbsval.get(i) == v)
-                shown = to_q(p.dataval_array_dispval.get(i));
-        cb->setCurrentText(shown);
-    } else if (auto* t = dynamic_cast<QLineEdit*>(c)) {
-        t->setText(to_q(v));
-    } else if (auto* e = dynamic_cast<sql_editor*>(c)) {
-        const bool ro = e->isReadOnly();
-        e->setReadOnly(false);
-        e->set_text(v);
-        e->setReadOnly(ro);
-        e->setModified(false);
-        e->set_caret(0, 0);
+    adm_show_value(it->second, adm->parm(n), v);
+    if (it->second == sv) {
+        sv->setModified(false);
+        sv->set_caret(0, 0);
     }
 }
 
@@ -1008,20 +982,12 @@ void admsing::run() {
             d->run_one(gen.stmts);
             return;
         }
-        run_window_open o;
-        o.from = run_window_open::source::items;
-        o.items = texts;
-        o.dbnum = d->dbnum;
-        o.autorun = true;
-        o.stop_on_drops = true;
-        o.exec_direct = true;
-        o.from_object_window = true;
         // The run owns its statements; a window closed meanwhile is not called.
-        o.on_close = [guard = QPointer<admsing>(this), stmts = std::move(gen.stmts)](
-                         const std::string&, const std::vector<std::string>& results) {
-            if (guard && !guard->d->closed) guard->process_results(stmts, results);
-        };
-        if (dbalog* log = dbalog::instance(true)) log->loadgrid(o);
+        adm_open_run_window(
+            d->dbnum, texts, this,
+            [this, stmts = std::move(gen.stmts)](const std::vector<std::string>& results) {
+                if (!d->closed) process_results(stmts, results);
+            });
     } catch (const std::exception& e) {
         report_error("comrun_Click", e.what());
     }
@@ -1135,9 +1101,7 @@ void admsing::set_value(int parmno, const std::string& value) {
 }
 
 void admsing::closeEvent(QCloseEvent* event) {
-    if (valid_dbnum(d->dbnum) && conns[d->dbnum].txn_mode && conns[d->dbnum].txn_rows > 0 &&
-        ask(tran_message(4, d->dbnum) + "\r\nDo you still want to exit?", msg_buttons::yes_no,
-            msg_answer::no, msg_icon::warning) != msg_answer::yes) {
+    if (!adm_close_allowed(d->dbnum)) {
         event->ignore();
         raise();
         return;

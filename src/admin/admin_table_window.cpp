@@ -25,6 +25,7 @@
 #include "admin/adm_object.h"
 #include "admin/adm_sing.h"
 #include "admin/adm_tables.h"
+#include "admin/adm_window_parts.h"
 #include "admin/admin_table.h"
 #include "connect/conn_actions.h"
 #include "core/conn_table.h"
@@ -382,11 +383,7 @@ void admtab::impl::build() {
 }
 
 void admtab::impl::setmode() {
-    if (!valid_dbnum(dbnum)) return;
-    const bool in_txn = conns[dbnum].txn_mode;
-    mentrans[0]->setEnabled(!in_txn);
-    mentrans[1]->setEnabled(in_txn);
-    mentrans[2]->setEnabled(in_txn);
+    adm_set_tran_menu(dbnum, mentrans);
 }
 
 void admtab::impl::set_caption() {
@@ -622,15 +619,7 @@ void admtab::impl::add_new_row_lines() {
         admobj* o = sgcol_obj[i];
         if (!o) continue;
         if (!adm_subgrid_permissions(o, passed_mode).add) continue;
-        platform::grid_model& m = sgcol[i]->model();
-        const int n = m.row_count();
-        bool has_line = false;
-        if (n >= 1 && m.row_tag(n).empty()) {
-            has_line = true;
-            for (int c = 1; c <= m.col_count(); ++c)
-                if (!m.cell(n, c).empty()) has_line = false;
-        }
-        if (!has_line) m.add_row();
+        adm_ensure_new_row_line(sgcol[i]->model());
     }
 }
 
@@ -715,24 +704,7 @@ void admtab::impl::set_grid_value(admobj* o, const std::map<int, QWidget*>& ctls
                                   const std::string& v) {
     auto it = ctls.find(n);
     if (it == ctls.end() || !o->ParmOK(n)) return;
-    QWidget* c = it->second;
-    if (auto* b = dynamic_cast<QCheckBox*>(c)) {
-        b->setChecked(v == "1" || iequals(v, "y"));
-    } else if (auto* cb = dynamic_cast<QComboBox*>(c)) {
-        const admparm& p = o->parm(n);
-        QString shown = to_q(v);
-        for (int i = 1; i <= p.num_datavals; ++i)
-            if (p.dataval_array_passval.get(i) == v || p.dataval_array_dbsval.get(i) == v)
-                shown = to_q(p.dataval_array_dispval.get(i));
-        cb->setCurrentText(shown);
-    } else if (auto* t = dynamic_cast<QLineEdit*>(c)) {
-        t->setText(to_q(v));
-    } else if (auto* e = dynamic_cast<sql_editor*>(c)) {
-        const bool ro = e->isReadOnly();
-        e->setReadOnly(false);
-        e->set_text(v);
-        e->setReadOnly(ro);
-    }
+    adm_show_value(it->second, o->parm(n), v);
 }
 
 void admtab::impl::populate_data(admobj* o, const std::map<int, QWidget*>& ctls,
@@ -1041,20 +1013,12 @@ void admtab::run() {
         d->run_one(gen.stmts);
         return;
     }
-    run_window_open o;
-    o.from = run_window_open::source::items;
-    o.items = texts;
-    o.dbnum = d->dbnum;
-    o.autorun = true;
-    o.stop_on_drops = true;
-    o.exec_direct = true;
-    o.from_object_window = true;
     // The run owns its statements; a window closed meanwhile is not called.
-    o.on_close = [guard = QPointer<admtab>(this), stmts = std::move(gen.stmts)](
-                     const std::string&, const std::vector<std::string>& results) {
-        if (guard && !guard->d->closed) guard->process_results(stmts, results);
-    };
-    if (dbalog* log = dbalog::instance(true)) log->loadgrid(o);
+    adm_open_run_window(
+        d->dbnum, texts, this,
+        [this, stmts = std::move(gen.stmts)](const std::vector<std::string>& results) {
+            if (!d->closed) process_results(stmts, results);
+        });
 }
 
 void admtab::impl::run_one(const std::vector<genned_sql>& stmts) {
@@ -1212,9 +1176,7 @@ void admtab::closeEvent(QCloseEvent* event) {
         msgbox("Cannot close window while data is being loaded");
         return;
     }
-    if (valid_dbnum(d->dbnum) && conns[d->dbnum].txn_mode && conns[d->dbnum].txn_rows > 0 &&
-        ask(tran_message(4, d->dbnum) + "\r\nDo you still want to exit?", msg_buttons::yes_no,
-            msg_answer::no, msg_icon::warning) != msg_answer::yes) {
+    if (!adm_close_allowed(d->dbnum)) {
         event->ignore();
         raise();
         return;
