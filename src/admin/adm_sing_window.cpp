@@ -82,50 +82,35 @@ void admsing::impl::build_frame() {
     auto* bl = new QVBoxLayout(body);
     bl->setContentsMargins(0, 0, 0, 0);
     top->addWidget(body, 1);
-    frame1 = new QFrame(central);
-    auto* fl = new QHBoxLayout(frame1);
-    comrun = new QPushButton("Run ", frame1);
-    comexit = new QPushButton("Exit", frame1);
-    comprev = new QPushButton("Preview SQL", frame1);
-    comref = new QPushButton("Refresh", frame1);
-    comabort = new QPushButton("Abort", frame1);
-    comabort->setEnabled(false);
-    comdelcol = new QPushButton("Delete Entry", frame1);
-    comdelcol->hide();
-    for (QPushButton* b : {comrun, comexit, comprev, comref, comabort, comdelcol}) fl->addWidget(b);
-    fl->addStretch(1);
+    adm_frame_actions acts;
+    acts.run = [this] { w->run(); };
+    acts.preview = [this] { w->preview(); };
+    acts.refresh = [this] { w->refresh(); };
+    acts.remove = [this] { w->delete_entry(); };
+    acts.transaction = [this](int i) {
+        do_tran_action(dbnum, i);
+        setmode();
+    };
+    const adm_frame f = adm_make_button_frame(w, central, "Delete Entry", acts);
+    frame1 = f.frame;
+    comrun = f.run;
+    comexit = f.exit;
+    comprev = f.preview;
+    comref = f.refresh;
+    comabort = f.abort;
+    comdelcol = f.remove;
     top->addWidget(frame1);
     w->setCentralWidget(central);
     statmsg = std::make_unique<bar_status>(w->statusBar());
 
-    QObject::connect(comrun, &QPushButton::clicked, w, [this] { w->run(); });
-    QObject::connect(comprev, &QPushButton::clicked, w, [this] { w->preview(); });
-    QObject::connect(comexit, &QPushButton::clicked, w, [this] { w->close(); });
-    QObject::connect(comref, &QPushButton::clicked, w, [this] { w->refresh(); });
-    QObject::connect(comabort, &QPushButton::clicked, w, [] { abort_flag = true; });
-    QObject::connect(comdelcol, &QPushButton::clicked, w, [this] { w->delete_entry(); });
     QObject::connect(com, &QPushButton::clicked, w, [this] { w->select_or_copy(); });
 
     QMenu* file = w->menuBar()->addMenu("&File");
     QObject::connect(file->addAction("&Close"), &QAction::triggered, w, [this] { w->close(); });
-    mens = w->menuBar()->addMenu("&Script");
-    QAction* prev = mens->addAction("&Preview");
-    prev->setShortcut(QKeySequence(Qt::Key_F4));
-    QAction* runa = mens->addAction("&Run");
-    runa->setShortcut(QKeySequence(Qt::Key_F5));
-    w->addAction(prev);
-    w->addAction(runa);
-    QObject::connect(prev, &QAction::triggered, w, [this] { w->preview(); });
-    QObject::connect(runa, &QAction::triggered, w, [this] { w->run(); });
-    ment = w->menuBar()->addMenu("&Transaction");
-    const char* const tr[] = {"Begin &Transaction", "&Commit", "&Rollback"};
-    for (int i = 0; i < 3; ++i) {
-        mentrans[i] = ment->addAction(tr[i]);
-        QObject::connect(mentrans[i], &QAction::triggered, w, [this, i] {
-            do_tran_action(dbnum, i);
-            setmode();
-        });
-    }
+    const adm_run_menus menus = adm_add_run_menus(w, acts);
+    mens = menus.script;
+    ment = menus.transaction;
+    for (int i = 0; i < 3; ++i) mentrans[i] = menus.items[i];
 }
 
 void admsing::impl::setmode() {

@@ -3,12 +3,18 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 
 #include "admin/adm_object.h"
 #include "core/conn_table.h"
 #include "core/host.h"
+#include "core/state.h"
 #include "core/text_basics.h"
 #include "odbc/transactions.h"
 #include "platform/grid_model.h"
@@ -17,6 +23,51 @@
 #include "stmttools/dbalog.h"
 
 namespace vyx {
+
+adm_frame adm_make_button_frame(QMainWindow* w, QWidget* parent, const std::string& remove_caption,
+                                const adm_frame_actions& a) {
+    adm_frame f;
+    f.frame = new QFrame(parent);
+    auto* bl = new QHBoxLayout(f.frame);
+    f.run = new QPushButton("Run ", f.frame);
+    f.exit = new QPushButton("Exit", f.frame);
+    f.preview = new QPushButton("Preview SQL", f.frame);
+    f.refresh = new QPushButton("Refresh", f.frame);
+    f.abort = new QPushButton("Abort", f.frame);
+    f.abort->setEnabled(false);
+    f.remove = new QPushButton(to_q(remove_caption), f.frame);
+    f.remove->hide();
+    for (QPushButton* b : {f.run, f.exit, f.preview, f.refresh, f.abort, f.remove})
+        bl->addWidget(b);
+    bl->addStretch(1);
+    QObject::connect(f.run, &QPushButton::clicked, w, a.run);
+    QObject::connect(f.preview, &QPushButton::clicked, w, a.preview);
+    QObject::connect(f.exit, &QPushButton::clicked, w, [w] { w->close(); });
+    QObject::connect(f.refresh, &QPushButton::clicked, w, a.refresh);
+    QObject::connect(f.abort, &QPushButton::clicked, w, [] { abort_flag = true; });
+    QObject::connect(f.remove, &QPushButton::clicked, w, a.remove);
+    return f;
+}
+
+adm_run_menus adm_add_run_menus(QMainWindow* w, const adm_frame_actions& a) {
+    adm_run_menus m;
+    m.script = w->menuBar()->addMenu("&Script");
+    QAction* prev = m.script->addAction("&Preview");
+    prev->setShortcut(QKeySequence(Qt::Key_F4));
+    QAction* run = m.script->addAction("&Run");
+    run->setShortcut(QKeySequence(Qt::Key_F5));
+    w->addAction(prev);
+    w->addAction(run);
+    QObject::connect(prev, &QAction::triggered, w, a.preview);
+    QObject::connect(run, &QAction::triggered, w, a.run);
+    m.transaction = w->menuBar()->addMenu("&Transaction");
+    const char* const tr[] = {"Begin &Transaction", "&Commit", "&Rollback"};
+    for (int i = 0; i < 3; ++i) {
+        m.items[i] = m.transaction->addAction(tr[i]);
+        QObject::connect(m.items[i], &QAction::triggered, w, [t = a.transaction, i] { t(i); });
+    }
+    return m;
+}
 
 void adm_show_value(QWidget* c, const admparm& p, const std::string& v) {
     if (auto* b = dynamic_cast<QCheckBox*>(c)) {

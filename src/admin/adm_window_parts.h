@@ -10,7 +10,11 @@
 #include <vector>
 
 class QAction;
+class QFrame;
+class QMainWindow;
+class QMenu;
 class QObject;
+class QPushButton;
 class QWidget;
 
 namespace vyx {
@@ -19,6 +23,27 @@ struct admparm;
 namespace platform {
 class grid_model;
 }
+
+// The button frame (Run, Exit, Preview SQL, Refresh, Abort and the hidden
+// delete button) and the Script (Preview F4, Run F5) and Transaction menus
+// of a window, wired to what the window does. Exit closes the window and
+// Abort sets the abort flag.
+struct adm_frame_actions {
+    std::function<void()> run, preview, refresh, remove;
+    std::function<void(int)> transaction;  // 0 Begin, 1 Commit, 2 Rollback
+};
+struct adm_frame {
+    QFrame* frame = nullptr;
+    QPushButton *run = nullptr, *exit = nullptr, *preview = nullptr, *refresh = nullptr,
+                *abort = nullptr, *remove = nullptr;
+};
+adm_frame adm_make_button_frame(QMainWindow* w, QWidget* parent, const std::string& remove_caption,
+                                const adm_frame_actions& a);
+struct adm_run_menus {
+    QMenu *script = nullptr, *transaction = nullptr;
+    QAction* items[3] = {};
+};
+adm_run_menus adm_add_run_menus(QMainWindow* w, const adm_frame_actions& a);
 
 // Shows value in the parameter's control: a check box, a drop-down (the
 // display text of a listed value), a text box or the SQL editor (written
