@@ -46,7 +46,7 @@ start)
     "-p $port -k $data -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
     >/dev/null || { cat "$data/server.log" >&2; exit 1; }
   as_pg "$bin/psql" -h "$data" -p "$port" -U postgres -d postgres -v ON_ERROR_STOP=1 -q \
-    -c "create role vyx login password '$pw'" \
+    -c "create role vyx login createrole password '$pw'" \
     -c "create database vyxtest owner vyx" \
     -c "create database vyxtest2 owner vyx" >/dev/null
   {

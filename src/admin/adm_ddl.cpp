@@ -405,9 +405,13 @@ std::string adm_gen_ddl_relobject(int dbnum, int dbgroup, admrelobj* rel, long l
     for (int r = 1; r <= g.row_count(); ++r) {
         if (g.row_hidden(r)) continue;
         unflatten_entry(ro, std::string(g.cell(r, g.col_count())), true);
+        // A definition with a schema parameter of its own names the table
+        // apart from its schema.
         if (set_parent_name && ro->ParentObj)
             for (auto& p : ro->Parameters)
-                if (p->Special_Type == "p") p->value = ro->ParentObj->fullname;
+                if (p->Special_Type == "p")
+                    p->value =
+                        ro->Schema_Parmno > 0 ? ro->ParentObj->Tname : ro->ParentObj->fullname;
         const std::string status_word(g.row_tag(r));
         if (status_word == "deleted") {
             if (ro->DelSQL.empty()) {

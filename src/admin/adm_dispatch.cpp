@@ -67,11 +67,8 @@ bool adm_show_object(const adm_open_request& request) {
         it->second(r);
         return true;
     }
-    if (a.window_type.empty() || a.window_type == "none") return false;
-    if (adm_known_window_kind(a.window_type)) {
-        msgbox("The admin window for \"" + a.action_name + "\" is not available in this build");
+    if (a.window_type.empty() || a.window_type == "none" || adm_known_window_kind(a.window_type))
         return false;
-    }
     msgbox("Unknown window type \"" + a.window_type + "\" in admin action " +
            std::to_string(request.action) + " (" + a.action_name + ")");
     return false;

@@ -43,8 +43,8 @@ void adm_register_window(const std::string& kind, adm_window_opener opener);
 bool adm_window_available(const std::string& kind);
 
 // Opens the window of the action. "none" and the like open nothing; a kind
-// that is not in the table is reported naming the entry; a known kind whose
-// window is not built says so. Returns true when a window was opened.
+// that is not in the table is reported naming the entry; a known kind with
+// no window registered opens nothing. Returns true when a window was opened.
 bool adm_show_object(const adm_open_request& request);
 
 // Modes: "prop" 1, "new" 2, "alt" 3, "redef" 4, "oth" 5, other words 2.

@@ -499,6 +499,37 @@ std::string adm_relobj_delete(int dbnum, admrelobj* rel, int row) {
     return "";
 }
 
+int adm_relobj_take_entry(admrelobj* rel, int row, const std::string& entry,
+                          const std::string& mode) {
+    if (!rel || !rel->sg) return 0;
+    platform::grid_model& g = *rel->sg;
+    const int r = row >= 1 && row <= g.row_count() ? row : g.add_row();
+    g.set_cell(r, relobj_details_col, entry);
+    g.set_row_tag(r, adm_state::added);
+    g.set_current(r, 1);
+    admobj* ro = rel->relobj.get();
+    if (ro) unflatten_entry(ro, entry, true);
+    for (int k = 1; k < relobj_details_col && ro; ++k) {
+        const std::string head = rel->disp_col.get(k);
+        if (head.empty()) continue;
+        for (const auto& p : ro->Parameters)
+            if (iequals(p->parmname, head)) {
+                g.set_cell(r, k, p->value);
+                break;
+            }
+    }
+    if (mode == "alt") g.set_row_style(r, "new");
+    return r;
+}
+
+std::string adm_relobj_col_list(const platform::grid_model& cols) {
+    std::string out;
+    for (int r = 1; r <= cols.row_count(); ++r)
+        if (cols.col_count() >= 1 && !blank(cols.cell(r, 1)) && !cols.row_hidden(r))
+            out += std::string(cols.cell(r, 1)) + '\x02';
+    return out;
+}
+
 bool adm_relobj_deletable(const platform::grid_model& grid, int row) {
     for (int c = 1; c <= grid.col_count() && c <= relobj_details_col; ++c)
         if (grid.cell(row, c) == "(unknown)") return false;

@@ -168,6 +168,14 @@ void adm_relobj_details(int dbnum, int src_dbnum, int dbgroup, admrelobj* rel, i
 // Delete or Undelete of a list row: "Delete" or "Undelete" for the button,
 // "" when a new row was hidden.
 std::string adm_relobj_delete(int dbnum, admrelobj* rel, int row);
+// New (row 0) or Modify (its row) of a related object: the entry the
+// object window handed back goes into the row's details cell, the row is
+// "new" (styled so in Alter mode) and current, and its display columns take
+// the related object's parameters of those names. Returns the row.
+int adm_relobj_take_entry(admrelobj* rel, int row, const std::string& entry,
+                          const std::string& mode);
+// The column grid's names for the object window: each followed by chr(2).
+std::string adm_relobj_col_list(const platform::grid_model& cols);
 // A row holding "(unknown)" cannot be deleted.
 bool adm_relobj_deletable(const platform::grid_model& grid, int row);
 

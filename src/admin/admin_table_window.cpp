@@ -23,7 +23,9 @@
 #include "admin/adm_dispatch.h"
 #include "admin/adm_lookup.h"
 #include "admin/adm_object.h"
+#include "admin/adm_sing.h"
 #include "admin/adm_tables.h"
+#include "admin/adm_window_parts.h"
 #include "admin/admin_table.h"
 #include "connect/conn_actions.h"
 #include "core/conn_table.h"
@@ -55,21 +57,6 @@ namespace {
 adm_object_picker& installed_picker() {
     static adm_object_picker p;
     return p;
-}
-
-// The program's object picker, unless another one was installed.
-bool pick_object(adm_pick& p) {
-    if (installed_picker()) return installed_picker()(p);
-    picker_request r;
-    r.dbnum = p.dbnum;
-    r.objtype = p.objtype;
-    r.showdblist = r.allow_diffdb = p.allow_other_connection;
-    if (!run_object_picker(r) || pick_objname.empty()) return false;
-    p.picked_dbnum = pick_dbnum;
-    p.schema = pick_creator;
-    p.name = pick_objname;
-    p.quoted_name = pick_name2;
-    return true;
 }
 
 constexpr int admtab_slot = 17;
@@ -110,6 +97,20 @@ void set_adm_object_picker(adm_object_picker p) {
     installed_picker() = std::move(p);
 }
 
+bool adm_pick_object(adm_pick& p) {
+    if (installed_picker()) return installed_picker()(p);
+    picker_request r;
+    r.dbnum = p.dbnum;
+    r.objtype = p.objtype;
+    r.showdblist = r.allow_diffdb = p.allow_other_connection;
+    if (!run_object_picker(r) || pick_objname.empty()) return false;
+    p.picked_dbnum = pick_dbnum;
+    p.schema = pick_creator;
+    p.name = pick_objname;
+    p.quoted_name = pick_name2;
+    return true;
+}
+
 struct admtab::impl {
     admtab* w = nullptr;
     int dbgroup = 0, dbnum = 0, src_dbnum = 0, mode_num = 0;
@@ -134,6 +135,8 @@ struct admtab::impl {
     QFormLayout* pict[7] = {};
     QWidget* frm[7] = {};
     QPushButton* comdelind[7] = {};
+    QPushButton* comnewind[7] = {};
+    QPushButton* commod[7] = {};
     QLabel* lbllist[7] = {};
     QLabel* lbldet[7] = {};
     int tab_relobj[7] = {};  // relobj number per slot
@@ -177,6 +180,9 @@ struct admtab::impl {
     void populate_relobject_list(int relobjno, bool get_all);
     void show_relobject_row(int slot, int row);
     void set_relobj_buttons(int slot);
+    // New ("new") and Modify ("redef") of a related object, through the
+    // object window as a dialog.
+    void show_relobject(int slot, const std::string& passmode);
     void connect_grid(int i);
     void row_changed(int i);
     bool check_row(int i, int row);
@@ -245,8 +251,13 @@ void admtab::impl::build() {
         frm[i] = new QWidget;
         auto* fl = new QHBoxLayout(frm[i]);
         fl->setContentsMargins(0, 0, 0, 0);
+        comnewind[i] = new QPushButton("New");
+        fl->addWidget(comnewind[i]);
         comdelind[i] = new QPushButton("Delete");
         fl->addWidget(comdelind[i]);
+        commod[i] = new QPushButton("Modify");
+        commod[i]->hide();
+        fl->addWidget(commod[i]);
         fl->addStretch(1);
         ll->addWidget(frm[i]);
         split->addWidget(left);
@@ -279,6 +290,17 @@ void admtab::impl::build() {
             adm_relobj_delete(dbnum, rel, row);
             set_relobj_buttons(slot);
         });
+        QObject::connect(comnewind[i], &QPushButton::clicked, w,
+                         [this, slot] { show_relobject(slot, "new"); });
+        QObject::connect(commod[i], &QPushButton::clicked, w,
+                         [this, slot] { show_relobject(slot, "redef"); });
+        QObject::connect(sglist[i], &platform::grid_widget::double_click, w, [this, slot] {
+            const platform::grid_model& m = sglist[slot]->model();
+            const int r = m.current_row();
+            if (frm[slot]->isVisible() && r >= 1 && r <= m.row_count() &&
+                m.row_tag(r) == adm_state::added)
+                QTimer::singleShot(0, w, [this, slot] { show_relobject(slot, "redef"); });
+        });
         QObject::connect(sglist[i], &platform::grid_widget::row_col_change, w,
                          [this, slot](std::int32_t, std::int32_t) {
                              if (settingup) return;
@@ -294,28 +316,27 @@ void admtab::impl::build() {
     sgauth = new platform::grid_widget;
     ss->addTab(sgauth, tab_captions[10]);
     // The button frame.
-    frame1 = new QFrame(central);
-    auto* bl = new QHBoxLayout(frame1);
-    comrun = new QPushButton("Run ", frame1);
-    comexit = new QPushButton("Exit", frame1);
-    comprev = new QPushButton("Preview SQL", frame1);
-    comref = new QPushButton("Refresh", frame1);
-    comabort = new QPushButton("Abort", frame1);
-    comabort->setEnabled(false);
-    comdelcol = new QPushButton("Delete Column", frame1);
-    comdelcol->hide();
-    for (QPushButton* b : {comrun, comexit, comprev, comref, comabort, comdelcol}) bl->addWidget(b);
-    bl->addStretch(1);
+    adm_frame_actions acts;
+    acts.run = [this] { w->run(); };
+    acts.preview = [this] { w->preview(); };
+    acts.refresh = [this] { w->refresh(); };
+    acts.remove = [this] { w->delete_column(); };
+    acts.transaction = [this](int i) {
+        do_tran_action(dbnum, i);
+        setmode();
+    };
+    const adm_frame f = adm_make_button_frame(w, central, "Delete Column", acts);
+    frame1 = f.frame;
+    comrun = f.run;
+    comexit = f.exit;
+    comprev = f.preview;
+    comref = f.refresh;
+    comabort = f.abort;
+    comdelcol = f.remove;
     top->addWidget(frame1);
     w->setCentralWidget(central);
     statmsg = std::make_unique<bar_status>(w->statusBar());
 
-    QObject::connect(comrun, &QPushButton::clicked, w, [this] { w->run(); });
-    QObject::connect(comprev, &QPushButton::clicked, w, [this] { w->preview(); });
-    QObject::connect(comexit, &QPushButton::clicked, w, [this] { w->close(); });
-    QObject::connect(comref, &QPushButton::clicked, w, [this] { w->refresh(); });
-    QObject::connect(comabort, &QPushButton::clicked, w, [] { abort_flag = true; });
-    QObject::connect(comdelcol, &QPushButton::clicked, w, [this] { w->delete_column(); });
     QObject::connect(com, &QPushButton::clicked, w, [this] { w->select_or_copy(); });
     QObject::connect(ss, &QTabWidget::currentChanged, w, [this](int t) { tab_clicked(t); });
 
@@ -339,33 +360,15 @@ void admtab::impl::build() {
         w->addAction(a);
         QObject::connect(a, &QAction::triggered, w, [this, i] { w->change_names(i + 1); });
     }
-    mens = w->menuBar()->addMenu("&Script");
-    QAction* prev = mens->addAction("&Preview");
-    prev->setShortcut(QKeySequence(Qt::Key_F4));
-    QAction* runa = mens->addAction("&Run");
-    runa->setShortcut(QKeySequence(Qt::Key_F5));
-    w->addAction(prev);
-    w->addAction(runa);
-    QObject::connect(prev, &QAction::triggered, w, [this] { w->preview(); });
-    QObject::connect(runa, &QAction::triggered, w, [this] { w->run(); });
-    ment = w->menuBar()->addMenu("&Transaction");
-    const char* const tr[] = {"Begin &Transaction", "&Commit", "&Rollback"};
-    for (int i = 0; i < 3; ++i) {
-        mentrans[i] = ment->addAction(tr[i]);
-        QObject::connect(mentrans[i], &QAction::triggered, w, [this, i] {
-            do_tran_action(dbnum, i);
-            setmode();
-        });
-    }
+    const adm_run_menus menus = adm_add_run_menus(w, acts);
+    mens = menus.script;
+    ment = menus.transaction;
+    for (int i = 0; i < 3; ++i) mentrans[i] = menus.items[i];
     for (int i = 0; i < 3; ++i) connect_grid(i);
 }
 
 void admtab::impl::setmode() {
-    if (!valid_dbnum(dbnum)) return;
-    const bool in_txn = conns[dbnum].txn_mode;
-    mentrans[0]->setEnabled(!in_txn);
-    mentrans[1]->setEnabled(in_txn);
-    mentrans[2]->setEnabled(in_txn);
+    adm_set_tran_menu(dbnum, mentrans);
 }
 
 void admtab::impl::set_caption() {
@@ -601,15 +604,7 @@ void admtab::impl::add_new_row_lines() {
         admobj* o = sgcol_obj[i];
         if (!o) continue;
         if (!adm_subgrid_permissions(o, passed_mode).add) continue;
-        platform::grid_model& m = sgcol[i]->model();
-        const int n = m.row_count();
-        bool has_line = false;
-        if (n >= 1 && m.row_tag(n).empty()) {
-            has_line = true;
-            for (int c = 1; c <= m.col_count(); ++c)
-                if (!m.cell(n, c).empty()) has_line = false;
-        }
-        if (!has_line) m.add_row();
+        adm_ensure_new_row_line(sgcol[i]->model());
     }
 }
 
@@ -694,24 +689,7 @@ void admtab::impl::set_grid_value(admobj* o, const std::map<int, QWidget*>& ctls
                                   const std::string& v) {
     auto it = ctls.find(n);
     if (it == ctls.end() || !o->ParmOK(n)) return;
-    QWidget* c = it->second;
-    if (auto* b = dynamic_cast<QCheckBox*>(c)) {
-        b->setChecked(v == "1" || iequals(v, "y"));
-    } else if (auto* cb = dynamic_cast<QComboBox*>(c)) {
-        const admparm& p = o->parm(n);
-        QString shown = to_q(v);
-        for (int i = 1; i <= p.num_datavals; ++i)
-            if (p.dataval_array_passval.get(i) == v || p.dataval_array_dbsval.get(i) == v)
-                shown = to_q(p.dataval_array_dispval.get(i));
-        cb->setCurrentText(shown);
-    } else if (auto* t = dynamic_cast<QLineEdit*>(c)) {
-        t->setText(to_q(v));
-    } else if (auto* e = dynamic_cast<sql_editor*>(c)) {
-        const bool ro = e->isReadOnly();
-        e->setReadOnly(false);
-        e->set_text(v);
-        e->setReadOnly(ro);
-    }
+    adm_show_value(it->second, o->parm(n), v);
 }
 
 void admtab::impl::populate_data(admobj* o, const std::map<int, QWidget*>& ctls,
@@ -857,10 +835,50 @@ void admtab::impl::set_relobj_buttons(int slot) {
     const int row = m.current_row();
     if (m.row_count() == 0 || row < 1 || row > m.row_count()) {
         comdelind[slot]->hide();
+        commod[slot]->hide();
         return;
     }
+    commod[slot]->setVisible(m.row_tag(row) == adm_state::added);
     comdelind[slot]->setText(m.row_tag(row) == adm_state::deleted ? "Undelete" : "Delete");
     comdelind[slot]->setVisible(adm_relobj_deletable(m, row));
+}
+
+void admtab::impl::show_relobject(int slot, const std::string& passmode) {
+    try {
+        if (passed_mode == "new" && (!adm || adm->Tname.empty())) {
+            msgbox("You must specify a table name first");
+            return;
+        }
+        const int relobjno = tab_relobj[slot];
+        if (!adm || relobjno < 1 || relobjno > static_cast<int>(adm->RelObjects.size())) return;
+        admrelobj* rel = adm->RelObjects[static_cast<size_t>(relobjno - 1)].get();
+        if (!rel->relobj || !rel->sg) return;
+        for (auto* g : sgcol) g->end_edit(true);
+        relobj_col_list = adm_relobj_col_list(sgcol[0]->model());
+        platform::grid_model& m = *rel->sg;
+        const int row = passmode == "redef" ? m.current_row() : 0;
+        relobj_entry = row >= 1 && row <= m.row_count()
+                           ? std::string(m.cell(row, relobj_details_col))
+                           : std::string();
+        adm_open_request r;
+        r.dbgroup = dbgroup;
+        r.dbnum = dbnum;
+        r.action = rel->obj_action_number;
+        r.pass[0] = adm->Schema;
+        r.pass[1] = adm->Tname;
+        r.pass[2] = adm->fullname;
+        r.mode = passmode;
+        r.objtype = "object";
+        r.lookup = true;
+        adm_show_object(r);
+        if (closed || relobj_entry.empty()) return;
+        const int target = adm_relobj_take_entry(rel, row, relobj_entry, passed_mode);
+        relobj_entry.clear();
+        show_relobject_row(slot, target);
+        set_relobj_buttons(slot);
+    } catch (const std::exception& e) {
+        report_error("admtab: show_relobj", e.what() + std::string(" ") + std::to_string(slot));
+    }
 }
 
 admtab::admtab(QWidget* parent) : QMainWindow(parent), d(std::make_unique<impl>()) {
@@ -980,20 +998,12 @@ void admtab::run() {
         d->run_one(gen.stmts);
         return;
     }
-    run_window_open o;
-    o.from = run_window_open::source::items;
-    o.items = texts;
-    o.dbnum = d->dbnum;
-    o.autorun = true;
-    o.stop_on_drops = true;
-    o.exec_direct = true;
-    o.from_object_window = true;
     // The run owns its statements; a window closed meanwhile is not called.
-    o.on_close = [guard = QPointer<admtab>(this), stmts = std::move(gen.stmts)](
-                     const std::string&, const std::vector<std::string>& results) {
-        if (guard && !guard->d->closed) guard->process_results(stmts, results);
-    };
-    if (dbalog* log = dbalog::instance(true)) log->loadgrid(o);
+    adm_open_run_window(
+        d->dbnum, texts, this,
+        [this, stmts = std::move(gen.stmts)](const std::vector<std::string>& results) {
+            if (!d->closed) process_results(stmts, results);
+        });
 }
 
 void admtab::impl::run_one(const std::vector<genned_sql>& stmts) {
@@ -1045,7 +1055,7 @@ void admtab::select_or_copy() {
     // Alter and Redefine run on this connection: the table they show must
     // come from it.
     p.allow_other_connection = d->passed_mode == "new" || d->passed_mode == "prop";
-    if (!pick_object(p) || p.name.empty()) return;
+    if (!adm_pick_object(p) || p.name.empty()) return;
     const int src =
         p.allow_other_connection && valid_dbnum(p.picked_dbnum) ? p.picked_dbnum : d->dbnum;
     bool copyrel = false;
@@ -1082,7 +1092,7 @@ void admtab::pick_for_parm(int parmno) {
     p.dbnum = d->dbnum;
     const std::string& t = d->adm->parm(parmno).parmtype;
     p.objtype = t.rfind("obj", 0) == 0 ? t.substr(3) : "";
-    if (!pick_object(p) || p.name.empty()) return;
+    if (!adm_pick_object(p) || p.name.empty()) return;
     set_value(parmno, p.quoted_name.empty() ? p.name : p.quoted_name);
 }
 
@@ -1151,9 +1161,7 @@ void admtab::closeEvent(QCloseEvent* event) {
         msgbox("Cannot close window while data is being loaded");
         return;
     }
-    if (valid_dbnum(d->dbnum) && conns[d->dbnum].txn_mode && conns[d->dbnum].txn_rows > 0 &&
-        ask(tran_message(4, d->dbnum) + "\r\nDo you still want to exit?", msg_buttons::yes_no,
-            msg_answer::no, msg_icon::warning) != msg_answer::yes) {
+    if (!adm_close_allowed(d->dbnum)) {
         event->ignore();
         raise();
         return;

@@ -39,6 +39,8 @@ struct adm_pick {
 };
 using adm_object_picker = std::function<bool(adm_pick&)>;
 void set_adm_object_picker(adm_object_picker picker);
+// The installed picker, else the program's own.
+bool adm_pick_object(adm_pick& p);
 
 class admtab : public QMainWindow {
     Q_OBJECT

@@ -10,6 +10,7 @@
 
 #include "admin/adm_dispatch.h"
 #include "admin/adm_mult_window.h"
+#include "admin/adm_sing_window.h"
 #include "admin/admin_table_window.h"
 #include "compare/dbacompr.h"
 #include "datawin/datawin_ui.h"
@@ -64,6 +65,7 @@ class interactive_program {
         vyx::register_proctools_windows();
         vyx::register_output_windows();
         vyx::register_admin_table_window();
+        vyx::register_admin_object_window();
         vyx::register_admin_multi_windows();
         vyx::register_compare_windows();
         vyx::register_pivot_command();

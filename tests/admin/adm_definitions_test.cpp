@@ -341,7 +341,6 @@ TEST_F(adm_defs, dispatch_by_window_kind) {
     r.action = 3;
     EXPECT_FALSE(adm_show_object(r));
     EXPECT_EQ(messages(), (std::vector<std::string>{
-                              "The admin window for \"Open\" is not available in this build",
                               "Unknown window type \"zzz\" in admin action 2 (Odd)"}));
     EXPECT_TRUE(adm_sql_actions(1).empty());
     std::vector<std::string> opened;

@@ -1,0 +1,402 @@
+// The object window's text editor: its toolbar, its Edit menu and the
+// commands behind them. They change only the editor's text; the object's
+// parameter takes it on the next Preview or Run.
+#include <Qsci/qsciprinter.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrintDialog>
+#include <QToolBar>
+#include <filesystem>
+
+#include "admin/adm_sing_impl.h"
+#include "core/errors.h"
+#include "core/external_editor.h"
+#include "core/files.h"
+#include "core/host.h"
+#include "core/state.h"
+#include "platform/qt_text.h"
+#include "shell/edit_helpers.h"
+#include "shell/find_form.h"
+#include "shell/form_kinds.h"
+#include "shell/forms.h"
+#include "shell/image_store.h"
+#include "shell/window_utils.h"
+#include "sqlwin/edit_commands.h"
+#include "sqlwin/sql_editor.h"
+#include "sqlwin/sql_reformat.h"
+#include "sqlwin/stmt_collect.h"
+
+namespace vyx {
+namespace {
+
+// One command of the Edit menu: its toolbar key (or own key), caption,
+// shortcut and whether Properties mode hides it. A separator has no key.
+struct edit_item {
+    const char* key;
+    const char* caption;
+    const char* shortcut;
+    bool hidden_in_prop;
+};
+const edit_item edit_items[] = {
+    {"open", "Open Text", "", true},
+    {"save", "Save Text", "", false},
+    {"print", "Print", "", false},
+    {"rownum", "Line Numbers", "", false},
+    {nullptr, nullptr, nullptr, true},
+    {"undo", "Undo", "Ctrl+Z", true},
+    {"redo", "Redo", "Ctrl+Y", true},
+    {nullptr, nullptr, nullptr, true},
+    {"cut", "&Cut", "Ctrl+X", true},
+    {"copy", "&Copy", "Ctrl+C", false},
+    {"paste", "&Paste", "Ctrl+V", true},
+    {nullptr, nullptr, nullptr, false},
+    {"editfile", "Edit SQL using editor", "", true},
+    {"cancel", "Clear Text", "Ctrl+D", true},
+    {"selall", "Select all", "Ctrl+A", false},
+    {nullptr, nullptr, nullptr, false},
+    {"find", "&Find", "Ctrl+F", false},
+    {"findnext", "&Refind", "F3", false},
+    {"replace", "Replace", "Ctrl+R", true},
+    {"goto", "Goto Line", "Ctrl+I", false},
+    {nullptr, nullptr, nullptr, false},
+    {"brak", "Find matching bracket", "F12", false},
+    {"braksel", "Select to matching bracket", "Shift+F12", false},
+    {nullptr, nullptr, nullptr, false},
+    {"format", "Format text", "", true},
+    {"unformat", "UnFormat text", "", true},
+    {nullptr, nullptr, nullptr, true},
+    {"comment", "Comment text", "", true},
+    {"uncomment", "UnComment text", "", true},
+    {nullptr, nullptr, nullptr, true},
+    {"commb", "Comment Block", "", true},
+    {"uncommb", "UnComment Block", "", true},
+    {nullptr, nullptr, nullptr, true},
+    {"book", "Toggle Bookmark", "Shift+F2", false},
+    {"booknext", "Next Bookmark", "Shift+F3", false},
+    {"bookprev", "Previous Bookmark", "Shift+F4", false},
+};
+// The toolbar's default buttons ("" a separator).
+const char* const tb_default[] = {
+    "open",     "save",      "print",   "rownum",   "",        "cut",      "copy",
+    "paste",    "",          "find",    "findnext", "replace", "goto",     "",
+    "editfile", "",          "undo",    "redo",     "",        "cancel",   "",
+    "comment",  "uncomment", "commb",   "uncommb",  "",        "format",   "unformat",
+    "",         "brak",      "braksel", "",         "book",    "booknext", "bookprev"};
+
+const char* const file_filter = "All Files (*.*)|*.*|SQL Files (*.sql)|*.sql";
+
+// The Find dialog when its owner installed it: the open one, else a new one.
+find_form_state* find_dialog() {
+    QWidget* form = first_form("dbafind");
+    if (!form)
+        if (form_factory make = get_form_factory("dbafind")) form = make();
+    auto* dialog = dynamic_cast<find_form_state*>(form);
+    if (dialog) {
+        form->show();
+        form->raise();
+    }
+    return dialog;
+}
+
+}  // namespace
+
+void admsing::impl::build_editor_commands(QWidget* pane) {
+    sv->sv_setup(true, false);
+    sv->set_connection(dbnum);
+    smedit = new QToolBar(pane);
+    smedit->setIconSize(QSize(16, 16));
+    smedit->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    menedit = w->menuBar()->addMenu("&Edit");
+    for (const edit_item& it : edit_items) {
+        if (!it.key) {
+            menedit->addSeparator();
+            continue;
+        }
+        auto* a = new QAction(it.caption, w);
+        if (*it.shortcut) {
+            a->setShortcut(QKeySequence(it.shortcut));
+            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            sv->addAction(a);
+        }
+        const std::string key = it.key;
+        QObject::connect(a, &QAction::triggered, w, [this, key] { w->editor_command(key); });
+        menedit->addAction(a);
+        edit_actions[key] = a;
+    }
+    // "Previous Bookmark" is reached through the toolbar only.
+    edit_actions["bookprev"]->setVisible(false);
+    QMenu* cases = menedit->addMenu("Change case");
+    const char* const case_names[] = {"Lower case", "Upper case", "Capitalize"};
+    const char* const case_keys[] = {"Ctrl+L", "Ctrl+U", "Ctrl+M"};
+    for (int i = 0; i < 3; ++i) {
+        QAction* a = cases->addAction(case_names[i]);
+        a->setShortcut(QKeySequence(case_keys[i]));
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        sv->addAction(a);
+        QObject::connect(a, &QAction::triggered, w, [this, i] { w->change_case(i + 1); });
+        edit_actions["case" + std::to_string(i + 1)] = a;
+    }
+    edit_actions["casemenu"] = cases->menuAction();
+    for (const char* key : tb_default) {
+        if (!*key) {
+            smedit->addSeparator();
+            continue;
+        }
+        QAction* menu_item = edit_actions[key];
+        QAction* a = smedit->addAction(menu_item->text().remove('&'));
+        a->setToolTip(menu_item->text().remove('&'));
+        if (su().has(key)) {
+            a->setIcon(su().icon(key));
+            menu_item->setIcon(su().icon(key));
+        }
+        const std::string k = key;
+        QObject::connect(a, &QAction::triggered, w, [this, k] { w->editor_command(k); });
+        tool_actions[k] = a;
+    }
+    tool_actions["rownum"]->setCheckable(true);
+    edit_actions["rownum"]->setCheckable(true);
+    line_numbers = false;
+    editor_show_linenums(*sv, line_numbers);
+    sv->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(sv, &QWidget::customContextMenuRequested, w,
+                     [this](const QPoint& at) { menedit->popup(sv->mapToGlobal(at)); });
+    QObject::connect(sv, &QsciScintilla::textChanged, w, [this] { set_undoredo(); });
+}
+
+void admsing::impl::setup_menu_items() {
+    if (!is_prop) return;
+    for (const edit_item& it : edit_items)
+        if (it.key && it.hidden_in_prop) {
+            edit_actions[it.key]->setVisible(false);
+            if (auto t = tool_actions.find(it.key); t != tool_actions.end())
+                t->second->setVisible(false);
+        }
+    edit_actions["casemenu"]->setVisible(false);
+    for (QAction* a : menedit->actions())
+        if (a->isSeparator()) a->setVisible(false);
+}
+
+void admsing::impl::set_undoredo() {
+    if (!sv) return;
+    const bool ro = sv->isReadOnly();
+    const bool undo = !ro && sv->isUndoAvailable(), redo = !ro && sv->isRedoAvailable();
+    edit_actions["undo"]->setEnabled(undo);
+    edit_actions["redo"]->setEnabled(redo);
+    tool_actions["undo"]->setEnabled(undo);
+    tool_actions["redo"]->setEnabled(redo);
+}
+
+void admsing::impl::set_text_keep_undo(const std::string& text) {
+    sv->selectAll();
+    sv->replaceSelectedText(to_q(lf_text(text)));
+}
+
+void admsing::editor_command(const std::string& key) {
+    sql_editor* sv = d->sv;
+    if (!sv) return;
+    QAction* item = edit_action(key);
+    if (item && !item->isEnabled() && key != "findnext") return;
+    const bool ro = sv->isReadOnly();
+    if (key == "open" && !ro) {
+        d->open_text();
+    } else if (key == "save") {
+        d->save_text();
+    } else if (key == "print") {
+        d->print_text();
+    } else if (key == "rownum") {
+        d->line_numbers = !d->line_numbers;
+        editor_show_linenums(*sv, d->line_numbers);
+        d->edit_actions["rownum"]->setChecked(d->line_numbers);
+        d->tool_actions["rownum"]->setChecked(d->line_numbers);
+    } else if (key == "undo" && sv->isUndoAvailable()) {
+        sv->undo();
+    } else if (key == "redo" && sv->isRedoAvailable()) {
+        sv->redo();
+    } else if (key == "cut") {
+        sv->cut();
+    } else if (key == "copy") {
+        sv->copy();
+        clipboard_show_len(d->statmsg.get());
+    } else if (key == "paste") {
+        if (QApplication::clipboard()->text().isEmpty())
+            msgbox("Nothing to paste");
+        else
+            sv->paste();
+    } else if (key == "editfile" && !ro) {
+        d->edit_external();
+    } else if (key == "cancel" && !ro) {
+        sv->set_text("");
+        sv->set_caret(0, 0);
+    } else if (key == "selall") {
+        sv->set_selection(0, 0, 32000, sv->line_count());
+    } else if (key == "find" || key == "findnext" || key == "replace") {
+        d->find_command(key == "find" ? 0 : key == "findnext" ? 1 : 2);
+    } else if (key == "goto") {
+        if (goto_line_prompt(*sv)) sv->setFocus();
+    } else if (key == "brak" || key == "braksel") {
+        find_matching_bracket(key == "brak" ? 0 : 1, *sv, d->statmsg.get());
+    } else if (key == "format" || key == "unformat") {
+        if (!ro) d->reformat(key == "format");
+    } else if (!ro && (key == "comment" || key == "uncomment")) {
+        comment_lines(*sv, key == "comment");
+    } else if (!ro && key == "commb") {
+        comment_block(*sv);
+    } else if (!ro && key == "uncommb") {
+        UnComment(*sv);
+    } else if (key == "book") {
+        d->toggle_bookmark();
+    } else if (key == "booknext" || key == "bookprev") {
+        d->goto_bookmark(key == "booknext");
+    }
+    d->set_undoredo();
+}
+
+void admsing::change_case(int mode) {
+    try {
+        if (d->sv && !d->sv->isReadOnly()) change_selection_case(*d->sv, mode);
+        d->set_undoredo();
+    } catch (const std::exception& e) {
+        report_error("mencase_click", e.what());
+    }
+}
+
+void admsing::impl::open_text() {
+    file_dialog_request r;
+    r.title = "Open Text";
+    r.filter = file_filter;
+    r.filter_index = 2;
+    r.file_name = text_file;
+    const std::optional<file_dialog_answer> a = current_host().choose_file(r);
+    if (!a || a->path.empty()) return;
+    text_file = a->path;
+    const read_outcome in = read_file(a->path);
+    if (!in.ok()) {
+        // The text stays as it was.
+        msgbox("Unable to read file " + a->path + "\r\n" + in.error);
+        return;
+    }
+    set_text_keep_undo(in.text);
+    sv->set_caret(0, 0);
+}
+
+void admsing::impl::save_text() {
+    file_dialog_request r;
+    r.save = true;
+    r.title = "Save Text";
+    r.filter = file_filter;
+    r.filter_index = 2;
+    r.file_name = text_file;
+    const std::optional<file_dialog_answer> a = current_host().choose_file(r);
+    if (!a || a->path.empty()) return;
+    text_file = a->path;
+    std::error_code ec;
+    if (std::filesystem::exists(a->path, ec) &&
+        ask("Overwrite contents of " + a->path + "?", msg_buttons::yes_no, msg_answer::no) !=
+            msg_answer::yes)
+        return;
+    write_options o;
+    o.detect_unicode = true;
+    o.whole_text = true;
+    const std::string err = write_file(a->path, sv->text(), o);
+    if (!err.empty())
+        msgbox("Error writing to file " + a->path + "\r\n" + err);
+    else
+        msgbox("SQL saved to file " + a->path);
+}
+
+void admsing::impl::print_text() {
+    QsciPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, w);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const QString when = QLocale::c().toString(QDateTime::currentDateTime(), "dd-MMM-yyyy hh:mm");
+    printer.setDocName(w->windowTitle() + " (" + when + ")");
+    editor_show_linenums(*sv, false);
+    printer.printRange(sv);
+    editor_show_linenums(*sv, line_numbers);
+}
+
+void admsing::impl::edit_external() {
+    std::string text = sv->text();
+    const std::string before = text;
+    edit_text_external(text);
+    if (text != before) set_text_keep_undo(text);
+}
+
+void admsing::impl::find_command(int index) {
+    try {
+        QAction* next = edit_actions["findnext"];
+        if (index == 1) {
+            if (last_find_text.empty()) {
+                next->setEnabled(false);
+                return;
+            }
+            if (!sv->findFirst(to_q(last_find_text), false, last_find_case, last_find_whole, true,
+                               last_find_down))
+                statmsg->set_text("Text not found");
+            return;
+        }
+        find_replace_mode = index == 2;
+        if (index == 0) next->setEnabled(true);
+        tool_actions["findnext"]->setEnabled(next->isEnabled());
+        if (find_form_state* dialog = find_dialog()) {
+            dialog->f = nullptr;
+            dialog->setvars(*sv, sv_get_seltext(*sv));
+        }
+    } catch (const std::exception& e) {
+        report_error("find/replace text", e.what());
+    }
+}
+
+void admsing::impl::toggle_bookmark() {
+    if (bookmark_marker < 0) bookmark_marker = sv->markerDefine(QsciScintilla::Bookmark);
+    if (bookmark_marker < 0) return;
+    const int line = sv->caret_line();
+    if (sv->markersAtLine(line) & (1u << bookmark_marker))
+        sv->markerDelete(line, bookmark_marker);
+    else
+        sv->markerAdd(line, bookmark_marker);
+}
+
+void admsing::impl::goto_bookmark(bool forward) {
+    if (bookmark_marker < 0) return;
+    std::vector<int> lines;
+    const unsigned mask = 1u << bookmark_marker;
+    for (int l = sv->markerFindNext(0, mask); l >= 0; l = sv->markerFindNext(l + 1, mask))
+        lines.push_back(l);
+    if (std::optional<int> line = bookmark_target(lines, sv->caret_line(), forward))
+        sv->set_caret(0, *line);
+}
+
+void admsing::impl::reformat(bool format) {
+    try {
+        abort_flag = false;
+        bool from_sel = false;
+        const std::string source = editor_sel_or_all(*sv, from_sel, 5, 0);
+        std::string before, after;
+        if (from_sel) editor_text_around_sel(*sv, before, after);
+        const collected_stmts c = collect_text_statements(source, dbnum, 1, false);
+        const reformat_outcome out = reformat_statements(c.items, source, dbnum, format, [format] {
+            if (!format) return true;
+            current_host().pump_events();
+            return !abort_flag.load();
+        });
+        abort_flag = false;
+        if (out.replace) {
+            set_text_keep_undo(before + out.text + after);
+            sv->set_caret(0, 0);
+        }
+        statmsg->set_text(out.status);
+        if (!out.warning.empty()) msgbox(out.warning, msg_icon::warning);
+    } catch (const std::exception& e) {
+        report_error(format ? "menformat" : "menunformat", e.what());
+        sv->set_caret(0, 0);
+    }
+}
+
+}  // namespace vyx

@@ -1,0 +1,121 @@
+#pragma once
+// The object window's parts, shared by its two source files (the window,
+// and the editor's commands). Private to the admin window library.
+#include <QPointer>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "admin/adm_sing.h"
+#include "admin/adm_sing_window.h"
+#include "core/qt_status.h"
+
+class QCheckBox;
+class QFormLayout;
+class QFrame;
+class QHBoxLayout;
+class QLabel;
+class QMenu;
+class QToolBar;
+class QWidget;
+
+namespace vyx {
+
+struct admsing::impl {
+    admsing* w = nullptr;
+    int dbgroup = 0, dbnum = 0, action_number = 0, mode_num = 0;
+    std::string passed_mode, otype, acttype;
+    bool lmode = false, is_prop = false, run_visible = true;
+    std::unique_ptr<admobj> adm;
+    adm_sing_plan plan;
+    bool settingup = true, closed = false;
+    bool is_view = false, is_cons = false, is_trig = false, has_index_pane = false;
+    std::string parent_table, ref_table, ref_table_loaded;
+    std::string text_file;
+    bool line_numbers = false;
+    int bookmark_marker = -1;
+    int ed_parm = 0;  // the parameter the editor shows
+    int cur_sg = 0;
+
+    QLabel* lbltitle = nullptr;
+    QHBoxLayout* title_row = nullptr;
+    QPushButton* com = nullptr;
+    QLabel* lblselt = nullptr;
+    QCheckBox* chkdrop = nullptr;
+    QLabel* txtdesc = nullptr;
+    QTabWidget* ss = nullptr;
+    QWidget* body = nullptr;
+    QFormLayout* pict[3] = {};
+    platform::grid_widget* sg[3] = {};
+    QLabel* lblsg[3] = {};
+    // The key pane.
+    platform::grid_widget* sgcols = nullptr;
+    platform::grid_widget* sgindcol = nullptr;
+    platform::grid_widget* sgindfk = nullptr;
+    QLabel *lblind = nullptr, *lblindcol = nullptr, *lblindfk = nullptr;
+    QPushButton *comindadd = nullptr, *comindrem = nullptr, *compk = nullptr;
+    // The text pane.
+    sql_editor* sv = nullptr;
+    QToolBar* smedit = nullptr;
+    QLabel *lblvt = nullptr, *lblvcols = nullptr;
+    QPushButton* comcolref = nullptr;
+    QMenu* menedit = nullptr;
+    std::map<std::string, QAction*> edit_actions;
+    std::map<std::string, QAction*> tool_actions;
+
+    QFrame* frame1 = nullptr;
+    QPushButton *comrun = nullptr, *comexit = nullptr, *comprev = nullptr, *comref = nullptr,
+                *comabort = nullptr, *comdelcol = nullptr;
+    QMenu *mens = nullptr, *ment = nullptr;
+    QAction* mentrans[3] = {};
+    std::unique_ptr<bar_status> statmsg;
+
+    std::map<int, QWidget*> controls;
+    std::vector<std::string> previewed;
+    int edit_row = 0, edit_col = 0;
+    std::string edit_old_value;
+
+    // Layout.
+    void build_frame();
+    void build_sections();
+    QWidget* build_key_pane();
+    QWidget* build_text_pane(const std::string& style);
+    void layout_params(int sectiono, QFormLayout* form);
+    void setup_subobjects();
+    void connect_grid(int i);
+    void add_new_row_lines();
+    void setmode();
+    void set_caption();
+    // Values.
+    void populate_window_data(bool do_not_change_name, bool copy_data);
+    void set_grid_value(int n, const std::string& v);
+    void change_value(int n, const std::string& value);
+    void set_colour(int n, adm_colour c);
+    void set_enabled();
+    void set_ed_value();
+    void load_columns(const std::vector<std::string>& names);
+    void load_fk_collist(const std::string& table);
+    // Statements.
+    bool check_data();
+    bool generate(bool include_title, adm_generation& gen);
+    void show_generated(const std::vector<genned_sql>& stmts);
+    void run_one(const std::vector<genned_sql>& stmts);
+    std::vector<bool> grids_shown() const;
+    admobj* subobj_of(const platform::grid_widget* g) const;
+    // The editor (adm_sing_edit.cpp).
+    void build_editor_commands(QWidget* pane);
+    void setup_menu_items();
+    void set_undoredo();
+    void set_text_keep_undo(const std::string& text);
+    void reformat(bool format);
+    void open_text();
+    void save_text();
+    void print_text();
+    void edit_external();
+    void find_command(int index);
+    void toggle_bookmark();
+    void goto_bookmark(bool forward);
+};
+
+}  // namespace vyx
