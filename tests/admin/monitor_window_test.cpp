@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -33,12 +34,24 @@
 #include "platform/grid_model.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
+#include "shell/form_kinds.h"
 #include "shell/window_utils.h"
 
 namespace vyx {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Print Data as the monitor opens it: the grid and title it was handed.
+struct print_spy : QDialog, grid_print_form_state {
+    static inline platform::grid_model* grid = nullptr;
+    static inline std::string title;
+    int exec() override {
+        grid = sg;
+        title = print_title;
+        return 0;
+    }
+};
 
 class mon_window : public test::admin_db_test {
   protected:
@@ -292,7 +305,8 @@ TEST_F(mon_window, customize_changes_the_entry_and_revert_brings_it_back) {
 // Two-color display and Variable Row Height turn on and off for all three
 // grids together; Select All and Copy act on the grid that last had the
 // focus; a double-click shows the cell in the value viewer, and a click on
-// a status text over 30 characters shows it there too.
+// a status text over 30 characters shows it there too; Print hands the
+// chosen grid and its title to Print Data.
 TEST_F(mon_window, display_options_copy_and_the_value_viewer) {
     std::vector<std::string> shown;
     set_msgbox_viewer([&shown](const viewer_request& r) { shown.push_back(r.text); });
@@ -333,6 +347,15 @@ TEST_F(mon_window, display_options_copy_and_the_value_viewer) {
         EXPECT_EQ(shown.size(), len > 30 ? 1u : 0u) << len;
     }
     set_msgbox_viewer(nullptr);
+
+    set_form_factory("dbasgprint", [] { return new print_spy; });
+    w->print_grid(0);
+    EXPECT_EQ(print_spy::grid, &main());
+    EXPECT_EQ(print_spy::title, from_q(w->windowTitle()));
+    w->print_grid(2);
+    EXPECT_EQ(print_spy::grid, &w->sgbot->model());
+    EXPECT_EQ(print_spy::title, from_q(w->lstbot->currentText()));
+    set_form_factory("dbasgprint", nullptr);
 }
 
 // The explorer offers the System Monitor for a connection with monitor
