@@ -27,6 +27,7 @@
 #include "admin/monitor_window.h"
 #include "core/conn_table.h"
 #include "core/files.h"
+#include "core/options.h"
 #include "core/settings.h"
 #include "core/startup.h"
 #include "explorer/dbatab.h"
@@ -367,9 +368,16 @@ TEST_F(mon_window, the_explorer_offers_the_monitor_and_tells_it_when_it_closes) 
     for (QAction* a : ex->findChildren<QAction*>())
         if (from_q(a->text()) == "System &Monitor") item = a;
     ASSERT_TRUE(item);
-    for (QMenu* m : ex->findChildren<QMenu*>())
-        if (from_q(m->title()) == "&Tools") emit m->aboutToShow();
+    const auto tools_shown = [item] {
+        for (QObject* o : item->associatedObjects())
+            if (auto* m = qobject_cast<QMenu*>(o)) emit m->aboutToShow();
+    };
+    tools_shown();
     EXPECT_TRUE(item->isVisible());
+    hide_sysmon = true;  // the option "Hide System Monitor"
+    tools_shown();
+    EXPECT_FALSE(item->isVisible());
+    hide_sysmon = false;
     EXPECT_FALSE(w->dbs_closed);
     ex->close();
     QApplication::processEvents();
