@@ -42,6 +42,7 @@ void add_empty_row(platform::grid_model& grid, admobj* auth, const std::vector<s
 
 void finish(platform::grid_model& grid) {
     grid.sort_by_column(1, platform::sort_order::ascending);
+    grid.autosize_columns(1.4);
     grid.set_redraw(true);
 }
 

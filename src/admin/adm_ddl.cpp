@@ -167,8 +167,7 @@ adm_ddl_result adm_gen_ddl_obj(const adm_ddl_request& in) {
         }
         obj = built.get();
     }
-    for (int k = 1; k <= 4; ++k) obj->ObjParms.set(k, in.pass[k - 1]);
-    obj->ObjParms.set(5, "");
+    adm_fill_objparms(obj, {in.pass[0], in.pass[1], in.pass[2], in.pass[3], ""});
     const int target_dbnum = in.target_dbnum == 0 ? in.dbnum : in.target_dbnum;
     admobj* target = obj;
     std::unique_ptr<admobj> target_built;

@@ -1,11 +1,14 @@
 #include "admin/adm_mult.h"
 
+#include <algorithm>
+
 #include "admin/adm_lookup.h"
 #include "admin/adm_object.h"
 #include "admin/adm_query.h"
 #include "admin/adm_tables.h"
 #include "admin/adm_values.h"
 #include "admin/admin_table.h"
+#include "admin/monitor.h"
 #include "core/conn_table.h"
 #include "core/errors.h"
 #include "core/grid_row_filter.h"
@@ -71,6 +74,10 @@ int adm_pop_grid_mult(int dbnum, int dbgroup, platform::grid_model& grid, admobj
     grid.set_row_count(0);
     const int tick = adm_tick_col(grid);
     int loaded = 0;
+    // Threshold colouring when some parameter has a warning or critical value.
+    const bool styled = std::any_of(obj->Parameters.begin(), obj->Parameters.end(),
+                                    [](auto& p) { return !p->warn.empty() || !p->crit.empty(); });
+    if (styled) mon_setup_grid_styles(grid);
     try {
         if (!query.sql.empty()) {
             const adm_result r = adm_run_query(dbnum, query.sql, query.parms, status);
@@ -98,6 +105,7 @@ int adm_pop_grid_mult(int dbnum, int dbgroup, platform::grid_model& grid, admobj
                         if (grid.column(k).kind == platform::cell_kind::check_box)
                             v = iequals(v, "y") || v == "1" ? "1" : "0";
                         grid.set_cell(loaded, k, v);
+                        if (styled) grid.set_cell_style(loaded, k, mon_cell_style(obj->parm(k), v));
                         if (k == 2 && !select_name.empty() && iequals(v, select_name) && tick)
                             grid.set_cell(loaded, tick, "1");
                     }

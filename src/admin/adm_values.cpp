@@ -16,6 +16,7 @@
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/text_scan.h"
+#include "core/warn_pending.h"
 #include "exec/query_runners.h"
 #include "odbc/odbc_state.h"
 #include "platform/grid_model.h"
@@ -575,6 +576,27 @@ void adm_clear_obj_values(admobj* obj) {
     obj->Schema.clear();
     obj->Tname.clear();
     obj->fullname.clear();
+}
+
+void adm_fill_objparms(admobj* obj, const std::array<std::string, 5>& values) {
+    if (!obj) return;
+    for (int k = 1; k <= 5; ++k) obj->ObjParms.set(k, values[static_cast<size_t>(k - 1)]);
+}
+
+void adm_default_warning(int dbnum) {
+    if (!warn_pending[warn_default_admin] || !valid_dbnum(dbnum)) return;
+    const int g = conns[dbnum].profile_group;
+    if (g < 1 || g > adm_max_groups || !adm_tables(g).uses_default_file) return;
+    msgbox("Warning: the Admin component of VYX has not been configured for your database (" +
+           conns[dbnum].dbms_name +
+           ")\r\nVYX will assume your database conforms to default SQL syntax; some functions "
+           "may not work successfully.");
+    warn_pending[warn_default_admin] = false;
+}
+
+platform::grid_colour get_enabled_colour(bool enabled) {
+    return enabled ? platform::grid_colour::rgb(255, 255, 255)
+                   : platform::grid_colour::sys(platform::system_colour::button_face);
 }
 
 bool adm_value_matches(const std::string& value, const std::string& patterns) {

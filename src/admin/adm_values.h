@@ -15,6 +15,7 @@
 
 #include "admin/adm_query.h"
 #include "core/status_text.h"
+#include "platform/grid_types.h"
 
 namespace vyx {
 
@@ -65,6 +66,13 @@ std::string insert_before_order_by(std::string& sql, const std::string& clause);
 using adm_pass_values = std::array<std::string, 8>;
 void adm_pass_parms(admobj* obj, const adm_pass_values& pass);
 void adm_set_objparms(admobj* obj, const adm_pass_values& values);
+// ObjParms 1 to 5 become the five texts; nothing when obj is none.
+void adm_fill_objparms(admobj* obj, const std::array<std::string, 5>& values);
+// Once while the program runs, when the connection's group works from the
+// default definitions: the warning that some functions may not work.
+void adm_default_warning(int dbnum);
+// The background of an enabled field (white) or a disabled one.
+platform::grid_colour get_enabled_colour(bool enabled);
 // Parameter k gets field k of the row (chr(3) separated).
 void adm_set_parm_values(const std::string& entry, admobj* obj);
 void adm_clear_obj_values(admobj* obj);

@@ -16,6 +16,7 @@
 #include "core/host.h"
 #include "core/names.h"
 #include "core/text_basics.h"
+#include "exec/query_runners.h"
 #include "platform/grid_model.h"
 #include "sqltext/ident_quote.h"
 #include "sqltext/type_list.h"
@@ -242,16 +243,40 @@ void adm_setup_subgrid(int dbgroup, platform::grid_model& grid, admobj* def,
             col.has_dropdown = true;
             col.dropdown = pass_values(p);
         }
-        if (type_list && iequals(p.parmname, "type") && mode != "prop") {
-            col.has_dropdown = true;
-            col.dropdown_editable = true;
-            col.dropdown.clear();
-            for (int t = 1; t <= prof_type_count[dbgroup]; ++t)
-                col.dropdown.push_back(prof_types[dbgroup][t].ddl_name);
-            col.width = 2000;
-        }
+        // A query list is filled when its drop-down is first opened
+        // (adm_set_gr_combo); the type names at once.
+        if (!p.DataVals.empty() && p.DataVals[0] == '<' && mode != "prop") col.has_dropdown = true;
+        if ((type_list && iequals(p.parmname, "type") && mode != "prop") || p.DataVals == "coltype")
+            adm_load_type_list(dbgroup, col);
     }
     if (grid.col_count() > 0) grid.edit_column(1).frozen = true;
+}
+
+void adm_load_type_list(int dbgroup, platform::grid_column& col) {
+    col.has_dropdown = true;
+    col.dropdown_editable = true;
+    col.dropdown.clear();
+    if (dbgroup >= 1 && dbgroup < static_cast<int>(prof_type_count.size()))
+        for (int t = 1; t <= prof_type_count[dbgroup]; ++t)
+            col.dropdown.push_back(prof_types[dbgroup][t].ddl_name);
+    col.width = 2000;
+}
+
+bool adm_set_gr_combo(int dbnum, int dbgroup, admobj* obj, admparm* parm,
+                      platform::grid_column& col, status_text* status) {
+    if (!parm || parm->DataVals.empty()) return false;
+    if (parm->DataVals == "coltype") {
+        adm_load_type_list(dbgroup, col);
+        return true;
+    }
+    std::vector<std::string> items;
+    const list_target t{[&items] { items.clear(); },
+                        [&items](const std::string& v) { items.push_back(v); }};
+    adm_load_combo(dbnum, dbgroup, t, parm->DataVals, status, obj, parm, nullptr, parm->parmname);
+    if (parm->DataVals[0] == '(') items = pass_values(*parm);
+    col.has_dropdown = true;
+    col.dropdown = std::move(items);
+    return !col.dropdown.empty();
 }
 
 adm_grid_permissions adm_subgrid_permissions(const admobj* def, const std::string& mode) {

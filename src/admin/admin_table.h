@@ -24,7 +24,8 @@ namespace vyx {
 
 namespace platform {
 class grid_model;
-}
+struct grid_column;
+}  // namespace platform
 struct admobj;
 struct admparm;
 struct admrelobj;
@@ -106,6 +107,14 @@ void adm_setup_subgrid(int dbgroup, platform::grid_model& grid, admobj* def,
 struct adm_grid_permissions {
     bool add = false, remove = false, edit = false;
 };
+// The column offers the group's data-type names (editable drop-down).
+void adm_load_type_list(int dbgroup, platform::grid_column& col);
+// Fills the drop-down of a parameter's column from its value list: the
+// fixed list, every row of its query (values as read, never expanded), or
+// with "coltype" the data-type names. A failing query is shown. True when
+// the list holds items.
+bool adm_set_gr_combo(int dbnum, int dbgroup, admobj* obj, admparm* parm,
+                      platform::grid_column& col, status_text* status);
 adm_grid_permissions adm_subgrid_permissions(const admobj* def, const std::string& mode);
 // The named styles "new", "del", "alt" and "ro" of the edit modes.
 void adm_add_state_styles(platform::grid_model& grid);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -25,6 +26,7 @@
 #include "admin/adm_object.h"
 #include "admin/adm_sing.h"
 #include "admin/adm_tables.h"
+#include "admin/adm_ui_parts.h"
 #include "admin/adm_window_parts.h"
 #include "admin/admin_table.h"
 #include "connect/conn_actions.h"
@@ -50,9 +52,29 @@
 #include "sqltext/ident_quote.h"
 #include "sqlwin/sql_editor.h"
 #include "stmttools/dbalog.h"
+#include "viewers/viewers_ui.h"
 
 namespace vyx {
 namespace {
+
+// A parameter control's focus (its description in the status line) and,
+// for a text box, its double-click (the Detail dialog).
+class parm_events : public QObject {
+  public:
+    parm_events(QObject* parent, std::function<void()> focus, std::function<void()> dbl)
+        : QObject(parent), focus_(std::move(focus)), dbl_(std::move(dbl)) {}
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::FocusIn && focus_) focus_();
+        if (e->type() == QEvent::MouseButtonDblClick && dbl_) {
+            dbl_();
+            return true;
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+  private:
+    std::function<void()> focus_, dbl_;
+};
 
 adm_object_picker& installed_picker() {
     static adm_object_picker p;
@@ -173,6 +195,8 @@ struct admtab::impl {
     void change_value(int n, const std::string& value);
     void set_colour(int n, adm_colour c);
     void set_enabled();
+    void set_description(admobj* o, int parmno);
+    void watch_control(admobj* o, int n, QWidget* ctl);
     void add_new_row_lines();
     void set_caption();
     void setmode();
@@ -364,6 +388,16 @@ void admtab::impl::build() {
     mens = menus.script;
     ment = menus.transaction;
     for (int i = 0; i < 3; ++i) mentrans[i] = menus.items[i];
+    QMenu* help = w->menuBar()->addMenu("&Help");
+    QAction* menh = help->addAction("H&elp");
+    menh->setShortcut(QKeySequence(Qt::Key_F1));
+    w->addAction(menh);
+    QObject::connect(menh, &QAction::triggered, w, [] {
+        std::int32_t hwnd = 0;
+        show_help(510, hwnd);
+    });
+    view_text_on_click(
+        w->statusBar(), main_form(), [this] { return statmsg->text(); }, 40, false);
     for (int i = 0; i < 3; ++i) connect_grid(i);
 }
 
@@ -465,6 +499,7 @@ void admtab::impl::layout_params(admobj* o, int sectiono, const std::string& mod
                 rl->addWidget(b);
                 QObject::connect(b, &QPushButton::clicked, w, [this, n] { w->pick_for_parm(n); });
                 p.combutton_index = index;
+                watch_control(o, n, t);
                 into[n] = t;
                 p.control_index = index++;
                 if (form)
@@ -476,6 +511,7 @@ void admtab::impl::layout_params(admobj* o, int sectiono, const std::string& mod
         }
         if (!c.desc.empty()) ctl->setToolTip(to_q(c.desc));
         if (c.locked && c.kind != "c") ctl->setEnabled(c.kind == "t");
+        if (own) watch_control(o, n, ctl);
         p.control_index = index++;
         into[n] = ctl;
         if (form) {
@@ -495,6 +531,13 @@ void admtab::impl::connect_grid(int i) {
                          if (!o) return;
                          if (o->ParmOK(col) && !o->parm(col).Desc.empty())
                              statmsg->set_text(o->parm(col).Desc);
+                         // A query list is read when its drop-down first opens.
+                         platform::grid_model& m = sgcol[i]->model();
+                         if (o->ParmOK(col) && col <= m.col_count() &&
+                             o->parm(col).DataVals.rfind('<', 0) == 0 &&
+                             m.column(col).dropdown.empty())
+                             adm_set_gr_combo(dbnum, dbgroup, o, &o->parm(col), m.edit_column(col),
+                                              statmsg.get());
                          edit_row = row;
                          edit_col = col;
                          edit_old_value = std::string(sgcol[i]->model().cell(row, col));
@@ -718,11 +761,41 @@ void admtab::impl::set_colour(int n, adm_colour c) {
     it->second->setProperty("changed", c == adm_colour::changed);
 }
 
+void admtab::impl::set_description(admobj* o, int parmno) {
+    if (!o || !o->ParmOK(parmno)) return;
+    const admparm& p = o->parm(parmno);
+    statmsg->set_text(p.parmtype == "l" && p.Special_Type == "s"
+                          ? "Select a schema from the drop-down box, or enter a new one"
+                          : p.Desc);
+}
+
+void admtab::impl::watch_control(admobj* o, int n, QWidget* ctl) {
+    std::function<void()> dbl;
+    if (auto* t = qobject_cast<QLineEdit*>(ctl)) {
+        dbl = [this, t] {
+            if (t->isReadOnly() || !t->isEnabled()) return;
+            std::string text = from_q(t->text());
+            if (open_text_detail(w, text)) t->setText(to_q(text));
+        };
+    }
+    ctl->installEventFilter(new parm_events(
+        ctl, [this, o, n] { set_description(o, n); }, dbl));
+    if (auto* b = qobject_cast<QCheckBox*>(ctl))
+        QObject::connect(b, &QCheckBox::clicked, w, [this, o, n] { set_description(o, n); });
+}
+
 void admtab::impl::set_enabled() {
     const adm_enabled_state st = adm_eval_enabled(dbnum, adm.get(), passed_mode);
     for (auto [n, on] : st.parms) {
         auto it = controls.find(n);
-        if (it != controls.end()) it->second->setEnabled(on);
+        if (it == controls.end()) continue;
+        it->second->setEnabled(on);
+        QPalette pal = it->second->palette();
+        const platform::grid_colour c = get_enabled_colour(on);
+        pal.setColor(QPalette::Base, c.k == platform::grid_colour::kind::rgb
+                                         ? QColor::fromRgb(c.value)
+                                         : pal.color(QPalette::Button));
+        it->second->setPalette(pal);
     }
     for (const auto& c : st.columns)
         if (c.grid && c.col <= c.grid->col_count()) c.grid->edit_column(c.col).hidden = !c.shown;
@@ -924,6 +997,7 @@ bool admtab::setvars(int dbg, int dbn, int action_number, const adm_pass_values&
         window_setpos(this, 3, admtab_slot, "admtab", false, false);
         d->lbltitle->setText(to_q(d->adm->title));
         d->mode_num = adm_mode_num(mode);
+        if (mode != "prop") adm_default_warning(dbn);
         if (mode == "redef")
             msgbox(
                 "Warning: Redefining a table will destroy the contents of the table.\r\n"

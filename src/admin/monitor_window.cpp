@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include "admin/adm_tables.h"
 #include "admin/adm_template.h"
 #include "admin/adm_text.h"
+#include "admin/adm_ui_parts.h"
 #include "admin/monitor.h"
 #include "admin/monitor_action.h"
 #include "admin/monitor_custom_window.h"
@@ -33,8 +35,10 @@
 #include "core/conn_table.h"
 #include "core/errors.h"
 #include "core/files.h"
+#include "core/grid_columns.h"
 #include "core/grid_row_filter.h"
 #include "core/host.h"
+#include "core/options.h"
 #include "core/qt_status.h"
 #include "core/settings.h"
 #include "core/startup.h"
@@ -45,9 +49,11 @@
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "shell/dbamdi.h"
+#include "shell/form_setup.h"
 #include "shell/forms.h"
 #include "shell/grid_helpers.h"
 #include "shell/qt_host.h"
+#include "shell/window_utils.h"
 
 namespace vyx {
 
@@ -248,7 +254,7 @@ void admmon::build_menus() {
     file->addAction("&New window", QKeySequence("Ctrl+N"), this, [this] {
         if (conn_in_use(dbnum)) open_system_monitor(dbnum);
     });
-    file->addAction("&Close", this, &QWidget::close);
+    build_edit_menus(file);
     QMenu* view = menuBar()->addMenu("&View");
     monflags = view->addAction("&DB2 Monitor Switches", QKeySequence("Ctrl+M"), this, [this] {
         if (is_connected()) open_monitor_switches(dbnum, this);
@@ -259,6 +265,14 @@ void admmon::build_menus() {
                               &admmon::toggle_auto_refresh);
     menauto->setCheckable(true);
     view->addAction("&Set auto-refresh period", this, &admmon::ask_autorefresh_period);
+    view->addSeparator();
+    mentwo = view->addAction("&Two-color display", QKeySequence("Ctrl+T"), this,
+                             &admmon::toggle_two_tone);
+    menvarh = view->addAction("&Variable Row Height", QKeySequence("Ctrl+V"), this,
+                              &admmon::toggle_row_heights);
+    for (QAction* a : {mentwo, menvarh}) a->setCheckable(true);
+    menu_set_picture(mentwo, "twocolor");
+    menu_set_picture(menvarh, "varwidth");
     view->addSeparator();
     menright = view->addAction("Show Right &Grid", QKeySequence("Ctrl+R"), this,
                                [this] { toggle_pane(true); });
@@ -295,6 +309,148 @@ void admmon::build_menus() {
     for (int i = 0; i < 3; ++i) cust->addAction(grids[i], this, [this, i] { customize(i); });
     menopt = menuBar()->addAction("&Options", this, [this] { open_window("dbaoptions"); });
     menopt->setVisible(has_window("dbaoptions"));
+    QMenu* help = menuBar()->addMenu("&Help");
+    QAction* menhelp = help->addAction("&Help", QKeySequence("F1"), this, [] {
+        std::int32_t hwnd = 0;
+        show_help(700, hwnd);
+    });
+    menu_set_picture(menhelp, "help");
+    // Every accelerator works wherever the window has the focus.
+    for (QMenu* m : menuBar()->findChildren<QMenu*>())
+        for (QAction* a : m->actions())
+            if (!a->shortcut().isEmpty()) addAction(a);
+}
+
+void admmon::build_edit_menus(QMenu* file) {
+    QMenu* menp = file->addMenu("Print");
+    const char* prints[] = {"&Print main grid", "Print &right grid", "Print &bottom grid"};
+    for (int i = 0; i < 3; ++i)
+        menprint[static_cast<size_t>(i)] =
+            menp->addAction(prints[i], this, [this, i] { print_grid(i); });
+    menprint[0]->setShortcut(QKeySequence("Ctrl+P"));
+    menu_set_picture(menp->menuAction(), "print");
+    file->addAction("&Close", this, &QWidget::close);
+
+    edit_menu = menuBar()->addMenu("&Edit");
+    edit_menu->addAction("&Select All", QKeySequence("Ctrl+A"), this, &admmon::select_all);
+    QAction* copy =
+        edit_menu->addAction("&Copy", QKeySequence("Ctrl+C"), this, &admmon::copy_cells);
+    menu_set_picture(copy, "copy");
+    // The sub-pane lists as menus: item i chooses line i of its list.
+    auto mirror = [this](const char* caption, QComboBox* list) {
+        QMenu* m = edit_menu->addMenu(caption);
+        connect(m, &QMenu::aboutToShow, this, [m, list] {
+            m->clear();
+            for (int i = 0; i < list->count(); ++i)
+                m->addAction(list->itemText(i), list, [list, i] {
+                    if (i < list->count()) list->setCurrentIndex(i);
+                });
+        });
+        m->menuAction()->setVisible(false);
+        return m;
+    };
+    mendett = mirror("&Right grid", lstdet);
+    menitemst = mirror("&Bottom grid", lstbot);
+
+    for (auto* g : {sgmon, sgdet, sgbot}) {
+        connect(g, &platform::grid_widget::got_focus, this, [this, g] {
+            last_grid = g;
+            editor_focus = false;
+        });
+        connect(g, &platform::grid_widget::mouse_down, this, [this, g](int button, int, int, int) {
+            if (button == 2) edit_popup(g);
+        });
+        connect(g, &platform::grid_widget::double_click, this, [this, g] {
+            const platform::grid_model& m = g->model();
+            const std::int32_t r = m.current_row(), c = m.current_col();
+            if (r < 1 || r > m.row_count() || c < 1 || c > m.col_count()) return;
+            std::string t(m.cell(r, c));
+            show_msgbox(t, this, "", true, true);
+        });
+    }
+    sv->installEventFilter(this);
+    sv->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(sv, &QWidget::customContextMenuRequested, this, [this] {
+        editor_focus = true;
+        edit_popup(nullptr);
+    });
+    auto* ins = new QAction(sv);
+    ins->setShortcut(QKeySequence("Ctrl+Ins"));
+    ins->setShortcutContext(Qt::WidgetShortcut);
+    connect(ins, &QAction::triggered, this, &admmon::copy_cells);
+    sv->addAction(ins);
+    view_text_on_click(
+        statmsg, this, [this] { return from_q(statmsg->text()); }, 30, false);
+}
+
+bool admmon::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == sv) {
+        if (event->type() == QEvent::FocusIn) editor_focus = true;
+        if (event->type() == QEvent::FocusOut) editor_focus = false;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void admmon::edit_popup(platform::grid_widget* grid) {
+    if (grid) {
+        editor_focus = false;
+        last_grid = grid;
+    }
+    const bool main = grid == sgmon;
+    mendett->menuAction()->setVisible(main && picdet->isVisible());
+    menitemst->menuAction()->setVisible(main && picbot->isVisible());
+    edit_menu->exec(QCursor::pos());
+    mendett->menuAction()->setVisible(false);
+    menitemst->menuAction()->setVisible(false);
+}
+
+void admmon::copy_cells() {
+    if (editor_focus) {
+        sv->copy();
+        label_status s(statmsg);
+        clipboard_show_len(&s);
+        return;
+    }
+    if (!last_grid || last_grid->model().row_count() < 1) return;
+    label_status s(statmsg);
+    grid_copy_cells(last_grid->model(), &s, main_form(), false, false);
+}
+
+void admmon::select_all() {
+    if (editor_focus) {
+        sv->selectAll();
+        return;
+    }
+    if (!last_grid) return;
+    platform::grid_model& g = last_grid->model();
+    if (g.row_count() < 1 || g.col_count() < 1) return;
+    g.set_selection({platform::grid_range{1, g.row_count(), 1, g.col_count()}});
+}
+
+void admmon::print_grid(int which) {
+    platform::grid_widget* grids[] = {sgmon, sgdet, sgbot};
+    const std::string title = which == 0   ? from_q(windowTitle())
+                              : which == 1 ? from_q(lstdet->currentText())
+                                           : from_q(lstbot->currentText());
+    print_grid_data(this, grids[which]->model(), title);
+}
+
+void admmon::toggle_two_tone() {
+    const bool on = !sgmon->model().appearance().two_tone;
+    for (auto* g : {sgmon, sgdet, sgbot}) {
+        grid_two_tone(g->model(), on);
+        g->apply_appearance();
+    }
+    mentwo->setChecked(on);
+}
+
+void admmon::toggle_row_heights() {
+    const bool on = sgmon->model().appearance().uniform_row_height;
+    for (auto* g : {sgmon, sgdet, sgbot}) {
+        grid_set_row_heights(g->model(), on, min_row_height);
+        g->apply_appearance();
+    }
+    menvarh->setChecked(on);
 }
 
 void admmon::show_status(const std::string& text) {
@@ -521,10 +677,9 @@ void admmon::get_data(bool doresize) {
             } else if (statmsg->text() == "Populating data") {
                 show_status("");
             }
-            if (doresize) {
-                g.autosize_columns(1.1);
-                sgmon->apply_appearance();
-            }
+            if (doresize) g.autosize_columns(1.1);
+            if (menvarh->isChecked()) g.fit_row_heights(1, g.row_count());
+            sgmon->apply_appearance();
             if (g.row_count() == 0) {
                 sgdet->model().set_row_count(0);
                 sgbot->model().set_row_count(0);
@@ -631,6 +786,7 @@ void admmon::get_data_sub(platform::grid_widget* sg, int itemno, bool setupgrid,
         err = mon_fill_grid(dbnum, dbgroup, *admsub, sg->model(), sing,
                             setupgrid || sg->model().col_count() == 0, choice.Where);
         sg->model().autosize_columns(1.1);
+        if (menvarh->isChecked()) sg->model().fit_row_heights(1, sg->model().row_count());
         sg->apply_appearance();
     }
     if (!err.empty()) {

@@ -82,6 +82,16 @@ class admmon : public QMainWindow, public bar_window, public dbs_list_form {
     // Customize Display for the main (0), right (1) or bottom (2) grid.
     void customize(int which);
     void toggle_pane(bool right);
+    // Edit > Copy and Select All: the editor when it has the focus, else
+    // the grid that last had the focus or was right-clicked.
+    void copy_cells();
+    void select_all();
+    // Print Data of the main (0), right (1) or bottom (2) grid.
+    void print_grid(int which);
+    // Two-color display and Variable Row Height of all three grids; each
+    // turns on when the main grid has it off.
+    void toggle_two_tone();
+    void toggle_row_heights();
 
     // What tests and the explorer read.
     platform::grid_widget* sgmon = nullptr;
@@ -111,6 +121,14 @@ class admmon : public QMainWindow, public bar_window, public dbs_list_form {
     std::array<QAction*, 4> menhists{};
     QAction* menhistauto = nullptr;
     QAction* monflags = nullptr;
+    QMenu* edit_menu = nullptr;
+    QMenu* mendett = nullptr;    // Edit > Right grid (main grid's pop-up only)
+    QMenu* menitemst = nullptr;  // Edit > Bottom grid (main grid's pop-up only)
+    QAction* mentwo = nullptr;
+    QAction* menvarh = nullptr;
+    std::array<QAction*, 3> menprint{};
+    platform::grid_widget* last_grid = nullptr;
+    bool editor_focus = false;
     QTimer* Timer1 = nullptr;
 
     admobj* current_entry() const { return cur_adm.get(); }
@@ -135,6 +153,9 @@ class admmon : public QMainWindow, public bar_window, public dbs_list_form {
     void main_row_changed();
     std::vector<std::string> selected_row() const;
     void show_pane(bool right, bool on);
+    void build_edit_menus(QMenu* file);
+    void edit_popup(platform::grid_widget* grid);
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     std::unique_ptr<admobj> cur_adm;
     admobj* det_adm = nullptr;

@@ -1,4 +1,5 @@
 #include "core/state.h"
+#include "core/warn_pending.h"
 
 #include <algorithm>
 
@@ -31,6 +32,7 @@ void reset_core_state() {
     batch_mode = false;
     batch_exit_code = 0;
     machine_save_warned = false;
+    warn_pending.fill(true);
     // Not dimensioned yet at the one call in a process; clear what exists.
     std::fill(split_items.begin(), split_items.end(), std::string());
     split_count = 0;

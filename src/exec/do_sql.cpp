@@ -229,7 +229,8 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
     sql_call& c = r.c;
     conn_info& conn = conns[c.dbnum];
     c.sql = rewrite_line_ends(c.dbnum, c.sql);
-    bool show_stmt = c.internal && conn.dbms_type == "Y" && iequals(c.sql.substr(0, 5), "show ");
+    bool show_stmt = c.internal && (conn.dbms_type == "Y" || conn.dbms_type == "R") &&
+                     iequals(c.sql.substr(0, 5), "show ");
     if (!c.no_marker_subst && (c.exec_direct || show_stmt)) {
         int used = 0;
         c.sql = subst_parm_markers(c.dbnum, c.sql, query_parm_values, used, show_stmt);

@@ -1,5 +1,7 @@
 #include "exec/marker_subst.h"
 
+#include <cctype>
+
 #include "core/conn_table.h"
 #include "core/sql_lines.h"
 #include "core/text_basics.h"
@@ -20,24 +22,68 @@ bool is_single_literal(const std::string& v) {
     return true;
 }
 
-std::string marker_text(int dbnum, const std::string& value, bool inside_quotes, bool no_quote) {
-    if (inside_quotes) return replace_all(value, "'", "''");
-    if (no_quote || is_numeric_text(value) || is_single_literal(value)) return value;
+// The word or sign just before position at, blanks skipped ("" at the start).
+std::string word_before(const std::string& text, std::size_t at) {
+    std::size_t end = at;
+    while (end > 0 && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+    std::size_t start = end;
+    while (start > 0 && std::isalpha(static_cast<unsigned char>(text[start - 1]))) --start;
+    if (start == end && end > 0) --start;
+    return to_lower(text.substr(start, end - start));
+}
+
+// A value inside '...': its quotes doubled, and on MySQL its backslashes,
+// which would otherwise escape the closing quote.
+std::string inside_literal(int dbnum, const std::string& value) {
+    const bool mysql = valid_dbnum(dbnum) && conns[dbnum].dbms_type == "Y";
+    const std::string s = mysql ? replace_all(value, "\\", "\\\\") : value;
+    return replace_all(s, "'", "''");
+}
+
+// A value that names something, always enclosed in the connection's
+// identifier quotes (double quotes when it has none), so a keyword, a blank
+// or a quote in it cannot change what the statement does.
+std::string enclosed_name(int dbnum, const std::string& value) {
+    char open = '"', close = '"';
+    if (valid_dbnum(dbnum) && !conns[dbnum].quote_open.empty() &&
+        conns[dbnum].quote_open[0] != ' ') {
+        open = conns[dbnum].quote_open[0];
+        close = conns[dbnum].quote_close.empty() ? open : conns[dbnum].quote_close[0];
+    }
+    std::string out(1, open);
+    for (char c : value) {
+        out += c;
+        if (c == close) out += c;
+    }
+    return out + close;
+}
+
+std::string marker_text(int dbnum, const std::string& text, std::size_t at,
+                        const std::string& value, bool show_stmt) {
+    const bool inside_quotes = at > 0 && text[at - 1] == '\'';
+    if (inside_quotes) return inside_literal(dbnum, value);
+    if (show_stmt) {
+        // A "show" statement takes no bound values: a value after LIKE or a
+        // comparison is a literal, anywhere else it names an object.
+        const std::string w = word_before(text, at);
+        if (w == "like" || w == "=") return quote_literal(dbnum, value);
+        return enclosed_name(dbnum, value);
+    }
+    if (is_numeric_text(value) || is_single_literal(value)) return value;
     return quote_literal(dbnum, value);
 }
 
 }  // namespace
 
 std::string subst_parm_markers(int dbnum, const std::string& sql,
-                               const std::vector<std::string>& values, int& count, bool no_quote) {
+                               const std::vector<std::string>& values, int& count, bool show_stmt) {
     std::string text = sql;
     count = 0;
     std::size_t from = 0;
     for (std::size_t i = 1; i <= 9 && i < values.size(); ++i) {
         std::size_t at = text.find('?', from);
         if (at == std::string::npos || values[i].empty()) break;
-        bool inside_quotes = at > 0 && text[at - 1] == '\'';
-        std::string put = marker_text(dbnum, values[i], inside_quotes, no_quote);
+        std::string put = marker_text(dbnum, text, at, values[i], show_stmt);
         text.replace(at, 1, put);
         from = at + put.size();
         ++count;

@@ -16,12 +16,15 @@ namespace vyx {
 // is left. The search goes on after each inserted value, so a "?" inside a
 // value is never taken for a marker. A value goes in:
 //   - as it stands when it is a number, or one complete '...' literal;
-//   - with its quotes doubled when the marker stands inside quotes ('?');
-//   - as it stands with no_quote (the program's own MySQL "show" statements);
+//   - with its quotes doubled when the marker stands inside quotes ('?')
+//     (and its backslashes on MySQL);
+//   - in a "show" statement (MySQL, Teradata: show_stmt), which takes no
+//     bound values: as a literal after LIKE or "=", else as a name always
+//     enclosed in the connection's identifier quotes;
 //   - otherwise as a literal of the connection (quote_literal).
 // count: the number of values put in.
 std::string subst_parm_markers(int dbnum, const std::string& sql,
-                               const std::vector<std::string>& values, int& count, bool no_quote);
+                               const std::vector<std::string>& values, int& count, bool show_stmt);
 
 // Deletes every row of the table: "truncate table " on Oracle, Sybase and
 // SQL Server, else "delete from ". Returns "" or the error text; SQLSTATE

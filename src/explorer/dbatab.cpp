@@ -853,6 +853,7 @@ void dbatab::closeEvent(QCloseEvent* event) {
         const std::string err = close_connection(session_.dbnum);
         if (!err.empty()) msgbox("Unable to disconnect from database." + std::string("\r\n") + err);
     });
+    run_step("dbatab_unload", "", [this] { admmon_connection_closed(session_.dbnum); });
     if (dbamdi* m = main_mdi()) run_step("dbatab_unload", "", [this, m] { m->do_unload(this); });
     form_unloaded(this);
     event->accept();

@@ -11,6 +11,8 @@
 #include "admin/adm_object.h"
 #include "admin/adm_tables.h"
 #include "admin/adm_values.h"
+#include "admin/admin_table.h"
+#include "connect/profile_tables.h"
 #include "core/conn_table.h"
 #include "platform/grid_model.h"
 
@@ -120,6 +122,72 @@ TEST_F(adm_sqlite, generate_ddl_lists_the_object_handed_over) {
     obj->ObjParms.set(2, "");
     EXPECT_EQ(adm_mult_passed_row(1, grid, obj.get()), 0);
     EXPECT_EQ(grid.row_count(), 0);
+}
+
+// A grid column's drop-down: a fixed list, every row of its query with the
+// values as read (a function call stays text), the group's data types for
+// "coltype" and nothing for that word in another case. A failing query is
+// shown and leaves the list empty.
+TEST_F(adm_sqlite, grid_drop_downs_fill_from_their_value_lists) {
+    const int g = conns[1].profile_group;
+    exec(1,
+         "create table lst (v varchar(40));"
+         "insert into lst values ('$fn(lookupm,emp)'), ('b''c')");
+    adm_tables(g).user_queries[120] = "select v from lst order by v";
+    adm_tables(g).user_queries[119] = "select v from no_such_table";
+    admobj obj;
+    admparm& p = *obj.Parameters.emplace_back(std::make_unique<admparm>());
+    p.parmname = "v";
+    const std::vector<std::string> types = [&] {
+        std::vector<std::string> out;
+        for (int t = 1; t <= prof_type_count[g]; ++t) out.push_back(prof_types[g][t].ddl_name);
+        return out;
+    }();
+    ASSERT_FALSE(types.empty());
+    struct list_case {
+        std::string spec;
+        std::vector<std::string> items;
+    };
+    const list_case cases[] = {
+        {"<Q120>", {"$fn(lookupm,emp)", "b'c"}},
+        {"coltype", types},
+        {"COLTYPE", {}},
+        {"<Q119>", {}},
+    };
+    for (const list_case& c : cases) {
+        host_.transcript.clear();
+        p.DataVals = c.spec;
+        platform::grid_column col;
+        EXPECT_EQ(adm_set_gr_combo(1, g, &obj, &p, col, nullptr), !c.items.empty()) << c.spec;
+        EXPECT_EQ(col.dropdown, c.items) << c.spec;
+        EXPECT_EQ(messages().empty(), c.spec != "<Q119>") << c.spec;
+    }
+    // In a sub-object grid the query list waits until it is opened.
+    p.DataVals = "<Q120>";
+    platform::grid_model grid;
+    adm_setup_subgrid(g, grid, &obj, "new", false);
+    EXPECT_TRUE(grid.column(1).has_dropdown);
+    EXPECT_TRUE(grid.column(1).dropdown.empty());
+}
+
+// The warning that the admin component works from its default definitions
+// speaks once while the program runs, and never for a database with its own.
+TEST_F(adm_sqlite, the_default_definitions_warning_speaks_once) {
+    const int g = conns[1].profile_group;
+    const auto warnings = [this] {
+        int n = 0;
+        for (const std::string& m : messages())
+            if (m.find("has not been configured for your database") != std::string::npos) ++n;
+        return n;
+    };
+    host_.transcript.clear();
+    adm_tables(g).uses_default_file = false;
+    adm_default_warning(1);
+    EXPECT_EQ(warnings(), 0);
+    adm_tables(g).uses_default_file = true;
+    adm_default_warning(1);
+    adm_default_warning(1);
+    EXPECT_EQ(warnings(), 1);
 }
 
 }  // namespace

@@ -8,8 +8,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <algorithm>
 #include <fstream>
 
@@ -27,6 +31,7 @@
 #include "platform/qt_text.h"
 #include "shell/window_utils.h"
 #include "stmttools/dbalog.h"
+#include "viewers/dbatxtdetail.h"
 
 namespace vyx {
 namespace {
@@ -297,6 +302,51 @@ TEST_F(admtab_window, delete_column_acts_on_the_grid_whose_row_set_it) {
     EXPECT_EQ(cols->model().cell(1, 1), "a");
     EXPECT_EQ(cols->model().cell(2, 1), "b");
     EXPECT_EQ(adm_used_rows(parts->model()), 0);
+}
+
+// The window's helpers: the default-definitions warning once however many
+// windows open, the focused parameter's description in the status line, a
+// status text over 40 characters shown in the viewer on a click, and a
+// text box's Detail dialog whose OK puts the edited text in as an edit.
+TEST_F(admtab_window, description_status_viewer_and_detail_dialog) {
+    adm_tables(conns[1].profile_group).uses_default_file = true;
+    host_.transcript.clear();
+    admtab* w = open_window("Create Table", "new", "");
+    open_window("Create Table", "new", "");
+    int warnings = 0;
+    for (const std::string& m : messages())
+        warnings += m.find("has not been configured for your database") != std::string::npos;
+    EXPECT_EQ(warnings, 1);
+
+    admobj* o = w->object();
+    const int n = o->Name_Parmno;
+    ASSERT_GT(n, 0);
+    auto* box = qobject_cast<QLineEdit*>(w->control(n));
+    ASSERT_TRUE(box);
+    const auto click = [](QWidget* target, QEvent::Type type) {
+        QMouseEvent e(type, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(target, &e);
+    };
+    for (const int len : {40, 41}) {
+        o->parm(n).Desc = std::string(static_cast<size_t>(len), 'd');
+        QFocusEvent focus(QEvent::FocusIn);
+        QApplication::sendEvent(box, &focus);
+        EXPECT_EQ(w->status(), o->parm(n).Desc);
+        shown.clear();
+        click(w->statusBar(), QEvent::MouseButtonRelease);
+        EXPECT_EQ(shown.size(), len > 40 ? 1u : 0u) << len;
+    }
+
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<dbatxtdetail*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(d);
+        d->txtvalue->setPlainText("detail_t");
+        d->comok->click();
+    });
+    click(box, QEvent::MouseButtonDblClick);
+    EXPECT_EQ(from_q(box->text()), "detail_t");
+    EXPECT_EQ(o->parm(n).value, "detail_t");
 }
 
 }  // namespace

@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -23,17 +27,32 @@
 #include "admin/monitor_window.h"
 #include "core/conn_table.h"
 #include "core/files.h"
+#include "core/options.h"
 #include "core/settings.h"
 #include "core/startup.h"
+#include "explorer/dbatab.h"
 #include "odbc/prepare.h"
 #include "platform/grid_model.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
+#include "shell/form_kinds.h"
+#include "shell/window_utils.h"
 
 namespace vyx {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Print Data as the monitor opens it: the grid and title it was handed.
+struct print_spy : QDialog, grid_print_form_state {
+    static inline platform::grid_model* grid = nullptr;
+    static inline std::string title;
+    int exec() override {
+        grid = sg;
+        title = print_title;
+        return 0;
+    }
+};
 
 class mon_window : public test::admin_db_test {
   protected:
@@ -282,6 +301,88 @@ TEST_F(mon_window, customize_changes_the_entry_and_revert_brings_it_back) {
     EXPECT_EQ(usr.find("query;31"), std::string::npos) << usr;
     w->show_entry(w->current_entry()->ActionNo, nullptr, true);
     EXPECT_EQ(main().column(2).caption, "Bytes");
+}
+
+// Two-color display and Variable Row Height turn on and off for all three
+// grids together; Select All and Copy act on the grid that last had the
+// focus; a double-click shows the cell in the value viewer, and a click on
+// a status text over 30 characters shows it there too; Print hands the
+// chosen grid and its title to Print Data.
+TEST_F(mon_window, display_options_copy_and_the_value_viewer) {
+    std::vector<std::string> shown;
+    set_msgbox_viewer([&shown](const viewer_request& r) { shown.push_back(r.text); });
+    open("Test", "Test Values");
+    ASSERT_EQ(main().row_count(), 3);
+    platform::grid_widget* grids[] = {w->sgmon, w->sgdet, w->sgbot};
+    for (bool on : {true, false}) {
+        w->toggle_row_heights();
+        EXPECT_EQ(w->menvarh->isChecked(), on);
+        for (auto* g : grids) EXPECT_EQ(g->model().appearance().uniform_row_height, !on);
+        w->toggle_two_tone();
+        EXPECT_EQ(w->mentwo->isChecked(), on);
+        for (auto* g : grids)
+            EXPECT_EQ(g->model().appearance().two_tone, main().appearance().two_tone);
+    }
+
+    w->copy_cells();  // no grid had the focus: nothing
+    emit w->sgmon->got_focus();
+    w->select_all();
+    ASSERT_EQ(main().selection().size(), 1u);
+    QApplication::clipboard()->clear();
+    w->copy_cells();
+    const std::string copied = from_q(QApplication::clipboard()->text());
+    EXPECT_NE(copied.find("a\t95"), std::string::npos) << copied;
+    EXPECT_NE(copied.find("c\t50"), std::string::npos) << copied;
+
+    main().set_current(2, 1);
+    emit w->sgmon->double_click();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "b");
+
+    for (const int len : {30, 31}) {
+        shown.clear();
+        w->statmsg->setText(QString(len, 'x'));
+        QMouseEvent e(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w->statmsg, &e);
+        EXPECT_EQ(shown.size(), len > 30 ? 1u : 0u) << len;
+    }
+    set_msgbox_viewer(nullptr);
+
+    set_form_factory("dbasgprint", [] { return new print_spy; });
+    w->print_grid(0);
+    EXPECT_EQ(print_spy::grid, &main());
+    EXPECT_EQ(print_spy::title, from_q(w->windowTitle()));
+    w->print_grid(2);
+    EXPECT_EQ(print_spy::grid, &w->sgbot->model());
+    EXPECT_EQ(print_spy::title, from_q(w->lstbot->currentText()));
+    set_form_factory("dbasgprint", nullptr);
+}
+
+// The explorer offers the System Monitor for a connection with monitor
+// entries, and closing it tells the monitor windows on its connection.
+TEST_F(mon_window, the_explorer_offers_the_monitor_and_tells_it_when_it_closes) {
+    auto* ex = new dbatab(1);
+    ex->Form_Load();
+    QAction* item = nullptr;
+    for (QAction* a : ex->findChildren<QAction*>())
+        if (from_q(a->text()) == "System &Monitor") item = a;
+    ASSERT_TRUE(item);
+    const auto tools_shown = [item] {
+        for (QObject* o : item->associatedObjects())
+            if (auto* m = qobject_cast<QMenu*>(o)) emit m->aboutToShow();
+    };
+    tools_shown();
+    EXPECT_TRUE(item->isVisible());
+    hide_sysmon = true;  // the option "Hide System Monitor"
+    tools_shown();
+    EXPECT_FALSE(item->isVisible());
+    hide_sysmon = false;
+    EXPECT_FALSE(w->dbs_closed);
+    ex->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(w->dbs_closed);
+    EXPECT_TRUE(w->admmon_dbs_changed);
 }
 
 }  // namespace

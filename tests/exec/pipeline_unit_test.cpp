@@ -58,7 +58,6 @@ TEST_F(pipeline_unit, markers_take_literals_in_order) {
         {"? ? ? ? ? ? ? ? ? ?", values({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}), false,
          "1 2 3 4 5 6 7 8 9 ?", 9},
         {"a = ? and b = ?", values({"1", "", "3"}), false, "a = 1 and b = ?", 1},
-        {"show columns from ?", values({"t1"}), true, "show columns from t1", 1},
         // Quotes inside a value are doubled; a value that looks like a
         // literal but is not one is quoted whole.
         {"a = ?", values({"O'Brien"}), false, "a = 'O''Brien'", 1},
@@ -71,6 +70,29 @@ TEST_F(pipeline_unit, markers_take_literals_in_order) {
         int count = 0;
         EXPECT_EQ(subst_parm_markers(1, t.sql, t.vals, count, t.no_quote), t.expected) << t.sql;
         EXPECT_EQ(count, t.count) << t.sql;
+    }
+}
+
+// A "show" statement of MySQL takes no bound values: each value goes in as
+// the name or the literal its place needs, so it cannot change what the
+// statement does.
+TEST_F(pipeline_unit, show_statement_values_are_names_or_literals) {
+    conns[1].dbms_type = "Y";
+    conns[1].quote_open = conns[1].quote_close = "`";
+    const std::pair<std::vector<std::string>, std::pair<const char*, const char*>> cases[] = {
+        {values({"it's x"}), {"show columns from ?", "show columns from `it's x`"}},
+        {values({"current_user"}), {"show grants for ?", "show grants for `current_user`"}},
+        {values({"t`1 x", "it's x"}),
+         {"show columns from ? like ?", "show columns from `t``1 x` like 'it''s x'"}},
+        {values({"a\\' or 1 -- "}),
+         {"show variables where variable_name = ?",
+          "show variables where variable_name = 'a\\\\'' or 1 -- '"}},
+        {values({"it's x\\"}), {"show tables like '?'", "show tables like 'it''s x\\\\'"}},
+    };
+    for (const auto& [vals, c] : cases) {
+        int count = 0;
+        EXPECT_EQ(subst_parm_markers(1, c.first, vals, count, true), c.second) << c.first;
+        EXPECT_EQ(count, static_cast<int>(vals.size()) - 1) << c.first;
     }
 }
 
