@@ -205,6 +205,9 @@ TEST_F(row_statements, a_value_from_a_file_is_sent_as_the_file) {
     ASSERT_EQ(st.files.size(), 1U);
     const std::string line = st.files[0].line;
     EXPECT_EQ(st.parms_lines, line + "\r\n");
+    // The directive's pairs are cut at ",": the path's own "," and "=" are
+    // escaped.
+    EXPECT_EQ(std::count(line.begin(), line.end(), ','), 2) << line;
     const std::string written = line.substr(line.find(",value=") + 7);
     EXPECT_EQ(decode_parms_value(written), "<vyxfile>" + path);
     row_run_result r = run_row_statement(1, st, row_mode::update, &status_, {});
