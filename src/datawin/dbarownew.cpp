@@ -10,7 +10,10 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <cctype>
+#include <optional>
 
+#include "catalog/catalog_hooks.h"
 #include "catalog/catalog_state.h"
 #include "catalog/keys_odbc.h"
 #include "catalog/primary_key.h"
@@ -34,6 +37,8 @@
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "shell/forms.h"
+#include "shell/window_utils.h"
+#include "viewers/viewers_ui.h"
 
 namespace vyx {
 namespace {
@@ -99,6 +104,15 @@ void dbarownew::build() {
     edit->addAction(tr("Include None"), QKeySequence(Qt::SHIFT | Qt::Key_F2), this,
                     [this] { meninc(false); });
     edit->addAction(tr("&Run SQL"), QKeySequence(Qt::Key_F5), this, &dbarownew::comupd);
+    edit->addAction(tr("Select Date"), this, &dbarownew::mendate);
+    edit->addAction(tr("Show &Data Types"), QKeySequence(Qt::CTRL | Qt::Key_T), this,
+                    &dbarownew::menstype);
+    edit->addAction(tr("Show Primary Key"), QKeySequence(Qt::CTRL | Qt::Key_K), this,
+                    [this] { menpk(false); });
+    edit->addAction(tr("Set Key for Table"), this, [this] { menpk(true); });
+    QMenu* print = bar->addMenu(tr("&Print"));
+    print->addAction(tr("Print &Data"), QKeySequence(Qt::CTRL | Qt::Key_P), this,
+                     &dbarownew::menprintd);
     QMenu* go = bar->addMenu(tr("&Goto "));
     go->addAction(tr("&First"), QKeySequence(Qt::CTRL | Qt::Key_F), this,
                   &dbarownew::goto_first_row);
@@ -116,6 +130,11 @@ void dbarownew::build() {
     for (int i = 0; i < 5; ++i)
         row->addAction(tr(items[i]), keys[i], this,
                        [this, i] { menmode(static_cast<row_mode>(i)); });
+    QMenu* tran = bar->addMenu(tr("&Transaction"));
+    const char* tran_names[] = {"&Begin Transaction", "&Commit Transaction",
+                                "&Rollback Transaction"};
+    for (int i = 0; i < 3; ++i)
+        tran_items_[i] = tran->addAction(tr(tran_names[i]), this, [this, i] { mentran(i); });
     layout->setMenuBar(bar);
     for (QAction* a : bar->actions()) addAction(a);
 
@@ -138,6 +157,11 @@ void dbarownew::build() {
     side_button("Get Values", [this] { menvals('V'); });
     side_button("Load from File", &dbarownew::menfile);
     side_button("Ext Get Vals", [this] { menvals('X'); });
+    comdate_ = new QPushButton(tr("Select Date"), picted_);
+    connect(comdate_, &QPushButton::clicked, this, &dbarownew::mendate);
+    side->addWidget(comdate_);
+    lblmode_ = new QLabel(tr("Tran mode"), picted_);
+    side->addWidget(lblmode_);
     chktdate_ = new QCheckBox(tr("Add to_date"), picted_);
     chktdate_->setVisible(false);
     side->addWidget(chktdate_);
@@ -165,6 +189,7 @@ void dbarownew::build() {
     layout->addWidget(statcols_);
     layout->addWidget(statupd_);
     status_ = std::make_unique<label_status>(statupd_);
+    statupd_->installEventFilter(this);
 
     connect(sg_, &QTableWidget::cellChanged, this, &dbarownew::on_item_changed);
     connect(sg_, &QTableWidget::currentCellChanged, this,
@@ -251,6 +276,7 @@ void dbarownew::set_buttons() {
     sg_->setColumnHidden(c_upd, mode_ != row_mode::update);
     sg_->setHorizontalHeaderItem(
         c_tick, new QTableWidgetItem(is_insert_mode(mode_) ? tr("Include") : tr("Where")));
+    show_tran_state();
     chktdate_->setVisible(changing && valid_dbnum(w_.dbadata_dbnum) &&
                           conns[static_cast<std::size_t>(w_.dbadata_dbnum)].dbms_type == "O");
 }
@@ -435,6 +461,11 @@ void dbarownew::on_current_changed(int row, int prev_row) {
     if (row < 0 || row >= static_cast<int>(snap_.items.size())) return;
     const row_column& c = snap_.items[static_cast<std::size_t>(row)].col;
     statcols_->setText(to_q(c.caption + "   " + c.type_text + "   " + c.description));
+    const std::string t = to_lower(c.type_text);
+    const bool dated = t.find("date") != std::string::npos || t.find("time") != std::string::npos;
+    comdate_->setVisible(dated);
+    comdate_->setText(to_upper(c.type_text) == "TIMESTAMP" ? tr("Sel Timestamp")
+                                                           : tr("Select Date"));
 }
 
 void dbarownew::menmode(row_mode mode) {
@@ -773,6 +804,124 @@ void dbarownew::closeEvent(QCloseEvent* event) {
     has_made_changes_ = false;
     w_.set_row_window_open(false);
     event->accept();
+}
+
+void dbarownew::mendate() {
+    const int r = sg_->currentRow();
+    if (r < 0 || r >= static_cast<int>(snap_.items.size()) || mode_ == row_mode::display ||
+        mode_ == row_mode::del)
+        return;
+    try {
+        const row_column& c = snap_.items[static_cast<std::size_t>(r)].col;
+        const std::optional<std::string> picked = select_date(
+            this, w_.dbadata_dbnum, std::string(1, static_cast<char>(std::tolower(c.type_class))),
+            c.length, from_q(sg_->item(r, c_value)->text()));
+        if (!picked || picked->empty()) return;
+        set_value(r, *picked);
+        if (mode_ == row_mode::update) sg_->item(r, c_upd)->setCheckState(Qt::Checked);
+    } catch (const std::exception& e) {
+        report_error("mendate", e);
+    }
+}
+
+void dbarownew::menprintd() {
+    platform::grid_model g;
+    const bool tick = !sg_->isColumnHidden(c_tick);
+    const bool upd = !sg_->isColumnHidden(c_upd);
+    const bool types = !sg_->isColumnHidden(c_type);
+    g.add_column("1", "Column");
+    if (tick) g.add_column("2", is_insert_mode(mode_) ? "Include" : "Where");
+    if (upd) g.add_column("3", "Upd");
+    if (types) g.add_column("4", "Type");
+    const std::int32_t value_col = g.add_column("5", "Value");
+    for (int r = 0; r < sg_->rowCount(); ++r) {
+        const std::int32_t row = g.add_row();
+        std::int32_t col = 1;
+        g.set_cell(row, col++, from_q(sg_->item(r, c_name)->text()));
+        if (tick)
+            g.set_cell(row, col++, sg_->item(r, c_tick)->checkState() == Qt::Checked ? "1" : "0");
+        if (upd)
+            g.set_cell(row, col++, sg_->item(r, c_upd)->checkState() == Qt::Checked ? "1" : "0");
+        if (types) g.set_cell(row, col++, from_q(sg_->item(r, c_type)->text()));
+        g.set_cell(row, value_col, from_q(sg_->item(r, c_value)->text()));
+    }
+    print_grid_data(main_form(), g, from_q(windowTitle()));
+}
+
+void dbarownew::menstype() {
+    sg_->setColumnHidden(c_type, !sg_->isColumnHidden(c_type));
+}
+
+void dbarownew::menpk(bool choose) {
+    try {
+        const std::string table = w_.query.edit_table;
+        get_pks();
+        if (!choose && key_.empty())
+            choose =
+                ask("Could not find the Primary Key for " + table +
+                        "\r\nDo you want to define a Key for the table?",
+                    msg_buttons::yes_no, msg_answer::no, msg_icon::information) == msg_answer::yes;
+        if (choose && catalog_hooks().choose_key &&
+            catalog_hooks().choose_key(w_.dbadata_dbnum, table, true, false, true)) {
+            key_.clear();
+            for (int i = 1; i <= key_count[3]; ++i)
+                key_.push_back(key_cols[3][static_cast<std::size_t>(i)]);
+        }
+        if (mode_ == row_mode::update || mode_ == row_mode::del) set_pk_cols();
+        show_items();
+    } catch (const std::exception& e) {
+        report_error("menpk_Click", e);
+    }
+}
+
+void dbarownew::show_tran_state() {
+    const int dbnum = w_.dbadata_dbnum;
+    if (!valid_dbnum(dbnum)) {
+        lblmode_->setVisible(false);
+        return;
+    }
+    const bool in_txn = conns[static_cast<std::size_t>(dbnum)].txn_mode;
+    lblmode_->setVisible(in_txn);
+    tran_items_[0]->setEnabled(!in_txn);
+    tran_items_[1]->setEnabled(in_txn);
+    tran_items_[2]->setEnabled(in_txn);
+}
+
+void dbarownew::mentran(int index) {
+    const int dbnum = w_.dbadata_dbnum;
+    if (!valid_dbnum(dbnum)) return;
+    conn_info& c = conns[static_cast<std::size_t>(dbnum)];
+    if (index == 0) {
+        if (!set_tran_mode(dbnum, "ON", true).empty()) {
+            msgbox(last_sql_error);
+            return;
+        }
+        msgbox(
+            "System put into Transaction mode.\r\nChanges will not be committed until Commit or "
+            "Rollback is selected.");
+    } else {
+        const std::string err =
+            index == 1 ? do_commit(dbnum, true, true) : do_rollback(dbnum, true, true);
+        if (!err.empty()) {
+            msgbox(last_sql_error);
+            return;
+        }
+        if (auto_commit && !set_tran_mode(dbnum, "OFF", true).empty()) {
+            msgbox(last_sql_error);
+            return;
+        }
+        c.txn_stmts = 0;
+        c.txn_rows = 0;
+    }
+    show_tran_state();
+}
+
+bool dbarownew::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == statupd_ && event->type() == QEvent::MouseButtonPress) {
+        std::string text = status_text();
+        if (text.size() > 30) show_msgbox(text, main_form());
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void install_row_details() {

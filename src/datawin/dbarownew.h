@@ -18,6 +18,7 @@
 #include "datawin/row_stmts.h"
 
 class QCheckBox;
+class QAction;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -60,6 +61,15 @@ class dbarownew : public QWidget {
     void meninc(bool all);
     // Value lists: 'V' Get Values, 'X' Extended Get Values, 'C' constants.
     void menvals(char kind);
+    void mendate();
+    void menprintd();
+    void menstype();
+    // Show Primary Key (ask_define: offer the key chooser when none is
+    // known) and Set Key for Table.
+    void menpk(bool choose);
+    // Transaction menu: 0 Begin, 1 Commit, 2 Rollback.
+    void mentran(int index);
+    void show_tran_state();
     // Unsaved changes: true when the caller may discard them.
     bool check_changes();
 
@@ -78,6 +88,7 @@ class dbarownew : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void build();
@@ -112,6 +123,9 @@ class dbarownew : public QWidget {
     QPushButton* comclose_ = nullptr;
     QWidget* picted_ = nullptr;
     QCheckBox* chktdate_ = nullptr;
+    QPushButton* comdate_ = nullptr;
+    QLabel* lblmode_ = nullptr;
+    QAction* tran_items_[3] = {};
     QPointer<QComboBox> value_list_;
     int value_list_row_ = -1;
 
