@@ -15,8 +15,6 @@
 
 #include "catalog/catalog_hooks.h"
 #include "catalog/catalog_state.h"
-#include "catalog/keys_odbc.h"
-#include "catalog/primary_key.h"
 #include "core/clipboard.h"
 #include "core/conn_table.h"
 #include "core/errors.h"
@@ -27,6 +25,7 @@
 #include "core/qt_status.h"
 #include "core/state.h"
 #include "core/text_basics.h"
+#include "core/utf8.h"
 #include "datawin/datawin_state.h"
 #include "datawin/dbadata.h"
 #include "datawin/dbaprev.h"
@@ -332,7 +331,7 @@ void dbarownew::show_items() {
     sg_->setRowCount(static_cast<int>(snap_.items.size()));
     for (int r = 0; r < static_cast<int>(snap_.items.size()); ++r) show_item(r);
     sg_->resizeRowsToContents();
-    sg_->resizeColumnToContents(c_name);
+    for (int c : {c_name, c_tick, c_upd}) sg_->resizeColumnToContents(c);
     in_setup_ = was;
 }
 
@@ -372,24 +371,9 @@ void dbarownew::set_pk_cols() {
 void dbarownew::get_pks() {
     if (keys_loaded_ || !valid_dbnum(w_.dbadata_dbnum)) return;
     keys_loaded_ = true;
-    const int dbnum = w_.dbadata_dbnum;
-    const conn_info& c = conns[static_cast<std::size_t>(dbnum)];
-    std::string table = w_.query.edit_table;
+    const std::string table = w_.query.edit_table;
     if (table.empty()) return;
-    // Slot 3 is shared with every other window: the key is looked up there
-    // and copied at once into this window's own list.
-    if (!(iequals(key_conn[3], c.conn_name) && iequals(key_table[3], table) && key_count[3] > 0)) {
-        std::string creator, name, db, full = table;
-        key_count[3] = 0;
-        get_primary_key(dbnum, 3, creator, name, db, {}, true, full);
-        if (key_count[3] == 0 && creator.empty())
-            getODBCprimaryindex(dbnum, 3, creator, name, db, false);
-        key_table[3] = table;
-        key_conn[3] = c.conn_name;
-    }
-    key_.clear();
-    for (int i = 1; i <= key_count[3]; ++i)
-        key_.push_back(key_cols[3][static_cast<std::size_t>(i)]);
+    key_ = find_table_key(w_.dbadata_dbnum, table);
     if (key_.empty()) set_status("Could not find the Primary Key for " + table);
 }
 
@@ -438,7 +422,7 @@ void dbarownew::on_item_changed(int row, int col) {
     has_made_changes_ = true;
     set_caption();
     set_status("Text length: " +
-               plural_text("character", static_cast<std::int64_t>(text.size()), true));
+               plural_text("character", static_cast<std::int64_t>(char_count(text)), true));
     set_cell_colour(row);
 }
 

@@ -4,6 +4,8 @@
 
 #include "catalog/catalog_state.h"
 #include "catalog/colinfo.h"
+#include "catalog/keys_odbc.h"
+#include "catalog/primary_key.h"
 #include "core/conn_table.h"
 #include "core/text_basics.h"
 #include "sqltext/sql_types.h"
@@ -82,6 +84,23 @@ row_column describe_row_column(int dbnum, int group, const std::string& table,
         c.is_auto = ci->col_auto || is_auto_column(ci->col_type, ci->col_default);
     }
     return c;
+}
+
+std::vector<std::string> find_table_key(int dbnum, const std::string& table) {
+    if (!valid_dbnum(dbnum) || table.empty()) return {};
+    const conn_info& c = conns[static_cast<std::size_t>(dbnum)];
+    if (!(iequals(key_conn[3], c.conn_name) && iequals(key_table[3], table) && key_count[3] > 0)) {
+        std::string creator, name, db, full = table;
+        key_count[3] = 0;
+        get_primary_key(dbnum, 3, creator, name, db, {}, true, full);
+        if (key_count[3] == 0 && creator.empty())
+            getODBCprimaryindex(dbnum, 3, creator, name, db, false);
+        key_table[3] = table;
+        key_conn[3] = c.conn_name;
+    }
+    std::vector<std::string> key;
+    for (int i = 1; i <= key_count[3]; ++i) key.push_back(key_cols[3][static_cast<std::size_t>(i)]);
+    return key;
 }
 
 }  // namespace vyx

@@ -43,4 +43,9 @@ row_column describe_row_column(int dbnum, int group, const std::string& table,
 // (any case); a default drawn from a sequence (nextval(...)) counts too.
 bool is_auto_column(const std::string& type_name, const std::string& default_value);
 
+// The columns of the table's unique key (user key file, profile query or
+// ODBC catalog), looked up through key slot 3 and copied out at once: the
+// slot is shared with every other window, the copy is the caller's own.
+std::vector<std::string> find_table_key(int dbnum, const std::string& table);
+
 }  // namespace vyx
