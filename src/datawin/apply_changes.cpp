@@ -45,57 +45,6 @@ bool check_unique(const change_request& r) {
     return false;
 }
 
-// A change on a key the database does not guarantee runs where it can be
-// undone: a savepoint inside the user's transaction, else a transaction of
-// its own.
-class undo_scope {
-  public:
-    explicit undo_scope(int dbnum) : dbnum_(dbnum) {
-        conn_info& c = conns[static_cast<std::size_t>(dbnum)];
-        in_user_txn_ = c.txn_mode;
-        if (in_user_txn_) {
-            stmts_ = c.txn_stmts;
-            rows_ = c.txn_rows;
-            active_ = SQLExecD(dbnum, "SAVEPOINT " + savepoint, false, false, false).empty();
-        } else {
-            active_ = set_tran_mode(dbnum, "ON", false).empty();
-        }
-    }
-    ~undo_scope() {
-        if (active_) finish(false);
-    }
-    undo_scope(const undo_scope&) = delete;
-    undo_scope& operator=(const undo_scope&) = delete;
-    bool active() const { return active_; }
-    // Keeps (or undoes) the change; "" or the error text.
-    std::string finish(bool keep) {
-        if (!active_) return "";
-        active_ = false;
-        std::string err;
-        if (in_user_txn_) {
-            if (!keep) {
-                err = SQLExecD(dbnum_, "ROLLBACK TO SAVEPOINT " + savepoint, false, false, false);
-                conn_info& c = conns[static_cast<std::size_t>(dbnum_)];
-                c.txn_stmts = stmts_;
-                c.txn_rows = rows_;
-            }
-            std::string rel =
-                SQLExecD(dbnum_, "RELEASE SAVEPOINT " + savepoint, false, false, false);
-            if (err.empty()) err = rel;
-        } else {
-            err = keep ? do_commit(dbnum_, false, false) : do_rollback(dbnum_, false, false);
-            std::string off = set_tran_mode(dbnum_, "OFF", false);
-            if (err.empty()) err = off;
-        }
-        return err;
-    }
-
-  private:
-    int dbnum_;
-    bool in_user_txn_ = false, active_ = false;
-    std::int32_t stmts_ = 0, rows_ = 0;
-};
-
 bool run_change(const change_request& r, const std::string& stem, const std::string& past) {
     const char kind = r.updtype.empty() ? ' ' : r.updtype[0];
     const bool keyed = kind == 'u' || kind == 'd';
@@ -169,6 +118,43 @@ bool run_change(const change_request& r, const std::string& stem, const std::str
 }
 
 }  // namespace
+
+undo_scope::undo_scope(int dbnum) : dbnum_(dbnum) {
+    conn_info& c = conns[static_cast<std::size_t>(dbnum)];
+    in_user_txn_ = c.txn_mode;
+    if (in_user_txn_) {
+        stmts_ = c.txn_stmts;
+        rows_ = c.txn_rows;
+        active_ = SQLExecD(dbnum, "SAVEPOINT " + savepoint, false, false, false).empty();
+    } else {
+        active_ = set_tran_mode(dbnum, "ON", false).empty();
+    }
+}
+
+undo_scope::~undo_scope() {
+    if (active_) finish(false);
+}
+
+std::string undo_scope::finish(bool keep) {
+    if (!active_) return "";
+    active_ = false;
+    std::string err;
+    if (in_user_txn_) {
+        if (!keep) {
+            err = SQLExecD(dbnum_, "ROLLBACK TO SAVEPOINT " + savepoint, false, false, false);
+            conn_info& c = conns[static_cast<std::size_t>(dbnum_)];
+            c.txn_stmts = stmts_;
+            c.txn_rows = rows_;
+        }
+        std::string rel = SQLExecD(dbnum_, "RELEASE SAVEPOINT " + savepoint, false, false, false);
+        if (err.empty()) err = rel;
+    } else {
+        err = keep ? do_commit(dbnum_, false, false) : do_rollback(dbnum_, false, false);
+        std::string off = set_tran_mode(dbnum_, "OFF", false);
+        if (err.empty()) err = off;
+    }
+    return err;
+}
 
 bool apply_changes(const change_request& r) {
     if (r.sql.empty()) return true;

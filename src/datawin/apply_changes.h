@@ -7,6 +7,7 @@
 // guarantee is undone when it touched more than one row.
 //
 // UI thread only.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -32,6 +33,25 @@ struct change_request {
 // True when the change was made (or there was nothing to do); false when it
 // was not and the grid must not go on with the row.
 bool apply_changes(const change_request& r);
+
+// A change on a key the database does not guarantee runs where it can be
+// undone: a savepoint inside the user's transaction, else a transaction of
+// its own. Undone when it goes out of scope without finish(true).
+class undo_scope {
+  public:
+    explicit undo_scope(int dbnum);
+    ~undo_scope();
+    undo_scope(const undo_scope&) = delete;
+    undo_scope& operator=(const undo_scope&) = delete;
+    bool active() const { return active_; }
+    // Keeps (or undoes) the change; "" or the error text.
+    std::string finish(bool keep);
+
+  private:
+    int dbnum_;
+    bool in_user_txn_ = false, active_ = false;
+    std::int32_t stmts_ = 0, rows_ = 0;
+};
 
 // "Row update cancelled" and the like.
 inline const std::string row_update_cancelled = "Row update cancelled";

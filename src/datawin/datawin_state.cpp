@@ -15,6 +15,7 @@ void reset_datawin_state() {
     selrel_result = 0;
     rowedit_sql.clear();
     rowedit_pre_sql.clear();
+    rowedit_files.clear();
 }
 
 void register_datawin_state() {

@@ -7,6 +7,7 @@
 //
 // UI thread only.
 #include <string>
+#include <vector>
 
 namespace vyx {
 
@@ -26,6 +27,15 @@ inline std::string search_condition;
 // current row) and the "--vyx parms" lines (each ended by CR LF) that give
 // its markers' values; the Preview SQL window shows and runs them.
 inline std::string rowedit_sql, rowedit_pre_sql;
+// The "--vyx parms" lines of rowedit_pre_sql that send a file the user
+// chose, with the marker number and the file: run unchanged, such a line
+// marks its marker as a file (the directive itself only carries text).
+struct rowedit_file_line {
+    std::string line;
+    int parmno = 0;
+    std::string path;
+};
+inline std::vector<rowedit_file_line> rowedit_files;
 
 // The relationship chosen in the chooser (its entry index), 0 for Cancel.
 inline int selrel_result = 0;

@@ -6,6 +6,7 @@
 #include "datawin/data_editor.h"
 #include "datawin/datawin_state.h"
 #include "datawin/dbadata.h"
+#include "datawin/dbarownew.h"
 #include "datawin/dbaudr.h"
 #include "shell/dbamdi.h"
 #include "shell/form_kinds.h"
@@ -29,6 +30,7 @@ QWidget* make_data_window() {
 void register_data_windows() {
     register_datawin_state();
     install_data_editing();
+    install_row_details();
     set_form_factory("dbadata", make_data_window);
     // Link > Edit List of Related Tables: the relationships of the window's
     // table; the window reads them again afterwards.

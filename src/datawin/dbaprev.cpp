@@ -15,10 +15,12 @@
 #include "core/options.h"
 #include "core/qt_status.h"
 #include "core/state.h"
+#include "core/text_basics.h"
 #include "core/unicode_fonts.h"
 #include "datawin/datawin_state.h"
 #include "datawin/preview_sql.h"
 #include "exec/do_sql.h"
+#include "exec/parm_lists.h"
 #include "exec/query_files.h"
 #include "odbc/transactions.h"
 #include "platform/qt_text.h"
@@ -31,6 +33,18 @@ namespace {
 
 const std::string sql_filter =
     "SQL Files (*.sql)|*.sql|Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
+
+// A file line of the row editor's statement, run as it was generated:
+// its marker is preset to the file's content.
+bool preset_file_line(const std::string& stmt) {
+    const std::string line = trim_blanks(stmt);
+    for (const rowedit_file_line& f : rowedit_files) {
+        if (f.line != line) continue;
+        preset_file_parm(f.parmno, f.path);
+        return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -98,6 +112,7 @@ void dbaprev::menrun() {
         }
         bool ok = true;
         for (const std::string& stmt : preview_statements(crlf_text)) {
+            if (preset_file_line(stmt)) continue;
             sql_call c = new_sql_call(dbnum_, stmt, "N", max_rows, fetch_rows);
             c.status = status_.get();
             c.abort = [this](bool on) { comabort_->setEnabled(on); };
@@ -106,6 +121,7 @@ void dbaprev::menrun() {
             ok = c.ok;
             last_err_msg = c.msg;
         }
+        clear_parm_file_marks();
         status_->set_text(last_err_msg);
         if (valid_dbnum(dbnum_) && tran_prompt &&
             conns[static_cast<std::size_t>(dbnum_)].txn_mode &&

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/startup.h"
+
 namespace vyx {
 
 void resize_query_parms(int size) {
@@ -17,7 +19,32 @@ void resize_query_parms(int size) {
     grow(parm_dirs);
     grow(parm_types);
     grow(parm_given);
+    grow(query_parm_files);
     parm_capacity = size;
+}
+
+void preset_file_parm(int n, const std::string& path) {
+    if (n < 1) return;
+    if (n > parm_capacity) resize_query_parms(n + 10);
+    if (!parms_preset) {
+        for (int k = 1; k <= parm_capacity; ++k) {
+            const auto i = static_cast<std::size_t>(k);
+            parm_given[i] = 0;
+            parm_dirs[i] = 1;
+            parm_types[i].clear();
+            query_parm_files[i] = 0;
+        }
+        parms_preset = true;
+    }
+    const auto i = static_cast<std::size_t>(n);
+    query_parm_values[i] = path;
+    query_parm_nulls[i] = 0;
+    query_parm_files[i] = 1;
+    parm_given[i] = -1;
+}
+
+void clear_parm_file_marks() {
+    std::fill(query_parm_files.begin(), query_parm_files.end(), 0);
 }
 
 void reset_parm_lists() {
@@ -32,6 +59,7 @@ void reset_parm_lists() {
     parm_dirs.clear();
     parm_types.clear();
     parm_given.clear();
+    query_parm_files.clear();
     parms_dialog_answer.clear();
 }
 

@@ -36,6 +36,11 @@ inline std::vector<char> query_parm_nulls;
 inline std::vector<std::int16_t> parm_dirs;
 inline std::vector<std::string> parm_types;
 inline std::vector<std::int32_t> parm_given;
+// The file mark of a preset value: marker n's value is the path of a file
+// whose content is sent (a value loaded from a file). Only a caller that
+// chose the file sets it (preset_file_parm), never a text; every binding
+// of a statement clears the marks.
+inline std::vector<char> query_parm_files;
 
 // The dialog's answer: "y" after Run, "c" after Cancel.
 inline std::string parms_dialog_answer;
@@ -46,6 +51,13 @@ inline bool parm_dlg_from_pipeline = false;
 // Every list to size + 1 elements, keeping what they hold; parm_capacity
 // becomes size.
 void resize_query_parms(int size);
+
+// Presets marker n (from 1) of the next statement to the content of the
+// file at path; the other markers keep their presets (none: the first
+// preset of a statement clears them all, as a PARMS directive does).
+void preset_file_parm(int n, const std::string& path);
+// Drops every file mark (after a statement that may not have bound them).
+void clear_parm_file_marks();
 
 // Empties every list (start-up state).
 void reset_parm_lists();

@@ -110,14 +110,18 @@ bool bind_statement_parms(sql_run& r) {
             if (parm_given[static_cast<size_t>(n)] != -1) parms_preset = false;
         if (!parms_preset && !ask_for_values(r)) return false;
     }
+    const bool presets = parms_preset;
     if (parms_preset) apply_presets(r);
     parms_preset = false;
     for (int n = 1; n <= num_parms; ++n) {
         proc_parm_rec& p = proc_parms[static_cast<size_t>(n)];
         p.value = query_parm_values[static_cast<size_t>(n)];
         p.is_null = query_parm_nulls[static_cast<size_t>(n)] != 0;
-        p.from_file = false;
+        // Only a preset that its caller marked as a file is sent as one.
+        p.from_file = presets && static_cast<size_t>(n) < query_parm_files.size() &&
+                      query_parm_files[static_cast<size_t>(n)] != 0;
     }
+    clear_parm_file_marks();
     // Values bound now are checked: a text is never sent as the number 0.
     std::string err = SQLBindParms(c.dbnum, *c.stmt, num_parms, c.proc_call, r.mode != "LI");
     if (!err.empty()) {

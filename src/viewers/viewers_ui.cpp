@@ -11,12 +11,14 @@
 #include "shell/forms.h"
 #include "shell/window_utils.h"
 #include "viewers/dbafind.h"
+#include "viewers/dbavals.h"
 #include "viewers/dbamsgbox.h"
 #include "viewers/view_as_run.h"
 
 namespace vyx {
 
 void register_viewer_windows() {
+    install_vals_dialog();
     set_msgbox_viewer([](const viewer_request& r) {
         dbamsgbox w(r, main_form());
         w.exec();

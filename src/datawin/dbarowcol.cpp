@@ -1,0 +1,218 @@
+#include "datawin/dbarowcol.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QTextBlock>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "core/clipboard.h"
+#include "core/errors.h"
+#include "core/host.h"
+#include "core/plural_text.h"
+#include "core/qt_status.h"
+#include "core/state.h"
+#include "core/unicode_fonts.h"
+#include "exec/get_vals.h"
+#include "platform/qt_text.h"
+#include "shell/forms.h"
+#include "shell/window_utils.h"
+#include "sqltext/sql_literals.h"
+
+namespace vyx {
+
+dbarowcol::dbarowcol(const rowcol_request& request, QWidget* parent)
+    : QDialog(parent), r_(request) {
+    form_init(this, "dbarowcol");
+    resize(680, 400);
+    setWindowTitle(to_q("Extended edit for column " + r_.colname));
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QMenuBar(this);
+    bar->addAction(tr("&Close"), this, &QDialog::reject);
+    QMenu* edit = bar->addMenu(tr("&Edit"));
+    txtvalue_ = new QPlainTextEdit(this);
+    edit->addAction(tr("Select All"), QKeySequence::SelectAll, txtvalue_,
+                    &QPlainTextEdit::selectAll);
+    QAction* cut = edit->addAction(tr("Cu&t"), QKeySequence::Cut, txtvalue_, &QPlainTextEdit::cut);
+    edit->addAction(tr("&Copy"), QKeySequence::Copy, this, [this] {
+        clipboard_copy_msg(from_q(txtvalue_->textCursor().selectedText()), status_.get());
+    });
+    QAction* paste =
+        edit->addAction(tr("&Paste"), QKeySequence::Paste, txtvalue_, &QPlainTextEdit::paste);
+    edit->addAction(tr("&Find"), QKeySequence::Find, this, [this] { menfind(false); });
+    menfindnext_ = edit->addAction(tr("Find &Next"), QKeySequence(Qt::Key_F3), this,
+                                   [this] { menfind(true); });
+    menfindnext_->setEnabled(false);
+    QAction* reload = bar->addAction(tr("&Reload"), this, &dbarowcol::menreload);
+    layout->setMenuBar(bar);
+    for (QAction* a : edit->actions()) addAction(a);
+
+    auto* middle = new QGridLayout;
+    lstvals_ = new QListWidget(this);
+    comvals_ = new QPushButton(tr("Get Values"), this);
+    comex_ = new QPushButton(tr("Extended Get Vals"), this);
+    comabort_ = new QPushButton(tr("Abort"), this);
+    comabort_->setEnabled(false);
+    auto* comreturn = new QPushButton(tr("Return"), this);
+    middle->addWidget(txtvalue_, 0, 0, 1, 1);
+    middle->addWidget(lstvals_, 0, 1, 1, 3);
+    middle->addWidget(comreturn, 1, 0, Qt::AlignHCenter);
+    middle->addWidget(comvals_, 1, 1);
+    middle->addWidget(comex_, 1, 2);
+    middle->addWidget(comabort_, 1, 3);
+    middle->setColumnStretch(0, 3);
+    middle->setColumnStretch(1, 1);
+    layout->addLayout(middle, 1);
+    statcol_ = new QLabel(to_q(r_.colname + "   " + r_.coltypef + "   " + r_.coldesc), this);
+    statmsg_ = new QLabel(this);
+    layout->addWidget(statcol_);
+    layout->addWidget(statmsg_);
+    status_ = std::make_unique<label_status>(statmsg_);
+    set_unitext_font(txtvalue_, false);
+    set_unilist_font(lstvals_);
+
+    connect(comvals_, &QPushButton::clicked, this, &dbarowcol::comvals);
+    connect(comex_, &QPushButton::clicked, this, &dbarowcol::comex);
+    connect(comabort_, &QPushButton::clicked, this, [] { abort_flag = true; });
+    connect(comreturn, &QPushButton::clicked, this, &dbarowcol::comreturn);
+    connect(lstvals_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* it) { pick(from_q(it->text())); });
+    connect(txtvalue_, &QPlainTextEdit::textChanged, this, &dbarowcol::text_changed);
+
+    menreload();
+    const bool lists = !r_.tabname.empty() && r_.tabname.front() != '(';
+    comvals_->setEnabled(lists);
+    comex_->setEnabled(lists);
+    const bool ro = r_.locked;
+    paste->setEnabled(!ro);
+    cut->setEnabled(!ro);
+    reload->setEnabled(!ro);
+    for (QWidget* w : {static_cast<QWidget*>(lstvals_), static_cast<QWidget*>(comvals_),
+                       static_cast<QWidget*>(comex_), static_cast<QWidget*>(comabort_)})
+        w->setVisible(!ro);
+    text_changed();
+    if (rowcol_height > 0 || rowcol_width > 0)
+        resize(rowcol_width > 0 ? rowcol_width : width(),
+               rowcol_height > 0 ? rowcol_height : height());
+    loading_ = false;
+}
+
+dbarowcol::~dbarowcol() = default;
+
+std::string dbarowcol::message() const {
+    return status_->text();
+}
+
+void dbarowcol::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (loading_ || !isVisible()) return;
+    rowcol_height = event->size().height();
+    rowcol_width = event->size().width();
+}
+
+void dbarowcol::text_changed() {
+    const QString t = txtvalue_->toPlainText();
+    status_->set_text("Text length: " +
+                      plural_text("character", static_cast<std::int64_t>(t.size()), true));
+    if (r_.coltypec != 'C' || r_.locked) return;
+    const bool long_text = r_.collen > 0 && t.size() > r_.collen;
+    QPalette p = txtvalue_->palette();
+    p.setColor(QPalette::Text, long_text ? QColor(255, 0, 0) : QColor(0, 0, 0));
+    txtvalue_->setPalette(p);
+}
+
+void dbarowcol::comvals() {
+    const list_target list{[this] { lstvals_->clear(); },
+                           [this](const std::string& v) { lstvals_->addItem(to_q(v)); }};
+    get_vals(
+        r_.dbnum, r_.colname, list, status_.get(), [this](bool on) { comabort_->setEnabled(on); },
+        r_.tabname, "", 500, r_.type_name);
+}
+
+void dbarowcol::comex() {
+    const list_target list{[this] { lstvals_->clear(); },
+                           [this](const std::string& v) { lstvals_->addItem(to_q(v)); }};
+    get_vals_ext(
+        r_.dbnum, r_.colname, list, status_.get(), [this](bool on) { comabort_->setEnabled(on); },
+        r_.tabname, nullptr, r_.type_name);
+}
+
+void dbarowcol::pick(const std::string& entry) {
+    try {
+        if (txtvalue_->isReadOnly()) return;
+        std::string text = entry;
+        if (r_.show_quotes)
+            text = get_sql_literal(r_.dbnum, entry, r_.coltype, 0, false, false);
+        else if (entry == "(blank)")
+            text.clear();
+        txtvalue_->setPlainText(to_q(text));
+    } catch (const std::exception& e) {
+        report_error("lstvals", e);
+    }
+}
+
+void dbarowcol::comreturn() {
+    rowcol_returned = true;
+    rowcol_value = from_q(txtvalue_->toPlainText());
+    accept();
+}
+
+void dbarowcol::menreload() {
+    txtvalue_->setPlainText(to_q(rowcol_value));
+    txtvalue_->setReadOnly(r_.locked);
+}
+
+void dbarowcol::menfind(bool next) {
+    QTextCursor c = txtvalue_->textCursor();
+    const int start = c.selectionEnd();
+    if (!next) {
+        auto answer = current_host().input_box(
+            "Enter search text (scaning forward from byte " + std::to_string(start + 1) + ")",
+            "Find", search_);
+        menfindnext_->setEnabled(false);
+        if (!answer) return;
+        search_ = *answer;
+    }
+    if (search_.empty()) return;
+    menfindnext_->setEnabled(true);
+    const QString text = txtvalue_->toPlainText();
+    const int at = text.indexOf(to_q(search_), start, Qt::CaseInsensitive);
+    if (at < 0) {
+        msgbox("Search text is not found", msg_icon::information);
+        status_->set_text("Search text is not found");
+        c.setPosition(0);
+        txtvalue_->setTextCursor(c);
+    } else {
+        c.setPosition(at);
+        c.setPosition(at + static_cast<int>(to_q(search_).size()), QTextCursor::KeepAnchor);
+        txtvalue_->setTextCursor(c);
+        status_->set_text("Search text found at byte " + std::to_string(at + 1));
+    }
+    txtvalue_->setFocus();
+}
+
+void dbarowcol::font_step(int points) {
+    QFont f = txtvalue_->font();
+    const int size = std::clamp(f.pointSize() + points, 6, 72);
+    f.setPointSize(size);
+    txtvalue_->setFont(f);
+}
+
+bool edit_column_value(QWidget* owner, const rowcol_request& request, std::string& value) {
+    rowcol_value = value;
+    rowcol_returned = false;
+    dbarowcol d(request, owner);
+    d.exec();
+    if (!rowcol_returned || rowcol_value == value) return false;
+    value = rowcol_value;
+    return true;
+}
+
+}  // namespace vyx

@@ -1,0 +1,150 @@
+#pragma once
+// The Row Details window ("Row Details"): one row of a Data Display
+// window's result as a vertical grid, one grid row per shown column, in five
+// modes (display, update, delete, insert a duplicate, insert a new row). It
+// builds and runs the row's statement through the row engine
+// (datawin/row_stmts.h), which holds the row as it was loaded.
+//
+// One window per Data Display window, a child of it; the Data Display
+// window's row commands open it (install_row_details).
+//
+// UI thread only.
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "datawin/row_stmts.h"
+
+class QCheckBox;
+class QAction;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+namespace vyx {
+
+class dbadata;
+class label_status;
+
+class dbarownew : public QWidget {
+    Q_OBJECT
+  public:
+    explicit dbarownew(dbadata& owner);
+    ~dbarownew() override;
+
+    // The window of a Data Display window, made on first use.
+    static dbarownew& of(dbadata& owner);
+    static dbarownew* find(dbadata& owner);
+
+    // Opens on the owner's current row in the mode.
+    void setvars(row_mode mode);
+
+    // Commands.
+    void menmode(row_mode mode);
+    void comupd();
+    void compreview();
+    void comcheck();
+    void comhow();
+    void comnext();
+    void comprev();
+    void goto_first_row();
+    void goto_last_row();
+    void mengoto();
+    void menreload();
+    void menquotes();
+    void menfile();
+    void menpaste();
+    void menextend();
+    void meninc(bool all);
+    // Value lists: 'V' Get Values, 'X' Extended Get Values, 'C' constants.
+    void menvals(char kind);
+    void mendate();
+    void menprintd();
+    void menstype();
+    // Show Primary Key (ask_define: offer the key chooser when none is
+    // known) and Set Key for Table.
+    void menpk(bool choose);
+    // Transaction menu: 0 Begin, 1 Commit, 2 Rollback.
+    void mentran(int index);
+    void show_tran_state();
+    // Unsaved changes: true when the caller may discard them.
+    bool check_changes();
+
+    // State, for the owner and tests.
+    row_mode mode() const { return mode_; }
+    bool has_made_changes() const { return has_made_changes_; }
+    bool show_quotes() const { return ctx_.show_quotes; }
+    std::int32_t data_row() const { return cur_row_; }
+    std::string status_text() const;
+    QTableWidget* grid() const { return sg_; }
+    const std::vector<row_item>& items() const { return snap_.items; }
+    // Grid row of a column caption (-1: none).
+    int row_of(const std::string& caption) const;
+    void set_value(int row, const std::string& text);
+    bool value_list_shown() const;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void build();
+    void load_columns();
+    bool get_row_new(bool set_where_check);
+    void show_items();
+    void show_item(int row);
+    void set_caption();
+    void set_buttons();
+    void get_pks();
+    void set_pk_cols();
+    void set_cell_colour(int row);
+    void set_status(const std::string& text);
+    void on_item_changed(int row, int col);
+    void on_current_changed(int row, int prev_row);
+    void remove_value_list();
+    bool build_statement(row_statement& st);
+    row_context context() const;
+    void load_row(std::int32_t row);
+    void set_auto(bool inserting);
+
+    dbadata& w_;
+    QTableWidget* sg_ = nullptr;
+    QLabel* statupd_ = nullptr;
+    QLabel* statcols_ = nullptr;
+    std::unique_ptr<label_status> status_;
+    QPushButton* comupd_ = nullptr;
+    QPushButton* compreview_ = nullptr;
+    QPushButton* comcheck_ = nullptr;
+    QPushButton* comhow_ = nullptr;
+    QPushButton* comabort_ = nullptr;
+    QPushButton* comclose_ = nullptr;
+    QWidget* picted_ = nullptr;
+    QCheckBox* chktdate_ = nullptr;
+    QPushButton* comdate_ = nullptr;
+    QLabel* lblmode_ = nullptr;
+    QAction* tran_items_[3] = {};
+    QPointer<QComboBox> value_list_;
+    int value_list_row_ = -1;
+
+    std::vector<row_column> columns_;
+    row_snapshot snap_;
+    row_context ctx_;
+    row_mode mode_ = row_mode::display;
+    bool sql_form_ = false;
+    bool has_made_changes_ = false;
+    bool in_setup_ = false;
+    bool read_only_ = false;
+    bool keys_loaded_ = false;
+    std::vector<std::string> key_;  // this window's own copy of the table's key
+    std::int32_t cur_row_ = 1;
+    std::int32_t first_row_ = 0, last_row_ = 0;
+};
+
+// Installs the Data Display window's row commands ("rowdisp", "rowupd",
+// "rowdel", "rowdup", "rownew", "row_window_focus").
+void install_row_details();
+
+}  // namespace vyx

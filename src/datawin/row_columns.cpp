@@ -1,0 +1,106 @@
+#include "datawin/row_columns.h"
+
+#include <cstdlib>
+
+#include "catalog/catalog_state.h"
+#include "catalog/colinfo.h"
+#include "catalog/keys_odbc.h"
+#include "catalog/primary_key.h"
+#include "core/conn_table.h"
+#include "core/text_basics.h"
+#include "sqltext/sql_types.h"
+#include "sqltext/type_list.h"
+
+namespace vyx {
+namespace {
+
+// ODBC 3 date and time codes read as their ODBC 2 codes.
+int odbc2_type(int type) {
+    switch (type) {
+        case 91:
+            return 9;
+        case 92:
+            return 10;
+        case 93:
+            return 11;
+        default:
+            return type;
+    }
+}
+
+const col_info* cached_column(int dbnum, const std::string& table, const std::string& name) {
+    if (table.empty() || name.empty() || table.front() == '(') return nullptr;
+    std::string catalog;
+    const int slot =
+        get_colinfo(dbnum, table, "", "", catalog, "", "", {}, false, false, false, "");
+    if (slot < 1 || slot > colinfo_slots) return nullptr;
+    const auto& list = colinfo[static_cast<std::size_t>(slot)];
+    const int count = colinfo_count[static_cast<std::size_t>(slot)];
+    for (int i = 1; i <= count && static_cast<std::size_t>(i) < list.size(); ++i)
+        if (iequals(list[static_cast<std::size_t>(i)].col_name, name))
+            return &list[static_cast<std::size_t>(i)];
+    return nullptr;
+}
+
+}  // namespace
+
+bool is_auto_column(const std::string& type_name, const std::string& default_value) {
+    const std::string t = to_upper(type_name);
+    if (t == "SERIAL" || t == "COUNTER" || t.find("IDENTITY") != std::string::npos) return true;
+    return to_lower(default_value).rfind("nextval(", 0) == 0;
+}
+
+row_column describe_row_column(int dbnum, int group, const std::string& table,
+                               std::int32_t grid_col, const std::string& caption,
+                               const std::string& key, const std::vector<result_col>& cols,
+                               const std::string& table_col) {
+    row_column c;
+    c.grid_col = grid_col;
+    c.caption = caption;
+    c.table_col = table_col.empty() ? caption : table_col;
+    const long n = std::strtol(key.c_str(), nullptr, 10);
+    if (n >= 1 && static_cast<std::size_t>(n) < cols.size()) {
+        const result_col& rc = cols[static_cast<std::size_t>(n)];
+        c.sql_type = odbc2_type(rc.sql_type);
+        c.length = static_cast<std::int32_t>(rc.col_size);
+        c.scale = static_cast<std::int16_t>(rc.digits);
+    }
+    c.type_class = get_type_class(c.sql_type);
+    if (group > 0 && c.sql_type != 0) {
+        bool prefix = false;
+        c.type_name = col_type_name(group, c.sql_type, prefix);
+        c.type_text = get_type_text(c.type_name, c.length, c.scale);
+    }
+    if (!valid_dbnum(dbnum)) return c;
+    const conn_info& conn = conns[static_cast<std::size_t>(dbnum)];
+    if (!conn.rowid_name.empty() && iequals(caption, conn.rowid_name)) {
+        c.is_rowid = c.is_auto = true;
+        return c;
+    }
+    if (const col_info* ci = cached_column(dbnum, table, c.table_col)) {
+        c.catalog_type = ci->col_type;
+        c.default_value = ci->col_default;
+        c.description = ci->col_remarks;
+        c.is_auto = ci->col_auto || is_auto_column(ci->col_type, ci->col_default);
+    }
+    return c;
+}
+
+std::vector<std::string> find_table_key(int dbnum, const std::string& table) {
+    if (!valid_dbnum(dbnum) || table.empty()) return {};
+    const conn_info& c = conns[static_cast<std::size_t>(dbnum)];
+    if (!(iequals(key_conn[3], c.conn_name) && iequals(key_table[3], table) && key_count[3] > 0)) {
+        std::string creator, name, db, full = table;
+        key_count[3] = 0;
+        get_primary_key(dbnum, 3, creator, name, db, {}, true, full);
+        if (key_count[3] == 0 && creator.empty())
+            getODBCprimaryindex(dbnum, 3, creator, name, db, false);
+        key_table[3] = table;
+        key_conn[3] = c.conn_name;
+    }
+    std::vector<std::string> key;
+    for (int i = 1; i <= key_count[3]; ++i) key.push_back(key_cols[3][static_cast<std::size_t>(i)]);
+    return key;
+}
+
+}  // namespace vyx

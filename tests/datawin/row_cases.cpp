@@ -1,0 +1,266 @@
+// The row editor's statements: one row of a fetched result turned into an
+// UPDATE, DELETE or INSERT and run, on SQLite and PostgreSQL alike.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "core/conn_table.h"
+#include "core/options.h"
+#include "core/sql_lines.h"
+#include "core/state.h"
+#include "datawin/row_stmts.h"
+#include "exec/parm_lists.h"
+#include "odbc/odbc_state.h"
+#include "window_fixture.h"
+
+namespace vyx::test {
+namespace {
+
+class row_statements : public data_window_db {
+  protected:
+    void SetUp() override {
+        data_window_db::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        for (const char* t : {"rw", "rwdup", "rwnew", "rwfile"})
+            run(std::string("drop table if exists ") + t);
+        run("create table rw(id integer primary key, name varchar(10), amount numeric(10,2))");
+        run("insert into rw values (1, 'Smith', 1.50)");
+        run("insert into rw values (2, 'Jones', null)");
+        run("create table rwdup(grp integer, name varchar(10))");
+        run("insert into rwdup values (1, 'a')");
+        run("insert into rwdup values (1, 'a')");
+        run(pg ? "create table rwnew(id serial primary key, n integer, d date, b boolean, "
+                 "t varchar(10) default 'abc')"
+               : "create table rwnew(id integer primary key, n integer, d date, b bit, "
+                 "t varchar(10) default 'abc')");
+        run(pg ? "create table rwfile(id integer primary key, body text)"
+               : "create table rwfile(id integer primary key, body text)");
+        run("insert into rwfile values (1, 'old')");
+    }
+    // The rows of a query as the Data Display window fetches them, and the
+    // row editor's columns of the table.
+    void fetch(const std::string& sql, const std::string& table) {
+        grid_ = std::make_unique<platform::grid_model>();
+        sql_call c = new_sql_call(1, sql, "Y", max_rows, fetch_rows);
+        c.grid = grid_.get();
+        do_sql(c);
+        ASSERT_TRUE(c.ok) << c.msg;
+        std::vector<result_col> cols(result_cols.begin(),
+                                     result_cols.begin() + grid_->col_count() + 1);
+        columns_.clear();
+        for (std::int32_t g = 1; g <= grid_->col_count(); ++g) {
+            const auto& gc = grid_->column(g);
+            columns_.push_back(describe_row_column(1, conns[1].profile_group, table, g, gc.caption,
+                                                   gc.key, cols, gc.caption));
+        }
+        ctx_ = row_context{};
+        ctx_.dbnum = 1;
+        ctx_.table = table;
+    }
+    row_snapshot load(std::int32_t row, row_mode mode) {
+        row_snapshot s = load_row_items(1, *grid_, row, columns_, mode, ctx_);
+        set_default_ticks(s.items, mode, true);
+        return s;
+    }
+    row_item& item(row_snapshot& s, const std::string& caption) {
+        for (row_item& i : s.items)
+            if (i.col.caption == caption) return i;
+        ADD_FAILURE() << caption;
+        return s.items.front();
+    }
+    std::string value_of(const std::string& sql) {
+        auto rows = select_rows(sql);
+        return rows.empty() || rows[0].empty() ? "<none>" : rows[0][0];
+    }
+    std::unique_ptr<platform::grid_model> grid_;
+    std::vector<row_column> columns_;
+    row_context ctx_;
+};
+
+TEST_F(row_statements, update_addresses_the_row_as_loaded_and_quotes_the_value) {
+    fetch("select id, name, amount from rw order by id", "rw");
+    row_snapshot s = load(1, row_mode::update);
+    item(s, "id").tick = true;
+    item(s, "name").value = "O'Brien";
+    item(s, "name").upd = true;
+    // The window's grid changes under the row editor (a sort, a refresh):
+    // the statement still addresses the row that was loaded.
+    grid_->sort_by_column(1, 2);
+    grid_->set_cell(1, 1, "2");
+    row_statement st;
+    std::string err;
+    ASSERT_TRUE(build_row_update(ctx_, s.items, st, err)) << err;
+    EXPECT_EQ(st.sql, "Update rw Set name='O''Brien' where id=1");
+    EXPECT_EQ(row_count_check(ctx_, s.items, &status_, {}),
+              "1 row will be affected by this statement");
+    row_run_result r = run_row_statement(1, st, row_mode::update, &status_, {});
+    EXPECT_TRUE(r.ok) << r.msg;
+    EXPECT_EQ(value_of("select name from rw where id = 1"), "O'Brien");
+    EXPECT_EQ(value_of("select name from rw where id = 2"), "Jones");
+
+    // A NULL as loaded is a condition "is Null"; a row gone changes nothing.
+    fetch("select id, name, amount from rw order by id", "rw");
+    row_snapshot two = load(2, row_mode::update);
+    item(two, "amount").tick = true;
+    item(two, "id").tick = true;
+    item(two, "name").upd = true;
+    ASSERT_TRUE(build_row_update(ctx_, two.items, st, err));
+    EXPECT_EQ(st.sql, "Update rw Set name='Jones' where id=2 AND amount is Null");
+    run("delete from rw where id = 2");
+    EXPECT_EQ(row_count_check(ctx_, two.items, &status_, {}),
+              "0 rows will be affected by this statement");
+    r = run_row_statement(1, st, row_mode::update, &status_, {});
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.msg,
+              "Warning - row could not be updated as could not be found. No row was changed.");
+}
+
+TEST_F(row_statements, a_change_that_hits_more_than_one_row_is_undone) {
+    fetch("select grp, name from rwdup", "rwdup");
+    for (row_mode mode : {row_mode::update, row_mode::del}) {
+        row_snapshot s = load(1, mode);
+        item(s, "grp").tick = true;
+        item(s, "name").value = "z";
+        item(s, "name").upd = true;
+        row_statement st;
+        std::string err;
+        ASSERT_TRUE(mode == row_mode::update ? build_row_update(ctx_, s.items, st, err)
+                                             : build_row_delete(ctx_, s.items, st, err));
+        row_run_result r = run_row_statement(1, st, mode, &status_, {});
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.msg, "Error: this will change 2 rows. Your key is not unique. Change aborted.");
+        EXPECT_EQ(value_of("select count(*) from rwdup where name = 'a'"), "2");
+    }
+}
+
+TEST_F(row_statements, bad_requests_say_what_is_missing_and_build_nothing) {
+    fetch("select id, name, amount from rw order by id", "rw");
+    row_snapshot s = load(1, row_mode::update);
+    row_statement st;
+    std::string err;
+    EXPECT_FALSE(build_row_update(ctx_, s.items, st, err));
+    EXPECT_EQ(err, "You must specify at least one row to update");
+    item(s, "name").upd = true;
+    EXPECT_FALSE(build_row_update(ctx_, s.items, st, err));
+    EXPECT_EQ(err, "You must specify at least one Where column");
+    EXPECT_FALSE(build_row_delete(ctx_, s.items, st, err));
+    EXPECT_EQ(err, "You must specify at least one Where column");
+    for (row_item& i : s.items) i.tick = false;
+    EXPECT_FALSE(build_row_insert(ctx_, s.items, st, err));
+    EXPECT_EQ(err, "You must specify at least one column to insert");
+    EXPECT_TRUE(st.sql.empty());
+
+    // A value the driver refuses: the error comes back, the row stays.
+    row_snapshot d = load(1, row_mode::insert_dup);
+    item(d, "name").value = "far too long for ten";
+    EXPECT_EQ(value_warning(item(d, "name"), item(d, "name").value, false),
+              ". Warning: value is too long.");
+    EXPECT_EQ(value_warning(item(d, "amount"), "abc", false), ". Warning: value is not numeric");
+    item(d, "amount").value = "abc";
+    ASSERT_TRUE(build_row_insert(ctx_, d.items, st, err));
+    row_run_result r = run_row_statement(1, st, row_mode::insert_dup, &status_, {});
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.msg.empty());
+    EXPECT_EQ(value_of("select count(*) from rw"), "2");
+}
+
+TEST_F(row_statements, a_new_row_starts_with_the_defaults_and_is_inserted) {
+    fetch("select id, n, d, b, t from rwnew", "rwnew");
+    row_snapshot s = load(0, row_mode::insert_new);
+    EXPECT_EQ(item(s, "n").value, "0");
+    EXPECT_EQ(item(s, "t").value, "abc");
+    EXPECT_EQ(item(s, "b").value, "FALSE");
+    EXPECT_FALSE(item(s, "d").value.empty());
+    if (pg) {
+        EXPECT_EQ(item(s, "id").value, auto_value_text);
+        EXPECT_FALSE(item(s, "id").tick);
+    } else {
+        item(s, "id").value = "7";
+    }
+    row_statement st;
+    std::string err;
+    ASSERT_TRUE(build_row_insert(ctx_, s.items, st, err)) << err;
+    row_run_result r = run_row_statement(1, st, row_mode::insert_new, &status_, {});
+    ASSERT_TRUE(r.ok) << r.msg << "\n" << st.sql;
+    EXPECT_EQ(value_of("select t from rwnew"), "abc");
+    EXPECT_EQ(value_of("select count(*) from rwnew where n = 0"), "1");
+}
+
+TEST_F(row_statements, a_value_from_a_file_is_sent_as_the_file) {
+    // A path holding "," and "=" still reads back from its parameter line.
+    const std::string dir = std::filesystem::temp_directory_path() / "vyx row,a=b";
+    std::filesystem::create_directories(dir);
+    const std::string path = dir + "/value.txt";
+    std::ofstream(path, std::ios::binary) << "from the file, with = and 'quotes'";
+    fetch("select id, body from rwfile", "rwfile");
+    row_snapshot s = load(1, row_mode::update);
+    item(s, "id").tick = true;
+    item(s, "body").file = path;
+    item(s, "body").value = "<vyxfile>" + path;
+    item(s, "body").upd = true;
+    row_statement st;
+    std::string err;
+    ASSERT_TRUE(build_row_update(ctx_, s.items, st, err));
+    EXPECT_EQ(st.sql, "Update rwfile Set body=? where id=1");
+    ASSERT_EQ(st.files.size(), 1U);
+    const std::string line = st.files[0].line;
+    EXPECT_EQ(st.parms_lines, line + "\r\n");
+    // The directive's pairs are cut at ",": the path's own "," and "=" are
+    // escaped.
+    EXPECT_EQ(std::count(line.begin(), line.end(), ','), 2) << line;
+    const std::string written = line.substr(line.find(",value=") + 7);
+    EXPECT_EQ(decode_parms_value(written), "<vyxfile>" + path);
+    row_run_result r = run_row_statement(1, st, row_mode::update, &status_, {});
+    EXPECT_TRUE(r.ok) << r.msg;
+    EXPECT_EQ(value_of("select body from rwfile"), "from the file, with = and 'quotes'");
+    // No file mark outlives the statement: a later text value is text.
+    EXPECT_TRUE(std::all_of(query_parm_files.begin(), query_parm_files.end(),
+                            [](char c) { return c == 0; }));
+
+    EXPECT_EQ(value_file_problem(dir + "/missing.txt"),
+              "File " + dir + "/missing.txt does not exist");
+    EXPECT_EQ(value_file_problem(dir), "File " + dir + " is not a regular file");
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+TEST(row_values, show_quotes_forms_paste_and_row_numbers) {
+    row_item date;
+    date.col.sql_type = 9;
+    row_item bit;
+    bit.col.sql_type = -7;
+    row_item text;
+    text.col.sql_type = 12;
+    text.col.type_class = 'C';
+    text.col.length = 10;
+    row_context ctx;
+    EXPECT_EQ(quote_value(ctx, bit, "True"), "1");
+    EXPECT_EQ(unquote_value(ctx, bit, "1"), "TRUE");
+    EXPECT_EQ(quote_value(ctx, text, "O'Brien"), "'O''Brien'");
+    EXPECT_EQ(unquote_value(ctx, text, "'O''Brien'"), "O'Brien");
+    EXPECT_EQ(quote_value(ctx, text, "(blank)"), "''");
+    EXPECT_EQ(unquote_value(ctx, date, "'2024-03-01'"), "2024-03-01");
+    EXPECT_EQ(value_warning(text, "'abcdefghij'", true), "");
+    EXPECT_EQ(value_warning(text, "abcdefghijk", false), ". Warning: value is too long.");
+    EXPECT_EQ(split_paste_values("a\tb\tc\r\n"), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(split_paste_values("x\r\ny\r\nz"), (std::vector<std::string>{"x", "y", "z"}));
+    EXPECT_EQ(split_paste_values(""), (std::vector<std::string>{""}));
+    for (const char* bad : {"0", "abc", "11", "-1", "1e99"})
+        EXPECT_EQ(parse_row_number(bad, 10), 0);
+    EXPECT_EQ(parse_row_number(" 3 ", 10), 3);
+    // Catalog defaults as the value they give.
+    const std::pair<const char*, const char*> defaults[] = {{"'abc'", "abc"},
+                                                            {"'it''s'::text", "it's"},
+                                                            {"42", "42"},
+                                                            {"NULL", ""},
+                                                            {"'a'||'b'", "'a'||'b'"}};
+    for (const auto& [def, shown] : defaults) {
+        row_column c;
+        c.sql_type = 12;
+        c.default_value = def;
+        EXPECT_EQ(new_row_value(0, c, ctx), shown) << def;
+    }
+}
+
+}  // namespace vyx::test

@@ -1,0 +1,247 @@
+// The Row Details window on a Data Display window's rows, the column
+// editor and the Extended Get Values window, on SQLite and PostgreSQL.
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTimer>
+
+#include "core/clipboard.h"
+#include "datawin/dbarowcol.h"
+#include "datawin/dbarownew.h"
+#include "exec/get_vals.h"
+#include "platform/qt_text.h"
+#include "viewers/dbavals.h"
+#include "window_fixture.h"
+
+namespace vyx::test {
+namespace {
+
+class row_window : public data_window_db {
+  protected:
+    void SetUp() override {
+        data_window_db::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        run("drop table if exists rwin");
+        run("create table rwin(id integer primary key, name varchar(10), amount integer)");
+        run("insert into rwin values (1, 'Smith', 10)");
+        run("insert into rwin values (2, 'Jones', 20)");
+        run("insert into rwin values (3, 'Brown', 30)");
+    }
+    // The Row Details window of a new Data Display window on rwin, opened
+    // by the window's row command on its first row.
+    dbarownew* open(const std::string& command, dbadata** data = nullptr) {
+        dbadata* w = query("select id, name, amount from rwin order by id");
+        if (!w) return nullptr;
+        if (data) *data = w;
+        w->grid().set_current(1, 1);
+        EXPECT_TRUE(w->run_command(command));
+        return dbarownew::find(*w);
+    }
+    std::string cell(dbarownew& r, const std::string& caption, int col) {
+        return from_q(r.grid()->item(r.row_of(caption), col)->text());
+    }
+    bool ticked(dbarownew& r, const std::string& caption, int col) {
+        return r.grid()->item(r.row_of(caption), col)->checkState() == Qt::Checked;
+    }
+    void type(dbarownew& r, const std::string& caption, const std::string& text) {
+        r.grid()->item(r.row_of(caption), 4)->setText(to_q(text));
+    }
+    std::string value_of(const std::string& sql) {
+        auto rows = select_rows(sql);
+        return rows.empty() || rows[0].empty() ? "<none>" : rows[0][0];
+    }
+};
+
+TEST_F(row_window, update_mode_marks_the_key_and_writes_the_row) {
+    dbadata* w = nullptr;
+    dbarownew* r = open("rowupd", &w);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(w->dbarow_window_open());
+    const QTableWidgetItem* id = r->grid()->item(r->row_of("id"), 0);
+    EXPECT_TRUE(id->font().bold());
+    EXPECT_EQ(id->foreground().color(), QColor(0, 0, 255));
+    EXPECT_TRUE(ticked(*r, "id", 1));
+    EXPECT_FALSE(ticked(*r, "name", 1));
+    type(*r, "name", "O'Brien");
+    EXPECT_TRUE(ticked(*r, "name", 2));
+    EXPECT_TRUE(r->windowTitle().endsWith("*"));
+    r->comupd();
+    EXPECT_FALSE(r->windowTitle().endsWith("*")) << r->status_text();
+    EXPECT_EQ(value_of("select name from rwin where id = 1"), "O'Brien");
+    // A text too long for the column turns red and says so.
+    type(*r, "name", "abcdefghijk");
+    EXPECT_EQ(r->grid()->item(r->row_of("name"), 4)->foreground().color(), QColor(255, 0, 0));
+    EXPECT_NE(r->status_text().find(". Warning: value is too long."), std::string::npos);
+    host_.answers.push_back(msg_answer::yes);
+    r->close();
+    EXPECT_FALSE(w->dbarow_window_open());
+}
+
+TEST_F(row_window, show_quotes_belongs_to_one_window) {
+    dbadata* w1 = nullptr;
+    dbarownew* r1 = open("rowupd", &w1);
+    ASSERT_TRUE(r1);
+    r1->menquotes();
+    EXPECT_EQ(cell(*r1, "name", 4), "'Smith'");
+    type(*r1, "name", "'Smythe'");
+    // Another window's row editor opening does not change this window's
+    // form: its literals are not quoted a second time.
+    dbarownew* r2 = open("rowupd");
+    ASSERT_TRUE(r2);
+    EXPECT_FALSE(r2->show_quotes());
+    EXPECT_TRUE(r1->show_quotes());
+    r1->comupd();
+    EXPECT_EQ(value_of("select name from rwin where id = 1"), "Smythe");
+    r1->close();
+    r2->close();
+}
+
+TEST_F(row_window, a_value_list_does_not_follow_to_another_row) {
+    dbarownew* r = open("rowupd");
+    ASSERT_TRUE(r);
+    r->grid()->setCurrentCell(r->row_of("name"), 4);
+    r->menvals('V');
+    ASSERT_TRUE(r->value_list_shown());
+    r->grid()->setCurrentCell(r->row_of("amount"), 4);
+    EXPECT_FALSE(r->value_list_shown());
+    EXPECT_EQ(cell(*r, "amount", 4), "10");
+    r->close();
+}
+
+TEST_F(row_window, mode_changes_ask_before_losing_edits_and_navigation_skips_hidden_rows) {
+    dbadata* w = nullptr;
+    dbarownew* r = open("rowupd", &w);
+    ASSERT_TRUE(r);
+    type(*r, "name", "edited");
+    host_.answers.push_back(msg_answer::no);
+    r->menmode(row_mode::display);
+    EXPECT_EQ(r->mode(), row_mode::update);
+    EXPECT_EQ(cell(*r, "name", 4), "edited");
+    EXPECT_EQ(host_.messages().back(),
+              "You have some unsaved changes. Do you want to continue and lose the changes?");
+    // Update to insert duplicate keeps the edit without a question.
+    r->menmode(row_mode::insert_dup);
+    EXPECT_EQ(cell(*r, "name", 4), "edited");
+    host_.answers.push_back(msg_answer::yes);
+    r->menmode(row_mode::display);
+    EXPECT_EQ(cell(*r, "name", 4), "Smith");
+
+    w->grid().set_row_hidden(2, true);
+    r->comnext();
+    EXPECT_EQ(r->data_row(), 3);
+    EXPECT_EQ(cell(*r, "name", 4), "Brown");
+    for (const char* bad : {"0", "abc", "4"}) {
+        host_.inputs.push_back(std::string(bad));
+        r->mengoto();
+        EXPECT_EQ(host_.messages().back(), "Invalid row number");
+    }
+    r->close();
+}
+
+TEST_F(row_window, paste_fills_successive_values_and_bad_input_keeps_them) {
+    dbarownew* r = open("rowdup");
+    ASSERT_TRUE(r);
+    r->grid()->setCurrentCell(0, 4);
+    clipboard_copy("7\tTab\t70\r\n");
+    r->menpaste();
+    EXPECT_EQ(cell(*r, "id", 4), "7");
+    EXPECT_EQ(cell(*r, "name", 4), "Tab");
+    EXPECT_EQ(cell(*r, "amount", 4), "70");
+    EXPECT_EQ(r->status_text(), "3 cells pasted");
+    r->meninc(false);
+    r->comupd();
+    EXPECT_EQ(host_.messages().back(), "You must specify at least one column to insert");
+    EXPECT_EQ(cell(*r, "name", 4), "Tab");
+    r->meninc(true);
+    r->comupd();
+    EXPECT_EQ(value_of("select name from rwin where id = 7"), "Tab");
+    r->close();
+}
+
+TEST_F(row_window, column_editor_checks_length_finds_and_hands_back) {
+    rowcol_request q;
+    q.coltypec = 'C';
+    q.collen = 10;
+    q.colname = "name";
+    rowcol_value = "abcdefghij";
+    rowcol_returned = false;
+    dbarowcol d(q, nullptr);
+    EXPECT_EQ(d.text_box()->palette().color(QPalette::Text), QColor(0, 0, 0));
+    d.text_box()->setPlainText("abcdefghijk");
+    EXPECT_EQ(d.text_box()->palette().color(QPalette::Text), QColor(255, 0, 0));
+    d.text_box()->setPlainText("one Two one");
+    host_.inputs.push_back(std::string("ONE"));
+    d.menfind(false);
+    EXPECT_EQ(d.message(), "Search text found at byte 1");
+    d.menfind(true);
+    EXPECT_EQ(d.message(), "Search text found at byte 9");
+    d.menfind(true);
+    EXPECT_EQ(d.message(), "Search text is not found");
+    d.reject();
+    EXPECT_FALSE(rowcol_returned);
+    EXPECT_EQ(rowcol_value, "abcdefghij");
+
+    q.locked = true;
+    dbarowcol locked(q, nullptr);
+    EXPECT_TRUE(locked.text_box()->isReadOnly());
+    EXPECT_TRUE(locked.value_list()->isHidden());
+    locked.comreturn();
+    EXPECT_TRUE(rowcol_returned);
+    EXPECT_EQ(rowcol_value, "abcdefghij");
+}
+
+TEST_F(row_window, extended_get_values_builds_the_where_and_cancel_changes_nothing) {
+    vals_column.clear();
+    vals_table.clear();
+    vals_opt = 0;
+    {
+        dbavals d(1, "name", "rwin", nullptr);
+        EXPECT_TRUE(d.ok_button()->isEnabled());
+        d.set_option(1);
+        EXPECT_EQ(from_q(d.value1()->text()), "Enter a value here");
+        EXPECT_FALSE(d.ok_button()->isEnabled());
+        d.value1()->setText("O'B");
+        d.gen_where();
+        EXPECT_TRUE(d.ok_button()->isEnabled());
+        EXPECT_EQ(from_q(d.where_box()->toPlainText()), "WHERE name LIKE 'O''B%'");
+        d.set_option(2);
+        EXPECT_EQ(from_q(d.where_box()->toPlainText()), "WHERE name LIKE '%O''B%'");
+        d.set_option(3);
+        d.value2()->setText("Z");
+        d.gen_where();
+        EXPECT_EQ(from_q(d.where_box()->toPlainText()), "WHERE name BETWEEN 'O''B' AND 'Z'");
+        d.where_box()->setPlainText("WHERE name <> 'x'");
+        d.comok();
+        EXPECT_EQ(vals_dbnum, 1);
+        EXPECT_EQ(vals_where, "WHERE name <> 'x'");
+        EXPECT_EQ(vals_opt, 3);
+    }
+    {
+        // The same column and table: the last request comes back.
+        dbavals again(1, "name", "rwin", nullptr);
+        EXPECT_TRUE(again.option(3)->isChecked());
+        EXPECT_EQ(from_q(again.value1()->text()), "O'B");
+        // A numeric column offers no patterns.
+        dbavals num(1, "amount", "rwin", nullptr);
+        EXPECT_FALSE(num.option(1)->isEnabled());
+        EXPECT_FALSE(num.option(2)->isEnabled());
+    }
+    install_vals_dialog();
+    std::vector<std::string> list{"kept"};
+    const list_target target{[&] { list.clear(); },
+                             [&](const std::string& v) { list.push_back(v); }};
+    QTimer::singleShot(0, [] {
+        if (QWidget* m = QApplication::activeModalWidget()) static_cast<QDialog*>(m)->reject();
+    });
+    get_vals_ext(1, "name", target, &status_, {}, "rwin", nullptr, "");
+    EXPECT_EQ(vals_dbnum, 0);
+    EXPECT_EQ(list, std::vector<std::string>{"kept"});
+}
+
+}  // namespace
+}  // namespace vyx::test
