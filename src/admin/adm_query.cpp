@@ -96,6 +96,11 @@ std::string adm_get_sql_obj(int dbgroup, const std::string& text, admobj* obj) {
 adm_result adm_run_query(int dbnum, const std::string& sql, const std::vector<std::string>& parms,
                          status_text* status, bool keep_blanks) {
     adm_result r;
+    if (adm_installed_read_source &&
+        adm_installed_read_source->answer(dbnum, sql, parms, keep_blanks, r)) {
+        last_sql_error.clear();
+        return r;
+    }
     if (parm_alloc < 9) resize_parms(30);
     if (parm_capacity < 9) resize_query_parms(30);
     for (size_t k = 1; k < query_parm_values.size(); ++k) {

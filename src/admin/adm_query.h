@@ -26,6 +26,18 @@ struct adm_result {
     std::vector<std::vector<std::string>> rows;  // each 1-based
 };
 
+// A source that may answer adm_run_query in place of the database (the
+// object compare's whole-schema reads). None is installed by default; the
+// one installed answers on the UI thread only.
+class adm_read_source {
+  public:
+    virtual ~adm_read_source() = default;
+    // True with out filled when the source has the answer.
+    virtual bool answer(int dbnum, const std::string& sql, const std::vector<std::string>& parms,
+                        bool keep_blanks, adm_result& out) = 0;
+};
+inline adm_read_source* adm_installed_read_source = nullptr;
+
 // Runs sql with the values for its "?" markers (bound, never pasted into
 // the text) and reads every row. Values are right-trimmed unless keep_blanks.
 adm_result adm_run_query(int dbnum, const std::string& sql, const std::vector<std::string>& parms,

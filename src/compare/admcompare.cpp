@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -316,6 +317,14 @@ admcompare::admcompare(QWidget* parent) : QMainWindow(parent), d(std::make_uniqu
         show_help(57, hwnd);
     });
     for (QAction* a : {print, select_all, copy, menh}) addAction(a);
+    // A right click on a results grid makes it the current grid and pops up
+    // the Edit menu.
+    for (platform::grid_widget* g : {sgresults, sgsub, sgdetail})
+        connect(g, &platform::grid_widget::mouse_down, this, [this, g, mened](int button, int, int, int) {
+            if (button != 2) return;
+            d->current_grid = g;
+            mened->popup(QCursor::pos());
+        });
     connect(ss, &QTabWidget::currentChanged, this,
             [mened](int tab) { mened->setEnabled(tab == 1); });
     mened->setEnabled(false);
@@ -593,6 +602,7 @@ void admcompare::compare() {
     abort_flag = false;
     comabort->setEnabled(true);
     d->running = true;
+    comcomp->setEnabled(false);
     comclose->setEnabled(false);
     std::unique_ptr<objcomp_report> report;
     const objcomp_option_set& opt = objcomp_options;
@@ -656,6 +666,7 @@ void admcompare::compare() {
     if (report_written && opt.showrep) show_file(opt.file, this, true);
     comabort->setEnabled(false);
     d->running = false;
+    comcomp->setEnabled(true);
     comclose->setEnabled(true);
 }
 

@@ -44,6 +44,40 @@ using clock_type = std::chrono::steady_clock;
 const std::string rule(60, '-');
 const std::string crlf = "\r\n";
 
+// Adds the seconds from its making to its end to a phase's total; no total
+// (the debug trace off) measures nothing.
+class phase_timer {
+  public:
+    explicit phase_timer(double* total) : total_(total) {
+        if (total_) start_ = clock_type::now();
+    }
+    ~phase_timer() {
+        if (total_) *total_ += std::chrono::duration<double>(clock_type::now() - start_).count();
+    }
+    phase_timer(const phase_timer&) = delete;
+    phase_timer& operator=(const phase_timer&) = delete;
+
+  private:
+    double* total_;
+    clock_type::time_point start_;
+};
+
+// The phases of a run the debug trace's timing line reports.
+struct run_timing {
+    double init = 0, fetch[2] = {0, 0}, copy[2] = {0, 0}, compare = 0, report = 0, script = 0,
+           grid = 0, events = 0;
+};
+
+// A number of seconds as a single-precision value's default text.
+std::string single_text(double secs) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(static_cast<float>(secs)));
+    std::string t = buf;
+    for (char& c : t)
+        if (c == 'e') c = 'E';
+    return t;
+}
+
 // One side's open SELECT: its own statement and buffers; the current row is
 // copied out of the shared row buffer right after each fetch.
 class side_reader {
@@ -101,13 +135,18 @@ class side_reader {
     int next(dc_row& row, std::string& err) {
         drop_files();
         if (!call_.stmt) return fetch_end;
-        const int st = SQLFetchOne(call_.dbnum, *call_.stmt, cols_, err, &ui_, opts_);
+        int st = fetch_end;
+        {
+            phase_timer t(fetch_time);
+            st = SQLFetchOne(call_.dbnum, *call_.stmt, cols_, err, &ui_, opts_);
+        }
         if (st == fetch_end) return fetch_end;
         if (st != fetch_row) {
             if (err.empty()) err = st == fetch_error_row ? row_values[1] : last_sql_error;
             if (err.empty()) err = "the fetch failed";
             return st == fetch_error_row ? fetch_failed : st;
         }
+        phase_timer t(copy_time);
         row.resize(static_cast<std::size_t>(cols_) + 1);
         for (int i = 1; i <= cols_; ++i) {
             const auto k = static_cast<std::size_t>(i);
@@ -129,6 +168,10 @@ class side_reader {
         if (call_.stmt) SQLCleanup(call_.dbnum, call_.stmt, label, true);
     }
     int cols() const { return cols_; }
+    // Where the fetch calls' and the row copies' seconds are added; none
+    // while the debug trace is off.
+    double* fetch_time = nullptr;
+    double* copy_time = nullptr;
     // The ODBC type of result column i.
     int sql_type(int i) const { return types_[static_cast<std::size_t>(i)]; }
 
@@ -199,6 +242,7 @@ class compare_engine {
     }
     void write_report(const std::string& text) {
         if (!report_.is_open() || report_failed_) return;
+        phase_timer t(timed(timing_.report));
         const std::string err = report_.write(text);
         if (!err.empty()) {
             report_failed_ = true;
@@ -236,6 +280,9 @@ class compare_engine {
     bool report_failed_ = false;
     bool merge_started_ = false, aborted_ = false, limit_reached_ = false;
     std::int32_t compared_ = 0, diffs_ = 0;
+    run_timing timing_;
+    bool timing_on_ = false;
+    double* timed(double& total) { return timing_on_ ? &total : nullptr; }
     clock_type::time_point start_ = clock_type::now(), last_pump_ = clock_type::now();
 };
 
@@ -422,6 +469,8 @@ void compare_engine::open_scripts() {
 
 void compare_engine::open_side(side_state& s) {
     status("Getting data for " + s.desc);
+    s.reader.fetch_time = timed(timing_.fetch[s.index]);
+    s.reader.copy_time = timed(timing_.copy[s.index]);
     const std::string err =
         s.reader.open(s.info.dbnum, s.select, o_.maxrows, o_.blobs, run_, {});
     if (!err.empty()) fail("Error reading table " + s.desc + ": " + err);
@@ -465,6 +514,7 @@ bool compare_engine::fetch(side_state& s) {
     }
     if (st != fetch_row) fail("Error fetching data for " + s.desc + crlf + err);
     ++s.rows;
+    phase_timer t(timed(timing_.copy[s.index]));
     std::vector<dc_value> key = key_of(s, s.row);
     if (!s.prev_key.empty()) {
         int c = 0;
@@ -489,12 +539,17 @@ std::string compare_engine::handle_step(bool has1, bool has2, const std::vector<
     const dc_row& r1 = side_[0].row;
     const dc_row& r2 = side_[1].row;
     rules_.genscript = o_.genscript;
-    const dc_row_result r = compare_rows(has1, has2, r1, r2, positions_, side_[0].info.cols,
-                                         side_[1].info.cols, rules_, differs_);
+    dc_row_result r;
+    {
+        phase_timer t(timed(timing_.compare));
+        r = compare_rows(has1, has2, r1, r2, positions_, side_[0].info.cols, side_[1].info.cols,
+                         rules_, differs_);
+    }
     const bool ok = r.code == "ok";
     const bool outputs = !o_.twopass || second_pass;
     dc_step step{has1, has2, &r1, &r2, &differs_, r.code};
     if (run_.grids) {
+        phase_timer t(timed(timing_.grid));
         if (second_pass) {
             if (id1 > 0) run_.grids->update_step(id1, step);
         } else if (!(ok && o_.showdiff)) {
@@ -505,6 +560,7 @@ std::string compare_engine::handle_step(bool has1, bool has2, const std::vector<
         if (!second_pass) ++diffs_;
         if (o_.rpt && outputs) write_report(report_line(r.status_text, key, r.detail));
         if (outputs && o_.genscript != 0) {
+            phase_timer t(timed(timing_.script));
             const std::string err =
                 compare_data_sql(script_, r, r1, r2, {side_[0].info, side_[1].info}, positions_,
                                  differs_);
@@ -514,6 +570,7 @@ std::string compare_engine::handle_step(bool has1, bool has2, const std::vector<
             }
         }
         if (diff_.is_open()) {
+            phase_timer t(timed(timing_.events));
             const std::string err = diff_.write(diff_line(key, id1, id2, r.status_text));
             if (!err.empty()) {
                 report_error("write_script", err);
@@ -555,12 +612,17 @@ void compare_engine::merge() {
             limit_reached_ = true;
             return;
         }
-        const int c = a.ended ? 1 : (b.ended ? -1 : compare_key_rows(a.row, b.row));
+        int c = 0;
+        {
+            phase_timer t(timed(timing_.compare));
+            c = a.ended ? 1 : (b.ended ? -1 : compare_key_rows(a.row, b.row));
+        }
         const bool has1 = c <= 0, has2 = c >= 0;
         fetch1 = has1;
         fetch2 = has2;
         ++compared_;
         handle_step(has1, has2, key_of(has1 ? a : b, has1 ? a.row : b.row), 0, 0, false);
+        phase_timer t(timed(timing_.events));
         if (let_events_run(compared_) && compared_ % 100 == 0)
             status("Compared " + std::to_string(compared_) + " rows so far. " +
                    std::to_string(diffs_) + " differences found. Elapsed=" + secs_text() +
@@ -710,6 +772,7 @@ dc_outcome compare_engine::go() {
     }
     last_sql_error.clear();
     abort_flag = false;
+    timing_on_ = debug_on;
     rules_.mode = o_.case_sensitive ? dc_binary : dc_text;
     rules_.ignore_tstamp_scale = o_.ignore_tstamp_scale;
     rules_.nulls = o_.nulls;
@@ -747,6 +810,7 @@ dc_outcome compare_engine::go() {
             status("Running compare....");
             if (run_.abort) run_.abort(true);
             merge_started_ = true;
+            timing_.init = elapsed();
             merge();
             if (!aborted_ && !limit_reached_ && o_.twopass && diffs_ > 0) {
                 for (side_state& s : side_) s.reader.close(s.index == 0 ? "do_tablist_comp1" : "do_tablist_comp2");
@@ -773,6 +837,17 @@ dc_outcome compare_engine::go() {
     if (run_.abort) run_.abort(false);
     for (side_state& s : side_) s.reader.close(s.index == 0 ? "do_tablist_comp1" : "do_tablist_comp2");
     if (run_.grids) run_.grids->end();
+    if (timing_on_) {
+        const run_timing& t = timing_;
+        write_debug("Compare Timing",
+                    "Elapsed=" + single_text(elapsed()) + " init=" + single_text(t.init) +
+                        " fetch1=" + single_text(t.fetch[0]) + " fetch1_proc=" +
+                        single_text(t.copy[0]) + " fetch2=" + single_text(t.fetch[1]) +
+                        " fetch2_proc=" + single_text(t.copy[1]) + " compare=" +
+                        single_text(t.compare) + " file-write-report=" + single_text(t.report) +
+                        " file-write-script=" + single_text(t.script) +
+                        " grid=" + single_text(t.grid) + " events=" + single_text(t.events));
+    }
     current_host().restore_cursor();
     out.aborted = aborted_;
     out.rows_compared = compared_;

@@ -3,12 +3,14 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -24,6 +26,8 @@
 #include "compare/dbadatacompval.h"
 #include "core/conn_lookup.h"
 #include "core/conn_table.h"
+#include "core/dirs.h"
+#include "core/errors.h"
 #include "core/files.h"
 #include "core/host.h"
 #include "core/qt_status.h"
@@ -34,7 +38,9 @@
 #include "platform/qt_text.h"
 #include "shell/forms.h"
 #include "shell/window_utils.h"
+#include "sqltext/view_as.h"
 #include "stmttools/dbalog.h"
+#include "viewers/viewers_ui.h"
 
 namespace vyx {
 namespace {
@@ -157,6 +163,14 @@ dbadatacomp::dbadatacomp(QWidget* parent) : QDialog(parent) {
             const platform::grid_model& m = sg[s]->model();
             show_detail(s, m.current_row(), m.current_col());
         });
+        connect(sg[s], &platform::grid_widget::got_focus, this, [this, s] { cur_grid = s; });
+        connect(sg[s], &platform::grid_widget::mouse_down, this,
+                [this, s](int button, int, int, int) {
+                    if (button == 2) grid_popup(s);
+                });
+        connect(sg[s], &platform::grid_widget::key_down, this, [this, s](int key, int) {
+            if (key == Qt::Key_Menu) grid_popup(s);
+        });
     }
     rl->addWidget(split);
     ss->addTab(results, tr("Results"));
@@ -226,6 +240,75 @@ void dbadatacomp::build_menus() {
         msgbox(msg.empty() ? build_datacomp_spec() : msg);
     });
     connect(close, &QAction::triggered, this, &QWidget::close);
+
+    mengrid = new QMenu(tr("Grid"), this);
+    QAction* view_cell = mengrid->addAction(tr("View"));
+    connect(view_cell, &QAction::triggered, this, [this] {
+        const platform::grid_model& m = sg[static_cast<std::size_t>(cur_grid)]->model();
+        show_detail(cur_grid, m.current_row(), m.current_col());
+    });
+    xx = mengrid->addSeparator();
+    xx->setVisible(false);
+    menvas = mengrid->addMenu(tr("View As"));
+    menvas->menuAction()->setVisible(false);
+    for (int i = 1; i <= max_view_as; ++i) {
+        QAction* a = menvas->addAction(to_q("v" + std::to_string(i)));
+        connect(a, &QAction::triggered, this, [this, i] { view_as(i); });
+        s_view_as[static_cast<std::size_t>(i)] = a;
+    }
+    menvas->addSeparator();
+    QAction* customize = menvas->addAction(tr("Customize"));
+    connect(customize, &QAction::triggered, this, [this] {
+        customize_view_as(main_form());
+        build_sendto();
+    });
+    build_sendto();
+}
+
+void dbadatacomp::build_sendto() {
+    for (int i = 1; i <= max_view_as; ++i) {
+        QAction* a = s_view_as[static_cast<std::size_t>(i)];
+        const view_as_entry& e = view_as_list[static_cast<std::size_t>(i)];
+        a->setVisible(!e.desc.empty());
+        if (e.desc.empty()) continue;
+        a->setText(to_q(e.desc));
+        a->setCheckable(true);
+        a->setChecked(e.is_default);
+    }
+}
+
+void dbadatacomp::grid_popup(int side) {
+    cur_grid = side;
+    const platform::grid_model& m = sg[static_cast<std::size_t>(side)]->model();
+    const std::int32_t row = m.current_row(), col = m.current_col();
+    // Once a long value has been offered, View As stays for every cell.
+    if (row >= 1 && col >= 1 && m.cell_tag(row, col) == "file") {
+        xx->setVisible(true);
+        menvas->menuAction()->setVisible(true);
+    }
+    mengrid->popup(QCursor::pos());
+}
+
+void dbadatacomp::view_as(int entry) {
+    try {
+        if (entry < 1 || entry > max_view_as) return;
+        const platform::grid_model& m = sg[static_cast<std::size_t>(cur_grid)]->model();
+        const std::int32_t row = m.current_row(), col = m.current_col();
+        if (row < 1 || col < 1) return;
+        const std::string cell(m.cell(row, col));
+        if (m.cell_tag(row, col) != "file") {
+            view_as_open(entry, "", cell);
+            return;
+        }
+        if (!fileexists(cell)) {
+            msgbox("Cannot find LOB file " + cell + ". You should rerun the compare",
+                   msg_icon::warning);
+            return;
+        }
+        view_as_open(entry, cell, "");
+    } catch (const std::exception& e) {
+        report_error("s_Click", e);
+    }
 }
 
 void dbadatacomp::opts_to_controls() {

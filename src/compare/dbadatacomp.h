@@ -15,6 +15,8 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QAction;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -47,6 +49,14 @@ class dbadatacomp : public QDialog {
     void show_detail(int side, int row, int col);
     void view_script();
     void run_script();
+    // The right-click menu of result grid side at its current cell: View,
+    // and View As once a cell holding a long value has been right-clicked.
+    void grid_popup(int side);
+    // View As entry 1..10 on the current cell of the current grid: a long
+    // value's file, or the cell's text.
+    void view_as(int entry);
+    // The View As entries from view_as_list.
+    void build_sendto();
     std::string open_spec(const std::string& path);
     std::string save_spec(const std::string& path);
 
@@ -67,6 +77,10 @@ class dbadatacomp : public QDialog {
                 *comview = nullptr, *comrun = nullptr;
     QTabWidget* ss = nullptr;
     QLabel* statmsg = nullptr;
+    QMenu *mengrid = nullptr, *menvas = nullptr;
+    QAction* xx = nullptr;
+    std::array<QAction*, 11> s_view_as{};  // entries 1..10
+    int cur_grid = 0;
 
     // The script of the last compare and the connection it was written for.
     std::string script_file;

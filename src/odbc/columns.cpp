@@ -268,6 +268,7 @@ std::string SQLBindCols(int dbnum, int group, statement& st, int& column_count,
             col.bound_type = static_cast<std::int16_t>(t);
             col.bound_len = len;
             col.max_len = std::max(max_len, len);
+            col.whole = lobs_forced;
             int c = t;
             label = "SQLBindCols:" + std::to_string(i) + ":" + rc.name + ":" + std::to_string(c) +
                     ":" + std::to_string(len);

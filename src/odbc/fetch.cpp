@@ -67,6 +67,10 @@ bool refetch_long_value(int dbnum, statement& st, int i, const column_binding& c
     SQLLEN per_char = col.kind == col_kind::binary ? 1 : wide ? 2 : 3;
     SQLLEN limit = static_cast<SQLLEN>(col.max_len) * per_char;
     SQLLEN want = col.ind == SQL_NO_TOTAL ? limit : std::min(col.ind, limit);
+    // A statement that must see long values whole takes the value in
+    // pieces to its end: SQLite's driver describes BLOB as BINARY(255)
+    // whatever the value holds.
+    if (col.whole) want = col.ind == SQL_NO_TOTAL ? 65536 : col.ind;
     std::vector<char> buf(static_cast<size_t>(want + term), '\0');
     SQLLEN ind = 0;
     SQLSMALLINT ctype = col.kind == col_kind::binary ? SQL_C_BINARY
@@ -77,6 +81,21 @@ bool refetch_long_value(int dbnum, statement& st, int i, const column_binding& c
     ++getdata_calls;
     if (!SQL_SUCCEEDED(rc) || ind == SQL_NULL_DATA) return false;
     SQLLEN n = ind == SQL_NO_TOTAL || ind > want ? want : ind;
+    if (col.whole) {
+        std::vector<char> piece(65536 + static_cast<size_t>(term));
+        buf.resize(static_cast<size_t>(n));
+        while (rc == SQL_SUCCESS_WITH_INFO) {
+            rc = SQLGetData(st.handle(), static_cast<SQLUSMALLINT>(i), ctype, piece.data(),
+                            static_cast<SQLLEN>(piece.size()), &ind);
+            ++getdata_calls;
+            if (rc == SQL_NO_DATA) break;
+            if (!SQL_SUCCEEDED(rc)) return false;
+            const SQLLEN room = static_cast<SQLLEN>(piece.size()) - term;
+            const SQLLEN got = ind == SQL_NO_TOTAL || ind > room ? room : ind;
+            buf.insert(buf.end(), piece.begin(), piece.begin() + got);
+        }
+        n = static_cast<SQLLEN>(buf.size());
+    }
     if (col.kind == col_kind::binary) {
         out = col_bytes_to_text(buf.data(), static_cast<size_t>(n), bin_display, o.raw_bits,
                                 o.ebcdic, form, cut);
@@ -87,7 +106,8 @@ bool refetch_long_value(int dbnum, statement& st, int i, const column_binding& c
         out.assign(buf.data(), static_cast<size_t>(n));
         out.resize(odbc_detail::whole_utf8_prefix(out));
     }
-    if (col.kind != col_kind::binary) out = left_chars(out, static_cast<size_t>(col.max_len));
+    if (col.kind != col_kind::binary && !col.whole)
+        out = left_chars(out, static_cast<size_t>(col.max_len));
     return true;
 }
 

@@ -77,6 +77,9 @@ struct column_binding {
     SQL_TIME_STRUCT time{};
     int frac_digits = 0;
     int cut_chars = 0;
+    // A bound value longer than its buffer is read again whole (statements
+    // that must see every long value whole: compares, loads).
+    bool whole = false;
 };
 
 class statement {

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
+#include <QGlyphRun>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,6 +17,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRawFont>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -48,6 +50,72 @@ QFont twip_font(double points, bool bold = false, bool italic = false, bool unde
     f.setUnderline(underline);
     return f;
 }
+
+// Draws the texts of one column of a page, one row under the other, each
+// left-aligned and centred in its row, clipped to the column as drawText
+// clips to a cell. Texts the font can draw glyph for glyph without shaping
+// go out as one glyph run for the whole band; any other text is drawn on its
+// own as drawText draws it.
+class column_band {
+  public:
+    column_band(const QFont& font, std::int32_t row_h)
+        : font_(font), raw_(QRawFont::fromFont(font)), row_h_(row_h) {
+        const QFontMetricsF fm(font);
+        baseline_ = (row_h - fm.height()) / 2 + fm.ascent();
+    }
+    void draw(QPainter& p, std::int32_t x, std::int32_t top, std::int32_t w,
+              const std::vector<QString>& texts) {
+        glyphs_.clear();
+        positions_.clear();
+        slow_.clear();
+        const double right = x + w;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const std::int32_t y = top + static_cast<std::int32_t>(i) * row_h_;
+            if (!add_simple(texts[i], x, y + baseline_, right)) slow_.push_back(i);
+        }
+        p.save();
+        p.setClipRect(QRect(x, top, w, static_cast<int>(texts.size()) * row_h_));
+        if (!glyphs_.isEmpty()) {
+            QGlyphRun run;
+            run.setRawFont(raw_);
+            run.setGlyphIndexes(glyphs_);
+            run.setPositions(positions_);
+            p.drawGlyphRun(QPointF(0, 0), run);
+        }
+        for (std::size_t i : slow_)
+            p.drawText(QRect(x, top + static_cast<std::int32_t>(i) * row_h_, w, row_h_),
+                       Qt::AlignLeft | Qt::AlignVCenter, texts[i]);
+        p.restore();
+    }
+
+  private:
+    // Adds the glyphs of a text of Latin, Greek or Cyrillic letters, digits
+    // and signs that the font holds; false for any other text.
+    bool add_simple(const QString& text, double x, double baseline, double right) {
+        if (text.isEmpty()) return true;
+        for (QChar c : text)
+            if (c.unicode() < 0x20 || c.unicode() >= 0x0590 || (c.unicode() >= 0x7f && c.unicode() < 0xa0))
+                return false;
+        const QList<quint32> indexes = raw_.glyphIndexesForString(text);
+        if (indexes.size() != text.size() || indexes.contains(0)) return false;
+        const QList<QPointF> advances = raw_.advancesForGlyphIndexes(indexes);
+        double pen = x;
+        for (qsizetype g = 0; g < indexes.size() && pen < right; ++g) {
+            glyphs_.push_back(indexes[g]);
+            positions_.push_back(QPointF(pen, baseline));
+            pen += advances[g].x();
+        }
+        return true;
+    }
+
+    QFont font_;
+    QRawFont raw_;
+    std::int32_t row_h_;
+    double baseline_ = 0;
+    QList<quint32> glyphs_;
+    QList<QPointF> positions_;
+    std::vector<std::size_t> slow_;
+};
 
 int qt_align(std::int16_t align) {
     return align == 4 ? Qt::AlignLeft : align == 6 ? Qt::AlignRight : Qt::AlignHCenter;
@@ -363,18 +431,22 @@ void dbasgprint::paint_page(QPainter& p, const print_layout& l, size_t n) const 
     std::int32_t x = left;
     const int pad = 40;
     p.setPen(QPen(Qt::black, 0));
+    p.setFont(head);
     for (std::int32_t c : page.cols) {
         const std::int32_t w = sg->column(c).width;
-        std::int32_t y = top;
-        p.setFont(head);
-        p.drawText(QRect(x + pad, y, w - 2 * pad, l.row_h), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(QRect(x + pad, top, w - 2 * pad, l.row_h), Qt::AlignLeft | Qt::AlignVCenter,
                    to_q(sg->column(c).caption));
-        p.setFont(body);
-        for (std::int32_t r : page.rows) {
-            y += l.row_h;
-            p.drawText(QRect(x + pad, y, w - 2 * pad, l.row_h), Qt::AlignLeft | Qt::AlignVCenter,
-                       to_q(sg->display_text(r, c)));
-        }
+        x += w;
+    }
+    p.setFont(body);
+    column_band band_of(body, l.row_h);
+    std::vector<QString> texts(page.rows.size());
+    x = left;
+    for (std::int32_t c : page.cols) {
+        const std::int32_t w = sg->column(c).width;
+        for (std::size_t i = 0; i < page.rows.size(); ++i)
+            texts[i] = to_q(sg->display_text(page.rows[i], c));
+        band_of.draw(p, x + pad, top + l.row_h, w - 2 * pad, texts);
         x += w;
     }
     // A rule under the captions, as wide as the columns drawn.

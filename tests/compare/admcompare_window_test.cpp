@@ -10,7 +10,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <fstream>
 #include <sstream>
 
@@ -24,6 +26,7 @@
 #include "platform/grid_model.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
+#include "support/event_loop.h"
 #include "support/test_env.h"
 
 namespace vyx {
@@ -93,7 +96,20 @@ TEST_F(admcompare_window, compares_a_typed_table_and_drills_down_into_its_column
     w->fprpt->setChecked(true);
     w->txtfname->setText(to_q(dir.file("r.txt")));
     w->chkrpts->setChecked(false);
-    w->comcomp->click();
+    // While the compare runs, Compare is greyed.
+    bool seen_running = false, enabled_while_running = true;
+    QTimer::singleShot(0, w, [&] {
+        seen_running = w->running();
+        enabled_while_running = w->comcomp->isEnabled();
+    });
+    {
+        test::pumping_host pumping;
+        scoped_host installed(pumping);
+        w->comcomp->click();
+    }
+    EXPECT_TRUE(seen_running);
+    EXPECT_FALSE(enabled_while_running);
+    EXPECT_TRUE(w->comcomp->isEnabled());
     const platform::grid_model& g = w->sgresults->model();
     ASSERT_EQ(g.data_row_count(), 1);
     EXPECT_EQ(g.cell_style(1, col_of(w->sgresults, "Table")), "ok");
@@ -122,6 +138,21 @@ TEST_F(admcompare_window, compares_a_typed_table_and_drills_down_into_its_column
     EXPECT_EQ(detail.cell(3, 1), "length");
     EXPECT_EQ(std::string(detail.cell(3, 2)) + "/" + std::string(detail.cell(3, 3)), "30/40");
     EXPECT_EQ(detail.cell_style(3, 4), "notok");
+
+    // A right click on the detail grid pops up the Edit menu for it: Select
+    // All then selects the detail grid's cells.
+    emit w->sgdetail->mouse_down(2, 0, 0, 0);
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(from_q(popup->title()), "&Edit");
+    QAction* select_all = nullptr;
+    for (QAction* a : popup->actions())
+        if (a->text() == "Select All") select_all = a;
+    popup->close();
+    ASSERT_TRUE(select_all);
+    select_all->trigger();
+    EXPECT_EQ(detail.selection().size(), 1u);
+    EXPECT_TRUE(w->sgresults->model().selection().empty());
 
     // A report that cannot be written is named; the results stay.
     const std::string bad = dir.file("no/such/folder/r.txt");

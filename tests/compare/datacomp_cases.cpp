@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 
 #include "compare_fixture.h"
 #include "core/files.h"
@@ -91,6 +92,18 @@ TEST_P(datacomp_test, compares_reports_and_scripts_side_two_like_side_one) {
               "Compare completed. 5 rows compared. 0 differences found. Rows read=(5,5).");
     // An empty script is not named.
     EXPECT_EQ(result.find("Resync script"), std::string::npos) << result;
+
+    // With the debug trace on, one line times the run's phases.
+    ASSERT_EQ(compare(sides, "--vyx options,debug=yes\n"), 0) << result;
+    debug_on = false;
+    const std::string trace = read_file(debug_file).text;
+    const std::string n = "[0-9.E+-]+";
+    EXPECT_TRUE(std::regex_search(
+        trace, std::regex(";Compare Timing;Elapsed=" + n + " init=" + n + " fetch1=" + n +
+                          " fetch1_proc=" + n + " fetch2=" + n + " fetch2_proc=" + n +
+                          " compare=" + n + " file-write-report=" + n +
+                          " file-write-script=" + n + " grid=" + n + " events=" + n + ";")))
+        << trace;
 }
 
 std::string emp_sides(const datacomp_test& t) {
@@ -293,6 +306,22 @@ TEST_P(datacomp_test, long_values_compare_whole_and_are_never_scripted_as_file_n
     EXPECT_EQ(compare(keys + ",genscript=2"), 8);
     EXPECT_NE(result.find("cannot be written into the script"), std::string::npos) << result;
     EXPECT_FALSE(std::filesystem::exists(script));
+
+    // SQLite describes a BLOB column as binary of no long type: values of
+    // 20,000 bytes that differ only in their last byte still differ.
+    if (db.pg) return;
+    const std::string blob_ddl = "create table {T}lb (id integer not null primary key, b blob)";
+    const std::string same(39998, 'b');
+    make_sides({blob_ddl, "insert into {T}lb values (1, x'" + same + "01')"},
+               {blob_ddl, "insert into {T}lb values (1, x'" + same + "02')"});
+    ASSERT_EQ(compare("tab1=" + tab(1, "lb") + ",pk1=(id),tab2=" + tab(2, "lb") +
+                      ",pk2=(id),blobs=y"),
+              0)
+        << result;
+    EXPECT_EQ(count_line(result),
+              "Compare completed. 1 rows compared. 1 differences found. Rows read=(1,1).");
+    const std::string text = read_file(report).text;
+    EXPECT_NE(text.find("STATUS=Rows are different KEY=1"), std::string::npos) << text;
 }
 
 // Presses Abort once the compare has fetched rows.

@@ -252,6 +252,17 @@ TEST_F(objcomp_db, all_tables_of_two_schemas) {
     EXPECT_THAT(text.str(), ::testing::EndsWith("\r\n5 tables compared. same=2 diff=1 not in other "
                                                 "schema=2"));
 
+    // The schema compare reads each query once for the whole schema; the
+    // one-table compare reads table by table. Both find the same.
+    q.report = nullptr;
+    name_sides("oc1", "oc2", "emp");
+    adm_compare(q, false, false);
+    ASSERT_EQ(grid.data_row_count(), 6);
+    for (std::int32_t c = 3; c <= grid.col_count(); ++c) {
+        EXPECT_EQ(grid.cell_style(4, c), grid.cell_style(6, c)) << grid.column(c).caption;
+        EXPECT_EQ(grid.cell_tag(4, c), grid.cell_tag(6, c)) << grid.column(c).caption;
+    }
+
     m.filter = ".z";
     EXPECT_EQ(adm_compare_mult(q, m).summary,
               "1 tables compared. same=1 diff=0 not in other schema=0");

@@ -1,0 +1,53 @@
+#pragma once
+// Whole-schema reads for the compare of all objects of a schema. The admin
+// definitions read one object at a time ("... where n.nspname = ? and
+// c.relname = ?"), which costs a round trip per query and object. While a
+// schema compare runs, each such query is run once with its per-object
+// conditions taken out and their columns added to the result, and every
+// per-object read is answered from the rows of its object.
+//
+// A query is taken over only when the rewrite is certain to give the same
+// rows: a plain SELECT whose second and later markers each stand in a
+// top-level condition "column = ?" joined by AND, with no grouping,
+// aggregate, window, row limit, set operation or OR at its top level. Any
+// other query, and any rewritten query that fails, is run as it stands.
+//
+// UI thread only.
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "admin/adm_query.h"
+#include "sqltext/sql_scanner.h"
+
+namespace vyx {
+
+// The whole-schema form of sql with marker_count "?" markers: the text with
+// each "column = ?" of markers 2 and later made "column is not null" and the
+// columns added, in marker order, at the end of the select list. None when
+// the query cannot be taken over.
+std::optional<std::string> objcomp_whole_schema_sql(const std::string& sql,
+                                                    const sql_dialect& dialect,
+                                                    std::size_t& marker_count);
+
+class objcomp_schema_reads : public adm_read_source {
+  public:
+    // Installs itself as the admin engine's read source until destroyed.
+    objcomp_schema_reads();
+    ~objcomp_schema_reads() override;
+    objcomp_schema_reads(const objcomp_schema_reads&) = delete;
+    objcomp_schema_reads& operator=(const objcomp_schema_reads&) = delete;
+
+    bool answer(int dbnum, const std::string& sql, const std::vector<std::string>& parms,
+                bool keep_blanks, adm_result& out) override;
+
+  private:
+    struct whole_read;
+    adm_read_source* previous_;
+    bool reading_ = false;
+    std::map<std::string, std::unique_ptr<whole_read>> reads_;
+};
+
+}  // namespace vyx
