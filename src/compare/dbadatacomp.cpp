@@ -20,6 +20,8 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "catalog/catalog_hooks.h"
+#include "catalog/catalog_state.h"
 #include "compare/data_compare.h"
 #include "compare/datacomp_grids.h"
 #include "compare/datacomp_options.h"
@@ -30,12 +32,15 @@
 #include "core/errors.h"
 #include "core/files.h"
 #include "core/host.h"
+#include "core/pick_values.h"
 #include "core/qt_status.h"
 #include "core/state.h"
 #include "core/text_basics.h"
+#include "core/text_helpers.h"
 #include "core/window_helpers.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
+#include "shell/form_kinds.h"
 #include "shell/forms.h"
 #include "shell/window_utils.h"
 #include "sqltext/view_as.h"
@@ -47,14 +52,19 @@ namespace {
 
 dbadatacomp* instance = nullptr;
 
-// The object picker is not built yet: tables are typed into their boxes.
-// Its one call site is choose_table below.
-void choose_table(QLineEdit*) {}
-
-// The key chooser is not built yet: keys are typed. Its one call site.
-void choose_key(QLineEdit*) {}
-
 QLineEdit* line_edit(QWidget* parent) { return new QLineEdit(parent); }
+
+// A box with its "..." button on the right.
+QWidget* with_button(QWidget* parent, QWidget* box, QPushButton*& button) {
+    auto* row = new QWidget(parent);
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(box, 1);
+    button = new QPushButton(QStringLiteral("..."), row);
+    button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16);
+    h->addWidget(button);
+    return row;
+}
 
 // A whole number of a box: the number, or the message for its caption.
 bool box_number(const QLineEdit* box, long long max, long long& out) {
@@ -91,9 +101,9 @@ dbadatacomp::dbadatacomp(QWidget* parent) : QDialog(parent) {
         txtcols[s] = line_edit(box);
         txtfilter[s] = line_edit(box);
         form->addRow(tr("Database"), cmbdbs[s]);
-        form->addRow(tr("Table"), txttab[s]);
+        form->addRow(tr("Table"), with_button(box, txttab[s], comsel[s]));
         form->addRow(chkquery[s], txtquery[s]);
-        form->addRow(tr("Key columns"), txtpk[s]);
+        form->addRow(tr("Key columns"), with_button(box, txtpk[s], compksel[s]));
         form->addRow(tr("Columns"), txtcols[s]);
         form->addRow(tr("Filter"), txtfilter[s]);
         tgrid->addWidget(box, 0, s);
@@ -104,8 +114,8 @@ dbadatacomp::dbadatacomp(QWidget* parent) : QDialog(parent) {
         });
         chkquery[s]->setChecked(true);
         chkquery[s]->setChecked(false);
-        connect(txttab[s], &QLineEdit::returnPressed, this, [this, s] { choose_table(txttab[s]); });
-        connect(txtpk[s], &QLineEdit::returnPressed, this, [this, s] { choose_key(txtpk[s]); });
+        connect(comsel[s], &QPushButton::clicked, this, [this, s] { choose_table(s); });
+        connect(compksel[s], &QPushButton::clicked, this, [this, s] { choose_key(s); });
     }
     ss->addTab(tables, tr("Tables"));
 
@@ -538,6 +548,54 @@ dbadatacomp* show_dbadatacomp(QWidget* owner) {
 }
 
 dbadatacomp* current_dbadatacomp() { return instance; }
+
+void dbadatacomp::choose_table(int side) {
+    const auto i = static_cast<std::size_t>(side);
+    picker_request r;
+    r.dbnum = find_dbs(from_q(cmbdbs[i]->currentText()));
+    r.caller = "C";
+    const std::string first = trim_blanks(from_q(txttab[0]->text()));
+    r.title = "Select table";
+    if (!first.empty())
+        r.title += " to compare to " + first + " in " + from_q(cmbdbs[0]->currentText());
+    r.table_list = first;
+    r.showdblist = r.allow_diffdb = true;
+    if (!run_object_picker(r) || pick_name.empty()) return;
+    if (conn_in_use(pick_dbnum)) cmbdbs[i]->setCurrentText(to_q(conns[pick_dbnum].conn_name));
+    txttab[i]->setText(to_q(pick_name2.empty() ? pick_name : pick_name2));
+    txtpk[i]->clear();
+    statmsg->setText(to_q(check_ok()));
+}
+
+void dbadatacomp::choose_key(int side) {
+    const auto i = static_cast<std::size_t>(side);
+    std::string table;
+    if (chkquery[i]->isChecked()) {
+        const std::string q = trim_blanks(from_q(txtquery[i]->toPlainText()));
+        if (q.empty()) {
+            msgbox("Enter a query first", msg_icon::information);
+            return;
+        }
+        table = "(" + q + ")";
+    } else {
+        table = trim_blanks(from_q(txttab[i]->text()));
+        if (table.empty()) {
+            msgbox("Specify a table first", msg_icon::information);
+            choose_table(side);
+            return;
+        }
+    }
+    const int dbnum = find_dbs(from_q(cmbdbs[i]->currentText()));
+    // The program installs the chooser at start-up.
+    if (dbnum < 1 || !catalog_hooks().choose_key ||
+        !catalog_hooks().choose_key(dbnum, table, false, true, false))
+        return;
+    std::string list;
+    for (int k = 1; k <= key_count[3]; ++k)
+        list = append_sep(list, key_cols[3][static_cast<std::size_t>(k)], ",");
+    txtpk[i]->setText(to_q(list));
+    statmsg->setText(to_q(check_ok()));
+}
 
 void open_data_compare(int dbnum, const std::string& table, QWidget* owner) {
     const bool fresh = instance == nullptr;

@@ -57,6 +57,10 @@ class dbadatacomp : public QDialog {
     void view_as(int entry);
     // The View As entries from view_as_list.
     void build_sendto();
+    // The "..." buttons of a side: the object picker for its table, the
+    // unique key chooser for its key columns.
+    void choose_table(int side);
+    void choose_key(int side);
     std::string open_spec(const std::string& path);
     std::string save_spec(const std::string& path);
 
@@ -65,6 +69,7 @@ class dbadatacomp : public QDialog {
     std::array<QCheckBox*, 2> chkquery{};
     std::array<QLineEdit*, 2> txttab{}, txtpk{}, txtcols{}, txtfilter{};
     std::array<QPlainTextEdit*, 2> txtquery{};
+    std::array<QPushButton*, 2> comsel{}, compksel{};
     std::array<platform::grid_widget*, 2> sg{};
     std::array<QRadioButton*, 3> optgen{};
     QCheckBox *chksepfiles = nullptr, *chkshowdiff = nullptr, *chkblobs = nullptr,

@@ -19,6 +19,10 @@
 #include "compare/dbadatacomp.h"
 #include "compare/dbacompr.h"
 #include "compare/dbadatacompval.h"
+#include "catalog/catalog_hooks.h"
+#include "catalog/catalog_state.h"
+#include "core/pick_values.h"
+#include "shell/form_kinds.h"
 #include "core/files.h"
 #include "core/grid_columns.h"
 #include "datawin/dbadata.h"
@@ -141,6 +145,69 @@ TEST_P(datacomp_window, controls_that_cannot_be_used_stop_before_anything_is_cop
     w->txtdelay->setText("0");
     EXPECT_EQ(w->controls_to_opts(), "");
     EXPECT_EQ(datacomp_opts.side[0].cols, "id");
+}
+
+// The "..." buttons: the picker's choice lands in the side's connection and
+// table box with the Part's title, the chooser's columns in the key box; a
+// key asked for before its table or query says what is missing first.
+class stub_picker : public QWidget, public picker_form_state {
+  public:
+    static inline std::string seen_title;
+    static inline int seen_dbnum = 0;
+    static inline int answer_dbnum = 0;
+    static inline std::string answer_name;
+    bool show_modal() override {
+        seen_title = title;
+        seen_dbnum = dbnum;
+        if (answer_name.empty()) return false;
+        pick_name = answer_name;
+        pick_name2 = answer_name;
+        pick_dbnum = answer_dbnum;
+        return true;
+    }
+};
+
+TEST_P(datacomp_window, the_table_and_key_buttons_use_the_picker_and_the_key_chooser) {
+    set_form_factory("dbanewtab", [] { return new stub_picker; });
+    std::string chooser_table;
+    catalog_hooks().choose_key = [&](int, const std::string& table, bool, bool, bool) {
+        chooser_table = table;
+        key_count[3] = 2;
+        key_cols[3][1] = "id";
+        key_cols[3][2] = "name";
+        return true;
+    };
+    dbadatacomp* w = show_dbadatacomp();
+    w->cmbdbs[0]->setCurrentText(to_q(db.dbs1));
+    w->cmbdbs[1]->setCurrentText(to_q(db.dbs2));
+
+    // Nothing picked changes nothing; the title is bare while "Compare" is empty.
+    stub_picker::answer_name.clear();
+    w->comsel[1]->click();
+    EXPECT_EQ(stub_picker::seen_title, "Select table");
+    EXPECT_EQ(from_q(w->txttab[1]->text()), "");
+
+    w->txttab[0]->setText(to_q(tab(1, "w")));
+    stub_picker::answer_name = tab(2, "w");
+    stub_picker::answer_dbnum = 2;
+    w->comsel[1]->click();
+    EXPECT_EQ(stub_picker::seen_title,
+              "Select table to compare to " + tab(1, "w") + " in " + db.dbs1);
+    EXPECT_EQ(from_q(w->txttab[1]->text()), tab(2, "w"));
+    EXPECT_EQ(from_q(w->cmbdbs[1]->currentText()), db.dbs2);
+
+    w->compksel[1]->click();
+    EXPECT_EQ(chooser_table, tab(2, "w"));
+    EXPECT_EQ(from_q(w->txtpk[1]->text()), "id,name");
+
+    w->chkquery[0]->setChecked(true);
+    w->compksel[0]->click();
+    ASSERT_FALSE(host_.messages().empty());
+    EXPECT_EQ(host_.messages().back(), "Enter a query first");
+    EXPECT_EQ(from_q(w->txtpk[0]->text()), "");
+
+    set_form_factory("dbanewtab", nullptr);
+    catalog_hooks().choose_key = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(sides, datacomp_window, ::testing::Values(false, true),
