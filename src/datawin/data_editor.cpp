@@ -313,6 +313,11 @@ bool data_editor::begin_row(std::int32_t row) {
     return true;
 }
 
+bool data_editor::move_change_to(std::int32_t row) {
+    if (row_changing() && !commit_row()) return false;
+    return begin_row(row);
+}
+
 void data_editor::end_row(std::int32_t row) {
     if (row >= 1 && !is_newrow(row)) grid().set_row_tag(row, "");
     row_id_ = -1;
@@ -404,15 +409,9 @@ void data_editor::on_before_edit(std::int32_t row, std::int32_t col, bool& cance
     if (!w_.upd_mode()) return;
     const grid_model& g = grid();
     if (g.row_tag(row) == pending_tag && !is_newrow(row)) return;
-    if (!(row_changing() && g.data_id(row) == row_id_)) {
-        if (row_changing() && !commit_row()) {
-            cancel = true;
-            return;
-        }
-        if (!begin_row(row)) {
-            cancel = true;
-            return;
-        }
+    if (!(row_changing() && g.data_id(row) == row_id_) && !move_change_to(row)) {
+        cancel = true;
+        return;
     }
     // The column's name, type and description, and what ends the change.
     std::string text = trim(g.column(col).caption + " " + columns().getcoltypef(col) + " " +
@@ -429,15 +428,9 @@ void data_editor::on_before_update(std::int32_t row, std::int32_t col, const std
     if (!w_.upd_mode()) return;
     const grid_model& g = grid();
     const bool pending = g.row_tag(row) == pending_tag && !is_newrow(row);
-    if (!pending && g.data_id(row) != row_id_) {
-        if (row_changing() && !commit_row()) {
-            cancel = true;
-            return;
-        }
-        if (!begin_row(row)) {
-            cancel = true;
-            return;
-        }
+    if (!pending && g.data_id(row) != row_id_ && !move_change_to(row)) {
+        cancel = true;
+        return;
     }
     if (!pending && !old_.count(col))
         old_[col] = {std::string(g.cell(row, col)), g.cell_null(row, col)};
@@ -685,10 +678,7 @@ void data_editor::copy_from_row() {
         msgbox("Invalid row number");
         return;
     }
-    if (!(row_changing() && g.data_id(target) == row_id_)) {
-        if (row_changing() && !commit_row()) return;
-        if (!begin_row(target)) return;
-    }
+    if (!(row_changing() && g.data_id(target) == row_id_) && !move_change_to(target)) return;
     for (std::int32_t col = 1; col <= g.col_count(); ++col) {
         if (!old_.count(col))
             old_[col] = {std::string(g.cell(target, col)), g.cell_null(target, col)};

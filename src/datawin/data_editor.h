@@ -82,6 +82,9 @@ class data_editor : public QObject {
     void set_style(std::int32_t row);
     // Starts the change of row (before its first cell changes).
     bool begin_row(std::int32_t row);
+    // Writes the row being changed, if any, then starts the change of row;
+    // false when either was refused.
+    bool move_change_to(std::int32_t row);
     // Writes the row being changed; false keeps the user in it.
     bool commit_row();
     void end_row(std::int32_t row);
