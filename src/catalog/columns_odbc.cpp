@@ -64,6 +64,9 @@ col_info read_column(int dbnum, SQLHSTMT h, bool& has_lob) {
     col.col_remarks = remarks.substr(0, remarks.find('\0'));
     col.col_nulls = col_short(h, 11).value_or(SQL_NULLABLE) == SQL_NO_NULLS ? "N" : "Y";
     if (c.dbms_type != "Y") col.col_default = trim(col_text(h, 13));
+    // psqlODBC reports a serial column as its integer type with the
+    // sequence's nextval() as default: the database fills it.
+    if (c.dbms_type == "P" && col.col_default.rfind("nextval(", 0) == 0) col.col_auto = true;
     return col;
 }
 

@@ -10,6 +10,7 @@
 #include "exec/do_sql.h"
 #include "exec/exec_state.h"
 #include "exec/query_runners.h"
+#include "exec/stmt_rules.h"
 #include "odbc/prepare.h"
 #include "odbc/transactions.h"
 
@@ -58,6 +59,12 @@ bool run_change(const change_request& r, const std::string& stem, const std::str
     c.status = r.status;
     c.abort = r.abort;
     c.write_history = hist_from_inline_edit;
+    // The statement runs once: executed directly, it needs no prepared plan
+    // on the server (psqlODBC prepares a named plan for SQLPrepare and
+    // deallocates it when the statement is freed, a round trip of its own).
+    // Safe Update Mode's check works on prepared statements only: it keeps
+    // them.
+    c.exec_direct = !ask_safe_update(r.dbnum, kind == 'u' ? "UPD" : kind == 'd' ? "DEL" : "INS");
     rows_affected = 0;
     do_sql(c);
     const std::int32_t count = rows_affected;

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <algorithm>
+#include <cmath>
 
 #include "catalog/catalog_hooks.h"
 #include "catalog/catalog_state.h"
@@ -17,6 +18,7 @@
 #include "core/text_basics.h"
 #include "datawin/apply_changes.h"
 #include "datawin/dbadata.h"
+#include "platform/grid_value.h"
 #include "platform/grid_widget.h"
 #include "shell/qt_host.h"
 
@@ -59,8 +61,10 @@ std::vector<std::string> tab_values(const std::string& line) {
 
 }  // namespace
 
-data_editor::data_editor(dbadata& window) : QObject(&window), w_(window) {
+data_editor::data_editor(dbadata& window)
+    : QObject(&window), w_(window), cols_(window.grid(), window.col_info) {
     setObjectName("data_editor");
+    cols_.actual_colname = [this](std::int32_t col) { return w_.get_actual_colname(col); };
     platform::grid_widget* g = w_.grid_view();
     links_.push_back(
         connect(g, &platform::grid_widget::before_edit, this, &data_editor::on_before_edit));
@@ -90,6 +94,23 @@ grid_model& data_editor::grid() const {
 
 edit_source data_editor::source() const {
     return {key_, w_.grid(), w_.col_info};
+}
+
+edit_columns& data_editor::columns() {
+    cols_.set_table(w_.dbadata_dbnum, w_.dbadata_dbgroup, w_.query.edit_table);
+    return cols_;
+}
+
+std::int32_t data_editor::newrow_line() const {
+    return newrow_id_ >= 0 ? grid().row_of_data_id(newrow_id_) : 0;
+}
+
+void data_editor::set_auto_fields(std::int32_t row, bool alwaysset) {
+    grid_model& g = grid();
+    if (row < 1 || row > g.row_count()) return;
+    for (std::int32_t col = 1; col <= g.col_count(); ++col)
+        if (columns().getautoval(col) && (alwaysset || g.cell(row, col).empty()))
+            g.set_cell(row, col, auto_value_text);
 }
 
 void data_editor::status(const std::string& text) {
@@ -205,6 +226,7 @@ void data_editor::set_edit_mode(bool on) {
     look.allow_delete = on && delete_key_deletes;
     look.enter_key = 2;
     if (on) {
+        newrow_top_ = new_row_at_top;
         saved_rownum_hidden_ = g.column(0).hidden;
         g.edit_column(0).hidden = false;
         add_newrow_line();
@@ -237,8 +259,14 @@ void data_editor::set_edit_mode(bool on) {
 
 void data_editor::add_newrow_line() {
     grid_model& g = grid();
-    if (newrow_id_ >= 0 && g.row_of_data_id(newrow_id_)) return;
-    const std::int32_t r = g.add_row();
+    if (newrow_line()) return;
+    std::int32_t r = 1;
+    if (newrow_top_ && g.row_count() > 0) {
+        g.insert_rows(1, 1);
+        g.set_top_row(1);
+    } else {
+        r = g.add_row();
+    }
     g.set_row_tag(r, pending_tag);
     newrow_id_ = g.data_id(r);
 }
@@ -262,7 +290,18 @@ bool data_editor::begin_row(std::int32_t row) {
     grid_model& g = grid();
     row_insert_ = is_newrow(row);
     old_.clear();
-    if (!row_insert_) {
+    if (row_insert_) {
+        set_auto_fields(row, false);
+    } else {
+        // A row inserted with a key the database assigned is found by that
+        // key only once it has been read again.
+        for (int i = 1; i <= key_.key_count; ++i) {
+            const std::int32_t col = g.find_column(key_.key_cols[static_cast<std::size_t>(i)]);
+            if (col > 0 && g.cell(row, col) == auto_value_text && columns().getautoval(col)) {
+                msgbox("You must Refresh your data (F5) before you can edit this row");
+                return false;
+            }
+        }
         const std::string where = gen_where(source(), row);
         if (where.empty()) {
             msgbox("Cannot determine row");
@@ -272,6 +311,11 @@ bool data_editor::begin_row(std::int32_t row) {
     }
     row_id_ = g.data_id(row);
     return true;
+}
+
+bool data_editor::move_change_to(std::int32_t row) {
+    if (row_changing() && !commit_row()) return false;
+    return begin_row(row);
 }
 
 void data_editor::end_row(std::int32_t row) {
@@ -361,16 +405,22 @@ void data_editor::edit_bypass() {
     status(row_update_cancelled);
 }
 
-void data_editor::on_before_edit(std::int32_t row, std::int32_t, bool& cancel) {
+void data_editor::on_before_edit(std::int32_t row, std::int32_t col, bool& cancel) {
     if (!w_.upd_mode()) return;
     const grid_model& g = grid();
     if (g.row_tag(row) == pending_tag && !is_newrow(row)) return;
-    if (row_changing() && g.data_id(row) == row_id_) return;
-    if (row_changing() && !commit_row()) {
+    if (!(row_changing() && g.data_id(row) == row_id_) && !move_change_to(row)) {
         cancel = true;
         return;
     }
-    if (!begin_row(row)) cancel = true;
+    // The column's name, type and description, and what ends the change.
+    std::string text = trim(g.column(col).caption + " " + columns().getcoltypef(col) + " " +
+                            columns().getcoldesc(col));
+    if (row_insert_)
+        text += ". Hit Enter to insert row or Esc to cancel";
+    else if (!old_.empty())
+        text += ". Row has been changed; hit Enter to apply update or F12 to cancel";
+    status(text);
 }
 
 void data_editor::on_before_update(std::int32_t row, std::int32_t col, const std::string&,
@@ -378,15 +428,9 @@ void data_editor::on_before_update(std::int32_t row, std::int32_t col, const std
     if (!w_.upd_mode()) return;
     const grid_model& g = grid();
     const bool pending = g.row_tag(row) == pending_tag && !is_newrow(row);
-    if (!pending && g.data_id(row) != row_id_) {
-        if (row_changing() && !commit_row()) {
-            cancel = true;
-            return;
-        }
-        if (!begin_row(row)) {
-            cancel = true;
-            return;
-        }
+    if (!pending && g.data_id(row) != row_id_ && !move_change_to(row)) {
+        cancel = true;
+        return;
     }
     if (!pending && !old_.count(col))
         old_[col] = {std::string(g.cell(row, col)), g.cell_null(row, col)};
@@ -446,6 +490,7 @@ void data_editor::delete_rows() {
         bottom = g.selection().front().last_row;
     }
     if (bottom >= 1 && is_newrow(bottom)) --bottom;
+    if (top >= 1 && is_newrow(top)) ++top;
     const std::int32_t n = bottom - top + 1;
     if (top < 1 || n < 1) return;
     if (n > 1 &&
@@ -498,8 +543,7 @@ void data_editor::paste_cells() {
     if (at == shown.end()) return;
     const std::vector<std::int32_t> cols(at, shown.end());
     std::int32_t last_data = g.row_count();
-    if (newrow_id_ >= 0 && g.row_of_data_id(newrow_id_))
-        last_data = g.row_of_data_id(newrow_id_) - 1;
+    if (newrow_line() && !newrow_top_) last_data = newrow_line() - 1;
     std::vector<std::string> lines = text_lines(text, 1000);
     const std::size_t rows = std::min<std::size_t>(
         lines.size(), static_cast<std::size_t>(std::max(0, last_data - start_row + 1)));
@@ -522,7 +566,7 @@ void data_editor::paste_cells() {
         return;
     for (std::size_t i = 0; i < rows; ++i) {
         const std::int32_t row = start_row + static_cast<std::int32_t>(i);
-        if (g.is_group_row(row)) continue;
+        if (g.is_group_row(row) || is_newrow(row)) continue;
         std::vector<std::string> values = tab_values(lines[i]);
         values.resize(std::min(values.size(), cols.size()));
         const bool pending = g.row_tag(row) == pending_tag;
@@ -558,7 +602,7 @@ void data_editor::paste_new_rows() {
     const std::vector<std::int32_t> shown = g.display_columns();
     std::int64_t added = 0;
     for (const std::string& line : lines) {
-        std::int32_t row = newrow_id_ >= 0 ? g.row_of_data_id(newrow_id_) : 0;
+        std::int32_t row = newrow_top_ ? 0 : newrow_line();
         if (row > 0) {
             g.insert_rows(row, 1);
         } else {
@@ -613,6 +657,47 @@ void data_editor::remove_new_rows() {
     w_.set_buttons();
 }
 
+void data_editor::copy_from_row() {
+    if (!w_.upd_mode()) return;
+    grid_model& g = grid();
+    const std::int32_t target = g.current_row();
+    if (!is_newrow(target)) return;
+    const std::optional<std::string> answer =
+        current_host().input_box("Enter row number to copy", "", "");
+    if (!answer) return;
+    const auto n = static_cast<std::int64_t>(std::llround(platform::leading_number(*answer)));
+    if (n == 0) return;
+    // Data rows: every grid row but the new-row line.
+    const std::int32_t data_rows = g.row_count() - 1;
+    if (n < 1 || n > data_rows) {
+        msgbox("Invalid row number");
+        return;
+    }
+    const auto source = static_cast<std::int32_t>(n) + (newrow_top_ ? 1 : 0);
+    if (g.is_group_row(source)) {
+        msgbox("Invalid row number");
+        return;
+    }
+    if (!(row_changing() && g.data_id(target) == row_id_) && !move_change_to(target)) return;
+    for (std::int32_t col = 1; col <= g.col_count(); ++col) {
+        if (!old_.count(col))
+            old_[col] = {std::string(g.cell(target, col)), g.cell_null(target, col)};
+        if (columns().getautoval(col)) {
+            g.set_cell(target, col, auto_value_text);
+        } else {
+            g.set_cell(target, col, g.cell(source, col));
+            g.set_cell_null(target, col, g.cell_null(source, col));
+        }
+    }
+    set_style(target);
+    status("Hit Enter to insert row or Esc to cancel");
+}
+
+void data_editor::edit_cell() {
+    if (w_.upd_mode() && grid().current_row() >= 1 && grid().current_col() >= 1)
+        w_.grid_view()->start_edit();
+}
+
 void install_data_editing() {
     auto on = [](void (data_editor::*f)()) {
         return [f](dbadata& w) {
@@ -629,9 +714,14 @@ void install_data_editing() {
     set_data_command("pastenew", on(&data_editor::paste_new_rows));
     set_data_command("apply", [](dbadata& w) { data_editor::of(w).apply_new_rows(); });
     set_data_command("rempend", on(&data_editor::remove_new_rows));
+    set_data_command("copyrow", on(&data_editor::copy_from_row));
+    set_data_command("editcell", on(&data_editor::edit_cell));
     set_data_command("rowdelete", on(&data_editor::delete_rows));
     set_data_command("cancelrow", on(&data_editor::edit_bypass));
     set_data_command("setkey", [](dbadata& w) { data_editor::of(w).specify_key(); });
+    set_data_command("editoptions", [](dbadata& w) {
+        open_window("dbaoptions", {"edit", w.dbadata_dbnum});
+    });
     set_data_command("keylist", [](dbadata& w) {
         open_window("dbapkuser", {"", w.dbadata_dbnum});
     });

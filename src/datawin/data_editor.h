@@ -12,7 +12,9 @@
 //
 // Row tags: "" an unchanged row, "*" a pending new row (written only by
 // Apply new rows), otherwise the key condition of the row being changed.
-// The new-row line is the last grid row, known by its data id.
+// The new-row line is the last grid row, or the first with the option
+// new_row_at_top; it is known by its data id. Auto-increment cells of a row
+// being inserted show "(auto)" and are left out of its INSERT.
 //
 // UI thread only.
 #include <QObject>
@@ -21,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "datawin/edit_columns.h"
 #include "datawin/grid_changes.h"
 
 namespace vyx {
@@ -53,6 +56,18 @@ class data_editor : public QObject {
     // "Apply new rows": false when an INSERT stopped it.
     bool apply_new_rows();
     void remove_new_rows();
+    // "Copy from another row": the values of a data row (asked for by its
+    // number) into the new-row line, "(auto)" in auto-increment columns.
+    void copy_from_row();
+    // "Edit Cell": starts editing the current cell.
+    void edit_cell();
+    // The column getters of the window's table, for the row editor too.
+    edit_columns& columns();
+    // Writes "(auto)" into the auto-increment cells of row (only into empty
+    // ones unless alwaysset).
+    void set_auto_fields(std::int32_t row, bool alwaysset);
+    // The grid row of the new-row line, 0 when there is none.
+    std::int32_t newrow_line() const;
 
     bool row_changing() const { return row_id_ >= 0; }
     const edit_key& key() const { return key_; }
@@ -67,6 +82,9 @@ class data_editor : public QObject {
     void set_style(std::int32_t row);
     // Starts the change of row (before its first cell changes).
     bool begin_row(std::int32_t row);
+    // Writes the row being changed, if any, then starts the change of row;
+    // false when either was refused.
+    bool move_change_to(std::int32_t row);
     // Writes the row being changed; false keeps the user in it.
     bool commit_row();
     void end_row(std::int32_t row);
@@ -90,8 +108,10 @@ class data_editor : public QObject {
     // and the old text and NULL mark of each changed column.
     std::int32_t row_id_ = -1;
     bool row_insert_ = false;
+    bool newrow_top_ = false;  // where the new-row line stands
     std::map<std::int32_t, std::pair<std::string, bool>> old_;
     std::int32_t newrow_id_ = -1;
+    edit_columns cols_;
     std::vector<QMetaObject::Connection> links_;
 };
 

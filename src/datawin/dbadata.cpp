@@ -210,16 +210,12 @@ void dbadata::setup_grid() {
     colours(style_name::frozen, grid_colour::sys(system_colour::button_face), std::nullopt);
     step("setup_grid", [&g] { g.edit_style(style_name::heading).font.bold = true; });
     // Numeric and date columns sort by their values, the null text last.
-    g.set_custom_compare([this, col = std::int32_t{-1}, cls = char{0}](
-                             std::int32_t c, std::string_view a, std::string_view b) mutable {
-        if (c != col) {
-            col = c;
-            const std::int64_t k = val_int(grid().column(c).key);
-            cls = k >= 1 && k < static_cast<std::int64_t>(col_info.size())
-                      ? get_type_class(col_info[static_cast<std::size_t>(k)].sql_type)
-                      : 'C';
-        }
-        return typed_sort_compare(cls, a, b);
+    g.set_typed_key([this](std::int32_t c) {
+        const std::int64_t k = val_int(grid().column(c).key);
+        return typed_sort_key_fn(
+            k >= 1 && k < static_cast<std::int64_t>(col_info.size())
+                ? get_type_class(col_info[static_cast<std::size_t>(k)].sql_type)
+                : 'C');
     });
 }
 

@@ -375,6 +375,7 @@ class dbadata : public QWidget, public data_form_state, public data_window, publ
     std::map<std::string, QMenu*> menus_;
     QMenu* menrowopt_ = nullptr;
     QMenu* menselmult_ = nullptr;
+    QMenu* mene_ = nullptr;
     QMenu* mencolheader_ = nullptr;
     QMenu* menlinkh_ = nullptr;
 

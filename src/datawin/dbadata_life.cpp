@@ -19,6 +19,7 @@
 #include "core/result_grids.h"
 #include "core/startup.h"
 #include "core/state.h"
+#include "datawin/data_editor.h"
 #include "datawin/data_output.h"
 #include "datawin/dbadata.h"
 #include "datawin/lob_folder.h"
@@ -104,7 +105,20 @@ void dbadata::grid_popup(int button, int x, int y) {
         const grid_range& r = g.selection().front();
         several = r.first_row != r.last_row || r.first_col != r.last_col;
     }
-    (several ? menselmult_ : menrowopt_)->popup(sharpdata_->mapToGlobal(QPoint(x, y)));
+    QMenu* menu = several ? menselmult_ : menrowopt_;
+    if (!several && upd_mode_) {
+        // Edit mode: Copy from another row on the new-row line, Delete Row
+        // on the others.
+        const bool insert_row =
+            g.current_row() > 0 && data_editor::of(*this).newrow_line() == g.current_row();
+        menu_item("menecopy")->setVisible(insert_row);
+        menu_item("mened")->setVisible(!insert_row);
+        QAction* freeze = menu_item("menfr2");
+        freeze->setCheckable(true);
+        freeze->setChecked(g.current_col() >= 1 && g.column(g.current_col()).frozen);
+        menu = mene_;
+    }
+    menu->popup(sharpdata_->mapToGlobal(QPoint(x, y)));
 }
 
 void dbadata::heading_popup(const QPoint& pos) {

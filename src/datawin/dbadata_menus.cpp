@@ -74,6 +74,13 @@ const std::vector<std::pair<std::string, std::string>> external_items = {
     {"menshowrow3", "rowdup"},  {"menshowrow4", "rownew"}, {"menrowu0", "rowdisp"},
     {"menrowu1", "rowupd"},     {"menrowu2", "rowdel"},    {"menrowu3", "rowdup"},
     {"menrowu4", "rownew"}};
+// The items of edit mode's cell pop-up, the multi-selection pop-up's Delete
+// Rows and Edit Data's Options, with the commands they run.
+const std::vector<std::pair<std::string, std::string>> edit_popup_items = {
+    {"meneo", "editoptions"},   {"menecell", "editcell"}, {"menex2", "extedit"},
+    {"mened", "rowdelete"},     {"menecopy", "copyrow"},  {"menpaste2", "paste"},
+    {"menpastea2", "pastenew"}, {"menapply2", "apply"},   {"menrempend2", "rempend"},
+    {"mendelm", "rowdelete"}};
 
 }  // namespace
 
@@ -111,8 +118,9 @@ void dbadata::build_menus() {
     };
     auto external = [&item](const char* name, const char* caption, const char* shortcut,
                             const char* image) {
-        for (const auto& [menu_name, key] : external_items)
-            if (menu_name == name) return item(name, caption, shortcut, image, ext(key));
+        for (const auto* list : {&external_items, &edit_popup_items})
+            for (const auto& [menu_name, key] : *list)
+                if (menu_name == name) return item(name, caption, shortcut, image, ext(key));
         return item(name, caption, shortcut, image, nullptr);
     };
     const menu_def sep{};
@@ -153,8 +161,8 @@ void dbadata::build_menus() {
          external("menapply", "Apply new rows", "", ""),
          external("menrempend", "Remove new rows", "", ""), sep,
          external("menepk", "Specify &Unique Key", "", ""),
-         external("menpk", "Edit List of Unique Keys", "", ""), sep,
-         external("menex", "Extended Edit", "F11", ""),
+         external("menpk", "Edit List of Unique Keys", "", ""),
+         external("meneo", "&Options", "", ""), sep, external("menex", "Extended Edit", "F11", ""),
          external("menerdel", "Delete Row", "Ctrl+D", ""),
          external("meneby", "Cancel row update", "F12", "")});
     add("menlink", tr("&Link"),
@@ -279,7 +287,20 @@ void dbadata::build_menus() {
              {item("menselcol2", "Select Columns", "", "", &d::menu_select_columns),
               item("menselrow2", "Select Rows", "", "", &d::menu_select_rows),
               item("mencop2", "Copy Cells", "", "copy", [](d& w) { w.menu_copy(false); }),
-              item("mencellsum", "Sum Cell Values", "", "sum", &d::menu_sum_cells)});
+              item("mencellsum", "Sum Cell Values", "", "sum", &d::menu_sum_cells),
+              external("mendelm", "Delete Rows", "", "")});
+    // The cell pop-up of edit mode.
+    mene_ = new QMenu(this);
+    add_menu(mene_,
+             {item("menc4", "Copy Cell", "", "copy", [](d& w) { w.menu_copy(false); }),
+              external("menecell", "Edit Cell", "", ""),
+              external("menex2", "Extended Edit", "", ""), external("mened", "Delete Row", "", ""),
+              external("menecopy", "Copy from another row", "", ""), sep,
+              external("menpaste2", "Paste", "", "paste"),
+              external("menpastea2", "Paste as new rows", "", ""),
+              external("menapply2", "Apply new rows", "", ""),
+              external("menrempend2", "Remove new rows", "", ""), sep,
+              item("menfr2", "Freeze Column", "", "", [](d& w) { w.menu_freeze(0); })});
     mencolheader_ = new QMenu(this);
     add_menu(mencolheader_,
              {item("mencolsel", "Select Column", "", "", &d::menu_select_columns),
@@ -306,8 +327,9 @@ void dbadata::build_menus() {
     add_menu(view_as_menu, view_as);
     build_sendto();
     // Items of other subsystems stay disabled until their command is there.
-    for (const auto& [name, key] : external_items)
-        if (QAction* a = menu_item(name)) a->setEnabled(has_external(key));
+    for (const auto* list : {&external_items, &edit_popup_items})
+        for (const auto& [name, key] : *list)
+            if (QAction* a = menu_item(name)) a->setEnabled(has_external(key));
 }
 
 QAction* dbadata::menu_item(const std::string& name) const {
@@ -435,6 +457,9 @@ void dbadata::apply_commands() {
     enable("menpk", ext_on("keylist", true));
     enable("menapply", ext_on("apply", s.apply_pending));
     enable("menrempend", ext_on("rempend", s.apply_pending));
+    enable("menapply2", ext_on("apply", s.apply_pending_popup));
+    enable("menrempend2", ext_on("rempend", s.apply_pending_popup));
+    show("mendelm", upd_mode_);
     for (const char* name :
          {"menhundo0", "menhundo1", "menhcol1", "menhcol2", "mencolh1", "mencolh2"})
         enable(name, s.undo_hide);

@@ -25,13 +25,18 @@ std::int32_t grid_col_of_key(const platform::grid_model& grid, const std::string
 
 }  // namespace
 
-const result_col* edit_result_col(const edit_source& src, std::int32_t grid_col) {
-    if (grid_col < 1 || grid_col > src.grid.col_count()) return nullptr;
-    const std::string& key = src.grid.column(grid_col).key;
+const result_col* result_col_of(const platform::grid_model& grid,
+                                const std::vector<result_col>& cols, std::int32_t grid_col) {
+    if (grid_col < 1 || grid_col > grid.col_count()) return nullptr;
+    const std::string& key = grid.column(grid_col).key;
     if (key.empty() || key.find_first_not_of("0123456789") != std::string::npos || key.size() > 6)
         return nullptr;
     const auto n = static_cast<std::size_t>(std::stoi(key));
-    return n >= 1 && n < src.cols.size() ? &src.cols[n] : nullptr;
+    return n >= 1 && n < cols.size() ? &cols[n] : nullptr;
+}
+
+const result_col* edit_result_col(const edit_source& src, std::int32_t grid_col) {
+    return result_col_of(src.grid, src.cols, grid_col);
 }
 
 bool typed_null(const std::string& text) {

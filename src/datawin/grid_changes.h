@@ -37,7 +37,10 @@ struct edit_source {
     const std::vector<result_col>& cols;
 };
 
-// The result column a grid column shows; nullptr when its key names none.
+// The result column a grid column shows (cols[n] describes result column
+// n); nullptr when its key names none.
+const result_col* result_col_of(const platform::grid_model& grid,
+                                const std::vector<result_col>& cols, std::int32_t grid_col);
 const result_col* edit_result_col(const edit_source& src, std::int32_t grid_col);
 // A typed value is NULL when it is "NULL" (any case), "(null)" or the
 // configured null display text.

@@ -2,7 +2,6 @@
 
 #include <charconv>
 
-#include "core/text_helpers.h"
 #include "platform/grid_value.h"
 
 namespace vyx {
@@ -18,19 +17,28 @@ double leading_number(std::string_view v) {
     return r.ec == std::errc() ? d : 0;
 }
 
+// "NULL" in any letter case or "(null)" (is_null_text without a copy: this
+// runs once per row of a sort).
+bool null_text(std::string_view v) {
+    if (v == "(null)") return true;
+    if (v.size() != 4) return false;
+    constexpr std::string_view word = "null";
+    for (std::size_t i = 0; i < 4; ++i)
+        if ((v[i] | 0x20) != word[i]) return false;
+    return true;
+}
+
 }  // namespace
 
 std::optional<double> typed_sort_key(char cls, std::string_view value) {
-    if (is_null_text(std::string(value))) return std::nullopt;
+    if (null_text(value)) return std::nullopt;
     if (cls == 'N') return leading_number(value);
     if (cls == 'D' || cls == 'T') return platform::parse_date(value).value_or(0);
     return std::nullopt;
 }
 
-int typed_sort_compare(char cls, std::string_view a, std::string_view b) {
-    const std::optional<double> x = typed_sort_key(cls, a), y = typed_sort_key(cls, b);
-    if (!x || !y) return x ? -1 : (y ? 1 : 0);
-    return *x < *y ? -1 : (*x > *y ? 1 : 0);
+platform::grid_model::key_fn typed_sort_key_fn(char cls) {
+    return [cls](std::string_view v) { return typed_sort_key(cls, v); };
 }
 
 }  // namespace vyx

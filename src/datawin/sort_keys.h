@@ -1,11 +1,13 @@
 #pragma once
 // The type-aware sort of a Data Display window's grid ("Sort Numeric and
-// Date columns correctly"): each cell is read as a number (or a
-// date-time) and the null text sorts last.
+// Date columns correctly"): each cell is read once as a number (or a
+// date-time) and the rows sorted by those keys; the null text sorts last.
 //
 // UI thread only.
 #include <optional>
 #include <string_view>
+
+#include "platform/grid_model.h"
 
 namespace vyx {
 
@@ -16,7 +18,8 @@ namespace vyx {
 // other classes.
 std::optional<double> typed_sort_key(char cls, std::string_view value);
 
-// The comparison of two cells by their keys: -1, 0 or 1, no key last.
-int typed_sort_compare(char cls, std::string_view a, std::string_view b);
+// The grid's key function for a column of type class cls (see
+// grid_model::set_typed_key).
+platform::grid_model::key_fn typed_sort_key_fn(char cls);
 
 }  // namespace vyx

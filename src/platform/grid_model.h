@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -273,9 +274,13 @@ class grid_model {
     // Sorts by every column whose sort order is set, in display order of
     // precedence (groups first).
     void resort();
-    // The comparison of sort type by_type; without it the value type rules.
-    using compare_fn = std::function<int(std::int32_t col, std::string_view a, std::string_view b)>;
-    void set_custom_compare(compare_fn fn) { custom_compare_ = std::move(fn); }
+    // Sort type by_type by a key computed once per row: typed_key gives, for
+    // a column, the function that reads one of its values as a number, or as
+    // nothing (sorts after every value in ascending order). Without it the
+    // value type rules.
+    using key_fn = std::function<std::optional<double>(std::string_view value)>;
+    using typed_key_fn = std::function<key_fn(std::int32_t col)>;
+    void set_typed_key(typed_key_fn fn) { typed_key_ = std::move(fn); }
 
     // ---- Filter ----
     void add_filter_condition(filter_condition condition);
@@ -413,7 +418,7 @@ class grid_model {
     std::int32_t current_row_ = 0, current_col_ = 0, top_row_ = 1, left_col_ = 1;
     std::vector<grid_range> selection_;
 
-    compare_fn custom_compare_;
+    typed_key_fn typed_key_;
     std::vector<filter_condition> conditions_;
     bool filter_applied_ = false;
 

@@ -13,7 +13,8 @@
 namespace vyx::platform {
 namespace {
 
-enum class key_kind { text, text_case, number, rank, custom };
+// typed: numbers computed by the window's typed key, NaN (no value) last.
+enum class key_kind { text, text_case, number, rank, typed };
 
 struct sort_key {
     key_kind kind = key_kind::text;
@@ -84,6 +85,11 @@ int compare_numbers(double x, double y) {
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 
+// The typed key's order: values by number, no value after them.
+int compare_typed(double x, double y) {
+    return std::isnan(x) || std::isnan(y) ? -compare_numbers(x, y) : compare_numbers(x, y);
+}
+
 // A plain decimal text (sign, digits with thousands commas, point) as its
 // sign, integer digits without leading zeros and fraction digits without
 // trailing zeros; false for other texts (an exponent, letters).
@@ -137,8 +143,8 @@ bool beyond_double(std::string_view v) {
 }
 
 // How a column's values compare: its sort type, or for by_type the
-// window's comparison when there is one, else its value type.
-void choose_kind(const grid_column& c, bool custom, sort_key& k, bool& dates) {
+// window's typed key when there is one, else its value type.
+void choose_kind(const grid_column& c, bool typed, sort_key& k, bool& dates) {
     dates = false;
     switch (c.sort) {
         case sort_type::numeric:
@@ -157,8 +163,8 @@ void choose_kind(const grid_column& c, bool custom, sort_key& k, bool& dates) {
             k.kind = key_kind::text;
             return;
     }
-    if (custom) {
-        k.kind = key_kind::custom;
+    if (typed) {
+        k.kind = key_kind::typed;
     } else if (c.type == value_type::decimal || c.type == value_type::integer ||
                c.type == value_type::floating) {
         k.kind = key_kind::number;
@@ -171,14 +177,26 @@ void choose_kind(const grid_column& c, bool custom, sort_key& k, bool& dates) {
 }
 
 // The key of one column over every data row (indexed by data id).
-sort_key make_key(const grid_column& c, const text_column& store, std::size_t rows, bool custom,
-                  std::int32_t col, int order, bool group) {
+sort_key make_key(const grid_column& c, const text_column& store, std::size_t rows,
+                  const grid_model::typed_key_fn& typed, std::int32_t col, int order, bool group) {
     sort_key k;
     k.col = col;
     k.descending = order == sort_order::descending;
     k.exact_ties = group;
     bool dates = false;
-    choose_kind(c, custom, k, dates);
+    choose_kind(c, static_cast<bool>(typed), k, dates);
+    if (k.kind == key_kind::typed) {
+        const grid_model::key_fn key = typed(col);
+        k.numbers.resize(rows);
+        if (group) k.texts.resize(rows);
+        store.for_each([&](std::size_t id, std::string_view v) {
+            if (group) k.texts[id] = v;
+            std::optional<double> n;
+            if (key) n = key(v);
+            k.numbers[id] = n ? *n : std::nan("");
+        });
+        return k;
+    }
     if (k.kind == key_kind::number && !dates) {
         store.for_each([&](std::size_t, std::string_view v) {
             k.exact_numbers = k.exact_numbers || beyond_double(v);
@@ -198,8 +216,7 @@ sort_key make_key(const grid_column& c, const text_column& store, std::size_t ro
     return k;
 }
 
-int compare_key(const sort_key& k, std::uint32_t a, std::uint32_t b,
-                const grid_model::compare_fn& custom) {
+int compare_key(const sort_key& k, std::uint32_t a, std::uint32_t b) {
     int c = 0;
     switch (k.kind) {
         case key_kind::number:
@@ -215,8 +232,8 @@ int compare_key(const sort_key& k, std::uint32_t a, std::uint32_t b,
         case key_kind::rank:
             c = k.ranks[a] < k.ranks[b] ? -1 : (k.ranks[a] > k.ranks[b] ? 1 : 0);
             break;
-        case key_kind::custom:
-            c = sign(custom(k.col, k.texts[a], k.texts[b]));
+        case key_kind::typed:
+            c = compare_typed(k.numbers[a], k.numbers[b]);
             break;
     }
     if (c == 0 && k.exact_ties && k.kind != key_kind::rank)
@@ -224,13 +241,15 @@ int compare_key(const sort_key& k, std::uint32_t a, std::uint32_t b,
     return c;
 }
 
-// One numeric key: sort pairs of values and ids rather than indirections.
+// One numeric or typed key: sort pairs of values and ids rather than
+// indirections.
 void sort_by_numbers(std::vector<std::uint32_t>& order, const sort_key& k) {
     std::vector<std::pair<double, std::uint32_t>> pairs(order.size());
     for (std::size_t i = 0; i < order.size(); ++i) pairs[i] = {k.numbers[order[i]], order[i]};
     bool desc = k.descending;
-    std::stable_sort(pairs.begin(), pairs.end(), [desc, &k](const auto& x, const auto& y) {
-        int c = compare_numbers(x.first, y.first);
+    const auto compare = k.kind == key_kind::typed ? compare_typed : compare_numbers;
+    std::stable_sort(pairs.begin(), pairs.end(), [desc, &k, compare](const auto& x, const auto& y) {
+        int c = compare(x.first, y.first);
         if (c == 0 && k.exact_numbers)
             c = compare_decimal_texts(k.texts[x.second], k.texts[y.second]);
         return desc ? c > 0 : c < 0;
@@ -242,10 +261,10 @@ void sort_by_numbers(std::vector<std::uint32_t>& order, const sort_key& k) {
 
 void grid_model::sort_all() {
     auto rows = static_cast<std::size_t>(stored_rows_);
-    bool custom = static_cast<bool>(custom_compare_);
     auto key_of = [&](std::int32_t col, int order, bool group) {
         return make_key(columns_[static_cast<std::size_t>(col)],
-                        cells_[static_cast<std::size_t>(col - 1)], rows, custom, col, order, group);
+                        cells_[static_cast<std::size_t>(col - 1)], rows, typed_key_, col, order,
+                        group);
     };
     std::vector<sort_key> keys;
     std::vector<bool> used(columns_.size(), false);
@@ -267,14 +286,14 @@ void grid_model::sort_all() {
     for (std::int32_t c : sorted)
         keys.push_back(key_of(c, columns_[static_cast<std::size_t>(c)].order, false));
     if (keys.empty()) return;
-    if (keys.size() == 1 && keys[0].kind == key_kind::number && !keys[0].exact_ties) {
+    if (keys.size() == 1 && !keys[0].exact_ties &&
+        (keys[0].kind == key_kind::number || keys[0].kind == key_kind::typed)) {
         sort_by_numbers(order_, keys[0]);
         return;
     }
     std::stable_sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
         for (const sort_key& k : keys)
-            if (int c = compare_key(k, a, b, custom_compare_); c != 0)
-                return k.descending ? c > 0 : c < 0;
+            if (int c = compare_key(k, a, b); c != 0) return k.descending ? c > 0 : c < 0;
         return false;
     });
 }

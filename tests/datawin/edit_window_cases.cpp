@@ -12,10 +12,13 @@
 #include "core/options.h"
 #include "datawin/data_editor.h"
 #include "platform/grid_widget.h"
+#include "shell/qt_host.h"
 #include "window_fixture.h"
 
 namespace vyx::test {
 namespace {
+
+using platform::grid_model;
 
 class edit_window : public data_window_db {
   protected:
@@ -188,6 +191,98 @@ TEST_F(edit_window, a_table_without_key_asks_for_one_and_cancel_stays_in_display
     type(w, 1, 2, "y");
     move_to(w, 2);
     EXPECT_EQ(select_rows("select b from nok")[0][0], "y");
+}
+
+TEST_F(edit_window, copy_from_another_row_fills_the_new_row_line_at_the_top) {
+    new_row_at_top = true;
+    dbadata* w = open_edit("select id, code, name from emp order by id");
+    new_row_at_top = false;
+    ASSERT_TRUE(w && w->upd_mode());
+    grid_model& g = w->grid();
+    ASSERT_EQ(g.row_count(), 4);
+    EXPECT_EQ(g.row_tag(1), "*");
+    EXPECT_EQ(g.cell(2, 1), "1");
+    // Numbers that name no data row.
+    g.set_current(1, 2);
+    host_.inputs = {std::nullopt, std::string("0"), std::string("4"), std::string("x")};
+    for (int i = 0; i < 4; ++i) w->run_command("menecopy");
+    EXPECT_EQ(host_.messages(), (std::vector<std::string>{"Invalid row number"}));
+    EXPECT_EQ(g.cell(1, 2), "");
+    // Data row 2 is grid row 3 under the new-row line.
+    host_.inputs = {std::string("2")};
+    w->run_command("menecopy");
+    EXPECT_EQ(g.cell(1, 2), "c2");
+    EXPECT_EQ(g.row_style(1), "upd");
+    type(w, 1, 1, "9");
+    move_to(w, 3);
+    EXPECT_EQ(w->status_bar().text(), "Row inserted OK");
+    EXPECT_EQ(select_rows("select code, name from emp where id = 9"),
+              (std::vector<std::vector<std::string>>{{"c2", "n2"}}));
+    // A new new-row line stands above the inserted row.
+    EXPECT_EQ(g.row_tag(1), "*");
+    EXPECT_EQ(g.cell(2, 1), "9");
+    EXPECT_EQ(g.row_tag(2), "");
+    // A block down to the new-row line deletes the data rows only.
+    g.set_selection({platform::grid_range{1, 3, 1, 3}});
+    host_.answers.push_back(msg_answer::yes);
+    w->run_command("menerdel");
+    EXPECT_EQ(last_message(), "You are about to delete 2 rows - do you want this to proceed?");
+    EXPECT_EQ(select_rows("select count(*) from emp where id in (1, 9)")[0][0], "0");
+    EXPECT_EQ(g.row_tag(1), "*");
+    EXPECT_EQ(g.row_count(), 3);
+}
+
+TEST_F(edit_window, auto_increment_cells_are_left_to_the_database) {
+    run("drop table if exists autot");
+    run("create table autot(id serial primary key, name varchar(20) default 'none')");
+    run("insert into autot(name) values ('a')");
+    dbadata* w = open_edit("select id, name from autot");
+    ASSERT_TRUE(w && w->upd_mode());
+    edit_columns& cols = data_editor::of(*w).columns();
+    EXPECT_TRUE(cols.getautoval(1));
+    EXPECT_FALSE(cols.getautoval(2));
+    EXPECT_EQ(cols.getcolname(2), "name");
+    EXPECT_EQ(cols.getcollen(2), 20);
+    EXPECT_EQ(cols.getcoltypef(2).find("(20)") != std::string::npos, true) << cols.getcoltypef(2);
+    EXPECT_NE(cols.getcoldef(2).find("none"), std::string::npos);
+    EXPECT_FALSE(cols.getautoval(3));
+    EXPECT_EQ(cols.getcoltype(3), 0);
+    // Typing into the new-row line marks the auto-increment cell.
+    type(w, 2, 2, "b");
+    EXPECT_EQ(w->grid().cell(2, 1), "(auto)");
+    move_to(w, 1);
+    EXPECT_EQ(w->status_bar().text(), "Row inserted OK");
+    EXPECT_EQ(select_rows("select count(*) from autot where name = 'b'")[0][0], "1");
+    // That row is found by its key only once it has been read again.
+    bool cancel = false;
+    emit w->grid_view()->before_edit(2, 2, cancel);
+    EXPECT_TRUE(cancel);
+    EXPECT_EQ(last_message(), "You must Refresh your data (F5) before you can edit this row");
+    run("drop table autot");
+}
+
+TEST_F(edit_window, the_cell_pop_up_of_edit_mode) {
+    static window_request options_asked;
+    register_window("dbaoptions", [](const window_request& r) { options_asked = r; });
+    dbadata* w = open_edit("select id, code, name from emp order by id");
+    ASSERT_TRUE(w && w->upd_mode());
+    grid_model& g = w->grid();
+    g.set_current(4, 2);  // the new-row line
+    emit w->grid_view()->mouse_down(2, 0, 5, 5);
+    EXPECT_TRUE(w->menu_item("menecopy")->isVisible());
+    EXPECT_FALSE(w->menu_item("mened")->isVisible());
+    g.set_current(2, 2);
+    emit w->grid_view()->mouse_down(2, 0, 5, 5);
+    EXPECT_FALSE(w->menu_item("menecopy")->isVisible());
+    EXPECT_TRUE(w->menu_item("mened")->isVisible());
+    w->run_command("menecell");
+    EXPECT_TRUE(w->grid_view()->editing());
+    w->grid_view()->end_edit(false);
+    w->run_command("mened");
+    EXPECT_EQ(emp().size(), 2u);
+    w->run_command("meneo");
+    EXPECT_EQ(options_asked.start_tab, "edit");
+    EXPECT_EQ(options_asked.dbnum, w->dbadata_dbnum);
 }
 
 }  // namespace

@@ -104,17 +104,40 @@ TEST_F(data_grid, the_type_aware_sort_puts_nulls_last_and_reads_texts_as_zero) {
         t.set_cell(row, 1, r[0]);
         t.set_cell(row, 2, r[1]);
     }
-    t.set_custom_compare([](std::int32_t col, std::string_view a, std::string_view b) {
-        return typed_sort_compare(col == 1 ? 'N' : 'D', a, b);
-    });
+    t.set_typed_key([](std::int32_t col) { return typed_sort_key_fn(col == 1 ? 'N' : 'D'); });
+    auto column = [&t](std::int32_t col) {
+        std::vector<std::string> got;
+        for (std::int32_t r = 1; r <= t.row_count(); ++r) got.emplace_back(t.cell(r, col));
+        return got;
+    };
     t.sort_by_column(1, sort_order::ascending);
-    std::vector<std::string> got;
-    for (std::int32_t r = 1; r <= 4; ++r) got.emplace_back(t.cell(r, 1));
-    EXPECT_EQ(got, (std::vector<std::string>{"9", "10", "100", "(null)"}));
+    EXPECT_EQ(column(1), (std::vector<std::string>{"9", "10", "100", "(null)"}));
+    t.sort_by_column(1, sort_order::descending);
+    EXPECT_EQ(column(1), (std::vector<std::string>{"(null)", "100", "10", "9"}));
     t.sort_by_column(2, sort_order::ascending);
-    got.clear();
-    for (std::int32_t r = 1; r <= 4; ++r) got.emplace_back(t.cell(r, 2));
-    EXPECT_EQ(got, (std::vector<std::string>{"not a date", "1999-05-06", "2020-01-02", "NULL"}));
+    EXPECT_EQ(column(2),
+              (std::vector<std::string>{"not a date", "1999-05-06", "2020-01-02", "NULL"}));
+
+    // Equal keys keep their order both ways; a second sorted column breaks
+    // the ties of the first; grouped rows stay together by their text.
+    t.set_cell(4, 1, "9.0");  // "not a date" row is 9, this one 9.0 now
+    t.set_cell(4, 2, "2020-01-02");
+    t.sort_by_column(1, sort_order::ascending);
+    EXPECT_EQ(column(1), (std::vector<std::string>{"9", "9.0", "10", "(null)"}));
+    t.sort_by_column(1, sort_order::descending);
+    EXPECT_EQ(column(1), (std::vector<std::string>{"(null)", "10", "9", "9.0"}));
+    t.edit_column(1).order = sort_order::ascending;
+    t.edit_column(2).order = sort_order::descending;
+    t.resort();
+    EXPECT_EQ(column(2),
+              (std::vector<std::string>{"2020-01-02", "not a date", "2020-01-02", "1999-05-06"}));
+    t.sort_by_column(1, sort_order::none);
+    t.add_group("1");
+    t.refresh_groups();
+    std::vector<std::string> data;
+    for (std::int32_t r = 1; r <= t.row_count(); ++r)
+        if (!t.is_group_row(r)) data.emplace_back(t.cell(r, 1));
+    EXPECT_EQ(data, (std::vector<std::string>{"9", "9.0", "10", "(null)"}));
     EXPECT_EQ(typed_sort_key('N', "12abc"), 12);
     EXPECT_EQ(typed_sort_key('N', "abc"), 0);
 }

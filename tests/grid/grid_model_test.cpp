@@ -79,10 +79,10 @@ TEST_F(grid_fixture, heading_clicks_alternate_the_order) {
     EXPECT_EQ(g.column(2).order, sort_order::none);
 }
 
-TEST_F(grid_fixture, custom_compare_serves_sort_type_by_type) {
+TEST_F(grid_fixture, typed_key_serves_sort_type_by_type) {
     g.edit_column(1).sort = sort_type::by_type;
-    g.set_custom_compare([](std::int32_t, std::string_view a, std::string_view b) {
-        return static_cast<int>(a.size()) - static_cast<int>(b.size());
+    g.set_typed_key([](std::int32_t) {
+        return [](std::string_view v) { return std::optional<double>(double(v.size())); };
     });
     g.sort_by_column(1, sort_order::ascending);
     EXPECT_EQ(column_text(1), "fig,pear,kiwi,Apple,apple,");
