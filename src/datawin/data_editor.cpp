@@ -1,13 +1,13 @@
 #include "datawin/data_editor.h"
 
+#include "datawin/row_columns.h"
+
 #include <QAction>
 #include <algorithm>
 #include <cmath>
 
 #include "catalog/catalog_hooks.h"
 #include "catalog/catalog_state.h"
-#include "catalog/keys_odbc.h"
-#include "catalog/primary_key.h"
 #include "core/clipboard.h"
 #include "core/conn_table.h"
 #include "core/errors.h"
@@ -155,17 +155,8 @@ bool data_editor::find_key() {
                 rowid = true;
             }
     // The same table on the same connection keeps the key found before.
-    // Names are compared exactly: quoted names may differ only in case.
-    if (!rowid && !(key_conn[3] == c.conn_name && key_table[3] == table && key_count[3] > 0)) {
-        std::string creator, name, db, full = table;
-        key_count[3] = 0;
-        get_primary_key(dbnum, 3, creator, name, db, {}, true, full);
-        // A profile's key queries need the schema; an unqualified name is
-        // looked up in the connection's own schema through the ODBC catalog.
-        if (key_count[3] == 0 && creator.empty())
-            getODBCprimaryindex(dbnum, 3, creator, name, db, false);
-        key_table[3] = table;
-        key_conn[3] = c.conn_name;
+    if (!rowid && !key_slot_holds(dbnum, table)) {
+        read_table_key(dbnum, table);
         if (key_count[3] == 0 && !specify_key()) return false;
     }
     for (;;) {

@@ -1,5 +1,7 @@
 #include "datawin/row_columns.h"
 
+#include "datawin/edit_columns.h"
+
 #include <cstdlib>
 
 #include "catalog/catalog_state.h"
@@ -45,8 +47,7 @@ const col_info* cached_column(int dbnum, const std::string& table, const std::st
 }  // namespace
 
 bool is_auto_column(const std::string& type_name, const std::string& default_value) {
-    const std::string t = to_upper(type_name);
-    if (t == "SERIAL" || t == "COUNTER" || t.find("IDENTITY") != std::string::npos) return true;
+    if (is_auto_type_name(type_name)) return true;
     return to_lower(default_value).rfind("nextval(", 0) == 0;
 }
 
@@ -86,18 +87,27 @@ row_column describe_row_column(int dbnum, int group, const std::string& table,
     return c;
 }
 
+bool key_slot_holds(int dbnum, const std::string& table) {
+    // Names are compared exactly: quoted names may differ only in case.
+    return key_conn[3] == conns[static_cast<std::size_t>(dbnum)].conn_name &&
+           key_table[3] == table && key_count[3] > 0;
+}
+
+void read_table_key(int dbnum, const std::string& table) {
+    std::string creator, name, db, full = table;
+    key_count[3] = 0;
+    get_primary_key(dbnum, 3, creator, name, db, {}, true, full);
+    // A profile's key queries need the schema; an unqualified name is
+    // looked up in the connection's own schema through the ODBC catalog.
+    if (key_count[3] == 0 && creator.empty())
+        getODBCprimaryindex(dbnum, 3, creator, name, db, false);
+    key_table[3] = table;
+    key_conn[3] = conns[static_cast<std::size_t>(dbnum)].conn_name;
+}
+
 std::vector<std::string> find_table_key(int dbnum, const std::string& table) {
     if (!valid_dbnum(dbnum) || table.empty()) return {};
-    const conn_info& c = conns[static_cast<std::size_t>(dbnum)];
-    if (!(iequals(key_conn[3], c.conn_name) && iequals(key_table[3], table) && key_count[3] > 0)) {
-        std::string creator, name, db, full = table;
-        key_count[3] = 0;
-        get_primary_key(dbnum, 3, creator, name, db, {}, true, full);
-        if (key_count[3] == 0 && creator.empty())
-            getODBCprimaryindex(dbnum, 3, creator, name, db, false);
-        key_table[3] = table;
-        key_conn[3] = c.conn_name;
-    }
+    if (!key_slot_holds(dbnum, table)) read_table_key(dbnum, table);
     std::vector<std::string> key;
     for (int i = 1; i <= key_count[3]; ++i) key.push_back(key_cols[3][static_cast<std::size_t>(i)]);
     return key;

@@ -48,4 +48,10 @@ bool is_auto_column(const std::string& type_name, const std::string& default_val
 // slot is shared with every other window, the copy is the caller's own.
 std::vector<std::string> find_table_key(int dbnum, const std::string& table);
 
+// Key slot 3 already holds the unique key of table on connection dbnum.
+bool key_slot_holds(int dbnum, const std::string& table);
+// Reads table's unique key into key slot 3 (the profile's key queries, or
+// the ODBC catalog for an unqualified name); none found leaves it empty.
+void read_table_key(int dbnum, const std::string& table);
+
 }  // namespace vyx

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/status_text.h"
+#include "datawin/edit_columns.h"
 #include "datawin/row_columns.h"
 #include "exec/data_window.h"
 #include "platform/grid_model.h"
@@ -33,8 +34,6 @@ inline bool is_insert_mode(row_mode m) {
     return m == row_mode::insert_dup || m == row_mode::insert_new;
 }
 
-// "(auto)": the database supplies the value.
-inline const std::string auto_value_text = "(auto)";
 // A new row's large-object value before a file is chosen.
 inline const std::string lob_placeholder = "<vyxfile>click on LOAD FROM FILE to select a file";
 
