@@ -276,15 +276,7 @@ void dbadatacomp::build_menus() {
 }
 
 void dbadatacomp::build_sendto() {
-    for (int i = 1; i <= max_view_as; ++i) {
-        QAction* a = s_view_as[static_cast<std::size_t>(i)];
-        const view_as_entry& e = view_as_list[static_cast<std::size_t>(i)];
-        a->setVisible(!e.desc.empty());
-        if (e.desc.empty()) continue;
-        a->setText(to_q(e.desc));
-        a->setCheckable(true);
-        a->setChecked(e.is_default);
-    }
+    for (int i = 1; i <= max_view_as; ++i) show_view_as_item(s_view_as[static_cast<std::size_t>(i)], i);
 }
 
 void dbadatacomp::grid_popup(int side) {

@@ -32,14 +32,7 @@ void dbadata::menu_view_sql() {
 
 void dbadata::build_sendto() {
     for (int i = 1; i <= max_view_as; ++i) {
-        QAction* a = menu_item("s" + std::to_string(i));
-        if (!a) continue;
-        const view_as_entry& e = view_as_list[static_cast<std::size_t>(i)];
-        a->setVisible(!e.desc.empty());
-        if (e.desc.empty()) continue;
-        a->setText(to_q(e.desc));
-        a->setCheckable(true);
-        a->setChecked(e.is_default);
+        if (QAction* a = menu_item("s" + std::to_string(i))) show_view_as_item(a, i);
     }
 }
 

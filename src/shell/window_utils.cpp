@@ -1,5 +1,6 @@
 #include "shell/window_utils.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDialog>
@@ -30,6 +31,7 @@
 #include "platform/qt_text.h"
 #include "shell/form_kinds.h"
 #include "shell/forms.h"
+#include "sqltext/view_as.h"
 #include "shell/shared_utils.h"
 #include "shell/shell_state.h"
 
@@ -252,6 +254,15 @@ bool print_grid_data(QWidget* owner, platform::grid_model& sg, const std::string
     w->show();
     if (guard) loop.exec();
     return true;
+}
+
+void show_view_as_item(QAction* item, int entry) {
+    const view_as_entry& e = view_as_list[static_cast<std::size_t>(entry)];
+    item->setVisible(!e.desc.empty());
+    if (e.desc.empty()) return;
+    item->setText(to_q(e.desc));
+    item->setCheckable(true);
+    item->setChecked(e.is_default);
 }
 
 }  // namespace vyx

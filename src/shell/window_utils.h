@@ -10,6 +10,8 @@
 
 class QWidget;
 
+class QAction;
+
 namespace vyx {
 
 class status_text;
@@ -73,5 +75,9 @@ std::string home_address(const std::string& page_code);
 // grid_print_form_state). False when no print window is installed.
 bool print_grid_data(QWidget* owner, platform::grid_model& sg, const std::string& title,
                      std::int16_t title_size = -1, std::int16_t title_align = 0);
+
+// Shows View As entry 1..10 on its menu item: the entry's caption, ticked
+// when it is the default; an unused entry's item is hidden.
+void show_view_as_item(QAction* item, int entry);
 
 }  // namespace vyx
