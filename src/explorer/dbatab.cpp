@@ -35,6 +35,7 @@
 #include "compare/dbacomp.h"
 #include "compare/dbacomplist.h"
 #include "compare/dbadatacomp.h"
+#include "connect/profile_tables.h"
 #include "connect/session.h"
 #include "connect/sign_on.h"
 #include "core/conn_table.h"
@@ -606,6 +607,12 @@ void dbatab::click_node(QTreeWidgetItem* node) {
                         [this, i = cmbtab->count() - 1] { choose_list(i); });
             }
             cmbtab->setVisible(lists_.size() > 1);
+            const int set = session_.menu2_show;
+            const bool titled = valid_group(session_.dbgroup) && set >= 1 &&
+                                set <= max_menu2_blocks &&
+                                !prof_menu2[session_.dbgroup][set].title.empty();
+            menu2_->setTitle(titled ? to_q(prof_menu2[session_.dbgroup][set].title)
+                                    : tr("Menu&2"));
             lists_updating_ = false;
         }
         lists_updating_ = true;
@@ -684,6 +691,14 @@ void dbatab::row_changed() {
         lists_updating_ = true;
         cmbdata->clear();
         menu3_->clear();
+        {
+            const int set = session_.menu3_set;
+            const bool titled = valid_group(session_.dbgroup) && set >= 1 &&
+                                set <= max_menu3_blocks &&
+                                !prof_menu3[session_.dbgroup][set].title.empty();
+            menu3_->setTitle(titled ? to_q(prof_menu3[session_.dbgroup][set].title)
+                                    : tr("Menu&3"));
+        }
         int selected = 0;
         for (const explorer_menu_item& d : details_) {
             if (d.caption == "-") {
