@@ -518,6 +518,8 @@ void dbagui::join_new_table(const std::string& /*tab_list*/, int tabno) {
     qbjoin_rec r;
     r.tnum2 = static_cast<std::int16_t>(tabno);
     r.jtype = "Inner";
+    msgbox("You must now select which table joins to " + model_->format_tabname(tabno),
+           msg_icon::information);
     dbajoin d(*model_, "a", r, this);
     if (d.exec() != QDialog::Accepted || !d.ok) return;
     ++model_->joinlist_count;

@@ -24,6 +24,7 @@
 #include "qbuilder/qb_edit.h"
 #include "qbuilder/qb_joins.h"
 #include "qbuilder/qb_lists.h"
+#include "shell/form_setup.h"
 
 namespace vyx {
 
@@ -178,6 +179,9 @@ dbajoin::dbajoin(query_model& m, const std::string& mode, const qbjoin_rec& r, Q
     sgcols->setCurrentCell(0, 0);
     loading_ = false;
     check_joinok();
+    // The dialog keeps its place between openings.
+    window_setpos(this, 1, 3, "dbajoin", false, false);
+    connect(this, &QDialog::finished, this, [this] { win_savepos(this, 1, 3, false); });
 
     connect(cmbfromtab, &QComboBox::currentIndexChanged, this, [this] { table_chosen(true); });
     connect(cmbtotab, &QComboBox::currentIndexChanged, this, [this] { table_chosen(false); });

@@ -454,6 +454,23 @@ TEST_F(qb_window, the_picker_adds_a_ticked_related_table_with_its_join) {
     EXPECT_EQ(listed, 1);
 }
 
+// A table added to the query is joined through the join dialog, which the
+// user is first told to fill in for that table.
+TEST_F(qb_window, an_added_table_is_joined_after_saying_which_table) {
+    QB_NEED_DB();
+    dbagui* w = open("select e.ename, d.dname from " + s_ + "emp e, " + s_ + "dept d");
+    ASSERT_EQ(w->model().joinlist_count, 0);
+    on_modal<dbajoin>([](dbajoin& d) {
+        d.auto_join();
+        d.accept_join();
+    });
+    w->join_new_table("", 2);
+    EXPECT_EQ(messages().front().rfind("You must now select which table joins to ", 0), 0u);
+    EXPECT_NE(messages().front().find("dept"), std::string::npos) << messages().front();
+    ASSERT_EQ(w->model().joinlist_count, 1);
+    EXPECT_EQ(w->model().joinlist[1].tnum2, 2);
+}
+
 TEST_F(qb_window, the_relationship_editor_edits_a_row_in_the_join_dialog) {
     QB_NEED_DB();
     register_qbuilder_windows();
