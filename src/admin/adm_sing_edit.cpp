@@ -91,18 +91,6 @@ const char* const tb_default[] = {
 
 const char* const file_filter = "All Files (*.*)|*.*|SQL Files (*.sql)|*.sql";
 
-// The Find dialog when its owner installed it: the open one, else a new one.
-find_form_state* find_dialog() {
-    QWidget* form = first_form("dbafind");
-    if (!form)
-        if (form_factory make = get_form_factory("dbafind")) form = make();
-    auto* dialog = dynamic_cast<find_form_state*>(form);
-    if (dialog) {
-        form->show();
-        form->raise();
-    }
-    return dialog;
-}
 
 }  // namespace
 
@@ -344,7 +332,7 @@ void admsing::impl::find_command(int index) {
         find_replace_mode = index == 2;
         if (index == 0) next->setEnabled(true);
         tool_actions["findnext"]->setEnabled(next->isEnabled());
-        if (find_form_state* dialog = find_dialog()) {
+        if (find_form_state* dialog = open_find_dialog()) {
             dialog->f = nullptr;
             dialog->setvars(*sv, sv_get_seltext(*sv));
         }

@@ -13,6 +13,7 @@
 #include "platform/qt_text.h"
 #include "shell/dbamdi.h"
 #include "shell/form_kinds.h"
+#include "shell/find_form.h"
 #include "shell/forms.h"
 #include "shell/shared_menus.h"
 #include "shell/sm_toolbar.h"
@@ -215,6 +216,18 @@ void dbamdi::show_oracle_dbms(int dbnum) {
     } catch (const std::exception& e) {
         report_error("show_oracle_dbms", e);
     }
+}
+
+find_form_state* open_find_dialog() {
+    QWidget* form = first_form("dbafind");
+    if (!form)
+        if (form_factory make = get_form_factory("dbafind")) form = make();
+    auto* dialog = dynamic_cast<find_form_state*>(form);
+    if (dialog) {
+        form->show();
+        form->raise();
+    }
+    return dialog;
 }
 
 }  // namespace vyx

@@ -31,4 +31,8 @@ class find_form_state {
     QWidget* f = nullptr;
 };
 
+// The Find dialog, shown and raised: the open one, else a new one from the
+// "dbafind" form factory; null when no dialog is installed.
+find_form_state* open_find_dialog();
+
 }  // namespace vyx

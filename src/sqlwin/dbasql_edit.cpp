@@ -68,23 +68,6 @@ void dbasql::goto_bookmark(bool forward) {
         sv->set_caret(0, *line);
 }
 
-namespace {
-
-// The Find dialog when its owner installed it: the open one, else a new one.
-find_form_state* find_dialog() {
-    QWidget* form = first_form("dbafind");
-    if (!form)
-        if (form_factory make = get_form_factory("dbafind")) form = make();
-    auto* dialog = dynamic_cast<find_form_state*>(form);
-    if (dialog) {
-        form->show();
-        form->raise();
-    }
-    return dialog;
-}
-
-}  // namespace
-
 void dbasql::find_text(bool next) {
     if (!next) {
         // Without the Find dialog: ask for the text, search down.
@@ -116,7 +99,7 @@ void dbasql::find_command(int index) {
         find_replace_mode = index == 2;
         if (index == 0 && next) next->setEnabled(true);
         set_refind();
-        if (find_form_state* dialog = find_dialog()) {
+        if (find_form_state* dialog = open_find_dialog()) {
             dialog->f = this;
             dialog->setvars(*sv, sv_get_seltext(*sv));
         } else if (!find_replace_mode) {
