@@ -68,16 +68,6 @@ struct run_timing {
            grid = 0, events = 0;
 };
 
-// A number of seconds as a single-precision value's default text.
-std::string single_text(double secs) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(static_cast<float>(secs)));
-    std::string t = buf;
-    for (char& c : t)
-        if (c == 'e') c = 'E';
-    return t;
-}
-
 // One side's open SELECT: its own statement and buffers; the current row is
 // copied out of the shared row buffer right after each fetch.
 class side_reader {
