@@ -15,6 +15,7 @@
 #include "core/errors.h"
 #include "core/files.h"
 #include "core/host.h"
+#include "core/phase_timer.h"
 #include "core/names.h"
 #include "core/options.h"
 #include "core/state.h"
@@ -88,24 +89,6 @@ std::string seconds_text(double secs) {
     std::snprintf(buf, sizeof buf, "%.2f", secs);
     return buf;
 }
-
-// Adds the time from its start to its end to a phase's seconds; nothing
-// when the run is not timed (no trace).
-class phase_timer {
-  public:
-    explicit phase_timer(double* total) : total_(total) {
-        if (total_) start_ = clock_type::now();
-    }
-    ~phase_timer() {
-        if (total_) *total_ += std::chrono::duration<double>(clock_type::now() - start_).count();
-    }
-    phase_timer(const phase_timer&) = delete;
-    phase_timer& operator=(const phase_timer&) = delete;
-
-  private:
-    double* total_;
-    clock_type::time_point start_;
-};
 
 class load_runner {
   public:

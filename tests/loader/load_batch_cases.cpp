@@ -387,7 +387,8 @@ TEST_F(load_test, debug_trace_follows_the_run_and_holds_no_secret) {
     std::string password = conn_str.substr(conn_str.find(secret) + 4);
     if (!pg) password = "hunter2";
     password = password.substr(0, password.find(';'));
-    const std::string too_long = "this text is far too long for its column and much longer than fifty";
+    const std::string too_long =
+        "this text is far too long for its column and much longer than fifty";
     write_file_bytes(file("in.csv"),
                      "\xFF\xFE" + utf8_to_utf16le("id,name\r\n1,one\r\n2,two\r\n2,again\r\n3," +
                                                   too_long + "\r\n"));
