@@ -454,11 +454,13 @@ TEST_F(explorer_commands_window, database_actions_on_the_explorer_toolbar) {
     const auto shown = [this] {
         std::string keys;
         for (const char* k : {"sep", "newtab", "prop", "alter", "cancel", "tools"})
-            if (w_->smexp->tool(k)->visible()) keys += std::string(keys.empty() ? "" : ",") + k;
+            if (const sm_tool* t = w_->smexp->tool(k); t && t->visible())
+                keys += std::string(keys.empty() ? "" : ",") + k;
         return keys;
     };
     // No admin component: the tools are there, hidden.
     w_->build_smexp();
+    EXPECT_TRUE(w_->smexp->has_key("newtab"));
     EXPECT_EQ(shown(), "");
 
     admin_hooks().show_object = record;
