@@ -17,6 +17,7 @@
 #include "core/conn_table.h"
 #include "core/errors.h"
 #include "core/host.h"
+#include "core/phase_timer.h"
 #include "core/names.h"
 #include "core/options.h"
 #include "core/sql_lines.h"
@@ -44,39 +45,11 @@ using clock_type = std::chrono::steady_clock;
 const std::string rule(60, '-');
 const std::string crlf = "\r\n";
 
-// Adds the seconds from its making to its end to a phase's total; no total
-// (the debug trace off) measures nothing.
-class phase_timer {
-  public:
-    explicit phase_timer(double* total) : total_(total) {
-        if (total_) start_ = clock_type::now();
-    }
-    ~phase_timer() {
-        if (total_) *total_ += std::chrono::duration<double>(clock_type::now() - start_).count();
-    }
-    phase_timer(const phase_timer&) = delete;
-    phase_timer& operator=(const phase_timer&) = delete;
-
-  private:
-    double* total_;
-    clock_type::time_point start_;
-};
-
 // The phases of a run the debug trace's timing line reports.
 struct run_timing {
     double init = 0, fetch[2] = {0, 0}, copy[2] = {0, 0}, compare = 0, report = 0, script = 0,
            grid = 0, events = 0;
 };
-
-// A number of seconds as a single-precision value's default text.
-std::string single_text(double secs) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(static_cast<float>(secs)));
-    std::string t = buf;
-    for (char& c : t)
-        if (c == 'e') c = 'E';
-    return t;
-}
 
 // One side's open SELECT: its own statement and buffers; the current row is
 // copied out of the shared row buffer right after each fetch.

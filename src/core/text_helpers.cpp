@@ -215,6 +215,15 @@ std::string format_secs(float& secs) {
     return buf;
 }
 
+std::string single_text(double secs) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(static_cast<float>(secs)));
+    std::string t = buf;
+    for (char& c : t)
+        if (c == 'e') c = 'E';
+    return t;
+}
+
 int join_type_no(const std::string& word) {
     for (std::size_t i = 0; i < join_types.size(); ++i)
         if (word == join_types[i])

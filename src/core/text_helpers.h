@@ -73,6 +73,9 @@ std::int32_t val_long(const std::string& text);
 // A value below -1 first gets 86400 added (a timing over midnight), in
 // secs too; then the value with two decimals ("1.50").
 std::string format_secs(float& secs);
+// A number of seconds as a single-precision value's default text
+// ("0.5078125", "1.5E-05"): the plain figures of the trace's timing lines.
+std::string single_text(double secs);
 
 // Join types of the query builder: "Inner" 0, "Left" 1, "Right" 2, "Full" 3.
 int join_type_no(const std::string& word);

@@ -1,5 +1,7 @@
 #include "explorer/admin_placement.h"
 
+#include <utility>
+
 #include "core/utf8.h"
 
 namespace vyx {
@@ -94,6 +96,32 @@ admin_toolbar_plan plan_admin_toolbar(const std::string& objtype,
     } else if (!prop) {
         tool("prop").visible = false;
     }
+    return plan;
+}
+
+admin_toolbar_plan plan_database_tools(const std::vector<admin_type_action>& actions) {
+    admin_toolbar_plan plan;
+    for (const char* key : {"sep", "newtab", "prop", "alter", "cancel", "tools"})
+        plan.tools.emplace_back().key = key;
+    static const std::pair<const char*, std::size_t> buttons[] = {
+        {"new", 1}, {"prop", 2}, {"alt", 3}, {"drop", 4}};
+    for (const admin_type_action& a : actions) {
+        if (a.menu_group == "action") {
+            admin_tool& t = plan.tools[5];
+            t.entries.push_back({"tools" + std::to_string(a.number), a.caption, a.image, a.number});
+            t.dropdown = t.visible = true;
+            plan.actions_found = true;
+            continue;
+        }
+        for (const auto& [group, position] : buttons) {
+            if (a.menu_group != group) continue;
+            admin_tool& t = plan.tools[position];
+            t.number = a.number;
+            t.tip = a.caption;
+            t.visible = plan.actions_found = true;
+        }
+    }
+    plan.tools[0].visible = plan.actions_found;
     return plan;
 }
 

@@ -22,8 +22,8 @@ struct admin_tool_entry {
 };
 
 struct admin_tool {
-    std::string
-        key;         // newtab, prop, alter, editfile, rename, cancel, tools, ddl, security, compare
+    std::string key;  // newtab, prop, alter, editfile, rename, cancel, tools, ddl, security,
+                      // compare; on the explorer toolbar also sep
     int number = 0;  // the action a plain button runs (0: none)
     std::string tip;
     bool visible = false;
@@ -42,6 +42,13 @@ struct admin_toolbar_plan {
 // results file) from the engine's actions for that type.
 admin_toolbar_plan plan_admin_toolbar(const std::string& objtype,
                                       const std::vector<admin_type_action>& actions);
+
+// The database's actions (object type "DB") on the explorer toolbar above
+// the object tree: "newtab", "prop", "alter" and "cancel" run the last
+// action of their Menu-Group ("new", "prop", "alt", "drop"), "tools" lists
+// every "action" one (entries "tools" + number), and the separator "sep"
+// shows when any of them does. Other Menu-Groups are not placed here.
+admin_toolbar_plan plan_database_tools(const std::vector<admin_type_action>& actions);
 
 // The Create menu's entries: captions without a leading "New ", a name
 // already listed (any case) left out.

@@ -93,7 +93,9 @@ class dbatab : public QWidget, public explorer_form_state {
     void build_smexp();
     void toolbar_click(const std::string& key);
     void toolbar_dropdown(sm_tool& tool);
-    void smexp_click(const std::string& key);
+    // A click on the explorer toolbar: its own tools by key, a database
+    // admin action by the number in the tool's tag.
+    void smexp_click(const std::string& key, const std::string& tag = "");
     void customize_toolbar();
     // The main toolbar's tools for the selected object type.
     void set_toolbar_buttons(const std::string& objtype);
@@ -188,6 +190,8 @@ class dbatab : public QWidget, public explorer_form_state {
     void build_admin_toolbar();
     void connect_toolbars();
     void set_history_tool();
+    // The database's admin actions on the explorer toolbar (objects pane).
+    void setup_action_database();
     // The admin component's actions are offered (its engine is installed).
     bool admin_available() const;
     // The admin toolbar for the selected object's type.

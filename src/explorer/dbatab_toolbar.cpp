@@ -14,6 +14,7 @@
 #include "core/errors.h"
 #include "core/options.h"
 #include "core/state.h"
+#include "explorer/admin_placement.h"
 #include "explorer/dbatab.h"
 #include "platform/qt_text.h"
 #include "shell/dbamdi.h"
@@ -31,6 +32,8 @@ const char* const tab_default_buttons =
     "find,gridmid:r:0,gridright:r:0,,sql,table,search,query,,export,load,datacomp,sysmon,run,text,"
     ",prop,info:d:0,help";
 constexpr std::int16_t tab_default_captions = 1;
+// The explorer toolbar offers at most this many database actions.
+constexpr int max_database_actions = 10;
 
 // The menu-bar item whose caption (without "&") is text, or null.
 QAction* find_item(QMenu* menu, const QString& text) {
@@ -72,7 +75,7 @@ void dbatab::connect_toolbars() {
     connect(admin, &QAction::triggered, this, [this] { show_admin(!admin_shown_); });
     connect(smexp, &sm_toolbar::tool_clicked, this, [this](sm_tool* tool) {
         try {
-            smexp_click(tool->key());
+            smexp_click(tool->key(), tool->tag);
         } catch (const std::exception& e) {
             report_error("dbatab.smexp", e);
         }
@@ -192,17 +195,41 @@ void dbatab::build_smexp() {
     } else if (left_->currentWidget() == tvquery) {
         list = "refresh";
     } else {
-        list = "refresh,collapse,history:r";
+        // The database's admin actions take the hidden tools.
+        list = "refresh,collapse,history:r,sep:s:1:0,newtab:d:1:0,prop:d:1:0,alter:d:1:0,"
+               "cancel:d:1:0,tools:r:1:0";
     }
     setup_toolbar_sm(*smexp, "exp", list, captions);
+    if (!favourites_shown() && left_->currentWidget() != tvquery && admin_available())
+        setup_action_database();
     set_history_tool();
+}
+
+void dbatab::setup_action_database() {
+    if (!admin_available()) return;
+    try {
+        const admin_toolbar_plan plan = plan_database_tools(admin_hooks().actions_for_type(
+            session_.dbgroup, session_.dbnum, "DB", max_database_actions));
+        for (const admin_tool& planned : plan.tools) {
+            sm_tool* t = smexp->tool(planned.key);
+            if (!t) continue;
+            t->tag = planned.number > 0 ? std::to_string(planned.number) : "";
+            if (!planned.tip.empty()) t->set_tooltip(planned.tip);
+            for (const admin_tool_entry& e : planned.entries)
+                t->add_entry(t->entry_count() + 1, e.key, e.caption, tool_list_entry, e.image)
+                    ->tag = std::to_string(e.number);
+            t->set_visible(planned.visible ? 1 : 0);
+        }
+    } catch (const std::exception& e) {
+        report_error("setup_action_dbs: ", e);
+    }
 }
 
 void dbatab::set_history_tool() {
     if (sm_tool* t = smexp->tool("history")) t->set_enabled(session_.history.size() > 0);
 }
 
-void dbatab::smexp_click(const std::string& key) {
+void dbatab::smexp_click(const std::string& key, const std::string& tag) {
     if (key == "refresh") {
         if (left_->currentWidget() == tvquery)
             show_query_tree();
@@ -217,6 +244,10 @@ void dbatab::smexp_click(const std::string& key) {
         organize_favorites();
     } else if (key.rfind("Hist", 0) == 0) {
         history_load(static_cast<int>(std::strtol(key.c_str() + 4, nullptr, 10)));
+    } else if (key != "favdel" && key != "history") {
+        // A database action: its number is the tag (none on a drop-down
+        // tool itself).
+        adm_do_action(static_cast<int>(std::strtol(tag.c_str(), nullptr, 10)), true);
     }
 }
 

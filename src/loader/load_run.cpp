@@ -15,6 +15,7 @@
 #include "core/errors.h"
 #include "core/files.h"
 #include "core/host.h"
+#include "core/phase_timer.h"
 #include "core/names.h"
 #include "core/options.h"
 #include "core/state.h"
@@ -131,6 +132,9 @@ class load_runner {
     void finish_loop();
     void cleanup();
     void report(const std::string& line);
+    void report_and_trace(const std::string& line);
+    void trace_error_row(const load_row& r);
+    double* timed(double& phase) { return timing_ ? &phase : nullptr; }
     void add_script(const std::string& stmt);
     std::string counts() const;
 
@@ -143,6 +147,7 @@ class load_runner {
     std::vector<std::string> names_{std::string()};
     std::vector<std::string> types_{std::string()};
     std::vector<int> type_codes_{0};
+    std::vector<std::int32_t> lens_{0};
     std::vector<int> keys_;
     std::vector<int> upd_order_;
     std::vector<std::string> specs_;
@@ -167,6 +172,10 @@ class load_runner {
     std::string script_text_;
     bool script_started_ = false;
     clock_type::time_point start_ = clock_type::now(), last_pump_ = start_;
+    // Seconds spent reading, mapping, inserting and updating, for the
+    // trace's timing line (measured only with the trace on).
+    bool timing_ = debug_on;
+    double read_secs_ = 0, format_secs_ = 0, load_secs_ = 0, update_secs_ = 0;
     std::string result_;
 };
 
@@ -178,6 +187,8 @@ std::string load_runner::run() {
         insert_phase_ = o_.mode == 0 || o_.mode == 1;
         update_phase_ = o_.mode == 1 || o_.mode == 2;
         verb_ = update_phase_ && !insert_phase_ ? "Updating" : "Loading";
+        // The spec names connections, never their connection strings.
+        if (debug_on) write_debug("load_data", "---------->", build_load_spec());
         if (read_only_mode) throw run_end{"Data Loader can not be run in read-only mode"};
         check_connections();
         if (std::string why = check_load_options(); !why.empty()) throw run_end{why};
@@ -277,6 +288,7 @@ void load_runner::read_keys() {
         words = split_load_list(o_.pk);
     } else {
         std::string owner, name, dbname, full = qual_;
+        write_debug("pk_load_data");
         get_primary_key(target_, 3, owner, name, dbname, sysq_ui{c_.status, nullptr}, false, full);
         for (int k = 1; k <= key_count[3]; ++k)
             words.push_back(key_cols[3][static_cast<size_t>(k)]);
@@ -294,8 +306,11 @@ void load_runner::read_columns() {
     if (!o_.tabcols.empty()) {
         for (const std::string& n : split_load_list(o_.tabcols)) names_.push_back(n);
         col_count_ = static_cast<int>(names_.size()) - 1;
-        for (int i = 1; i <= col_count_; ++i)
-            types_.push_back(static_cast<size_t>(i) < c_.col_types.size() ? c_.col_types[i] : "");
+        for (int i = 1; i <= col_count_; ++i) {
+            const auto k = static_cast<size_t>(i);
+            types_.push_back(k < c_.col_types.size() ? c_.col_types[k] : "");
+            lens_.push_back(k < c_.col_lens.size() ? c_.col_lens[k] : 0);
+        }
     } else {
         if (c_.status) c_.status->set_text("Getting columns for " + o_.tab);
         std::string cat;
@@ -309,6 +324,7 @@ void load_runner::read_columns() {
             const col_info& ci = colinfo[static_cast<size_t>(slot)][static_cast<size_t>(i)];
             names_.push_back(quote_name(target_, ci.col_name));
             types_.push_back(get_type_text(ci.col_type, ci.col_len, ci.col_scale));
+            lens_.push_back(ci.col_len);
             list += (list.empty() ? "" : ",") + names_.back();
         }
         col_count_ = static_cast<int>(names_.size()) - 1;
@@ -383,6 +399,8 @@ void load_runner::prepare_statements() {
                 qual_};
         if (!o_.umode) {
             if (c_.status) c_.status->set_text("Preparing update statement");
+            write_debug("Load_Update", "---------->", "dbnum=" + std::to_string(target_),
+                        "sql=" + sql);
             try {
                 upd_ = prepare(sql);
             } catch (const std::exception& e) {
@@ -392,6 +410,8 @@ void load_runner::prepare_statements() {
     }
     if (!insert_phase_ || o_.imode) return;
     if (c_.status) c_.status->set_text("Preparing load statement");
+    write_debug("Load_Insert", "---------->", "dbnum=" + std::to_string(target_),
+                "sql=" + insert_sql_);
     try {
         ins_ = prepare(insert_sql_);
         // Whole batches go through one multi-row INSERT, within the
@@ -451,7 +471,11 @@ void load_runner::row_loop() {
             break;
         }
         std::string err;
-        const read_status st = src_->next(err);
+        read_status st;
+        {
+            phase_timer t(timed(read_secs_));
+            st = src_->next(err);
+        }
         if (st == read_status::end) break;
         if (st == read_status::failed) {
             flush_batch();
@@ -467,7 +491,12 @@ void load_runner::row_loop() {
             } else {
                 load_row r;
                 r.row = rows_read_;
-                if (!map_row(r)) {
+                bool mapped;
+                {
+                    phase_timer t(timed(format_secs_));
+                    mapped = map_row(r);
+                }
+                if (!mapped) {
                 } else if (c_.preview) {
                     preview_row(r);
                 } else {
@@ -589,7 +618,10 @@ void load_runner::send_rows(std::vector<load_row>& rows, size_t from, size_t to)
     bool ok = false, file_failed = false;
     std::string msg;
     last_sqlstate.clear();
-    do_sql_reex(target_, *st, ok, msg, c_.status, c_.abort, file_failed, values);
+    {
+        phase_timer t(timed(load_secs_));
+        do_sql_reex(target_, *st, ok, msg, c_.status, c_.abort, file_failed, values);
+    }
     if (ok) {
         for (size_t k = from; k < to; ++k) {
             ++pending_loaded_;
@@ -638,6 +670,7 @@ std::string literal_of(int dbnum, const parm_value& v, int code) {
 }
 
 row_result load_runner::insert_row(load_row& r) {
+    phase_timer t(timed(load_secs_));
     row_result res;
     if (o_.imode) {
         std::string sql = insert_sql_;
@@ -670,6 +703,7 @@ row_result load_runner::insert_row(load_row& r) {
 }
 
 row_result load_runner::update_row(load_row& r, bool after_dup) {
+    phase_timer t(timed(update_secs_));
     row_result res;
     res.word = "Update ";
     std::int32_t affected = -1;
@@ -758,6 +792,7 @@ void load_runner::outcome(const load_row& r, const row_result& res) {
     if (!not_found_only) ++other_;
     if (std::string e = errors_.write_line(r.text); !e.empty()) fatal(e);
     report(res.word + "error. " + row_no + " error. " + flatten_text(res.error, 200));
+    if (!not_found_only && other_ <= 9 && !o_.imode) trace_error_row(r);
     if (res.lost_connection) fatal(res.error);
     if (res.severe) {
         if (tran_ && !user_tran_) lose_pending("Rolled back with the row");
@@ -789,7 +824,7 @@ void load_runner::commit_rule(std::int32_t row) {
     if (o_.commitrows != 0 && since_commit_ >= o_.commitrows) {
         commit_pending("Error during commit, load terminated: ");
         last_committed_row_ = row;
-        report("Row=" + std::to_string(row) + " " + " Commit issued.");
+        report_and_trace("Row=" + std::to_string(row) + " " + " Commit issued.");
         since_commit_ = 0;
     }
 }
@@ -928,7 +963,7 @@ void load_runner::finish_loop() {
     if (tran_) {
         if (pending_loaded_ + pending_updated_ > 0 || user_tran_)
             commit_pending("Error during commit: ");
-        if (user_tran_) report("Commit issued at end of processing");
+        if (user_tran_) report_and_trace("Commit issued at end of processing");
     }
     double secs = std::chrono::duration<double>(clock_type::now() - start_).count();
     if (secs <= 0) secs = 1;
@@ -944,6 +979,12 @@ void load_runner::finish_loop() {
 void load_runner::cleanup() {
     if (c_.preview_grid) c_.preview_grid->set_redraw(true);
     try {
+        if (!c_.preview && timing_)
+            write_debug(
+                "Loading timing=Total=" +
+                single_text(std::chrono::duration<double>(clock_type::now() - start_).count()) +
+                " Read=" + single_text(read_secs_) + " Format=" + single_text(format_secs_) +
+                " Load=" + seconds_text(load_secs_) + " Update=" + seconds_text(update_secs_));
         src_.reset();
         if (tran_) {
             (void)do_rollback(target_, false, false);
@@ -967,10 +1008,30 @@ void load_runner::cleanup() {
         report_error("load_data", e);
     }
     abort_flag = false;
+    write_debug("load_end", "---------->");
 }
 
 void load_runner::report(const std::string& line) {
     (void)report_.write_line(line);
+}
+
+void load_runner::report_and_trace(const std::string& line) {
+    report(line);
+    write_debug("load_data", line);
+}
+
+// The values of a row that failed, with the type and length of each target
+// column, for the trace.
+void load_runner::trace_error_row(const load_row& r) {
+    if (!debug_on) return;
+    std::string text = "Error inserting data. Data is: ";
+    for (int i = 1; i <= col_count_; ++i) {
+        const auto k = static_cast<size_t>(i);
+        const std::string value = k < r.values.size() ? r.values[k].text : std::string();
+        text += std::to_string(i) + ",val=" + flatten_text(value, 50) + ",type=" + types_[k] +
+                ",len=" + std::to_string(lens_[k]) + ";";
+    }
+    write_debug("load_data", text);
 }
 
 void load_runner::add_script(const std::string& stmt) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/conn_table.h"
+#include "core/errors.h"
 #include "core/options.h"
 #include "core/state.h"
 #include "core/text_basics.h"
@@ -390,6 +391,8 @@ std::unique_ptr<load_source> open_load_source(int src_dbnum, int value_count,
     if (o.source == "T" || o.source == "Q") {
         if (status) status->set_text("Preparing read of source");
         const std::string sql = o.source == "T" ? "select * from " + o.fromtab : o.querytext;
+        write_debug("Load_read", "---------->", "dbnum=" + std::to_string(src_dbnum),
+                    "sql=" + sql);
         auto q = std::make_unique<query_source>(src_dbnum, sql, row_limit, status, abort);
         if (!q->ok()) {
             fatal = true;
@@ -402,6 +405,12 @@ std::unique_ptr<load_source> open_load_source(int src_dbnum, int value_count,
     if (!f) {
         err = "Unable to open file " + o.filename + ": " + std::strerror(errno);
         return nullptr;
+    }
+    if (debug_on) {
+        unsigned char bom[2] = {0, 0};
+        if (std::fread(bom, 1, 2, f) == 2 && bom[0] == 0xFF && bom[1] == 0xFE)
+            write_debug("Note: doing Unicode read");
+        std::rewind(f);
     }
     delimited_format fmt;
     fmt.delim = load_delim_char(o.delim);

@@ -64,5 +64,67 @@ TEST(admin_placement, create_menu_names_once) {
     EXPECT_EQ(captions, (std::vector<std::string>{"Table=1", "View=2", "new Index=4"}));
 }
 
+TEST(admin_placement, database_tools_by_menu_group) {
+    struct row {
+        const char* key;
+        int number;
+        bool visible;
+        std::size_t entries;
+    };
+    struct table_case {
+        std::vector<admin_type_action> actions;
+        std::vector<row> tools;
+    } cases[] = {
+        // Each Menu-Group on its tool, the last action of a group winning;
+        // "ddl", "auth", "comp" and "other" are not placed.
+        {{{1, "Create Table", "new", ""},
+          {2, "Create Role", "new", ""},
+          {3, "Properties", "prop", ""},
+          {4, "Alter Database", "alt", ""},
+          {5, "Drop Database", "drop", ""},
+          {6, "Vacuum", "action", ""},
+          {7, "Analyse", "action", ""},
+          {8, "DDL", "ddl", ""},
+          {9, "Grant", "auth", ""},
+          {10, "Compare", "comp", ""},
+          {11, "Tables", "other", ""}},
+         {{"sep", 0, true, 0},
+          {"newtab", 2, true, 0},
+          {"prop", 3, true, 0},
+          {"alter", 4, true, 0},
+          {"cancel", 5, true, 0},
+          {"tools", 0, true, 2}}},
+        // Only actions this toolbar does not place: nothing shows, not even
+        // the separator.
+        {{{8, "DDL", "ddl", ""}, {11, "Tables", "other", ""}},
+         {{"sep", 0, false, 0},
+          {"newtab", 0, false, 0},
+          {"prop", 0, false, 0},
+          {"alter", 0, false, 0},
+          {"cancel", 0, false, 0},
+          {"tools", 0, false, 0}}},
+        // One tools action: a list of one, and the separator.
+        {{{6, "Vacuum", "action", ""}},
+         {{"sep", 0, true, 0}, {"newtab", 0, false, 0}, {"tools", 0, true, 1}}},
+    };
+    for (const table_case& c : cases) {
+        const admin_toolbar_plan p = plan_database_tools(c.actions);
+        for (const row& r : c.tools) {
+            SCOPED_TRACE(r.key);
+            const admin_tool* t = p.find(r.key);
+            ASSERT_NE(t, nullptr);
+            EXPECT_EQ(t->number, r.number);
+            EXPECT_EQ(t->visible, r.visible);
+            EXPECT_EQ(t->entries.size(), r.entries);
+        }
+    }
+    const admin_toolbar_plan all = plan_database_tools(cases[0].actions);
+    const admin_tool_entry& analyse = all.find("tools")->entries[1];
+    EXPECT_EQ(analyse.key, "tools7");
+    EXPECT_EQ(analyse.caption, "Analyse");
+    EXPECT_EQ(analyse.number, 7);
+    EXPECT_EQ(all.find("newtab")->tip, "Create Role");
+}
+
 }  // namespace
 }  // namespace vyx

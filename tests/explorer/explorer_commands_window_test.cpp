@@ -13,11 +13,17 @@
 #include <QToolBar>
 #include <QMenu>
 #include <QTreeWidget>
+#include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 
+#include "admin/adm_dispatch.h"
+#include "admin/adm_tables.h"
+#include "connect/connect_hooks.h"
 #include "connect/profile_tables.h"
 #include "connect/profile_writer.h"
 #include "core/conn_table.h"
+#include "core/hooks.h"
 #include "core/settings.h"
 #include "core/options.h"
 #include "core/startup.h"
@@ -35,6 +41,7 @@
 #include "shell/dbatoolbar.h"
 #include "shell/form_kinds.h"
 #include "shell/sm_toolbar.h"
+#include "sqlwin/admin_actions.h"
 #include "support/test_env.h"
 
 namespace vyx {
@@ -422,6 +429,98 @@ TEST_F(explorer_commands_window, generate_text_row_counts_and_gen_files) {
     EXPECT_EQ(from_q(g->txtsource->toPlainText()), "Select '$2', count(*) from $2;");
     g->close();
     QApplication::processEvents();
+}
+
+// The database's admin actions on the explorer toolbar: from a small action
+// table, from the shipped default definitions through the admin engine, and
+// none without an admin component.
+TEST_F(explorer_commands_window, database_actions_on_the_explorer_toolbar) {
+    // The admin engine's services stay this test's own.
+    struct restore {
+        admin_services admin = admin_hooks();
+        core_hooks core = hooks();
+        connect_hooks connect = conn_hooks();
+        ~restore() {
+            admin_hooks() = admin;
+            hooks() = core;
+            conn_hooks() = connect;
+            adm_reset_state();
+        }
+    } restore_hooks;
+    std::vector<std::pair<int, std::string>> opened;  // action, mode
+    const auto record = [&opened](int, int, const adm_pass_list&, int action,
+                                  const std::string& mode,
+                                  const std::string&) { opened.emplace_back(action, mode); };
+    const auto shown = [this] {
+        std::string keys;
+        for (const char* k : {"sep", "newtab", "prop", "alter", "cancel", "tools"})
+            if (const sm_tool* t = w_->smexp->tool(k); t && t->visible())
+                keys += std::string(keys.empty() ? "" : ",") + k;
+        return keys;
+    };
+    // No admin component: the tools are there, hidden.
+    w_->build_smexp();
+    EXPECT_TRUE(w_->smexp->has_key("newtab"));
+    EXPECT_EQ(shown(), "");
+
+    admin_hooks().show_object = record;
+    std::vector<std::string> asked;
+    admin_hooks().actions_for_type = [&asked](int, int, const std::string& objtype, int max) {
+        asked.push_back(objtype + "/" + std::to_string(max));
+        return std::vector<admin_type_action>{
+            {3, "Create Table", "new", "table"}, {4, "Create Role", "new", "role"},
+            {5, "Properties", "prop", ""},       {7, "Vacuum", "action", ""},
+            {8, "Analyse", "action", ""},        {9, "Database DDL", "ddl", ""},
+            {10, "Grant", "auth", ""}};
+    };
+    w_->build_smexp();
+    EXPECT_EQ(asked, (std::vector<std::string>{"DB/10"}));
+    EXPECT_EQ(shown(), "sep,newtab,prop,tools");
+    EXPECT_EQ(w_->smexp->tool("newtab")->tag, "4");  // the last one wins
+    EXPECT_EQ(w_->smexp->tool("newtab")->tooltip(), "Create Role");
+    sm_tool* tools = w_->smexp->tool("tools");
+    ASSERT_EQ(tools->entry_count(), 2);
+    EXPECT_EQ(tools->entry(2)->key(), "tools8");
+    EXPECT_EQ(tools->entry(2)->caption(), "Analyse");
+    w_->smexp_click("newtab", w_->smexp->tool("newtab")->tag);
+    w_->smexp_click(tools->entry(2)->key(), tools->entry(2)->tag);
+    w_->smexp_click("tools", tools->tag);  // the drop-down itself runs nothing
+    EXPECT_EQ(opened, (std::vector<std::pair<int, std::string>>{{4, "prop"}, {8, "prop"}}));
+    // Not in the favourites or query-folder views.
+    w_->show_query_tree();
+    EXPECT_FALSE(w_->smexp->has_key("newtab"));
+    w_->show_objects_view();
+    EXPECT_EQ(shown(), "sep,newtab,prop,tools");
+
+    // A failing look-up is reported and leaves the tools hidden.
+    admin_hooks().actions_for_type = [](int, int, const std::string&,
+                                        int) -> std::vector<admin_type_action> {
+        throw std::runtime_error("no definitions");
+    };
+    host_.transcript.clear();
+    w_->build_smexp();
+    ASSERT_FALSE(messages().empty());
+    EXPECT_NE(messages().back().find("setup_action_dbs: "), std::string::npos) << messages().back();
+    EXPECT_EQ(shown(), "");
+
+    // The shipped default definitions through the admin engine: SQLite has
+    // no schemas, so the last create action that shows is Create Index.
+    install_admin_services();
+    admin_hooks().show_object = record;
+    const char* data = std::getenv("VYX_DATA");
+    ASSERT_TRUE(data);
+    conns[1].adm_cfg_file = std::string(data) + "/cfg/default_adm.cfg";
+    conns[1].usr_cfg_file.clear();
+    adm_reset_state();  // read again from that file
+    w_->build_smexp();
+    EXPECT_EQ(shown(), "sep,newtab");
+    EXPECT_EQ(w_->smexp->tool("newtab")->tooltip(), "Create Index");
+    opened.clear();
+    w_->smexp_click("newtab", w_->smexp->tool("newtab")->tag);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].second, "new");
+    const int g = conns[1].profile_group;
+    EXPECT_EQ(adm_entry(g, opened[0].first).action_name, "Create Index");
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -373,6 +375,73 @@ TEST_F(load_test, delimiters_by_word_and_emptying_the_table_first) {
     EXPECT_EQ(scalar("select count(*) from lt_w"), "3");
     EXPECT_EQ(scalar("select name from lt_w where id = 1"), "a,b");
     EXPECT_EQ(scalar("select name from lt_w where id = 3"), "x");
+}
+
+// With the debug trace on a load writes its steps in order: the spec, the
+// key look-up, the Unicode read, the prepared statements, the first errors
+// with their values, the commits, the timing and the end; never the
+// connection's password. With the trace off it writes nothing.
+TEST_F(load_test, debug_trace_follows_the_run_and_holds_no_secret) {
+    if (!pg) conn_str += ";PWD=hunter2";
+    const std::string secret = pg ? "Pwd=" : "hunter2";
+    std::string password = conn_str.substr(conn_str.find(secret) + 4);
+    if (!pg) password = "hunter2";
+    password = password.substr(0, password.find(';'));
+    const std::string too_long =
+        "this text is far too long for its column and much longer than fifty";
+    write_file_bytes(file("in.csv"),
+                     "\xFF\xFE" + utf8_to_utf16le("id,name\r\n1,one\r\n2,two\r\n2,again\r\n3," +
+                                                  too_long + "\r\n"));
+    const std::string table = "create table lt_t (id integer primary key, name varchar(10) not "
+                              "null check (length(name) <= 10))";
+    batch_outcome r = run({"--vyx options,debug=yes", "drop table if exists lt_t", table,
+                           "drop table if exists lt_t2",
+                           "create table lt_t2 (id integer primary key, name varchar(10))",
+                           "--vyx load,dbs=" + name + ",tab=lt_t,filename=" + file("in.csv") +
+                               ",fileheader=y,mode=load-update,commitrows=2" + files_spec(),
+                           "--vyx load,dbs=" + name + ",tab=lt_t2,source=table,fromdbs=" + name +
+                               ",fromtab=lt_t,commitrows=0" + files_spec(),
+                           "--vyx options,debug=no"});
+    debug_on = false;
+    EXPECT_EQ(scalar("select name from lt_t where id = 2"), "again") << log_text();
+    EXPECT_EQ(scalar("select count(*) from lt_t2"), "2") << log_text();
+    const std::string trace = read_file_bytes(debug_file);
+    EXPECT_EQ(trace.find(password), std::string::npos) << trace;
+    EXPECT_EQ(trace.find(conn_str), std::string::npos) << trace;
+    const std::string n = "[0-9.E+-]+";
+    const std::vector<std::string> steps = {
+        ";load_data;---------->;--vyx load,dbs=" + name + ",tab=lt_t,",
+        ";pk_load_data;",
+        ";Note: doing Unicode read;",
+        ";Load_Update;---------->;dbnum=[0-9]+;sql=update ",
+        ";Load_Insert;---------->;dbnum=[0-9]+;sql=insert into ",
+        ";load_data;Row=3  Commit issued.;",
+        ";load_data;Error inserting data. Data is: 1,val=3,type=[^,;]*,len=[0-9]+;2,val=" +
+            too_long.substr(0, 50) + ",type=[^,;]*,len=10;",
+        ";load_data;Row=5  Commit issued.;",
+        ";load_data;Commit issued at end of processing;",
+        ";Loading timing=Total=" + n + " Read=" + n + " Format=" + n +
+            " Load=[0-9]+\\.[0-9]{2} Update=[0-9]+\\.[0-9]{2};",
+        ";load_end;---------->;",
+        ";load_data;---------->;--vyx load,dbs=" + name + ",tab=lt_t2,",
+        ";Load_read;---------->;dbnum=[0-9]+;sql=select \\* from lt_t;",
+        ";Load_Insert;---------->;dbnum=[0-9]+;sql=insert into ",
+        ";load_end;---------->;",
+    };
+    size_t at = 0;
+    for (const std::string& step : steps) {
+        std::smatch m;
+        const std::string rest = trace.substr(at);
+        ASSERT_TRUE(std::regex_search(rest, m, std::regex(step))) << step << "\n" << rest;
+        at += static_cast<size_t>(m.position(0) + m.length(0));
+    }
+
+    // The trace off: nothing is written.
+    std::remove(debug_file.c_str());
+    r = run({"--vyx load,dbs=" + name + ",tab=lt_t2,source=table,fromdbs=" + name +
+             ",fromtab=lt_t,del=y" + files_spec()});
+    EXPECT_EQ(r.exit_status, 0) << log_text();
+    EXPECT_FALSE(std::filesystem::exists(debug_file));
 }
 
 }  // namespace
