@@ -46,9 +46,9 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/text_basics.h"
+#include "detail/dbadetail.h"
 #include "exec/do_sql.h"
 #include "explorer/admin_placement.h"
-#include "detail/dbadetail.h"
 #include "explorer/dbatab.h"
 #include "explorer/editor_viewer.h"
 #include "explorer/explorer_commands.h"
@@ -627,7 +627,8 @@ void dbatab::rebuild_admin_toolbar(const std::string& objtype) {
             [this] { menprintm(); });
     // Until admin definitions load the toolbar offers only the file tools of
     // the query-folder view.
-    smadmin->setVisible(middle_grid_display_type == 2 || (admin_available() && admin_shown_ && any));
+    smadmin->setVisible(middle_grid_display_type == 2 ||
+                        (admin_available() && admin_shown_ && any));
 }
 
 void dbatab::set_file_tools() {
@@ -637,9 +638,12 @@ void dbatab::set_file_tools() {
 void dbatab::adm_do_action(int number, bool pass_fullname) {
     if (number < 1 || number > max_admin_action || !admin_hooks().show_object) return;
     const explorer_session& s = session_;
-    const adm_pass_list pass{s.creator,    s.Tname,    pass_fullname ? s.fullname : "",
-                             s.creator_id, s.tname_id, "",
-                             s.switchdb,   s.tname_id2};
+    // The object's rows as a query, for definitions that take "<sql>".
+    const bool pass_name = pass_fullname && !s.fullname.empty();
+    const adm_pass_list pass{
+        s.creator,    s.Tname,    pass_name ? s.fullname : "",
+        s.creator_id, s.tname_id, pass_name ? "Select * from " + s.fullname : "",
+        s.switchdb,   s.tname_id2};
     admin_hooks().show_object(s.dbgroup, s.dbnum, pass, number,
                               admin_action_mode(s.dbgroup, number), from_q(txtfilter->text()));
 }
@@ -923,9 +927,7 @@ class right_grid_details : public detail_source {
     right_grid_details(dbatab& f, int set, int entry, std::string flag, std::string objtype)
         : f_(&f), set_(set), entry_(entry), flag_(std::move(flag)), objtype_(std::move(objtype)) {}
     bool has_prev() const override { return f_ && grid().current_row() > 1; }
-    bool has_next() const override {
-        return f_ && grid().current_row() < grid().row_count();
-    }
+    bool has_next() const override { return f_ && grid().current_row() < grid().row_count(); }
     void move(int by) override {
         if (!f_) return;
         platform::grid_model& g = grid();

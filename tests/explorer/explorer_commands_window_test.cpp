@@ -448,9 +448,12 @@ TEST_F(explorer_commands_window, database_actions_on_the_explorer_toolbar) {
         }
     } restore_hooks;
     std::vector<std::pair<int, std::string>> opened;  // action, mode
-    const auto record = [&opened](int, int, const adm_pass_list&, int action,
-                                  const std::string& mode,
-                                  const std::string&) { opened.emplace_back(action, mode); };
+    adm_pass_list last_pass;
+    const auto record = [&opened, &last_pass](int, int, const adm_pass_list& pass, int action,
+                                              const std::string& mode, const std::string&) {
+        opened.emplace_back(action, mode);
+        last_pass = pass;
+    };
     const auto shown = [this] {
         std::string keys;
         for (const char* k : {"sep", "newtab", "prop", "alter", "cancel", "tools"})
@@ -486,6 +489,13 @@ TEST_F(explorer_commands_window, database_actions_on_the_explorer_toolbar) {
     w_->smexp_click(tools->entry(2)->key(), tools->entry(2)->tag);
     w_->smexp_click("tools", tools->tag);  // the drop-down itself runs nothing
     EXPECT_EQ(opened, (std::vector<std::pair<int, std::string>>{{4, "prop"}, {8, "prop"}}));
+    // With an object selected, its full name and its rows as a query are passed.
+    select("dept");
+    w_->smexp_click("newtab", w_->smexp->tool("newtab")->tag);
+    EXPECT_EQ(last_pass[2], w_->session().fullname);
+    EXPECT_FALSE(last_pass[2].empty());
+    EXPECT_EQ(last_pass[5], "Select * from " + last_pass[2]);
+    opened.pop_back();
     // Not in the favourites or query-folder views.
     w_->show_query_tree();
     EXPECT_FALSE(w_->smexp->has_key("newtab"));
