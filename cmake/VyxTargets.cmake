@@ -18,7 +18,8 @@ endfunction()
 
 # vyx_test(name LABEL label SOURCES ... DEPENDS ...): one GoogleTest binary,
 # registered with CTest under its label, with a private ODBC configuration.
-# pg tests read VYX_TEST_PG (and VYX_PG_REQUIRED) from the environment.
+# pg tests read VYX_TEST_PG (and VYX_PG_REQUIRED) from the environment,
+# mariadb tests VYX_TEST_MARIADB (and VYX_MARIADB_REQUIRED).
 function(vyx_test name)
   cmake_parse_arguments(ARG "" "LABEL" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -51,7 +52,7 @@ function(vyx_register_test name label)
     # drivers, the font and desktop libraries) have suppressions.
     set(supp ${PROJECT_SOURCE_DIR}/tests/sanitizer)
     list(APPEND env
-      "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=0"
+      "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=0:suppressions=${supp}/asan.supp"
       "LSAN_OPTIONS=suppressions=${supp}/lsan.supp:print_suppressions=0"
       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${supp}/ubsan.supp")
   endif()
@@ -60,5 +61,7 @@ function(vyx_register_test name label)
     # The programs share the test server's database and make tables of the
     # same names in it: one runs at a time.
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK pg_test_database)
+  elseif(label STREQUAL "mariadb")
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK mariadb_test_database)
   endif()
 endfunction()

@@ -9,6 +9,8 @@ packages=(
   sqlite3 postgresql
   qt6-base-dev libqscintilla2-qt6-dev
   unixodbc unixodbc-dev libsqliteodbc odbc-postgresql
+  # The MariaDB driver, and the server the mariadb-labelled tests start.
+  odbc-mariadb mariadb-server
   libxlsxwriter-dev libzip-dev libexpat1-dev
   xvfb xauth breeze-icon-theme libqt6svg6
   # Chinese, Japanese and Korean glyphs (the demo database's names); 5 MB.

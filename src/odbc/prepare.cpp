@@ -3,6 +3,7 @@
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include <cctype>
 #include <stdexcept>
 #include <thread>
 
@@ -13,6 +14,7 @@
 #include "core/options.h"
 #include "core/startup.h"
 #include "core/state.h"
+#include "core/text_basics.h"
 #include "core/text_helpers.h"
 #include "odbc/diag.h"
 #include "odbc/odbc_hooks.h"
@@ -39,11 +41,24 @@ void cancel_hide() {
     if (odbc_hooks().cancel_hideform) odbc_hooks().cancel_hideform();
 }
 
+// MariaDB's driver keeps to the row limit by adding " LIMIT n" to the text
+// it sends, which only a query can take ("show databases LIMIT 500" is a
+// syntax error).
+bool takes_driver_limit(const std::string& sql) {
+    std::size_t at = sql.find_first_not_of(" \t\r\n(");
+    if (at == std::string::npos) return false;
+    std::size_t end = at;
+    while (end < sql.size() && std::isalpha(static_cast<unsigned char>(sql[end]))) ++end;
+    const std::string word = to_lower(sql.substr(at, end - at));
+    return word == "select" || word == "with";
+}
+
 void set_attributes(int dbnum, statement& st, const std::string& sql, std::int32_t row_limit,
                     bool syntax_check, bool direct, bool command) {
     conn_info& c = conns[dbnum];
     SQLHSTMT h = st.handle();
-    bool mysql_limit = c.dbms_type == "Y" && sql.find("limit") != std::string::npos;
+    bool mysql_limit = c.dbms_type == "Y" &&
+                       (sql.find("limit") != std::string::npos || !takes_driver_limit(sql));
     if (!mysql_limit && !command && row_limit >= 1 && row_limit != no_row_limit)
         SQLSetStmtAttr(h, SQL_ATTR_MAX_ROWS,
                        reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(row_limit)),

@@ -60,4 +60,9 @@ std::string pg_connection_string() {
     return v ? v : "";
 }
 
+std::string mariadb_connection_string() {
+    const char* v = std::getenv("VYX_TEST_MARIADB");
+    return v ? v : "";
+}
+
 }  // namespace vyx::test

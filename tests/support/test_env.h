@@ -39,6 +39,9 @@ protected:
 // fails it when VYX_PG_REQUIRED is set) when there is none.
 std::string pg_connection_string();
 
+// The MariaDB connection string from VYX_TEST_MARIADB ("" when there is none).
+std::string mariadb_connection_string();
+
 }  // namespace vyx::test
 
 // Skips the current test when no PostgreSQL server is configured.
@@ -48,4 +51,14 @@ std::string pg_connection_string();
         if (::getenv("VYX_PG_REQUIRED") && *::getenv("VYX_PG_REQUIRED"))              \
             FAIL() << "VYX_TEST_PG is not set but the test command requires a server"; \
         GTEST_SKIP() << "no PostgreSQL server: VYX_TEST_PG is not set";               \
+    }
+
+// Skips the current test when no MariaDB server is configured (fails it when
+// VYX_MARIADB_REQUIRED is set).
+#define VYX_REQUIRE_MARIADB(var)                                                           \
+    std::string var = ::vyx::test::mariadb_connection_string();                            \
+    if (var.empty()) {                                                                     \
+        if (::getenv("VYX_MARIADB_REQUIRED") && *::getenv("VYX_MARIADB_REQUIRED"))         \
+            FAIL() << "VYX_TEST_MARIADB is not set but the test command requires a server"; \
+        GTEST_SKIP() << "no MariaDB server: VYX_TEST_MARIADB is not set";                  \
     }

@@ -1,0 +1,94 @@
+// The shipped MariaDB profile against the test server: every node, list and
+// detail it offers runs and shows what the database holds, and the database
+// list switches the connection to another database.
+#include <gtest/gtest.h>
+
+#include "connect/inifiles.h"
+#include "connect/sign_on.h"
+#include "core/options.h"
+#include "explorer/explorer_session.h"
+#include "odbc/prepare.h"
+#include "profile_walk.h"
+
+namespace vyx {
+namespace {
+
+class mariadb_profile : public test::catalog_test {};
+
+TEST_F(mariadb_profile, every_list_and_detail_runs_and_the_database_list_switches) {
+    VYX_REQUIRE_MARIADB(server);
+    // Signed on with the profile, not the ODBC catalog.
+    ASSERT_EQ(test::sign_on_with_profile(2, server, "mariadbprofile"), "");
+    ASSERT_FALSE(conns[2].use_odbc_catalog);
+    EXPECT_EQ(conns[2].dbms_type, "Y");
+    const std::string& cfg = prof_hdr[group(2)].cfg_file;
+    ASSERT_GE(cfg.size(), 9u);
+    EXPECT_EQ(cfg.substr(cfg.size() - 9), "mysql.cfg");
+    exec(2,
+         "drop table if exists emp;"
+         "drop table if exists dept;"
+         "drop view if exists emp_v;"
+         "drop function if exists emp_count;"
+         "create table dept (dept_id integer primary key, dname varchar(30) not null);"
+         "create table emp (dept_id integer, emp_no integer, ename varchar(40), "
+         "primary key (dept_id, emp_no), unique index emp_name (ename), "
+         "constraint emp_dept foreign key (dept_id) references dept (dept_id) "
+         "on delete cascade);"
+         "create view emp_v as select ename from emp;"
+         "insert into dept values (1, 'Sales')");
+    ASSERT_EQ(SQLExecD(2, "create trigger emp_t before insert on emp for each row set @n = 1",
+                       false, false, false),
+              "");
+    ASSERT_EQ(SQLExecD(2,
+                       "create function emp_count(d integer) returns integer reads sql data "
+                       "return (select count(*) from emp where dept_id = d)",
+                       false, false, false),
+              "");
+    exec(2, "drop table if exists vyxtest2.item; create table vyxtest2.item (id integer)");
+
+    const test::profile_walk w = test::walk_profile(2, "", {"emp"});
+    for (const std::string& f : w.failures) ADD_FAILURE() << f;
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(w.listed.at("Tables and Views/Tables and Views"),
+              (std::vector<std::string>{"dept", "emp", "emp_v"}));
+    EXPECT_EQ(w.listed.at("Tables and Views/Views only"), std::vector<std::string>{"emp_v"});
+    EXPECT_EQ(w.listed.at("Functions and Procedures/Functions and Procedures"),
+              std::vector<std::string>{"emp_count"});
+    EXPECT_EQ(w.listed.at("Triggers/Triggers"), std::vector<std::string>{"emp_t"});
+    EXPECT_TRUE(test::has(w.listed.at("Users/Users"), "vyx"));
+    EXPECT_EQ(w.shown.at("dept/Contents (first 30 rows)"), "Sample contents of dept");
+    EXPECT_EQ(w.shown.at("emp/Primary Key"), "dept_id|dept_id");
+    EXPECT_EQ(w.shown.at("emp/Referenced Tables (foreign keys)"), "vyxtest|RESTRICT");
+    EXPECT_EQ(w.shown.at("dept/Dependent Tables"), "vyxtest|RESTRICT");
+    EXPECT_EQ(w.shown.at("emp/Indexes"), "emp_name|ename");
+    EXPECT_EQ(w.shown.at("emp/DDL"),
+              "CREATE TABLE emp (dept_id int(11) NOT NULL, emp_no int(11) NOT NULL, ename "
+              "varchar(40))");
+    EXPECT_NE(w.shown.at("emp_t/Trigger Definition").find("set @n = 1"), std::string::npos);
+    EXPECT_NE(w.shown.at("emp_v/View Definition").find("`vyxtest`.`emp`"), std::string::npos);
+    EXPECT_NE(w.shown.at("emp_count/Source").find("count(*)"), std::string::npos);
+
+    // The database list holds the server's databases, the current one named;
+    // a switch runs "use" and the connection shows the database it is on.
+    explorer_session s(2);
+    ASSERT_TRUE(s.has_database_list());
+    std::string current;
+    const std::vector<std::string> names = s.database_list(current, {});
+    EXPECT_EQ(current, "vyxtest");
+    EXPECT_TRUE(test::has(names, "vyxtest2"));
+    const std::string base = conns[2].conn_uname;
+    EXPECT_EQ(s.switch_database("vyxtest2"), "");
+    EXPECT_EQ(conns[2].conn_name, base + " (vyxtest2)");
+    const test::profile_walk w2 = test::walk_profile(2, "");
+    EXPECT_EQ(w2.listed.at("Tables and Views/Tables and Views"),
+              std::vector<std::string>{"item"});
+    // A database that is not there is refused and changes nothing.
+    EXPECT_NE(s.switch_database("no_such_db"), "");
+    EXPECT_EQ(conns[2].conn_name, base + " (vyxtest2)");
+    exec(2,
+         "drop table vyxtest2.item; drop table vyxtest.emp; drop table vyxtest.dept;"
+         "drop view vyxtest.emp_v; drop function vyxtest.emp_count");
+}
+
+}  // namespace
+}  // namespace vyx
