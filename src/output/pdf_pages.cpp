@@ -68,10 +68,14 @@ void pdf_pages::object_start(std::size_t id) {
     put(std::to_string(id) + " 0 obj\n");
 }
 
-void pdf_pages::num(std::int64_t v) {
+void pdf_pages::op(std::initializer_list<std::int64_t> operands, std::string_view name) {
     char buf[24];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    content_.append(buf, r.ptr);
+    for (std::int64_t v : operands) {
+        const auto r = std::to_chars(buf, buf + sizeof buf, v);
+        content_.append(buf, r.ptr);
+        content_ += ' ';
+    }
+    content_ += name;
 }
 
 // A string operand: the first keep bytes, the delimiters escaped.
@@ -87,10 +91,9 @@ void pdf_pages::str(std::string_view latin1, std::size_t keep) {
 
 void pdf_pages::font_tf(pdf_face face, std::int32_t size) {
     content_ += "/F";
-    num(static_cast<int>(face));
+    content_ += static_cast<char>('0' + static_cast<int>(face));
     content_ += ' ';
-    num(size);
-    content_ += " Tf ";
+    op({size}, "Tf ");
 }
 
 std::string pdf_pages::open(const std::string& path) {
@@ -148,11 +151,7 @@ void pdf_pages::text(pdf_face face, std::int32_t size, std::int32_t x, std::int3
                      std::string_view latin1) {
     content_ += "BT ";
     font_tf(face, size);
-    content_ += "1 0 0 -1 ";
-    num(x);
-    content_ += ' ';
-    num(baseline);
-    content_ += " Tm ";
+    op({1, 0, 0, -1, x, baseline}, "Tm ");
     str(latin1, latin1.size());
     content_ += " Tj ET\n";
 }
@@ -165,21 +164,10 @@ void pdf_pages::column(pdf_face face, std::int32_t size, std::int32_t x, std::in
     const pdf_widths& widths = widths_[static_cast<int>(face)];
     const double limit = size > 0 ? w * 1000.0 / size : 0;
     content_ += "q ";
-    num(x);
-    content_ += ' ';
-    num(top);
-    content_ += ' ';
-    num(w);
-    content_ += ' ';
-    num(static_cast<std::int64_t>(latin1.size()) * row_h);
-    content_ += " re W n BT ";
+    op({x, top, w, static_cast<std::int64_t>(latin1.size()) * row_h}, "re W n BT ");
     font_tf(face, size);
-    num(row_h);
-    content_ += " TL 1 0 0 -1 ";
-    num(x);
-    content_ += ' ';
-    num(baseline - row_h);
-    content_ += " Tm\n";
+    op({row_h}, "TL ");
+    op({1, 0, 0, -1, x, baseline - row_h}, "Tm\n");
     for (const std::string& t : latin1) {
         std::size_t keep = 0;
         for (double pen = 0; keep < t.size() && pen < limit; ++keep)
@@ -196,16 +184,9 @@ void pdf_pages::column(pdf_face face, std::int32_t size, std::int32_t x, std::in
 
 void pdf_pages::line(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                      std::int32_t width) {
-    num(width);
-    content_ += " w ";
-    num(x1);
-    content_ += ' ';
-    num(y1);
-    content_ += " m ";
-    num(x2);
-    content_ += ' ';
-    num(y2);
-    content_ += " l S\n";
+    op({width}, "w ");
+    op({x1, y1}, "m ");
+    op({x2, y2}, "l S\n");
 }
 
 void pdf_pages::end_page() {

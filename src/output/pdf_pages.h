@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,7 +64,8 @@ class pdf_pages {
   private:
     void object_start(std::size_t id);
     void put(std::string_view s);
-    void num(std::int64_t v);
+    // Integer operands and the operator after them.
+    void op(std::initializer_list<std::int64_t> operands, std::string_view name);
     void str(std::string_view latin1, std::size_t keep);
     void font_tf(pdf_face face, std::int32_t size);
 
