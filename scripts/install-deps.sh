@@ -9,7 +9,7 @@ packages=(
   sqlite3 postgresql
   qt6-base-dev libqscintilla2-qt6-dev
   unixodbc unixodbc-dev libsqliteodbc odbc-postgresql
-  libxlsxwriter-dev libzip-dev libexpat1-dev
+  libxlsxwriter-dev libzip-dev libexpat1-dev zlib1g-dev
   xvfb xauth breeze-icon-theme libqt6svg6
   # Chinese, Japanese and Korean glyphs (the demo database's names); 5 MB.
   fonts-wqy-microhei
