@@ -24,10 +24,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 #include "core/date_time.h"
 #include "core/host.h"
 #include "core/text_basics.h"
+#include "output/pdf_pages.h"
 #include "platform/qt_text.h"
 #include "shell/form_setup.h"
 #include "shell/forms.h"
@@ -63,17 +66,21 @@ class column_band {
         const QFontMetricsF fm(font);
         baseline_ = (row_h - fm.height()) / 2 + fm.ascent();
     }
+    const QFont& font() const { return font_; }
+    std::int32_t row_h() const { return row_h_; }
     void draw(QPainter& p, std::int32_t x, std::int32_t top, std::int32_t w,
-              const std::vector<QString>& texts) {
+              const std::vector<std::string>& texts) {
         glyphs_.clear();
         positions_.clear();
         slow_.clear();
         const double right = x + w;
         for (std::size_t i = 0; i < texts.size(); ++i) {
             const std::int32_t y = top + static_cast<std::int32_t>(i) * row_h_;
-            if (!add_simple(texts[i], x, y + baseline_, right)) slow_.push_back(i);
+            QString text = to_q(texts[i]);
+            if (!add_simple(text, x, y + baseline_, right)) slow_.emplace_back(i, std::move(text));
         }
         p.save();
+        p.setFont(font_);
         p.setClipRect(QRect(x, top, w, static_cast<int>(texts.size()) * row_h_));
         if (!glyphs_.isEmpty()) {
             QGlyphRun run;
@@ -82,9 +89,9 @@ class column_band {
             run.setPositions(positions_);
             p.drawGlyphRun(QPointF(0, 0), run);
         }
-        for (std::size_t i : slow_)
+        for (const auto& [i, text] : slow_)
             p.drawText(QRect(x, top + static_cast<std::int32_t>(i) * row_h_, w, row_h_),
-                       Qt::AlignLeft | Qt::AlignVCenter, texts[i]);
+                       Qt::AlignLeft | Qt::AlignVCenter, text);
         p.restore();
     }
 
@@ -94,7 +101,8 @@ class column_band {
     bool add_simple(const QString& text, double x, double baseline, double right) {
         if (text.isEmpty()) return true;
         for (QChar c : text)
-            if (c.unicode() < 0x20 || c.unicode() >= 0x0590 || (c.unicode() >= 0x7f && c.unicode() < 0xa0))
+            if (c.unicode() < 0x20 || c.unicode() >= 0x0590 ||
+                (c.unicode() >= 0x7f && c.unicode() < 0xa0))
                 return false;
         const QList<quint32> indexes = raw_.glyphIndexesForString(text);
         if (indexes.size() != text.size() || indexes.contains(0)) return false;
@@ -114,7 +122,133 @@ class column_band {
     double baseline_ = 0;
     QList<quint32> glyphs_;
     QList<QPointF> positions_;
-    std::vector<std::size_t> slow_;
+    std::vector<std::pair<std::size_t, QString>> slow_;
+};
+
+}  // namespace
+
+// Where a page is drawn, in twips: a painter (the preview, printers, and
+// PDF files holding texts beyond Latin-1) or a PDF file written directly.
+// A drawing call answers false when the canvas cannot show its text.
+class page_canvas {
+  public:
+    virtual ~page_canvas() = default;
+    // One line of text in r, aligned as align and centred vertically; not
+    // clipped.
+    virtual bool band_text(const QFont& f, const QRect& r, int align, const std::string& text) = 0;
+    // Texts one per row of row_h from top, left-aligned and centred in
+    // their rows, clipped to the column x..x+w.
+    virtual bool column(const QFont& f, std::int32_t x, std::int32_t top, std::int32_t w,
+                        std::int32_t row_h, const std::vector<std::string>& texts) = 0;
+    virtual void rule(std::int32_t x1, std::int32_t y, std::int32_t x2) = 0;
+};
+
+namespace {
+
+class painter_canvas : public page_canvas {
+  public:
+    explicit painter_canvas(QPainter& p) : p_(p) { p_.setPen(QPen(Qt::black, 0)); }
+    bool band_text(const QFont& f, const QRect& r, int align, const std::string& text) override {
+        p_.setFont(f);
+        p_.drawText(r, align | Qt::AlignVCenter, to_q(text));
+        return true;
+    }
+    bool column(const QFont& f, std::int32_t x, std::int32_t top, std::int32_t w,
+                std::int32_t row_h, const std::vector<std::string>& texts) override {
+        auto band = std::find_if(bands_.begin(), bands_.end(), [&](const column_band& b) {
+            return b.font() == f && b.row_h() == row_h;
+        });
+        if (band == bands_.end()) band = bands_.emplace(bands_.end(), f, row_h);
+        band->draw(p_, x, top, w, texts);
+        return true;
+    }
+    void rule(std::int32_t x1, std::int32_t y, std::int32_t x2) override {
+        p_.drawLine(x1, y, x2, y);
+    }
+
+  private:
+    QPainter& p_;
+    std::vector<column_band> bands_;
+};
+
+pdf_face face_of(const QFont& f) {
+    return f.bold() ? (f.italic() ? pdf_face::bold_italic : pdf_face::bold)
+                    : (f.italic() ? pdf_face::italic : pdf_face::regular);
+}
+
+// The advances of the Latin-1 characters in our font's four faces, in
+// thousandths of the size, for a PDF that places its glyphs as we measure.
+std::array<pdf_widths, 4> latin1_widths() {
+    std::array<pdf_widths, 4> out{};
+    for (int face = 0; face < 4; ++face) {
+        const QRawFont raw = QRawFont::fromFont(twip_font(50, face & 1, face & 2));  // 1000 px
+        QString chars;
+        for (char16_t c = 0x20; c <= 0xff; ++c) chars += QChar(c);
+        const QList<quint32> glyphs = raw.glyphIndexesForString(chars);
+        const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+        for (qsizetype i = 0; i < advances.size() && i < chars.size(); ++i)
+            out[face][0x20 + i] = static_cast<std::uint16_t>(std::lround(advances[i].x()));
+    }
+    return out;
+}
+
+// A page drawn straight into a PDF file: texts in Latin-1 only.
+class pdf_canvas : public page_canvas {
+  public:
+    explicit pdf_canvas(pdf_pages& out) : out_(out) {}
+    bool band_text(const QFont& f, const QRect& r, int align, const std::string& text) override {
+        if (!pdf_latin1(text, latin1_)) return false;
+        if (latin1_.empty()) return true;
+        const metrics& m = metrics_of(f);
+        const double w = out_.width(m.face, f.pixelSize(), latin1_);
+        double x = r.left();
+        if (align & Qt::AlignHCenter) x += (r.width() - w) / 2;
+        if (align & Qt::AlignRight) x += r.width() - w;
+        const double baseline = r.top() + (r.height() - m.height) / 2 + m.ascent;
+        out_.text(m.face, f.pixelSize(), static_cast<std::int32_t>(std::lround(x)),
+                  static_cast<std::int32_t>(std::lround(baseline)), latin1_);
+        if (f.underline()) {
+            const auto y = static_cast<std::int32_t>(std::lround(baseline + m.underline));
+            out_.line(static_cast<std::int32_t>(std::lround(x)), y,
+                      static_cast<std::int32_t>(std::lround(x + w)), y, m.line_width);
+        }
+        return true;
+    }
+    bool column(const QFont& f, std::int32_t x, std::int32_t top, std::int32_t w,
+                std::int32_t row_h, const std::vector<std::string>& texts) override {
+        texts_.resize(texts.size());
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            if (!pdf_latin1(texts[i], texts_[i])) return false;
+        const metrics& m = metrics_of(f);
+        const double baseline = top + (row_h - m.height) / 2 + m.ascent;
+        out_.column(m.face, f.pixelSize(), x, top, w, row_h,
+                    static_cast<std::int32_t>(std::lround(baseline)), texts_);
+        return true;
+    }
+    void rule(std::int32_t x1, std::int32_t y, std::int32_t x2) override {
+        out_.line(x1, y, x2, y, 10);  // half a point
+    }
+
+  private:
+    struct metrics {
+        QFont font;
+        pdf_face face;
+        double ascent, height, underline;
+        std::int32_t line_width;
+    };
+    const metrics& metrics_of(const QFont& f) {
+        for (const metrics& m : metrics_)
+            if (m.font == f) return m;
+        const QFontMetricsF fm(f);
+        return metrics_.emplace_back(metrics{f, face_of(f), fm.ascent(), fm.height(),
+                                             fm.underlinePos(),
+                                             std::max(1, static_cast<int>(fm.lineWidth()))});
+    }
+
+    pdf_pages& out_;
+    std::string latin1_;
+    std::vector<std::string> texts_;
+    std::vector<metrics> metrics_;
 };
 
 int qt_align(std::int16_t align) {
@@ -409,48 +543,62 @@ std::string dbasgprint::lay_out(std::int32_t page_w, std::int32_t page_h, print_
     return "";
 }
 
-void dbasgprint::paint_page(QPainter& p, const print_layout& l, size_t n) const {
+bool dbasgprint::paint_page(page_canvas& canvas, const print_layout& l, size_t n) const {
     const print_settings_t& s = print_settings;
     const std::int32_t left = s.margin_left;
     const std::int32_t width = l.page_w - s.margin_left - s.margin_right;
     auto band = [&](const print_band& b, const std::string& text, std::int32_t y) {
-        p.setFont(twip_font(body_points + b.size_plus, b.bold, b.italic, b.underline));
-        p.drawText(QRect(left, y, width, b.height), qt_align(b.align) | Qt::AlignVCenter,
-                   to_q(text));
+        return canvas.band_text(twip_font(body_points + b.size_plus, b.bold, b.italic, b.underline),
+                                QRect(left, y, width, b.height), qt_align(b.align), text);
     };
-    band(s.header, s.header.text, s.margin_top);
     std::string foot = replace_all(l.footer, "{page}", std::to_string(n + 1));
     foot = replace_all(foot, "{pagecount}", std::to_string(l.pages.size()));
-    band(s.footer, foot, l.page_h - s.margin_bottom - s.footer.height);
-    if (!sg || n >= l.pages.size()) return;
+    if (!band(s.header, s.header.text, s.margin_top) ||
+        !band(s.footer, foot, l.page_h - s.margin_bottom - s.footer.height))
+        return false;
+    if (!sg || n >= l.pages.size()) return true;
     const print_page& page = l.pages[n];
     const QFont body = twip_font(body_points);
-    QFont head = body;
-    head.setBold(true);
+    const QFont head = twip_font(body_points, true);
     const std::int32_t top = s.margin_top + s.header.height;
-    std::int32_t x = left;
     const int pad = 40;
-    p.setPen(QPen(Qt::black, 0));
-    p.setFont(head);
+    std::vector<std::string> texts(1);
+    std::int32_t x = left;
     for (std::int32_t c : page.cols) {
         const std::int32_t w = sg->column(c).width;
-        p.drawText(QRect(x + pad, top, w - 2 * pad, l.row_h), Qt::AlignLeft | Qt::AlignVCenter,
-                   to_q(sg->column(c).caption));
+        texts[0] = sg->column(c).caption;
+        if (!canvas.column(head, x + pad, top, w - 2 * pad, l.row_h, texts)) return false;
         x += w;
     }
-    p.setFont(body);
-    column_band band_of(body, l.row_h);
-    std::vector<QString> texts(page.rows.size());
+    texts.resize(page.rows.size());
     x = left;
     for (std::int32_t c : page.cols) {
         const std::int32_t w = sg->column(c).width;
         for (std::size_t i = 0; i < page.rows.size(); ++i)
-            texts[i] = to_q(sg->display_text(page.rows[i], c));
-        band_of.draw(p, x + pad, top + l.row_h, w - 2 * pad, texts);
+            texts[i] = sg->display_text(page.rows[i], c);
+        if (!canvas.column(body, x + pad, top + l.row_h, w - 2 * pad, l.row_h, texts)) return false;
         x += w;
     }
     // A rule under the captions, as wide as the columns drawn.
-    p.drawLine(left, top + l.row_h, x, top + l.row_h);
+    canvas.rule(left, top + l.row_h, x);
+    return true;
+}
+
+bool dbasgprint::write_pdf(const print_layout& l, const std::string& path, std::string& err) const {
+    pdf_pages out(latin1_widths());
+    err = out.open(path);
+    if (!err.empty()) return true;
+    pdf_canvas canvas(out);
+    for (size_t n = 0; n < l.pages.size(); ++n) {
+        out.begin_page(l.page_w, l.page_h);
+        if (!paint_page(canvas, l, n)) {
+            out.abandon();
+            return false;
+        }
+        out.end_page();
+    }
+    err = out.finish();
+    return true;
 }
 
 bool dbasgprint::print_to(QPrinter& printer) {
@@ -467,11 +615,26 @@ bool dbasgprint::print_to(QPrinter& printer) {
         return false;
     }
     if (!sg) return false;
+    // A PDF file of Latin-1 texts is written directly, many times faster
+    // than through the painter; any other text sends it to the painter.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        std::string write_err;
+        if (write_pdf(l, from_q(printer.outputFileName()), write_err)) {
+            if (!write_err.empty()) msgbox(write_err);
+            return write_err.empty();
+        }
+    }
     QPainter p(&printer);
+    if (!p.isActive()) {
+        const QString file = printer.outputFileName();
+        msgbox(file.isEmpty() ? "Unable to print" : "Unable to create file " + from_q(file));
+        return false;
+    }
     p.scale(px, px);
+    painter_canvas canvas(p);
     for (size_t n = 0; n < l.pages.size(); ++n) {
         if (n > 0) printer.newPage();
-        paint_page(p, l, n);
+        paint_page(canvas, l, n);
     }
     return true;
 }
@@ -512,7 +675,8 @@ void dbasgprint::show_page(int n) {
         QPainter p(&image);
         p.setRenderHint(QPainter::TextAntialiasing);
         p.scale(px, px);
-        paint_page(p, preview_, static_cast<size_t>(n));
+        painter_canvas canvas(p);
+        paint_page(canvas, preview_, static_cast<size_t>(n));
     }
     QPixmap pix = QPixmap::fromImage(image);
     pix.setDevicePixelRatio(devicePixelRatioF());

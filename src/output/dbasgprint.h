@@ -27,6 +27,8 @@ class QTabWidget;
 
 namespace vyx {
 
+class page_canvas;
+
 // The pages of one printout, laid out in twips; cells are drawn only when
 // a page is asked for.
 struct print_layout {
@@ -83,8 +85,13 @@ class dbasgprint : public QDialog, public grid_print_form_state {
     void print_dialog();
     // "" and the layout, or the margins' message.
     std::string lay_out(std::int32_t page_w, std::int32_t page_h, print_layout& out) const;
-    // Draws page n on a painter whose unit is the twip.
-    void paint_page(QPainter& p, const print_layout& l, size_t n) const;
+    // Draws page n on a canvas whose unit is the twip; false when the
+    // canvas cannot show one of its texts.
+    bool paint_page(page_canvas& canvas, const print_layout& l, size_t n) const;
+    // Writes every page to a PDF file at path directly; false (nothing
+    // written) when a text needs the painter, else true with err "" or why
+    // the file could not be written.
+    bool write_pdf(const print_layout& l, const std::string& path, std::string& err) const;
 
     QPageLayout paper_;
     print_layout preview_;

@@ -1,6 +1,7 @@
 // The windows over the export engine, offscreen: Copy Options behind the
 // grids' copy command.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <QAction>
 #include <QApplication>
@@ -133,6 +134,23 @@ void on_modal(std::function<void(T&)> check) {
         ASSERT_NE(w, nullptr) << "the window did not open";
         check(*w);
     });
+}
+
+// The page contents of a PDF written with compressed streams, in order.
+std::vector<std::string> pdf_streams(const std::string& pdf) {
+    std::vector<std::string> out;
+    for (std::size_t at = pdf.find(">>\nstream\n"); at != std::string::npos;
+         at = pdf.find(">>\nstream\n", at)) {
+        at += 10;
+        const std::size_t end = pdf.find("\nendstream", at);
+        std::string plain(1 << 20, '\0');
+        uLongf size = plain.size();
+        const auto* packed = reinterpret_cast<const Bytef*>(pdf.data() + at);
+        if (uncompress(reinterpret_cast<Bytef*>(plain.data()), &size, packed, end - at) == Z_OK)
+            out.push_back(plain.substr(0, size));
+        at = end;
+    }
+    return out;
 }
 
 class export_options_ui : public settings_test {
@@ -321,6 +339,70 @@ TEST_F(export_options_ui, print_data_to_pdf) {
     ASSERT_GT(host_.messages().size(), shown);
     EXPECT_EQ(host_.messages().back(), "The margins leave no room to print on the page");
     delete w;
+}
+
+// Printing to a PDF file: every page repeats the frozen column, numbers
+// itself and shows its texts, a long text cut at its column's edge; a text
+// beyond Latin-1 prints as well; a file that cannot be created is named.
+TEST_F(export_options_ui, print_data_pdf_pages_and_texts) {
+    struct pdf_case {
+        std::string text, shown;  // a cell's text, and as a page holds it (Latin-1)
+        std::string file;
+    } cases[] = {
+        {"M\u00fcller (a\\b)", "(M\xfcller \\(a\\\\b\\))'", "latin.pdf"},
+        {"\u65e5\u672c", "", "cjk.pdf"},
+        {"a", "", "no/such/folder/x.pdf"},
+        {"\u65e5", "", "no/such/folder/y.pdf"},
+    };
+    for (const pdf_case& c : cases) {
+        SCOPED_TRACE(c.file);
+        platform::grid_model g;
+        for (const char* h : {"id", "a", "b", "c", "d", "e", "f"}) g.add_column(h, h);
+        g.edit_column(1).frozen = true;
+        for (std::int32_t col = 1; col <= 7; ++col) g.edit_column(col).width = 2000;
+        g.set_row_count(120);
+        for (std::int32_t r = 1; r <= 120; ++r) {
+            g.set_cell(r, 1, "row" + std::to_string(r));
+            g.set_cell(r, 2, c.text);
+            g.set_cell(r, 3, std::string(400, 'x'));
+        }
+        print_settings = {};
+        dbasgprint p;
+        p.sg = &g;
+        p.print_title = "Grid";
+        p.show();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(dir_.file(c.file)));
+        const bool printed = p.print_to(printer);
+        if (c.file.find('/') != std::string::npos) {
+            EXPECT_FALSE(printed);
+            EXPECT_EQ(
+                host_.messages().back().rfind("Unable to create file " + dir_.file(c.file), 0), 0u);
+            continue;
+        }
+        ASSERT_TRUE(printed);
+        const std::string pdf = read_file_bytes(dir_.file(c.file));
+        const std::regex page("/Type\\s*/Page[^s]");
+        EXPECT_EQ(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page),
+                                std::sregex_iterator()),
+                  p.preview_pages());
+        ASSERT_GE(p.preview_pages(), 4);  // two across, two down
+        if (c.shown.empty()) continue;
+        const std::vector<std::string> contents = pdf_streams(pdf);
+        ASSERT_EQ(static_cast<int>(contents.size()), p.preview_pages());
+        const std::string total = std::to_string(contents.size());
+        for (std::size_t n = 0; n < contents.size(); ++n) {
+            SCOPED_TRACE(n);
+            EXPECT_NE(contents[n].find("Page " + std::to_string(n + 1) + " of " + total + ")"),
+                      std::string::npos);
+            EXPECT_NE(contents[n].find("(id)'"), std::string::npos);
+            EXPECT_NE(contents[n].find("(row"), std::string::npos);
+            EXPECT_EQ(contents[n].find(std::string(40, 'x')), std::string::npos);
+        }
+        EXPECT_NE(contents[0].find(c.shown), std::string::npos);
+        EXPECT_NE(contents[0].find("(xxxx"), std::string::npos);
+    }
 }
 
 // An opener's caption size and alignment go to the header band; the max

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/settings.h"
+#include "output/pdf_pages.h"
 #include "output/print_settings.h"
 #include "support/test_env.h"
 
@@ -95,6 +96,33 @@ TEST_F(print_options, pages_repeat_the_frozen_columns) {
     EXPECT_EQ(pages[3].rows, (std::vector<std::int32_t>{4, 5}));
     EXPECT_EQ(plan_print_pages(g, 2, 2500, false)[0].cols, (std::vector<std::int32_t>{1, 2}));
     EXPECT_EQ(plan_print_pages(g, 2, 2500, false)[1].cols, (std::vector<std::int32_t>{3, 4}));
+}
+
+// Only printable Latin-1 goes into a PDF of standard fonts; anything else
+// (controls, C1 codes, other scripts, broken UTF-8) is refused.
+TEST(pdf_text, latin1_or_refused) {
+    const struct {
+        const char* utf8;
+        bool latin1;
+        const char* bytes;
+    } cases[] = {
+        {"Ab (1)", true, "Ab (1)"},
+        {"M\u00fcller \u00a0\u00ff", true, "M\xfcller \xa0\xff"},
+        {"", true, ""},
+        {"a\tb", false, ""},
+        {"\xc2\x85", false, ""},  // U+0085, a C1 control
+        {"\u20ac", false, ""},    // the euro sign
+        {"\u65e5", false, ""},
+        {"ab\xc3", false, ""},    // cut short
+        {"\xc3\x28", false, ""},  // no continuation byte
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        EXPECT_EQ(pdf_latin1(c.utf8, out), c.latin1) << c.utf8;
+        if (c.latin1) {
+            EXPECT_EQ(out, c.bytes);
+        }
+    }
 }
 
 }  // namespace
