@@ -2,6 +2,7 @@
 // The object window's parts, shared by its two source files (the window,
 // and the editor's commands). Private to the admin window library.
 #include <QPointer>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "admin/adm_sing.h"
 #include "admin/adm_sing_window.h"
+#include "admin/adm_window_parts.h"
 #include "core/qt_status.h"
 
 class QCheckBox;
@@ -17,10 +19,12 @@ class QFrame;
 class QHBoxLayout;
 class QLabel;
 class QMenu;
-class QToolBar;
 class QWidget;
 
 namespace vyx {
+
+class sm_tool;
+class sm_toolbar;
 
 struct admsing::impl {
     admsing* w = nullptr;
@@ -37,6 +41,8 @@ struct admsing::impl {
     int bookmark_marker = -1;
     int ed_parm = 0;  // the parameter the editor shows
     int cur_sg = 0;
+    int colinfo_slot = 0;  // the column store's slot of the available columns
+    bool shown_once = false;
 
     QLabel* lbltitle = nullptr;
     QHBoxLayout* title_row = nullptr;
@@ -57,12 +63,13 @@ struct admsing::impl {
     QPushButton *comindadd = nullptr, *comindrem = nullptr, *compk = nullptr;
     // The text pane.
     sql_editor* sv = nullptr;
-    QToolBar* smedit = nullptr;
+    sm_toolbar* smedit = nullptr;
+    std::string tb_buttons;
+    std::int16_t tb_captions = 0;
     QLabel *lblvt = nullptr, *lblvcols = nullptr;
     QPushButton* comcolref = nullptr;
     QMenu* menedit = nullptr;
     std::map<std::string, QAction*> edit_actions;
-    std::map<std::string, QAction*> tool_actions;
 
     QFrame* frame1 = nullptr;
     QPushButton *comrun = nullptr, *comexit = nullptr, *comprev = nullptr, *comref = nullptr,
@@ -73,8 +80,7 @@ struct admsing::impl {
 
     std::map<int, QWidget*> controls;
     std::vector<std::string> previewed;
-    int edit_row = 0, edit_col = 0;
-    std::string edit_old_value;
+    adm_grid_edit edit;
 
     // Layout.
     void build_frame();
@@ -86,6 +92,9 @@ struct admsing::impl {
     void connect_grid(int i);
     void add_new_row_lines();
     void setmode();
+    // What each activation does: the Transaction menu, the default
+    // definitions' warning.
+    void activated();
     void set_caption();
     // Values.
     void populate_window_data(bool do_not_change_name, bool copy_data);
@@ -105,6 +114,10 @@ struct admsing::impl {
     admobj* subobj_of(const platform::grid_widget* g) const;
     // The editor (adm_sing_edit.cpp).
     void build_editor_commands(QWidget* pane);
+    // The toolbar from the saved button list of "adm" and the default.
+    void show_toolbar();
+    void customise_toolbar();
+    sm_tool* tool(const std::string& key) const;
     void setup_menu_items();
     void set_undoredo();
     void set_text_keep_undo(const std::string& text);

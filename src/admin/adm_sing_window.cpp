@@ -13,13 +13,14 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 #include "admin/adm_dispatch.h"
 #include "admin/adm_object.h"
 #include "admin/adm_sing_impl.h"
 #include "admin/adm_tables.h"
+#include "admin/adm_ui_parts.h"
+#include "admin/adm_values.h"
 #include "admin/adm_window_parts.h"
 #include "admin/admin_table.h"
 #include "admin/admin_table_window.h"
@@ -37,9 +38,11 @@
 #include "platform/grid_model.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
+#include "script/column_helpers.h"
 #include "shell/dbamdi.h"
 #include "shell/form_setup.h"
 #include "shell/forms.h"
+#include "shell/sm_toolbar.h"
 #include "shell/window_utils.h"
 #include "sqltext/ident_quote.h"
 #include "sqlwin/sql_editor.h"
@@ -102,6 +105,8 @@ void admsing::impl::build_frame() {
     top->addWidget(frame1);
     w->setCentralWidget(central);
     statmsg = std::make_unique<bar_status>(w->statusBar());
+    view_text_on_click(
+        w->statusBar(), w, [this] { return statmsg->text(); }, 30, false);
 
     QObject::connect(com, &QPushButton::clicked, w, [this] { w->select_or_copy(); });
 
@@ -115,6 +120,11 @@ void admsing::impl::build_frame() {
 
 void admsing::impl::setmode() {
     adm_set_tran_menu(dbnum, mentrans);
+}
+
+void admsing::impl::activated() {
+    setmode();
+    if (!is_prop) adm_default_warning(dbnum);
 }
 
 void admsing::impl::set_caption() {
@@ -152,6 +162,13 @@ QWidget* admsing::impl::build_key_pane() {
     QObject::connect(sgindcol, &platform::grid_widget::double_click, w, [this] {
         if (comindrem->isVisible()) w->key_remove();
     });
+    // The column's name, type and remarks; none for the table window's names.
+    QObject::connect(sgcols, &platform::grid_widget::row_col_change, w,
+                     [this](std::int32_t, std::int32_t) {
+                         const int r = sgcols->model().current_row();
+                         if (!lmode && colinfo_slot > 0 && r >= 1)
+                             show_col_text(*statmsg, colinfo_slot, r);
+                     });
     // A row dragged to another place: the pairs are made again once the
     // move has finished.
     QObject::connect(sgindcol, &platform::grid_widget::rows_moved, w,
@@ -317,7 +334,6 @@ void admsing::impl::layout_params(int sectiono, QFormLayout* form) {
             if (!sv) continue;
             ed_parm = n;
             sv->setReadOnly(c.locked);
-            if (!c.desc.empty()) sv->setToolTip(to_q(c.desc));
             lblvt->setText(to_q(p.parmname));
             p.control_index = 0;
             controls[n] = sv;
@@ -361,7 +377,8 @@ void admsing::impl::layout_params(int sectiono, QFormLayout* form) {
                              [this, n](const QString& s) { change_value(n, from_q(s)); });
             ctl = t;
         }
-        if (!c.desc.empty()) ctl->setToolTip(to_q(c.desc));
+        adm_watch_control(
+            ctl, w, [this, n] { adm_show_description(*statmsg, adm.get(), n); }, true);
         controls[n] = ctl;
         p.control_index = n;
         QWidget* shown = ctl;
@@ -456,20 +473,17 @@ void admsing::impl::setup_subobjects() {
 
 void admsing::impl::connect_grid(int i) {
     platform::grid_widget* g = sg[i];
+    adm_subgrid_wiring wiring;
+    wiring.subobj = [this, i] { return subobj_of(sg[i]); };
+    wiring.mode = &passed_mode;
+    wiring.status = statmsg.get();
+    wiring.edit = &edit;
+    wiring.move_refused = "Cannot change order of entries";
+    adm_wire_subgrid(w, g, std::move(wiring));
     QObject::connect(g, &platform::grid_widget::got_focus, w, [this, i] {
         statmsg->set_text("");
         cur_sg = i;
     });
-    QObject::connect(g, &platform::grid_widget::before_edit, w,
-                     [this, i](std::int32_t row, std::int32_t col, bool&) {
-                         admobj* o = subobj_of(sg[i]);
-                         if (!o) return;
-                         if (o->ParmOK(col) && !o->parm(col).Desc.empty())
-                             statmsg->set_text(o->parm(col).Desc);
-                         edit_row = row;
-                         edit_col = col;
-                         edit_old_value = std::string(sg[i]->model().cell(row, col));
-                     });
     QObject::connect(
         g, &platform::grid_widget::before_update, w,
         [this, i](std::int32_t, std::int32_t col, const std::string& text, bool& cancel) {
@@ -486,8 +500,11 @@ void admsing::impl::connect_grid(int i) {
             admobj* o = subobj_of(sg[i]);
             if (!o) return;
             platform::grid_model& m = sg[i]->model();
+            // A typed row starts from the defaults and the row above.
+            if (row >= 1 && row <= m.row_count() && m.row_tag(row).empty())
+                adm_start_typed_row(dbnum, m, o, row, col);
             adm_row_edited(dbnum, dbgroup, passed_mode, m, o, {}, row, col,
-                           row == edit_row && col == edit_col ? edit_old_value : std::string());
+                           row == edit.row && col == edit.col ? edit.old_value : std::string());
             add_new_row_lines();
         });
     QObject::connect(
@@ -497,6 +514,7 @@ void admsing::impl::connect_grid(int i) {
             platform::grid_model& m = sg[i]->model();
             const int r = m.current_row();
             if (!o || r < 1 || r > m.row_count()) return;
+            adm_show_description(*statmsg, o, m.current_col());
             const std::string state(m.row_tag(r));
             const bool show = passed_mode == "redef" || state == adm_state::added ||
                               (passed_mode == "alt" && !o->DelSQL.empty() && !state.empty());
@@ -511,14 +529,6 @@ void admsing::impl::connect_grid(int i) {
                          cur_sg = i;
                          sg[i]->model().set_current(first, 1);
                          w->delete_entry();
-                     });
-    QObject::connect(g, &platform::grid_widget::rows_moved, w,
-                     [this, i](std::int32_t from, std::int32_t to) {
-                         platform::grid_model& m = sg[i]->model();
-                         if (adm_row_move_allowed(passed_mode, m, to, from > to ? from : from + 1))
-                             return;
-                         statmsg->set_text("Cannot change order of entries");
-                         m.move_row(to, from);
                      });
 }
 
@@ -637,8 +647,9 @@ void admsing::impl::populate_window_data(bool do_not_change_name, bool copy_data
             if (lmode)
                 load_columns(adm_linked_columns(relobj_col_list));
             else if (!parent_table.empty())
-                load_columns(adm_table_columns(
-                    dbnum, qualify_name(dbnum, adm->Schema, parent_table, true), statmsg.get()));
+                load_columns(adm_table_columns(dbnum,
+                                               qualify_name(dbnum, adm->Schema, parent_table, true),
+                                               statmsg.get(), &colinfo_slot));
         }
         if (passed_mode == "redef" && has_index_pane && !ref_table.empty() && sgindfk &&
             sgindfk->isVisibleTo(w))
@@ -715,6 +726,7 @@ bool admsing::setvars(int dbg, int dbn, int action_number, const adm_pass_values
         d->plan = adm_sing_layout(d->adm.get(), mode, acttype);
         d->text_file = query_dir + "/savesql.sql";
         d->build_sections();
+        adm_add_help_menu(this, [this] { return help_topic(); });
         d->layout_params(0, nullptr);
         for (std::size_t j = 0; j < d->plan.sections.size() && j < 3; ++j)
             d->layout_params(d->plan.sections[j].sectiono, d->pict[j]);
@@ -824,7 +836,7 @@ void admsing::pick_for_parm(int parmno) {
         d->compk->show();
         d->load_fk_collist(full);
     } else if (p.Special_Type == "index" || p.Special_Type == "p") {
-        d->load_columns(adm_table_columns(d->dbnum, full, d->statmsg.get()));
+        d->load_columns(adm_table_columns(d->dbnum, full, d->statmsg.get(), &d->colinfo_slot));
         if (d->sgindcol) d->sgindcol->model().set_row_count(0);
     }
 }
@@ -1063,6 +1075,9 @@ platform::grid_widget* admsing::ref_grid() const {
 sql_editor* admsing::editor() const {
     return d->sv;
 }
+sm_toolbar* admsing::toolbar() const {
+    return d->smedit;
+}
 QTabWidget* admsing::tabs() const {
     return d->ss;
 }
@@ -1081,6 +1096,9 @@ QAction* admsing::edit_action(const std::string& key) const {
 std::string admsing::status() const {
     return d->statmsg->text();
 }
+std::int32_t admsing::help_topic() const {
+    return d->plan.help_id > 0 ? d->plan.help_id : 511;
+}
 void admsing::set_value(int parmno, const std::string& value) {
     if (d->adm) d->set_grid_value(parmno, value);
 }
@@ -1098,10 +1116,17 @@ void admsing::closeEvent(QCloseEvent* event) {
 }
 
 void admsing::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        d->setmode();
-    }
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && d->adm) d->activated();
     QMainWindow::changeEvent(event);
+}
+
+void admsing::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (d->shown_once || !d->adm) return;
+    d->shown_once = true;
+    if (d->sv && d->sv->isVisibleTo(this)) d->sv->setFocus();
+    // After the window is up, as its first activation.
+    QTimer::singleShot(0, this, [this] { d->activated(); });
 }
 
 void register_admin_object_window() {

@@ -1,28 +1,64 @@
 #include "admin/adm_window_parts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QCursor>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
+#include <memory>
 
 #include "admin/adm_object.h"
+#include "admin/admin_table.h"
 #include "core/conn_table.h"
 #include "core/host.h"
 #include "core/state.h"
+#include "core/status_text.h"
 #include "core/text_basics.h"
 #include "odbc/transactions.h"
 #include "platform/grid_model.h"
+#include "platform/grid_widget.h"
 #include "platform/qt_text.h"
+#include "shell/window_utils.h"
 #include "sqlwin/sql_editor.h"
 #include "stmttools/dbalog.h"
+#include "viewers/viewers_ui.h"
 
 namespace vyx {
+namespace {
+
+class parm_events : public QObject {
+  public:
+    parm_events(QObject* parent, std::function<void()> focus, bool on_click,
+                std::function<void()> dbl)
+        : QObject(parent), focus_(std::move(focus)), dbl_(std::move(dbl)), on_click_(on_click) {}
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (focus_ && (e->type() == QEvent::FocusIn ||
+                       (on_click_ && e->type() == QEvent::MouseButtonRelease)))
+            focus_();
+        if (e->type() == QEvent::MouseButtonDblClick && dbl_) {
+            dbl_();
+            return true;
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+  private:
+    std::function<void()> focus_, dbl_;
+    bool on_click_;
+};
+
+}  // namespace
 
 adm_frame adm_make_button_frame(QMainWindow* w, QWidget* parent, const std::string& remove_caption,
                                 const adm_frame_actions& a) {
@@ -128,6 +164,90 @@ void adm_open_run_window(int dbnum, const std::vector<std::string>& texts, const
         if (g) done(results);
     };
     if (dbalog* log = dbalog::instance(true)) log->loadgrid(o);
+}
+
+void adm_show_description(status_text& status, const admobj* o, int parmno) {
+    if (!o || !o->ParmOK(parmno)) return;
+    const admparm& p = o->parm(parmno);
+    status.set_text(p.parmtype == "l" && p.Special_Type == "s"
+                        ? "Select a schema from the drop-down box, or enter a new one"
+                        : p.Desc);
+}
+
+void adm_watch_control(QWidget* control, QWidget* owner, std::function<void()> focus,
+                       bool on_click) {
+    std::function<void()> dbl;
+    if (auto* t = qobject_cast<QLineEdit*>(control))
+        dbl = [owner, t] {
+            if (t->isReadOnly() || !t->isEnabled()) return;
+            std::string text = from_q(t->text());
+            if (open_text_detail(owner, text)) t->setText(to_q(text));
+        };
+    if (auto* b = qobject_cast<QCheckBox*>(control)) {
+        QObject::connect(b, &QCheckBox::clicked, control, focus);
+        on_click = false;
+    }
+    control->installEventFilter(
+        new parm_events(control, std::move(focus), on_click, std::move(dbl)));
+}
+
+void adm_add_help_menu(QMainWindow* w, std::function<std::int32_t()> topic) {
+    QMenu* help = w->menuBar()->addMenu("&Help");
+    QAction* menh = help->addAction("H&elp");
+    menh->setShortcut(QKeySequence(Qt::Key_F1));
+    w->addAction(menh);
+    QObject::connect(menh, &QAction::triggered, w, [topic = std::move(topic)] {
+        std::int32_t hwnd = 0;
+        show_help(topic(), hwnd);
+    });
+}
+
+void adm_wire_subgrid(QMainWindow* w, platform::grid_widget* g, adm_subgrid_wiring wiring) {
+    auto wr = std::make_shared<adm_subgrid_wiring>(std::move(wiring));
+    QObject::connect(g, &platform::grid_widget::before_edit, w,
+                     [g, wr](std::int32_t row, std::int32_t col, bool&) {
+                         admobj* o = wr->subobj();
+                         if (!o) return;
+                         if (o->ParmOK(col) && !o->parm(col).Desc.empty())
+                             wr->status->set_text(o->parm(col).Desc);
+                         if (wr->before_edit) wr->before_edit(o, row, col);
+                         *wr->edit = {row, col, std::string(g->model().cell(row, col))};
+                     });
+    QObject::connect(g, &platform::grid_widget::rows_moved, w,
+                     [g, wr](std::int32_t from, std::int32_t to) {
+                         platform::grid_model& m = g->model();
+                         // The rows have moved: the row now at "to" came from "from".
+                         if (adm_row_move_allowed(*wr->mode, m, to, from > to ? from : from + 1))
+                             return;
+                         wr->status->set_text(wr->move_refused);
+                         m.move_row(to, from);
+                     });
+    const auto copy = [w, g, wr] { grid_copy_cells(g->model(), wr->status, w, false, false); };
+    const auto paste = [g, wr] {
+        platform::grid_model& m = g->model();
+        const int row = m.current_row(), col = m.current_col();
+        if (!wr->subobj() || row < 1 || row > m.row_count() || col < 1 || col > m.col_count() ||
+            !m.appearance().editable || m.column(col).read_only || m.column(col).hidden)
+            return;
+        const std::string text = from_q(QApplication::clipboard()->text());
+        bool cancel = false;
+        emit g->before_update(row, col, text, cancel);
+        if (cancel) return;
+        *wr->edit = {row, col, std::string(m.cell(row, col))};
+        m.set_cell(row, col, text);
+        emit g->after_edit(row, col);
+    };
+    // After the view's own handling of the keys.
+    QObject::connect(g, &platform::grid_widget::key_down, w, [g, copy, paste](int key, int shift) {
+        if (shift != 2 || (key != Qt::Key_C && key != Qt::Key_V) || g->editing()) return;
+        QTimer::singleShot(0, g, key == Qt::Key_C ? std::function<void()>(copy) : paste);
+    });
+    auto* menu = new QMenu(g);
+    menu->setObjectName("GridEd");
+    QObject::connect(menu->addAction("Copy"), &QAction::triggered, g, copy);
+    QObject::connect(g, &platform::grid_widget::mouse_up, w, [menu](int button, int, int, int) {
+        if (button == 2) menu->popup(QCursor::pos());
+    });
 }
 
 }  // namespace vyx

@@ -59,23 +59,6 @@ namespace {
 
 // A parameter control's focus (its description in the status line) and,
 // for a text box, its double-click (the Detail dialog).
-class parm_events : public QObject {
-  public:
-    parm_events(QObject* parent, std::function<void()> focus, std::function<void()> dbl)
-        : QObject(parent), focus_(std::move(focus)), dbl_(std::move(dbl)) {}
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() == QEvent::FocusIn && focus_) focus_();
-        if (e->type() == QEvent::MouseButtonDblClick && dbl_) {
-            dbl_();
-            return true;
-        }
-        return QObject::eventFilter(watched, e);
-    }
-
-  private:
-    std::function<void()> focus_, dbl_;
-};
-
 adm_object_picker& installed_picker() {
     static adm_object_picker p;
     return p;
@@ -174,8 +157,7 @@ struct admtab::impl {
     admobj* sgcol_obj[3] = {};
     adm_type_cols type_cols;
     int delete_grid = 0;  // the grid whose row set "Delete Column"
-    int edit_row = 0, edit_col = 0;
-    std::string edit_old_value;
+    adm_grid_edit edit;
 
     std::map<int, QWidget*> controls;                   // the table's parameters
     std::map<int, std::map<int, QWidget*>> relobj_ctl;  // per relobj number
@@ -195,7 +177,6 @@ struct admtab::impl {
     void change_value(int n, const std::string& value);
     void set_colour(int n, adm_colour c);
     void set_enabled();
-    void set_description(admobj* o, int parmno);
     void watch_control(admobj* o, int n, QWidget* ctl);
     void add_new_row_lines();
     void set_caption();
@@ -388,14 +369,7 @@ void admtab::impl::build() {
     mens = menus.script;
     ment = menus.transaction;
     for (int i = 0; i < 3; ++i) mentrans[i] = menus.items[i];
-    QMenu* help = w->menuBar()->addMenu("&Help");
-    QAction* menh = help->addAction("H&elp");
-    menh->setShortcut(QKeySequence(Qt::Key_F1));
-    w->addAction(menh);
-    QObject::connect(menh, &QAction::triggered, w, [] {
-        std::int32_t hwnd = 0;
-        show_help(510, hwnd);
-    });
+    adm_add_help_menu(w, [] { return 510; });
     view_text_on_click(
         w->statusBar(), main_form(), [this] { return statmsg->text(); }, 40, false);
     for (int i = 0; i < 3; ++i) connect_grid(i);
@@ -525,23 +499,20 @@ void admtab::impl::layout_params(admobj* o, int sectiono, const std::string& mod
 
 void admtab::impl::connect_grid(int i) {
     platform::grid_widget* g = sgcol[i];
-    QObject::connect(g, &platform::grid_widget::before_edit, w,
-                     [this, i](std::int32_t row, std::int32_t col, bool&) {
-                         admobj* o = sgcol_obj[i];
-                         if (!o) return;
-                         if (o->ParmOK(col) && !o->parm(col).Desc.empty())
-                             statmsg->set_text(o->parm(col).Desc);
-                         // A query list is read when its drop-down first opens.
-                         platform::grid_model& m = sgcol[i]->model();
-                         if (o->ParmOK(col) && col <= m.col_count() &&
-                             o->parm(col).DataVals.rfind('<', 0) == 0 &&
-                             m.column(col).dropdown.empty())
-                             adm_set_gr_combo(dbnum, dbgroup, o, &o->parm(col), m.edit_column(col),
-                                              statmsg.get());
-                         edit_row = row;
-                         edit_col = col;
-                         edit_old_value = std::string(sgcol[i]->model().cell(row, col));
-                     });
+    adm_subgrid_wiring wiring;
+    wiring.subobj = [this, i] { return sgcol_obj[i]; };
+    wiring.before_edit = [this, i](admobj* o, int, int col) {
+        // A query list is read when its drop-down first opens.
+        platform::grid_model& m = sgcol[i]->model();
+        if (o->ParmOK(col) && col <= m.col_count() && o->parm(col).DataVals.rfind('<', 0) == 0 &&
+            m.column(col).dropdown.empty())
+            adm_set_gr_combo(dbnum, dbgroup, o, &o->parm(col), m.edit_column(col), statmsg.get());
+    };
+    wiring.mode = &passed_mode;
+    wiring.status = statmsg.get();
+    wiring.edit = &edit;
+    wiring.move_refused = cannot_move_text;
+    adm_wire_subgrid(w, g, std::move(wiring));
     QObject::connect(
         g, &platform::grid_widget::before_update, w,
         [this, i](std::int32_t row, std::int32_t col, const std::string& text, bool& cancel) {
@@ -581,7 +552,7 @@ void admtab::impl::connect_grid(int i) {
             }
             adm_row_edited(dbnum, dbgroup, passed_mode, m, o, i == 0 ? tc : adm_type_cols{}, row,
                            col,
-                           row == edit_row && col == edit_col ? edit_old_value : std::string());
+                           row == edit.row && col == edit.col ? edit.old_value : std::string());
             if (typed && i == 0 && tc.type) adm_set_type_na(dbgroup, m, tc, row, passed_mode);
             add_new_row_lines();
             update_delete_button(i);
@@ -602,15 +573,6 @@ void admtab::impl::connect_grid(int i) {
                              dbnum, passed_mode, sgcol[i]->model(), sgcol_obj[i], first);
                          add_new_row_lines();
                          if (!prefix.empty()) comdelcol->setText(to_q(prefix + "elete Column"));
-                     });
-    QObject::connect(g, &platform::grid_widget::rows_moved, w,
-                     [this, i](std::int32_t from, std::int32_t to) {
-                         platform::grid_model& m = sgcol[i]->model();
-                         // The rows have moved: the row now at "to" came from "from".
-                         if (adm_row_move_allowed(passed_mode, m, to, from > to ? from : from + 1))
-                             return;
-                         statmsg->set_text(cannot_move_text);
-                         m.move_row(to, from);
                      });
 }
 
@@ -761,27 +723,9 @@ void admtab::impl::set_colour(int n, adm_colour c) {
     it->second->setProperty("changed", c == adm_colour::changed);
 }
 
-void admtab::impl::set_description(admobj* o, int parmno) {
-    if (!o || !o->ParmOK(parmno)) return;
-    const admparm& p = o->parm(parmno);
-    statmsg->set_text(p.parmtype == "l" && p.Special_Type == "s"
-                          ? "Select a schema from the drop-down box, or enter a new one"
-                          : p.Desc);
-}
-
 void admtab::impl::watch_control(admobj* o, int n, QWidget* ctl) {
-    std::function<void()> dbl;
-    if (auto* t = qobject_cast<QLineEdit*>(ctl)) {
-        dbl = [this, t] {
-            if (t->isReadOnly() || !t->isEnabled()) return;
-            std::string text = from_q(t->text());
-            if (open_text_detail(w, text)) t->setText(to_q(text));
-        };
-    }
-    ctl->installEventFilter(new parm_events(
-        ctl, [this, o, n] { set_description(o, n); }, dbl));
-    if (auto* b = qobject_cast<QCheckBox*>(ctl))
-        QObject::connect(b, &QCheckBox::clicked, w, [this, o, n] { set_description(o, n); });
+    adm_watch_control(
+        ctl, w, [this, o, n] { adm_show_description(*statmsg, o, n); }, false);
 }
 
 void admtab::impl::set_enabled() {
