@@ -26,14 +26,12 @@ namespace vyx {
 class sm_tool;
 class sm_toolbar;
 
-struct admsing::impl {
+struct admsing::impl : adm_window_core {
     admsing* w = nullptr;
-    int dbgroup = 0, dbnum = 0, action_number = 0, mode_num = 0;
-    std::string passed_mode, otype, acttype;
+    int action_number = 0;
+    std::string acttype;
     bool lmode = false, is_prop = false, run_visible = true;
-    std::unique_ptr<admobj> adm;
     adm_sing_plan plan;
-    bool settingup = true, closed = false;
     bool is_view = false, is_cons = false, is_trig = false, has_index_pane = false;
     std::string parent_table, ref_table, ref_table_loaded;
     std::string text_file;
@@ -44,12 +42,7 @@ struct admsing::impl {
     int colinfo_slot = 0;  // the column store's slot of the available columns
     bool shown_once = false;
 
-    QLabel* lbltitle = nullptr;
-    QHBoxLayout* title_row = nullptr;
-    QPushButton* com = nullptr;
-    QLabel* lblselt = nullptr;
     QCheckBox* chkdrop = nullptr;
-    QLabel* txtdesc = nullptr;
     QTabWidget* ss = nullptr;
     QWidget* body = nullptr;
     QFormLayout* pict[3] = {};
@@ -71,19 +64,8 @@ struct admsing::impl {
     QMenu* menedit = nullptr;
     std::map<std::string, QAction*> edit_actions;
 
-    QFrame* frame1 = nullptr;
-    QPushButton *comrun = nullptr, *comexit = nullptr, *comprev = nullptr, *comref = nullptr,
-                *comabort = nullptr, *comdelcol = nullptr;
-    QMenu *mens = nullptr, *ment = nullptr;
-    QAction* mentrans[3] = {};
-    std::unique_ptr<bar_status> statmsg;
-
-    std::map<int, QWidget*> controls;
-    std::vector<std::string> previewed;
-    adm_grid_edit edit;
-
     // Layout.
-    void build_frame();
+    void build();
     void build_sections();
     QWidget* build_key_pane();
     QWidget* build_text_pane(const std::string& style);
@@ -91,11 +73,9 @@ struct admsing::impl {
     void setup_subobjects();
     void connect_grid(int i);
     void add_new_row_lines();
-    void setmode();
     // What each activation does: the Transaction menu, the default
     // definitions' warning.
     void activated();
-    void set_caption();
     // Values.
     void populate_window_data(bool do_not_change_name, bool copy_data);
     void set_grid_value(int n, const std::string& v);
@@ -108,7 +88,6 @@ struct admsing::impl {
     // Statements.
     bool check_data();
     bool generate(bool include_title, adm_generation& gen);
-    void show_generated(const std::vector<genned_sql>& stmts);
     void run_one(const std::vector<genned_sql>& stmts);
     std::vector<bool> grids_shown() const;
     admobj* subobj_of(const platform::grid_widget* g) const;

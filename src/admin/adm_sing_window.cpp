@@ -62,25 +62,13 @@ void admsing_err_msg(const std::string& place, const std::exception& e) {
 
 // ---- Layout ----
 
-void admsing::impl::build_frame() {
+void admsing::impl::build() {
     auto* central = new QWidget(w);
     auto* top = new QVBoxLayout(central);
-    title_row = new QHBoxLayout;
-    lbltitle = new QLabel(central);
-    title_row->addWidget(lbltitle);
-    title_row->addStretch(1);
+    build_title(central, top);
     chkdrop = new QCheckBox("Replace if exists", central);
     chkdrop->hide();
-    title_row->addWidget(chkdrop);
-    com = new QPushButton("...", central);
-    com->setFixedWidth(33);
-    lblselt = new QLabel("Select", central);
-    title_row->addWidget(com);
-    title_row->addWidget(lblselt);
-    top->addLayout(title_row);
-    txtdesc = new QLabel(central);
-    txtdesc->setWordWrap(true);
-    top->addWidget(txtdesc);
+    title_row->insertWidget(title_row->indexOf(com), chkdrop);
     body = new QWidget(central);
     auto* bl = new QVBoxLayout(body);
     bl->setContentsMargins(0, 0, 0, 0);
@@ -90,45 +78,16 @@ void admsing::impl::build_frame() {
     acts.preview = [this] { w->preview(); };
     acts.refresh = [this] { w->refresh(); };
     acts.remove = [this] { w->delete_entry(); };
-    acts.transaction = [this](int i) {
-        do_tran_action(dbnum, i);
-        setmode();
-    };
-    const adm_frame f = adm_make_button_frame(w, central, "Delete Entry", acts);
-    frame1 = f.frame;
-    comrun = f.run;
-    comexit = f.exit;
-    comprev = f.preview;
-    comref = f.refresh;
-    comabort = f.abort;
-    comdelcol = f.remove;
-    top->addWidget(frame1);
-    w->setCentralWidget(central);
-    statmsg = std::make_unique<bar_status>(w->statusBar());
+    build_frame(central, top, "Delete Entry", std::move(acts));
     view_text_on_click(
         w->statusBar(), w, [this] { return statmsg->text(); }, 30, false);
-
     QObject::connect(com, &QPushButton::clicked, w, [this] { w->select_or_copy(); });
-
-    QMenu* file = w->menuBar()->addMenu("&File");
-    QObject::connect(file->addAction("&Close"), &QAction::triggered, w, [this] { w->close(); });
-    const adm_run_menus menus = adm_add_run_menus(w, acts);
-    mens = menus.script;
-    ment = menus.transaction;
-    for (int i = 0; i < 3; ++i) mentrans[i] = menus.items[i];
-}
-
-void admsing::impl::setmode() {
-    adm_set_tran_menu(dbnum, mentrans);
+    add_run_menus();
 }
 
 void admsing::impl::activated() {
     setmode();
     if (!is_prop) adm_default_warning(dbnum);
-}
-
-void admsing::impl::set_caption() {
-    w->setWindowTitle(to_q(adm_window_caption(dbnum, adm.get(), passed_mode)));
 }
 
 QWidget* admsing::impl::build_key_pane() {
@@ -671,8 +630,9 @@ void admsing::impl::populate_window_data(bool do_not_change_name, bool copy_data
 
 admsing::admsing(QWidget* parent) : QMainWindow(parent), d(std::make_unique<impl>()) {
     d->w = this;
+    d->window = this;
     setObjectName("admsing");
-    d->build_frame();
+    d->build();
 }
 
 admsing::~admsing() {
@@ -690,18 +650,8 @@ bool admsing::setvars(int dbg, int dbn, int action_number, const adm_pass_values
         ~clear_t() { d->settingup = false; }  // also when a step fails
     } clear{d.get()};
     try {
-        d->dbgroup = dbg;
-        d->dbnum = dbn;
         d->action_number = action_number;
-        d->otype = otype;
-        d->adm = std::make_unique<admobj>();
-        if (!d->adm->get_parms(dbg, dbn, action_number)) {
-            msgbox("VYX admin component cannot find definition of object ");
-            d->adm.reset();
-            return false;
-        }
-        adm_pass_parms(d->adm.get(), pass);
-        d->passed_mode = mode;
+        if (!d->open_object(dbg, dbn, action_number, pass, mode, otype)) return false;
         d->acttype = acttype;
         d->lmode = lmode;
         if (lmode) {
@@ -713,7 +663,6 @@ bool admsing::setvars(int dbg, int dbn, int action_number, const adm_pass_values
         form_init(this, "admsing");
         window_setpos(this, 3, admsing_slot, "admsing", true, false);
         d->lbltitle->setText(to_q(d->adm->title));
-        d->mode_num = adm_mode_num(mode);
         d->is_prop = mode == "prop";
         d->run_visible = !d->is_prop;
         d->lblselt->setText(mode == "new" ? "Copy from" : "Select");
@@ -923,18 +872,12 @@ bool admsing::impl::generate(bool include_title, adm_generation& gen) {
     return false;
 }
 
-void admsing::impl::show_generated(const std::vector<genned_sql>& stmts) {
-    std::string text = adm_statements_text(stmts);
-    show_msgbox(text, w, "Generated SQL", false, true, false, false, nullptr, true, dbnum, true);
-}
-
 void admsing::preview() {
     if (!d->adm) return;
     d->set_ed_value();
     adm_generation gen;
     if (!d->generate(true, gen)) return;
-    d->previewed = adm_run_texts(gen.stmts);
-    d->show_generated(gen.stmts);
+    d->preview_generated(gen.stmts);
 }
 
 void admsing::run() {
@@ -955,15 +898,8 @@ void admsing::run() {
         }
         adm_generation gen;
         if (!d->generate(false, gen)) return;
+        if (!d->run_confirmed(gen.stmts)) return;
         std::vector<std::string> texts = adm_run_texts(gen.stmts);
-        if (texts != d->previewed) {
-            // Nothing runs that the user has not seen.
-            d->show_generated(gen.stmts);
-            if (ask("Run these statements?", msg_buttons::yes_no, msg_answer::no) !=
-                msg_answer::yes)
-                return;
-            d->previewed = texts;
-        }
         if (!texts.empty() && texts.front().rfind("db2 ", 0) == 0) {
             std::vector<genned_sql> keep = std::exchange(genned_sql_list, gen.stmts);
             const std::string script = adm_genned_sql_text(true);
@@ -991,14 +927,8 @@ void admsing::run() {
 }
 
 void admsing::impl::run_one(const std::vector<genned_sql>& stmts) {
-    const std::vector<std::string> texts = adm_run_texts(stmts);
-    sql_call c = new_sql_call(dbnum, texts.front(), "N");
-    c.status = statmsg.get();
-    c.exec_direct = true;
-    comabort->setEnabled(true);
-    do_sql(c);
+    const sql_call c = run_statement(adm_run_texts(stmts).front());
     if (closed) return;
-    comabort->setEnabled(false);
     const bool compiled_with_errors = c.ok && c.msg.find("compilation error") != std::string::npos;
     if (c.ok && !compiled_with_errors) {
         statmsg->set_text(c.msg);
@@ -1104,12 +1034,11 @@ void admsing::set_value(int parmno, const std::string& value) {
 }
 
 void admsing::closeEvent(QCloseEvent* event) {
-    if (!adm_close_allowed(d->dbnum)) {
+    if (!d->close_allowed()) {
         event->ignore();
         raise();
         return;
     }
-    d->closed = true;
     win_savepos(this, 3, admsing_slot, d->plan.fixed_height);
     form_unloaded(this);
     event->accept();

@@ -9,17 +9,22 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <memory>
 
+#include "admin/adm_dispatch.h"
 #include "admin/adm_object.h"
 #include "admin/admin_table.h"
+#include "connect/conn_actions.h"
 #include "core/conn_table.h"
 #include "core/host.h"
 #include "core/state.h"
@@ -60,49 +65,143 @@ class parm_events : public QObject {
 
 }  // namespace
 
-adm_frame adm_make_button_frame(QMainWindow* w, QWidget* parent, const std::string& remove_caption,
-                                const adm_frame_actions& a) {
-    adm_frame f;
-    f.frame = new QFrame(parent);
-    auto* bl = new QHBoxLayout(f.frame);
-    f.run = new QPushButton("Run ", f.frame);
-    f.exit = new QPushButton("Exit", f.frame);
-    f.preview = new QPushButton("Preview SQL", f.frame);
-    f.refresh = new QPushButton("Refresh", f.frame);
-    f.abort = new QPushButton("Abort", f.frame);
-    f.abort->setEnabled(false);
-    f.remove = new QPushButton(to_q(remove_caption), f.frame);
-    f.remove->hide();
-    for (QPushButton* b : {f.run, f.exit, f.preview, f.refresh, f.abort, f.remove})
-        bl->addWidget(b);
-    bl->addStretch(1);
-    QObject::connect(f.run, &QPushButton::clicked, w, a.run);
-    QObject::connect(f.preview, &QPushButton::clicked, w, a.preview);
-    QObject::connect(f.exit, &QPushButton::clicked, w, [w] { w->close(); });
-    QObject::connect(f.refresh, &QPushButton::clicked, w, a.refresh);
-    QObject::connect(f.abort, &QPushButton::clicked, w, [] { abort_flag = true; });
-    QObject::connect(f.remove, &QPushButton::clicked, w, a.remove);
-    return f;
+adm_window_core::adm_window_core() = default;
+adm_window_core::~adm_window_core() = default;
+
+bool adm_window_core::open_object(int dbg, int dbn, int action_number, const adm_pass_values& pass,
+                                  const std::string& mode, const std::string& object_type) {
+    dbgroup = dbg;
+    dbnum = dbn;
+    otype = object_type;
+    adm = std::make_unique<admobj>();
+    if (!adm->get_parms(dbg, dbn, action_number)) {
+        msgbox("VYX admin component cannot find definition of object ");
+        adm.reset();
+        return false;
+    }
+    adm_pass_parms(adm.get(), pass);
+    passed_mode = mode;
+    mode_num = adm_mode_num(mode);
+    return true;
 }
 
-adm_run_menus adm_add_run_menus(QMainWindow* w, const adm_frame_actions& a) {
-    adm_run_menus m;
-    m.script = w->menuBar()->addMenu("&Script");
-    QAction* prev = m.script->addAction("&Preview");
+void adm_window_core::build_title(QWidget* central, QVBoxLayout* top) {
+    title_row = new QHBoxLayout;
+    lbltitle = new QLabel(central);
+    title_row->addWidget(lbltitle);
+    title_row->addStretch(1);
+    com = new QPushButton("...", central);
+    com->setFixedWidth(33);
+    lblselt = new QLabel("Select", central);
+    title_row->addWidget(com);
+    title_row->addWidget(lblselt);
+    top->addLayout(title_row);
+    txtdesc = new QLabel(central);
+    txtdesc->setWordWrap(true);
+    top->addWidget(txtdesc);
+}
+
+void adm_window_core::build_frame(QWidget* central, QVBoxLayout* top,
+                                  const std::string& remove_caption, adm_frame_actions actions) {
+    actions_ = std::move(actions);
+    QMainWindow* w = window;
+    frame1 = new QFrame(central);
+    auto* bl = new QHBoxLayout(frame1);
+    comrun = new QPushButton("Run ", frame1);
+    comexit = new QPushButton("Exit", frame1);
+    comprev = new QPushButton("Preview SQL", frame1);
+    comref = new QPushButton("Refresh", frame1);
+    comabort = new QPushButton("Abort", frame1);
+    comabort->setEnabled(false);
+    comdelcol = new QPushButton(to_q(remove_caption), frame1);
+    comdelcol->hide();
+    for (QPushButton* b : {comrun, comexit, comprev, comref, comabort, comdelcol}) bl->addWidget(b);
+    bl->addStretch(1);
+    QObject::connect(comrun, &QPushButton::clicked, w, actions_.run);
+    QObject::connect(comprev, &QPushButton::clicked, w, actions_.preview);
+    QObject::connect(comexit, &QPushButton::clicked, w, [w] { w->close(); });
+    QObject::connect(comref, &QPushButton::clicked, w, actions_.refresh);
+    QObject::connect(comabort, &QPushButton::clicked, w, [] { abort_flag = true; });
+    QObject::connect(comdelcol, &QPushButton::clicked, w, actions_.remove);
+    top->addWidget(frame1);
+    w->setCentralWidget(central);
+    statmsg = std::make_unique<bar_status>(w->statusBar());
+    QMenu* file = w->menuBar()->addMenu("&File");
+    QObject::connect(file->addAction("&Close"), &QAction::triggered, w, [w] { w->close(); });
+}
+
+void adm_window_core::add_run_menus() {
+    QMainWindow* w = window;
+    mens = w->menuBar()->addMenu("&Script");
+    QAction* prev = mens->addAction("&Preview");
     prev->setShortcut(QKeySequence(Qt::Key_F4));
-    QAction* run = m.script->addAction("&Run");
+    QAction* run = mens->addAction("&Run");
     run->setShortcut(QKeySequence(Qt::Key_F5));
     w->addAction(prev);
     w->addAction(run);
-    QObject::connect(prev, &QAction::triggered, w, a.preview);
-    QObject::connect(run, &QAction::triggered, w, a.run);
-    m.transaction = w->menuBar()->addMenu("&Transaction");
+    QObject::connect(prev, &QAction::triggered, w, actions_.preview);
+    QObject::connect(run, &QAction::triggered, w, actions_.run);
+    ment = w->menuBar()->addMenu("&Transaction");
     const char* const tr[] = {"Begin &Transaction", "&Commit", "&Rollback"};
     for (int i = 0; i < 3; ++i) {
-        m.items[i] = m.transaction->addAction(tr[i]);
-        QObject::connect(m.items[i], &QAction::triggered, w, [t = a.transaction, i] { t(i); });
+        mentrans[i] = ment->addAction(tr[i]);
+        QObject::connect(mentrans[i], &QAction::triggered, w, [this, i] {
+            do_tran_action(dbnum, i);
+            setmode();
+        });
     }
-    return m;
+}
+
+void adm_window_core::setmode() {
+    if (!valid_dbnum(dbnum) || !mentrans[0]) return;
+    const bool in_txn = conns[dbnum].txn_mode;
+    mentrans[0]->setEnabled(!in_txn);
+    mentrans[1]->setEnabled(in_txn);
+    mentrans[2]->setEnabled(in_txn);
+}
+
+void adm_window_core::set_caption() {
+    window->setWindowTitle(to_q(adm_window_caption(dbnum, adm.get(), passed_mode)));
+}
+
+void adm_window_core::show_generated(const std::vector<genned_sql>& stmts) {
+    std::string text = adm_statements_text(stmts);
+    show_msgbox(text, window, "Generated SQL", false, true, false, false, nullptr, true, dbnum,
+                true);
+}
+
+void adm_window_core::preview_generated(const std::vector<genned_sql>& stmts) {
+    previewed = adm_run_texts(stmts);
+    show_generated(stmts);
+}
+
+bool adm_window_core::run_confirmed(const std::vector<genned_sql>& stmts) {
+    const std::vector<std::string> texts = adm_run_texts(stmts);
+    if (texts == previewed) return true;
+    show_generated(stmts);
+    if (ask("Run these statements?", msg_buttons::yes_no, msg_answer::no) != msg_answer::yes)
+        return false;
+    previewed = texts;
+    return true;
+}
+
+sql_call adm_window_core::run_statement(const std::string& text) {
+    sql_call c = new_sql_call(dbnum, text, "N");
+    c.status = statmsg.get();
+    c.exec_direct = true;
+    comabort->setEnabled(true);
+    do_sql(c);
+    if (!closed) comabort->setEnabled(false);
+    return c;
+}
+
+bool adm_window_core::close_allowed() {
+    if (valid_dbnum(dbnum) && conns[dbnum].txn_mode && conns[dbnum].txn_rows > 0 &&
+        ask(tran_message(4, dbnum) + "\r\nDo you still want to exit?", msg_buttons::yes_no,
+            msg_answer::no, msg_icon::warning) != msg_answer::yes)
+        return false;
+    closed = true;
+    return true;
 }
 
 void adm_show_value(QWidget* c, const admparm& p, const std::string& v) {
@@ -133,20 +232,6 @@ void adm_ensure_new_row_line(platform::grid_model& m) {
             if (!m.cell(n, c).empty()) has_line = false;
     }
     if (!has_line) m.add_row();
-}
-
-void adm_set_tran_menu(int dbnum, QAction* const (&items)[3]) {
-    if (!valid_dbnum(dbnum)) return;
-    const bool in_txn = conns[dbnum].txn_mode;
-    items[0]->setEnabled(!in_txn);
-    items[1]->setEnabled(in_txn);
-    items[2]->setEnabled(in_txn);
-}
-
-bool adm_close_allowed(int dbnum) {
-    return !(valid_dbnum(dbnum) && conns[dbnum].txn_mode && conns[dbnum].txn_rows > 0 &&
-             ask(tran_message(4, dbnum) + "\r\nDo you still want to exit?", msg_buttons::yes_no,
-                 msg_answer::no, msg_icon::warning) != msg_answer::yes);
 }
 
 void adm_open_run_window(int dbnum, const std::vector<std::string>& texts, const QObject* guard,

@@ -116,19 +116,12 @@ bool adm_pick_object(adm_pick& p) {
     return true;
 }
 
-struct admtab::impl {
+struct admtab::impl : adm_window_core {
     admtab* w = nullptr;
-    int dbgroup = 0, dbnum = 0, src_dbnum = 0, mode_num = 0;
-    std::string passed_mode, otype;
-    std::unique_ptr<admobj> adm;
-    bool settingup = true, loading = false, closed = false;
+    int src_dbnum = 0;
+    bool loading = false;
     bool checking = false;  // a check moves the current cell: no row change then
 
-    QLabel* lbltitle = nullptr;
-    QHBoxLayout* title_row = nullptr;
-    QPushButton* com = nullptr;
-    QLabel* lblselt = nullptr;
-    QLabel* txtdesc = nullptr;
     QTabWidget* ss = nullptr;
     QWidget* pict_adv = nullptr;
     QFormLayout* adv_form = nullptr;
@@ -146,22 +139,13 @@ struct admtab::impl {
     QLabel* lbldet[7] = {};
     int tab_relobj[7] = {};  // relobj number per slot
     bool relobj_listed[16] = {};
-    QFrame* frame1 = nullptr;
-    QPushButton *comrun = nullptr, *comexit = nullptr, *comprev = nullptr, *comref = nullptr,
-                *comabort = nullptr, *comdelcol = nullptr;
-    QMenu *mens = nullptr, *ment = nullptr;
     QAction* mencasec = nullptr;
-    QAction* mentrans[3] = {};
-    std::unique_ptr<bar_status> statmsg;
 
     admobj* sgcol_obj[3] = {};
     adm_type_cols type_cols;
     int delete_grid = 0;  // the grid whose row set "Delete Column"
-    adm_grid_edit edit;
 
-    std::map<int, QWidget*> controls;                   // the table's parameters
     std::map<int, std::map<int, QWidget*>> relobj_ctl;  // per relobj number
-    std::vector<std::string> previewed;                 // the list Preview showed
 
     void build();
     void setup_sections();
@@ -179,8 +163,6 @@ struct admtab::impl {
     void set_enabled();
     void watch_control(admobj* o, int n, QWidget* ctl);
     void add_new_row_lines();
-    void set_caption();
-    void setmode();
     void tab_clicked(int tab);
     void populate_relobject_list(int relobjno, bool get_all);
     void show_relobject_row(int slot, int row);
@@ -195,7 +177,6 @@ struct admtab::impl {
     void run_one(const std::vector<genned_sql>& stmts);
     // Generates for the window's state; false (the user told) when nothing was.
     bool generate(bool include_title, adm_generation& gen);
-    void show_generated(const std::vector<genned_sql>& stmts);
     std::string mode() const { return passed_mode; }
     admsubobj* subobj_of(int i) {
         if (!adm) return nullptr;
@@ -208,19 +189,7 @@ struct admtab::impl {
 void admtab::impl::build() {
     auto* central = new QWidget(w);
     auto* top = new QVBoxLayout(central);
-    title_row = new QHBoxLayout;
-    lbltitle = new QLabel(central);
-    title_row->addWidget(lbltitle);
-    com = new QPushButton("...", central);
-    com->setFixedWidth(33);
-    lblselt = new QLabel("Select", central);
-    title_row->addStretch(1);
-    title_row->addWidget(com);
-    title_row->addWidget(lblselt);
-    top->addLayout(title_row);
-    txtdesc = new QLabel(central);
-    txtdesc->setWordWrap(true);
-    top->addWidget(txtdesc);
+    build_title(central, top);
     ss = new QTabWidget(central);
     top->addWidget(ss, 1);
     // 0 Columns, 1 General, 2 Partitions.
@@ -320,35 +289,17 @@ void admtab::impl::build() {
     }
     sgauth = new platform::grid_widget;
     ss->addTab(sgauth, tab_captions[10]);
-    // The button frame.
+    // The button frame and the File menu.
     adm_frame_actions acts;
     acts.run = [this] { w->run(); };
     acts.preview = [this] { w->preview(); };
     acts.refresh = [this] { w->refresh(); };
     acts.remove = [this] { w->delete_column(); };
-    acts.transaction = [this](int i) {
-        do_tran_action(dbnum, i);
-        setmode();
-    };
-    const adm_frame f = adm_make_button_frame(w, central, "Delete Column", acts);
-    frame1 = f.frame;
-    comrun = f.run;
-    comexit = f.exit;
-    comprev = f.preview;
-    comref = f.refresh;
-    comabort = f.abort;
-    comdelcol = f.remove;
-    top->addWidget(frame1);
-    w->setCentralWidget(central);
-    statmsg = std::make_unique<bar_status>(w->statusBar());
+    build_frame(central, top, "Delete Column", std::move(acts));
 
     QObject::connect(com, &QPushButton::clicked, w, [this] { w->select_or_copy(); });
     QObject::connect(ss, &QTabWidget::currentChanged, w, [this](int t) { tab_clicked(t); });
 
-    // Menus.
-    QMenu* file = w->menuBar()->addMenu("&File");
-    QAction* close = file->addAction("&Close");
-    QObject::connect(close, &QAction::triggered, w, [this] { w->close(); });
     QMenu* edit = w->menuBar()->addMenu("&Edit");
     QMenu* names = edit->addMenu("&Change Table/Column Names");
     mencasec = names->menuAction();
@@ -365,22 +316,11 @@ void admtab::impl::build() {
         w->addAction(a);
         QObject::connect(a, &QAction::triggered, w, [this, i] { w->change_names(i + 1); });
     }
-    const adm_run_menus menus = adm_add_run_menus(w, acts);
-    mens = menus.script;
-    ment = menus.transaction;
-    for (int i = 0; i < 3; ++i) mentrans[i] = menus.items[i];
+    add_run_menus();
     adm_add_help_menu(w, [] { return 510; });
     view_text_on_click(
         w->statusBar(), main_form(), [this] { return statmsg->text(); }, 40, false);
     for (int i = 0; i < 3; ++i) connect_grid(i);
-}
-
-void admtab::impl::setmode() {
-    adm_set_tran_menu(dbnum, mentrans);
-}
-
-void admtab::impl::set_caption() {
-    w->setWindowTitle(to_q(adm_window_caption(dbnum, adm.get(), passed_mode)));
 }
 
 void admtab::impl::setup_sections() {
@@ -900,6 +840,7 @@ void admtab::impl::show_relobject(int slot, const std::string& passmode) {
 
 admtab::admtab(QWidget* parent) : QMainWindow(parent), d(std::make_unique<impl>()) {
     d->w = this;
+    d->window = this;
     setObjectName("admtab");
     d->build();
 }
@@ -924,23 +865,12 @@ bool admtab::setvars(int dbg, int dbn, int action_number, const adm_pass_values&
         ~clear_t() { d->settingup = false; }  // also when a step fails
     } clear{d.get()};
     try {
-        d->dbgroup = dbg;
-        d->dbnum = dbn;
-        d->adm = std::make_unique<admobj>();
-        if (!d->adm->get_parms(dbg, dbn, action_number)) {
-            msgbox("VYX admin component cannot find definition of object ");
-            d->adm.reset();
-            return false;
-        }
-        adm_pass_parms(d->adm.get(), pass);
-        d->otype = otype;
-        d->passed_mode = mode;
+        if (!d->open_object(dbg, dbn, action_number, pass, mode, otype)) return false;
         d->src_dbnum = dbn;
         d->set_caption();
         form_init(this, "admtab");
         window_setpos(this, 3, admtab_slot, "admtab", false, false);
         d->lbltitle->setText(to_q(d->adm->title));
-        d->mode_num = adm_mode_num(mode);
         if (mode != "prop") adm_default_warning(dbn);
         if (mode == "redef")
             msgbox(
@@ -984,16 +914,10 @@ bool admtab::impl::generate(bool include_title, adm_generation& gen) {
     return false;
 }
 
-void admtab::impl::show_generated(const std::vector<genned_sql>& stmts) {
-    std::string text = adm_statements_text(stmts);
-    show_msgbox(text, w, "Generated SQL", false, true, false, false, nullptr, true, dbnum, true);
-}
-
 void admtab::preview() {
     adm_generation gen;
     if (!d->adm || !d->generate(true, gen)) return;
-    d->previewed = adm_run_texts(gen.stmts);
-    d->show_generated(gen.stmts);
+    d->preview_generated(gen.stmts);
 }
 
 void admtab::run() {
@@ -1004,14 +928,8 @@ void admtab::run() {
     }
     adm_generation gen;
     if (!d->generate(false, gen)) return;
+    if (!d->run_confirmed(gen.stmts)) return;
     const std::vector<std::string> texts = adm_run_texts(gen.stmts);
-    if (texts != d->previewed) {
-        // Nothing runs that the user has not seen.
-        d->show_generated(gen.stmts);
-        if (ask("Run these statements?", msg_buttons::yes_no, msg_answer::no) != msg_answer::yes)
-            return;
-        d->previewed = texts;
-    }
     if (texts.size() == 1) {
         d->run_one(gen.stmts);
         return;
@@ -1025,14 +943,8 @@ void admtab::run() {
 }
 
 void admtab::impl::run_one(const std::vector<genned_sql>& stmts) {
-    const std::vector<std::string> texts = adm_run_texts(stmts);
-    sql_call c = new_sql_call(dbnum, texts.front(), "N");
-    c.status = statmsg.get();
-    c.exec_direct = true;
-    comabort->setEnabled(true);
-    do_sql(c);
+    const sql_call c = run_statement(adm_run_texts(stmts).front());
     if (closed) return;
-    comabort->setEnabled(false);
     std::string result = "OK";
     if (c.ok) {
         statmsg->set_text(c.msg);
@@ -1179,12 +1091,11 @@ void admtab::closeEvent(QCloseEvent* event) {
         msgbox("Cannot close window while data is being loaded");
         return;
     }
-    if (!adm_close_allowed(d->dbnum)) {
+    if (!d->close_allowed()) {
         event->ignore();
         raise();
         return;
     }
-    d->closed = true;
     win_savepos(this, 3, admtab_slot, false);
     form_unloaded(this);
     event->accept();
