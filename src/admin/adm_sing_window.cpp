@@ -14,6 +14,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
 
 #include "admin/adm_dispatch.h"
 #include "admin/adm_object.h"
@@ -466,20 +468,27 @@ void admsing::impl::connect_grid(int i) {
                            row == edit.row && col == edit.col ? edit.old_value : std::string());
             add_new_row_lines();
         });
-    QObject::connect(
-        g, &platform::grid_widget::row_col_change, w, [this, i](std::int32_t, std::int32_t) {
-            if (settingup || is_prop) return;
-            admobj* o = subobj_of(sg[i]);
-            platform::grid_model& m = sg[i]->model();
-            const int r = m.current_row();
-            if (!o || r < 1 || r > m.row_count()) return;
-            adm_show_description(*statmsg, o, m.current_col());
-            const std::string state(m.row_tag(r));
-            const bool show = passed_mode == "redef" || state == adm_state::added ||
-                              (passed_mode == "alt" && !o->DelSQL.empty() && !state.empty());
-            cur_sg = i;
-            comdelcol->setVisible(show);
-        });
+    QObject::connect(g, &platform::grid_widget::row_col_change, w,
+                     [this, i](std::int32_t last_row, std::int32_t last_col) {
+                         if (settingup || is_prop || checking) return;
+                         admobj* o = subobj_of(sg[i]);
+                         platform::grid_model& m = sg[i]->model();
+                         const int r = m.current_row();
+                         // A row left unfinished keeps the current cell, in its column.
+                         if (last_row >= 1 && last_row != r &&
+                             !check_grid_row(sg[i], o, last_row, std::max<int>(1, last_col)))
+                             return;
+                         if (!o || r < 1 || r > m.row_count()) return;
+                         // Back on a row that failed its check, the message stays.
+                         if (std::exchange(returning_row, 0) != r)
+                             adm_show_description(*statmsg, o, m.current_col());
+                         const std::string state(m.row_tag(r));
+                         const bool show =
+                             passed_mode == "redef" || state == adm_state::added ||
+                             (passed_mode == "alt" && !o->DelSQL.empty() && !state.empty());
+                         cur_sg = i;
+                         comdelcol->setVisible(show);
+                     });
     QObject::connect(g, &platform::grid_widget::before_rows_delete, w,
                      [this, i](std::int32_t first, std::int32_t, bool& cancel) {
                          if (passed_mode != "alt") return;

@@ -195,6 +195,22 @@ sql_call adm_window_core::run_statement(const std::string& text) {
     return c;
 }
 
+bool adm_window_core::check_grid_row(platform::grid_widget* g, const admobj* o, int row,
+                                     int back_col) {
+    platform::grid_model& m = g->model();
+    if (!o || row < 1 || row > m.row_count() || m.row_tag(row).empty()) return true;
+    int col = 0;
+    checking = true;
+    const std::string msg = adm_row_check(m, o, row, col);
+    checking = false;
+    if (msg.empty()) return true;
+    statmsg->set_text(msg);
+    if (back_col > 0) col = back_col;
+    returning_row = row;
+    QTimer::singleShot(0, g, [g, row, col] { g->model().set_current(row, col); });
+    return false;
+}
+
 bool adm_window_core::close_allowed() {
     if (valid_dbnum(dbnum) && conns[dbnum].txn_mode && conns[dbnum].txn_rows > 0 &&
         ask(tran_message(4, dbnum) + "\r\nDo you still want to exit?", msg_buttons::yes_no,

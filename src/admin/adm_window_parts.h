@@ -112,6 +112,13 @@ struct adm_window_core {
     // Closing with uncommitted rows in transaction mode asks first; false
     // when the user keeps the window; closed is set otherwise.
     bool close_allowed();
+    // A sub-object grid's row the user leaves: a typed or changed row that
+    // misses a mandatory value or holds a non-number in a numeric column
+    // says so in the status bar and gets the current cell back, in column
+    // back_col (0: the failing column). True when the row is fine.
+    bool check_grid_row(platform::grid_widget* g, const admobj* o, int row, int back_col);
+    bool checking = false;  // a check moves the current cell: no row change then
+    int returning_row = 0;  // the row a failed check sends the current cell back to
 
   private:
     adm_frame_actions actions_;

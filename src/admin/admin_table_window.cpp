@@ -120,7 +120,6 @@ struct admtab::impl : adm_window_core {
     admtab* w = nullptr;
     int src_dbnum = 0;
     bool loading = false;
-    bool checking = false;  // a check moves the current cell: no row change then
 
     QTabWidget* ss = nullptr;
     QWidget* pict_adv = nullptr;
@@ -172,7 +171,6 @@ struct admtab::impl : adm_window_core {
     void show_relobject(int slot, const std::string& passmode);
     void connect_grid(int i);
     void row_changed(int i);
-    bool check_row(int i, int row);
     void update_delete_button(int i);
     void run_one(const std::vector<genned_sql>& stmts);
     // Generates for the window's state; false (the user told) when nothing was.
@@ -497,14 +495,15 @@ void admtab::impl::connect_grid(int i) {
             add_new_row_lines();
             update_delete_button(i);
         });
-    QObject::connect(
-        g, &platform::grid_widget::row_col_change, w,
-        [this, i](std::int32_t last_row, std::int32_t) {
-            if (settingup || checking) return;
-            platform::grid_model& m = sgcol[i]->model();
-            if (last_row >= 1 && last_row != m.current_row() && !check_row(i, last_row)) return;
-            update_delete_button(i);
-        });
+    QObject::connect(g, &platform::grid_widget::row_col_change, w,
+                     [this, i](std::int32_t last_row, std::int32_t) {
+                         if (settingup || checking) return;
+                         platform::grid_model& m = sgcol[i]->model();
+                         if (last_row >= 1 && last_row != m.current_row() &&
+                             !check_grid_row(sgcol[i], sgcol_obj[i], last_row, 0))
+                             return;
+                         update_delete_button(i);
+                     });
     QObject::connect(g, &platform::grid_widget::before_rows_delete, w,
                      [this, i](std::int32_t first, std::int32_t, bool& cancel) {
                          if (passed_mode != "alt") return;
@@ -514,22 +513,6 @@ void admtab::impl::connect_grid(int i) {
                          add_new_row_lines();
                          if (!prefix.empty()) comdelcol->setText(to_q(prefix + "elete Column"));
                      });
-}
-
-bool admtab::impl::check_row(int i, int row) {
-    admobj* o = sgcol_obj[i];
-    platform::grid_model& m = sgcol[i]->model();
-    if (!o || row > m.row_count() || m.row_tag(row).empty()) return true;
-    int col = 0;
-    checking = true;
-    const std::string msg = adm_row_check(m, o, row, col);
-    checking = false;
-    if (msg.empty()) return true;
-    statmsg->set_text(msg);
-    QTimer::singleShot(0, w, [g = QPointer<platform::grid_widget>(sgcol[i]), row, col] {
-        if (g) g->model().set_current(row, col);
-    });
-    return false;
 }
 
 void admtab::impl::update_delete_button(int i) {

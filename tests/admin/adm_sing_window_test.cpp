@@ -106,8 +106,9 @@ class admsing_window : public test::admin_db_test {
     // Types text into a grid cell as the user does.
     static void type(platform::grid_widget* g, int row, int col, const std::string& text) {
         bool cancel = false;
-        emit g->before_edit(row, col, cancel);
         g->model().set_current(row, col);
+        QApplication::processEvents();
+        emit g->before_edit(row, col, cancel);
         g->model().set_cell(row, col, text);
         emit g->after_edit(row, col);
     }
@@ -304,7 +305,7 @@ TEST_F(admsing_window, descriptions_help_topics_and_the_default_warning) {
 // A sub-object grid: a typed row starts from the defaults and the row
 // above; Ctrl+C and the pop-up's Copy copy, Ctrl+V pastes as an edit (a
 // numeric column refuses text); moving through the grid describes the
-// column.
+// column; a row left without a mandatory value keeps the current cell.
 TEST_F(admsing_window, sub_object_rows_are_typed_copied_and_pasted) {
     admsing* w = open_widget();
     platform::grid_widget* g = w->grid(0);
@@ -352,6 +353,19 @@ TEST_F(admsing_window, sub_object_rows_are_typed_copied_and_pasted) {
     EXPECT_EQ(w->status(), "qty must be numeric");
 
     dynamic_cast<QLineEdit*>(w->control(w->object()->Name_Parmno))->setText("w1");
+    // A typed row left without its part keeps the current cell, in its column.
+    type(g, 3, 3, "green");
+    EXPECT_EQ(m.cell(3, 1), "axle");
+    type(g, 3, 1, "");
+    m.set_current(3, 2);
+    QApplication::processEvents();
+    m.set_current(1, 1);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_EQ(m.current_row(), 3);
+    EXPECT_EQ(m.current_col(), 2);
+    EXPECT_EQ(w->status(), "You must supply a value for the following parameters: part");
+    w->grid(0)->model().remove_rows(3, 1);
+
     w->preview();
     ASSERT_FALSE(shown.empty());
     EXPECT_NE(shown.back().find("wheel 4 red"), std::string::npos) << shown.back();
