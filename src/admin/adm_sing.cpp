@@ -215,8 +215,9 @@ void adm_hide_chosen(platform::grid_model& avail, const platform::grid_model& ke
 }
 
 std::vector<std::string> adm_table_columns(int dbnum, const std::string& fullname,
-                                           status_text* status) {
+                                           status_text* status, int* slot_out) {
     std::vector<std::string> out;
+    if (slot_out) *slot_out = 0;
     if (fullname.empty() || !conn_in_use(dbnum)) return out;
     std::string catalog;
     sysq_ui ui;
@@ -224,6 +225,7 @@ std::vector<std::string> adm_table_columns(int dbnum, const std::string& fullnam
     const int slot =
         get_colinfo(dbnum, fullname, "", "", catalog, "", "", ui, true, false, false, "admsing");
     if (slot < 1 || slot > colinfo_slots) return out;
+    if (slot_out) *slot_out = slot;
     const auto s = static_cast<std::size_t>(slot);
     for (int c = 1; c <= colinfo_count[s]; ++c)
         out.push_back(colinfo[s][static_cast<std::size_t>(c)].col_name);

@@ -82,9 +82,10 @@ void adm_fk_pair(platform::grid_model& key, const platform::grid_model& ref);
 void adm_hide_chosen(platform::grid_model& avail, const platform::grid_model& key);
 
 // The columns of a table, in the catalog's order, read anew; empty when
-// they cannot be read.
+// they cannot be read. slot, when given, gets the column store's slot that
+// holds them (0 none).
 std::vector<std::string> adm_table_columns(int dbnum, const std::string& fullname,
-                                           status_text* status);
+                                           status_text* status, int* slot = nullptr);
 // The primary key of a table (key slot 3), in key order.
 std::vector<std::string> adm_table_pk(int dbnum, const std::string& table, status_text* status);
 // The key columns key slot 3 holds (after the key chooser).

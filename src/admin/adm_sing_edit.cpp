@@ -7,11 +7,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
+#include <QFocusEvent>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrintDialog>
-#include <QToolBar>
 #include <filesystem>
 
 #include "admin/adm_sing_impl.h"
@@ -26,6 +26,9 @@
 #include "shell/form_kinds.h"
 #include "shell/forms.h"
 #include "shell/image_store.h"
+#include "shell/sm_toolbar.h"
+#include "shell/toolbar_lists.h"
+#include "shell/toolbar_setup.h"
 #include "shell/window_utils.h"
 #include "sqlwin/edit_commands.h"
 #include "sqlwin/sql_editor.h"
@@ -81,25 +84,40 @@ const edit_item edit_items[] = {
     {"booknext", "Next Bookmark", "Shift+F3", false},
     {"bookprev", "Previous Bookmark", "Shift+F4", false},
 };
-// The toolbar's default buttons ("" a separator).
-const char* const tb_default[] = {
-    "open",     "save",      "print",   "rownum",   "",        "cut",      "copy",
-    "paste",    "",          "find",    "findnext", "replace", "goto",     "",
-    "editfile", "",          "undo",    "redo",     "",        "cancel",   "",
-    "comment",  "uncomment", "commb",   "uncommb",  "",        "format",   "unformat",
-    "",         "brak",      "braksel", "",         "book",    "booknext", "bookprev"};
+// The toolbar's default buttons (",," a separator).
+const char* const tb_key = "adm";
+const char* const tb_default =
+    "open,save,print,rownum,,cut,copy,paste,,find,findnext,replace,goto,,editfile,,undo,redo,,"
+    "cancel,,comment,uncomment,commb,uncommb,,format,unformat,,brak,braksel,,book,booknext,"
+    "bookprev";
+
+// The Edit menu is on the menu bar while the editor has the focus; a
+// pop-up or the window losing its activation leaves it there.
+class edit_menu_follower : public QObject {
+  public:
+    edit_menu_follower(QObject* parent, QAction* menu) : QObject(parent), menu_(menu) {}
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::FocusIn) menu_->setVisible(true);
+        if (e->type() == QEvent::FocusOut) {
+            const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+            if (why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason)
+                menu_->setVisible(false);
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+  private:
+    QAction* menu_;
+};
 
 const char* const file_filter = "All Files (*.*)|*.*|SQL Files (*.sql)|*.sql";
-
 
 }  // namespace
 
 void admsing::impl::build_editor_commands(QWidget* pane) {
     sv->sv_setup(true, false);
     sv->set_connection(dbnum);
-    smedit = new QToolBar(pane);
-    smedit->setIconSize(QSize(16, 16));
-    smedit->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    smedit = new sm_toolbar("adm", pane);
     menedit = w->menuBar()->addMenu("&Edit");
     for (const edit_item& it : edit_items) {
         if (!it.key) {
@@ -113,12 +131,14 @@ void admsing::impl::build_editor_commands(QWidget* pane) {
             sv->addAction(a);
         }
         const std::string key = it.key;
+        if (key != "print" && key != "rownum" && su().has(key)) a->setIcon(su().icon(key));
         QObject::connect(a, &QAction::triggered, w, [this, key] { w->editor_command(key); });
         menedit->addAction(a);
         edit_actions[key] = a;
     }
     // "Previous Bookmark" is reached through the toolbar only.
     edit_actions["bookprev"]->setVisible(false);
+    edit_actions["rownum"]->setCheckable(true);
     QMenu* cases = menedit->addMenu("Change case");
     const char* const case_names[] = {"Lower case", "Upper case", "Capitalize"};
     const char* const case_keys[] = {"Ctrl+L", "Ctrl+U", "Ctrl+M"};
@@ -131,30 +151,48 @@ void admsing::impl::build_editor_commands(QWidget* pane) {
         edit_actions["case" + std::to_string(i + 1)] = a;
     }
     edit_actions["casemenu"] = cases->menuAction();
-    for (const char* key : tb_default) {
-        if (!*key) {
-            smedit->addSeparator();
-            continue;
-        }
-        QAction* menu_item = edit_actions[key];
-        QAction* a = smedit->addAction(menu_item->text().remove('&'));
-        a->setToolTip(menu_item->text().remove('&'));
-        if (su().has(key)) {
-            a->setIcon(su().icon(key));
-            menu_item->setIcon(su().icon(key));
-        }
-        const std::string k = key;
-        QObject::connect(a, &QAction::triggered, w, [this, k] { w->editor_command(k); });
-        tool_actions[k] = a;
-    }
-    tool_actions["rownum"]->setCheckable(true);
-    edit_actions["rownum"]->setCheckable(true);
+    menedit->menuAction()->setVisible(false);
+    sv->installEventFilter(new edit_menu_follower(sv, menedit->menuAction()));
+    QMenu* view = w->menuBar()->addMenu("View");
+    QAction* cust = view->addAction("Customise Toolbar");
+    edit_actions["customise"] = cust;
+    QObject::connect(cust, &QAction::triggered, w, [this] { customise_toolbar(); });
+    QObject::connect(smedit, &sm_toolbar::tool_clicked, w,
+                     [this](sm_tool* t) { w->editor_command(t->key()); });
+    QObject::connect(smedit, &sm_toolbar::mouse_pressed, w,
+                     [this, view](int button, int, int x, int y) {
+                         if (button == 2) view->popup(smedit->mapToGlobal(QPoint(x, y)));
+                     });
     line_numbers = false;
     editor_show_linenums(*sv, line_numbers);
     sv->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(sv, &QWidget::customContextMenuRequested, w,
                      [this](const QPoint& at) { menedit->popup(sv->mapToGlobal(at)); });
     QObject::connect(sv, &QsciScintilla::textChanged, w, [this] { set_undoredo(); });
+    show_toolbar();
+}
+
+sm_tool* admsing::impl::tool(const std::string& key) const {
+    return smedit ? smedit->tool(key) : nullptr;
+}
+
+void admsing::impl::show_toolbar() {
+    tb_buttons = toolbar_get_saved(tb_key, tb_default, tb_captions, caption_images_only);
+    setup_toolbar_sm(*smedit, tb_key, tb_buttons, tb_captions);
+    // The rebuilt buttons take the window's state again.
+    if (sm_tool* t = tool("rownum")) t->set_checked(line_numbers);
+    if (sm_tool* t = tool("findnext")) t->set_enabled(edit_actions["findnext"]->isEnabled());
+    setup_menu_items();
+    set_undoredo();
+}
+
+void admsing::impl::customise_toolbar() {
+    try {
+        if (toolbar_customize(tb_buttons, tb_captions, tb_default, tb_key, caption_text_below))
+            show_toolbar();
+    } catch (const std::exception& e) {
+        report_error("admsing: customise toolbar", e.what());
+    }
 }
 
 void admsing::impl::setup_menu_items() {
@@ -162,8 +200,7 @@ void admsing::impl::setup_menu_items() {
     for (const edit_item& it : edit_items)
         if (it.key && it.hidden_in_prop) {
             edit_actions[it.key]->setVisible(false);
-            if (auto t = tool_actions.find(it.key); t != tool_actions.end())
-                t->second->setVisible(false);
+            if (smedit) toolbar_show_button(*smedit, it.key, false);
         }
     edit_actions["casemenu"]->setVisible(false);
     for (QAction* a : menedit->actions())
@@ -176,8 +213,8 @@ void admsing::impl::set_undoredo() {
     const bool undo = !ro && sv->isUndoAvailable(), redo = !ro && sv->isRedoAvailable();
     edit_actions["undo"]->setEnabled(undo);
     edit_actions["redo"]->setEnabled(redo);
-    tool_actions["undo"]->setEnabled(undo);
-    tool_actions["redo"]->setEnabled(redo);
+    if (sm_tool* t = tool("undo")) t->set_enabled(undo);
+    if (sm_tool* t = tool("redo")) t->set_enabled(redo);
 }
 
 void admsing::impl::set_text_keep_undo(const std::string& text) {
@@ -201,7 +238,7 @@ void admsing::editor_command(const std::string& key) {
         d->line_numbers = !d->line_numbers;
         editor_show_linenums(*sv, d->line_numbers);
         d->edit_actions["rownum"]->setChecked(d->line_numbers);
-        d->tool_actions["rownum"]->setChecked(d->line_numbers);
+        if (sm_tool* t = d->tool("rownum")) t->set_checked(d->line_numbers);
     } else if (key == "undo" && sv->isUndoAvailable()) {
         sv->undo();
     } else if (key == "redo" && sv->isRedoAvailable()) {
@@ -331,7 +368,7 @@ void admsing::impl::find_command(int index) {
         }
         find_replace_mode = index == 2;
         if (index == 0) next->setEnabled(true);
-        tool_actions["findnext"]->setEnabled(next->isEnabled());
+        if (sm_tool* t = tool("findnext")) t->set_enabled(next->isEnabled());
         if (find_form_state* dialog = open_find_dialog()) {
             dialog->f = nullptr;
             dialog->setvars(*sv, sv_get_seltext(*sv));

@@ -2,6 +2,7 @@
 // The object window's parts, shared by its two source files (the window,
 // and the editor's commands). Private to the admin window library.
 #include <QPointer>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "admin/adm_sing.h"
 #include "admin/adm_sing_window.h"
+#include "admin/adm_window_parts.h"
 #include "core/qt_status.h"
 
 class QCheckBox;
@@ -17,19 +19,19 @@ class QFrame;
 class QHBoxLayout;
 class QLabel;
 class QMenu;
-class QToolBar;
 class QWidget;
 
 namespace vyx {
 
-struct admsing::impl {
+class sm_tool;
+class sm_toolbar;
+
+struct admsing::impl : adm_window_core {
     admsing* w = nullptr;
-    int dbgroup = 0, dbnum = 0, action_number = 0, mode_num = 0;
-    std::string passed_mode, otype, acttype;
+    int action_number = 0;
+    std::string acttype;
     bool lmode = false, is_prop = false, run_visible = true;
-    std::unique_ptr<admobj> adm;
     adm_sing_plan plan;
-    bool settingup = true, closed = false;
     bool is_view = false, is_cons = false, is_trig = false, has_index_pane = false;
     std::string parent_table, ref_table, ref_table_loaded;
     std::string text_file;
@@ -37,13 +39,10 @@ struct admsing::impl {
     int bookmark_marker = -1;
     int ed_parm = 0;  // the parameter the editor shows
     int cur_sg = 0;
+    int colinfo_slot = 0;  // the column store's slot of the available columns
+    bool shown_once = false;
 
-    QLabel* lbltitle = nullptr;
-    QHBoxLayout* title_row = nullptr;
-    QPushButton* com = nullptr;
-    QLabel* lblselt = nullptr;
     QCheckBox* chkdrop = nullptr;
-    QLabel* txtdesc = nullptr;
     QTabWidget* ss = nullptr;
     QWidget* body = nullptr;
     QFormLayout* pict[3] = {};
@@ -57,27 +56,16 @@ struct admsing::impl {
     QPushButton *comindadd = nullptr, *comindrem = nullptr, *compk = nullptr;
     // The text pane.
     sql_editor* sv = nullptr;
-    QToolBar* smedit = nullptr;
+    sm_toolbar* smedit = nullptr;
+    std::string tb_buttons;
+    std::int16_t tb_captions = 0;
     QLabel *lblvt = nullptr, *lblvcols = nullptr;
     QPushButton* comcolref = nullptr;
     QMenu* menedit = nullptr;
     std::map<std::string, QAction*> edit_actions;
-    std::map<std::string, QAction*> tool_actions;
-
-    QFrame* frame1 = nullptr;
-    QPushButton *comrun = nullptr, *comexit = nullptr, *comprev = nullptr, *comref = nullptr,
-                *comabort = nullptr, *comdelcol = nullptr;
-    QMenu *mens = nullptr, *ment = nullptr;
-    QAction* mentrans[3] = {};
-    std::unique_ptr<bar_status> statmsg;
-
-    std::map<int, QWidget*> controls;
-    std::vector<std::string> previewed;
-    int edit_row = 0, edit_col = 0;
-    std::string edit_old_value;
 
     // Layout.
-    void build_frame();
+    void build();
     void build_sections();
     QWidget* build_key_pane();
     QWidget* build_text_pane(const std::string& style);
@@ -85,8 +73,9 @@ struct admsing::impl {
     void setup_subobjects();
     void connect_grid(int i);
     void add_new_row_lines();
-    void setmode();
-    void set_caption();
+    // What each activation does: the Transaction menu, the default
+    // definitions' warning.
+    void activated();
     // Values.
     void populate_window_data(bool do_not_change_name, bool copy_data);
     void set_grid_value(int n, const std::string& v);
@@ -99,12 +88,15 @@ struct admsing::impl {
     // Statements.
     bool check_data();
     bool generate(bool include_title, adm_generation& gen);
-    void show_generated(const std::vector<genned_sql>& stmts);
     void run_one(const std::vector<genned_sql>& stmts);
     std::vector<bool> grids_shown() const;
     admobj* subobj_of(const platform::grid_widget* g) const;
     // The editor (adm_sing_edit.cpp).
     void build_editor_commands(QWidget* pane);
+    // The toolbar from the saved button list of "adm" and the default.
+    void show_toolbar();
+    void customise_toolbar();
+    sm_tool* tool(const std::string& key) const;
     void setup_menu_items();
     void set_undoredo();
     void set_text_keep_undo(const std::string& text);

@@ -13,13 +13,16 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
-#include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
 
 #include "admin/adm_dispatch.h"
 #include "admin/adm_object.h"
 #include "admin/adm_sing_impl.h"
 #include "admin/adm_tables.h"
+#include "admin/adm_ui_parts.h"
+#include "admin/adm_values.h"
 #include "admin/adm_window_parts.h"
 #include "admin/admin_table.h"
 #include "admin/admin_table_window.h"
@@ -37,9 +40,11 @@
 #include "platform/grid_model.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
+#include "script/column_helpers.h"
 #include "shell/dbamdi.h"
 #include "shell/form_setup.h"
 #include "shell/forms.h"
+#include "shell/sm_toolbar.h"
 #include "shell/window_utils.h"
 #include "sqltext/ident_quote.h"
 #include "sqlwin/sql_editor.h"
@@ -59,25 +64,13 @@ void admsing_err_msg(const std::string& place, const std::exception& e) {
 
 // ---- Layout ----
 
-void admsing::impl::build_frame() {
+void admsing::impl::build() {
     auto* central = new QWidget(w);
     auto* top = new QVBoxLayout(central);
-    title_row = new QHBoxLayout;
-    lbltitle = new QLabel(central);
-    title_row->addWidget(lbltitle);
-    title_row->addStretch(1);
+    build_title(central, top);
     chkdrop = new QCheckBox("Replace if exists", central);
     chkdrop->hide();
-    title_row->addWidget(chkdrop);
-    com = new QPushButton("...", central);
-    com->setFixedWidth(33);
-    lblselt = new QLabel("Select", central);
-    title_row->addWidget(com);
-    title_row->addWidget(lblselt);
-    top->addLayout(title_row);
-    txtdesc = new QLabel(central);
-    txtdesc->setWordWrap(true);
-    top->addWidget(txtdesc);
+    title_row->insertWidget(title_row->indexOf(com), chkdrop);
     body = new QWidget(central);
     auto* bl = new QVBoxLayout(body);
     bl->setContentsMargins(0, 0, 0, 0);
@@ -87,38 +80,16 @@ void admsing::impl::build_frame() {
     acts.preview = [this] { w->preview(); };
     acts.refresh = [this] { w->refresh(); };
     acts.remove = [this] { w->delete_entry(); };
-    acts.transaction = [this](int i) {
-        do_tran_action(dbnum, i);
-        setmode();
-    };
-    const adm_frame f = adm_make_button_frame(w, central, "Delete Entry", acts);
-    frame1 = f.frame;
-    comrun = f.run;
-    comexit = f.exit;
-    comprev = f.preview;
-    comref = f.refresh;
-    comabort = f.abort;
-    comdelcol = f.remove;
-    top->addWidget(frame1);
-    w->setCentralWidget(central);
-    statmsg = std::make_unique<bar_status>(w->statusBar());
-
+    build_frame(central, top, "Delete Entry", std::move(acts));
+    view_text_on_click(
+        w->statusBar(), w, [this] { return statmsg->text(); }, 30, false);
     QObject::connect(com, &QPushButton::clicked, w, [this] { w->select_or_copy(); });
-
-    QMenu* file = w->menuBar()->addMenu("&File");
-    QObject::connect(file->addAction("&Close"), &QAction::triggered, w, [this] { w->close(); });
-    const adm_run_menus menus = adm_add_run_menus(w, acts);
-    mens = menus.script;
-    ment = menus.transaction;
-    for (int i = 0; i < 3; ++i) mentrans[i] = menus.items[i];
+    add_run_menus();
 }
 
-void admsing::impl::setmode() {
-    adm_set_tran_menu(dbnum, mentrans);
-}
-
-void admsing::impl::set_caption() {
-    w->setWindowTitle(to_q(adm_window_caption(dbnum, adm.get(), passed_mode)));
+void admsing::impl::activated() {
+    setmode();
+    if (!is_prop) adm_default_warning(dbnum);
 }
 
 QWidget* admsing::impl::build_key_pane() {
@@ -152,6 +123,13 @@ QWidget* admsing::impl::build_key_pane() {
     QObject::connect(sgindcol, &platform::grid_widget::double_click, w, [this] {
         if (comindrem->isVisible()) w->key_remove();
     });
+    // The column's name, type and remarks; none for the table window's names.
+    QObject::connect(sgcols, &platform::grid_widget::row_col_change, w,
+                     [this](std::int32_t, std::int32_t) {
+                         const int r = sgcols->model().current_row();
+                         if (!lmode && colinfo_slot > 0 && r >= 1)
+                             show_col_text(*statmsg, colinfo_slot, r);
+                     });
     // A row dragged to another place: the pairs are made again once the
     // move has finished.
     QObject::connect(sgindcol, &platform::grid_widget::rows_moved, w,
@@ -317,7 +295,6 @@ void admsing::impl::layout_params(int sectiono, QFormLayout* form) {
             if (!sv) continue;
             ed_parm = n;
             sv->setReadOnly(c.locked);
-            if (!c.desc.empty()) sv->setToolTip(to_q(c.desc));
             lblvt->setText(to_q(p.parmname));
             p.control_index = 0;
             controls[n] = sv;
@@ -361,7 +338,8 @@ void admsing::impl::layout_params(int sectiono, QFormLayout* form) {
                              [this, n](const QString& s) { change_value(n, from_q(s)); });
             ctl = t;
         }
-        if (!c.desc.empty()) ctl->setToolTip(to_q(c.desc));
+        adm_watch_control(
+            ctl, w, [this, n] { adm_show_description(*statmsg, adm.get(), n); }, true);
         controls[n] = ctl;
         p.control_index = n;
         QWidget* shown = ctl;
@@ -456,20 +434,17 @@ void admsing::impl::setup_subobjects() {
 
 void admsing::impl::connect_grid(int i) {
     platform::grid_widget* g = sg[i];
+    adm_subgrid_wiring wiring;
+    wiring.subobj = [this, i] { return subobj_of(sg[i]); };
+    wiring.mode = &passed_mode;
+    wiring.status = statmsg.get();
+    wiring.edit = &edit;
+    wiring.move_refused = "Cannot change order of entries";
+    adm_wire_subgrid(w, g, std::move(wiring));
     QObject::connect(g, &platform::grid_widget::got_focus, w, [this, i] {
         statmsg->set_text("");
         cur_sg = i;
     });
-    QObject::connect(g, &platform::grid_widget::before_edit, w,
-                     [this, i](std::int32_t row, std::int32_t col, bool&) {
-                         admobj* o = subobj_of(sg[i]);
-                         if (!o) return;
-                         if (o->ParmOK(col) && !o->parm(col).Desc.empty())
-                             statmsg->set_text(o->parm(col).Desc);
-                         edit_row = row;
-                         edit_col = col;
-                         edit_old_value = std::string(sg[i]->model().cell(row, col));
-                     });
     QObject::connect(
         g, &platform::grid_widget::before_update, w,
         [this, i](std::int32_t, std::int32_t col, const std::string& text, bool& cancel) {
@@ -486,23 +461,34 @@ void admsing::impl::connect_grid(int i) {
             admobj* o = subobj_of(sg[i]);
             if (!o) return;
             platform::grid_model& m = sg[i]->model();
+            // A typed row starts from the defaults and the row above.
+            if (row >= 1 && row <= m.row_count() && m.row_tag(row).empty())
+                adm_start_typed_row(dbnum, m, o, row, col);
             adm_row_edited(dbnum, dbgroup, passed_mode, m, o, {}, row, col,
-                           row == edit_row && col == edit_col ? edit_old_value : std::string());
+                           row == edit.row && col == edit.col ? edit.old_value : std::string());
             add_new_row_lines();
         });
-    QObject::connect(
-        g, &platform::grid_widget::row_col_change, w, [this, i](std::int32_t, std::int32_t) {
-            if (settingup || is_prop) return;
-            admobj* o = subobj_of(sg[i]);
-            platform::grid_model& m = sg[i]->model();
-            const int r = m.current_row();
-            if (!o || r < 1 || r > m.row_count()) return;
-            const std::string state(m.row_tag(r));
-            const bool show = passed_mode == "redef" || state == adm_state::added ||
-                              (passed_mode == "alt" && !o->DelSQL.empty() && !state.empty());
-            cur_sg = i;
-            comdelcol->setVisible(show);
-        });
+    QObject::connect(g, &platform::grid_widget::row_col_change, w,
+                     [this, i](std::int32_t last_row, std::int32_t last_col) {
+                         if (settingup || is_prop || checking) return;
+                         admobj* o = subobj_of(sg[i]);
+                         platform::grid_model& m = sg[i]->model();
+                         const int r = m.current_row();
+                         // A row left unfinished keeps the current cell, in its column.
+                         if (last_row >= 1 && last_row != r &&
+                             !check_grid_row(sg[i], o, last_row, std::max<int>(1, last_col)))
+                             return;
+                         if (!o || r < 1 || r > m.row_count()) return;
+                         // Back on a row that failed its check, the message stays.
+                         if (std::exchange(returning_row, 0) != r)
+                             adm_show_description(*statmsg, o, m.current_col());
+                         const std::string state(m.row_tag(r));
+                         const bool show =
+                             passed_mode == "redef" || state == adm_state::added ||
+                             (passed_mode == "alt" && !o->DelSQL.empty() && !state.empty());
+                         cur_sg = i;
+                         comdelcol->setVisible(show);
+                     });
     QObject::connect(g, &platform::grid_widget::before_rows_delete, w,
                      [this, i](std::int32_t first, std::int32_t, bool& cancel) {
                          if (passed_mode != "alt") return;
@@ -511,14 +497,6 @@ void admsing::impl::connect_grid(int i) {
                          cur_sg = i;
                          sg[i]->model().set_current(first, 1);
                          w->delete_entry();
-                     });
-    QObject::connect(g, &platform::grid_widget::rows_moved, w,
-                     [this, i](std::int32_t from, std::int32_t to) {
-                         platform::grid_model& m = sg[i]->model();
-                         if (adm_row_move_allowed(passed_mode, m, to, from > to ? from : from + 1))
-                             return;
-                         statmsg->set_text("Cannot change order of entries");
-                         m.move_row(to, from);
                      });
 }
 
@@ -637,8 +615,9 @@ void admsing::impl::populate_window_data(bool do_not_change_name, bool copy_data
             if (lmode)
                 load_columns(adm_linked_columns(relobj_col_list));
             else if (!parent_table.empty())
-                load_columns(adm_table_columns(
-                    dbnum, qualify_name(dbnum, adm->Schema, parent_table, true), statmsg.get()));
+                load_columns(adm_table_columns(dbnum,
+                                               qualify_name(dbnum, adm->Schema, parent_table, true),
+                                               statmsg.get(), &colinfo_slot));
         }
         if (passed_mode == "redef" && has_index_pane && !ref_table.empty() && sgindfk &&
             sgindfk->isVisibleTo(w))
@@ -660,8 +639,9 @@ void admsing::impl::populate_window_data(bool do_not_change_name, bool copy_data
 
 admsing::admsing(QWidget* parent) : QMainWindow(parent), d(std::make_unique<impl>()) {
     d->w = this;
+    d->window = this;
     setObjectName("admsing");
-    d->build_frame();
+    d->build();
 }
 
 admsing::~admsing() {
@@ -679,18 +659,8 @@ bool admsing::setvars(int dbg, int dbn, int action_number, const adm_pass_values
         ~clear_t() { d->settingup = false; }  // also when a step fails
     } clear{d.get()};
     try {
-        d->dbgroup = dbg;
-        d->dbnum = dbn;
         d->action_number = action_number;
-        d->otype = otype;
-        d->adm = std::make_unique<admobj>();
-        if (!d->adm->get_parms(dbg, dbn, action_number)) {
-            msgbox("VYX admin component cannot find definition of object ");
-            d->adm.reset();
-            return false;
-        }
-        adm_pass_parms(d->adm.get(), pass);
-        d->passed_mode = mode;
+        if (!d->open_object(dbg, dbn, action_number, pass, mode, otype)) return false;
         d->acttype = acttype;
         d->lmode = lmode;
         if (lmode) {
@@ -702,7 +672,6 @@ bool admsing::setvars(int dbg, int dbn, int action_number, const adm_pass_values
         form_init(this, "admsing");
         window_setpos(this, 3, admsing_slot, "admsing", true, false);
         d->lbltitle->setText(to_q(d->adm->title));
-        d->mode_num = adm_mode_num(mode);
         d->is_prop = mode == "prop";
         d->run_visible = !d->is_prop;
         d->lblselt->setText(mode == "new" ? "Copy from" : "Select");
@@ -715,6 +684,7 @@ bool admsing::setvars(int dbg, int dbn, int action_number, const adm_pass_values
         d->plan = adm_sing_layout(d->adm.get(), mode, acttype);
         d->text_file = query_dir + "/savesql.sql";
         d->build_sections();
+        adm_add_help_menu(this, [this] { return help_topic(); });
         d->layout_params(0, nullptr);
         for (std::size_t j = 0; j < d->plan.sections.size() && j < 3; ++j)
             d->layout_params(d->plan.sections[j].sectiono, d->pict[j]);
@@ -824,7 +794,7 @@ void admsing::pick_for_parm(int parmno) {
         d->compk->show();
         d->load_fk_collist(full);
     } else if (p.Special_Type == "index" || p.Special_Type == "p") {
-        d->load_columns(adm_table_columns(d->dbnum, full, d->statmsg.get()));
+        d->load_columns(adm_table_columns(d->dbnum, full, d->statmsg.get(), &d->colinfo_slot));
         if (d->sgindcol) d->sgindcol->model().set_row_count(0);
     }
 }
@@ -911,18 +881,12 @@ bool admsing::impl::generate(bool include_title, adm_generation& gen) {
     return false;
 }
 
-void admsing::impl::show_generated(const std::vector<genned_sql>& stmts) {
-    std::string text = adm_statements_text(stmts);
-    show_msgbox(text, w, "Generated SQL", false, true, false, false, nullptr, true, dbnum, true);
-}
-
 void admsing::preview() {
     if (!d->adm) return;
     d->set_ed_value();
     adm_generation gen;
     if (!d->generate(true, gen)) return;
-    d->previewed = adm_run_texts(gen.stmts);
-    d->show_generated(gen.stmts);
+    d->preview_generated(gen.stmts);
 }
 
 void admsing::run() {
@@ -943,15 +907,8 @@ void admsing::run() {
         }
         adm_generation gen;
         if (!d->generate(false, gen)) return;
+        if (!d->run_confirmed(gen.stmts)) return;
         std::vector<std::string> texts = adm_run_texts(gen.stmts);
-        if (texts != d->previewed) {
-            // Nothing runs that the user has not seen.
-            d->show_generated(gen.stmts);
-            if (ask("Run these statements?", msg_buttons::yes_no, msg_answer::no) !=
-                msg_answer::yes)
-                return;
-            d->previewed = texts;
-        }
         if (!texts.empty() && texts.front().rfind("db2 ", 0) == 0) {
             std::vector<genned_sql> keep = std::exchange(genned_sql_list, gen.stmts);
             const std::string script = adm_genned_sql_text(true);
@@ -979,14 +936,8 @@ void admsing::run() {
 }
 
 void admsing::impl::run_one(const std::vector<genned_sql>& stmts) {
-    const std::vector<std::string> texts = adm_run_texts(stmts);
-    sql_call c = new_sql_call(dbnum, texts.front(), "N");
-    c.status = statmsg.get();
-    c.exec_direct = true;
-    comabort->setEnabled(true);
-    do_sql(c);
+    const sql_call c = run_statement(adm_run_texts(stmts).front());
     if (closed) return;
-    comabort->setEnabled(false);
     const bool compiled_with_errors = c.ok && c.msg.find("compilation error") != std::string::npos;
     if (c.ok && !compiled_with_errors) {
         statmsg->set_text(c.msg);
@@ -1063,6 +1014,9 @@ platform::grid_widget* admsing::ref_grid() const {
 sql_editor* admsing::editor() const {
     return d->sv;
 }
+sm_toolbar* admsing::toolbar() const {
+    return d->smedit;
+}
 QTabWidget* admsing::tabs() const {
     return d->ss;
 }
@@ -1081,27 +1035,36 @@ QAction* admsing::edit_action(const std::string& key) const {
 std::string admsing::status() const {
     return d->statmsg->text();
 }
+std::int32_t admsing::help_topic() const {
+    return d->plan.help_id > 0 ? d->plan.help_id : 511;
+}
 void admsing::set_value(int parmno, const std::string& value) {
     if (d->adm) d->set_grid_value(parmno, value);
 }
 
 void admsing::closeEvent(QCloseEvent* event) {
-    if (!adm_close_allowed(d->dbnum)) {
+    if (!d->close_allowed()) {
         event->ignore();
         raise();
         return;
     }
-    d->closed = true;
     win_savepos(this, 3, admsing_slot, d->plan.fixed_height);
     form_unloaded(this);
     event->accept();
 }
 
 void admsing::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        d->setmode();
-    }
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && d->adm) d->activated();
     QMainWindow::changeEvent(event);
+}
+
+void admsing::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (d->shown_once || !d->adm) return;
+    d->shown_once = true;
+    if (d->sv && d->sv->isVisibleTo(this)) d->sv->setFocus();
+    // After the window is up, as its first activation.
+    QTimer::singleShot(0, this, [this] { d->activated(); });
 }
 
 void register_admin_object_window() {

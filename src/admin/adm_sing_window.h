@@ -14,6 +14,7 @@
 // related objects (OK hands the object back in relobj_entry; nothing runs).
 // UI thread only.
 #include <QMainWindow>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ namespace vyx {
 
 struct admobj;
 class sql_editor;
+class sm_toolbar;
 namespace platform {
 class grid_widget;
 }
@@ -78,12 +80,15 @@ class admsing : public QMainWindow {
     platform::grid_widget* available_grid() const;
     platform::grid_widget* ref_grid() const;
     sql_editor* editor() const;
+    sm_toolbar* toolbar() const;  // the editor's
     QTabWidget* tabs() const;
     QCheckBox* replace_box() const;
     QPushButton* button(const std::string& caption) const;
     // The Edit menu item of a toolbar key, or of "case1".."case3", "selall".
     QAction* edit_action(const std::string& key) const;
     std::string status() const;
+    // The help topic F1 opens: the object kind's, or the main window's.
+    std::int32_t help_topic() const;
     // Puts a value into a parameter's control as a user's edit does.
     void set_value(int parmno, const std::string& value);
 
@@ -92,6 +97,7 @@ class admsing : public QMainWindow {
   protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     std::unique_ptr<impl> d;

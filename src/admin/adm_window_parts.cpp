@@ -1,72 +1,223 @@
 #include "admin/adm_window_parts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QCursor>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <memory>
 
+#include "admin/adm_dispatch.h"
 #include "admin/adm_object.h"
+#include "admin/admin_table.h"
+#include "connect/conn_actions.h"
 #include "core/conn_table.h"
 #include "core/host.h"
 #include "core/state.h"
+#include "core/status_text.h"
 #include "core/text_basics.h"
 #include "odbc/transactions.h"
 #include "platform/grid_model.h"
+#include "platform/grid_widget.h"
 #include "platform/qt_text.h"
+#include "shell/window_utils.h"
 #include "sqlwin/sql_editor.h"
 #include "stmttools/dbalog.h"
+#include "viewers/viewers_ui.h"
 
 namespace vyx {
+namespace {
 
-adm_frame adm_make_button_frame(QMainWindow* w, QWidget* parent, const std::string& remove_caption,
-                                const adm_frame_actions& a) {
-    adm_frame f;
-    f.frame = new QFrame(parent);
-    auto* bl = new QHBoxLayout(f.frame);
-    f.run = new QPushButton("Run ", f.frame);
-    f.exit = new QPushButton("Exit", f.frame);
-    f.preview = new QPushButton("Preview SQL", f.frame);
-    f.refresh = new QPushButton("Refresh", f.frame);
-    f.abort = new QPushButton("Abort", f.frame);
-    f.abort->setEnabled(false);
-    f.remove = new QPushButton(to_q(remove_caption), f.frame);
-    f.remove->hide();
-    for (QPushButton* b : {f.run, f.exit, f.preview, f.refresh, f.abort, f.remove})
-        bl->addWidget(b);
-    bl->addStretch(1);
-    QObject::connect(f.run, &QPushButton::clicked, w, a.run);
-    QObject::connect(f.preview, &QPushButton::clicked, w, a.preview);
-    QObject::connect(f.exit, &QPushButton::clicked, w, [w] { w->close(); });
-    QObject::connect(f.refresh, &QPushButton::clicked, w, a.refresh);
-    QObject::connect(f.abort, &QPushButton::clicked, w, [] { abort_flag = true; });
-    QObject::connect(f.remove, &QPushButton::clicked, w, a.remove);
-    return f;
+class parm_events : public QObject {
+  public:
+    parm_events(QObject* parent, std::function<void()> focus, bool on_click,
+                std::function<void()> dbl)
+        : QObject(parent), focus_(std::move(focus)), dbl_(std::move(dbl)), on_click_(on_click) {}
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (focus_ && (e->type() == QEvent::FocusIn ||
+                       (on_click_ && e->type() == QEvent::MouseButtonRelease)))
+            focus_();
+        if (e->type() == QEvent::MouseButtonDblClick && dbl_) {
+            dbl_();
+            return true;
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+  private:
+    std::function<void()> focus_, dbl_;
+    bool on_click_;
+};
+
+}  // namespace
+
+adm_window_core::adm_window_core() = default;
+adm_window_core::~adm_window_core() = default;
+
+bool adm_window_core::open_object(int dbg, int dbn, int action_number, const adm_pass_values& pass,
+                                  const std::string& mode, const std::string& object_type) {
+    dbgroup = dbg;
+    dbnum = dbn;
+    otype = object_type;
+    adm = std::make_unique<admobj>();
+    if (!adm->get_parms(dbg, dbn, action_number)) {
+        msgbox("VYX admin component cannot find definition of object ");
+        adm.reset();
+        return false;
+    }
+    adm_pass_parms(adm.get(), pass);
+    passed_mode = mode;
+    mode_num = adm_mode_num(mode);
+    return true;
 }
 
-adm_run_menus adm_add_run_menus(QMainWindow* w, const adm_frame_actions& a) {
-    adm_run_menus m;
-    m.script = w->menuBar()->addMenu("&Script");
-    QAction* prev = m.script->addAction("&Preview");
+void adm_window_core::build_title(QWidget* central, QVBoxLayout* top) {
+    title_row = new QHBoxLayout;
+    lbltitle = new QLabel(central);
+    title_row->addWidget(lbltitle);
+    title_row->addStretch(1);
+    com = new QPushButton("...", central);
+    com->setFixedWidth(33);
+    lblselt = new QLabel("Select", central);
+    title_row->addWidget(com);
+    title_row->addWidget(lblselt);
+    top->addLayout(title_row);
+    txtdesc = new QLabel(central);
+    txtdesc->setWordWrap(true);
+    top->addWidget(txtdesc);
+}
+
+void adm_window_core::build_frame(QWidget* central, QVBoxLayout* top,
+                                  const std::string& remove_caption, adm_frame_actions actions) {
+    actions_ = std::move(actions);
+    QMainWindow* w = window;
+    frame1 = new QFrame(central);
+    auto* bl = new QHBoxLayout(frame1);
+    comrun = new QPushButton("Run ", frame1);
+    comexit = new QPushButton("Exit", frame1);
+    comprev = new QPushButton("Preview SQL", frame1);
+    comref = new QPushButton("Refresh", frame1);
+    comabort = new QPushButton("Abort", frame1);
+    comabort->setEnabled(false);
+    comdelcol = new QPushButton(to_q(remove_caption), frame1);
+    comdelcol->hide();
+    for (QPushButton* b : {comrun, comexit, comprev, comref, comabort, comdelcol}) bl->addWidget(b);
+    bl->addStretch(1);
+    QObject::connect(comrun, &QPushButton::clicked, w, actions_.run);
+    QObject::connect(comprev, &QPushButton::clicked, w, actions_.preview);
+    QObject::connect(comexit, &QPushButton::clicked, w, [w] { w->close(); });
+    QObject::connect(comref, &QPushButton::clicked, w, actions_.refresh);
+    QObject::connect(comabort, &QPushButton::clicked, w, [] { abort_flag = true; });
+    QObject::connect(comdelcol, &QPushButton::clicked, w, actions_.remove);
+    top->addWidget(frame1);
+    w->setCentralWidget(central);
+    statmsg = std::make_unique<bar_status>(w->statusBar());
+    QMenu* file = w->menuBar()->addMenu("&File");
+    QObject::connect(file->addAction("&Close"), &QAction::triggered, w, [w] { w->close(); });
+}
+
+void adm_window_core::add_run_menus() {
+    QMainWindow* w = window;
+    mens = w->menuBar()->addMenu("&Script");
+    QAction* prev = mens->addAction("&Preview");
     prev->setShortcut(QKeySequence(Qt::Key_F4));
-    QAction* run = m.script->addAction("&Run");
+    QAction* run = mens->addAction("&Run");
     run->setShortcut(QKeySequence(Qt::Key_F5));
     w->addAction(prev);
     w->addAction(run);
-    QObject::connect(prev, &QAction::triggered, w, a.preview);
-    QObject::connect(run, &QAction::triggered, w, a.run);
-    m.transaction = w->menuBar()->addMenu("&Transaction");
+    QObject::connect(prev, &QAction::triggered, w, actions_.preview);
+    QObject::connect(run, &QAction::triggered, w, actions_.run);
+    ment = w->menuBar()->addMenu("&Transaction");
     const char* const tr[] = {"Begin &Transaction", "&Commit", "&Rollback"};
     for (int i = 0; i < 3; ++i) {
-        m.items[i] = m.transaction->addAction(tr[i]);
-        QObject::connect(m.items[i], &QAction::triggered, w, [t = a.transaction, i] { t(i); });
+        mentrans[i] = ment->addAction(tr[i]);
+        QObject::connect(mentrans[i], &QAction::triggered, w, [this, i] {
+            do_tran_action(dbnum, i);
+            setmode();
+        });
     }
-    return m;
+}
+
+void adm_window_core::setmode() {
+    if (!valid_dbnum(dbnum) || !mentrans[0]) return;
+    const bool in_txn = conns[dbnum].txn_mode;
+    mentrans[0]->setEnabled(!in_txn);
+    mentrans[1]->setEnabled(in_txn);
+    mentrans[2]->setEnabled(in_txn);
+}
+
+void adm_window_core::set_caption() {
+    window->setWindowTitle(to_q(adm_window_caption(dbnum, adm.get(), passed_mode)));
+}
+
+void adm_window_core::show_generated(const std::vector<genned_sql>& stmts) {
+    std::string text = adm_statements_text(stmts);
+    show_msgbox(text, window, "Generated SQL", false, true, false, false, nullptr, true, dbnum,
+                true);
+}
+
+void adm_window_core::preview_generated(const std::vector<genned_sql>& stmts) {
+    previewed = adm_run_texts(stmts);
+    show_generated(stmts);
+}
+
+bool adm_window_core::run_confirmed(const std::vector<genned_sql>& stmts) {
+    const std::vector<std::string> texts = adm_run_texts(stmts);
+    if (texts == previewed) return true;
+    show_generated(stmts);
+    if (ask("Run these statements?", msg_buttons::yes_no, msg_answer::no) != msg_answer::yes)
+        return false;
+    previewed = texts;
+    return true;
+}
+
+sql_call adm_window_core::run_statement(const std::string& text) {
+    sql_call c = new_sql_call(dbnum, text, "N");
+    c.status = statmsg.get();
+    c.exec_direct = true;
+    comabort->setEnabled(true);
+    do_sql(c);
+    if (!closed) comabort->setEnabled(false);
+    return c;
+}
+
+bool adm_window_core::check_grid_row(platform::grid_widget* g, const admobj* o, int row,
+                                     int back_col) {
+    platform::grid_model& m = g->model();
+    if (!o || row < 1 || row > m.row_count() || m.row_tag(row).empty()) return true;
+    int col = 0;
+    checking = true;
+    const std::string msg = adm_row_check(m, o, row, col);
+    checking = false;
+    if (msg.empty()) return true;
+    statmsg->set_text(msg);
+    if (back_col > 0) col = back_col;
+    returning_row = row;
+    QTimer::singleShot(0, g, [g, row, col] { g->model().set_current(row, col); });
+    return false;
+}
+
+bool adm_window_core::close_allowed() {
+    if (valid_dbnum(dbnum) && conns[dbnum].txn_mode && conns[dbnum].txn_rows > 0 &&
+        ask(tran_message(4, dbnum) + "\r\nDo you still want to exit?", msg_buttons::yes_no,
+            msg_answer::no, msg_icon::warning) != msg_answer::yes)
+        return false;
+    closed = true;
+    return true;
 }
 
 void adm_show_value(QWidget* c, const admparm& p, const std::string& v) {
@@ -99,20 +250,6 @@ void adm_ensure_new_row_line(platform::grid_model& m) {
     if (!has_line) m.add_row();
 }
 
-void adm_set_tran_menu(int dbnum, QAction* const (&items)[3]) {
-    if (!valid_dbnum(dbnum)) return;
-    const bool in_txn = conns[dbnum].txn_mode;
-    items[0]->setEnabled(!in_txn);
-    items[1]->setEnabled(in_txn);
-    items[2]->setEnabled(in_txn);
-}
-
-bool adm_close_allowed(int dbnum) {
-    return !(valid_dbnum(dbnum) && conns[dbnum].txn_mode && conns[dbnum].txn_rows > 0 &&
-             ask(tran_message(4, dbnum) + "\r\nDo you still want to exit?", msg_buttons::yes_no,
-                 msg_answer::no, msg_icon::warning) != msg_answer::yes);
-}
-
 void adm_open_run_window(int dbnum, const std::vector<std::string>& texts, const QObject* guard,
                          std::function<void(const std::vector<std::string>&)> on_done) {
     run_window_open o;
@@ -128,6 +265,90 @@ void adm_open_run_window(int dbnum, const std::vector<std::string>& texts, const
         if (g) done(results);
     };
     if (dbalog* log = dbalog::instance(true)) log->loadgrid(o);
+}
+
+void adm_show_description(status_text& status, const admobj* o, int parmno) {
+    if (!o || !o->ParmOK(parmno)) return;
+    const admparm& p = o->parm(parmno);
+    status.set_text(p.parmtype == "l" && p.Special_Type == "s"
+                        ? "Select a schema from the drop-down box, or enter a new one"
+                        : p.Desc);
+}
+
+void adm_watch_control(QWidget* control, QWidget* owner, std::function<void()> focus,
+                       bool on_click) {
+    std::function<void()> dbl;
+    if (auto* t = qobject_cast<QLineEdit*>(control))
+        dbl = [owner, t] {
+            if (t->isReadOnly() || !t->isEnabled()) return;
+            std::string text = from_q(t->text());
+            if (open_text_detail(owner, text)) t->setText(to_q(text));
+        };
+    if (auto* b = qobject_cast<QCheckBox*>(control)) {
+        QObject::connect(b, &QCheckBox::clicked, control, focus);
+        on_click = false;
+    }
+    control->installEventFilter(
+        new parm_events(control, std::move(focus), on_click, std::move(dbl)));
+}
+
+void adm_add_help_menu(QMainWindow* w, std::function<std::int32_t()> topic) {
+    QMenu* help = w->menuBar()->addMenu("&Help");
+    QAction* menh = help->addAction("H&elp");
+    menh->setShortcut(QKeySequence(Qt::Key_F1));
+    w->addAction(menh);
+    QObject::connect(menh, &QAction::triggered, w, [topic = std::move(topic)] {
+        std::int32_t hwnd = 0;
+        show_help(topic(), hwnd);
+    });
+}
+
+void adm_wire_subgrid(QMainWindow* w, platform::grid_widget* g, adm_subgrid_wiring wiring) {
+    auto wr = std::make_shared<adm_subgrid_wiring>(std::move(wiring));
+    QObject::connect(g, &platform::grid_widget::before_edit, w,
+                     [g, wr](std::int32_t row, std::int32_t col, bool&) {
+                         admobj* o = wr->subobj();
+                         if (!o) return;
+                         if (o->ParmOK(col) && !o->parm(col).Desc.empty())
+                             wr->status->set_text(o->parm(col).Desc);
+                         if (wr->before_edit) wr->before_edit(o, row, col);
+                         *wr->edit = {row, col, std::string(g->model().cell(row, col))};
+                     });
+    QObject::connect(g, &platform::grid_widget::rows_moved, w,
+                     [g, wr](std::int32_t from, std::int32_t to) {
+                         platform::grid_model& m = g->model();
+                         // The rows have moved: the row now at "to" came from "from".
+                         if (adm_row_move_allowed(*wr->mode, m, to, from > to ? from : from + 1))
+                             return;
+                         wr->status->set_text(wr->move_refused);
+                         m.move_row(to, from);
+                     });
+    const auto copy = [w, g, wr] { grid_copy_cells(g->model(), wr->status, w, false, false); };
+    const auto paste = [g, wr] {
+        platform::grid_model& m = g->model();
+        const int row = m.current_row(), col = m.current_col();
+        if (!wr->subobj() || row < 1 || row > m.row_count() || col < 1 || col > m.col_count() ||
+            !m.appearance().editable || m.column(col).read_only || m.column(col).hidden)
+            return;
+        const std::string text = from_q(QApplication::clipboard()->text());
+        bool cancel = false;
+        emit g->before_update(row, col, text, cancel);
+        if (cancel) return;
+        *wr->edit = {row, col, std::string(m.cell(row, col))};
+        m.set_cell(row, col, text);
+        emit g->after_edit(row, col);
+    };
+    // After the view's own handling of the keys.
+    QObject::connect(g, &platform::grid_widget::key_down, w, [g, copy, paste](int key, int shift) {
+        if (shift != 2 || (key != Qt::Key_C && key != Qt::Key_V) || g->editing()) return;
+        QTimer::singleShot(0, g, key == Qt::Key_C ? std::function<void()>(copy) : paste);
+    });
+    auto* menu = new QMenu(g);
+    menu->setObjectName("GridEd");
+    QObject::connect(menu->addAction("Copy"), &QAction::triggered, g, copy);
+    QObject::connect(g, &platform::grid_widget::mouse_up, w, [menu](int button, int, int, int) {
+        if (button == 2) menu->popup(QCursor::pos());
+    });
 }
 
 }  // namespace vyx

@@ -334,10 +334,27 @@ void adm_set_type_na(int dbgroup, platform::grid_model& grid, const adm_type_col
     one(cols.scale, prof_types[dbgroup][t].has_scale);
 }
 
-void adm_copy_row_above(platform::grid_model& grid, const adm_type_cols& cols, int row) {
+void adm_copy_row_above(platform::grid_model& grid, const std::vector<int>& cols, int row) {
     if (row < 2 || row > grid.row_count()) return;
-    for (int c : {cols.type, cols.length, cols.scale, cols.nulls})
-        if (c > 0) grid.set_cell(row, c, grid.cell(row - 1, c));
+    for (int c : cols)
+        if (c > 0 && c <= grid.col_count()) grid.set_cell(row, c, grid.cell(row - 1, c));
+}
+
+void adm_copy_row_above(platform::grid_model& grid, const adm_type_cols& cols, int row) {
+    adm_copy_row_above(grid, std::vector<int>{cols.type, cols.length, cols.scale, cols.nulls}, row);
+}
+
+void adm_start_typed_row(int dbnum, platform::grid_model& grid, admobj* def, int row, int col) {
+    if (!def || row < 1 || row > grid.row_count()) return;
+    std::vector<int> above;
+    for (int k = 1; k <= def->parm_count() && k <= grid.col_count(); ++k) {
+        if (k == col) continue;
+        if (def->parm(k).DefaultVal.empty())
+            above.push_back(k);
+        else
+            grid.set_cell(row, k, adm_gen(dbnum, def->parm(k).DefaultVal, def));
+    }
+    adm_copy_row_above(grid, above, row);
 }
 
 int adm_used_rows(const platform::grid_model& grid) {

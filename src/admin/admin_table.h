@@ -128,8 +128,14 @@ adm_type_cols adm_find_type_cols(const platform::grid_model& grid);
 // Properties) and read-only; an unknown type leaves both editable.
 void adm_set_type_na(int dbgroup, platform::grid_model& grid, const adm_type_cols& cols, int row,
                      const std::string& mode);
-// A row typed after another takes its type, length, scale and nulls.
+// A row typed after another takes the row above's cells in the columns
+// given (0 skipped): in the table window its type, length, scale and nulls.
+void adm_copy_row_above(platform::grid_model& grid, const std::vector<int>& cols, int row);
 void adm_copy_row_above(platform::grid_model& grid, const adm_type_cols& cols, int row);
+// A sub-object row typed in the object window, at its first edit in column
+// col: every other cell takes its parameter's default (expanded), or where
+// the parameter has none the row above's cell.
+void adm_start_typed_row(int dbnum, platform::grid_model& grid, admobj* def, int row, int col);
 // The grid's rows other than the new-row line.
 int adm_used_rows(const platform::grid_model& grid);
 

@@ -59,23 +59,6 @@ namespace {
 
 // A parameter control's focus (its description in the status line) and,
 // for a text box, its double-click (the Detail dialog).
-class parm_events : public QObject {
-  public:
-    parm_events(QObject* parent, std::function<void()> focus, std::function<void()> dbl)
-        : QObject(parent), focus_(std::move(focus)), dbl_(std::move(dbl)) {}
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() == QEvent::FocusIn && focus_) focus_();
-        if (e->type() == QEvent::MouseButtonDblClick && dbl_) {
-            dbl_();
-            return true;
-        }
-        return QObject::eventFilter(watched, e);
-    }
-
-  private:
-    std::function<void()> focus_, dbl_;
-};
-
 adm_object_picker& installed_picker() {
     static adm_object_picker p;
     return p;
@@ -133,19 +116,11 @@ bool adm_pick_object(adm_pick& p) {
     return true;
 }
 
-struct admtab::impl {
+struct admtab::impl : adm_window_core {
     admtab* w = nullptr;
-    int dbgroup = 0, dbnum = 0, src_dbnum = 0, mode_num = 0;
-    std::string passed_mode, otype;
-    std::unique_ptr<admobj> adm;
-    bool settingup = true, loading = false, closed = false;
-    bool checking = false;  // a check moves the current cell: no row change then
+    int src_dbnum = 0;
+    bool loading = false;
 
-    QLabel* lbltitle = nullptr;
-    QHBoxLayout* title_row = nullptr;
-    QPushButton* com = nullptr;
-    QLabel* lblselt = nullptr;
-    QLabel* txtdesc = nullptr;
     QTabWidget* ss = nullptr;
     QWidget* pict_adv = nullptr;
     QFormLayout* adv_form = nullptr;
@@ -163,23 +138,13 @@ struct admtab::impl {
     QLabel* lbldet[7] = {};
     int tab_relobj[7] = {};  // relobj number per slot
     bool relobj_listed[16] = {};
-    QFrame* frame1 = nullptr;
-    QPushButton *comrun = nullptr, *comexit = nullptr, *comprev = nullptr, *comref = nullptr,
-                *comabort = nullptr, *comdelcol = nullptr;
-    QMenu *mens = nullptr, *ment = nullptr;
     QAction* mencasec = nullptr;
-    QAction* mentrans[3] = {};
-    std::unique_ptr<bar_status> statmsg;
 
     admobj* sgcol_obj[3] = {};
     adm_type_cols type_cols;
     int delete_grid = 0;  // the grid whose row set "Delete Column"
-    int edit_row = 0, edit_col = 0;
-    std::string edit_old_value;
 
-    std::map<int, QWidget*> controls;                   // the table's parameters
     std::map<int, std::map<int, QWidget*>> relobj_ctl;  // per relobj number
-    std::vector<std::string> previewed;                 // the list Preview showed
 
     void build();
     void setup_sections();
@@ -195,11 +160,8 @@ struct admtab::impl {
     void change_value(int n, const std::string& value);
     void set_colour(int n, adm_colour c);
     void set_enabled();
-    void set_description(admobj* o, int parmno);
     void watch_control(admobj* o, int n, QWidget* ctl);
     void add_new_row_lines();
-    void set_caption();
-    void setmode();
     void tab_clicked(int tab);
     void populate_relobject_list(int relobjno, bool get_all);
     void show_relobject_row(int slot, int row);
@@ -209,12 +171,10 @@ struct admtab::impl {
     void show_relobject(int slot, const std::string& passmode);
     void connect_grid(int i);
     void row_changed(int i);
-    bool check_row(int i, int row);
     void update_delete_button(int i);
     void run_one(const std::vector<genned_sql>& stmts);
     // Generates for the window's state; false (the user told) when nothing was.
     bool generate(bool include_title, adm_generation& gen);
-    void show_generated(const std::vector<genned_sql>& stmts);
     std::string mode() const { return passed_mode; }
     admsubobj* subobj_of(int i) {
         if (!adm) return nullptr;
@@ -227,19 +187,7 @@ struct admtab::impl {
 void admtab::impl::build() {
     auto* central = new QWidget(w);
     auto* top = new QVBoxLayout(central);
-    title_row = new QHBoxLayout;
-    lbltitle = new QLabel(central);
-    title_row->addWidget(lbltitle);
-    com = new QPushButton("...", central);
-    com->setFixedWidth(33);
-    lblselt = new QLabel("Select", central);
-    title_row->addStretch(1);
-    title_row->addWidget(com);
-    title_row->addWidget(lblselt);
-    top->addLayout(title_row);
-    txtdesc = new QLabel(central);
-    txtdesc->setWordWrap(true);
-    top->addWidget(txtdesc);
+    build_title(central, top);
     ss = new QTabWidget(central);
     top->addWidget(ss, 1);
     // 0 Columns, 1 General, 2 Partitions.
@@ -339,35 +287,17 @@ void admtab::impl::build() {
     }
     sgauth = new platform::grid_widget;
     ss->addTab(sgauth, tab_captions[10]);
-    // The button frame.
+    // The button frame and the File menu.
     adm_frame_actions acts;
     acts.run = [this] { w->run(); };
     acts.preview = [this] { w->preview(); };
     acts.refresh = [this] { w->refresh(); };
     acts.remove = [this] { w->delete_column(); };
-    acts.transaction = [this](int i) {
-        do_tran_action(dbnum, i);
-        setmode();
-    };
-    const adm_frame f = adm_make_button_frame(w, central, "Delete Column", acts);
-    frame1 = f.frame;
-    comrun = f.run;
-    comexit = f.exit;
-    comprev = f.preview;
-    comref = f.refresh;
-    comabort = f.abort;
-    comdelcol = f.remove;
-    top->addWidget(frame1);
-    w->setCentralWidget(central);
-    statmsg = std::make_unique<bar_status>(w->statusBar());
+    build_frame(central, top, "Delete Column", std::move(acts));
 
     QObject::connect(com, &QPushButton::clicked, w, [this] { w->select_or_copy(); });
     QObject::connect(ss, &QTabWidget::currentChanged, w, [this](int t) { tab_clicked(t); });
 
-    // Menus.
-    QMenu* file = w->menuBar()->addMenu("&File");
-    QAction* close = file->addAction("&Close");
-    QObject::connect(close, &QAction::triggered, w, [this] { w->close(); });
     QMenu* edit = w->menuBar()->addMenu("&Edit");
     QMenu* names = edit->addMenu("&Change Table/Column Names");
     mencasec = names->menuAction();
@@ -384,29 +314,11 @@ void admtab::impl::build() {
         w->addAction(a);
         QObject::connect(a, &QAction::triggered, w, [this, i] { w->change_names(i + 1); });
     }
-    const adm_run_menus menus = adm_add_run_menus(w, acts);
-    mens = menus.script;
-    ment = menus.transaction;
-    for (int i = 0; i < 3; ++i) mentrans[i] = menus.items[i];
-    QMenu* help = w->menuBar()->addMenu("&Help");
-    QAction* menh = help->addAction("H&elp");
-    menh->setShortcut(QKeySequence(Qt::Key_F1));
-    w->addAction(menh);
-    QObject::connect(menh, &QAction::triggered, w, [] {
-        std::int32_t hwnd = 0;
-        show_help(510, hwnd);
-    });
+    add_run_menus();
+    adm_add_help_menu(w, [] { return 510; });
     view_text_on_click(
         w->statusBar(), main_form(), [this] { return statmsg->text(); }, 40, false);
     for (int i = 0; i < 3; ++i) connect_grid(i);
-}
-
-void admtab::impl::setmode() {
-    adm_set_tran_menu(dbnum, mentrans);
-}
-
-void admtab::impl::set_caption() {
-    w->setWindowTitle(to_q(adm_window_caption(dbnum, adm.get(), passed_mode)));
 }
 
 void admtab::impl::setup_sections() {
@@ -525,23 +437,20 @@ void admtab::impl::layout_params(admobj* o, int sectiono, const std::string& mod
 
 void admtab::impl::connect_grid(int i) {
     platform::grid_widget* g = sgcol[i];
-    QObject::connect(g, &platform::grid_widget::before_edit, w,
-                     [this, i](std::int32_t row, std::int32_t col, bool&) {
-                         admobj* o = sgcol_obj[i];
-                         if (!o) return;
-                         if (o->ParmOK(col) && !o->parm(col).Desc.empty())
-                             statmsg->set_text(o->parm(col).Desc);
-                         // A query list is read when its drop-down first opens.
-                         platform::grid_model& m = sgcol[i]->model();
-                         if (o->ParmOK(col) && col <= m.col_count() &&
-                             o->parm(col).DataVals.rfind('<', 0) == 0 &&
-                             m.column(col).dropdown.empty())
-                             adm_set_gr_combo(dbnum, dbgroup, o, &o->parm(col), m.edit_column(col),
-                                              statmsg.get());
-                         edit_row = row;
-                         edit_col = col;
-                         edit_old_value = std::string(sgcol[i]->model().cell(row, col));
-                     });
+    adm_subgrid_wiring wiring;
+    wiring.subobj = [this, i] { return sgcol_obj[i]; };
+    wiring.before_edit = [this, i](admobj* o, int, int col) {
+        // A query list is read when its drop-down first opens.
+        platform::grid_model& m = sgcol[i]->model();
+        if (o->ParmOK(col) && col <= m.col_count() && o->parm(col).DataVals.rfind('<', 0) == 0 &&
+            m.column(col).dropdown.empty())
+            adm_set_gr_combo(dbnum, dbgroup, o, &o->parm(col), m.edit_column(col), statmsg.get());
+    };
+    wiring.mode = &passed_mode;
+    wiring.status = statmsg.get();
+    wiring.edit = &edit;
+    wiring.move_refused = cannot_move_text;
+    adm_wire_subgrid(w, g, std::move(wiring));
     QObject::connect(
         g, &platform::grid_widget::before_update, w,
         [this, i](std::int32_t row, std::int32_t col, const std::string& text, bool& cancel) {
@@ -581,19 +490,20 @@ void admtab::impl::connect_grid(int i) {
             }
             adm_row_edited(dbnum, dbgroup, passed_mode, m, o, i == 0 ? tc : adm_type_cols{}, row,
                            col,
-                           row == edit_row && col == edit_col ? edit_old_value : std::string());
+                           row == edit.row && col == edit.col ? edit.old_value : std::string());
             if (typed && i == 0 && tc.type) adm_set_type_na(dbgroup, m, tc, row, passed_mode);
             add_new_row_lines();
             update_delete_button(i);
         });
-    QObject::connect(
-        g, &platform::grid_widget::row_col_change, w,
-        [this, i](std::int32_t last_row, std::int32_t) {
-            if (settingup || checking) return;
-            platform::grid_model& m = sgcol[i]->model();
-            if (last_row >= 1 && last_row != m.current_row() && !check_row(i, last_row)) return;
-            update_delete_button(i);
-        });
+    QObject::connect(g, &platform::grid_widget::row_col_change, w,
+                     [this, i](std::int32_t last_row, std::int32_t) {
+                         if (settingup || checking) return;
+                         platform::grid_model& m = sgcol[i]->model();
+                         if (last_row >= 1 && last_row != m.current_row() &&
+                             !check_grid_row(sgcol[i], sgcol_obj[i], last_row, 0))
+                             return;
+                         update_delete_button(i);
+                     });
     QObject::connect(g, &platform::grid_widget::before_rows_delete, w,
                      [this, i](std::int32_t first, std::int32_t, bool& cancel) {
                          if (passed_mode != "alt") return;
@@ -603,31 +513,6 @@ void admtab::impl::connect_grid(int i) {
                          add_new_row_lines();
                          if (!prefix.empty()) comdelcol->setText(to_q(prefix + "elete Column"));
                      });
-    QObject::connect(g, &platform::grid_widget::rows_moved, w,
-                     [this, i](std::int32_t from, std::int32_t to) {
-                         platform::grid_model& m = sgcol[i]->model();
-                         // The rows have moved: the row now at "to" came from "from".
-                         if (adm_row_move_allowed(passed_mode, m, to, from > to ? from : from + 1))
-                             return;
-                         statmsg->set_text(cannot_move_text);
-                         m.move_row(to, from);
-                     });
-}
-
-bool admtab::impl::check_row(int i, int row) {
-    admobj* o = sgcol_obj[i];
-    platform::grid_model& m = sgcol[i]->model();
-    if (!o || row > m.row_count() || m.row_tag(row).empty()) return true;
-    int col = 0;
-    checking = true;
-    const std::string msg = adm_row_check(m, o, row, col);
-    checking = false;
-    if (msg.empty()) return true;
-    statmsg->set_text(msg);
-    QTimer::singleShot(0, w, [g = QPointer<platform::grid_widget>(sgcol[i]), row, col] {
-        if (g) g->model().set_current(row, col);
-    });
-    return false;
 }
 
 void admtab::impl::update_delete_button(int i) {
@@ -761,27 +646,9 @@ void admtab::impl::set_colour(int n, adm_colour c) {
     it->second->setProperty("changed", c == adm_colour::changed);
 }
 
-void admtab::impl::set_description(admobj* o, int parmno) {
-    if (!o || !o->ParmOK(parmno)) return;
-    const admparm& p = o->parm(parmno);
-    statmsg->set_text(p.parmtype == "l" && p.Special_Type == "s"
-                          ? "Select a schema from the drop-down box, or enter a new one"
-                          : p.Desc);
-}
-
 void admtab::impl::watch_control(admobj* o, int n, QWidget* ctl) {
-    std::function<void()> dbl;
-    if (auto* t = qobject_cast<QLineEdit*>(ctl)) {
-        dbl = [this, t] {
-            if (t->isReadOnly() || !t->isEnabled()) return;
-            std::string text = from_q(t->text());
-            if (open_text_detail(w, text)) t->setText(to_q(text));
-        };
-    }
-    ctl->installEventFilter(new parm_events(
-        ctl, [this, o, n] { set_description(o, n); }, dbl));
-    if (auto* b = qobject_cast<QCheckBox*>(ctl))
-        QObject::connect(b, &QCheckBox::clicked, w, [this, o, n] { set_description(o, n); });
+    adm_watch_control(
+        ctl, w, [this, o, n] { adm_show_description(*statmsg, o, n); }, false);
 }
 
 void admtab::impl::set_enabled() {
@@ -956,6 +823,7 @@ void admtab::impl::show_relobject(int slot, const std::string& passmode) {
 
 admtab::admtab(QWidget* parent) : QMainWindow(parent), d(std::make_unique<impl>()) {
     d->w = this;
+    d->window = this;
     setObjectName("admtab");
     d->build();
 }
@@ -980,23 +848,12 @@ bool admtab::setvars(int dbg, int dbn, int action_number, const adm_pass_values&
         ~clear_t() { d->settingup = false; }  // also when a step fails
     } clear{d.get()};
     try {
-        d->dbgroup = dbg;
-        d->dbnum = dbn;
-        d->adm = std::make_unique<admobj>();
-        if (!d->adm->get_parms(dbg, dbn, action_number)) {
-            msgbox("VYX admin component cannot find definition of object ");
-            d->adm.reset();
-            return false;
-        }
-        adm_pass_parms(d->adm.get(), pass);
-        d->otype = otype;
-        d->passed_mode = mode;
+        if (!d->open_object(dbg, dbn, action_number, pass, mode, otype)) return false;
         d->src_dbnum = dbn;
         d->set_caption();
         form_init(this, "admtab");
         window_setpos(this, 3, admtab_slot, "admtab", false, false);
         d->lbltitle->setText(to_q(d->adm->title));
-        d->mode_num = adm_mode_num(mode);
         if (mode != "prop") adm_default_warning(dbn);
         if (mode == "redef")
             msgbox(
@@ -1040,16 +897,10 @@ bool admtab::impl::generate(bool include_title, adm_generation& gen) {
     return false;
 }
 
-void admtab::impl::show_generated(const std::vector<genned_sql>& stmts) {
-    std::string text = adm_statements_text(stmts);
-    show_msgbox(text, w, "Generated SQL", false, true, false, false, nullptr, true, dbnum, true);
-}
-
 void admtab::preview() {
     adm_generation gen;
     if (!d->adm || !d->generate(true, gen)) return;
-    d->previewed = adm_run_texts(gen.stmts);
-    d->show_generated(gen.stmts);
+    d->preview_generated(gen.stmts);
 }
 
 void admtab::run() {
@@ -1060,14 +911,8 @@ void admtab::run() {
     }
     adm_generation gen;
     if (!d->generate(false, gen)) return;
+    if (!d->run_confirmed(gen.stmts)) return;
     const std::vector<std::string> texts = adm_run_texts(gen.stmts);
-    if (texts != d->previewed) {
-        // Nothing runs that the user has not seen.
-        d->show_generated(gen.stmts);
-        if (ask("Run these statements?", msg_buttons::yes_no, msg_answer::no) != msg_answer::yes)
-            return;
-        d->previewed = texts;
-    }
     if (texts.size() == 1) {
         d->run_one(gen.stmts);
         return;
@@ -1081,14 +926,8 @@ void admtab::run() {
 }
 
 void admtab::impl::run_one(const std::vector<genned_sql>& stmts) {
-    const std::vector<std::string> texts = adm_run_texts(stmts);
-    sql_call c = new_sql_call(dbnum, texts.front(), "N");
-    c.status = statmsg.get();
-    c.exec_direct = true;
-    comabort->setEnabled(true);
-    do_sql(c);
+    const sql_call c = run_statement(adm_run_texts(stmts).front());
     if (closed) return;
-    comabort->setEnabled(false);
     std::string result = "OK";
     if (c.ok) {
         statmsg->set_text(c.msg);
@@ -1235,12 +1074,11 @@ void admtab::closeEvent(QCloseEvent* event) {
         msgbox("Cannot close window while data is being loaded");
         return;
     }
-    if (!adm_close_allowed(d->dbnum)) {
+    if (!d->close_allowed()) {
         event->ignore();
         raise();
         return;
     }
-    d->closed = true;
     win_savepos(this, 3, admtab_slot, false);
     form_unloaded(this);
     event->accept();

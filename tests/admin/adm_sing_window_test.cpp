@@ -1,28 +1,45 @@
-// The admin object window's text editor on SQLite with the default
-// definitions: files in and out (a failed read keeps the text), Goto Line,
+// The admin object window on SQLite with the default definitions: the text
+// editor's files in and out (a failed read keeps the text), Goto Line,
 // comments, bookmarks, case, undo and redo, Format and Unformat that keep
-// "--" comments and never lose text, the items Properties hides; and a run
-// window whose window closed meanwhile.
+// "--" comments and never lose text, the items Properties hides, the
+// toolbar's customising and the Edit menu that follows the editor's focus;
+// a run window whose window closed meanwhile; descriptions, help topics and
+// the default-definitions warning; a sub-object grid's typed rows, copy and
+// paste; the available columns' details.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QFocusEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QTimer>
+#include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
 
 #include "adm_fixture.h"
 #include "admin/adm_object.h"
 #include "admin/adm_sing_window.h"
+#include "admin/adm_tables.h"
+#include "admin/admin_table.h"
 #include "admin/admin_table_window.h"
 #include "admin_table_fixture.h"
 #include "admin_table_ui_fixture.h"
 #include "core/conn_table.h"
 #include "core/host.h"
+#include "core/settings.h"
+#include "core/warn_pending.h"
 #include "odbc/parameters.h"
 #include "platform/grid_model.h"
 #include "platform/grid_widget.h"
+#include "shell/dbatoolbar.h"
+#include "shell/sm_toolbar.h"
 #include "shell/window_utils.h"
 #include "sqlwin/sql_editor.h"
 #include "stmttools/dbalog.h"
@@ -53,16 +70,51 @@ class admsing_window : public test::admin_db_test {
         admin_db_test::TearDown();
     }
     admsing* open_view(const std::string& key, const std::string& caption, const std::string& mode,
-                       const std::string& name) {
+                       const std::string& name, const std::string& kind = "sing") {
         auto* w = new admsing;
         windows.emplace_back(w);
         adm_pass_values pass;
         pass[1] = name;
         pass[2] = name;
         EXPECT_TRUE(w->setvars(conns[1].profile_group, 1, action(1, key, caption), pass, mode,
-                               "object", "sing", false));
+                               "object", kind, false));
         w->show();
+        QApplication::processEvents();
         return w;
+    }
+    // A widget made of parts: a definition of our own, added to the
+    // shipped ones.
+    admsing* open_widget() {
+        const std::string file = path("widget.cfg");
+        std::ofstream(file) << "action;obj;widget;sing;prop;;;\n"
+                               "\tOBJNAME=Widget;\n"
+                               "\tCAPTION=Widget <name>;\n"
+                               "\t(n=name,stype=n,s=<$2>,def=<$2>,desc=Name of the widget);\n"
+                               "\t(n=size,d=n,def=3,desc=How big it is);\n"
+                               "\tSUBOBJ=(parts,(<name>));\n"
+                               "\tSQL=create widget <name> ({parts});\n"
+                               "action;obj;parts;none;sub;;;\n"
+                               "\tOBJNAME=Part;\n"
+                               "\t(n=part,desc=Name of the part);\n"
+                               "\t(n=qty,d=n,def=1);\n"
+                               "\t(n=colour,m=n);\n"
+                               "\tSQL=<part> <qty> <colour>;\n"
+                               "action;sql;Create Widget;sing;new;;widget;obj=widget;mode=new;\n";
+        EXPECT_EQ(adm_load_info(conns[1].profile_group, file, 1, true), "");
+        return open_view("sql", "Create Widget", "new", "");
+    }
+    // Types text into a grid cell as the user does.
+    static void type(platform::grid_widget* g, int row, int col, const std::string& text) {
+        bool cancel = false;
+        g->model().set_current(row, col);
+        QApplication::processEvents();
+        emit g->before_edit(row, col, cancel);
+        g->model().set_cell(row, col, text);
+        emit g->after_edit(row, col);
+    }
+    static void send_focus(QWidget* target, QEvent::Type type, Qt::FocusReason why) {
+        QFocusEvent e(type, why);
+        QApplication::sendEvent(target, &e);
     }
     std::string path(const std::string& name) const { return (dir / name).string(); }
     static std::string bytes(const std::string& p) {
@@ -161,6 +213,176 @@ TEST_F(admsing_window, properties_hide_the_editing_items) {
     for (const char* kept : {"save", "copy", "find", "goto", "book"})
         EXPECT_TRUE(w->edit_action(kept)->isVisible()) << kept;
     EXPECT_FALSE(w->button("Run "));
+    for (const char* hidden : {"open", "cut", "format", "undo"})
+        EXPECT_FALSE(w->toolbar()->tool(hidden)->visible()) << hidden;
+    EXPECT_TRUE(w->toolbar()->tool("save")->visible());
+}
+
+TEST_F(admsing_window, toolbar_is_customised_and_the_edit_menu_follows_the_editor) {
+    admsing* w = open_view("sql", "Create View", "new", "");
+    sm_toolbar* tb = w->toolbar();
+    ASSERT_TRUE(tb);
+    EXPECT_TRUE(tb->has_key("print"));
+    EXPECT_TRUE(tb->has_key("bookprev"));
+    // The toolbar's buttons run the commands.
+    set_text(w->editor(), "select 1");
+    w->editor()->set_caret(0, 0);
+    tb->tool("comment")->action()->trigger();
+    EXPECT_EQ(w->editor()->line(0), "--select 1");
+
+    QTimer::singleShot(0, [] {
+        dbatoolbar& d = dbatoolbar::instance();
+        for (int i = 0; i < d.sg->topLevelItemCount(); ++i)
+            if (d.sg->topLevelItem(i)->text(2) == "Print")
+                d.sg->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+        d.comok();
+    });
+    w->edit_action("customise")->trigger();
+    EXPECT_FALSE(tb->has_key("print"));
+    EXPECT_NE(Get_Setting(app_name, "Toolbars", "adm", "").find("print:d:0"), std::string::npos);
+    // The rebuilt toolbar keeps the undo state.
+    EXPECT_TRUE(tb->tool("undo")->enabled());
+
+    // The Edit menu shows while the editor has the focus; a pop-up keeps it.
+    QAction* menu = nullptr;
+    for (QAction* a : w->menuBar()->actions())
+        if (a->text() == "&Edit") menu = a;
+    ASSERT_TRUE(menu);
+    send_focus(w->editor(), QEvent::FocusOut, Qt::OtherFocusReason);
+    EXPECT_FALSE(menu->isVisible());
+    send_focus(w->editor(), QEvent::FocusIn, Qt::OtherFocusReason);
+    EXPECT_TRUE(menu->isVisible());
+    send_focus(w->editor(), QEvent::FocusOut, Qt::PopupFocusReason);
+    EXPECT_TRUE(menu->isVisible());
+    send_focus(w->editor(), QEvent::FocusOut, Qt::TabFocusReason);
+    EXPECT_FALSE(menu->isVisible());
+}
+
+// Descriptions in the status bar (a long one opens in the viewer when the
+// bar is clicked), help topics by kind, and the default-definitions warning
+// on activation in every mode but Properties.
+TEST_F(admsing_window, descriptions_help_topics_and_the_default_warning) {
+    warn_pending[warn_default_admin] = true;
+    adm_tables(conns[1].profile_group).uses_default_file = true;
+    exec(1, "create view emp_v as select emp_id from emp");
+    host_.transcript.clear();
+    const auto warnings = [this] {
+        int n = 0;
+        for (const std::string& m : messages())
+            n += m.find("has not been configured for your database") != std::string::npos;
+        return n;
+    };
+    admsing* prop = open_view("view", "Properties", "prop", "emp_v");
+    EXPECT_EQ(warnings(), 0);
+    EXPECT_EQ(prop->help_topic(), 601);
+    EXPECT_EQ(open_view("sql", "Create Index", "new", "emp", "index")->help_topic(), 602);
+    EXPECT_EQ(warnings(), 1);
+    open_view("sql", "Create View", "new", "");
+    EXPECT_EQ(warnings(), 1);  // once while the program runs
+
+    admsing* w = open_widget();
+    EXPECT_EQ(w->help_topic(), 511);
+    QWidget* name = w->control(w->object()->Name_Parmno);
+    ASSERT_TRUE(name);
+    send_focus(name, QEvent::FocusIn, Qt::OtherFocusReason);
+    EXPECT_EQ(w->status(), "Name of the widget");
+    send_focus(w->control(2), QEvent::FocusIn, Qt::OtherFocusReason);
+    EXPECT_EQ(w->status(), "How big it is");
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton,
+                   Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(name, &up);
+    EXPECT_EQ(w->status(), "Name of the widget");
+    shown.clear();
+    for (const int len : {30, 31}) {
+        w->object()->parm(1).Desc = std::string(static_cast<size_t>(len), 'd');
+        send_focus(name, QEvent::FocusIn, Qt::OtherFocusReason);
+        QApplication::sendEvent(w->statusBar(), &up);
+    }
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], std::string(31, 'd'));
+}
+
+// A sub-object grid: a typed row starts from the defaults and the row
+// above; Ctrl+C and the pop-up's Copy copy, Ctrl+V pastes as an edit (a
+// numeric column refuses text); moving through the grid describes the
+// column; a row left without a mandatory value keeps the current cell.
+TEST_F(admsing_window, sub_object_rows_are_typed_copied_and_pasted) {
+    admsing* w = open_widget();
+    platform::grid_widget* g = w->grid(0);
+    ASSERT_TRUE(g);
+    platform::grid_model& m = g->model();
+    ASSERT_EQ(m.row_count(), 1);
+    type(g, 1, 1, "wheel");
+    EXPECT_EQ(m.cell(1, 2), "1");
+    EXPECT_EQ(m.cell(1, 3), "");
+    type(g, 1, 3, "red");
+    type(g, 1, 2, "4");
+    ASSERT_EQ(m.row_count(), 2);  // the new-row line
+    type(g, 2, 1, "axle");
+    EXPECT_EQ(m.cell(2, 2), "1");    // the default before the row above
+    EXPECT_EQ(m.cell(2, 3), "red");  // no default: the row above's
+    EXPECT_EQ(m.row_tag(2), adm_state::added);
+
+    m.set_current(1, 1);
+    emit g->row_col_change(0, 0);
+    EXPECT_EQ(w->status(), "Name of the part");
+
+    QApplication::clipboard()->clear();
+    m.set_current(1, 3);
+    emit g->key_down(Qt::Key_C, 2);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "red");
+    m.set_current(1, 1);
+    emit g->mouse_up(2, 0, 1, 1);
+    QMenu* popup = g->findChild<QMenu*>("GridEd");
+    ASSERT_TRUE(popup);
+    popup->hide();
+    popup->actions().front()->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "wheel");
+
+    QApplication::clipboard()->setText("blue");
+    m.set_current(2, 3);
+    emit g->key_down(Qt::Key_V, 2);
+    emit g->key_down(Qt::Key_V, 3);  // Ctrl+Shift+V does nothing
+    QApplication::processEvents();
+    EXPECT_EQ(m.cell(2, 3), "blue");
+    m.set_current(2, 2);
+    emit g->key_down(Qt::Key_V, 2);
+    QApplication::processEvents();
+    EXPECT_EQ(m.cell(2, 2), "1");
+    EXPECT_EQ(w->status(), "qty must be numeric");
+
+    dynamic_cast<QLineEdit*>(w->control(w->object()->Name_Parmno))->setText("w1");
+    // A typed row left without its part keeps the current cell, in its column.
+    type(g, 3, 3, "green");
+    EXPECT_EQ(m.cell(3, 1), "axle");
+    type(g, 3, 1, "");
+    m.set_current(3, 2);
+    QApplication::processEvents();
+    m.set_current(1, 1);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_EQ(m.current_row(), 3);
+    EXPECT_EQ(m.current_col(), 2);
+    EXPECT_EQ(w->status(), "You must supply a value for the following parameters: part");
+    w->grid(0)->model().remove_rows(3, 1);
+
+    w->preview();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_NE(shown.back().find("wheel 4 red"), std::string::npos) << shown.back();
+    EXPECT_NE(shown.back().find("axle 1 blue"), std::string::npos) << shown.back();
+}
+
+// The key pickers' available columns describe the current one in the status
+// bar: name, type and remarks from the catalog.
+TEST_F(admsing_window, available_columns_show_their_details) {
+    admsing* w = open_view("sql", "Create Index", "new", "emp", "index");
+    platform::grid_widget* avail = w->available_grid();
+    ASSERT_TRUE(avail);
+    platform::grid_model& m = avail->model();
+    ASSERT_GE(m.row_count(), 3);
+    m.set_current(3, 1);
+    emit avail->row_col_change(0, 0);
+    EXPECT_EQ(w->status().rfind("ename VARCHAR", 0), 0u) << w->status();
 }
 
 TEST_F(admsing_window, a_closed_window_is_not_called_back) {
