@@ -221,6 +221,7 @@ void dbarownew::build() {
     add(go, "menreload", "&Reload current", QKeySequence(Qt::CTRL | Qt::Key_R),
         &dbarownew::menreload);
     rowmenu_ = bar->addMenu(tr("&Row"));
+    rowmenu_->setObjectName("menmodet");
     const char* items[] = {"&Display mode", "&Update mode", "&Delete mode", "&Insert Dup",
                            "Insert &New"};
     const QKeySequence keys[] = {Qt::CTRL | Qt::Key_S, Qt::CTRL | Qt::Key_U, Qt::CTRL | Qt::Key_D,
