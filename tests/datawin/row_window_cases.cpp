@@ -251,7 +251,8 @@ TEST_F(row_window, entering_a_row_sets_the_side_panel_and_its_lists) {
     EXPECT_EQ(r->status_text(), "Text length: 5 characters");
     r->grid()->setCurrentCell(r->row_of("seen"), 4);
     EXPECT_FALSE(button(4)->isHidden());
-    EXPECT_EQ(from_q(button(4)->text()), "Sel Timestamp");
+    // The caption names the type the profile gives it.
+    EXPECT_EQ(from_q(button(4)->text()), pg ? "Select Timestamptz" : "Sel Timestamp");
     // Get Constants lists NULL and the profile's constants of the type.
     r->grid()->setCurrentCell(r->row_of("name"), 4);
     r->menvals('C');
