@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QStyledItemDelegate>
+#include <QTextDocument>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -96,6 +97,10 @@ class row_value_delegate : public QStyledItemDelegate {
         auto* ed = new QPlainTextEdit(parent);
         ed->setFrameShape(QFrame::NoFrame);
         ed->setTabChangesFocus(true);
+        // The cell is the box: no scroll bars, the text where the cell shows it.
+        ed->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        ed->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        ed->document()->setDocumentMargin(1);
         auto* self = const_cast<row_value_delegate*>(this);
         self->editor = ed;
         self->editor_row = index.row();
@@ -164,7 +169,7 @@ dbarownew& dbarownew::of(dbadata& owner) {
 
 void dbarownew::build() {
     form_init(this, "dbarownew");
-    resize(560, 480);
+    resize(760, 520);
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QMenuBar(this);
     auto add = [this](QMenu* menu, const char* name, const char* caption, QKeySequence keys,
@@ -588,6 +593,7 @@ bool dbarownew::get_row_new(bool set_where_check) {
             in_setup_ = was;
         }
         for (int i = 0; i <= 3; ++i) comex_[i]->setEnabled(false);
+        comex_[4]->setVisible(false);
         set_caption();
         set_status(mode_ == row_mode::insert_new ? "Insert new row"
                                                  : "Row " + std::to_string(cur_row_) + " of " +

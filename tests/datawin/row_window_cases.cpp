@@ -20,6 +20,7 @@
 #include "datawin/datawin_state.h"
 #include "datawin/dbarowcol.h"
 #include "datawin/dbarownew.h"
+#include "platform/grid_qt_style.h"
 #include "shell/dbatoolbar.h"
 #include "shell/qt_host.h"
 #include "shell/sm_toolbar.h"
@@ -201,6 +202,15 @@ TEST_F(row_window, the_toolbar_runs_the_commands_and_follows_the_window) {
     EXPECT_EQ(r->findChild<QAction*>("menextend")->text(), "Display Detail");
     EXPECT_FALSE(sm.tool("paste")->enabled());
     EXPECT_EQ(sm.tool("quote")->visible(), 0);
+
+    // A right-button press on the toolbar offers Customize where it was
+    // pressed (the press comes in twips).
+    const QPoint at = sm.mapToGlobal(QPoint(20, 10));
+    emit sm.mouse_pressed(2, 0, platform::px_to_twips(&sm, 20), platform::px_to_twips(&sm, 10));
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_TRUE(popup);
+    EXPECT_LT((popup->pos() - at).manhattanLength(), 5);
+    popup->close();
 
     // Customize takes a button off; the list is kept under "row".
     QTimer::singleShot(0, [] {
