@@ -22,6 +22,7 @@
 #include "core/unicode_fonts.h"
 #include "exec/get_vals.h"
 #include "platform/qt_text.h"
+#include "shell/form_setup.h"
 #include "shell/forms.h"
 #include "shell/sm_toolbar.h"
 #include "shell/toolbar_lists.h"
@@ -106,12 +107,18 @@ dbarowcol::dbarowcol(const rowcol_request& request, QWidget* parent)
     cut_ = cut;
     paste_ = paste;
     reload_ = reload;
+    menu_flag_off(bar);
+    menu_set_picture(cut_, "cut");
+    menu_set_picture(copy_, "copy");
+    menu_set_picture(paste_, "paste");
     for (const char* key : {"cut", "paste"})
         if (sm_tool* t = sm_->tool(key)) t->set_enabled(!ro);
     set_find_next(false);
     for (QWidget* w : {static_cast<QWidget*>(lstvals_), static_cast<QWidget*>(comvals_),
                        static_cast<QWidget*>(comex_), static_cast<QWidget*>(comabort_)})
         w->setVisible(!ro);
+    // Locked, the text box takes the whole width.
+    if (ro) middle->setColumnStretch(1, 0);
     text_changed();
     if (rowcol_height > 0 || rowcol_width > 0)
         resize(rowcol_width > 0 ? rowcol_width : width(),

@@ -1099,6 +1099,9 @@ void dbarownew::closeEvent(QCloseEvent* event) {
     w_.set_row_window_open(false);
     win_savepos(this, 3, row_slot, false);
     event->accept();
+    // The Data Display window takes the focus back.
+    w_.activateWindow();
+    w_.setFocus();
 }
 
 void dbarownew::mendate() {
