@@ -228,9 +228,12 @@ void dbarowcol::set_find_next(bool on) {
 void dbarowcol::toolbar_click(const std::string& key) {
     try {
         // The buttons run the menu items of the same purpose.
-        const std::pair<const char*, QAction*> items[] = {
-            {"cut", cut_},   {"copy", copy_},           {"paste", paste_},
-            {"find", nullptr}, {"findnext", menfindnext_}, {"refresh", reload_}};
+        const std::pair<const char*, QAction*> items[] = {{"cut", cut_},
+                                                          {"copy", copy_},
+                                                          {"paste", paste_},
+                                                          {"find", nullptr},
+                                                          {"findnext", menfindnext_},
+                                                          {"refresh", reload_}};
         for (const auto& [k, a] : items) {
             if (key != k) continue;
             if (a) {

@@ -1,18 +1,18 @@
 #include "datawin/dbarownew.h"
 
 #include <QCheckBox>
-#include <QKeyEvent>
-#include <QPlainTextEdit>
-#include <QStyledItemDelegate>
-#include <QTextDocument>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cctype>
@@ -233,9 +233,9 @@ void dbarownew::build() {
                                  Qt::CTRL | Qt::Key_J, Qt::CTRL | Qt::Key_I};
     for (int i = 0; i < 5; ++i) {
         const std::string name = "menmode" + std::to_string(i);
-        add(rowmenu_, name.c_str(), items[i], keys[i],
-            [this, i] { menmode(static_cast<row_mode>(i)); })
-            ->setCheckable(true);
+        add(rowmenu_, name.c_str(), items[i], keys[i], [this, i] {
+            menmode(static_cast<row_mode>(i));
+        })->setCheckable(true);
     }
     tranmenu_ = bar->addMenu(tr("&Transaction"));
     const char* tran_names[] = {"&Begin Transaction", "&Commit Transaction",
@@ -252,13 +252,13 @@ void dbarownew::build() {
             for (QAction* sub : m->actions()) addAction(sub);
     }
     const std::pair<const char*, const char*> pictures[] = {
-        {"mencut", "cut"},       {"mencopy", "copy"},       {"menpaste", "paste"},
-        {"menrun", "run"},       {"menstype", "prop"},      {"menmode0", "rowdisp"},
-        {"menmode1", "rowupd"},  {"menmode2", "rowdel"},    {"menmode3", "rowdup"},
-        {"menmode4", "rownew"},  {"menreload", "refresh"},  {"menfirst", "first"},
-        {"comprev", "left"},     {"comnext", "right"},      {"menlast", "last"},
-        {"menhelp", "help"},     {"menextend", "text"},     {"menvals0", "getvals"},
-        {"menquotes", "quote"},  {"menpk", "key"}};
+        {"mencut", "cut"},      {"mencopy", "copy"},      {"menpaste", "paste"},
+        {"menrun", "run"},      {"menstype", "prop"},     {"menmode0", "rowdisp"},
+        {"menmode1", "rowupd"}, {"menmode2", "rowdel"},   {"menmode3", "rowdup"},
+        {"menmode4", "rownew"}, {"menreload", "refresh"}, {"menfirst", "first"},
+        {"comprev", "left"},    {"comnext", "right"},     {"menlast", "last"},
+        {"menhelp", "help"},    {"menextend", "text"},    {"menvals0", "getvals"},
+        {"menquotes", "quote"}, {"menpk", "key"}};
     menu_flag_off(bar);
     for (const auto& [name, key] : pictures) menu_set_picture(item(name), key);
 
@@ -288,9 +288,9 @@ void dbarownew::build() {
     middle->addWidget(sg_, 1);
     picted_ = new QWidget(this);
     auto* side = new QVBoxLayout(picted_);
-    const char* side_names[] = {"Extended Edit", "Get Values", "Get Constants",
+    const char* side_names[] = {"Extended Edit",  "Get Values",  "Get Constants",
                                 "Load from File", "Select Date", "Ext Get Vals"};
-    const std::function<void()> side_runs[] = {[this] { menextend(); }, [this] { menvals('V'); },
+    const std::function<void()> side_runs[] = {[this] { menextend(); },  [this] { menvals('V'); },
                                                [this] { menvals('C'); }, [this] { menfile(); },
                                                [this] { mendate(); },    [this] { menvals('X'); }};
     for (int i = 0; i < 6; ++i) {
@@ -348,8 +348,8 @@ QAction* dbarownew::item(const char* name) const {
 
 void dbarownew::show_toolbar() {
     run_step("show_toolbar", "", [this] {
-        tb_buttons_ =
-            toolbar_get_saved(row_toolbar_id, row_toolbar_default, tb_captions_, caption_text_below);
+        tb_buttons_ = toolbar_get_saved(row_toolbar_id, row_toolbar_default, tb_captions_,
+                                        caption_text_below);
         setup_toolbar_sm(*sm_, row_toolbar_id, tb_buttons_, tb_captions_);
     });
     set_checked();
@@ -367,12 +367,12 @@ void dbarownew::menu_customize_toolbar() {
 
 void dbarownew::toolbar_click(const std::string& key) {
     static const std::map<std::string, const char*> commands = {
-        {"cut", "mencut"},         {"copy", "mencopy"},     {"paste", "menpaste"},
-        {"print", "menprintd"},    {"refresh", "menreload"}, {"first", "menfirst"},
-        {"left", "comprev"},       {"right", "comnext"},    {"last", "menlast"},
-        {"text", "menextend"},     {"rowdisp", "menmode0"}, {"rowupd", "menmode1"},
-        {"rowdel", "menmode2"},    {"rowdup", "menmode3"},  {"rownew", "menmode4"},
-        {"quote", "menquotes"},    {"prop", "menstype"},    {"key", "menpk"},
+        {"cut", "mencut"},      {"copy", "mencopy"},      {"paste", "menpaste"},
+        {"print", "menprintd"}, {"refresh", "menreload"}, {"first", "menfirst"},
+        {"left", "comprev"},    {"right", "comnext"},     {"last", "menlast"},
+        {"text", "menextend"},  {"rowdisp", "menmode0"},  {"rowupd", "menmode1"},
+        {"rowdel", "menmode2"}, {"rowdup", "menmode3"},   {"rownew", "menmode4"},
+        {"quote", "menquotes"}, {"prop", "menstype"},     {"key", "menpk"},
         {"getvals", "menvals0"}};
     const auto it = commands.find(key);
     if (it == commands.end()) return;
@@ -516,8 +516,8 @@ void dbarownew::set_update_buttons() {
     }
     // A result that cannot be changed offers no way to change it.
     rowmenu_->menuAction()->setVisible(allow_update_);
-    for (const char* key : {"rowdisp", "rowupd", "rowdel", "rowdup", "rownew", "cut", "paste",
-                            "getvals"})
+    for (const char* key :
+         {"rowdisp", "rowupd", "rowdel", "rowdup", "rownew", "cut", "paste", "getvals"})
         if (sm_tool* t = sm_->tool(key)) t->set_visible(allow_update_ ? 1 : 0);
     for (const char* name : {"menvals0", "menvals1", "menfile", "menfilex", "menpaste", "mencut"})
         item(name)->setVisible(allow_update_);
@@ -692,19 +692,10 @@ void dbarownew::on_item_changed(int row, int col) {
     it.value = text;
     // A typed value is text: a file chosen before no longer applies.
     it.file.clear();
-    in_setup_ = true;
-    if (is_insert_mode(mode_)) {
-        it.tick = true;
-        sg_->item(row, c_tick)->setCheckState(Qt::Checked);
-    } else {
-        it.upd = true;
-        sg_->item(row, c_upd)->setCheckState(Qt::Checked);
-    }
-    in_setup_ = false;
+    tick_edited(row);
     has_made_changes_ = true;
     set_caption();
-    set_status("Text length: " +
-               plural_text("character", static_cast<std::int64_t>(char_count(text)), true));
+    show_text_length(text);
     set_cell_colour(row);
 }
 
@@ -1135,9 +1126,9 @@ void dbarownew::shown_grid(platform::grid_model& g, std::vector<int>* table_cols
             const QTableWidgetItem* cell = sg_->item(r, cols[i]);
             if (!cell) continue;
             const bool check = cols[i] == c_tick || cols[i] == c_upd;
-            g.set_cell(row, static_cast<std::int32_t>(i + 1),
-                       check ? (cell->checkState() == Qt::Checked ? "1" : "0")
-                             : from_q(cell->text()));
+            g.set_cell(
+                row, static_cast<std::int32_t>(i + 1),
+                check ? (cell->checkState() == Qt::Checked ? "1" : "0") : from_q(cell->text()));
         }
     }
     if (table_cols) *table_cols = std::move(cols);
@@ -1164,13 +1155,19 @@ void dbarownew::end_edit() {
     }
 }
 
-void dbarownew::tick_upd(int row) {
+void dbarownew::tick_upd(int row, bool include) {
     if (row < 0 || row >= static_cast<int>(snap_.items.size())) return;
-    snap_.items[static_cast<std::size_t>(row)].upd = true;
+    row_item& it = snap_.items[static_cast<std::size_t>(row)];
+    (include ? it.tick : it.upd) = true;
     const bool was = in_setup_;
     in_setup_ = true;
-    if (QTableWidgetItem* c = sg_->item(row, c_upd)) c->setCheckState(Qt::Checked);
+    if (QTableWidgetItem* c = sg_->item(row, include ? c_tick : c_upd))
+        c->setCheckState(Qt::Checked);
     in_setup_ = was;
+}
+
+void dbarownew::tick_edited(int row) {
+    tick_upd(row, is_insert_mode(mode_));
 }
 
 void dbarownew::on_edit_text(int row, const std::string& text) {
@@ -1180,23 +1177,14 @@ void dbarownew::on_edit_text(int row, const std::string& text) {
     try {
         row_item& it = snap_.items[static_cast<std::size_t>(row)];
         if (text == it.value) return;
-        const bool was = in_setup_;
-        in_setup_ = true;
-        if (is_insert_mode(mode_)) {
-            it.tick = true;
-            sg_->item(row, c_tick)->setCheckState(Qt::Checked);
-        } else {
-            it.upd = true;
-            sg_->item(row, c_upd)->setCheckState(Qt::Checked);
-        }
-        in_setup_ = was;
+        tick_edited(row);
         show_text_length(text);
         const std::string warn = value_warning(it, text, ctx_.show_quotes);
         if (!warn.empty()) set_status(status_text() + warn);
         if (QPlainTextEdit* ed = cell_editor()) {
             QPalette p = ed->palette();
-            p.setColor(QPalette::Text, warn.empty() ? palette().color(QPalette::Text)
-                                                    : QColor(255, 0, 0));
+            p.setColor(QPalette::Text,
+                       warn.empty() ? palette().color(QPalette::Text) : QColor(255, 0, 0));
             ed->setPalette(p);
         }
     } catch (const std::exception& e) {
@@ -1206,8 +1194,9 @@ void dbarownew::on_edit_text(int row, const std::string& text) {
 
 void dbarownew::mencopy() {
     if (QPlainTextEdit* ed = cell_editor()) {
-        clipboard_copy_msg(from_q(ed->textCursor().selectedText().replace(QChar(0x2029), QChar(10))),
-                           status_.get());
+        clipboard_copy_msg(
+            from_q(ed->textCursor().selectedText().replace(QChar(0x2029), QChar(10))),
+            status_.get());
         return;
     }
     std::vector<int> cols;

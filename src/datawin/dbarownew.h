@@ -130,7 +130,10 @@ class dbarownew : public QWidget {
     QAction* item(const char* name) const;
     void end_edit();
     void on_edit_text(int row, const std::string& text);
-    void tick_upd(int row);
+    // Ticks Upd (or, with include, Include) of a grid row; tick_edited the
+    // one a typed change ticks in the mode.
+    void tick_upd(int row, bool include = false);
+    void tick_edited(int row);
     void show_text_length(const std::string& text);
     // The grid's shown columns as a grid model (for Print Data and Copy);
     // table_cols: the table column of each model column.

@@ -14,8 +14,8 @@
 #include "core/dirs.h"
 #include "core/errors.h"
 #include "core/history_entry.h"
-#include "core/names.h"
 #include "core/host.h"
+#include "core/names.h"
 #include "core/options.h"
 #include "core/plural_text.h"
 #include "core/splitters.h"
@@ -471,10 +471,10 @@ row_entry_rules row_entry(int dbnum, const row_item& item, row_mode mode) {
     r.load_file = changing && (is_vyxfile(item.value) || !item.file.empty() ||
                                is_lob_type(dbnum, type) || is_lob_type(dbnum, item.col.type_name));
     const std::string lower = to_lower(type);
-    r.select_date = lower.find("date") != std::string::npos || lower.find("time") != std::string::npos;
+    r.select_date =
+        lower.find("date") != std::string::npos || lower.find("time") != std::string::npos;
     r.date_caption = lower == "timestamp" ? "Sel Timestamp" : "Select " + change_case(type, 3);
-    if (dbms_of(dbnum) == "O" && type.find("RAW") != std::string::npos &&
-        mode != row_mode::display)
+    if (dbms_of(dbnum) == "O" && type.find("RAW") != std::string::npos && mode != row_mode::display)
         r.hint = "Enter a string value or binary value in form 0x303132";
     return r;
 }

@@ -96,8 +96,8 @@ void toolbar_offer_customize(sm_toolbar& tb, QWidget* owner, std::function<void(
                          menu->setAttribute(Qt::WA_DeleteOnClose);
                          menu->addAction(QObject::tr("&Customize"), owner, customize);
                          // The press is reported in twips.
-                         menu->popup(tb.mapToGlobal(QPoint(platform::twips_to_px(&tb, x),
-                                                           platform::twips_to_px(&tb, y))));
+                         menu->popup(tb.mapToGlobal(
+                             QPoint(platform::twips_to_px(&tb, x), platform::twips_to_px(&tb, y))));
                      });
 }
 

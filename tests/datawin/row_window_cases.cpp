@@ -2,10 +2,10 @@
 // editor and the Extended Get Values window, on SQLite and PostgreSQL.
 #include <QApplication>
 #include <QCheckBox>
-#include <QMenu>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,13 +20,13 @@
 #include "datawin/datawin_state.h"
 #include "datawin/dbarowcol.h"
 #include "datawin/dbarownew.h"
+#include "exec/get_vals.h"
 #include "platform/grid_qt_style.h"
+#include "platform/qt_text.h"
 #include "shell/dbatoolbar.h"
 #include "shell/qt_host.h"
 #include "shell/sm_toolbar.h"
 #include "shell/win_positions.h"
-#include "exec/get_vals.h"
-#include "platform/qt_text.h"
 #include "viewers/dbavals.h"
 #include "window_fixture.h"
 
@@ -249,9 +249,7 @@ TEST_F(row_window, the_toolbar_runs_the_commands_and_follows_the_window) {
 TEST_F(row_window, entering_a_row_sets_the_side_panel_and_its_lists) {
     dbarownew* r = open("rowupd", nullptr, "id, name, amount, seen");
     ASSERT_TRUE(r);
-    auto button = [r](int i) {
-        return r->findChild<QPushButton*>(QString("comex%1").arg(i));
-    };
+    auto button = [r](int i) { return r->findChild<QPushButton*>(QString("comex%1").arg(i)); };
     // Nothing is entered after a load: the value aids wait.
     for (int i = 0; i <= 3; ++i) EXPECT_FALSE(button(i)->isEnabled()) << i;
     r->grid()->setCurrentCell(r->row_of("name"), 4);
