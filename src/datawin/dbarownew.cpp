@@ -1003,7 +1003,8 @@ void dbarownew::menpaste() {
 
 void dbarownew::menextend() {
     try {
-        if (sg_->currentColumn() != c_value) return;
+        // Another column than Value does nothing; no cell at all asks for one.
+        if (sg_->currentColumn() >= 0 && sg_->currentColumn() != c_value) return;
         const int r = sg_->currentRow();
         if (r < 0 || r >= static_cast<int>(snap_.items.size())) {
             msgbox("Select a value first...");

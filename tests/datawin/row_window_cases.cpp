@@ -252,6 +252,8 @@ TEST_F(row_window, entering_a_row_sets_the_side_panel_and_its_lists) {
     auto button = [r](int i) { return r->findChild<QPushButton*>(QString("comex%1").arg(i)); };
     // Nothing is entered after a load: the value aids wait.
     for (int i = 0; i <= 3; ++i) EXPECT_FALSE(button(i)->isEnabled()) << i;
+    r->menextend();
+    EXPECT_EQ(host_.messages().back(), "Select a value first...");
     r->grid()->setCurrentCell(r->row_of("name"), 4);
     for (int i : {0, 1, 2, 3, 5}) EXPECT_TRUE(button(i)->isEnabled()) << i;
     EXPECT_TRUE(button(3)->isHidden());  // not a large object
