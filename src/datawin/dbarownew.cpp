@@ -40,6 +40,7 @@
 #include "exec/get_vals.h"
 #include "odbc/parameters.h"
 #include "odbc/transactions.h"
+#include "platform/grid_qt_style.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "qbuilder/qb_lists.h"
@@ -612,7 +613,7 @@ void dbarownew::show_items() {
     remove_value_list();
     sg_->setRowCount(static_cast<int>(snap_.items.size()));
     for (int r = 0; r < static_cast<int>(snap_.items.size()); ++r) show_item(r);
-    sg_->resizeRowsToContents();
+    fit_rows();
     for (int c : {c_name, c_tick, c_upd}) sg_->resizeColumnToContents(c);
     in_setup_ = was;
 }
@@ -990,6 +991,7 @@ void dbarownew::menpaste() {
             it.file.clear();
             it.upd = true;
             show_item(r);
+            fit_rows(r);
             ++r;
             ++written;
         }
@@ -1027,7 +1029,7 @@ void dbarownew::menextend() {
         if (edit_column_value(this, q, value)) {
             set_value(r, value);
             if (mode_ == row_mode::update) sg_->item(r, c_upd)->setCheckState(Qt::Checked);
-            sg_->resizeRowToContents(r);
+            fit_rows(r);
         }
         set_cell_colour(r);
     } catch (const std::exception& e) {
@@ -1234,7 +1236,7 @@ void dbarownew::mencut() {
     ed->setTextCursor(c);
     tick_upd(delegate_->editor_row);
     show_text_length(from_q(ed->toPlainText()));
-    sg_->resizeRowToContents(delegate_->editor_row);
+    fit_rows(delegate_->editor_row);
 }
 
 void dbarownew::menselall() {
@@ -1245,9 +1247,19 @@ void dbarownew::menselall() {
     set_status(plural_text("cell", sg_->rowCount()) + " selected");
 }
 
+void dbarownew::fit_rows(int row) {
+    // Rows follow their contents up to 10000 twips.
+    const int most = platform::twips_to_px(sg_, 10000);
+    const int first = row < 0 ? 0 : row, last = row < 0 ? sg_->rowCount() - 1 : row;
+    for (int r = first; r <= last && r < sg_->rowCount(); ++r) {
+        sg_->resizeRowToContents(r);
+        if (sg_->rowHeight(r) > most) sg_->setRowHeight(r, most);
+    }
+}
+
 void dbarownew::menresize() {
     end_edit();
-    sg_->resizeRowsToContents();
+    fit_rows();
 }
 
 void dbarownew::menent() {

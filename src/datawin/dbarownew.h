@@ -129,6 +129,8 @@ class dbarownew : public QWidget {
     void set_checked();
     QAction* item(const char* name) const;
     void end_edit();
+    // Fits one grid row's height (all rows: -1) to its contents.
+    void fit_rows(int row = -1);
     void on_edit_text(int row, const std::string& text);
     // Ticks Upd (or, with include, Include) of a grid row; tick_edited the
     // one a typed change ticks in the mode.

@@ -317,6 +317,12 @@ TEST_F(row_window, edit_commands_act_on_the_cell_being_edited) {
     EXPECT_EQ(r->status_text(), "3 cells selected");
     r->mencopy();
     EXPECT_EQ(clipboard_get_text(), "1\r\nSmythe\n\r\n10\r\n");
+    // Resize Row Heights fits a row to its text, up to 10000 twips.
+    std::string lines;
+    for (int i = 0; i < 200; ++i) lines += "line\n";
+    r->set_value(name, lines);
+    r->menresize();
+    EXPECT_EQ(sg->rowHeight(name), platform::twips_to_px(sg, 10000));
     host_.answers.push_back(msg_answer::yes);
     r->close();
 }
