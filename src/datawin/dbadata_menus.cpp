@@ -390,13 +390,7 @@ void dbadata::show_toolbar() {
     });
     if (!sm_->property("vyx_connected").toBool()) {
         sm_->setProperty("vyx_connected", true);
-        connect(sm_, &sm_toolbar::mouse_pressed, this, [this](int button, int, int x, int y) {
-            if (button != 2) return;
-            auto* menu = new QMenu(this);
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            menu->addAction(tr("Customize"), this, &dbadata::menu_customize_toolbar);
-            menu->popup(sm_->mapToGlobal(QPoint(x, y)));
-        });
+        toolbar_offer_customize(*sm_, this, [this] { menu_customize_toolbar(); });
         connect(sm_, &sm_toolbar::tool_clicked, this, [this](sm_tool* tool) {
             try {
                 run_command(tool->key());

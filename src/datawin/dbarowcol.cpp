@@ -22,7 +22,11 @@
 #include "core/unicode_fonts.h"
 #include "exec/get_vals.h"
 #include "platform/qt_text.h"
+#include "shell/form_setup.h"
 #include "shell/forms.h"
+#include "shell/sm_toolbar.h"
+#include "shell/toolbar_lists.h"
+#include "shell/toolbar_setup.h"
 #include "shell/window_utils.h"
 #include "sqltext/sql_literals.h"
 
@@ -41,18 +45,24 @@ dbarowcol::dbarowcol(const rowcol_request& request, QWidget* parent)
     edit->addAction(tr("Select All"), QKeySequence::SelectAll, txtvalue_,
                     &QPlainTextEdit::selectAll);
     QAction* cut = edit->addAction(tr("Cu&t"), QKeySequence::Cut, txtvalue_, &QPlainTextEdit::cut);
-    edit->addAction(tr("&Copy"), QKeySequence::Copy, this, [this] {
-        clipboard_copy_msg(from_q(txtvalue_->textCursor().selectedText()), status_.get());
+    copy_ = edit->addAction(tr("&Copy"), QKeySequence::Copy, this, [this] {
+        clipboard_copy_msg(
+            from_q(txtvalue_->textCursor().selectedText().replace(QChar(0x2029), QChar(10))),
+            status_.get());
     });
     QAction* paste =
         edit->addAction(tr("&Paste"), QKeySequence::Paste, txtvalue_, &QPlainTextEdit::paste);
     edit->addAction(tr("&Find"), QKeySequence::Find, this, [this] { menfind(false); });
     menfindnext_ = edit->addAction(tr("Find &Next"), QKeySequence(Qt::Key_F3), this,
                                    [this] { menfind(true); });
-    menfindnext_->setEnabled(false);
     QAction* reload = bar->addAction(tr("&Reload"), this, &dbarowcol::menreload);
     layout->setMenuBar(bar);
     for (QAction* a : edit->actions()) addAction(a);
+    sm_ = new sm_toolbar(tr("Edit"), this);
+    layout->addWidget(sm_);
+    setup_toolbar_sm(*sm_, "save", "cut,copy,paste,find,findnext,,refresh,,fontbig,fontsmall",
+                     caption_images_only);
+    connect(sm_, &sm_toolbar::tool_clicked, this, [this](sm_tool* t) { toolbar_click(t->key()); });
 
     auto* middle = new QGridLayout;
     lstvals_ = new QListWidget(this);
@@ -94,9 +104,21 @@ dbarowcol::dbarowcol(const rowcol_request& request, QWidget* parent)
     paste->setEnabled(!ro);
     cut->setEnabled(!ro);
     reload->setEnabled(!ro);
+    cut_ = cut;
+    paste_ = paste;
+    reload_ = reload;
+    menu_flag_off(bar);
+    menu_set_picture(cut_, "cut");
+    menu_set_picture(copy_, "copy");
+    menu_set_picture(paste_, "paste");
+    for (const char* key : {"cut", "paste"})
+        if (sm_tool* t = sm_->tool(key)) t->set_enabled(!ro);
+    set_find_next(false);
     for (QWidget* w : {static_cast<QWidget*>(lstvals_), static_cast<QWidget*>(comvals_),
                        static_cast<QWidget*>(comex_), static_cast<QWidget*>(comabort_)})
         w->setVisible(!ro);
+    // Locked, the text box takes the whole width.
+    if (ro) middle->setColumnStretch(1, 0);
     text_changed();
     if (rowcol_height > 0 || rowcol_width > 0)
         resize(rowcol_width > 0 ? rowcol_width : width(),
@@ -176,12 +198,12 @@ void dbarowcol::menfind(bool next) {
         auto answer = current_host().input_box(
             "Enter search text (scaning forward from byte " + std::to_string(start + 1) + ")",
             "Find", search_);
-        menfindnext_->setEnabled(false);
+        set_find_next(false);
         if (!answer) return;
         search_ = *answer;
     }
     if (search_.empty()) return;
-    menfindnext_->setEnabled(true);
+    set_find_next(true);
     const QString text = txtvalue_->toPlainText();
     const int at = text.indexOf(to_q(search_), start, Qt::CaseInsensitive);
     if (at < 0) {
@@ -196,6 +218,36 @@ void dbarowcol::menfind(bool next) {
         status_->set_text("Search text found at byte " + std::to_string(at + 1));
     }
     txtvalue_->setFocus();
+}
+
+void dbarowcol::set_find_next(bool on) {
+    menfindnext_->setEnabled(on);
+    if (sm_tool* t = sm_->tool("findnext")) t->set_enabled(on);
+}
+
+void dbarowcol::toolbar_click(const std::string& key) {
+    try {
+        // The buttons run the menu items of the same purpose.
+        const std::pair<const char*, QAction*> items[] = {{"cut", cut_},
+                                                          {"copy", copy_},
+                                                          {"paste", paste_},
+                                                          {"find", nullptr},
+                                                          {"findnext", menfindnext_},
+                                                          {"refresh", reload_}};
+        for (const auto& [k, a] : items) {
+            if (key != k) continue;
+            if (a) {
+                a->trigger();
+            } else {
+                menfind(false);
+            }
+            return;
+        }
+        if (key == "fontbig") font_step(2);
+        if (key == "fontsmall") font_step(-2);
+    } catch (const std::exception& e) {
+        report_error("sm_Click", e);
+    }
 }
 
 void dbarowcol::font_step(int points) {

@@ -20,6 +20,7 @@ class QAction;
 namespace vyx {
 
 class label_status;
+class sm_toolbar;
 
 // The value handed to the column editor and back, and whether Return
 // handed it back.
@@ -54,10 +55,14 @@ class dbarowcol : public QDialog {
     void menfind(bool next);
     void pick(const std::string& entry);
     void font_step(int points);
+    // The toolbar's buttons: cut, copy, paste, find, findnext, refresh,
+    // fontbig and fontsmall.
+    void toolbar_click(const std::string& key);
 
     QPlainTextEdit* text_box() const { return txtvalue_; }
     QListWidget* value_list() const { return lstvals_; }
     QAction* find_next_item() const { return menfindnext_; }
+    sm_toolbar* toolbar() const { return sm_; }
     std::string message() const;
 
   protected:
@@ -65,6 +70,7 @@ class dbarowcol : public QDialog {
 
   private:
     void text_changed();
+    void set_find_next(bool on);
 
     rowcol_request r_;
     std::string search_;
@@ -77,6 +83,11 @@ class dbarowcol : public QDialog {
     QLabel* statcol_ = nullptr;
     QLabel* statmsg_ = nullptr;
     QAction* menfindnext_ = nullptr;
+    QAction* cut_ = nullptr;
+    QAction* copy_ = nullptr;
+    QAction* paste_ = nullptr;
+    QAction* reload_ = nullptr;
+    sm_toolbar* sm_ = nullptr;
     std::unique_ptr<label_status> status_;
 };
 

@@ -5,12 +5,19 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cctype>
+#include <functional>
+#include <map>
 #include <optional>
 
 #include "catalog/catalog_hooks.h"
@@ -33,9 +40,16 @@
 #include "exec/get_vals.h"
 #include "odbc/parameters.h"
 #include "odbc/transactions.h"
+#include "platform/grid_qt_style.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
+#include "qbuilder/qb_lists.h"
+#include "shell/form_setup.h"
 #include "shell/forms.h"
+#include "shell/qt_host.h"
+#include "shell/sm_toolbar.h"
+#include "shell/toolbar_lists.h"
+#include "shell/toolbar_setup.h"
 #include "shell/window_utils.h"
 #include "viewers/viewers_ui.h"
 
@@ -66,11 +80,81 @@ QTableWidgetItem* text_item(const std::string& text, bool editable) {
 
 }  // namespace
 
+// The Value column's editor: a plain-text box, so that a value may hold
+// line breaks. Enter ends the edit and moves to the next row unless Enter
+// Key does NewLine is on; every change of the text is reported as typed.
+class row_value_delegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    bool enter_newline = false;
+    std::function<void(int row, const QString& text)> on_text;
+    std::function<void(int row)> on_enter;
+    QPointer<QPlainTextEdit> editor;
+    int editor_row = -1;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex& index) const override {
+        auto* ed = new QPlainTextEdit(parent);
+        ed->setFrameShape(QFrame::NoFrame);
+        ed->setTabChangesFocus(true);
+        // The cell is the box: no scroll bars, the text where the cell shows it.
+        ed->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        ed->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        ed->document()->setDocumentMargin(1);
+        auto* self = const_cast<row_value_delegate*>(this);
+        self->editor = ed;
+        self->editor_row = index.row();
+        const int row = index.row();
+        connect(ed, &QPlainTextEdit::textChanged, ed, [self, ed, row] {
+            if (self->on_text) self->on_text(row, ed->toPlainText());
+        });
+        return ed;
+    }
+    void setEditorData(QWidget* w, const QModelIndex& index) const override {
+        auto* ed = static_cast<QPlainTextEdit*>(w);
+        ed->setPlainText(index.data(Qt::EditRole).toString());
+        ed->selectAll();
+    }
+    void setModelData(QWidget* w, QAbstractItemModel* model,
+                      const QModelIndex& index) const override {
+        model->setData(index, static_cast<QPlainTextEdit*>(w)->toPlainText(), Qt::EditRole);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && !enter_newline) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            auto* ed = qobject_cast<QPlainTextEdit*>(watched);
+            if (ed && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+                const int row = editor_row;
+                emit commitData(ed);
+                emit closeEditor(ed, QAbstractItemDelegate::NoHint);
+                if (on_enter) on_enter(row);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(watched, event);
+    }
+};
+
+namespace {
+
+const std::string row_toolbar_id = "row";
+const std::string row_toolbar_default =
+    "print,,cut,copy,paste,,refresh,,rowdisp,rowupd,rowdel,rowdup,rownew,,first,left,right,last,,"
+    "quote,prop,key,getvals,text";
+// The window's place in the table of remembered positions.
+constexpr int row_slot = 8;
+
+}  // namespace
+
 dbarownew::dbarownew(dbadata& owner) : QWidget(&owner, Qt::Window), w_(owner) {
     setObjectName("dbarownew");
     setAttribute(Qt::WA_DeleteOnClose);
     build();
     load_columns();
+    window_setpos(this, 3, row_slot, "row", false, false);
 }
 
 dbarownew::~dbarownew() = default;
@@ -86,56 +170,105 @@ dbarownew& dbarownew::of(dbadata& owner) {
 
 void dbarownew::build() {
     form_init(this, "dbarownew");
-    resize(560, 480);
+    resize(760, 520);
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QMenuBar(this);
-    bar->addAction(tr("&Close"), this, &QWidget::close);
+    auto add = [this](QMenu* menu, const char* name, const char* caption, QKeySequence keys,
+                      auto fn) {
+        QAction* a = menu->addAction(tr(caption), keys, this, fn);
+        a->setObjectName(name);
+        return a;
+    };
+    QAction* close_item = bar->addAction(tr("&Close"), this, &QWidget::close);
+    close_item->setObjectName("menexit");
     QMenu* edit = bar->addMenu(tr("&Edit"));
-    edit->addAction(tr("&Paste"), QKeySequence::Paste, this, &dbarownew::menpaste);
-    edit->addAction(tr("&Extended Edit"), QKeySequence(Qt::Key_F2), this, &dbarownew::menextend);
-    edit->addAction(tr("&Get Values"), QKeySequence(Qt::Key_F3), this, [this] { menvals('V'); });
-    edit->addAction(tr("&Extended Get Values"), this, [this] { menvals('X'); });
-    edit->addAction(tr("Load Value from File"), QKeySequence(Qt::Key_F8), this,
-                    &dbarownew::menfile);
-    edit->addAction(tr("&Show Quotes"), this, &dbarownew::menquotes);
-    edit->addAction(tr("Include All"), QKeySequence(Qt::SHIFT | Qt::Key_F1), this,
-                    [this] { meninc(true); });
-    edit->addAction(tr("Include None"), QKeySequence(Qt::SHIFT | Qt::Key_F2), this,
-                    [this] { meninc(false); });
-    edit->addAction(tr("&Run SQL"), QKeySequence(Qt::Key_F5), this, &dbarownew::comupd);
-    edit->addAction(tr("Select Date"), this, &dbarownew::mendate);
-    edit->addAction(tr("Show &Data Types"), QKeySequence(Qt::CTRL | Qt::Key_T), this,
-                    &dbarownew::menstype);
-    edit->addAction(tr("Show Primary Key"), QKeySequence(Qt::CTRL | Qt::Key_K), this,
-                    [this] { menpk(false); });
-    edit->addAction(tr("Set Key for Table"), this, [this] { menpk(true); });
+    add(edit, "mencut", "Cu&t", QKeySequence::Cut, &dbarownew::mencut);
+    add(edit, "mencopy", "&Copy", QKeySequence::Copy, &dbarownew::mencopy);
+    add(edit, "menpaste", "&Paste", QKeySequence::Paste, &dbarownew::menpaste);
+    add(edit, "menselall", "&Select all", QKeySequence::SelectAll, &dbarownew::menselall);
+    edit->addSeparator();
+    add(edit, "menextend", "&Extended Edit", QKeySequence(Qt::Key_F2), &dbarownew::menextend);
+    add(edit, "menent", "Enter Key does NewLine", QKeySequence(), &dbarownew::menent)
+        ->setCheckable(true);
+    add(edit, "menresize", "Resize Row Heights", QKeySequence(Qt::CTRL | Qt::Key_H),
+        &dbarownew::menresize);
+    edit->addSeparator();
+    add(edit, "menvals0", "&Get Values", QKeySequence(Qt::Key_F3), [this] { menvals('V'); });
+    add(edit, "menvals1", "&Extended Get Values", QKeySequence(), [this] { menvals('X'); });
+    add(edit, "menvals2", "Get C&onstants", QKeySequence(Qt::Key_F4), [this] { menvals('C'); });
+    add(edit, "mendate", "Select Date", QKeySequence(), &dbarownew::mendate);
+    add(edit, "menfile", "Load Value from File", QKeySequence(Qt::Key_F8), &dbarownew::menfile);
+    edit->addSeparator()->setObjectName("menfilex");
+    add(edit, "menquotes", "&Show Quotes", QKeySequence(), &dbarownew::menquotes)
+        ->setCheckable(true);
+    add(edit, "menstype", "Show &Data Types", QKeySequence(Qt::CTRL | Qt::Key_T),
+        &dbarownew::menstype)
+        ->setCheckable(true);
+    add(edit, "menpk", "Show Primary Key", QKeySequence(Qt::CTRL | Qt::Key_K),
+        [this] { menpk(false); });
+    add(edit, "mensetkey", "Set Key for Table", QKeySequence(), [this] { menpk(true); });
+    edit->addSeparator()->setObjectName("menincx");
+    add(edit, "meninc0", "Include All", QKeySequence(Qt::SHIFT | Qt::Key_F1),
+        [this] { meninc(true); });
+    add(edit, "meninc1", "Include None", QKeySequence(Qt::SHIFT | Qt::Key_F2),
+        [this] { meninc(false); });
+    edit->addSeparator()->setObjectName("menrunx");
+    add(edit, "menrun", "&Run SQL", QKeySequence(Qt::Key_F5), &dbarownew::comupd);
     QMenu* print = bar->addMenu(tr("&Print"));
-    print->addAction(tr("Print &Data"), QKeySequence(Qt::CTRL | Qt::Key_P), this,
-                     &dbarownew::menprintd);
+    add(print, "menprintd", "Print &Data", QKeySequence(Qt::CTRL | Qt::Key_P),
+        &dbarownew::menprintd);
     QMenu* go = bar->addMenu(tr("&Goto "));
-    go->addAction(tr("&First"), QKeySequence(Qt::CTRL | Qt::Key_F), this,
-                  &dbarownew::goto_first_row);
-    go->addAction(tr("&Prev"), QKeySequence(Qt::CTRL | Qt::Key_Q), this, &dbarownew::comprev);
-    go->addAction(tr("&Next"), QKeySequence(Qt::CTRL | Qt::Key_N), this, &dbarownew::comnext);
-    go->addAction(tr("&Last"), QKeySequence(Qt::CTRL | Qt::Key_L), this, &dbarownew::goto_last_row);
-    go->addAction(tr("Goto Row"), QKeySequence(Qt::CTRL | Qt::Key_G), this, &dbarownew::mengoto);
-    go->addAction(tr("&Reload current"), QKeySequence(Qt::CTRL | Qt::Key_R), this,
-                  &dbarownew::menreload);
-    QMenu* row = bar->addMenu(tr("&Row"));
+    add(go, "menfirst", "&First", QKeySequence(Qt::CTRL | Qt::Key_F), &dbarownew::goto_first_row);
+    add(go, "comprev", "&Prev", QKeySequence(Qt::CTRL | Qt::Key_Q), &dbarownew::comprev);
+    add(go, "comnext", "&Next", QKeySequence(Qt::CTRL | Qt::Key_N), &dbarownew::comnext);
+    add(go, "menlast", "&Last", QKeySequence(Qt::CTRL | Qt::Key_L), &dbarownew::goto_last_row);
+    add(go, "mengoto", "Goto Row", QKeySequence(Qt::CTRL | Qt::Key_G), &dbarownew::mengoto);
+    go->addSeparator();
+    add(go, "menreload", "&Reload current", QKeySequence(Qt::CTRL | Qt::Key_R),
+        &dbarownew::menreload);
+    rowmenu_ = bar->addMenu(tr("&Row"));
+    rowmenu_->setObjectName("menmodet");
     const char* items[] = {"&Display mode", "&Update mode", "&Delete mode", "&Insert Dup",
                            "Insert &New"};
     const QKeySequence keys[] = {Qt::CTRL | Qt::Key_S, Qt::CTRL | Qt::Key_U, Qt::CTRL | Qt::Key_D,
                                  Qt::CTRL | Qt::Key_J, Qt::CTRL | Qt::Key_I};
-    for (int i = 0; i < 5; ++i)
-        row->addAction(tr(items[i]), keys[i], this,
-                       [this, i] { menmode(static_cast<row_mode>(i)); });
-    QMenu* tran = bar->addMenu(tr("&Transaction"));
+    for (int i = 0; i < 5; ++i) {
+        const std::string name = "menmode" + std::to_string(i);
+        add(rowmenu_, name.c_str(), items[i], keys[i], [this, i] {
+            menmode(static_cast<row_mode>(i));
+        })->setCheckable(true);
+    }
+    tranmenu_ = bar->addMenu(tr("&Transaction"));
     const char* tran_names[] = {"&Begin Transaction", "&Commit Transaction",
                                 "&Rollback Transaction"};
     for (int i = 0; i < 3; ++i)
-        tran_items_[i] = tran->addAction(tr(tran_names[i]), this, [this, i] { mentran(i); });
+        tran_items_[i] = tranmenu_->addAction(tr(tran_names[i]), this, [this, i] { mentran(i); });
+    bar->addAction(tr("&Options"), this, &dbarownew::menoptions)->setObjectName("menoptions");
+    QMenu* help = bar->addMenu(tr("&Help"));
+    add(help, "menhelp", "H&elp", QKeySequence(Qt::Key_F1), &dbarownew::menhelp);
     layout->setMenuBar(bar);
-    for (QAction* a : bar->actions()) addAction(a);
+    for (QAction* a : bar->actions()) {
+        addAction(a);
+        if (QMenu* m = a->menu())
+            for (QAction* sub : m->actions()) addAction(sub);
+    }
+    const std::pair<const char*, const char*> pictures[] = {
+        {"mencut", "cut"},      {"mencopy", "copy"},      {"menpaste", "paste"},
+        {"menrun", "run"},      {"menstype", "prop"},     {"menmode0", "rowdisp"},
+        {"menmode1", "rowupd"}, {"menmode2", "rowdel"},   {"menmode3", "rowdup"},
+        {"menmode4", "rownew"}, {"menreload", "refresh"}, {"menfirst", "first"},
+        {"comprev", "left"},    {"comnext", "right"},     {"menlast", "last"},
+        {"menhelp", "help"},    {"menextend", "text"},    {"menvals0", "getvals"},
+        {"menquotes", "quote"}, {"menpk", "key"}};
+    menu_flag_off(bar);
+    for (const auto& [name, key] : pictures) menu_set_picture(item(name), key);
+
+    sm_ = new sm_toolbar(tr("Row Details"), this);
+    layout->addWidget(sm_);
+    connect(sm_, &sm_toolbar::tool_clicked, this, [this](sm_tool* tool) {
+        run_step("sm_Click", "", [this, tool] { toolbar_click(tool->key()); });
+    });
+    toolbar_offer_customize(*sm_, this, [this] { menu_customize_toolbar(); });
 
     auto* middle = new QHBoxLayout;
     sg_ = new QTableWidget(0, c_count, this);
@@ -144,24 +277,33 @@ void dbarownew::build() {
     sg_->verticalHeader()->setVisible(false);
     sg_->setWordWrap(true);
     sg_->setColumnHidden(c_type, true);
+    delegate_ = new row_value_delegate(sg_);
+    delegate_->on_text = [this](int row, const QString& text) { on_edit_text(row, from_q(text)); };
+    delegate_->on_enter = [this](int row) {
+        if (row + 1 < sg_->rowCount()) sg_->setCurrentCell(row + 1, c_value);
+    };
+    sg_->setItemDelegateForColumn(c_value, delegate_);
+    sg_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(sg_, &QWidget::customContextMenuRequested, this,
+            [this, edit](const QPoint& at) { edit->popup(sg_->viewport()->mapToGlobal(at)); });
     middle->addWidget(sg_, 1);
     picted_ = new QWidget(this);
     auto* side = new QVBoxLayout(picted_);
-    auto side_button = [&](const char* text, auto fn) {
-        auto* b = new QPushButton(tr(text), picted_);
-        connect(b, &QPushButton::clicked, this, fn);
-        side->addWidget(b);
-    };
-    side_button("Extended Edit", &dbarownew::menextend);
-    side_button("Get Values", [this] { menvals('V'); });
-    side_button("Load from File", &dbarownew::menfile);
-    side_button("Ext Get Vals", [this] { menvals('X'); });
-    comdate_ = new QPushButton(tr("Select Date"), picted_);
-    connect(comdate_, &QPushButton::clicked, this, &dbarownew::mendate);
-    side->addWidget(comdate_);
+    const char* side_names[] = {"Extended Edit",  "Get Values",  "Get Constants",
+                                "Load from File", "Select Date", "Ext Get Vals"};
+    const std::function<void()> side_runs[] = {[this] { menextend(); },  [this] { menvals('V'); },
+                                               [this] { menvals('C'); }, [this] { menfile(); },
+                                               [this] { mendate(); },    [this] { menvals('X'); }};
+    for (int i = 0; i < 6; ++i) {
+        comex_[i] = new QPushButton(tr(side_names[i]), picted_);
+        comex_[i]->setObjectName(QString("comex%1").arg(i));
+        connect(comex_[i], &QPushButton::clicked, this, side_runs[i]);
+        side->addWidget(comex_[i]);
+    }
     lblmode_ = new QLabel(tr("Tran mode"), picted_);
     side->addWidget(lblmode_);
     chktdate_ = new QCheckBox(tr("Add to_date"), picted_);
+    chktdate_->setObjectName("chktdate");
     chktdate_->setVisible(false);
     side->addWidget(chktdate_);
     side->addStretch(1);
@@ -198,6 +340,46 @@ void dbarownew::build() {
         menquotes();
         menquotes();
     });
+    show_toolbar();
+}
+
+QAction* dbarownew::item(const char* name) const {
+    return findChild<QAction*>(name);
+}
+
+void dbarownew::show_toolbar() {
+    run_step("show_toolbar", "", [this] {
+        tb_buttons_ = toolbar_get_saved(row_toolbar_id, row_toolbar_default, tb_captions_,
+                                        caption_text_below);
+        setup_toolbar_sm(*sm_, row_toolbar_id, tb_buttons_, tb_captions_);
+    });
+    set_checked();
+    set_mode_checked();
+    set_move_mode();
+    set_update_buttons();
+    setup_buttons(commands_flag_);
+}
+
+void dbarownew::menu_customize_toolbar() {
+    if (toolbar_customize(tb_buttons_, tb_captions_, row_toolbar_default, row_toolbar_id,
+                          caption_text_below))
+        show_toolbar();
+}
+
+void dbarownew::toolbar_click(const std::string& key) {
+    static const std::map<std::string, const char*> commands = {
+        {"cut", "mencut"},      {"copy", "mencopy"},      {"paste", "menpaste"},
+        {"print", "menprintd"}, {"refresh", "menreload"}, {"first", "menfirst"},
+        {"left", "comprev"},    {"right", "comnext"},     {"last", "menlast"},
+        {"text", "menextend"},  {"rowdisp", "menmode0"},  {"rowupd", "menmode1"},
+        {"rowdel", "menmode2"}, {"rowdup", "menmode3"},   {"rownew", "menmode4"},
+        {"quote", "menquotes"}, {"prop", "menstype"},     {"key", "menpk"},
+        {"getvals", "menvals0"}};
+    const auto it = commands.find(key);
+    if (it == commands.end()) return;
+    // A checkable item flips its own mark as it runs; the command sets the
+    // marks itself.
+    if (QAction* a = item(it->second)) a->trigger();
 }
 
 void dbarownew::load_columns() {
@@ -216,7 +398,9 @@ row_context dbarownew::context() const {
     row_context c = ctx_;
     c.dbnum = w_.dbadata_dbnum;
     c.table = w_.query.edit_table;
-    c.to_date = chktdate_->isVisible() && chktdate_->isChecked();
+    // The box counts while the mode shows it, also when the side panel
+    // around it is hidden (delete mode).
+    c.to_date = tdate_shown_ && chktdate_->isChecked();
     return c;
 }
 
@@ -224,7 +408,9 @@ void dbarownew::setvars(row_mode mode) {
     try {
         w_.set_row_window_open(true);
         const int dbnum = w_.dbadata_dbnum;
-        read_only_ = !valid_dbnum(dbnum) || !w_.dbadata_dbsactive || w_.query.edit_table.empty();
+        read_only_ = !valid_dbnum(dbnum) || !w_.dbadata_dbsactive || w_.upd_mode();
+        // A result of several statements (or a procedure) cannot be changed.
+        allow_update_ = w_.upd_allowed && !w_.mult_results;
         keys_loaded_ = false;
         last_row_ = 0;
         has_made_changes_ = false;
@@ -263,21 +449,108 @@ void dbarownew::set_status(const std::string& text) {
 void dbarownew::set_buttons() {
     const bool changing = mode_ != row_mode::display;
     const bool editable = changing && mode_ != row_mode::del;
-    comupd_->setVisible(changing);
     comupd_->setText(tr(changing_captions[static_cast<int>(mode_)]));
-    compreview_->setVisible(changing);
-    comhow_->setVisible(changing);
-    comabort_->setVisible(changing);
-    comcheck_->setVisible(mode_ == row_mode::update || mode_ == row_mode::del);
     comupd_->setEnabled(!read_only_);
     picted_->setVisible(editable);
     sg_->setColumnHidden(c_tick, !changing);
     sg_->setColumnHidden(c_upd, mode_ != row_mode::update);
     sg_->setHorizontalHeaderItem(
         c_tick, new QTableWidgetItem(is_insert_mode(mode_) ? tr("Include") : tr("Where")));
+    tranmenu_->menuAction()->setVisible(
+        changing || (valid_dbnum(w_.dbadata_dbnum) &&
+                     conns[static_cast<std::size_t>(w_.dbadata_dbnum)].txn_mode));
     show_tran_state();
-    chktdate_->setVisible(changing && valid_dbnum(w_.dbadata_dbnum) &&
-                          conns[static_cast<std::size_t>(w_.dbadata_dbnum)].dbms_type == "O");
+    tdate_shown_ = changing && valid_dbnum(w_.dbadata_dbnum) &&
+                   conns[static_cast<std::size_t>(w_.dbadata_dbnum)].dbms_type == "O";
+    chktdate_->setVisible(tdate_shown_);
+    setup_buttons(changing);
+    comcheck_->setVisible(mode_ == row_mode::update || mode_ == row_mode::del);
+    for (int i = 0; i < 5; ++i)
+        item(("menmode" + std::to_string(i)).c_str())->setChecked(i == static_cast<int>(mode_));
+    set_mode_checked();
+    set_update_buttons();
+    set_move_mode();
+    set_checked();
+}
+
+void dbarownew::setup_buttons(bool changing) {
+    commands_flag_ = changing;
+    const bool editable = changing && mode_ != row_mode::display && mode_ != row_mode::del;
+    auto tool = [this](const char* key, int enabled, int shown) {
+        if (sm_tool* t = sm_->tool(key)) {
+            if (enabled >= 0) t->set_enabled(enabled != 0);
+            if (shown >= 0) t->set_visible(shown);
+        }
+    };
+    item("menreload")->setEnabled(changing);
+    for (QPushButton* b : {comupd_, compreview_, comabort_, comhow_, comclose_, comcheck_})
+        b->setVisible(changing);
+    item("mencut")->setEnabled(changing);
+    item("menpaste")->setEnabled(changing);
+    for (const char* key : {"cut", "paste", "getvals", "refresh"}) tool(key, editable, -1);
+    for (const char* key : {"quote", "getvals"}) tool(key, -1, editable ? 1 : 0);
+    for (const char* name : {"menquotes", "menvals0", "menvals1", "menvals2", "menfile"})
+        item(name)->setEnabled(editable);
+    for (const char* name : {"menrun", "menrunx", "menent"}) item(name)->setVisible(changing);
+    const bool inc = mode_ == row_mode::update || is_insert_mode(mode_);
+    for (const char* name : {"meninc0", "meninc1", "menincx"}) item(name)->setVisible(inc);
+    const bool upd = mode_ == row_mode::update;
+    item("meninc0")->setText(upd ? tr("Select All") : tr("Include All"));
+    item("meninc1")->setText(upd ? tr("Select None") : tr("Include None"));
+    // Extended Edit shows a value only in display mode.
+    const char* tip = changing ? "Extended Edit" : "Display Detail";
+    if (sm_tool* t = sm_->tool("text")) {
+        t->set_tooltip(tip);
+        if (tb_captions_ != caption_images_only) t->set_caption(changing ? "Edit" : "Display");
+    }
+    item("menextend")->setText(tr(tip));
+}
+
+void dbarownew::set_update_buttons() {
+    const bool rows = w_.grid().row_count() >= 1;
+    const bool on[] = {rows, rows && !read_only_, rows && !read_only_, rows && !read_only_,
+                       !read_only_};
+    const char* keys[] = {"rowdisp", "rowupd", "rowdel", "rowdup", "rownew"};
+    for (int i = 0; i < 5; ++i) {
+        item(("menmode" + std::to_string(i)).c_str())->setEnabled(on[i]);
+        if (sm_tool* t = sm_->tool(keys[i])) t->set_enabled(on[i]);
+    }
+    // A result that cannot be changed offers no way to change it.
+    rowmenu_->menuAction()->setVisible(allow_update_);
+    for (const char* key :
+         {"rowdisp", "rowupd", "rowdel", "rowdup", "rownew", "cut", "paste", "getvals"})
+        if (sm_tool* t = sm_->tool(key)) t->set_visible(allow_update_ ? 1 : 0);
+    for (const char* name : {"menvals0", "menvals1", "menfile", "menfilex", "menpaste", "mencut"})
+        item(name)->setVisible(allow_update_);
+}
+
+void dbarownew::set_mode_checked() {
+    const char* keys[] = {"rowdisp", "rowupd", "rowdel", "rowdup", "rownew"};
+    for (int i = 0; i < 5; ++i)
+        if (sm_tool* t = sm_->tool(keys[i])) t->set_checked(i == static_cast<int>(mode_));
+}
+
+void dbarownew::set_move_mode() {
+    bool next = false, prev = false;
+    if (mode_ != row_mode::insert_new) {
+        next = cur_row_ < (last_row_ > 0 ? last_row_ : w_.grid().row_count());
+        prev = cur_row_ > (first_row_ > 0 ? first_row_ : 1);
+    }
+    const std::pair<const char*, bool> moves[] = {
+        {"comnext", next}, {"menlast", next}, {"comprev", prev}, {"menfirst", prev}};
+    const char* keys[] = {"right", "last", "left", "first"};
+    for (int i = 0; i < 4; ++i) {
+        item(moves[i].first)->setEnabled(moves[i].second);
+        if (sm_tool* t = sm_->tool(keys[i])) t->set_enabled(moves[i].second);
+    }
+}
+
+void dbarownew::set_checked() {
+    const bool types = !sg_->isColumnHidden(c_type);
+    item("menquotes")->setChecked(ctx_.show_quotes);
+    item("menstype")->setChecked(types);
+    if (sm_tool* t = sm_->tool("quote")) t->set_checked(ctx_.show_quotes);
+    if (sm_tool* t = sm_->tool("prop")) t->set_checked(types);
 }
 
 bool dbarownew::check_changes() {
@@ -313,10 +586,20 @@ bool dbarownew::get_row_new(bool set_where_check) {
         }
         set_default_ticks(snap_.items, mode_, set_where_check);
         show_items();
+        // No row is entered yet: the side panel's value aids wait for one.
+        {
+            const bool was = in_setup_;
+            in_setup_ = true;
+            sg_->setCurrentCell(-1, -1);
+            in_setup_ = was;
+        }
+        for (int i = 0; i <= 3; ++i) comex_[i]->setEnabled(false);
+        comex_[4]->setVisible(false);
         set_caption();
         set_status(mode_ == row_mode::insert_new ? "Insert new row"
                                                  : "Row " + std::to_string(cur_row_) + " of " +
                                                        std::to_string(g.row_count()));
+        set_move_mode();
         return true;
     } catch (const std::exception& e) {
         report_error("get_row_new", e);
@@ -330,7 +613,7 @@ void dbarownew::show_items() {
     remove_value_list();
     sg_->setRowCount(static_cast<int>(snap_.items.size()));
     for (int r = 0; r < static_cast<int>(snap_.items.size()); ++r) show_item(r);
-    sg_->resizeRowsToContents();
+    fit_rows();
     for (int c : {c_name, c_tick, c_upd}) sg_->resizeColumnToContents(c);
     in_setup_ = was;
 }
@@ -410,19 +693,10 @@ void dbarownew::on_item_changed(int row, int col) {
     it.value = text;
     // A typed value is text: a file chosen before no longer applies.
     it.file.clear();
-    in_setup_ = true;
-    if (is_insert_mode(mode_)) {
-        it.tick = true;
-        sg_->item(row, c_tick)->setCheckState(Qt::Checked);
-    } else {
-        it.upd = true;
-        sg_->item(row, c_upd)->setCheckState(Qt::Checked);
-    }
-    in_setup_ = false;
+    tick_edited(row);
     has_made_changes_ = true;
     set_caption();
-    set_status("Text length: " +
-               plural_text("character", static_cast<std::int64_t>(char_count(text)), true));
+    show_text_length(text);
     set_cell_colour(row);
 }
 
@@ -442,14 +716,27 @@ void dbarownew::on_current_changed(int row, int prev_row) {
     // A value list holds the values of the row it was made for: it never
     // stays on another row.
     if (row != prev_row && value_list_ && value_list_row_ != row) remove_value_list();
-    if (row < 0 || row >= static_cast<int>(snap_.items.size())) return;
-    const row_column& c = snap_.items[static_cast<std::size_t>(row)].col;
-    statcols_->setText(to_q(c.caption + "   " + c.type_text + "   " + c.description));
-    const std::string t = to_lower(c.type_text);
-    const bool dated = t.find("date") != std::string::npos || t.find("time") != std::string::npos;
-    comdate_->setVisible(dated);
-    comdate_->setText(to_upper(c.type_text) == "TIMESTAMP" ? tr("Sel Timestamp")
-                                                           : tr("Select Date"));
+    if (in_setup_ || row < 0 || row >= static_cast<int>(snap_.items.size())) return;
+    try {
+        for (int i : {0, 1, 2, 3, 5}) comex_[i]->setEnabled(true);
+        const row_item& it = snap_.items[static_cast<std::size_t>(row)];
+        const row_column& c = it.col;
+        statcols_->setText(to_q(c.caption + "   " + c.type_text + "   " + c.description));
+        const row_entry_rules rules = row_entry(w_.dbadata_dbnum, it, mode_);
+        comex_[3]->setVisible(rules.load_file);
+        item("mendate")->setEnabled(rules.select_date);
+        comex_[4]->setVisible(rules.select_date);
+        comex_[4]->setText(to_q(rules.date_caption));
+        show_text_length(it.value);
+        if (!rules.hint.empty()) set_status(rules.hint);
+    } catch (const std::exception& e) {
+        report_error("sg_rc", e);
+    }
+}
+
+void dbarownew::show_text_length(const std::string& text) {
+    set_status("Text length: " +
+               plural_text("character", static_cast<std::int64_t>(char_count(text)), true));
 }
 
 void dbarownew::menmode(row_mode mode) {
@@ -460,7 +747,10 @@ void dbarownew::menmode(row_mode mode) {
         const bool to_fresh =
             mode == row_mode::display || mode == row_mode::del || mode == row_mode::insert_new;
         if (!in_setup_ && was_changing && to_fresh && has_made_changes_) {
-            if (!check_changes()) return;
+            if (!check_changes()) {
+                set_buttons();
+                return;
+            }
             has_made_changes_ = false;
         }
         mode_ = mode;
@@ -649,6 +939,7 @@ void dbarownew::menquotes() {
             it.value = ctx_.show_quotes ? quote_value(after, it, it.value)
                                         : unquote_value(before, it, it.value);
         show_items();
+        set_checked();
     } catch (const std::exception& e) {
         report_error("menq", e);
     }
@@ -684,6 +975,12 @@ void dbarownew::menfile() {
 void dbarownew::menpaste() {
     try {
         const std::string text = clipboard_get_text();
+        if (QPlainTextEdit* ed = cell_editor()) {
+            ed->textCursor().insertText(to_q(text));
+            tick_upd(delegate_->editor_row);
+            show_text_length(from_q(ed->toPlainText()));
+            return;
+        }
         const std::vector<std::string> pieces = split_paste_values(text);
         int r = std::max(sg_->currentRow(), 0);
         int written = 0;
@@ -694,6 +991,7 @@ void dbarownew::menpaste() {
             it.file.clear();
             it.upd = true;
             show_item(r);
+            fit_rows(r);
             ++r;
             ++written;
         }
@@ -707,7 +1005,8 @@ void dbarownew::menpaste() {
 
 void dbarownew::menextend() {
     try {
-        if (sg_->currentColumn() != c_value) return;
+        // Another column than Value does nothing; no cell at all asks for one.
+        if (sg_->currentColumn() >= 0 && sg_->currentColumn() != c_value) return;
         const int r = sg_->currentRow();
         if (r < 0 || r >= static_cast<int>(snap_.items.size())) {
             msgbox("Select a value first...");
@@ -730,7 +1029,7 @@ void dbarownew::menextend() {
         if (edit_column_value(this, q, value)) {
             set_value(r, value);
             if (mode_ == row_mode::update) sg_->item(r, c_upd)->setCheckState(Qt::Checked);
-            sg_->resizeRowToContents(r);
+            fit_rows(r);
         }
         set_cell_colour(r);
     } catch (const std::exception& e) {
@@ -745,6 +1044,7 @@ void dbarownew::meninc(bool all) {
 
 void dbarownew::menvals(char kind) {
     if (mode_ == row_mode::display) return;
+    end_edit();
     const int r = sg_->currentRow();
     if (r < 0 || r >= static_cast<int>(snap_.items.size())) return;
     remove_value_list();
@@ -756,12 +1056,16 @@ void dbarownew::menvals(char kind) {
     list.add = [combo](const std::string& v) { combo->addItem(to_q(v)); };
     const int dbnum = w_.dbadata_dbnum;
     const std::string table = w_.query.edit_table;
-    if (kind == 'X')
+    if (kind == 'C') {
+        list.clear();
+        for (const std::string& v : column_constant_list(dbnum, it.col.type_name)) list.add(v);
+    } else if (kind == 'X') {
         get_vals_ext(dbnum, it.col.table_col, list, status_.get(), {}, table, &list,
                      it.col.type_name);
-    else
+    } else {
         get_vals_grid(dbnum, it.col.table_col, list, status_.get(), {}, table, "", 200,
                       it.col.type_name);
+    }
     combo->setCurrentText(sg_->item(r, c_value)->text());
     connect(combo, &QComboBox::currentTextChanged, this,
             [this, r](const QString& t) { set_value(r, from_q(t)); });
@@ -787,7 +1091,11 @@ void dbarownew::closeEvent(QCloseEvent* event) {
     }
     has_made_changes_ = false;
     w_.set_row_window_open(false);
+    win_savepos(this, 3, row_slot, false);
     event->accept();
+    // The Data Display window takes the focus back.
+    w_.activateWindow();
+    w_.setFocus();
 }
 
 void dbarownew::mendate() {
@@ -808,32 +1116,169 @@ void dbarownew::mendate() {
     }
 }
 
-void dbarownew::menprintd() {
-    platform::grid_model g;
-    const bool tick = !sg_->isColumnHidden(c_tick);
-    const bool upd = !sg_->isColumnHidden(c_upd);
-    const bool types = !sg_->isColumnHidden(c_type);
-    g.add_column("1", "Column");
-    if (tick) g.add_column("2", is_insert_mode(mode_) ? "Include" : "Where");
-    if (upd) g.add_column("3", "Upd");
-    if (types) g.add_column("4", "Type");
-    const std::int32_t value_col = g.add_column("5", "Value");
+void dbarownew::shown_grid(platform::grid_model& g, std::vector<int>* table_cols) const {
+    std::vector<int> cols;
+    for (int c = 0; c < c_count; ++c) {
+        if (sg_->isColumnHidden(c)) continue;
+        g.add_column(std::to_string(c + 1), from_q(sg_->horizontalHeaderItem(c)->text()));
+        cols.push_back(c);
+    }
     for (int r = 0; r < sg_->rowCount(); ++r) {
         const std::int32_t row = g.add_row();
-        std::int32_t col = 1;
-        g.set_cell(row, col++, from_q(sg_->item(r, c_name)->text()));
-        if (tick)
-            g.set_cell(row, col++, sg_->item(r, c_tick)->checkState() == Qt::Checked ? "1" : "0");
-        if (upd)
-            g.set_cell(row, col++, sg_->item(r, c_upd)->checkState() == Qt::Checked ? "1" : "0");
-        if (types) g.set_cell(row, col++, from_q(sg_->item(r, c_type)->text()));
-        g.set_cell(row, value_col, from_q(sg_->item(r, c_value)->text()));
+        for (std::size_t i = 0; i < cols.size(); ++i) {
+            const QTableWidgetItem* cell = sg_->item(r, cols[i]);
+            if (!cell) continue;
+            const bool check = cols[i] == c_tick || cols[i] == c_upd;
+            g.set_cell(
+                row, static_cast<std::int32_t>(i + 1),
+                check ? (cell->checkState() == Qt::Checked ? "1" : "0") : from_q(cell->text()));
+        }
     }
+    if (table_cols) *table_cols = std::move(cols);
+}
+
+void dbarownew::menprintd() {
+    platform::grid_model g;
+    shown_grid(g);
     print_grid_data(main_form(), g, from_q(windowTitle()));
+}
+
+QPlainTextEdit* dbarownew::cell_editor() const {
+    QPlainTextEdit* ed = delegate_->editor.data();
+    // The view holds its open editor under the cell's index.
+    if (!ed || sg_->indexWidget(sg_->model()->index(delegate_->editor_row, c_value)) != ed)
+        return nullptr;
+    return ed;
+}
+
+void dbarownew::end_edit() {
+    if (QPlainTextEdit* ed = cell_editor()) {
+        emit delegate_->commitData(ed);
+        emit delegate_->closeEditor(ed, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void dbarownew::tick_upd(int row, bool include) {
+    if (row < 0 || row >= static_cast<int>(snap_.items.size())) return;
+    row_item& it = snap_.items[static_cast<std::size_t>(row)];
+    (include ? it.tick : it.upd) = true;
+    const bool was = in_setup_;
+    in_setup_ = true;
+    if (QTableWidgetItem* c = sg_->item(row, include ? c_tick : c_upd))
+        c->setCheckState(Qt::Checked);
+    in_setup_ = was;
+}
+
+void dbarownew::tick_edited(int row) {
+    tick_upd(row, is_insert_mode(mode_));
+}
+
+void dbarownew::on_edit_text(int row, const std::string& text) {
+    if (in_setup_ || row < 0 || row >= static_cast<int>(snap_.items.size()) ||
+        mode_ == row_mode::display || mode_ == row_mode::del)
+        return;
+    try {
+        row_item& it = snap_.items[static_cast<std::size_t>(row)];
+        if (text == it.value) return;
+        tick_edited(row);
+        show_text_length(text);
+        const std::string warn = value_warning(it, text, ctx_.show_quotes);
+        if (!warn.empty()) set_status(status_text() + warn);
+        if (QPlainTextEdit* ed = cell_editor()) {
+            QPalette p = ed->palette();
+            p.setColor(QPalette::Text,
+                       warn.empty() ? palette().color(QPalette::Text) : QColor(255, 0, 0));
+            ed->setPalette(p);
+        }
+    } catch (const std::exception& e) {
+        report_error("sg_c", e);
+    }
+}
+
+void dbarownew::mencopy() {
+    if (QPlainTextEdit* ed = cell_editor()) {
+        clipboard_copy_msg(
+            from_q(ed->textCursor().selectedText().replace(QChar(0x2029), QChar(10))),
+            status_.get());
+        return;
+    }
+    std::vector<int> cols;
+    platform::grid_model g;
+    shown_grid(g, &cols);
+    auto grid_col = [&cols](int c) {
+        const auto at = std::find(cols.begin(), cols.end(), c);
+        return at == cols.end() ? 0 : static_cast<std::int32_t>(at - cols.begin() + 1);
+    };
+    std::vector<platform::grid_range> ranges;
+    for (const QTableWidgetSelectionRange& r : sg_->selectedRanges()) {
+        std::int32_t first = 0, last = 0;
+        for (int c = r.leftColumn(); c <= r.rightColumn(); ++c)
+            if (std::int32_t gc = grid_col(c)) {
+                if (first == 0) first = gc;
+                last = gc;
+            }
+        if (first > 0) ranges.push_back({r.topRow() + 1, r.bottomRow() + 1, first, last});
+    }
+    g.set_selection(ranges);
+    if (sg_->currentRow() >= 0)
+        g.set_current(sg_->currentRow() + 1, std::max(grid_col(sg_->currentColumn()), 1));
+    grid_copy_cells(g, status_.get(), this, false, false);
+}
+
+void dbarownew::mencut() {
+    QPlainTextEdit* ed = cell_editor();
+    if (!ed) return;
+    QTextCursor c = ed->textCursor();
+    const int start = c.selectionStart();
+    clipboard_copy_msg(from_q(c.selectedText().replace(QChar(0x2029), QChar(10))), status_.get());
+    c.removeSelectedText();
+    c.setPosition(start);
+    ed->setTextCursor(c);
+    tick_upd(delegate_->editor_row);
+    show_text_length(from_q(ed->toPlainText()));
+    fit_rows(delegate_->editor_row);
+}
+
+void dbarownew::menselall() {
+    sg_->clearSelection();
+    if (sg_->rowCount() > 0)
+        sg_->setRangeSelected(QTableWidgetSelectionRange(0, c_value, sg_->rowCount() - 1, c_value),
+                              true);
+    set_status(plural_text("cell", sg_->rowCount()) + " selected");
+}
+
+void dbarownew::fit_rows(int row) {
+    // Rows follow their contents up to 10000 twips.
+    const int most = platform::twips_to_px(sg_, 10000);
+    const int first = row < 0 ? 0 : row, last = row < 0 ? sg_->rowCount() - 1 : row;
+    for (int r = first; r <= last && r < sg_->rowCount(); ++r) {
+        sg_->resizeRowToContents(r);
+        if (sg_->rowHeight(r) > most) sg_->setRowHeight(r, most);
+    }
+}
+
+void dbarownew::menresize() {
+    end_edit();
+    fit_rows();
+}
+
+void dbarownew::menent() {
+    delegate_->enter_newline = !delegate_->enter_newline;
+    item("menent")->setChecked(delegate_->enter_newline);
+}
+
+void dbarownew::menoptions() {
+    open_window("dbaoptions", window_request{"gen", w_.dbadata_dbnum});
+}
+
+void dbarownew::menhelp() {
+    std::int32_t hwnd = 0;
+    show_help(20, hwnd);
 }
 
 void dbarownew::menstype() {
     sg_->setColumnHidden(c_type, !sg_->isColumnHidden(c_type));
+    set_checked();
 }
 
 void dbarownew::menpk(bool choose) {

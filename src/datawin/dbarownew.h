@@ -21,6 +21,8 @@ class QCheckBox;
 class QAction;
 class QComboBox;
 class QLabel;
+class QMenu;
+class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
 
@@ -28,6 +30,8 @@ namespace vyx {
 
 class dbadata;
 class label_status;
+class sm_toolbar;
+class row_value_delegate;
 
 class dbarownew : public QWidget {
     Q_OBJECT
@@ -64,6 +68,23 @@ class dbarownew : public QWidget {
     void mendate();
     void menprintd();
     void menstype();
+    // Edit menu: Copy, Cut and Paste act on the text of a Value cell being
+    // edited, Copy otherwise on the selected cells; Select all selects the
+    // Value cells.
+    void mencopy();
+    void mencut();
+    void menselall();
+    void menresize();
+    // Enter Key does NewLine: Enter breaks the line in the cell being
+    // edited (on) or ends the edit and moves to the next row (off).
+    void menent();
+    void menoptions();
+    void menhelp();
+    // The toolbar: built from its saved button list (key "row"), a click
+    // runs the command of the button's key, Customize rebuilds it.
+    void show_toolbar();
+    void toolbar_click(const std::string& key);
+    void menu_customize_toolbar();
     // Show Primary Key (ask_define: offer the key chooser when none is
     // known) and Set Key for Table.
     void menpk(bool choose);
@@ -80,6 +101,9 @@ class dbarownew : public QWidget {
     std::int32_t data_row() const { return cur_row_; }
     std::string status_text() const;
     QTableWidget* grid() const { return sg_; }
+    sm_toolbar* toolbar() const { return sm_; }
+    // The editor of the Value cell being edited, or null.
+    QPlainTextEdit* cell_editor() const;
     const std::vector<row_item>& items() const { return snap_.items; }
     // Grid row of a column caption (-1: none).
     int row_of(const std::string& caption) const;
@@ -98,6 +122,24 @@ class dbarownew : public QWidget {
     void show_item(int row);
     void set_caption();
     void set_buttons();
+    void setup_buttons(bool changing);
+    void set_update_buttons();
+    void set_mode_checked();
+    void set_move_mode();
+    void set_checked();
+    QAction* item(const char* name) const;
+    void end_edit();
+    // Fits one grid row's height (all rows: -1) to its contents.
+    void fit_rows(int row = -1);
+    void on_edit_text(int row, const std::string& text);
+    // Ticks Upd (or, with include, Include) of a grid row; tick_edited the
+    // one a typed change ticks in the mode.
+    void tick_upd(int row, bool include = false);
+    void tick_edited(int row);
+    void show_text_length(const std::string& text);
+    // The grid's shown columns as a grid model (for Print Data and Copy);
+    // table_cols: the table column of each model column.
+    void shown_grid(platform::grid_model& g, std::vector<int>* table_cols = nullptr) const;
     void get_pks();
     void set_pk_cols();
     void set_cell_colour(int row);
@@ -123,9 +165,20 @@ class dbarownew : public QWidget {
     QPushButton* comclose_ = nullptr;
     QWidget* picted_ = nullptr;
     QCheckBox* chktdate_ = nullptr;
-    QPushButton* comdate_ = nullptr;
+    // comex: Extended Edit, Get Values, Get Constants, Load from File,
+    // Select Date, Ext Get Vals.
+    QPushButton* comex_[6] = {};
     QLabel* lblmode_ = nullptr;
     QAction* tran_items_[3] = {};
+    sm_toolbar* sm_ = nullptr;
+    row_value_delegate* delegate_ = nullptr;
+    QMenu* rowmenu_ = nullptr;
+    QMenu* tranmenu_ = nullptr;
+    std::string tb_buttons_;
+    std::int16_t tb_captions_ = 1;
+    bool commands_flag_ = false;
+    bool allow_update_ = true;
+    bool tdate_shown_ = false;
     QPointer<QComboBox> value_list_;
     int value_list_row_ = -1;
 

@@ -15,6 +15,7 @@
 #include "core/errors.h"
 #include "core/history_entry.h"
 #include "core/host.h"
+#include "core/names.h"
 #include "core/options.h"
 #include "core/plural_text.h"
 #include "core/splitters.h"
@@ -460,6 +461,22 @@ std::string row_hint_text(row_mode mode) {
     }
     return s + crlf + crlf + "Hitting F2 will take you into Extended Edit for the column." + crlf +
            "Hitting F3 will show you the values for the column.";
+}
+
+row_entry_rules row_entry(int dbnum, const row_item& item, row_mode mode) {
+    row_entry_rules r;
+    const std::string& type = item.col.type_text;
+    const bool changing =
+        mode == row_mode::update || mode == row_mode::insert_dup || mode == row_mode::insert_new;
+    r.load_file = changing && (is_vyxfile(item.value) || !item.file.empty() ||
+                               is_lob_type(dbnum, type) || is_lob_type(dbnum, item.col.type_name));
+    const std::string lower = to_lower(type);
+    r.select_date =
+        lower.find("date") != std::string::npos || lower.find("time") != std::string::npos;
+    r.date_caption = lower == "timestamp" ? "Sel Timestamp" : "Select " + change_case(type, 3);
+    if (dbms_of(dbnum) == "O" && type.find("RAW") != std::string::npos && mode != row_mode::display)
+        r.hint = "Enter a string value or binary value in form 0x303132";
+    return r;
 }
 
 std::vector<std::string> split_paste_values(const std::string& text) {

@@ -137,6 +137,18 @@ std::string row_count_check(const row_context& ctx, const std::vector<row_item>&
 // The Hint text of a mode.
 std::string row_hint_text(row_mode mode);
 
+// What the window offers on entering an item's grid row: Load from File
+// (in update and the insert modes, for a file value or a large-object
+// type), Select Date with its caption (a type naming a date or time), and
+// the status hint for a RAW column of an Oracle connection.
+struct row_entry_rules {
+    bool load_file = false;
+    bool select_date = false;
+    std::string date_caption;  // "Sel Timestamp", else "Select " and the type's words
+    std::string hint;          // "" when none
+};
+row_entry_rules row_entry(int dbnum, const row_item& item, row_mode mode);
+
 // A pasted text cut into values: at line ends, or at tabs when it is one
 // line (at most 1000 pieces; an empty piece after a final line end dropped).
 std::vector<std::string> split_paste_values(const std::string& text);

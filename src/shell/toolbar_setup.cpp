@@ -6,6 +6,7 @@
 
 #include "core/errors.h"
 #include "core/state.h"
+#include "platform/grid_qt_style.h"
 #include "shell/dbatoolbar.h"
 #include "shell/image_store.h"
 #include "shell/sm_toolbar.h"
@@ -94,7 +95,9 @@ void toolbar_offer_customize(sm_toolbar& tb, QWidget* owner, std::function<void(
                          auto* menu = new QMenu(QObject::tr("&Toolbar"), owner);
                          menu->setAttribute(Qt::WA_DeleteOnClose);
                          menu->addAction(QObject::tr("&Customize"), owner, customize);
-                         menu->popup(tb.mapToGlobal(QPoint(x, y)));
+                         // The press is reported in twips.
+                         menu->popup(tb.mapToGlobal(
+                             QPoint(platform::twips_to_px(&tb, x), platform::twips_to_px(&tb, y))));
                      });
 }
 

@@ -263,4 +263,69 @@ TEST(row_values, show_quotes_forms_paste_and_row_numbers) {
     }
 }
 
+TEST(row_values, oracle_rows_take_to_date_and_the_raw_hint) {
+    // A connection record of an Oracle database (no server needed).
+    conn_info& c = conns[5];
+    const conn_info saved = c;
+    c.dbms_type = "O";
+    c.date_fmt = "yyyy-mm-dd";
+    c.time_fmt = "hh:nn:ss";
+    row_item raw;
+    raw.col.sql_type = -3;
+    raw.col.type_text = "RAW(16)";
+    row_item lob;
+    lob.col.sql_type = -4;
+    lob.col.type_text = "BLOB";
+    lob.col.type_name = "BLOB";
+    row_item ts;
+    ts.col.sql_type = 11;
+    ts.col.table_col = "SEEN";
+    ts.col.type_text = "TIMESTAMP";
+    const std::string hint = "Enter a string value or binary value in form 0x303132";
+    struct entry_case {
+        int dbnum;
+        row_item* item;
+        row_mode mode;
+        bool load_file, select_date;
+        std::string hint;
+    };
+    const entry_case cases[] = {
+        {5, &raw, row_mode::update, false, false, hint},
+        {5, &raw, row_mode::insert_new, false, false, hint},
+        {5, &raw, row_mode::display, false, false, ""},
+        {0, &raw, row_mode::update, false, false, ""},  // not Oracle
+        {5, &lob, row_mode::update, true, false, ""},
+        {5, &lob, row_mode::del, false, false, ""},
+        {5, &ts, row_mode::insert_dup, false, true, ""},
+    };
+    for (const entry_case& k : cases) {
+        const row_entry_rules r = row_entry(k.dbnum, *k.item, k.mode);
+        EXPECT_EQ(r.load_file, k.load_file) << k.item->col.type_text;
+        EXPECT_EQ(r.select_date, k.select_date) << k.item->col.type_text;
+        EXPECT_EQ(r.hint, k.hint) << k.item->col.type_text << static_cast<int>(k.mode);
+    }
+    EXPECT_EQ(row_entry(5, ts, row_mode::update).date_caption, "Sel Timestamp");
+
+    // "Add to_date": the typed and the fetched timestamp go into TO_DATE.
+    row_context ctx;
+    ctx.dbnum = 5;
+    ctx.table = "T";
+    ctx.to_date = true;
+    ts.value = "2024-03-01 10:00:00";
+    ts.fetched = "2024-02-01 09:00:00";
+    ts.tick = true;
+    ts.upd = true;
+    row_statement st;
+    std::string err;
+    ASSERT_TRUE(build_row_update(ctx, {ts}, st, err)) << err;
+    EXPECT_EQ(st.sql,
+              "Update T Set SEEN=TO_DATE('2024-03-01 10:00:00','yyyy-mm-dd hh24:mi:ss') where "
+              "SEEN=TO_DATE('2024-02-01 09:00:00','yyyy-mm-dd hh24:mi:ss')");
+    // With Show Quotes the box turns the value into TO_DATE and back.
+    const std::string quoted = quote_value(ctx, ts, ts.value);
+    EXPECT_EQ(quoted, "TO_DATE('2024-03-01 10:00:00','yyyy-mm-dd hh24:mi:ss')");
+    EXPECT_EQ(unquote_value(ctx, ts, quoted), ts.value);
+    c = saved;
+}
+
 }  // namespace vyx::test

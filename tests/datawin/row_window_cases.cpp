@@ -1,20 +1,32 @@
 // The Row Details window on a Data Display window's rows, the column
 // editor and the Extended Get Values window, on SQLite and PostgreSQL.
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include "core/clipboard.h"
+#include "core/conn_table.h"
+#include "core/settings.h"
+#include "datawin/datawin_state.h"
 #include "datawin/dbarowcol.h"
 #include "datawin/dbarownew.h"
 #include "exec/get_vals.h"
+#include "platform/grid_qt_style.h"
 #include "platform/qt_text.h"
+#include "shell/dbatoolbar.h"
+#include "shell/qt_host.h"
+#include "shell/sm_toolbar.h"
+#include "shell/win_positions.h"
 #include "viewers/dbavals.h"
 #include "window_fixture.h"
 
@@ -27,15 +39,17 @@ class row_window : public data_window_db {
         data_window_db::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         run("drop table if exists rwin");
-        run("create table rwin(id integer primary key, name varchar(10), amount integer)");
-        run("insert into rwin values (1, 'Smith', 10)");
-        run("insert into rwin values (2, 'Jones', 20)");
-        run("insert into rwin values (3, 'Brown', 30)");
+        run("create table rwin(id integer primary key, name varchar(10), amount integer, "
+            "seen timestamp)");
+        run("insert into rwin values (1, 'Smith', 10, '2024-03-01 10:00:00')");
+        run("insert into rwin values (2, 'Jones', 20, null)");
+        run("insert into rwin values (3, 'Brown', 30, null)");
     }
     // The Row Details window of a new Data Display window on rwin, opened
     // by the window's row command on its first row.
-    dbarownew* open(const std::string& command, dbadata** data = nullptr) {
-        dbadata* w = query("select id, name, amount from rwin order by id");
+    dbarownew* open(const std::string& command, dbadata** data = nullptr,
+                    const std::string& columns = "id, name, amount") {
+        dbadata* w = query("select " + columns + " from rwin order by id");
         if (!w) return nullptr;
         if (data) *data = w;
         w->grid().set_current(1, 1);
@@ -163,6 +177,186 @@ TEST_F(row_window, paste_fills_successive_values_and_bad_input_keeps_them) {
     r->close();
 }
 
+TEST_F(row_window, the_toolbar_runs_the_commands_and_follows_the_window) {
+    dbadata* w = nullptr;
+    dbarownew* r = open("rowupd", &w);
+    ASSERT_TRUE(r);
+    sm_toolbar& sm = *r->toolbar();
+    for (const char* key : {"print", "rowdisp", "rownew", "first", "quote", "getvals", "text"})
+        EXPECT_TRUE(sm.has_key(key)) << key;
+    EXPECT_TRUE(sm.tool("rowupd")->checked());
+    EXPECT_FALSE(sm.tool("first")->enabled());
+    EXPECT_TRUE(sm.tool("right")->enabled());
+    r->toolbar_click("right");
+    EXPECT_EQ(r->data_row(), 2);
+    EXPECT_TRUE(sm.tool("left")->enabled());
+    r->toolbar_click("prop");
+    EXPECT_FALSE(r->grid()->isColumnHidden(3));
+    EXPECT_TRUE(sm.tool("prop")->checked());
+    // Display mode: the edit button shows the value, the editing aids rest.
+    r->toolbar_click("rowdisp");
+    EXPECT_EQ(r->mode(), row_mode::display);
+    EXPECT_TRUE(sm.tool("rowdisp")->checked());
+    EXPECT_FALSE(sm.tool("rowupd")->checked());
+    EXPECT_EQ(sm.tool("text")->tooltip(), "Display Detail");
+    EXPECT_EQ(r->findChild<QAction*>("menextend")->text(), "Display Detail");
+    EXPECT_FALSE(sm.tool("paste")->enabled());
+    EXPECT_EQ(sm.tool("quote")->visible(), 0);
+
+    // A right-button press on the toolbar offers Customize where it was
+    // pressed (the press comes in twips).
+    const QPoint at = sm.mapToGlobal(QPoint(20, 10));
+    emit sm.mouse_pressed(2, 0, platform::px_to_twips(&sm, 20), platform::px_to_twips(&sm, 10));
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_TRUE(popup);
+    EXPECT_LT((popup->pos() - at).manhattanLength(), 5);
+    popup->close();
+
+    // Customize takes a button off; the list is kept under "row".
+    QTimer::singleShot(0, [] {
+        dbatoolbar& d = dbatoolbar::instance();
+        for (int i = 0; i < d.sg->topLevelItemCount(); ++i)
+            if (d.sg->topLevelItem(i)->text(2) == "Print")
+                d.sg->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+        d.comok();
+    });
+    r->menu_customize_toolbar();
+    EXPECT_FALSE(sm.has_key("print"));
+    EXPECT_NE(Get_Setting(app_name, "Toolbars", "row", "").find("print:d:0"), std::string::npos);
+
+    // Options opens on the General page for the connection; Help says
+    // when its file is missing.
+    window_request asked;
+    register_window("dbaoptions", [&asked](const window_request& q) { asked = q; });
+    r->menoptions();
+    EXPECT_EQ(asked.start_tab, "gen");
+    EXPECT_EQ(asked.dbnum, 1);
+    r->menhelp();
+    EXPECT_EQ(host_.messages().back().rfind("Unable to find Help File", 0), 0U);
+    r->close();
+
+    // A result that may not be changed offers no mode to change it in.
+    dbadata* ro = query("select id, name from rwin");
+    ASSERT_TRUE(ro);
+    ro->upd_allowed = false;
+    dbarownew::of(*ro).setvars(row_mode::display);
+    dbarownew* shown = dbarownew::find(*ro);
+    EXPECT_EQ(shown->toolbar()->tool("rowupd")->visible(), 0);
+    EXPECT_FALSE(shown->findChild<QMenu*>("menmodet")->menuAction()->isVisible());
+    shown->close();
+}
+
+TEST_F(row_window, entering_a_row_sets_the_side_panel_and_its_lists) {
+    dbarownew* r = open("rowupd", nullptr, "id, name, amount, seen");
+    ASSERT_TRUE(r);
+    auto button = [r](int i) { return r->findChild<QPushButton*>(QString("comex%1").arg(i)); };
+    // Nothing is entered after a load: the value aids wait.
+    for (int i = 0; i <= 3; ++i) EXPECT_FALSE(button(i)->isEnabled()) << i;
+    r->menextend();
+    EXPECT_EQ(host_.messages().back(), "Select a value first...");
+    r->grid()->setCurrentCell(r->row_of("name"), 4);
+    for (int i : {0, 1, 2, 3, 5}) EXPECT_TRUE(button(i)->isEnabled()) << i;
+    EXPECT_TRUE(button(3)->isHidden());  // not a large object
+    EXPECT_TRUE(button(4)->isHidden());  // not a date
+    EXPECT_EQ(r->status_text(), "Text length: 5 characters");
+    r->grid()->setCurrentCell(r->row_of("seen"), 4);
+    EXPECT_FALSE(button(4)->isHidden());
+    // The caption names the type the profile gives it.
+    EXPECT_EQ(from_q(button(4)->text()), pg ? "Select Timestamptz" : "Sel Timestamp");
+    // Get Constants lists NULL and the profile's constants of the type.
+    r->grid()->setCurrentCell(r->row_of("name"), 4);
+    r->menvals('C');
+    ASSERT_TRUE(r->value_list_shown());
+    auto* list = qobject_cast<QComboBox*>(r->grid()->cellWidget(r->row_of("name"), 4));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(from_q(list->itemText(0)), "NULL");
+    r->close();
+}
+
+TEST_F(row_window, edit_commands_act_on_the_cell_being_edited) {
+    dbarownew* r = open("rowupd");
+    ASSERT_TRUE(r);
+    QTableWidget* sg = r->grid();
+    const int name = r->row_of("name");
+    sg->setCurrentCell(name, 4);
+    sg->editItem(sg->item(name, 4));
+    QPlainTextEdit* ed = r->cell_editor();
+    ASSERT_TRUE(ed);
+    QTextCursor c = ed->textCursor();
+    c.setPosition(1);
+    c.setPosition(3, QTextCursor::KeepAnchor);  // "mi"
+    ed->setTextCursor(c);
+    r->mencopy();
+    EXPECT_EQ(clipboard_get_text(), "mi");
+    r->mencut();
+    EXPECT_EQ(from_q(ed->toPlainText()), "Sth");
+    EXPECT_TRUE(sg->item(name, 2)->checkState() == Qt::Checked);
+    EXPECT_EQ(r->status_text(), "Text length: 3 characters");
+    r->menpaste();
+    EXPECT_EQ(from_q(ed->toPlainText()), "Smith");
+    // Enter ends the edit and moves down; with Enter Key does NewLine it
+    // breaks the line instead.
+    ed->setPlainText("Smythe");
+    QTest::keyClick(ed, Qt::Key_Return);
+    EXPECT_FALSE(r->cell_editor());
+    EXPECT_EQ(from_q(sg->item(name, 4)->text()), "Smythe");
+    EXPECT_EQ(sg->currentRow(), name + 1);
+    r->menent();
+    sg->setCurrentCell(name, 4);
+    sg->editItem(sg->item(name, 4));
+    ed = r->cell_editor();
+    ASSERT_TRUE(ed);
+    ed->moveCursor(QTextCursor::End);
+    QTest::keyClick(ed, Qt::Key_Return);
+    ASSERT_EQ(r->cell_editor(), ed);
+    EXPECT_EQ(from_q(ed->toPlainText()), "Smythe\n");
+    r->menresize();
+    EXPECT_FALSE(r->cell_editor());
+    // Outside an edit: Select all takes the Value cells, Copy copies them.
+    r->menselall();
+    EXPECT_EQ(r->status_text(), "3 cells selected");
+    r->mencopy();
+    EXPECT_EQ(clipboard_get_text(), "1\r\nSmythe\n\r\n10\r\n");
+    // Resize Row Heights fits a row to its text, up to 10000 twips.
+    std::string lines;
+    for (int i = 0; i < 200; ++i) lines += "line\n";
+    r->set_value(name, lines);
+    r->menresize();
+    EXPECT_EQ(sg->rowHeight(name), platform::twips_to_px(sg, 10000));
+    host_.answers.push_back(msg_answer::yes);
+    r->close();
+}
+
+TEST_F(row_window, the_window_keeps_its_place_and_to_date_counts_in_delete_mode) {
+    dbarownew* r = open("rowdisp");
+    ASSERT_TRUE(r);
+    r->resize(700, 520);
+    r->close();
+    EXPECT_GT(win_positions[8].width, 0);
+    dbarownew* again = open("rowdisp");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->size(), QSize(700, 520));
+    again->close();
+
+    // On an Oracle connection "Add to_date" puts the fetched timestamp in
+    // a TO_DATE in the delete's WHERE, though delete mode hides the panel
+    // that holds the box.
+    const std::string dbms = conns[1].dbms_type;
+    conns[1].dbms_type = "O";
+    dbarownew* d = open("rowdel", nullptr, "id, seen");
+    ASSERT_TRUE(d);
+    auto* box = d->findChild<QCheckBox*>("chktdate");
+    ASSERT_TRUE(box);
+    EXPECT_FALSE(box->isHidden());
+    box->setChecked(true);
+    d->grid()->item(d->row_of("seen"), 1)->setCheckState(Qt::Checked);
+    rowedit_sql.clear();
+    d->comupd();
+    conns[1].dbms_type = dbms;
+    EXPECT_NE(rowedit_sql.find("seen=TO_DATE('"), std::string::npos) << rowedit_sql;
+    d->close();
+}
+
 TEST_F(row_window, column_editor_checks_length_finds_and_hands_back) {
     rowcol_request q;
     q.coltypec = 'C';
@@ -182,6 +376,13 @@ TEST_F(row_window, column_editor_checks_length_finds_and_hands_back) {
     EXPECT_EQ(d.message(), "Search text found at byte 9");
     d.menfind(true);
     EXPECT_EQ(d.message(), "Search text is not found");
+    // The toolbar: Find Next follows the menu item, the font steps by 2.
+    EXPECT_TRUE(d.toolbar()->tool("findnext")->enabled());
+    const int size = d.text_box()->font().pointSize();
+    d.toolbar_click("fontbig");
+    EXPECT_EQ(d.text_box()->font().pointSize(), size + 2);
+    d.toolbar_click("fontsmall");
+    EXPECT_EQ(d.text_box()->font().pointSize(), size);
     d.reject();
     EXPECT_FALSE(rowcol_returned);
     EXPECT_EQ(rowcol_value, "abcdefghij");
@@ -190,6 +391,8 @@ TEST_F(row_window, column_editor_checks_length_finds_and_hands_back) {
     dbarowcol locked(q, nullptr);
     EXPECT_TRUE(locked.text_box()->isReadOnly());
     EXPECT_TRUE(locked.value_list()->isHidden());
+    EXPECT_FALSE(locked.toolbar()->tool("paste")->enabled());
+    EXPECT_FALSE(locked.toolbar()->tool("findnext")->enabled());
     locked.comreturn();
     EXPECT_TRUE(rowcol_returned);
     EXPECT_EQ(rowcol_value, "abcdefghij");
