@@ -174,9 +174,16 @@ void store_row(grid_fetch& f, fill_state& s, int n) {
         std::string_view cell = v;
         if (rtrim_strings) cell = cell.substr(0, cell.find_last_not_of(' ') + 1);
         grid.set_cell(s.i, k, cell);
-        if (static_cast<size_t>(k) < row_kinds.size() &&
-            row_kinds[static_cast<size_t>(k)] == value_kind::null)
-            grid.set_cell_null(s.i, k, true);
+        const value_kind kind = static_cast<size_t>(k) < row_kinds.size()
+                                    ? row_kinds[static_cast<size_t>(k)]
+                                    : value_kind::text;
+        if (kind == value_kind::null) grid.set_cell_null(s.i, k, true);
+        // A cut value keeps its whole text for the value viewer, and is
+        // never edited from the part it shows.
+        if (kind == value_kind::cut) {
+            grid.set_cell_whole_value(s.i, k, row_whole_values[static_cast<size_t>(k)]);
+            grid.set_cell_read_only(s.i, k, true);
+        }
         if (audit_row) audit_line += std::string(cell) + (k < n ? "," : "");
     }
     if (timed) s.timing.set_data += since(t);

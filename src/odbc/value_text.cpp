@@ -482,14 +482,14 @@ std::string bytes_to_hex_text(const char* buf, size_t& len, int bin_display, boo
     bool printable = bin_display != 1;
     if (form.long_limit > 0 && len > form.long_limit) len = form.long_limit;
     std::string hex(form.prefix);
-    hex.reserve(form.prefix.size() + 2 * std::min(len, hex_display_cut) + form.suffix.size());
+    hex.reserve(form.prefix.size() + 2 * std::min(len, form.cut_at) + form.suffix.size());
     size_t i = 0;
     for (; i < len; ++i) {
         hex += digits[bytes[i] >> 4];
         hex += digits[bytes[i] & 15];
         if (bytes[i] < 8 || bytes[i] > 126) {
             printable = false;
-            len = std::min(len, std::max(i + 1, hex_display_cut));
+            len = std::min(len, std::max(i + 1, form.cut_at));
         }
     }
     len = i;
@@ -500,7 +500,7 @@ std::string bytes_to_hex_text(const char* buf, size_t& len, int bin_display, boo
 }
 
 std::string col_bytes_to_text(const char* buf, size_t len, int bin_display, bool raw, bool ebcdic,
-                              const hex_form& form, bool* cut) {
+                              const hex_form& form, bool* cut, std::string* whole) {
     auto bytes = reinterpret_cast<const unsigned char*>(buf);
     if (cut) *cut = false;
     if (raw) return std::string(buf, len);
@@ -519,6 +519,12 @@ std::string col_bytes_to_text(const char* buf, size_t len, int bin_display, bool
     size_t shown = len;
     std::string out = bytes_to_hex_text(buf, shown, bin_display, false, form);
     if (cut) *cut = shown < len;
+    if (whole && shown < len) {
+        hex_form uncut = form;
+        uncut.cut_at = len;
+        std::string all = bytes_to_hex_text(buf, len, bin_display, false, uncut);
+        if (all.size() > out.size()) *whole = std::move(all);
+    }
     return out;
 }
 
