@@ -49,10 +49,11 @@ void new_columns(grid_model& grid, int count, bool for_window) {
     if (exec_hooks().grid_set_limits) exec_hooks().grid_set_limits(grid);
 }
 
-// The next row count: doubled (plus 100000 above 100000 rows), cut to the
-// row limit for a fresh grid, plus 10.
+// The next row count: a quarter more (at least 1000 rows), cut to the row
+// limit for a fresh grid, plus 10. The rows not filled are cut off at the
+// end of the fetch, which costs only those rows.
 std::int32_t grown_rows(std::int32_t current, std::int32_t row_limit, bool append) {
-    std::int64_t n = 2LL * current + (current > 100000 ? 100000 : 0);
+    std::int64_t n = current + std::max<std::int64_t>(current / 4, 1000);
     if (!append && n > row_limit) n = row_limit;
     return static_cast<std::int32_t>(std::min<std::int64_t>(n + 10, 2147483647));
 }

@@ -203,10 +203,10 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
                 int_text(v, col.sval);
                 break;
             case col_kind::f64:
-                v = odbc_detail::float_text(col.dval, 15, o.sql_form);
+                odbc_detail::float_text_to(v, col.dval, 15, o.sql_form);
                 break;
             case col_kind::f32:
-                v = odbc_detail::float_text(col.rval, 7, o.sql_form);
+                odbc_detail::float_text_to(v, col.rval, 7, o.sql_form);
                 break;
             case col_kind::timestamp:
                 v = format_timestamp_rec(col.ts, o.sql_form, col.frac_digits, col.cut_chars, dbnum,

@@ -529,6 +529,12 @@ std::string col_bytes_to_text(const char* buf, size_t len, int bin_display, bool
 }
 
 std::string format_general(double value, int digits) {
+    std::string out;
+    format_general_to(out, value, digits);
+    return out;
+}
+
+void format_general_to(std::string& out, double value, int digits) {
     char buf[64];
     std::to_chars_result res;
     // Whole numbers (most amounts and counts) print directly.
@@ -540,14 +546,11 @@ std::string format_general(double value, int digits) {
         res = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(value));
     else
         res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
-    std::string out(buf, res.ptr);
-    size_t e = out.find('e');
-    if (e != std::string::npos) out[e] = 'E';
-    if (decimal_comma) {
-        size_t dot = out.find('.');
-        if (dot != std::string::npos) out[dot] = ',';
+    for (char* p = buf; p != res.ptr; ++p) {
+        if (*p == 'e') *p = 'E';
+        if (*p == '.' && decimal_comma) *p = ',';
     }
-    return out;
+    out.assign(buf, res.ptr);
 }
 
 }  // namespace vyx

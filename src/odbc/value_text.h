@@ -86,6 +86,8 @@ std::string col_bytes_to_text(const char* buf, size_t len, int bin_display, bool
 // A number in the general format: up to digits significant digits, the
 // system's decimal separator, exponent as "E+20".
 std::string format_general(double value, int digits);
+// The same into out, reusing its storage (the fetch's row buffer).
+void format_general_to(std::string& out, double value, int digits);
 // The date text of y, m, d, h, n, s in a format of codes yyyy yy mmmm mmm
 // mm m dd d hh h nn n ss s (any case); other characters stand as they are.
 std::string format_date_parts(const std::string& format, int y, int mo, int d, int h, int mi,

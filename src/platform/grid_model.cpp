@@ -296,6 +296,31 @@ std::uint32_t grid_model::new_ids(std::uint32_t count) {
     return first;
 }
 
+bool grid_model::truncate_ids(std::uint32_t kept) {
+    const auto stored = static_cast<std::uint32_t>(stored_rows_);
+    if (grouped_ || kept >= stored || order_.size() != stored) return false;
+    for (std::uint32_t i = kept; i < stored; ++i)
+        if (order_[i] != i) return false;
+    for (auto& c : cells_) c.resize(kept);
+    if (tags_.size()) tags_.resize(kept);
+    for (auto* v : {&keys_, &row_styles_})
+        if (!v->empty()) v->resize(kept);
+    flags_.resize(kept);
+    if (!heights_.empty()) heights_.resize(kept);
+    auto below = [kept](std::uint64_t key) -> std::optional<std::uint64_t> {
+        if ((key >> 16) >= kept) return std::nullopt;
+        return key;
+    };
+    rekey(cell_styles_, below);
+    rekey(read_only_cells_, below);
+    rekey(null_cells_, below);
+    rekey(cell_tags_, below);
+    rekey(whole_values_, below);
+    order_.resize(kept);
+    stored_rows_ = static_cast<std::int32_t>(kept);
+    return true;
+}
+
 void grid_model::drop_ids(const std::vector<std::uint32_t>& ids) {
     if (ids.empty()) return;
     auto stored = static_cast<std::uint32_t>(stored_rows_);
@@ -370,6 +395,15 @@ void grid_model::set_row_count(std::int32_t n) {
         return;
     }
     if (n == have) return;
+    std::int32_t rows_before = row_count();
+    if (truncate_ids(static_cast<std::uint32_t>(n))) {
+        if (redraw_ && observer_)
+            observer_->grid_rows_removed(n + 1, rows_before - n);
+        else
+            pending_reset_ = pending_reset_ || !redraw_;
+        if (current_row_ > row_count()) current_row_ = row_count();
+        return;
+    }
     // Drop the data rows at the end of the display.
     std::vector<std::uint32_t> ids;
     for (std::int32_t row = row_count();
@@ -378,7 +412,6 @@ void grid_model::set_row_count(std::int32_t n) {
         if (id >= 0) ids.push_back(static_cast<std::uint32_t>(id));
     }
     std::sort(ids.begin(), ids.end());
-    std::int32_t rows_before = row_count();
     drop_ids(ids);
     if (grouped_) {
         rebuild_display();

@@ -379,6 +379,9 @@ class grid_model {
     std::uint32_t new_ids(std::uint32_t count);
     // Removes data rows from the store (ids ascending) and renumbers the rest.
     void drop_ids(const std::vector<std::uint32_t>& ids);
+    // Drops the data rows from id kept on when they are the last rows shown,
+    // in store order (a fill that grew the grid past its rows); false else.
+    bool truncate_ids(std::uint32_t kept);
     // Sorts order_ by the group levels, then by the columns' sort orders.
     void sort_all();
     // Builds the group rows and the display list from order_ (no sorting).
