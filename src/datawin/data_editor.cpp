@@ -399,6 +399,12 @@ void data_editor::edit_bypass() {
 void data_editor::on_before_edit(std::int32_t row, std::int32_t col, bool& cancel) {
     if (!w_.upd_mode()) return;
     const grid_model& g = grid();
+    // A read-only cell (a value the fetch cut for display among them) is
+    // never edited from its text.
+    if (g.cell_read_only(row, col)) {
+        cancel = true;
+        return;
+    }
     if (g.row_tag(row) == pending_tag && !is_newrow(row)) return;
     if (!(row_changing() && g.data_id(row) == row_id_) && !move_change_to(row)) {
         cancel = true;
@@ -564,6 +570,7 @@ void data_editor::paste_cells() {
         if (!pending && !begin_row(row)) return;
         for (std::size_t j = 0; j < values.size(); ++j) {
             const std::int32_t col = cols[j];
+            if (g.cell_read_only(row, col)) continue;
             if (!pending && !old_.count(col))
                 old_[col] = {std::string(g.cell(row, col)), g.cell_null(row, col)};
             g.set_cell(row, col, values[j]);

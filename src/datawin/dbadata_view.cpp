@@ -12,6 +12,7 @@
 #include "shell/forms.h"
 #include "shell/window_utils.h"
 #include "sqltext/view_as.h"
+#include "viewers/value_cell.h"
 #include "viewers/viewers_ui.h"
 
 namespace vyx {
@@ -21,7 +22,7 @@ using namespace platform;
 void dbadata::menu_view_cell(bool related) {
     grid_model& g = (related ? sgrel_ : sharpdata_)->model();
     if (g.current_row() < 1 || g.current_col() < 1) return;
-    std::string text(g.cell(g.current_row(), g.current_col()));
+    std::string text = cell_value_text(g, g.current_row(), g.current_col());
     show_msgbox(text, this, "", true, true, false, true, &g);
 }
 
@@ -41,7 +42,7 @@ void dbadata::menu_view_as(int entry) {
         if (entry < 1 || entry > max_view_as) return;
         const grid_model& g = grid();
         if (g.current_row() < 1 || g.current_col() < 1) return;
-        const std::string cell(g.cell(g.current_row(), g.current_col()));
+        const std::string cell = cell_value_text(g, g.current_row(), g.current_col());
         // Only a file the fetch wrote is handed on; any other cell text,
         // one naming a file elsewhere included, goes as text.
         const std::string file = lob_value_path(cell);

@@ -49,10 +49,11 @@ void new_columns(grid_model& grid, int count, bool for_window) {
     if (exec_hooks().grid_set_limits) exec_hooks().grid_set_limits(grid);
 }
 
-// The next row count: doubled (plus 100000 above 100000 rows), cut to the
-// row limit for a fresh grid, plus 10.
+// The next row count: a quarter more (at least 1000 rows), cut to the row
+// limit for a fresh grid, plus 10. The rows not filled are cut off at the
+// end of the fetch, which costs only those rows.
 std::int32_t grown_rows(std::int32_t current, std::int32_t row_limit, bool append) {
-    std::int64_t n = 2LL * current + (current > 100000 ? 100000 : 0);
+    std::int64_t n = current + std::max<std::int64_t>(current / 4, 1000);
     if (!append && n > row_limit) n = row_limit;
     return static_cast<std::int32_t>(std::min<std::int64_t>(n + 10, 2147483647));
 }
@@ -174,9 +175,16 @@ void store_row(grid_fetch& f, fill_state& s, int n) {
         std::string_view cell = v;
         if (rtrim_strings) cell = cell.substr(0, cell.find_last_not_of(' ') + 1);
         grid.set_cell(s.i, k, cell);
-        if (static_cast<size_t>(k) < row_kinds.size() &&
-            row_kinds[static_cast<size_t>(k)] == value_kind::null)
-            grid.set_cell_null(s.i, k, true);
+        const value_kind kind = static_cast<size_t>(k) < row_kinds.size()
+                                    ? row_kinds[static_cast<size_t>(k)]
+                                    : value_kind::text;
+        if (kind == value_kind::null) grid.set_cell_null(s.i, k, true);
+        // A cut value keeps its whole text for the value viewer, and is
+        // never edited from the part it shows.
+        if (kind == value_kind::cut) {
+            grid.set_cell_whole_value(s.i, k, row_whole_values[static_cast<size_t>(k)]);
+            grid.set_cell_read_only(s.i, k, true);
+        }
         if (audit_row) audit_line += std::string(cell) + (k < n ? "," : "");
     }
     if (timed) s.timing.set_data += since(t);

@@ -61,7 +61,8 @@ void char_text(std::string& out, const column_binding& col, bool wide, const std
 // it again with SQLGetData where the driver allows that for bound columns,
 // up to the longest value kept. False when the value stays as bound.
 bool refetch_long_value(int dbnum, statement& st, int i, const column_binding& col, bool wide,
-                        const fetch_options& o, const hex_form& form, std::string& out, bool* cut) {
+                        const fetch_options& o, const hex_form& form, std::string& out, bool* cut,
+                        std::string* whole) {
     if (!(conns[dbnum].getdata_ext & SQL_GD_BOUND)) return false;
     SQLLEN term = col.kind == col_kind::binary ? 0 : wide ? 2 : 1;
     SQLLEN per_char = col.kind == col_kind::binary ? 1 : wide ? 2 : 3;
@@ -98,7 +99,7 @@ bool refetch_long_value(int dbnum, statement& st, int i, const column_binding& c
     }
     if (col.kind == col_kind::binary) {
         out = col_bytes_to_text(buf.data(), static_cast<size_t>(n), bin_display, o.raw_bits,
-                                o.ebcdic, form, cut);
+                                o.ebcdic, form, cut, whole);
     } else if (wide) {
         out = odbc_detail::from_utf16(reinterpret_cast<const char16_t*>(buf.data()),
                                       static_cast<size_t>(n) / 2);
@@ -146,12 +147,17 @@ int get_unbound(int dbnum, statement& st, int i, const fetch_options& o, std::st
     }
     std::int16_t type = col.bound_type;
     bool ok = true, was_null = false;
-    v = SQLGetOne(dbnum, st, i, type, g, ok, &was_null);
+    std::string& whole = row_whole_values[static_cast<size_t>(i)];
+    whole.clear();
+    v = SQLGetOne(dbnum, st, i, type, g, ok, &was_null, &whole);
     if (!ok) {
         err_text = last_sql_error.empty() ? v : last_sql_error;
         return fetch_failed;
     }
-    kind = was_null ? value_kind::null : to_file ? value_kind::file : value_kind::text;
+    kind = was_null         ? value_kind::null
+           : to_file        ? value_kind::file
+           : !whole.empty() ? value_kind::cut
+                            : value_kind::text;
     wrote_file |= to_file;
     return fetch_row;
 }
@@ -166,6 +172,7 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
     bool sql_server = dbms == "M";
     const hex_form form = o.display ? display_hex_form(dbnum) : hex_form{};
     if (row_kinds.size() < row_values.size()) row_kinds.resize(row_values.size());
+    if (row_whole_values.size() < row_values.size()) row_whole_values.resize(row_values.size());
     for (int i = 1; i <= column_count; ++i) {
         column_binding& col = st.cols[static_cast<size_t>(i)];
         std::string& v = row_values[static_cast<size_t>(i)];
@@ -184,8 +191,8 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
         bool char_value = false;
         switch (col.kind) {
             case col_kind::text:
-                if (!(truncated(col, col.wide) &&
-                      refetch_long_value(dbnum, st, i, col, col.wide, o, form, v, nullptr)))
+                if (!(truncated(col, col.wide) && refetch_long_value(dbnum, st, i, col, col.wide, o,
+                                                                     form, v, nullptr, nullptr)))
                     char_text(v, col, col.wide, dbms);
                 char_value = true;
                 break;
@@ -196,10 +203,10 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
                 int_text(v, col.sval);
                 break;
             case col_kind::f64:
-                v = odbc_detail::float_text(col.dval, 15, o.sql_form);
+                odbc_detail::float_text_to(v, col.dval, 15, o.sql_form);
                 break;
             case col_kind::f32:
-                v = odbc_detail::float_text(col.rval, 7, o.sql_form);
+                odbc_detail::float_text_to(v, col.rval, 7, o.sql_form);
                 break;
             case col_kind::timestamp:
                 v = format_timestamp_rec(col.ts, o.sql_form, col.frac_digits, col.cut_chars, dbnum,
@@ -220,12 +227,14 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
             }
             case col_kind::binary: {
                 bool cut = false;
+                std::string& whole = row_whole_values[static_cast<size_t>(i)];
+                whole.clear();
                 if (!(truncated(col, false) &&
-                      refetch_long_value(dbnum, st, i, col, false, o, form, v, &cut))) {
+                      refetch_long_value(dbnum, st, i, col, false, o, form, v, &cut, &whole))) {
                     SQLLEN n = std::min<SQLLEN>(col.ind == SQL_NO_TOTAL ? col.buf_len : col.ind,
                                                 static_cast<SQLLEN>(col.buf.size()) - 5);
                     v = col_bytes_to_text(col.buf.data(), static_cast<size_t>(n), bin_display,
-                                          o.raw_bits, o.ebcdic, form, &cut);
+                                          o.raw_bits, o.ebcdic, form, &cut, &whole);
                 }
                 if (cut) kind = value_kind::cut;
                 break;

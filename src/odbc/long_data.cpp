@@ -89,11 +89,12 @@ class lob_file {
 // Text of a chunk of a character, date, time or number value in memory.
 std::string chunk_text(int dbnum, const column_binding& cb, int type, const char* data, SQLLEN len,
                        bool wide, const SQL_TIMESTAMP_STRUCT& ts, const SQL_DATE_STRUCT& d,
-                       const SQL_TIME_STRUCT& t, double dv, const getone_options& o) {
+                       const SQL_TIME_STRUCT& t, double dv, const getone_options& o,
+                       std::string* whole) {
     std::string dbms = valid_dbnum(dbnum) ? conns[dbnum].dbms_type : "";
     if (is_binary_type(type))
         return col_bytes_to_text(data, static_cast<size_t>(len), bin_display, o.raw, o.ebcdic,
-                                 o.display ? display_hex_form(dbnum) : hex_form{});
+                                 o.display ? display_hex_form(dbnum) : hex_form{}, nullptr, whole);
     switch (type) {
         case SQL_TIMESTAMP: {
             int frac = 0, cut = 0;
@@ -137,7 +138,8 @@ std::string lob_file_name(int col, const getone_options& o) {
 }
 
 std::string SQLGetOne(int dbnum, statement& st, int col, std::int16_t& sql_type,
-                      const getone_options& o, bool& success, bool* was_null) {
+                      const getone_options& o, bool& success, bool* was_null,
+                      std::string* whole_text) {
     auto started = std::chrono::steady_clock::now();
     success = true;
     if (was_null) *was_null = false;
@@ -271,14 +273,14 @@ std::string SQLGetOne(int dbnum, statement& st, int col, std::int16_t& sql_type,
             std::string bytes(buf.data(), static_cast<size_t>(len));
             if (!wide && text_type && more) bytes.resize(odbc_detail::whole_utf8_prefix(bytes));
             value = chunk_text(dbnum, cb, type, bytes.data(), static_cast<SQLLEN>(bytes.size()),
-                               wide, ts, d, t, dv, o);
+                               wide, ts, d, t, dv, o, whole_text);
             break;
         }
         if (!more) break;
     }
     if (success && r != SQL_NULL_DATA && !o.to_file && whole_value && target == buf.data())
         value = chunk_text(dbnum, cb, type, whole.data(), static_cast<SQLLEN>(whole.size()), wide,
-                           ts, d, t, dv, o);
+                           ts, d, t, dv, o, whole_text);
     if (file_open && !file.close() && success) {
         value = "Error writing to file " + file_name + " " + platform::errno_text(errno);
         success = false;

@@ -28,9 +28,12 @@ struct getone_options {
 // followed by the file's path, null_text for NULL, or an error text (then
 // success is false). sql_type may change (Oracle DOUBLE read as text).
 // Long text values go to files as UTF-16LE beginning with FF FE. was_null,
-// when given, tells whether the driver reported NULL.
+// when given, tells whether the driver reported NULL. whole, when given,
+// gets the text of the whole value of a binary value whose display text is
+// cut (else it is left as it is).
 std::string SQLGetOne(int dbnum, statement& st, int col, std::int16_t& sql_type,
-                      const getone_options& opts, bool& success, bool* was_null = nullptr);
+                      const getone_options& opts, bool& success, bool* was_null = nullptr,
+                      std::string* whole = nullptr);
 
 // Name of the long-value file of column col of the current row.
 std::string lob_file_name(int col, const getone_options& opts);

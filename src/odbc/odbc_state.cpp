@@ -37,6 +37,7 @@ void alloc_fetch_buffers() {
     result_cols.assign(static_cast<size_t>(cache_size) + 1, result_col{});
     row_values.assign(static_cast<size_t>(cache_size) + 1, std::string());
     row_kinds.assign(static_cast<size_t>(cache_size) + 1, value_kind::text);
+    row_whole_values.assign(static_cast<size_t>(cache_size) + 1, std::string());
 }
 
 void reset_odbc_state() {

@@ -83,6 +83,10 @@ inline std::vector<std::string> row_values;
 // whole value is read again from the driver, never taken from the text).
 enum class value_kind : std::uint8_t { text, null, file, cut };
 inline std::vector<value_kind> row_kinds;
+// For a cut value of the current row: the text of the whole value (as far
+// as the long-column limit reaches), or "" when the cut text is all there
+// is. Read only where row_kinds says cut; sized with row_values.
+inline std::vector<std::string> row_whole_values;
 
 // Sizes result_cols, row_values and row_kinds to cache_size when it lies in 100..5000,
 // dropping what they held; otherwise does nothing. Bind buffers belong to

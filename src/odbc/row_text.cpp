@@ -37,11 +37,16 @@ std::string bit_text(const char* data, size_t len, bool raw) {
 }
 
 std::string float_text(double value, int digits, bool sql_form) {
-    std::string s = format_general(value, digits);
-    if (sql_form)
-        for (char& c : s)
-            if (c == ',') c = '.';
+    std::string s;
+    float_text_to(s, value, digits, sql_form);
     return s;
+}
+
+void float_text_to(std::string& out, double value, int digits, bool sql_form) {
+    format_general_to(out, value, digits);
+    if (sql_form)
+        for (char& c : out)
+            if (c == ',') c = '.';
 }
 
 }  // namespace vyx::odbc_detail

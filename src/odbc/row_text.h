@@ -16,5 +16,7 @@ void finish_char_value(std::string& value, int sql_type, const std::string& dbms
 std::string bit_text(const char* data, size_t len, bool raw);
 // A floating-point value: general format, "," turned "." in SQL form.
 std::string float_text(double value, int digits, bool sql_form);
+// The same into out, reusing its storage.
+void float_text_to(std::string& out, double value, int digits, bool sql_form);
 
 }  // namespace vyx::odbc_detail

@@ -482,14 +482,14 @@ std::string bytes_to_hex_text(const char* buf, size_t& len, int bin_display, boo
     bool printable = bin_display != 1;
     if (form.long_limit > 0 && len > form.long_limit) len = form.long_limit;
     std::string hex(form.prefix);
-    hex.reserve(form.prefix.size() + 2 * std::min(len, hex_display_cut) + form.suffix.size());
+    hex.reserve(form.prefix.size() + 2 * std::min(len, form.cut_at) + form.suffix.size());
     size_t i = 0;
     for (; i < len; ++i) {
         hex += digits[bytes[i] >> 4];
         hex += digits[bytes[i] & 15];
         if (bytes[i] < 8 || bytes[i] > 126) {
             printable = false;
-            len = std::min(len, std::max(i + 1, hex_display_cut));
+            len = std::min(len, std::max(i + 1, form.cut_at));
         }
     }
     len = i;
@@ -500,7 +500,7 @@ std::string bytes_to_hex_text(const char* buf, size_t& len, int bin_display, boo
 }
 
 std::string col_bytes_to_text(const char* buf, size_t len, int bin_display, bool raw, bool ebcdic,
-                              const hex_form& form, bool* cut) {
+                              const hex_form& form, bool* cut, std::string* whole) {
     auto bytes = reinterpret_cast<const unsigned char*>(buf);
     if (cut) *cut = false;
     if (raw) return std::string(buf, len);
@@ -519,10 +519,22 @@ std::string col_bytes_to_text(const char* buf, size_t len, int bin_display, bool
     size_t shown = len;
     std::string out = bytes_to_hex_text(buf, shown, bin_display, false, form);
     if (cut) *cut = shown < len;
+    if (whole && shown < len) {
+        hex_form uncut = form;
+        uncut.cut_at = len;
+        std::string all = bytes_to_hex_text(buf, len, bin_display, false, uncut);
+        if (all.size() > out.size()) *whole = std::move(all);
+    }
     return out;
 }
 
 std::string format_general(double value, int digits) {
+    std::string out;
+    format_general_to(out, value, digits);
+    return out;
+}
+
+void format_general_to(std::string& out, double value, int digits) {
     char buf[64];
     std::to_chars_result res;
     // Whole numbers (most amounts and counts) print directly.
@@ -534,14 +546,11 @@ std::string format_general(double value, int digits) {
         res = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(value));
     else
         res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
-    std::string out(buf, res.ptr);
-    size_t e = out.find('e');
-    if (e != std::string::npos) out[e] = 'E';
-    if (decimal_comma) {
-        size_t dot = out.find('.');
-        if (dot != std::string::npos) out[dot] = ',';
+    for (char* p = buf; p != res.ptr; ++p) {
+        if (*p == 'e') *p = 'E';
+        if (*p == '.' && decimal_comma) *p = ',';
     }
-    return out;
+    out.assign(buf, res.ptr);
 }
 
 }  // namespace vyx

@@ -57,16 +57,17 @@ void text_to_byte_buffer(const std::string& text, size_t n, std::vector<char>& b
 // arrays) frames the digits with the connection's binary literal prefix and
 // suffix and cuts a value that is not printable to its first 50 bytes; the
 // bare form (the export writers' own raw form) writes every byte, unframed.
+// Bytes past the cut of the display form's non-printable values.
+constexpr size_t hex_display_cut = 50;
 struct hex_form {
     bool display = false;
     std::string_view prefix, suffix;  // display form: the connection's hex_prefix / hex_suffix
     size_t long_limit = 0;            // display form: values cut to this many bytes first; 0 none
     std::string_view quote;           // a printable value's delimiter when quoted
+    size_t cut_at = hex_display_cut;  // display form: where a non-printable value is cut
 };
 // The display form of connection dbnum (an unknown connection: no frame).
 hex_form display_hex_form(int dbnum);
-// Bytes past the cut of the display form's non-printable values.
-constexpr size_t hex_display_cut = 50;
 
 // The hex text of a binary value, or its character text when every byte
 // scanned is printable (never in display mode 1, Hex). In the display form
@@ -77,12 +78,16 @@ std::string bytes_to_hex_text(const char* buf, size_t& len, int bin_display, boo
 // The text of a character or binary value: raw bytes, EBCDIC translated, or
 // by the binary display mode (0 text, 1 hex, 2 hex when it looks binary).
 // A display mode outside 0-2 reads as 0. cut, when given, tells whether the
-// text shows only the first bytes of the value.
+// text shows only the first bytes of the value; whole, when given, gets the
+// text of the whole value when it was cut (else it is left as it is).
 std::string col_bytes_to_text(const char* buf, size_t len, int bin_display, bool raw, bool ebcdic,
-                              const hex_form& form = {}, bool* cut = nullptr);
+                              const hex_form& form = {}, bool* cut = nullptr,
+                              std::string* whole = nullptr);
 // A number in the general format: up to digits significant digits, the
 // system's decimal separator, exponent as "E+20".
 std::string format_general(double value, int digits);
+// The same into out, reusing its storage (the fetch's row buffer).
+void format_general_to(std::string& out, double value, int digits);
 // The date text of y, m, d, h, n, s in a format of codes yyyy yy mmmm mmm
 // mm m dd d hh h nn n ss s (any case); other characters stand as they are.
 std::string format_date_parts(const std::string& format, int y, int mo, int d, int h, int mi,

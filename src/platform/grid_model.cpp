@@ -173,6 +173,7 @@ void grid_model::remove_all_columns() {
     read_only_cells_.clear();
     null_cells_.clear();
     cell_tags_.clear();
+    whole_values_.clear();
     current_col_ = 0;
     left_col_ = 1;
     selection_.clear();
@@ -206,6 +207,7 @@ void grid_model::remove_column(std::int32_t col) {
     rekey(read_only_cells_, shift);
     rekey(null_cells_, shift);
     rekey(cell_tags_, shift);
+    rekey(whole_values_, shift);
     normalise_positions();
     if (current_col_ > col_count()) current_col_ = col_count();
     touch_reset();
@@ -294,6 +296,31 @@ std::uint32_t grid_model::new_ids(std::uint32_t count) {
     return first;
 }
 
+bool grid_model::truncate_ids(std::uint32_t kept) {
+    const auto stored = static_cast<std::uint32_t>(stored_rows_);
+    if (grouped_ || kept >= stored || order_.size() != stored) return false;
+    for (std::uint32_t i = kept; i < stored; ++i)
+        if (order_[i] != i) return false;
+    for (auto& c : cells_) c.resize(kept);
+    if (tags_.size()) tags_.resize(kept);
+    for (auto* v : {&keys_, &row_styles_})
+        if (!v->empty()) v->resize(kept);
+    flags_.resize(kept);
+    if (!heights_.empty()) heights_.resize(kept);
+    auto below = [kept](std::uint64_t key) -> std::optional<std::uint64_t> {
+        if ((key >> 16) >= kept) return std::nullopt;
+        return key;
+    };
+    rekey(cell_styles_, below);
+    rekey(read_only_cells_, below);
+    rekey(null_cells_, below);
+    rekey(cell_tags_, below);
+    rekey(whole_values_, below);
+    order_.resize(kept);
+    stored_rows_ = static_cast<std::int32_t>(kept);
+    return true;
+}
+
 void grid_model::drop_ids(const std::vector<std::uint32_t>& ids) {
     if (ids.empty()) return;
     auto stored = static_cast<std::uint32_t>(stored_rows_);
@@ -339,6 +366,7 @@ void grid_model::drop_ids(const std::vector<std::uint32_t>& ids) {
     rekey(read_only_cells_, move_cell);
     rekey(null_cells_, move_cell);
     rekey(cell_tags_, move_cell);
+    rekey(whole_values_, move_cell);
     std::vector<std::uint32_t> order;
     order.reserve(kept);
     for (std::uint32_t id : order_)
@@ -367,6 +395,15 @@ void grid_model::set_row_count(std::int32_t n) {
         return;
     }
     if (n == have) return;
+    std::int32_t rows_before = row_count();
+    if (truncate_ids(static_cast<std::uint32_t>(n))) {
+        if (redraw_ && observer_)
+            observer_->grid_rows_removed(n + 1, rows_before - n);
+        else
+            pending_reset_ = pending_reset_ || !redraw_;
+        if (current_row_ > row_count()) current_row_ = row_count();
+        return;
+    }
     // Drop the data rows at the end of the display.
     std::vector<std::uint32_t> ids;
     for (std::int32_t row = row_count();
@@ -375,7 +412,6 @@ void grid_model::set_row_count(std::int32_t n) {
         if (id >= 0) ids.push_back(static_cast<std::uint32_t>(id));
     }
     std::sort(ids.begin(), ids.end());
-    std::int32_t rows_before = row_count();
     drop_ids(ids);
     if (grouped_) {
         rebuild_display();
@@ -586,6 +622,7 @@ void grid_model::set_cell(std::int32_t row, std::int32_t col, std::string_view t
     if (id < 0) return;
     cells_[static_cast<std::size_t>(col - 1)].set(static_cast<std::size_t>(id), text);
     if (!null_cells_.empty()) null_cells_.erase(cell_key(static_cast<std::uint32_t>(id), col));
+    if (!whole_values_.empty()) whole_values_.erase(cell_key(static_cast<std::uint32_t>(id), col));
     touch_rows(row, row);
 }
 
@@ -672,6 +709,24 @@ void grid_model::set_cell_tag(std::int32_t row, std::int32_t col, std::string_vi
         cell_tags_.erase(key);
     else
         cell_tags_[key] = std::string(tag);
+}
+
+std::string_view grid_model::cell_whole_value(std::int32_t row, std::int32_t col) const {
+    std::int32_t id = id_of(row);
+    if (id < 0 || col < 1 || col > col_count() || whole_values_.empty()) return {};
+    auto it = whole_values_.find(cell_key(static_cast<std::uint32_t>(id), col));
+    return it == whole_values_.end() ? std::string_view() : std::string_view(it->second);
+}
+
+void grid_model::set_cell_whole_value(std::int32_t row, std::int32_t col, std::string_view value) {
+    check_cell(row, col);
+    std::int32_t id = id_of(row);
+    if (id < 0) return;
+    std::uint64_t key = cell_key(static_cast<std::uint32_t>(id), col);
+    if (value.empty())
+        whole_values_.erase(key);
+    else
+        whole_values_[key] = std::string(value);
 }
 
 bool grid_model::cell_read_only(std::int32_t row, std::int32_t col) const {
@@ -822,6 +877,7 @@ std::size_t grid_model::memory_bytes() const {
          row_styles_.capacity() * 4 + heights_.capacity() * 2 + display_.capacity() * 4;
     n += cell_styles_.size() * 32 + (read_only_cells_.size() + null_cells_.size()) * 24;
     for (const auto& t : cell_tags_) n += 48 + t.second.capacity();
+    for (const auto& t : whole_values_) n += 48 + t.second.capacity();
     return n;
 }
 

@@ -230,6 +230,11 @@ class grid_model {
     // by edits; set_cell clears it.
     bool cell_null(std::int32_t row, std::int32_t col) const;
     void set_cell_null(std::int32_t row, std::int32_t col, bool null);
+    // The whole value behind a cell whose text shows only its start (a
+    // binary value the fetch cut for display); "" when the text is the whole
+    // value. set_cell drops it.
+    std::string_view cell_whole_value(std::int32_t row, std::int32_t col) const;
+    void set_cell_whole_value(std::int32_t row, std::int32_t col, std::string_view value);
     bool cell_read_only(std::int32_t row, std::int32_t col) const;
     void set_cell_read_only(std::int32_t row, std::int32_t col, bool read_only);
     // The cell's style merged from "Normal", column, row, filter and cell.
@@ -374,6 +379,9 @@ class grid_model {
     std::uint32_t new_ids(std::uint32_t count);
     // Removes data rows from the store (ids ascending) and renumbers the rest.
     void drop_ids(const std::vector<std::uint32_t>& ids);
+    // Drops the data rows from id kept on when they are the last rows shown,
+    // in store order (a fill that grew the grid past its rows); false else.
+    bool truncate_ids(std::uint32_t kept);
     // Sorts order_ by the group levels, then by the columns' sort orders.
     void sort_all();
     // Builds the group rows and the display list from order_ (no sorting).
@@ -409,6 +417,7 @@ class grid_model {
     std::unordered_set<std::uint64_t> read_only_cells_;
     std::unordered_set<std::uint64_t> null_cells_;
     std::unordered_map<std::uint64_t, std::string> cell_tags_;  // lazy
+    std::unordered_map<std::uint64_t, std::string> whole_values_;
     std::vector<std::string> pool_;
     std::unordered_map<std::string, std::uint32_t> pool_index_;
 

@@ -178,6 +178,31 @@ void text_column::set(std::size_t row, std::string_view text) {
     if (row >= rows_) resize(row + 1);
     std::size_t b = row / block_rows;
     std::size_t k = row % block_rows;
+    if (starts_[b] == empty_block) {
+        // The first text of an empty block (a fill going down the rows):
+        // the block is written at the end of the arena, its other cells
+        // empty, without building it first.
+        if (text.empty()) return;
+        const std::size_t cells = rows_in_block(b);
+        const std::size_t cell_len = len_size(text.size()) + text.size();
+        const std::size_t need = cell_len + cells - 1;
+        if (need <= big_block) {
+            const std::size_t pg = reserve(need);
+            page& p = pages_[pg];
+            starts_[b] = (static_cast<std::uint64_t>(pg) << 32) | p.used;
+            unsigned char* w = p.data.get() + p.used;
+            std::memset(w, 0, k);
+            w = write_cell(w + k, text);
+            std::memset(w, 0, cells - 1 - k);
+            cursor_block_ = b;
+            cursor_cell_ = k + 1;
+            cursor_off_ = p.used + k + cell_len;
+            p.used += need;
+            live_ += need;
+            tail_block_ = b;
+            return;
+        }
+    }
     if (is_tail(b)) {
         // The block ends the current page: the cells after this one move to
         // make room, in place. Filling a block cell after cell finds the

@@ -22,6 +22,7 @@
 #include "sqlwin/dbasql.h"
 #include "sqlwin/grid_literals.h"
 #include "sqlwin/tool_commands.h"
+#include "viewers/value_cell.h"
 
 namespace vyx {
 
@@ -90,7 +91,7 @@ void dbasql::grid_view_cell() {
     const platform::grid_model& g = sgsql->model();
     const std::int32_t r = g.current_row(), c = g.current_col();
     if (r < 1 || r > g.row_count() || c < 1 || c > g.col_count()) return;
-    std::string text(g.cell(r, c));
+    std::string text = cell_value_text(g, r, c);
     show_msgbox(text, this, "", true, true);
 }
 

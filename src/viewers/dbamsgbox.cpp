@@ -354,12 +354,7 @@ void dbamsgbox::setgtext() {
     platform::grid_model* g = req_.source_grid;
     if (!g) return;
     try {
-        const auto row = g->current_row(), col = g->current_col();
-        const std::string cell =
-            row >= 1 && row <= g->row_count() && col >= 1 && col <= g->col_count()
-                ? std::string(g->cell(row, col))
-                : std::string();
-        cell_view v = load_cell(cell);
+        cell_view v = load_cell(cell_value_text(*g, g->current_row(), g->current_col()));
         value_file = v.value_file;
         cell_status_ = v.status;
         txtmsg->setPlainText(to_q(v.text));

@@ -56,6 +56,12 @@ std::string msg_status_line(const platform::grid_model* grid, bool show_length,
            plural_text("byte", static_cast<std::int64_t>(text_chars), false);
 }
 
+std::string cell_value_text(const platform::grid_model& grid, std::int32_t row, std::int32_t col) {
+    if (row < 1 || row > grid.row_count() || col < 1 || col > grid.col_count()) return {};
+    const std::string_view whole = grid.cell_whole_value(row, col);
+    return std::string(whole.empty() ? grid.cell(row, col) : whole);
+}
+
 cell_view load_cell(const std::string& cell) {
     cell_view v;
     v.value_file = lob_value_path(cell);

@@ -5,6 +5,7 @@
 //
 // UI thread only (reading a value file lets window events run).
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace vyx {
@@ -29,6 +30,11 @@ void grid_move(platform::grid_model& grid, const std::string& key);
 // 42 bytes", "First 100000 bytes shown" from 100000 characters on).
 std::string msg_status_line(const platform::grid_model* grid, bool show_length,
                             std::size_t text_chars);
+
+// The text of a cell's whole value: what the fetch kept of a value it cut
+// for display (grid_model::cell_whole_value), else the cell's text; "" for
+// a cell outside the grid.
+std::string cell_value_text(const platform::grid_model& grid, std::int32_t row, std::int32_t col);
 
 // What the view shows for a cell text.
 struct cell_view {

@@ -13,6 +13,7 @@
 #include "datawin/data_editor.h"
 #include "platform/grid_widget.h"
 #include "shell/qt_host.h"
+#include "shell/window_utils.h"
 #include "window_fixture.h"
 
 namespace vyx::test {
@@ -141,6 +142,51 @@ TEST_F(edit_window, paste_updates_rows_and_pasted_new_rows_wait_for_apply) {
     EXPECT_FALSE(w->new_rows_pending);
     w->run_command("edit");
     EXPECT_FALSE(w->upd_mode());
+}
+
+// A binary value that is not printable shows its first 50 bytes; the viewer
+// shows the whole value, and neither an edit of another column, a paste
+// across the row nor the cell itself writes the cut text back.
+TEST_F(edit_window, a_cut_binary_cell_shows_whole_in_the_viewer_and_is_never_written_back) {
+    std::string hex;
+    for (int i = 1; i <= 200; ++i) {
+        static const char digits[] = "0123456789ABCDEF";
+        hex += digits[i / 16];
+        hex += digits[i % 16];
+    }
+    const std::string literal = pg ? "'\\x" + hex + "'::bytea" : "X'" + hex + "'";
+    run("drop table if exists blb");
+    run(std::string("create table blb(id integer primary key, name varchar(10), b ") +
+        (pg ? "bytea" : "blob") + ")");
+    for (const char* id : {"1", "2"})
+        run(std::string("insert into blb values (") + id + ", 'n', " + literal + ")");
+    bin_display = 2;
+    col_len_limit = 1000;
+    std::vector<std::string> shown;
+    set_msgbox_viewer([&shown](const viewer_request& r) { shown.push_back(r.text); });
+    dbadata* w = open_edit("select id, name, b from blb order by id");
+    ASSERT_TRUE(w && w->upd_mode());
+    grid_model& g = w->grid();
+    EXPECT_EQ(g.cell(1, 3), "0x" + hex.substr(0, 100));
+    g.set_current(1, 3);
+    w->run_command("menval");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "0x" + hex);
+    bool cancel = false;
+    emit w->grid_view()->before_edit(1, 3, cancel);
+    EXPECT_TRUE(cancel);
+    move_to(w, 1);
+    type(w, 1, 2, "edited");
+    move_to(w, 2);
+    EXPECT_EQ(w->status_bar().text(), "Row updated OK");
+    clipboard_copy("pasted\t" + std::string(g.cell(1, 3)));
+    g.set_current(2, 2);
+    host_.answers.push_back(msg_answer::yes);
+    w->run_command("menpaste");
+    set_msgbox_viewer(nullptr);
+    bin_display = 0;
+    EXPECT_EQ(select_rows("select id, name from blb where b = " + literal + " order by id"),
+              (std::vector<std::vector<std::string>>{{"1", "edited"}, {"2", "pasted"}}));
 }
 
 TEST_F(edit_window, rollback_in_edit_mode_asks_for_a_refresh_after_changes) {

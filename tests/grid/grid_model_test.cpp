@@ -107,6 +107,32 @@ TEST_F(grid_fixture, rows_come_and_go_with_their_data) {
     EXPECT_EQ(column_text(1), "apple,,,");
 }
 
+// Rows cut off the end take their marks with them: rows added again start
+// plain. Cells marked before the cut keep their marks.
+TEST_F(grid_fixture, rows_cut_off_the_end_leave_no_marks_behind) {
+    g.set_row_count(8);
+    for (std::int32_t row : {5, 7}) {
+        g.set_cell_null(row, 1, true);
+        g.set_cell_whole_value(row, 2, "whole " + std::to_string(row));
+        g.set_cell_read_only(row, 3, true);
+        g.set_row_key(row, "k" + std::to_string(row));
+    }
+    g.set_row_count(6);
+    g.set_row_count(8);
+    EXPECT_EQ(column_text(1), "pear,Apple,fig,apple,kiwi,,,,");
+    EXPECT_TRUE(g.cell_null(5, 1));
+    EXPECT_EQ(g.cell_whole_value(5, 2), "whole 5");
+    EXPECT_TRUE(g.cell_read_only(5, 3));
+    EXPECT_EQ(g.row_key(5), "k5");
+    EXPECT_FALSE(g.cell_null(7, 1));
+    EXPECT_EQ(g.cell_whole_value(7, 2), "");
+    EXPECT_FALSE(g.cell_read_only(7, 3));
+    EXPECT_EQ(g.row_key(7), "");
+    // Writing the cell drops what was kept of its whole value.
+    g.set_cell(5, 2, "typed");
+    EXPECT_EQ(g.cell_whole_value(5, 2), "");
+}
+
 TEST_F(grid_fixture, out_of_range_cells_are_errors) {
     EXPECT_THROW(g.cell(6, 1), std::out_of_range);
     EXPECT_THROW(g.set_cell(1, 4, "x"), std::out_of_range);
