@@ -279,7 +279,10 @@ row_snapshot load_row_items(int dbnum, const platform::grid_model& grid, std::in
         row_item item;
         item.col = col;
         if (has_row) {
-            item.fetched = std::string(grid.cell(row, col.grid_col));
+            // A binary value the grid shows cut is taken whole, so that no
+            // statement of this window writes or compares the cut text.
+            const std::string_view whole = grid.cell_whole_value(row, col.grid_col);
+            item.fetched = std::string(whole.empty() ? grid.cell(row, col.grid_col) : whole);
             item.fetched_null = grid.cell_null(row, col.grid_col);
         }
         if (fresh) {

@@ -123,6 +123,19 @@ std::string date_literal(int dbnum, const std::string& value, int type_code, boo
     return is_date_expression(value) ? value : quote_literal(dbnum, value);
 }
 
+// The hexadecimal digits of a binary value as the DBMS reads them back: the
+// connection's own prefix and suffix, except where the DBMS would take a
+// "0x" text for something else (SQLite reads it as an integer, PostgreSQL
+// refuses it).
+std::string hex_form(const conn_info* c, const std::string& prefix, const std::string& body,
+                     const std::string& suffix) {
+    if (c && prefix == "0x" && suffix.empty()) {
+        if (c->dbms_type == "P") return "decode('" + body + "', 'hex')";
+        if (ifind(c->dbms_name, "sqlite") != std::string::npos) return "X'" + body + "'";
+    }
+    return prefix + body + suffix;
+}
+
 std::string binary_literal(int dbnum, const std::string& value, int type_code, bool as_is) {
     const conn_info* c = conn_of(dbnum);
     std::string prepared = value;
@@ -135,7 +148,7 @@ std::string binary_literal(int dbnum, const std::string& value, int type_code, b
             if (!suffix.empty() && body.size() >= suffix.size() &&
                 body.compare(body.size() - suffix.size(), suffix.size(), suffix) == 0)
                 body.resize(body.size() - suffix.size());
-            if (is_hex_text(body) || body.empty()) prepared = prefix + body + suffix;
+            if (is_hex_text(body) || body.empty()) prepared = hex_form(c, prefix, body, suffix);
         }
     }
     if (dbms_of(dbnum) != "O" || type_code != -3) return prepared;

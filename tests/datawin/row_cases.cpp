@@ -164,6 +164,37 @@ TEST_F(row_statements, bad_requests_say_what_is_missing_and_build_nothing) {
     EXPECT_EQ(value_of("select count(*) from rw"), "2");
 }
 
+TEST_F(row_statements, a_binary_value_shown_cut_is_inserted_whole) {
+    std::string hex;
+    for (int i = 1; i <= 200; ++i) {
+        static const char digits[] = "0123456789ABCDEF";
+        hex += digits[i / 16];
+        hex += digits[i % 16];
+    }
+    const std::string literal = pg ? "'\\x" + hex + "'::bytea" : "X'" + hex + "'";
+    run("drop table if exists rwblob");
+    run(std::string("create table rwblob(id integer primary key, b ") + (pg ? "bytea" : "blob") +
+        ")");
+    run("insert into rwblob values (1, " + literal + ")");
+    const int saved_display = bin_display;
+    const std::int32_t saved_limit = col_len_limit;
+    bin_display = 2;
+    col_len_limit = 1000;
+    fetch("select id, b from rwblob", "rwblob");
+    bin_display = saved_display;
+    col_len_limit = saved_limit;
+    ASSERT_EQ(grid_->cell(1, 2), "0x" + hex.substr(0, 100));
+    row_snapshot d = load(1, row_mode::insert_dup);
+    item(d, "id").value = "2";
+    row_statement st;
+    std::string err;
+    ASSERT_TRUE(build_row_insert(ctx_, d.items, st, err)) << err;
+    row_run_result r = run_row_statement(1, st, row_mode::insert_dup, &status_, {});
+    ASSERT_TRUE(r.ok) << r.msg;
+    EXPECT_EQ(value_of("select count(*) from rwblob where b = " + literal), "2");
+    run("drop table rwblob");
+}
+
 TEST_F(row_statements, a_new_row_starts_with_the_defaults_and_is_inserted) {
     fetch("select id, n, d, b, t from rwnew", "rwnew");
     row_snapshot s = load(0, row_mode::insert_new);
