@@ -23,13 +23,8 @@ pg_bin() {
   echo "$d"
 }
 
-free_port() {
-  local p
-  for p in $(shuf -i 20000-60000 -n 50); do
-    if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then echo "$p"; return; fi
-  done
-  echo "no free port found" >&2; exit 1
-}
+# shellcheck source=free-port.sh
+. "$(dirname "$0")/free-port.sh"
 
 case "$cmd" in
 start)

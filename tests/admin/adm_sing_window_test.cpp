@@ -43,6 +43,7 @@
 #include "shell/window_utils.h"
 #include "sqlwin/sql_editor.h"
 #include "stmttools/dbalog.h"
+#include "support/toolbar_customize.h"
 
 namespace vyx {
 namespace {
@@ -230,13 +231,7 @@ TEST_F(admsing_window, toolbar_is_customised_and_the_edit_menu_follows_the_edito
     tb->tool("comment")->action()->trigger();
     EXPECT_EQ(w->editor()->line(0), "--select 1");
 
-    QTimer::singleShot(0, [] {
-        dbatoolbar& d = dbatoolbar::instance();
-        for (int i = 0; i < d.sg->topLevelItemCount(); ++i)
-            if (d.sg->topLevelItem(i)->text(2) == "Print")
-                d.sg->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
-        d.comok();
-    });
+    test::answer_customize({{"Print", false}});
     w->edit_action("customise")->trigger();
     EXPECT_FALSE(tb->has_key("print"));
     EXPECT_NE(Get_Setting(app_name, "Toolbars", "adm", "").find("print:d:0"), std::string::npos);

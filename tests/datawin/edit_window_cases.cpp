@@ -148,13 +148,8 @@ TEST_F(edit_window, paste_updates_rows_and_pasted_new_rows_wait_for_apply) {
 // shows the whole value, and neither an edit of another column, a paste
 // across the row nor the cell itself writes the cut text back.
 TEST_F(edit_window, a_cut_binary_cell_shows_whole_in_the_viewer_and_is_never_written_back) {
-    std::string hex;
-    for (int i = 1; i <= 200; ++i) {
-        static const char digits[] = "0123456789ABCDEF";
-        hex += digits[i / 16];
-        hex += digits[i % 16];
-    }
-    const std::string literal = pg ? "'\\x" + hex + "'::bytea" : "X'" + hex + "'";
+    const std::string hex = counting_bytes_hex(200);
+    const std::string literal = binary_literal_of(hex, pg);
     run("drop table if exists blb");
     run(std::string("create table blb(id integer primary key, name varchar(10), b ") +
         (pg ? "bytea" : "blob") + ")");

@@ -165,13 +165,8 @@ TEST_F(row_statements, bad_requests_say_what_is_missing_and_build_nothing) {
 }
 
 TEST_F(row_statements, a_binary_value_shown_cut_is_inserted_whole) {
-    std::string hex;
-    for (int i = 1; i <= 200; ++i) {
-        static const char digits[] = "0123456789ABCDEF";
-        hex += digits[i / 16];
-        hex += digits[i % 16];
-    }
-    const std::string literal = pg ? "'\\x" + hex + "'::bytea" : "X'" + hex + "'";
+    const std::string hex = counting_bytes_hex(200);
+    const std::string literal = binary_literal_of(hex, pg);
     run("drop table if exists rwblob");
     run(std::string("create table rwblob(id integer primary key, b ") + (pg ? "bytea" : "blob") +
         ")");

@@ -28,6 +28,7 @@
 #include "shell/sm_toolbar.h"
 #include "shell/win_positions.h"
 #include "viewers/dbavals.h"
+#include "support/toolbar_customize.h"
 #include "window_fixture.h"
 
 namespace vyx::test {
@@ -213,13 +214,7 @@ TEST_F(row_window, the_toolbar_runs_the_commands_and_follows_the_window) {
     popup->close();
 
     // Customize takes a button off; the list is kept under "row".
-    QTimer::singleShot(0, [] {
-        dbatoolbar& d = dbatoolbar::instance();
-        for (int i = 0; i < d.sg->topLevelItemCount(); ++i)
-            if (d.sg->topLevelItem(i)->text(2) == "Print")
-                d.sg->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
-        d.comok();
-    });
+    test::answer_customize({{"Print", false}});
     r->menu_customize_toolbar();
     EXPECT_FALSE(sm.has_key("print"));
     EXPECT_NE(Get_Setting(app_name, "Toolbars", "row", "").find("print:d:0"), std::string::npos);

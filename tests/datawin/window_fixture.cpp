@@ -44,4 +44,18 @@ int data_window_test::open_statements() const {
     return statement::open_handles() - base_handles_;
 }
 
+std::string counting_bytes_hex(int n) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (int i = 1; i <= n; ++i) {
+        hex += digits[(i / 16) % 16];
+        hex += digits[i % 16];
+    }
+    return hex;
+}
+
+std::string binary_literal_of(const std::string& hex, bool pg) {
+    return pg ? "'\\x" + hex + "'::bytea" : "X'" + hex + "'";
+}
+
 }  // namespace vyx::test

@@ -36,4 +36,9 @@ class data_window_db : public data_window_test {
     void sign_on_db();
 };
 
+// A binary value of n bytes 01, 02, 03 ... as hexadecimal digits, and as a
+// literal of the binary's database.
+std::string counting_bytes_hex(int n);
+std::string binary_literal_of(const std::string& hex, bool pg);
+
 }  // namespace vyx::test

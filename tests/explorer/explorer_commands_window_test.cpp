@@ -43,6 +43,7 @@
 #include "shell/sm_toolbar.h"
 #include "sqlwin/admin_actions.h"
 #include "support/test_env.h"
+#include "support/toolbar_customize.h"
 
 namespace vyx {
 namespace {
@@ -265,17 +266,8 @@ TEST_F(explorer_commands_window, toolbar_customize_and_drop_downs) {
 
     // Customize places the print and middle-grid drop-downs and takes Run SQL
     // off; the list is saved under "tab".
-    QTimer::singleShot(0, [] {
-        dbatoolbar& d = dbatoolbar::instance();
-        for (int i = 0; i < d.sg->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* row = d.sg->topLevelItem(i);
-            const QString what = row->text(2);
-            if (what == "Print" || what == "Show the middle grid")
-                row->setCheckState(0, Qt::Checked);
-            if (what == "Open an SQL window") row->setCheckState(0, Qt::Unchecked);
-        }
-        d.comok();
-    });
+    test::answer_customize(
+        {{"Print", true}, {"Show the middle grid", true}, {"Open an SQL window", false}});
     w_->customize_toolbar();
     EXPECT_TRUE(sm.has_key("print"));
     EXPECT_TRUE(sm.has_key("gridmid"));
