@@ -187,9 +187,12 @@ std::string SQLGetOne(int dbnum, statement& st, int col, std::int16_t& sql_type,
                                                       : static_cast<SQLPOINTER>(buf.data());
     SQLLEN target_len = target == buf.data() ? chunk : 0;
     SQLLEN term = ctype == SQL_C_WCHAR ? 2 : ctype == SQL_C_CHAR ? 1 : 0;
-    // Values read whole or into files may be long: their reads run on a
-    // worker thread while the windows stay alive.
-    bool on_worker = o.to_file || o.whole_value;
+    // Values read whole or into files may be long: the reads after the
+    // first chunk run on a worker thread while the windows stay alive. The
+    // first chunk is read here: drivers hold the fetched row, so it is quick,
+    // and a hand-over to the worker for every short value would cost more
+    // than the read.
+    const bool long_reads_on_worker = o.to_file || o.whole_value;
     // A number cut to its first chunk would be another number: NUMERIC and
     // DECIMAL values (PostgreSQL's unconstrained numeric is described with
     // 28 digits but holds any number of them) are always read whole.
@@ -207,6 +210,7 @@ std::string SQLGetOne(int dbnum, statement& st, int col, std::int16_t& sql_type,
         };
         call_result res;
         auto call_started = std::chrono::steady_clock::now();
+        const bool on_worker = long_reads_on_worker && !first;
         if (on_worker) {
             res = run_blocking(st, nullptr, "fetching data", abort_mode::ignore, get);
         } else {
