@@ -8,6 +8,7 @@
 //
 // Usage: explorer_bench [tables] [more tables]   (defaults 10000 and 20000;
 // PostgreSQL too when VYX_TEST_PG is set)
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -63,6 +64,23 @@ double raw_fetch(const std::string& conn_str, const std::string& sql, const std:
     SQLFreeHandle(SQL_HANDLE_STMT, st);
     disconnect(dbc);
     return s;
+}
+
+void pg_exec(SQLHSTMT st, std::string sql) {
+    const SQLRETURN rc = SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) die("setup failed: " + sql);
+    SQLFreeStmt(st, SQL_CLOSE);
+}
+
+// Drops the bench's schema in steps: one transaction holding a lock per table
+// runs out of the server's lock table.
+void drop_bench_schema(SQLHSTMT st) {
+    for (int step = 0; step < 25; ++step)
+        pg_exec(st,
+                "do $$ declare r record; begin for r in select tablename from pg_tables where "
+                "schemaname = 'xbench' limit 2000 loop execute format('drop table xbench.%I', "
+                "r.tablename); end loop; end $$");
+    pg_exec(st, "drop schema if exists xbench cascade");
 }
 
 void run(const std::string& label, const std::string& conn_str, const std::string& schema,
@@ -139,13 +157,14 @@ int main(int argc, char** argv) {
                 SQLHDBC dbc = connect(pg);
                 SQLHSTMT st = SQL_NULL_HSTMT;
                 SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
-                std::string sql =
-                    "drop schema if exists xbench cascade; create schema xbench; do $$ begin for i "
-                    "in 1.." +
-                    std::to_string(n) +
-                    " loop execute format('create table xbench.t%s (a integer)', i); end loop; "
-                    "end $$";
-                SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
+                drop_bench_schema(st);
+                pg_exec(st, "create schema xbench");
+                for (int from = 1; from <= n; from += 2000)
+                    pg_exec(st,
+                            "do $$ begin for i in " + std::to_string(from) + ".." +
+                                std::to_string(std::min(n, from + 1999)) +
+                                " loop execute format('create table xbench.t%s (a integer)', i); "
+                                "end loop; end $$");
                 SQLFreeHandle(SQL_HANDLE_STMT, st);
                 disconnect(dbc);
             },
@@ -153,8 +172,7 @@ int main(int argc, char** argv) {
         SQLHDBC dbc = connect(pg);
         SQLHSTMT st = SQL_NULL_HSTMT;
         SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
-        std::string sql = "drop schema xbench cascade";
-        SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(sql.data()), SQL_NTS);
+        drop_bench_schema(st);
         SQLFreeHandle(SQL_HANDLE_STMT, st);
         disconnect(dbc);
     }
