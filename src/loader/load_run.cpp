@@ -131,6 +131,7 @@ class load_runner {
     // End.
     void finish_loop();
     void cleanup();
+    void identity_insert(const std::string& word);
     void report(const std::string& line);
     void report_and_trace(const std::string& line);
     void trace_error_row(const load_row& r);
@@ -165,6 +166,8 @@ class load_runner {
     load_out_file report_, dups_, errors_;
     load_spool spool_;
     bool tran_ = false, user_tran_ = false;
+    // Identity insert was switched on (or tried) for the target table.
+    bool identity_sent_ = false;
     std::int32_t rows_read_ = 0, processed_ = 0, loaded_ = 0, updated_ = 0, dup_count_ = 0,
                  other_ = 0, not_found_ = 0, blanks_ = 0, since_commit_ = 0;
     std::int32_t pending_loaded_ = 0, pending_updated_ = 0, last_committed_row_ = 0;
@@ -215,6 +218,7 @@ std::string load_runner::run() {
             }
             tran_ = true;
             if (user_tran_) report("Transaction started");
+            identity_insert("on");
         }
         const std::int32_t limit =
             o_.numrows > 0 ? std::max<std::int32_t>(o_.startrow, 1) - 1 + o_.numrows : 0;
@@ -995,6 +999,9 @@ void load_runner::cleanup() {
         for (auto& [rows, st] : batches_)
             if (st) SQLCleanup(target_, st, "load_data", false);
         if (upd_) SQLCleanup(target_, upd_, "load_data", false);
+        // Never leave the session with identity insert on, whatever ended
+        // the run.
+        if (identity_sent_) identity_insert("off");
         if (!script_text_.empty() && o_.script && (o_.imode || o_.umode) &&
             !c_.script_file.empty()) {
             write_options w;
@@ -1009,6 +1016,26 @@ void load_runner::cleanup() {
     }
     abort_flag = false;
     write_debug("load_end", "---------->");
+}
+
+// Identity insert on the target (SQL Server and Sybase, with ident set):
+// "on" before the first row ends the run when refused, "off" at the end
+// only reports a failure. Both go into the script.
+void load_runner::identity_insert(const std::string& word) {
+    const std::string& dbms = conns[target_].dbms_type;
+    if (!o_.ident || (dbms != "E" && dbms != "M")) return;
+    const std::string sql = load_identity_sql(qual_, word);
+    identity_sent_ = true;
+    const row_result res = run_literal(sql);
+    if (o_.script) add_script(sql);
+    if (res.ok) return;
+    const std::string why =
+        "Unable to set identity insert " + word + " for table " + qual_ + "\r\n" + res.error;
+    report(why);
+    if (word == "on") {
+        c_.setup_done = false;
+        throw run_end{why};
+    }
 }
 
 void load_runner::report(const std::string& line) {

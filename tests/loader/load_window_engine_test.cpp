@@ -9,6 +9,7 @@
 
 #include "../exec/exec_fixture.h"
 #include "catalog/services.h"
+#include "core/conn_table.h"
 #include "core/options.h"
 #include "core/state.h"
 #include "loader/load_mapping.h"
@@ -236,6 +237,50 @@ TEST_F(loader_engine, a_preview_maps_rows_marks_bad_values_and_changes_nothing) 
     load_opts.tabcreate = true;
     EXPECT_EQ(load_data(call), "");
     EXPECT_EQ(preview.cell_style(2, 2), "");
+}
+
+TEST_F(loader_engine, identity_insert_is_sent_only_where_the_dbms_has_it_and_stops_when_refused) {
+    const std::string path = file("in.csv", "1,ab,2.5\r\n2,cd,3\r\n");
+    load_opts.dbs = "lite1";
+    load_opts.tab = "tgt";
+    load_opts.source = "F";
+    load_opts.filename = path;
+    load_opts.fileheader = false;
+    load_opts.ident = true;
+    load_opts.commitrows = 10;
+    load_opts.reportfile = dir_.file("report.csv");
+    const std::string own_code = conns[1].dbms_type;
+    struct one_case {
+        std::string dbms, message, rows;
+        bool setup_done, sent;
+    };
+    // SQLite knows no identity insert: under a SQL Server code the
+    // statement is refused, the run stops before any row and still tries
+    // to switch it off again.
+    const std::vector<one_case> cases = {
+        {"M", "Unable to set identity insert on for table tgt\r\n", "0", false, true},
+        {own_code, "", "2", true, false},
+    };
+    debug_file = dir_.file("trace.txt");
+    for (const one_case& c : cases) {
+        run("delete from tgt");
+        write_file_bytes(debug_file, "");
+        conns[1].dbms_type = c.dbms;
+        debug_on = true;
+        load_call call;
+        const std::string message = load_data(call);
+        debug_on = false;
+        conns[1].dbms_type = own_code;
+        EXPECT_EQ(message.rfind(c.message, 0), 0U) << c.dbms << ": " << message;
+        EXPECT_EQ(call.setup_done, c.setup_done) << c.dbms;
+        EXPECT_EQ(select_rows("select count(*) from tgt")[0][0], c.rows) << c.dbms;
+        const std::string trace = read_file_bytes(debug_file);
+        EXPECT_EQ(trace.find("set identity_insert tgt on") != std::string::npos, c.sent) << c.dbms;
+        EXPECT_EQ(trace.find("set identity_insert tgt off") != std::string::npos, c.sent) << c.dbms;
+        if (c.sent) {
+            EXPECT_NE(read_file_bytes(load_opts.reportfile).find(c.message), std::string::npos);
+        }
+    }
 }
 
 }  // namespace
