@@ -15,9 +15,9 @@
 #include "core/errors.h"
 #include "core/files.h"
 #include "core/host.h"
-#include "core/phase_timer.h"
 #include "core/names.h"
 #include "core/options.h"
+#include "core/phase_timer.h"
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
@@ -76,8 +76,15 @@ struct run_end {
     std::string message;
 };
 
+// "(null)" or "null" in any case; checked for every value, so without
+// building lowered copies.
 bool is_null_value(const std::string& v) {
-    return v == "(null)" || iequals(v, "null");
+    if (v.size() == 6) return v == "(null)";
+    if (v.size() != 4) return false;
+    static constexpr char word[] = "null";
+    for (size_t k = 0; k < 4; ++k)
+        if ((v[k] | 0x20) != word[k]) return false;
+    return true;
 }
 
 bool connection_lost(const std::string& state) {
