@@ -533,9 +533,10 @@ bool load_runner::map_row(load_row& r) {
         r.text = csv_row_text(shown, s.nulls);
     }
     r.values.assign(static_cast<size_t>(col_count_) + 1, parm_value{});
-    std::vector<std::string> vals = s.values;
-    for (size_t k = 1; k < vals.size(); ++k)
-        if (s.nulls[k]) vals[k] = "(null)";
+    // The source values as the column specs read them, made only when a
+    // column has a spec of its own.
+    std::vector<std::string> vals;
+    bool vals_made = false;
     ++processed_;
     for (int i = 1; i <= col_count_; ++i) {
         parm_value& v = r.values[static_cast<size_t>(i)];
@@ -545,6 +546,12 @@ bool load_runner::map_row(load_row& r) {
             v.is_null = s.nulls[static_cast<size_t>(d)] || is_null_value(v.text);
             v.from_file = s.files[static_cast<size_t>(d)];
             continue;
+        }
+        if (!vals_made) {
+            vals_made = true;
+            vals = s.values;
+            for (size_t k = 1; k < vals.size(); ++k)
+                if (s.nulls[k]) vals[k] = "(null)";
         }
         column_value cv = expand_load_spec(specs_[static_cast<size_t>(i - 1)], vals);
         if (!cv.ok() && c_.preview) {
@@ -624,8 +631,11 @@ void load_runner::send_rows(std::vector<load_row>& rows, size_t from, size_t to)
     }
     std::vector<parm_value> values(1);
     values.reserve(count * static_cast<size_t>(col_count_) + 1);
+    // The rows lend their values to the statement; a failed batch gives
+    // them back for sending again.
     for (size_t k = from; k < to; ++k)
-        for (size_t i = 1; i < rows[k].values.size(); ++i) values.push_back(rows[k].values[i]);
+        for (size_t i = 1; i < rows[k].values.size(); ++i)
+            values.push_back(std::move(rows[k].values[i]));
     bool ok = false, file_failed = false;
     std::string msg;
     last_sqlstate.clear();
@@ -641,6 +651,10 @@ void load_runner::send_rows(std::vector<load_row>& rows, size_t from, size_t to)
         }
         return;
     }
+    size_t next = 1;
+    for (size_t k = from; k < to; ++k)
+        for (size_t i = 1; i < rows[k].values.size(); ++i)
+            rows[k].values[i] = std::move(values[next++]);
     if (connection_lost(last_sqlstate)) {
         for (size_t k = from; k < to; ++k) {
             row_result res;

@@ -80,7 +80,10 @@ class file_source : public load_source {
                 if (pos_ < buf_.size() && buf_[pos_] == '\n') ++pos_;
             }
         }
-        raw = utf16_ ? std::move(record) : utf8_or_latin1(record);
+        if (utf16_ || is_valid_utf8(record))
+            raw = std::move(record);
+        else
+            raw = utf8_or_latin1(record);
         blank = raw.empty();
         split_delimited(raw, fmt_, values, nulls);
         files.assign(values.size(), false);
