@@ -76,6 +76,8 @@ std::string load_spool::add(std::int32_t row, bool updated, const std::string& t
         // Written and read back: the folder is the process's private one.
         f_ = std::fopen(path_.c_str(), "w+b");
         if (!f_) return system_error("Unable to create file ", path_);
+        // Rows come in by the thousand: write them in large pieces.
+        std::setvbuf(f_, nullptr, _IOFBF, 1 << 18);
     }
     const auto size = static_cast<std::uint64_t>(text.size());
     const char kind = updated ? 'U' : 'L';

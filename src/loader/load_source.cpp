@@ -93,14 +93,18 @@ class file_source : public load_source {
   private:
     // Appends the next chunk, as UTF-8, to buf_.
     bool fill(std::string& err) {
+        if (!utf16_ && !first_chunk_) {
+            // UTF-8 or Latin-1 bytes go straight behind the unread part.
+            const std::size_t old = buf_.size();
+            buf_.resize(old + chunk_bytes);
+            const std::size_t got = std::fread(buf_.data() + old, 1, chunk_bytes, f_);
+            buf_.resize(old + got);
+            return read_done(got, err);
+        }
         std::string bytes(chunk_bytes, '\0');
         const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), f_);
-        if (std::ferror(f_)) {
-            err = "Error reading file " + load_opts.filename + ": " + std::strerror(errno);
-            return false;
-        }
         bytes.resize(got);
-        if (got < chunk_bytes) eof_ = true;
+        if (!read_done(got, err)) return false;
         if (first_chunk_) {
             first_chunk_ = false;
             if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
@@ -121,6 +125,15 @@ class file_source : public load_source {
         }
         carry_ = bytes.substr(bytes.size() - keep);
         buf_ += utf16le_to_utf8(bytes.data(), bytes.size() - keep);
+        return true;
+    }
+
+    bool read_done(std::size_t got, std::string& err) {
+        if (std::ferror(f_)) {
+            err = "Error reading file " + load_opts.filename + ": " + std::strerror(errno);
+            return false;
+        }
+        if (got < chunk_bytes) eof_ = true;
         return true;
     }
 
