@@ -44,6 +44,16 @@ class loader_engine : public exec_test {
         write_file_bytes(dir_.file(name), bytes);
         return dir_.file(name);
     }
+    // A load of the file in.csv holding text into tgt on lite1, with its
+    // report beside it.
+    void file_load(const std::string& text, bool header) {
+        load_opts.dbs = "lite1";
+        load_opts.tab = "tgt";
+        load_opts.source = "F";
+        load_opts.filename = file("in.csv", text);
+        load_opts.fileheader = header;
+        load_opts.reportfile = dir_.file("report.csv");
+    }
     std::vector<std::string> names(const load_sample& s) {
         return {s.names.begin() + 1, s.names.end()};
     }
@@ -207,15 +217,9 @@ TEST_F(loader_engine, insert_delete_and_default_extra_rows) {
 }
 
 TEST_F(loader_engine, a_preview_maps_rows_marks_bad_values_and_changes_nothing) {
-    const std::string path = file("in.csv", "id,name,price\r\n1,ok,2.5\r\n2,far too long,x\r\n");
-    load_opts.dbs = "lite1";
-    load_opts.tab = "tgt";
-    load_opts.source = "F";
-    load_opts.filename = path;
-    load_opts.fileheader = true;
+    file_load("id,name,price\r\n1,ok,2.5\r\n2,far too long,x\r\n", true);
     load_opts.tabcols = "id,name,price";
     load_opts.loadcols = "<1>^<2>^<3>^";
-    load_opts.reportfile = dir_.file("report.csv");
     grid_model preview;
     load_call call;
     call.preview = true;
@@ -240,15 +244,9 @@ TEST_F(loader_engine, a_preview_maps_rows_marks_bad_values_and_changes_nothing) 
 }
 
 TEST_F(loader_engine, identity_insert_is_sent_only_where_the_dbms_has_it_and_stops_when_refused) {
-    const std::string path = file("in.csv", "1,ab,2.5\r\n2,cd,3\r\n");
-    load_opts.dbs = "lite1";
-    load_opts.tab = "tgt";
-    load_opts.source = "F";
-    load_opts.filename = path;
-    load_opts.fileheader = false;
+    file_load("1,ab,2.5\r\n2,cd,3\r\n", false);
     load_opts.ident = true;
     load_opts.commitrows = 10;
-    load_opts.reportfile = dir_.file("report.csv");
     const std::string own_code = conns[1].dbms_type;
     struct one_case {
         std::string dbms, message, rows;
