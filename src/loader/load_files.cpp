@@ -76,11 +76,17 @@ std::string load_spool::add(std::int32_t row, bool updated, const std::string& t
         // Written and read back: the folder is the process's private one.
         f_ = std::fopen(path_.c_str(), "w+b");
         if (!f_) return system_error("Unable to create file ", path_);
+        // Rows come in by the thousand: write them in large pieces.
+        std::setvbuf(f_, nullptr, _IOFBF, 1 << 18);
     }
     const auto size = static_cast<std::uint64_t>(text.size());
     const char kind = updated ? 'U' : 'L';
-    if (std::fwrite(&row, sizeof row, 1, f_) != 1 || std::fwrite(&kind, 1, 1, f_) != 1 ||
-        std::fwrite(&size, sizeof size, 1, f_) != 1 ||
+    // One write for the record's head: row, kind, length.
+    char head[sizeof row + 1 + sizeof size];
+    std::memcpy(head, &row, sizeof row);
+    head[sizeof row] = kind;
+    std::memcpy(head + sizeof row + 1, &size, sizeof size);
+    if (std::fwrite(head, 1, sizeof head, f_) != sizeof head ||
         std::fwrite(text.data(), 1, text.size(), f_) != text.size())
         return system_error("Unable to write to file ", path_);
     ++count_;

@@ -15,9 +15,9 @@
 #include "core/errors.h"
 #include "core/files.h"
 #include "core/host.h"
-#include "core/phase_timer.h"
 #include "core/names.h"
 #include "core/options.h"
+#include "core/phase_timer.h"
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
@@ -76,8 +76,15 @@ struct run_end {
     std::string message;
 };
 
+// "(null)" or "null" in any case; checked for every value, so without
+// building lowered copies.
 bool is_null_value(const std::string& v) {
-    return v == "(null)" || iequals(v, "null");
+    if (v.size() == 6) return v == "(null)";
+    if (v.size() != 4) return false;
+    static constexpr char word[] = "null";
+    for (size_t k = 0; k < 4; ++k)
+        if ((v[k] | 0x20) != word[k]) return false;
+    return true;
 }
 
 bool connection_lost(const std::string& state) {
@@ -131,6 +138,7 @@ class load_runner {
     // End.
     void finish_loop();
     void cleanup();
+    void identity_insert(const std::string& word);
     void report(const std::string& line);
     void report_and_trace(const std::string& line);
     void trace_error_row(const load_row& r);
@@ -165,6 +173,8 @@ class load_runner {
     load_out_file report_, dups_, errors_;
     load_spool spool_;
     bool tran_ = false, user_tran_ = false;
+    // Identity insert was switched on (or tried) for the target table.
+    bool identity_sent_ = false;
     std::int32_t rows_read_ = 0, processed_ = 0, loaded_ = 0, updated_ = 0, dup_count_ = 0,
                  other_ = 0, not_found_ = 0, blanks_ = 0, since_commit_ = 0;
     std::int32_t pending_loaded_ = 0, pending_updated_ = 0, last_committed_row_ = 0;
@@ -215,6 +225,7 @@ std::string load_runner::run() {
             }
             tran_ = true;
             if (user_tran_) report("Transaction started");
+            identity_insert("on");
         }
         const std::int32_t limit =
             o_.numrows > 0 ? std::max<std::int32_t>(o_.startrow, 1) - 1 + o_.numrows : 0;
@@ -522,9 +533,10 @@ bool load_runner::map_row(load_row& r) {
         r.text = csv_row_text(shown, s.nulls);
     }
     r.values.assign(static_cast<size_t>(col_count_) + 1, parm_value{});
-    std::vector<std::string> vals = s.values;
-    for (size_t k = 1; k < vals.size(); ++k)
-        if (s.nulls[k]) vals[k] = "(null)";
+    // The source values as the column specs read them, made only when a
+    // column has a spec of its own.
+    std::vector<std::string> vals;
+    bool vals_made = false;
     ++processed_;
     for (int i = 1; i <= col_count_; ++i) {
         parm_value& v = r.values[static_cast<size_t>(i)];
@@ -534,6 +546,12 @@ bool load_runner::map_row(load_row& r) {
             v.is_null = s.nulls[static_cast<size_t>(d)] || is_null_value(v.text);
             v.from_file = s.files[static_cast<size_t>(d)];
             continue;
+        }
+        if (!vals_made) {
+            vals_made = true;
+            vals = s.values;
+            for (size_t k = 1; k < vals.size(); ++k)
+                if (s.nulls[k]) vals[k] = "(null)";
         }
         column_value cv = expand_load_spec(specs_[static_cast<size_t>(i - 1)], vals);
         if (!cv.ok() && c_.preview) {
@@ -613,8 +631,11 @@ void load_runner::send_rows(std::vector<load_row>& rows, size_t from, size_t to)
     }
     std::vector<parm_value> values(1);
     values.reserve(count * static_cast<size_t>(col_count_) + 1);
+    // The rows lend their values to the statement; a failed batch gives
+    // them back for sending again.
     for (size_t k = from; k < to; ++k)
-        for (size_t i = 1; i < rows[k].values.size(); ++i) values.push_back(rows[k].values[i]);
+        for (size_t i = 1; i < rows[k].values.size(); ++i)
+            values.push_back(std::move(rows[k].values[i]));
     bool ok = false, file_failed = false;
     std::string msg;
     last_sqlstate.clear();
@@ -630,6 +651,10 @@ void load_runner::send_rows(std::vector<load_row>& rows, size_t from, size_t to)
         }
         return;
     }
+    size_t next = 1;
+    for (size_t k = from; k < to; ++k)
+        for (size_t i = 1; i < rows[k].values.size(); ++i)
+            rows[k].values[i] = std::move(values[next++]);
     if (connection_lost(last_sqlstate)) {
         for (size_t k = from; k < to; ++k) {
             row_result res;
@@ -995,6 +1020,9 @@ void load_runner::cleanup() {
         for (auto& [rows, st] : batches_)
             if (st) SQLCleanup(target_, st, "load_data", false);
         if (upd_) SQLCleanup(target_, upd_, "load_data", false);
+        // Never leave the session with identity insert on, whatever ended
+        // the run.
+        if (identity_sent_) identity_insert("off");
         if (!script_text_.empty() && o_.script && (o_.imode || o_.umode) &&
             !c_.script_file.empty()) {
             write_options w;
@@ -1009,6 +1037,26 @@ void load_runner::cleanup() {
     }
     abort_flag = false;
     write_debug("load_end", "---------->");
+}
+
+// Identity insert on the target (SQL Server and Sybase, with ident set):
+// "on" before the first row ends the run when refused, "off" at the end
+// only reports a failure. Both go into the script.
+void load_runner::identity_insert(const std::string& word) {
+    const std::string& dbms = conns[target_].dbms_type;
+    if (!o_.ident || (dbms != "E" && dbms != "M")) return;
+    const std::string sql = load_identity_sql(qual_, word);
+    identity_sent_ = true;
+    const row_result res = run_literal(sql);
+    if (o_.script) add_script(sql);
+    if (res.ok) return;
+    const std::string why =
+        "Unable to set identity insert " + word + " for table " + qual_ + "\r\n" + res.error;
+    report(why);
+    if (word == "on") {
+        c_.setup_done = false;
+        throw run_end{why};
+    }
 }
 
 void load_runner::report(const std::string& line) {

@@ -45,6 +45,7 @@ class file_source : public load_source {
         }
         bool quoted = false;
         std::size_t scan = pos_;
+        const char q0 = fmt_.sdelim.empty() ? '\0' : fmt_.sdelim[0];
         for (;;) {
             if (scan >= buf_.size()) {
                 if (eof_) break;
@@ -56,7 +57,7 @@ class file_source : public load_source {
                 continue;
             }
             const char c = buf_[scan];
-            if (!fmt_.sdelim.empty() && at(buf_, scan, fmt_.sdelim)) {
+            if (c == q0 && !fmt_.sdelim.empty() && at(buf_, scan, fmt_.sdelim)) {
                 quoted = !quoted;
                 scan += fmt_.sdelim.size();
                 continue;
@@ -79,7 +80,10 @@ class file_source : public load_source {
                 if (pos_ < buf_.size() && buf_[pos_] == '\n') ++pos_;
             }
         }
-        raw = utf16_ ? std::move(record) : utf8_or_latin1(record);
+        if (utf16_ || is_valid_utf8(record))
+            raw = std::move(record);
+        else
+            raw = utf8_or_latin1(record);
         blank = raw.empty();
         split_delimited(raw, fmt_, values, nulls);
         files.assign(values.size(), false);
@@ -89,14 +93,18 @@ class file_source : public load_source {
   private:
     // Appends the next chunk, as UTF-8, to buf_.
     bool fill(std::string& err) {
+        if (!utf16_ && !first_chunk_) {
+            // UTF-8 or Latin-1 bytes go straight behind the unread part.
+            const std::size_t old = buf_.size();
+            buf_.resize(old + chunk_bytes);
+            const std::size_t got = std::fread(buf_.data() + old, 1, chunk_bytes, f_);
+            buf_.resize(old + got);
+            return read_done(got, err);
+        }
         std::string bytes(chunk_bytes, '\0');
         const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), f_);
-        if (std::ferror(f_)) {
-            err = "Error reading file " + load_opts.filename + ": " + std::strerror(errno);
-            return false;
-        }
         bytes.resize(got);
-        if (got < chunk_bytes) eof_ = true;
+        if (!read_done(got, err)) return false;
         if (first_chunk_) {
             first_chunk_ = false;
             if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
@@ -117,6 +125,15 @@ class file_source : public load_source {
         }
         carry_ = bytes.substr(bytes.size() - keep);
         buf_ += utf16le_to_utf8(bytes.data(), bytes.size() - keep);
+        return true;
+    }
+
+    bool read_done(std::size_t got, std::string& err) {
+        if (std::ferror(f_)) {
+            err = "Error reading file " + load_opts.filename + ": " + std::strerror(errno);
+            return false;
+        }
+        if (got < chunk_bytes) eof_ = true;
         return true;
     }
 
@@ -336,25 +353,42 @@ std::unique_ptr<load_source> open_sheet(int value_count, std::string& err) {
 
 void split_delimited(const std::string& record, const delimited_format& f,
                      std::vector<std::string>& values, std::vector<bool>& nulls) {
-    values.resize(1);
     const std::string& d = f.delim;
     const std::string& q = f.sdelim;
-    std::string cur;
+    // Element 0 is unused; the strings of earlier rows are reused.
+    if (values.empty()) values.emplace_back();
+    std::size_t field = 1;
+    auto next_field = [&]() -> std::string& {
+        if (values.size() <= field) values.emplace_back();
+        values[field].clear();
+        return values[field];
+    };
+    std::string* cur = &next_field();
     bool quoted = false, was_quoted = false;
     std::size_t i = 0;
+    const std::size_t n = record.size();
     auto finish = [&] {
-        values.push_back(std::move(cur));
-        cur.clear();
+        ++field;
+        cur = &next_field();
         was_quoted = false;
     };
-    while (i < record.size()) {
+    while (i < n) {
+        // Copy the run of plain characters up to the next string or field
+        // delimiter at once.
+        std::size_t j = i;
+        while (j < n && !(!q.empty() && record[j] == q[0]) &&
+               !(!quoted && !d.empty() && record[j] == d[0]))
+            ++j;
+        cur->append(record, i, j - i);
+        i = j;
+        if (i >= n) break;
         if (!q.empty() && at(record, i, q)) {
             if (quoted && at(record, i + q.size(), q)) {
-                cur += q;
+                *cur += q;
                 i += 2 * q.size();
                 continue;
             }
-            if (!quoted && cur.empty() && !was_quoted) {
+            if (!quoted && cur->empty() && !was_quoted) {
                 quoted = was_quoted = true;
                 i += q.size();
                 continue;
@@ -364,7 +398,7 @@ void split_delimited(const std::string& record, const delimited_format& f,
                 i += q.size();
                 continue;
             }
-            cur += q;
+            *cur += q;
             i += q.size();
             continue;
         }
@@ -373,9 +407,9 @@ void split_delimited(const std::string& record, const delimited_format& f,
             i += d.size();
             continue;
         }
-        cur += record[i++];
+        *cur += record[i++];
     }
-    finish();
+    values.resize(field + 1);
     nulls.assign(values.size(), false);
     if (f.nullifblank)
         for (std::size_t k = 1; k < values.size(); ++k) nulls[k] = values[k].empty();
@@ -391,8 +425,7 @@ std::unique_ptr<load_source> open_load_source(int src_dbnum, int value_count,
     if (o.source == "T" || o.source == "Q") {
         if (status) status->set_text("Preparing read of source");
         const std::string sql = o.source == "T" ? "select * from " + o.fromtab : o.querytext;
-        write_debug("Load_read", "---------->", "dbnum=" + std::to_string(src_dbnum),
-                    "sql=" + sql);
+        write_debug("Load_read", "---------->", "dbnum=" + std::to_string(src_dbnum), "sql=" + sql);
         auto q = std::make_unique<query_source>(src_dbnum, sql, row_limit, status, abort);
         if (!q->ok()) {
             fatal = true;

@@ -9,6 +9,7 @@
 
 #include "../exec/exec_fixture.h"
 #include "catalog/services.h"
+#include "core/conn_table.h"
 #include "core/options.h"
 #include "core/state.h"
 #include "loader/load_mapping.h"
@@ -42,6 +43,16 @@ class loader_engine : public exec_test {
     std::string file(const std::string& name, const std::string& bytes) {
         write_file_bytes(dir_.file(name), bytes);
         return dir_.file(name);
+    }
+    // A load of the file in.csv holding text into tgt on lite1, with its
+    // report beside it.
+    void file_load(const std::string& text, bool header) {
+        load_opts.dbs = "lite1";
+        load_opts.tab = "tgt";
+        load_opts.source = "F";
+        load_opts.filename = file("in.csv", text);
+        load_opts.fileheader = header;
+        load_opts.reportfile = dir_.file("report.csv");
     }
     std::vector<std::string> names(const load_sample& s) {
         return {s.names.begin() + 1, s.names.end()};
@@ -206,15 +217,9 @@ TEST_F(loader_engine, insert_delete_and_default_extra_rows) {
 }
 
 TEST_F(loader_engine, a_preview_maps_rows_marks_bad_values_and_changes_nothing) {
-    const std::string path = file("in.csv", "id,name,price\r\n1,ok,2.5\r\n2,far too long,x\r\n");
-    load_opts.dbs = "lite1";
-    load_opts.tab = "tgt";
-    load_opts.source = "F";
-    load_opts.filename = path;
-    load_opts.fileheader = true;
+    file_load("id,name,price\r\n1,ok,2.5\r\n2,far too long,x\r\n", true);
     load_opts.tabcols = "id,name,price";
     load_opts.loadcols = "<1>^<2>^<3>^";
-    load_opts.reportfile = dir_.file("report.csv");
     grid_model preview;
     load_call call;
     call.preview = true;
@@ -236,6 +241,44 @@ TEST_F(loader_engine, a_preview_maps_rows_marks_bad_values_and_changes_nothing) 
     load_opts.tabcreate = true;
     EXPECT_EQ(load_data(call), "");
     EXPECT_EQ(preview.cell_style(2, 2), "");
+}
+
+TEST_F(loader_engine, identity_insert_is_sent_only_where_the_dbms_has_it_and_stops_when_refused) {
+    file_load("1,ab,2.5\r\n2,cd,3\r\n", false);
+    load_opts.ident = true;
+    load_opts.commitrows = 10;
+    const std::string own_code = conns[1].dbms_type;
+    struct one_case {
+        std::string dbms, message, rows;
+        bool setup_done, sent;
+    };
+    // SQLite knows no identity insert: under a SQL Server code the
+    // statement is refused, the run stops before any row and still tries
+    // to switch it off again.
+    const std::vector<one_case> cases = {
+        {"M", "Unable to set identity insert on for table tgt\r\n", "0", false, true},
+        {own_code, "", "2", true, false},
+    };
+    debug_file = dir_.file("trace.txt");
+    for (const one_case& c : cases) {
+        run("delete from tgt");
+        write_file_bytes(debug_file, "");
+        conns[1].dbms_type = c.dbms;
+        debug_on = true;
+        load_call call;
+        const std::string message = load_data(call);
+        debug_on = false;
+        conns[1].dbms_type = own_code;
+        EXPECT_EQ(message.rfind(c.message, 0), 0U) << c.dbms << ": " << message;
+        EXPECT_EQ(call.setup_done, c.setup_done) << c.dbms;
+        EXPECT_EQ(select_rows("select count(*) from tgt")[0][0], c.rows) << c.dbms;
+        const std::string trace = read_file_bytes(debug_file);
+        EXPECT_EQ(trace.find("set identity_insert tgt on") != std::string::npos, c.sent) << c.dbms;
+        EXPECT_EQ(trace.find("set identity_insert tgt off") != std::string::npos, c.sent) << c.dbms;
+        if (c.sent) {
+            EXPECT_NE(read_file_bytes(load_opts.reportfile).find(c.message), std::string::npos);
+        }
+    }
 }
 
 }  // namespace
