@@ -38,11 +38,15 @@ constexpr int runs = 3;
 const char* const select_sql = "select * from vyx_bench";
 
 // Samples resident memory whenever the fetch lets window events run
-// (every 100 rows).
+// (every 100 rows); only used where the kernel's peak mark cannot be reset,
+// as reading /proc costs the fill about 0.1 s per 1,000,000 rows.
 class sampling_host : public vyx::batch_host {
   public:
+    bool sampling = false;
     long peak = 0;
-    void pump_events() override { peak = std::max(peak, rss_kb()); }
+    void pump_events() override {
+        if (sampling) peak = std::max(peak, rss_kb());
+    }
 };
 
 void exec(int dbnum, const std::string& sql) {
@@ -73,6 +77,7 @@ pipeline_run pipeline_fetch() {
     pipeline_run out;
     long before = rss_kb();
     host.peak = before;
+    host.sampling = !reset_peak_rss();
     {
         vyx::platform::grid_model grid;
         vyx::sql_call c = vyx::new_sql_call(1, select_sql, "Y", vyx::no_row_limit, vyx::fetch_rows);
@@ -81,7 +86,8 @@ pipeline_run pipeline_fetch() {
         vyx::do_sql(c);
         out.secs = seconds(t);
         if (!c.ok) die("do_sql failed: " + c.msg);
-        out.peak_kb = std::max(host.peak, rss_kb()) - before;
+        long peak = host.sampling ? host.peak : peak_rss_kb();
+        out.peak_kb = std::max(peak, rss_kb()) - before;
         out.rows = grid.row_count();
         out.csv = csv_bytes(grid);
         out.grid_bytes = grid.memory_bytes();

@@ -47,6 +47,16 @@ inline long peak_rss_kb() {
     return 0;
 }
 
+// Sets the peak resident memory mark back to the memory resident now, so a
+// later peak_rss_kb() gives the peak of what runs in between. False where
+// the kernel does not allow it.
+inline bool reset_peak_rss() {
+    std::ofstream out("/proc/self/clear_refs");
+    out << "5";
+    out.flush();
+    return static_cast<bool>(out);
+}
+
 inline double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
