@@ -22,6 +22,7 @@
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "odbc/prepare.h"
+#include "admin_table_fixture.h"
 #include "support/test_env.h"
 
 extern char** environ;
@@ -45,6 +46,21 @@ void admin_db_test::load_shipped(int dbnum, const std::string& file) {
     host_.transcript.clear();
     EXPECT_EQ(adm_load_info(g, std::string(data) + "/cfg/" + file, dbnum, false), "");
     EXPECT_TRUE(messages().empty());
+}
+
+bool admin_db_test::start_pg_admin(std::span<const char* const> setup) {
+    const std::string pg = pg_connection_string();
+    if (pg.empty()) return false;
+    connect_pg(1, pg);
+    for (const char* s : setup) run(1, s);
+    load_shipped(1, "postgresql_adm.cfg");
+    return true;
+}
+
+void admin_db_test::start_sqlite_admin() {
+    connect_sqlite(1, "lite");
+    exec(1, emp_tables);
+    load_shipped(1, "default_adm.cfg");
 }
 
 int admin_db_test::action(int dbnum, const std::string& key, const std::string& caption) {

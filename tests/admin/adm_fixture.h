@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,13 @@ class admin_db_test : public catalog_test {
 
     // Reads a shipped admin file into connection dbnum's group.
     void load_shipped(int dbnum, const std::string& file);
+    // Signs connection 1 on to the PostgreSQL test server, runs the set-up
+    // statements and reads the shipped PostgreSQL admin definitions; false
+    // when no server is configured.
+    bool start_pg_admin(std::span<const char* const> setup);
+    // Signs connection 1 on to an SQLite file holding the emp tables, with
+    // the shipped default admin definitions.
+    void start_sqlite_admin();
     // The entry of an action listed for the key word with that caption.
     int action(int dbnum, const std::string& key, const std::string& caption);
     // The object of an action, built and given the passed values.

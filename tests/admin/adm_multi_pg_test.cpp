@@ -44,12 +44,9 @@ std::vector<std::string> split_lines(const std::string& text) {
 class adm_multi_pg : public test::admin_db_test {
   protected:
     bool start() {
-        const std::string pg = test::pg_connection_string();
-        if (pg.empty()) return false;
-        connect_pg(1, pg);
-        run(1, "drop schema if exists adm_m cascade");
-        run(1, "create schema adm_m");
-        load_shipped(1, "postgresql_adm.cfg");
+        static const char* const setup[] = {"drop schema if exists adm_m cascade",
+                                            "create schema adm_m"};
+        if (!start_pg_admin(setup)) return false;
         g = conns[1].profile_group;
         return true;
     }

@@ -40,12 +40,9 @@ namespace {
 class adm_windows_pg : public test::admin_db_test {
   protected:
     bool start() {
-        const std::string pg = test::pg_connection_string();
-        if (pg.empty()) return false;
-        connect_pg(1, pg);
-        run(1, "drop schema if exists adm_w2 cascade");
-        run(1, "create schema adm_w2");
-        load_shipped(1, "postgresql_adm.cfg");
+        static const char* const setup[] = {"drop schema if exists adm_w2 cascade",
+                                            "create schema adm_w2"};
+        if (!start_pg_admin(setup)) return false;
         resize_parms(30);
         set_msgbox_viewer([this](const viewer_request& r) { shown.push_back(r.text); });
         return true;

@@ -74,11 +74,7 @@ const char* const fingerprint[] = {
 class adm_pg : public test::admin_db_test {
   protected:
     bool start() {
-        const std::string pg = test::pg_connection_string();
-        if (pg.empty()) return false;
-        connect_pg(1, pg);
-        for (const char* s : setup) run(1, s);
-        load_shipped(1, "postgresql_adm.cfg");
+        if (!start_pg_admin(setup)) return false;
         return true;
     }
     void TearDown() override {

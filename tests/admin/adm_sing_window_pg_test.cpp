@@ -52,11 +52,7 @@ const char* const setup[] = {
 class admsing_pg : public test::admin_db_test {
   protected:
     bool start() {
-        const std::string pg = test::pg_connection_string();
-        if (pg.empty()) return false;
-        connect_pg(1, pg);
-        for (const char* s : setup) run(1, s);
-        load_shipped(1, "postgresql_adm.cfg");
+        if (!start_pg_admin(setup)) return false;
         stmt_kind_table = {{"SELEC", "SEL"}, {"INSER", "INS"}, {"UPDAT", "UPD"}, {"DELET", "DEL"},
                            {"WITH", "SEL"},  {"CREAT", "CRE"}, {"DROP", "DRO"},  {"ALTER", "ALT"}};
         set_msgbox_viewer([this](const viewer_request& r) { shown.push_back(r.text); });

@@ -52,9 +52,7 @@ class admsing_window : public test::admin_db_test {
   protected:
     void SetUp() override {
         admin_db_test::SetUp();
-        connect_sqlite(1, "lite");
-        exec(1, test::emp_tables);
-        load_shipped(1, "default_adm.cfg");
+        start_sqlite_admin();
         resize_parms(30);
         set_msgbox_viewer([this](const viewer_request& r) { shown.push_back(r.text); });
         dir = std::filesystem::temp_directory_path() /

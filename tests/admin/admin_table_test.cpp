@@ -19,9 +19,7 @@ class admin_table : public test::admin_db_test {
   protected:
     void SetUp() override {
         admin_db_test::SetUp();
-        connect_sqlite(1, "lite");
-        exec(1, test::emp_tables);
-        load_shipped(1, "default_adm.cfg");
+        start_sqlite_admin();
         g = conns[1].profile_group;
     }
     void TearDown() override {
