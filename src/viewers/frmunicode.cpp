@@ -24,7 +24,7 @@ namespace {
 constexpr int map_rows = 2048, map_width = 32;
 
 std::string hex(unsigned v) {
-    char buf[8];
+    char buf[16];
     std::snprintf(buf, sizeof buf, "%X", v);
     return buf;
 }
