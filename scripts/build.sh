@@ -1,21 +1,28 @@
 #!/usr/bin/env bash
-# Configures and builds Vyxbench. Without arguments: the release build in
-# ./build that scripts/run.sh starts. "scripts/build.sh test": the build in
-# ./build-test that the tests run on, instrumented with AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# Configures and builds Vyxbench.
+#   scripts/build.sh         the release build in ./build: the program and
+#                            its cancel component only, what scripts/run.sh
+#                            starts
+#   scripts/build.sh test    the build in ./build-test that the tests run on,
+#                            instrumented with AddressSanitizer and
+#                            UndefinedBehaviorSanitizer
+# Warnings are errors unless VYX_WERROR=OFF (scripts/run.sh sets it, so a
+# user's newer compiler cannot stop the program from building).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # Cache hits across clones in other folders (CI builds a fresh clone).
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+targets=()
 case "${1:-}" in
   test)
     dir="$root/build-test"
     opts=(-DCMAKE_BUILD_TYPE=Debug -DVYX_SANITIZE=ON) ;;
   "")
     dir="$root/build"
-    opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
+    opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+    targets=(--target vyx vyxcancel) ;;
   *) echo "usage: scripts/build.sh [test]" >&2; exit 2 ;;
 esac
 cmake -S "$root" -B "$dir" -G Ninja "${opts[@]}" \
   -DVYX_WERROR="${VYX_WERROR:-ON}" -DVYX_BUILD_BENCH="${VYX_BUILD_BENCH:-OFF}" >/dev/null
-cmake --build "$dir" -j "$(nproc)"
+cmake --build "$dir" -j "$(nproc)" "${targets[@]}"

@@ -4,5 +4,5 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+VYX_WERROR=OFF "$root/scripts/build.sh"
 exec "$root/build/src/app/vyx" "$@"
