@@ -117,6 +117,8 @@ class load_runner {
     // Rows.
     void row_loop();
     bool map_row(load_row& r);
+    // The row goes to the error file for why; false.
+    bool refuse_row(load_row& r, const std::string& why);
     void start_preview();
     void preview_row(const load_row& r);
     void send_row(load_row& r);
@@ -487,15 +489,22 @@ void load_runner::row_loop() {
             phase_timer t(timed(read_secs_));
             st = src_->next(err);
         }
+        const bool file_like = o_.source == "F" || o_.source == "X";
+        if (!src_->note.empty()) {
+            report(src_->note);
+            src_->note.clear();
+        }
         if (st == read_status::end) break;
         if (st == read_status::failed) {
             flush_batch();
-            fatal("Error reading table " + o_.fromtab + " " + flatten_text(err, 200));
+            fatal(file_like ? err
+                            : "Error reading table " + o_.fromtab + " " + flatten_text(err, 200));
         }
         ++rows_read_;
-        const bool file_like = o_.source == "F" || o_.source == "X";
         const bool skip =
             (file_like && o_.fileheader && rows_read_ == 1) || rows_read_ < o_.startrow;
+        if (skip && !src_->bad.empty())
+            report("Row=" + std::to_string(rows_read_) + " skipped. " + src_->bad);
         if (!skip) {
             if (file_like && src_->blank && o_.ignoreblank) {
                 ++blanks_;
@@ -521,9 +530,11 @@ void load_runner::row_loop() {
 }
 
 bool load_runner::map_row(load_row& r) {
-    const load_source& s = *src_;
+    load_source& s = *src_;
     if (o_.source == "F") {
-        r.text = s.raw;
+        // The row's text goes with the row; the source has no further use
+        // for it.
+        r.text = std::move(s.raw);
     } else {
         // The error files hold the values themselves, also those the fetch
         // kept in files.
@@ -538,6 +549,7 @@ bool load_runner::map_row(load_row& r) {
     std::vector<std::string> vals;
     bool vals_made = false;
     ++processed_;
+    if (!s.bad.empty() && !c_.preview) return refuse_row(r, s.bad);
     for (int i = 1; i <= col_count_; ++i) {
         parm_value& v = r.values[static_cast<size_t>(i)];
         const int d = direct_[static_cast<size_t>(i)];
@@ -559,19 +571,29 @@ bool load_runner::map_row(load_row& r) {
             v.text = cv.error;
             continue;
         }
-        if (!cv.ok()) {
-            flush_batch();
-            row_result res;
-            res.ok = false;
-            res.error = cv.error;
-            outcome(r, res);
-            commit_rule(r.row);
-            return false;
-        }
+        if (!cv.ok()) return refuse_row(r, cv.error);
         v.is_null = is_null_value(cv.value);
         v.text = std::move(cv.value);
     }
+    // A text value ends at its first NUL on its way to the database: the
+    // row goes to the error file rather than lose the rest of the value.
+    for (int i = 1; i <= col_count_ && !c_.preview; ++i) {
+        const parm_value& v = r.values[static_cast<size_t>(i)];
+        if (!v.from_file && v.text.find('\0') != std::string::npos)
+            return refuse_row(r, "The value for column " + names_[static_cast<size_t>(i)] +
+                                     " holds a NUL character (code 0), which cannot be stored");
+    }
     return true;
+}
+
+bool load_runner::refuse_row(load_row& r, const std::string& why) {
+    flush_batch();
+    row_result res;
+    res.ok = false;
+    res.error = why;
+    outcome(r, res);
+    commit_rule(r.row);
+    return false;
 }
 
 void load_runner::send_row(load_row& r) {

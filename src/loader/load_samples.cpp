@@ -13,6 +13,7 @@
 #include "core/type_text.h"
 #include "loader/load_options.h"
 #include "loader/load_source.h"
+#include "loader/load_text.h"
 #include "odbc/odbc_state.h"
 #include "platform/xlsx_read.h"
 #include "sqltext/type_list.h"
@@ -55,7 +56,7 @@ std::unique_ptr<load_source> open_file_source(std::string& err) {
 
 // The workbook of an .xlsx file; "" or why not.
 std::string read_book(const std::string& fname, platform::xlsx_book& book) {
-    if (!fileexists(fname)) return "File " + fname + " does not exist";
+    if (std::string why = load_file_missing(fname); !why.empty()) return why;
     if (is_xls(fname))
         return "Cannot read " + fname +
                ": workbooks in the Excel 97-2003 format (.xls) are not read. Save it as .xlsx";
@@ -75,8 +76,8 @@ load_sample read_file_sample(const std::string& fname, const std::string& delim,
         s.error = "Use Excel File option";
         return s;
     }
-    if (!fileexists(fname)) {
-        s.error = "File " + fname + " does not exist";
+    if (std::string why = load_file_missing(fname); !why.empty()) {
+        s.error = why;
         return s;
     }
     borrowed_options keep;

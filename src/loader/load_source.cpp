@@ -1,5 +1,6 @@
 #include "loader/load_source.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include "core/conn_table.h"
 #include "core/errors.h"
 #include "core/options.h"
+#include "core/startup.h"
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/utf8.h"
@@ -28,8 +30,16 @@ bool at(const std::string& s, std::size_t pos, const std::string& what) {
     return !what.empty() && s.compare(pos, what.size(), what) == 0;
 }
 
-// A delimited file read in chunks. Records end at LF, CR LF or CR outside
-// string delimiters.
+// A record in string delimiters may run over this many lines or bytes at
+// most; past that (or at the end of the file) its opening line is taken
+// alone, as a row in error, and reading goes on from the next line.
+constexpr std::int64_t max_record_lines = 10000;
+constexpr std::size_t max_record_bytes = std::size_t{64} << 20;
+
+// A delimited file read in chunks. Records end at LF, CR LF or CR; a
+// string delimiter opens a quoted value only at the start of a value, and
+// a line end inside a quoted value belongs to the value when the value is
+// closed later.
 class file_source : public load_source {
   public:
     file_source(std::FILE* f, const delimited_format& fmt) : f_(f), fmt_(fmt) {}
@@ -38,47 +48,86 @@ class file_source : public load_source {
     file_source& operator=(const file_source&) = delete;
 
     read_status next(std::string& err) override {
+        bad.clear();
         if (!started_) {
             started_ = true;
             if (!fill(err)) return read_status::failed;
             if (buf_.size() >= 3 && buf_.compare(0, 3, "\xEF\xBB\xBF") == 0) pos_ = 3;
         }
-        bool quoted = false;
-        std::size_t scan = pos_;
-        const char q0 = fmt_.sdelim.empty() ? '\0' : fmt_.sdelim[0];
-        for (;;) {
-            if (scan >= buf_.size()) {
-                if (eof_) break;
-                // Keep the unread part, read on.
-                buf_.erase(0, pos_);
-                scan -= pos_;
-                pos_ = 0;
-                if (!fill(err)) return read_status::failed;
-                continue;
-            }
-            const char c = buf_[scan];
-            if (c == q0 && !fmt_.sdelim.empty() && at(buf_, scan, fmt_.sdelim)) {
-                quoted = !quoted;
-                scan += fmt_.sdelim.size();
-                continue;
-            }
-            if (!quoted && (c == '\n' || c == '\r')) break;
-            ++scan;
+        // What was read before stays only while a record needs it.
+        if (pos_ >= chunk_bytes) {
+            buf_.erase(0, pos_);
+            pos_ = 0;
+            // A long record's room is given back once it has been read.
+            if (buf_.capacity() > 8 * chunk_bytes && buf_.size() < buf_.capacity() / 4)
+                buf_.shrink_to_fit();
         }
-        if (scan >= buf_.size() && scan == pos_) return read_status::end;
-        std::string record = buf_.substr(pos_, scan - pos_);
-        pos_ = scan;
-        if (pos_ < buf_.size()) {
-            const bool cr = buf_[pos_] == '\r';
-            ++pos_;
-            if (cr) {
-                if (pos_ >= buf_.size() && !eof_) {
-                    buf_.erase(0, pos_);
-                    pos_ = 0;
-                    if (!fill(err)) return read_status::failed;
+        if (!more(pos_ + 1, err)) return read_status::failed;
+        if (pos_ >= buf_.size()) return read_status::end;
+        const std::string& q = fmt_.sdelim;
+        const std::string& d = fmt_.delim;
+        const std::size_t look = std::max({2 * q.size(), d.size(), std::size_t{2}});
+        const std::int64_t first_line = line_ + 1;
+        std::size_t scan = pos_, first_end = std::string::npos, first_next = 0;
+        std::int64_t breaks = 0;
+        bool quoted = false, value_start = true, cut_off = false;
+        for (;;) {
+            if (scan + look > buf_.size() && !more(scan + look, err)) return read_status::failed;
+            if (scan >= buf_.size()) break;
+            const char c = buf_[scan];
+            const bool is_q = !q.empty() && c == q[0] && at(buf_, scan, q);
+            if (quoted) {
+                if (is_q) {
+                    const bool doubled = at(buf_, scan + q.size(), q);
+                    quoted = doubled;
+                    scan += doubled ? 2 * q.size() : q.size();
+                } else if (c == '\n' || c == '\r') {
+                    const std::size_t after = line_end_after(scan);
+                    if (first_end == std::string::npos) {
+                        first_end = scan;
+                        first_next = after;
+                    }
+                    ++breaks;
+                    scan = after;
+                    if (breaks > max_record_lines || scan - pos_ > max_record_bytes) {
+                        cut_off = true;
+                        break;
+                    }
+                } else {
+                    ++scan;
                 }
-                if (pos_ < buf_.size() && buf_[pos_] == '\n') ++pos_;
+                continue;
             }
+            if (c == '\n' || c == '\r') break;
+            if (is_q && value_start) {
+                quoted = true;
+                value_start = false;
+                scan += q.size();
+            } else if (!d.empty() && c == d[0] && at(buf_, scan, d)) {
+                value_start = true;
+                scan += d.size();
+            } else {
+                value_start = false;
+                ++scan;
+            }
+        }
+        std::string record;
+        if (quoted || cut_off) {
+            // The opening line alone; the lines after it are read again.
+            const std::size_t end = first_end == std::string::npos ? scan : first_end;
+            record = buf_.substr(pos_, end - pos_);
+            pos_ = first_end == std::string::npos ? scan : first_next;
+            line_ = first_line;
+            bad = "Line " + std::to_string(first_line) + ": the string delimiter " + q +
+                  " opened on this line is not closed " +
+                  (cut_off ? "within " + std::to_string(max_record_lines) + " lines or " +
+                                 std::to_string(max_record_bytes >> 20) + " MB"
+                           : std::string("before the end of the file")) +
+                  "; the line is taken alone";
+        } else {
+            record = buf_.substr(pos_, scan - pos_);
+            pos_ = scan < buf_.size() ? line_end_after(scan) : scan;
+            line_ = first_line + breaks;
         }
         if (utf16_ || is_valid_utf8(record))
             raw = std::move(record);
@@ -87,10 +136,30 @@ class file_source : public load_source {
         blank = raw.empty();
         split_delimited(raw, fmt_, values, nulls);
         files.assign(values.size(), false);
+        const int limit = cache_size > 0 ? cache_size : 500;
+        if (count() >= limit) {
+            err = "Line " + std::to_string(first_line) + " of file " + load_opts.filename +
+                  " has " + std::to_string(count()) + " fields: a line may have fewer than " +
+                  std::to_string(limit) + " (Maximum Query Columns in the options)";
+            return read_status::failed;
+        }
         return read_status::row;
     }
 
   private:
+    // Reads on until buf_ holds want bytes or the file ends.
+    bool more(std::size_t want, std::string& err) {
+        while (buf_.size() < want && !eof_)
+            if (!fill(err)) return false;
+        return true;
+    }
+
+    // The position after the line end at pos (LF, CR LF or CR).
+    std::size_t line_end_after(std::size_t pos) const {
+        if (buf_[pos] == '\r' && pos + 1 < buf_.size() && buf_[pos + 1] == '\n') return pos + 2;
+        return pos + 1;
+    }
+
     // Appends the next chunk, as UTF-8, to buf_.
     bool fill(std::string& err) {
         if (!utf16_ && !first_chunk_) {
@@ -123,7 +192,11 @@ class file_source : public load_source {
             const auto hi = static_cast<unsigned char>(bytes[bytes.size() - keep - 1]);
             if (hi >= 0xD8 && hi <= 0xDB) keep += 2;
         }
-        carry_ = bytes.substr(bytes.size() - keep);
+        if (eof_ && keep == 1)
+            note = "Note: file " + load_opts.filename +
+                   " ends with a single byte that is not a whole UTF-16 character; it was not read";
+        else
+            carry_ = bytes.substr(bytes.size() - keep);
         buf_ += utf16le_to_utf8(bytes.data(), bytes.size() - keep);
         return true;
     }
@@ -141,6 +214,8 @@ class file_source : public load_source {
     delimited_format fmt_;
     std::string buf_, carry_;
     std::size_t pos_ = 0;
+    // Lines read up to pos_.
+    std::int64_t line_ = 0;
     bool eof_ = false, started_ = false, first_chunk_ = true, utf16_ = false;
 };
 

@@ -1,9 +1,10 @@
 #pragma once
 // The sources of a load, one row at a time: a delimited file (UTF-8 with a
 // Latin-1 fallback, or UTF-16LE with a byte-order mark; LF, CR LF and CR end
-// a line, except inside a string delimiter), an area of an .xlsx sheet, or
-// a table or query on an open connection. Files are read in chunks, so
-// memory stays flat whatever their size; a workbook is read whole.
+// a line, except inside a value in string delimiters that is closed on a
+// later line), an area of an .xlsx sheet, or a table or query on an open
+// connection. Files are read in chunks, so memory stays within a small
+// multiple of the longest record; a workbook is read into its model.
 //
 // UI thread only.
 #include <cstdint>
@@ -50,6 +51,11 @@ class load_source {
     std::string raw;
     // The record is an empty line (file) or an empty row (sheet).
     bool blank = false;
+    // Why the record cannot be read as values ("" when it can): a string
+    // delimiter that is never closed. raw then holds the opening line.
+    std::string bad;
+    // Something the load report should say about the source, set once.
+    std::string note;
 };
 
 // Opens the source load_opts describes. src_dbnum: the source connection

@@ -1,6 +1,7 @@
 #include "loader/load_text.h"
 
 #include <cctype>
+#include <filesystem>
 
 #include "core/conn_lookup.h"
 #include "core/conn_table.h"
@@ -86,12 +87,21 @@ bool is_date_code(int code) {
 
 }  // namespace
 
+std::string load_file_missing(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return "File " + path + " is a folder, not a file";
+    if (!fileexists(path)) return "File " + path + " does not exist";
+    return "";
+}
+
 std::string check_load_options() {
     const load_options& o = load_opts;
     const bool file = o.source == "F" || o.source == "X";
     if (o.tab.empty()) return "No table specified";
     if (file && o.filename.empty()) return "No filename was specified";
-    if (file && !fileexists(o.filename)) return "File " + o.filename + " does not exist";
+    if (file) {
+        if (std::string why = load_file_missing(o.filename); !why.empty()) return why;
+    }
     if (o.source == "X" && o.sheet.empty()) return "No Worksheet specified";
     if (o.source == "F" && o.delim.empty()) return "No delimiter specified";
     if (o.source == "T" && o.fromtab.empty()) return "No source table name was specified";

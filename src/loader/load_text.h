@@ -10,6 +10,10 @@
 
 namespace vyx {
 
+// "" when path names an existing file, else "File <path> is a folder, not a
+// file" or "File <path> does not exist".
+std::string load_file_missing(const std::string& path);
+
 // "" when load_opts can be used, else the first message that applies (no
 // table, no file, missing file, no sheet, no delimiter, no source table,
 // source and target the same table, no query).

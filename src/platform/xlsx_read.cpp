@@ -10,6 +10,9 @@
 #include <map>
 #include <memory>
 #include <string_view>
+#include <vector>
+
+#include "platform/xml_tree.h"
 
 namespace vyx::platform {
 
@@ -34,23 +37,42 @@ std::string attr_or(attr_list attrs, std::string_view key, const std::string& fa
 }
 
 // A streaming reader: start, end and text events with local element names.
+// A document is fed in pieces; elements nested deeper than xml_max_depth
+// stop it, and so does a handler that calls fail().
 class sax_reader {
   public:
     std::function<void(std::string_view, attr_list)> on_start;
     std::function<void(std::string_view)> on_end;
     std::function<void(std::string_view)> on_text;
 
-    bool parse(const std::string& text, std::string& error) {
-        std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> p(XML_ParserCreate("UTF-8"),
-                                                                       &XML_ParserFree);
-        XML_SetUserData(p.get(), this);
-        XML_SetElementHandler(p.get(), &sax_reader::start, &sax_reader::end);
-        XML_SetCharacterDataHandler(p.get(), &sax_reader::chars);
-        if (XML_Parse(p.get(), text.data(), static_cast<int>(text.size()), 1) == XML_STATUS_OK)
+    sax_reader() : p_(XML_ParserCreate("UTF-8"), &XML_ParserFree) {
+        XML_SetUserData(p_.get(), this);
+        XML_SetElementHandler(p_.get(), &sax_reader::start, &sax_reader::end);
+        XML_SetCharacterDataHandler(p_.get(), &sax_reader::chars);
+    }
+
+    // The next piece of the document; last: nothing follows it.
+    bool feed(const char* data, std::size_t size, bool last, std::string& error) {
+        if (!stopped_.empty()) {
+            error = stopped_;
+            return false;
+        }
+        if (XML_Parse(p_.get(), data, static_cast<int>(size), last ? 1 : 0) == XML_STATUS_OK)
             return true;
-        error = std::string(XML_ErrorString(XML_GetErrorCode(p.get()))) + " at line " +
-                std::to_string(XML_GetCurrentLineNumber(p.get()));
+        error = !stopped_.empty()
+                    ? stopped_
+                    : std::string(XML_ErrorString(XML_GetErrorCode(p_.get()))) + " at line " +
+                          std::to_string(XML_GetCurrentLineNumber(p_.get()));
         return false;
+    }
+    bool parse(const std::string& text, std::string& error) {
+        return feed(text.data(), text.size(), true, error);
+    }
+    // Ends the parse with why as its error.
+    void fail(const std::string& why) {
+        if (!stopped_.empty()) return;
+        stopped_ = why;
+        XML_StopParser(p_.get(), XML_FALSE);
     }
 
   private:
@@ -61,16 +83,29 @@ class sax_reader {
     }
     static void start(void* self, const XML_Char* name, attr_list attrs) {
         auto* r = static_cast<sax_reader*>(self);
+        if (!r->stopped_.empty()) return;
+        if (++r->depth_ > xml_max_depth) {
+            r->fail("elements nested deeper than " + std::to_string(xml_max_depth) +
+                    " levels at line " + std::to_string(XML_GetCurrentLineNumber(r->p_.get())));
+            return;
+        }
         if (r->on_start) r->on_start(local(name), attrs);
     }
     static void end(void* self, const XML_Char* name) {
         auto* r = static_cast<sax_reader*>(self);
+        if (!r->stopped_.empty()) return;
+        --r->depth_;
         if (r->on_end) r->on_end(local(name));
     }
     static void chars(void* self, const XML_Char* s, int len) {
         auto* r = static_cast<sax_reader*>(self);
-        if (r->on_text) r->on_text(std::string_view(s, static_cast<size_t>(len)));
+        if (r->stopped_.empty() && r->on_text)
+            r->on_text(std::string_view(s, static_cast<size_t>(len)));
     }
+
+    std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> p_;
+    std::size_t depth_ = 0;
+    std::string stopped_;
 };
 
 struct zip_closer {
@@ -81,30 +116,52 @@ struct zip_closer {
 // below it; beyond it lies a damaged or hostile archive.
 constexpr zip_uint64_t max_member_bytes = zip_uint64_t{1} << 30;
 
+// The longest text one cell or shared string may gather (a cell holds at
+// most xlsx_max_text characters of up to 4 bytes each), and the most
+// shared strings, styles or hyperlinks a workbook may list.
+constexpr std::size_t max_text_bytes = 4 * xlsx_max_text;
+constexpr std::size_t max_list_items = std::size_t{1} << 20;
+
 enum class member_read { ok, missing, failed };
 
-// The bytes of a member of the archive, read as far as the data goes (the
-// size the directory claims is not trusted); failed, with the reason in
-// error, when the member is damaged or larger than max_member_bytes.
-member_read read_member(zip_t* z, const std::string& name, std::string& out, std::string& error) {
-    out.clear();
+// Streams a member of the archive through the reader, in pieces, as far as
+// the data goes; failed, with the reason in error, when the member is
+// damaged, not well-formed, or larger than max_member_bytes by what its
+// directory entry says or by what it turns out to hold.
+member_read parse_member(zip_t* z, const std::string& name, sax_reader& reader,
+                         std::string& error) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(z, name.c_str(), 0, &st) != 0) return member_read::missing;
+    const std::string lead = "Unable to read " + name + " from the workbook: ";
+    const std::string too_large =
+        lead + "it is larger than " + std::to_string(max_member_bytes >> 20) + " MB";
+    if ((st.valid & ZIP_STAT_SIZE) && st.size > max_member_bytes) {
+        error = too_large;
+        return member_read::failed;
+    }
     zip_file_t* f = zip_fopen(z, name.c_str(), 0);
     if (!f) return member_read::missing;
-    char chunk[65536];
-    zip_int64_t got = 0;
-    while ((got = zip_fread(f, chunk, sizeof chunk)) > 0) {
-        if (out.size() + static_cast<size_t>(got) > max_member_bytes) break;
-        out.append(chunk, static_cast<size_t>(got));
+    std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(f, &zip_fclose);
+    std::vector<char> chunk(65536);
+    zip_uint64_t total = 0;
+    for (;;) {
+        const zip_int64_t got = zip_fread(f, chunk.data(), chunk.size());
+        if (got < 0) {
+            error = lead + zip_file_strerror(f);
+            return member_read::failed;
+        }
+        total += static_cast<zip_uint64_t>(got);
+        if (total > max_member_bytes) {
+            error = too_large;
+            return member_read::failed;
+        }
+        if (!reader.feed(chunk.data(), static_cast<std::size_t>(got), got == 0, error)) {
+            error = name + ": " + error;
+            return member_read::failed;
+        }
+        if (got == 0) return member_read::ok;
     }
-    if (got < 0)
-        error = "Unable to read " + name + " from the workbook: " + zip_file_strerror(f);
-    else if (got > 0)
-        error = "Unable to read " + name + " from the workbook: it is larger than " +
-                std::to_string(max_member_bytes >> 20) + " MB";
-    zip_fclose(f);
-    if (error.empty()) return member_read::ok;
-    out.clear();
-    return member_read::failed;
 }
 
 // Number formats Excel knows by their number alone.
@@ -131,7 +188,7 @@ struct font_rec {
 
 // cellXfs of styles.xml as model styles (without the workbook's default
 // font, which the model leaves empty).
-std::vector<xlsx_style> read_styles(const std::string& xml, std::string& error) {
+std::vector<xlsx_style> read_styles(zip_t* z, std::string& error) {
     std::map<int, std::string> num_formats;
     std::vector<font_rec> fonts;
     std::vector<std::pair<bool, std::uint32_t>> fills;
@@ -145,6 +202,11 @@ std::vector<xlsx_style> read_styles(const std::string& xml, std::string& error) 
     std::string section;
     sax_reader r;
     r.on_start = [&](std::string_view n, attr_list a) {
+        if (raw.size() + fonts.size() + fills.size() + borders.size() + num_formats.size() >
+            max_list_items) {
+            r.fail("the workbook lists too many formats");
+            return;
+        }
         if (n == "numFmts" || n == "fonts" || n == "fills" || n == "borders" || n == "cellXfs" ||
             n == "cellStyleXfs")
             section = n;
@@ -181,7 +243,7 @@ std::vector<xlsx_style> read_styles(const std::string& xml, std::string& error) 
     r.on_end = [&](std::string_view n) {
         if (n == section) section.clear();
     };
-    if (!r.parse(xml, error)) return {};
+    if (parse_member(z, "xl/styles.xml", r, error) == member_read::failed) return {};
     font_rec def = fonts.empty() ? font_rec{} : fonts[0];
     for (const raw_xf& x : raw) {
         xlsx_style s;
@@ -205,11 +267,13 @@ std::vector<xlsx_style> read_styles(const std::string& xml, std::string& error) 
     return xfs;
 }
 
-std::vector<std::string> read_shared_strings(const std::string& xml, std::string& error) {
+std::vector<std::string> read_shared_strings(zip_t* z, std::string& error) {
     std::vector<std::string> strings;
     bool in_t = false, in_phonetic = false;
     sax_reader r;
     r.on_start = [&](std::string_view n, attr_list) {
+        if (n == "si" && strings.size() >= max_list_items)
+            r.fail("the workbook lists too many texts");
         if (n == "si") strings.emplace_back();
         if (n == "rPh") in_phonetic = true;
         if (n == "t") in_t = !in_phonetic;
@@ -219,22 +283,27 @@ std::vector<std::string> read_shared_strings(const std::string& xml, std::string
         if (n == "rPh") in_phonetic = false;
     };
     r.on_text = [&](std::string_view s) {
-        if (in_t && !strings.empty()) strings.back() += s;
+        if (!in_t || strings.empty()) return;
+        if (strings.back().size() + s.size() > max_text_bytes)
+            r.fail("a text of the workbook is longer than a cell holds");
+        else
+            strings.back() += s;
     };
-    if (!r.parse(xml, error)) return {};
+    if (parse_member(z, "xl/sharedStrings.xml", r, error) == member_read::failed) return {};
     return strings;
 }
 
 // Relationship ids of a .rels member and their targets.
 std::map<std::string, std::string> read_rels(zip_t* z, const std::string& name) {
     std::map<std::string, std::string> rels;
-    std::string xml, error;
-    if (read_member(z, name, xml, error) != member_read::ok) return rels;
+    std::string error;
     sax_reader r;
     r.on_start = [&](std::string_view n, attr_list a) {
-        if (n == "Relationship") rels[attr_or(a, "Id")] = attr_or(a, "Target");
+        if (n != "Relationship") return;
+        if (rels.size() >= max_list_items) r.fail("too many relationships");
+        rels[attr_or(a, "Id")] = attr_or(a, "Target");
     };
-    r.parse(xml, error);
+    parse_member(z, name, r, error);
     return rels;
 }
 
@@ -257,9 +326,10 @@ std::int32_t row_index(const char* text) {
 }
 
 struct sheet_reader {
-    sheet_reader(xlsx_sheet& s, const std::vector<std::string>& strs,
+    sheet_reader(sax_reader& rd, xlsx_sheet& s, const std::vector<std::string>& strs,
                  const std::vector<xlsx_style>& sty)
-        : sheet(s), strings(strs), styles(sty) {}
+        : reader(rd), sheet(s), strings(strs), styles(sty) {}
+    sax_reader& reader;
     xlsx_sheet& sheet;
     const std::vector<std::string>& strings;
     const std::vector<xlsx_style>& styles;
@@ -304,7 +374,7 @@ struct sheet_reader {
             col = -1;
         } else if (n == "c") {
             std::int32_t rr = row, cc = std::min(col + 1, xlsx_max_cols);
-            if (const char* ref = attr(a, "r")) parse_cell_ref(ref, rr, cc);
+            if (const char* ref = attr(a, "r"); ref && !parse_cell_ref(ref, rr, cc)) bad_ref(ref);
             row = rr;
             col = cc;
             type = attr_or(a, "t", "n");
@@ -324,8 +394,23 @@ struct sheet_reader {
         } else if (n == "sheetProtection") {
             sheet.is_protected = attr_or(a, "sheet", "0") != "0";
         } else if (n == "hyperlink") {
-            links.push_back({attr_or(a, "ref"), {attr_or(a, "id"), attr_or(a, "location")}});
+            const std::string ref = attr_or(a, "ref");
+            const std::string first = ref.substr(0, ref.find(':'));
+            std::int32_t r = 0, c = 0;
+            if (!parse_cell_ref(first, r, c) ||
+                (first.size() < ref.size() && !parse_cell_ref(ref.substr(first.size() + 1), r, c)))
+                bad_ref(ref);
+            else if (links.size() >= max_list_items)
+                reader.fail("Worksheet " + sheet.name + " has too many hyperlinks");
+            else
+                links.push_back({first, {attr_or(a, "id"), attr_or(a, "location")}});
         }
+    }
+
+    void bad_ref(const std::string& ref) {
+        reader.fail("Worksheet " + sheet.name + " names a cell that is not valid: \"" +
+                    ref.substr(0, 40) + "\" (columns go from A to XFD, rows from 1 to " +
+                    std::to_string(xlsx_max_rows) + ")");
     }
 
     void end(std::string_view n) {
@@ -358,16 +443,24 @@ struct sheet_reader {
     }
 
     void text(std::string_view s) {
-        if (in_v) value += s;
-        if (in_t) inline_text += s;
+        std::string* to = in_v ? &value : in_t ? &inline_text : nullptr;
+        if (!to) return;
+        if (to->size() + s.size() > max_text_bytes)
+            reader.fail("Worksheet " + sheet.name + " holds a cell longer than a cell holds");
+        else
+            *to += s;
     }
 };
 
 bool read_sheet(zip_t* z, const std::string& member, xlsx_sheet& sheet,
                 const std::vector<std::string>& strings, const std::vector<xlsx_style>& styles,
                 std::string& error) {
-    std::string xml;
-    switch (read_member(z, member, xml, error)) {
+    sax_reader r;
+    sheet_reader sr(r, sheet, strings, styles);
+    r.on_start = [&sr](std::string_view n, attr_list a) { sr.start(n, a); };
+    r.on_end = [&sr](std::string_view n) { sr.end(n); };
+    r.on_text = [&sr](std::string_view s) { sr.text(s); };
+    switch (parse_member(z, member, r, error)) {
         case member_read::ok:
             break;
         case member_read::missing:
@@ -376,12 +469,6 @@ bool read_sheet(zip_t* z, const std::string& member, xlsx_sheet& sheet,
         case member_read::failed:
             return false;
     }
-    sheet_reader sr(sheet, strings, styles);
-    sax_reader r;
-    r.on_start = [&sr](std::string_view n, attr_list a) { sr.start(n, a); };
-    r.on_end = [&sr](std::string_view n) { sr.end(n); };
-    r.on_text = [&sr](std::string_view s) { sr.text(s); };
-    if (!r.parse(xml, error)) return false;
     size_t slash = member.rfind('/');
     auto rels =
         read_rels(z, member.substr(0, slash + 1) + "_rels/" + member.substr(slash + 1) + ".rels");
@@ -405,18 +492,24 @@ bool read_sheet(zip_t* z, const std::string& member, xlsx_sheet& sheet,
 }  // namespace
 
 bool parse_cell_ref(const std::string& ref, std::int32_t& row, std::int32_t& col) {
+    // Letters and digits are counted before any of them is added up: at
+    // most 3 letters (XFD) and 7 digits (1048576).
     size_t i = 0;
-    std::int64_t c = 0, r = 0;
-    while (i < ref.size() && ref[i] == '$') ++i;
-    size_t letters = i;
-    while (i < ref.size() && std::isalpha(static_cast<unsigned char>(ref[i])))
-        c = c * 26 + (std::toupper(static_cast<unsigned char>(ref[i++])) - 'A' + 1);
-    if (i == letters || c > xlsx_max_cols) return false;
-    while (i < ref.size() && ref[i] == '$') ++i;
-    size_t digits = i;
-    while (i < ref.size() && std::isdigit(static_cast<unsigned char>(ref[i])) && r <= xlsx_max_rows)
-        r = r * 10 + (ref[i++] - '0');
-    if (i == digits || i != ref.size() || r < 1 || r > xlsx_max_rows) return false;
+    if (i < ref.size() && ref[i] == '$') ++i;
+    const size_t letters = i;
+    while (i < ref.size() && std::isalpha(static_cast<unsigned char>(ref[i]))) ++i;
+    const size_t letters_end = i;
+    if (i < ref.size() && ref[i] == '$') ++i;
+    const size_t digits = i;
+    while (i < ref.size() && std::isdigit(static_cast<unsigned char>(ref[i]))) ++i;
+    if (letters_end == letters || letters_end - letters > 3 || i == digits || i - digits > 7 ||
+        i != ref.size())
+        return false;
+    std::int32_t c = 0, r = 0;
+    for (size_t k = letters; k < letters_end; ++k)
+        c = c * 26 + (std::toupper(static_cast<unsigned char>(ref[k])) - 'A' + 1);
+    for (size_t k = digits; k < i; ++k) r = r * 10 + (ref[k] - '0');
+    if (c > xlsx_max_cols || r < 1 || r > xlsx_max_rows) return false;
     row = static_cast<std::int32_t>(r - 1);
     col = static_cast<std::int32_t>(c - 1);
     return true;
@@ -433,8 +526,14 @@ bool read_xlsx(const std::string& path, xlsx_book& book, std::string& error) {
         zip_error_fini(&ze);
         return false;
     }
-    std::string wb_xml;
-    switch (read_member(z.get(), "xl/workbook.xml", wb_xml, error)) {
+    std::vector<std::pair<std::string, std::string>> sheet_ids;  // name, relationship id
+    sax_reader r;
+    r.on_start = [&](std::string_view n, attr_list a) {
+        if (n == "sheet" && sheet_ids.size() >= max_list_items) r.fail("too many worksheets");
+        if (n == "sheet") sheet_ids.emplace_back(attr_or(a, "name"), attr_or(a, "id"));
+        if (n == "workbookView") book.active = std::atoi(attr_or(a, "activeTab", "0").c_str());
+    };
+    switch (parse_member(z.get(), "xl/workbook.xml", r, error)) {
         case member_read::ok:
             break;
         case member_read::missing:
@@ -443,22 +542,10 @@ bool read_xlsx(const std::string& path, xlsx_book& book, std::string& error) {
         case member_read::failed:
             return false;
     }
-    std::vector<std::pair<std::string, std::string>> sheet_ids;  // name, relationship id
-    sax_reader r;
-    r.on_start = [&](std::string_view n, attr_list a) {
-        if (n == "sheet") sheet_ids.emplace_back(attr_or(a, "name"), attr_or(a, "id"));
-        if (n == "workbookView") book.active = std::atoi(attr_or(a, "activeTab", "0").c_str());
-    };
-    if (!r.parse(wb_xml, error)) return false;
     auto rels = read_rels(z.get(), "xl/_rels/workbook.xml.rels");
-    std::string xml;
-    std::vector<std::string> strings;
-    if (read_member(z.get(), "xl/sharedStrings.xml", xml, error) == member_read::ok)
-        strings = read_shared_strings(xml, error);
+    std::vector<std::string> strings = read_shared_strings(z.get(), error);
     if (!error.empty()) return false;
-    std::vector<xlsx_style> styles;
-    if (read_member(z.get(), "xl/styles.xml", xml, error) == member_read::ok)
-        styles = read_styles(xml, error);
+    std::vector<xlsx_style> styles = read_styles(z.get(), error);
     if (!error.empty()) return false;
     for (const auto& [name, id] : sheet_ids) {
         std::string target = rels[id];

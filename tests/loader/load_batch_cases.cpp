@@ -3,6 +3,7 @@
 // identity: rows read = rows in the table + duplicates + rows in the error
 // file.
 #include <gtest/gtest.h>
+#include <zip.h>
 
 #include <filesystem>
 #include <regex>
@@ -392,8 +393,9 @@ TEST_F(load_test, debug_trace_follows_the_run_and_holds_no_secret) {
     write_file_bytes(file("in.csv"),
                      "\xFF\xFE" + utf8_to_utf16le("id,name\r\n1,one\r\n2,two\r\n2,again\r\n3," +
                                                   too_long + "\r\n"));
-    const std::string table = "create table lt_t (id integer primary key, name varchar(10) not "
-                              "null check (length(name) <= 10))";
+    const std::string table =
+        "create table lt_t (id integer primary key, name varchar(10) not "
+        "null check (length(name) <= 10))";
     batch_outcome r = run({"--vyx options,debug=yes", "drop table if exists lt_t", table,
                            "drop table if exists lt_t2",
                            "create table lt_t2 (id integer primary key, name varchar(10))",
@@ -442,6 +444,179 @@ TEST_F(load_test, debug_trace_follows_the_run_and_holds_no_secret) {
              ",fromtab=lt_t,del=y" + files_spec()});
     EXPECT_EQ(r.exit_status, 0) << log_text();
     EXPECT_FALSE(std::filesystem::exists(debug_file));
+}
+
+// Every line of a delimited file ends up as a row read: loaded or in the
+// error file. A string delimiter that does not open a value is text; one
+// that is never closed keeps its opening line to itself and reading goes
+// on from the next line.
+TEST_F(load_test, no_line_of_a_file_disappears_whatever_its_quotes) {
+    struct file_case {
+        const char* what;
+        std::string text;
+        bool header;
+        std::string counts;                                     // after "Rows read="
+        std::vector<std::pair<const char*, const char*>> rows;  // id, name
+        std::string error_file;
+        std::string report_has;
+    };
+    const std::vector<file_case> cases = {
+        {"quote inside values",
+         "1,ab\"cd\n2,\"x\"y\n3,\"z\"\"\n4,e",
+         false,
+         "4. Loaded OK=3. Dups rejected=0. Other error=1.",
+         {{"1", "ab\"cd"}, {"2", "xy"}, {"4", "e"}},
+         "3,\"z\"\"",
+         "Line 3: the string delimiter \" opened on this line is not closed before the end of "
+         "the file"},
+        {"unclosed quote in the middle",
+         "1,a\r\n2,\"b\r\n3,c\r\n4,d\r\n",
+         false,
+         "4. Loaded OK=3. Dups rejected=0. Other error=1.",
+         {{"1", "a"}, {"3", "c"}, {"4", "d"}},
+         "2,\"b",
+         "Line 2:"},
+        {"quote in the header line",
+         "id,\"name\n1,a\n2,b\n",
+         true,
+         "3. Loaded OK=2. Dups rejected=0. Other error=0.",
+         {{"1", "a"}, {"2", "b"}},
+         "",
+         "Row=1 skipped. Line 1:"},
+        {"closed value over two lines, then an unclosed one",
+         "1,\"two\nlines\"\n2,\"open\n3,c",
+         false,
+         "3. Loaded OK=2. Dups rejected=0. Other error=1.",
+         {{"1", "two\nlines"}, {"3", "c"}},
+         "2,\"open",
+         "Line 3:"},
+        {"NUL byte in a value",
+         std::string("1,a\0b\n2,c\n", 10),
+         false,
+         "2. Loaded OK=1. Dups rejected=0. Other error=1.",
+         {{"2", "c"}},
+         std::string("1,a\0b", 5),
+         "holds a NUL character"},
+    };
+    for (const file_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(file("errors.csv").c_str());
+        write_file_bytes(file("in.csv"), c.text);
+        batch_outcome r =
+            run({"drop table if exists lt_q", "create table lt_q (id integer, name varchar(20))",
+                 "--vyx load,dbs=" + name + ",tab=lt_q,filename=" + file("in.csv") +
+                     (c.header ? ",fileheader=y" : "") + files_spec()});
+        EXPECT_NE(log_text().find("Load completed. Rows read=" + c.counts), std::string::npos)
+            << log_text();
+        EXPECT_EQ(scalar("select count(*) from lt_q"), std::to_string(c.rows.size()));
+        for (const auto& [id, value] : c.rows)
+            EXPECT_EQ(scalar(std::string("select name from lt_q where id = ") + id), value) << id;
+        EXPECT_EQ(read_or_empty(file("errors.csv")), c.error_file);
+        EXPECT_NE(read_or_empty(file("report.csv")).find(c.report_has), std::string::npos)
+            << read_or_empty(file("report.csv"));
+        (void)r;
+    }
+}
+
+// A line with as many fields as a row can hold ends the run with an error
+// that names the line, rather than loading its first values.
+TEST_F(load_test, a_line_with_too_many_fields_ends_the_run) {
+    std::string wide = "2";
+    for (int i = 0; i < 600; ++i) wide += ",x";
+    write_file_bytes(file("in.csv"), "1,a\n" + wide + "\n3,c\n");
+    batch_outcome r =
+        run({"drop table if exists lt_r", "create table lt_r (id integer, name varchar(20))",
+             "--vyx load,dbs=" + name + ",tab=lt_r,filename=" + file("in.csv") + files_spec()});
+    EXPECT_EQ(r.exit_status, 8);
+    EXPECT_NE(log_text().find("Line 2 of file " + file("in.csv") + " has 601 fields"),
+              std::string::npos)
+        << log_text();
+    EXPECT_EQ(scalar("select count(*) from lt_r where id > 1"), "0");
+}
+
+// A folder named as the file is called one; a UTF-16 file whose last byte
+// is half a character says so in the report and loads its whole lines.
+TEST_F(load_test, a_folder_as_the_file_and_a_utf16_file_with_an_odd_end) {
+    batch_outcome r =
+        run({"drop table if exists lt_u", "create table lt_u (id integer, name varchar(20))",
+             "--vyx load,dbs=" + name + ",tab=lt_u,filename=" + dir_.path() + files_spec()});
+    EXPECT_EQ(r.exit_status, 8);
+    EXPECT_NE(log_text().find("File " + dir_.path() + " is a folder, not a file"),
+              std::string::npos)
+        << log_text();
+    write_file_bytes(file("in.csv"), "\xFF\xFE" + utf8_to_utf16le("1,a\r\n2,b") + "x");
+    r = run({"--vyx load,dbs=" + name + ",tab=lt_u,filename=" + file("in.csv") + files_spec()});
+    EXPECT_EQ(r.exit_status, 0) << log_text();
+    EXPECT_EQ(scalar("select count(*) from lt_u"), "2");
+    EXPECT_NE(read_or_empty(file("report.csv"))
+                  .find("ends with a single byte that is not a whole UTF-16 character"),
+              std::string::npos)
+        << read_or_empty(file("report.csv"));
+}
+
+// A workbook of one sheet "Data" whose sheet part holds the given XML.
+void write_sheet_part(const std::string& path, const std::string& sheet_xml) {
+    const std::pair<const char*, std::string> members[] = {
+        {"xl/workbook.xml",
+         R"(<workbook xmlns:r="r"><sheets><sheet name="Data" r:id="rId1"/></sheets></workbook>)"},
+        {"xl/_rels/workbook.xml.rels",
+         R"(<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml"/></Relationships>)"},
+        {"xl/worksheets/sheet1.xml", sheet_xml},
+    };
+    int err = 0;
+    zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(z, nullptr);
+    for (const auto& [name, text] : members)
+        ASSERT_GE(zip_file_add(z, name, zip_source_buffer(z, text.data(), text.size(), 0), 0), 0);
+    ASSERT_EQ(zip_close(z), 0);
+}
+
+// Hostile workbooks end the LOAD with an error that says what is wrong:
+// cell references past XFD or row 1048576 (also in a hyperlink), absurd
+// nesting, and a sheet part that says it inflates past the limit.
+TEST_F(load_test, hostile_workbooks_end_the_load_with_a_message) {
+    const std::string one_cell = R"(<row r="1"><c r="A1"><v>1</v></c></row>)";
+    std::string deep;
+    for (int i = 0; i < 1000000; ++i) deep += "<a>";
+    struct book_case {
+        std::string xml;
+        std::string message;
+    };
+    const std::vector<book_case> cases = {
+        {"<worksheet><sheetData>" + one_cell +
+             R"(</sheetData><hyperlinks><hyperlink ref="GKGWBYLWRXTLPP1" location="Data!A1"/>)"
+             "</hyperlinks></worksheet>",
+         "names a cell that is not valid: \"GKGWBYLWRXTLPP1\""},
+        {R"(<worksheet><sheetData><row r="1"><c r="ABCDEFGHIJKLMNOPQRST1"><v>1</v></c></row>)"
+         "</sheetData></worksheet>",
+         "names a cell that is not valid: \"ABCDEFGHIJKLMNOPQRST1\""},
+        {"<worksheet><sheetData>" + one_cell +
+             R"(</sheetData><hyperlinks><hyperlink ref="A1:XFE2" location="Data!A1"/>)"
+             "</hyperlinks></worksheet>",
+         "names a cell that is not valid: \"A1:XFE2\""},
+        {"<worksheet><sheetData>" + deep, "elements nested deeper than 256 levels at line 1"},
+    };
+    int n = 0;
+    for (const book_case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const std::string path = file("hostile" + std::to_string(++n) + ".xlsx");
+        write_sheet_part(path, c.xml);
+        batch_outcome r =
+            run({"drop table if exists lt_h", "create table lt_h (id integer, name varchar(20))",
+                 "--vyx load,dbs=" + name + ",tab=lt_h,source=excel,filename=" + path +
+                     ",sheet=Data" + files_spec()});
+        EXPECT_EQ(r.exit_status, 8) << log_text();
+        EXPECT_NE(log_text().find(c.message), std::string::npos) << log_text();
+    }
+    const std::string claimed =
+        std::string(std::getenv("VYX_FIXTURES")) + "/fuzz/xlsx/claimed_sheet_2gb.xlsx";
+    batch_outcome r = run({"--vyx load,dbs=" + name + ",tab=lt_h,source=excel,filename=" + claimed +
+                           ",sheet=Data" + files_spec()});
+    EXPECT_EQ(r.exit_status, 8) << log_text();
+    EXPECT_NE(log_text().find("Unable to read xl/worksheets/sheet1.xml from the workbook: it is "
+                              "larger than 1024 MB"),
+              std::string::npos)
+        << log_text();
 }
 
 }  // namespace
