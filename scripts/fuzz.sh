@@ -10,7 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 shift || true
 names=("$@")
-[ ${#names[@]} -gt 0 ] || names=(script spec profile grd layout xlsx)
+[ ${#names[@]} -gt 0 ] || names=(script spec profile grd layout xlsx load admin options)
 command -v clang++ >/dev/null || { echo "clang++ is not installed: apt-get install clang libclang-rt-14-dev" >&2; exit 2; }
 "$root/scripts/install-deps.sh"
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
@@ -30,6 +30,8 @@ for n in "${names[@]}"; do
   corpus="$dir/corpus/$n"
   seeds=("$root/tests/fixtures/fuzz/$n")
   [ "$n" = script ] && seeds+=("$root/tests/fixtures/batch" "$root/tests/fixtures/batch/jobs")
+  [ "$n" = load ] && seeds+=("$root/tests/fixtures/fuzz/xlsx")
+  [ "$n" = admin ] && seeds+=("$root/data/cfg")
   mkdir -p "$corpus"
   echo "== fuzz_$n for $seconds s"
   if ! "$dir/tests/fuzz/fuzz_$n" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=4096 \

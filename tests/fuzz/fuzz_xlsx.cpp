@@ -1,45 +1,9 @@
 // An .xlsx workbook read into the workbook model. An input that is a zip
-// archive is read as it stands; any other input is split at lines
-// "--8<--" into the workbook's XML parts, in the order of member_names, and
-// stored in a fresh archive, so that the XML readers see what mutations make
-// of the parts (mutated compressed members would fail their checksums).
-#include <zip.h>
-
-#include <cstdlib>
-#include <string>
-#include <string_view>
-
+// archive is read as it stands; any other input is split into the
+// workbook's XML parts (fuzz_parts.h).
 #include "fuzz_input.h"
+#include "fuzz_parts.h"
 #include "platform/xlsx_read.h"
-
-namespace {
-
-const char* const member_names[] = {
-    "xl/workbook.xml",          "xl/_rels/workbook.xml.rels",
-    "xl/sharedStrings.xml",     "xl/styles.xml",
-    "xl/worksheets/sheet1.xml", "xl/worksheets/_rels/sheet1.xml.rels",
-    "xl/worksheets/sheet2.xml",
-};
-
-void write_members(const std::string& path, std::string_view text) {
-    int err = 0;
-    zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    if (!z) std::abort();
-    const std::string_view cut = "\n--8<--\n";
-    for (const char* name : member_names) {
-        const std::size_t end = text.find(cut);
-        const std::string_view part = text.substr(0, end);
-        zip_source_t* src = zip_source_buffer(z, part.data(), part.size(), 0);
-        if (!src || zip_file_add(z, name, src, ZIP_FL_OVERWRITE) < 0) std::abort();
-        zip_set_file_compression(z, static_cast<zip_uint64_t>(zip_get_num_entries(z, 0) - 1),
-                                 ZIP_CM_STORE, 0);
-        if (end == std::string_view::npos) break;
-        text.remove_prefix(end + cut.size());
-    }
-    if (zip_close(z) != 0) std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vyx;
@@ -49,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         path = fuzz::as_file(data, size, ".xlsx");
     } else {
         path = fuzz::as_file(nullptr, 0, ".xlsx");
-        write_members(path, text);
+        fuzz::write_parts(path, text);
     }
     platform::xlsx_book book;
     std::string error;
