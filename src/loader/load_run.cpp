@@ -882,6 +882,7 @@ void load_runner::commit_rule(std::int32_t row) {
 
 void load_runner::commit_pending(const std::string& fatal_prefix) {
     std::string err = do_commit(target_, false, false);
+    if (!err.empty() && connection_lost(last_sqlstate, err)) connection_gone(err);
     if (!err.empty()) {
         lose_pending("The commit failed: " + flatten_text(err, 200));
         fatal(fatal_prefix + err);
