@@ -1,12 +1,15 @@
 // Loads one CSV of (integer key, text, real, date) rows into an empty keyed
-// table through load_data, as the LOAD directive calls it (mode load,
-// commitrows 10000), and in the same run times the databases' own loaders
-// on the same file into the same empty table: the sqlite3 shell's .import
-// and psql's \copy ... from ... csv. Prints rows/s, the ratio to the peer
-// and the peak resident memory; then the same load with 1% duplicate keys
-// (checking that every row is accounted for) and, on a thousandth of the
-// rows,
-// with commitrows 1, the default (rate for reference).
+// table through load_data twice (mode load, commitrows 10000): as the
+// engine call the Data Loader window makes (columns with types and
+// lengths), and as a user writes the LOAD directive (the table only, its
+// columns from the catalog). In the same run it times the databases' own
+// loaders on the same file into the same empty table: the sqlite3 shell's
+// .import and psql's \copy ... from ... csv. Prints rows/s, the ratio to the
+// peer with its goal and the growth of peak resident memory; then the same
+// load with 1% duplicate keys (checking that every row is accounted for,
+// its time per row against the clean load's with its goal) and, on a
+// thousandth of the rows, with commitrows 1, the default (rate for
+// reference).
 //
 // Usage: loader_load_bench [rows] [pg]   (PostgreSQL too when VYX_TEST_PG is
 // set; "pg": PostgreSQL only)
@@ -83,30 +86,40 @@ long lines_of(const std::string& path) {
 
 struct load_figures {
     double secs = 0;
+    long peak_kb = 0;  // growth of the peak resident memory during the load
     std::string message;
 };
 
-load_figures run_load(const std::string& dir, const std::string& csv, int commitrows) {
-    const std::string spec =
-        "--vyx load,dbs=bench,tab=lt_bench,filename=" + csv +
-        ",tabcols=(id,name,amount,day),commitrows=" + std::to_string(commitrows) +
-        ",dupfile=" + dir + "/dups.csv" + ",errorfile=" + dir + "/errors.csv,reportfile=" + dir +
-        "/report.csv";
+// The engine call passes the columns with their types and lengths, as the
+// Data Loader window does; the directive names the table only, as a user
+// writes LOAD, and the run reads the columns from the catalog.
+load_figures run_load(const std::string& dir, const std::string& csv, int commitrows,
+                      bool directive) {
+    const std::string spec = "--vyx load,dbs=bench,tab=lt_bench,filename=" + csv +
+                             (directive ? std::string() : ",tabcols=(id,name,amount,day)") +
+                             ",commitrows=" + std::to_string(commitrows) + ",dupfile=" + dir +
+                             "/dups.csv" + ",errorfile=" + dir + "/errors.csv,reportfile=" + dir +
+                             "/report.csv";
     if (!vyx::load_set_options(spec).empty()) die("bad load spec");
     vyx::load_call call;
-    call.col_types = {"", "integer", "varchar(40)", "real", "date"};
-    call.col_lens = {0, 10, 40, 10, 10};
+    if (!directive) {
+        call.col_types = {"", "integer", "varchar(40)", "real", "date"};
+        call.col_lens = {0, 10, 40, 10, 10};
+    }
+    const bool peak_mark = reset_peak_rss();
+    const long before = rss_kb();
     auto start = clock_type::now();
     load_figures f;
     f.message = vyx::load_data(call);
     f.secs = seconds(start);
+    f.peak_kb = peak_mark ? peak_rss_kb() - before : -1;
     if (call.msg_style == 16 || !call.setup_done) die("load failed: " + f.message);
     return f;
 }
 
 void bench_driver(const char* label, const std::string& cs, const std::string& dir, long rows,
-                  const std::function<double(const std::string& csv)>& peer,
-                  const char* peer_name) {
+                  const std::function<double(const std::string& csv)>& peer, const char* peer_name,
+                  double goal) {
     vyx::conns[1] = vyx::conn_info{};
     vyx::conns[1].conn_name = "bench";
     vyx::conns[1].date_fmt = "yyyy-mm-dd";
@@ -119,33 +132,39 @@ void bench_driver(const char* label, const std::string& cs, const std::string& d
 
     exec("drop table if exists lt_bench");
     exec(table_sql);
-    const long rss_before = rss_kb();
-    load_figures ours = run_load(dir, csv, 10000);
-    if (scalar_count() != rows) die("rows missing after the load: " + ours.message);
-    exec("drop table lt_bench");
-    exec(table_sql);
     const double theirs = peer(csv);
     if (theirs < 0) die(std::string(peer_name) + " failed");
-    std::printf("  load_data:  %.2f s, %.0f rows/s; %s: %.2f s, %.0f rows/s; ratio %.2f\n",
-                ours.secs, rows / ours.secs, peer_name, theirs, rows / theirs, ours.secs / theirs);
-    std::printf("  resident memory: %ld kB before the load, peak %ld kB\n", rss_before,
-                peak_rss_kb());
+    std::printf("  %s: %.2f s, %.0f rows/s\n", peer_name, theirs, rows / theirs);
+    double clean = 0;
+    for (const bool directive : {false, true}) {
+        exec("drop table lt_bench");
+        exec(table_sql);
+        load_figures ours = run_load(dir, csv, 10000, directive);
+        if (scalar_count() != rows) die("rows missing after the load: " + ours.message);
+        if (!directive) clean = ours.secs;
+        std::printf("  %s: %.2f s, %.0f rows/s, peak memory +%ld kB; ratio %.2f (goal <= %.0f)\n",
+                    directive ? "LOAD directive (columns from the catalog)"
+                              : "engine call (columns with lengths)",
+                    ours.secs, rows / ours.secs, ours.peak_kb, ours.secs / theirs, goal);
+    }
 
-    // 1% duplicate keys: every row still accounted for.
+    // 1% duplicate keys: every row still accounted for, at no more than
+    // twice the time per row of the clean load.
     const std::string dup_csv = dir + "/dups_in.csv";
     const long lines = write_csv(dup_csv, rows, 100);
     exec("drop table lt_bench");
     exec(table_sql);
-    load_figures dup = run_load(dir, dup_csv, 10000);
+    load_figures dup = run_load(dir, dup_csv, 10000, false);
     const long in_table = scalar_count();
     const long dups = lines_of(dir + "/dups.csv");
     const long errors =
         std::filesystem::exists(dir + "/errors.csv") ? lines_of(dir + "/errors.csv") : 0;
+    const double per_row = (dup.secs / lines) / (clean / rows);
     std::printf(
         "  1%% duplicates: %.2f s, %.0f rows/s; read %ld = loaded %ld + duplicates %ld + "
-        "errors %ld: %s\n",
+        "errors %ld: %s; time per row against the clean load: ratio %.2f (goal <= 2)\n",
         dup.secs, lines / dup.secs, lines, in_table, dups, errors,
-        lines == in_table + dups + errors ? "all accounted for" : "ROWS LOST");
+        lines == in_table + dups + errors ? "all accounted for" : "ROWS LOST", per_row);
 
     // commitrows 1 (a commit, and on SQLite a sync of the file, per row) on
     // a thousandth of the rows.
@@ -154,7 +173,7 @@ void bench_driver(const char* label, const std::string& cs, const std::string& d
     write_csv(few_csv, few, 0);
     exec("drop table lt_bench");
     exec(table_sql);
-    load_figures each = run_load(dir, few_csv, 1);
+    load_figures each = run_load(dir, few_csv, 1, false);
     std::printf("  commitrows 1: %ld rows, %.2f s, %.0f rows/s\n", few, each.secs, few / each.secs);
     exec("drop table lt_bench");
     disconnect(vyx::conns[1].hdbc);
@@ -179,7 +198,7 @@ int main(int argc, char** argv) {
             [&](const std::string& csv) {
                 return time_tool({"sqlite3", db, ".mode csv", ".import " + csv + " lt_bench"}, {});
             },
-            "sqlite3 .import");
+            "sqlite3 .import", 2);
     const char* pg = std::getenv("VYX_TEST_PG");
     if (pg && *pg) {
         const std::string cs = pg;
@@ -192,7 +211,7 @@ int main(int argc, char** argv) {
                      "\\copy lt_bench from '" + csv + "' csv"},
                     {{"PGPASSWORD", attribute(cs, "Pwd")}});
             },
-            "psql \\copy");
+            "psql \\copy", 3);
     } else {
         std::printf("PostgreSQL: skipped (VYX_TEST_PG is not set)\n");
     }

@@ -87,8 +87,21 @@ bool is_null_value(const std::string& v) {
     return true;
 }
 
-bool connection_lost(const std::string& state) {
-    return state.rfind("08", 0) == 0 || state == "57P01" || state == "57P02" || state == "57P03";
+// The statement failed because the connection is gone: a SQLSTATE of class
+// 08 or an ended server session, or the drivers' own words for it.
+bool connection_lost(const std::string& state, const std::string& text) {
+    if (state.rfind("08", 0) == 0 || state == "57P01" || state == "57P02" || state == "57P03")
+        return true;
+    static const char* const words[] = {
+        "terminating connection",        "server closed the connection",
+        "could not send data to server", "no connection to the server",
+        "connection to server was lost", "communication link failure",
+        "the connection has been lost",  "lost connection to server",
+        "server has gone away"};
+    const std::string lower = to_lower(text);
+    for (const char* w : words)
+        if (lower.find(w) != std::string::npos) return true;
+    return false;
 }
 
 std::string seconds_text(double secs) {
@@ -136,7 +149,8 @@ class load_runner {
     void commit_pending(const std::string& fatal_prefix);
     void lose_pending(const std::string& reason);
     [[noreturn]] void stop(const std::string& kind, bool commit, std::int32_t row);
-    [[noreturn]] void fatal(const std::string& message);
+    [[noreturn]] void fatal(const std::string& message, bool with_counts = false);
+    [[noreturn]] void connection_gone(const std::string& error);
     // End.
     void finish_loop();
     void cleanup();
@@ -175,6 +189,8 @@ class load_runner {
     load_out_file report_, dups_, errors_;
     load_spool spool_;
     bool tran_ = false, user_tran_ = false;
+    // The target's connection is gone: nothing more is sent to it.
+    bool target_lost_ = false;
     // Identity insert was switched on (or tried) for the target table.
     bool identity_sent_ = false;
     std::int32_t rows_read_ = 0, processed_ = 0, loaded_ = 0, updated_ = 0, dup_count_ = 0,
@@ -497,8 +513,12 @@ void load_runner::row_loop() {
         if (st == read_status::end) break;
         if (st == read_status::failed) {
             flush_batch();
-            fatal(file_like ? err
-                            : "Error reading table " + o_.fromtab + " " + flatten_text(err, 200));
+            // A file's reader words its own error (line, folder, field count);
+            // a table or query source is named, with the counts so far.
+            if (file_like) fatal(err);
+            const std::string what =
+                o_.source == "Q" ? std::string("query") : "table " + o_.fromtab;
+            fatal("Error reading " + what + " " + flatten_text(err, 200), true);
         }
         ++rows_read_;
         const bool skip =
@@ -677,14 +697,17 @@ void load_runner::send_rows(std::vector<load_row>& rows, size_t from, size_t to)
     for (size_t k = from; k < to; ++k)
         for (size_t i = 1; i < rows[k].values.size(); ++i)
             rows[k].values[i] = std::move(values[next++]);
-    if (connection_lost(last_sqlstate)) {
+    if (connection_lost(last_sqlstate, msg)) {
+        // Every row of the statement met the dead connection.
+        target_lost_ = true;
         for (size_t k = from; k < to; ++k) {
             row_result res;
             res.ok = false;
+            res.lost_connection = true;
             res.error = msg;
             outcome(rows[k], res);
         }
-        fatal(msg);
+        connection_gone(msg);
     }
     const size_t part = count >= 10 && count % 10 == 0 ? count / 10 : 1;
     for (size_t k = from; k < to; k += part) send_rows(rows, k, std::min(to, k + part));
@@ -735,7 +758,7 @@ row_result load_runner::insert_row(load_row& r) {
     }
     if (!res.ok) {
         const std::string state = last_sqlstate;
-        res.lost_connection = connection_lost(state);
+        res.lost_connection = connection_lost(state, res.error);
         res.dup = (state == "23000" || state == "23505") &&
                   !(conns[target_].dbms_type == "M" &&
                     to_lower(res.error).find("identity") != std::string::npos);
@@ -782,7 +805,7 @@ row_result load_runner::update_row(load_row& r, bool after_dup) {
         affected = rows_affected;
     }
     if (!res.ok) {
-        res.lost_connection = connection_lost(last_sqlstate);
+        res.lost_connection = connection_lost(last_sqlstate, res.error);
         return res;
     }
     if (affected == 1) {
@@ -840,7 +863,11 @@ void load_runner::outcome(const load_row& r, const row_result& res) {
     if (std::string e = errors_.write_line(r.text); !e.empty()) fatal(e);
     report(res.word + "error. " + row_no + " error. " + flatten_text(res.error, 200));
     if (!not_found_only && other_ <= 9 && !o_.imode) trace_error_row(r);
-    if (res.lost_connection) fatal(res.error);
+    if (res.lost_connection) {
+        if (target_lost_) return;  // the rest of the statement's rows
+        target_lost_ = true;
+        connection_gone(res.error);
+    }
     if (res.severe) {
         if (tran_ && !user_tran_) lose_pending("Rolled back with the row");
         stop("severe ", false, r.row);
@@ -878,6 +905,7 @@ void load_runner::commit_rule(std::int32_t row) {
 
 void load_runner::commit_pending(const std::string& fatal_prefix) {
     std::string err = do_commit(target_, false, false);
+    if (!err.empty() && connection_lost(last_sqlstate, err)) connection_gone(err);
     if (!err.empty()) {
         lose_pending("The commit failed: " + flatten_text(err, 200));
         fatal(fatal_prefix + err);
@@ -922,15 +950,31 @@ void load_runner::stop(const std::string& kind, bool commit, std::int32_t row) {
     throw run_end{msg};
 }
 
-void load_runner::fatal(const std::string& message) {
+// The target's connection is gone: the rows sent since the last commit
+// were lost with it and go to the error file; the run ends at once, saying
+// how far rows were committed.
+void load_runner::connection_gone(const std::string& error) {
+    target_lost_ = true;
+    if (tran_) lose_pending("Transaction lost with the connection");
+    since_commit_ = 0;
+    const std::string message = "Connection lost: rows up to " +
+                                std::to_string(last_committed_row_) + " were committed. " +
+                                counts() + ". " + flatten_text(error, 200);
+    report("Last committed row: Row=" + std::to_string(last_committed_row_));
+    report(message);
+    if (batch_mode) write_batch_log(message, "");
+    c_.msg_style = 16;
+    throw run_end{message};
+}
+
+void load_runner::fatal(const std::string& message, bool with_counts) {
     // The open transaction is never left to the switch back to automatic
     // commit: it is committed when errcommit asks for it and still can be,
     // else rolled back, and its rows go to the error file.
     if (tran_ && (pending_loaded_ + pending_updated_ > 0 || since_commit_ > 0)) {
         std::string note = "Rollback issued.";
         bool committed = false;
-        if (o_.errcommit && !connection_lost(last_sqlstate) &&
-            do_commit(target_, false, false).empty()) {
+        if (o_.errcommit && !target_lost_ && do_commit(target_, false, false).empty()) {
             loaded_ += pending_loaded_;
             updated_ += pending_updated_;
             pending_loaded_ = pending_updated_ = 0;
@@ -943,10 +987,13 @@ void load_runner::fatal(const std::string& message) {
         report(note);
     }
     report("Last committed row: Row=" + std::to_string(last_committed_row_));
-    report(message);
-    if (batch_mode) write_batch_log(message, "");
+    const std::string text =
+        with_counts ? message + ". Rows read=" + std::to_string(rows_read_) + ". " + counts()
+                    : message;
+    report(text);
+    if (batch_mode) write_batch_log(text, "");
     c_.msg_style = 16;
-    throw run_end{message};
+    throw run_end{text};
 }
 
 void load_runner::progress() {

@@ -30,6 +30,10 @@ namespace {
 
 constexpr std::int32_t int32_max = std::numeric_limits<std::int32_t>::max();
 
+// Buffer bytes above which an input parameter's buffer is sized from its
+// values instead of from its description.
+constexpr SQLLEN value_sized_from = 8192;
+
 std::string dbms_of(int dbnum) {
     return valid_dbnum(dbnum) ? conns[dbnum].dbms_type : "";
 }
@@ -51,7 +55,8 @@ SQLRETURN bind_parameter(SQLHSTMT h, int i, param_binding& p, SQLPOINTER value, 
 
 // Puts a character or binary value into the parameter's buffer, giving it a
 // larger buffer (and binding again) when the value does not fit: a value is
-// never sent shortened.
+// never sent shortened. Only the bytes the previous value used are cleared,
+// so a large buffer costs nothing per value.
 SQLRETURN bind_char_value(SQLHSTMT h, int i, param_binding& p, const std::string& value,
                           SQLLEN buffer_len, bool bind_now) {
     bool wide = p.ctype == SQL_C_WCHAR;
@@ -64,19 +69,27 @@ SQLRETURN bind_char_value(SQLHSTMT h, int i, param_binding& p, const std::string
                     : wide                    ? w.size()
                     : p.ctype == SQL_C_BINARY ? value.size()
                                               : char_count(value);
+    // Bytes of the buffer that may hold something other than zeros.
+    size_t dirty = p.ind >= 0 ? static_cast<size_t>(p.ind) + 2 : p.buf.size();
     if (need > buffer_len || static_cast<SQLLEN>(p.buf.size()) < buffer_len + 1) {
         if (need > buffer_len) {
-            buffer_len = need;
+            // A buffer sized from the values grows at least by doubling.
+            buffer_len = std::max(need, buffer_len * 2);
             if (units > p.bound_size) p.bound_size = units;
             bind_now = true;
         }
         p.buf.assign(static_cast<size_t>(buffer_len) + 1, '\0');
+        dirty = 0;
     }
+    const size_t used = static_cast<size_t>(std::max<SQLLEN>(need, 0));
+    dirty = std::min(dirty, p.buf.size());
+    if (used < dirty)
+        std::fill(p.buf.begin() + static_cast<std::ptrdiff_t>(used),
+                  p.buf.begin() + static_cast<std::ptrdiff_t>(dirty), '\0');
     if (!input) {
         std::fill(p.buf.begin(), p.buf.end(), '\0');
         p.ind = 0;
     } else {
-        std::fill(p.buf.begin(), p.buf.end(), '\0');
         if (wide)
             for (size_t k = 0; k < w.size(); ++k) {
                 p.buf[2 * k] = static_cast<char>(w[k] & 0xFF);
@@ -227,6 +240,10 @@ SQLRETURN bind_one(int dbnum, statement& st, int i, const parm_desc_rec& desc,
     SQLLEN len = static_cast<SQLLEN>(prec) * (p.ctype == SQL_C_WCHAR ? 2 : 1);
     if (len < 20000) len += 5;
     p.bound_size = prec;
+    // An input parameter described only by the driver's default size for
+    // any value (SQLite: 64 KiB for every marker) gets a buffer for the
+    // values it is given, which grows when a longer one comes.
+    if (p.io_type == 1 && len > value_sized_from) len = value_sized_from;
     return bind_char_value(h, i, p, value, len, true);
 }
 

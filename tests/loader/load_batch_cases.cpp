@@ -107,6 +107,38 @@ TEST_F(load_test, csv_with_quotes_line_breaks_and_blanks_loads_every_row) {
     expect_identity(5, "lt_a");
 }
 
+// Texts of very different lengths, long and short in turn, in one batch and
+// row by row: each arrives whole, and no short one keeps a tail of the
+// longer one before it.
+TEST_F(load_test, long_and_short_texts_in_turn_arrive_as_they_were) {
+    const std::vector<size_t> lengths = {5, 20000, 3, 100000, 0, 7, 9000, 1};
+    std::string csv;
+    for (size_t k = 0; k < lengths.size(); ++k)
+        csv += std::to_string(k + 1) + "," + std::string(lengths[k], static_cast<char>('a' + k)) +
+               "\n";
+    write_file_bytes(file("in.csv"), csv);
+    for (const int rows : {0, 1}) {
+        load_batch_rows = rows;
+        batch_outcome r = run({"drop table if exists lt_len",
+                               "create table lt_len (id integer primary key, body text)",
+                               "--vyx load,dbs=" + name + ",tab=lt_len,filename=" + file("in.csv") +
+                                   ",commitrows=100" + files_spec()});
+        load_batch_rows = 0;
+        EXPECT_EQ(r.exit_status, 0) << log_text();
+        for (size_t k = 0; k < lengths.size(); ++k) {
+            const std::string id = std::to_string(k + 1);
+            if (lengths[k] == 0) continue;  // an empty field: NULL or empty by the driver
+            EXPECT_EQ(scalar("select length(body) from lt_len where id=" + id),
+                      std::to_string(lengths[k]))
+                << "row " << id << ", batch rows " << rows;
+        }
+        // Every text is one letter repeated: no tail of an earlier value.
+        EXPECT_EQ(scalar("select count(*) from lt_len where length(replace(body, substr(body, 1, "
+                         "1), '')) <> 0"),
+                  "0");
+    }
+}
+
 // Keys 1..n with names, every 7th key repeated once more (a duplicate), and
 // a row with a text too long for its column (an error).
 std::string keyed_csv(int n) {

@@ -1,11 +1,15 @@
 // LOAD into PostgreSQL when the server ends the session in the middle.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "../batch/batch_fixture.h"
 #include "core/options.h"
 #include "core/text_basics.h"
+#include "core/utf8.h"
 #include "support/odbc_raw.h"
 
 namespace vyx::test {
@@ -55,6 +59,130 @@ TEST_F(batch_db, a_load_cut_off_by_the_server_loses_no_row) {
                                                  dir_.file("again.csv") + "\n"));
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(db.scalar("select count(*) from lt_k"), "60");
+}
+
+// Ends, from another session, the server sessions whose last statement
+// matches pattern (ILIKE), once the condition when holds; done once it has.
+class session_killer {
+  public:
+    session_killer(const std::string& conn, const std::string& pattern,
+                   const std::string& when = "true")
+        : thread_([this, conn, pattern, when] {
+              raw_connection db(conn);
+              while (!stop_ && !killed_) {
+                  killed_ = db.scalar(
+                                "select count(pg_terminate_backend(pid)) from "
+                                "pg_stat_activity where pid <> pg_backend_pid() and "
+                                "query ilike '" +
+                                pattern + "' and (" + when + ")") != "0";
+                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+              }
+          }) {}
+    ~session_killer() {
+        stop_ = true;
+        thread_.join();
+    }
+    bool killed() const { return killed_; }
+
+  private:
+    std::atomic<bool> stop_{false}, killed_{false};
+    std::thread thread_;
+};
+
+std::string file_text(const std::string& path) {
+    std::string text = read_file_bytes(path);
+    if (text.compare(0, 2, "\xFF\xFE") == 0)
+        text = utf16le_to_utf8(text.data() + 2, text.size() - 2);
+    return text;
+}
+
+int file_lines(const std::string& text) {
+    if (text.empty()) return 0;
+    int n = 1;
+    for (size_t at = 0; (at = text.find('\n', at)) != std::string::npos; ++at) ++n;
+    return n;
+}
+
+// The session of the target is ended from outside in the middle of a load:
+// the load stops at the first row that meets the dead connection, and says
+// how far the rows were committed.
+TEST_F(batch_db, a_load_whose_session_is_ended_from_outside_stops_at_once) {
+    std::string csv;
+    for (int k = 1; k <= 200000; ++k) csv += std::to_string(k) + ",n" + std::to_string(k) + "\n";
+    write_file_bytes(dir_.file("in.csv"), csv);
+    {
+        raw_connection db(conn_str);
+        db.exec("drop table if exists lt_gone");
+        db.exec("create table lt_gone (id integer primary key, name varchar(10))");
+    }
+    const std::string script = write_script(
+        "gone.sql", "--vyx connect,conn=" + conn_str + "\n--vyx load,dbs=" + name +
+                        ",tab=lt_gone,commitrows=1000,errorfile=" + dir_.file("errors.csv") +
+                        ",reportfile=" + dir_.file("report.csv") +
+                        ",filename=" + dir_.file("in.csv") + "\n");
+    batch_outcome r;
+    {
+        session_killer killer(conn_str, "insert into lt_gone%",
+                              "(select count(*) from lt_gone) >= 5000");
+        r = run_script(script);
+        ASSERT_TRUE(killer.killed());
+    }
+    EXPECT_EQ(r.exit_status, 8);
+    raw_connection db(conn_str);
+    const std::string in_table = db.scalar("select count(*) from lt_gone");
+    const std::string report = file_text(dir_.file("report.csv"));
+    std::string said;
+    for (const std::string& l : log_lines())
+        if (l.find("Connection lost: ") != std::string::npos) said = l;
+    EXPECT_NE(said.find("Connection lost: rows up to " + in_table + " were committed"),
+              std::string::npos)
+        << said << "\n"
+        << report;
+    // No commit is tried once the connection is gone.
+    const size_t lost = report.find(" error. ");
+    ASSERT_NE(lost, std::string::npos) << report;
+    EXPECT_EQ(report.find("Commit issued", lost), std::string::npos) << report;
+    // Only the rows in flight meet the dead connection: one statement's
+    // rows (a batch of at most 1000), each in the error file.
+    const int error_rows = file_lines(file_text(dir_.file("errors.csv")));
+    EXPECT_GE(error_rows, 1);
+    EXPECT_LE(error_rows, 1000);
+}
+
+// The session of a query source on PostgreSQL is ended from outside while a
+// load into SQLite reads it: the log names the source and gives the counts.
+TEST_F(batch_db, a_load_whose_source_session_is_ended_names_it_and_counts) {
+    const std::string lite = "Driver=SQLite3;Database=" + dir_.file("dest.db") + ";StepAPI=1";
+    {
+        raw_connection db(conn_str);
+        db.exec("drop table if exists lt_srcq");
+        db.exec(
+            "create table lt_srcq as select g as id, 'n' || g as name from "
+            "generate_series(1, 2000000) g");
+        raw_connection dest(lite);
+        dest.exec("create table lt_dest (id integer primary key, name varchar(10))");
+    }
+    const std::string script = write_script(
+        "src.sql", "--vyx connect,conn=" + conn_str + "\n--vyx connect,conn=" + lite +
+                       "\n--vyx load,dbs=SQLite3,tab=lt_dest,source=query,fromdbs=" + name +
+                       ",querytext=\"select id, name from lt_srcq order by id\",commitrows=1000,"
+                       "errorfile=" +
+                       dir_.file("errors.csv") + ",reportfile=" + dir_.file("report.csv") + "\n");
+    batch_outcome r;
+    {
+        session_killer killer(conn_str, "fetch%");
+        r = run_script(script);
+        ASSERT_TRUE(killer.killed());
+    }
+    EXPECT_EQ(r.exit_status, 8);
+    std::string said;
+    for (const std::string& l : log_lines())
+        if (l.find("Error reading") != std::string::npos) said = l;
+    EXPECT_NE(said.find("Error reading query "), std::string::npos) << said;
+    raw_connection dest(lite);
+    const std::string in_table = dest.scalar("select count(*) from lt_dest");
+    EXPECT_NE(said.find("Loaded OK=" + in_table + "."), std::string::npos) << said;
+    EXPECT_NE(said.find("Rows read="), std::string::npos) << said;
 }
 
 // Export data to Table's load: a query on one connection (SQLite, with a
