@@ -7,6 +7,7 @@
 #include "catalog/columns_odbc.h"
 #include "catalog/ddl_text.h"
 #include "catalog/grid_fill.h"
+#include "catalog/name_schema.h"
 #include "connect/placeholders.h"
 #include "connect/profile_tables.h"
 #include "core/arrays.h"
@@ -94,8 +95,8 @@ int run_profile_query(lookup& l, const prof_query& q, const std::string& mode) {
         v1 = l.creator_id;
         v2 = l.tname_id;
     } else {
-        v1 = trim(replace_all(l.creator, "\"", ""));
         v2 = trim(replace_all(l.tab, "\"", ""));
+        v1 = schema_for_name(l.dbnum, trim(replace_all(l.creator, "\"", "")), v2);
     }
     if (c.schema_term.empty() && l.creator.empty()) {
         v1 = v2;

@@ -1,5 +1,6 @@
 #include "catalog/fk_list.h"
 
+#include "catalog/name_schema.h"
 #include "catalog/sysq_run.h"
 #include "connect/placeholders.h"
 #include "connect/profile_tables.h"
@@ -73,7 +74,8 @@ bool get_FK_system(int dbnum, int group, int slot, const std::string& schema,
         std::string sql = prof_queries[group][queryno].sql;
         if (conns[dbnum].dbms_type == "H") sql = replace_schema_tags(dbnum, sql);
         sysq_rows rows;
-        if (!sysq_to_array(dbnum, sql, {schema, table}, {}, true, "", rows)) return false;
+        const std::string where = schema_for_name(dbnum, schema, table);
+        if (!sysq_to_array(dbnum, sql, {where, table}, {}, true, "", rows)) return false;
         const bool dependents = direction == "D";
         for (std::int32_t r = 1; r <= rows.row_count(); ++r) {
             fk_rec rec;

@@ -3,6 +3,7 @@
 #include "catalog/catalog_hooks.h"
 #include "catalog/catalog_state.h"
 #include "catalog/keys_odbc.h"
+#include "catalog/name_schema.h"
 #include "connect/placeholders.h"
 #include "connect/profile_tables.h"
 #include "core/conn_table.h"
@@ -98,15 +99,21 @@ void get_primary_key(int dbnum, int slot, std::string& creator, std::string& nam
             }
         }
         const int group = c.profile_group;
-        if (!valid_group(group) || prof_hdr[group].key_query == 0) {
+        const bool by_profile = valid_group(group) && prof_hdr[group].key_query > 0;
+        // The profile's queries need the schema the DBMS finds the table in.
+        const std::string schema =
+            by_profile || (valid_group(group) && prof_hdr[group].uniq_query > 0)
+                ? schema_for_name(dbnum, creator, name)
+                : creator;
+        if (!by_profile) {
             getODBCprimaryindex(dbnum, slot, creator, name, dbname, use_cache);
         } else {
             key_count[s] = 0;
-            from_key_query(dbnum, slot, creator, name, dbname, ui);
+            from_key_query(dbnum, slot, schema, name, dbname, ui);
             if (key_count[s] > 0) key_found[s] = true;
         }
         if (key_count[s] == 0 && valid_group(group) && prof_hdr[group].uniq_query > 0)
-            from_unique_query(dbnum, slot, creator, name, dbname, ui);
+            from_unique_query(dbnum, slot, schema, name, dbname, ui);
         if (debug_on) {
             std::string cols;
             for (int i = 1; i <= key_count[s]; ++i)

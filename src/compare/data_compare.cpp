@@ -17,9 +17,9 @@
 #include "core/conn_table.h"
 #include "core/errors.h"
 #include "core/host.h"
-#include "core/phase_timer.h"
 #include "core/names.h"
 #include "core/options.h"
+#include "core/phase_timer.h"
 #include "core/sql_lines.h"
 #include "core/state.h"
 #include "core/text_basics.h"
@@ -130,7 +130,8 @@ class side_reader {
             v.text.swap(row_values[k]);
             if (v.null) v.text.clear();
             if (v.file) {
-                if (v.text.rfind(file_value_marker, 0) == 0) v.text.erase(0, file_value_marker.size());
+                if (v.text.rfind(file_value_marker, 0) == 0)
+                    v.text.erase(0, file_value_marker.size());
                 if (!keep_files_) files_.push_back(v.text);
             }
         }
@@ -263,19 +264,18 @@ void compare_engine::refuse_options() {
     const bool query1 = !o_.side[0].is_table, query2 = !o_.side[1].is_table;
     if (o_.twopass && (query1 || query2))
         fail("Two-pass mode cannot be specified if you are comparing queries");
-    if (o_.twopass && !o_.gendiff)
-        fail("Two-pass mode needs the difference file: turn on gendiff");
+    if (o_.twopass && !o_.gendiff) fail("Two-pass mode needs the difference file: turn on gendiff");
     if (!o_.diff_file_in.empty() && (query1 || query2))
-        fail("A compare from a difference file needs two tables: a query side cannot be "
-             "read again by key");
+        fail(
+            "A compare from a difference file needs two tables: a query side cannot be "
+            "read again by key");
     if (o_.genscript < 0 || o_.genscript > 2)
         fail("genscript must be 0 (no script), 1 or 2, not " + std::to_string(o_.genscript));
     if (o_.genscript != 0 && !o_.side[static_cast<std::size_t>(o_.genscript - 1)].is_table)
         fail("A synchronisation script cannot change a query: side " +
              std::to_string(o_.genscript) + " must be a table");
     if (o_.rpt && o_.rptfile.empty()) fail("Report file not specified");
-    if (!o_.diff_file_in.empty() && o_.diff_file.empty())
-        fail("Difference file not specified");
+    if (!o_.diff_file_in.empty() && o_.diff_file.empty()) fail("Difference file not specified");
 }
 
 void compare_engine::describe_sides() {
@@ -298,9 +298,9 @@ void compare_engine::lookup_key(side_state& s) {
                     full);
     std::string list;
     for (int k = 1; k <= key_count[3] && k <= max_key_cols; ++k)
-        list = append_sep(list, quote_name(s.info.dbnum, key_cols[3][static_cast<std::size_t>(k)],
-                                           false, true),
-                          ",");
+        list = append_sep(
+            list, quote_name(s.info.dbnum, key_cols[3][static_cast<std::size_t>(k)], false, true),
+            ",");
     d.pk = list;
 }
 
@@ -367,27 +367,29 @@ void compare_engine::read_columns(side_state& s) {
     if (s.key_items.empty()) fail("Primary key columns not specified for table " + s.desc);
     if (s.index == 1 && s.key_items.size() != side_[0].key_items.size())
         fail("The tables have a different number of primary key columns specified");
+    // Each key column by the name the table gives it, quoted for the
+    // connection: a name given in quotes or holding a reserved word is one
+    // column in the statements too.
     std::string key_where;
+    std::vector<std::string> key_names;
     for (const std::string& item : s.key_items) {
         const int c = find_col(item);
         if (c == 0) fail("Cannot find PK column " + item + " in table " + s.desc);
         s.info.keys.push_back(c);
+        const dc_column& col = s.info.cols[static_cast<std::size_t>(c)];
+        key_names.push_back(quote_name(dbnum, col.name));
         key_where = append_sep(
-            key_where,
-            item + " = " + load_param_marker(dbnum, s.info.cols[static_cast<std::size_t>(c)].type),
-            " AND ");
+            key_where, key_names.back() + " = " + load_param_marker(dbnum, col.type), " AND ");
     }
     std::string order;
-    if (d.orderby.empty()) {
-        order = d.pk;
-    } else {
-        for (std::size_t k = 0; k < s.key_items.size(); ++k) {
-            const dc_column& c = s.info.cols[static_cast<std::size_t>(s.info.keys[k])];
-            const char cls = get_type_class(col_type_rev(conns[dbnum].profile_group, c.type, false));
-            order = append_sep(order, cls == 'C' ? replace_all(d.orderby, ":", s.key_items[k])
-                                                 : s.key_items[k],
-                               ",");
-        }
+    for (std::size_t k = 0; k < key_names.size(); ++k) {
+        const dc_column& c = s.info.cols[static_cast<std::size_t>(s.info.keys[k])];
+        const char cls = get_type_class(col_type_rev(conns[dbnum].profile_group, c.type, false));
+        order =
+            append_sep(order,
+                       !d.orderby.empty() && cls == 'C' ? replace_all(d.orderby, ":", key_names[k])
+                                                        : key_names[k],
+                       ",");
     }
     std::vector<int> map;
     if (!trim_blanks(d.cols).empty()) {
@@ -444,8 +446,7 @@ void compare_engine::open_side(side_state& s) {
     status("Getting data for " + s.desc);
     s.reader.fetch_time = timed(timing_.fetch[s.index]);
     s.reader.copy_time = timed(timing_.copy[s.index]);
-    const std::string err =
-        s.reader.open(s.info.dbnum, s.select, o_.maxrows, o_.blobs, run_, {});
+    const std::string err = s.reader.open(s.info.dbnum, s.select, o_.maxrows, o_.blobs, run_, {});
     if (!err.empty()) fail("Error reading table " + s.desc + ": " + err);
     if (s.reader.cols() != static_cast<int>(s.info.cols.size()) - 1)
         fail("Error reading table " + s.desc + ": the SELECT gives " +
@@ -463,9 +464,9 @@ std::vector<dc_value> compare_engine::key_of(const side_state& s, const dc_row& 
 int compare_engine::compare_key_rows(const dc_row& r1, const dc_row& r2) const {
     const side_state &a = side_[0], &b = side_[1];
     for (std::size_t k = 0; k < a.info.keys.size(); ++k) {
-        const int c = compare_keys(r1[static_cast<std::size_t>(a.info.keys[k])],
-                                   r2[static_cast<std::size_t>(b.info.keys[k])], a.key_class[k],
-                                   rules_.mode);
+        const int c =
+            compare_keys(r1[static_cast<std::size_t>(a.info.keys[k])],
+                         r2[static_cast<std::size_t>(b.info.keys[k])], a.key_class[k], rules_.mode);
         if (c != 0) return c;
     }
     return 0;
@@ -494,14 +495,15 @@ bool compare_engine::fetch(side_state& s) {
         for (std::size_t k = 0; k < key.size() && c == 0; ++k)
             c = compare_keys(s.prev_key[k], key[k], s.key_class[k], rules_.mode);
         if (c > 0)
-            fail("The rows of " + s.desc + " do not come in key order: key " +
-                 key_display(key) + " follows key " + key_display(s.prev_key) +
+            fail("The rows of " + s.desc + " do not come in key order: key " + key_display(key) +
+                 " follows key " + key_display(s.prev_key) +
                  ". The database sorts the key differently from the compare: give an order "
-                 "(orderby" + std::to_string(s.index + 1) +
+                 "(orderby" +
+                 std::to_string(s.index + 1) +
                  ") that sorts it as the compare does, or change the case option");
         if (c == 0)
-            fail("The key of " + s.desc + " is not unique in the compare: key " +
-                 key_display(key) + " comes twice");
+            fail("The key of " + s.desc + " is not unique in the compare: key " + key_display(key) +
+                 " comes twice");
     }
     s.prev_key = std::move(key);
     return true;
@@ -534,9 +536,8 @@ std::string compare_engine::handle_step(bool has1, bool has2, const std::vector<
         if (o_.rpt && outputs) write_report(report_line(r.status_text, key, r.detail));
         if (outputs && o_.genscript != 0) {
             phase_timer t(timed(timing_.script));
-            const std::string err =
-                compare_data_sql(script_, r, r1, r2, {side_[0].info, side_[1].info}, positions_,
-                                 differs_);
+            const std::string err = compare_data_sql(
+                script_, r, r1, r2, {side_[0].info, side_[1].info}, positions_, differs_);
             if (!err.empty()) {
                 report_error("write_script", err);
                 fail(err);
@@ -725,8 +726,8 @@ std::string compare_engine::summary() const {
     return std::string(aborted_ ? "Compare aborted after " : "Compare completed. ") +
            std::to_string(compared_) + " rows compared. " + std::to_string(diffs_) +
            " differences found. Rows read=(" + std::to_string(a.rows) + "," +
-           std::to_string(b.rows) + "). Elapsed=" + secs_text() + " secs (" +
-           rate_text(compared_) + " rows/sec). ";
+           std::to_string(b.rows) + "). Elapsed=" + secs_text() + " secs (" + rate_text(compared_) +
+           " rows/sec). ";
 }
 
 dc_outcome compare_engine::go() {
@@ -786,7 +787,8 @@ dc_outcome compare_engine::go() {
             timing_.init = elapsed();
             merge();
             if (!aborted_ && !limit_reached_ && o_.twopass && diffs_ > 0) {
-                for (side_state& s : side_) s.reader.close(s.index == 0 ? "do_tablist_comp1" : "do_tablist_comp2");
+                for (side_state& s : side_)
+                    s.reader.close(s.index == 0 ? "do_tablist_comp1" : "do_tablist_comp2");
                 const std::string text = "Compare found " + std::to_string(diffs_) +
                                          " differences. Elapsed=" + secs_text() +
                                          " secs. Starting on Second Phase";
@@ -808,18 +810,19 @@ dc_outcome compare_engine::go() {
         message = std::string("Processing error: ") + e.what();
     }
     if (run_.abort) run_.abort(false);
-    for (side_state& s : side_) s.reader.close(s.index == 0 ? "do_tablist_comp1" : "do_tablist_comp2");
+    for (side_state& s : side_)
+        s.reader.close(s.index == 0 ? "do_tablist_comp1" : "do_tablist_comp2");
     if (run_.grids) run_.grids->end();
     if (timing_on_) {
         const run_timing& t = timing_;
-        write_debug("Compare Timing",
-                    "Elapsed=" + single_text(elapsed()) + " init=" + single_text(t.init) +
-                        " fetch1=" + single_text(t.fetch[0]) + " fetch1_proc=" +
-                        single_text(t.copy[0]) + " fetch2=" + single_text(t.fetch[1]) +
-                        " fetch2_proc=" + single_text(t.copy[1]) + " compare=" +
-                        single_text(t.compare) + " file-write-report=" + single_text(t.report) +
-                        " file-write-script=" + single_text(t.script) +
-                        " grid=" + single_text(t.grid) + " events=" + single_text(t.events));
+        write_debug(
+            "Compare Timing",
+            "Elapsed=" + single_text(elapsed()) + " init=" + single_text(t.init) +
+                " fetch1=" + single_text(t.fetch[0]) + " fetch1_proc=" + single_text(t.copy[0]) +
+                " fetch2=" + single_text(t.fetch[1]) + " fetch2_proc=" + single_text(t.copy[1]) +
+                " compare=" + single_text(t.compare) + " file-write-report=" +
+                single_text(t.report) + " file-write-script=" + single_text(t.script) +
+                " grid=" + single_text(t.grid) + " events=" + single_text(t.events));
     }
     current_host().restore_cursor();
     out.aborted = aborted_;

@@ -3,6 +3,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <initializer_list>
@@ -10,6 +11,7 @@
 #include "connect/conn_text.h"
 #include "connect/inifiles.h"
 #include "connect/odbc_conn.h"
+#include "core/conn_words.h"
 #include "core/errors.h"
 #include "core/options.h"
 #include "core/startup.h"
@@ -132,6 +134,23 @@ double version_number(const std::string& dbms_ver) {
     return major < 0 ? major - fraction : major + fraction;
 }
 
+std::vector<std::string> reserved_word_list(const std::string& driver_keywords) {
+    // unixODBC's SQL_ODBC_KEYWORDS lacks the comma between ROWS and SCHEMA.
+    const std::string text = driver_keywords + "," + SQL_ODBC_KEYWORDS + ",ROWS,SCHEMA";
+    std::vector<std::string> words;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(',', start);
+        if (end == std::string::npos) end = text.size();
+        std::string w = to_upper(trim_blanks(text.substr(start, end - start)));
+        if (!w.empty()) words.push_back(std::move(w));
+        start = end + 1;
+    }
+    std::sort(words.begin(), words.end());
+    words.erase(std::unique(words.begin(), words.end()), words.end());
+    return words;
+}
+
 void read_dbms_info(int dbnum, std::string& driver) {
     conn_info& c = conns[dbnum];
     odbc_handle h = c.hdbc;
@@ -156,6 +175,8 @@ void read_dbms_info(int dbnum, std::string& driver) {
     c.getdata_ext = static_cast<std::int32_t>(get_info_u32(h, SQL_GETDATA_EXTENSIONS));
     c.getdata_any_col = (c.getdata_ext & SQL_GD_ANY_COLUMN) != 0;
     c.ident_case = static_cast<std::int16_t>(get_info_u16(h, SQL_IDENTIFIER_CASE));
+    conn_reserved_words[static_cast<std::size_t>(dbnum)] =
+        reserved_word_list(get_info_text(h, SQL_KEYWORDS));
     write_debug("SQL_IDENTIFIER_CASE is " + std::to_string(c.ident_case));
     c.dbms_ver_num = version_number(c.dbms_ver);
     write_debug("DBMS Name=" + c.dbms_name);

@@ -8,6 +8,7 @@
 //
 // UI thread only.
 #include <string>
+#include <vector>
 
 #include "core/conn_table.h"
 
@@ -24,9 +25,14 @@ struct signon_work {
 
 // Reads the DBMS version, schema term, user, driver name and version,
 // identifier quote, long-data and transaction answers and the identifier
-// case into the slot (dbms_name must be there already); driver receives the
-// driver's name.
+// case and the reserved words into the slot (dbms_name must be there
+// already); driver receives the driver's name.
 void read_dbms_info(int dbnum, std::string& driver);
+
+// The reserved words of a connection: the driver's SQL_KEYWORDS text and
+// the ODBC reserved words, split at commas, trimmed, in upper case, sorted,
+// without repeats.
+std::vector<std::string> reserved_word_list(const std::string& driver_keywords);
 
 // The version number of a DBMS version text: "08.00.2039" gives 8.0,
 // "10.02.0010" 10.2, "11.5" 11.5, "7" 7.

@@ -22,14 +22,22 @@ odbc_handle dbc_guard::release() {
 }
 
 std::string get_info_text(odbc_handle hdbc, std::uint16_t info) {
+    // Most answers are short; a longer one (the keyword list) is asked for
+    // again with room for all of it.
     std::u16string buf(256, u'\0');
-    SQLSMALLINT len = 0;
-    SQLRETURN rc = SQLGetInfoW(hdbc, info, buf.data(),
-                               static_cast<SQLSMALLINT>(buf.size() * sizeof(char16_t)), &len);
-    if (!SQL_SUCCEEDED(rc)) return "";
-    size_t units = std::min(buf.size() - 1,
-                            static_cast<size_t>(std::max<SQLSMALLINT>(len, 0)) / sizeof(char16_t));
-    buf.resize(units);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SQLSMALLINT len = 0;
+        const auto room = static_cast<SQLSMALLINT>(buf.size() * sizeof(char16_t));
+        SQLRETURN rc = SQLGetInfoW(hdbc, info, buf.data(), room, &len);
+        if (!SQL_SUCCEEDED(rc)) return "";
+        const auto needed = static_cast<size_t>(std::max<SQLSMALLINT>(len, 0)) / sizeof(char16_t);
+        if (needed >= buf.size() && attempt == 0 && needed < 16000) {
+            buf.assign(needed + 1, u'\0');
+            continue;
+        }
+        buf.resize(std::min(buf.size() - 1, needed));
+        break;
+    }
     return odbc_detail::from_utf16(buf.substr(0, buf.find(u'\0')));
 }
 

@@ -6,7 +6,6 @@
 
 #include "catalog/catalog_state.h"
 #include "catalog/colinfo.h"
-#include "catalog/keys_odbc.h"
 #include "catalog/primary_key.h"
 #include "core/conn_table.h"
 #include "core/text_basics.h"
@@ -97,10 +96,6 @@ void read_table_key(int dbnum, const std::string& table) {
     std::string creator, name, db, full = table;
     key_count[3] = 0;
     get_primary_key(dbnum, 3, creator, name, db, {}, true, full);
-    // A profile's key queries need the schema; an unqualified name is
-    // looked up in the connection's own schema through the ODBC catalog.
-    if (key_count[3] == 0 && creator.empty())
-        getODBCprimaryindex(dbnum, 3, creator, name, db, false);
     key_table[3] = table;
     key_conn[3] = conns[static_cast<std::size_t>(dbnum)].conn_name;
 }

@@ -333,7 +333,10 @@ void load_runner::read_keys() {
 
 void load_runner::read_columns() {
     if (!o_.tabcols.empty()) {
-        for (const std::string& n : split_load_list(o_.tabcols)) names_.push_back(n);
+        // Names as the user wrote them; a reserved word or an odd name is
+        // quoted, the letter case left to the DBMS.
+        for (const std::string& n : split_load_list(o_.tabcols))
+            names_.push_back(quote_name(target_, n, true));
         col_count_ = static_cast<int>(names_.size()) - 1;
         for (int i = 1; i <= col_count_; ++i) {
             const auto k = static_cast<size_t>(i);

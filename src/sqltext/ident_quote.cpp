@@ -1,9 +1,11 @@
 #include "sqltext/ident_quote.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
 #include "core/conn_table.h"
+#include "core/conn_words.h"
 #include "core/options.h"
 #include "core/text_basics.h"
 #include "core/utf8.h"
@@ -12,7 +14,7 @@ namespace vyx {
 
 namespace {
 
-// Words quoted on a DBMS although they hold nothing special.
+// Words quoted on a DBMS beyond the reserved words its connection reported.
 struct reserved_words {
     bool (*applies)(const conn_info&);
     std::array<std::string_view, 5> words;
@@ -26,8 +28,10 @@ const std::array<reserved_words, 4> reserved_table{{
     {[](const conn_info& c) { return c.dbms_type == "H"; }, {"CLOSE", "INT"}},
 }};
 
-bool is_reserved(const conn_info& c, const std::string& name) {
+bool is_reserved(int dbnum, const conn_info& c, const std::string& name) {
     const std::string upper = to_upper(name);
+    const std::vector<std::string>& words = conn_reserved_words[static_cast<std::size_t>(dbnum)];
+    if (std::binary_search(words.begin(), words.end(), upper)) return true;
     for (const reserved_words& row : reserved_table) {
         if (!row.applies(c)) continue;
         for (std::string_view w : row.words) {
@@ -83,7 +87,7 @@ const conn_info* conn_of(int dbnum) {
 
 // Why a name needs quoting apart from its first character and the
 // always-quote option (steps that need no connection come first).
-bool needs_quotes(const conn_info* c, const std::string& name, bool ignore_case) {
+bool needs_quotes(int dbnum, const conn_info* c, const std::string& name, bool ignore_case) {
     if (has_special_char(name)) return true;
     if (!c) return false;
     if (name.find('#') != std::string::npos && c->dbms_type != "E") return true;
@@ -91,7 +95,7 @@ bool needs_quotes(const conn_info* c, const std::string& name, bool ignore_case)
         if (c->ident_case == 1 && name != upper_text(name)) return true;
         if (c->ident_case == 2 && name != lower_text(name)) return true;
     }
-    if (is_reserved(*c, name)) return true;
+    if (is_reserved(dbnum, *c, name)) return true;
     return unicode_names && holds_wide_char(name);
 }
 
@@ -123,7 +127,7 @@ std::string quote_name(int dbnum, const std::string& name, bool ignore_case, boo
     if (is_enclosed(name, open, close) || is_enclosed(name, '"', '"')) return name;
     bool quote = name[0] == open || name[0] == '"' || (name[0] >= '0' && name[0] <= '9');
     if (!quote && no_quoting) return name;
-    if (!quote) quote = quote_names == 1 || needs_quotes(c, name, ignore_case);
+    if (!quote) quote = quote_names == 1 || needs_quotes(dbnum, c, name, ignore_case);
     return quote ? enclose(name, open, close) : name;
 }
 

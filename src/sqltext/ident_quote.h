@@ -4,7 +4,7 @@
 // quote_name and builds qualified names with qualify_name, so the DBMS's
 // rules live here alone: its quote characters, which names need quoting
 // (leading digit, special characters, letter case against the DBMS's
-// identifier case, a few reserved words, wide characters) and how the
+// identifier case, the connection's reserved words, wide characters) and how the
 // parts of a name are joined.
 //
 // Pure functions of their arguments, the connection record and the options

@@ -48,6 +48,20 @@ const std::array<substitute_row, 19> substitute_table{{
     {-10, -1}, {-98, -4}, {-9, 12}, {-7, 5},  {-6, 5},
 }};
 
+// The template with the placeholders between its parentheses taken out:
+// profiles write "varchar(n)" and "numeric(p,s)", and the length and scale
+// take the placeholders' place.
+std::string empty_parens(const std::string& tmpl) {
+    std::string out;
+    bool inside = false;
+    for (char ch : tmpl) {
+        if (ch == ')') inside = false;
+        if (!inside) out += ch;
+        if (ch == '(') inside = true;
+    }
+    return out;
+}
+
 int substitute_of(int code) {
     for (const substitute_row& r : substitute_table) {
         if (r.code == code) return r.substitute;
@@ -124,10 +138,14 @@ std::string gen_ddl_type(int dbnum, const std::string& type_name, std::int32_t l
         takes_length = t.has_length;
         takes_scale = t.has_scale;
         two = t.two_params;
-        tmpl = t.type_name;
+        tmpl = empty_parens(t.type_name);
         std::size_t open = tmpl.find('(');
         first = open == std::string::npos ? 1 : open + 2;
         last = open == std::string::npos ? 1 : tmpl.rfind('(') + 2;
+    } else if (type_name.find('(') != std::string::npos) {
+        // A name that is not in the list and carries its own parameters
+        // (SQLite's driver reports "VARCHAR(10)") stands as it is.
+        return type_name;
     }
     if (!takes_length && !(oracle_time && takes_scale)) return type_name;
     if (first == 1) {

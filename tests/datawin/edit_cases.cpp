@@ -7,6 +7,7 @@
 #include "core/options.h"
 #include "datawin/apply_changes.h"
 #include "datawin/grid_changes.h"
+#include "datawin/row_columns.h"
 #include "odbc/odbc_state.h"
 #include "window_fixture.h"
 
@@ -152,6 +153,26 @@ TEST_F(grid_edits, a_value_the_database_refuses_is_reported_and_not_made) {
     EXPECT_TRUE(apply("INSERT INTO ed(id, name) VALUES (9, Null)", "insert", ""));
     EXPECT_EQ(select_rows("select id from ed order by id"),
               (std::vector<std::vector<std::string>>{{"5"}, {"9"}}));
+}
+
+// Columns named by reserved words: the table's key found for a name without
+// its schema, and the change statement quoting every name.
+TEST_F(grid_edits, a_row_of_a_table_whose_columns_are_reserved_words_is_updated) {
+    run("drop table if exists rw");
+    run("create table rw(\"user\" integer primary key, \"select\" varchar(10), \"order\" "
+        "integer)");
+    run("insert into rw values (1, 'a', 2)");
+    fetch("select * from rw");
+    const std::vector<std::string> key = find_table_key(1, "rw");
+    ASSERT_EQ(key, std::vector<std::string>{"user"});
+    use_key("rw", key, true);
+    grid_->set_cell(1, 2, "b");
+    grid_->set_cell(1, 3, "3");
+    std::string count;
+    const std::string sql = gen_update(src(), 1, {2, 3}, gen_where(src(), 1), count);
+    EXPECT_TRUE(apply(sql, "update", count)) << sql;
+    EXPECT_EQ(select_rows("select \"user\", \"select\", \"order\" from rw"),
+              (std::vector<std::vector<std::string>>{{"1", "b", "3"}}));
 }
 
 }  // namespace

@@ -233,6 +233,15 @@ TEST_F(literals_test, ddl_type_texts) {
     EXPECT_EQ(gen_ddl_type(pg, "DECIMAL", 10, 2), "DECIMAL(10,2)");
     EXPECT_EQ(gen_ddl_type(pg, "INTERVAL DAY TO SECOND", 2, 6), "INTERVAL DAY(2) TO SECOND(6)");
     EXPECT_EQ(gen_ddl_type(pg, "mytype", 5, 0), "mytype(5)");
+    // Templates as the shipped profiles write them: placeholders between
+    // the parentheses give way to the length and scale.
+    add_type(group, "nvarchar(n)", "nvarchar", -9, true, false);
+    add_type(group, "numeric(p,s)", "numeric", 2, true, true);
+    EXPECT_EQ(gen_ddl_type(pg, "nvarchar", 20, 0), "nvarchar(20)");
+    EXPECT_EQ(gen_ddl_type(pg, "numeric", 10, 2), "numeric(10,2)");
+    EXPECT_EQ(gen_ddl_type(pg, "numeric", 10, 0), "numeric(10)");
+    // A name outside the list that carries its own parameters stands.
+    EXPECT_EQ(gen_ddl_type(pg, "VARCHAR2(10)", 10, 0), "VARCHAR2(10)");
     decimal_comma = true;
     EXPECT_EQ(gen_ddl_type(pg, "DECIMAL", 10, 2), "DECIMAL(10, 2)");
     const int ogroup = conns[oracle].profile_group;

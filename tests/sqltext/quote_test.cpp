@@ -1,6 +1,7 @@
 // Identifier quoting and qualification, per kind of connection.
 #include <string>
 
+#include "core/conn_words.h"
 #include "core/options.h"
 #include "sqltext/ident_quote.h"
 #include "sqltext_fixture.h"
@@ -62,6 +63,20 @@ TEST_F(quote_test, quote_name_doubles_embedded_quotes) {
     EXPECT_EQ(quote_name(pg, "\"a\"b\""), "\"\"\"a\"\"b\"\"\"");
     EXPECT_EQ(quote_name(pg, "\"a\"\"b\""), "\"a\"\"b\"");
     EXPECT_EQ(quote_name(mssql, "my table", false, true), "\"my table\"");
+}
+
+TEST_F(quote_test, the_reserved_words_of_the_connection_are_quoted) {
+    conn_reserved_words[pg] = {"ORDER", "SELECT", "USER"};
+    conn_reserved_words[mysql] = {"ORDER"};
+    EXPECT_EQ(quote_name(pg, "select"), "\"select\"");
+    EXPECT_EQ(quote_name(pg, "order", true), "\"order\"");
+    EXPECT_EQ(quote_name(pg, "users"), "users");
+    EXPECT_EQ(quote_name(mysql, "Order"), "`Order`");
+    EXPECT_EQ(quote_name(mysql, "user"), "user");
+    EXPECT_EQ(qualify_name(pg, "user", "order", true), "\"user\".\"order\"");
+    EXPECT_EQ(quote_name(0, "select"), "select");
+    conn_reserved_words[pg].clear();
+    conn_reserved_words[mysql].clear();
 }
 
 TEST_F(quote_test, quote_name_options) {

@@ -1,0 +1,19 @@
+#pragma once
+// The reserved words of each connection's DBMS, beside the connection table
+// and indexed the same way (dbnum 1 to 20): upper case, sorted, without
+// repeats. Sign-on fills a connection's list (the driver's own keywords
+// together with the ODBC reserved words); identifier quoting reads it. A
+// name equal to one of them is quoted in every statement the program writes.
+//
+// UI thread only.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "core/conn_table.h"
+
+namespace vyx {
+
+inline std::array<std::vector<std::string>, max_connections + 1> conn_reserved_words;
+
+}  // namespace vyx

@@ -1,0 +1,101 @@
+// DATACOMP as a new user writes it, with the profiles the program ships and
+// default options: keys read from tables named without their schema, key
+// names given in quotes, and sync scripts for columns named by reserved
+// words that make the tables equal.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../batch/batch_fixture.h"
+#include "core/options.h"
+#include "core/state.h"
+#include "core/utf8.h"
+#include "support/odbc_raw.h"
+
+namespace vyx::test {
+namespace {
+
+class datacomp_names : public batch_db {
+  protected:
+    void SetUp() override {
+        batch_db::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        // A fresh installation: no profile in the profile folder, so the
+        // shipped ones serve.
+        ini_dir = dir_.file("profiles");
+        maria = conn_str.find("MariaDB") != std::string::npos;
+    }
+    batch_outcome run(const std::string& body) {
+        return run_script(write_script("run" + std::to_string(++runs_) + ".sql",
+                                       "--vyx connect,conn=" + conn_str + "\n" + body));
+    }
+    batch_outcome compare(const std::string& keys) {
+        return run("--vyx datacomp,dbs1=" + name + ",dbs2=" + name + ",tab1=dc_a,tab2=dc_b" +
+                   ",rptfile=" + dir_.file("report.txt") + ",genfile=" + dir_.file("sync.sql") +
+                   ",genscript=2" + keys + "\n");
+    }
+    // A name quoted for the test's own statements.
+    std::string q(const std::string& n) const { return maria ? "`" + n + "`" : "\"" + n + "\""; }
+    std::string scalar(const std::string& sql) { return raw_connection(conn_str).scalar(sql); }
+    std::string log_text() {
+        std::string all;
+        for (const std::string& l : log_lines()) all += l + "\n";
+        return all;
+    }
+    // The rows of a table, in key order, as one text.
+    std::string rows(const std::string& table, const std::string& key) {
+        std::string all;
+        raw_connection db(conn_str);
+        for (const char* k : {"1", "2", "3", "4"})
+            all += std::string(k) + ":" +
+                   db.scalar("select count(*) from " + table + " where " + key + " = " + k) + ":" +
+                   db.scalar("select coalesce(max(" + q("select") + "), '-') from " + table +
+                             " where " + key + " = " + k) +
+                   " ";
+        return all;
+    }
+    bool maria = false;
+    int runs_ = 0;
+};
+
+TEST_F(datacomp_names, the_key_is_read_and_the_script_of_reserved_word_columns_makes_them_equal) {
+    std::string setup;
+    for (const char* t : {"dc_a", "dc_b"})
+        setup += std::string("drop table if exists ") + t + ";\ncreate table " + t + " (" +
+                 q("user") + " integer primary key, " + q("select") + " varchar(10), " +
+                 q("order") + " integer);\n";
+    setup +=
+        "insert into dc_a values (1, 'a', 1);\ninsert into dc_a values (2, 'b', 2);\n"
+        "insert into dc_a values (3, 'c', 3);\ninsert into dc_b values (2, 'x', 2);\n"
+        "insert into dc_b values (3, 'c', 3);\ninsert into dc_b values (4, 'd', 4);\n";
+    ASSERT_EQ(run(setup).exit_status, 0) << log_text();
+    // No pk1 or pk2: the tables' own key.
+    batch_outcome r = compare("");
+    EXPECT_EQ(r.exit_status, 0) << log_text();
+    EXPECT_NE(log_text().find("3 differences found"), std::string::npos) << log_text();
+    std::string script = read_file_bytes(dir_.file("sync.sql"));
+    if (script.compare(0, 2, "\xFF\xFE") == 0)
+        script = utf16le_to_utf8(script.data() + 2, script.size() - 2);
+    r = run(script);
+    EXPECT_EQ(r.exit_status, 0) << script << log_text();
+    EXPECT_EQ(rows("dc_b", q("user")), rows("dc_a", q("user"))) << script;
+    EXPECT_EQ(scalar("select " + q("order") + " from dc_b where " + q("user") + " = 2"), "2");
+}
+
+TEST_F(datacomp_names, a_key_given_in_quotes_is_one_column) {
+    std::string setup;
+    for (const char* t : {"dc_a", "dc_b"})
+        setup += std::string("drop table if exists ") + t + ";\ncreate table " + t + " (" +
+                 q("my col") + " integer, " + q("select") + " varchar(10));\n";
+    setup +=
+        "insert into dc_a values (1, 'a');\ninsert into dc_a values (2, 'b');\n"
+        "insert into dc_b values (1, 'a');\ninsert into dc_b values (2, 'x');\n";
+    ASSERT_EQ(run(setup).exit_status, 0) << log_text();
+    batch_outcome r = compare(",pk1=\"my col\",pk2=\"my col\"");
+    EXPECT_EQ(r.exit_status, 0) << log_text();
+    EXPECT_NE(log_text().find("1 differences found"), std::string::npos) << log_text();
+}
+
+}  // namespace
+}  // namespace vyx::test
