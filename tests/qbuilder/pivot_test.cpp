@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/wiring.h"
 #include "core/host.h"
 #include "core/startup.h"
 #include "core/state.h"

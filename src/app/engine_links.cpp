@@ -1,4 +1,4 @@
-#include "shell/engine_links.h"
+#include "app/engine_links.h"
 
 #include "catalog/catalog_hooks.h"
 #include "connect/password_crypt.h"

@@ -1,4 +1,4 @@
-#include "sqlwin/admin_actions.h"
+#include "admin/admin_actions.h"
 
 namespace vyx {
 
