@@ -13,7 +13,7 @@
 #include "loader/services.h"
 #include "odbc/services.h"
 #include "output/services.h"
-#include "qbuilder/services.h"
+#include "pivot/services.h"
 #include "script/script_hooks.h"
 #include "script/services.h"
 #include "shell/main_load.h"
@@ -26,7 +26,7 @@ void install_engine_services() {
     install_odbc_services();
     install_connect_services();
     install_output_services();
-    install_qbuilder_services();
+    install_pivot_services();
     install_loader_services();
     install_compare_services();
     install_sqltext_services();

@@ -29,8 +29,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "admin/monitor.h"
-#include "admin/monitor_window.h"
+#include "monitor/monitor.h"
+#include "monitor/monitor_window.h"
 #include "catalog/obj_types.h"
 #include "compare/dbacomp.h"
 #include "compare/dbacomplist.h"

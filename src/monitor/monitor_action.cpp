@@ -1,4 +1,4 @@
-#include "admin/monitor_action.h"
+#include "monitor/monitor_action.h"
 
 #include <cctype>
 

@@ -1,4 +1,4 @@
-#include "admin/monitor_switches_window.h"
+#include "monitor/monitor_switches_window.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -7,13 +7,13 @@
 #include <QVBoxLayout>
 
 #include "admin/adm_query.h"
-#include "admin/monitor.h"
 #include "connect/conn_actions.h"
 #include "core/conn_table.h"
 #include "core/errors.h"
 #include "core/host.h"
 #include "core/qt_status.h"
 #include "core/text_basics.h"
+#include "monitor/monitor.h"
 #include "platform/qt_text.h"
 
 namespace vyx {

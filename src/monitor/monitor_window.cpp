@@ -1,4 +1,4 @@
-#include "admin/monitor_window.h"
+#include "monitor/monitor_window.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -26,12 +26,13 @@
 #include "admin/adm_template.h"
 #include "admin/adm_text.h"
 #include "admin/adm_ui_parts.h"
-#include "admin/monitor.h"
-#include "admin/monitor_action.h"
-#include "admin/monitor_custom_window.h"
-#include "admin/monitor_history.h"
-#include "admin/monitor_history_window.h"
-#include "admin/monitor_switches_window.h"
+#include "admin/threshold_styles.h"
+#include "monitor/monitor.h"
+#include "monitor/monitor_action.h"
+#include "monitor/monitor_custom_window.h"
+#include "monitor/monitor_history.h"
+#include "monitor/monitor_history_window.h"
+#include "monitor/monitor_switches_window.h"
 #include "core/conn_table.h"
 #include "core/errors.h"
 #include "core/files.h"

@@ -1,4 +1,4 @@
-#include "admin/monitor_custom.h"
+#include "monitor/monitor_custom.h"
 
 #include <cctype>
 

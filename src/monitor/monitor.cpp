@@ -1,4 +1,4 @@
-#include "admin/monitor.h"
+#include "monitor/monitor.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,6 +11,7 @@
 #include "admin/adm_tables.h"
 #include "admin/adm_text.h"
 #include "admin/adm_values.h"
+#include "admin/threshold_styles.h"
 #include "core/conn_table.h"
 #include "core/text_basics.h"
 #include "platform/grid_model.h"
@@ -23,20 +24,7 @@ int group_of(int dbnum) {
     return valid_dbnum(dbnum) ? conns[dbnum].profile_group : 0;
 }
 
-const platform::grid_colour yellow = platform::grid_colour::rgb(255, 255, 0);
-const platform::grid_colour red = platform::grid_colour::rgb(255, 0, 0);
-const platform::grid_colour white = platform::grid_colour::rgb(255, 255, 255);
 const platform::grid_colour blue = platform::grid_colour::rgb(0, 0, 255);
-const std::string percent = "Percent";
-
-void add_style(platform::grid_model& g, const std::string& name, const platform::grid_colour* back,
-               const platform::grid_colour* fore, bool pct) {
-    if (g.has_style(name)) return;
-    platform::grid_style& s = g.edit_style(name);
-    if (back) s.back = *back;
-    if (fore) s.fore = *fore;
-    if (pct) s.format = percent;
-}
 
 bool shown_in_grid(const admparm& p) {
     return p.showparm.size() < 3 || std::tolower(static_cast<unsigned char>(p.showparm[2])) != 'n';
@@ -44,9 +32,9 @@ bool shown_in_grid(const admparm& p) {
 
 bool is_percent_cell(const platform::grid_model& g, int row, int col) {
     const platform::grid_style* s = g.style(g.cell_style(row, col));
-    if (s && s->format && *s->format == percent) return true;
+    if (s && s->format && *s->format == percent_format) return true;
     const auto& f = g.column(col).style.format;
-    return f && *f == percent;
+    return f && *f == percent_format;
 }
 
 }  // namespace
@@ -132,25 +120,9 @@ bool mon_tick_due(int& tick_count, int ticks) {
     return true;
 }
 
-std::string mon_cell_style(const admparm& parm, const std::string& value) {
-    std::string s = "Normal";
-    if (!parm.warn.empty() && adm_value_matches(value, parm.warn)) s = "warn";
-    if (!parm.crit.empty() && adm_value_matches(value, parm.crit)) s = "crit";
-    if (parm.datatype == "p") s += "p";
-    return s;
-}
-
-void mon_setup_grid_styles(platform::grid_model& g) {
-    add_style(g, "Normalp", nullptr, nullptr, true);
-    add_style(g, "warn", &yellow, nullptr, false);
-    add_style(g, "warnp", &yellow, nullptr, true);
-    add_style(g, "crit", &red, &white, false);
-    add_style(g, "critp", &red, &white, true);
-}
-
 void mon_add_recent_styles(platform::grid_model& g) {
-    add_style(g, "recent", nullptr, &blue, false);
-    add_style(g, "recentp", nullptr, &blue, true);
+    add_threshold_style(g, "recent", nullptr, &blue, false);
+    add_threshold_style(g, "recentp", nullptr, &blue, true);
 }
 
 std::string mon_check_errmsg(const std::string& error) {

@@ -60,12 +60,6 @@ std::string mon_check_period(const std::string& answer, long long& secs);
 // One timer tick: true when this tick refreshes (tick_count is then 0).
 bool mon_tick_due(int& tick_count, int ticks);
 
-// The threshold style of a cell: "Normal", "warn" or "crit", with "p"
-// appended for a percent column.
-std::string mon_cell_style(const admparm& parm, const std::string& value);
-// Adds the threshold styles ("Normalp", "warn", "warnp", "crit", "critp")
-// that the grid lacks; a style that exists keeps its settings.
-void mon_setup_grid_styles(platform::grid_model& grid);
 // Adds "recent" and "recentp" (blue text) for rows new after a refresh.
 void mon_add_recent_styles(platform::grid_model& grid);
 

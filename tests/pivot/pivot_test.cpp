@@ -4,8 +4,8 @@
 #include "core/host.h"
 #include "core/startup.h"
 #include "core/state.h"
-#include "qbuilder/pivot_options.h"
-#include "qbuilder/pivot_values.h"
+#include "pivot/pivot_options.h"
+#include "pivot/pivot_values.h"
 #include "shell/main_load.h"
 #include "support/test_env.h"
 

@@ -1,4 +1,4 @@
-#include "qbuilder/pivot_values.h"
+#include "pivot/pivot_values.h"
 
 #include <chrono>
 #include <unordered_map>
@@ -6,7 +6,7 @@
 #include "core/host.h"
 #include "core/startup.h"
 #include "core/text_basics.h"
-#include "qbuilder/pivot_options.h"
+#include "pivot/pivot_options.h"
 
 namespace vyx {
 

@@ -1,4 +1,4 @@
-#include "qbuilder/pivot_options.h"
+#include "pivot/pivot_options.h"
 
 #include <algorithm>
 

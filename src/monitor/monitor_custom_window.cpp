@@ -1,4 +1,4 @@
-#include "admin/monitor_custom_window.h"
+#include "monitor/monitor_custom_window.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "admin/adm_object.h"
-#include "admin/monitor.h"
 #include "core/host.h"
+#include "monitor/monitor.h"
 #include "platform/grid_model.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"

@@ -10,11 +10,12 @@
 #include "adm_unit_fixture.h"
 #include "admin/adm_object.h"
 #include "admin/adm_tables.h"
-#include "admin/monitor.h"
-#include "admin/monitor_action.h"
-#include "admin/monitor_custom.h"
-#include "admin/monitor_history.h"
+#include "admin/threshold_styles.h"
 #include "core/files.h"
+#include "monitor/monitor.h"
+#include "monitor/monitor_action.h"
+#include "monitor/monitor_custom.h"
+#include "monitor/monitor_history.h"
 #include "platform/grid_model.h"
 
 namespace vyx {

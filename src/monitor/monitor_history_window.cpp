@@ -1,4 +1,4 @@
-#include "admin/monitor_history_window.h"
+#include "monitor/monitor_history_window.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -6,11 +6,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "admin/monitor.h"
-#include "admin/monitor_history.h"
 #include "core/host.h"
 #include "core/startup.h"
 #include "core/text_basics.h"
+#include "monitor/monitor.h"
+#include "monitor/monitor_history.h"
 #include "platform/grid_model.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"

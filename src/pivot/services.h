@@ -4,6 +4,6 @@ namespace vyx {
 
 // Installs the pivot options' start-up service into the core's hooks and
 // registers the reset of pivot_opts with init_globals.
-void install_qbuilder_services();
+void install_pivot_services();
 
 }  // namespace vyx

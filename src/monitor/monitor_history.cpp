@@ -1,4 +1,4 @@
-#include "admin/monitor_history.h"
+#include "monitor/monitor_history.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -8,7 +8,7 @@
 #include <QDialog>
 #include <string>
 
-#include "admin/monitor_custom.h"
+#include "monitor/monitor_custom.h"
 
 class QLabel;
 class QPlainTextEdit;
