@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/wiring.h"
 #include "connect/inifiles.h"
 #include "core/options.h"
 #include "shell/main_load.h"

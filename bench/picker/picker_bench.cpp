@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/wiring.h"
 #include "connect/inifiles.h"
 #include "connect/sign_on.h"
 #include "core/options.h"

@@ -19,9 +19,9 @@
 #include "core/state.h"
 #include "core/status_text.h"
 #include "pivot/grid_pivot.h"
+#include "pivot/pivot_options.h"
 #include "pivot/pivot_sql.h"
 #include "platform/grid_model.h"
-#include "qbuilder/pivot_options.h"
 #include "support/bench_util.h"
 
 using namespace vyx;

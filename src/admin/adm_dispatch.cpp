@@ -6,6 +6,7 @@
 #include "admin/adm_object.h"
 #include "admin/adm_tables.h"
 #include "admin/adm_template.h"
+#include "admin/admin_actions.h"
 #include "connect/conn_trace.h"
 #include "connect/connect_hooks.h"
 #include "connect/profile_files.h"
@@ -14,7 +15,6 @@
 #include "core/hooks.h"
 #include "core/host.h"
 #include "core/state.h"
-#include "sqlwin/admin_actions.h"
 
 namespace vyx {
 namespace {

@@ -8,7 +8,7 @@
 #include "admin/adm_tables.h"
 #include "admin/adm_values.h"
 #include "admin/admin_table.h"
-#include "admin/monitor.h"
+#include "admin/threshold_styles.h"
 #include "core/conn_table.h"
 #include "core/errors.h"
 #include "core/grid_row_filter.h"

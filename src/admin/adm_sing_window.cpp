@@ -21,7 +21,6 @@
 #include "admin/adm_object.h"
 #include "admin/adm_sing_impl.h"
 #include "admin/adm_tables.h"
-#include "admin/adm_ui_parts.h"
 #include "admin/adm_values.h"
 #include "admin/adm_window_parts.h"
 #include "admin/admin_table.h"
@@ -45,6 +44,7 @@
 #include "shell/form_setup.h"
 #include "shell/forms.h"
 #include "shell/sm_toolbar.h"
+#include "shell/window_helpers.h"
 #include "shell/window_utils.h"
 #include "sqltext/ident_quote.h"
 #include "sqlwin/sql_editor.h"
@@ -684,7 +684,7 @@ bool admsing::setvars(int dbg, int dbn, int action_number, const adm_pass_values
         d->plan = adm_sing_layout(d->adm.get(), mode, acttype);
         d->text_file = query_dir + "/savesql.sql";
         d->build_sections();
-        adm_add_help_menu(this, [this] { return help_topic(); });
+        add_help_menu(menuBar(), this, [this] { return help_topic(); });
         d->layout_params(0, nullptr);
         for (std::size_t j = 0; j < d->plan.sections.size() && j < 3; ++j)
             d->layout_params(d->plan.sections[j].sectiono, d->pict[j]);

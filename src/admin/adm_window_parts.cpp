@@ -292,17 +292,6 @@ void adm_watch_control(QWidget* control, QWidget* owner, std::function<void()> f
         new parm_events(control, std::move(focus), on_click, std::move(dbl)));
 }
 
-void adm_add_help_menu(QMainWindow* w, std::function<std::int32_t()> topic) {
-    QMenu* help = w->menuBar()->addMenu("&Help");
-    QAction* menh = help->addAction("H&elp");
-    menh->setShortcut(QKeySequence(Qt::Key_F1));
-    w->addAction(menh);
-    QObject::connect(menh, &QAction::triggered, w, [topic = std::move(topic)] {
-        std::int32_t hwnd = 0;
-        show_help(topic(), hwnd);
-    });
-}
-
 void adm_wire_subgrid(QMainWindow* w, platform::grid_widget* g, adm_subgrid_wiring wiring) {
     auto wr = std::make_shared<adm_subgrid_wiring>(std::move(wiring));
     QObject::connect(g, &platform::grid_widget::before_edit, w,

@@ -149,9 +149,6 @@ void adm_show_description(status_text& status, const admobj* o, int parmno);
 void adm_watch_control(QWidget* control, QWidget* owner, std::function<void()> focus,
                        bool on_click);
 
-// The "&Help" menu with "H&elp" (F1), which opens the help at topic().
-void adm_add_help_menu(QMainWindow* w, std::function<std::int32_t()> topic);
-
 // What a sub-object grid's handlers share in both admin windows: before an
 // edit the column's description in the status bar and the cell's old text
 // noted; a row dragged where the rules forbid goes back with move_refused

@@ -26,7 +26,6 @@
 #include "admin/adm_object.h"
 #include "admin/adm_sing.h"
 #include "admin/adm_tables.h"
-#include "admin/adm_ui_parts.h"
 #include "admin/adm_window_parts.h"
 #include "admin/admin_table.h"
 #include "connect/conn_actions.h"
@@ -48,6 +47,7 @@
 #include "shell/form_kinds.h"
 #include "shell/form_setup.h"
 #include "shell/forms.h"
+#include "shell/window_helpers.h"
 #include "shell/window_utils.h"
 #include "sqltext/ident_quote.h"
 #include "sqlwin/sql_editor.h"
@@ -315,7 +315,7 @@ void admtab::impl::build() {
         QObject::connect(a, &QAction::triggered, w, [this, i] { w->change_names(i + 1); });
     }
     add_run_menus();
-    adm_add_help_menu(w, [] { return 510; });
+    add_help_menu(w->menuBar(), w, 510);
     view_text_on_click(
         w->statusBar(), main_form(), [this] { return statmsg->text(); }, 40, false);
     for (int i = 0; i < 3; ++i) connect_grid(i);

@@ -30,12 +30,12 @@
 #include "core/qt_status.h"
 #include "core/state.h"
 #include "core/text_basics.h"
-#include "core/window_helpers.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "shell/form_setup.h"
 #include "shell/forms.h"
 #include "shell/grid_helpers.h"
+#include "shell/window_helpers.h"
 #include "shell/window_utils.h"
 #include "sqltext/ident_quote.h"
 
@@ -199,14 +199,13 @@ void dbacomp::set_caption() {
 }
 
 void dbacomp::run_compare() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    busy_cursor busy;
     sgcomp->model().set_row_count(0);
     column_compare_ui out;
     out.grid = &sgcomp->model();
     out.ui.stat = status_.get();
     do_compare(ccomp_dbnum1, ccomp_schema1, ccomp_dbnum2, ccomp_schema2, ccomp_table1, ccomp_table2,
                ccomp_dbname2, ccomp_by == 0, out);
-    QApplication::restoreOverrideCursor();
 }
 
 void dbacomp::set_nav_menus() {

@@ -30,13 +30,13 @@
 #include "core/qt_status.h"
 #include "core/state.h"
 #include "core/text_basics.h"
-#include "core/window_helpers.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "shell/dbamdi.h"
 #include "shell/form_setup.h"
 #include "shell/forms.h"
 #include "shell/grid_helpers.h"
+#include "shell/window_helpers.h"
 #include "shell/window_utils.h"
 
 namespace vyx {
@@ -336,7 +336,7 @@ void dbacomplist::do_compare() {
     sgcomp->model().set_row_count(0);
     comthis->setEnabled(false);
     set_caption();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    busy_cursor busy;
     lblwarn->setText(optfast->isChecked() ? to_q(fast_compare_note) : QString());
     status_->set_text("");
     tablist_request q;
@@ -357,7 +357,7 @@ void dbacomplist::do_compare() {
     comabort->setEnabled(false);
     from_object = q.side1.object;
     to_object = q.side2.object;
-    QApplication::restoreOverrideCursor();
+    busy.release();
     if (!out.error.empty()) status_->set_text(out.error);
     row_changed();
     if (q.to_file && out.error.empty() &&

@@ -37,7 +37,7 @@
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
-#include "core/window_helpers.h"
+#include "shell/window_helpers.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "shell/form_kinds.h"
@@ -522,12 +522,8 @@ std::string dbadatacomp::save_spec(const std::string& path) {
 }
 
 void dbadatacomp::closeEvent(QCloseEvent* event) {
-    if (busy) {
-        // The compare stops first; the window goes once it has returned.
-        abort_flag = true;
-        event->ignore();
-        return;
-    }
+    // The compare stops first; the window goes once it has returned.
+    if (!stop_run_before_close(busy, event)) return;
     QDialog::closeEvent(event);
 }
 

@@ -10,5 +10,4 @@ set(CORE_GRID_SOURCES
 set(CORE_UI_SOURCES
   clipboard.cpp
   qt_status.cpp
-  unicode_fonts.cpp
-  window_helpers.cpp)
+  unicode_fonts.cpp)

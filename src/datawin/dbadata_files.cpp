@@ -25,6 +25,7 @@
 #include "shell/dbamdi.h"
 #include "shell/grid_helpers.h"
 #include "shell/sm_toolbar.h"
+#include "shell/window_helpers.h"
 
 namespace vyx {
 
@@ -42,12 +43,6 @@ std::string choose(bool save, const std::string& title, const std::string& filte
     return save ? choose_save_file(name, filter, index, title)
                 : choose_open_file(name, filter, index, title);
 }
-
-// A busy pointer for the life of a scope.
-struct busy_cursor {
-    busy_cursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~busy_cursor() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 

@@ -35,21 +35,12 @@
 #include "shell/forms.h"
 #include "shell/grid_helpers.h"
 #include "shell/sm_toolbar.h"
+#include "shell/window_helpers.h"
 #include "shell/window_utils.h"
 
 namespace vyx {
 
 using namespace platform;
-
-namespace {
-
-// A busy pointer for the life of a scope.
-struct busy_cursor {
-    busy_cursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~busy_cursor() { QApplication::restoreOverrideCursor(); }
-};
-
-}  // namespace
 
 // ---- Find and filter ----
 

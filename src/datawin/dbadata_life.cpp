@@ -33,6 +33,7 @@
 #include "shell/grid_helpers.h"
 #include "shell/run_scope.h"
 #include "shell/shell_state.h"
+#include "shell/window_helpers.h"
 #include "shell/window_utils.h"
 
 namespace vyx {
@@ -214,15 +215,7 @@ void dbadata::closeEvent(QCloseEvent* event) {
     // A close allowed while the window's statement ran comes back here once
     // the run has returned, and asks nothing again.
     const bool pending = close_pending(this);
-    if (!pending && !Form_QueryUnload(mode)) {
-        event->ignore();
-        return;
-    }
-    if (put_off_close_during_run(this)) {
-        event->ignore();
-        return;
-    }
-    clear_close_pending(this);
+    if (!window_may_unload(this, event, [this, mode] { return Form_QueryUnload(mode); })) return;
     if (pending && more_rows) close_query();
     Form_Unload();
     event->accept();

@@ -25,21 +25,12 @@
 #include "shell/grid_helpers.h"
 #include "shell/run_scope.h"
 #include "shell/sm_toolbar.h"
+#include "shell/window_helpers.h"
 #include "sqltext/sql_types.h"
 
 namespace vyx {
 
 using namespace platform;
-
-namespace {
-
-// A busy pointer for the life of a scope.
-struct busy_cursor {
-    busy_cursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~busy_cursor() { QApplication::restoreOverrideCursor(); }
-};
-
-}  // namespace
 
 bool dbadata::check_dbs_active() {
     if (dbadata_dbsactive) return true;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "sqlwin/admin_actions.h"
+#include "admin/admin_actions.h"
 
 namespace vyx {
 
@@ -24,7 +24,7 @@ struct admin_tool_entry {
 struct admin_tool {
     std::string key;  // newtab, prop, alter, editfile, rename, cancel, tools, ddl, security,
                       // compare; on the explorer toolbar also sep
-    int number = 0;  // the action a plain button runs (0: none)
+    int number = 0;   // the action a plain button runs (0: none)
     std::string tip;
     bool visible = false;
     bool enabled = true;

@@ -29,6 +29,7 @@
 #include "shell/forms.h"
 #include "shell/grid_helpers.h"
 #include "shell/shared_menus.h"
+#include "shell/window_helpers.h"
 #include "shell/window_utils.h"
 #include "sqlwin/dbasql.h"
 
@@ -84,13 +85,7 @@ void dbaconfig::build_controls() {
     outer->setMenuBar(bar);
     bar->addAction(tr("&Close"), this, &QWidget::close);
     bar->addAction(tr("&Generate Config File"), this, [this] { generate_config_file(); });
-    QMenu* help = bar->addMenu(tr("&Help"));
-    QAction* h = help->addAction(tr("H&elp"), this, [] {
-        std::int32_t hwnd = 0;
-        show_help(55, hwnd);
-    });
-    h->setShortcut(QKeySequence(Qt::Key_F1));
-    menu_set_picture(h, "help");
+    add_help_menu(bar, this, 55);
 
     auto* top = new QHBoxLayout;
     auto* f1 = new QGroupBox(tr("Menu1 entries"), this);

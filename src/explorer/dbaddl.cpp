@@ -26,7 +26,6 @@
 #include "core/qt_status.h"
 #include "core/state.h"
 #include "core/text_basics.h"
-#include "core/window_helpers.h"
 #include "explorer/dbatab.h"
 #include "explorer/simple_ddl.h"
 #include "output/export_options.h"
@@ -34,6 +33,7 @@
 #include "platform/qt_text.h"
 #include "shell/dbamdi.h"
 #include "shell/forms.h"
+#include "shell/window_helpers.h"
 #include "shell/window_utils.h"
 
 namespace vyx {

@@ -29,8 +29,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "admin/monitor.h"
-#include "admin/monitor_window.h"
+#include "monitor/monitor.h"
+#include "monitor/monitor_window.h"
 #include "catalog/obj_types.h"
 #include "compare/dbacomp.h"
 #include "compare/dbacomplist.h"
@@ -68,6 +68,7 @@
 #include "shell/shared_menus.h"
 #include "shell/shell_state.h"
 #include "shell/sm_toolbar.h"
+#include "shell/window_helpers.h"
 #include "shell/window_utils.h"
 #include "sqlwin/sql_editor.h"
 #include "viewers/viewers_ui.h"
@@ -842,16 +843,12 @@ bool dbatab::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void dbatab::closeEvent(QCloseEvent* event) {
-    if (!closing_ && !session_.query_close()) {
-        event->ignore();
-        return;
-    }
-    closing_ = true;
-    if (put_off_close_during_run(this)) {
-        event->ignore();
-        return;
-    }
-    clear_close_pending(this);
+    const auto agree = [this] {
+        if (!closing_ && !session_.query_close()) return false;
+        closing_ = true;
+        return true;
+    };
+    if (!window_may_unload(this, event, agree)) return;
     timdbs->stop();
     run_step("dbatab_unload", "", [this] { win_savepos(this, 2, explorer_slot, false); });
     run_step("dbatab_unload", "", [this] {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <map>
 
-#include "admin/monitor.h"
+#include "monitor/monitor.h"
 #include "core/display_formats.h"
 #include "core/errors.h"
 #include "core/options.h"

@@ -25,7 +25,6 @@
 #include "catalog/catalog_hooks.h"
 #include "catalog/catalog_state.h"
 #include "catalog/primary_key.h"
-#include "detail/dbadetail.h"
 #include "core/conn_lookup.h"
 #include "core/conn_table.h"
 #include "core/dirs.h"
@@ -42,7 +41,7 @@
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
-#include "core/window_helpers.h"
+#include "detail/dbadetail.h"
 #include "loader/load_options.h"
 #include "loader/load_run.h"
 #include "loader/load_spec.h"
@@ -54,6 +53,7 @@
 #include "script/script_hooks.h"
 #include "shell/form_kinds.h"
 #include "shell/forms.h"
+#include "shell/window_helpers.h"
 #include "shell/window_utils.h"
 #include "sqltext/ident_quote.h"
 
@@ -1024,12 +1024,8 @@ bool dbaload::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void dbaload::closeEvent(QCloseEvent* event) {
-    if (running) {
-        // The load stops first; the window stays until it has returned.
-        abort_flag = true;
-        event->ignore();
-        return;
-    }
+    // The load stops first; the window stays until it has returned.
+    if (!stop_run_before_close(running, event)) return;
     QDialog::closeEvent(event);
 }
 

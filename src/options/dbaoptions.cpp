@@ -28,6 +28,7 @@
 #include "shell/form_kinds.h"
 #include "shell/forms.h"
 #include "shell/qt_host.h"
+#include "shell/window_helpers.h"
 #include "shell/window_utils.h"
 #include "sqlwin/sqlwin_state.h"
 
@@ -57,13 +58,7 @@ dbaoptions::~dbaoptions() {
 void dbaoptions::build() {
     auto* menus = new QMenuBar(this);
     menus->addAction(tr("&Close"), this, &QDialog::reject);
-    QMenu* help = menus->addMenu(tr("&Help"));
-    QAction* h = help->addAction(tr("H&elp"), this, [this] {
-        std::int32_t hwnd = 0;
-        show_help(help_context(), hwnd);
-    });
-    h->setShortcut(QKeySequence(Qt::Key_F1));
-    addAction(h);
+    QAction* h = add_help_menu(menus, this, [this] { return help_context(); })->actions().first();
 
     tvopt_ = new QTreeWidget(this);
     tvopt_->setHeaderHidden(true);

@@ -37,10 +37,10 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/text_basics.h"
-#include "core/window_helpers.h"
 #include "options/dbaoptions.h"
 #include "options/options_actions.h"
 #include "platform/qt_text.h"
+#include "shell/window_helpers.h"
 #include "sqlwin/editor_keywords.h"
 
 namespace vyx {

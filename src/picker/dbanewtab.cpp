@@ -23,7 +23,6 @@
 #include "core/qt_status.h"
 #include "core/result_grids.h"
 #include "core/state.h"
-#include "core/window_helpers.h"
 #include "datawin/dbaudr.h"
 #include "explorer/dbatab.h"
 #include "platform/grid_table_view.h"
@@ -32,6 +31,7 @@
 #include "shell/form_setup.h"
 #include "shell/forms.h"
 #include "shell/image_store.h"
+#include "shell/window_helpers.h"
 #include "shell/window_utils.h"
 
 namespace vyx {
@@ -454,17 +454,16 @@ void dbanewtab::tab_changed(int index) {
     try {
         lblctrl->setVisible(index == 0 && session_->current_mode() == picker_session::mode::multi);
         const bool first = index == 1 && !session_->related_loaded();
+        busy_cursor busy(first);
         if (first) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
             statmsg->showMessage(tr("Getting information on related tables"));
             statmsg->repaint();
         }
         session_->related_tab_shown(index == 1);
-        if (first) QApplication::restoreOverrideCursor();
+        busy.release();
         sgjoins->apply_appearance();
         show_status();
     } catch (const std::exception& e) {
-        QApplication::restoreOverrideCursor();
         report_error("get_known", e);
     }
 }

@@ -1,6 +1,6 @@
 // The pivot options come before any Qt header: Qt defines "slots" as a word
 // of its own, and the options have a member of that name.
-#include "qbuilder/pivot_options.h"
+#include "pivot/pivot_options.h"
 // (separate group: clang-format keeps the order)
 
 #include "pivot/dbapiv.h"
@@ -33,6 +33,7 @@
 #include "platform/qt_text.h"
 #include "shell/forms.h"
 #include "shell/grid_helpers.h"
+#include "shell/window_helpers.h"
 #include "shell/window_utils.h"
 #include "sqltext/sql_types.h"
 
@@ -373,9 +374,8 @@ void dbapiv::show_sample() {
     g.edit_appearance().allow_delete = false;
     slots_editing_ = false;
     fpslot_->hide();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    busy_cursor busy;
     pivot(f_.grid(), g, status_.get(), true);
-    QApplication::restoreOverrideCursor();
 }
 
 void dbapiv::generate_sql() {

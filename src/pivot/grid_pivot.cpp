@@ -15,8 +15,8 @@
 #include "core/status_text.h"
 #include "core/text_helpers.h"
 #include "pivot/pivot_numbers.h"
+#include "pivot/pivot_options.h"
 #include "platform/grid_value.h"
-#include "qbuilder/pivot_options.h"
 #include "shell/grid_helpers.h"
 
 namespace vyx {

@@ -1,15 +1,15 @@
 #pragma once
 // The grid pivot engine: turns the rows of a result grid into a cross-tab
 // in a second grid, without the database. The choices come from pivot_opts
-// (qbuilder/pivot_options.h), checked by the caller beforehand.
+// (pivot/pivot_options.h), checked by the caller beforehand.
 //
 // UI thread only (it lets window events run every 100 rows).
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "pivot/pivot_values.h"
 #include "platform/grid_model.h"
-#include "qbuilder/pivot_values.h"
 
 namespace vyx {
 

@@ -5,7 +5,7 @@
 #include "core/date_format.h"
 #include "core/files.h"
 #include "core/host.h"
-#include "qbuilder/pivot_options.h"
+#include "pivot/pivot_options.h"
 #include "shell/grid_helpers.h"
 
 namespace vyx {

@@ -2,7 +2,7 @@
 //
 // The pivot options come before any Qt header: Qt defines "slots" as a word
 // of its own, and the options have a member of that name.
-#include "qbuilder/pivot_options.h"
+#include "pivot/pivot_options.h"
 // (separate group: clang-format keeps the order)
 
 #include <QApplication>

@@ -28,17 +28,16 @@
 #include "core/sql_lines.h"
 #include "core/state.h"
 #include "core/text_basics.h"
-#include "core/window_helpers.h"
 #include "exec/history_file.h"
 #include "exec/query_runners.h"
 #include "odbc/prepare.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "proctools/grid_rows.h"
-#include "proctools/window_parts.h"
 #include "shell/form_setup.h"
 #include "shell/forms.h"
 #include "shell/grid_helpers.h"
+#include "shell/window_helpers.h"
 #include "shell/window_utils.h"
 
 namespace vyx {
@@ -376,9 +375,9 @@ void dbaexpl::run_tool(db2_tool tool) {
             source = colinfo_data[1][1];
             schema = colinfo_data[2][1];
         }
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        busy_cursor busy;
         const db2_tool_result r = run_db2_tool(dbnum_, tool, sql, current_id(), schema, source);
-        QApplication::restoreOverrideCursor();
+        busy.release();
         std::string text = r.output;
         if (!r.ok) {
             msgbox(text, msg_icon::warning);
@@ -388,7 +387,6 @@ void dbaexpl::run_tool(db2_tool tool) {
                     tool == db2_tool::advisor ? "DB2 Index Advisor" : "DB2 Explain Formatter",
                     false, true, false, false, nullptr, false, 0, true);
     } catch (const std::exception& e) {
-        QApplication::restoreOverrideCursor();
         msgbox(std::string("Error during processing") + e.what());
     }
 }

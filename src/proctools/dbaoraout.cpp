@@ -28,12 +28,12 @@
 #include "platform/qt_text.h"
 #include "proctools/dbaoraoutq.h"
 #include "proctools/grid_rows.h"
-#include "proctools/window_parts.h"
 #include "shell/dbamdi.h"
 #include "shell/form_setup.h"
 #include "shell/forms.h"
 #include "shell/grid_helpers.h"
 #include "shell/image_store.h"
+#include "shell/window_helpers.h"
 #include "shell/window_utils.h"
 
 namespace vyx {
@@ -103,9 +103,8 @@ dbaoraout::dbaoraout(QWidget* parent) : QWidget(parent) {
     menu_set_picture(menvarh, "varwidth");
     connect(mentwo, &QAction::toggled, this, [this](bool on) { grid_two_tone(sg->model(), on); });
     connect(menvarh, &QAction::toggled, this, [this](bool on) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        busy_cursor busy;
         grid_set_row_heights(sg->model(), on, min_row_height);
-        QApplication::restoreOverrideCursor();
     });
     for (QAction* a : {print, sel, copy, ref, clear, mentwo, menvarh}) addAction(a);
     add_help_menu(bar, this, 65);
@@ -181,7 +180,7 @@ void dbaoraout::init_grid() {
 void dbaoraout::get_data() {
     try {
         platform::grid_model& g = sg->model();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        busy_cursor busy;
         fetch_server_output(dbnum_, status_.get(), {}, [&g](const std::string& line) {
             const std::int32_t r = g.row_count() + 1;
             g.set_row_count(r);
@@ -189,10 +188,9 @@ void dbaoraout::get_data() {
             g.set_cell(r, 2, line);
             g.set_current(r, 1);
         });
-        QApplication::restoreOverrideCursor();
+        busy.release();
         if (menvarh->isChecked()) grid_set_row_heights(g, true, min_row_height);
     } catch (const std::exception& e) {
-        QApplication::restoreOverrideCursor();
         report_error("get_data", e);
     }
 }

@@ -35,11 +35,11 @@
 #include "platform/qt_text.h"
 #include "proctools/grid_rows.h"
 #include "proctools/proc_run.h"
-#include "proctools/window_parts.h"
 #include "shell/dbamdi.h"
 #include "shell/form_setup.h"
 #include "shell/forms.h"
 #include "shell/grid_helpers.h"
+#include "shell/window_helpers.h"
 #include "shell/window_utils.h"
 #include "sqltext/ident_quote.h"
 #include "sqlwin/dbaprochist.h"
@@ -177,12 +177,8 @@ void dbarunproc::say(const std::string& text) {
 }
 
 void dbarunproc::closeEvent(QCloseEvent* e) {
-    if (!comcancel->isEnabled()) {
-        // A run is under way: stop it first; the window closes afterwards.
-        abort_flag = true;
-        e->ignore();
-        return;
-    }
+    // A run is under way: stop it first; the window closes afterwards.
+    if (!stop_run_before_close(!comcancel->isEnabled(), e)) return;
     win_savepos(this, 0, 0, false);
     form_unloaded(this);
     e->accept();
@@ -221,9 +217,9 @@ void dbarunproc::set_proc() {
 }
 
 void dbarunproc::load_proc() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    busy_cursor busy;
     const std::string err = get_proc_info(req.dbnum, req.schema, req.name, status_.get(), {});
-    QApplication::restoreOverrideCursor();
+    busy.release();
     if (!err.empty()) say(err);
     load_grid();
     set_inout(true);
@@ -337,7 +333,7 @@ void dbarunproc::run_click() {
         for (std::int32_t i = 1; i <= proc_parm_count && i <= g.row_count(); ++i)
             parm(i).value = std::string(g.cell(i, col_value));
         set_parm_type();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        busy_cursor busy;
         comcancel->setEnabled(false);
         comabort->setEnabled(true);
         abort_flag = false;
@@ -345,7 +341,7 @@ void dbarunproc::run_click() {
                                                 [this](bool on) { comabort->setEnabled(on); });
         comabort->setEnabled(false);
         comcancel->setEnabled(true);
-        QApplication::restoreOverrideCursor();
+        busy.release();
         activateWindow();
         platform::grid_model& gm = sgparms->model();
         for (std::int32_t i = 1; i <= proc_parm_count && i <= gm.row_count(); ++i)
@@ -354,7 +350,6 @@ void dbarunproc::run_click() {
         say(shown);
     } catch (const std::exception& e) {
         comcancel->setEnabled(true);
-        QApplication::restoreOverrideCursor();
         report_error("dbarunproc.comrun", e);
     }
 }

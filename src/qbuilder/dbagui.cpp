@@ -52,6 +52,7 @@
 #include "shell/sm_toolbar.h"
 #include "shell/toolbar_lists.h"
 #include "shell/toolbar_setup.h"
+#include "shell/window_helpers.h"
 
 namespace vyx {
 
@@ -390,7 +391,7 @@ void dbagui::set_caption() {
 
 void dbagui::setgui(bool /*flag*/) {
     try {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        busy_cursor busy;
         loading_ = true;
         qb_busy = true;
         dbsactive = conn_in_use(dbnum);
@@ -434,7 +435,7 @@ void dbagui::setgui(bool /*flag*/) {
         set_caption();
         set_status("Note: there are " + std::to_string(model_->tabs_count_actual) +
                    " tables in the query");
-        QApplication::restoreOverrideCursor();
+        busy.release();
         if (!model_->parse_notes.empty()) {
             std::string notes;
             for (const std::string& n : model_->parse_notes)
@@ -448,7 +449,6 @@ void dbagui::setgui(bool /*flag*/) {
     } catch (const std::exception& e) {
         qb_busy = false;
         loading_ = false;
-        QApplication::restoreOverrideCursor();
         report_error("dbagui.setgui", e);
     }
 }

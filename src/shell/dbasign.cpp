@@ -37,7 +37,6 @@
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
-#include "core/window_helpers.h"
 #include "platform/grid_qt_style.h"
 #include "platform/qt_text.h"
 #include "platform/system.h"
@@ -48,6 +47,7 @@
 #include "shell/forms.h"
 #include "shell/odbc_admin.h"
 #include "shell/win_positions.h"
+#include "shell/window_helpers.h"
 #include "shell/window_utils.h"
 
 namespace vyx {

@@ -22,13 +22,13 @@
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
-#include "core/window_helpers.h"
 #include "platform/grid_qt_style.h"
 #include "platform/qt_text.h"
 #include "shell/dbarename.h"
 #include "shell/dbasign.h"
 #include "shell/image_store.h"
 #include "shell/shell_state.h"
+#include "shell/window_helpers.h"
 
 namespace vyx {
 namespace {

@@ -1,9 +1,5 @@
 #include "shell/main_load.h"
 
-#include "catalog/services.h"
-#include "compare/data_compare.h"
-#include "compare/services.h"
-#include "connect/services.h"
 #include "core/date_time.h"
 #include "core/dirs.h"
 #include "core/files.h"
@@ -15,49 +11,13 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/text_basics.h"
-#include "exec/services.h"
-#include "loader/load_run.h"
-#include "loader/services.h"
-#include "odbc/services.h"
-#include "output/services.h"
 #include "platform/system.h"
-#include "qbuilder/services.h"
-#include "script/script_hooks.h"
-#include "shell/engine_links.h"
 #include "shell/shell_state.h"
-#include "sqltext/services.h"
 
 namespace vyx {
 
-void install_engine_services() {
-    install_odbc_services();
-    install_connect_services();
-    install_output_services();
-    install_qbuilder_services();
-    install_loader_services();
-    install_compare_services();
-    install_sqltext_services();
-    install_exec_services();
-    install_catalog_services();
-    install_shell_services();
-    // LOAD and Export data to Table run the Data Loader; the script of
-    // literal statements goes to the default folder.
-    script_hooks().load_data = [](status_text* status, const abort_button& abort,
-                                  const std::vector<std::int32_t>& lengths,
-                                  const std::vector<std::string>& types) {
-        const load_result r = run_load(status, abort, lengths, types);
-        return load_outcome{r.message, r.setup_done, r.msg_style};
-    };
-    // DATACOMP runs the data compare; every failure and abort fails it.
-    script_hooks().compare_data = [](status_text* status, const abort_button& abort) {
-        const dc_outcome r = datacomp_batch_run(status, abort);
-        return compare_outcome{r.text, r.rc != 0};
-    };
-}
-
 void install_shell_services() {
     register_state_reset(reset_shell_state);
-    install_engine_links();
 }
 
 bool is_data_file_arg(const std::string& arg) {

@@ -8,10 +8,6 @@
 
 namespace vyx {
 
-// Wires the services of every engine library into the core's start-up
-// hooks. Called once by the program's entry (and by tests that need it).
-void install_engine_services();
-
 // The main window's own shared state joins init_globals.
 void install_shell_services();
 

@@ -39,7 +39,6 @@
 #include "core/text_files.h"
 #include "core/unicode_fonts.h"
 #include "core/utf8.h"
-#include "core/window_helpers.h"
 #include "exec/get_vals.h"
 #include "exec/query_files.h"
 #include "odbc/odbc_state.h"
@@ -55,6 +54,7 @@
 #include "shell/sm_toolbar.h"
 #include "shell/toolbar_lists.h"
 #include "shell/toolbar_setup.h"
+#include "shell/window_helpers.h"
 #include "shell/window_utils.h"
 #include "sqlwin/editor_keywords.h"
 #include "sqlwin/sql_editor.h"
@@ -704,15 +704,8 @@ bool dbasql::query_unload(bool os_shutdown) {
 void dbasql::closeEvent(QCloseEvent* event) {
     // A close the user confirmed while the window's statement ran comes back
     // here once the run has returned, and asks nothing again.
-    if (!close_pending(this) && !query_unload(qApp->isSavingSession())) {
-        event->ignore();
+    if (!window_may_unload(this, event, [this] { return query_unload(qApp->isSavingSession()); }))
         return;
-    }
-    if (put_off_close_during_run(this)) {
-        event->ignore();
-        return;
-    }
-    clear_close_pending(this);
     step("unload", [this] {
         save_toolbar_position();
         // Kept for the next session as well: the explorer that writes it

@@ -18,6 +18,7 @@
 
 #include <exception>
 
+#include "admin/admin_actions.h"
 #include "catalog/query_ddl.h"
 #include "connect/conn_actions.h"
 #include "core/conn_table.h"
@@ -34,7 +35,6 @@
 #include "shell/edit_helpers.h"
 #include "shell/form_kinds.h"
 #include "shell/window_utils.h"
-#include "sqlwin/admin_actions.h"
 #include "sqlwin/dbasql.h"
 #include "sqlwin/explain.h"
 #include "sqlwin/sql_editor.h"

@@ -19,7 +19,6 @@
 #include "core/pick_values.h"
 #include "core/qt_status.h"
 #include "core/state.h"
-#include "core/window_helpers.h"
 #include "loader/dbaload.h"
 #include "loader/load_options.h"
 #include "loader/load_run.h"
@@ -30,6 +29,7 @@
 #include "shell/dbamdi.h"
 #include "shell/form_kinds.h"
 #include "shell/forms.h"
+#include "shell/window_helpers.h"
 #include "shell/window_utils.h"
 #include "sqlwin/table_export.h"
 

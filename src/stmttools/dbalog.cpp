@@ -42,6 +42,7 @@
 #include "shell/forms.h"
 #include "shell/run_scope.h"
 #include "shell/shared_menus.h"
+#include "shell/window_helpers.h"
 #include "shell/window_utils.h"
 #include "sqlwin/dbalogcode.h"
 #include "sqlwin/dbasql.h"
@@ -341,7 +342,7 @@ bool dbalog::loadgrid(const run_window_open& open, dbasql* sql_window) {
     chksyntax->setChecked(s.syntaxonly);
     sglog->model().edit_column(col_line).hidden = open.from == run_window_open::source::items;
     std::string err;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    busy_cursor busy;
     if (open.from == run_window_open::source::editor && open.editor) {
         load_editor(s, *open.editor, progress);
         status_->set_text(loaded_text(s, ""));
@@ -354,7 +355,7 @@ bool dbalog::loadgrid(const run_window_open& open, dbasql* sql_window) {
     } else {
         load_items(s, open.items);
     }
-    QApplication::restoreOverrideCursor();
+    busy.release();
     if (open.progress && open.from != run_window_open::source::items)
         open.progress->set_text(status_->text());
     abort_flag = false;
@@ -651,20 +652,17 @@ void dbalog::rollback_clicked() {
 
 void dbalog::closeEvent(QCloseEvent* event) {
     run_script& s = *script_;
-    if (!close_pending(this) && (s.running || query_running) &&
-        ask(running_question, msg_buttons::yes_no, msg_answer::no) != msg_answer::yes) {
-        event->ignore();
-        return;
-    }
+    const auto agree = [&s] {
+        return !(s.running || query_running) ||
+               ask(running_question, msg_buttons::yes_no, msg_answer::no) == msg_answer::yes;
+    };
     // The loop runs no further row and the statement in progress stops.
-    s.stop_requested = true;
-    abort_flag = true;
-    s.paused = false;
-    if (put_off_close_during_run(this)) {
-        event->ignore();
-        return;
-    }
-    clear_close_pending(this);
+    const auto stop = [&s] {
+        s.stop_requested = true;
+        abort_flag = true;
+        s.paused = false;
+    };
+    if (!window_may_unload(this, event, agree, stop)) return;
     unload();
     form_unloaded(this);
     event->accept();

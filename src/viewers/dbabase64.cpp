@@ -17,6 +17,7 @@
 #include "core/utf8.h"
 #include "platform/qt_text.h"
 #include "shell/forms.h"
+#include "shell/window_helpers.h"
 #include "viewers/file_convert.h"
 #include "viewers/single_window.h"
 #include "viewers/viewers_ui.h"
@@ -120,7 +121,7 @@ void dbabase64::comfileenc_click(int index) {
         file_conversion::from_ebcdic};
     const bool from_plain = index == 0 || index == 2;
     const std::string plain = from_q(txtfile[0]->text()), coded = from_q(txtfile[1]->text());
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    busy_cursor busy;
     try {
         convert_file(kinds[index], from_plain ? plain : coded, from_plain ? coded : plain,
                      [this](const std::string& s) {
@@ -130,7 +131,6 @@ void dbabase64::comfileenc_click(int index) {
     } catch (const std::exception& e) {
         report_error("comfileenc_Click", e);
     }
-    QApplication::restoreOverrideCursor();
 }
 
 void dbabase64::comsel_click(int index) {

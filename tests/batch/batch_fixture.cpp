@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/wiring.h"
 #include "connect/inifiles.h"
 #include "core/encodings.h"
 #include "core/files.h"
@@ -13,7 +14,6 @@
 #include "exec/exec_hooks.h"
 #include "script/script_hooks.h"
 #include "script/services.h"
-#include "shell/main_load.h"
 
 namespace vyx::test {
 

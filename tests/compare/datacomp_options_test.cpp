@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "app/wiring.h"
 #include "compare/data_compare.h"
 #include "compare/datacomp_options.h"
 #include "core/host.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/wiring.h"
 #include "compare/objcomp_options.h"
 #include "core/settings.h"
 #include "core/state.h"

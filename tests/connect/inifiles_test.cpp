@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/wiring.h"
 #include "connect/inifiles.h"
 #include "core/settings.h"
 #include "shell/main_load.h"

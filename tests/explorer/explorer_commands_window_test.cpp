@@ -7,11 +7,11 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QToolBar>
-#include <QMenu>
 #include <QTreeWidget>
 #include <cstdlib>
 #include <filesystem>
@@ -19,13 +19,14 @@
 
 #include "admin/adm_dispatch.h"
 #include "admin/adm_tables.h"
+#include "admin/admin_actions.h"
 #include "connect/connect_hooks.h"
 #include "connect/profile_tables.h"
 #include "connect/profile_writer.h"
 #include "core/conn_table.h"
 #include "core/hooks.h"
-#include "core/settings.h"
 #include "core/options.h"
+#include "core/settings.h"
 #include "core/startup.h"
 #include "core/state.h"
 #include "detail/dbadetail.h"
@@ -41,7 +42,6 @@
 #include "shell/dbatoolbar.h"
 #include "shell/form_kinds.h"
 #include "shell/sm_toolbar.h"
-#include "sqlwin/admin_actions.h"
 #include "support/test_env.h"
 #include "support/toolbar_customize.h"
 
@@ -462,11 +462,13 @@ TEST_F(explorer_commands_window, database_actions_on_the_explorer_toolbar) {
     std::vector<std::string> asked;
     admin_hooks().actions_for_type = [&asked](int, int, const std::string& objtype, int max) {
         asked.push_back(objtype + "/" + std::to_string(max));
-        return std::vector<admin_type_action>{
-            {3, "Create Table", "new", "table"}, {4, "Create Role", "new", "role"},
-            {5, "Properties", "prop", ""},       {7, "Vacuum", "action", ""},
-            {8, "Analyse", "action", ""},        {9, "Database DDL", "ddl", ""},
-            {10, "Grant", "auth", ""}};
+        return std::vector<admin_type_action>{{3, "Create Table", "new", "table"},
+                                              {4, "Create Role", "new", "role"},
+                                              {5, "Properties", "prop", ""},
+                                              {7, "Vacuum", "action", ""},
+                                              {8, "Analyse", "action", ""},
+                                              {9, "Database DDL", "ddl", ""},
+                                              {10, "Grant", "auth", ""}};
     };
     w_->build_smexp();
     EXPECT_EQ(asked, (std::vector<std::string>{"DB/10"}));

@@ -7,7 +7,7 @@
 #include "fuzz_input.h"
 #include "loader/load_spec.h"
 #include "output/export_spec.h"
-#include "qbuilder/pivot_options.h"
+#include "pivot/pivot_options.h"
 #include "script/directive_table.h"
 #include "sqltext/stmt_splitter.h"
 

@@ -6,7 +6,7 @@
 #include "fuzz_input.h"
 #include "loader/load_spec.h"
 #include "output/export_spec.h"
-#include "qbuilder/pivot_options.h"
+#include "pivot/pivot_options.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vyx;

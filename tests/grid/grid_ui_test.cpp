@@ -21,13 +21,13 @@
 #include "core/options.h"
 #include "core/qt_status.h"
 #include "core/unicode_fonts.h"
-#include "core/window_helpers.h"
 #include "platform/grid_delegate.h"
 #include "platform/grid_group_box.h"
 #include "platform/grid_table_adapter.h"
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
+#include "shell/window_helpers.h"
 #include "support/test_env.h"
 
 namespace vyx {

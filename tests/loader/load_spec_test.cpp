@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "app/wiring.h"
 #include "core/host.h"
 #include "core/settings.h"
 #include "core/state.h"

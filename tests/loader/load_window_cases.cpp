@@ -29,7 +29,6 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/text_basics.h"
-#include "core/window_helpers.h"
 #include "detail/dbadetail.h"
 #include "loader/dbaload.h"
 #include "loader/load_options.h"
@@ -41,6 +40,7 @@
 #include "platform/xlsx_book.h"
 #include "platform/xlsx_write.h"
 #include "script/script_hooks.h"
+#include "shell/window_helpers.h"
 #include "sqltext/services.h"
 
 namespace vyx::test {

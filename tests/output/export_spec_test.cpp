@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/wiring.h"
 #include "core/conn_table.h"
 #include "core/host.h"
 #include "core/options.h"

@@ -10,12 +10,12 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "app/engine_links.h"
 #include "core/files.h"
 #include "exec/exec_hooks.h"
 #include "output/dbaoutput.h"
 #include "output/export_options.h"
 #include "output/output_ui.h"
-#include "shell/engine_links.h"
 #include "shell/window_utils.h"
 #include "sqlwin_fixture.h"
 #include "support/test_env.h"

@@ -7,8 +7,8 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "pivot/grid_pivot.h"
+#include "pivot/pivot_options.h"
 #include "pivot_grids.h"
-#include "qbuilder/pivot_options.h"
 #include "support/test_env.h"
 
 namespace vyx::test {

@@ -5,9 +5,9 @@
 #include "core/conn_table.h"
 #include "core/startup.h"
 #include "pivot/pivot_choice.h"
+#include "pivot/pivot_options.h"
 #include "pivot/pivot_sql.h"
 #include "pivot_grids.h"
-#include "qbuilder/pivot_options.h"
 #include "support/test_env.h"
 
 namespace vyx::test {

@@ -9,9 +9,9 @@
 #include "core/options.h"
 #include "core/startup.h"
 #include "pivot/grid_pivot.h"
+#include "pivot/pivot_options.h"
 #include "pivot/pivot_sql.h"
 #include "pivot_grids.h"
-#include "qbuilder/pivot_options.h"
 #include "shell/grid_helpers.h"
 
 namespace vyx::test {

@@ -9,8 +9,8 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/status_text.h"
+#include "pivot/pivot_options.h"
 #include "platform/grid_model.h"
-#include "qbuilder/pivot_options.h"
 #include "support/test_env.h"
 
 namespace vyx::test {

@@ -3,7 +3,7 @@
 // that builds nothing, the spec files through the dialog, the sample.
 #include <gtest/gtest.h>
 
-#include "qbuilder/pivot_options.h"
+#include "pivot/pivot_options.h"
 // (before any Qt header)
 
 #include <QApplication>

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/wiring.h"
 #include "connect/profile_tables.h"
 #include "core/conn_table.h"
 #include "core/option_groups.h"
@@ -22,7 +23,6 @@
 #include "proctools/server_output.h"
 #include "script/services.h"
 #include "server_output_objects.h"
-#include "shell/main_load.h"
 
 namespace vyx::test {
 namespace {

@@ -5,6 +5,7 @@
 #include <QMdiSubWindow>
 #include <QTimer>
 
+#include "app/engine_links.h"
 #include "core/components.h"
 #include "core/recent_conns.h"
 #include "shell/cancel_client.h"
@@ -18,6 +19,7 @@ namespace vyx::test {
 void shell_ui_test::SetUp() {
     connect_test::SetUp();
     install_shell_services();
+    install_engine_links();
     reset_shell_state();
     recent_conns.clear();
     recent_count = 10;

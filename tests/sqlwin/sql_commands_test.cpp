@@ -5,13 +5,14 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QTimer>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
 
+#include "app/engine_links.h"
 #include "core/conn_table.h"
 #include "core/files.h"
 #include "core/option_groups.h"
@@ -25,7 +26,6 @@
 #include "output/dbasgprint.h"
 #include "output/export_options.h"
 #include "platform/grid_widget.h"
-#include "shell/engine_links.h"
 #include "shell/form_kinds.h"
 #include "sqlwin/dbahist.h"
 #include "sqlwin/dbalogcode.h"

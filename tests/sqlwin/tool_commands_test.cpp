@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "admin/admin_actions.h"
 #include "connect/conn_actions.h"
 #include "core/conn_table.h"
 #include "core/history_entry.h"
@@ -19,7 +20,6 @@
 #include "platform/grid_widget.h"
 #include "shell/form_kinds.h"
 #include "shell/window_utils.h"
-#include "sqlwin/admin_actions.h"
 #include "sqlwin/sql_editor.h"
 #include "sqlwin/sqlwin_state.h"
 #include "sqlwin_fixture.h"

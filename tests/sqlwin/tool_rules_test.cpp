@@ -3,12 +3,12 @@
 // record of a command run outside the pipeline, and the grid print title.
 #include <gtest/gtest.h>
 
+#include "admin/admin_actions.h"
 #include "core/conn_table.h"
 #include "core/history_entry.h"
 #include "core/option_groups.h"
 #include "exec/history_file.h"
 #include "platform/grid_model.h"
-#include "sqlwin/admin_actions.h"
 #include "sqlwin/tool_commands.h"
 #include "support/test_env.h"
 

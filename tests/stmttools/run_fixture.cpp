@@ -1,9 +1,9 @@
 #include "run_fixture.h"
 
+#include "app/wiring.h"
 #include "core/option_groups.h"
 #include "exec/exec_hooks.h"
 #include "script/services.h"
-#include "shell/main_load.h"
 
 namespace vyx::test {
 

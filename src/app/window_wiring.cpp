@@ -1,0 +1,45 @@
+#include "app/window_wiring.h"
+
+#include "admin/adm_mult_window.h"
+#include "admin/adm_sing_window.h"
+#include "admin/admin_table_window.h"
+#include "compare/dbacompr.h"
+#include "datawin/datawin_ui.h"
+#include "explorer/dbatab.h"
+#include "keys/keys_ui.h"
+#include "options/dbaoptions.h"
+#include "output/output_ui.h"
+#include "picker/dbanewtab.h"
+#include "pivot/dbapiv.h"
+#include "proctools/proctools_ui.h"
+#include "qbuilder/dbagui.h"
+#include "shell/dbamdi.h"
+#include "sqlwin/dbasql.h"
+#include "stmttools/stmttools_ui.h"
+#include "viewers/viewers_ui.h"
+#include "where/where_ui.h"
+
+namespace vyx {
+
+void register_program_windows() {
+    register_shell_windows();
+    register_data_windows();
+    register_sql_windows();
+    register_viewer_windows();
+    register_explorer_windows();
+    register_picker_windows();
+    register_stmttools_windows();
+    register_proctools_windows();
+    register_output_windows();
+    register_admin_table_window();
+    register_admin_object_window();
+    register_admin_multi_windows();
+    register_compare_windows();
+    register_pivot_command();
+    register_options_windows();
+    register_qbuilder_windows();
+    register_key_windows();
+    register_where_windows();
+}
+
+}  // namespace vyx

@@ -1,0 +1,63 @@
+#include "app/wiring.h"
+
+#include <utility>
+
+#include "admin/adm_dispatch.h"
+#include "app/engine_links.h"
+#include "catalog/services.h"
+#include "compare/data_compare.h"
+#include "compare/services.h"
+#include "connect/services.h"
+#include "exec/services.h"
+#include "loader/load_run.h"
+#include "loader/services.h"
+#include "odbc/services.h"
+#include "output/services.h"
+#include "pivot/services.h"
+#include "script/script_hooks.h"
+#include "script/services.h"
+#include "shell/main_load.h"
+#include "sqltext/services.h"
+#include "sqlwin/sqlwin_state.h"
+
+namespace vyx {
+
+void install_engine_services() {
+    install_odbc_services();
+    install_connect_services();
+    install_output_services();
+    install_pivot_services();
+    install_loader_services();
+    install_compare_services();
+    install_sqltext_services();
+    install_exec_services();
+    install_catalog_services();
+    install_shell_services();
+    install_engine_links();
+    // LOAD and Export data to Table run the Data Loader; the script of
+    // literal statements goes to the default folder.
+    script_hooks().load_data = [](status_text* status, const abort_button& abort,
+                                  const std::vector<std::int32_t>& lengths,
+                                  const std::vector<std::string>& types) {
+        const load_result r = run_load(status, abort, lengths, types);
+        return load_outcome{r.message, r.setup_done, r.msg_style};
+    };
+    // DATACOMP runs the data compare; every failure and abort fails it.
+    script_hooks().compare_data = [](status_text* status, const abort_button& abort) {
+        const dc_outcome r = datacomp_batch_run(status, abort);
+        return compare_outcome{r.text, r.rc != 0};
+    };
+}
+
+void install_program_services() {
+    install_engine_services();
+    install_script_services();
+    install_sqlwin_services();
+    install_admin_services();
+}
+
+void install_batch_start(std::function<void()> open_main_window) {
+    script_hooks().start_interactive = std::move(open_main_window);
+}
+
+}  // namespace vyx

@@ -1,0 +1,88 @@
+#pragma once
+// The helpers that windows of every subsystem share: list views, text
+// boxes, connection lists, folder choice and buttons, the busy cursor, the
+// Help menu, the close of a window whose run is under way, and labels or
+// status bars whose long text opens in the viewer.
+//
+// UI thread only.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class QAbstractButton;
+class QCloseEvent;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QStatusBar;
+class QTreeWidget;
+class QWidget;
+
+namespace vyx {
+
+// Sorts a list view by the clicked column: the sorted column again reverses
+// the order, another column sorts ascending.
+void lv_sort_column(QTreeWidget* list, int clicked);
+
+// Selects the whole text of a text box that holds text (an empty one is
+// left alone).
+void select_all_on_focus(QLineEdit* box);
+void select_all_text(QLineEdit* box);
+
+// Fills the combo box with the names of the open connections in slot order;
+// with dbnum 1 to 20 its text becomes that connection's name.
+void load_dbs_combo(QComboBox* combo, int dbnum);
+
+// The folder the user picks, starting at start_folder; "" when cancelled.
+std::string browse_folder(const std::string& title, QWidget* owner,
+                          const std::string& start_folder);
+
+// Shows "Done!" on the button for half a second, then its caption again.
+void flash_done(QAbstractButton* button);
+
+// The hourglass while the object lives (or until release()), so that no
+// return or exception leaves it on. With show false it does nothing.
+class busy_cursor {
+  public:
+    explicit busy_cursor(bool show = true);
+    ~busy_cursor();
+    busy_cursor(const busy_cursor&) = delete;
+    busy_cursor& operator=(const busy_cursor&) = delete;
+    // The normal cursor again now; the destructor then does nothing.
+    void release();
+
+  private:
+    bool shown_;
+};
+
+// "&Help" with "H&elp" (its picture, F1 also while the focus is anywhere in
+// window) opening the help topic over the main window. The menu is returned
+// for windows that add more to it.
+QMenu* add_help_menu(QMenuBar* bar, QWidget* window, std::function<std::int32_t()> topic);
+QMenu* add_help_menu(QMenuBar* bar, QWidget* window, std::int32_t topic);
+
+// The close handler's protocol for a window whose statement may be running
+// (run_scope.h). A close the user agreed to comes back once the run has
+// returned and is not asked about again; otherwise agree() asks (false keeps
+// the window). stop then asks the window's own loops to stop, and while its
+// statement runs the close is put off. True when the window unloads now;
+// false when the event was ignored.
+bool window_may_unload(QWidget* form, QCloseEvent* event, const std::function<bool()>& agree,
+                       const std::function<void()>& stop = {});
+
+// For windows whose work checks abort_flag: while running, asks the work to
+// stop and keeps the window (the event ignored; the user closes it again
+// once the work has returned). True when the window may close.
+bool stop_run_before_close(bool running, QCloseEvent* event);
+
+// A click on the widget shows text() in the value viewer, owned by owner,
+// when it is longer than longer_than characters; shorter texts do nothing.
+void view_text_on_click(QWidget* widget, QWidget* owner, std::function<std::string()> text,
+                        int longer_than, bool can_save);
+
+// A click on the status bar shows a text longer than 30 characters whole,
+// in the common viewer over the main window.
+void view_long_status_on_click(QStatusBar* bar);
+
+}  // namespace vyx
