@@ -1,7 +1,7 @@
 #pragma once
 // The Customize Display window ("admmoncust"): a monitor entry's columns
 // and first query, edited in a grid and a text box and saved by the engine
-// (admin/monitor_custom.h) into the user admin definition file. Revert
+// (monitor/monitor_custom.h) into the user admin definition file. Revert
 // shows the standard entry; nothing changes before Save.
 //
 // UI thread only.

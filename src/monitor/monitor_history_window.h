@@ -2,7 +2,7 @@
 // The Monitor History window ("dbamonhist"): the saved displays of the
 // monitor history index, newest first. OK or a double click leaves the
 // picked line in mon_hist_pick; Delete entry and Delete all change the
-// history through the engine (admin/monitor_history.h).
+// history through the engine (monitor/monitor_history.h).
 //
 // UI thread only.
 #include <QDialog>
