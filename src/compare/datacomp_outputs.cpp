@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <unistd.h>
+
 #include "core/encodings.h"
 #include "core/sql_lines.h"
 #include "core/text_basics.h"
@@ -21,30 +23,36 @@ namespace fs = std::filesystem;
 std::string dc_output::open(const std::string& path, bool append, bool unicode) {
     discard();
     path_ = path;
-    part_ = path + ".part";
     std::error_code ec;
     if (fs::is_directory(path, ec))
         return "Unable to create file " + path + "\r\nIt is a folder, not a file";
-    std::remove(part_.c_str());
-    if (append && fs::exists(path, ec)) {
-        if (!fs::copy_file(path, part_, fs::copy_options::overwrite_existing, ec))
-            return "Unable to open file " + path + "\r\n" + ec.message();
-        // An existing file keeps its encoding.
-        std::FILE* f = std::fopen(part_.c_str(), "rb");
-        if (f) {
-            unsigned char mark[2] = {0, 0};
-            const std::size_t n = std::fread(mark, 1, 2, f);
-            std::fclose(f);
-            if (n > 0) unicode = n == 2 && mark[0] == 0xFF && mark[1] == 0xFE;
+    // A link stays a link: the file it points to is replaced.
+    if (fs::is_symlink(path, ec)) path_ = fs::weakly_canonical(path, ec).string();
+    std::string old_text;
+    if (append && fs::exists(path_, ec)) {
+        // Other runs appending to the same file wait until this one is done.
+        lock_fd_ = lock_existing_file(path_);
+        if (lock_fd_ < 0) return "Unable to open file " + path + "\r\n" + std::strerror(errno);
+        const read_outcome old = read_file(path_);
+        if (!old.ok()) {
+            release_lock();
+            return "Unable to open file " + path + "\r\n" + old.error;
         }
+        old_text = old.text;
     }
-    std::string err = file_open_write(rec_, part_, append, unicode, false);
+    part_ = unique_beside(path_, ".part");
+    std::string err = file_open_write(rec_, part_, false, unicode, false);
+    if (err.empty() && !old_text.empty()) err = file_write_text(rec_, old_text, false);
     if (!err.empty()) {
-        std::remove(part_.c_str());
-        part_.clear();
-        return replace_all(err, path + ".part", path);
+        discard();
+        return replace_all(err, part_, path);
     }
     return "";
+}
+
+void dc_output::release_lock() {
+    if (lock_fd_ >= 0) ::close(lock_fd_);
+    lock_fd_ = -1;
 }
 
 std::string dc_output::write(const std::string& text) {
@@ -58,6 +66,7 @@ std::string dc_output::commit() {
         err = "Unable to create file " + path_ + "\r\n" + std::strerror(errno);
     if (!err.empty()) std::remove(part_.c_str());
     part_.clear();
+    release_lock();
     return err;
 }
 
@@ -73,10 +82,12 @@ std::string dc_output::read_back(std::string& text) {
 }
 
 void dc_output::discard() {
-    if (part_.empty()) return;
-    (void)file_close(rec_);
-    std::remove(part_.c_str());
-    part_.clear();
+    if (!part_.empty()) {
+        (void)file_close(rec_);
+        std::remove(part_.c_str());
+        part_.clear();
+    }
+    release_lock();
 }
 
 std::string compare_literal(int dbnum, const dc_value& v, const std::string& type_name) {

@@ -13,9 +13,11 @@
 
 namespace vyx {
 
-// A file written beside its target (name + ".part") and renamed over it by
-// commit; discard (or destruction) removes the part and leaves the target as
-// it was. Appending starts the part from a copy of the target.
+// A file written beside its target (a hidden name unique to the run) and
+// renamed over it by commit; discard (or destruction) removes the part and
+// leaves the target as it was. Appending starts the part from the target's
+// text (as UTF-8) and holds an exclusive lock on the target until the part
+// replaces it, so runs appending to one file never lose each other's lines.
 class dc_output {
   public:
     dc_output() = default;
@@ -37,16 +39,19 @@ class dc_output {
     const std::string& path() const { return path_; }
 
   private:
+    void release_lock();
+
     outfile_rec rec_;
     std::string path_, part_;
+    int lock_fd_ = -1;  // the lock on the target an append holds
 };
 
 // One side as the writers see it.
 struct dc_side_info {
     int dbnum = 0;
-    std::string table;             // as the user gave it (written unchanged)
-    std::vector<dc_column> cols;   // 1-based
-    std::vector<int> keys;         // key column numbers, in key order
+    std::string table;            // as the user gave it (written unchanged)
+    std::vector<dc_column> cols;  // 1-based
+    std::vector<int> keys;        // key column numbers, in key order
 };
 
 // The synchronisation script of one run: the single script and, with

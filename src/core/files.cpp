@@ -9,13 +9,13 @@
 
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/date_time.h"
 #include "core/errors.h"
 #include "core/file_names.h"
-#include "core/hooks.h"
 #include "core/host.h"
 #include "core/options.h"
 #include "core/state.h"
@@ -41,8 +41,7 @@ constexpr std::size_t chunk_limit = 100000;
 
 bool same_bytes(const fs::path& a, const fs::path& b) {
     std::error_code ec;
-    if (fs::file_size(a, ec) != fs::file_size(b, ec) || ec)
-        return false;
+    if (fs::file_size(a, ec) != fs::file_size(b, ec) || ec) return false;
     std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
     return std::equal(std::istreambuf_iterator<char>(fa), std::istreambuf_iterator<char>(),
                       std::istreambuf_iterator<char>(fb));
@@ -63,8 +62,7 @@ class unique_fd {
     // Closes now; the errno of a failed close, else 0.
     int reset() {
         int err = 0;
-        if (fd_ >= 0 && ::close(fd_) != 0)
-            err = errno;
+        if (fd_ >= 0 && ::close(fd_) != 0) err = errno;
         fd_ = -1;
         return err;
     }
@@ -85,12 +83,10 @@ int write_all(int fd, const std::string& bytes) {
     while (done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             return errno;
         }
-        if (n == 0)
-            return EIO;
+        if (n == 0) return EIO;
         done += static_cast<std::size_t>(n);
     }
     return 0;
@@ -104,17 +100,6 @@ void clear_readonly(const std::string& path) {
         ::chmod(path.c_str(), st.st_mode | S_IWUSR);
 }
 
-// The first bytes of a file without touching abort_flag; "" when unreadable.
-std::string read_head(const std::string& path, std::size_t n) {
-    unique_fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0)
-        return "";
-    std::string buf(n, '\0');
-    ssize_t got = ::read(fd.get(), buf.data(), n);
-    buf.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-    return buf;
-}
-
 // Drops a UTF-8 sequence cut off at the end of a partial read.
 void drop_cut_sequence(std::string& bytes) {
     std::size_t i = bytes.size();
@@ -122,8 +107,7 @@ void drop_cut_sequence(std::string& bytes) {
         const auto b = static_cast<unsigned char>(bytes[i - 1]);
         if ((b & 0xC0) != 0x80) {
             std::size_t need = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-            if (need > bytes.size() - (i - 1))
-                bytes.resize(i - 1);
+            if (need > bytes.size() - (i - 1)) bytes.resize(i - 1);
             return;
         }
         --i;
@@ -135,19 +119,15 @@ std::string bytes_to_text(std::string bytes, bool partial, bool& is_unicode) {
         is_unicode = true;
         return utf16le_to_utf8(bytes.data() + 2, bytes.size() - 2);
     }
-    if (bytes.compare(0, 3, bom_char) == 0)
-        bytes.erase(0, 3);
-    if (partial)
-        drop_cut_sequence(bytes);
+    if (bytes.compare(0, 3, bom_char) == 0) bytes.erase(0, 3);
+    if (partial) drop_cut_sequence(bytes);
     return utf8_or_latin1(bytes);
 }
 
-std::string text_bytes(const std::string& text, bool utf16) {
-    return utf16 ? utf8_to_utf16le(text) : text;
-}
-
-bool begins_with_mark(const std::string& text) {
-    return text.compare(0, 3, bom_char) == 0;
+// The text as it starts a file: without a leading U+FEFF, since files are
+// written without a byte-order mark.
+std::string without_mark(const std::string& text) {
+    return text.compare(0, 3, bom_char) == 0 ? text.substr(3) : text;
 }
 
 struct replace_error {
@@ -161,59 +141,106 @@ struct replace_error {
 replace_error replace_file(const std::string& path, const std::string& bytes) {
     std::error_code ec;
     fs::path target(path);
-    if (fs::is_symlink(target, ec))
-        target = fs::weakly_canonical(target, ec);
+    if (fs::is_symlink(target, ec)) target = fs::weakly_canonical(target, ec);
     struct stat old {};
     const bool had_old = ::stat(target.c_str(), &old) == 0;
-    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    static std::atomic<unsigned> counter{0};
     std::string tmp;
     unique_fd fd;
     for (int attempt = 0; attempt < 100 && fd.get() < 0; ++attempt) {
-        tmp = (dir / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
-                      std::to_string(counter++) + ".tmp"))
-                  .string();
+        tmp = unique_beside(target.string(), ".tmp");
         fd.assign(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, private_file_mode));
-        if (fd.get() < 0 && errno != EEXIST)
-            return {errno, true};
+        if (fd.get() < 0 && errno != EEXIST) return {errno, true};
     }
-    if (fd.get() < 0)
-        return {EEXIST, true};
-    if (had_old)
-        ::fchmod(fd.get(), (old.st_mode & 07777) | S_IWUSR);
+    if (fd.get() < 0) return {EEXIST, true};
+    if (had_old) ::fchmod(fd.get(), (old.st_mode & 07777) | S_IWUSR);
     int err = write_all(fd.get(), bytes);
-    if (err == 0 && ::fsync(fd.get()) != 0)
-        err = errno;
+    if (err == 0 && ::fsync(fd.get()) != 0) err = errno;
     int close_err = fd.reset();
-    if (err == 0)
-        err = close_err;
-    if (err == 0 && ::rename(tmp.c_str(), target.c_str()) != 0)
-        err = errno;
-    if (err != 0)
-        ::unlink(tmp.c_str());
+    if (err == 0) err = close_err;
+    if (err == 0 && ::rename(tmp.c_str(), target.c_str()) != 0) err = errno;
+    if (err != 0) ::unlink(tmp.c_str());
     return {err, false};
 }
 
+// The whole content of an open file, read from its start; false on error.
+bool read_whole(int fd, std::string& bytes) {
+    bytes.clear();
+    char buf[65536];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd, buf, sizeof buf, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        bytes.append(buf, static_cast<std::size_t>(n));
+        at += n;
+    }
+}
+
+// Waits for the exclusive lock on fd, which must still be the file named
+// path (a run that replaced the file while we waited leaves us holding the
+// old one): 1 held, 0 the name now names another file, -1 error (errno).
+int lock_named_file(int fd, const std::string& path) {
+    while (::flock(fd, LOCK_EX) != 0)
+        if (errno != EINTR) return -1;
+    struct stat held {
+    }, named{};
+    if (::fstat(fd, &held) != 0) return -1;
+    if (::stat(path.c_str(), &named) != 0) return errno == ENOENT ? 0 : -1;
+    return held.st_dev == named.st_dev && held.st_ino == named.st_ino ? 1 : 0;
+}
+
+// Rewrites a UTF-16LE file (held locked as fd) as UTF-8 beside it and
+// renames it over path: appends go on in UTF-8. 0 or errno.
+int convert_utf16_file(int fd, const std::string& path) {
+    std::string bytes;
+    if (!read_whole(fd, bytes)) return errno;
+    return replace_file(path, utf16le_to_utf8(bytes.data() + 2, bytes.size() - 2)).err;
+}
+
+// Opens path for appending (created when missing, private) and takes an
+// exclusive lock that lasts until the descriptor is closed, so appenders
+// never interleave. A file that begins with the UTF-16LE mark is first
+// rewritten as UTF-8. has_text: the file holds text beyond a UTF-8 mark.
+// The descriptor, or -1 with errno set.
+int open_locked_append(const std::string& path, bool& has_text) {
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        unique_fd fd(
+            ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, private_file_mode));
+        if (fd.get() < 0) return -1;
+        int err = 0;
+        const int held = lock_named_file(fd.get(), path);
+        if (held < 0) err = errno;
+        char head[3] = {0, 0, 0};
+        ssize_t got = 0;
+        struct stat st {};
+        if (held > 0 && (::fstat(fd.get(), &st) != 0 || (got = ::pread(fd.get(), head, 3, 0)) < 0))
+            err = errno;
+        if (err == 0 && held > 0 && got >= 2 && std::string(head, 2) == utf16_mark)
+            err = convert_utf16_file(fd.get(), path);
+        else if (err == 0 && held > 0) {
+            const bool utf8_mark = got == 3 && std::string(head, 3) == bom_char;
+            has_text = st.st_size > (utf8_mark ? 3 : 0);
+            return fd.release();
+        }
+        if (err != 0) {
+            fd.reset();
+            errno = err;
+            return -1;
+        }
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
 std::string write_failed(const std::string& path, const std::string& reason, bool show) {
-    if (show)
-        msgbox("Unable to write to " + path + crlf + reason, msg_icon::warning);
+    if (show) msgbox("Unable to write to " + path + crlf + reason, msg_icon::warning);
     return reason;
 }
 
 std::string open_failed(const std::string& path, bool append, int err, bool show) {
     const std::string reason = platform::errno_text(err);
-    if (show)
-        msgbox("Unable to write to " + path + crlf + reason, msg_icon::warning);
+    if (show) msgbox("Unable to write to " + path + crlf + reason, msg_icon::warning);
     return "Unable to " + std::string(append ? "open" : "create") + " file " + path + crlf + reason;
-}
-
-bool choose_unicode(const std::string& text, const write_options& o) {
-    if (o.unicode)
-        return true;
-    if (o.append || !o.detect_unicode || !unicode_on)
-        return false;
-    const auto& test = o.whole_text ? hooks().has_wide_chars : hooks().has_unicode_literal;
-    return test && test(text);
 }
 
 std::string choose_file(bool save, const std::string& file_name, const std::string& filter,
@@ -225,8 +252,7 @@ std::string choose_file(bool save, const std::string& file_name, const std::stri
     r.filter_index = filter_index;
     r.file_name = file_name;
     auto answer = current_host().choose_file(r);
-    if (!answer || answer->path.empty())
-        return "";
+    if (!answer || answer->path.empty()) return "";
     filter_index = answer->filter_index;
     return answer->path;
 }
@@ -253,8 +279,7 @@ read_outcome read_file(const std::string& path, std::int64_t max_bytes, bool con
         out.error = platform::errno_text(S_ISDIR(st.st_mode) ? EISDIR : errno);
         return out;
     }
-    if (st.st_size == 0)
-        return out;
+    if (st.st_size == 0) return out;
     std::size_t chunk = std::min<std::size_t>(static_cast<std::size_t>(st.st_size), chunk_limit);
     if (max_bytes > 0 && static_cast<std::size_t>(max_bytes) < chunk)
         chunk = static_cast<std::size_t>(max_bytes);
@@ -263,13 +288,11 @@ read_outcome read_file(const std::string& path, std::int64_t max_bytes, bool con
     while (!abort_flag) {
         ssize_t n = ::read(fd.get(), buf.data(), chunk);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             out.error = platform::errno_text(errno);
             return out;
         }
-        if (n == 0)
-            break;
+        if (n == 0) break;
         bytes.append(buf.data(), static_cast<std::size_t>(n));
         current_host().pump_events();
         if (max_bytes > 0 && bytes.size() >= static_cast<std::size_t>(max_bytes)) {
@@ -290,40 +313,20 @@ read_outcome read_file(const std::string& path, std::int64_t max_bytes, bool con
 
 std::string write_file(const std::string& path, const std::string& text, const write_options& o) {
     try {
-        bool has_text = false, has_mark = false;
-        if (o.append && o.unicode && o.assume_not_empty) {
-            has_text = has_mark = true;
-        } else if (o.append) {
-            const std::string head = read_head(path, 100);
-            has_mark = head.compare(0, 2, utf16_mark) == 0;
-            const std::size_t mark = has_mark ? 2 : head.compare(0, 3, bom_char) == 0 ? 3 : 0;
-            has_text = head.size() > mark;
-        }
-        const bool utf16 = choose_unicode(text, o) || (o.append && has_mark);
-        std::string body = (o.append && has_text) ? crlf + text : text;
-        if (utf16 && !has_mark && !has_text && !begins_with_mark(body))
-            body = bom_char + body;
-        const std::string bytes = text_bytes(body, utf16);
-
         if (!o.append) {
-            const replace_error r = replace_file(path, bytes);
-            if (r.err == 0)
-                return "";
-            if (r.opening)
-                return open_failed(path, false, r.err, o.show_message);
+            const replace_error r = replace_file(path, without_mark(text));
+            if (r.err == 0) return "";
+            if (r.opening) return open_failed(path, false, r.err, o.show_message);
             return write_failed(path, platform::errno_text(r.err), o.show_message);
         }
         clear_readonly(path);
-        unique_fd fd(
-            ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, private_file_mode));
-        if (fd.get() < 0)
-            return open_failed(path, true, errno, o.show_message);
-        int err = write_all(fd.get(), bytes);
+        bool has_text = false;
+        unique_fd fd(open_locked_append(path, has_text));
+        if (fd.get() < 0) return open_failed(path, true, errno, o.show_message);
+        int err = write_all(fd.get(), has_text ? crlf + text : without_mark(text));
         int close_err = fd.reset();
-        if (err == 0)
-            err = close_err;
-        if (err != 0)
-            return write_failed(path, platform::errno_text(err), o.show_message);
+        if (err == 0) err = close_err;
+        if (err != 0) return write_failed(path, platform::errno_text(err), o.show_message);
         return "";
     } catch (const std::exception& e) {
         return write_failed(path, e.what(), o.show_message);
@@ -337,29 +340,26 @@ std::string file_open_write(outfile_rec& rec, const std::string& path, bool appe
     rec.file_name = path;
     if (!append && ::unlink(path.c_str()) != 0 && errno != ENOENT) {
         const std::string reason = platform::errno_text(errno);
-        if (show_message)
-            msgbox("Unable to write to " + path + crlf + reason, msg_icon::warning);
+        if (show_message) msgbox("Unable to write to " + path + crlf + reason, msg_icon::warning);
         return "Unable to create file " + path + crlf + reason;
     }
     clear_readonly(path);
-    std::FILE* f = open_private_file(path, append);
-    if (!f)
-        return open_failed(path, append, errno, show_message);
-    rec.handle = f;
+    std::FILE* f = nullptr;
+    bool has_text = false;
     if (append) {
-        std::fseek(f, 0, SEEK_END);
-        rec.is_empty = std::ftell(f) == 0;
+        unique_fd fd(open_locked_append(path, has_text));
+        if (fd.get() >= 0 && (f = ::fdopen(fd.get(), "ab")) != nullptr) fd.release();
     } else {
-        rec.is_empty = true;
+        f = open_private_file(path, false);
     }
+    if (!f) return open_failed(path, append, errno, show_message);
+    rec.handle = f;
+    rec.is_empty = !has_text;
     return "";
 }
 
 std::string file_write_text(outfile_rec& rec, const std::string& text, bool show_message) {
-    std::string body = rec.is_empty ? text : crlf + text;
-    if (rec.is_empty && rec.unicode && !begins_with_mark(body))
-        body = bom_char + body;
-    const std::string bytes = text_bytes(body, rec.unicode);
+    const std::string bytes = rec.is_empty ? without_mark(text) : crlf + text;
     std::string reason;
     if (!rec.handle) {
         reason = platform::errno_text(EBADF);
@@ -378,8 +378,7 @@ std::string file_write_text(outfile_rec& rec, const std::string& text, bool show
 }
 
 std::string file_close(outfile_rec& rec) {
-    if (!rec.handle)
-        return "";
+    if (!rec.handle) return "";
     const int rc = std::fclose(rec.handle);
     rec.handle = nullptr;
     return rc == 0 ? "" : platform::errno_text(errno);
@@ -387,30 +386,45 @@ std::string file_close(outfile_rec& rec) {
 
 std::string file_append_line(const std::string& path, const std::string& text) {
     clear_readonly(path);
-    unique_fd fd(
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, private_file_mode));
-    if (fd.get() < 0)
-        return platform::errno_text(errno);
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0)
-        return platform::errno_text(errno);
-    std::string body = text;
-    if (st.st_size > 0)
-        body = crlf + body;
-    else if (!begins_with_mark(body))
-        body = bom_char + body;
-    int err = write_all(fd.get(), utf8_to_utf16le(body));
+    bool has_text = false;
+    unique_fd fd(open_locked_append(path, has_text));
+    if (fd.get() < 0) return platform::errno_text(errno);
+    int err = write_all(fd.get(), has_text ? crlf + text : without_mark(text));
     int close_err = fd.reset();
-    if (err == 0)
-        err = close_err;
+    if (err == 0) err = close_err;
     return err == 0 ? "" : platform::errno_text(err);
+}
+
+int lock_existing_file(const std::string& path) {
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        unique_fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        if (fd.get() < 0) return -1;
+        const int held = lock_named_file(fd.get(), path);
+        if (held > 0) return fd.release();
+        if (held < 0) {
+            const int err = errno;
+            fd.reset();
+            errno = err;
+            return -1;
+        }
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
+std::string unique_beside(const std::string& path, const std::string& suffix) {
+    static std::atomic<unsigned> counter{0};
+    const fs::path target(path);
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    return (dir / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
+                   std::to_string(counter++) + suffix))
+        .string();
 }
 
 std::FILE* open_private_file(const std::string& path, bool append) {
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
     unique_fd fd(::open(path.c_str(), flags, private_file_mode));
-    if (fd.get() < 0)
-        return nullptr;
+    if (fd.get() < 0) return nullptr;
     std::FILE* f = ::fdopen(fd.get(), append ? "ab" : "wb");
     if (!f) {
         const int err = errno;
@@ -424,13 +438,11 @@ std::FILE* open_private_file(const std::string& path, bool append) {
 
 bool check_create_dir(const std::string& folder) {
     std::error_code ec;
-    if (fs::is_directory(folder, ec))
-        return true;
+    if (fs::is_directory(folder, ec)) return true;
     if (ask("Directory " + folder + " does not exist. Would you like to create it?",
             msg_buttons::yes_no, msg_answer::no) != msg_answer::yes)
         return false;
-    if (::mkdir(folder.c_str(), 0700) == 0)
-        return true;
+    if (::mkdir(folder.c_str(), 0700) == 0) return true;
     msgbox("Invalid directory path " + folder + crlf + "This is probably because directory " +
            get_file_dir(strip_suffix(folder, "/")) + " doesn't exist");
     return false;
@@ -438,20 +450,16 @@ bool check_create_dir(const std::string& folder) {
 
 void make_directory(const std::string& path) {
     std::error_code ec;
-    if (fs::is_directory(path, ec))
-        return;
-    if (debug_on)
-        write_debug("Creating directory " + path);
+    if (fs::is_directory(path, ec)) return;
+    if (debug_on) write_debug("Creating directory " + path);
     platform::make_private_dirs(path, ec);
-    if (ec && debug_on)
-        write_debug("Error creating directory " + path, ec.message());
+    if (ec && debug_on) write_debug("Error creating directory " + path, ec.message());
 }
 
 std::int64_t file_size(const std::string& path) {
     unique_fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat st {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0)
-        return 0;
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) return 0;
     return static_cast<std::int64_t>(st.st_size);
 }
 
@@ -462,8 +470,7 @@ std::int64_t file_len(const std::string& path) {
 
 std::string get_file_datetime(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return "";
+    if (::stat(path.c_str(), &st) != 0) return "";
     return format_date_time(std::chrono::system_clock::from_time_t(st.st_mtime));
 }
 
@@ -474,8 +481,7 @@ bool is_readonly(const std::string& path) {
 
 void set_file_readonly(const std::string& path, bool read_only) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return;
+    if (::stat(path.c_str(), &st) != 0) return;
     const mode_t mode = read_only ? st.st_mode & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH)
                                   : st.st_mode | S_IWUSR;
     ::chmod(path.c_str(), mode & 07777);
@@ -487,18 +493,14 @@ bool copy_file(const std::string& name, const std::string& source_dir,
     const fs::path dst = fs::path(target_dir) / name;
     std::error_code ec;
     auto size = fs::file_size(src, ec);
-    if (ec || size == 0)
-        return true;
+    if (ec || size == 0) return true;
     if (fs::exists(dst, ec)) {
-        if (!same_bytes(src, dst))
-            return false;
+        if (!same_bytes(src, dst)) return false;
     } else {
         fs::copy_file(src, dst, fs::copy_options::none, ec);
-        if (ec || fs::file_size(dst, ec) != size || ec)
-            return false;
+        if (ec || fs::file_size(dst, ec) != size || ec) return false;
     }
-    if (delete_source)
-        fs::remove(src, ec);
+    if (delete_source) fs::remove(src, ec);
     return true;
 }
 
@@ -509,17 +511,13 @@ bool move_files(const std::string& pattern, const std::string& source_dir,
         std::error_code ec;
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(source_dir, ec)) {
-            if (!e.is_regular_file(ec))
-                continue;
+            if (!e.is_regular_file(ec)) continue;
             std::string n = e.path().filename().string();
-            if (n.empty() || n[0] == '.')
-                continue;
-            if (::fnmatch(pattern.c_str(), n.c_str(), 0) == 0)
-                names.push_back(n);
+            if (n.empty() || n[0] == '.') continue;
+            if (::fnmatch(pattern.c_str(), n.c_str(), 0) == 0) names.push_back(n);
         }
         for (const auto& n : names) {
-            if (!copy_file(n, source_dir, target_dir, delete_source))
-                return false;
+            if (!copy_file(n, source_dir, target_dir, delete_source)) return false;
             ++count;
         }
         return true;

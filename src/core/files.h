@@ -1,13 +1,21 @@
 #pragma once
 // File helpers shared by the whole system: whole-file reading and writing,
-// output files written record by record, the UTF-16LE history-file append,
-// folders, file facts, copying and moving, and the Open and Save dialogs.
+// output files written record by record, the history-file append, folders,
+// file facts, copying and moving, and the Open and Save dialogs.
 //
-// Encodings: "ANSI" files are UTF-8 without a mark. A file is read as
-// UTF-16LE when, and only when, its first two bytes are FF FE; any other
-// file is read as UTF-8 with a leading UTF-8 mark dropped, and a byte that
-// is not valid UTF-8 is taken as its Latin-1 character. UTF-16LE files are
-// written with the mark FF FE. Lines are separated by CR LF.
+// Encodings: every text file is written as UTF-8 without a byte-order
+// mark, whatever the Unicode option says (psql, grep and editors read
+// UTF-8; the option keeps its other effects). A file is read as UTF-16LE
+// when, and only when, its first two bytes are FF FE (files from Windows
+// or from earlier versions); any other file is read as UTF-8 with a
+// leading UTF-8 mark dropped, and a byte that is not valid UTF-8 is taken
+// as its Latin-1 character. Appending to a UTF-16LE file first rewrites it
+// as UTF-8. Lines are separated by CR LF.
+//
+// Concurrent runs: a replaced file is written beside its target and renamed
+// over it when whole, so a reader never sees half of it and the last whole
+// file wins; an append holds an exclusive lock (flock on the open file,
+// gone with the process) while it appends.
 //
 // Results: a text operation returns "" on success, else the error text.
 // UI thread only (read_file lets window events run between chunks).
@@ -48,45 +56,53 @@ read_outcome read_file(const std::string& path, std::int64_t max_bytes = 0, bool
 
 struct write_options {
     bool append = false;
-    // With the Unicode option on, not appending and not unicode: UTF-16LE
-    // when the text (whole_text) or a '...' literal of it holds a character
-    // of code 256 or more.
+    // The encoding requests of the Unicode option. Every file is UTF-8, so
+    // they change nothing in what is written.
     bool detect_unicode = false;
     bool whole_text = false;
-    bool unicode = false;           // write UTF-16LE
-    bool assume_not_empty = false;  // appending UTF-16LE: the file holds lines already
-    bool show_message = false;      // show a failure in a message box
+    bool unicode = false;
+    bool assume_not_empty = false;
+    bool show_message = false;  // show a failure in a message box
 };
 
 // Writes text to the file. Replacing: the new content is written to a file
 // beside it and renamed over it, so a failed write leaves the old file
 // whole; the new file keeps the old one's permissions, read-only cleared.
-// Appending: CR LF goes before the text when the file holds text already;
-// a file that begins with FF FE is appended to in UTF-16LE. A new or empty
-// UTF-16LE file starts with the mark; an existing mark is never repeated.
-// Failures: "Unable to open file " (appending) or "Unable to create file "
-// + path + CR LF + the system's text; a failed write gives the system's
-// text; with show_message "Unable to write to " + path + CR LF + the text
-// is shown.
+// A symbolic link stays a link: the file it points to is replaced.
+// Appending (under the lock): CR LF goes before the text when the file
+// holds text already. A leading U+FEFF of the text is not written at the
+// start of a file. Failures: "Unable to open file " (appending) or "Unable
+// to create file " + path + CR LF + the system's text; a failed write gives
+// the system's text; with show_message "Unable to write to " + path + CR LF
+// + the text is shown.
 std::string write_file(const std::string& path, const std::string& text,
                        const write_options& options = {});
 
-// Opens rec for writing: appending, or replacing (the old file is deleted
-// first: "Unable to create file " + path + CR LF + the system's text when
-// that fails). rec.unicode decides the encoding of what is written.
+// Opens rec for writing: appending (the lock is held until file_close), or
+// replacing (the old file is deleted first: "Unable to create file " + path
+// + CR LF + the system's text when that fails). unicode is kept in the
+// record; the file is UTF-8 either way.
 std::string file_open_write(outfile_rec& rec, const std::string& path, bool append, bool unicode,
                             bool show_message);
-// Writes one line: CR LF before it unless it is the file's first, the
-// UTF-16LE mark before the first line of a Unicode file. Every line is
-// flushed, so a failure shows at once ("Unable to write to file " with
-// show_message).
+// Writes one line: CR LF before it unless it is the file's first. Every
+// line is flushed, so a failure shows at once ("Unable to write to file "
+// with show_message).
 std::string file_write_text(outfile_rec& rec, const std::string& text, bool show_message);
 // Closes the file; the result is the error of the close, "" when fine.
 std::string file_close(outfile_rec& rec);
 
-// Appends one line to a UTF-16LE file (the history files): a new or empty
-// file gets the mark, a file with text a CR LF before the line. Shows nothing.
+// Appends one line (the history files): CR LF before it when the file holds
+// text. Shows nothing.
 std::string file_append_line(const std::string& path, const std::string& text);
+
+// Waits for the exclusive lock on the existing file path and returns the
+// descriptor that holds it (closing it releases the lock); a file renamed
+// over path meanwhile is locked instead. -1 with errno (ENOENT: no file).
+int lock_existing_file(const std::string& path);
+
+// A name for a new file beside path, hidden and unique to this process and
+// call: "." + the name + "." + process id + "." + a count + suffix.
+std::string unique_beside(const std::string& path, const std::string& suffix);
 
 // Opens the file for writing (appending, or emptied first), binary. A new
 // file is made readable by its owner only (0600); an existing one keeps its

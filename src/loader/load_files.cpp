@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "core/files.h"
-#include "core/utf8.h"
 #include "platform/system.h"
 
 namespace vyx {
@@ -25,10 +24,9 @@ load_out_file::~load_out_file() {
     if (!part_.empty()) std::remove(part_.c_str());
 }
 
-std::string load_out_file::start(const std::string& path, bool unicode, bool lines_end) {
+std::string load_out_file::start(const std::string& path, bool /*unicode*/, bool lines_end) {
     path_ = path;
-    part_ = path + ".part";
-    unicode_ = unicode;
+    part_ = unique_beside(path, ".part");
     lines_end_ = lines_end;
     if (std::remove(path.c_str()) != 0 && errno != ENOENT)
         return system_error("Unable to delete file ", path);
@@ -43,10 +41,8 @@ std::string load_out_file::write_line(const std::string& text) {
             failed_ = true;
             return system_error("Unable to create file ", path_);
         }
-        if (unicode_ && std::fwrite("\xFF\xFE", 1, 2, f_) != 2) failed_ = true;
     }
-    std::string line = lines_end_ ? text + "\r\n" : (lines_ > 0 ? "\r\n" : "") + text;
-    if (unicode_) line = utf8_to_utf16le(line);
+    const std::string line = lines_end_ ? text + "\r\n" : (lines_ > 0 ? "\r\n" : "") + text;
     if (std::fwrite(line.data(), 1, line.size(), f_) != line.size()) failed_ = true;
     if (failed_) return system_error("Unable to write to file ", path_);
     ++lines_;

@@ -1,10 +1,9 @@
 #pragma once
 // The files a load writes: the report (UTF-8, one CR LF ended line per
 // entry), the duplicate and error files (one row per line, lines separated
-// by CR LF, UTF-16LE with a mark when asked), each written beside its path
-// and renamed over it when the run ends; and the spool of the rows sent
-// since the last commit, kept in the private temporary folder until the
-// commit succeeds.
+// by CR LF), all UTF-8 without a mark whatever the Unicode option says,
+// each written beside its path and renamed over it when the run ends; and the spool of the rows
+// sent since the last commit, kept in the private temporary folder until the commit succeeds.
 //
 // UI thread only.
 #include <cstdint>
@@ -21,7 +20,8 @@ class load_out_file {
     load_out_file(const load_out_file&) = delete;
     load_out_file& operator=(const load_out_file&) = delete;
 
-    // The file to write (an old one is deleted now); lines_end: every line
+    // The file to write (an old one is deleted now); unicode: the Unicode
+    // option, which does not change the encoding; lines_end: every line
     // ends with CR LF (the report) rather than being separated by it.
     std::string start(const std::string& path, bool unicode, bool lines_end);
     // Appends one line ("" or the error text).
@@ -33,7 +33,7 @@ class load_out_file {
   private:
     std::string path_, part_;
     std::FILE* f_ = nullptr;
-    bool unicode_ = false, lines_end_ = false, failed_ = false;
+    bool lines_end_ = false, failed_ = false;
     std::int64_t lines_ = 0;
 };
 

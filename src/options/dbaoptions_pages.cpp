@@ -476,6 +476,14 @@ void dbaoptions::build_technical() {
     tr_l->addWidget(comotrcf);
     tr_l->addWidget(comov);
     l->addWidget(fptrace_);
+    // The driver manager writes what it is given; the program cannot mask it.
+    auto* trace_note = new QLabel(tr("The trace holds every connection string with its password, "
+                                     "in clear. The file is readable by you only; delete it "
+                                     "when you no longer need it."),
+                                  p);
+    trace_note->setObjectName("lblotrcnote");
+    trace_note->setWordWrap(true);
+    l->addWidget(trace_note);
     // The trace belongs to the driver manager: it changes at once.
     connect(fptrace_, &QGroupBox::clicked, this, [this](bool on) {
         if (loading_) return;

@@ -3,7 +3,13 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "connect/conn_trace.h"
@@ -34,6 +40,19 @@ std::string trace_error(SQLRETURN rc, const std::string& label) {
 
 }  // namespace
 
+std::string make_trace_file_private(const std::string& path) {
+    if (path.empty()) return "";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) return "Unable to create file " + path + "\r\n" + std::strerror(errno);
+    struct stat st {};
+    int err = 0;
+    if (::fstat(fd, &st) != 0 || ((st.st_mode & 077) != 0 && ::fchmod(fd, st.st_mode & 0700) != 0))
+        err = errno;
+    ::close(fd);
+    if (err != 0) return "Unable to make file " + path + " private\r\n" + std::strerror(err);
+    return "";
+}
+
 odbc_trace_state get_odbc_tracing() {
     odbc_trace_state s;
     std::vector<char> buffer(1024, '\0');
@@ -52,6 +71,10 @@ odbc_trace_state get_odbc_tracing() {
 }
 
 std::string set_odbc_trace(bool on) {
+    if (on) {
+        const odbc_trace_state now = get_odbc_tracing();
+        if (std::string err = make_trace_file_private(now.file); !err.empty()) return err;
+    }
     SQLRETURN rc = SQLSetConnectAttr(SQL_NULL_HDBC, SQL_ATTR_TRACE,
                                      reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(
                                          on ? SQL_OPT_TRACE_ON : SQL_OPT_TRACE_OFF)),
@@ -60,6 +83,9 @@ std::string set_odbc_trace(bool on) {
 }
 
 std::string set_odbc_trace_file(const std::string& path) {
+    if (get_odbc_tracing().on) {
+        if (std::string err = make_trace_file_private(path); !err.empty()) return err;
+    }
     std::string p = path;
     SQLRETURN rc = SQLSetConnectAttr(SQL_NULL_HDBC, SQL_ATTR_TRACEFILE,
                                      reinterpret_cast<SQLPOINTER>(p.data()), SQL_NTS);

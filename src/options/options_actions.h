@@ -15,9 +15,16 @@ struct odbc_trace_state {
     std::string error;  // "" when both could be read
 };
 odbc_trace_state get_odbc_tracing();
-// Switches the trace; "" or the error text shown.
+// The trace holds every connection string, password included, in clear:
+// before tracing starts its file is created readable by its owner only
+// (0600), and an existing file loses any permission for group and others.
+// "" or the error text.
+std::string make_trace_file_private(const std::string& path);
+// Switches the trace (the trace file made private first when switching
+// on); "" or the error text shown.
 std::string set_odbc_trace(bool on);
-// Names the trace file; "" or the error text shown.
+// Names the trace file (made private first while tracing is on); "" or the
+// error text shown.
 std::string set_odbc_trace_file(const std::string& path);
 
 // "Create" beside an IDMS explain table name on the Explain Plan page:

@@ -125,6 +125,16 @@ struct options_form {
     bool chg_syntax = false;
 };
 
+// A switch the pages show exactly as the option variable holds it: loading
+// copies the variable into the member, OK copies it back (the option-flag
+// string then stores it). name is the member's and its control's name.
+struct form_flag {
+    const char* name;
+    bool options_form::*member;
+    bool* var;
+};
+const std::vector<form_flag>& form_flags();
+
 // The pages' values from the option variables and settings, after the
 // machine-wide fixed options were applied (their locks recorded).
 options_form load_options_form(int dbnum);

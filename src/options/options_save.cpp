@@ -319,31 +319,14 @@ options_stop save_options_form(options_form& f, const options_form& loaded,
     }
 
     // The pages into the option variables.
-    oracle_server_name = f.oracle_server_name;
-    show_db_user = f.show_db_user;
-    alt_sel_colour = f.alt_sel_colour;
-    grid_256_colours = f.grid_256_colours;
-    prompt_on_exit = f.prompt_on_exit;
-    close_when_empty = f.close_when_empty;
-    new_data_window = f.new_data_window;
-    new_sql_window = f.new_sql_window;
-    new_qb_window = f.new_qb_window;
-    new_sql_blank = f.new_sql_blank;
-    link_sql_data = f.link_sql_data;
+    const bool rowcount_changed = use_set_rowcount != f.use_set_rowcount;
+    const bool start_min_changed = cancel_start_min != f.cancel_start_min;
+    const bool read_only_changed = read_only_mode != f.read_only_mode;
+    const bool colinfo_changed = db2400_col_headers != f.db2400_col_headers ||
+                                 oracle_tochar_ts != f.oracle_tochar_ts ||
+                                 show_rowid != f.show_rowid;
+    for (const form_flag& o : form_flags()) *o.var = f.*o.member;
 
-    show_saved_msg = f.show_saved_msg;
-    autosave = f.autosave;
-    std_file_dialog = f.std_file_dialog;
-    prompt_save_query = f.prompt_save_query;
-    safe_rollback = f.safe_rollback;
-    remove_comments = f.remove_comments;
-    get_more_rows = f.get_more_rows;
-    get_more_append = f.get_more_append;
-    tran_prompt = f.tran_prompt;
-    display_while_fetching = f.display_while_fetching;
-    multi_results_one_window = f.multi_results_one_window;
-    multi_queries_one_window = f.multi_queries_one_window;
-    blank_line_between_results = f.blank_line_between_results;
     const delimiter_choice delim = parse_delimiter(f.delimiter);
     sql_delim = delim.sql_delim;
     delim_slash = delim.slash;
@@ -351,47 +334,14 @@ options_stop save_options_form(options_form& f, const options_form& loaded,
     w.put("Options", "SQLDelim", sql_delim);
     safe_rows = static_cast<int>(number(f.safe_rows));
 
-    oracle_crlf_to_lf = f.oracle_crlf_to_lf;
-    add_limit_clause = f.add_limit_clause;
-    db2_fetch_first = f.db2_fetch_first;
-    const bool rowcount_changed = use_set_rowcount != f.use_set_rowcount;
-    use_set_rowcount = f.use_set_rowcount;
-    use_exec_direct = f.use_exec_direct;
-    fetch_err_continue = f.fetch_err_continue;
-    defer_prepare = f.defer_prepare;
-    auto_commit = f.auto_commit;
-
     quote_names = f.quote_names ? 1 : 0;
-    show_favourites = f.show_favourites;
-    iseries_sys_naming = f.iseries_sys_naming;
-    qualify_names = f.qualify_names;
-    udr_only = f.udr_only;
 
-    const bool start_min_changed = cancel_start_min != f.cancel_start_min;
-    cancel_start_min = f.cancel_start_min;
-
-    const bool colinfo_changed = db2400_col_headers != f.db2400_col_headers ||
-                                 oracle_tochar_ts != f.oracle_tochar_ts ||
-                                 show_rowid != f.show_rowid;
     max_rows = f.max_rows;
     fetch_rows = col_len_limit = f.fetch_rows > 0 ? f.fetch_rows : 100000;
-    show_row_numbers = f.show_row_numbers;
-    show_groupby_box = f.show_groupby_box;
-    two_tone_rows = f.two_tone_rows;
     variable_row_height = f.variable_row_height;
-    typed_sort = f.typed_sort;
-    grid_num_format = f.grid_num_format;
-    rtrim_strings = f.rtrim_strings;
-    cursor_wrap = f.cursor_wrap;
-    db2400_col_headers = f.db2400_col_headers;
-    oracle_tochar_ts = f.oracle_tochar_ts;
 
     null_text = f.null_index == 1 ? "" : f.null_index == 2 ? "NULL" : "(null)";
     num_justify = f.num_justify;
-    convert_ebcdic = f.convert_ebcdic;
-    layout_queries = f.layout_queries;
-    layout_tables = f.layout_tables;
-    hex0_as_space = f.hex0_as_space;
     bin_display = f.bin_display;
 
     // Long values now live in the private temporary folder, one subfolder
@@ -405,20 +355,9 @@ options_stop save_options_form(options_form& f, const options_form& loaded,
     if (f.lobs.blobs != loaded.lobs.blobs || f.lobs.clobs != loaded.lobs.clobs ||
         f.lobs.long_varchar != loaded.lobs.long_varchar)
         f.chg_lobs = true;
-    exclude_lobs = f.exclude_lobs;
-    unicode_on = f.unicode_on;
-    unistr_oracle = f.unistr_oracle;
-    unicode_n_sqlserver = f.unicode_n_sqlserver;
-    unichar_sybase = f.unichar_sybase;
-    unicode_parms_asa = f.unicode_parms_asa;
     unicode_names = f.unicode_names && f.unicode_on;
 
     show_admin = !f.hide_admin;
-    no_save_password = f.no_save_password;
-    hide_odbc_admin = f.hide_odbc_admin;
-    hide_sysmon = f.hide_sysmon;
-    const bool read_only_changed = read_only_mode != f.read_only_mode;
-    read_only_mode = f.read_only_mode;
 
     // Isolation level on the window's connection, then the flag string.
     if (!apply_isolation(f.dbnum, f.uncommitted_read).empty())
@@ -427,9 +366,6 @@ options_stop save_options_form(options_form& f, const options_form& loaded,
 
     // Debug Mode.
     const bool debug_changed = f.debug != debug_on;
-
-    show_lengths = f.show_lengths;
-    show_rowid = f.show_rowid;
 
     // Date and time formats.
     const std::string df = trim(f.date_format), tf = trim(f.time_format);

@@ -213,15 +213,11 @@ void export_driver::name_files() {
                                      " exists already. Remove some of them or use another name");
         job_.file = free_name;
     }
-    // Runs at the same time never replace each other's file.
-    if (batch_mode && !o.filemode_append && job_.type != export_type::excel)
-        job_.file = claim_output_file(job_.file);
     job_.append = o.filemode_append || (export_series > 1 && job_.file == o.out_file);
     o.out_file = job_.file;
 }
 
 void export_driver::open_output() {
-    const export_options& o = export_opts;
     if (job_.to_text) {
         call_.text.clear();
         channel_ = std::make_unique<line_channel>(channel_kind::text, nullptr, &call_.text);
@@ -229,10 +225,7 @@ void export_driver::open_output() {
         int err = 0;
         std::string msg = file_.open(job_.file, job_.append, err);
         if (!msg.empty()) throw open_failure(msg, err);
-        bool unicode = unicode_on && o.uniwrite && job_.type != export_type::xml &&
-                       job_.type != export_type::html;
-        channel_ = std::make_unique<line_channel>(
-            unicode ? channel_kind::utf16_file : channel_kind::utf8_file, &file_, nullptr);
+        channel_ = std::make_unique<line_channel>(channel_kind::utf8_file, &file_, nullptr);
     }
     job_.out = channel_.get();
     output_open_ = true;

@@ -40,8 +40,9 @@ inline double export_secs = 0;
 // (an error of the source, the connection or the file) leaves its file as
 // it was, and its message ends "Export incomplete: N rows written before
 // the error; F was not changed"; an aborted export keeps the rows written.
-// In batch mode a refused EXPORT (export_opts.refused) writes nothing, and
-// a replaced file is one this run has claimed (claim_output_file). With
+// In batch mode a refused EXPORT (export_opts.refused) writes nothing. A
+// replaced file is written beside the target and renamed over it when
+// whole, so of runs replacing one file at once the last whole one wins. With
 // fastmode and a statement source the fast path writes the file
 // (output/export_fast.h).
 std::string export_data(export_call& call, row_source& source);

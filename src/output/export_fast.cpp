@@ -77,7 +77,6 @@ class fast_export {
             write_debug("get_data_file_fast", std::to_string(dbnum_), o.delim, o.file,
                         std::to_string(call_.row_count));
         file_name_ = o.file;
-        if (batch_mode && !o.filemode_append) file_name_ = claim_output_file(o.file);
         o.out_file = file_name_;
         int err = 0;
         opened_ = file_.open(file_name_, o.filemode_append, err).empty();

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "core/utf8.h"
 #include "platform/system.h"
 
 namespace vyx {
@@ -151,14 +150,7 @@ void export_file::discard() {
 }
 
 line_channel::line_channel(channel_kind kind, export_file* file, std::string* text)
-    : kind_(kind), file_(file), text_(text) {
-    if (kind_ == channel_kind::utf16_file && file_) {
-        if (file_->had_content())
-            need_separator_ = true;
-        else
-            file_->write("\xFF\xFE");
-    }
-}
+    : kind_(kind), file_(file), text_(text) {}
 
 void line_channel::line(std::string_view text) {
     switch (kind_) {
@@ -166,13 +158,6 @@ void line_channel::line(std::string_view text) {
             scratch_.assign(text);
             scratch_ += crlf;
             file_->write(scratch_);
-            break;
-        case channel_kind::utf16_file:
-            scratch_.clear();
-            if (need_separator_) scratch_ += crlf;
-            scratch_ += text;
-            file_->write(utf8_to_utf16le(scratch_));
-            need_separator_ = true;
             break;
         case channel_kind::text:
             text_->append(text);

@@ -8,10 +8,8 @@
 // file, appended rows are copied onto its end under an exclusive lock, so
 // concurrent appenders never interleave and a failed copy is cut back to
 // the old end. An export that fails or is discarded leaves the target as
-// it was. Lines are UTF-8 each ended by CR LF, or, on the Unicode channel,
-// UTF-16LE with a byte-order mark at the start of a new file and CR LF
-// between lines (none after the last, as the program's Unicode files have
-// it).
+// it was. Lines are UTF-8 (no byte-order mark, whatever the Unicode
+// option says), each ended by CR LF.
 //
 // Failures throw export_write_error ("Error writing to " + the file + CR LF
 // + the system's text). UI thread only; one object per export.
@@ -67,7 +65,7 @@ class export_file {
     char* buffer_ = nullptr;
 };
 
-enum class channel_kind { utf8_file, utf16_file, text };
+enum class channel_kind { utf8_file, text };
 
 // Lines of one export. For the text kind the lines (each with CR LF) are
 // appended to the string given.
@@ -81,7 +79,6 @@ class line_channel {
     channel_kind kind_;
     export_file* file_;
     std::string* text_;
-    bool need_separator_ = false;
     std::string scratch_;
 };
 

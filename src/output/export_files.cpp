@@ -1,13 +1,7 @@
 #include "output/export_files.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <ctime>
 #include <filesystem>
-#include <map>
 
 #include "core/date_time.h"
 #include "core/file_names.h"
@@ -40,49 +34,6 @@ std::string check_export_file(bool prompt) {
                "REPLACE or NEW";
     }
     return "";
-}
-
-namespace {
-
-// Takes the lock that claims path for this process; false when another
-// process holds it or no lock file can be made.
-bool lock_claim(const std::string& path, bool& lockable) {
-    std::string lock = get_file_dir(path) + "." + get_file_name(path) + ".lock";
-    int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        lockable = false;
-        return false;
-    }
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EINTR) continue;
-        lockable = errno == EWOULDBLOCK;
-        ::close(fd);
-        return false;
-    }
-    // Held, by this descriptor left open, until the process ends.
-    return true;
-}
-
-}  // namespace
-
-std::string claim_output_file(const std::string& path) {
-    // Asked-for path and the file claimed for it.
-    static std::map<std::string, std::string> claims;
-    if (auto it = claims.find(path); it != claims.end()) return it->second;
-    for (const auto& [asked, claimed] : claims)
-        if (claimed == path) return path;
-    bool lockable = true;
-    std::string chosen;
-    if (lock_claim(path, lockable)) chosen = path;
-    for (int n = 1; n <= 1000 && chosen.empty() && lockable; ++n) {
-        std::string candidate = insert_before_ext(path, "_" + zero_pad(n, 4));
-        // A dot in a folder name is not an extension.
-        if (get_file_dir(candidate) != get_file_dir(path)) candidate = path + "_" + zero_pad(n, 4);
-        if (lock_claim(candidate, lockable)) chosen = candidate;
-    }
-    if (chosen.empty()) return path;
-    claims[path] = chosen;
-    return chosen;
 }
 
 std::string expand_file_placeholders(const std::string& name, const std::string& schema,

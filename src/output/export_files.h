@@ -14,13 +14,6 @@ namespace vyx {
 // be overwritten after the user says Yes.
 std::string check_export_file(bool prompt);
 
-// The file that this process alone writes in place of path until it ends:
-// path itself unless another running program has claimed it, else the first
-// of base_0001.ext to base_1000.ext that nobody has claimed (path when no
-// claim can be made). A claim is a lock on "." + the file's name + ".lock"
-// beside the file; the same path gives the same file on every call.
-std::string claim_output_file(const std::string& path);
-
 // "<schema>", "<time>" (local yyyymmddhhmmss) and "<table>" replaced, in
 // that order, every occurrence, exact case.
 std::string expand_file_placeholders(const std::string& name, const std::string& schema,

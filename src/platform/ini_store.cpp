@@ -46,11 +46,21 @@ std::string quote(const std::string& s) {
     std::string out = "\"";
     for (char c : s) {
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '"': out += "\\\""; break;
-            case '\r': out += "\\r"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20) {
                     char buf[8];
@@ -76,16 +86,23 @@ std::string unquote(const std::string& s, size_t& pos) {
         }
         char e = s[pos++];
         switch (e) {
-            case 'r': out += '\r'; break;
-            case 'n': out += '\n'; break;
-            case 't': out += '\t'; break;
+            case 'r':
+                out += '\r';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
             case 'x':
                 if (pos + 2 <= s.size()) {
                     out += static_cast<char>(std::stoi(s.substr(pos, 2), nullptr, 16));
                     pos += 2;
                 }
                 break;
-            default: out += e;
+            default:
+                out += e;
         }
     }
     if (pos < s.size()) ++pos;
@@ -147,8 +164,8 @@ bool ini_file::load(const std::string& path, std::string& error) {
         if (line.empty() || line[0] == ';' || line[0] == '#') continue;
         if (line[0] == '[') {
             size_t close = line.rfind(']');
-            std::string name = line.substr(1, close == std::string::npos ? std::string::npos
-                                                                           : close - 1);
+            std::string name =
+                line.substr(1, close == std::string::npos ? std::string::npos : close - 1);
             current = find_section(name);
             if (!current) {
                 sections_.push_back({name, {}});
@@ -182,21 +199,25 @@ bool ini_file::save(const std::string& path, std::string& error) const {
         if (s.entries.empty()) continue;
         out << '[' << s.name << "]\n";
         for (const auto& e : s.entries)
-            out << (needs_quotes(e.key, true) ? quote(e.key) : e.key) << '=' << encode_value(e.value)
-                << '\n';
+            out << (needs_quotes(e.key, true) ? quote(e.key) : e.key) << '='
+                << encode_value(e.value) << '\n';
         out << '\n';
     }
     const std::string data = out.str();
 
     std::error_code ec;
     std::filesystem::path target(path);
+    // Settings kept elsewhere through a link (dotfiles in a repository): the
+    // file the link points to is replaced and the link stays.
+    if (std::filesystem::is_symlink(target, ec))
+        target = std::filesystem::weakly_canonical(target, ec);
     if (target.has_parent_path()) {
         if (!make_private_dirs(target.parent_path().string(), ec)) {
             error = ec.message();
             return false;
         }
     }
-    std::string tmp = path + ".tmpXXXXXX";
+    std::string tmp = target.string() + ".tmpXXXXXX";
     std::vector<char> tmpl(tmp.begin(), tmp.end());
     tmpl.push_back('\0');
     int fd = ::mkstemp(tmpl.data());
@@ -223,7 +244,7 @@ bool ini_file::save(const std::string& path, std::string& error) const {
         ::unlink(tmpl.data());
         return false;
     }
-    if (::rename(tmpl.data(), path.c_str()) != 0) {
+    if (::rename(tmpl.data(), target.c_str()) != 0) {
         error = std::strerror(errno);
         ::unlink(tmpl.data());
         return false;

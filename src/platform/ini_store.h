@@ -15,17 +15,18 @@ namespace vyx::platform {
 
 struct ini_value {
     bool is_dword = false;
-    std::string text;      // the string value (is_dword false)
+    std::string text;  // the string value (is_dword false)
     std::uint32_t dword = 0;
 };
 
 class ini_file {
-public:
+  public:
     // Reads the file at path; a missing file is an empty store. Returns
     // false (with the reason in error) when the file exists but cannot be read.
     bool load(const std::string& path, std::string& error);
     // Writes the whole store beside the file and renames it over the old one,
-    // creating the folder when needed. On failure the old file stays whole.
+    // creating the folder when needed; a symbolic link stays a link and the
+    // file it points to is replaced. On failure the old file stays whole.
     bool save(const std::string& path, std::string& error) const;
 
     std::optional<ini_value> get(const std::string& section, const std::string& key) const;
@@ -34,7 +35,7 @@ public:
     bool remove_section(const std::string& section);
     std::vector<std::string> keys(const std::string& section) const;
 
-private:
+  private:
     struct entry {
         std::string key;
         ini_value value;

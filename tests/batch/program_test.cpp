@@ -113,12 +113,14 @@ TEST_F(program_test, missing_script_exits_8_with_its_log_in_the_named_folder) {
     EXPECT_EQ(log[2].rfind("***ERROR: Script file " + dir_.file("jobs/none.sql"), 0), 0u);
 }
 
-// Runs started together with no EXPORT each write the default output file;
-// each must find its own rows in the file its log names.
-TEST_F(program_test, runs_at_once_keep_their_own_rows) {
+// Runs started together with no EXPORT each replace the default output
+// file, as cron jobs do: the file keeps its name, a reader never sees half
+// of it, and the last whole file wins. No other name and no lock file
+// appears beside it.
+TEST_F(program_test, runs_at_once_replace_one_file_whole) {
     constexpr int runs = 8;
-    // Every run waits on this database's lock after its export, so all of
-    // them are running at once when they write their files.
+    // Every run waits on this database's lock before its export, so all of
+    // them write the file at once when the lock goes.
     const std::string gate = "Driver=SQLite3;Database=" + dir_.file("gate.db");
     raw_connection holder(gate);
     holder.exec("create table gate (k integer)");
@@ -127,13 +129,13 @@ TEST_F(program_test, runs_at_once_keep_their_own_rows) {
     std::vector<std::string> logs;
     for (int k = 1; k <= runs; ++k) {
         const std::string n = std::to_string(k);
-        const std::string path =
-            script("run" + n + ".sql",
-                   "--vyx connect,conn=Driver=SQLite3;Database=" + dir_.file("run" + n + ".db") +
-                       ";StepAPI=1\nwith recursive n(i) as (select 1 union all select i + 1 from n "
-                       "where i < 200) select " +
-                       n + " as run, i from n;\n--vyx connect,conn=" + gate +
-                       ";Timeout=600000\ninsert into gate values (" + n + ");\n");
+        const std::string path = script(
+            "run" + n + ".sql",
+            "--vyx connect,conn=" + gate + ";Timeout=600000\ninsert into gate values (" + n +
+                ");\n--vyx connect,conn=Driver=SQLite3;Database=" + dir_.file("run" + n + ".db") +
+                ";StepAPI=1\nwith recursive n(i) as (select 1 union all select i + 1 from n "
+                "where i < 20000) select " +
+                n + " as run, i from n;\n");
         logs.push_back(dir_.file("run" + n + ".log"));
         pids.push_back(start_vyx({path, logs.back()}));
         ASSERT_GT(pids.back(), 0);
@@ -150,30 +152,30 @@ TEST_F(program_test, runs_at_once_keep_their_own_rows) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     holder.exec("commit");
-    std::vector<std::string> files;
-    const std::string head = "Finished: 200 rows written to ";
+    std::set<std::string> files;
+    const std::string head = "Finished: 20000 rows written to ";
     for (int k = 0; k < runs; ++k) {
         EXPECT_EQ(exit_code(wait_for(pids[static_cast<std::size_t>(k)])), 0) << "run " << k + 1;
         for (const std::string& line : log_texts(logs[static_cast<std::size_t>(k)]))
             if (line.rfind(head, 0) == 0)
-                files.push_back(line.substr(head.size(), line.find(" (") - head.size()));
-        ASSERT_EQ(files.size(), static_cast<std::size_t>(k + 1)) << "run " << k + 1;
-        std::string expected = "run,i\r\n";
-        // SQLite types the expressions as text: quoted.
-        for (int i = 1; i <= 200; ++i)
-            expected += "\"" + std::to_string(k + 1) + "\",\"" + std::to_string(i) + "\"\r\n";
-        EXPECT_EQ(read_file_bytes(files.back()), expected) << files.back();
+                files.insert(line.substr(head.size(), line.find(" (") - head.size()));
     }
-    std::vector<std::string> names = files;
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
-    // One run keeps the default name.
-    EXPECT_EQ(std::count_if(files.begin(), files.end(),
-                            [](const std::string& f) {
-                                return f.size() > 11 &&
-                                       f.compare(f.size() - 11, 11, "/output.txt") == 0;
-                            }),
-              1);
+    ASSERT_EQ(files.size(), 1u) << "every log names the one file";
+    const std::filesystem::path file = *files.begin();
+    EXPECT_EQ(file.filename(), "output.txt");
+    // Whole, and one run's rows only. SQLite types the expressions as text:
+    // quoted.
+    const std::string text = read_file_bytes(file.string());
+    ASSERT_GT(text.size(), 10u);
+    const std::string run = text.substr(8, text.find('"', 8) - 8);
+    std::string expected = "run,i\r\n";
+    for (int i = 1; i <= 20000; ++i)
+        expected += "\"" + run + "\",\"" + std::to_string(i) + "\"\r\n";
+    EXPECT_EQ(text, expected);
+    std::vector<std::string> beside;
+    for (const auto& e : std::filesystem::directory_iterator(file.parent_path()))
+        beside.push_back(e.path().filename().string());
+    EXPECT_EQ(beside, std::vector<std::string>{"output.txt"});
 }
 
 TEST_F(program_test, named_log_and_noappend) {

@@ -12,8 +12,10 @@
 #include "core/host.h"
 #include "core/state.h"
 #include "core/text_basics.h"
-#include "odbc/odbc_state.h"
+#include "core/utf8.h"
 #include "datacomp_db.h"
+#include "odbc/odbc_state.h"
+#include "support/run_program.h"
 #include "support/test_env.h"
 
 namespace vyx::test {
@@ -63,22 +65,21 @@ TEST_P(datacomp_test, compares_reports_and_scripts_side_two_like_side_one) {
     std::vector<std::string> body;
     for (const std::string& l : rpt)
         if (l.rfind("STATUS=", 0) == 0 || l.rfind("column=", 0) == 0) body.push_back(l);
-    EXPECT_EQ(body, (std::vector<std::string>{
-                        "STATUS=Rows are different KEY=2", "column=name,value1='Bob',value2='Bobby'",
-                        "STATUS=Rows are different KEY=3",
-                        "column=note,value1='(null)',value2='(null)'",
-                        "STATUS=Row not in table 2 KEY=4", "STATUS=Row not in table 1 KEY=6"}))
-        << join_lines(rpt);
-    EXPECT_EQ(file_lines(script),
+    EXPECT_EQ(body,
               (std::vector<std::string>{
-                  "update " + tab(2, "emp") + " set name='Bob' where id=2;",
-                  "update " + tab(2, "emp") + " set note='(null)' where id=3;",
-                  "insert into " + tab(2, "emp") +
-                      "(id, name, amount, born, note) values(4, 'Di', 40" +
-                      (db.pg ? ".00" : "") + ", '2002-02-02', 'it''s');",
-                  "delete from " + tab(2, "emp") + " where id=6;"}));
+                  "STATUS=Rows are different KEY=2", "column=name,value1='Bob',value2='Bobby'",
+                  "STATUS=Rows are different KEY=3", "column=note,value1='(null)',value2='(null)'",
+                  "STATUS=Row not in table 2 KEY=4", "STATUS=Row not in table 1 KEY=6"}))
+        << join_lines(rpt);
+    EXPECT_EQ(file_lines(script), (std::vector<std::string>{
+                                      "update " + tab(2, "emp") + " set name='Bob' where id=2;",
+                                      "update " + tab(2, "emp") + " set note='(null)' where id=3;",
+                                      "insert into " + tab(2, "emp") +
+                                          "(id, name, amount, born, note) values(4, 'Di', 40" +
+                                          (db.pg ? ".00" : "") + ", '2002-02-02', 'it''s');",
+                                      "delete from " + tab(2, "emp") + " where id=6;"}));
     const read_outcome d = read_file(diff);
-    EXPECT_TRUE(d.is_unicode);
+    EXPECT_FALSE(d.is_unicode);
     EXPECT_EQ(crlf_lines(d.text),
               (std::vector<std::string>{"2;0;0;Rows are different;", "3;0;0;Rows are different;",
                                         "4;0;0;Row not in table 2;", "6;0;0;Row not in table 1;"}));
@@ -101,8 +102,8 @@ TEST_P(datacomp_test, compares_reports_and_scripts_side_two_like_side_one) {
     EXPECT_TRUE(std::regex_search(
         trace, std::regex(";Compare Timing;Elapsed=" + n + " init=" + n + " fetch1=" + n +
                           " fetch1_proc=" + n + " fetch2=" + n + " fetch2_proc=" + n +
-                          " compare=" + n + " file-write-report=" + n +
-                          " file-write-script=" + n + " grid=" + n + " events=" + n + ";")))
+                          " compare=" + n + " file-write-report=" + n + " file-write-script=" + n +
+                          " grid=" + n + " events=" + n + ";")))
         << trace;
 }
 
@@ -119,7 +120,8 @@ TEST_P(datacomp_test, options_choose_rows_columns_and_outputs) {
     const std::string q1 = "query1=(select id, name, amount, born, note from " + tab(1, "emp") +
                            " order by id),pk1=(id),tab2=" + tab(2, "emp") + ",pk2=(id)";
     const row rows[] = {
-        {sides + ",filter1=(id < 5),filter2=(id < 5)", "4 rows compared. 3 differences found. Rows read=(4,3)."},
+        {sides + ",filter1=(id < 5),filter2=(id < 5)",
+         "4 rows compared. 3 differences found. Rows read=(4,3)."},
         // A column marked "*" is carried, not compared.
         {sides + ",cols1=(id,*name,amount,born,note),cols2=(id,*name,amount,born,note)",
          "6 rows compared. 3 differences found. Rows read=(5,5)."},
@@ -129,7 +131,8 @@ TEST_P(datacomp_test, options_choose_rows_columns_and_outputs) {
         {sides + ",maxrows=2", std::string("2 rows compared. 1 differences found. Rows read=") +
                                    (db.pg ? "(3,3)." : "(2,2).")},
         {sides + ",maxdiffs=1", "2 rows compared. 1 differences found. Rows read=(3,3)."},
-        {sides + ",showdiff=y,twopass=y,gendiff=y", "6 rows compared. 4 differences found. Rows read=(5,5)."},
+        {sides + ",showdiff=y,twopass=y,gendiff=y",
+         "6 rows compared. 4 differences found. Rows read=(5,5)."},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.keys);
@@ -139,19 +142,23 @@ TEST_P(datacomp_test, options_choose_rows_columns_and_outputs) {
     // The two-pass run re-read the differing rows and says so.
     std::vector<std::string> rpt = file_lines(report);
     EXPECT_NE(std::find(rpt.begin(), rpt.end(), "Number of rows which now compare OK: 0"),
-              rpt.end()) << join_lines(rpt);
+              rpt.end())
+        << join_lines(rpt);
 
     // Side 1 made like side 2, each statement kind in a file of its own too.
     const std::string u = dir_.file("u.sql"), i = dir_.file("i.sql"), d = dir_.file("d.sql");
-    ASSERT_EQ(compare(sides + ",genscript=1,genfileU=" + u + ",genfileI=" + i + ",genfileD=" + d), 0)
+    ASSERT_EQ(compare(sides + ",genscript=1,genfileU=" + u + ",genfileI=" + i + ",genfileD=" + d),
+              0)
         << result;
     const std::string t1 = tab(1, "emp");
-    EXPECT_EQ(file_lines(u), (std::vector<std::string>{
-                                 "update " + t1 + " set name='Bobby' where id=2;",
-                                 "update " + t1 + " set note=NULL where id=3;"}));
+    EXPECT_EQ(file_lines(u),
+              (std::vector<std::string>{"update " + t1 + " set name='Bobby' where id=2;",
+                                        "update " + t1 + " set note=NULL where id=3;"}));
     EXPECT_EQ(file_lines(d), (std::vector<std::string>{"delete from " + t1 + " where id=4;"}));
     ASSERT_EQ(file_lines(i).size(), 1u);
-    EXPECT_EQ(file_lines(i)[0].rfind("insert into " + t1 + "(id, name, amount, born, note) values(6, 'Fay', 60", 0), 0u);
+    EXPECT_EQ(file_lines(i)[0].rfind(
+                  "insert into " + t1 + "(id, name, amount, born, note) values(6, 'Fay', 60", 0),
+              0u);
     EXPECT_EQ(file_lines(script).size(), 4u);
 }
 
@@ -159,10 +166,12 @@ TEST_P(datacomp_test, keys_compare_exactly_and_in_the_database_order) {
     const std::string ddl =
         "create table {T}k (code varchar(10) not null, big bigint not null, "
         "amount decimal(20,4), stamp timestamp, primary key (code, big))";
-    make_sides({ddl, "insert into {T}k values ('a',9007199254740992,2,'2004-01-01 00:00:00'), "
-                     "('a',9007199254740993,1.5,'2004-01-01 12:30:00'), ('b',5,3,NULL)"},
-               {ddl, "insert into {T}k values ('a',9007199254740993,1.50,'2004-01-01 "
-                     "12:30:00.000000'), ('b',5,3.0000,NULL), ('b',6,1,NULL)"});
+    make_sides({ddl,
+                "insert into {T}k values ('a',9007199254740992,2,'2004-01-01 00:00:00'), "
+                "('a',9007199254740993,1.5,'2004-01-01 12:30:00'), ('b',5,3,NULL)"},
+               {ddl,
+                "insert into {T}k values ('a',9007199254740993,1.50,'2004-01-01 "
+                "12:30:00.000000'), ('b',5,3.0000,NULL), ('b',6,1,NULL)"});
     const std::string keys =
         "tab1=" + tab(1, "k") + ",pk1=(code,big),tab2=" + tab(2, "k") + ",pk2=(code,big)";
     ASSERT_EQ(compare(keys), 0) << result;
@@ -179,8 +188,8 @@ TEST_P(datacomp_test, keys_compare_exactly_and_in_the_database_order) {
     const std::string cddl = "create table {T}c (code varchar(10) not null primary key, v integer)";
     make_sides({cddl, "insert into {T}c values ('B',1), ('a',2)"},
                {cddl, "insert into {T}c values ('A',2), ('b',1)"});
-    const std::string ckeys = "tab1=" + tab(1, "c") + ",pk1=(code),tab2=" + tab(2, "c") +
-                              ",pk2=(code),genscript=2";
+    const std::string ckeys =
+        "tab1=" + tab(1, "c") + ",pk1=(code),tab2=" + tab(2, "c") + ",pk2=(code),genscript=2";
     EXPECT_EQ(compare(ckeys), 8);
     EXPECT_NE(result.find("The rows of " + tab(1, "c") + " in database "), std::string::npos)
         << result;
@@ -199,10 +208,12 @@ TEST_P(datacomp_test, keys_compare_exactly_and_in_the_database_order) {
 
 TEST_P(datacomp_test, second_pass_reports_only_rows_that_still_differ) {
     const std::string ddl = "create table {T}d (day date not null primary key, v integer)";
-    make_sides({ddl, "insert into {T}d values ('2004-01-01',1), ('2004-01-02',2), "
-                     "('2004-01-03',3), ('2004-01-04',4)"},
-               {ddl, "insert into {T}d values ('2004-01-01',9), ('2004-01-02',9), "
-                     "('2004-01-04',4), ('2004-01-05',5)"});
+    make_sides({ddl,
+                "insert into {T}d values ('2004-01-01',1), ('2004-01-02',2), "
+                "('2004-01-03',3), ('2004-01-04',4)"},
+               {ddl,
+                "insert into {T}d values ('2004-01-01',9), ('2004-01-02',9), "
+                "('2004-01-04',4), ('2004-01-05',5)"});
     const std::string keys =
         "tab1=" + tab(1, "d") + ",pk1=(day),tab2=" + tab(2, "d") + ",pk2=(day)";
     ASSERT_EQ(compare(keys + ",gendiff=y"), 0) << result;
@@ -211,11 +222,13 @@ TEST_P(datacomp_test, second_pass_reports_only_rows_that_still_differ) {
     // Between the passes: one row mended, one deleted from both sides.
     ASSERT_EQ(run_on(1, {"delete from {T}d where day = '2004-01-03'"}), 0);
     ASSERT_EQ(run_on(2, {"update {T}d set v = 1 where day = '2004-01-01'",
-                         "delete from {T}d where day = '2004-01-05'"}), 0);
+                         "delete from {T}d where day = '2004-01-05'"}),
+              0);
     ASSERT_EQ(run_on(1, {"insert into {T}d values ('2004-01-05',5)"}), 0);
     const std::string diff2 = dir_.file("diff2.txt");
-    ASSERT_EQ(compare(keys + ",genscript=2,diff_file_in=" + diff + ",diff_file=" + diff2 + ",gendiff=y"),
-              0)
+    ASSERT_EQ(
+        compare(keys + ",genscript=2,diff_file_in=" + diff + ",diff_file=" + diff2 + ",gendiff=y"),
+        0)
         << result;
     EXPECT_NE(result.find("Difference file has been written to " + diff2), std::string::npos);
     std::vector<std::string> rpt = file_lines(report);
@@ -224,13 +237,12 @@ TEST_P(datacomp_test, second_pass_reports_only_rows_that_still_differ) {
         if (l.rfind("STATUS=", 0) == 0 || l.rfind("Number of rows", 0) == 0 ||
             l.rfind("***Warning", 0) == 0)
             status.push_back(l.substr(0, 60));
-    EXPECT_EQ(status,
-              (std::vector<std::string>{
-                  "STATUS=Rows are different KEY=2004-01-02",
-                  "STATUS=Row not in either table KEY=2004-01-03",
-                  "STATUS=Row not in table 2 KEY=2004-01-05",
-                  "Number of rows which now compare OK: 1",
-                  "***Warning: 1 rows were not present in either table. This is"}))
+    EXPECT_EQ(status, (std::vector<std::string>{
+                          "STATUS=Rows are different KEY=2004-01-02",
+                          "STATUS=Row not in either table KEY=2004-01-03",
+                          "STATUS=Row not in table 2 KEY=2004-01-05",
+                          "Number of rows which now compare OK: 1",
+                          "***Warning: 1 rows were not present in either table. This is"}))
         << join_lines(rpt);
     EXPECT_EQ(crlf_lines(read_file(diff2).text),
               (std::vector<std::string>{"2004-01-02;0;0;Rows are different;",
@@ -266,8 +278,8 @@ TEST_P(datacomp_test, a_failed_compare_is_no_success_and_leaves_no_script) {
          "The tables have a different number of primary key columns specified"},
         {sides + ",genscript=2,twopass=y",
          "Two-pass mode needs the difference file: turn on gendiff"},
-        {"query1=(select * from " + tab(1, "emp") + "),pk1=(id)," + sides.substr(sides.find(",tab2")+1) +
-             ",genscript=1",
+        {"query1=(select * from " + tab(1, "emp") + "),pk1=(id)," +
+             sides.substr(sides.find(",tab2") + 1) + ",genscript=1",
          "A synchronisation script cannot change a query: side 1 must be a table"},
         {sides + ",maxrows=3000000000,genscript=2", "Invalid value for maxrows: 3000000000"},
         {sides + ",genscript=2,bogus=1", "Unknown parameter: bogus"},
@@ -290,10 +302,10 @@ TEST_P(datacomp_test, long_values_compare_whole_and_are_never_scripted_as_file_n
     };
     // Beyond the 10000 bytes a bound column holds, the values differ.
     const std::string big(30000, 'a');
-    make_sides({ddl, "insert into {T}l values (1," + bytes("0102") + "), (2," + bytes(big + "01") +
-                         "), (3," + bytes("ff") + ")"},
-               {ddl, "insert into {T}l values (1," + bytes("0102") + "), (2," + bytes(big + "02") +
-                         ")"});
+    make_sides(
+        {ddl, "insert into {T}l values (1," + bytes("0102") + "), (2," + bytes(big + "01") +
+                  "), (3," + bytes("ff") + ")"},
+        {ddl, "insert into {T}l values (1," + bytes("0102") + "), (2," + bytes(big + "02") + ")"});
     const std::string keys =
         "tab1=" + tab(1, "l") + ",pk1=(id),tab2=" + tab(2, "l") + ",pk2=(id),blobs=y";
     ASSERT_EQ(compare(keys), 0) << result;
@@ -314,9 +326,8 @@ TEST_P(datacomp_test, long_values_compare_whole_and_are_never_scripted_as_file_n
     const std::string same(39998, 'b');
     make_sides({blob_ddl, "insert into {T}lb values (1, x'" + same + "01')"},
                {blob_ddl, "insert into {T}lb values (1, x'" + same + "02')"});
-    ASSERT_EQ(compare("tab1=" + tab(1, "lb") + ",pk1=(id),tab2=" + tab(2, "lb") +
-                      ",pk2=(id),blobs=y"),
-              0)
+    ASSERT_EQ(
+        compare("tab1=" + tab(1, "lb") + ",pk1=(id),tab2=" + tab(2, "lb") + ",pk2=(id),blobs=y"), 0)
         << result;
     EXPECT_EQ(count_line(result),
               "Compare completed. 1 rows compared. 1 differences found. Rows read=(1,1).");
@@ -376,6 +387,47 @@ TEST_P(datacomp_test, a_connection_ended_by_the_server_fails_the_compare) {
     EXPECT_EQ(read_file(script).text, "old script");
     EXPECT_FALSE(std::filesystem::exists(diff));
     EXPECT_NE(read_file(report).text.find("Compare stopped after "), std::string::npos);
+}
+
+// The resync script, the report and the difference file were UTF-16LE with
+// a mark: psql refused the script ("invalid byte sequence for encoding
+// UTF8: 0xff"). They are UTF-8 without a mark, and psql runs the script.
+TEST_P(datacomp_test, the_resync_script_runs_in_psql_and_every_file_is_utf8) {
+    const std::string ddl =
+        "create table {T}names (id integer not null primary key, name varchar(20))";
+    make_sides({ddl, "insert into {T}names values (1, 'Zoë'), (2, 'Ünal €'), (3, 'same')"},
+               {ddl, "insert into {T}names values (1, 'Zoe'), (3, 'same'), (4, 'Łukasz')"});
+    const std::string sides =
+        "tab1=" + tab(1, "names") + ",pk1=(id),tab2=" + tab(2, "names") + ",pk2=(id)";
+    ASSERT_EQ(compare(sides + ",genscript=2,gendiff=y"), 0) << result;
+    for (const std::string& file : {script, report, diff}) {
+        SCOPED_TRACE(file);
+        const std::string bytes = read_file_bytes(file);
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_NE(bytes.substr(0, 2), "\xFF\xFE");
+        EXPECT_NE(bytes.substr(0, 3), "\xEF\xBB\xBF");
+        EXPECT_TRUE(is_valid_utf8(bytes));
+    }
+    EXPECT_NE(read_file_bytes(script).find("'Zoë'"), std::string::npos);
+    if (!db.pg) return;
+
+    // The side-2 database, reached as the psql user reaches it.
+    const std::string cs = db.conn_strs.back();
+    auto value = [&cs](const std::string& key) {
+        const std::size_t at = cs.find(key + "=");
+        const std::size_t from = at + key.size() + 1;
+        return cs.substr(from, cs.find(';', from) - from);
+    };
+    const int code =
+        run_program("/usr/bin/psql",
+                    {"-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", value("Server"), "-p",
+                     value("Port"), "-U", value("Uid"), "-d", value("Database"), "-f", script},
+                    {{"PGPASSWORD", value("Pwd")}, {"PGCLIENTENCODING", "UTF8"}});
+    ASSERT_EQ(code, 0);
+    ASSERT_EQ(compare(sides), 0) << result;
+    EXPECT_EQ(count_line(result),
+              "Compare completed. 3 rows compared. 0 differences found. Rows read=(3,3).")
+        << result;
 }
 
 INSTANTIATE_TEST_SUITE_P(sides, datacomp_test, ::testing::Values(false, true),

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include <csignal>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/external_editor.h"
@@ -53,8 +55,7 @@ TEST_F(files, reading_text_in_both_encodings) {
 
 TEST_F(files, large_files_and_limits) {
     std::string big;
-    for (int i = 0; big.size() < 250000; ++i)
-        big += std::to_string(i) + "\n";
+    for (int i = 0; big.size() < 250000; ++i) big += std::to_string(i) + "\n";
     write_file_bytes(path("big.txt"), big);
     read_outcome r = read_file(path("big.txt"));
     EXPECT_EQ(r.text, big);
@@ -95,36 +96,101 @@ TEST_F(files, writing_and_appending_byte_exact) {
 
     EXPECT_EQ(write_file(path("empty.txt"), ""), "");
     EXPECT_EQ(read_file_bytes(path("empty.txt")), "");
-    EXPECT_EQ(write_file(path("empty16.txt"), "", {.unicode = true}), "");
-    EXPECT_EQ(read_file_bytes(path("empty16.txt")), mark);
-
-    EXPECT_EQ(write_file(path("u.txt"), "a", {.unicode = true}), "");
-    EXPECT_EQ(write_file(path("u.txt"), "b", {.append = true}), "");  // the mark decides
-    EXPECT_EQ(read_file_bytes(path("u.txt")), mark + std::string("a\0\r\0\n\0b\0", 8));
-    // Appending to a file that holds only the mark adds neither a mark nor a line break.
-    EXPECT_EQ(write_file(path("empty16.txt"), "c", {.append = true, .unicode = true}), "");
-    EXPECT_EQ(read_file_bytes(path("empty16.txt")), mark + std::string("c\0", 2));
-    EXPECT_EQ(write_file(path("h.txt"), "x", {.append = true, .unicode = true}), "");
-    EXPECT_EQ(read_file_bytes(path("h.txt")), mark + std::string("x\0", 2));
+    EXPECT_EQ(write_file(path("h.txt"), "x", {.append = true}), "");
+    EXPECT_EQ(read_file_bytes(path("h.txt")), "x");
+    // A file that holds only a UTF-8 mark gets no line break before the text.
+    write_file_bytes(path("m.txt"), "\xEF\xBB\xBF");
+    EXPECT_EQ(write_file(path("m.txt"), "c", {.append = true}), "");
+    EXPECT_EQ(read_file_bytes(path("m.txt")),
+              "\xEF\xBB\xBF"
+              "c");
 }
 
-TEST_F(files, unicode_chosen_by_content_only_when_asked) {
+// "Unicode" files were UTF-16LE with a mark, which psql, grep and editors
+// on this platform do not read: every file is UTF-8 without a mark, whatever
+// the Unicode option and the caller's encoding requests say.
+TEST_F(files, every_file_is_written_as_utf8_without_a_mark) {
     hooks().has_wide_chars = [](const std::string& t) { return t.find("€") != std::string::npos; };
     hooks().has_unicode_literal = [](const std::string& t) {
         return t.find("'€'") != std::string::npos;
     };
-    const write_options whole{.detect_unicode = true, .whole_text = true};
-    const write_options literals{.detect_unicode = true};
-    unicode_on = true;
-    write_file(path("w.txt"), "x € y", whole);
-    EXPECT_EQ(read_file_bytes(path("w.txt")).substr(0, 2), mark);
-    write_file(path("l.txt"), "x € y", literals);
-    EXPECT_EQ(read_file_bytes(path("l.txt")), "x € y");
-    write_file(path("l2.txt"), "x '€'", literals);
-    EXPECT_EQ(read_file_bytes(path("l2.txt")).substr(0, 2), mark);
+    const write_options asks[] = {
+        {.unicode = true},
+        {.detect_unicode = true, .whole_text = true},
+        {.detect_unicode = true},
+        {.unicode = true, .assume_not_empty = true},
+    };
+    for (bool option : {true, false}) {
+        unicode_on = option;
+        for (const write_options& o : asks) {
+            for (const std::string text : {"x € y", "x '€'", "\xEF\xBB\xBFmarked", ""}) {
+                SCOPED_TRACE(text);
+                ASSERT_EQ(write_file(path("w.txt"), text, o), "");
+                EXPECT_EQ(read_file_bytes(path("w.txt")),
+                          text.rfind("\xEF\xBB\xBF", 0) == 0 ? text.substr(3) : text);
+            }
+        }
+    }
     unicode_on = false;
-    write_file(path("off.txt"), "x € y", whole);
-    EXPECT_EQ(read_file_bytes(path("off.txt")), "x € y");
+}
+
+// Files written as UTF-16LE before still read, and an append goes on in
+// UTF-8 after turning the older text into UTF-8 (a file of two encodings
+// would read as neither).
+TEST_F(files, appending_to_an_older_utf16_file_turns_it_into_utf8) {
+    const std::string e_acute_le("\xE9\0", 2);
+    write_file_bytes(path("old.txt"), mark + std::string("a\0\r\0\n\0", 6) + e_acute_le);
+    read_outcome before = read_file(path("old.txt"));
+    EXPECT_TRUE(before.is_unicode);
+    EXPECT_EQ(before.text, "a\r\n\xC3\xA9");
+    EXPECT_EQ(write_file(path("old.txt"), "b", {.append = true, .unicode = true}), "");
+    EXPECT_EQ(read_file_bytes(path("old.txt")), "a\r\n\xC3\xA9\r\nb");
+
+    write_file_bytes(path("hist.txt"), mark + std::string("o\0n\0e\0", 6));
+    EXPECT_EQ(file_append_line(path("hist.txt"), "two"), "");
+    EXPECT_EQ(read_file_bytes(path("hist.txt")), "one\r\ntwo");
+
+    write_file_bytes(path("only_mark.txt"), mark);
+    EXPECT_EQ(file_append_line(path("only_mark.txt"), "first"), "");
+    EXPECT_EQ(read_file_bytes(path("only_mark.txt")), "first");
+}
+
+// Appenders in several processes: each line whole, none lost.
+TEST_F(files, appends_from_several_processes_keep_every_line) {
+    const std::string shared = path("par/shared.txt");
+    write_file_bytes(shared, mark + std::string("0\0", 2));
+    constexpr int procs = 8, lines = 50;
+    std::vector<pid_t> pids;
+    for (int p = 0; p < procs; ++p) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            bool ok = true;
+            for (int i = 0; i < lines; ++i)
+                ok = file_append_line(shared, std::to_string(p) + ":" + std::to_string(i)) == "" &&
+                     ok;
+            ::_exit(ok ? 0 : 1);
+        }
+        pids.push_back(pid);
+    }
+    for (pid_t pid : pids) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const std::string text = read_file_bytes(shared);
+    std::set<std::string> seen;
+    for (std::size_t start = 0; start <= text.size();) {
+        std::size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        seen.insert(text.substr(start, end - start));
+        start = end + 2;
+    }
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(procs * lines + 1));
+    EXPECT_TRUE(seen.count("0"));
+    EXPECT_TRUE(seen.count("7:49"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(path("par")), fs::directory_iterator()), 1)
+        << "no lock or part files left";
 }
 
 // Replacing deleted the old file before the new one was written: a failed
@@ -164,18 +230,16 @@ TEST_F(files, output_records_and_history_lines) {
     outfile_rec rec;
     reset_outfile_rec(rec);
     EXPECT_EQ(file_open_write(rec, path("out.txt"), false, true, false), "");
-    for (const char* line : {"x", "y", "z"})
-        EXPECT_EQ(file_write_text(rec, line, false), "");
+    for (const char* line : {"x", "y", "z"}) EXPECT_EQ(file_write_text(rec, line, false), "");
     EXPECT_EQ(file_close(rec), "");
     EXPECT_EQ(rec.handle, nullptr);
-    EXPECT_EQ(read_file_bytes(path("out.txt")),
-              mark + std::string("x\0\r\0\n\0y\0\r\0\n\0z\0", 14));
+    EXPECT_EQ(read_file_bytes(path("out.txt")), "x\r\ny\r\nz");
 
     EXPECT_EQ(file_open_write(rec, path("out.txt"), true, false, false), "");
     EXPECT_FALSE(rec.is_empty);
     file_write_text(rec, "w", false);
     file_close(rec);
-    EXPECT_EQ(read_file_bytes(path("out.txt")).substr(16), "\r\nw");
+    EXPECT_EQ(read_file_bytes(path("out.txt")), "x\r\ny\r\nz\r\nw");
 
     EXPECT_EQ(file_open_write(rec, path("ansi.txt"), false, false, false), "");
     file_write_text(rec, "a", false);
@@ -188,8 +252,7 @@ TEST_F(files, output_records_and_history_lines) {
 
     EXPECT_EQ(file_append_line(path("hist.txt"), "one"), "");
     EXPECT_EQ(file_append_line(path("hist.txt"), "two"), "");
-    EXPECT_EQ(read_file_bytes(path("hist.txt")),
-              mark + std::string("o\0n\0e\0\r\0\n\0t\0w\0o\0", 16));
+    EXPECT_EQ(read_file_bytes(path("hist.txt")), "one\r\ntwo");
     EXPECT_NE(file_append_line(path("no/such/h.txt"), "x"), "");
 }
 

@@ -46,7 +46,8 @@ TEST_F(settings_store, machine_wide_override_rules) {
         SCOPED_TRACE(r.machine ? r.machine : "(none)");
         EXPECT_EQ(Get_Setting(app_name, "Settings", "K", "def", true, false), r.override_read);
         EXPECT_EQ(Get_Setting(app_name, "Settings", "K", "def", true, true), r.machine_only_read);
-        EXPECT_EQ(Get_Setting_reg("Settings", "K"), r.machine ? (std::string(r.machine).empty() ? "" : r.machine) : "*");
+        EXPECT_EQ(Get_Setting_reg("Settings", "K"),
+                  r.machine ? (std::string(r.machine).empty() ? "" : r.machine) : "*");
     }
     // A 32-bit value in the machine-wide store reads as absent.
     ASSERT_TRUE(save_machine_dword("Settings", "K", 7));
@@ -94,6 +95,25 @@ TEST_F(settings_store, failed_write_keeps_old_file_and_is_reported) {
     EXPECT_NE(h.messages()[0].find("Processing error at Save_Setting"), std::string::npos);
     ::setenv("VYX_CONFIG_HOME", dir_.file("user").c_str(), 1);
     EXPECT_EQ(test::read_file_bytes(user_ini()), before);
+}
+
+// settings.ini kept elsewhere through a symbolic link (dotfiles in a
+// repository): a write replaced the link by a regular file and never
+// updated the link's target.
+TEST_F(settings_store, a_linked_settings_file_is_written_through_the_link) {
+    ASSERT_EQ(Save_Setting(app_name, "Options", "A", "1"), 0);
+    const std::string kept = dir_.file("dotfiles/settings.ini");
+    std::filesystem::create_directories(dir_.file("dotfiles"));
+    std::filesystem::rename(user_ini(), kept);
+    std::filesystem::create_symlink(kept, user_ini());
+    ASSERT_EQ(Save_Setting(app_name, "Options", "B", "2"), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(user_ini()));
+    const std::string target = test::read_file_bytes(kept);
+    EXPECT_NE(target.find("B=2"), std::string::npos) << target;
+    EXPECT_EQ(Get_Setting(app_name, "Options", "A", ""), "1");
+    EXPECT_EQ(Get_Setting(app_name, "Options", "B", ""), "2");
+    for (const auto& e : std::filesystem::directory_iterator(dir_.file("dotfiles")))
+        EXPECT_EQ(e.path().filename(), "settings.ini");
 }
 
 TEST_F(settings_store, dword_values_are_told_apart_from_strings) {

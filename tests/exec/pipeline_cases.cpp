@@ -233,9 +233,8 @@ TEST_F(exec_db, history_records_each_statement_once) {
     user_call("update t1\r\nset id = 2");
     user_call("select id from t1");
     std::string bytes = read_file_bytes(hist_file);
-    ASSERT_GE(bytes.size(), 2u);
-    EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
     std::string text = read_file(hist_file).text;
+    EXPECT_EQ(bytes, text) << "UTF-8 without a mark";
     std::vector<std::string> records;
     for (std::size_t pos = 0; pos <= text.size();) {
         std::size_t end = text.find("\r\n", pos);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../batch/batch_fixture.h"
+#include "core/options.h"
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/utf8.h"
@@ -18,6 +19,7 @@
 #include "platform/xlsx_book.h"
 #include "platform/xlsx_write.h"
 #include "support/odbc_raw.h"
+#include "support/run_program.h"
 
 namespace vyx::test {
 namespace {
@@ -649,6 +651,31 @@ TEST_F(load_test, hostile_workbooks_end_the_load_with_a_message) {
                               "larger than 1024 MB"),
               std::string::npos)
         << log_text();
+
+// With the Unicode option on (the default) the duplicate and error files
+// were UTF-16LE with a mark: grep called them binary files. They are UTF-8.
+TEST_F(load_test, the_error_and_duplicate_files_are_read_by_grep) {
+    ASSERT_TRUE(unicode_on) << "the default options";
+    write_file_bytes(file("in.csv"),
+                     "1,Zoë\r\n2,Ünal\r\n2,Ünal again\r\n3,"
+                     "Łukasz has a name far too long for its column\r\n");
+    batch_outcome r =
+        run({"drop table if exists lt_g",
+             "create table lt_g (id integer primary key, name varchar(10) not null check "
+             "(length(name) <= 10))",
+             "--vyx load,dbs=" + name + ",tab=lt_g,filename=" + file("in.csv") + files_spec()});
+    EXPECT_EQ(r.exit_status, 0) << log_text();
+    for (const auto& [path, pattern] :
+         {std::pair{file("errors.csv"), "^3,Łukasz has"}, std::pair{file("dups.csv"), "^2,Ünal"}}) {
+        SCOPED_TRACE(path);
+        const std::string bytes = read_file_bytes(path);
+        EXPECT_EQ(bytes.find('\0'), std::string::npos);
+        EXPECT_NE(bytes.substr(0, 3), "\xEF\xBB\xBF");
+        // grep -q: 0 when a line matches; 1 for none; a binary file matches
+        // nothing with -I.
+        EXPECT_EQ(run_program("/usr/bin/grep", {"-q", "-I", pattern, path}, {}), 0) << bytes;
+    }
+    expect_identity(4, "lt_g");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <set>
 
 #include "connect/inifiles.h"
 #include "core/conn_table.h"
@@ -93,6 +94,33 @@ TEST_F(options_engine, ok_writes_a_flag_string_that_reads_back_as_the_pages_show
     const auto rows = select_rows("select a from n");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][0], "NULL");
+}
+
+// Every switch of the pages, one at a time turned the other way: OK stores
+// it and the pages show it again after the options are read afresh, as at
+// the next start.
+TEST_F(options_engine, every_switch_of_the_table_round_trips_through_ok) {
+    ASSERT_GE(form_flags().size(), 60u);
+    // Shown for the running session only, never stored.
+    const std::set<std::string> session_only = {"show_lengths", "show_rowid"};
+    for (const form_flag& o : form_flags()) {
+        SCOPED_TRACE(o.name);
+        options_form f = load_options_form(0);
+        const bool flipped = !(f.*o.member);
+        f.*o.member = flipped;
+        if (std::string(o.name) == "unicode_on") f.unicode_names = false;
+        save_ok(f);
+        EXPECT_EQ(*o.var, flipped);
+        const bool running = *o.var;
+        reset_option_values();
+        get_options();
+        if (session_only.count(o.name)) *o.var = running;
+        EXPECT_EQ(load_options_form(0).*o.member, flipped);
+        // Back as it was, for the next one.
+        f = load_options_form(0);
+        f.*o.member = !flipped;
+        save_ok(f);
+    }
 }
 
 TEST_F(options_engine, bad_input_stops_ok_on_its_page_and_saves_nothing) {
@@ -384,6 +412,36 @@ TEST_F(options_engine, odbc_tracing_on_makes_the_driver_manager_write_the_trace_
     run("insert into x values (1)");
     EXPECT_EQ(fs::file_size(trace), size);
     EXPECT_EQ(test::read_file_bytes(trace).find("TopSecret42"), std::string::npos);
+}
+
+// The driver manager made the trace file 0644 although it holds every
+// connection string with its password.
+TEST_F(options_engine, the_trace_file_is_private_before_tracing_starts) {
+    struct row {
+        const char* name;
+        int before;  // -1: no file yet
+        mode_t after;
+    };
+    for (const row r :
+         {row{"new.log", -1, 0600}, row{"wide.log", 0644, 0600}, row{"group.log", 0640, 0600}}) {
+        SCOPED_TRACE(r.name);
+        const std::string trace = dir_.file(r.name);
+        if (r.before >= 0) {
+            test::write_file_bytes(trace, "older trace\n");
+            ::chmod(trace.c_str(), static_cast<mode_t>(r.before));
+        }
+        ASSERT_EQ(set_odbc_trace_file(trace), "");
+        ASSERT_EQ(set_odbc_trace(true), "");
+        struct stat st {};
+        ASSERT_EQ(::stat(trace.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, r.after);
+        // Naming another file while tracing makes that one private too.
+        const std::string other = dir_.file(std::string("other_") + r.name);
+        ASSERT_EQ(set_odbc_trace_file(other), "");
+        ASSERT_EQ(::stat(other.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        ASSERT_EQ(set_odbc_trace(false), "");
+    }
 }
 
 }  // namespace

@@ -164,12 +164,9 @@ TEST_F(db_export, delimited_and_insert_exports_keep_bare_binary_text) {
         EXPECT_EQ(out("b.csv"), "id,data\r\n1," + hex + "\r\n2," + second + "\r\n") << mode;
         spec("type=insert,insert_tab=c", "b.sql");
         export_sql("select id, data from b order by id");
-        // The script is UTF-16LE with a byte-order mark; its text is ASCII.
-        std::string script;
-        for (char ch : out("b.sql").substr(2))
-            if (ch) script += ch;
-        EXPECT_EQ(script, "Insert into c values(1, '" + hex + "');\r\nInsert into c values(2, '" +
-                              (mode == 1 ? "4142" : "AB") + "');");
+        EXPECT_EQ(out("b.sql"), "Insert into c values(1, '" + hex +
+                                    "');\r\nInsert into c values(2, '" +
+                                    (mode == 1 ? "4142" : "AB") + "');\r\n");
     }
     bin_display = saved;
 }

@@ -198,16 +198,18 @@ TEST_F(export_text, file_mode_new_refuses_when_no_free_name_is_left) {
     EXPECT_EQ(export_opts.export_msg, msg);
 }
 
-TEST_F(export_text, unicode_channel) {
+// With the Unicode option and uniwrite on, the file was UTF-16LE with a mark,
+// which nothing on this platform reads: it is UTF-8 like every other file.
+TEST_F(export_text, the_unicode_option_still_writes_utf8) {
     unicode_on = true;
     spec("type=csv,uniwrite=y,header=no");
     list_source src(test::sample_columns(), {{"1", "Zoë", "2024-01-02"}, {"2", "€", std::nullopt}});
     run(src);
-    EXPECT_EQ(out(), "\xFF\xFE" + utf8_to_utf16le("1,\"Zoë\",\"2024-01-02\"\r\n2,\"€\",(null)"));
+    EXPECT_EQ(out(), "1,\"Zoë\",\"2024-01-02\"\r\n2,\"€\",(null)\r\n");
     list_source more(test::sample_columns(), {{"3", "x", "2024-01-03"}});
     run(more);  // the second export of the run appends
-    EXPECT_EQ(out(), "\xFF\xFE" + utf8_to_utf16le("1,\"Zoë\",\"2024-01-02\"\r\n2,\"€\",(null)\r\n"
-                                                  "3,\"x\",\"2024-01-03\""));
+    EXPECT_EQ(out(), "1,\"Zoë\",\"2024-01-02\"\r\n2,\"€\",(null)\r\n3,\"x\",\"2024-01-03\"\r\n");
+    unicode_on = false;
 }
 
 TEST_F(export_text, progress_texts) {
