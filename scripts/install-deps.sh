@@ -11,7 +11,7 @@ packages=(
   unixodbc unixodbc-dev libsqliteodbc odbc-postgresql
   # The MariaDB driver, and the server the mariadb-labelled tests start.
   odbc-mariadb mariadb-server
-  libxlsxwriter-dev libzip-dev libexpat1-dev zlib1g-dev
+  libxlsxwriter-dev libzip-dev libexpat1-dev zlib1g-dev libicu-dev
   xvfb xauth breeze-icon-theme libqt6svg6
   # Chinese, Japanese and Korean glyphs (the demo database's names); 5 MB.
   fonts-wqy-microhei

@@ -1,9 +1,11 @@
 // The grid with a million rows of ten short columns, filled from memory:
-// fill, sort by a numeric column, filter by "contains", group with a Sum, and
+// fill, sort by a numeric column, sort by a text column in the user's
+// language (a million distinct texts, and 9,000), filter by "contains",
+// group with a Sum, and
 // opening the view and scrolling to the last row. Prints times (Google
 // Benchmark) and the model's memory against the raw size of the text.
 //
-// Goals: fill under 1 s, sort under 1 s, filter under 0.5 s, memory under
+// Goals: fill under 1 s, each sort under 1 s, filter under 0.5 s, memory under
 // twice the text; the view opens and reaches the last row at once.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -108,6 +110,18 @@ void BM_sort_numeric(benchmark::State& state) {
     g.sort_by_column(1, sort_order::none);
 }
 
+// Column 1 holds a million distinct texts, column 2 nine thousand.
+void BM_sort_text(benchmark::State& state) {
+    grid_model& g = shared_model();
+    const auto col = static_cast<std::int32_t>(state.range(0));
+    int order = sort_order::ascending;
+    for (auto _ : state) {
+        g.sort_by_column(col, order);
+        order = order == sort_order::ascending ? sort_order::descending : sort_order::ascending;
+    }
+    g.sort_by_column(col, sort_order::none);
+}
+
 void BM_filter_contains(benchmark::State& state) {
     grid_model& g = shared_model();
     bool all_columns = state.range(0) == 1;
@@ -154,6 +168,7 @@ void BM_view_open_and_scroll_to_end(benchmark::State& state) {
 
 BENCHMARK(BM_fill)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_sort_numeric)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_sort_text)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(2)->Iterations(2);
 BENCHMARK(BM_filter_contains)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Iterations(2);
 BENCHMARK(BM_group_sum)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_view_open_and_scroll_to_end)->Unit(benchmark::kMillisecond)->Iterations(1);

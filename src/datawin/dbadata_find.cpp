@@ -292,15 +292,7 @@ void dbadata::menu_copy(bool related) {
 }
 
 void dbadata::menu_select_columns() {
-    grid_model& g = grid();
-    std::int32_t first = g.current_col(), last = g.current_col();
-    if (!g.selection().empty()) {
-        first = g.selection().front().first_col;
-        last = g.selection().front().last_col;
-    }
-    if (first < 1) return;
-    g.clear_selection();
-    g.select_columns(first, last);
+    grid().select_columns_of_selection();
 }
 
 void dbadata::menu_select_rows() {

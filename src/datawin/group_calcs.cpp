@@ -12,24 +12,6 @@ using namespace platform;
 
 namespace {
 
-const char* calc_word(calc_type t) {
-    switch (t) {
-        case calc_type::sum:
-            return "Sum";
-        case calc_type::average:
-            return "Average";
-        case calc_type::max:
-            return "Max";
-        case calc_type::min:
-            return "Min";
-        case calc_type::count:
-            return "Count";
-        case calc_type::list:
-            break;
-    }
-    return "";
-}
-
 int tick_of(calc_type t) {
     for (int i = 0; i < calc_tick_count; ++i)
         if (calc_tick_types[static_cast<std::size_t>(i)] == t) return i;

@@ -338,15 +338,7 @@ platform::grid_widget* dbatab::focus_grid() const {
 }
 
 void dbatab::menscol() {
-    platform::grid_model& g = focus_grid()->model();
-    std::int32_t first = g.current_col(), last = g.current_col();
-    if (!g.selection().empty()) {
-        first = g.selection().front().first_col;
-        last = g.selection().front().last_col;
-    }
-    if (first < 1) return;
-    g.clear_selection();
-    g.select_columns(std::min(first, last), std::max(first, last));
+    focus_grid()->model().select_columns_of_selection();
 }
 
 void dbatab::menprintm() {

@@ -80,6 +80,24 @@ bool declared_exact(SQLHSTMT h, int i) {
     return lower == "numeric" || lower == "decimal";
 }
 
+// The class an SQLite column of C type code c would be bound as, for the
+// types read as text instead.
+col_kind sqlite_text_kind(int c) {
+    switch (c) {
+        case SQL_INTEGER:
+            return col_kind::i32;
+        case SQL_SMALLINT:
+            return col_kind::i16;
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+            return col_kind::f64;
+        case SQL_DATE:
+            return col_kind::date;
+        default:
+            return col_kind::unbound;
+    }
+}
+
 struct bind_request {
     SQLSMALLINT ctype;
     SQLPOINTER target;
@@ -287,9 +305,18 @@ std::string SQLBindCols(int dbnum, int group, statement& st, int& column_count,
                 if (t == SQL_REAL) col.buf_len = 16;
                 c = 0;
             }
+            // SQLite stores these values as text: read as text, the driver
+            // does not convert them to a binary value that the fetch would
+            // only write out as text again.
+            const col_kind text_of = st.sqlite_driver ? sqlite_text_kind(c) : col_kind::unbound;
+            if (text_of != col_kind::unbound) {
+                col.buf_len = std::max<SQLLEN>(col.buf_len, 32);
+                c = 0;
+            }
             if (conn.dbms_type == "I" && t == SQL_TIMESTAMP && len < 23) c = SQL_CHAR;
             if (conn.dbms_type == "VE" && t == SQL_TIME) c = SQL_TIMESTAMP;
             bind_request req = choose_binding(col, t, c, len, conn.dbms_type, char_bufs);
+            col.text_of = text_of;
             if (col.cls.empty()) {
                 if (!conn.getdata_any_col) leave_unbound = true;
                 continue;

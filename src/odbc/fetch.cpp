@@ -194,7 +194,9 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
                 if (!(truncated(col, col.wide) && refetch_long_value(dbnum, st, i, col, col.wide, o,
                                                                      form, v, nullptr, nullptr)))
                     char_text(v, col, col.wide, dbms);
-                char_value = true;
+                if (col.text_of == col_kind::f64) sqlite_real_text(v, o.sql_form);
+                if (col.text_of == col_kind::date) sqlite_date_text(v, o.sql_form, dbnum);
+                char_value = col.text_of == col_kind::unbound;
                 break;
             case col_kind::i32:
                 int_text(v, col.lval);

@@ -80,6 +80,9 @@ struct column_binding {
     // A bound value longer than its buffer is read again whole (statements
     // that must see every long value whole: compares, loads).
     bool whole = false;
+    // SQLite: an integer, real or date column read as the driver's text, the
+    // class its type would have had (i32, i16, f64, date), else unbound.
+    col_kind text_of = col_kind::unbound;
 };
 
 class statement {

@@ -243,6 +243,73 @@ std::string format_date_rec(const SQL_DATE_STRUCT& d, bool sql_form, int dbnum) 
     return d.year < 100 ? fix_short_year(text, fmt, d.year) : text;
 }
 
+namespace {
+
+// "-12.50": at most 15 significant digits and a size that the general format
+// writes without an exponent, so the text's digits are what it would write.
+bool plain_decimal(std::string_view v) {
+    std::size_t i = !v.empty() && v[0] == '-' ? 1 : 0;
+    const std::size_t int_start = i;
+    while (i < v.size() && v[i] >= '0' && v[i] <= '9') ++i;
+    const std::size_t int_digits = i - int_start;
+    if (int_digits == 0 || int_digits > 15 || (int_digits > 1 && v[int_start] == '0')) return false;
+    std::size_t frac_digits = 0, leading_zeros = 0;
+    if (i < v.size()) {
+        if (v[i] != '.') return false;
+        for (++i; i < v.size(); ++i, ++frac_digits) {
+            if (v[i] < '0' || v[i] > '9') return false;
+            if (leading_zeros == frac_digits && v[i] == '0') ++leading_zeros;
+        }
+        if (frac_digits == 0) return false;
+    }
+    const bool int_zero = int_digits == 1 && v[int_start] == '0';
+    if (int_zero && leading_zeros < frac_digits && leading_zeros >= 4) return false;  // 1E-05
+    const std::size_t significant =
+        int_zero ? frac_digits - leading_zeros : int_digits + frac_digits;
+    return significant <= 15;
+}
+
+}  // namespace
+
+void sqlite_real_text(std::string& value, bool sql_form) {
+    if (plain_decimal(value)) {
+        const std::size_t point = value.find('.');
+        if (point != std::string::npos) {
+            value.erase(value.find_last_not_of('0') + 1);
+            if (value.back() == '.') value.pop_back();
+            if (decimal_comma && !sql_form && value.size() > point) value[point] = ',';
+        }
+        if (value == "-0") value = "0";
+        return;
+    }
+    double d = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), d);
+    if (ec != std::errc{} || end != value.data() + value.size()) return;
+    format_general_to(value, d, 15);
+    if (sql_form)
+        for (char& c : value)
+            if (c == ',') c = '.';
+}
+
+void sqlite_date_text(std::string& value, bool sql_form, int dbnum) {
+    int parts[3] = {0, 0, 0};
+    const char* p = value.data();
+    const char* end = value.data() + value.size();
+    for (int n = 0; n < 3; ++n) {
+        if (n > 0 && (p == end || *p++ != '-')) return;
+        const auto [next, ec] = std::from_chars(p, end, parts[n]);
+        if (ec != std::errc{} || next - p != (n == 0 ? 4 : 2)) return;
+        p = next;
+    }
+    if (p != end && *p != ' ' && *p != 'T') return;
+    if (!valid_date(parts[0], parts[1], parts[2])) return;
+    SQL_DATE_STRUCT d{};
+    d.year = static_cast<SQLSMALLINT>(parts[0]);
+    d.month = static_cast<SQLUSMALLINT>(parts[1]);
+    d.day = static_cast<SQLUSMALLINT>(parts[2]);
+    value = format_date_rec(d, sql_form, dbnum);
+}
+
 std::string format_time_rec(const SQL_TIME_STRUCT& t, bool sql_form, int dbnum) {
     const std::string& fmt = sql_form ? conn_time_fmt(dbnum) : display_time_fmt();
     return hour_24(format_date_parts(fmt, 2000, 1, 1, t.hour, t.minute, t.second), t.hour);

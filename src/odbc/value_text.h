@@ -23,6 +23,12 @@ std::string format_time_rec(const SQL_TIME_STRUCT& t, bool sql_form, int dbnum);
 // for an impossible date.
 std::string format_timestamp_rec(const SQL_TIMESTAMP_STRUCT& ts, bool sql_form, int frac_digits,
                                  int cut_chars, int dbnum, bool style);
+// A REAL or DATE value that SQLite's driver gave as its stored text, made
+// the text the bound type shows (format_general_to with 15 digits, or
+// format_date_rec): "2.0" becomes "2", "1.0e+20" becomes "1E+20". A text
+// that is no such value stays as it is.
+void sqlite_real_text(std::string& value, bool sql_form);
+void sqlite_date_text(std::string& value, bool sql_form, int dbnum);
 // Puts the four-digit year back where the format has "yyyy".
 std::string fix_short_year(const std::string& text, const std::string& format, int year);
 

@@ -15,24 +15,6 @@
 namespace vyx::platform {
 namespace {
 
-const char* calc_word(calc_type t) {
-    switch (t) {
-        case calc_type::count:
-            return "Count";
-        case calc_type::max:
-            return "Max";
-        case calc_type::min:
-            return "Min";
-        case calc_type::sum:
-            return "Sum";
-        case calc_type::average:
-            return "Average";
-        case calc_type::list:
-            return "List";
-    }
-    return "";
-}
-
 bool iequal(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
@@ -117,6 +99,24 @@ class formula_reader {
 };
 
 }  // namespace
+
+const char* calc_word(calc_type t) {
+    switch (t) {
+        case calc_type::count:
+            return "Count";
+        case calc_type::max:
+            return "Max";
+        case calc_type::min:
+            return "Min";
+        case calc_type::sum:
+            return "Sum";
+        case calc_type::average:
+            return "Average";
+        case calc_type::list:
+            return "List";
+    }
+    return "";
+}
 
 void grid_model::add_group(const std::string& col_key, std::int32_t at) {
     if (find_column(col_key) == 0) return;

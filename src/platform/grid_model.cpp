@@ -836,6 +836,19 @@ void grid_model::select_columns(std::int32_t first_col, std::int32_t last_col) {
     set_selection({{1, row_count(), std::max(1, first_col), std::min(col_count(), last_col)}});
 }
 
+void grid_model::select_columns_of_selection() {
+    std::int32_t first = current_col_, last = current_col_;
+    if (!selection_.empty()) {
+        first = std::min(selection_.front().first_col, selection_.front().last_col);
+        last = std::max(selection_.front().first_col, selection_.front().last_col);
+    }
+    first = std::max(first, 1);
+    last = std::min(last, col_count());
+    if (first > last) return;
+    clear_selection();
+    select_columns(first, last);
+}
+
 std::string grid_model::selected_text() const {
     std::vector<grid_range> ranges = selection_;
     if (ranges.empty() && valid_row(current_row_) && current_col_ >= 1 &&

@@ -264,6 +264,9 @@ class grid_model {
     void clear_selection();
     // Selects whole columns first..last over every data row.
     void select_columns(std::int32_t first_col, std::int32_t last_col);
+    // Widens the first selected range (or the current cell) to whole columns,
+    // whichever way the range was drawn; nothing without a column.
+    void select_columns_of_selection();
     // The selected cells as text: the values of each selected row joined by
     // tabs, rows ended by CR LF (the current cell when nothing is selected).
     std::string selected_text() const;

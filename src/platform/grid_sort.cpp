@@ -9,12 +9,15 @@
 #include "platform/grid_group_row.h"
 #include "platform/grid_model.h"
 #include "platform/grid_value.h"
+#include "platform/text_collation.h"
 
 namespace vyx::platform {
 namespace {
 
 // typed: numbers computed by the window's typed key, NaN (no value) last.
-enum class key_kind { text, text_case, number, rank, typed };
+// Texts sort by their collation keys: by rank when they take few distinct
+// values, else by each row's key (collated).
+enum class key_kind { text, text_case, number, rank, typed, collated };
 
 struct sort_key {
     key_kind kind = key_kind::text;
@@ -25,51 +28,73 @@ struct sort_key {
     std::vector<double> numbers;          // by data id; NaN: no value
     std::vector<std::string_view> texts;  // by data id
     std::vector<std::uint32_t> ranks;     // by data id: the text's place among the values
+    std::string keys;                     // collated: every row's key, one after another
+    std::vector<std::size_t> key_start;   // collated: by data id, and the end
+    std::vector<std::uint64_t> key_head;  // collated: by data id, a key's first eight bytes
+
+    std::string_view key(std::uint32_t id) const {
+        return {keys.data() + key_start[id], key_start[id + 1] - key_start[id]};
+    }
 };
 
 int sign(int v) {
     return v < 0 ? -1 : (v > 0 ? 1 : 0);
 }
 
-int compare_folded(std::string_view a, std::string_view b) {
-    std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+// Group keys keep texts that differ in letter case apart, so they order
+// them by case as well.
+collation_strength strength_of(const sort_key& k) {
+    return k.kind == key_kind::text_case || k.exact_ties ? collation_strength::with_case
+                                                         : collation_strength::ignore_case;
 }
 
-// A text key whose texts take few distinct values sorts by their ranks:
-// each distinct text is compared once instead of at every comparison.
-void rank_texts(sort_key& k, std::size_t rows) {
+// The first eight bytes of a key as a number that orders as the bytes do.
+std::uint64_t head_of(std::string_view key) {
+    std::uint64_t h = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        h = (h << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
+    return h;
+}
+
+int compare_collated(const sort_key& k, std::uint32_t a, std::uint32_t b) {
+    if (k.key_head[a] != k.key_head[b]) return k.key_head[a] < k.key_head[b] ? -1 : 1;
+    return sign(k.key(a).compare(k.key(b)));
+}
+
+// A text key whose texts take few distinct values sorts by their ranks: the
+// collation key of each distinct text is made once. Returns false when the
+// texts take too many values.
+bool rank_texts(sort_key& k, const text_column& store, std::size_t rows) {
     std::size_t limit = std::max<std::size_t>(1024, rows / 8);
     std::unordered_map<std::string_view, std::uint32_t> index;
     std::vector<std::string_view> distinct;
     std::vector<std::uint32_t> value_of(rows);
-    for (std::size_t id = 0; id < rows; ++id) {
-        auto [it, added] =
-            index.try_emplace(k.texts[id], static_cast<std::uint32_t>(distinct.size()));
+    bool too_many = false;
+    store.for_each([&](std::size_t id, std::string_view v) {
+        if (too_many) return;
+        auto [it, added] = index.try_emplace(v, static_cast<std::uint32_t>(distinct.size()));
         if (added) {
-            distinct.push_back(k.texts[id]);
-            if (distinct.size() > limit) return;
+            distinct.push_back(v);
+            too_many = distinct.size() > limit;
         }
         value_of[id] = it->second;
-    }
-    auto cmp = [&k](std::string_view a, std::string_view b) {
-        int c = k.kind == key_kind::text_case ? sign(a.compare(b)) : compare_folded(a, b);
-        return c == 0 && k.exact_ties ? sign(a.compare(b)) : c;
+    });
+    if (too_many) return false;
+    std::vector<std::string> keys(distinct.size());
+    for (std::size_t i = 0; i < distinct.size(); ++i)
+        append_sort_key(strength_of(k), distinct[i], keys[i]);
+    auto cmp = [&](std::uint32_t a, std::uint32_t b) {
+        int c = sign(keys[a].compare(keys[b]));
+        return c == 0 && k.exact_ties ? sign(distinct[a].compare(distinct[b])) : c;
     };
     std::vector<std::uint32_t> by_value(distinct.size());
     for (std::uint32_t i = 0; i < by_value.size(); ++i) by_value[i] = i;
     std::sort(by_value.begin(), by_value.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return cmp(distinct[a], distinct[b]) < 0; });
+              [&](std::uint32_t a, std::uint32_t b) { return cmp(a, b) < 0; });
     std::vector<std::uint32_t> rank(distinct.size());
     std::uint32_t r = 0;
     for (std::size_t i = 0; i < by_value.size(); ++i) {
-        if (i > 0 && cmp(distinct[by_value[i - 1]], distinct[by_value[i]]) != 0) ++r;
+        if (i > 0 && cmp(by_value[i - 1], by_value[i]) != 0) ++r;
         rank[by_value[i]] = r;
     }
     k.ranks.resize(rows);
@@ -77,6 +102,23 @@ void rank_texts(sort_key& k, std::size_t rows) {
     k.kind = key_kind::rank;
     k.texts.clear();
     k.texts.shrink_to_fit();
+    return true;
+}
+
+// Every row's collation key, made once for the whole sort.
+void collate_texts(sort_key& k, const text_column& store, std::size_t rows) {
+    const collation_strength strength = strength_of(k);
+    k.key_start.resize(rows + 1);
+    k.key_head.resize(rows);
+    k.keys.reserve(rows * 24);
+    store.for_each([&](std::size_t id, std::string_view v) {
+        k.key_start[id] = k.keys.size();
+        append_sort_key(strength, v, k.keys);
+    });
+    k.key_start[rows] = k.keys.size();
+    for (std::size_t id = 0; id < rows; ++id)
+        k.key_head[id] = head_of(k.key(static_cast<std::uint32_t>(id)));
+    k.kind = key_kind::collated;
 }
 
 int compare_numbers(double x, double y) {
@@ -202,7 +244,8 @@ sort_key make_key(const grid_column& c, const text_column& store, std::size_t ro
             k.exact_numbers = k.exact_numbers || beyond_double(v);
         });
     }
-    bool need_texts = k.kind != key_kind::number || group || k.exact_numbers;
+    // Text keys read the texts themselves; group keys keep them for ties.
+    bool need_texts = group || k.exact_numbers;
     if (need_texts) k.texts.resize(rows);
     if (k.kind == key_kind::number) k.numbers.resize(rows);
     store.for_each([&](std::size_t id, std::string_view v) {
@@ -212,7 +255,8 @@ sort_key make_key(const grid_column& c, const text_column& store, std::size_t ro
             k.numbers[id] = n ? *n : std::nan("");
         }
     });
-    if (k.kind == key_kind::text || k.kind == key_kind::text_case) rank_texts(k, rows);
+    if ((k.kind == key_kind::text || k.kind == key_kind::text_case) && !rank_texts(k, store, rows))
+        collate_texts(k, store, rows);
     return k;
 }
 
@@ -224,10 +268,10 @@ int compare_key(const sort_key& k, std::uint32_t a, std::uint32_t b) {
             if (c == 0 && k.exact_numbers) c = compare_decimal_texts(k.texts[a], k.texts[b]);
             break;
         case key_kind::text:
-            c = compare_folded(k.texts[a], k.texts[b]);
-            break;
         case key_kind::text_case:
-            c = sign(k.texts[a].compare(k.texts[b]));
+            break;  // made into ranks or collation keys
+        case key_kind::collated:
+            c = compare_collated(k, a, b);
             break;
         case key_kind::rank:
             c = k.ranks[a] < k.ranks[b] ? -1 : (k.ranks[a] > k.ranks[b] ? 1 : 0);
@@ -236,7 +280,7 @@ int compare_key(const sort_key& k, std::uint32_t a, std::uint32_t b) {
             c = compare_typed(k.numbers[a], k.numbers[b]);
             break;
     }
-    if (c == 0 && k.exact_ties && k.kind != key_kind::rank)
+    if (c == 0 && k.exact_ties && k.kind != key_kind::rank && !k.texts.empty())
         c = sign(k.texts[a].compare(k.texts[b]));
     return c;
 }
@@ -255,6 +299,25 @@ void sort_by_numbers(std::vector<std::uint32_t>& order, const sort_key& k) {
         return desc ? c > 0 : c < 0;
     });
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = pairs[i].second;
+}
+
+// One collated key: sort key heads with the rows' places, reading whole keys
+// only where the heads are equal; equal keys keep their places.
+void sort_by_keys(std::vector<std::uint32_t>& order, const sort_key& k) {
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> pairs(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        pairs[i] = {k.key_head[order[i]], static_cast<std::uint32_t>(i)};
+    const bool desc = k.descending;
+    std::sort(pairs.begin(), pairs.end(), [desc, &k, &order](const auto& x, const auto& y) {
+        int c = x.first != y.first
+                    ? (x.first < y.first ? -1 : 1)
+                    : sign(k.key(order[x.second]).compare(k.key(order[y.second])));
+        if (c == 0) return x.second < y.second;
+        return desc ? c > 0 : c < 0;
+    });
+    std::vector<std::uint32_t> sorted(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) sorted[i] = order[pairs[i].second];
+    order = std::move(sorted);
 }
 
 }  // namespace
@@ -289,6 +352,10 @@ void grid_model::sort_all() {
     if (keys.size() == 1 && !keys[0].exact_ties &&
         (keys[0].kind == key_kind::number || keys[0].kind == key_kind::typed)) {
         sort_by_numbers(order_, keys[0]);
+        return;
+    }
+    if (keys.size() == 1 && !keys[0].exact_ties && keys[0].kind == key_kind::collated) {
+        sort_by_keys(order_, keys[0]);
         return;
     }
     std::stable_sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {

@@ -112,6 +112,9 @@ enum class calc_type : std::uint8_t {
     list = 6,
 };
 
+// The word that names a calculation in group texts ("Sum of Amount: ...").
+const char* calc_word(calc_type t);
+
 // Where a group header or footer takes its text from.
 enum class text_source : std::uint8_t { standard, formula };
 

@@ -27,17 +27,7 @@
 namespace vyx {
 
 void dbasql::grid_select_columns() {
-    platform::grid_model& g = sgsql->model();
-    std::int32_t first = g.current_col(), last = g.current_col();
-    if (!g.selection().empty()) {
-        first = g.selection().front().first_col;
-        last = g.selection().front().last_col;
-    }
-    first = std::max(first, 1);
-    last = std::min(last, g.col_count());
-    if (first > last) return;
-    g.clear_selection();
-    g.select_columns(first, last);
+    sgsql->model().select_columns_of_selection();
 }
 
 void dbasql::grid_values_to_sql() {

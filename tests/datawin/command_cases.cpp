@@ -208,6 +208,19 @@ TEST_F(data_window_db, goto_after_the_sql_window_closed_and_whole_rows_selected)
     w->set_owner_windows(nullptr, nullptr);
 }
 
+// Regression: a range drawn from right to left became a reversed selection.
+TEST_F(data_window_db, select_columns_widens_a_range_drawn_either_way) {
+    make_rows("orders", 4);
+    dbadata* w = query("select id, name from orders order by id");
+    ASSERT_NE(w, nullptr);
+    const grid_range whole{1, w->grid().row_count(), 1, 2};
+    for (const grid_range& drawn : {grid_range{3, 2, 2, 1}, grid_range{2, 3, 1, 2}}) {
+        w->grid().set_selection({drawn});
+        w->run_command("menselcol");
+        EXPECT_EQ(w->grid().selection(), (std::vector<grid_range>{whole}));
+    }
+}
+
 TEST_F(data_window_db, grid_hints_shift_ranges_and_the_pivot_last_row) {
     make_rows("orders", 5);
     dbadata* w = query("select id, name from orders order by id");

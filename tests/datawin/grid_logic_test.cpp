@@ -264,6 +264,28 @@ TEST_F(data_grid, group_calculation_formulas_follow_the_ticks) {
     EXPECT_FALSE(g.groups()[0].footer_shown);
 }
 
+// The dialog's formulas and the grid's standard footer name a calculation
+// with the same word; a List calculation (which the dialog never offers) is
+// named "List" in the footer.
+TEST_F(data_grid, calculations_have_one_name_in_formulas_and_footers) {
+    calc_plan current;
+    g.add_group("1");
+    std::vector<calc_row> rows = load_calc_rows(g, current);
+    rows[2].ticks.fill(true);
+    const calc_plan plan = build_calc_plan(rows);
+    const char* words[] = {"Sum", "Average", "Max", "Min", "Count"};
+    for (std::size_t i = 0; i < plan.calcs.size(); ++i) {
+        EXPECT_EQ(calc_word(plan.calcs[i].type), std::string(words[i]));
+        EXPECT_NE(plan.footer.find(std::string(words[i]) + " of Amount is "), std::string::npos);
+    }
+    group_level& level = g.edit_groups()[0];
+    level.calcs = {{calc_type::count, "2"}, {calc_type::list, "2"}};
+    level.footer_shown = true;
+    g.refresh_groups();
+    // east: its header, one row, then the standard footer.
+    EXPECT_EQ(g.group_row_text(3), "Count of City: 1, List of City: Riga");
+}
+
 TEST_F(data_grid, group_calculations_stop_at_twenty) {
     std::vector<calc_row> rows(5);
     for (std::size_t i = 0; i < rows.size(); ++i) {

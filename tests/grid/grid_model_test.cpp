@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "platform/grid_model.h"
 
@@ -48,6 +50,61 @@ TEST_F(grid_fixture, sorting_by_type_keeps_keys_and_tags_with_their_rows) {
     g.sort_by_column(1, sort_order::ascending);  // letter case ignored, ties stay in order
     EXPECT_EQ(column_text(1), "Apple,apple,fig,kiwi,pear,");
     EXPECT_EQ(g.column(3).order, sort_order::none);
+}
+
+// Regression: texts sorted by their bytes with only A-Z folded, so accented
+// names came after "z", case differences outside A-Z split equal names, and
+// Cyrillic and Japanese names followed their encoding.
+TEST(grid_text_order, texts_sort_as_people_read_them) {
+    struct order_case {
+        std::vector<const char*> texts;  // in the order they are added
+        const char* ascending;
+    } cases[] = {
+        {{"zoe", "émile", "Eve", "adam"}, "adam,émile,Eve,zoe,"},
+        {{"éric", "Éric", "eric2"}, "éric,Éric,eric2,"},  // case ignored, ties keep their order
+        {{"Ольга", "ёж", "жук", "борис"}, "борис,ёж,жук,Ольга,"},
+        {{"き", "カ", "あ"}, "あ,カ,き,"},
+        {{"Zürich", "Zug", "zucchini"}, "zucchini,Zug,Zürich,"},
+    };
+    // Few distinct texts sort by rank, many by each row's key: both orders
+    // agree (the filler rows are left out of the comparison).
+    for (int filler : {0, 1500}) {
+        for (const order_case& c : cases) {
+            grid_model g;
+            g.add_column("name", "Name");
+            for (const char* t : c.texts) g.set_cell(g.add_row(), 1, t);
+            for (int i = 0; i < filler; ++i)
+                g.set_cell(g.add_row(), 1, "filler " + std::to_string(i));
+            g.sort_by_column(1, sort_order::ascending);
+            std::string shown;
+            for (std::int32_t r = 1; r <= g.row_count(); ++r)
+                if (g.cell(r, 1).rfind("filler ", 0) != 0) shown += std::string(g.cell(r, 1)) + ",";
+            EXPECT_EQ(shown, c.ascending) << filler;
+        }
+    }
+}
+
+// Letter case decides only between texts that are otherwise equal; grouping
+// keeps each distinct text in its own group, in collation order.
+TEST(grid_text_order, case_sort_and_groups_follow_the_collation) {
+    grid_model g;
+    g.add_column("name", "Name");
+    g.add_column("n", "N");
+    for (const char* t : {"éric", "Zoe", "Éric", "adam", "éric"}) g.set_cell(g.add_row(), 1, t);
+    g.edit_column(1).sort = sort_type::text_case;
+    g.sort_by_column(1, sort_order::ascending);
+    std::string shown;
+    for (std::int32_t r = 1; r <= g.row_count(); ++r) shown += std::string(g.cell(r, 1)) + ",";
+    EXPECT_EQ(shown, "adam,éric,éric,Éric,Zoe,");
+
+    g.edit_column(1).sort = sort_type::text;
+    g.sort_by_column(1, sort_order::none);
+    g.add_group("name");
+    g.refresh_groups();
+    std::string headers;
+    for (std::int32_t r = 1; r <= g.row_count(); ++r)
+        if (g.type_of_row(r) == row_type::group_header) headers += g.group_row_text(r) + ";";
+    EXPECT_EQ(headers, "Name: adam (1);Name: éric (2);Name: Éric (1);Name: Zoe (1);");
 }
 
 // NUMERIC values that differ past a double's 15 digits sorted as equal.

@@ -39,6 +39,37 @@ TEST_F(driver_layer, a_passed_over_fetch_error_is_not_an_ordinary_row) {
     SQLCleanup(1, st, "test", false);
 }
 
+// Integer, real and date columns are read as the text SQLite keeps and shown
+// as their types show them. Regression: an integer past 32 bits came back cut.
+TEST_F(driver_layer, sqlite_numbers_and_dates_keep_their_values) {
+    fresh_table("v", "n integer, r real, d date");
+    exec("insert into v values (3000000000, 2.0, '2024-02-29')");
+    exec("insert into v values (-7, 2.5, '2024-01-05 10:00:00')");
+    exec("insert into v values (0, 1e20, 'soon')");
+    exec("insert into v values (12, 0.00001, '2000-01-01')");
+    exec("insert into v values (null, -0.0, null)");
+    exec("insert into v values (5, 123456.789, '1999-12-31')");
+    stmt_ptr st;
+    std::string sql = "select n, r, d from v";
+    ASSERT_EQ(SQLPrep(1, 0, st, sql, 0, false, nullptr, false, false, true, false), "");
+    int cols = 0;
+    bool files = false;
+    ASSERT_EQ(SQLColInfo(1, *st, cols), "");
+    ASSERT_EQ(SQLBindCols(1, 0, *st, cols, "test", 200, false, files, false, false), "");
+    const char* expected[][3] = {{"3000000000", "2", "2024-02-29"},
+                                 {"-7", "2.5", "2024-01-05"},
+                                 {"0", "1E+20", "soon"},
+                                 {"12", "1E-05", "2000-01-01"},
+                                 {null_text.c_str(), "0", null_text.c_str()},
+                                 {"5", "123456.789", "1999-12-31"}};
+    std::string err;
+    for (const auto& row : expected) {
+        ASSERT_EQ(SQLFetchOne(1, *st, cols, err, nullptr, {}), fetch_row) << err;
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(row_values[c + 1], row[c]) << row[0];
+    }
+    SQLCleanup(1, st, "test", false);
+}
+
 TEST_F(driver_layer, sqlite_knows_no_procedure_columns) {
     getODBCProcCols(1, "", "anything", "");
     EXPECT_EQ(proc_cols_count, 0);
