@@ -147,7 +147,8 @@ int main(int argc, char** argv) {
     std::ifstream report(q.report_file);
     std::string line, summary;
     while (std::getline(report, line))
-        if (line.find("tables compared") != std::string::npos) summary = line;
+        if (line.find("tables compared") != std::string::npos)
+            summary = line.substr(0, line.find('\r'));
     const std::string expected = std::to_string(tables) + " tables compared. " +
                                  std::to_string(tables / 50) + " differences found.";
     if (summary != expected) die("the report says \"" + summary + "\", not \"" + expected + "\"");
