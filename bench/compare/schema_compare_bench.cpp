@@ -1,10 +1,12 @@
 // Compares two PostgreSQL schemas of 1,000 tables of 10 columns (2% of the
 // tables differing) in full, pairing columns by name, with the report to a
-// file, the way the COMPSCHEMA directive runs it. In the same run a raw
-// ODBC loop reads what the compare has to read: both table lists
+// file, the way the COMPSCHEMA directive runs it with the default options
+// (the shipped profile's table list, no object type named). In the same
+// run a raw ODBC loop reads what the compare has to read: both table lists
 // (SQLTables) and both schemas' columns (one SQLColumns per schema). Prints
 // the median times, their ratio (goal: at most 1.5; compare under 2 s) and
-// the peak resident memory.
+// the peak resident memory; stops when the report does not hold every
+// table and difference.
 //
 // Usage: compare_schema_bench [tables]   (needs VYX_TEST_PG)
 #include <sql.h>
@@ -110,7 +112,6 @@ int main(int argc, char** argv) {
     vyx::install_connect_services();
     vyx::init_globals();
     init_engine();
-    vyx::catalog_via_odbc = "Y";
     vyx::do_conn_args a;
     a.dbnum = 1;
     a.conn_str = cs;
@@ -146,13 +147,17 @@ int main(int argc, char** argv) {
     std::ifstream report(q.report_file);
     std::string line, summary;
     while (std::getline(report, line))
-        if (line.find("tables compared") != std::string::npos) summary = line;
+        if (line.find("tables compared") != std::string::npos)
+            summary = line.substr(0, line.find('\r'));
+    const std::string expected = std::to_string(tables) + " tables compared. " +
+                                 std::to_string(tables / 50) + " differences found.";
+    if (summary != expected) die("the report says \"" + summary + "\", not \"" + expected + "\"");
     const double compare = median(compare_times), raw = median(raw_times);
     std::printf("schema compare, %d + %d tables, full by name, to a file: %.3f s (%s)\n", tables,
                 tables, compare, summary.c_str());
     std::printf("raw ODBC reads (SQLTables + SQLColumns per schema, %ld rows): %.3f s\n", rows,
                 raw);
-    std::printf("ratio: %.2f (goal: at most 1.5; compare under 2 s)\n", compare / raw);
+    std::printf("ratio %.2f (goal <= 1.5; compare under 2 s)\n", compare / raw);
     std::printf("resident memory: %ld kB at the start, peak %ld kB\n", rss_before, peak_rss_kb());
     for (const char* schema : schemas) exec(std::string("drop schema ") + schema + " cascade");
     vyx::close_connection(1);

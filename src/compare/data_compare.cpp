@@ -7,6 +7,8 @@
 #include <ctime>
 #include <thread>
 
+#include <sqlext.h>
+
 #include "catalog/catalog_state.h"
 #include "catalog/colinfo.h"
 #include "catalog/primary_key.h"
@@ -30,6 +32,7 @@
 #include "odbc/fetch.h"
 #include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
+#include "odbc/statement.h"
 #include "odbc/wait.h"
 #include "output/export_done.h"
 #include "output/spec_text.h"
@@ -193,6 +196,47 @@ std::string now_text() {
     return buf;
 }
 
+// SQLite's driver steps through a result row by row (StepAPI) only outside
+// a transaction; in manual-commit mode every statement opens one, and the
+// driver then reads a whole SELECT into memory before its first row. While
+// the compare reads its sides, a SQLite connection in manual-commit mode
+// with no uncommitted changes runs in autocommit mode (which ends the
+// driver's read transaction), and goes back to manual-commit mode after.
+// A connection with uncommitted changes keeps its transaction, so the
+// compare sees those changes.
+class sqlite_streaming {
+  public:
+    sqlite_streaming() = default;
+    sqlite_streaming(const sqlite_streaming&) = delete;
+    sqlite_streaming& operator=(const sqlite_streaming&) = delete;
+    ~sqlite_streaming() { end(); }
+
+    void begin(int dbnum) {
+        if (!valid_dbnum(dbnum) ||
+            std::find(switched_.begin(), switched_.end(), dbnum) != switched_.end())
+            return;
+        const conn_info& c = conns[dbnum];
+        if (!c.hdbc || !c.txn_mode || c.txn_stmts > 0 || c.txn_rows > 0 || !driver_is_sqlite(dbnum))
+            return;
+        if (SQL_SUCCEEDED(set_autocommit(c.hdbc, SQL_AUTOCOMMIT_ON))) switched_.push_back(dbnum);
+    }
+    void end() {
+        for (int dbnum : switched_)
+            if (conns[dbnum].hdbc &&
+                !SQL_SUCCEEDED(set_autocommit(conns[dbnum].hdbc, SQL_AUTOCOMMIT_OFF)))
+                report_error("compare_data", "The connection " + conns[dbnum].conn_name +
+                                                 " could not go back to transaction mode");
+        switched_.clear();
+    }
+
+  private:
+    static SQLRETURN set_autocommit(SQLHDBC dbc, SQLULEN value) {
+        return SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(value),
+                                 SQL_IS_UINTEGER);
+    }
+    std::vector<int> switched_;
+};
+
 class compare_engine {
   public:
     explicit compare_engine(const dc_run& run) : run_(run), o_(datacomp_opts) {}
@@ -246,6 +290,7 @@ class compare_engine {
     const dc_run& run_;
     datacomp_options& o_;
     std::array<side_state, 2> side_;
+    sqlite_streaming streaming_;
     dc_row_rules rules_;
     std::vector<dc_position> positions_;
     std::vector<char> differs_;
@@ -779,6 +824,7 @@ dc_outcome compare_engine::go() {
             second_pass(in.text, 0);
         } else {
             open_outputs();
+            for (side_state& s : side_) streaming_.begin(s.info.dbnum);
             for (side_state& s : side_) open_side(s);
             query_running = false;
             status("Running compare....");
@@ -812,6 +858,7 @@ dc_outcome compare_engine::go() {
     if (run_.abort) run_.abort(false);
     for (side_state& s : side_)
         s.reader.close(s.index == 0 ? "do_tablist_comp1" : "do_tablist_comp2");
+    streaming_.end();
     if (run_.grids) run_.grids->end();
     if (timing_on_) {
         const run_timing& t = timing_;

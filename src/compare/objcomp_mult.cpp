@@ -89,6 +89,10 @@ objcomp_mult_outcome adm_compare_mult(objcomp_request& q, const objcomp_mult_req
             if (!err.empty())
                 out.error = "Error getting table-list for schema " + schema[i] + " for database " +
                             conns[q.dbnum[i]].conn_name + ": " + err;
+            else if (names[i].empty() && has_schema_term(q.dbnum[i]) &&
+                     !schema_exists(q.dbnum[i], schema[i]))
+                out.error =
+                    "Schema " + schema[i] + " not found in database " + conns[q.dbnum[i]].conn_name;
             sort_names_nocase(names[i]);
         }
         if (out.error.empty())

@@ -137,24 +137,11 @@ std::string read_query_list(side_state& s, const sysq_ui& ui) {
     return err;
 }
 
-// True when the schema is one of the connection's schemas (any case).
-bool schema_known(const side_state& s) {
-    catalog_stmt st(s.side->dbnum, "do_tablist_comp");
-    if (!st.ok()) return true;
-    // Empty (not null) catalog and table names with "%" as schema: the
-    // list of schemas.
-    SQLWCHAR all[] = {u'%', 0};
-    SQLWCHAR none[] = {0};
-    if (!SQL_SUCCEEDED(SQLTablesW(st.handle(), none, 0, all, 1, none, 0, nullptr, 0))) return true;
-    while (st.fetch() == fetch_outcome::row)
-        if (iequals_text(col_text(st.handle(), 2), s.side->schema)) return true;
-    return false;
-}
-
 std::string read_list(side_state& s, const sysq_ui& ui) {
     std::string err = s.from_catalog ? read_catalog_list(s) : read_query_list(s, ui);
     if (!err.empty()) return side_error(s, err);
-    if (s.items.empty() && has_schemas(s) && !abort_flag && !schema_known(s))
+    if (s.items.empty() && has_schemas(s) && !abort_flag &&
+        !schema_exists(s.side->dbnum, s.side->schema))
         return "Schema " + s.side->schema + " not found in database " + conn_of(s).conn_name;
     // Catalog lists come ordered by type first: the merge needs name order.
     std::stable_sort(s.items.begin(), s.items.end(), [](const list_item& a, const list_item& b) {
@@ -448,12 +435,34 @@ std::string get_list_query(int profile_group, std::string& object_name, int& ent
         const std::string caption = strip_ampersands(e.caption);
         if (!object_name.empty() && !iequals_text(object_name, caption)) continue;
         object_name = caption;
-        const prof_query& sq = prof_queries[profile_group][e.query];
+        // The entry's own query may list the schemas (a tree level above the
+        // objects); the objects themselves come from its object list, the
+        // first entry of its menu2 set.
+        int queryno = e.query;
+        if (e.menu_set >= 1 && e.menu_set <= max_menu2_blocks) {
+            const prof_menu2_block& list = prof_menu2[profile_group][e.menu_set];
+            if (!list.title.empty() && list.queries[1] >= 1 && list.queries[1] <= max_prof_queries)
+                queryno = list.queries[1];
+        }
+        const prof_query& sq = prof_queries[profile_group][queryno];
         query_kind = sq.kind;
         entry_kind = list_entry::menu;
         return sq.sql;
     }
     return "";
+}
+
+bool schema_exists(int dbnum, const std::string& schema) {
+    catalog_stmt st(dbnum, "do_tablist_comp");
+    if (!st.ok()) return true;
+    // Empty (not null) catalog and table names with "%" as schema: the
+    // list of schemas.
+    SQLWCHAR all[] = {u'%', 0};
+    SQLWCHAR none[] = {0};
+    if (!SQL_SUCCEEDED(SQLTablesW(st.handle(), none, 0, all, 1, none, 0, nullptr, 0))) return true;
+    while (st.fetch() == fetch_outcome::row)
+        if (iequals_text(col_text(st.handle(), 2), schema)) return true;
+    return false;
 }
 
 bool match_name_filter(const std::string& name, const std::string& filter) {

@@ -31,12 +31,18 @@ constexpr int tablist = 2;  // a tablist entry: names and column counts
 
 // The list query for an object type in a DBMS group's profile: the first
 // tablist entry whose name equals object_name (any case), else the first
-// menu1 entry whose caption (without "&") equals it; an empty object_name
+// menu1 entry whose caption (without "&") equals it, read through the first
+// list of its menu2 set (the objects, not the schemas the entry's own query
+// may list; the entry's query when it has no set); an empty object_name
 // takes the first entry. object_name becomes the name as the profile spells
 // it; entry_kind and query_kind ("O": an ODBC catalog call) tell what was
 // found. "" (entry_kind untouched) when the profile lists no such type.
 std::string get_list_query(int profile_group, std::string& object_name, int& entry_kind,
                            std::string& query_kind);
+
+// True when schema is one of the connection's schemas (any case), or when
+// the catalog cannot say.
+bool schema_exists(int dbnum, const std::string& schema);
 
 // Empty filter: true. ".ABC": the name begins with ABC; any other filter:
 // the name contains it. Case is ignored.

@@ -436,12 +436,11 @@ void dbatab::build_menus() {
     connect(
         compare->addAction(tr("Compare &definition to another table")), &QAction::triggered, this,
         [this] { open_column_compare(session_.dbnum, session_.creator, session_.Tname, this); });
-    connect(
-        compare->addAction(tr("Compare &all tables in schema")), &QAction::triggered, this, [this] {
-            QTreeWidgetItem* node = tv->currentItem();
-            open_schema_compare(session_.dbnum, session_.creator, node ? from_q(node->text(0)) : "",
-                                from_q(txtfilter->text()), this);
-        });
+    connect(compare->addAction(tr("Compare &all tables in schema")), &QAction::triggered, this,
+            [this] {
+                open_schema_compare(session_.dbnum, session_.creator, session_.node_caption(),
+                                    from_q(txtfilter->text()), this);
+            });
 }
 
 sysq_ui dbatab::ui() {

@@ -100,6 +100,11 @@ std::string explorer_session::add_schema_nodes(int position, tree_target& tree, 
     return status;
 }
 
+std::string explorer_session::node_caption() const {
+    if (!valid_group(dbgroup) || menu1_sel < 1 || menu1_sel > max_menu1_entries) return "";
+    return replace_all(prof_query_list[dbgroup][menu1_sel].caption, "&", "");
+}
+
 bool explorer_session::choose_node(int position, const std::string& schema,
                                    const std::string& schema_id) {
     creator = rtrim_blanks(schema);

@@ -59,6 +59,9 @@ class explorer_session {
     // A type node (schema empty) or a schema node was chosen: the lists of
     // its menu1 entry and the schema. True when the node kind changed.
     bool choose_node(int position, const std::string& schema, const std::string& schema_id);
+    // The caption of the chosen node's menu1 entry, without "&" (a schema
+    // node gives its type node's); "" before a node is chosen.
+    std::string node_caption() const;
 
     // --- Middle grid ---
     // The lists of the chosen node.

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "connect/conn_trace.h"
 #include "connect/sign_on.h"
 #include "core/conn_table.h"
 #include "core/options.h"
 #include "odbc/odbc_state.h"
+#include "support/test_env.h"
 
 namespace vyx::test {
 
@@ -28,18 +30,19 @@ std::string join_lines(const std::vector<std::string>& lines) {
     return all;
 }
 
-std::vector<std::string> compare_tables_ddl(const std::string& p, int side) {
+std::vector<std::string> compare_tables_ddl(const std::string& p, int side, const std::string& q) {
+    const std::string mixed = q + "MixedCase" + q;
     if (side == 1)
         return {"create table " + p + "aa (id integer)",
                 "create table " + p + "extra_col (id integer, v varchar(10))",
-                "create table " + p + "\"MixedCase\" (id integer)",
+                "create table " + p + mixed + " (id integer)",
                 "create table " + p + "only_a (id integer)",
                 "create table " + p + "other_len (id integer, v varchar(10))",
                 "create table " + p + "other_null (id integer not null)",
                 "create table " + p + "other_type (id integer, v varchar(10))",
                 "create table " + p + "same (id integer not null, name varchar(20))"};
     return {"create table " + p + "extra_col (id integer, v varchar(10), w integer)",
-            "create table " + p + "\"MixedCase\" (id integer)",
+            "create table " + p + mixed + " (id integer)",
             "create table " + p + "only_b (id integer)",
             "create table " + p + "other_len (id integer, v varchar(30))",
             "create table " + p + "other_null (id integer)",
@@ -53,14 +56,17 @@ void compare_fixture::SetUp() {
     batch_test::SetUp();
     db = compare_driver(dir_.path());
     if (!db.available) {
-        if (std::getenv("VYX_PG_REQUIRED") && *std::getenv("VYX_PG_REQUIRED"))
-            FAIL() << "VYX_TEST_PG is not set but the test command requires a server";
-        GTEST_SKIP() << "no PostgreSQL server: VYX_TEST_PG is not set";
+        const char* required = std::getenv(db.mariadb ? "VYX_MARIADB_REQUIRED" : "VYX_PG_REQUIRED");
+        if (required && *required)
+            FAIL() << db.missing << " but the test command requires a server";
+        GTEST_SKIP() << db.missing;
     }
-    ini_dir = dir_.file("cfg");
-    const char* root = std::getenv("VYX_FIXTURES");
-    write_file_bytes(ini_dir + "/postgresql.cfg",
-                     read_file_bytes(std::string(root ? root : "") + "/compare/postgresql.cfg"));
+    if (!profile_addition.empty()) {
+        ini_dir = dir_.file("cfg");
+        write_file_bytes(
+            ini_dir + "/postgresql.cfg",
+            read_file_bytes(shipped_data_dir() + "/profiles/postgresql.cfg") + profile_addition);
+    }
     report = dir_.file("report.txt");
     // Both sides created once; later scripts only connect.
     ASSERT_EQ(run_script(write_script("setup.sql", connect_lines(true))).exit_status, 0)
@@ -86,7 +92,12 @@ std::string compare_fixture::connect_lines(bool ddl) const {
         if (side == 2 && !db.pg) s += "--vyx connect,conn=" + db.conn_strs[1] + "\n";
         if (!ddl) continue;
         const std::string schema = side == 1 ? db.schema1 : db.schema2;
-        for (const std::string& stmt : compare_tables_ddl(schema.empty() ? "" : schema + ".", side))
+        const std::string q = db.mariadb ? "`" : "\"";
+        if (db.mariadb)
+            s += "drop view if exists aa;\ndrop table if exists aa, extra_col, MixedCase, only_a, "
+                 "only_b, other_len, other_null, other_type, same;\n";
+        for (const std::string& stmt :
+             compare_tables_ddl(schema.empty() ? "" : schema + ".", side, q))
             s += stmt + ";\n";
     }
     return s;
@@ -129,7 +140,6 @@ std::string compare_fixture::finished_line() const {
 
 void compare_fixture::sign_on() {
     batch_mode = false;
-    catalog_via_odbc = "Y";
     alloc_henv();
     alloc_fetch_buffers();
     for (int side = 0; side < (db.pg ? 1 : 2); ++side) {

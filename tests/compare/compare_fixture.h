@@ -41,8 +41,8 @@ class compare_fixture : public batch_test {
     // The last "Finished: " line of the last run's log.
     std::string finished_line() const;
 
-    // Signs both sides on in this process (slot 1, and slot 2 on SQLite),
-    // through the ODBC catalog; their connection numbers.
+    // Signs both sides on in this process (slot 1, and slot 2 where the
+    // sides are two databases); their connection numbers.
     void sign_on();
     // Closes them (a batch run closes every connection it finds open).
     void sign_off();
@@ -50,6 +50,9 @@ class compare_fixture : public batch_test {
 
     compare_driver_info db;
     std::string report;
+    // Lines added to the shipped PostgreSQL profile, set before SetUp by a
+    // test about profile entries no shipped profile has.
+    std::string profile_addition;
 
   private:
     int runs_ = 0;

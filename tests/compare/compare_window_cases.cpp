@@ -9,11 +9,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTreeWidget>
 
 #include "compare/compschema.h"
 #include "compare/dbacomp.h"
 #include "compare/dbacomplist.h"
 #include "compare_fixture.h"
+#include "explorer/dbatab.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "shell/window_utils.h"
@@ -176,6 +178,53 @@ TEST_F(compare_windows, the_explorer_opens_the_schema_compare_through_the_picker
     QTest::mouseClick(w->statmsg, Qt::LeftButton);
     set_msgbox_viewer(nullptr);
     EXPECT_EQ(shown, (std::vector<std::string>{"3 tables compared. 0 differences found."}));
+}
+
+// Tools > Simple Compare > "Compare all tables in schema" in the explorer:
+// the object type is the tree's type entry, the schema the selected schema
+// node (where the DBMS has schemas).
+TEST_F(compare_windows, the_explorer_command_compares_the_selected_schema) {
+    test_host host;
+    scoped_host installed(host);
+    set_schema_picker([&](int, const std::string&, schema_pick& out) {
+        out = {dbnum2, db.schema2, "", ""};
+        return true;
+    });
+    auto* explorer = new dbatab(dbnum1);
+    explorer->Form_Load();
+    explorer->show();
+    const QList<QTreeWidgetItem*> found =
+        explorer->tv->findItems("Tables and Views", Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    QTreeWidgetItem* node = found[0];
+    emit explorer->tv->itemClicked(node, 0);
+    if (db.pg) {
+        QTreeWidgetItem* schema = nullptr;
+        for (int i = 0; i < node->childCount(); ++i)
+            if (from_q(node->child(i)->text(0)) == db.schema1) schema = node->child(i);
+        ASSERT_NE(schema, nullptr);
+        explorer->tv->setCurrentItem(schema);
+        emit explorer->tv->itemClicked(schema, 0);
+    }
+    QAction* command = nullptr;
+    for (QAction* a : explorer->findChildren<QAction*>())
+        if (a->text() == "Compare &all tables in schema") command = a;
+    ASSERT_NE(command, nullptr);
+    command->trigger();
+    set_schema_picker(nullptr);
+    dbacomplist* w = current_dbacomplist();
+    ASSERT_NE(w, nullptr) << join_lines(host.messages());
+    EXPECT_EQ(from_q(w->frmfrom->title()), "Comparing Tables and Views");
+    EXPECT_EQ(from_q(w->frmto->title()), "To Tables and Views");
+    w->optfull->setChecked(true);
+    w->optcolname->setChecked(true);
+    w->comdoit->click();
+    EXPECT_EQ(from_q(w->statmsg->text()), "9 tables compared. 6 differences found.");
+    EXPECT_EQ(grid(w).row_count(), 9);
+    EXPECT_EQ(grid(w).cell(1, 1), "aa");
+    delete w;
+    explorer->close();
+    delete explorer;
 }
 
 }  // namespace

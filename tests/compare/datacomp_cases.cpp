@@ -50,6 +50,29 @@ std::string count_line(const std::string& result) {
 
 }  // namespace
 
+// The compare reads what an open transaction holds, and leaves the
+// connection in transaction mode (the test is about that mode, the
+// interactive default, and switches it on): the end of a script rolls back
+// what was not committed.
+TEST_P(datacomp_test, compares_uncommitted_rows_and_keeps_transaction_mode) {
+    make_sides(emp_rows(1), emp_rows(1));
+    const std::string sides =
+        "tab1=" + tab(1, "emp") + ",pk1=(id),tab2=" + tab(2, "emp") + ",pk2=(id)";
+    const std::string tran = "--vyx tran,mode=on\n";
+    const std::string row =
+        "insert into " + tab(2, "emp") + " values (7,'Gus',70,'2005-05-05',NULL);\n";
+    EXPECT_EQ(compare(sides, tran + row), 8) << result;
+    EXPECT_EQ(count_line(result),
+              "Compare completed. 6 rows compared. 1 differences found. Rows read=(5,6).")
+        << result;
+    EXPECT_EQ(compare(sides, tran, row), 8) << result;
+    EXPECT_NE(result.find("Transaction rolled back at end of script"), std::string::npos) << result;
+    ASSERT_EQ(compare(sides), 0) << result;
+    EXPECT_EQ(count_line(result),
+              "Compare completed. 5 rows compared. 0 differences found. Rows read=(5,5).")
+        << result;
+}
+
 TEST_P(datacomp_test, compares_reports_and_scripts_side_two_like_side_one) {
     make_sides(emp_rows(1), emp_rows(2));
     const std::string sides =

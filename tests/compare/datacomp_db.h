@@ -36,9 +36,12 @@ class datacomp_test : public batch_test, public ::testing::WithParamInterface<bo
     void make_sides(const std::vector<std::string>& side1, const std::vector<std::string>& side2);
     // Runs statements on one side ("{T}" as above); the exit status.
     int run_on(int side, const std::vector<std::string>& statements);
-    // Runs a DATACOMP line for the two sides with more keys after it; the
-    // exit status. The result text is in result.
-    int compare(const std::string& keys, const std::string& before = "");
+    // Runs a DATACOMP line for the two sides with more keys after it, the
+    // lines before and after it, on the connections of both sides; the exit
+    // status. The result text is in result.
+    int compare(const std::string& keys, const std::string& before = "",
+                const std::string& after = "");
+
   public:
     // The table name of a side.
     std::string tab(int side, const std::string& name) const;

@@ -51,12 +51,13 @@ void datacomp_test::make_sides(const std::vector<std::string>& side1,
     ASSERT_EQ(run_on(2, b), 0) << join_lines(script_lines());
 }
 
-int datacomp_test::compare(const std::string& keys, const std::string& before) {
+int datacomp_test::compare(const std::string& keys, const std::string& before,
+                           const std::string& after) {
     std::string s = connect_line(1);
     if (db.conn_strs.size() > 1) s += connect_line(2);
     s += before;
     s += "--vyx datacomp,dbs1=" + db.dbs1 + ",dbs2=" + db.dbs2 + ",rptfile=" + report +
-         ",genfile=" + script + ",diff_file=" + diff + "," + keys + "\n";
+         ",genfile=" + script + ",diff_file=" + diff + "," + keys + "\n" + after;
     const std::string n = std::to_string(++runs);
     const int rc =
         run_script(write_script("cmp" + n + ".sql", s), dir_.file("cmp" + n + ".log")).exit_status;

@@ -266,6 +266,13 @@ TEST_F(objcomp_db, all_tables_of_two_schemas) {
     m.filter = ".z";
     EXPECT_EQ(adm_compare_mult(q, m).summary,
               "1 tables compared. same=1 diff=0 not in other schema=0");
+
+    // A schema that does not exist is an error, not a compare of nothing.
+    m.filter.clear();
+    m.schema[1] = "no_such_schema";
+    const objcomp_mult_outcome missing = adm_compare_mult(q, m);
+    EXPECT_EQ(missing.error, "Schema no_such_schema not found in database " + conns[2].conn_name);
+    EXPECT_EQ(missing.taken, 0);
 }
 
 TEST_F(objcomp_db, postgresql_against_sqlite_compares_types_across_the_two) {
