@@ -20,6 +20,8 @@ namespace {
 struct driver_entry {
     std::string description;
     std::string library;  // the Driver= attribute
+    std::string about;    // the Description= attribute
+    std::string setup;    // the Setup= attribute
 };
 
 using odbc_detail::from_utf16;
@@ -78,8 +80,13 @@ std::vector<driver_entry> installed_drivers() {
             if (end == std::u16string::npos) end = all.size();
             std::string item = from_utf16(all.substr(start, end - start));
             size_t eq = item.find('=');
-            if (eq != std::string::npos && iequals(trim(item.substr(0, eq)), "Driver"))
-                e.library = trim(item.substr(eq + 1));
+            if (eq != std::string::npos) {
+                const std::string key = trim(item.substr(0, eq));
+                const std::string value = trim(item.substr(eq + 1));
+                if (iequals(key, "Driver")) e.library = value;
+                if (iequals(key, "Description")) e.about = value;
+                if (iequals(key, "Setup")) e.setup = value;
+            }
             start = end + 1;
         }
         out.push_back(e);
@@ -123,6 +130,19 @@ std::vector<std::string> load_drivers() {
 std::string find_driver(const std::string& text) {
     for (const driver_entry& e : installed_drivers())
         if (e.description.find(text) != std::string::npos) return e.description;
+    return "";
+}
+
+std::string find_file_driver(const std::string& pattern, const std::vector<std::string>& words) {
+    const std::vector<driver_entry> drivers = installed_drivers();
+    for (const driver_entry& e : drivers)
+        if (e.description.find(pattern) != std::string::npos) return e.description;
+    for (const driver_entry& e : drivers) {
+        const std::string said = to_lower(e.description + "\n" + e.about + "\n" +
+                                          file_name_of(e.library) + "\n" + file_name_of(e.setup));
+        for (const std::string& w : words)
+            if (said.find(to_lower(w)) != std::string::npos) return e.description;
+    }
     return "";
 }
 

@@ -36,6 +36,13 @@ std::vector<std::string> load_drivers();
 // counts); "" when none does or the listing fails.
 std::string find_driver(const std::string& text);
 
+// The installed driver for files of one kind: the first whose name holds
+// the Windows file pattern ("*.mdb"), else the first whose name, Description,
+// or Driver or Setup library file name holds one of the words (any case), as
+// unixODBC lists them (Debian's MDB Tools driver: "MDBTools", "MDBTools
+// Driver", libmdbodbc.so). "" when none does.
+std::string find_file_driver(const std::string& pattern, const std::vector<std::string>& words);
+
 // The driver a data source names (compared without regard to case, user
 // and system data sources in the driver manager's order); "" when there is
 // no such data source.

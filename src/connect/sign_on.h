@@ -50,10 +50,12 @@ inline const std::string not_authorised_text = "You are not authorised to connec
 
 // Signs slot dbnum on to a data file named on the command line (".mdb",
 // ".xls", ".csv" or ".dbf", by its last four characters in any case) through
-// the installed driver that handles its kind. Nothing happens for another
+// the installed driver that handles its kind (find_file_driver). Nothing happens for another
 // ending or when no such driver is installed; a failed sign-on shows only
 // what do_conn reports itself.
 void open_file_database(int dbnum, const std::string& path);
+// The installed driver open_file_database uses for the file; "" for none.
+std::string file_database_driver(const std::string& path);
 
 // Closes connection dbnum: disconnects, frees its handle and empties the
 // slot; its profile group becomes free when no other open connection uses

@@ -26,12 +26,10 @@ namespace {
 const std::string crlf = "\r\n";
 
 std::string editor_setting() {
-    if (!editor_path.empty())
-        return editor_path;
+    if (!editor_path.empty()) return editor_path;
     for (const char* var : {"VISUAL", "EDITOR"}) {
         const char* v = std::getenv(var);
-        if (v && *v)
-            return v;
+        if (v && *v) return v;
     }
     return "";
 }
@@ -40,13 +38,10 @@ std::vector<std::string> split_words(const std::string& text) {
     std::vector<std::string> out;
     std::size_t i = 0;
     while (i < text.size()) {
-        while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-            ++i;
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
         std::size_t b = i;
-        while (i < text.size() && text[i] != ' ' && text[i] != '\t')
-            ++i;
-        if (i > b)
-            out.push_back(text.substr(b, i - b));
+        while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
+        if (i > b) out.push_back(text.substr(b, i - b));
     }
     return out;
 }
@@ -57,20 +52,16 @@ bool is_program(const fs::path& p) {
 }
 
 bool find_program(const std::string& name) {
-    if (name.find('/') != std::string::npos)
-        return is_program(name);
+    if (name.find('/') != std::string::npos) return is_program(name);
     const char* path = std::getenv("PATH");
-    if (!path)
-        return false;
+    if (!path) return false;
     const std::string p = path;
     std::size_t b = 0;
     while (b <= p.size()) {
         std::size_t e = p.find(':', b);
-        if (e == std::string::npos)
-            e = p.size();
+        if (e == std::string::npos) e = p.size();
         const std::string dir = e > b ? p.substr(b, e - b) : ".";
-        if (is_program(fs::path(dir) / name))
-            return true;
+        if (is_program(fs::path(dir) / name)) return true;
         b = e + 1;
     }
     return false;
@@ -81,8 +72,7 @@ pid_t start_editor(const std::vector<std::string>& command, const std::string& p
     std::vector<std::string> args = command;
     args.push_back(path);
     std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
+    for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = -1;
     int rc = ::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
@@ -99,18 +89,58 @@ void wait_child(pid_t pid) {
     }
 }
 
-void show_editor_missing(bool options_hint) {
-    msgbox("Editor program " + editor_setting() + " not found" +
-               (options_hint ? ". Set this in Options" : ""),
-           msg_icon::warning);
+// The command a setting gives: a program named by the whole setting, else
+// its first word found as a program with the other words as arguments.
+std::vector<std::string> setting_command(const std::string& setting) {
+    if (setting.empty()) return {};
+    if (is_program(setting)) return {setting};
+    std::vector<std::string> words = split_words(setting);
+    if (words.empty() || !find_program(words[0])) return {};
+    return words;
+}
+
+// The message for a missing editor: the Options program, when one is set;
+// else every candidate tried, with why it was passed over. opener: the
+// candidates of file_opener_command.
+std::string missing_text(bool options_hint, bool opener) {
+    if (!editor_path.empty())
+        return "Editor program " + editor_path + " not found" +
+               (options_hint ? ". Set this in Options" : "");
+    std::string text = "No editor program found. Tried:";
+    const char* sep = " ";
+    for (const char* var : {"VISUAL", "EDITOR"}) {
+        const char* v = std::getenv(var);
+        text += sep + std::string("$") + var;
+        if (!v || !*v)
+            text += " (not set)";
+        else if (opener && !::isatty(STDIN_FILENO))
+            text += " (used in a terminal only)";
+        else
+            text += " " + std::string(v) + " (not found)";
+        sep = ", ";
+    }
+    if (opener) text += ", xdg-open (not found)";
+    return text + ". Set this in Options";
+}
+
+// The program that opens a file for reading or editing without being waited
+// for: the Options setting; else, in a terminal, $VISUAL or $EDITOR; else
+// the desktop's default application for the file (xdg-open).
+std::vector<std::string> file_opener_command() {
+    if (!editor_path.empty()) return setting_command(editor_path);
+    if (::isatty(STDIN_FILENO))
+        for (const char* var : {"VISUAL", "EDITOR"})
+            if (const char* v = std::getenv(var); v && *v)
+                if (std::vector<std::string> c = setting_command(v); !c.empty()) return c;
+    if (find_program("xdg-open")) return {"xdg-open"};
+    return {};
 }
 
 // A new empty file in the process's private folder: "vyxedit-XXXXXX.txt".
 std::string make_work_file() {
     std::string tmpl = platform::private_temp_dir() + "vyxedit-XXXXXX.txt";
     int fd = ::mkstemps(tmpl.data(), 4);
-    if (fd < 0)
-        return "";
+    if (fd < 0) return "";
     ::close(fd);
     return tmpl;
 }
@@ -118,21 +148,17 @@ std::string make_work_file() {
 }  // namespace
 
 std::vector<std::string> editor_command() {
-    const std::string setting = editor_setting();
-    if (setting.empty())
-        return {};
-    if (is_program(setting))
-        return {setting};
-    std::vector<std::string> words = split_words(setting);
-    if (words.empty() || !find_program(words[0]))
-        return {};
-    return words;
+    return setting_command(editor_setting());
+}
+
+std::string editor_missing_text() {
+    return missing_text(true, false);
 }
 
 void edit_text_external(std::string& text) {
     const std::vector<std::string> command = editor_command();
     if (command.empty()) {
-        show_editor_missing(true);
+        msgbox(missing_text(true, false), msg_icon::warning);
         return;
     }
     const std::string work = make_work_file();
@@ -164,8 +190,7 @@ void edit_text_external(std::string& text) {
                msg_icon::warning);
         return;
     }
-    if (debug_on)
-        write_debug("EditorWait", std::to_string(pid));
+    if (debug_on) write_debug("EditorWait", std::to_string(pid));
     wait_child(pid);
     current_host().set_status("");
     read_outcome r = read_file(work, 0, true);
@@ -183,9 +208,9 @@ void edit_file(const std::string& path) {
             msgbox("File " + path + " does not exist");
             return;
         }
-        const std::vector<std::string> command = editor_command();
+        const std::vector<std::string> command = file_opener_command();
         if (command.empty()) {
-            show_editor_missing(false);
+            msgbox(missing_text(false, true), msg_icon::warning);
             return;
         }
         pid_t pid = start_editor(command, path);

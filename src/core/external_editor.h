@@ -17,6 +17,10 @@ namespace vyx {
 // program cannot be found (as a path or on PATH).
 std::vector<std::string> editor_command();
 
+// The message when editor_command is empty: the Options program not found,
+// or, with none set, what was tried ($VISUAL, $EDITOR).
+std::string editor_missing_text();
+
 // Writes text to a private, uniquely named work file, opens it in the
 // editor and waits for the editor to end ("Waiting for editor to close."
 // in the status text meanwhile), then reads the file back into text and
@@ -27,7 +31,10 @@ std::vector<std::string> editor_command();
 // show why.
 void edit_text_external(std::string& text);
 
-// Opens the file in the editor and returns at once.
+// Opens the file and returns at once: in the Options editor; with none set,
+// in $VISUAL or $EDITOR when the program runs in a terminal, else in the
+// desktop's default application (xdg-open). The message names what was
+// tried when nothing is found.
 void edit_file(const std::string& path);
 
 }  // namespace vyx

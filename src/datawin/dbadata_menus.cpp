@@ -40,7 +40,8 @@ const std::string data_toolbar_default =
 std::string open_cursor_note(bool more, const std::string& message_line, std::int32_t rows) {
     if (more) return ". Note: your query is still active. You can close it with ctrl-Z.";
     if (message_line.rfind("First", 0) == 0)
-        return ". Fetching stopped at the row limit after " + plural_text("row", rows) + ".";
+        return ". Fetching stopped at the row limit after " + plural_text("row", rows) +
+               ". To display more rows, use Options > Display Limits.";
     return "";
 }
 

@@ -33,6 +33,7 @@
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/utf8.h"
+#include "datawin/data_editor.h"
 #include "datawin/datawin_state.h"
 #include "datawin/dbadata.h"
 #include "datawin/dbaprev.h"
@@ -62,6 +63,21 @@ const char* const mode_words[] = {"Display", "Update", "Delete", "Insert", "Inse
 const char* const changing_captions[] = {"", "Update", "Delete", "Insert", "Insert"};
 const std::string unsaved_question =
     "You have some unsaved changes. Do you want to continue and lose the changes?";
+
+// The grid row of the edit mode's empty new-row line, 0 when there is none:
+// it is no row of the result.
+std::int32_t new_row_line(dbadata& w) {
+    const auto* e = w.findChild<data_editor*>("data_editor", Qt::FindDirectChildrenOnly);
+    return e ? e->newrow_line() : 0;
+}
+
+// "Row n of m" among the result's rows, the new-row line left out.
+std::string row_position(dbadata& w, std::int32_t row) {
+    const std::int32_t line = new_row_line(w);
+    const std::int32_t rows = w.grid().row_count() - (line > 0 ? 1 : 0);
+    const std::int32_t at = row - (line > 0 && line < row ? 1 : 0);
+    return "Row " + std::to_string(at) + " of " + std::to_string(rows);
+}
 
 QTableWidgetItem* check_item(bool on) {
     auto* it = new QTableWidgetItem;
@@ -533,7 +549,7 @@ void dbarownew::set_mode_checked() {
 void dbarownew::set_move_mode() {
     bool next = false, prev = false;
     if (mode_ != row_mode::insert_new) {
-        next = cur_row_ < (last_row_ > 0 ? last_row_ : w_.grid().row_count());
+        next = next_counting_row(w_.grid(), cur_row_ + 1, 1, new_row_line(w_)) > 0;
         prev = cur_row_ > (first_row_ > 0 ? first_row_ : 1);
     }
     const std::pair<const char*, bool> moves[] = {
@@ -596,9 +612,7 @@ bool dbarownew::get_row_new(bool set_where_check) {
         for (int i = 0; i <= 3; ++i) comex_[i]->setEnabled(false);
         comex_[4]->setVisible(false);
         set_caption();
-        set_status(mode_ == row_mode::insert_new ? "Insert new row"
-                                                 : "Row " + std::to_string(cur_row_) + " of " +
-                                                       std::to_string(g.row_count()));
+        set_status(mode_ == row_mode::insert_new ? "Insert new row" : row_position(w_, cur_row_));
         set_move_mode();
         return true;
     } catch (const std::exception& e) {
@@ -885,7 +899,7 @@ void dbarownew::load_row(std::int32_t row) {
 
 void dbarownew::comnext() {
     if (mode_ == row_mode::insert_new) return;
-    if (std::int32_t r = next_counting_row(w_.grid(), cur_row_ + 1, 1)) {
+    if (std::int32_t r = next_counting_row(w_.grid(), cur_row_ + 1, 1, new_row_line(w_))) {
         load_row(r);
     } else {
         goto_last_row();
@@ -894,7 +908,7 @@ void dbarownew::comnext() {
 
 void dbarownew::comprev() {
     if (mode_ == row_mode::insert_new) return;
-    if (std::int32_t r = next_counting_row(w_.grid(), cur_row_ - 1, -1)) {
+    if (std::int32_t r = next_counting_row(w_.grid(), cur_row_ - 1, -1, new_row_line(w_))) {
         load_row(r);
     } else {
         goto_first_row();
@@ -903,13 +917,14 @@ void dbarownew::comprev() {
 
 void dbarownew::goto_first_row() {
     if (mode_ == row_mode::insert_new) return;
-    if (first_row_ == 0) first_row_ = next_counting_row(w_.grid(), 1, 1);
+    if (first_row_ == 0) first_row_ = next_counting_row(w_.grid(), 1, 1, new_row_line(w_));
     if (first_row_ > 0) load_row(first_row_);
 }
 
 void dbarownew::goto_last_row() {
     if (mode_ == row_mode::insert_new) return;
-    if (last_row_ == 0) last_row_ = next_counting_row(w_.grid(), w_.grid().row_count(), -1);
+    if (last_row_ == 0)
+        last_row_ = next_counting_row(w_.grid(), w_.grid().row_count(), -1, new_row_line(w_));
     if (last_row_ > 0) load_row(last_row_);
 }
 
@@ -923,7 +938,7 @@ void dbarownew::mengoto() {
         msgbox("Invalid row number", msg_icon::error);
         return;
     }
-    if (std::int32_t r = next_counting_row(w_.grid(), n, 1)) load_row(r);
+    if (std::int32_t r = next_counting_row(w_.grid(), n, 1, new_row_line(w_))) load_row(r);
 }
 
 void dbarownew::menreload() {

@@ -522,9 +522,10 @@ std::int32_t parse_row_number(const std::string& answer, std::int32_t rows) {
     return static_cast<std::int32_t>(std::lround(d));
 }
 
-std::int32_t next_counting_row(const platform::grid_model& grid, std::int32_t from, int step) {
+std::int32_t next_counting_row(const platform::grid_model& grid, std::int32_t from, int step,
+                               std::int32_t skip) {
     for (std::int32_t r = from; r >= 1 && r <= grid.row_count(); r += step)
-        if (grid.row_visible(r) && !grid.is_group_row(r)) return r;
+        if (r != skip && grid.row_visible(r) && !grid.is_group_row(r)) return r;
     return 0;
 }
 

@@ -157,8 +157,9 @@ std::vector<std::string> split_paste_values(const std::string& text);
 std::string value_file_problem(const std::string& path);
 // Goto Row's answer as a row number 1..rows, or 0 when it is not one.
 std::int32_t parse_row_number(const std::string& answer, std::int32_t rows);
-// The next data row that counts (shown and not a group header) from
-// `from` stepping by step (+1 or -1), or 0 when there is none.
-std::int32_t next_counting_row(const platform::grid_model& grid, std::int32_t from, int step);
+// The next data row that counts (shown, not a group header and not row
+// skip) from `from` stepping by step (+1 or -1), or 0 when there is none.
+std::int32_t next_counting_row(const platform::grid_model& grid, std::int32_t from, int step,
+                               std::int32_t skip = 0);
 
 }  // namespace vyx

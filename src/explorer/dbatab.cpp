@@ -538,7 +538,7 @@ void dbatab::build_tree() {
         auto* item = new QTreeWidgetItem(root, QStringList{to_q(n.text)});
         item->setData(0, role_key, to_q(n.key));
         item->setData(0, role_tag, to_q(n.objtype));
-        std::string picture = get_type_icon(session_.dbgroup, n.objtype);
+        std::string picture = type_node_icon(session_.dbgroup, n.objtype);
         if (!su().has(picture))
             picture = n.objtype == "Z" || n.objtype == "T" ? "Table" : "unknown";
         item->setIcon(0, su().icon(picture));

@@ -1,6 +1,7 @@
 #include "explorer/explorer_profile.h"
 
 #include "connect/profile_tables.h"
+#include "core/result_grids.h"
 #include "core/text_basics.h"
 
 namespace vyx {
@@ -22,6 +23,18 @@ std::vector<explorer_type_node> explorer_type_nodes(int group) {
         nodes.push_back(n);
     }
     return nodes;
+}
+
+std::string type_node_icon(int group, const std::string& objtype) {
+    if (!valid_group(group) || objtype.empty() || objtype == "X") return "";
+    std::string code = objtype;
+    if (objtype.size() == 1 && objtype[0] >= '1' && objtype[0] <= '0' + max_objxrefs) {
+        const prof_objxref_entry& x = prof_objxref[group][objtype[0] - '0'];
+        if (x.number < 1) return "";
+        code = x.values[0];
+        if (code.empty()) return "";
+    }
+    return get_type_icon(group, code);
 }
 
 std::vector<explorer_menu_item> menu2_items(int group, int set) {

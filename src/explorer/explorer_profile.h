@@ -23,6 +23,12 @@ struct explorer_type_node {
 // engine evaluates them.
 std::vector<explorer_type_node> explorer_type_nodes(int group);
 
+// The picture key of a tree node of object type objtype: the type's own
+// (get_type_icon); a digit 1 to 8 that names an object cross reference
+// takes the type its first pair gives; "" when the node has no type or its
+// cross reference is not defined.
+std::string type_node_icon(int group, const std::string& objtype);
+
 // An item of a menu2 set or a menu3 set (a caption "-" is a separator).
 struct explorer_menu_item {
     int index = 0;  // 1-based item number in its set

@@ -59,6 +59,14 @@ const db_statements db_table[] = {
     {"N", "select database from admin._v_database where objid = current_db", ""},
 };
 
+// The status of a sample of an object's rows: a full sample says so, a
+// shorter one counts what came back.
+std::string sample_status(const platform::grid_model& grid) {
+    const std::int32_t rows = grid.row_count();
+    if (rows == 30) return "First 30 rows displayed";
+    return plural_text("row", rows) + " displayed";
+}
+
 const db_statements* db_row(const std::string& type) {
     for (const db_statements& r : db_table)
         if (type == r.type) return &r;
@@ -305,7 +313,7 @@ explorer_session::detail_outcome explorer_session::fill_detail(platform::grid_mo
         note_use();
         out.failed = run.refused || run.ran == 0;
         out.caption = out.failed ? said : "Sample contents of " + Tname;
-        out.status = out.failed ? said : "First 30 rows displayed";
+        out.status = out.failed ? said : sample_status(grid);
         grid_autosize_cols(grid, 1.4);
         return out;
     }
@@ -320,7 +328,7 @@ explorer_session::detail_outcome explorer_session::fill_detail(platform::grid_mo
             out.failed = true;
             out.status = out.caption;
         } else {
-            out.status = "First 30 rows displayed";
+            out.status = sample_status(grid);
         }
         return out;
     }
@@ -487,9 +495,8 @@ std::string explorer_session::switch_database(const std::string& name) {
     if (name.empty() || name[0] == '(') return "";
     conn_info& c = conns[dbnum];
     const std::string statement = database_switch_statement(c.dbms_type, quote_name(dbnum, name));
-    const std::string err = statement.empty()
-                                ? change_netezza_database(dbnum, name)
-                                : SQLExecD(dbnum, statement, false, true, true);
+    const std::string err = statement.empty() ? change_netezza_database(dbnum, name)
+                                              : SQLExecD(dbnum, statement, false, true, true);
     note_use();
     // Only a switch that succeeded changes what the connection is on.
     if (!err.empty()) return err;

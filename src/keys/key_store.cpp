@@ -127,9 +127,11 @@ key_file_lines pk_read_file(const std::string& path) {
     return file;
 }
 
-std::string pk_write_file(const std::string& path, const std::vector<std::string>& lines) {
+std::string pk_write_file(const std::string& path, const std::vector<std::string>& lines,
+                          bool end_each_line) {
     std::string text;
     for (std::size_t i = 0; i < lines.size(); ++i) text += (i ? "\r\n" : "") + lines[i];
+    if (end_each_line && !lines.empty()) text += "\r\n";
     return write_file(path, text);
 }
 
@@ -181,7 +183,7 @@ std::string pk_write_records(int dbnum, const std::vector<key_record>& records) 
     for (const key_record& r : records)
         if (!r.table.empty() && !r.cols.empty()) lines.push_back(pk_make_line(r));
     conn_info& c = conns[static_cast<std::size_t>(dbnum)];
-    std::string error = pk_write_file(c.key_file, lines);
+    std::string error = pk_write_file(c.key_file, lines, true);
     if (error.empty()) c.key_file_exists = !lines.empty();
     return error;
 }

@@ -48,9 +48,11 @@ struct key_file_lines {
     std::vector<std::string> problems() const;
 };
 key_file_lines pk_read_file(const std::string& path);
-// Writes the lines whole (UTF-8, CR LF between lines; an empty list gives an
-// empty file); "" or the error text.
-std::string pk_write_file(const std::string& path, const std::vector<std::string>& lines);
+// Writes the lines whole (UTF-8, CR LF between lines, and after the last one
+// too with end_each_line; an empty list gives an empty file); "" or the error
+// text.
+std::string pk_write_file(const std::string& path, const std::vector<std::string>& lines,
+                          bool end_each_line = false);
 
 // The column list (without parentheses) of the table's first line in the
 // connection's key file; false when there is none.
@@ -62,7 +64,8 @@ std::string pk_replace(int dbnum, const std::string& table, const std::string& d
 // Removes the table's lines; "" or the error text.
 std::string pk_rem(int dbnum, const std::string& table, const std::string& database);
 
-// Rewrites the connection's key file from records; records without a table or columns are dropped.
+// Rewrites the connection's key file from records, each line ended by CR LF;
+// records without a table or columns are dropped.
 // Sets key_file_exists to whether any line was written. "" or the error text.
 std::string pk_write_records(int dbnum, const std::vector<key_record>& records);
 

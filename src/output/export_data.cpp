@@ -334,9 +334,13 @@ void export_driver::export_row(std::vector<export_cell>& cells) {
             std::string temp = lob_value_path(c.text);
             if (!temp.empty()) temp_lob_files_.push_back(temp);
         }
+        // A text enclosed in the string delimiter keeps that delimiter: the
+        // form doubles it inside the value, so the field reads back whole.
+        const bool enclosed = job_.quoting && cls == 'C';
         if (cls == 'C' || cls == 'B')
             for (const std::string& r : removals_)
-                if (c.text.find(r) != std::string::npos) c.text = replace_all(c.text, r, " ");
+                if (!(enclosed && r == o.sdelim) && c.text.find(r) != std::string::npos)
+                    c.text = replace_all(c.text, r, " ");
     }
     form_->row(job_, cells);
 }

@@ -31,9 +31,9 @@
 #include "platform/qt_text.h"
 #include "shell/form_kinds.h"
 #include "shell/forms.h"
-#include "sqltext/view_as.h"
 #include "shell/shared_utils.h"
 #include "shell/shell_state.h"
+#include "sqltext/view_as.h"
 
 namespace vyx {
 namespace {
@@ -209,7 +209,8 @@ void show_help(std::int32_t topic, std::int32_t& hwnd) {
     QUrl url = QUrl::fromLocalFile(to_q(path));
     if (hash != std::string::npos && path != help_file)
         url.setFragment(to_q(page.substr(hash + 1)));
-    if (!QDesktopServices::openUrl(url)) msgbox("Couldn't start browser");
+    if (!QDesktopServices::openUrl(url))
+        msgbox("Couldn't start browser. The help is in " + path + ": open that file in a browser.");
 }
 
 std::string home_address(const std::string& page_code) {

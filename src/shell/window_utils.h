@@ -61,7 +61,8 @@ void show_msgbox(std::string& text, QWidget* owner = nullptr, const std::string&
 void show_file(const std::string& path, QWidget* owner, bool fixed_pitch);
 
 // Opens the help at a topic over a window (hwnd 0: the main window, written
-// back); "Unable to find Help File " and the path when it is missing.
+// back); "Unable to find Help File " and the path when it is missing; the
+// page's path, for the user to open, when no browser starts.
 void show_help(std::int32_t topic, std::int32_t& hwnd);
 // Opens the maker's pages: "H" home, "F" forum, "U" updates, else a mail to
 // the maker. "Couldn't start browser" when that fails.

@@ -425,7 +425,7 @@ void dbasave::toolbar_action(const std::string& key) {
             if (trim(file_name).empty()) return;
             const std::vector<std::string> command = editor_command();
             if (command.empty()) {
-                msgbox("Editor program " + editor_path + " not found. Set this in Options");
+                msgbox(editor_missing_text());
                 return;
             }
             QStringList args;

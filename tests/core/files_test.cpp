@@ -4,11 +4,13 @@
 #include <set>
 
 #include <csignal>
+#include <thread>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <chrono>
 
 #include "core/external_editor.h"
 #include "core/files.h"
@@ -353,6 +355,42 @@ TEST_F(files, the_external_editor_round_trip_is_private_and_keeps_text_on_failur
               "Editor program " + path("no-editor") + " not found. Set this in Options");
     edit_file(path("none.txt"));
     EXPECT_EQ(host_.messages().back(), "File " + path("none.txt") + " does not exist");
+}
+
+// With no editor set, opening a report said "Editor program  not found".
+TEST_F(files, a_file_opens_in_the_desktop_default_when_no_editor_is_set) {
+    const std::string saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    editor_path.clear();
+    ::unsetenv("VISUAL");
+    ::unsetenv("EDITOR");
+    fs::create_directories(path("bin"));
+    const std::string log = path("opened.log");
+    const std::string opener = path("bin/xdg-open");
+    write_file_bytes(opener, "#!/bin/sh\necho \"$1\" > '" + log + ".part'\n/bin/mv '" + log +
+                                 ".part' '" + log + "'\n");
+    ::chmod(opener.c_str(), 0755);
+    const std::string report = path("load.err");
+    write_file_bytes(report, "row 3 failed");
+    ::setenv("PATH", path("bin").c_str(), 1);
+    edit_file(report);
+    for (int i = 0; i < 500 && !fs::exists(log); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(read_file_bytes(log), report + "\n");
+    EXPECT_TRUE(host_.messages().empty());
+
+    fs::remove(opener);
+    edit_file(report);
+    std::string text = "kept";
+    edit_text_external(text);
+    ::setenv("PATH", saved_path.c_str(), 1);
+    EXPECT_EQ(text, "kept");
+    ASSERT_EQ(host_.messages().size(), 2u);
+    EXPECT_EQ(host_.messages()[0],
+              "No editor program found. Tried: $VISUAL (not set), $EDITOR (not set), xdg-open "
+              "(not found). Set this in Options");
+    EXPECT_EQ(host_.messages()[1],
+              "No editor program found. Tried: $VISUAL (not set), $EDITOR (not set). Set this in "
+              "Options");
 }
 
 }  // namespace

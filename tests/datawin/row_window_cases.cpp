@@ -27,8 +27,8 @@
 #include "shell/qt_host.h"
 #include "shell/sm_toolbar.h"
 #include "shell/win_positions.h"
-#include "viewers/dbavals.h"
 #include "support/toolbar_customize.h"
+#include "viewers/dbavals.h"
 #include "window_fixture.h"
 
 namespace vyx::test {
@@ -155,6 +155,26 @@ TEST_F(row_window, mode_changes_ask_before_losing_edits_and_navigation_skips_hid
         r->mengoto();
         EXPECT_EQ(host_.messages().back(), "Invalid row number");
     }
+    r->close();
+}
+
+TEST_F(row_window, rows_are_counted_without_the_edit_modes_new_row_line) {
+    dbadata* w = nullptr;
+    dbarownew* r = open("rowdisp", &w);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status_text(), "Row 1 of 3");
+    w->run_command("edit");
+    ASSERT_TRUE(w->upd_mode()) << testing::PrintToString(host_.messages());
+    ASSERT_EQ(w->grid().row_count(), 4);  // three rows and the new-row line
+    ASSERT_EQ(dbarownew::find(*w), r);
+    r->comnext();
+    EXPECT_EQ(r->data_row(), 2);
+    EXPECT_EQ(r->status_text(), "Row 2 of 3");
+    r->goto_last_row();  // the empty line is no row to show
+    EXPECT_EQ(r->data_row(), 3);
+    r->comnext();
+    EXPECT_EQ(r->data_row(), 3);
+    EXPECT_EQ(r->status_text(), "Row 3 of 3");
     r->close();
 }
 

@@ -119,7 +119,7 @@ TEST_F(data_window_db, get_more_rows_continues_and_close_query_frees_the_stateme
 }
 
 // A result cut at the row limit that cannot stay open says where the fetch
-// stopped, without sending the user to a window that is not there.
+// stopped and where the limit is raised.
 TEST_F(data_window_db, a_cut_result_that_cannot_go_on_says_the_limit_was_reached) {
     make_rows("orders", 30);
     max_rows = 20;
@@ -132,9 +132,10 @@ TEST_F(data_window_db, a_cut_result_that_cannot_go_on_says_the_limit_was_reached
     EXPECT_EQ(w->grid().row_count(), 20);
     const std::string text = w->message_text();
     EXPECT_EQ(text.rfind("First 20 rows displayed", 0), 0u) << text;
-    EXPECT_NE(text.find(". Fetching stopped at the row limit after 20 rows."), std::string::npos)
+    EXPECT_NE(text.find(". Fetching stopped at the row limit after 20 rows. To display more rows, "
+                        "use Options > Display Limits."),
+              std::string::npos)
         << text;
-    EXPECT_EQ(text.find("Options"), std::string::npos) << text;
 }
 
 // Regression: a window unlocked while its statement was open could be

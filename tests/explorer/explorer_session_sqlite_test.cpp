@@ -115,7 +115,7 @@ TEST_F(explorer_sqlite, details_of_the_selected_object) {
     test::memory_viewer viewer;
     auto out = s.fill_detail(right, viewer, 2, {});  // Contents
     EXPECT_EQ(out.caption, "Sample contents of dept");
-    EXPECT_EQ(out.status, "First 30 rows displayed");
+    EXPECT_EQ(out.status, "1 row displayed");
     EXPECT_EQ(right.row_count(), 1);
     s.select_row(grid_, view);
     s.details();
@@ -127,6 +127,37 @@ TEST_F(explorer_sqlite, details_of_the_selected_object) {
     s.select_row(grid_, dept);
     s.details();
     EXPECT_EQ(s.menu3_sel, 2);
+}
+
+TEST_F(explorer_sqlite, contents_status_counts_the_rows_of_a_short_sample) {
+    // abc_1 grows from 29 to 31 rows; xabc stays empty.
+    std::string values;
+    for (int i = 1; i <= 29; ++i) values += (i > 1 ? ",(" : "(") + std::to_string(i) + ")";
+    exec(1, "insert into abc_1 values " + values);
+    struct row {
+        const char* table;
+        int extra;
+        const char* status;
+    };
+    for (const row r :
+         {row{"xabc", 0, "No rows displayed"}, row{"abc_1", 0, "29 rows displayed"},
+          row{"abc_1", 1, "First 30 rows displayed"}, row{"abc_1", 1, "First 30 rows displayed"}}) {
+        SCOPED_TRACE(std::string(r.table) + " +" + std::to_string(r.extra));
+        if (r.extra > 0) exec(1, "insert into abc_1 values (0)");
+        explorer_session s(1);
+        show(s, 1);
+        std::int32_t at = 0;
+        for (std::int32_t i = 1; i <= grid_.row_count(); ++i)
+            if (trim_blanks(std::string(grid_.cell(i, 1))) == r.table) at = i;
+        ASSERT_GT(at, 0);
+        s.select_row(grid_, at);
+        s.details();
+        platform::grid_model right;
+        test::memory_viewer viewer;
+        const auto out = s.fill_detail(right, viewer, 2, {});  // Contents
+        EXPECT_EQ(out.caption, std::string("Sample contents of ") + r.table);
+        EXPECT_EQ(out.status, r.status);
+    }
 }
 
 TEST_F(explorer_sqlite, closing_with_pending_work_asks_and_rolls_back_on_no) {
@@ -208,8 +239,8 @@ TEST_F(explorer_sqlite, a_refused_database_switch_changes_nothing) {
 
 TEST(database_switch, statements_by_dbms_type) {
     const std::pair<const char*, const char*> cases[] = {
-        {"M", "use [sales]"},          {"Y", "use [sales]"},          {"?", "use [sales]"},
-        {"I", "database [sales]"},     {"H", "set catalog [sales]"}, {"N", ""},
+        {"M", "use [sales]"},      {"Y", "use [sales]"},         {"?", "use [sales]"},
+        {"I", "database [sales]"}, {"H", "set catalog [sales]"}, {"N", ""},
     };
     for (const auto& [type, statement] : cases)
         EXPECT_EQ(database_switch_statement(type, "[sales]"), statement) << type;

@@ -15,9 +15,13 @@
 
 #include "compare/dbacomplist.h"
 #include "compare/dbadatacomp.h"
+#include "connect/conn_trace.h"
 #include "connect/inifiles.h"
+#include "connect/profile_loader.h"
+#include "connect/profile_tables.h"
 #include "connect/sign_on.h"
 #include "core/options.h"
+#include "core/result_grids.h"
 #include "core/startup.h"
 #include "explorer/dbatab.h"
 #include "favorites/fav_windows.h"
@@ -25,6 +29,7 @@
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "profile_walk.h"
+#include "shell/image_store.h"
 #include "sqlwin/sql_editor.h"
 
 namespace vyx {
@@ -106,7 +111,7 @@ TEST_F(explorer_window, sqlite_tree_lists_details_and_filter) {
     select("dept");
     choose_detail("Contents (first 30 rows)");
     EXPECT_EQ(from_q(w_->lbldata->text()), "Sample contents of dept");
-    EXPECT_EQ(w_->status_text(), "First 30 rows displayed");
+    EXPECT_EQ(w_->status_text(), "2 rows displayed");
     EXPECT_EQ(w_->sgdata->model().row_count(), 2);
     select("emp_v");
     choose_detail("View Definition");
@@ -204,6 +209,32 @@ TEST_F(explorer_window, pg_one_schema_is_listed_at_the_first_click) {
     QApplication::processEvents();
     connect_pg(1, server);
     exec(1, "drop schema xone cascade");
+}
+
+TEST_F(explorer_window, every_object_type_of_the_shipped_profiles_has_a_picture) {
+    int g = 0;
+    for (const char* file : {"mysql", "postgresql", "sqlite"}) {
+        SCOPED_TRACE(file);
+        load_system_info(++g, shipped_data_dir() + "/profiles/" + file + ".cfg");
+        const auto has_picture = [](const std::string& key, const std::string& code) {
+            EXPECT_TRUE(su().has(key)) << code << " gives " << key;
+        };
+        for (const explorer_type_node& n : explorer_type_nodes(g)) {
+            SCOPED_TRACE(n.text);
+            has_picture(type_node_icon(g, n.objtype), n.objtype);
+        }
+        for (int set = 1; set <= max_menu2_blocks; ++set)
+            for (const explorer_menu_item& item : menu2_items(g, set))
+                if (!item.objtype.empty())
+                    has_picture(type_node_icon(g, item.objtype), item.objtype);
+        for (int x = 1; x <= max_objxrefs; ++x)
+            for (const std::string& code : prof_objxref[g][x].values)
+                if (!code.empty()) has_picture(get_type_icon(g, code), code);
+        for (int o = 1; o <= max_prof_objs; ++o)
+            if (!prof_objs[g][o].code.empty())
+                has_picture(prof_objs[g][o].name, prof_objs[g][o].code);
+        EXPECT_TRUE(messages().empty()) << messages().front();
+    }
 }
 
 }  // namespace

@@ -67,8 +67,9 @@ TEST_F(key_windows, the_key_list_refuses_a_second_entry_and_saves_an_empty_grid)
     EXPECT_TRUE(dlg.add_key("x;y", "z"));  // another database
     EXPECT_TRUE(dlg.save_button()->isEnabled());
     dlg.pk_write_from_grid();
-    EXPECT_EQ(read_file_bytes(conns[1].key_file),
-              "table=T;db=d;cols=(a);\r\ntable=\"x;y\";cols=(b);\r\ntable=\"x;y\";db=d;cols=(z);");
+    EXPECT_EQ(
+        read_file_bytes(conns[1].key_file),
+        "table=T;db=d;cols=(a);\r\ntable=\"x;y\";cols=(b);\r\ntable=\"x;y\";db=d;cols=(z);\r\n");
     while (dlg.grid()->rowCount() > 0) {
         dlg.grid()->setCurrentCell(0, 0);
         dlg.delete_row();

@@ -41,7 +41,7 @@ TEST_F(db_export, csv_export_of_a_query) {
               "id,name,amount,day\r\n"
               "1,\"Smith\",1.5,\"2024-01-02\"\r\n"
               "2,(null),(null),(null)\r\n"
-              "3,\"O Brien, Jr\",2.25,\"2024-03-04\"\r\n"
+              "3,\"O\"\"Brien, Jr\",2.25,\"2024-03-04\"\r\n"
               "4,\"Zoë Ωmega 日本\",-7,\"2024-05-06\"\r\n");
     EXPECT_EQ(export_rows, 4);
 

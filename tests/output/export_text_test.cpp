@@ -44,7 +44,7 @@ TEST_F(export_text, csv_with_the_defaults) {
               "id,name,day\r\n"
               "1,\"Smith\",\"2024-01-02\"\r\n"
               "2,(null),(null)\r\n"
-              "3,\"O Brien, Jr\",\"2024-03-04\"\r\n");
+              "3,\"O\"\"Brien, Jr\",\"2024-03-04\"\r\n");
     EXPECT_EQ(export_opts.out_file, path());
     EXPECT_EQ(export_rows, 3);
     EXPECT_TRUE(export_confirmed);

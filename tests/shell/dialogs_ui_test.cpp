@@ -14,6 +14,9 @@
 #include "cancel/cancel_component.h"
 #include "connect/password_crypt.h"
 #include "core/components.h"
+#include "core/general.h"
+#include "core/options.h"
+#include "core/state.h"
 #include "shell/dbaabout.h"
 #include "shell/dbadbsnew.h"
 #include "shell/dbap.h"
@@ -22,6 +25,7 @@
 #include "shell/dbawin.h"
 #include "shell/forms.h"
 #include "shell/shell_state.h"
+#include "shell/window_utils.h"
 #include "ui_fixture.h"
 
 namespace vyx {
@@ -102,6 +106,22 @@ TEST_F(dialogs_ui, about_says_when_no_system_information_program_is_found) {
     setenv("PATH", path.c_str(), 1);
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0], "System Information Is Unavailable At This Time");
+}
+
+TEST_F(dialogs_ui, help_without_a_browser_says_where_the_help_is) {
+    const std::string saved_help = help_file;
+    const std::string page = dir_.file("index.html");
+    test::write_file_bytes(page, "<html></html>");
+    help_file = page;
+    const std::string path = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", "", 1);
+    std::int32_t hwnd = 0;
+    show_help(0, hwnd);
+    setenv("PATH", path.c_str(), 1);
+    help_file = saved_help;
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0],
+              "Couldn't start browser. The help is in " + page + ": open that file in a browser.");
 }
 
 TEST_F(dialogs_ui, rename_needs_a_new_name) {
