@@ -14,6 +14,7 @@
 #include "proctools/proctools_ui.h"
 #include "qbuilder/dbagui.h"
 #include "shell/dbamdi.h"
+#include "shell/qt_host.h"
 #include "sqlwin/dbasql.h"
 #include "stmttools/stmttools_ui.h"
 #include "viewers/viewers_ui.h"

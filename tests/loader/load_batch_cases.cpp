@@ -651,6 +651,7 @@ TEST_F(load_test, hostile_workbooks_end_the_load_with_a_message) {
                               "larger than 1024 MB"),
               std::string::npos)
         << log_text();
+}
 
 // With the Unicode option on (the default) the duplicate and error files
 // were UTF-16LE with a mark: grep called them binary files. They are UTF-8.
