@@ -46,7 +46,8 @@ raw_connection::~raw_connection() {
 void raw_connection::exec(const std::string& sql) {
     SQLHSTMT st = nullptr;
     SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &st);
-    SQLRETURN rc = SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS);
+    SQLRETURN rc =
+        SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS);
     std::string err = (SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA) ? "" : diag(SQL_HANDLE_STMT, st);
     SQLFreeHandle(SQL_HANDLE_STMT, st);
     if (!err.empty()) throw std::runtime_error("exec failed: " + err + ": " + sql);
@@ -55,12 +56,14 @@ void raw_connection::exec(const std::string& sql) {
 std::string raw_connection::scalar(const std::string& sql) {
     SQLHSTMT st = nullptr;
     SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &st);
-    SQLRETURN rc = SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS);
+    SQLRETURN rc =
+        SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS);
     std::string value;
     if (SQL_SUCCEEDED(rc) && SQL_SUCCEEDED(SQLFetch(st))) {
         char buf[4096];
         SQLLEN ind = 0;
-        if (SQL_SUCCEEDED(SQLGetData(st, 1, SQL_C_CHAR, buf, sizeof buf, &ind)) && ind != SQL_NULL_DATA)
+        if (SQL_SUCCEEDED(SQLGetData(st, 1, SQL_C_CHAR, buf, sizeof buf, &ind)) &&
+            ind != SQL_NULL_DATA)
             value = buf;
     } else if (!SQL_SUCCEEDED(rc)) {
         std::string err = diag(SQL_HANDLE_STMT, st);
@@ -69,6 +72,49 @@ std::string raw_connection::scalar(const std::string& sql) {
     }
     SQLFreeHandle(SQL_HANDLE_STMT, st);
     return value;
+}
+
+std::string raw_connection::rows(const std::string& sql) {
+    SQLHSTMT st = nullptr;
+    SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &st);
+    SQLRETURN rc =
+        SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS);
+    if (!SQL_SUCCEEDED(rc)) {
+        std::string err = diag(SQL_HANDLE_STMT, st);
+        SQLFreeHandle(SQL_HANDLE_STMT, st);
+        throw std::runtime_error("query failed: " + err + ": " + sql);
+    }
+    SQLSMALLINT cols = 0;
+    SQLNumResultCols(st, &cols);
+    std::string out;
+    while (SQL_SUCCEEDED(SQLFetch(st))) {
+        for (SQLSMALLINT c = 1; c <= cols; ++c) {
+            if (c > 1) out += '|';
+            std::string value;
+            bool null = false;
+            for (;;) {
+                char buf[4096];
+                SQLLEN ind = 0;
+                rc =
+                    SQLGetData(st, static_cast<SQLUSMALLINT>(c), SQL_C_CHAR, buf, sizeof buf, &ind);
+                if (!SQL_SUCCEEDED(rc)) break;
+                if (ind == SQL_NULL_DATA) {
+                    null = true;
+                    break;
+                }
+                const std::size_t got =
+                    ind == SQL_NO_TOTAL || ind >= static_cast<SQLLEN>(sizeof buf)
+                        ? sizeof buf - 1
+                        : static_cast<std::size_t>(ind);
+                value.append(buf, got);
+                if (rc == SQL_SUCCESS) break;
+            }
+            out += null ? "(null)" : value;
+        }
+        out += '\n';
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+    return out;
 }
 
 }  // namespace vyx::test

@@ -6,7 +6,7 @@
 namespace vyx::test {
 
 class raw_connection {
-public:
+  public:
     // Connects with the connection string; throws std::runtime_error with the
     // driver's text on failure.
     explicit raw_connection(const std::string& conn_str);
@@ -17,8 +17,11 @@ public:
     void exec(const std::string& sql);
     // The first column of the first row as text ("" for NULL or no row).
     std::string scalar(const std::string& sql);
+    // Every row of the query, its fields joined by "|" (NULL as "(null)"),
+    // each row ended by "\n".
+    std::string rows(const std::string& sql);
 
-private:
+  private:
     void* env_ = nullptr;
     void* dbc_ = nullptr;
 };

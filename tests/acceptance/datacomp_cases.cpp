@@ -1,0 +1,95 @@
+// DATACOMP between two databases of one DBMS, tables typed without their
+// schema: the result in the log, the report, the difference file and the
+// resync script, which, run by the program on side 2, makes it like side 1.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "acceptance/acceptance_fixture.h"
+#include "support/odbc_raw.h"
+
+namespace vyx::test {
+namespace {
+
+struct datacomp_case {
+    std::string name;
+    std::string table;
+    // Options after the sides and files: the keys, or none to take the
+    // table's own key.
+    std::string keys;
+    pending_mark pending = {};
+    friend void PrintTo(const datacomp_case& c, std::ostream* os) { *os << c.name; }
+};
+
+class datacomp_test : public acceptance, public ::testing::WithParamInterface<datacomp_case> {};
+
+TEST_P(datacomp_test, reports_and_resynchronises_side_two) {
+    const datacomp_case& c = GetParam();
+    VYX_SKIP_IF_PENDING(c.pending);
+    const std::string t = c.table;
+    make_sample(t);
+    make_sample(t, conn2);
+    {
+        // Side 2: row 1 changed, row 2 missing, row 4 extra.
+        raw_connection side2(conn2);
+        side2.exec("update " + q(t) + " set " + q("User Name") + " = 'a;b' where id = 1");
+        side2.exec("delete from " + q(t) + " where id = 2");
+        side2.exec("insert into " + q(t) + " values (4, 'extra', NULL)");
+    }
+    const int status =
+        run(connect_line() + "--vyx connect,conn={CONN2}\n--vyx datacomp,dbs1={NAME},tab1=" + t +
+            ",dbs2={NAME} (2),tab2=" + t +
+            ",rptfile={DIR}report.txt,genscript=2,genfile={DIR}sync.sql,gendiff=y,"
+            "diff_file={DIR}diff.txt" +
+            (c.keys.empty() ? "" : "," + c.keys) + "\n");
+    EXPECT_EQ(status, 0) << log_text();
+    const std::vector<std::string> log = script_log();
+    ASSERT_GE(log.size(), 4u) << log_text();
+    EXPECT_EQ(log[4].substr(0, log[4].find(" Elapsed=")),
+              "Compare completed. 4 rows compared. 3 differences found. Rows read=(3,3).")
+        << log_text();
+
+    // Plain UTF-8 files, as every other tool here reads them.
+    std::vector<std::string> report;
+    for (const std::string& l : lines_of(bytes("report.txt")))
+        if (l.rfind("STATUS=", 0) == 0 || l.rfind("column=", 0) == 0) report.push_back(l);
+    EXPECT_EQ(report, (std::vector<std::string>{
+                          "STATUS=Rows are different KEY=1",
+                          "column=User Name,value1='a,b',value2='a;b'",
+                          "STATUS=Row not in table 2 KEY=2",
+                          "STATUS=Row not in table 1 KEY=4",
+                      }))
+        << bytes("report.txt");
+    EXPECT_EQ(lines_of(bytes("diff.txt")),
+              (std::vector<std::string>{"1;0;0;Rows are different;", "2;0;0;Row not in table 2;",
+                                        "4;0;0;Row not in table 1;"}));
+    const std::string sync = bytes("sync.sql");
+    EXPECT_EQ(sync.substr(0, 3), "upd") << sync;
+
+    // The script, run on side 2, makes it like side 1.
+    ASSERT_EQ(run("--vyx connect,conn={CONN2}\n--vyx include,file={DIR}sync.sql\n"), 0)
+        << log_text();
+    EXPECT_EQ(raw_connection(conn2).rows(select_all(t)), sample_rows);
+}
+
+const datacomp_case datacomp_cases[] = {
+    {"reserved_word_by_given_key",
+     "order",
+     "pk1=id,pk2=id",
+     {"reserved words are not quoted in the compare's queries and resync script", {}}},
+    {"reserved_word_by_the_tables_key",
+     "order",
+     "",
+     {"reserved words are not quoted in the compare's queries and resync script", {}}},
+    {"mixed_case_with_a_blank",
+     "Price List",
+     "",
+     {"names with blanks are not quoted in the compare's queries and resync script", {}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(tables, datacomp_test, ::testing::ValuesIn(datacomp_cases),
+                         case_name<datacomp_case>);
+
+}  // namespace
+}  // namespace vyx::test

@@ -1,0 +1,139 @@
+// EXPORT and OUTPUT in every format: the file's exact bytes (a workbook's
+// cells) for a table typed without its schema whose name and columns are
+// reserved words or mixed case with blanks, and whose values hold quotes,
+// commas, a line break, a NULL and non-ASCII text.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "acceptance/acceptance_fixture.h"
+#include "platform/xlsx_book.h"
+#include "platform/xlsx_read.h"
+
+namespace vyx::test {
+namespace {
+
+struct export_case {
+    std::string name;
+    // The directive with its options after the file.
+    std::string directive;
+    std::string file;
+    // The file's bytes; for a workbook its cells, "|" between cells, "\n"
+    // after each row.
+    std::string expected;
+    // Bytes that differ on a driver.
+    std::map<dbms, std::string> on_driver = {};
+    pending_mark pending = {};
+    friend void PrintTo(const export_case& c, std::ostream* os) { *os << c.name; }
+};
+
+// A workbook's cells as text: numbers as written, texts as they are.
+std::string workbook_cells(const std::string& path) {
+    platform::xlsx_book book;
+    std::string error;
+    if (!platform::read_xlsx(path, book, error)) return "unreadable: " + error;
+    std::string out;
+    const platform::xlsx_sheet& sheet = book.sheets.at(0);
+    for (const auto& row : sheet.rows) {
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            if (c > 0) out += '|';
+            const platform::xlsx_cell& cell = row[c];
+            if (cell.type == platform::xlsx_type::number) {
+                char buf[32];
+                std::snprintf(buf, sizeof buf, "%g", cell.number);
+                out += buf;
+            } else if (cell.type == platform::xlsx_type::text) {
+                out += cell.text;
+            }
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+class export_test : public acceptance, public ::testing::WithParamInterface<export_case> {};
+
+TEST_P(export_test, writes_the_exact_file) {
+    const export_case& c = GetParam();
+    VYX_SKIP_IF_PENDING(c.pending);
+    make_sample("order");
+    const int status = run(connect_line() + "--vyx " +
+                           c.directive.substr(0, c.directive.find(',')) + ",file={DIR}" + c.file +
+                           (c.directive.find(',') == std::string::npos
+                                ? ""
+                                : c.directive.substr(c.directive.find(','))) +
+                           "\n" + select_all("order") + ";\n");
+    EXPECT_EQ(status, 0) << log_text();
+    const auto own = c.on_driver.find(db);
+    const std::string& expected = own == c.on_driver.end() ? c.expected : own->second;
+    std::string written = c.file.ends_with(".xlsx") ? workbook_cells(file(c.file)) : bytes(c.file);
+    // The heads of the HTML and XML files name the user and the time: the
+    // table is compared.
+    for (const char* from : {"<table", "<dataset>"})
+        if (written.find(from) != std::string::npos) written = written.substr(written.find(from));
+    EXPECT_EQ(written, expected);
+}
+
+// With the default options a delimiter or line break inside a value
+// becomes a blank, and a NULL is written "(null)".
+const std::string csv_rows =
+    "1,\"it's\",\"a,b\"\r\n2,\"two lines\",(null)\r\n"
+    "3,\"M\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC\",\"say  hi \"\r\n";
+
+const export_case export_cases[] = {
+    {"csv_by_default", "export", "out.csv", "id,select,User Name\r\n" + csv_rows},
+    {"csv_type", "export,type=csv", "out.txt", "id,select,User Name\r\n" + csv_rows},
+    {"tab", "export,type=tab", "out.tsv",
+     "id\tselect\tUser Name\r\n1\t\"it's\"\t\"a,b\"\r\n2\t\"two lines\"\t(null)\r\n"
+     "3\t\"M\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC\"\t\"say  hi \"\r\n"},
+    {"delimited_by_a_bar", "export,type=delim,delim=|", "out.txt",
+     "id|select|User Name\r\n1|\"it's\"|\"a,b\"\r\n2|\"two lines\"|(null)\r\n"
+     "3|\"M\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC\"|\"say  hi \"\r\n"},
+    {"fixed",
+     "export,type=fixed",
+     "out.txt",
+     "id          select                                  User Name\r\n"
+     "1           it's                                    a,b                                     "
+     "\r\n"
+     "2           two lines                               (null)                                  "
+     "\r\n"
+     "3           M\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC                               say \"hi\"  "
+     "                              \r\n",
+     {},
+     {"a line break inside a value is written as is in the fixed format, splitting its row"}},
+    {"html", "export,type=html", "out.html",
+     "<table border=2 cellpadding=2 cellspacing=1>\r\n<tr>\r\n<th>id</th>\r\n<th>select</th>\r\n"
+     "<th>User Name</th>\r\n</tr>\r\n<tr>\r\n<td class=oddrows>1</td>\r\n"
+     "<td class=oddrows>it's</td>\r\n<td class=oddrows>a,b</td>\r\n</tr>\r\n<tr>\r\n"
+     "<td class=evenrows>2</td>\r\n<td class=evenrows>two\nlines</td>\r\n"
+     "<td class=evenrows>&nbsp;</td>\r\n</tr>\r\n<tr>\r\n<td class=oddrows>3</td>\r\n"
+     "<td class=oddrows>M\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC</td>\r\n"
+     "<td class=oddrows>say &quot;hi&quot;</td>\r\n</tr>\r\n</table>\r\n</body>\r\n</html>\r\n"},
+    {"xml", "export,type=xml", "out.xml",
+     "<dataset>\r\n<order\r\nid=\"1\"\r\nselect=\"it&apos;s\"\r\nUserName=\"a,b\"\r\n/>\r\n"
+     "<order\r\nid=\"2\"\r\nselect=\"two&#10;lines\"\r\n/>\r\n<order\r\nid=\"3\"\r\n"
+     "select=\"M&#252;ller &#26481;&#20140;\"\r\nUserName=\"say &quot;hi&quot;\"\r\n/>\r\n"
+     "</dataset>\r\n"},
+    {"insert",
+     "export,type=insert,insert_tab=copy",
+     "out.sql",
+     "Insert into copy values(1, 'it''s', 'a,b');\r\n"
+     "Insert into copy values(2, 'two\nlines', NULL);\r\n"
+     "Insert into copy values(3, 'M\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC', 'say \"hi\"');",
+     {},
+     {"the insert file is written in UTF-16 with a byte-order mark, not UTF-8"}},
+    {"excel", "export,type=excel", "out.xlsx",
+     "id|select|User Name\n1|it's|a,b\n2|two\nlines|\n"
+     "3|M\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC|say \"hi\"\n"},
+    {"output_csv", "output", "out.csv", "id,select,User Name\r\n" + csv_rows},
+    {"output_nulls_as_text", "output,nulls=null,header=n", "out.csv",
+     "1,\"it's\",\"a,b\"\r\n2,\"two lines\",NULL\r\n"
+     "3,\"M\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC\",\"say  hi \"\r\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(formats, export_test, ::testing::ValuesIn(export_cases),
+                         case_name<export_case>);
+
+}  // namespace
+}  // namespace vyx::test

@@ -1,0 +1,207 @@
+// CONNECT, SETPARM and QUERYPARM, TRAN and INCLUDE: one body of a script
+// run on the sample table, then the table's rows, the file the script
+// exported and the exit status; one table of cases per directive.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "acceptance/acceptance_fixture.h"
+
+namespace vyx::test {
+namespace {
+
+struct script_case {
+    std::string name;
+    // Files written into the test's folder first: name and text.
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string script;
+    int exit_status;
+    // The sample table's rows after the run ("" not checked).
+    std::string rows;
+    // The file "out.csv" the script exports ("" none).
+    std::string out;
+    // A line the log must hold ("" none).
+    std::string log_line = "";
+    pending_mark pending = {};
+    friend void PrintTo(const script_case& c, std::ostream* os) { *os << c.name; }
+};
+
+class script_test : public acceptance, public ::testing::WithParamInterface<script_case> {};
+
+TEST_P(script_test, runs_the_directive) {
+    const script_case& c = GetParam();
+    VYX_SKIP_IF_PENDING(c.pending);
+    make_sample("order");
+    for (const auto& [path, text] : c.files) write_file_bytes(file(path), expand(text));
+    EXPECT_EQ(run(c.script), c.exit_status) << log_text();
+    if (!c.rows.empty()) {
+        EXPECT_EQ(rows(select_all("order")), c.rows) << log_text();
+    }
+    if (!c.out.empty()) {
+        EXPECT_EQ(bytes("out.csv"), c.out) << log_text();
+    }
+    if (!c.log_line.empty()) {
+        const std::vector<std::string> log = script_log();
+        EXPECT_NE(std::find(log.begin(), log.end(), expand(c.log_line)), log.end()) << log_text();
+    }
+}
+
+const std::string connect = "--vyx connect,conn={CONN}\n";
+const std::string count_out =
+    "--vyx export,file={DIR}out.csv,sdelim=none\n"
+    "select count(*) as n from {Q:order};\n";
+const std::string rows_and_4 = sample_rows +
+                               "4|Gr\xC3\xBC\xC3\x9F"
+                               "e, \"x\"|(null)\n";
+
+const script_case connect_cases[] = {
+    {"connection_string", {}, connect + count_out, 0, "", "n\r\n3\r\n"},
+    {"data_source_with_user_and_password",
+     {{"odbc.ini", "[acc dsn]\n{DSN_LINES}"}},
+     "--vyx connect,dbs=acc dsn,user={UID},pwd={PWD}\n" + count_out,
+     0,
+     "",
+     "n\r\n3\r\n"},
+    {"unknown_driver",
+     {},
+     "--vyx connect,conn=Driver=No Such Driver\n" + count_out,
+     8,
+     "",
+     "",
+     "Running : select count(*) as n from {Q:order}"},
+    {"neither_connection_string_nor_data_source",
+     {},
+     "--vyx connect,database=x\n",
+     8,
+     "",
+     "",
+     "Finished: ***ERROR: Must specify either CONN or DBS"},
+};
+INSTANTIATE_TEST_SUITE_P(connect, script_test, ::testing::ValuesIn(connect_cases),
+                         case_name<script_case>);
+
+const std::string key_out =
+    "--vyx export,file={DIR}out.csv,sdelim=none,header=n\n"
+    "select {Q:User Name} from {Q:order} where id = $k;\n";
+const script_case parm_cases[] = {
+    {"setparm_value",
+     {},
+     connect + "--vyx setparm,parm=k,value=3\n" + key_out,
+     0,
+     "",
+     "say \"hi\"\r\n"},
+    {"setparm_select",
+     {},
+     connect + "--vyx setparm,parm=k,value=(select max(id) from {Q:order})\n" + key_out,
+     0,
+     "",
+     "say \"hi\"\r\n"},
+    {"setparm_non_ascii_value_in_a_statement",
+     {},
+     connect + "--vyx setparm,parm=v,value=M\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC\n"
+               "--vyx export,file={DIR}out.csv,sdelim=none,header=n\n"
+               "select id from {Q:order} where {Q:select} = '$v';\n",
+     0,
+     "",
+     "3\r\n"},
+    {"setparm_quoted_value_with_a_comma",
+     {},
+     connect + "--vyx setparm,parm=v,value=\"Gr\xC3\xBC\xC3\x9F"
+               "e, x\"\n"
+               "insert into {Q:order} values (4, '$v', NULL);\n",
+     0,
+     sample_rows + "4|Gr\xC3\xBC\xC3\x9F"
+                   "e, x|(null)\n",
+     ""},
+    {"queryparm_with_a_value",
+     {},
+     connect + "--vyx queryparm,parm=k,desc=Key,value=1\n" + key_out,
+     0,
+     "",
+     "a,b\r\n"},
+    {"queryparm_without_a_value_in_batch_mode",
+     {},
+     connect + "--vyx queryparm,parm=k,desc=Key\n" + key_out,
+     8,
+     "",
+     "",
+     "Finished: ***ERROR: Parameter k has no value, and batch mode cannot ask for one"},
+};
+INSTANTIATE_TEST_SUITE_P(parms, script_test, ::testing::ValuesIn(parm_cases),
+                         case_name<script_case>);
+
+const std::string insert4 =
+    "insert into {Q:order} values (4, 'Gr\xC3\xBC\xC3\x9F"
+    "e, \"x\"', NULL);\n";
+const std::string insert5 = "insert into {Q:order} values (5, 'five', NULL);\n";
+const std::string rows_and_5 = sample_rows + "5|five|(null)\n";
+const script_case tran_cases[] = {
+    {"on_rolls_back_and_commits",
+     {},
+     connect + "--vyx tran,mode=on\n" + insert4 + "rollback;\n" + insert5 + "commit;\n",
+     0,
+     rows_and_5,
+     ""},
+    {"off_commits_the_open_work",
+     {},
+     connect + "--vyx tran,mode=on\n" + insert4 + "--vyx tran,mode=off\n",
+     0,
+     rows_and_4,
+     ""},
+    {"disconnect_commits_the_open_work",
+     {},
+     connect + "--vyx tran,mode=on\n" + insert4 + "--vyx disconnect,dbs={NAME}\n",
+     0,
+     rows_and_4,
+     ""},
+    {"unknown_mode",
+     {},
+     connect + "--vyx tran,mode=maybe\n",
+     8,
+     sample_rows,
+     "",
+     "Finished: ***ERROR: Tran mode MAYBE invalid. Specify one of: ON,OFF"},
+};
+INSTANTIATE_TEST_SUITE_P(tran, script_test, ::testing::ValuesIn(tran_cases),
+                         case_name<script_case>);
+
+const script_case include_cases[] = {
+    {"statements_of_the_file",
+     {{"inc.sql", insert4}},
+     connect + "--vyx include,file={DIR}inc.sql\n",
+     0,
+     rows_and_4,
+     ""},
+    {"export_in_the_file",
+     {{"inc.sql", count_out}},
+     connect + "--vyx include,file={DIR}inc.sql\n",
+     0,
+     "",
+     "n\r\n3\r\n"},
+    {"connection_of_the_file_goes_on",
+     {{"inc.sql", connect}},
+     "--vyx include,file={DIR}inc.sql\n" + insert4,
+     0,
+     rows_and_4,
+     ""},
+    {"missing_file",
+     {},
+     connect + "--vyx include,file={DIR}none.sql\n" + insert4,
+     8,
+     rows_and_4,
+     ""},
+    {"missing_file_allowed",
+     {},
+     connect + "--vyx include,file={DIR}none.sql,notfounderror=no\n" + insert4,
+     0,
+     rows_and_4,
+     ""},
+};
+INSTANTIATE_TEST_SUITE_P(include, script_test, ::testing::ValuesIn(include_cases),
+                         case_name<script_case>);
+
+}  // namespace
+}  // namespace vyx::test
