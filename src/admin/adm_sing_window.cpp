@@ -582,7 +582,10 @@ void admsing::impl::populate_window_data(bool do_not_change_name, bool copy_data
     try {
         if ((passed_mode == "oth" && adm->queries.empty()) ||
             (passed_mode == "new" && !copy_data)) {
-            adm_get_obj_def(dbnum, adm.get(), false);
+            if (passed_mode == "new")
+                new_object_defaults();
+            else
+                adm_get_obj_def(dbnum, adm.get(), false);
         } else if (lmode) {
             unflatten_entry(adm.get(), relobj_entry, false);
         } else {

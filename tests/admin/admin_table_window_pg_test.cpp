@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
 
@@ -103,6 +104,29 @@ TEST_F(admtab_pg, create_runs_and_the_table_exists) {
         << shown[0];
     w->run();
     EXPECT_EQ(columns_of("made"), "id,label");
+}
+
+// Create Table opened with a table selected: the new table takes the
+// selected schema but not the selected table's name.
+TEST_F(admtab_pg, create_starts_with_an_empty_name) {
+    if (!start()) GTEST_SKIP() << "no PostgreSQL server";
+    admtab* w = open_window("sql", "Create Table", "new", "items");
+    EXPECT_EQ(dynamic_cast<QLineEdit*>(w->control(w->object()->Name_Parmno))->text(), "");
+    EXPECT_EQ(w->object()->Tname, "");
+    auto* schema = w->control(w->object()->Schema_Parmno);
+    if (auto* box = dynamic_cast<QComboBox*>(schema))
+        EXPECT_EQ(box->currentText(), "adm_w");
+    else
+        EXPECT_EQ(dynamic_cast<QLineEdit*>(schema)->text(), "adm_w");
+    dynamic_cast<QLineEdit*>(w->control(w->object()->Name_Parmno))->setText("fresh");
+    test::edit_cell(w->column_grid(0), 1, 1, "id");
+    test::edit_cell(w->column_grid(0), 1, test::col_of(w->column_grid(0), "type"), "integer");
+    w->preview();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("create table adm_w.fresh (id integer)"), std::string::npos)
+        << shown[0];
+    w->run();
+    EXPECT_EQ(columns_of("fresh"), "id");
 }
 
 TEST_F(admtab_pg, alter_accepts_what_ran_and_keeps_what_failed) {
