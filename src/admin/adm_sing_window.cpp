@@ -402,7 +402,12 @@ void admsing::impl::setup_subobjects() {
                 continue;
             }
             g = sg[i];
-            std::string caption = s.subobj->Caption.empty() ? s.subobj->title : s.subobj->Caption;
+            // A caption template (such as the default "<objname> <fullname>")
+            // names the sub-object's own window, not this heading.
+            std::string caption =
+                s.subobj->Caption.empty() || s.subobj->Caption.find('<') != std::string::npos
+                    ? s.subobj->title
+                    : s.subobj->Caption;
             if (passed_mode != "new" && s.subobj->queries.empty())
                 caption += " (data not available)";
             lblsg[i]->setText(to_q(caption));
