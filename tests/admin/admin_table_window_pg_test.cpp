@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QTableView>
 
 #include "adm_fixture.h"
 #include "admin/adm_object.h"
@@ -21,6 +23,7 @@
 #include "odbc/parameters.h"
 #include "odbc/prepare.h"
 #include "platform/grid_model.h"
+#include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "shell/window_utils.h"
 #include "sqltext/type_list.h"
@@ -127,6 +130,30 @@ TEST_F(admtab_pg, create_starts_with_an_empty_name) {
         << shown[0];
     w->run();
     EXPECT_EQ(columns_of("fresh"), "id");
+}
+
+// The frozen name column stays in its pane whichever cell is current.
+TEST_F(admtab_pg, the_name_column_stays_in_view) {
+    if (!start()) GTEST_SKIP() << "no PostgreSQL server";
+    admtab* w = open_window("sql", "Create Table", "new", "");
+    platform::grid_widget* cols = w->column_grid(0);
+    const int type = test::col_of(cols, "type");
+    test::edit_cell(cols, 1, 1, "amount");
+    test::edit_cell(cols, 1, type, "numeric");
+    QApplication::processEvents();
+    int panes = 0;
+    for (const char* caption : {"type", "length", "scale", "nulls"}) {
+        cols->model().set_current(1, test::col_of(cols, caption));
+        QApplication::processEvents();
+        for (auto* view : cols->findChildren<QTableView*>()) {
+            if (view == static_cast<QTableView*>(cols->table())) continue;
+            ++panes;
+            EXPECT_EQ(view->columnAt(0), 0) << caption;
+            EXPECT_EQ(view->horizontalScrollBar()->value(), 0) << caption;
+        }
+    }
+    EXPECT_GT(panes, 0);
+    EXPECT_EQ(cols->model().cell(1, 1), "amount");
 }
 
 TEST_F(admtab_pg, alter_accepts_what_ran_and_keeps_what_failed) {
