@@ -402,7 +402,12 @@ void admsing::impl::setup_subobjects() {
                 continue;
             }
             g = sg[i];
-            std::string caption = s.subobj->Caption.empty() ? s.subobj->title : s.subobj->Caption;
+            // A caption template (such as the default "<objname> <fullname>")
+            // names the sub-object's own window, not this heading.
+            std::string caption =
+                s.subobj->Caption.empty() || s.subobj->Caption.find('<') != std::string::npos
+                    ? s.subobj->title
+                    : s.subobj->Caption;
             if (passed_mode != "new" && s.subobj->queries.empty())
                 caption += " (data not available)";
             lblsg[i]->setText(to_q(caption));
@@ -582,7 +587,10 @@ void admsing::impl::populate_window_data(bool do_not_change_name, bool copy_data
     try {
         if ((passed_mode == "oth" && adm->queries.empty()) ||
             (passed_mode == "new" && !copy_data)) {
-            adm_get_obj_def(dbnum, adm.get(), false);
+            if (passed_mode == "new")
+                new_object_defaults();
+            else
+                adm_get_obj_def(dbnum, adm.get(), false);
         } else if (lmode) {
             unflatten_entry(adm.get(), relobj_entry, false);
         } else {

@@ -23,6 +23,7 @@
 
 #include "admin/adm_dispatch.h"
 #include "admin/adm_object.h"
+#include "admin/adm_values.h"
 #include "admin/admin_table.h"
 #include "connect/conn_actions.h"
 #include "core/conn_table.h"
@@ -83,6 +84,17 @@ bool adm_window_core::open_object(int dbg, int dbn, int action_number, const adm
     passed_mode = mode;
     mode_num = adm_mode_num(mode);
     return true;
+}
+
+void adm_window_core::new_object_defaults() {
+    adm_get_obj_def(dbnum, adm.get(), false);
+    if (!adm || !adm->ParmOK(adm->Name_Parmno)) return;
+    admparm& p = adm->parm(adm->Name_Parmno);
+    if (p.DefaultVal.find("<$") == std::string::npos) return;
+    p.value.clear();
+    p.Original_Value.clear();
+    adm->Tname.clear();
+    adm->fullname.clear();
 }
 
 void adm_window_core::build_title(QWidget* central, QVBoxLayout* top) {

@@ -85,6 +85,10 @@ struct adm_window_core {
     std::vector<std::string> previewed;  // the list Preview showed
     adm_grid_edit edit;
 
+    // The object's defaults for a new object: it is never named after the
+    // object selected where the window was opened.
+    void new_object_defaults();
+
     // Builds the object of the action for the connection and takes the
     // passed values, the mode and the object type. False when the
     // definition cannot be found (the user has been told).

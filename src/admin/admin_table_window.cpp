@@ -685,7 +685,7 @@ void admtab::impl::populate_window_data(bool do_not_change_name, bool copy_data,
         if (!adm_read_values(dbgroup, dbnum, src_dbnum, adm.get(), passed_mode, statmsg.get()))
             return;
     } else {
-        adm_get_obj_def(dbnum, adm.get(), false);
+        new_object_defaults();
     }
     comref->setEnabled(passed_mode != "new");
     populate_data(adm.get(), controls, do_not_change_name);

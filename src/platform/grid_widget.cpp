@@ -315,6 +315,9 @@ void grid_widget::update_panes() {
             pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             pane->setFrameShape(QFrame::NoFrame);
+            // A pane keeps its frozen cells in place: it never scrolls itself
+            // to the current cell, and only follows the main view.
+            pane->setAutoScroll(false);
             connect_view(pane);
             if (const grid_style* f = model_->style(style_name::frozen); f && f->back.is_set()) {
                 QPalette pal = pane->palette();

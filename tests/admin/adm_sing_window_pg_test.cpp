@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -247,7 +248,15 @@ TEST_F(admsing_pg, function_is_created) {
 
 TEST_F(admsing_pg, role_is_created_and_altered) {
     if (!start()) GTEST_SKIP() << "no PostgreSQL server";
-    admsing* w = open_window("DB", "Create Role", "new", "");
+    // Opened with a table selected in the explorer: the new role is not named after it.
+    admsing* w = open_window("DB", "Create Role", "new", "items");
+    auto* name = dynamic_cast<QLineEdit*>(w->control(parm(w->object(), "name")));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), "");
+    std::vector<std::string> headings;
+    for (auto* l : w->findChildren<QLabel*>())
+        if (l->text().startsWith("Member Of")) headings.push_back(l->text().toStdString());
+    EXPECT_EQ(headings, std::vector<std::string>{"Member Of"});
     type(w, "name", "adm_s_role");
     w->preview();
     EXPECT_NE(last_shown().find("create role adm_s_role nologin inherit connection limit -1"),

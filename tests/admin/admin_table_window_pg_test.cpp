@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QTableView>
 
 #include "adm_fixture.h"
 #include "admin/adm_object.h"
@@ -20,6 +23,7 @@
 #include "odbc/parameters.h"
 #include "odbc/prepare.h"
 #include "platform/grid_model.h"
+#include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "shell/window_utils.h"
 #include "sqltext/type_list.h"
@@ -103,6 +107,53 @@ TEST_F(admtab_pg, create_runs_and_the_table_exists) {
         << shown[0];
     w->run();
     EXPECT_EQ(columns_of("made"), "id,label");
+}
+
+// Create Table opened with a table selected: the new table takes the
+// selected schema but not the selected table's name.
+TEST_F(admtab_pg, create_starts_with_an_empty_name) {
+    if (!start()) GTEST_SKIP() << "no PostgreSQL server";
+    admtab* w = open_window("sql", "Create Table", "new", "items");
+    EXPECT_EQ(dynamic_cast<QLineEdit*>(w->control(w->object()->Name_Parmno))->text(), "");
+    EXPECT_EQ(w->object()->Tname, "");
+    auto* schema = w->control(w->object()->Schema_Parmno);
+    if (auto* box = dynamic_cast<QComboBox*>(schema))
+        EXPECT_EQ(box->currentText(), "adm_w");
+    else
+        EXPECT_EQ(dynamic_cast<QLineEdit*>(schema)->text(), "adm_w");
+    dynamic_cast<QLineEdit*>(w->control(w->object()->Name_Parmno))->setText("fresh");
+    test::edit_cell(w->column_grid(0), 1, 1, "id");
+    test::edit_cell(w->column_grid(0), 1, test::col_of(w->column_grid(0), "type"), "integer");
+    w->preview();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("create table adm_w.fresh (id integer)"), std::string::npos)
+        << shown[0];
+    w->run();
+    EXPECT_EQ(columns_of("fresh"), "id");
+}
+
+// The frozen name column stays in its pane whichever cell is current.
+TEST_F(admtab_pg, the_name_column_stays_in_view) {
+    if (!start()) GTEST_SKIP() << "no PostgreSQL server";
+    admtab* w = open_window("sql", "Create Table", "new", "");
+    platform::grid_widget* cols = w->column_grid(0);
+    const int type = test::col_of(cols, "type");
+    test::edit_cell(cols, 1, 1, "amount");
+    test::edit_cell(cols, 1, type, "numeric");
+    QApplication::processEvents();
+    int panes = 0;
+    for (const char* caption : {"type", "length", "scale", "nulls"}) {
+        cols->model().set_current(1, test::col_of(cols, caption));
+        QApplication::processEvents();
+        for (auto* view : cols->findChildren<QTableView*>()) {
+            if (view == static_cast<QTableView*>(cols->table())) continue;
+            ++panes;
+            EXPECT_EQ(view->columnAt(0), 0) << caption;
+            EXPECT_EQ(view->horizontalScrollBar()->value(), 0) << caption;
+        }
+    }
+    EXPECT_GT(panes, 0);
+    EXPECT_EQ(cols->model().cell(1, 1), "amount");
 }
 
 TEST_F(admtab_pg, alter_accepts_what_ran_and_keeps_what_failed) {
