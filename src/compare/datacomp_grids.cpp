@@ -19,8 +19,8 @@ void define_compare_styles(grid_model& grid) {
 }
 
 void datacomp_grids::begin(const std::vector<dc_column>& cols1, const std::vector<dc_column>& cols2,
-                           const std::vector<dc_position>& positions,
-                           const std::vector<int>& keys1, const std::vector<int>& keys2) {
+                           const std::vector<dc_position>& positions, const std::vector<int>& keys1,
+                           const std::vector<int>& keys2) {
     positions_ = positions;
     for (grid_model* g : {&g1_, &g2_}) {
         g->set_redraw(false);
@@ -82,7 +82,15 @@ void datacomp_grids::fill(std::int32_t row1, std::int32_t row2, const dc_step& s
     };
     put(g1_, row1, step.has1, step.row1, 2, true);
     put(g2_, row2, step.has2, step.row2, 1, false);
-    if (row1 > 0) g1_.set_cell(row1, 1, step.code);
+    if (row1 > 0) g1_.set_cell(row1, 1, status_caption(step.code));
+}
+
+std::string status_caption(const std::string& code) {
+    if (code == "ok") return "OK";
+    if (code == "notok") return "Rows are different";
+    if (code == "tab1") return "Row not in table 2";
+    if (code == "tab2") return "Row not in table 1";
+    return code;
 }
 
 std::int32_t datacomp_grids::add_step(const dc_step& step) {

@@ -42,6 +42,9 @@ void define_compare_styles(platform::grid_model& grid);
 // The first row after from_row whose status is not "ok" (0 when none).
 std::int32_t next_difference_row(const platform::grid_model& grid1, std::int32_t from_row);
 
+// What the status column of grid 1 shows for a status code.
+std::string status_caption(const std::string& code);
+
 // The status of a row of grid 1 ("ok", "notok", "tab1", "tab2"; "" for none).
 std::string row_status(const platform::grid_model& grid1, std::int32_t row);
 

@@ -171,13 +171,16 @@ void dbadata::build_menus() {
          external("menudr", "Edit List of Related Tables", "", "")});
     add("menview", tr("&View"),
         {item("menref0", "&Refresh data", "F5", "refresh", [](d& w) { w.refresh_data(0, false); }),
-         item("menref1", "Full R&efresh", "", "", [](d& w) { w.refresh_data(1, false); }),
+         item("menref1", "Full R&efresh", "Ctrl+F5", "", [](d& w) { w.refresh_data(1, false); }),
          item("menviews", "SQL Text", "", "", &d::menu_view_sql),
          sep,
-         item("menrownumbers", "&Row Numbers", "", "rownum", [](d& w) { w.menu_toggle("rownum"); }),
-         item("mengby", "&Group-by Box", "", "groupbar", [](d& w) { w.menu_toggle("groupbar"); }),
-         item("mentwo", "&Two Color", "", "twocolor", [](d& w) { w.menu_toggle("twocolor"); }),
-         item("menrh", "&Variable Row Height", "", "varwidth",
+         item("menrownumbers", "&Row Numbers", "F4", "rownum",
+              [](d& w) { w.menu_toggle("rownum"); }),
+         item("mengby", "&Group-by Box", "Ctrl+G", "groupbar",
+              [](d& w) { w.menu_toggle("groupbar"); }),
+         item("mentwo", "&Two Color", "Ctrl+T", "twocolor",
+              [](d& w) { w.menu_toggle("twocolor"); }),
+         item("menrh", "&Variable Row Height", "Ctrl+H", "varwidth",
               [](d& w) { w.menu_toggle("varwidth"); }),
          sep,
          item("menexp0", "Collapse Rows", "", "collapse", [](d& w) { w.grid().collapse_all(); }),
@@ -196,7 +199,7 @@ void dbadata::build_menus() {
          item("menhide1", "Hide all columns where...", "", "",
               [](d& w) { w.menu_hide_by_value(false); })});
     add("menrow", tr("&Row"),
-        {external("menshowrow0", "&Show Row Detail", "", "rowdisp"),
+        {external("menshowrow0", "&Show Row Detail", "F2", "rowdisp"),
          external("menshowrow1", "&Update mode", "", "rowupd"),
          external("menshowrow2", "&Delete mode", "", "rowdel"),
          external("menshowrow3", "&Insert dup", "", "rowdup"),
@@ -216,13 +219,13 @@ void dbadata::build_menus() {
          external("mensql", "Edit SQL in SQL Window", "", "sqla"),
          external("mengui", "Edit SQL in GUI query builder", "", "query"),
          external("menpiv", "&Pivot", "", "pivot"),
-         item("mengetmore", "Get More Rows", "", "next", &d::get_more_rows)});
+         item("mengetmore", "Get More Rows", "Ctrl+M", "next", &d::get_more_rows)});
     add("menopt", tr("O&ptions"),
         {item("menlock", "&Lock Display (prevent from being overwritten)", "Ctrl+L", "security",
               &d::dolock),
          item("mentbcust", "Customize Toolbar", "", "", &d::menu_customize_toolbar)});
     add("menwindow", tr("&Window"),
-        {item("mengotosql", "Go to SQL window", "", "", &d::menu_goto_owner),
+        {item("mengotosql", "Go to SQL window", "Ctrl+W", "", &d::menu_goto_owner),
          item("menwin0", "Cascade", "", "cascade",
               [](d&) {
                   if (dbamdi* m = main_mdi()) m->arrange(0);

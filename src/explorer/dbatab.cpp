@@ -105,6 +105,10 @@ struct widget_tree : tree_target {
     }
 };
 
+bool is_enter_key(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
 std::string key_of(const QTreeWidgetItem* item) {
     return item ? from_q(item->data(0, role_key).toString()) : "";
 }
@@ -268,8 +272,13 @@ void dbatab::build_controls() {
     connect(sgdata, &platform::grid_widget::mouse_up, this, [this](int button, int, int, int) {
         if (button == 2) right_grid_popup();
     });
+    // Enter on an object does what a double-click does.
+    connect(sgtab, &platform::grid_widget::key_down, this, [this](int key, int) {
+        if (is_enter_key(key) && !sgtab->editing()) mendisp();
+    });
     connect(sgdata, &platform::grid_widget::key_down, this, [this](int key, int) {
         if (key == Qt::Key_Menu) right_grid_popup();
+        if (is_enter_key(key) && !sgdata->editing()) mendispr();
     });
     connect(tvquery, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { click_query_folder(item); });
@@ -302,7 +311,7 @@ void dbatab::build_menus() {
                        const char* image, std::function<void()> fn) {
         return add_menu_item(menu, caption, shortcut, image, std::move(fn));
     };
-    item("&File", "New Database Connection", "", "conn", [] {
+    item("&File", "&New database connection", "Ctrl+O", "conn", [] {
         if (dbamdi* m = main_mdi()) m->database_connect(0);
     });
     reconnect_item_ =
@@ -333,14 +342,14 @@ void dbatab::build_menus() {
     item("&View", "Refresh &Object Tree", "F6", "", [this] { refresh_tree(); });
     menus_["View"]->addSeparator();
     build_grid_look_menus();
-    menu2_ = menubar_->addMenu(tr("Menu&2"));
-    menu3_ = menubar_->addMenu(tr("Menu&3"));
+    menu2_ = menubar_->addMenu(tr("&List"));
+    menu3_ = menubar_->addMenu(tr("&Details"));
     item("&Table", "&Display Table", "F9", "table", [this] { mendisp(); });
     item("&Table", "&Search Table", "Ctrl+Shift+F5", "search", [this] { mentabfilt(); });
     item("&Table", "Display table selected in &right grid", "F11", "", [this] { mendispr(); });
     item("&Table", "&Run SQL", "", "sql", [this] { mensql(); });
     item("&Table", "&Build Query", "", "query", [this] { mengui(); });
-    item("F&avorites", "&Add to Favorites", "", "favadd", [this] { add_to_favorites(); });
+    item("F&avorites", "&Add to Favorites", "Ctrl+F2", "favadd", [this] { add_to_favorites(); });
     fav_multiple_item_ = item("F&avorites", "Add &Multiple Objects to Favorites", "", "favaddm",
                               [this] { add_multiple_to_favorites(); });
     item("F&avorites", "&Organize Favorites", "", "favorg", [this] { organize_favorites(); });
@@ -406,7 +415,7 @@ void dbatab::build_menus() {
     });
     item("&Help", "&Database Details", "", "prop",
          [this] { show_database_properties(session_.dbnum, this); });
-    item("&Tools", "Run &Procedure", "", "", [this] {
+    item("&Tools", "Run &Procedure", "Ctrl+R", "", [this] {
         run_proc_request r;
         r.dbnum = session_.dbnum;
         r.schema = session_.creator;
@@ -415,8 +424,10 @@ void dbatab::build_menus() {
         r.proc_id = session_.tname_id;
         open_run_procedure(r);
     });
-    item("&Tools", "&Oracle DBMS Output", "", "", [this] { open_server_output(session_.dbnum); });
-    item("&Tools", "Data &Loader", "", "load", [this] {
+    item("&Tools", "&Oracle DBMS Output", "", "", [this] {
+        open_server_output(session_.dbnum);
+    })->setVisible(conns[session_.dbnum].dbms_type == "O");
+    item("&Tools", "Data &Loader", "Ctrl+L", "load", [this] {
         open_data_loader(session_.dbnum, session_.creator, session_.Tname, main_mdi());
     });
     item("&Tools", "Compare &Data", "", "", [this] {
@@ -587,34 +598,22 @@ void dbatab::click_node(QTreeWidgetItem* node) {
                 click_node(node->child(0));
                 return;
             }
-            session_.choose_node(position, "", "");
-            lists_ = session_.lists();
+            // The lists, details and their headings are there before a
+            // schema is chosen.
+            if (session_.choose_node(position, "", "") || cmbtab->count() == 0) show_lists();
+            session_.setup_list_grid(sgtab->model());
+            middle_row_ = -1;
+            show_details(session_.node_objtype);
+            session_.setup_detail_grid(sgdata->model());
+            lbldata->clear();
+            shown_objtype_ = "\x01";
             busy_ = false;
             set_status(std::to_string(node->childCount()) + " schemas");
             return;
         }
         node_key_ = key;
         const bool changed = session_.choose_node(position, schema, schema_id);
-        if (changed || cmbtab->count() == 0) {
-            lists_ = session_.lists();
-            lists_updating_ = true;
-            cmbtab->clear();
-            menu2_->clear();
-            for (const explorer_menu_item& l : lists_) {
-                cmbtab->addItem(to_q(replace_all(l.caption, "&", "")));
-                QAction* a = menu2_->addAction(to_q(l.caption));
-                connect(a, &QAction::triggered, this,
-                        [this, i = cmbtab->count() - 1] { choose_list(i); });
-            }
-            cmbtab->setVisible(lists_.size() > 1);
-            const int set = session_.menu2_show;
-            const bool titled = valid_group(session_.dbgroup) && set >= 1 &&
-                                set <= max_menu2_blocks &&
-                                !prof_menu2[session_.dbgroup][set].title.empty();
-            menu2_->setTitle(titled ? to_q(prof_menu2[session_.dbgroup][set].title)
-                                    : tr("Menu&2"));
-            lists_updating_ = false;
-        }
+        if (changed || cmbtab->count() == 0) show_lists();
         lists_updating_ = true;
         txtfilter->setText(to_q(filter));
         lists_updating_ = false;
@@ -680,14 +679,39 @@ void dbatab::row_changed() {
     session_.select_row(sgtab->model(), row, middle_grid_display_type);
     set_toolbar_buttons(session_.Tname.empty() ? "" : session_.sel_objtype);
     if (session_.Tname.empty()) {
-        sgdata->model().set_row_count(0);
+        show_details(session_.list_objtype);
+        session_.setup_detail_grid(sgdata->model());
         lbldata->clear();
+        shown_objtype_ = "\x01";  // set up again with the admin tools for an object
         return;
     }
-    if (session_.sel_objtype != shown_objtype_) {
-        shown_objtype_ = session_.sel_objtype;
-        rebuild_admin_toolbar(session_.sel_objtype);
-        details_ = session_.details();
+    show_details(session_.sel_objtype);
+    fill_right();
+}
+
+void dbatab::show_lists() {
+    lists_ = session_.lists();
+    lists_updating_ = true;
+    cmbtab->clear();
+    menu2_->clear();
+    for (const explorer_menu_item& l : lists_) {
+        cmbtab->addItem(to_q(replace_all(l.caption, "&", "")));
+        QAction* a = menu2_->addAction(to_q(l.caption));
+        connect(a, &QAction::triggered, this, [this, i = cmbtab->count() - 1] { choose_list(i); });
+    }
+    cmbtab->setVisible(lists_.size() > 1);
+    const int set = session_.menu2_show;
+    const bool titled = valid_group(session_.dbgroup) && set >= 1 && set <= max_menu2_blocks &&
+                        !prof_menu2[session_.dbgroup][set].title.empty();
+    menu2_->setTitle(titled ? to_q(prof_menu2[session_.dbgroup][set].title) : tr("&List"));
+    lists_updating_ = false;
+}
+
+void dbatab::show_details(const std::string& objtype) {
+    if (objtype != shown_objtype_) {
+        shown_objtype_ = objtype;
+        if (!session_.Tname.empty()) rebuild_admin_toolbar(objtype);
+        details_ = session_.details(objtype);
         lists_updating_ = true;
         cmbdata->clear();
         menu3_->clear();
@@ -697,7 +721,7 @@ void dbatab::row_changed() {
                                 set <= max_menu3_blocks &&
                                 !prof_menu3[session_.dbgroup][set].title.empty();
             menu3_->setTitle(titled ? to_q(prof_menu3[session_.dbgroup][set].title)
-                                    : tr("Menu&3"));
+                                    : tr("&Details"));
         }
         int selected = 0;
         for (const explorer_menu_item& d : details_) {
@@ -719,7 +743,6 @@ void dbatab::row_changed() {
         cmbdata->setCurrentIndex(selected);
         lists_updating_ = false;
     }
-    fill_right();
 }
 
 void dbatab::choose_detail(int combo_index) {

@@ -215,6 +215,10 @@ class dbatab : public QWidget, public explorer_form_state {
     bool start_fill();
     void fill_middle(bool refresh);
     void row_changed();
+    // The lists of the chosen node in the list box and the second menu.
+    void show_lists();
+    // The details offered for objtype in the detail box and the third menu.
+    void show_details(const std::string& objtype);
     void fill_right();
     void set_status(const std::string& text);
     void show_text_pane(bool text);

@@ -2,6 +2,8 @@
 
 #include <sqlext.h>
 
+#include <cctype>
+
 #include "catalog/catalog_state.h"
 #include "connect/odbc_conn.h"
 #include "core/conn_table.h"
@@ -29,6 +31,14 @@ std::string export_sql_text(int dbnum, int slot) {
             sql += quote + op + col.col_name + op + quote;
     }
     return sql + " from " + colinfo_qualname[slot];
+}
+
+std::string shown_schema_term(const std::string& term, const std::string& driver_term) {
+    // A one-letter term only marks a DBMS with schemas: the driver names them.
+    if (term.size() >= 2 || term.empty()) return term;
+    std::string t = driver_term.empty() ? "Schema" : driver_term;
+    t[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(t[0])));
+    return t;
 }
 
 std::vector<std::pair<std::string, std::string>> database_facts(int dbnum) {
@@ -60,7 +70,7 @@ std::vector<std::pair<std::string, std::string>> database_facts(int dbnum) {
              {"ODBC Level Supported", info(SQL_DRIVER_ODBC_VER)},
              {"Async Allowed?", async},
              {"User Name", c.db_user},
-             {"Owner Term", c.schema_term},
+             {"Owner Term", shown_schema_term(c.schema_term, info(SQL_OWNER_TERM))},
              {"Delimiter Character", info(SQL_IDENTIFIER_QUOTE_CHAR)},
              {"Config File", get_file_name(c.cfg_file)},
              {"Admin Config File", get_file_name(c.adm_cfg_file)},

@@ -24,5 +24,8 @@ namespace vyx {
 // password masked, one attribute a line). The connection record is left as
 // it is.
 std::vector<std::pair<std::string, std::string>> database_facts(int dbnum);
+// The owner term as shown: a one-letter term (a DBMS with schemas whose
+// driver term was not kept) becomes the driver's term, first letter upper.
+std::string shown_schema_term(const std::string& term, const std::string& driver_term);
 
 }  // namespace vyx

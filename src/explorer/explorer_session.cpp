@@ -264,8 +264,25 @@ void explorer_session::select_row(const platform::grid_model& grid, std::int32_t
     fullname = Tname.empty() ? "" : qualify_name(dbnum, creator, Tname, false);
 }
 
-std::vector<explorer_menu_item> explorer_session::details() {
-    menu3_set = get_menu3_from_objtype(dbgroup, sel_objtype, menu2_show);
+void explorer_session::setup_list_grid(platform::grid_model& grid) const {
+    const int q = query_of_item(menu2_show, menu2_sel);
+    if (q > 0) setup_system_grid(grid, q, dbgroup);
+    grid.set_row_count(0);
+}
+
+void explorer_session::setup_detail_grid(platform::grid_model& grid) const {
+    grid.set_row_count(0);
+    if (!valid_group(dbgroup) || menu3_set < 1 || menu3_set > max_menu3_blocks || menu3_sel < 1 ||
+        menu3_sel > max_menu3_items)
+        return;
+    const std::string qtext = prof_menu3[dbgroup][menu3_set].queries[menu3_sel];
+    const int q = is_numeric_text(qtext) ? static_cast<int>(std::stod(qtext)) : 0;
+    if (q > 0 && query_defined(dbgroup, q) && prof_queries[dbgroup][q].kind != "D")
+        setup_system_grid(grid, q, dbgroup);
+}
+
+std::vector<explorer_menu_item> explorer_session::details(const std::string& objtype) {
+    menu3_set = get_menu3_from_objtype(dbgroup, objtype, menu2_show);
     std::vector<explorer_menu_item> out;
     for (const explorer_menu_item& item : menu3_items(dbgroup, menu3_set))
         if (query_defined(dbgroup, item.queryno)) out.push_back(item);

@@ -86,9 +86,15 @@ class explorer_session {
     // and saved results files.
     void select_row(const platform::grid_model& grid, std::int32_t row, int display_type = 0);
 
+    // Sets grid's headings up for the chosen list before it is filled.
+    void setup_list_grid(platform::grid_model& grid) const;
+
     // --- Right grid ---
-    // The details offered for the selected object's type; chooses the set.
-    std::vector<explorer_menu_item> details();
+    // The details offered for objects of objtype; chooses the set.
+    std::vector<explorer_menu_item> details(const std::string& objtype);
+    // Sets grid's headings up for the chosen detail before an object is
+    // chosen.
+    void setup_detail_grid(platform::grid_model& grid) const;
     struct detail_outcome {
         std::string caption;
         std::string status;

@@ -158,6 +158,8 @@ void dbasql::set_caption() {
         const bool db2 = type == "3" || type == "D";
         if (QAction* a = menu_item("mendb2")) a->setVisible(db2);
         if (sm_tool* t = sm->tool("db2")) t->set_visible(db2);
+        for (const char* oracle_item : {"mensqlplus", "menora"})
+            if (QAction* a = menu_item(oracle_item)) a->setVisible(type == "O");
         set_queryinfo();
     } catch (const std::exception& e) {
         report_error("sql_caption", e);

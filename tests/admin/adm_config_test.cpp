@@ -4,6 +4,7 @@
 // generated files reloading to the same tables.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 
@@ -41,7 +42,7 @@ TEST_F(adm_config_rules, grids_show_entries_and_parameters_by_their_names) {
     EXPECT_FALSE(e.user);
     const adm_config_object o = adm_config_object_of(1, 1, relauth);
     ASSERT_GE(o.parms.size(), 2u);
-    EXPECT_EQ(o.parms[0].fields[0], "grantee");
+    EXPECT_EQ(o.parms[0].fields[0], "Grantee");
     EXPECT_EQ(o.parms[0].fields[14], "auth-user");
     EXPECT_EQ(o.parms[1].fields[14], "auth");
     EXPECT_EQ(adm_special_type_code("auth-usertype"), "t");
@@ -59,7 +60,32 @@ TEST_F(adm_config_rules, grids_show_entries_and_parameters_by_their_names) {
     adm_config_parm p = o.parms[1];
     p.fields[10] = "May read, rows";
     EXPECT_EQ(adm_config_set_parm(1, relauth, p), "");
-    EXPECT_EQ(adm_entry(1, relauth).line(p.line), "(n=select,desc=May read<c> rows,stype=a)");
+    EXPECT_EQ(adm_entry(1, relauth).line(p.line), "(n=Select,desc=May read<c> rows,stype=a)");
+}
+
+// A parameter's name is the label of its control and the heading of its
+// grid column; what the templates use is its id.
+TEST_F(adm_config_rules, shipped_definitions_label_every_parameter_with_a_caption) {
+    const char* data = std::getenv("VYX_DATA");
+    for (const char* file : {"postgresql_adm.cfg", "default_adm.cfg"}) {
+        ASSERT_EQ(adm_load_info(1, std::string(data) + "/cfg/" + file, 1, false), "");
+        int parms = 0;
+        for (const adm_config_entry& e : adm_config_entries(1))
+            for (const adm_config_parm& p : adm_config_object_of(1, 1, e.entry).parms) {
+                const std::string& label = p.fields[0];
+                ++parms;
+                ASSERT_FALSE(label.empty()) << file << " " << e.fields[1];
+                EXPECT_FALSE(std::islower(static_cast<unsigned char>(label[0])))
+                    << file << " " << e.fields[1] << ": " << label;
+            }
+        EXPECT_GT(parms, 40) << file;
+    }
+    // The captions keep the names the statements are built from.
+    ASSERT_EQ(adm_load_info(1, std::string(data) + "/cfg/postgresql_adm.cfg", 1, false), "");
+    const adm_config_object index = adm_config_object_of(1, 1, entry_named("index"));
+    ASSERT_GE(index.parms.size(), 4u);
+    EXPECT_EQ(adm_entry(1, entry_named("index")).line(index.parms[3].line),
+              "(n=Unique,id=uniq,s=<Q1.uniq>,t=k,v=(Yes:Y:Y,No:N:N),def=N,desc=Unique)");
 }
 
 TEST_F(adm_config_rules, a_semicolon_is_refused_naming_the_entry) {

@@ -204,12 +204,12 @@ TEST_F(adm_windows_pg, configuration_edits_reach_the_profile_files) {
     // A parameter edit rewrites its line.
     test::edit_cell(w->parms(), 2, 11, "Read rows");
     const int line = adm_config_object_of(g, 1, relauth).parms[1].line;
-    EXPECT_EQ(std::string(w->lines()->model().cell(line, 2)), "(n=select,desc=Read rows,stype=a)");
+    EXPECT_EQ(std::string(w->lines()->model().cell(line, 2)), "(n=Select,desc=Read rows,stype=a)");
     EXPECT_EQ(w->generate(), "");
-    EXPECT_NE(test::read_file_bytes(conns[1].adm_cfg_file).find("(n=select,desc=Read rows"),
+    EXPECT_NE(test::read_file_bytes(conns[1].adm_cfg_file).find("(n=Select,desc=Read rows"),
               std::string::npos);
     w->reload();
-    EXPECT_EQ(adm_entry(g, relauth).line(line), "(n=select,desc=Read rows,stype=a)");
+    EXPECT_EQ(adm_entry(g, relauth).line(line), "(n=Select,desc=Read rows,stype=a)");
 }
 
 }  // namespace

@@ -90,11 +90,7 @@ class admsing_pg : public test::admin_db_test {
         w->show();
         return w;
     }
-    static int parm(const admobj* o, const std::string& name) {
-        for (int k = 1; k <= o->parm_count(); ++k)
-            if (o->parm(k).parmname == name) return k;
-        return 0;
-    }
+    static int parm(const admobj* o, const std::string& id) { return adm_find_parm(o, id, 0); }
     static void type(admsing* w, const std::string& name, const std::string& value) {
         auto* t = dynamic_cast<QLineEdit*>(w->control(parm(w->object(), name)));
         ASSERT_TRUE(t) << name;
@@ -182,7 +178,7 @@ TEST_F(admsing_pg, view_text_is_described_and_never_run) {
     host_.transcript.clear();
     w->preview();
     ASSERT_FALSE(messages().empty());
-    EXPECT_NE(messages().back().find("name"), std::string::npos) << messages().back();
+    EXPECT_NE(messages().back().find("Name"), std::string::npos) << messages().back();
     EXPECT_TRUE(shown.empty());
 }
 
@@ -224,7 +220,7 @@ TEST_F(admsing_pg, sequence_is_created_and_altered) {
     host_.transcript.clear();
     a->preview();
     ASSERT_FALSE(messages().empty());
-    EXPECT_NE(messages().back().find("increment"), std::string::npos) << messages().back();
+    EXPECT_NE(messages().back().find("Increment"), std::string::npos) << messages().back();
     type(a, "increment", "3");
     EXPECT_TRUE(a->control(parm(a->object(), "increment"))->property("changed").toBool());
     a->preview();

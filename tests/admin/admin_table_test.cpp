@@ -139,7 +139,7 @@ TEST_F(admin_table, create_rows_take_defaults_and_types) {
     cols.set_cell(2, tc.length, "ten");
     int col = 0;
     EXPECT_EQ(adm_row_check(cols, t->SubObjects[0]->subobj.get(), 2, col),
-              "The following parameters are not numeric: length");
+              "The following parameters are not numeric: Length");
     EXPECT_EQ(col, tc.length);
     EXPECT_EQ(cols.cell(2, tc.length), "ten");
 }
@@ -149,7 +149,7 @@ TEST_F(admin_table, create_checks_then_generates_and_runs) {
     // No name: the mandatory message, nothing generated.
     adm_generation none = adm_generate_table(1, g, t.get(), "new", true, nullptr);
     EXPECT_TRUE(none.stmts.empty());
-    EXPECT_EQ(none.message, "You must supply a value for the following parameters: name");
+    EXPECT_EQ(none.message, "You must supply a value for the following parameters: Name");
     EXPECT_EQ(none.focus_parm, t->Name_Parmno);
     adm_change_value(1, t.get(), t->Name_Parmno, "made", false, "new");
     EXPECT_EQ(t->fullname, "made");

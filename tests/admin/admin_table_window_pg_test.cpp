@@ -94,7 +94,7 @@ TEST_F(admtab_pg, create_runs_and_the_table_exists) {
     admtab* w = open_window("sql", "Create Table", "new", "");
     dynamic_cast<QLineEdit*>(w->control(w->object()->Name_Parmno))->setText("made");
     platform::grid_widget* cols = w->column_grid(0);
-    const int type = test::col_of(cols, "type");
+    const int type = test::col_of(cols, "Type");
     test::edit_cell(cols, 1, 1, "id");
     test::edit_cell(cols, 1, type, "integer");
     test::edit_cell(cols, 2, 1, "label");
@@ -161,7 +161,7 @@ TEST_F(admtab_pg, alter_accepts_what_ran_and_keeps_what_failed) {
     admtab* w = open_window("table", "Alter Table", "alt", "items");
     admobj* o = w->object();
     platform::grid_widget* cols = w->column_grid(0);
-    const int type = test::col_of(cols, "type"), dflt = test::col_of(cols, "dflt");
+    const int type = test::col_of(cols, "Type"), dflt = test::col_of(cols, "Default");
     const int n = cols->model().row_count();  // the new-row line
     test::edit_cell(cols, n, 1, "extra");
     test::edit_cell(cols, n, type, "integer");
@@ -174,9 +174,7 @@ TEST_F(admtab_pg, alter_accepts_what_ran_and_keeps_what_failed) {
     cols->model().set_current(note, 1);
     w->delete_column();
     EXPECT_EQ(cols->model().row_tag(note), adm_state::deleted);
-    int comment = 0;
-    for (int k = 1; k <= o->parm_count(); ++k)
-        if (o->parm(k).parmname == "comment") comment = k;
+    const int comment = adm_find_parm(o, "comment", 0);
     ASSERT_GT(comment, 0);
     dynamic_cast<QLineEdit*>(w->control(comment))->setText("the items");
     EXPECT_TRUE(w->control(comment)->property("changed").toBool());
@@ -247,7 +245,7 @@ TEST_F(admtab_pg, copy_from_sqlite_translates_the_types) {
     EXPECT_EQ(messages().back(), "Do you want to copy Indexes, Keys and other related objects?");
     platform::grid_widget* cols = w->column_grid(0);
     ASSERT_EQ(cols->model().cell(1, 1), "num");
-    const int type = test::col_of(cols, "type");
+    const int type = test::col_of(cols, "Type");
     EXPECT_EQ(cols->model().cell(1, type),
               convert_datatype(conns[2].profile_group, conns[1].profile_group, "INTEGER"));
     EXPECT_EQ(w->object()->Tname, "copied");

@@ -78,12 +78,12 @@ TEST_F(admtab_window, create_checks_previews_and_runs) {
     ASSERT_EQ(cols->model().row_count(), 1);  // the new-row line
     // No name: the message names it and nothing is generated.
     w->preview();
-    EXPECT_EQ(messages().back(), "You must supply a value for the following parameters: name");
+    EXPECT_EQ(messages().back(), "You must supply a value for the following parameters: Name");
     EXPECT_TRUE(shown.empty());
     dynamic_cast<QLineEdit*>(w->control(o->Name_Parmno))->setText("made");
     w->preview();
     EXPECT_EQ(messages().back(), "Your table must have some columns");
-    const int type = test::col_of(cols, "type"), length = test::col_of(cols, "length");
+    const int type = test::col_of(cols, "Type"), length = test::col_of(cols, "Length");
     test::edit_cell(cols, 1, 1, "id");
     test::edit_cell(cols, 1, type, "INTEGER");
     EXPECT_EQ(cols->model().cell(1, length), "n/a");
@@ -93,7 +93,7 @@ TEST_F(admtab_window, create_checks_previews_and_runs) {
     EXPECT_EQ(cols->model().cell(2, type), "INTEGER");
     test::edit_cell(cols, 2, type, "VARCHAR");
     test::edit_cell(cols, 2, length, "ten");
-    EXPECT_EQ(w->status(), "The following parameters are not numeric: length");
+    EXPECT_EQ(w->status(), "The following parameters are not numeric: Length");
     EXPECT_EQ(cols->model().cell(2, length), "");
     test::edit_cell(cols, 2, length, "20");
     w->preview();
@@ -113,7 +113,7 @@ TEST_F(admtab_window, run_shows_what_was_not_previewed) {
     dynamic_cast<QLineEdit*>(w->control(w->object()->Name_Parmno))->setText("t2");
     platform::grid_widget* cols = w->column_grid(0);
     test::edit_cell(cols, 1, 1, "a");
-    test::edit_cell(cols, 1, test::col_of(cols, "type"), "INTEGER");
+    test::edit_cell(cols, 1, test::col_of(cols, "Type"), "INTEGER");
     host_.answers.push_back(msg_answer::no);
     w->run();
     ASSERT_EQ(shown.size(), 1u);
@@ -128,7 +128,7 @@ TEST_F(admtab_window, alter_marks_runs_and_accepts) {
     EXPECT_FALSE(w->change_names_enabled());
     // A new column.
     test::edit_cell(cols, 4, 1, "extra");
-    test::edit_cell(cols, 4, test::col_of(cols, "type"), "INTEGER");
+    test::edit_cell(cols, 4, test::col_of(cols, "Type"), "INTEGER");
     EXPECT_EQ(cols->model().row_tag(4), adm_state::added);
     EXPECT_EQ(cols->model().cell_style(4, 1), "new");
     w->preview();
@@ -146,9 +146,9 @@ TEST_F(admtab_window, several_statements_go_through_the_run_window) {
     admtab* w = open_window("Alter Table", "alt", "emp");
     platform::grid_widget* cols = w->column_grid(0);
     test::edit_cell(cols, 4, 1, "x1");
-    test::edit_cell(cols, 4, test::col_of(cols, "type"), "INTEGER");
+    test::edit_cell(cols, 4, test::col_of(cols, "Type"), "INTEGER");
     test::edit_cell(cols, 5, 1, "x2");
-    test::edit_cell(cols, 5, test::col_of(cols, "type"), "INTEGER");
+    test::edit_cell(cols, 5, test::col_of(cols, "Type"), "INTEGER");
     host_.answers.push_back(msg_answer::yes);  // not previewed: shown, then run
     w->run();
     dbalog* log = dbalog::instance(false);

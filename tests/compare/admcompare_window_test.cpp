@@ -131,11 +131,11 @@ TEST_F(admcompare_window, compares_a_typed_table_and_drills_down_into_its_column
     const platform::grid_model& sub = w->sgsub->model();
     ASSERT_EQ(sub.data_row_count(), 3);
     EXPECT_EQ(sub.current_row(), 2);
-    EXPECT_EQ(sub.cell(2, 4), "length, nulls");
+    EXPECT_EQ(sub.cell(2, 4), "Length, Nulls");
     EXPECT_EQ(w->status(), "There are 3 columns");
     const platform::grid_model& detail = w->sgdetail->model();
     ASSERT_GT(detail.data_row_count(), 3);
-    EXPECT_EQ(detail.cell(3, 1), "length");
+    EXPECT_EQ(detail.cell(3, 1), "Length");
     EXPECT_EQ(std::string(detail.cell(3, 2)) + "/" + std::string(detail.cell(3, 3)), "30/40");
     EXPECT_EQ(detail.cell_style(3, 4), "notok");
 

@@ -14,29 +14,29 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#include "compare/datacomp_grids.h"
-#include "compare/datacomp_options.h"
-#include "compare/dbadatacomp.h"
-#include "compare/dbacompr.h"
-#include "compare/dbadatacompval.h"
+#include <QListWidget>
 #include "catalog/catalog_hooks.h"
 #include "catalog/catalog_state.h"
-#include "core/pick_values.h"
-#include "shell/form_kinds.h"
-#include "core/files.h"
-#include "core/grid_columns.h"
-#include "datawin/dbadata.h"
-#include "datawin/grd_file.h"
-#include <QListWidget>
+#include "compare/datacomp_grids.h"
+#include "compare/datacomp_options.h"
+#include "compare/dbacompr.h"
+#include "compare/dbadatacomp.h"
+#include "compare/dbadatacompval.h"
 #include "compare_fixture.h"
 #include "connect/sign_on.h"
 #include "core/conn_table.h"
+#include "core/files.h"
+#include "core/grid_columns.h"
 #include "core/host.h"
 #include "core/options.h"
+#include "core/pick_values.h"
 #include "datacomp_db.h"
+#include "datawin/dbadata.h"
+#include "datawin/grd_file.h"
 #include "odbc/odbc_state.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
+#include "shell/form_kinds.h"
 
 namespace vyx::test {
 namespace {
@@ -46,7 +46,8 @@ class datacomp_window : public datacomp_test {
     void SetUp() override {
         datacomp_test::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        const std::string ddl = "create table {T}w (id integer not null primary key, name varchar(20))";
+        const std::string ddl =
+            "create table {T}w (id integer not null primary key, name varchar(20))";
         make_sides({ddl, "insert into {T}w values (1,'a'), (2,'b'), (3,'c')"},
                    {ddl, "insert into {T}w values (1,'a'), (2,'B2'), (4,'d')"});
         batch_mode = false;
@@ -87,7 +88,9 @@ TEST_P(datacomp_window, a_spec_fills_the_controls_and_compare_fills_both_grids) 
     w->chkshowdiff->setChecked(false);
 
     w->comcompare->click();
-    EXPECT_EQ(from_q(w->statmsg->text()).rfind("Compare completed. 4 rows compared. 3 differences found.", 0), 0u)
+    EXPECT_EQ(from_q(w->statmsg->text())
+                  .rfind("Compare completed. 4 rows compared. 3 differences found.", 0),
+              0u)
         << from_q(w->statmsg->text());
     const platform::grid_model& g1 = w->sg[0]->model();
     const platform::grid_model& g2 = w->sg[1]->model();
@@ -96,6 +99,11 @@ TEST_P(datacomp_window, a_spec_fills_the_controls_and_compare_fills_both_grids) 
     std::vector<std::string> statuses;
     for (std::int32_t r = 1; r <= 4; ++r) statuses.push_back(row_status(g1, r));
     EXPECT_EQ(statuses, (std::vector<std::string>{"ok", "notok", "tab1", "tab2"}));
+    // The status column says what the row's status means.
+    std::vector<std::string> status_cells;
+    for (std::int32_t r = 1; r <= 4; ++r) status_cells.emplace_back(g1.cell(r, 1));
+    EXPECT_EQ(status_cells, (std::vector<std::string>{"OK", "Rows are different",
+                                                      "Row not in table 2", "Row not in table 1"}));
     EXPECT_EQ(g1.cell(2, 3), "b");
     EXPECT_EQ(g2.cell(2, 2), "B2");
     EXPECT_EQ(g1.cell_style(2, 3), "celldiff");

@@ -167,17 +167,17 @@ TEST_F(objcomp_db, one_table_in_two_schemas_by_name_and_by_position) {
                                                                  {"Check Constraint", "notok"}}));
     EXPECT_EQ(grid.cell(1, 1), "oc1.emp");
     EXPECT_THAT(tag(1, "Table"),
-                HasSubstr(objcomp_entry("comment", "", "Staff", "Different entry", "notok")));
+                HasSubstr(objcomp_entry("Comment", "", "Staff", "Different entry", "notok")));
     // By name only the column name differs, in type, length and nullability.
     auto cols = records(tag(1, "Column"));
     ASSERT_EQ(cols.size(), 5u);
-    EXPECT_EQ(cols[2][0] + "|" + cols[2][1] + "|" + cols[2][2], "notok|type, length, nulls|name");
+    EXPECT_EQ(cols[2][0] + "|" + cols[2][1] + "|" + cols[2][2], "notok|Type, Length, Nulls|name");
     EXPECT_EQ(cols[3][0] + cols[4][0], "okok");
     auto idx = records(tag(1, "Index"));
     ASSERT_EQ(idx.size(), 2u);
     EXPECT_EQ(idx[0][1] + "|" + idx[0][2], "Not in table2|oc1.emp_name");
     EXPECT_EQ(idx[1][1] + "|" + idx[1][3], "Not in table1|oc2.emp_dept");
-    EXPECT_EQ(records(tag(1, "Check Constraint"))[0][1], "text");
+    EXPECT_EQ(records(tag(1, "Check Constraint"))[0][1], "Check condition");
     EXPECT_EQ(report.save(), "");
     std::ifstream in(dir.file("r.txt"));
     std::stringstream text;
@@ -187,10 +187,10 @@ TEST_F(objcomp_db, one_table_in_two_schemas_by_name_and_by_position) {
                                       "Indexes, Foreign Keys, Check Constraints)\r\n"));
     EXPECT_THAT(text.str(),
                 HasSubstr("Table oc1.emp                        is different from oc2.emp - "
-                          "details follow\r\n      comment is different. Value1='' "
-                          "Value2='Staff'\r\n      column name is different -  type "
-                          "(val1='character varying(30)',val2='character varying(40)') length "
-                          "(val1='30',val2='40') nulls (val1='N',val2='Y')\r\n"));
+                          "details follow\r\n      Comment is different. Value1='' "
+                          "Value2='Staff'\r\n      column name is different -  Type "
+                          "(val1='character varying(30)',val2='character varying(40)') Length "
+                          "(val1='30',val2='40') Nulls (val1='N',val2='Y')\r\n"));
     EXPECT_THAT(text.str(), HasSubstr("      index oc2.emp_dept is not in table1"));
 
     // By position the third and fourth columns pair with each other.
@@ -286,7 +286,7 @@ TEST_F(objcomp_db, postgresql_against_sqlite_compares_types_across_the_two) {
     std::string rows;
     for (const auto& r : records(tag(1, "Column")))
         if (!r[4].empty()) rows += r[2] + ":" + r[0] + (r[1].empty() ? "" : "(" + r[1] + ")") + " ";
-    EXPECT_EQ(rows, "id:ok name:ok salary:notok(Not in table2) dept:notok(type, length) ")
+    EXPECT_EQ(rows, "id:ok name:ok salary:notok(Not in table2) dept:notok(Type, Length) ")
         << tag(1, "Column");
 }
 

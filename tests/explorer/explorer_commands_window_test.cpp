@@ -4,15 +4,18 @@
 // and Database Properties.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QtTest/QTest>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -29,6 +32,7 @@
 #include "core/settings.h"
 #include "core/startup.h"
 #include "core/state.h"
+#include "datawin/dbadata.h"
 #include "detail/dbadetail.h"
 #include "explorer/dbaconfig.h"
 #include "explorer/dbadbs.h"
@@ -36,8 +40,10 @@
 #include "explorer/dbatab.h"
 #include "favorites/mod_fav.h"
 #include "odbc/services.h"
+#include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
+#include "proctools/dbaexpl.h"
 #include "profile_walk.h"
 #include "shell/dbatoolbar.h"
 #include "shell/form_kinds.h"
@@ -525,6 +531,108 @@ TEST_F(explorer_commands_window, database_actions_on_the_explorer_toolbar) {
     EXPECT_EQ(opened[0].second, "new");
     const int g = conns[1].profile_group;
     EXPECT_EQ(adm_entry(g, opened[0].first).action_name, "Create Index");
+}
+
+// Every menu item the explorer, the Data Display window and Explain Plan
+// give a key: the key pressed in the window's grid fires the item's action.
+TEST_F(explorer_commands_window, menu_keys_fire_their_items_where_the_window_has_the_focus) {
+    auto* data = new dbadata();
+    data->resize(900, 600);
+    data->show();
+    auto* plan = new dbaexpl(1);
+    plan->show();
+    QApplication::processEvents();
+    struct key_case {
+        QWidget* window;
+        const char* item;
+        QKeySequence key;
+    };
+    const QKeySequence ctrl_f5(Qt::CTRL | Qt::Key_F5), ctrl_f2(Qt::CTRL | Qt::Key_F2);
+    const std::vector<key_case> cases = {
+        {w_, "&New database connection", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {w_, "&Add to Favorites", ctrl_f2},
+        {w_, "Run &Procedure", QKeySequence(Qt::CTRL | Qt::Key_R)},
+        {w_, "Data &Loader", QKeySequence(Qt::CTRL | Qt::Key_L)},
+        {w_, "Generate &Text", QKeySequence(Qt::CTRL | Qt::Key_T)},
+        {w_, "&Delete from Favorites", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F2)},
+        {w_, "Refresh &Object Tree", QKeySequence(Qt::Key_F6)},
+        {w_, "Refresh &Middle Grid", QKeySequence(Qt::Key_F5)},
+        {w_, "&Filter Objects", QKeySequence(Qt::CTRL | Qt::Key_B)},
+        {w_, "&Copy selected cells", QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {w_, "&Display Table", QKeySequence(Qt::Key_F9)},
+        {w_, "&Search Table", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F5)},
+        {w_, "Display table selected in &right grid", QKeySequence(Qt::Key_F11)},
+        {w_, "E&xport Data", QKeySequence(Qt::Key_F7)},
+        {w_, "Display Saved Results", QKeySequence(Qt::CTRL | Qt::Key_D)},
+        {w_, "Edit List of &Unique Keys", QKeySequence(Qt::CTRL | Qt::Key_K)},
+        {w_, "Edit List of &Related Tables", QKeySequence(Qt::CTRL | Qt::Key_E)},
+        {w_, "H&elp", QKeySequence(Qt::Key_F1)},
+        {data, "&Show Row Detail", QKeySequence(Qt::Key_F2)},
+        {data, "Get More Rows", QKeySequence(Qt::CTRL | Qt::Key_M)},
+        {data, "Close Query", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {data, "Go to SQL window", QKeySequence(Qt::CTRL | Qt::Key_W)},
+        {data, "&Row Numbers", QKeySequence(Qt::Key_F4)},
+        {data, "&Group-by Box", QKeySequence(Qt::CTRL | Qt::Key_G)},
+        {data, "&Variable Row Height", QKeySequence(Qt::CTRL | Qt::Key_H)},
+        {data, "&Two Color", QKeySequence(Qt::CTRL | Qt::Key_T)},
+        {data, "Full R&efresh", ctrl_f5},
+        {data, "Link to Related Tables", ctrl_f2},
+        {data, "&Print Data", QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {data, "&Export Results", QKeySequence(Qt::Key_F7)},
+        {data, "&Copy cells", QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {data, "&Find ...", QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {data, "Find &Next", QKeySequence(Qt::Key_F3)},
+        {data, "&Edit Mode", QKeySequence(Qt::CTRL | Qt::Key_E)},
+        {data, "&Paste cells", QKeySequence(Qt::CTRL | Qt::Key_V)},
+        {data, "Extended Edit", QKeySequence(Qt::Key_F11)},
+        {data, "Delete Row", QKeySequence(Qt::CTRL | Qt::Key_D)},
+        {data, "Cancel row update", QKeySequence(Qt::Key_F12)},
+        {data, "&Refresh data", QKeySequence(Qt::Key_F5)},
+        {data, "Apply Layout", QKeySequence(Qt::SHIFT | Qt::Key_F3)},
+        {data, "Help", QKeySequence(Qt::Key_F1)},
+        {data, "&Lock Display (prevent from being overwritten)",
+         QKeySequence(Qt::CTRL | Qt::Key_L)},
+        {plan, "Print &Grid", QKeySequence(Qt::CTRL | Qt::Key_P)},
+    };
+    for (const key_case& c : cases) {
+        SCOPED_TRACE(c.item);
+        QAction* action = nullptr;
+        for (QAction* a : c.window->actions())
+            if (a->text() == c.item) action = a;
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->shortcut(), c.key);
+        // Only the key is under test here: the command itself is left out.
+        QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+        int fired = 0;
+        QObject::connect(action, &QAction::triggered, [&fired] { ++fired; });
+        c.window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(c.window));
+        auto* grid = c.window->findChild<platform::grid_widget*>();
+        ASSERT_NE(grid, nullptr);
+        grid->table()->setFocus();
+        QApplication::processEvents();
+        // Whether the command applies to the window's state is not under
+        // test either.
+        action->setEnabled(true);
+        action->setVisible(true);
+        QTest::keySequence(grid->table(), c.key);
+        EXPECT_EQ(fired, 1);
+    }
+    delete plan;
+    data->close();
+    delete data;
+}
+
+TEST_F(explorer_commands_window, enter_on_an_object_does_what_a_double_click_does) {
+    w_->sgtab->table()->setFocus();
+    select("dept");
+    w_->statmsg->clearMessage();
+    emit w_->sgtab->double_click();
+    const std::string by_click = w_->status_text();
+    EXPECT_NE(by_click, "");
+    w_->statmsg->clearMessage();
+    QTest::keyClick(w_->sgtab->table(), Qt::Key_Return);
+    EXPECT_EQ(w_->status_text(), by_click);
 }
 
 }  // namespace

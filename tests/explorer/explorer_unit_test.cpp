@@ -5,6 +5,7 @@
 #include "connect/profile_loader.h"
 #include "core/grid_row_filter.h"
 #include "explorer/display_history.h"
+#include "explorer/explorer_commands.h"
 #include "explorer/explorer_profile.h"
 #include "platform/grid_model.h"
 
@@ -82,6 +83,15 @@ TEST(display_history, grid_text_comes_back_with_its_row_keys) {
         for (int c = 1; c <= 2; ++c) EXPECT_EQ(back.cell(r, c), grid.cell(r, c));
         EXPECT_EQ(back.row_key(r), grid.row_key(r));
     }
+}
+
+// Database Properties names the owner term the driver gives where the
+// connection keeps only a mark that the DBMS has schemas.
+TEST(database_properties, owner_term_is_shown_in_words) {
+    EXPECT_EQ(shown_schema_term("x", "schema"), "Schema");
+    EXPECT_EQ(shown_schema_term("x", ""), "Schema");
+    EXPECT_EQ(shown_schema_term("Owner", "owner"), "Owner");
+    EXPECT_EQ(shown_schema_term("", "schema"), "");
 }
 
 TEST(specify_filter, filter_text_parts) {

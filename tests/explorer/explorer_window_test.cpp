@@ -2,12 +2,15 @@
 // the test server (a database of its own holding one schema).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTimer>
@@ -235,6 +238,47 @@ TEST_F(explorer_window, every_object_type_of_the_shipped_profiles_has_a_picture)
                 has_picture(prof_objs[g][o].name, prof_objs[g][o].code);
         EXPECT_TRUE(messages().empty()) << messages().front();
     }
+}
+
+// The shipped profile on a server of several schemas: before a schema is
+// chosen the menus carry their profile titles, the list box its lists and
+// both grids their headings; no other DBMS's tool is offered.
+TEST_F(explorer_window, pg_menus_and_headings_are_there_before_a_schema_is_chosen) {
+    VYX_REQUIRE_PG(pg);
+    const std::string server = test::pg_connection_string();
+    sign_on(2, server, "pgmany");
+    exec(2,
+         "drop schema if exists xmany1 cascade; drop schema if exists xmany2 cascade;"
+         "create schema xmany1; create schema xmany2;");
+    open(2);
+    QTreeWidgetItem* tables = node("Tables and Views");
+    ASSERT_NE(tables, nullptr);
+    EXPECT_GE(tables->childCount(), 2);
+    EXPECT_EQ(w_->tv->currentItem(), tables);
+    std::vector<std::string> titles;
+    auto* bar = w_->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    for (QAction* a : bar->actions()) titles.push_back(from_q(a->text()));
+    for (const char* internal : {"Menu&2", "Menu&3", "&List", "&Details"})
+        EXPECT_EQ(std::count(titles.begin(), titles.end(), internal), 0) << internal;
+    EXPECT_EQ(std::count(titles.begin(), titles.end(), "Table List"), 1);
+    EXPECT_EQ(w_->cmbtab->count(), 3);
+    EXPECT_EQ(from_q(w_->cmbtab->itemText(0)), "Tables and Views");
+    EXPECT_GT(w_->cmbdata->count(), 0);
+    for (platform::grid_widget* g : {w_->sgtab, w_->sgdata}) {
+        ASSERT_GT(g->model().col_count(), 0);
+        EXPECT_NE(g->model().column(1).caption, "");
+    }
+    for (QAction* a : w_->findChildren<QAction*>()) {
+        if (a->text() == "&Oracle DBMS Output") {
+            EXPECT_FALSE(a->isVisible());
+        }
+    }
+    screenshot("explorer_pg_schemas.png");
+    w_->close();
+    QApplication::processEvents();
+    connect_pg(1, server);
+    exec(1, "drop schema xmany1 cascade; drop schema xmany2 cascade");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Explain on PostgreSQL: the built-in form, the profile's template, and the
 // procedure-call form with its failures; and the CREATE TABLE text of a
-// query's result columns in the driver's own types.
+// query's result columns in the driver's own types; and the DBMS-specific
+// commands the window does not offer on PostgreSQL.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -106,6 +107,16 @@ TEST_F(explain_pg, query_table_ddl_has_the_result_columns_in_server_types) {
     for (const char* part :
          {"\tid INT4,", "\tname VARCHAR(12),", "\tamount NUMERIC(10,2),", "\tat TIMESTAMP"})
         EXPECT_NE(ddl.find(part), std::string::npos) << part << " in " << ddl;
+}
+
+// The Run and Tools menus offer the commands of another DBMS only on its
+// connections: none of them on PostgreSQL.
+TEST_F(explain_pg, dbms_specific_commands_are_not_offered_on_postgresql) {
+    dbasql* w = open("select 1");
+    for (const char* item : {"mensqlplus", "menora", "mendb2"}) {
+        ASSERT_NE(w->menu_item(item), nullptr) << item;
+        EXPECT_FALSE(w->menu_item(item)->isVisible()) << item;
+    }
 }
 
 }  // namespace
