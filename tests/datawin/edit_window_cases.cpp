@@ -135,6 +135,7 @@ TEST_F(edit_window, enter_inserts_the_new_row_typed_with_keys_and_esc_drops_it) 
     ASSERT_TRUE(shown_at(w, 4, 1));
     keys(w, "4");
     key(w, Qt::Key_Tab);
+    EXPECT_EQ(g.cell(4, 1), "4") << "the first key typed into the frozen key column";
     keys(w, "c4");
     key(w, Qt::Key_Tab);
     keys(w, "n4");
