@@ -18,6 +18,7 @@
 #include "core/text_basics.h"
 #include "datawin/apply_changes.h"
 #include "datawin/dbadata.h"
+#include "platform/grid_table_view.h"
 #include "platform/grid_value.h"
 #include "platform/grid_widget.h"
 #include "shell/qt_host.h"
@@ -76,6 +77,10 @@ data_editor::data_editor(dbadata& window)
         connect(g, &platform::grid_widget::row_col_change, this, &data_editor::on_row_change));
     links_.push_back(connect(g, &platform::grid_widget::before_rows_delete, this,
                              &data_editor::on_before_delete));
+    links_.push_back(connect(g->table(), &platform::grid_table_view::enter_pressed, this,
+                             &data_editor::on_enter));
+    links_.push_back(connect(g->table(), &platform::grid_table_view::escape_pressed, this,
+                             &data_editor::on_escape));
 }
 
 data_editor::~data_editor() {
@@ -455,6 +460,25 @@ void data_editor::on_row_change(std::int32_t, std::int32_t last_col) {
     if (!commit_row())
         if (std::int32_t back = grid().row_of_data_id(row_id_))
             grid().set_current(back, last_col > 0 ? last_col : 1);
+}
+
+void data_editor::on_enter(bool& handled) {
+    if (!w_.upd_mode() || committing_ || !row_changing()) return;
+    grid_model& g = grid();
+    const std::int32_t row = g.row_of_data_id(row_id_);
+    if (row == 0 || g.current_row() != row) return;
+    // The row is written where it stands; a refused row keeps the user in it.
+    handled = true;
+    const bool inserting = row_insert_;
+    if (!commit_row() || !inserting || row_changing()) return;
+    // The next new row is typed on the new-row line.
+    if (const std::int32_t line = newrow_line())
+        g.set_current(line, g.display_columns().empty() ? 1 : g.display_columns().front());
+}
+
+void data_editor::on_escape() {
+    if (!w_.upd_mode() || committing_ || !row_changing() || !row_insert_) return;
+    edit_bypass();
 }
 
 // ---- Deleting rows ----

@@ -97,6 +97,9 @@ class data_editor : public QObject {
     void on_after_edit(std::int32_t row, std::int32_t col);
     void on_row_change(std::int32_t last_row, std::int32_t last_col);
     void on_before_delete(std::int32_t first, std::int32_t count, bool& cancel);
+    // Enter writes the row being changed; Esc drops a new row being typed.
+    void on_enter(bool& handled);
+    void on_escape();
     void status(const std::string& text);
 
     dbadata& w_;

@@ -47,6 +47,7 @@
 #include "qbuilder/qb_lists.h"
 #include "shell/form_setup.h"
 #include "shell/forms.h"
+#include "shell/grid_helpers.h"
 #include "shell/qt_host.h"
 #include "shell/sm_toolbar.h"
 #include "shell/toolbar_lists.h"
@@ -1368,6 +1369,59 @@ bool dbarownew::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void open_dbarow(dbadata& w, int upmoden) {
+    try {
+        upmoden = std::clamp(upmoden, 0, 4);
+        if (upmoden > 0 && !w.dbadata_dbsactive) {
+            msgbox("There is no connection to database " + w.dbadata_dbname +
+                   " - you can only display the row.");
+            return;
+        }
+        if (w.fetching_data) {
+            msgbox("Cannot do this while still fetching data");
+            return;
+        }
+        // The row: a data row of the grid, never the new-row line at its end.
+        platform::grid_model& g = w.grid();
+        std::int32_t row = g.current_row();
+        const auto* editor = w.findChild<data_editor*>("data_editor", Qt::FindDirectChildrenOnly);
+        const std::int32_t line = editor ? editor->newrow_line() : 0;
+        if (g.groups().empty() && line > 1 && line == g.row_count() && row >= line) row = line - 1;
+        if (row > g.row_count()) row = g.row_count();
+        if (row < 1 && g.row_count() > 0) row = 1;
+        if (row >= 1 && g.is_group_row(row)) {
+            msgbox("Option not valid on Group-by header");
+            return;
+        }
+        if (w.has_filter() && row >= 1) {
+            std::int32_t shown = grid_next_visible_row(g, row);
+            if (shown == 0) shown = grid_prev_visible_row(g, row);
+            if (shown == 0 && upmoden < 4) {
+                msgbox("Cannot perform this function, as there is no visible row");
+                return;
+            }
+            if (shown > 0) row = shown;
+        }
+        if (row >= 1 && row != g.current_row()) g.set_current(row, std::max(1, g.current_col()));
+        // The row editor is made once and kept; changes it still holds are
+        // given up only when the user says so.
+        dbarownew* r = dbarownew::find(w);
+        if (!r || !r->has_made_changes() ||
+            ask("You have a Data Display window open with unsaved changes. Do you want to "
+                "continue and lose the changes?",
+                msg_buttons::yes_no, msg_answer::no, msg_icon::information) == msg_answer::yes) {
+            r = &dbarownew::of(w);
+            r->setvars(static_cast<row_mode>(upmoden));
+            w.setmode();
+        }
+        if (r->isMinimized()) r->showNormal();
+        r->raise();
+        r->activateWindow();
+    } catch (const std::exception& e) {
+        report_error("open_dbarow", e);
+    }
+}
+
 void install_row_details() {
     const std::pair<const char*, row_mode> modes[] = {{"rowdisp", row_mode::display},
                                                       {"rowupd", row_mode::update},
@@ -1375,7 +1429,7 @@ void install_row_details() {
                                                       {"rowdup", row_mode::insert_dup},
                                                       {"rownew", row_mode::insert_new}};
     for (const auto& [key, mode] : modes)
-        set_data_command(key, [m = mode](dbadata& w) { dbarownew::of(w).setvars(m); });
+        set_data_command(key, [m = mode](dbadata& w) { open_dbarow(w, static_cast<int>(m)); });
     // Edit Data > Extended Edit: the current cell of the result grid in the
     // column editor; a changed value goes into the cell as typed.
     set_data_command("extedit", [](dbadata& w) {

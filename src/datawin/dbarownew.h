@@ -196,6 +196,13 @@ class dbarownew : public QWidget {
     std::int32_t first_row_ = 0, last_row_ = 0;
 };
 
+// The row editor of a Data Display window opened on its current row:
+// upmoden 0 display, 1 update, 2 delete, 3 insert a copy of the row, 4 insert
+// a new row. Refused without a connection (except display), while rows are
+// still being fetched, on a group header, or with no visible row; changes the
+// editor still holds are dropped only when the user agrees.
+void open_dbarow(dbadata& w, int upmoden);
+
 // Installs the Data Display window's row commands ("rowdisp", "rowupd",
 // "rowdel", "rowdup", "rownew", "row_window_focus").
 void install_row_details();

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 
 #include "platform/grid_qt_style.h"
 #include "platform/qt_text.h"
@@ -116,6 +117,11 @@ QWidget* grid_delegate::createEditor(QWidget* parent, const QStyleOptionViewItem
 }
 
 void grid_delegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    // A cell that changes while its editor is open (the window marking the
+    // row, say) keeps what the user has typed so far.
+    if (auto* line = qobject_cast<QLineEdit*>(editor); line && line->isModified()) return;
+    if (auto* text = qobject_cast<QPlainTextEdit*>(editor); text && text->document()->isModified())
+        return;
     QString value = index.data(Qt::EditRole).toString();
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         int i = combo->findText(value);

@@ -172,11 +172,16 @@ std::int32_t grid_table_view::group_row_at(const QPoint& pos, bool* in_button) c
 
 void grid_table_view::keyPressEvent(QKeyEvent* e) {
     emit key_down(e->key(), shift_code(e->modifiers()));
-    if (state() != EditingState && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
-        adapter_.model().appearance().enter_key == 2) {
-        move_next_cell();
-        return;
+    if (state() != EditingState && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+        bool handled = false;
+        emit enter_pressed(handled);
+        if (handled) return;
+        if (adapter_.model().appearance().enter_key == 2) {
+            move_next_cell();
+            return;
+        }
     }
+    if (state() != EditingState && e->key() == Qt::Key_Escape) emit escape_pressed();
     QTableView::keyPressEvent(e);
 }
 
@@ -254,10 +259,25 @@ QModelIndex grid_table_view::moveCursor(CursorAction action, Qt::KeyboardModifie
     return QTableView::moveCursor(action, modifiers);
 }
 
+bool grid_table_view::owns_editor(const QWidget* editor) const {
+    // The frozen panes share the main view's delegate: each view hears every
+    // editor's signals and must act on its own editors only.
+    return editor && editor->parentWidget() == viewport();
+}
+
+void grid_table_view::commitData(QWidget* editor) {
+    if (owns_editor(editor)) QTableView::commitData(editor);
+}
+
 void grid_table_view::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    if (!owns_editor(editor)) return;
     bool enter = hint == QAbstractItemDelegate::SubmitModelCache;
     QTableView::closeEditor(editor, enter ? QAbstractItemDelegate::NoHint : hint);
-    if (enter && adapter_.model().appearance().enter_key == 2) move_next_cell();
+    if (hint == QAbstractItemDelegate::RevertModelCache) emit escape_pressed();
+    if (!enter) return;
+    bool handled = false;
+    emit enter_pressed(handled);
+    if (!handled && adapter_.model().appearance().enter_key == 2) move_next_cell();
 }
 
 }  // namespace vyx::platform

@@ -56,6 +56,11 @@ class grid_table_view : public QTableView {
     void double_clicked_cell();
     void got_focus();
     void rows_dropped(std::int32_t from_row, std::int32_t to_row);
+    // Enter or Return: ending a cell edit (after the text is stored) or on
+    // the grid itself; handled skips the move to the next cell.
+    void enter_pressed(bool& handled);
+    // Esc: ending a cell edit (after its text is dropped) or on the grid.
+    void escape_pressed();
 
   protected:
     void paintEvent(QPaintEvent* e) override;
@@ -66,9 +71,11 @@ class grid_table_view : public QTableView {
     void focusInEvent(QFocusEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void commitData(QWidget* editor) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
   private:
+    bool owns_editor(const QWidget* editor) const;
     // The group row under a view position, or 0; in_button: on its expander.
     std::int32_t group_row_at(const QPoint& pos, bool* in_button) const;
     QRect expander_rect(std::int32_t model_row, const QRect& row_rect) const;

@@ -301,7 +301,15 @@ void grid_widget::update_panes() {
     for (std::int32_t c : model_->display_columns())
         if (model_->column(c).frozen) ++cols;
     int rows = std::clamp(model_->appearance().frozen_rows, 0, adapter_->rowCount());
-    auto make = [this](grid_table_view*& pane, bool want) {
+    // A pane never scrolls along its frozen side: the current cell moving
+    // off to the right (or down) must not slide the frozen columns (rows)
+    // out of their pane.
+    auto pin = [](QScrollBar* bar) {
+        connect(bar, &QScrollBar::valueChanged, bar, [bar](int v) {
+            if (v != 0) bar->setValue(0);
+        });
+    };
+    auto make = [this, &pin](grid_table_view*& pane, bool want, bool pin_across, bool pin_down) {
         if (!want) {
             delete pane;
             pane = nullptr;
@@ -319,6 +327,8 @@ void grid_widget::update_panes() {
             // to the current cell, and only follows the main view.
             pane->setAutoScroll(false);
             connect_view(pane);
+            if (pin_across) pin(pane->horizontalScrollBar());
+            if (pin_down) pin(pane->verticalScrollBar());
             if (const grid_style* f = model_->style(style_name::frozen); f && f->back.is_set()) {
                 QPalette pal = pane->palette();
                 pal.setColor(QPalette::Base, to_qcolor(f->back, pal));
@@ -332,9 +342,9 @@ void grid_widget::update_panes() {
     };
     frozen_cols_ = cols;
     frozen_rows_ = rows;
-    make(col_pane_, cols > 0);
-    make(row_pane_, rows > 0);
-    make(corner_pane_, cols > 0 && rows > 0);
+    make(col_pane_, cols > 0, true, false);
+    make(row_pane_, rows > 0, false, true);
+    make(corner_pane_, cols > 0 && rows > 0, true, true);
     if (col_pane_) {
         col_pane_->verticalHeader()->hide();
         connect(table_->verticalScrollBar(), &QScrollBar::valueChanged,

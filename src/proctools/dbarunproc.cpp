@@ -52,6 +52,7 @@ namespace {
 enum : std::int32_t { col_name = 1, col_value = 2, col_type = 3, col_ptype = 4 };
 
 dbarunproc* the_window = nullptr;
+constexpr int proc_slot = 23;  // window kind of the position table
 
 proc_parm_rec& parm(std::int32_t i) {
     return proc_parms[static_cast<std::size_t>(i)];
@@ -148,6 +149,7 @@ dbarunproc::dbarunproc(QWidget* parent) : QWidget(parent, Qt::Window) {
     form_init(this, "dbarunproc");
     platform::grid_model& g = sgparms->model();
     grid_init_styles(g, true, true);
+    g.edit_appearance().editable = true;  // the Value and Parm Type cells take typing
     grid_set_columns(g, "Parameter Name,Value,Data Type,Parm Type", "2000,3500,1800,1300", false);
     g.edit_column(col_name).read_only = true;
     g.edit_column(col_type).read_only = true;
@@ -161,7 +163,7 @@ dbarunproc::dbarunproc(QWidget* parent) : QWidget(parent, Qt::Window) {
     g.edit_column(col_name).style.back =
         platform::grid_colour::sys(platform::system_colour::button_face);
     resize(640, 380);
-    window_setpos(this, 0, 0, "proc", false, true);
+    window_setpos(this, 3, proc_slot, "proc", false, false);
 }
 
 dbarunproc::~dbarunproc() {
@@ -179,7 +181,7 @@ void dbarunproc::say(const std::string& text) {
 void dbarunproc::closeEvent(QCloseEvent* e) {
     // A run is under way: stop it first; the window closes afterwards.
     if (!stop_run_before_close(!comcancel->isEnabled(), e)) return;
-    win_savepos(this, 0, 0, false);
+    win_savepos(this, 3, proc_slot, false);
     form_unloaded(this);
     e->accept();
 }

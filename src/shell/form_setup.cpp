@@ -26,12 +26,31 @@ QRect screen_area(const QWidget* w) {
     return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
+// A window kind without a slot of its own in the position table opens
+// centred over the main window (or the screen) and remembers nothing. That
+// is the window's fault, not the user's: it is traced, never shown.
+bool slot_known(int slot, const char* proc) {
+    if (slot >= 1 && slot <= win_slot_count) return true;
+    trace_error(proc, "window slot " + std::to_string(slot) + " out of range");
+    return false;
+}
+
+void centre_over_main(QWidget* f) {
+    QWidget* m = main_form();
+    const QRect over = m && m != f && m->isVisible() ? m->frameGeometry() : screen_area(f);
+    f->move(over.center() - QPoint(f->width() / 2, f->height() / 2));
+}
+
 }  // namespace
 
 void window_setpos(QWidget* form, int mode, int slot, const std::string& key, bool no_max,
                    bool check_screen) {
     try {
         QWidget* f = form_frame(form);
+        if (!slot_known(slot, "window_setpos")) {
+            centre_over_main(f);
+            return;
+        }
         setpos_request r;
         r.mode = mode;
         r.slot = slot;
@@ -82,6 +101,7 @@ void window_setpos(QWidget* form, int mode, int slot, const std::string& key, bo
 
 void win_savepos(QWidget* form, int mode, int slot, bool width_only) {
     try {
+        if (!slot_known(slot, "win_savepos")) return;
         QWidget* f = form_frame(form);
         form_state s;
         s.maximized = f->isMaximized();

@@ -3,6 +3,7 @@
 // transaction menu, on SQLite and PostgreSQL alike.
 #include <QAction>
 #include <QApplication>
+#include <QTest>
 
 #include "catalog/catalog_hooks.h"
 #include "catalog/catalog_state.h"
@@ -11,6 +12,8 @@
 #include "core/option_groups.h"
 #include "core/options.h"
 #include "datawin/data_editor.h"
+#include "platform/grid_table_adapter.h"
+#include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "shell/qt_host.h"
 #include "shell/window_utils.h"
@@ -61,6 +64,32 @@ class edit_window : public data_window_db {
         w->grid().set_current(row, 1);
         emit w->grid_view()->row_col_change(last, 1);
     }
+    // Keys as the user presses them: into the open cell editor, else into
+    // the grid; what the keys post runs before the next key.
+    static QWidget* key_target(dbadata* w) {
+        QWidget* to = QApplication::focusWidget();
+        return to && w->grid_view()->isAncestorOf(to) ? to : w->grid_view()->table();
+    }
+    static void keys(dbadata* w, const QString& text) {
+        for (QChar ch : text) QTest::keyClicks(key_target(w), QString(ch));
+        QApplication::processEvents();
+    }
+    static void key(dbadata* w, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(key_target(w), k, mods);
+        QApplication::processEvents();
+    }
+    // The window shown and active, the grid's current cell at row, col.
+    static bool shown_at(dbadata* w, std::int32_t row, std::int32_t col) {
+        QWidget* top = w->window();
+        top->show();
+        QApplication::setActiveWindow(top);
+        if (!QTest::qWaitForWindowActive(top)) return false;
+        w->grid().set_current(row, col);
+        w->grid_view()->apply_appearance();
+        w->grid_view()->table()->setFocus();
+        QApplication::processEvents();
+        return true;
+    }
     std::string last_message() const {
         auto m = host_.messages();
         return m.empty() ? "" : m.back();
@@ -96,6 +125,63 @@ TEST_F(edit_window, leaving_a_changed_row_writes_its_changed_cells_by_the_old_ke
     w->run_command("meneby");  // F12
     EXPECT_EQ(w->grid().cell(1, 1), "1");
     EXPECT_EQ(w->status_bar().text(), "Row update cancelled");
+}
+
+TEST_F(edit_window, enter_inserts_the_new_row_typed_with_keys_and_esc_drops_it) {
+    dbadata* w = open_edit("select id, code, name from emp order by id");
+    ASSERT_TRUE(w && w->upd_mode());
+    grid_model& g = w->grid();
+    ASSERT_EQ(data_editor::of(*w).newrow_line(), 4);
+    ASSERT_TRUE(shown_at(w, 4, 1));
+    keys(w, "4");
+    key(w, Qt::Key_Tab);
+    EXPECT_EQ(g.cell(4, 1), "4") << "the first key typed into the frozen key column";
+    keys(w, "c4");
+    key(w, Qt::Key_Tab);
+    keys(w, "n4");
+    EXPECT_NE(w->status_bar().text().find("Hit Enter to insert row or Esc to cancel"),
+              std::string::npos)
+        << w->status_bar().text();
+    // The key column keeps its heading and values while the row is typed.
+    platform::grid_table_view* view = w->grid_view()->table();
+    EXPECT_FALSE(view->isColumnHidden(0));
+    EXPECT_GT(view->columnWidth(0), 0);
+    EXPECT_EQ(view->model()->headerData(0, Qt::Horizontal).toString(), "id");
+    EXPECT_EQ(view->model()->index(0, 0).data().toString(), "1");
+    for (auto* pane : w->grid_view()->findChildren<platform::grid_table_view*>()) {
+        if (pane == view) continue;
+        EXPECT_EQ(pane->columnAt(0), 0) << "the frozen key column slid away";
+    }
+    key(w, Qt::Key_Return);
+    EXPECT_EQ(w->status_bar().text(), "Row inserted OK");
+    EXPECT_EQ(select_rows("select code, name from emp where id = 4"),
+              (std::vector<std::vector<std::string>>{{"c4", "n4"}}));
+    // A fresh new-row line takes the next row.
+    EXPECT_EQ(data_editor::of(*w).newrow_line(), 5);
+    EXPECT_EQ(g.current_row(), 5);
+    EXPECT_EQ(g.cell(5, 1), "");
+
+    // The keypad's Enter does the same.
+    keys(w, "5");
+    key(w, Qt::Key_Tab);
+    keys(w, "c5");
+    key(w, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(select_rows("select code from emp where id = 5"),
+              (std::vector<std::vector<std::string>>{{"c5"}}));
+
+    // Esc drops the whole new row; leaving it afterwards writes nothing.
+    const std::int32_t line = data_editor::of(*w).newrow_line();
+    ASSERT_EQ(g.current_row(), line);
+    keys(w, "6");
+    key(w, Qt::Key_Tab);
+    keys(w, "c6");
+    key(w, Qt::Key_Escape);
+    EXPECT_EQ(g.cell(line, 1), "");
+    EXPECT_EQ(g.cell(line, 2), "");
+    move_to(w, 1);
+    EXPECT_EQ(emp().size(), 5u);
+    EXPECT_EQ(g.col_count(), 3);
+    EXPECT_EQ(view->model()->headerData(0, Qt::Horizontal).toString(), "id");
 }
 
 TEST_F(edit_window, delete_row_asks_with_the_statement_and_deletes) {

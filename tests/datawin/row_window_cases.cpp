@@ -97,6 +97,53 @@ TEST_F(row_window, update_mode_marks_the_key_and_writes_the_row) {
     EXPECT_FALSE(w->dbarow_window_open());
 }
 
+TEST_F(row_window, opening_again_asks_before_changes_are_lost_and_refuses_when_it_cannot) {
+    dbadata* w = nullptr;
+    dbarownew* r = open("rowupd", &w);
+    ASSERT_TRUE(r);
+    type(*r, "name", "Smythe");
+    ASSERT_TRUE(r->has_made_changes());
+    const std::string question =
+        "You have a Data Display window open with unsaved changes. Do you want to continue and "
+        "lose the changes?";
+    // No: the editor keeps its row and its change.
+    host_.answers.push_back(msg_answer::no);
+    w->grid().set_current(2, 1);
+    EXPECT_TRUE(w->run_command("rowdisp"));
+    ASSERT_FALSE(host_.messages().empty());
+    EXPECT_EQ(host_.messages().back(), question);
+    EXPECT_TRUE(r->has_made_changes());
+    EXPECT_EQ(r->mode(), row_mode::update);
+    EXPECT_EQ(cell(*r, "name", 4), "Smythe");
+    // Yes: the editor opens on the new row, the change given up.
+    host_.answers.push_back(msg_answer::yes);
+    EXPECT_TRUE(w->run_command("rowdisp"));
+    EXPECT_FALSE(r->has_made_changes());
+    EXPECT_EQ(r->mode(), row_mode::display);
+    EXPECT_EQ(cell(*r, "name", 4), "Jones");
+    EXPECT_EQ(value_of("select name from rwin where id = 1"), "Smith");
+
+    // While rows are still fetched nothing opens.
+    const std::size_t asked = host_.messages().size();
+    w->fetching_data = true;
+    EXPECT_TRUE(w->run_command("rowupd"));
+    w->fetching_data = false;
+    ASSERT_EQ(host_.messages().size(), asked + 1);
+    EXPECT_EQ(host_.messages().back(), "Cannot do this while still fetching data");
+    EXPECT_EQ(r->mode(), row_mode::display);
+    // Without the connection the row can only be displayed.
+    w->dbadata_dbsactive = false;
+    EXPECT_TRUE(w->run_command("rowupd"));
+    EXPECT_EQ(host_.messages().back(), "There is no connection to database " + w->dbadata_dbname +
+                                           " - you can only display the row.");
+    EXPECT_EQ(r->mode(), row_mode::display);
+    w->grid().set_current(3, 1);
+    EXPECT_TRUE(w->run_command("rowdisp"));
+    EXPECT_EQ(cell(*r, "name", 4), "Brown");
+    w->dbadata_dbsactive = true;
+    r->close();
+}
+
 TEST_F(row_window, show_quotes_belongs_to_one_window) {
     dbadata* w1 = nullptr;
     dbarownew* r1 = open("rowupd", &w1);

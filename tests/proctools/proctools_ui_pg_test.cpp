@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "connect/connect_hooks.h"
@@ -13,6 +14,7 @@
 #include "core/conn_table.h"
 #include "core/settings.h"
 #include "exec/exec_hooks.h"
+#include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "proctools/dbaexpl.h"
 #include "proctools/dbaoraout.h"
@@ -21,6 +23,7 @@
 #include "proctools/proc_run.h"
 #include "proctools/proctools_ui.h"
 #include "server_output_objects.h"
+#include "shell/win_positions.h"
 #include "sqlwin/dbaprochist.h"
 #include "sqlwin_fixture.h"
 #include "support/test_env.h"
@@ -117,6 +120,57 @@ TEST_F(windows_pg, run_procedure_runs_checks_and_retrieves) {
     EXPECT_FALSE(proc_cache_name.empty());
     conn_hooks().profile_cleared(conns[1].profile_group);
     EXPECT_TRUE(proc_cache_name.empty());
+}
+
+// Keys as the user types them: into the open cell editor, else the grid.
+void type_keys(platform::grid_widget* grid, const QString& text) {
+    for (QChar ch : text) {
+        QWidget* to = QApplication::focusWidget();
+        if (!to || !grid->isAncestorOf(to)) to = grid->table();
+        QTest::keyClicks(to, QString(ch));
+    }
+    QApplication::processEvents();
+}
+
+void press(platform::grid_widget* grid, Qt::Key key) {
+    QWidget* to = QApplication::focusWidget();
+    if (!to || !grid->isAncestorOf(to)) to = grid->table();
+    QTest::keyClick(to, key);
+    QApplication::processEvents();  // Enter ends an edit through a posted call
+}
+
+TEST_F(windows_pg, run_procedure_opens_in_its_place_and_takes_typed_values) {
+    run_proc_request r;
+    r.dbnum = 1;
+    r.schema = "public";
+    r.name = "vyx_pp";
+    open_run_procedure(r);
+    dbarunproc* w = dbarunproc::instance(false);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(host_.messages().empty()) << testing::PrintToString(host_.messages());
+    EXPECT_EQ(win_positions[23].key, "proc");
+    EXPECT_EQ(win_positions[23].mode, 3);
+
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    platform::grid_model& g = w->sgparms->model();
+    g.set_current(1, 2);
+    w->sgparms->apply_appearance();
+    w->sgparms->table()->setFocus();
+    type_keys(w->sgparms, "abc");
+    press(w->sgparms, Qt::Key_Tab);
+    EXPECT_EQ(std::string(g.cell(1, 2)), "abc");
+    g.set_current(2, 2);
+    w->sgparms->apply_appearance();
+    type_keys(w->sgparms, "7");
+    press(w->sgparms, Qt::Key_Return);
+    EXPECT_EQ(std::string(g.cell(2, 2)), "7");
+    w->run_click();
+    EXPECT_EQ(std::string(g.cell(2, 2)), "10");
+
+    w->close();
+    EXPECT_TRUE(host_.messages().empty()) << testing::PrintToString(host_.messages());
+    EXPECT_TRUE(win_positions[23].changed);
 }
 
 TEST_F(windows_pg, explain_plan_with_a_profile_of_plan_queries) {
