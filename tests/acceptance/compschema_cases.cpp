@@ -80,10 +80,6 @@ TEST_P(compschema_test, reports_the_differences) {
     EXPECT_EQ(body, expected) << bytes("report.txt") << log_text();
 }
 
-// The shipped PostgreSQL profile lists the schemas of the database.
-const pending_mark schema_names = {
-    "with the shipped profile, COMPSCHEMA compares the database's schema names", {dbms::pg}};
-
 const compschema_case compschema_cases[] = {
     {"same_tables",
      side1_tables,
@@ -91,16 +87,14 @@ const compschema_case compschema_cases[] = {
      0,
      {"Table\tCols1\tCols2\tDifference", rule, "order\t\t\tOK (*)", "Price List\t\t\tOK (*)", rule,
       "2 tables compared. 0 differences found.", "(*) note: column detail has not been compared",
-      rule},
-     schema_names},
+      rule}},
     {"a_table_missing",
      {side1_tables[0]},
      "",
      0,
      {"Table\tCols1\tCols2\tDifference", rule, "order\t\t\tOK (*)",
       "Price List\t\t\tTable not in Schema2", rule, "2 tables compared. 1 differences found.",
-      "(*) note: column detail has not been compared", rule},
-     schema_names},
+      "(*) note: column detail has not been compared", rule}},
     {"a_column_differs",
      {side1_tables[1],
       "create table {T}{Q:order} (id integer primary key, "
@@ -108,8 +102,7 @@ const compschema_case compschema_cases[] = {
      "method=full",
      0,
      {"Table\tCols1\tCols2\tDifference", rule, "order\t3\t3\tCols different: Column 2",
-      "Price List\t2\t2\tOK", rule, "2 tables compared. 1 differences found.", rule},
-     schema_names},
+      "Price List\t2\t2\tOK", rule, "2 tables compared. 1 differences found.", rule}},
 };
 
 INSTANTIATE_TEST_SUITE_P(schemas, compschema_test, ::testing::ValuesIn(compschema_cases),

@@ -121,8 +121,7 @@ const export_case export_cases[] = {
      "Insert into copy values(1, 'it''s', 'a,b');\r\n"
      "Insert into copy values(2, 'two\nlines', NULL);\r\n"
      "Insert into copy values(3, 'M\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC', 'say \"hi\"');",
-     {},
-     {"the insert file is written in UTF-16 with a byte-order mark, not UTF-8"}},
+     {}},
     {"excel", "export,type=excel", "out.xlsx",
      "id|select|User Name\n1|it's|a,b\n2|two\nlines|\n"
      "3|M\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC|say \"hi\"\n"},

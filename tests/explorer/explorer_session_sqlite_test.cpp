@@ -108,7 +108,7 @@ TEST_F(explorer_sqlite, details_of_the_selected_object) {
     s.select_row(grid_, dept);
     EXPECT_EQ(s.Tname, "dept");
     EXPECT_EQ(s.sel_objtype, "T");
-    const auto details = s.details();
+    const auto details = s.details(s.sel_objtype);
     ASSERT_GE(details.size(), 6u);
     EXPECT_EQ(s.menu3_set, 1);
     platform::grid_model right;
@@ -118,14 +118,14 @@ TEST_F(explorer_sqlite, details_of_the_selected_object) {
     EXPECT_EQ(out.status, "1 row displayed");
     EXPECT_EQ(right.row_count(), 1);
     s.select_row(grid_, view);
-    s.details();
+    s.details(s.sel_objtype);
     EXPECT_EQ(s.menu3_set, 2);
     out = s.fill_detail(right, viewer, 5, {});  // View Definition
     EXPECT_TRUE(out.text);
     EXPECT_EQ(viewer.text, "CREATE VIEW emp_v as select emp_id from emp");
     // An object without a menu: the entry chosen last in a set comes back.
     s.select_row(grid_, dept);
-    s.details();
+    s.details(s.sel_objtype);
     EXPECT_EQ(s.menu3_sel, 2);
 }
 
@@ -151,7 +151,7 @@ TEST_F(explorer_sqlite, contents_status_counts_the_rows_of_a_short_sample) {
             if (trim_blanks(std::string(grid_.cell(i, 1))) == r.table) at = i;
         ASSERT_GT(at, 0);
         s.select_row(grid_, at);
-        s.details();
+        s.details(s.sel_objtype);
         platform::grid_model right;
         test::memory_viewer viewer;
         const auto out = s.fill_detail(right, viewer, 2, {});  // Contents
