@@ -5,7 +5,7 @@
 #   scripts/smoke.sh [path/to/vyx]     (default: ./build/src/app/vyx)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-vyx=${1:-$root/build/src/app/vyx}
+vyx=$(realpath "${1:-$root/build/src/app/vyx}")
 work=$(mktemp -d /tmp/vyx-smoke-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 cp "$root/tests/fixtures/smoke/demo_export.sql" "$work/job.sql"
