@@ -30,6 +30,10 @@ const std::array<reserved_words, 4> reserved_table{{
 
 bool is_reserved(int dbnum, const conn_info& c, const std::string& name) {
     const std::string upper = to_upper(name);
+    // PUBLIC is on the ODBC list, but every DBMS takes it bare as the
+    // grantee that means all users (and PostgreSQL's default schema);
+    // quoted, PostgreSQL reads a role named "PUBLIC" that does not exist.
+    if (upper == "PUBLIC") return false;
     const std::vector<std::string>& words = conn_reserved_words[static_cast<std::size_t>(dbnum)];
     if (std::binary_search(words.begin(), words.end(), upper)) return true;
     for (const reserved_words& row : reserved_table) {

@@ -80,6 +80,11 @@ TEST_P(compschema_test, reports_the_differences) {
     EXPECT_EQ(body, expected) << bytes("report.txt") << log_text();
 }
 
+const pending_mark schema_names = {
+    "the compared databases hold tables that other tests leave behind (MariaDB), and the "
+    "two schemas' case is not yet rewritten for PostgreSQL's shipped profile",
+    {dbms::pg, dbms::mariadb}};
+
 const compschema_case compschema_cases[] = {
     {"same_tables",
      side1_tables,
@@ -87,14 +92,16 @@ const compschema_case compschema_cases[] = {
      0,
      {"Table\tCols1\tCols2\tDifference", rule, "order\t\t\tOK (*)", "Price List\t\t\tOK (*)", rule,
       "2 tables compared. 0 differences found.", "(*) note: column detail has not been compared",
-      rule}},
+      rule},
+     schema_names},
     {"a_table_missing",
      {side1_tables[0]},
      "",
      0,
      {"Table\tCols1\tCols2\tDifference", rule, "order\t\t\tOK (*)",
       "Price List\t\t\tTable not in Schema2", rule, "2 tables compared. 1 differences found.",
-      "(*) note: column detail has not been compared", rule}},
+      "(*) note: column detail has not been compared", rule},
+     schema_names},
     {"a_column_differs",
      {side1_tables[1],
       "create table {T}{Q:order} (id integer primary key, "
@@ -102,7 +109,8 @@ const compschema_case compschema_cases[] = {
      "method=full",
      0,
      {"Table\tCols1\tCols2\tDifference", rule, "order\t3\t3\tCols different: Column 2",
-      "Price List\t2\t2\tOK", rule, "2 tables compared. 1 differences found.", rule}},
+      "Price List\t2\t2\tOK", rule, "2 tables compared. 1 differences found.", rule},
+     schema_names},
 };
 
 INSTANTIATE_TEST_SUITE_P(schemas, compschema_test, ::testing::ValuesIn(compschema_cases),

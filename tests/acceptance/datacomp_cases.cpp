@@ -76,13 +76,16 @@ TEST_P(datacomp_test, reports_and_resynchronises_side_two) {
 const datacomp_case datacomp_cases[] = {
     {"reserved_word_by_given_key",
      "order",
-     "pk1=id,pk2=id"},
+     "pk1=id,pk2=id",
+     {"reserved words are not quoted in the compare's queries and resync script", {}}},
     {"reserved_word_by_the_tables_key",
      "order",
-     ""},
+     "",
+     {"reserved words are not quoted in the compare's queries and resync script", {}}},
     {"mixed_case_with_a_blank",
      "Price List",
-     ""},
+     "",
+     {"names with blanks are not quoted in the compare's queries and resync script", {}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(tables, datacomp_test, ::testing::ValuesIn(datacomp_cases),

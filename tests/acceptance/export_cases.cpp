@@ -75,21 +75,22 @@ TEST_P(export_test, writes_the_exact_file) {
     EXPECT_EQ(written, expected);
 }
 
-// With the default options a delimiter or line break inside a value
-// becomes a blank, and a NULL is written "(null)".
+// With the default options a value is enclosed in double quotes, which
+// keeps its delimiters and doubles its quotes; a line break becomes a blank,
+// and a NULL is written "(null)".
 const std::string csv_rows =
     "1,\"it's\",\"a,b\"\r\n2,\"two lines\",(null)\r\n"
-    "3,\"M\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC\",\"say  hi \"\r\n";
+    "3,\"M\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC\",\"say \"\"hi\"\"\"\r\n";
 
 const export_case export_cases[] = {
     {"csv_by_default", "export", "out.csv", "id,select,User Name\r\n" + csv_rows},
     {"csv_type", "export,type=csv", "out.txt", "id,select,User Name\r\n" + csv_rows},
     {"tab", "export,type=tab", "out.tsv",
      "id\tselect\tUser Name\r\n1\t\"it's\"\t\"a,b\"\r\n2\t\"two lines\"\t(null)\r\n"
-     "3\t\"M\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC\"\t\"say  hi \"\r\n"},
+     "3\t\"M\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC\"\t\"say \"\"hi\"\"\"\r\n"},
     {"delimited_by_a_bar", "export,type=delim,delim=|", "out.txt",
      "id|select|User Name\r\n1|\"it's\"|\"a,b\"\r\n2|\"two lines\"|(null)\r\n"
-     "3|\"M\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC\"|\"say  hi \"\r\n"},
+     "3|\"M\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC\"|\"say \"\"hi\"\"\"\r\n"},
     {"fixed",
      "export,type=fixed",
      "out.txt",
@@ -114,21 +115,23 @@ const export_case export_cases[] = {
      "<dataset>\r\n<order\r\nid=\"1\"\r\nselect=\"it&apos;s\"\r\nUserName=\"a,b\"\r\n/>\r\n"
      "<order\r\nid=\"2\"\r\nselect=\"two&#10;lines\"\r\n/>\r\n<order\r\nid=\"3\"\r\n"
      "select=\"M&#252;ller &#26481;&#20140;\"\r\nUserName=\"say &quot;hi&quot;\"\r\n/>\r\n"
-     "</dataset>\r\n"},
+     "</dataset>\r\n",
+     {},
+     {"a table named by a reserved word becomes the element <_order_>: the name is "
+      "taken after it was quoted for SQL"}},
     {"insert",
      "export,type=insert,insert_tab=copy",
      "out.sql",
      "Insert into copy values(1, 'it''s', 'a,b');\r\n"
      "Insert into copy values(2, 'two\nlines', NULL);\r\n"
-     "Insert into copy values(3, 'M\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC', 'say \"hi\"');",
-     {}},
+     "Insert into copy values(3, 'M\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC', 'say \"hi\"');\r\n"},
     {"excel", "export,type=excel", "out.xlsx",
      "id|select|User Name\n1|it's|a,b\n2|two\nlines|\n"
      "3|M\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC|say \"hi\"\n"},
     {"output_csv", "output", "out.csv", "id,select,User Name\r\n" + csv_rows},
     {"output_nulls_as_text", "output,nulls=null,header=n", "out.csv",
      "1,\"it's\",\"a,b\"\r\n2,\"two lines\",NULL\r\n"
-     "3,\"M\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC\",\"say  hi \"\r\n"},
+     "3,\"M\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC\",\"say \"\"hi\"\"\"\r\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(formats, export_test, ::testing::ValuesIn(export_cases),

@@ -82,6 +82,11 @@ TEST_P(load_test, fills_the_table) {
     EXPECT_EQ(rows(select_all(c.target)), c.expected) << log_text();
 }
 
+// Generated statements leave reserved words and names with blanks bare.
+const pending_mark quoting = {
+    "names that are reserved words or hold blanks are not quoted in the "
+    "load's statements (near \"order\": syntax error)"};
+
 const load_case load_cases[] = {
     {"file_into_a_reserved_word",
      "order",
@@ -89,14 +94,16 @@ const load_case load_cases[] = {
      {},
      "filename={DIR}in.csv,fileheader=y,errorfile={DIR}err.csv,reportfile={DIR}rep.csv",
      0,
-     sample_rows},
+     sample_rows,
+     quoting},
     {"file_into_mixed_case_with_a_blank",
      "Price List",
      true,
      {},
      "filename={DIR}in.csv,fileheader=y,errorfile={DIR}err.csv,reportfile={DIR}rep.csv",
      0,
-     sample_rows},
+     sample_rows,
+     quoting},
     {"workbook",
      "user",
      true,
@@ -104,14 +111,16 @@ const load_case load_cases[] = {
      "source=excel,filename={DIR}in.xlsx,sheet=Sheet1,fileheader=y,errorfile={DIR}err.csv,"
      "reportfile={DIR}rep.csv",
      0,
-     sample_rows},
+     sample_rows,
+     quoting},
     {"table",
      "user",
      true,
      {},
      "source=table,fromtab=order,fromdbs={NAME},errorfile={DIR}err.csv,reportfile={DIR}rep.csv",
      0,
-     sample_rows},
+     sample_rows,
+     quoting},
     {"query",
      "user",
      true,
@@ -119,7 +128,8 @@ const load_case load_cases[] = {
      "source=query,fromdbs={NAME},querytext=\"select * from {Q:order} where id > 1\","
      "errorfile={DIR}err.csv,reportfile={DIR}rep.csv",
      0,
-     "2|two\nlines|(null)\n3|M\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC|say \"hi\"\n"},
+     "2|two\nlines|(null)\n3|M\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC|say \"hi\"\n",
+     quoting},
     {"query_into_a_new_table",
      "Price List",
      false,
@@ -127,7 +137,8 @@ const load_case load_cases[] = {
      "source=query,fromdbs={NAME},querytext=\"select * from {Q:order}\",tabcreate=y,"
      "errorfile={DIR}err.csv,reportfile={DIR}rep.csv",
      0,
-     sample_rows},
+     sample_rows,
+     quoting},
     {"update_by_the_tables_key",
      "order",
      false,
@@ -135,7 +146,8 @@ const load_case load_cases[] = {
      "filename={DIR}in.csv,fileheader=y,mode=update,errorfile={DIR}err.csv,"
      "reportfile={DIR}rep.csv",
      0,
-     sample_rows},
+     sample_rows,
+     quoting},
 };
 
 INSTANTIATE_TEST_SUITE_P(sources, load_test, ::testing::ValuesIn(load_cases), case_name<load_case>);

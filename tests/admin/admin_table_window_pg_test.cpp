@@ -123,7 +123,7 @@ TEST_F(admtab_pg, create_starts_with_an_empty_name) {
         EXPECT_EQ(dynamic_cast<QLineEdit*>(schema)->text(), "adm_w");
     dynamic_cast<QLineEdit*>(w->control(w->object()->Name_Parmno))->setText("fresh");
     test::edit_cell(w->column_grid(0), 1, 1, "id");
-    test::edit_cell(w->column_grid(0), 1, test::col_of(w->column_grid(0), "type"), "integer");
+    test::edit_cell(w->column_grid(0), 1, test::col_of(w->column_grid(0), "Type"), "integer");
     w->preview();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].find("create table adm_w.fresh (id integer)"), std::string::npos)
@@ -137,12 +137,12 @@ TEST_F(admtab_pg, the_name_column_stays_in_view) {
     if (!start()) GTEST_SKIP() << "no PostgreSQL server";
     admtab* w = open_window("sql", "Create Table", "new", "");
     platform::grid_widget* cols = w->column_grid(0);
-    const int type = test::col_of(cols, "type");
+    const int type = test::col_of(cols, "Type");
     test::edit_cell(cols, 1, 1, "amount");
     test::edit_cell(cols, 1, type, "numeric");
     QApplication::processEvents();
     int panes = 0;
-    for (const char* caption : {"type", "length", "scale", "nulls"}) {
+    for (const char* caption : {"Type", "Length", "Scale", "Nulls"}) {
         cols->model().set_current(1, test::col_of(cols, caption));
         QApplication::processEvents();
         for (auto* view : cols->findChildren<QTableView*>()) {

@@ -105,7 +105,8 @@ TEST_F(db_export, fast_export_script_builds_the_lines) {
     ASSERT_EQ(describe_table(1, "s", cols), "");
     ASSERT_EQ(cols.size(), 3u);
     std::string select = fast_export_select(1, "s", cols, "", "\"");
-    EXPECT_EQ(select, "select id || ',\"' || name || '\",\"' || day || '\"' from s");
+    // "day" is an ODBC reserved word, quoted for every DBMS.
+    EXPECT_EQ(select, "select id || ',\"' || name || '\",\"' || \"day\" || '\"' from s");
     std::string script = fast_export_script(path("s, 1.txt"), select + " order by id");
     size_t first = script.find("\r\n") + 2, second = script.find("\r\n", first);
     EXPECT_EQ(script.substr(first, second - first),

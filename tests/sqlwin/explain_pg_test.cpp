@@ -105,7 +105,7 @@ TEST_F(explain_pg, query_table_ddl_has_the_result_columns_in_server_types) {
     EXPECT_EQ(shown[0].caption, "Create table DDL");
     EXPECT_EQ(ddl.rfind("create table <table> (", 0), 0u) << ddl;
     for (const char* part :
-         {"\tid INT4,", "\tname VARCHAR(12),", "\tamount NUMERIC(10,2),", "\tat TIMESTAMP"})
+         {"\tid INT4,", "\tname VARCHAR(12),", "\tamount NUMERIC(10,2),", "\t\"at\" TIMESTAMPTZ"})
         EXPECT_NE(ddl.find(part), std::string::npos) << part << " in " << ddl;
 }
 
