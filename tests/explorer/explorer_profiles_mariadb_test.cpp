@@ -6,6 +6,7 @@
 #include "connect/inifiles.h"
 #include "connect/sign_on.h"
 #include "core/options.h"
+#include "core/text_basics.h"
 #include "explorer/explorer_session.h"
 #include "odbc/prepare.h"
 #include "profile_walk.h"
@@ -16,7 +17,10 @@ namespace {
 class mariadb_profile : public test::catalog_test {};
 
 TEST_F(mariadb_profile, every_list_and_detail_runs_and_the_database_list_switches) {
-    VYX_REQUIRE_MARIADB(server);
+    VYX_REQUIRE_MARIADB(test_server);
+    // A database of its own: the lists are compared whole, and other tests
+    // leave their tables in the test server's first database.
+    const std::string server = replace_all(test_server, "Database=vyxtest;", "Database=vyxexpl;");
     // Signed on with the profile, not the ODBC catalog.
     ASSERT_EQ(test::sign_on_with_profile(2, server, "mariadbprofile"), "");
     ASSERT_FALSE(conns[2].use_odbc_catalog);
@@ -44,7 +48,7 @@ TEST_F(mariadb_profile, every_list_and_detail_runs_and_the_database_list_switche
                        "return (select count(*) from emp where dept_id = d)",
                        false, false, false),
               "");
-    exec(2, "drop table if exists vyxtest2.item; create table vyxtest2.item (id integer)");
+    exec(2, "drop table if exists vyxexpl2.item; create table vyxexpl2.item (id integer)");
 
     const test::profile_walk w = test::walk_profile(2, "", {"emp"});
     for (const std::string& f : w.failures) ADD_FAILURE() << f;
@@ -58,14 +62,14 @@ TEST_F(mariadb_profile, every_list_and_detail_runs_and_the_database_list_switche
     EXPECT_TRUE(test::has(w.listed.at("Users/Users"), "vyx"));
     EXPECT_EQ(w.shown.at("dept/Contents (first 30 rows)"), "Sample contents of dept");
     EXPECT_EQ(w.shown.at("emp/Primary Key"), "dept_id|dept_id");
-    EXPECT_EQ(w.shown.at("emp/Referenced Tables (foreign keys)"), "vyxtest|RESTRICT");
-    EXPECT_EQ(w.shown.at("dept/Dependent Tables"), "vyxtest|RESTRICT");
+    EXPECT_EQ(w.shown.at("emp/Referenced Tables (foreign keys)"), "vyxexpl|RESTRICT");
+    EXPECT_EQ(w.shown.at("dept/Dependent Tables"), "vyxexpl|RESTRICT");
     EXPECT_EQ(w.shown.at("emp/Indexes"), "emp_name|ename");
     EXPECT_EQ(w.shown.at("emp/DDL"),
               "CREATE TABLE emp (dept_id int(11) NOT NULL, emp_no int(11) NOT NULL, ename "
               "varchar(40))");
     EXPECT_NE(w.shown.at("emp_t/Trigger Definition").find("set @n = 1"), std::string::npos);
-    EXPECT_NE(w.shown.at("emp_v/View Definition").find("`vyxtest`.`emp`"), std::string::npos);
+    EXPECT_NE(w.shown.at("emp_v/View Definition").find("`vyxexpl`.`emp`"), std::string::npos);
     EXPECT_NE(w.shown.at("emp_count/Source").find("count(*)"), std::string::npos);
 
     // The database list holds the server's databases, the current one named;
@@ -74,20 +78,20 @@ TEST_F(mariadb_profile, every_list_and_detail_runs_and_the_database_list_switche
     ASSERT_TRUE(s.has_database_list());
     std::string current;
     const std::vector<std::string> names = s.database_list(current, {});
-    EXPECT_EQ(current, "vyxtest");
-    EXPECT_TRUE(test::has(names, "vyxtest2"));
+    EXPECT_EQ(current, "vyxexpl");
+    EXPECT_TRUE(test::has(names, "vyxexpl2"));
     const std::string base = conns[2].conn_uname;
-    EXPECT_EQ(s.switch_database("vyxtest2"), "");
-    EXPECT_EQ(conns[2].conn_name, base + " (vyxtest2)");
+    EXPECT_EQ(s.switch_database("vyxexpl2"), "");
+    EXPECT_EQ(conns[2].conn_name, base + " (vyxexpl2)");
     const test::profile_walk w2 = test::walk_profile(2, "");
     EXPECT_EQ(w2.listed.at("Tables and Views/Tables and Views"),
               std::vector<std::string>{"item"});
     // A database that is not there is refused and changes nothing.
     EXPECT_NE(s.switch_database("no_such_db"), "");
-    EXPECT_EQ(conns[2].conn_name, base + " (vyxtest2)");
+    EXPECT_EQ(conns[2].conn_name, base + " (vyxexpl2)");
     exec(2,
-         "drop table vyxtest2.item; drop table vyxtest.emp; drop table vyxtest.dept;"
-         "drop view vyxtest.emp_v; drop function vyxtest.emp_count");
+         "drop table vyxexpl2.item; drop table vyxexpl.emp; drop table vyxexpl.dept;"
+         "drop view vyxexpl.emp_v; drop function vyxexpl.emp_count");
 }
 
 }  // namespace
