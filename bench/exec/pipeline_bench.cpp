@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "support/bench_util.h"
 #include "core/conn_table.h"
 #include "core/host.h"
 #include "core/options.h"
@@ -29,6 +28,7 @@
 #include "odbc/parameters.h"
 #include "odbc/prepare.h"
 #include "platform/grid_model.h"
+#include "support/bench_util.h"
 
 namespace {
 

@@ -23,7 +23,6 @@
 #include <string>
 #include <vector>
 
-#include "support/bench_util.h"
 #include "core/conn_table.h"
 #include "core/options.h"
 #include "core/startup.h"
@@ -34,6 +33,7 @@
 #include "odbc/parameters.h"
 #include "odbc/prepare.h"
 #include "odbc/wait.h"
+#include "support/bench_util.h"
 
 namespace {
 
@@ -158,8 +158,8 @@ int main(int argc, char** argv) {
                  std::to_string(rows) + ") x");
         disconnect(vyx::conns[1].hdbc);
         bench_driver(
-            "PostgreSQL (UseDeclareFetch=1)", cs, rows, [&] { return time_psql_copy(cs, select_sql); },
-            "psql \\copy csv");
+            "PostgreSQL (UseDeclareFetch=1)", cs, rows,
+            [&] { return time_psql_copy(cs, select_sql); }, "psql \\copy csv");
         vyx::conns[1].hdbc = connect(cs);
         exec(1, "drop table vyx_bench");
         disconnect(vyx::conns[1].hdbc);

@@ -23,7 +23,6 @@
 #include <string>
 #include <vector>
 
-#include "support/bench_util.h"
 #include "core/conn_table.h"
 #include "core/options.h"
 #include "core/startup.h"
@@ -33,6 +32,7 @@
 #include "output/export_options.h"
 #include "output/export_query.h"
 #include "output/export_spec.h"
+#include "support/bench_util.h"
 
 namespace {
 
@@ -190,8 +190,8 @@ int main(int argc, char** argv) {
             std::to_string(rows) + ") x");
         disconnect(vyx::conns[1].hdbc);
         bench_driver(
-            "PostgreSQL (UseDeclareFetch=1)", cs, dir, rows, [&] { return time_psql_copy(cs, select_sql); },
-            "psql \\copy csv");
+            "PostgreSQL (UseDeclareFetch=1)", cs, dir, rows,
+            [&] { return time_psql_copy(cs, select_sql); }, "psql \\copy csv");
         vyx::conns[1].hdbc = connect(cs);
         exec("drop table vyx_export_bench");
         disconnect(vyx::conns[1].hdbc);

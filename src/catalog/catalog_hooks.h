@@ -43,8 +43,8 @@ struct catalog_services {
     // key_count[3], key_table[3], key_conn[3]). called_by_data selects the
     // editing prompt; ask_to_save asks whether to remember the choice in the
     // user key file, auto_save remembers it without asking. Empty: false.
-    std::function<bool(int dbnum, const std::string& table, bool called_by_data,
-                       bool ask_to_save, bool auto_save)>
+    std::function<bool(int dbnum, const std::string& table, bool called_by_data, bool ask_to_save,
+                       bool auto_save)>
         choose_key;
 };
 

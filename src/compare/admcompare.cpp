@@ -42,7 +42,6 @@
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
 #include "core/utf8.h"
-#include "shell/window_helpers.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "shell/dbamdi.h"
@@ -52,6 +51,7 @@
 #include "shell/forms.h"
 #include "shell/grid_helpers.h"
 #include "shell/image_store.h"
+#include "shell/window_helpers.h"
 #include "shell/window_utils.h"
 #include "sqltext/ident_quote.h"
 
@@ -320,11 +320,12 @@ admcompare::admcompare(QWidget* parent) : QMainWindow(parent), d(std::make_uniqu
     // A right click on a results grid makes it the current grid and pops up
     // the Edit menu.
     for (platform::grid_widget* g : {sgresults, sgsub, sgdetail})
-        connect(g, &platform::grid_widget::mouse_down, this, [this, g, mened](int button, int, int, int) {
-            if (button != 2) return;
-            d->current_grid = g;
-            mened->popup(QCursor::pos());
-        });
+        connect(g, &platform::grid_widget::mouse_down, this,
+                [this, g, mened](int button, int, int, int) {
+                    if (button != 2) return;
+                    d->current_grid = g;
+                    mened->popup(QCursor::pos());
+                });
     connect(ss, &QTabWidget::currentChanged, this,
             [mened](int tab) { mened->setEnabled(tab == 1); });
     mened->setEnabled(false);

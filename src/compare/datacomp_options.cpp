@@ -119,9 +119,9 @@ std::string datacomp_set_options(const std::string& spec) {
     for (const std::string& item :
          spec_text::spec_items(spec.size() > 15 ? spec.substr(15) : "", true)) {
         bool completed = false;
-        std::string m = spec_text::read_items(std::vector<std::string>{item}, key_rules,
-                                              datacomp_opts, "datacomp_set_options",
-                                              {.trim_key = true}, &completed);
+        std::string m =
+            spec_text::read_items(std::vector<std::string>{item}, key_rules, datacomp_opts,
+                                  "datacomp_set_options", {.trim_key = true}, &completed);
         if (!completed) {
             std::string key, value;
             split_keyval(item, "=", key, value, true);

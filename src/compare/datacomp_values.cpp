@@ -14,7 +14,9 @@ namespace vyx {
 
 namespace {
 
-int sign_of(long long v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+int sign_of(long long v) {
+    return v < 0 ? -1 : (v > 0 ? 1 : 0);
+}
 
 // A plain decimal (sign, digits, one ".") split into its parts, leading
 // zeros of the whole part and trailing zeros of the fraction dropped.
@@ -142,8 +144,8 @@ std::string lob_compare(const std::string& file1, const std::string& file2, std:
         b.read(y.data(), static_cast<std::streamsize>(chunk));
         const auto n = static_cast<std::size_t>(std::min(a.gcount(), b.gcount()));
         if (n == 0) return "";
-        const auto at = std::mismatch(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n),
-                                      y.begin());
+        const auto at =
+            std::mismatch(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n), y.begin());
         if (at.first != x.begin() + static_cast<std::ptrdiff_t>(n))
             return "Files are different at byte " +
                    std::to_string(before + (at.first - x.begin()) + 1);
@@ -162,9 +164,9 @@ std::int32_t first_diff_pos(const std::string& a, const std::string& b, bool cas
 namespace {
 
 // The text a value is compared in, and whether two values are the same.
-bool same_values(const dc_value& v1, const dc_value& v2, const dc_column& c1,
-                 const dc_column& c2, const dc_row_rules& rules, std::string& shown1,
-                 std::string& shown2, std::string& why) {
+bool same_values(const dc_value& v1, const dc_value& v2, const dc_column& c1, const dc_column& c2,
+                 const dc_row_rules& rules, std::string& shown1, std::string& shown2,
+                 std::string& why) {
     if (v1.file && v2.file) {
         std::int64_t size = 0;
         shown1 = file_value_marker + v1.text;
@@ -218,8 +220,7 @@ dc_row_result compare_rows(bool has1, bool has2, const dc_row& r1, const dc_row&
         const auto c2 = static_cast<std::size_t>(positions[p].col2);
         if (c1 == 0 || c2 == 0 || c1 >= r1.size() || c2 >= r2.size()) continue;
         std::string shown1, shown2, why;
-        if (same_values(r1[c1], r2[c2], cols1[c1], cols2[c2], rules, shown1, shown2, why))
-            continue;
+        if (same_values(r1[c1], r2[c2], cols1[c1], cols2[c2], rules, shown1, shown2, why)) continue;
         differs[p] = 1;
         r.code = "notok";
         r.status_text = "Rows are different";

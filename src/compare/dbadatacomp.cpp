@@ -37,11 +37,11 @@
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
-#include "shell/window_helpers.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "shell/form_kinds.h"
 #include "shell/forms.h"
+#include "shell/window_helpers.h"
 #include "shell/window_utils.h"
 #include "sqltext/view_as.h"
 #include "stmttools/dbalog.h"
@@ -52,7 +52,9 @@ namespace {
 
 dbadatacomp* instance = nullptr;
 
-QLineEdit* line_edit(QWidget* parent) { return new QLineEdit(parent); }
+QLineEdit* line_edit(QWidget* parent) {
+    return new QLineEdit(parent);
+}
 
 // A box with its "..." button on the right.
 QWidget* with_button(QWidget* parent, QWidget* box, QPushButton*& button) {
@@ -229,18 +231,18 @@ void dbadatacomp::build_menus() {
     QAction* close = file->addAction(tr("&Close"));
     connect(open, &QAction::triggered, this, [this] {
         int filter = 1;
-        const std::string path = choose_open_file(datacomp_spec_file,
-                                                  "Text (*.txt)|*.txt|All Files (*.*)|*.*", filter,
-                                                  "Open Compare Options");
+        const std::string path =
+            choose_open_file(datacomp_spec_file, "Text (*.txt)|*.txt|All Files (*.*)|*.*", filter,
+                             "Open Compare Options");
         if (path.empty()) return;
         const std::string msg = open_spec(path);
         if (!msg.empty()) msgbox(msg, msg_icon::warning);
     });
     connect(save, &QAction::triggered, this, [this] {
         int filter = 1;
-        const std::string path = choose_save_file(datacomp_spec_file,
-                                                  "Text (*.txt)|*.txt|All Files (*.*)|*.*", filter,
-                                                  "Save Compare Options");
+        const std::string path =
+            choose_save_file(datacomp_spec_file, "Text (*.txt)|*.txt|All Files (*.*)|*.*", filter,
+                             "Save Compare Options");
         if (path.empty()) return;
         const std::string msg = save_spec(path);
         if (!msg.empty()) msgbox(msg, msg_icon::warning);
@@ -276,7 +278,8 @@ void dbadatacomp::build_menus() {
 }
 
 void dbadatacomp::build_sendto() {
-    for (int i = 1; i <= max_view_as; ++i) show_view_as_item(s_view_as[static_cast<std::size_t>(i)], i);
+    for (int i = 1; i <= max_view_as; ++i)
+        show_view_as_item(s_view_as[static_cast<std::size_t>(i)], i);
 }
 
 void dbadatacomp::grid_popup(int side) {
@@ -379,7 +382,9 @@ std::string dbadatacomp::controls_to_opts() {
         d.cols = trim_blanks(from_q(txtcols[s]->text()));
         d.filter = trim_blanks(from_q(txtfilter[s]->text()));
     }
-    o.genscript = static_cast<std::int16_t>(optgen[1]->isChecked() ? 1 : optgen[2]->isChecked() ? 2 : 0);
+    o.genscript = static_cast<std::int16_t>(optgen[1]->isChecked()   ? 1
+                                            : optgen[2]->isChecked() ? 2
+                                                                     : 0);
     o.genfile[script_all] = from_q(txtgenfile->text());
     o.sep_files = chksepfiles->isChecked();
     o.rpt = chkrpt->isChecked();
@@ -494,8 +499,7 @@ void dbadatacomp::run_script() {
         return;
     }
     if (!conn_in_use(script_dbnum)) {
-        msgbox("The database the script was written for is no longer signed on",
-               msg_icon::warning);
+        msgbox("The database the script was written for is no longer signed on", msg_icon::warning);
         return;
     }
     run_window_open open;
@@ -535,7 +539,9 @@ dbadatacomp* show_dbadatacomp(QWidget* owner) {
     return instance;
 }
 
-dbadatacomp* current_dbadatacomp() { return instance; }
+dbadatacomp* current_dbadatacomp() {
+    return instance;
+}
 
 void dbadatacomp::choose_table(int side) {
     const auto i = static_cast<std::size_t>(side);

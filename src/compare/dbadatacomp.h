@@ -78,8 +78,8 @@ class dbadatacomp : public QDialog {
               *chktstamp = nullptr;
     QLineEdit *txtgenfile = nullptr, *txtrptfile = nullptr, *txtmaxrows = nullptr,
               *txtmaxdiffs = nullptr, *txtdelay = nullptr, *txtdifffile = nullptr;
-    QPushButton *comcompare = nullptr, *comabort = nullptr, *comnext = nullptr,
-                *comview = nullptr, *comrun = nullptr;
+    QPushButton *comcompare = nullptr, *comabort = nullptr, *comnext = nullptr, *comview = nullptr,
+                *comrun = nullptr;
     QTabWidget* ss = nullptr;
     QLabel* statmsg = nullptr;
     QMenu *mengrid = nullptr, *menvas = nullptr;

@@ -14,8 +14,8 @@ namespace vyx {
 class dbadatacompval : public QDialog {
     Q_OBJECT
   public:
-    dbadatacompval(const std::string& caption, const std::string& value1,
-                   const std::string& value2, bool case_sensitive, QWidget* parent = nullptr);
+    dbadatacompval(const std::string& caption, const std::string& value1, const std::string& value2,
+                   bool case_sensitive, QWidget* parent = nullptr);
 
     QPlainTextEdit *txtval1 = nullptr, *txtval2 = nullptr;
     QLabel* lblpos = nullptr;

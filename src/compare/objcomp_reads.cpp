@@ -34,18 +34,36 @@ bool is_name_part(const token& t) {
 // schema give other rows than the runs per object.
 bool changes_rows(const std::string& word) {
     static const std::set<std::string> words = {
-        "limit", "offset", "fetch",   "group",  "having", "union",     "intersect", "except",
-        "minus", "top",    "window",  "into",   "for",    "returning", "or",        "over",
-        "qualify", "connect", "start", "rownum", "pivot", "unpivot"};
+        "limit",   "offset",  "fetch",  "group",  "having", "union",     "intersect", "except",
+        "minus",   "top",     "window", "into",   "for",    "returning", "or",        "over",
+        "qualify", "connect", "start",  "rownum", "pivot",  "unpivot"};
     return words.count(to_lower(word)) > 0;
 }
 
 bool is_aggregate(const std::string& word) {
-    static const std::set<std::string> words = {
-        "count",     "sum",      "min",        "max",      "avg",      "string_agg",
-        "array_agg", "bool_and", "bool_or",    "every",    "listagg",  "group_concat",
-        "json_agg",  "jsonb_agg", "xmlagg",    "stddev",   "variance", "json_object_agg",
-        "jsonb_object_agg", "bit_and", "bit_or", "median", "collect"};
+    static const std::set<std::string> words = {"count",
+                                                "sum",
+                                                "min",
+                                                "max",
+                                                "avg",
+                                                "string_agg",
+                                                "array_agg",
+                                                "bool_and",
+                                                "bool_or",
+                                                "every",
+                                                "listagg",
+                                                "group_concat",
+                                                "json_agg",
+                                                "jsonb_agg",
+                                                "xmlagg",
+                                                "stddev",
+                                                "variance",
+                                                "json_object_agg",
+                                                "jsonb_object_agg",
+                                                "bit_and",
+                                                "bit_or",
+                                                "median",
+                                                "collect"};
     return words.count(to_lower(word)) > 0;
 }
 
@@ -93,8 +111,8 @@ std::optional<std::string> objcomp_whole_schema_sql(const std::string& sql,
             (i == 1 || is_symbol(sql, t[i - 1], ',')))
             return std::nullopt;
     }
-    if (!from || (from > 1 && is_word(sql, t[1], "distinct") && from > 2 &&
-                  is_word(sql, t[2], "on")))
+    if (!from ||
+        (from > 1 && is_word(sql, t[1], "distinct") && from > 2 && is_word(sql, t[2], "on")))
         return std::nullopt;
 
     // The conditions taken out stand in the top-level WHERE, never in a
@@ -118,8 +136,8 @@ std::optional<std::string> objcomp_whole_schema_sql(const std::string& sql,
         if (!is_name_part(t[first])) return std::nullopt;
         while (first >= 2 && is_symbol(sql, t[first - 1], '.') && is_name_part(t[first - 2]))
             first -= 2;
-        if (first <= where || !(is_word(sql, t[first - 1], "where") ||
-                               is_word(sql, t[first - 1], "and")))
+        if (first <= where ||
+            !(is_word(sql, t[first - 1], "where") || is_word(sql, t[first - 1], "and")))
             return std::nullopt;
         if (q + 1 < t.size() && !is_word(sql, t[q + 1], "and") &&
             !is_word(sql, t[q + 1], "order") && !is_symbol(sql, t[q + 1], ';'))

@@ -104,7 +104,8 @@ void set_default_inifiles(bool reset) {
     }
     if (reset) {
         for (int n = default_entries; n <= inifiles_max_entry; ++n)
-            for (const char* k : entry_keys) delete_setting(app_name, "Inifiles", k + std::to_string(n));
+            for (const char* k : entry_keys)
+                delete_setting(app_name, "Inifiles", k + std::to_string(n));
     }
 }
 
@@ -118,16 +119,26 @@ void upgrade_inifiles() {
     for (int n = 0; n <= inifiles_max_entry; ++n) {
         std::string type = to_lower(get("type", n));
         std::string dbs = get("dbs", n);
-        if (type == "v") pervasive = true;
-        else if (type == "i") informix = true;
-        else if (type == "p") postgres = true;
-        else if (type == "a") access = true;
-        else if (type == "x") xdb = true;
-        else if (type == "f") firebird = true;
-        else if (type == "z") maxdb = true;
-        else if (type == "n") netezza = true;
-        else if (type == "s" && dbs.rfind("Adap", 0) == 0) adaptive = n;
-        else if (type.empty() && n != 0 && free_entries.size() < 10) free_entries.push_back(n);
+        if (type == "v")
+            pervasive = true;
+        else if (type == "i")
+            informix = true;
+        else if (type == "p")
+            postgres = true;
+        else if (type == "a")
+            access = true;
+        else if (type == "x")
+            xdb = true;
+        else if (type == "f")
+            firebird = true;
+        else if (type == "z")
+            maxdb = true;
+        else if (type == "n")
+            netezza = true;
+        else if (type == "s" && dbs.rfind("Adap", 0) == 0)
+            adaptive = n;
+        else if (type.empty() && n != 0 && free_entries.size() < 10)
+            free_entries.push_back(n);
         if (contains_ci(dbs, "iq")) iq = true;
         if (contains_ci(dbs, "gupta")) gupta = true;
         if (contains_ci(dbs, "db2/4")) db24 = true;
@@ -172,7 +183,8 @@ void upgrade_inifiles() {
         save_inifiles_entry(0, "DB2/4", "db2400", "db2400_adm", "4");
         // The free entries were recorded before the move: each moved down one.
         for (int& f : free_entries) ++f;
-        while (!free_entries.empty() && free_entries.back() > inifiles_max_entry) free_entries.pop_back();
+        while (!free_entries.empty() && free_entries.back() > inifiles_max_entry)
+            free_entries.pop_back();
     }
     if (!idms) add({"CA-IDMS", "idms", "", "C"});
     if (!nonstop) add({"Nonstop", "hpsqlmx", "", "H"});

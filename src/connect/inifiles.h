@@ -10,10 +10,10 @@ namespace vyx {
 constexpr int inifiles_max_entry = 35;
 
 struct inifiles_match {
-    int entry = -1;          // -1: no entry matched
-    std::string type_code;   // "?" when nothing matched
-    std::string profile;     // profile base name ("" = built-in default profile)
-    std::string admin;       // admin base name
+    int entry = -1;         // -1: no entry matched
+    std::string type_code;  // "?" when nothing matched
+    std::string profile;    // profile base name ("" = built-in default profile)
+    std::string admin;      // admin base name
 };
 
 // Writes the default table when the store has none (dbs0 empty) or when

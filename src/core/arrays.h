@@ -37,16 +37,14 @@ void sort_strings(std::size_t count, std::vector<std::string>& texts, bool numer
 // Elements 1 to the end set to the empty value of their kind.
 template <typename T>
 void clear_array(std::vector<T>& items) {
-    for (std::size_t i = 1; i < items.size(); ++i)
-        items[i] = T{};
+    for (std::size_t i = 1; i < items.size(); ++i) items[i] = T{};
 }
 inline void clear_str_array(std::vector<std::string>& items) {
     clear_array(items);
 }
 template <typename T>
 void clear_array2(std::vector<std::vector<T>>& items) {
-    for (std::size_t i = 1; i < items.size(); ++i)
-        clear_array(items[i]);
+    for (std::size_t i = 1; i < items.size(); ++i) clear_array(items[i]);
 }
 
 }  // namespace vyx

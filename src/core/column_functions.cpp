@@ -55,26 +55,20 @@ bool count_arg(const std::string& text, std::size_t& n, std::string& error) {
 
 // "left" and "right": n characters taken by take; no argument: unchanged.
 column_value take_chars(const call_args& a, std::string (*take)(const std::string&, std::size_t)) {
-    if (a.count < 1)
-        return ok(a.value);
+    if (a.count < 1) return ok(a.value);
     std::size_t n = 0;
     std::string err;
-    if (!count_arg(a.args[1], n, err))
-        return fail(a, err);
+    if (!count_arg(a.args[1], n, err)) return fail(a, err);
     return ok(take(a.value, n));
 }
 
 column_value fn_mid(const call_args& a) {
-    if (a.count < 1 || a.count > 2)
-        return ok(a.value);
+    if (a.count < 1 || a.count > 2) return ok(a.value);
     std::size_t start = 0, len = std::string::npos;
     std::string err;
-    if (!count_arg(a.args[1], start, err))
-        return fail(a, err);
-    if (start < 1)
-        return fail(a, invalid_argument);
-    if (a.count == 2 && !count_arg(a.args[2], len, err))
-        return fail(a, err);
+    if (!count_arg(a.args[1], start, err)) return fail(a, err);
+    if (start < 1) return fail(a, invalid_argument);
+    if (a.count == 2 && !count_arg(a.args[2], len, err)) return fail(a, err);
     return ok(mid_chars(a.value, start, len));
 }
 
@@ -97,14 +91,11 @@ column_value fn_mask(const call_args& a) {
 
 column_value fn_trim_repeated(const call_args& a, bool at_start) {
     std::string v = a.value;
-    if (a.count < 1)
-        return ok(at_start ? ltrim_blanks(v) : rtrim_blanks(v));
+    if (a.count < 1) return ok(at_start ? ltrim_blanks(v) : rtrim_blanks(v));
     const std::string& t = a.args[1];
-    if (t.empty())
-        return ok(v);
+    if (t.empty()) return ok(v);
     if (at_start) {
-        while (v.compare(0, t.size(), t) == 0)
-            v.erase(0, t.size());
+        while (v.compare(0, t.size(), t) == 0) v.erase(0, t.size());
     } else {
         while (v.size() >= t.size() && v.compare(v.size() - t.size(), t.size(), t) == 0)
             v.erase(v.size() - t.size());
@@ -113,34 +104,28 @@ column_value fn_trim_repeated(const call_args& a, bool at_start) {
 }
 
 column_value fn_date(const call_args& a) {
-    if (a.value.empty() || is_null_text(a.value))
-        return ok(null_value);
+    if (a.value.empty() || is_null_text(a.value)) return ok(null_value);
     const std::string f = a.count >= 1 ? a.args[1] : std::string();
     const std::string bad_value = "Invalid date value: " + a.value;
     if (char_count(f) >= 16) {
         const auto date = parse_date_text(left_chars(a.value, 10));
         const auto time = parse_date_text(mid_chars(a.value, 12, 8));
-        if (!date || !time)
-            return fail(a, bad_value);
+        if (!date || !time) return fail(a, bad_value);
         const std::string frac = mid_chars(f, 21);
         std::string out = format_date_parts(*date, left_chars(f, 10)) + mid_chars(f, 11, 1) +
                           format_date_parts(*time, mid_chars(f, 12, 8));
-        if (!frac.empty())
-            out += "." + mid_chars(a.value, 21, char_count(frac));
+        if (!frac.empty()) out += "." + mid_chars(a.value, 21, char_count(frac));
         return ok(out);
     }
     std::string v = a.value;
     if (!parse_date_text(v) && char_count(v) > 20) {
         // A DB2-style "yyyy-mm-dd-hh.mm.ss.nnnnnn" becomes a date and time.
         const std::size_t dot = v.rfind('.');
-        if (dot != std::string::npos && dot + 1 > 10)
-            v = v.substr(0, dot);
-        if (v.size() > 10 && v[10] == '-')
-            v[10] = ' ';
+        if (dot != std::string::npos && dot + 1 > 10) v = v.substr(0, dot);
+        if (v.size() > 10 && v[10] == '-') v[10] = ' ';
     }
     const auto d = parse_date_text(v);
-    if (!d)
-        return fail(a, bad_value);
+    if (!d) return fail(a, bad_value);
     return ok(format_date_parts(*d, f.empty() ? "yyyy-mm-dd hh:nn:ss" : f));
 }
 
@@ -198,11 +183,9 @@ std::string expand_delim_words(const std::string& text) {
     std::size_t from = 0;
     while (from < s.size()) {
         const std::size_t open = s.find('[', from);
-        if (open == std::string::npos)
-            break;
+        if (open == std::string::npos) break;
         const std::size_t close = s.find(']', open + 1);
-        if (close == std::string::npos)
-            break;
+        if (close == std::string::npos) break;
         const std::string value = delim_from_word(s.substr(open + 1, close - open - 1));
         s.replace(open, close - open + 1, value);
         from = open + (value.empty() ? 1 : value.size());
@@ -222,8 +205,7 @@ column_value load_apply_function(const std::string& value, const std::string& ca
                       strip_enclosing(count >= 1 ? args[1] : std::string(), '"')};
     const std::string key = to_lower(name);
     for (const auto& [fn_name, fn] : functions)
-        if (key == fn_name)
-            return fn(a);
+        if (key == fn_name) return fn(a);
     return ok(value);
 }
 

@@ -40,16 +40,12 @@ std::string components_file_path() {
 
 void RegisterComponent(const std::string& path, int mode, bool show_message,
                        std::chrono::milliseconds limit) {
-    if (debug_on)
-        write_debug("RegisterComponent", std::to_string(mode), path);
-    if (path.empty())
-        return;
+    if (debug_on) write_debug("RegisterComponent", std::to_string(mode), path);
+    if (path.empty()) return;
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
-        if (debug_on)
-            write_debug("RegisterComponent", ::dlerror());
-        if (show_message)
-            msgbox("File could not be loaded" + crlf + path, msg_icon::warning);
+        if (debug_on) write_debug("RegisterComponent", ::dlerror());
+        if (show_message) msgbox("File could not be loaded" + crlf + path, msg_icon::warning);
         return;
     }
     // Shared with the worker: the library stays loaded until both are done.
@@ -90,39 +86,30 @@ void RegisterComponent(const std::string& path, int mode, bool show_message,
                                          : operation + " unsuccessful" + crlf + "Return code=0x" +
                                                hex_code(code) + crlf +
                                                win_error_text(static_cast<std::uint32_t>(code));
-    if (debug_on)
-        write_debug(result);
-    if (show_message)
-        msgbox(result);
+    if (debug_on) write_debug(result);
+    if (show_message) msgbox(result);
 }
 
 void get_ocx_info(const std::string& prog_id, std::string& server_file, std::string& class_id,
                   std::string& description, std::string& typelib_id, std::string& version,
                   const std::string& components_file) {
     try {
-        if (debug_on)
-            write_debug("get_ocx_info", prog_id);
+        if (debug_on) write_debug("get_ocx_info", prog_id);
         class_id.clear();
         description.clear();
         const std::string file = components_file.empty() ? components_file_path() : components_file;
         auto read = [&](const char* key) { return platform::ini_read(file, prog_id, key); };
         auto desc = read("Description");
         auto clsid = read("CLSID");
-        if (!desc && !clsid)
-            return;
-        if (desc)
-            description = desc->text;
-        if (!clsid || clsid->text.empty())
-            return;
+        if (!desc && !clsid) return;
+        if (desc) description = desc->text;
+        if (!clsid || clsid->text.empty()) return;
         class_id = clsid->text;
         auto server = read("Server");
-        if (!server)
-            return;
+        if (!server) return;
         server_file = server->text;
-        if (auto v = read("TypeLib"))
-            typelib_id = v->text;
-        if (auto v = read("Version"))
-            version = v->text;
+        if (auto v = read("TypeLib")) typelib_id = v->text;
+        if (auto v = read("Version")) version = v->text;
     } catch (const std::exception& e) {
         report_error("get_ocx_info", e, prog_id);
     }

@@ -11,12 +11,10 @@ void size_recent_conns() {
 }
 
 int find_dbs(const std::string& name) {
-    if (name.empty())
-        return 0;
+    if (name.empty()) return 0;
     for (int i = 1; i <= max_connections; ++i) {
         const conn_info& c = conns[static_cast<std::size_t>(i)];
-        if (iequals_text(c.dsn, name) || iequals_text(c.conn_name, name))
-            return i;
+        if (iequals_text(c.dsn, name) || iequals_text(c.conn_name, name)) return i;
     }
     return 0;
 }
@@ -24,17 +22,14 @@ int find_dbs(const std::string& name) {
 void count_connections() {
     int n = 0;
     for (int i = 1; i <= max_connections; ++i)
-        if (conn_in_use(i))
-            ++n;
+        if (conn_in_use(i)) ++n;
     conn_count = n;
 }
 
 void database_history(const recent_conn& entry) {
     try {
-        if (entry.name.empty() || recent_count < 1)
-            return;
-        if (recent_conns.size() < static_cast<std::size_t>(recent_count) + 1)
-            size_recent_conns();
+        if (entry.name.empty() || recent_count < 1) return;
+        if (recent_conns.size() < static_cast<std::size_t>(recent_count) + 1) size_recent_conns();
         const std::size_t last = static_cast<std::size_t>(recent_count);
         auto matches = [&entry](const recent_conn& r) {
             if (entry.conn_str.empty())
@@ -44,8 +39,7 @@ void database_history(const recent_conn& entry) {
         };
         std::size_t at = 0;
         for (std::size_t i = last; i >= 1 && at == 0; --i)
-            if (!recent_conns[i].name.empty() && matches(recent_conns[i]))
-                at = i;
+            if (!recent_conns[i].name.empty() && matches(recent_conns[i])) at = i;
         recent_conn top = entry;
         if (at != 0) {
             top.description = recent_conns[at].description;
@@ -55,8 +49,7 @@ void database_history(const recent_conn& entry) {
             top.description.clear();
             top.auto_connect = false;
         }
-        for (std::size_t k = at; k > 1; --k)
-            recent_conns[k] = std::move(recent_conns[k - 1]);
+        for (std::size_t k = at; k > 1; --k) recent_conns[k] = std::move(recent_conns[k - 1]);
         recent_conns[1] = std::move(top);
     } catch (const std::exception& e) {
         report_error("database_history", e);

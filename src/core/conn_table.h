@@ -95,8 +95,12 @@ struct conn_info {
 inline std::array<conn_info, max_connections + 1> conns;
 inline int conn_count = 0;
 
-inline bool valid_dbnum(int dbnum) { return dbnum >= 1 && dbnum <= max_connections; }
-inline bool conn_in_use(int dbnum) { return valid_dbnum(dbnum) && !conns[dbnum].conn_name.empty(); }
+inline bool valid_dbnum(int dbnum) {
+    return dbnum >= 1 && dbnum <= max_connections;
+}
+inline bool conn_in_use(int dbnum) {
+    return valid_dbnum(dbnum) && !conns[dbnum].conn_name.empty();
+}
 
 // Clears all 20 records.
 void reset_conn_table();

@@ -27,19 +27,16 @@ int days_in_month(int y, int m) {
 }
 
 int full_year(int y, std::size_t digits) {
-    if (digits > 2)
-        return y;
+    if (digits > 2) return y;
     return y < 30 ? 2000 + y : 1900 + y;
 }
 
 int month_from_name(const std::string& word) {
     const std::string w = to_lower(word);
-    if (w.size() < 3)
-        return 0;
+    if (w.size() < 3) return 0;
     for (std::size_t i = 0; i < month_names.size(); ++i) {
         const std::string name = to_lower(month_names[i]);
-        if (name.compare(0, w.size(), w) == 0)
-            return static_cast<int>(i) + 1;
+        if (name.compare(0, w.size(), w) == 0) return static_cast<int>(i) + 1;
     }
     return 0;
 }
@@ -63,13 +60,11 @@ bool parse_time(const std::string& text, bool dot_ok, date_parts& d) {
         return false;
     int h = to_int(m[1]), n = to_int(m[2]), s = to_int(m[3]);
     if (m.size() > 5 && m[5].matched) {
-        if (h < 1 || h > 12)
-            return false;
+        if (h < 1 || h > 12) return false;
         const bool pm = std::tolower(static_cast<unsigned char>(m[5].str()[0])) == 'p';
         h = (h % 12) + (pm ? 12 : 0);
     }
-    if (h > 23 || n > 59 || s > 59)
-        return false;
+    if (h > 23 || n > 59 || s > 59) return false;
     d.hour = h;
     d.minute = n;
     d.second = s;
@@ -138,8 +133,7 @@ int day_of_week(const date_parts& d) {
 
 int day_of_year(const date_parts& d) {
     int n = d.day;
-    for (int m = 1; m < d.month; ++m)
-        n += days_in_month(d.year, m);
+    for (int m = 1; m < d.month; ++m) n += days_in_month(d.year, m);
     return n;
 }
 
@@ -156,23 +150,17 @@ char next_letter(const std::string& f, std::size_t i) {
 
 std::optional<date_parts> parse_date_text(const std::string& text) {
     const std::string t = trim(text);
-    if (t.empty())
-        return std::nullopt;
+    if (t.empty()) return std::nullopt;
     date_parts d;
     std::string rest;
     if (parse_date_part(t, d, rest)) {
-        if (!valid_date(d))
-            return std::nullopt;
-        if (rest.empty())
-            return d;
-        if (rest[0] != ' ' && rest[0] != 'T' && rest[0] != 't')
-            return std::nullopt;
-        if (!parse_time(trim(rest.substr(1)), true, d))
-            return std::nullopt;
+        if (!valid_date(d)) return std::nullopt;
+        if (rest.empty()) return d;
+        if (rest[0] != ' ' && rest[0] != 'T' && rest[0] != 't') return std::nullopt;
+        if (!parse_time(trim(rest.substr(1)), true, d)) return std::nullopt;
         return d;
     }
-    if (parse_time(t, false, d))
-        return d;
+    if (parse_time(t, false, d)) return d;
     return std::nullopt;
 }
 
@@ -186,15 +174,13 @@ std::string format_date_parts(const date_parts& d, const std::string& f) {
         const char c = f[i];
         if (c == '"') {
             std::size_t close = f.find('"', i + 1);
-            if (close == std::string::npos)
-                close = f.size();
+            if (close == std::string::npos) close = f.size();
             out += f.substr(i + 1, close - i - 1);
             i = close + 1;
             continue;
         }
         if (c == '\\') {
-            if (i + 1 < f.size())
-                out += f[i + 1];
+            if (i + 1 < f.size()) out += f[i + 1];
             i += 2;
             continue;
         }
@@ -212,8 +198,7 @@ std::string format_date_parts(const date_parts& d, const std::string& f) {
         }
         const char l = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         std::size_t n = 1;
-        while (i + n < f.size() && std::tolower(static_cast<unsigned char>(f[i + n])) == l)
-            ++n;
+        while (i + n < f.size() && std::tolower(static_cast<unsigned char>(f[i + n])) == l) ++n;
         std::size_t used = n;
         switch (l) {
             case 'y':
@@ -255,8 +240,7 @@ std::string format_date_parts(const date_parts& d, const std::string& f) {
                 break;
             case 'h': {
                 int h = d.hour;
-                if (twelve)
-                    h = h % 12 == 0 ? 12 : h % 12;
+                if (twelve) h = h % 12 == 0 ? 12 : h % 12;
                 used = std::min<std::size_t>(n, 2);
                 out += used == 2 ? two(h) : std::to_string(h);
                 break;

@@ -20,7 +20,9 @@ date_time zero_date() {
     return sys_days{year{1899} / December / 30};
 }
 
-date_time now() { return std::chrono::system_clock::now(); }
+date_time now() {
+    return std::chrono::system_clock::now();
+}
 
 std::string format_date_time(date_time t) {
     std::tm tm = local_tm(t);

@@ -30,8 +30,7 @@ std::string format_col_value(int dbnum, const std::string& value, const std::str
         std::string out;
         const std::size_t n = char_count(value);
         for (std::size_t i = 1; i <= n; i += 80) {
-            if (i > 1)
-                out += "\r\n";
+            if (i > 1) out += "\r\n";
             out += mid_chars(value, i, 80);
         }
         return out;
@@ -43,8 +42,7 @@ bool is_table_like(const std::string& code) {
     static const std::array<const char*, 10> codes = {"T", "V", "S",  "Z",  "J",
                                                       "K", "C", "SN", "ST", "NN"};
     for (const char* c : codes)
-        if (code == c)
-            return true;
+        if (code == c) return true;
     return false;
 }
 

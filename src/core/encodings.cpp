@@ -17,10 +17,8 @@ namespace {
 
 bool starts_with_ci(const std::string& s, size_t pos, const char* word) {
     for (size_t i = 0; word[i]; ++i) {
-        if (pos + i >= s.size())
-            return false;
-        if (std::tolower(static_cast<unsigned char>(s[pos + i])) != word[i])
-            return false;
+        if (pos + i >= s.size()) return false;
+        if (std::tolower(static_cast<unsigned char>(s[pos + i])) != word[i]) return false;
     }
     return true;
 }
@@ -48,8 +46,7 @@ size_t value_end(const std::string& s, size_t pos, const std::string& delimiter)
     if (pos < s.size() && s[pos] == '{') return past_close(s, pos, '}');
     size_t end = delimiter.empty() ? std::string::npos : s.find(delimiter, pos);
     size_t semi = s.find(';', pos);
-    if (semi < end)
-        end = semi;
+    if (semi < end) end = semi;
     return end == std::string::npos ? s.size() : end;
 }
 
@@ -64,7 +61,6 @@ constexpr std::array<const char*, 16> ascii_to_ebcdic_lines = {
     "767778808A8B8C8D8E8F909A9B9C9D9E", "9FA0AAABACADAEAFB0B1B2B3B4B5B6B7",
     "B8B9BABBBCBDBEBFCACBCCCDCECFDADB", "DCDDDEDFEAEBECEDEEEFFAFBFCFDFEFF"};
 
-
 struct ebcdic_tables {
     std::array<unsigned char, 256> to_ebcdic{}, to_ascii{};
     ebcdic_tables() {
@@ -75,18 +71,15 @@ struct ebcdic_tables {
         }
         std::array<bool, 256> produced{}, used{};
         for (std::size_t i = 0; i < 256; ++i) {
-            if (produced[to_ebcdic[i]])
-                continue;
+            if (produced[to_ebcdic[i]]) continue;
             produced[to_ebcdic[i]] = true;
             used[i] = true;
             to_ascii[to_ebcdic[i]] = static_cast<unsigned char>(i);
         }
         std::size_t spare = 0;
         for (std::size_t e = 0; e < 256; ++e) {
-            if (produced[e])
-                continue;
-            while (used[spare])
-                ++spare;
+            if (produced[e]) continue;
+            while (used[spare]) ++spare;
             used[spare] = true;
             to_ascii[e] = static_cast<unsigned char>(spare);
         }
@@ -160,20 +153,17 @@ std::string Base64Encode(const std::string& bytes) {
         out += left > 1 ? base64_alphabet[(n >> 6) & 63] : '=';
         out += left > 2 ? base64_alphabet[n & 63] : '=';
         symbols += 4;
-        if (symbols % 76 == 0)
-            out += "\r\n";
+        if (symbols % 76 == 0) out += "\r\n";
     }
     return out;
 }
 
 std::string Base64Decode(const std::string& text, bool* ok) {
-    if (ok)
-        *ok = false;
+    if (ok) *ok = false;
     std::string s;
     s.reserve(text.size());
     for (char c : text)
-        if (c != '\r' && c != '\n' && c != '\t' && c != ' ')
-            s += c;
+        if (c != '\r' && c != '\n' && c != '\t' && c != ' ') s += c;
     if (s.size() % 4 != 0) {
         msgbox("Bad Base64 string");
         return "";
@@ -198,11 +188,9 @@ std::string Base64Decode(const std::string& text, bool* ok) {
             }
             n = (n << 6) | v;
         }
-        for (int k = 0; k < bytes; ++k)
-            out += static_cast<char>((n >> (16 - 8 * k)) & 0xFF);
+        for (int k = 0; k < bytes; ++k) out += static_cast<char>((n >> (16 - 8 * k)) & 0xFF);
     }
-    if (ok)
-        *ok = true;
+    if (ok) *ok = true;
     return out;
 }
 
@@ -230,8 +218,7 @@ std::string expand_tags(const std::string& text) {
         {"<dquote>", "\""},
     }};
     std::string s = text;
-    for (const auto& [tag, value] : tags)
-        s = replace_all(s, tag, value);
+    for (const auto& [tag, value] : tags) s = replace_all(s, tag, value);
     return s;
 }
 
@@ -339,12 +326,9 @@ void note_secret(const std::string& value) {
 }
 
 int hex_digit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
 }
 

@@ -22,8 +22,7 @@ const std::string crlf = "\r\n";
 
 // True when the message names one of the program's component files.
 bool names_component_file(const std::string& msg) {
-    if (msg.find(".dll") != std::string::npos || msg.find(".ocx") != std::string::npos)
-        return true;
+    if (msg.find(".dll") != std::string::npos || msg.find(".ocx") != std::string::npos) return true;
     for (size_t pos = msg.find(".so"); pos != std::string::npos; pos = msg.find(".so", pos + 1)) {
         size_t after = pos + 3;
         if (after >= msg.size() || !std::isalnum(static_cast<unsigned char>(msg[after])))
@@ -79,8 +78,7 @@ void show_error(const std::string& text) {
     if (debug_on) write_debug("Processing error", text);
 }
 
-void trace_error(const std::string& proc, const std::string& error_text,
-                 const std::string& extra) {
+void trace_error(const std::string& proc, const std::string& error_text, const std::string& extra) {
     if (!debug_on) return;
     last_sql_error = error_text;
     write_debug("Processing error at " + proc, last_sql_error, extra);
@@ -149,8 +147,9 @@ bool write_audit(int dbnum, const std::string& text, bool header) {
     }
     if (failure.empty()) return true;
     if (audit_on_fixed) {
-        show_error("Error writing to audit file; auditing is required, so the statement is not run" +
-                   crlf + failure);
+        show_error(
+            "Error writing to audit file; auditing is required, so the statement is not run" +
+            crlf + failure);
         return false;
     }
     show_error("Error writing to audit file; audit mode will be switched off" + crlf + failure);

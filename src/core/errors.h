@@ -12,8 +12,7 @@ namespace vyx {
 // & proc & CRLF & the error text [& CRLF & extra]. Also sets last_sql_error.
 void report_error(const std::string& proc, const std::string& error_text,
                   const std::string& extra = "");
-void report_error(const std::string& proc, const std::exception& e,
-                  const std::string& extra = "");
+void report_error(const std::string& proc, const std::exception& e, const std::string& extra = "");
 
 // Shows a message that needs no error text, and traces it.
 void show_error(const std::string& text);
@@ -24,9 +23,8 @@ void trace_error(const std::string& proc, const std::string& error_text,
 
 // Appends one trace line: the date and time, then the nine items, each
 // after a ";". Lines whose first item begins "adm" go to the admin trace too.
-void write_debug(const std::string& i1 = "", const std::string& i2 = "",
-                 const std::string& i3 = "", const std::string& i4 = "",
-                 const std::string& i5 = "", const std::string& i6 = "",
+void write_debug(const std::string& i1 = "", const std::string& i2 = "", const std::string& i3 = "",
+                 const std::string& i4 = "", const std::string& i5 = "", const std::string& i6 = "",
                  const std::string& i7 = "", const std::string& i8 = "",
                  const std::string& i9 = "");
 

@@ -30,14 +30,12 @@ void split_path(const std::string& path, std::string& file, std::string& dir) {
 
 std::string insert_before_ext(const std::string& file_name, const std::string& text) {
     std::size_t p = file_name.rfind('.');
-    if (p == std::string::npos)
-        return file_name + text;
+    if (p == std::string::npos) return file_name + text;
     return file_name.substr(0, p) + text + file_name.substr(p);
 }
 
 std::string query_name_from_file(const std::string& path) {
-    if (path.empty())
-        return "";
+    if (path.empty()) return "";
     const std::string name = get_file_name(path);
     if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".sql") == 0)
         return name.substr(0, name.size() - 4);

@@ -83,8 +83,7 @@ std::string get_dbms_code(int dbnum) {
 
 std::string get_dbalias(int dbnum) {
     const conn_info* c = conn(dbnum);
-    if (!c)
-        return "";
+    if (!c) return "";
     std::string alias;
     if (c->conn_str_out.find("DBALIAS=") != std::string::npos) {
         const std::string after = c->conn_str_out.substr(c->conn_str_out.rfind("DBALIAS=") + 8);
@@ -95,31 +94,25 @@ std::string get_dbalias(int dbnum) {
 
 std::string get_conn_option(int dbnum, const std::string& key) {
     const conn_info* c = conn(dbnum);
-    if (!c || key.empty())
-        return "";
+    if (!c || key.empty()) return "";
     std::size_t p = irfind(c->conn_str_out, key + "=");
-    if (p == std::string::npos)
-        return "";
+    if (p == std::string::npos) return "";
     return strip_enclosing(attribute_value(c->conn_str_out, p + key.size() + 1), '"');
 }
 
 std::string adm_plural(const std::string& word) {
     std::string w = lower_text(word);
-    if (w == "alias" || (!w.empty() && w.back() == 'x'))
-        return w + "es";
-    if (!w.empty() && w.back() == 's')
-        return w;
+    if (w == "alias" || (!w.empty() && w.back() == 'x')) return w + "es";
+    if (!w.empty() && w.back() == 's') return w;
     return w + "s";
 }
 
 std::string get_type_name(int group, const std::string& code, bool plural) {
-    if (group < 1 || group > max_profile_groups)
-        return "";
+    if (group < 1 || group > max_profile_groups) return "";
     std::string name;
     for (std::size_t i = 1; i <= max_prof_objs; ++i) {
         const prof_obj& o = prof_objs[static_cast<std::size_t>(group)][i];
-        if (iequals_text(o.code, code))
-            name = o.name;
+        if (iequals_text(o.code, code)) name = o.name;
     }
     return plural && !name.empty() ? adm_plural(name) : name;
 }
@@ -132,8 +125,7 @@ std::string read_query_file(const std::string& path, std::string& error) {
         return "";
     }
     std::string text = hooks().query_strip_parms ? hooks().query_strip_parms(r.text) : r.text;
-    if (text.empty())
-        error = "Query " + path + " can not be found";
+    if (text.empty()) error = "Query " + path + " can not be found";
     return text;
 }
 
@@ -158,50 +150,41 @@ std::string get_current_datetime(int dbnum, const std::string& kind,
         std::string dfmt = date_format, tfmt = time_format, sep = " ";
         if (dbnum >= 1) {
             const conn_info* c = conn(dbnum);
-            if (!c)
-                throw std::out_of_range("Subscript out of range");
+            if (!c) throw std::out_of_range("Subscript out of range");
             dfmt = c->date_fmt;
             tfmt = c->time_fmt;
             sep = c->datetime_sep;
         }
         const date_parts now_parts = local_parts(now());
         const std::string k = to_lower(kind);
-        if (k == "d")
-            return format_date_parts(now_parts, dfmt);
-        if (k == "t")
-            return format_date_parts(now_parts, tfmt);
+        if (k == "d") return format_date_parts(now_parts, dfmt);
+        if (k == "t") return format_date_parts(now_parts, tfmt);
         if (k == "s")
             return format_date_parts(now_parts, dfmt) + sep + format_date_parts(now_parts, tfmt);
-        if (k == "df")
-            return format_date_parts(now_parts, custom_format);
+        if (k == "df") return format_date_parts(now_parts, custom_format);
         return "?";
     } catch (const std::exception& e) {
-        if (debug_on)
-            write_debug("get_current_datetime", kind, custom_format, e.what());
+        if (debug_on) write_debug("get_current_datetime", kind, custom_format, e.what());
         return "?";
     }
 }
 
 std::string add_owner(int dbnum, const std::string& name, const std::string& owner) {
-    if (name.empty())
-        return "";
-    if (owner.empty())
-        return name;
+    if (name.empty()) return "";
+    if (owner.empty()) return name;
     return owner + (get_dbms_code(dbnum) == "I" ? ":" : ".") + name;
 }
 
 std::string delim_from_word(const std::string& word) {
     const std::string w = to_lower(word);
     for (const auto& [name, value] : delimiter_words)
-        if (w == name)
-            return value;
+        if (w == name) return value;
     return word;
 }
 
 std::string delim_to_word(const std::string& delimiter) {
     for (std::size_t i = 0; i < 4; ++i)
-        if (delimiter == delimiter_words[i].second)
-            return delimiter_words[i].first;
+        if (delimiter == delimiter_words[i].second) return delimiter_words[i].first;
     return delimiter;
 }
 
@@ -220,16 +203,14 @@ bool hist_repeats_entry(int dbnum, const std::string& sql) {
 void hist_new_entry(int dbnum, const std::string& sql, const std::string& query,
                     const std::string& querytime) {
     const conn_info* c = conn(dbnum);
-    if (!c)
-        return;
+    if (!c) return;
     // The key identifies the entry: it must rise even for two statements
     // started within the same millisecond.
     static std::int64_t last_key = 0;
     std::int64_t key = std::chrono::duration_cast<std::chrono::milliseconds>(
                            std::chrono::steady_clock::now().time_since_epoch())
                            .count();
-    if (key <= last_key)
-        key = last_key + 1;
+    if (key <= last_key) key = last_key + 1;
     last_key = key;
     sql_hist_entry& e = cur_hist_entry;
     e.sql = trim_blanks(sql);

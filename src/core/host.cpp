@@ -11,9 +11,13 @@ host* active = nullptr;
 
 }  // namespace
 
-host& current_host() { return active ? *active : default_host; }
+host& current_host() {
+    return active ? *active : default_host;
+}
 
-void set_host(host* h) { active = h; }
+void set_host(host* h) {
+    active = h;
+}
 
 void msgbox(const std::string& text, msg_icon icon) {
     msg_request r;
@@ -62,7 +66,9 @@ std::optional<std::string> test_host::input_box(const std::string& prompt, const
     return v;
 }
 
-void test_host::set_status(const std::string& text) { transcript.push_back({"status", text}); }
+void test_host::set_status(const std::string& text) {
+    transcript.push_back({"status", text});
+}
 
 bool test_host::show_window(const std::string& name) {
     transcript.push_back({"window", name});
@@ -84,7 +90,11 @@ std::vector<std::string> test_host::messages() const {
     return out;
 }
 
-scoped_host::scoped_host(host& h) : previous_(active) { active = &h; }
-scoped_host::~scoped_host() { active = previous_; }
+scoped_host::scoped_host(host& h) : previous_(active) {
+    active = &h;
+}
+scoped_host::~scoped_host() {
+    active = previous_;
+}
 
 }  // namespace vyx

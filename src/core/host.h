@@ -40,7 +40,7 @@ struct msg_request {
 };
 
 class host {
-public:
+  public:
     virtual ~host() = default;
     virtual msg_answer show_msgbox(const msg_request& request) = 0;
     // An input box: the text entered, or nothing when cancelled or when no
@@ -79,7 +79,7 @@ msg_answer ask(const std::string& text, msg_buttons buttons, msg_answer safe_def
 // Writes each message to the batch log; answers every question with its safe
 // default; an input box cannot be answered, fails, and sets exit code 8.
 class batch_host : public host {
-public:
+  public:
     msg_answer show_msgbox(const msg_request& request) override;
     std::optional<std::string> input_box(const std::string& prompt, const std::string& title,
                                          const std::string& initial) override;
@@ -90,7 +90,7 @@ public:
 // Records every call and answers from a queue of scripted answers (the safe
 // default when the queue is empty).
 class test_host : public host {
-public:
+  public:
     struct record {
         std::string kind;  // "msgbox", "input", "status", "window", "file"
         std::string text;
@@ -118,13 +118,13 @@ public:
 
 // Installs a host for the life of a scope and restores the previous one.
 class scoped_host {
-public:
+  public:
     explicit scoped_host(host& h);
     ~scoped_host();
     scoped_host(const scoped_host&) = delete;
     scoped_host& operator=(const scoped_host&) = delete;
 
-private:
+  private:
     host* previous_;
 };
 

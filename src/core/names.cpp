@@ -22,15 +22,13 @@ std::u32string capitalised_words(const std::u32string& lowered) {
     static const std::u32string breaks = U" _-.,()";
     std::u32string s = lowered;
     for (std::size_t i = 0; i < s.size(); ++i)
-        if (i == 0 || breaks.find(s[i - 1]) != std::u32string::npos)
-            s[i] = upper_char(s[i]);
+        if (i == 0 || breaks.find(s[i - 1]) != std::u32string::npos) s[i] = upper_char(s[i]);
     return s;
 }
 
 std::u32string upper_with_underscores(std::u32string s) {
     for (auto& c : s)
-        if (c == U' ')
-            c = U'_';
+        if (c == U' ') c = U'_';
     std::u32string out;
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (i > 0 && s[i] != U'_' && s[i - 1] != U'_' && same_upper(s[i]) && same_lower(s[i - 1]))
@@ -42,8 +40,7 @@ std::u32string upper_with_underscores(std::u32string s) {
 
 std::u32string camel_case(const std::u32string& s, const std::string& text) {
     const bool separated = s.find_first_of(U" _") != std::u32string::npos;
-    if (!separated && is_mixed_case(text))
-        return s;
+    if (!separated && is_mixed_case(text)) return s;
     std::u32string out;
     bool raise = true;
     for (char32_t c : s) {
@@ -59,8 +56,7 @@ std::u32string camel_case(const std::u32string& s, const std::string& text) {
 
 std::u32string words_with_blanks(std::u32string s) {
     for (auto& c : s)
-        if (c == U'_')
-            c = U' ';
+        if (c == U'_') c = U' ';
     std::u32string out;
     for (std::size_t i = 0; i < s.size(); ++i) {
         const char32_t c = s[i];
@@ -69,8 +65,7 @@ std::u32string words_with_blanks(std::u32string s) {
         } else if (s[i - 1] == U' ') {
             out += upper_char(c);
         } else if (same_upper(c) && same_lower(s[i - 1])) {
-            if (c != U' ')
-                out += U' ';
+            if (c != U' ') out += U' ';
             out += upper_char(c);
         } else {
             out += lower_char(c);
@@ -154,8 +149,7 @@ std::string make_page_name(const std::string& text) {
 std::string strip_ident_quotes(int dbnum, const std::string& text) {
     const conn_info* c = slot(dbnum);
     std::string s = text;
-    if (s.empty())
-        return s;
+    if (s.empty()) return s;
     if ((c && starts_with(s, c->quote_open)) || s[0] == '"')
         s.erase(0, (c && starts_with(s, c->quote_open)) ? c->quote_open.size() : 1);
     if (!s.empty() && ((c && ends_with(s, c->quote_close)) || s.back() == '"'))
@@ -164,8 +158,7 @@ std::string strip_ident_quotes(int dbnum, const std::string& text) {
 }
 
 std::string unquote_ident(int dbnum, const std::string& name) {
-    if (name.size() <= 1)
-        return name;
+    if (name.size() <= 1) return name;
     const conn_info* c = slot(dbnum);
     const std::string open = c ? c->quote_open : "\"";
     const std::string close = c ? c->quote_close : "\"";
@@ -196,8 +189,7 @@ std::size_t find_name_dot(int dbnum, const std::string& name) {
 void split_qualified_name(int dbnum, const std::string& name, std::string& owner,
                           std::string& object, bool keep_as_typed, std::string& catalog) {
     const conn_info* c = slot(dbnum);
-    if (!c)
-        return;
+    if (!c) return;
     if (c->schema_term.empty()) {
         owner.clear();
         object = name;
@@ -216,8 +208,7 @@ void split_qualified_name(int dbnum, const std::string& name, std::string& owner
     std::size_t from = 0;
     if (starts_with(name, c->quote_open)) {
         const std::size_t close = name.find(c->quote_close, 1);
-        if (close != std::string::npos)
-            from = close;
+        if (close != std::string::npos) from = close;
     }
     const std::size_t p = name.find(sep, from);
     if (p != std::string::npos) {
@@ -239,8 +230,7 @@ void split_qualified_name(int dbnum, const std::string& name, std::string& owner
         owner = owner.substr(colon + 1);
     }
     if (!keep_as_typed) {
-        if (owner.empty() && c->is_mssyb)
-            owner = "dbo";
+        if (owner.empty() && c->is_mssyb) owner = "dbo";
         if (c->dbms_type == "O" || c->is_db2) {
             for (std::string* part : {&owner, &object})
                 *part = starts_with(*part, "\"") ? trim_blanks(without_double_quotes(*part))
@@ -274,16 +264,14 @@ std::string qualify_system_query(int dbnum, const std::string& query, const std:
         return out;
     }
     if (type == "I") {
-        if (ifind(query, ":informix.") != std::string::npos)
-            return query;
+        if (ifind(query, ":informix.") != std::string::npos) return query;
         return replace_all_ci(query, "informix.", db_name + ":informix.");
     }
     if (type == "H")
         return replace_all(query, "DEFINITION_SCHEMA",
                            quoted_db_name(dbnum, db_name) + ".DEFINITION_SCHEMA");
     // The name goes into the query as a literal, its quotes doubled.
-    if (type == "Y")
-        return replace_all(query, "database()", quote_literal(dbnum, db_name));
+    if (type == "Y") return replace_all(query, "database()", quote_literal(dbnum, db_name));
     return query;
 }
 

@@ -30,8 +30,7 @@ void get_options_editing() {
     confirm_insert = char_at(v, 5) == "1";
     new_row_at_top = char_at(v, 6) == "1";
     edit_check_unique = char_at(v, 7) == "1";
-    if (debug_on)
-        write_debug("get_options_editing", v, edit_check_unique ? "True" : "False");
+    if (debug_on) write_debug("get_options_editing", v, edit_check_unique ? "True" : "False");
 }
 
 std::string expand_dated_name(const std::string& pattern, date_time day) {
@@ -55,9 +54,9 @@ void load_hist_options(date_time today) {
         Get_Setting(app_name, "Options", "prochist_filename", "vyx_prochistory.txt");
     std::string v = Get_Setting(app_name, "Options", "hist_options",
                                 hist_edits_default ? "00011000" : "00000000");
-    bool* flags[] = {&hist_dated,           &hist_from_scripts, &hist_from_qbuilder,
-                     &hist_from_inline_edit, &hist_from_row_update, &prochist_dated,
-                     &hist_from_search,      &hist_from_link};
+    bool* flags[] = {
+        &hist_dated,           &hist_from_scripts, &hist_from_qbuilder, &hist_from_inline_edit,
+        &hist_from_row_update, &prochist_dated,    &hist_from_search,   &hist_from_link};
     for (size_t i = 0; i < 8; ++i) *flags[i] = char_at(v, i + 1) == "1";
     std::string n = hist_dated ? expand_dated_name(hist_name_pattern, today) : hist_name_pattern;
     hist_file = hist_dir + "/" + n;

@@ -13,29 +13,28 @@ namespace vyx {
 constexpr std::int32_t no_row_limit = 10000000;
 
 // --- Options/List1, position by position (see option_flag_table) ---
-inline int isolation_level = 0;          // 2: 1 read uncommitted, 2 read committed
-inline std::string catalog_via_odbc;     // 3: "Y" ODBC functions, "N" system tables
-inline std::string use_parms;            // 4
-inline std::int32_t max_rows = 0;        // 5-8
-inline std::string list1_spare9;         // 9
-inline int list1_spare10 = 0;            // 10-12
-inline std::string async_cancel;         // 13: "Y" / "N"
-inline std::int32_t fetch_rows = 0;      // 14-17
-inline std::int32_t col_len_limit = 0;   // 14-17
-inline std::string null_text;            // 18
-inline int quote_names = 0;              // 19
+inline int isolation_level = 0;         // 2: 1 read uncommitted, 2 read committed
+inline std::string catalog_via_odbc;    // 3: "Y" ODBC functions, "N" system tables
+inline std::string use_parms;           // 4
+inline std::int32_t max_rows = 0;       // 5-8
+inline std::string list1_spare9;        // 9
+inline int list1_spare10 = 0;           // 10-12
+inline std::string async_cancel;        // 13: "Y" / "N"
+inline std::int32_t fetch_rows = 0;     // 14-17
+inline std::int32_t col_len_limit = 0;  // 14-17
+inline std::string null_text;           // 18
+inline int quote_names = 0;             // 19
 inline bool list1_spare20 = false, list1_spare21 = false, new_data_window = false;
-inline int num_justify = 0;              // 23
+inline int num_justify = 0;  // 23
 inline bool new_sql_window = false, new_qb_window = false, show_row_numbers = false,
-            delim_slash = false, delim_go = false, close_when_empty = false,
-            prompt_on_exit = false, show_groupby_box = false, two_tone_rows = false,
-            variable_row_height = false, std_file_dialog = false, read_only_mode = false,
-            prompt_save_query = false, grid_256_colours = false, safe_rollback = false,
-            hist_edits_default = false, auto_commit = false, help_chm = false,
-            alt_sel_colour = false, show_admin = false, multi_results_one_window = false,
-            multi_queries_one_window = false, blank_line_between_results = false,
-            get_more_rows = false, fetch_err_continue = false;
-inline int safe_rows = 0;                // 49
+            delim_slash = false, delim_go = false, close_when_empty = false, prompt_on_exit = false,
+            show_groupby_box = false, two_tone_rows = false, variable_row_height = false,
+            std_file_dialog = false, read_only_mode = false, prompt_save_query = false,
+            grid_256_colours = false, safe_rollback = false, hist_edits_default = false,
+            auto_commit = false, help_chm = false, alt_sel_colour = false, show_admin = false,
+            multi_results_one_window = false, multi_queries_one_window = false,
+            blank_line_between_results = false, get_more_rows = false, fetch_err_continue = false;
+inline int safe_rows = 0;  // 49
 inline bool unicode_on = false, db2_fetch_first = false, new_sql_blank = false,
             bind_all_strings = false, getdata_all = false, typed_sort = false,
             unistr_oracle = false, unicode_n_sqlserver = false, use_set_rowcount = false,
@@ -43,13 +42,13 @@ inline bool unicode_on = false, db2_fetch_first = false, new_sql_blank = false,
             link_sql_data = false, unicode_parms_asa = false, hex0_as_space = false,
             tran_prompt = false, grid_num_format = false, defer_prepare = false,
             unicode_names = false, no_save_password = false, cancel_start_min = false,
-            rtrim_strings = false, cursor_wrap = false, show_favourites = false,
-            autosave = false, show_saved_msg = false, convert_ebcdic = false,
-            show_db_user = false, layout_queries = false, layout_tables = false,
-            db2400_col_headers = false, oracle_tochar_ts = false, get_more_append = false,
-            add_limit_clause = false, remove_comments = false, hide_odbc_admin = false,
-            oracle_server_name = false, oracle_crlf_to_lf = false, hide_sysmon = false;
-inline int bin_display = 0;              // 89: 0 Ascii, 1 Hex, 2 Smart
+            rtrim_strings = false, cursor_wrap = false, show_favourites = false, autosave = false,
+            show_saved_msg = false, convert_ebcdic = false, show_db_user = false,
+            layout_queries = false, layout_tables = false, db2400_col_headers = false,
+            oracle_tochar_ts = false, get_more_append = false, add_limit_clause = false,
+            remove_comments = false, hide_odbc_admin = false, oracle_server_name = false,
+            oracle_crlf_to_lf = false, hide_sysmon = false;
+inline int bin_display = 0;  // 89: 0 Ascii, 1 Hex, 2 Smart
 inline bool iseries_sys_naming = false, exclude_lobs = false, qualify_names = false;
 
 // --- Options/Main ---

@@ -145,7 +145,9 @@ std::string read_grd_header(const std::string& path, bool with_layout, std::stri
         if (tab == std::string::npos) break;
         start = tab + 1;
     }
-    auto at = [&fields](std::size_t n) { return n <= fields.size() ? fields[n - 1] : std::string(); };
+    auto at = [&fields](std::size_t n) {
+        return n <= fields.size() ? fields[n - 1] : std::string();
+    };
     std::string sql = at(11);
     std::string layout = trim(single_line(at(12)));
     if (with_layout && !layout.empty()) sql = "--vyx layout,file=" + layout + "\r\n" + sql;

@@ -29,8 +29,8 @@ void save_or_throw(const platform::ini_file& f, const std::string& path) {
     if (!f.save(path, error)) throw std::runtime_error("Unable to write " + path + ": " + error);
 }
 
-std::string user_value(const std::string& app, const std::string& section,
-                       const std::string& key, const std::string& def) {
+std::string user_value(const std::string& app, const std::string& section, const std::string& key,
+                       const std::string& def) {
     auto v = load_or_throw(platform::user_settings_path()).get(user_section(app, section), key);
     if (!v) return def;
     return v->is_dword ? std::to_string(v->dword) : v->text;
@@ -61,9 +61,8 @@ std::string Get_Setting_reg(const std::string& section, const std::string& key) 
     return result;
 }
 
-std::string Get_Setting(const std::string& app, const std::string& section,
-                        const std::string& key, const std::string& def, bool machine,
-                        bool machine_only) {
+std::string Get_Setting(const std::string& app, const std::string& section, const std::string& key,
+                        const std::string& def, bool machine, bool machine_only) {
     try {
         if (!machine) return user_value(app, section, key, def);
         std::string m = Get_Setting_reg(section, key);
@@ -161,8 +160,8 @@ std::optional<std::uint32_t> get_setting_dword(const std::string& app, const std
     }
 }
 
-bool save_setting_dword(const std::string& app, const std::string& section,
-                        const std::string& key, std::uint32_t value) {
+bool save_setting_dword(const std::string& app, const std::string& section, const std::string& key,
+                        std::uint32_t value) {
     try {
         save_user_value(app, section, key, platform::ini_value{true, "", value});
         return true;

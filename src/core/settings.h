@@ -18,9 +18,8 @@ inline const std::string app_name = "Brenlow";
 // machine true, machine_only false: the machine-wide value unless it is
 //   absent, empty or "*"; otherwise the per-user value or the default.
 // machine true, machine_only true: the machine-wide value, or "" when absent.
-std::string Get_Setting(const std::string& app, const std::string& section,
-                        const std::string& key, const std::string& def, bool machine = false,
-                        bool machine_only = false);
+std::string Get_Setting(const std::string& app, const std::string& section, const std::string& key,
+                        const std::string& def, bool machine = false, bool machine_only = false);
 
 // The machine-wide string value, or "*" when there is none (a missing file,
 // section or key, a value that is not a string, or a stored "*").
@@ -46,8 +45,8 @@ bool delete_setting(const std::string& app, const std::string& section, const st
 bool delete_section(const std::string& app, const std::string& section);
 std::optional<std::uint32_t> get_setting_dword(const std::string& app, const std::string& section,
                                                const std::string& key);
-bool save_setting_dword(const std::string& app, const std::string& section,
-                        const std::string& key, std::uint32_t value);
+bool save_setting_dword(const std::string& app, const std::string& section, const std::string& key,
+                        std::uint32_t value);
 
 // Writes a 32-bit value into the machine-wide store (tests and the
 // administrator's tools); machine-wide readers take it as absent.

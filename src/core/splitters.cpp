@@ -33,8 +33,7 @@ class delimiter_search {
 
     // 1-based position of the next delimiter at or after pos, 0 when none.
     std::size_t find(const std::string& text, std::size_t pos) const {
-        if (delim_.empty() || pos > text.size())
-            return 0;
+        if (delim_.empty() || pos > text.size()) return 0;
         switch (mode_) {
             case mode::exact: {
                 std::size_t p = text.find(delim_, pos - 1);
@@ -55,8 +54,7 @@ class delimiter_search {
     // Where the next piece starts after a delimiter found at p: a run of
     // blanks counts as one blank delimiter.
     std::size_t past(const std::string& text, std::size_t p) const {
-        if (delim_ == " ")
-            return skip_blanks(text, p + 1, 1, false);
+        if (delim_ == " ") return skip_blanks(text, p + 1, 1, false);
         return p + delim_.size();
     }
 
@@ -73,8 +71,7 @@ std::string piece(const std::string& text, std::size_t from, std::size_t to_excl
 }
 
 void ensure_word_list() {
-    if (split_items.size() < word_list_size + 1)
-        split_items.resize(word_list_size + 1);
+    if (split_items.size() < word_list_size + 1) split_items.resize(word_list_size + 1);
 }
 
 }  // namespace
@@ -85,8 +82,7 @@ int split_simple(const std::string& text, const std::string& delimiter, int max_
     int count = 0;
     try {
         abort_flag = false;
-        if (max_items < 0)
-            max_items = 0;
+        if (max_items < 0) max_items = 0;
         if (list.size() < static_cast<std::size_t>(max_items) + 1)
             list.resize(static_cast<std::size_t>(max_items) + 1);
         const delimiter_search search(delimiter, skip_quotes, skip_parens, quote, skip_brackets,
@@ -98,13 +94,11 @@ int split_simple(const std::string& text, const std::string& delimiter, int max_
                 list[static_cast<std::size_t>(i)] = piece(text, pos, p, trim);
                 pos = search.past(text, p);
                 count = i;
-                if (i % 10 == 0)
-                    current_host().pump_events();
+                if (i % 10 == 0) current_host().pump_events();
                 continue;
             }
             std::string rest = pos <= text.size() ? text.substr(pos - 1) : std::string();
-            if (trim)
-                rest = trim_blanks(rest);
+            if (trim) rest = trim_blanks(rest);
             list[static_cast<std::size_t>(i)] = rest;
             count = rest.empty() ? i - 1 : i;
             if (clear_rest)
@@ -123,16 +117,13 @@ void splitup_line(std::string text, const std::string& delimiter, bool skip_quot
                   bool skip_parens) {
     try {
         ensure_word_list();
-        for (int k = 1; k <= 20; ++k)
-            split_items[static_cast<std::size_t>(k)].clear();
+        for (int k = 1; k <= 20; ++k) split_items[static_cast<std::size_t>(k)].clear();
         abort_flag = false;
         split_count = word_list_size;
         const bool guarded = skip_quotes || skip_parens;
         auto find = [&](const std::string& s) -> std::size_t {
-            if (delimiter.empty())
-                return 0;
-            if (guarded)
-                return find_unquoted(s, 1, delimiter, skip_parens);
+            if (delimiter.empty()) return 0;
+            if (guarded) return find_unquoted(s, 1, delimiter, skip_parens);
             std::size_t p = s.find(delimiter);
             return p == std::string::npos ? 0 : p + 1;
         };
@@ -150,8 +141,7 @@ void splitup_line(std::string text, const std::string& delimiter, bool skip_quot
             text = ltrim_blanks(text.substr(p - 1 + delimiter.size()));
             current_host().pump_events();
             if (abort_flag) {
-                if (j < word_list_size)
-                    finish(j + 1, text);
+                if (j < word_list_size) finish(j + 1, text);
                 break;
             }
         }
@@ -167,8 +157,7 @@ std::string get_line(const std::string& text, const std::string& delimiter, std:
                      const std::string& quote, bool skip_brackets) {
     at_end = false;
     try {
-        if (pos == 0)
-            pos = 1;
+        if (pos == 0) pos = 1;
         if (pos > text.size()) {
             at_end = true;
             return "";
@@ -183,8 +172,7 @@ std::string get_line(const std::string& text, const std::string& delimiter, std:
         }
         std::string out = piece(text, pos, p, trim);
         pos = search.past(text, p);
-        if (pos > text.size())
-            at_end = true;
+        if (pos > text.size()) at_end = true;
         return out;
     } catch (const std::exception& e) {
         report_error("get_line", e);
@@ -202,8 +190,7 @@ bool iscomment(int dbnum, const std::string& line, bool& is_directive) {
         is_directive = true;
         return false;
     }
-    if (line.compare(0, 2, "--") == 0)
-        return true;
+    if (line.compare(0, 2, "--") == 0) return true;
     if (dbnum > max_connections || dbnum < 0) {
         report_error("iscomment", "Subscript out of range",
                      "connection number " + std::to_string(dbnum));
@@ -211,8 +198,7 @@ bool iscomment(int dbnum, const std::string& line, bool& is_directive) {
     }
     if (dbnum > 0 && conns[static_cast<std::size_t>(dbnum)].dbms_type == "O") {
         const std::string t = trim_blanks(line);
-        if (to_upper(t.substr(0, 4)) == "REM " || t.compare(0, 1, "@") == 0)
-            return true;
+        if (to_upper(t.substr(0, 4)) == "REM " || t.compare(0, 1, "@") == 0) return true;
     }
     return false;
 }
@@ -226,8 +212,7 @@ bool is_vyx_action_line(const std::string& line) {
     std::string fn = trim_blanks(line.size() > 5 ? line.substr(5) : std::string());
     fn = to_lower(fn.substr(0, fn.find(',')));
     for (const char* word : {"datacomp", "compschema", "load", "connect", "use", "renamebutt"})
-        if (fn == word)
-            return true;
+        if (fn == word) return true;
     return false;
 }
 

@@ -43,14 +43,12 @@ std::string compact_sql(const std::string& text, int max_len, bool drop_comments
     size_t block_start = 0;
     const size_t n = text.size();
     for (size_t i = 0; i < n; ++i) {
-        if (max_len > 0 && chars >= static_cast<size_t>(max_len))
-            break;
+        if (max_len > 0 && chars >= static_cast<size_t>(max_len)) break;
         char c = text[i];
         bool in_comment = st == state::block || st == state::line;
         if (st == state::single_q || st == state::double_q) {
             out += c;
-            if ((c & 0xC0) != 0x80)
-                ++chars;
+            if ((c & 0xC0) != 0x80) ++chars;
             if ((st == state::single_q && c == '\'') || (st == state::double_q && c == '"'))
                 st = state::none;
             prev = c;
@@ -73,12 +71,10 @@ std::string compact_sql(const std::string& text, int max_len, bool drop_comments
             }
         } else if (st == state::block) {
             // "*/" closes, but not with the "*" of the opening "/*".
-            if (c == '/' && text[i - 1] == '*' && i >= block_start + 3)
-                ends_comment = true;
+            if (c == '/' && text[i - 1] == '*' && i >= block_start + 3) ends_comment = true;
         } else if (st == state::line) {
             // CR LF ends it; so does a bare LF (Linux files).
-            if (c == '\n')
-                ends_comment = true;
+            if (c == '\n') ends_comment = true;
             if (!drop_comments && (c == '\'' || c == '"')) {
                 // A quote inside a kept line comment still opens quotes.
                 st = c == '\'' ? state::single_q : state::double_q;
@@ -86,14 +82,11 @@ std::string compact_sql(const std::string& text, int max_len, bool drop_comments
             }
         }
         if (in_comment && drop_comments) {
-            if (ends_comment)
-                st = state::none;
+            if (ends_comment) st = state::none;
             continue;
         }
-        if (ends_comment)
-            st = state::none;
-        if (c == '\t' || c == '\r' || c == '\n')
-            c = ' ';
+        if (ends_comment) st = state::none;
+        if (c == '\t' || c == '\r' || c == '\n') c = ' ';
         if (c == ' ') {
             if (!first && prev != ' ') {
                 out += ' ';
@@ -101,8 +94,7 @@ std::string compact_sql(const std::string& text, int max_len, bool drop_comments
             }
         } else {
             out += c;
-            if ((c & 0xC0) != 0x80)
-                ++chars;
+            if ((c & 0xC0) != 0x80) ++chars;
         }
         prev = c;
         first = false;
@@ -114,14 +106,12 @@ std::size_t get_sql_line(int dbnum, std::string& line, std::size_t start, bool f
                          bool& in_double, bool& in_single, bool& in_comment,
                          std::size_t& delim_len) {
     try {
-        if (iscomment(dbnum, line))
-            return 0;
+        if (iscomment(dbnum, line)) return 0;
         if (!forward) {
             bool is_comment = false, is_directive = false;
             line = sql_remove_comment(dbnum, line, is_comment, is_directive);
         }
-        if (line.empty())
-            return 0;
+        if (line.empty()) return 0;
         const bool first_place = start <= 1 || !forward;
         if (delim_slash) {
             if (first_place && line[0] == '/' && (line.size() < 2 || line[1] != '*')) {
@@ -137,8 +127,7 @@ std::size_t get_sql_line(int dbnum, std::string& line, std::size_t start, bool f
             }
             return 0;
         }
-        if (sql_delim == " ")
-            return 0;
+        if (sql_delim == " ") return 0;
         const bool mysql = dbms_of(dbnum) == "Y";
         const std::size_t n = line.size();
         std::size_t i = forward ? std::max<std::size_t>(start, 1) : std::min(start, n);
@@ -152,11 +141,9 @@ std::size_t get_sql_line(int dbnum, std::string& line, std::size_t start, bool f
             }
             if (c == '\'') {
                 const bool escaped = mysql && in_single && i >= 2 && line[i - 2] == '\\';
-                if (!in_double && !in_comment && !escaped)
-                    in_single = !in_single;
+                if (!in_double && !in_comment && !escaped) in_single = !in_single;
             } else if (c == '"') {
-                if (!in_single && !in_comment)
-                    in_double = !in_double;
+                if (!in_single && !in_comment) in_double = !in_double;
             } else if (!quoted && c == '/' && next == '*') {
                 in_comment = forward;
             } else if (!quoted && c == '*' && next == '/') {
@@ -180,11 +167,9 @@ std::string sql_remove_comment(int dbnum, const std::string& line, bool& is_comm
             is_comment = true;
             return "";
         }
-        if (is_directive || line.find("--") == std::string::npos)
-            return line;
+        if (is_directive || line.find("--") == std::string::npos) return line;
         const std::size_t p = find_unquoted(line, 1, "--");
-        if (p == 0)
-            return line;
+        if (p == 0) return line;
         const bool block_after = line.find("*/", p - 1) != std::string::npos;
         const std::size_t open = line.find("/*");
         const bool block_before = open != std::string::npos && open + 1 <= p;
@@ -202,20 +187,17 @@ std::string remove_comments_from_start_of_sql(const std::string& text) {
         bool at_end = false;
         while (!at_end) {
             std::string l = get_line(text, "\n", pos, at_end);
-            if (!l.empty() && l.back() == '\r')
-                l.pop_back();
+            if (!l.empty() && l.back() == '\r') l.pop_back();
             lines.push_back(std::move(l));
         }
         std::size_t first = 0;
         while (first < lines.size() &&
                (trim_blanks(lines[first]).empty() || iscomment(0, lines[first])))
             ++first;
-        if (first == 0)
-            return text;
+        if (first == 0) return text;
         std::string out;
         for (std::size_t i = first; i < lines.size(); ++i) {
-            if (i > first)
-                out += crlf;
+            if (i > first) out += crlf;
             out += lines[i];
         }
         return out;
@@ -246,29 +228,23 @@ std::string clean_explain_text(const std::string& text) {
     for (int i = 1; i <= split_count; ++i) {
         std::string l = split_items[static_cast<std::size_t>(i)];
         const std::size_t bracket = l.rfind(']');
-        if (bracket != std::string::npos)
-            l = l.substr(bracket + 1);
+        if (bracket != std::string::npos) l = l.substr(bracket + 1);
         l = replace_all(replace_all(l, "\r", ""), "\n", "");
-        if (trim_blanks(l) == "FROM TABLE")
-            out += crlf;
-        if (!l.empty())
-            out += l + crlf;
+        if (trim_blanks(l) == "FROM TABLE") out += crlf;
+        if (!l.empty()) out += l + crlf;
     }
     return out;
 }
 
 std::string get_stmt_delim() {
-    if (delim_slash)
-        return crlf + "/";
-    if (delim_go)
-        return crlf + "go";
+    if (delim_slash) return crlf + "/";
+    if (delim_go) return crlf + "go";
     return sql_delim;
 }
 
 std::string split_to_len(const std::string& text, std::size_t max_len) {
     try {
-        if (max_len == 0 || char_count(text) <= max_len)
-            return text;
+        if (max_len == 0 || char_count(text) <= max_len) return text;
         std::vector<std::string> pieces;
         std::size_t pos = 1;
         bool at_end = false;
@@ -277,19 +253,15 @@ std::string split_to_len(const std::string& text, std::size_t max_len) {
             while (char_count(rest) > max_len) {
                 const std::size_t limit = byte_offset_of_char(rest, max_len);
                 std::size_t cut = last_break_pos(rest, limit, ' ', ',');
-                if (cut == 0)
-                    cut = limit;
+                if (cut == 0) cut = limit;
                 pieces.push_back(rest.substr(0, cut));
                 rest = rest.substr(cut);
             }
-            if (!rest.empty())
-                pieces.push_back(rest);
+            if (!rest.empty()) pieces.push_back(rest);
         }
         std::string out;
-        for (std::size_t i = 0; i < pieces.size(); ++i)
-            out += (i ? crlf : "") + pieces[i];
-        if (text.size() >= 2 && text.compare(text.size() - 2, 2, crlf) == 0)
-            out += crlf;
+        for (std::size_t i = 0; i < pieces.size(); ++i) out += (i ? crlf : "") + pieces[i];
+        if (text.size() >= 2 && text.compare(text.size() - 2, 2, crlf) == 0) out += crlf;
         return out;
     } catch (const std::exception& e) {
         report_error("split_to_len", e);
@@ -309,8 +281,7 @@ std::string wrap_list(const std::vector<std::string>& items, std::size_t count, 
             limit = width;
         }
         line += items[i];
-        if (i < count)
-            line += ", ";
+        if (i < count) line += ", ";
     }
     return out + line;
 }
@@ -324,8 +295,7 @@ std::string quote_literal(int dbnum, const std::string& text) {
 }
 
 bool is_exists_error(int dbnum, const std::string& error_text) {
-    if (error_text.find("already") != std::string::npos)
-        return true;
+    if (error_text.find("already") != std::string::npos) return true;
     static const std::array<std::pair<const char*, const char*>, 5> texts = {{
         {"A", "-1314"},
         {"D", "42710"},
@@ -335,8 +305,7 @@ bool is_exists_error(int dbnum, const std::string& error_text) {
     }};
     const std::string type = dbms_of(dbnum);
     for (const auto& [dbms, code] : texts)
-        if (type == dbms && error_text.find(code) != std::string::npos)
-            return true;
+        if (type == dbms && error_text.find(code) != std::string::npos) return true;
     return false;
 }
 
@@ -359,14 +328,12 @@ std::string gen_parms_line(int parmno, const std::string& value, const std::stri
         }
     }
     std::string line = "--vyx parms,parmno=" + std::to_string(parmno) + ",value=" + written;
-    if (!data_type.empty() && type_class == "E")
-        line += ",dtype=\"" + data_type + "\"";
+    if (!data_type.empty() && type_class == "E") line += ",dtype=\"" + data_type + "\"";
     return line;
 }
 
 std::string decode_parms_value(const std::string& value) {
-    if (!iequals(value.substr(0, escape_marker.size()), escape_marker))
-        return value;
+    if (!iequals(value.substr(0, escape_marker.size()), escape_marker)) return value;
     const auto hex = hex_digit;
     std::string out;
     for (std::size_t i = escape_marker.size(); i < value.size(); ++i) {

@@ -20,7 +20,9 @@ std::string opt(const std::string& section, const std::string& key, const std::s
     return Get_Setting(app_name, section, key, def);
 }
 
-int num(const std::string& s) { return static_cast<int>(val_int(s)); }
+int num(const std::string& s) {
+    return static_cast<int>(val_int(s));
+}
 
 void call(const std::function<void()>& fn) {
     if (fn) fn();
@@ -29,33 +31,103 @@ void call(const std::function<void()>& fn) {
 }  // namespace
 
 void reset_startup_values() {
-    for (std::string* s :
-         {&sql_delim, &copy_col_delim, &copy_row_delim, &msg_font_name, &data_font_name,
-          &sql_font_name, &db_font_name, &print_font_name, &default_font_name, &date_format,
-          &time_format, &date_format_informix, &time_format_informix, &exp390_schema,
-          &exp390_qno, &parm_char, &idms_plan_table, &idms_code_table, &version_digits,
-          &about_picture, &gen_text_template, &sort_note, &clipboard_msg, &old_hist_file,
-          &old_prochist_file, &load_spec_file, &datacomp_spec_file, &export_spec_file,
-          &pivot_spec_file, &sql_keywords_file, &datacomp_script_file, &datacomp_report_file,
-          &datacomp_diff_file, &user_parms_file, &export_xls_file, &mon_dir, &monhist_file})
+    for (std::string* s : {&sql_delim,
+                           &copy_col_delim,
+                           &copy_row_delim,
+                           &msg_font_name,
+                           &data_font_name,
+                           &sql_font_name,
+                           &db_font_name,
+                           &print_font_name,
+                           &default_font_name,
+                           &date_format,
+                           &time_format,
+                           &date_format_informix,
+                           &time_format_informix,
+                           &exp390_schema,
+                           &exp390_qno,
+                           &parm_char,
+                           &idms_plan_table,
+                           &idms_code_table,
+                           &version_digits,
+                           &about_picture,
+                           &gen_text_template,
+                           &sort_note,
+                           &clipboard_msg,
+                           &old_hist_file,
+                           &old_prochist_file,
+                           &load_spec_file,
+                           &datacomp_spec_file,
+                           &export_spec_file,
+                           &pivot_spec_file,
+                           &sql_keywords_file,
+                           &datacomp_script_file,
+                           &datacomp_report_file,
+                           &datacomp_diff_file,
+                           &user_parms_file,
+                           &export_xls_file,
+                           &mon_dir,
+                           &monhist_file})
         s->clear();
-    for (int* n : {&copy_headings, &copy_append, &copy_quote, &msg_font_size, &data_font_size,
-                   &sql_font_size, &db_font_size, &print_font_size, &default_font_size,
-                   &db_row_height, &max_query_tables, &cache_size, &editor_tabs_to_spaces,
-                   &editor_tab_size, &editor_auto_indent, &sqlwin_list_pos, &sqlwin_tab,
-                   &sqlwin_pane_height, &cancel_delay, &explorer_history_size, &compare_by,
-                   &explain_split, &find_direction, &search_style, &vals_limit,
+    for (int* n : {&copy_headings,
+                   &copy_append,
+                   &copy_quote,
+                   &msg_font_size,
+                   &data_font_size,
+                   &sql_font_size,
+                   &db_font_size,
+                   &print_font_size,
+                   &default_font_size,
+                   &db_row_height,
+                   &max_query_tables,
+                   &cache_size,
+                   &editor_tabs_to_spaces,
+                   &editor_tab_size,
+                   &editor_auto_indent,
+                   &sqlwin_list_pos,
+                   &sqlwin_tab,
+                   &sqlwin_pane_height,
+                   &cancel_delay,
+                   &explorer_history_size,
+                   &compare_by,
+                   &explain_split,
+                   &find_direction,
+                   &search_style,
+                   &vals_limit,
                    &where_operator_count})
         *n = 0;
-    for (bool* b : {&explorer_mid_two_tone, &explorer_mid_grid, &explorer_right_two_tone,
-                    &explorer_right_grid, &explorer_expand_rows, &sql_font_bold,
-                    &data_font_is_default, &sqlwin_data_grid, &sqlwin_line_numbers,
-                    &sqlwin_line_wrap, &cancel_window_on, &xp_style, &parms_on, &beta_features,
-                    &udr_only, &diag_warnings_on, &excel_first_use, &decimal_comma,
-                    &config_changed, &show_lengths, &grid_font_changed, &copy_options_changed,
-                    &qb_assistant, &allow_multi_resultsets, &show_rowid, &no_menu_pictures,
-                    &runlog_copy_blank, &runlog_show_state, &runlog_show_rows, &decimal_dot,
-                    &parms_preset, &explain_detail_visible})
+    for (bool* b : {&explorer_mid_two_tone,
+                    &explorer_mid_grid,
+                    &explorer_right_two_tone,
+                    &explorer_right_grid,
+                    &explorer_expand_rows,
+                    &sql_font_bold,
+                    &data_font_is_default,
+                    &sqlwin_data_grid,
+                    &sqlwin_line_numbers,
+                    &sqlwin_line_wrap,
+                    &cancel_window_on,
+                    &xp_style,
+                    &parms_on,
+                    &beta_features,
+                    &udr_only,
+                    &diag_warnings_on,
+                    &excel_first_use,
+                    &decimal_comma,
+                    &config_changed,
+                    &show_lengths,
+                    &grid_font_changed,
+                    &copy_options_changed,
+                    &qb_assistant,
+                    &allow_multi_resultsets,
+                    &show_rowid,
+                    &no_menu_pictures,
+                    &runlog_copy_blank,
+                    &runlog_show_state,
+                    &runlog_show_rows,
+                    &decimal_dot,
+                    &parms_preset,
+                    &explain_detail_visible})
         *b = false;
     always_prompt = 0;
     recent_queries.fill("");
@@ -83,7 +155,8 @@ void init() {
         version_digits = get_version_digits();
         decimal_comma = false;
         try {
-            decimal_comma = std::use_facet<std::numpunct<char>>(std::locale("")).decimal_point() == ',';
+            decimal_comma =
+                std::use_facet<std::numpunct<char>>(std::locale("")).decimal_point() == ',';
         } catch (const std::exception&) {
             // No usable user locale: the C locale's "." stands.
         }
@@ -94,7 +167,8 @@ void init() {
         gen_text_template = "$1.$2";
     });
     step([&] {
-        if (opt("Signon", "Install Dir", "") != prog) Save_Setting(app_name, "Signon", "Install Dir", prog);
+        if (opt("Signon", "Install Dir", "") != prog)
+            Save_Setting(app_name, "Signon", "Install Dir", prog);
     });
     step([] {
         grid_font_changed = false;
@@ -133,7 +207,11 @@ void init() {
         qb_assistant = false;
         machine_save_warned = false;
     });
-    step([] { call([] { if (hooks().resize_parms) hooks().resize_parms(30); }); });
+    step([] {
+        call([] {
+            if (hooks().resize_parms) hooks().resize_parms(30);
+        });
+    });
     step([] {
         default_font_name = "MS Sans Serif";
         default_font_size = 8;
@@ -198,19 +276,20 @@ void init() {
         for (int i = 1; i <= 10; ++i) notice_once[i] = true;
     });
     step([] {
-        const char* keywords[] = {"WHERE",    "AND",      "OR",   "SELECT", "UPDATE", "DELETE",
-                                  "INSERT",   "ORDER BY", "GROUP BY", "COUNT(*)", "SUM(",
-                                  "MAX(",     "FROM",     "SET",  "DISTINCT", "TRUNCATE"};
+        const char* keywords[] = {"WHERE",  "AND",      "OR",       "SELECT",   "UPDATE", "DELETE",
+                                  "INSERT", "ORDER BY", "GROUP BY", "COUNT(*)", "SUM(",   "MAX(",
+                                  "FROM",   "SET",      "DISTINCT", "TRUNCATE"};
         for (int i = 1; i <= 16; ++i) {
             bool updating = i == 5 || i == 6 || i == 7 || i == 14 || i == 16;
             if (!updating || !read_only_mode) sql_keyword_list[i] = keywords[i - 1];
         }
-        const char* ops[] = {"=",  "LIKE", "BETWEEN", "IN", "NOT", "<",  "<=",
-                             ">",  ">=",   "<>",      ",",  "%",   "(",  ")",
-                             "\xC2\xAC=", "||", "IS NULL", "IS NOT NULL", "<newline>", "<tab>"};
+        const char* ops[] = {"=",  "LIKE",    "BETWEEN",     "IN",        "NOT",
+                             "<",  "<=",      ">",           ">=",        "<>",
+                             ",",  "%",       "(",           ")",         "\xC2\xAC=",
+                             "||", "IS NULL", "IS NOT NULL", "<newline>", "<tab>"};
         for (int i = 1; i <= 20; ++i) sql_operator_list[i] = ops[i - 1];
-        where_operators = {">=", "<=", "<>", "!=", "*=", "=*", "=", "<", ">", " LIKE ",
-                           " BETWEEN ", " IS ", " IN ", "(+)", " IN("};
+        where_operators = {">=", "<=",     "<>",        "!=",   "*=",   "=*",  "=",   "<",
+                           ">",  " LIKE ", " BETWEEN ", " IS ", " IN ", "(+)", " IN("};
         where_operator_count = 15;
         stmt_kind_table = {{"SELEC", "SEL"}, {"INSER", "INS"}, {"UPDAT", "UPD"}, {"DELET", "DEL"},
                            {"COMMI", "COM"}, {"ROLLB", "ROL"}, {"WITH", "SEL"},  {"VALUE", "SEL"},
@@ -242,7 +321,8 @@ void init() {
             size_t start = 0;
             while (out.size() < 10 && start < s.size()) {
                 size_t end = s.find('\t', start);
-                out.push_back(s.substr(start, end == std::string::npos ? std::string::npos : end - start));
+                out.push_back(
+                    s.substr(start, end == std::string::npos ? std::string::npos : end - start));
                 if (end == std::string::npos) break;
                 start = end + 1;
             }

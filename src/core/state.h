@@ -14,8 +14,8 @@
 namespace vyx {
 
 // Folders (without a trailing "/").
-inline std::string ini_dir, def_dir, query_dir, hist_dir, temp_dir, lob_copy_dir,
-    browse_start_dir, appdata_dir;
+inline std::string ini_dir, def_dir, query_dir, hist_dir, temp_dir, lob_copy_dir, browse_start_dir,
+    appdata_dir;
 // Long-value files: a folder inside the process's private temporary folder,
 // one subfolder per owning statement (see lob_owner_dir).
 inline std::string lob_temp_dir;
@@ -23,8 +23,7 @@ inline std::string lob_temp_dir;
 // Debug trace and audit.
 inline bool debug_on = false;
 inline std::string debug_file, debug_adm_file;
-inline bool audit_on = false, audit_sepfiles = false, audit_select = false,
-            audit_results = false;
+inline bool audit_on = false, audit_sepfiles = false, audit_select = false, audit_results = false;
 // Auditing fixed on machine-wide: a failed audit write keeps it on and the
 // statement is refused instead.
 inline bool audit_on_fixed = false;

@@ -10,10 +10,8 @@ namespace vyx {
 
 std::string win_error_text(std::int64_t code) {
     const auto c = static_cast<std::uint32_t>(code);
-    if (c == 0x80040200u)
-        return "Undefined error - may be insufficient authority";
-    if (c == 0x80004005u)
-        return "Insufficient authority";
+    if (c == 0x80040200u) return "Undefined error - may be insufficient authority";
+    if (c == 0x80004005u) return "Insufficient authority";
     return left_chars(trim(platform::errno_text(static_cast<int>(code))), 200);
 }
 

@@ -47,7 +47,9 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-bool iequals(const std::string& a, const std::string& b) { return to_lower(a) == to_lower(b); }
+bool iequals(const std::string& a, const std::string& b) {
+    return to_lower(a) == to_lower(b);
+}
 
 std::string zero_pad(std::int64_t n, int width) {
     std::string digits = std::to_string(n < 0 ? -n : n);
@@ -66,7 +68,9 @@ std::string replace_all(std::string s, const std::string& from, const std::strin
     return s;
 }
 
-std::string trim_blanks(const std::string& s) { return ltrim_blanks(rtrim_blanks(s)); }
+std::string trim_blanks(const std::string& s) {
+    return ltrim_blanks(rtrim_blanks(s));
+}
 
 std::string ltrim_blanks(const std::string& s) {
     size_t b = s.find_first_not_of(' ');

@@ -33,8 +33,7 @@ std::string copy_over(const std::string& src, const std::string& dst) {
     const fs::path tmp = fs::path(dst).parent_path() / ("." + fs::path(dst).filename().string() +
                                                         "." + std::to_string(::getpid()) + ".tmp");
     fs::copy_file(src, tmp, fs::copy_options::overwrite_existing, ec);
-    if (!ec)
-        fs::rename(tmp, dst, ec);
+    if (!ec) fs::rename(tmp, dst, ec);
     if (ec) {
         std::error_code ignored;
         fs::remove(tmp, ignored);
@@ -46,8 +45,7 @@ std::string copy_over(const std::string& src, const std::string& dst) {
 // The modification time of a file, to the nanosecond; nothing when missing.
 std::optional<date_time> modified_at(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return std::nullopt;
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
     return std::chrono::system_clock::time_point(
         std::chrono::duration_cast<std::chrono::system_clock::duration>(
             std::chrono::seconds(st.st_mtim.tv_sec) +
@@ -67,8 +65,7 @@ text_file_read read_text_file(const std::string& path) {
     std::size_t chars = 0, lines = 0;
     for (std::size_t i = 0; i < r.text.size();) {
         std::size_t end = r.text.find_first_of("\r\n", i);
-        if (end == std::string::npos)
-            end = r.text.size();
+        if (end == std::string::npos) end = r.text.size();
         const std::string line = r.text.substr(i, end - i);
         const std::size_t n = char_count(line);
         if (chars + n > text_file_limit) {
@@ -106,12 +103,10 @@ int save_text_file(const std::string& path, const std::string& text, bool ask_fi
         w.detect_unicode = true;
         const std::string err = write_file(path, text, w);
         if (err.empty()) {
-            if (show)
-                msgbox("Saved to " + path);
+            if (show) msgbox("Saved to " + path);
             return 0;
         }
-        if (show)
-            msgbox("Saved to " + path + " failed" + crlf + err, msg_icon::warning);
+        if (show) msgbox("Saved to " + path + " failed" + crlf + err, msg_icon::warning);
         last_sql_error = err;
         return 2;
     } catch (const std::exception& e) {
@@ -126,10 +121,9 @@ void save_cell_to_file(const std::string& value, const std::string& default_name
     const std::string source = lob_value_path(value);
     const bool in_file = !source.empty();
     int filter_index = 1;
-    const std::string path = choose_save_file(in_file ? source : default_name,
-                                              "All Files (*.*)|*.*", filter_index, "");
-    if (path.empty())
-        return;
+    const std::string path =
+        choose_save_file(in_file ? source : default_name, "All Files (*.*)|*.*", filter_index, "");
+    if (path.empty()) return;
     lob_copy_dir = get_file_dir(path);
     std::error_code ec;
     if (fs::exists(path, ec) && ask("Overwrite contents of " + path + "?", msg_buttons::yes_no,
@@ -147,8 +141,7 @@ void save_cell_to_file(const std::string& value, const std::string& default_name
 }
 
 bool check_query_changed(const std::string& path, const std::string& loaded_time) {
-    if (path.empty() || loaded_time.empty())
-        return false;
+    if (path.empty() || loaded_time.empty()) return false;
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         if (errno == ENOENT) {
@@ -158,24 +151,20 @@ bool check_query_changed(const std::string& path, const std::string& loaded_time
         }
         return false;
     }
-    if (get_file_datetime(path) == loaded_time)
-        return false;
+    if (get_file_datetime(path) == loaded_time) return false;
     return ask("Query '" + path + "' has changed." + crlf +
                    "Do you wish to load the latest version?",
                msg_buttons::yes_no, msg_answer::no, msg_icon::warning) == msg_answer::yes;
 }
 
 bool check_link_file() {
-    if (startup_infile.empty())
-        return false;
+    if (startup_infile.empty()) return false;
     try {
         const auto modified = modified_at(startup_infile);
-        if (!modified || *modified == startup_infile_time)
-            return false;
+        if (!modified || *modified == startup_infile_time) return false;
         startup_infile_time = *modified;
         const text_file_read r = read_text_file(startup_infile);
-        if (r.cut)
-            msgbox(r.message, msg_icon::warning);
+        if (r.cut) msgbox(r.message, msg_icon::warning);
         const std::string text = r.failed ? r.message : r.text;
         return hooks().show_link_sql && hooks().show_link_sql(text);
     } catch (const std::exception& e) {

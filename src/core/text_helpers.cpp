@@ -26,30 +26,26 @@ const std::array<const char*, 4> join_types = {"Inner", "Left", "Right", "Full"}
 std::string flatten_text(const std::string& text, std::size_t max_len) {
     std::string s = trim_blanks(text);
     for (char& c : s)
-        if (c == '\t' || c == '\r' || c == '\n')
-            c = ' ';
+        if (c == '\t' || c == '\r' || c == '\n') c = ' ';
     return cut(s, max_len);
 }
 
 std::string crlf_to_blanks(const std::string& text, std::size_t max_len) {
     std::string s = text;
     for (char& c : s)
-        if (c == '\r' || c == '\n')
-            c = ' ';
+        if (c == '\r' || c == '\n') c = ' ';
     return cut(s, max_len);
 }
 
 std::string ltrim_white(const std::string& text) {
     std::size_t i = 0;
-    while (i < text.size() && is_white(text[i]))
-        ++i;
+    while (i < text.size() && is_white(text[i])) ++i;
     return text.substr(i);
 }
 
 std::string rtrim_white(const std::string& text) {
     std::size_t e = text.size();
-    while (e > 0 && is_white(text[e - 1]))
-        --e;
+    while (e > 0 && is_white(text[e - 1])) --e;
     return text.substr(0, e);
 }
 
@@ -59,14 +55,12 @@ std::string pad_right(const std::string& text, std::size_t len) {
 }
 
 std::string shorten_text(const std::string& text, std::size_t n) {
-    if (char_count(text) <= n)
-        return text;
+    if (char_count(text) <= n) return text;
     return left_chars(text, n >= 3 ? n - 3 : 0) + "...";
 }
 
 std::string strip_suffix(const std::string& text, const std::string& ending) {
-    if (text.empty() || ending.empty())
-        return "";
+    if (text.empty() || ending.empty()) return "";
     if (text.size() >= ending.size() &&
         text.compare(text.size() - ending.size(), ending.size(), ending) == 0)
         return text.substr(0, text.size() - ending.size());
@@ -113,8 +107,7 @@ std::string strip_brackets(const std::string& text) {
     std::string s = text;
     for (std::size_t open = s.find('['); open != std::string::npos; open = s.find('[')) {
         std::size_t close = s.find(']', open);
-        if (close == std::string::npos)
-            break;
+        if (close == std::string::npos) break;
         s.erase(open, close - open + 1);
     }
     return s;
@@ -122,8 +115,7 @@ std::string strip_brackets(const std::string& text) {
 
 std::string wrap_if_contains(const std::string& text, const std::string& search,
                              const std::string& prefix, const std::string& suffix) {
-    if (!search.empty() && text.find(search) != std::string::npos)
-        return prefix + text + suffix;
+    if (!search.empty() && text.find(search) != std::string::npos) return prefix + text + suffix;
     return text;
 }
 
@@ -153,15 +145,12 @@ std::string append_sep(const std::string& list, const std::string& item,
 
 std::string join_array(const std::vector<std::string>& items, const std::string& delimiter,
                        std::size_t count, bool quote) {
-    if (items.empty())
-        return "";
+    if (items.empty()) return "";
     std::size_t last = (count == 0 || count >= items.size()) ? items.size() - 1 : count;
-    while (last >= 1 && items[last].empty())
-        --last;
+    while (last >= 1 && items[last].empty()) --last;
     std::string out;
     for (std::size_t i = 1; i <= last; ++i) {
-        if (i > 1)
-            out += delimiter;
+        if (i > 1) out += delimiter;
         out += quote ? quote_if_contains(items[i], delimiter) : items[i];
     }
     return out;
@@ -170,8 +159,7 @@ std::string join_array(const std::vector<std::string>& items, const std::string&
 std::string join_numbers(const std::vector<std::int16_t>& numbers, const std::string& delimiter) {
     std::string out;
     for (std::size_t i = 1; i < numbers.size(); ++i)
-        if (numbers[i] > 0)
-            out = append_sep(out, std::to_string(numbers[i]), delimiter);
+        if (numbers[i] > 0) out = append_sep(out, std::to_string(numbers[i]), delimiter);
     return out;
 }
 
@@ -188,8 +176,7 @@ bool yn_to_bool(const std::string& text) {
 }
 
 std::string bool_to_yn(bool flag, bool lower) {
-    if (lower)
-        return flag ? "y" : "n";
+    if (lower) return flag ? "y" : "n";
     return flag ? "Y" : "N";
 }
 
@@ -198,8 +185,7 @@ std::string bool_to_01(bool flag) {
 }
 
 std::int32_t val_long(const std::string& text) {
-    if (!is_numeric_text(text))
-        return 0;
+    if (!is_numeric_text(text)) return 0;
     const double v = std::nearbyint(numeric_value(text));  // halves to even
     if (v < std::numeric_limits<std::int32_t>::min() ||
         v > std::numeric_limits<std::int32_t>::max())
@@ -208,8 +194,7 @@ std::int32_t val_long(const std::string& text) {
 }
 
 std::string format_secs(float& secs) {
-    if (secs < -1)
-        secs += 86400;
+    if (secs < -1) secs += 86400;
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(secs));
     return buf;
@@ -226,14 +211,12 @@ std::string single_text(double secs) {
 
 int join_type_no(const std::string& word) {
     for (std::size_t i = 0; i < join_types.size(); ++i)
-        if (word == join_types[i])
-            return static_cast<int>(i);
+        if (word == join_types[i]) return static_cast<int>(i);
     return 0;
 }
 
 std::string get_join_type_name(int number) {
-    if (number < 0 || number >= static_cast<int>(join_types.size()))
-        return "";
+    if (number < 0 || number >= static_cast<int>(join_types.size())) return "";
     return join_types[static_cast<std::size_t>(number)];
 }
 

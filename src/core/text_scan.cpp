@@ -14,8 +14,7 @@ constexpr std::size_t npos = std::string::npos;
 // 0-based search for word from 0-based offset, exact or any case.
 std::size_t search(const std::string& text, const std::string& word, std::size_t from,
                    bool ignore_case) {
-    if (from >= text.size())
-        return npos;
+    if (from >= text.size()) return npos;
     return ignore_case ? ifind(text, word, from) : text.find(word, from);
 }
 
@@ -47,10 +46,8 @@ std::size_t to_pos(std::size_t offset) {
 std::size_t find_unquoted(const std::string& text, std::size_t start, const std::string& word,
                           bool paren_aware, bool bracket_aware, bool ignore_case,
                           std::size_t* word_len) {
-    if (word_len)
-        *word_len = word.size();
-    if (word.empty())
-        return 0;
+    if (word_len) *word_len = word.size();
+    if (word.empty()) return 0;
     int parens = 0, brackets = 0;
     std::size_t cur = start < 1 ? 0 : start - 1;  // 0-based
     next_char sq('\''), dq('"'), po('('), pc(')'), bo('['), bc(']');
@@ -63,73 +60,54 @@ std::size_t find_unquoted(const std::string& text, std::size_t start, const std:
                 word_at = search(text, word, cur, ignore_case);
                 word_valid = true;
             }
-            if (word_at == npos)
-                return 0;
+            if (word_at == npos) return 0;
             w = word_at;
         }
         std::size_t m = std::min({w, sq.at_or_after(text, cur), dq.at_or_after(text, cur)});
-        if (paren_aware)
-            m = std::min({m, po.at_or_after(text, cur), pc.at_or_after(text, cur)});
-        if (bracket_aware)
-            m = std::min({m, bo.at_or_after(text, cur), bc.at_or_after(text, cur)});
-        if (m == npos)
-            return 0;
+        if (paren_aware) m = std::min({m, po.at_or_after(text, cur), pc.at_or_after(text, cur)});
+        if (bracket_aware) m = std::min({m, bo.at_or_after(text, cur), bc.at_or_after(text, cur)});
+        if (m == npos) return 0;
         if (m == w) {
-            if (paren_aware && word == ")" && parens > 0)
-                --parens;
-            if (bracket_aware && word == "]" && brackets > 0)
-                --brackets;
-            if (parens == 0 && brackets == 0)
-                return m + 1;
+            if (paren_aware && word == ")" && parens > 0) --parens;
+            if (bracket_aware && word == "]" && brackets > 0) --brackets;
+            if (parens == 0 && brackets == 0) return m + 1;
             cur = m + 1;
             continue;
         }
         const char c = text[m];
         if (c == '\'' || c == '"') {
             std::size_t close = text.find(c, m + 1);
-            if (close == npos)
-                return 0;
+            if (close == npos) return 0;
             cur = close + 1;
             continue;
         }
-        if (c == '(')
-            ++parens;
-        if (c == ')' && parens > 0)
-            --parens;
-        if (c == '[')
-            ++brackets;
-        if (c == ']' && brackets > 0)
-            --brackets;
+        if (c == '(') ++parens;
+        if (c == ')' && parens > 0) --parens;
+        if (c == '[') ++brackets;
+        if (c == ']' && brackets > 0) --brackets;
         cur = m + 1;
     }
     return 0;
 }
 
 std::size_t find_unquoted_rev(const std::string& text, std::size_t from, const std::string& word) {
-    if (word.empty() || from == 0)
-        return 0;
+    if (word.empty() || from == 0) return 0;
     std::size_t end = std::min(from, text.size());  // matches lie within [0, end)
     while (end > 0) {
         std::size_t w = irfind(text, word, end);
         std::size_t sq = text.rfind('\'', end - 1);
         std::size_t dq = text.rfind('"', end - 1);
         auto later = [](std::size_t a, std::size_t b) {
-            if (a == npos)
-                return b;
-            if (b == npos)
-                return a;
+            if (a == npos) return b;
+            if (b == npos) return a;
             return std::max(a, b);
         };
         std::size_t q = later(sq, dq);
-        if (w == npos && q == npos)
-            return 0;
-        if (q == npos || (w != npos && w > q))
-            return w + 1;
-        if (q == 0)
-            return 0;
+        if (w == npos && q == npos) return 0;
+        if (q == npos || (w != npos && w > q)) return w + 1;
+        if (q == 0) return 0;
         std::size_t open = text.rfind(text[q], q - 1);
-        if (open == npos)
-            return 0;
+        if (open == npos) return 0;
         end = open;
     }
     return 0;
@@ -137,22 +115,19 @@ std::size_t find_unquoted_rev(const std::string& text, std::size_t from, const s
 
 std::size_t instr_skip_quoted(const std::string& text, std::size_t start, const std::string& word,
                               const std::string& quote) {
-    if (text.empty() || word.empty() || quote.empty() || start > text.size())
-        return 0;
+    if (text.empty() || word.empty() || quote.empty() || start > text.size()) return 0;
     bool inside = false;
     std::size_t cur = start < 1 ? 0 : start - 1;
     while (cur < text.size()) {
         std::size_t w = ifind(text, word, cur);
-        if (w == npos)
-            return 0;
+        if (w == npos) return 0;
         std::size_t q = ifind(text, quote, cur);
         if (q != npos && q < w) {
             inside = !inside;
             cur = q + quote.size();
             continue;
         }
-        if (!inside)
-            return w + 1;
+        if (!inside) return w + 1;
         cur = w + quote.size();
     }
     return 0;
@@ -178,11 +153,9 @@ std::size_t last_break_pos(const std::string& text, std::size_t n, char c1, char
 
 std::string get_paren_text(const std::string& text, std::size_t start) {
     std::size_t open = find_unquoted(text, start, "(", true);
-    if (open == 0)
-        return "";
+    if (open == 0) return "";
     std::size_t close = find_unquoted(text, open + 1, ")", true);
-    if (close == 0)
-        return "";
+    if (close == 0) return "";
     return text.substr(open, close - open - 1);
 }
 
@@ -206,8 +179,7 @@ void split_keyval(const std::string& text, const std::string& delimiter, std::st
 }
 
 std::size_t find_separator(const std::string& text, std::size_t start) {
-    if (text.empty())
-        return 0;
+    if (text.empty()) return 0;
     return to_pos(text.find_first_of(".,;:() ", start < 1 ? 0 : start - 1));
 }
 
@@ -216,8 +188,7 @@ namespace {
 // The characters of set as UTF-8 pieces.
 std::vector<std::string> set_chars(const std::string& set) {
     std::vector<std::string> out;
-    for (char32_t c : to_u32(set))
-        out.push_back(from_u32(c));
+    for (char32_t c : to_u32(set)) out.push_back(from_u32(c));
     return out;
 }
 
@@ -245,8 +216,7 @@ std::size_t find_last_of(const std::string& text, const std::string& set, std::s
     const std::size_t end = std::min(n, text.size());
     const auto chars = set_chars(set);
     for (std::size_t k = 0; k < chars.size(); ++k) {
-        if (chars[k].size() > end)
-            continue;
+        if (chars[k].size() > end) continue;
         std::size_t p = text.rfind(chars[k], end - chars[k].size());
         if (p != npos && (best == npos || p > best)) {
             best = p;
@@ -257,40 +227,33 @@ std::size_t find_last_of(const std::string& text, const std::string& set, std::s
 }
 
 std::size_t skip_blanks(const std::string& text, std::size_t start, int step, bool any_white) {
-    if (text.empty())
-        return 0;
+    if (text.empty()) return 0;
     auto white = [any_white](char c) {
         return c == ' ' || (any_white && (c == '\t' || c == '\r' || c == '\n'));
     };
     if (step >= 0) {
         std::size_t i = start < 1 ? 1 : start;
-        while (i <= text.size() && white(text[i - 1]))
-            ++i;
+        while (i <= text.size() && white(text[i - 1])) ++i;
         return i;
     }
     std::size_t i = std::min(start, text.size());
-    while (i >= 1 && white(text[i - 1]))
-        --i;
+    while (i >= 1 && white(text[i - 1])) --i;
     return i;
 }
 
 std::string word_before(const std::string& text, std::size_t pos, std::size_t& start) {
     std::size_t end = std::min(pos, text.size());
-    while (end >= 1 && text[end - 1] == ' ')
-        --end;
+    while (end >= 1 && text[end - 1] == ' ') --end;
     std::size_t b = end;
-    while (b >= 1 && text[b - 1] != ' ')
-        --b;
+    while (b >= 1 && text[b - 1] != ' ') --b;
     start = b + 1;
     return text.substr(b, end - b);
 }
 
 std::size_t count_occurs(const std::string& text, const std::string& word) {
-    if (word.empty())
-        return 0;
+    if (word.empty()) return 0;
     std::size_t n = 0;
-    for (std::size_t p = text.find(word); p != npos; p = text.find(word, p + 1))
-        ++n;
+    for (std::size_t p = text.find(word); p != npos; p = text.find(word, p + 1)) ++n;
     return n;
 }
 

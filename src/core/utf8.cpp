@@ -57,8 +57,7 @@ std::size_t valid_seq_len(const std::string& s, std::size_t i) {
     std::size_t j = i;
     const auto b0 = static_cast<unsigned char>(s[i]);
     char32_t cp = decode_at(s, j);
-    if (b0 >= 0x80 && cp == b0 && j == i + 1)
-        return 0;
+    if (b0 >= 0x80 && cp == b0 && j == i + 1) return 0;
     return j - i;
 }
 
@@ -87,8 +86,7 @@ locale_t utf8_locale() {
 
 bool is_ascii(const std::string& s) {
     for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
     return true;
 }
 
@@ -102,10 +100,8 @@ bool imatch_at(const std::string& text, std::size_t i, const std::u32string& wor
                std::size_t& len) {
     std::size_t j = i;
     for (char32_t w : word) {
-        if (j >= text.size())
-            return false;
-        if (lower_char(decode_at(text, j)) != w)
-            return false;
+        if (j >= text.size()) return false;
+        if (lower_char(decode_at(text, j)) != w) return false;
     }
     len = j - i;
     return true;
@@ -113,8 +109,7 @@ bool imatch_at(const std::string& text, std::size_t i, const std::u32string& wor
 
 std::u32string lowered(const std::string& word) {
     std::u32string w = to_u32(word);
-    for (auto& c : w)
-        c = lower_char(c);
+    for (auto& c : w) c = lower_char(c);
     return w;
 }
 
@@ -123,16 +118,14 @@ std::u32string lowered(const std::string& word) {
 std::u32string to_u32(const std::string& text) {
     std::u32string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();)
-        out += decode_at(text, i);
+    for (std::size_t i = 0; i < text.size();) out += decode_at(text, i);
     return out;
 }
 
 std::string from_u32(const std::u32string& text) {
     std::string out;
     out.reserve(text.size());
-    for (char32_t c : text)
-        append_utf8(out, c);
+    for (char32_t c : text) append_utf8(out, c);
     return out;
 }
 
@@ -144,15 +137,13 @@ std::string from_u32(char32_t c) {
 
 std::size_t char_count(const std::string& text) {
     std::size_t n = 0;
-    for (std::size_t i = 0; i < text.size(); ++n)
-        decode_at(text, i);
+    for (std::size_t i = 0; i < text.size(); ++n) decode_at(text, i);
     return n;
 }
 
 std::size_t byte_offset_of_char(const std::string& text, std::size_t n) {
     std::size_t i = 0;
-    for (std::size_t k = 0; k < n && i < text.size(); ++k)
-        decode_at(text, i);
+    for (std::size_t k = 0; k < n && i < text.size(); ++k) decode_at(text, i);
     return i;
 }
 
@@ -162,50 +153,41 @@ std::string left_chars(const std::string& text, std::size_t n) {
 
 std::string right_chars(const std::string& text, std::size_t n) {
     const std::size_t total = char_count(text);
-    if (n >= total)
-        return text;
+    if (n >= total) return text;
     return text.substr(byte_offset_of_char(text, total - n));
 }
 
 std::string mid_chars(const std::string& text, std::size_t start, std::size_t len) {
-    if (start < 1)
-        start = 1;
+    if (start < 1) start = 1;
     const std::size_t b = byte_offset_of_char(text, start - 1);
-    if (b >= text.size())
-        return "";
-    if (len == std::string::npos)
-        return text.substr(b);
+    if (b >= text.size()) return "";
+    if (len == std::string::npos) return text.substr(b);
     std::size_t e = b;
-    for (std::size_t k = 0; k < len && e < text.size(); ++k)
-        decode_at(text, e);
+    for (std::size_t k = 0; k < len && e < text.size(); ++k) decode_at(text, e);
     return text.substr(b, e - b);
 }
 
 char32_t upper_char(char32_t c) {
-    if (c < 0x80)
-        return (c >= 'a' && c <= 'z') ? c - 32 : c;
+    if (c < 0x80) return (c >= 'a' && c <= 'z') ? c - 32 : c;
     locale_t loc = utf8_locale();
     return loc ? static_cast<char32_t>(towupper_l(static_cast<wint_t>(c), loc)) : c;
 }
 
 char32_t lower_char(char32_t c) {
-    if (c < 0x80)
-        return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+    if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
     locale_t loc = utf8_locale();
     return loc ? static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), loc)) : c;
 }
 
 std::string upper_text(const std::string& text) {
     std::u32string u = to_u32(text);
-    for (auto& c : u)
-        c = upper_char(c);
+    for (auto& c : u) c = upper_char(c);
     return from_u32(u);
 }
 
 std::string lower_text(const std::string& text) {
     std::u32string u = to_u32(text);
-    for (auto& c : u)
-        c = lower_char(c);
+    for (auto& c : u) c = lower_char(c);
     return from_u32(u);
 }
 
@@ -218,51 +200,41 @@ int icompare_text(const std::string& a, const std::string& b) {
     while (i < a.size() && j < b.size()) {
         char32_t ca = lower_char(decode_at(a, i));
         char32_t cb = lower_char(decode_at(b, j));
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
+        if (ca != cb) return ca < cb ? -1 : 1;
     }
-    if (i < a.size())
-        return 1;
-    if (j < b.size())
-        return -1;
+    if (i < a.size()) return 1;
+    if (j < b.size()) return -1;
     return 0;
 }
 
 std::size_t ifind(const std::string& text, const std::string& word, std::size_t from) {
-    if (word.empty() || from >= text.size())
-        return std::string::npos;
+    if (word.empty() || from >= text.size()) return std::string::npos;
     if (is_ascii(word)) {
         // Non-ASCII bytes of the text never match an ASCII word.
         const std::size_t n = word.size();
         for (std::size_t i = from; i + n <= text.size(); ++i) {
             std::size_t k = 0;
-            while (k < n && ascii_lower(text[i + k]) == ascii_lower(word[k]))
-                ++k;
-            if (k == n)
-                return i;
+            while (k < n && ascii_lower(text[i + k]) == ascii_lower(word[k])) ++k;
+            if (k == n) return i;
         }
         return std::string::npos;
     }
     const std::u32string w = lowered(word);
     std::size_t len = 0;
     for (std::size_t i = from; i < text.size();) {
-        if (imatch_at(text, i, w, len))
-            return i;
+        if (imatch_at(text, i, w, len)) return i;
         decode_at(text, i);
     }
     return std::string::npos;
 }
 
 std::size_t irfind(const std::string& text, const std::string& word, std::size_t end) {
-    if (word.empty())
-        return std::string::npos;
-    if (end > text.size())
-        end = text.size();
+    if (word.empty()) return std::string::npos;
+    if (end > text.size()) end = text.size();
     const std::u32string w = lowered(word);
     std::size_t found = std::string::npos, len = 0;
     for (std::size_t i = 0; i < end;) {
-        if (imatch_at(text, i, w, len) && i + len <= end)
-            found = i;
+        if (imatch_at(text, i, w, len) && i + len <= end) found = i;
         decode_at(text, i);
     }
     return found;
@@ -271,16 +243,14 @@ std::size_t irfind(const std::string& text, const std::string& word, std::size_t
 bool is_valid_utf8(const std::string& bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
         std::size_t n = valid_seq_len(bytes, i);
-        if (n == 0)
-            return false;
+        if (n == 0) return false;
         i += n;
     }
     return true;
 }
 
 std::string utf8_or_latin1(const std::string& bytes) {
-    if (is_valid_utf8(bytes))
-        return bytes;
+    if (is_valid_utf8(bytes)) return bytes;
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 8);
     for (std::size_t i = 0; i < bytes.size();) {
@@ -314,8 +284,7 @@ std::string utf16le_to_utf8(const char* data, std::size_t size) {
                 continue;
             }
         }
-        if (c >= 0xD800 && c <= 0xDFFF)
-            c = 0xFFFD;
+        if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
         append_utf8(out, c);
     }
     return out;

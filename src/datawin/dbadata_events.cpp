@@ -29,8 +29,7 @@ class key_release_filter : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() == QEvent::KeyRelease)
-            on_release_(static_cast<QKeyEvent*>(e)->key());
+        if (e->type() == QEvent::KeyRelease) on_release_(static_cast<QKeyEvent*>(e)->key());
         return QObject::eventFilter(watched, e);
     }
 
@@ -100,8 +99,7 @@ void dbadata::grid_key_down(int key, int shift) {
         msgbox("Note: if you want to update the row, hit Edit Data->Edit Mode (or Ctrl-E)");
     if (key == Qt::Key_Menu) {
         // The menu of the current cell, as the right button gives it.
-        const QRect cell = sharpdata_->table()->visualRect(
-            sharpdata_->table()->currentIndex());
+        const QRect cell = sharpdata_->table()->visualRect(sharpdata_->table()->currentIndex());
         const QPoint at = sharpdata_->table()->viewport()->mapTo(sharpdata_, cell.center());
         grid_popup(2, at.x(), at.y());
     }
@@ -121,10 +119,9 @@ void dbadata::extend_selection() {
     try {
         grid_model& g = grid();
         if (anchor_col_ < 1 || g.current_row() < 1 || g.current_col() < 1) return;
-        g.set_selection({grid_range{std::min(anchor_row_, g.current_row()),
-                                    std::max(anchor_row_, g.current_row()),
-                                    std::min(anchor_col_, g.current_col()),
-                                    std::max(anchor_col_, g.current_col())}});
+        g.set_selection({grid_range{
+            std::min(anchor_row_, g.current_row()), std::max(anchor_row_, g.current_row()),
+            std::min(anchor_col_, g.current_col()), std::max(anchor_col_, g.current_col())}});
         do_selection_msg();
     } catch (const std::exception& e) {
         report_error("postevent", e, "1");

@@ -80,8 +80,9 @@ dbadetail::dbadetail(QWidget* owner) : QDialog(owner) {
     // The text's menu, on the menu bar and as the text's pop-up.
     QAction* all = edit_menu_->addAction(tr("Select all"), this, [this] { svvalue->selectAll(); });
     (void)all;
-    QAction* copy = edit_menu_->addAction(
-        tr("Copy"), this, [this] { clipboard_copy_msg(from_q(svvalue->selectedText()), status_.get()); });
+    QAction* copy = edit_menu_->addAction(tr("Copy"), this, [this] {
+        clipboard_copy_msg(from_q(svvalue->selectedText()), status_.get());
+    });
     menu_set_picture(copy, "copy");
     QAction* p = edit_menu_->addAction(tr("Print"), this, [this] { print_data(); });
     menu_set_picture(p, "print");

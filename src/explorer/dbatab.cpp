@@ -29,8 +29,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "monitor/monitor.h"
-#include "monitor/monitor_window.h"
 #include "catalog/obj_types.h"
 #include "compare/dbacomp.h"
 #include "compare/dbacomplist.h"
@@ -50,6 +48,8 @@
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "loader/dbaload.h"
+#include "monitor/monitor.h"
+#include "monitor/monitor_window.h"
 #include "odbc/odbc_state.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"

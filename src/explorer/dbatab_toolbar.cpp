@@ -9,13 +9,13 @@
 #include <functional>
 #include <map>
 
-#include "monitor/monitor.h"
 #include "core/display_formats.h"
 #include "core/errors.h"
 #include "core/options.h"
 #include "core/state.h"
 #include "explorer/admin_placement.h"
 #include "explorer/dbatab.h"
+#include "monitor/monitor.h"
 #include "platform/qt_text.h"
 #include "shell/dbamdi.h"
 #include "shell/sm_toolbar.h"
@@ -91,8 +91,8 @@ void dbatab::connect_toolbars() {
 }
 
 void dbatab::show_toolbar() {
-    tab_buttons = toolbar_get_saved(tab_toolbar_key, tab_default_buttons, tab_captions,
-                                    tab_default_captions);
+    tab_buttons =
+        toolbar_get_saved(tab_toolbar_key, tab_default_buttons, tab_captions, tab_default_captions);
     setup_toolbar_sm(*sm, tab_toolbar_key, tab_buttons, tab_captions);
     // Drop-down tools fill their list as it opens.
     for (const char* key : {"print", "gridmid", "gridright", "tools"})
@@ -139,12 +139,9 @@ void dbatab::toolbar_click(const std::string& key) {
     }
     // The rest run the menu item of the same command.
     static const std::map<std::string, std::pair<const char*, const char*>> items = {
-        {"load", {"Tools", "Data Loader"}},
-        {"datacomp", {"Tools", "Compare Data"}},
-        {"text", {"Tools", "Generate Text"}},
-        {"run", {"Tools", "Run Procedure"}},
-        {"sysmon", {"Tools", "System Monitor"}},
-        {"info", {"Help", "About VYX"}},
+        {"load", {"Tools", "Data Loader"}},      {"datacomp", {"Tools", "Compare Data"}},
+        {"text", {"Tools", "Generate Text"}},    {"run", {"Tools", "Run Procedure"}},
+        {"sysmon", {"Tools", "System Monitor"}}, {"info", {"Help", "About VYX"}},
         {"prop", {"Help", "Database Details"}},
     };
     if (auto it = items.find(key); it != items.end())
@@ -157,8 +154,8 @@ void dbatab::toolbar_dropdown(sm_tool& tool) {
     if (key == "print") {
         menu = print_menu_;
     } else if (key == "gridmid" || key == "gridright") {
-        if (QAction* a = find_item(menus_["View"], key == "gridmid" ? tr("Middle Grid")
-                                                                     : tr("Right Grid")))
+        if (QAction* a =
+                find_item(menus_["View"], key == "gridmid" ? tr("Middle Grid") : tr("Right Grid")))
             menu = a->menu();
     } else if (key == "tools") {
         menu = menus_["Tools"];
@@ -196,8 +193,9 @@ void dbatab::build_smexp() {
         list = "refresh";
     } else {
         // The database's admin actions take the hidden tools.
-        list = "refresh,collapse,history:r,sep:s:1:0,newtab:d:1:0,prop:d:1:0,alter:d:1:0,"
-               "cancel:d:1:0,tools:r:1:0";
+        list =
+            "refresh,collapse,history:r,sep:s:1:0,newtab:d:1:0,prop:d:1:0,alter:d:1:0,"
+            "cancel:d:1:0,tools:r:1:0";
     }
     setup_toolbar_sm(*smexp, "exp", list, captions);
     if (!favourites_shown() && left_->currentWidget() != tvquery && admin_available())

@@ -29,8 +29,7 @@ std::string clean_message(std::string msg) {
 // The records that describe a failure on connection dbnum: those already
 // captured, else those of the statement, the connection or the environment
 // read into storage.
-const diag_list* records_of(int dbnum, void* hstmt, const diag_list* captured,
-                            diag_list& storage) {
+const diag_list* records_of(int dbnum, void* hstmt, const diag_list* captured, diag_list& storage) {
     if (captured) return captured;
     if (hstmt)
         storage = read_diags(SQL_HANDLE_STMT, hstmt);

@@ -7,7 +7,6 @@
 #include <stdexcept>
 #include <thread>
 
-#include "core/type_text.h"
 #include "core/conn_table.h"
 #include "core/errors.h"
 #include "core/host.h"
@@ -16,6 +15,7 @@
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
+#include "core/type_text.h"
 #include "odbc/diag.h"
 #include "odbc/odbc_hooks.h"
 #include "odbc/odbc_state.h"
@@ -57,8 +57,8 @@ void set_attributes(int dbnum, statement& st, const std::string& sql, std::int32
                     bool syntax_check, bool direct, bool command) {
     conn_info& c = conns[dbnum];
     SQLHSTMT h = st.handle();
-    bool mysql_limit = c.dbms_type == "Y" &&
-                       (sql.find("limit") != std::string::npos || !takes_driver_limit(sql));
+    bool mysql_limit =
+        c.dbms_type == "Y" && (sql.find("limit") != std::string::npos || !takes_driver_limit(sql));
     if (!mysql_limit && !command && row_limit >= 1 && row_limit != no_row_limit)
         SQLSetStmtAttr(h, SQL_ATTR_MAX_ROWS,
                        reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(row_limit)),
@@ -90,9 +90,8 @@ void set_attributes(int dbnum, statement& st, const std::string& sql, std::int32
 void fill_default_parms(int group) {
     for (int i = 1; i <= num_parms; ++i) {
         parm_desc_rec& d = parm_desc[static_cast<size_t>(i)];
-        d = parm_desc_rec{
-            SQL_CHAR, 100, 0,
-            0,        1,   get_type_text(odbc_type_name(group, SQL_CHAR), 100, 0)};
+        d = parm_desc_rec{SQL_CHAR, 100, 0,
+                          0,        1,   get_type_text(odbc_type_name(group, SQL_CHAR), 100, 0)};
         if (debug_on)
             write_debug("SetParm", "parm" + std::to_string(i) +
                                        " type=1=" + odbc_type_name(group, SQL_CHAR) + " len=100");

@@ -309,9 +309,8 @@ void sort_by_keys(std::vector<std::uint32_t>& order, const sort_key& k) {
         pairs[i] = {k.key_head[order[i]], static_cast<std::uint32_t>(i)};
     const bool desc = k.descending;
     std::sort(pairs.begin(), pairs.end(), [desc, &k, &order](const auto& x, const auto& y) {
-        int c = x.first != y.first
-                    ? (x.first < y.first ? -1 : 1)
-                    : sign(k.key(order[x.second]).compare(k.key(order[y.second])));
+        int c = x.first != y.first ? (x.first < y.first ? -1 : 1)
+                                   : sign(k.key(order[x.second]).compare(k.key(order[y.second])));
         if (c == 0) return x.second < y.second;
         return desc ? c > 0 : c < 0;
     });

@@ -147,6 +147,8 @@ std::string host_name() {
     return buf;
 }
 
-std::string errno_text(int err) { return std::strerror(err); }
+std::string errno_text(int err) {
+    return std::strerror(err);
+}
 
 }  // namespace vyx::platform

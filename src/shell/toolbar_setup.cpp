@@ -7,11 +7,11 @@
 #include "core/errors.h"
 #include "core/state.h"
 #include "platform/grid_qt_style.h"
+#include "platform/qt_text.h"
 #include "shell/dbatoolbar.h"
 #include "shell/image_store.h"
 #include "shell/sm_toolbar.h"
 #include "shell/toolbar_lists.h"
-#include "platform/qt_text.h"
 
 namespace vyx {
 
@@ -114,8 +114,8 @@ void toolbar_dropdown_from_menu(sm_tool& tool, QMenu& menu) {
             tool.add_entry(position, "", "", tool_separator, "");
             continue;
         }
-        sm_tool* entry = tool.add_entry(position, "dropdown", from_q(item->text()),
-                                        tool_list_entry, "");
+        sm_tool* entry =
+            tool.add_entry(position, "dropdown", from_q(item->text()), tool_list_entry, "");
         if (!entry) return;
         entry->action()->setIcon(item->icon());
         entry->set_enabled(item->isEnabled());

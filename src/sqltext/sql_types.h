@@ -17,7 +17,6 @@ namespace vyx {
 // included).
 char get_type_class(int type_code);
 
-
 // True for a large-object type: the name holds lob, long var, longvar,
 // image, long raw or xml (any case), or on Oracle is "long".
 bool is_lob_type(int dbnum, const std::string& type_name);

@@ -25,10 +25,10 @@
 #include "core/host.h"
 #include "core/options.h"
 #include "core/qt_status.h"
+#include "core/settings.h"
 #include "core/sql_lines.h"
 #include "core/startup.h"
 #include "core/state.h"
-#include "core/settings.h"
 #include "core/text_basics.h"
 #include "core/text_files.h"
 #include "odbc/odbc_state.h"
@@ -247,9 +247,9 @@ void dbalog::build_menus() {
     edit->addSeparator();
     menrunsql = add(edit, tr("&Run SQL"), QKeySequence(Qt::Key_F5), [this] { run_clicked(); });
     menu_set_picture(menrunsql, "run");
-    menu_set_picture(
-        add(edit, tr("&Print Data"), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { print_script(); }),
-        "print");
+    menu_set_picture(add(edit, tr("&Print Data"), QKeySequence(Qt::CTRL | Qt::Key_P),
+                         [this] { print_script(); }),
+                     "print");
 
     QMenu* view = bar->addMenu(tr("&View"));
     const char* shows[5] = {

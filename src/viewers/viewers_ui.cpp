@@ -11,8 +11,8 @@
 #include "shell/forms.h"
 #include "shell/window_utils.h"
 #include "viewers/dbafind.h"
-#include "viewers/dbavals.h"
 #include "viewers/dbamsgbox.h"
+#include "viewers/dbavals.h"
 #include "viewers/view_as_run.h"
 
 namespace vyx {

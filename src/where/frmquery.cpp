@@ -132,9 +132,8 @@ frmquery::frmquery(QWidget* parent) : QDialog(parent) {
         fit_columns();
         gen_sql();
     });
-    connect(sg_, &platform::grid_widget::row_col_change, this, [this](std::int32_t, std::int32_t) {
-        row_changed(sg_->model().current_row());
-    });
+    connect(sg_, &platform::grid_widget::row_col_change, this,
+            [this](std::int32_t, std::int32_t) { row_changed(sg_->model().current_row()); });
     // Each search cell's button opens the column's values.
     connect(sg_, &platform::grid_widget::cell_button_click, this,
             [this](std::int32_t row, std::int32_t col) {
@@ -180,7 +179,8 @@ void frmquery::setup_grid() {
     }
     grid_set_columns(g, heads, widths, false);
     g.edit_column(1).read_only = true;
-    for (int i = 1; i <= search_columns; ++i) g.edit_column(i + 1).kind = platform::cell_kind::button;
+    for (int i = 1; i <= search_columns; ++i)
+        g.edit_column(i + 1).kind = platform::cell_kind::button;
     platform::grid_appearance& look = g.edit_appearance();
     look.editable = true;
     look.min_col_width = 800;
@@ -483,8 +483,7 @@ void frmquery::status_line_clicked() {
 }
 
 bool frmquery::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == lblstatus_ && event->type() == QEvent::MouseButtonRelease)
-        status_line_clicked();
+    if (watched == lblstatus_ && event->type() == QEvent::MouseButtonRelease) status_line_clicked();
     return QDialog::eventFilter(watched, event);
 }
 

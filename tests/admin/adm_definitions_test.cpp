@@ -340,8 +340,8 @@ TEST_F(adm_defs, dispatch_by_window_kind) {
     EXPECT_FALSE(adm_show_object(r));
     r.action = 3;
     EXPECT_FALSE(adm_show_object(r));
-    EXPECT_EQ(messages(), (std::vector<std::string>{
-                              "Unknown window type \"zzz\" in admin action 2 (Odd)"}));
+    EXPECT_EQ(messages(),
+              (std::vector<std::string>{"Unknown window type \"zzz\" in admin action 2 (Odd)"}));
     EXPECT_TRUE(adm_sql_actions(1).empty());
     std::vector<std::string> opened;
     adm_register_window("tab", [&opened](const adm_open_request& o) {

@@ -18,11 +18,11 @@
 #include "admin/adm_tables.h"
 #include "admin/adm_template.h"
 #include "admin/adm_values.h"
+#include "admin_table_fixture.h"
 #include "core/conn_table.h"
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "odbc/prepare.h"
-#include "admin_table_fixture.h"
 #include "support/test_env.h"
 
 extern char** environ;

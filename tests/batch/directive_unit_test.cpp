@@ -229,10 +229,9 @@ TEST_F(directive_test, datacomp_names_its_files_only_after_success_and_logs_one_
     EXPECT_EQ(run(line + empty), "");
     EXPECT_EQ(msg, "3 rows differ\r\nCompare report has been written to /r/rep.txt");
     EXPECT_EQ(log_lines(batch_log_file),
-              (std::vector<std::string>{"3 rows differ", "3 rows differ",
-                                        "Resync script has been written to " + sync,
-                                        "3 rows differ",
-                                        "Compare report has been written to /r/rep.txt"}));
+              (std::vector<std::string>{
+                  "3 rows differ", "3 rows differ", "Resync script has been written to " + sync,
+                  "3 rows differ", "Compare report has been written to /r/rep.txt"}));
 }
 
 TEST_F(directive_test, load_hands_types_and_lengths_to_the_loader) {

@@ -1,7 +1,7 @@
 // The data compare on PostgreSQL: two schemas of one database on one
 // connection, or the test server's two databases on two.
-#include "datacomp_db.h"
 #include "core/text_basics.h"
+#include "datacomp_db.h"
 
 namespace vyx::test {
 

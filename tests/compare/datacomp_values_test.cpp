@@ -11,7 +11,9 @@
 namespace vyx {
 namespace {
 
-dc_value text(const std::string& t) { return dc_value{t, false, false}; }
+dc_value text(const std::string& t) {
+    return dc_value{t, false, false};
+}
 const dc_value null_value{"", true, false};
 
 TEST(datacomp_values, keys_order_exactly) {
@@ -68,8 +70,8 @@ TEST(datacomp_values, canonical_forms) {
 }
 
 TEST(datacomp_values, rows_compare_null_as_null) {
-    const std::vector<dc_column> cols{{}, {"id", "integer"}, {"v", "varchar(10)"},
-                                      {"t", "timestamp"}};
+    const std::vector<dc_column> cols{
+        {}, {"id", "integer"}, {"v", "varchar(10)"}, {"t", "timestamp"}};
     const std::vector<dc_position> pos{{1, 1}, {2, 2}, {3, 3}};
     auto row = [](dc_value v, dc_value t) { return dc_row{{}, text("1"), v, t}; };
     std::vector<char> differs;
@@ -90,13 +92,13 @@ TEST(datacomp_values, rows_compare_null_as_null) {
                            rules, differs)
                   .code,
               "ok");
-    EXPECT_EQ(compare_rows(true, true, row(null_value, ts1), row(null_value, ts2), pos, cols,
-                           cols, rules, differs)
+    EXPECT_EQ(compare_rows(true, true, row(null_value, ts1), row(null_value, ts2), pos, cols, cols,
+                           rules, differs)
                   .code,
               "notok");
     rules.ignore_tstamp_scale = true;
-    EXPECT_EQ(compare_rows(true, true, row(null_value, ts1), row(null_value, ts2), pos, cols,
-                           cols, rules, differs)
+    EXPECT_EQ(compare_rows(true, true, row(null_value, ts1), row(null_value, ts2), pos, cols, cols,
+                           rules, differs)
                   .code,
               "ok");
     rules.genscript = 2;
@@ -128,8 +130,8 @@ TEST(datacomp_values, long_values_and_first_difference) {
 }
 
 TEST(datacomp_values, difference_file_keys_come_back_raw) {
-    const std::vector<dc_value> key{text("A,B;C\r\nD\"E"), text("2004-01-01 00:00:00"),
-                                    null_value, text("x\ny")};
+    const std::vector<dc_value> key{text("A,B;C\r\nD\"E"), text("2004-01-01 00:00:00"), null_value,
+                                    text("x\ny")};
     const std::string line = diff_line(key, 4, 4, "Rows are different");
     EXPECT_EQ(line.find('\n'), std::string::npos);
     const std::string field = line.substr(0, line.find(';'));

@@ -38,20 +38,20 @@ TEST(objcomp_reads, per_object_conditions_become_key_columns) {
 
 TEST(objcomp_reads, queries_whose_rows_the_rewrite_could_change_stay_as_they_are) {
     const char* const cases[] = {
-        "select name from t where s = ?",                                  // one marker
-        "select count(*) from t where s = ? and n = ?",                    // aggregate
-        "select s, n from t where s = ? and n = ? group by s, n",          // grouping
-        "select n from t where s = ? and n = ? limit 1",                   // row limit
-        "select n from t where s = ? and n = ? or x = 1",                  // OR
-        "select n from t where s = ? and n like ?",                        // not "="
-        "select n from t where s = ? and upper(n) = ?",                    // an expression
+        "select name from t where s = ?",                                          // one marker
+        "select count(*) from t where s = ? and n = ?",                            // aggregate
+        "select s, n from t where s = ? and n = ? group by s, n",                  // grouping
+        "select n from t where s = ? and n = ? limit 1",                           // row limit
+        "select n from t where s = ? and n = ? or x = 1",                          // OR
+        "select n from t where s = ? and n like ?",                                // not "="
+        "select n from t where s = ? and upper(n) = ?",                            // an expression
         "select n from t where s = ? and exists (select 1 from u where u.n = ?)",  // nested
         "select n, row_number() over (order by n) from t where s = ? and n = ?",
-        "select * from t where s = ? and n = ?",                           // bare "*"
-        "with x as (select 1) select n from t where s = ? and n = ?",      // not a SELECT
-        "select n from t where s = ? and x + n = ?",                       // part of a sum
-        "select n from t where s = ? and n = ? union select n from u",     // set operation
-        "select n from t where s = ? and n = ? || 'x'",                    // the marker in a sum
+        "select * from t where s = ? and n = ?",                             // bare "*"
+        "with x as (select 1) select n from t where s = ? and n = ?",        // not a SELECT
+        "select n from t where s = ? and x + n = ?",                         // part of a sum
+        "select n from t where s = ? and n = ? union select n from u",       // set operation
+        "select n from t where s = ? and n = ? || 'x'",                      // the marker in a sum
         "select n from t left join u on u.s = ? and u.n = ? where t.x = 1",  // in an ON
     };
     for (const char* sql : cases) {

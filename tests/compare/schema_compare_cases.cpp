@@ -137,7 +137,9 @@ TEST_F(compschema, bad_input_fails_the_directive_and_claims_nothing) {
 // of nothing; an empty schema that exists is one side without tables.
 TEST_F(compschema, pg_unknown_or_empty_schema) {
     if (!db.pg) GTEST_SKIP() << "PostgreSQL only: schemas";
-    ASSERT_EQ(run_lines({"drop schema if exists cs_empty cascade;", "create schema cs_empty;", "commit;"}), 0);
+    ASSERT_EQ(run_lines({"drop schema if exists cs_empty cascade;", "create schema cs_empty;",
+                         "commit;"}),
+              0);
     const std::string start = "--vyx compschema,dbs1=" + db.dbs1 + ",dbs2=" + db.dbs2;
     const std::string rest = ",object1=Tables and Views,filemode=replace,file=" + report;
     struct {
@@ -253,8 +255,8 @@ TEST_F(schema_grid, abort_stops_the_compare_and_says_so) {
     const std::int32_t rows = grid.row_count();
     EXPECT_GE(rows, 1);
     EXPECT_LT(rows, 9);
-    EXPECT_EQ(status.value,
-              "Compare aborted. " + std::to_string(rows) + " tables compared. 0 differences found.");
+    EXPECT_EQ(status.value, "Compare aborted. " + std::to_string(rows) +
+                                " tables compared. 0 differences found.");
     EXPECT_FALSE(abort_flag);
 }
 

@@ -6,8 +6,7 @@
 
 extern "C" __attribute__((visibility("default"))) int vyx_register_server(const char* file) {
     std::FILE* f = std::fopen(file, "w");
-    if (!f)
-        return 5;
+    if (!f) return 5;
     std::fputs(
         "[Test.Component]\nDescription=Test component\nCLSID={0000-1111}\n"
         "Server=/lib/test.so\nVersion=1.0\n",

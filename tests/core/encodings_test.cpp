@@ -58,8 +58,7 @@ TEST_F(encodings, ebcdic_tables_and_guess) {
         EXPECT_EQ(static_cast<unsigned char>(ebcdic_convert(a, false)[0]), ebcdic) << ascii;
     }
     std::string all;
-    for (int i = 0; i < 256; ++i)
-        all += static_cast<char>(i);
+    for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
     const std::string ascii_part = all.substr(0, 128);
     EXPECT_EQ(ebcdic_convert(ebcdic_convert(ascii_part, false), true), ascii_part);
     // Back from EBCDIC every byte has exactly one meaning.
@@ -121,8 +120,7 @@ TEST_F(encodings, mask_password_hides_every_password_attribute) {
         // A word that only contains the key, or a key without "=", is no attribute.
         {"select password, pwdx from users", ";", "select password, pwdx from users"},
     };
-    for (const row& r : rows)
-        EXPECT_EQ(mask_password(r.text, r.delimiter), r.expected) << r.text;
+    for (const row& r : rows) EXPECT_EQ(mask_password(r.text, r.delimiter), r.expected) << r.text;
 }
 
 TEST_F(encodings, noted_secrets_are_hidden_wherever_they_stand) {

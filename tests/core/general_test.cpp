@@ -194,8 +194,8 @@ TEST_F(general, saving_texts_and_cells) {
 TEST_F(general, saving_a_cell_never_copies_a_file_outside_the_long_value_folder) {
     write_file_bytes(dir_.file("secret.txt"), "secret");
     const std::string cell = "<vyxfile>" + dir_.file("secret.txt");
-    for (const std::string& text : {cell, "<VYXFILE>" + lob_root_dir() + "/../../" +
-                                              dir_.file("secret.txt")}) {
+    for (const std::string& text :
+         {cell, "<VYXFILE>" + lob_root_dir() + "/../../" + dir_.file("secret.txt")}) {
         host_.file_choices.push_back(file_dialog_answer{dir_.file("out.txt"), 1});
         host_.answers = {msg_answer::yes};
         save_cell_to_file(text, "default.txt");

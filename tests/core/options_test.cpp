@@ -19,7 +19,8 @@ TEST_F(options, default_string_matches_the_position_table) {
     // Every position as the table gives it, except 23: numbers stand
     // right-aligned by default.
     std::string table =
-        "32NY0050Y030N020000NNY0NNNNNNYYYNNNYNNNYYNYNNYNN1YNNNNNNYNNNYNYYYYYNNNYYNNYNNNNNYNNYNNYN2NNY";
+        "32NY0050Y030N020000NNY0NNNNNNYYYNNNYNNNYYNYNNYNN1YNNNNNNYNNNYNYYYYYNNNYYNNYNNNNNYNNYNNYN2N"
+        "NY";
     table[22] = '1';
     EXPECT_EQ(build_default_option_string(), table);
     // Names may hold wide characters only while Unicode is on.

@@ -45,8 +45,7 @@ TEST_F(splitters, split_simple_cases) {
         const int n = split_simple(r.text, r.delim, r.max_items, list, r.trim, false, r.skip_quotes,
                                    r.skip_parens, r.quote, r.skip_brackets, r.ignore_case);
         ASSERT_EQ(n, static_cast<int>(r.items.size()));
-        for (std::size_t i = 0; i < r.items.size(); ++i)
-            EXPECT_EQ(list[i + 1], r.items[i]);
+        for (std::size_t i = 0; i < r.items.size(); ++i) EXPECT_EQ(list[i + 1], r.items[i]);
     }
 }
 
@@ -75,8 +74,7 @@ TEST_F(splitters, split_simple_resets_the_abort_flag_and_stops_on_it) {
     } h;
     scoped_host scope(h);
     std::string text;
-    for (int i = 1; i <= 15; ++i)
-        text += std::to_string(i) + ",";
+    for (int i = 1; i <= 15; ++i) text += std::to_string(i) + ",";
     EXPECT_EQ(split_simple(text, ",", 50, list), 11);
     EXPECT_EQ(list[11], "11,12,13,14,15,");
 }
@@ -91,8 +89,7 @@ TEST_F(splitters, splitup_line_fills_the_shared_word_list) {
 
     splitup_line("", ",", false, false);
     EXPECT_EQ(split_count, 0);
-    for (int i = 1; i <= 20; ++i)
-        EXPECT_EQ(split_items[static_cast<std::size_t>(i)], "");
+    for (int i = 1; i <= 20; ++i) EXPECT_EQ(split_items[static_cast<std::size_t>(i)], "");
 
     splitup_line("  x;f(a;b);'c;d'", ";", true, true);
     EXPECT_EQ(split_count, 3);
@@ -104,8 +101,7 @@ TEST_F(splitters, splitup_line_fills_the_shared_word_list) {
     EXPECT_EQ(split_count, 1);
 
     std::string many;
-    for (int i = 0; i < 1005; ++i)
-        many += "x,";
+    for (int i = 0; i < 1005; ++i) many += "x,";
     splitup_line(many, ",", false, false);
     EXPECT_EQ(split_count, 1000);
 }

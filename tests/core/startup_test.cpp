@@ -84,10 +84,15 @@ TEST_F(startup, stored_settings_and_their_rules) {
         {"Settings", "CacheSize", "150", [] { return explorer_history_size == 100; }},
         {"Settings", "CacheSize", "-1", [] { return explorer_history_size == 0; }},
         {"Toolbars", "XPStyle", "Y", [] { return !xp_style; }},
-        {"Fonts", "datasize", "5", [] { return data_font_name == "MS Sans Serif" && data_font_size == 8; }},
+        {"Fonts", "datasize", "5",
+         [] { return data_font_name == "MS Sans Serif" && data_font_size == 8; }},
         {"Options", "SafeMode", "N", [] { return !safe_mode && safe_remember; }},
         {"Options", "OnlyLookatUDRs", "Yes", [] { return udr_only; }},
-        {"Options", "sqlopt", "Y5YN9", [] { return sqlwin_data_grid && sqlwin_list_pos == 0 && sqlwin_line_numbers && !sqlwin_line_wrap && sqlwin_tab == 0; }},
+        {"Options", "sqlopt", "Y5YN9",
+         [] {
+             return sqlwin_data_grid && sqlwin_list_pos == 0 && sqlwin_line_numbers &&
+                    !sqlwin_line_wrap && sqlwin_tab == 0;
+         }},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(std::string(r.key) + "=" + r.value);

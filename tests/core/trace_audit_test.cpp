@@ -14,7 +14,7 @@ namespace vyx {
 namespace {
 
 class trace_audit : public test::settings_test {
-protected:
+  protected:
     void SetUp() override {
         settings_test::SetUp();
         def_dir = dir_.path();
@@ -24,7 +24,9 @@ protected:
     scoped_host installed_{host_};
 };
 
-size_t count_of(const std::string& s, char c) { return static_cast<size_t>(std::count(s.begin(), s.end(), c)); }
+size_t count_of(const std::string& s, char c) {
+    return static_cast<size_t>(std::count(s.begin(), s.end(), c));
+}
 
 TEST_F(trace_audit, trace_lines_have_date_and_nine_items) {
     debug_on = true;
@@ -73,9 +75,11 @@ TEST_F(trace_audit, report_error_messages) {
     EXPECT_EQ(last_sql_error, "Cannot load libvyxcancel.so");
     // Capitals: the plain message, no component hint.
     EXPECT_EQ(host_.messages()[1], "Processing error at load_grid\r\nCannot load SGGRID.OCX");
-    EXPECT_NE(host_.messages()[2].find("registered correctly.After you click OK"), std::string::npos);
-    auto windows = std::count_if(host_.transcript.begin(), host_.transcript.end(),
-                                 [](const auto& r) { return r.kind == "window" && r.text == "dbaregserv"; });
+    EXPECT_NE(host_.messages()[2].find("registered correctly.After you click OK"),
+              std::string::npos);
+    auto windows =
+        std::count_if(host_.transcript.begin(), host_.transcript.end(),
+                      [](const auto& r) { return r.kind == "window" && r.text == "dbaregserv"; });
     EXPECT_EQ(windows, 1);
 }
 
@@ -86,7 +90,8 @@ TEST_F(trace_audit, batch_mode_reports_go_to_the_log_on_one_line) {
     show_error("two\r\nlines PWD=secret;");
     EXPECT_TRUE(host_.messages().empty());
     const std::string log = test::read_file_bytes(batch_log_file);
-    EXPECT_NE(log.find(" Processing error at do_thing Disk full while saving\r\n"), std::string::npos);
+    EXPECT_NE(log.find(" Processing error at do_thing Disk full while saving\r\n"),
+              std::string::npos);
     EXPECT_NE(log.find(" two\r\nlines PWD=******;\r\n"), std::string::npos);
     EXPECT_EQ(log.find("secret"), std::string::npos);
 }
@@ -106,7 +111,9 @@ TEST_F(trace_audit, audit_file_name_header_and_statement) {
     const std::string ymd = format_yyyymmdd(now());
     EXPECT_EQ(audit_file, audit_dir + "vyx_audit_" + ymd + "_" + ymd.substr(4, 2) + ".txt");
     const std::string text = test::read_file_bytes(audit_file);
-    EXPECT_NE(text.find(",Sales,OSUser=bob,DBUser=alice\r\nselect a, b from t\r\n\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(",Sales,OSUser=bob,DBUser=alice\r\nselect a, b from t\r\n\r\n"),
+              std::string::npos)
+        << text;
 
     // A file name built yesterday is rebuilt at the first write of today.
     audit_date = now() - std::chrono::hours(48);
@@ -129,7 +136,9 @@ TEST_F(trace_audit, failed_audit_write_switches_auditing_off) {
     EXPECT_FALSE(audit_on);
     EXPECT_FALSE(audit_results);
     ASSERT_EQ(host_.messages().size(), 1u);
-    EXPECT_EQ(host_.messages()[0].rfind("Error writing to audit file; audit mode will be switched off\r\n", 0), 0u);
+    EXPECT_EQ(host_.messages()[0].rfind(
+                  "Error writing to audit file; audit mode will be switched off\r\n", 0),
+              0u);
 }
 
 TEST(compact_sql, one_line_forms) {

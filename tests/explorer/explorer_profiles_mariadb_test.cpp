@@ -84,8 +84,7 @@ TEST_F(mariadb_profile, every_list_and_detail_runs_and_the_database_list_switche
     EXPECT_EQ(s.switch_database("vyxexpl2"), "");
     EXPECT_EQ(conns[2].conn_name, base + " (vyxexpl2)");
     const test::profile_walk w2 = test::walk_profile(2, "");
-    EXPECT_EQ(w2.listed.at("Tables and Views/Tables and Views"),
-              std::vector<std::string>{"item"});
+    EXPECT_EQ(w2.listed.at("Tables and Views/Tables and Views"), std::vector<std::string>{"item"});
     // A database that is not there is refused and changes nothing.
     EXPECT_NE(s.switch_database("no_such_db"), "");
     EXPECT_EQ(conns[2].conn_name, base + " (vyxexpl2)");

@@ -181,7 +181,8 @@ TEST_F(grid_helpers, read_grd_header_fields) {
               "--vyx layout,file=x.txt\r\nselect 1");
 
     // A saved statement keeps its line breaks and tabs (written as markers).
-    test::write_file_bytes(path, "2\t1\tT\tdb\t\t\t0\t0\tT\t0\tselect a,<vyxtab>b<vyxcr><vyxlf>from \"x, y\"\t");
+    test::write_file_bytes(
+        path, "2\t1\tT\tdb\t\t\t0\t0\tT\t0\tselect a,<vyxtab>b<vyxcr><vyxlf>from \"x, y\"\t");
     EXPECT_EQ(read_grd_header(path, false, table, db, rows, cols, query),
               "select a,\tb\r\nfrom \"x, y\"");
 

@@ -44,7 +44,9 @@ void settings_test::SetUp() {
     init_globals();
 }
 
-void settings_test::TearDown() { init_globals(); }
+void settings_test::TearDown() {
+    init_globals();
+}
 
 void settings_test::set_machine(const std::string& section, const std::string& key,
                                 const std::string& value) {

@@ -9,13 +9,13 @@ namespace vyx::test {
 
 // A temporary folder removed at the end of the test.
 class temp_dir {
-public:
+  public:
     temp_dir();
     ~temp_dir();
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -25,7 +25,7 @@ void write_file_bytes(const std::string& path, const std::string& bytes);
 // Points the per-user settings, the machine-wide settings, HOME and the
 // data folder into a fresh temporary folder and calls init_globals().
 class settings_test : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
     std::string user_ini() const { return dir_.file("user/settings.ini"); }
@@ -45,20 +45,20 @@ std::string mariadb_connection_string();
 }  // namespace vyx::test
 
 // Skips the current test when no PostgreSQL server is configured.
-#define VYX_REQUIRE_PG(var)                                                           \
-    std::string var = ::vyx::test::pg_connection_string();                            \
-    if (var.empty()) {                                                                \
-        if (::getenv("VYX_PG_REQUIRED") && *::getenv("VYX_PG_REQUIRED"))              \
+#define VYX_REQUIRE_PG(var)                                                            \
+    std::string var = ::vyx::test::pg_connection_string();                             \
+    if (var.empty()) {                                                                 \
+        if (::getenv("VYX_PG_REQUIRED") && *::getenv("VYX_PG_REQUIRED"))               \
             FAIL() << "VYX_TEST_PG is not set but the test command requires a server"; \
-        GTEST_SKIP() << "no PostgreSQL server: VYX_TEST_PG is not set";               \
+        GTEST_SKIP() << "no PostgreSQL server: VYX_TEST_PG is not set";                \
     }
 
 // Skips the current test when no MariaDB server is configured (fails it when
 // VYX_MARIADB_REQUIRED is set).
-#define VYX_REQUIRE_MARIADB(var)                                                           \
-    std::string var = ::vyx::test::mariadb_connection_string();                            \
-    if (var.empty()) {                                                                     \
-        if (::getenv("VYX_MARIADB_REQUIRED") && *::getenv("VYX_MARIADB_REQUIRED"))         \
+#define VYX_REQUIRE_MARIADB(var)                                                            \
+    std::string var = ::vyx::test::mariadb_connection_string();                             \
+    if (var.empty()) {                                                                      \
+        if (::getenv("VYX_MARIADB_REQUIRED") && *::getenv("VYX_MARIADB_REQUIRED"))          \
             FAIL() << "VYX_TEST_MARIADB is not set but the test command requires a server"; \
-        GTEST_SKIP() << "no MariaDB server: VYX_TEST_MARIADB is not set";                  \
+        GTEST_SKIP() << "no MariaDB server: VYX_TEST_MARIADB is not set";                   \
     }
