@@ -133,17 +133,33 @@ std::string find_driver(const std::string& text) {
     return "";
 }
 
+namespace {
+
+bool entry_holds_word(const driver_entry& e, const std::vector<std::string>& words) {
+    const std::string said = to_lower(e.description + "\n" + e.about + "\n" +
+                                      file_name_of(e.library) + "\n" + file_name_of(e.setup));
+    for (const std::string& w : words)
+        if (said.find(to_lower(w)) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
 std::string find_file_driver(const std::string& pattern, const std::vector<std::string>& words) {
     const std::vector<driver_entry> drivers = installed_drivers();
     for (const driver_entry& e : drivers)
         if (e.description.find(pattern) != std::string::npos) return e.description;
-    for (const driver_entry& e : drivers) {
-        const std::string said = to_lower(e.description + "\n" + e.about + "\n" +
-                                          file_name_of(e.library) + "\n" + file_name_of(e.setup));
-        for (const std::string& w : words)
-            if (said.find(to_lower(w)) != std::string::npos) return e.description;
-    }
+    for (const driver_entry& e : drivers)
+        if (entry_holds_word(e, words)) return e.description;
     return "";
+}
+
+bool driver_serves_files(const std::string& driver, const std::string& pattern,
+                         const std::vector<std::string>& words) {
+    if (driver.find(pattern) != std::string::npos) return true;
+    for (const driver_entry& e : installed_drivers())
+        if (e.description == driver) return entry_holds_word(e, words);
+    return false;
 }
 
 std::string get_dsn_driver(const std::string& name) {

@@ -42,6 +42,10 @@ std::string find_driver(const std::string& text);
 // unixODBC lists them (Debian's MDB Tools driver: "MDBTools", "MDBTools
 // Driver", libmdbodbc.so). "" when none does.
 std::string find_file_driver(const std::string& pattern, const std::vector<std::string>& words);
+// Whether the installed driver of that description serves files of the kind
+// find_file_driver looks for with the same pattern and words.
+bool driver_serves_files(const std::string& driver, const std::string& pattern,
+                         const std::vector<std::string>& words);
 
 // The driver a data source names (compared without regard to case, user
 // and system data sources in the driver manager's order); "" when there is

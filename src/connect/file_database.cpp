@@ -38,6 +38,11 @@ std::string file_database_driver(const std::string& path) {
     return kind ? find_file_driver(kind->pattern, kind->words) : "";
 }
 
+bool driver_opens_file_kind(const std::string& driver, const std::string& ending) {
+    const file_kind* kind = kind_of(ending);
+    return kind && driver_serves_files(driver, kind->pattern, kind->words);
+}
+
 void open_file_database(int dbnum, const std::string& path) {
     const file_kind* kind = kind_of(path);
     if (!kind) return;

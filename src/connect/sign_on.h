@@ -56,6 +56,9 @@ inline const std::string not_authorised_text = "You are not authorised to connec
 void open_file_database(int dbnum, const std::string& path);
 // The installed driver open_file_database uses for the file; "" for none.
 std::string file_database_driver(const std::string& path);
+// Whether the installed driver of that description opens files with that
+// ending (".mdb"), by the same rule.
+bool driver_opens_file_kind(const std::string& driver, const std::string& ending);
 
 // Closes connection dbnum: disconnects, frees its handle and empties the
 // slot; its profile group becomes free when no other open connection uses

@@ -27,6 +27,7 @@
 #include "connect/conn_trace.h"
 #include "connect/dsn_lists.h"
 #include "connect/recent_list.h"
+#include "connect/sign_on.h"
 #include "core/components.h"
 #include "core/dirs.h"
 #include "core/errors.h"
@@ -694,7 +695,7 @@ void dbasign::lstdriver_click() {
     if (!lstdriver->currentItem()) return;
     const std::string driver = from_q(lstdriver->currentItem()->text());
     txtconn->setText(to_q(set_connection_string(driver, "", "")));
-    file_kind = driver.find("*.mdb") != std::string::npos ? "A" : "";
+    file_kind = driver_opens_file_kind(driver, ".mdb") ? "A" : "";
     txtfname->setEnabled(!file_kind.empty());
     comsel->setEnabled(!file_kind.empty());
 }

@@ -31,7 +31,7 @@ class file_driver : public test::connect_test {
     }
 };
 
-TEST_F(file_driver, files_get_the_driver_that_unixodbc_lists_for_their_kind) {
+TEST_F(file_driver, files_and_the_sign_on_list_get_the_drivers_unixodbc_lists_for_their_kind) {
     struct row {
         const char* file;
         const char* driver;
@@ -44,6 +44,12 @@ TEST_F(file_driver, files_get_the_driver_that_unixodbc_lists_for_their_kind) {
     }
     // The Windows pattern in a driver's name still comes first.
     EXPECT_EQ(find_file_driver("*.xls", {"mdb"}), "Sheets (*.xls)");
+    // The sign-on window's new-connection list asks the same of a driver.
+    EXPECT_TRUE(driver_opens_file_kind("MDBTools", ".mdb"));
+    EXPECT_TRUE(driver_opens_file_kind("Access (*.mdb)", ".mdb"));
+    EXPECT_FALSE(driver_opens_file_kind("PostgreSQL Unicode", ".mdb"));
+    EXPECT_FALSE(driver_opens_file_kind("Not installed", ".mdb"));
+    EXPECT_FALSE(driver_opens_file_kind("MDBTools", ".txt"));
 }
 
 }  // namespace

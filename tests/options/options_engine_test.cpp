@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <set>
 
 #include "connect/inifiles.h"
@@ -120,6 +122,100 @@ TEST_F(options_engine, every_switch_of_the_table_round_trips_through_ok) {
         f = load_options_form(0);
         f.*o.member = !flipped;
         save_ok(f);
+    }
+}
+
+// Every stored value of the pages that is not a switch, all changed at once
+// to something other than its default: OK stores each, and after the options
+// are read afresh as at the next start the pages show each again. A value
+// that one of load, save or start-up forgets shows up here by its name.
+TEST_F(options_engine, every_value_of_the_pages_round_trips_through_ok) {
+    auto text = [](std::string options_form::*m, const char* v) {
+        return std::make_pair(
+            std::function<void(options_form&)>([m, v](options_form& f) { f.*m = v; }),
+            std::function<std::string(const options_form&)>(
+                [m](const options_form& f) { return f.*m; }));
+    };
+    auto number = [](auto options_form::*m, int v) {
+        return std::make_pair(
+            std::function<void(options_form&)>([m, v](options_form& f) { f.*m = v; }),
+            std::function<std::string(const options_form&)>(
+                [m](const options_form& f) { return std::to_string(f.*m); }));
+    };
+    auto flag = [](auto get) {
+        return std::make_pair(
+            std::function<void(options_form&)>([get](options_form& f) { get(f) = !get(f); }),
+            std::function<std::string(const options_form&)>(
+                [get](const options_form& f) { return get(f) ? "on" : "off"; }));
+    };
+    std::vector<std::pair<const char*, std::pair<std::function<void(options_form&)>,
+                                                 std::function<std::string(const options_form&)>>>>
+        table = {
+            {"caption_len", text(&options_form::caption_len, "22")},
+            {"caption_table_only", number(&options_form::caption_table_only, 1)},
+            // Safe Update Mode is kept only when "remember" is ticked; its row
+            // count is kept for the session only (the stored flag holds 0 or 1).
+            {"safe_remember", flag([](auto& f) -> auto& { return f.safe_remember; })},
+            {"safe_mode", flag([](auto& f) -> auto& { return f.safe_mode; })},
+            {"disc_int", text(&options_form::disc_int, "15")},
+            {"max_cols", text(&options_form::max_cols, "600")},
+            {"max_tabs", text(&options_form::max_tabs, "40")},
+            {"db_font_name", text(&options_form::db_font_name, "DejaVu Sans")},
+            {"db_font_size", text(&options_form::db_font_size, "11")},
+            {"db_row_height", text(&options_form::db_row_height, "300")},
+            {"hist_cache", text(&options_form::hist_cache, "20")},
+            {"quote_names", flag([](auto& f) -> auto& { return f.quote_names; })},
+            {"cancel_delay", text(&options_form::cancel_delay, "9")},
+            {"explain_schema", text(&options_form::explain_schema, "EXPL")},
+            {"idms_plan", text(&options_form::idms_plan, "PLANTAB")},
+            {"idms_code", text(&options_form::idms_code, "CODETAB")},
+            {"max_col_width", text(&options_form::max_col_width, "6000")},
+            {"max_row_height", text(&options_form::max_row_height, "9000")},
+            {"min_row_height", text(&options_form::min_row_height, "300")},
+            {"max_rows", number(&options_form::max_rows, 1000)},
+            {"bin_display", number(&options_form::bin_display, 1)},
+            {"num_justify", number(&options_form::num_justify, 0)},
+            {"null_index", number(&options_form::null_index, 2)},
+            {"date_format", text(&options_form::date_format, "dd/mm/yyyy")},
+            {"time_format", text(&options_form::time_format, "hh.nn.ss")},
+            {"date_format_informix", text(&options_form::date_format_informix, "mm/dd/yyyy")},
+            {"time_format_informix", text(&options_form::time_format_informix, "hh-nn-ss")},
+            {"lobs.to_files", flag([](auto& f) -> auto& { return f.lobs.to_files; })},
+            {"lobs.clobs", flag([](auto& f) -> auto& { return f.lobs.clobs; })},
+            {"editing.delete_key", flag([](auto& f) -> auto& { return f.editing.delete_key; })},
+            {"editing.check_unique", flag([](auto& f) -> auto& { return f.editing.check_unique; })},
+            {"uni_font_name", text(&options_form::uni_font_name, "DejaVu Sans Mono")},
+            {"uni_font_size", text(&options_form::uni_font_size, "12")},
+            {"hide_admin", flag([](auto& f) -> auto& { return f.hide_admin; })},
+            {"audit_file", text(&options_form::audit_file, "audit_of_yyyymmdd.txt")},
+            {"audit_rows", text(&options_form::audit_rows, "75")},
+            {"audit_width", text(&options_form::audit_width, "800")},
+            {"audit_sepfiles", flag([](auto& f) -> auto& { return f.audit_sepfiles; })},
+            {"hist_name", text(&options_form::hist_name, "hist_yyyymm.txt")},
+            {"prochist_name", text(&options_form::prochist_name, "proc_yyyymm.txt")},
+            {"hist_flags[1]", flag([](auto& f) -> auto& { return f.hist_flags[1]; })},
+            {"tabs_replace", flag([](auto& f) -> auto& { return f.tabs_replace; })},
+            {"tab_width", text(&options_form::tab_width, "8")},
+        };
+    options_form f = load_options_form(0);
+    std::map<std::string, std::string> before;
+    for (const auto& [name, v] : table) {
+        before[name] = v.second(f);
+        v.first(f);
+        EXPECT_NE(v.second(f), before[name]) << name << " is already the test's value";
+    }
+    f.chg_maxcols = f.chg_maxtabs = f.chg_dbfont = f.chg_cancel = f.chg_lobs = f.chg_editing =
+        f.chg_unifont = f.chg_hist = f.chg_syntax = true;
+    save_ok(f);
+    reset_option_values();
+    get_options_editing();
+    get_lob_options();
+    get_options();
+    load_hist_options();
+    init();
+    const options_form again = load_options_form(0);
+    for (const auto& [name, v] : table) {
+        EXPECT_EQ(v.second(again), v.second(f)) << name << " was " << before[name];
     }
 }
 
