@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "core/grid_columns.h"
 #include "platform/grid_widget.h"
@@ -62,6 +64,13 @@ void fill(platform::grid_widget* g, const char* heads, const char* widths,
         const std::int32_t r = m.add_row();
         for (int c = 0; c < cols; ++c) m.set_cell(r, c + 1, row[static_cast<std::size_t>(c)]);
     }
+    // The given widths at least, wider where a heading or value needs it.
+    std::vector<platform::twips> given;
+    for (int c = 1; c <= cols; ++c) given.push_back(m.column(c).width);
+    m.autosize_columns(1.4);
+    for (int c = 1; c <= cols; ++c)
+        m.edit_column(c).width =
+            std::max(m.column(c).width, given[static_cast<std::size_t>(c - 1)]);
     g->apply_appearance();
 }
 
