@@ -248,7 +248,10 @@ std::string help_topic_page(std::int32_t topic) {
         {8, "windows.html#query-files"},   {23, "index.html#whats-new"},
         {27, "windows.html#data-display"}, {44, "windows.html#data-display"},
         {66, "windows.html#history"},      {96, "windows.html#toolbars"},
-        {105, "windows.html#cancel"},      {270, "windows.html#passwords"},
+        {105, "windows.html#cancel"},      {201, "windows.html#qb-gui"},
+        {202, "windows.html#qb-tables"},   {203, "windows.html#qb-columns"},
+        {204, "windows.html#qb-where"},    {205, "windows.html#qb-options"},
+        {270, "windows.html#passwords"},
     };
     for (const auto& [number, page] : topics)
         if (number == topic) return page;

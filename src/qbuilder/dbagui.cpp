@@ -45,6 +45,7 @@
 #include "qbuilder/qb_model.h"
 #include "qbuilder/qb_parser.h"
 #include "shell/dbamdi.h"
+#include "shell/dbawin.h"
 #include "shell/form_setup.h"
 #include "shell/forms.h"
 #include "shell/image_store.h"
@@ -53,6 +54,7 @@
 #include "shell/toolbar_lists.h"
 #include "shell/toolbar_setup.h"
 #include "shell/window_helpers.h"
+#include "shell/window_utils.h"
 
 namespace vyx {
 
@@ -210,11 +212,19 @@ void dbagui::build_menus() {
         win->addAction(arr[i], this, [i] {
             if (dbamdi* m = main_mdi()) m->arrange(i);
         });
+    win->addAction("&Selective Tile", this, [this] {
+        dbawin dlg(main_form());
+        dlg.f = this;
+        dlg.Mode = "tile";
+        dlg.load();
+        dlg.exec();
+    });
     QMenu* help = menubar->addMenu("&Help");
-    help->addAction("H&elp", QKeySequence("F1"), this, [] {
-        msgbox(
-            "Build a query by adding tables, ticking their columns and dragging a column onto "
-            "a column of another table to join them. The SQL box shows the query.");
+    help->addAction("H&elp", QKeySequence("F1"), this, [this] {
+        // The topic of the page in front: 201 for the diagram, 202 to 205
+        // for the other tabs.
+        std::int32_t hwnd = 0;
+        show_help(201 + sstab->currentIndex(), hwnd);
     });
     for (QAction* a : menubar->actions())
         if (a->menu()) addActions(a->menu()->actions());
@@ -433,8 +443,7 @@ void dbagui::setgui(bool /*flag*/) {
         query_sql = from_q(txtsql->toPlainText());
         sql_modified = false;
         set_caption();
-        set_status("Note: there are " + std::to_string(model_->tabs_count_actual) +
-                   " tables in the query");
+        show_table_count();
         busy.release();
         if (!model_->parse_notes.empty()) {
             std::string notes;
@@ -449,8 +458,17 @@ void dbagui::setgui(bool /*flag*/) {
     } catch (const std::exception& e) {
         qb_busy = false;
         loading_ = false;
-        report_error("dbagui.setgui", e);
+        // The details go to the trace; the user is told what it means for
+        // the query, which the SQL box still holds.
+        trace_error("dbagui.setgui", e.what());
+        set_status("");
+        msgbox(setgui_failed_msg, msg_icon::warning);
     }
+}
+
+void dbagui::show_table_count() {
+    set_status("Note: there are " + std::to_string(model_->tabs_count_actual) +
+               " tables in the query");
 }
 
 void dbagui::load_text(const std::string& text) {
@@ -490,6 +508,8 @@ void dbagui::newtab(int t) {
         r.box_left = static_cast<std::int32_t>(m.x()) + 150 * n;
     }
     diagram->add_box(t);
+    // A box widened for its title may reach the next default place.
+    if (!p.given && !place_at_click_) diagram->place_clear(t);
     dbagui_seltab = t;
 }
 
@@ -502,6 +522,7 @@ void dbagui::after_tables_added(const std::vector<int>& added) {
     build_tabcmb();
     gensql();
     diagram->update_lines();
+    if (!added.empty()) show_table_count();
 }
 
 int dbagui::add_table(const std::string& name, int /*dbnum*/) {
@@ -698,6 +719,7 @@ void dbagui::delete_table(int t) {
     build_tabcmb();
     gensql();
     diagram->update_lines();
+    show_table_count();
 }
 
 void dbagui::join_menu(int j, const QPoint& global) {

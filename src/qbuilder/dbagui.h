@@ -146,6 +146,8 @@ class dbagui : public QWidget, public gui_form_state, public linked_window, publ
     void refresh_where_text(bool having);
     // Mouse presses on grid cells (grid row, grid column, left button).
     void sgcols_press(int row, int col, bool left);
+    // The hint of a cell of the columns grid, by the state of its row.
+    std::string sgcols_hint(int row, int col) const;
     void sgcols_delete_key(int row, int col);
     void sgcols_after_edit(int row, int col);
     void sgcols_rows_moved();
@@ -214,8 +216,13 @@ class dbagui : public QWidget, public gui_form_state, public linked_window, publ
     void box_menu(int t, const QPoint& global);
     void diagram_hover();
     void after_tables_added(const std::vector<int>& added);
+    // "Note: there are N tables in the query" with the present count.
+    void show_table_count();
     void option_changed();
     void save_default_options();
+    // "Load Default Options": the stored defaults become this window's
+    // options.
+    void load_default_options();
     void load_text(const std::string& text);
     query_file_state file_state() const;
     void take_file_state(const query_file_state& f);
@@ -232,6 +239,12 @@ class dbagui : public QWidget, public gui_form_state, public linked_window, publ
     std::string sql_loaded_;  // the SQL the window was last loaded with
     int sql_box_twips_ = 0;   // the SQL box's remembered height, until shown
 };
+
+// What a Build Query window says when it cannot show the query it was
+// given.
+inline const std::string setgui_failed_msg =
+    "The query could not be loaded into the Build Query window. Click Refresh to load the SQL "
+    "box's text again, or send it to a SQL window.";
 
 // Opens a builder on sql for connection dbnum the way every opener does
 // (getguiform, the window's properties, setgui, shown and focused); null

@@ -97,9 +97,11 @@ QWidget* dbagui::build_tables_page() {
     connect(comexpnew, &QPushButton::clicked, this, &dbagui::new_table_expression);
     connect(comexpr, &QPushButton::clicked, this, &dbagui::edit_table_expression);
     connect(sgtabs, &grid_widget::row_col_change, this, [this](std::int32_t, std::int32_t) {
+        // Also called while the grid is being rebuilt, when it may have
+        // rows but no columns yet.
         const platform::grid_model& g = sgtabs->model();
         const std::int32_t r = g.current_row();
-        comexpr->setEnabled(r >= 1 && r <= g.row_count() &&
+        comexpr->setEnabled(!loading_ && r >= 1 && r <= g.row_count() && g.col_count() >= 1 &&
                             std::string(g.cell(r, 1)).rfind("(", 0) == 0);
     });
     tb->addStretch();
@@ -240,6 +242,9 @@ QWidget* dbagui::build_where_page() {
 // ---- Grids ----
 
 void dbagui::build_headers() {
+    // The headings stay from one query to the next: set up once, so that a
+    // new query never meets grids that have rows but no columns.
+    if (sgcols->model().col_count() > 0) return;
     auto setup = [](grid_widget* g, const char* headings, const char* widths) {
         platform::grid_model& m = g->model();
         grid_init_styles(m, true, true);
@@ -485,10 +490,9 @@ void dbagui::connect_grids() {
         const int r = sgcols->model().current_row();
         if (r < 1 || loading_) return;
         cur_colexp_ = grid_row_key(sgcols, r);
-        if (cur_colexp_ >= 1 && cur_colexp_ <= model_->collist_count) {
-            const col_expr_rec& x = model_->collist[at(cur_colexp_)];
-            set_status(set_col_msg(*model_, x.tab_no, x.col_no));
-        }
+        const std::string msg = sgcols_hint(r, sgcols->model().current_col());
+        set_status(msg);
+        show_query_tip(msg, this, static_cast<int>(std::min<std::size_t>(msg.size(), 70)), 2, "");
     });
     connect(sgcols, &grid_widget::double_click, this, [this] {
         if (cur_colexp_ > 0 && sgcols->model().current_col() == 1) column_dialog(cur_colexp_);
@@ -531,6 +535,14 @@ void dbagui::connect_grids() {
     connect(sgtabs, &grid_widget::after_edit, this, [this](std::int32_t row, std::int32_t col) {
         if (col == 2) sgtabs_after_edit(row);
     });
+}
+
+std::string dbagui::sgcols_hint(int row, int col) const {
+    const platform::grid_model& g = sgcols->model();
+    if (row < 1 || row > g.row_count()) return "";
+    const bool ordered = col == 5 || col == 6 ? !trim(std::string(g.cell(row, 5))).empty() : false;
+    const bool grouped = col == 7 && !trim(std::string(g.cell(row, 7))).empty();
+    return get_cols_msg(*model_, col, row, grid_row_key(sgcols, row), ordered, grouped);
 }
 
 void dbagui::sgcols_press(int row, int col, bool left) {

@@ -15,6 +15,8 @@
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <string>
 
 #include "core/host.h"
 #include "platform/qt_text.h"
@@ -22,6 +24,7 @@
 #include "qbuilder/qb_diagram.h"
 #include "qbuilder/qb_model.h"
 #include "qbuilder/qb_options.h"
+#include "shell/window_helpers.h"
 
 namespace vyx {
 
@@ -124,6 +127,19 @@ const std::vector<spin_option>& spins() {
          20},
     };
     return list;
+}
+
+// A table box size typed in twips: its whole-number value held between
+// 1000 and 10000 (a text that is no number counts as 0).
+int box_size_of(const std::string& text) {
+    double v = 0;
+    try {
+        v = std::stod(text);
+    } catch (const std::exception&) {
+        v = 0;
+    }
+    if (!(v >= 1000)) return 1000;  // below, or no number at all
+    return v > 10000 ? 10000 : static_cast<int>(v);
 }
 
 }  // namespace
@@ -240,15 +256,44 @@ QWidget* dbagui::build_options_page() {
     }
     presets->addStretch();
     lb->addRow(presets);
+    // The size of new table boxes, in twips, held between 1000 and 10000;
+    // the box keeps what was typed.
+    auto* sizes = new QHBoxLayout;
+    for (const char* name : {"txtsqlwidth", "txtsqlheight"}) {
+        auto* e = new QLineEdit(page);
+        e->setObjectName(name);
+        e->setMaximumWidth(80);
+        sizes->addWidget(e);
+        const bool width = std::string(name) == "txtsqlwidth";
+        sizes->addWidget(new QLabel(width ? "(width)" : "(height)", page));
+        connect(e, &QLineEdit::textChanged, this, [this, width](const QString& text) {
+            if (loading_) return;
+            (width ? model_->opt.optsql_boxwidth : model_->opt.optsql_boxheight) =
+                box_size_of(from_q(text));
+        });
+    }
+    sizes->addStretch();
+    form_of("Other")->addRow("Size of Tables", sizes);
     QFormLayout* def = form_of("Default Options");
     auto* save = new QPushButton("Save as Default Options", page);
     save->setObjectName("comsavedef");
+    auto* load = new QPushButton("Load Default Options", page);
+    load->setObjectName("comdef");
     def->addRow(
         new QLabel("The options of this window become the options of every Build "
                    "Query window opened later.",
                    page));
     def->addRow(save);
-    connect(save, &QPushButton::clicked, this, &dbagui::save_default_options);
+    def->addRow(new QLabel("The defaults replace the options of this window.", page));
+    def->addRow(load);
+    connect(save, &QPushButton::clicked, this, [this, save] {
+        save_default_options();
+        flash_done(save);
+    });
+    connect(load, &QPushButton::clicked, this, [this, load] {
+        load_default_options();
+        flash_done(load);
+    });
     connect(tvopt, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* it) {
         if (it) optpages->setCurrentIndex(it->data(0, Qt::UserRole).toInt());
     });
@@ -267,6 +312,10 @@ void dbagui::build_options() {
     for (const switch_option& s : switches())
         if (auto* chk = findChild<QCheckBox*>(s.label))
             chk->setChecked(s.as_int ? model_->opt.*(s.as_int) != 0 : model_->opt.*(s.as_bool));
+    if (auto* e = findChild<QLineEdit*>("txtsqlwidth"))
+        e->setText(QString::number(model_->opt.optsql_boxwidth));
+    if (auto* e = findChild<QLineEdit*>("txtsqlheight"))
+        e->setText(QString::number(model_->opt.optsql_boxheight));
     loading_ = was;
 }
 
@@ -300,6 +349,14 @@ void dbagui::option_changed() {
 void dbagui::save_default_options() {
     save_options(model_->opt);
     set_status("Options saved as the defaults of new Build Query windows");
+}
+
+void dbagui::load_default_options() {
+    load_options(dbnum, model_->opt);
+    // The controls show the options now in force, and the SQL follows them.
+    build_options();
+    option_changed();
+    set_status("Default options loaded");
 }
 
 }  // namespace vyx

@@ -1,7 +1,6 @@
 #include "qbuilder/dbajoin.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,7 +10,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
-#include <QTextBrowser>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -20,6 +18,7 @@
 #include "core/text_helpers.h"
 #include "datawin/dbaudr.h"
 #include "platform/qt_text.h"
+#include "qbuilder/dbajointype.h"
 #include "qbuilder/qb_combo_sink.h"
 #include "qbuilder/qb_edit.h"
 #include "qbuilder/qb_joins.h"
@@ -406,34 +405,6 @@ bool edit_relationship_join(int dbnum, udr_join_edit& edit, QWidget* owner) {
     }
     edit.join_type = d.rec.jtype;
     return true;
-}
-
-void show_join_types(QWidget* parent) {
-    QDialog d(parent);
-    d.setWindowTitle("Example of Join Types");
-    auto* text = new QTextBrowser(&d);
-    text->setHtml(
-        "<p>Two tables: <b>CUSTOMER</b> (customers 1, 2 and 3) and <b>ORDERS</b> (orders of "
-        "customers 1, 1 and 4), joined on the customer number.</p>"
-        "<table border=1 cellspacing=0 cellpadding=4>"
-        "<tr><th>Join type</th><th>Rows returned</th></tr>"
-        "<tr><td>Inner</td><td>Only the rows that match in both tables: customer 1 with its two "
-        "orders.</td></tr>"
-        "<tr><td>Left Outer</td><td>Every row of the left (from) table, with the matching rows of "
-        "the right table, or nulls: customer 1 twice, customers 2 and 3 with empty order "
-        "columns.</td></tr>"
-        "<tr><td>Right Outer</td><td>Every row of the right (to) table, with the matching rows "
-        "of the left table, or nulls: the two orders of customer 1, and the order of customer 4 "
-        "with empty customer columns.</td></tr>"
-        "<tr><td>Full Outer</td><td>Every row of both tables, matched where they match: the rows "
-        "of both outer joins together.</td></tr></table>");
-    auto* ok = new QDialogButtonBox(QDialogButtonBox::Ok, &d);
-    QObject::connect(ok, &QDialogButtonBox::accepted, &d, &QDialog::accept);
-    auto* l = new QVBoxLayout(&d);
-    l->addWidget(text);
-    l->addWidget(ok);
-    d.resize(520, 360);
-    d.exec();
 }
 
 }  // namespace vyx

@@ -2,8 +2,8 @@
 // The Modify Join dialog ("dbajoin"): the two tables of a join, their
 // column lists, the grid of column pairs (with operator and column
 // functions), the join type, Auto Join (equal names, at most ten pairs)
-// and Remember Join; and the Example of Join Types dialog ("dbajointype")
-// that explains the four types.
+// and Remember Join. Its "Please explain these!" opens the Example of Join
+// Types dialog (dbajointype.h).
 //
 // UI thread only. The dialog works on a copy of the join and hands it back
 // in rec when OK is pressed (ok true).
@@ -74,8 +74,5 @@ struct udr_join_edit;
 // tables, the pairs edited between them (modify when both first names are
 // given, else add). True on OK, with the pairs, count and type in edit.
 bool edit_relationship_join(int dbnum, udr_join_edit& edit, QWidget* owner);
-
-// The Example of Join Types dialog, modal.
-void show_join_types(QWidget* parent);
 
 }  // namespace vyx

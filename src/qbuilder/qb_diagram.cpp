@@ -13,6 +13,7 @@
 #include <QStyleOptionButton>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/qt_text.h"
 #include "qbuilder/qb_edit.h"
@@ -37,9 +38,64 @@ double px(double twips) {
     return twips / twips_per_px;
 }
 
+std::int16_t twips_of(double pixels) {
+    return static_cast<std::int16_t>(std::lround(pixels * twips_per_px));
+}
+
 const QColor key_blue(0, 0, 255);
 const QColor drag_yellow(255, 255, 0);
 const QColor sel_blue(30, 90, 220);
+// The selected box's title bar: dark enough for its white caption to read
+// well at every point of the shading.
+const QColor sel_title_top(32, 78, 168);
+const QColor sel_title_bottom(20, 58, 140);
+// The room the title bar keeps beside its caption: the left margin and the
+// menu and close glyphs.
+constexpr double title_margin = 6, title_glyphs = 48;
+// A box widened for its title grows to this at most; longer titles are cut.
+constexpr double max_title_w = 480;
+
+QFont title_font(const QWidget* widget) {
+    QFont bold = widget ? widget->font() : QApplication::font();
+    bold.setBold(true);
+    return bold;
+}
+
+// The part of segment a-b inside rectangle r (Liang-Barsky); true when the
+// segment enters the rectangle at all.
+bool segment_hits(const QLineF& s, const QRectF& r) {
+    double t0 = 0, t1 = 1;
+    const double dx = s.dx(), dy = s.dy();
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {s.x1() - r.left(), r.right() - s.x1(), s.y1() - r.top(),
+                         r.bottom() - s.y1()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+bool route_clear(const std::vector<QLineF>& segs, const std::vector<QRectF>& obstacles) {
+    for (const QLineF& s : segs)
+        for (const QRectF& r : obstacles)
+            if (segment_hits(s, r)) return false;
+    return true;
+}
+
+double route_length(const std::vector<QLineF>& segs) {
+    double n = 0;
+    for (const QLineF& s : segs) n += s.length();
+    return n;
+}
 
 }  // namespace
 
@@ -80,6 +136,19 @@ class qb_table_box : public QGraphicsObject {
     void set_selected_box(bool on) {
         selected_ = on;
         update();
+    }
+    // Widens the box so that its whole title shows (up to a limit); never
+    // narrows it. True when the width changed.
+    bool fit_title() {
+        const query_model* m = diagram_->model();
+        if (!m || !m->in_use(t_)) return false;
+        const QFontMetricsF fm(title_font(diagram_));
+        const double need =
+            std::min(max_title_w, std::ceil(fm.horizontalAdvance(to_q(m->format_tabname(t_)))) +
+                                      title_margin + title_glyphs + 4);
+        if (need <= w_) return false;
+        set_size(need, h_);
+        return true;
     }
 
     // The row of a point in item coordinates: the column (0 when none) and
@@ -156,22 +225,25 @@ void qb_table_box::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget* 
     p->setBrush(Qt::white);
     p->drawRoundedRect(QRectF(0, 0, w_, h_), 4, 4);
     QLinearGradient g(0, 0, 0, title_h);
-    g.setColorAt(0, selected_ ? QColor(90, 140, 230) : QColor(225, 230, 238));
-    g.setColorAt(1, selected_ ? QColor(50, 105, 205) : QColor(200, 207, 218));
+    g.setColorAt(0, selected_ ? sel_title_top : QColor(225, 230, 238));
+    g.setColorAt(1, selected_ ? sel_title_bottom : QColor(200, 207, 218));
+    // Round at the top, square at the bottom: the two shapes overlap, and
+    // the overlap belongs to the bar.
     QPainterPath title;
+    title.setFillRule(Qt::WindingFill);
     title.addRoundedRect(QRectF(0, 0, w_, title_h), 4, 4);
     title.addRect(QRectF(0, title_h / 2, w_, title_h / 2));
     p->fillPath(title.simplified(), g);
     p->setPen(QPen(frame, 1));
     p->drawLine(QPointF(0, title_h), QPointF(w_, title_h));
-    QFont bold = widget ? widget->font() : QApplication::font();
-    bold.setBold(true);
+    const QFont bold = title_font(widget);
     p->setFont(bold);
     p->setPen(selected_ ? Qt::white : QColor(30, 35, 45));
     const QString caption = to_q(m->format_tabname(t_));
     const QFontMetrics fm(bold);
-    p->drawText(QRectF(6, 0, w_ - 48, title_h), Qt::AlignVCenter | Qt::AlignLeft,
-                fm.elidedText(caption, Qt::ElideRight, static_cast<int>(w_ - 48)));
+    const double room = w_ - title_margin - title_glyphs;
+    p->drawText(QRectF(title_margin, 0, room, title_h), Qt::AlignVCenter | Qt::AlignLeft,
+                fm.elidedText(caption, Qt::ElideRight, static_cast<int>(room)));
     // Menu and close glyphs.
     p->setPen(QPen(selected_ ? Qt::white : QColor(70, 75, 90), 1.4));
     const QRectF mr = menu_rect().adjusted(4, 5, -4, -5);
@@ -303,7 +375,12 @@ void qb_table_box::wheelEvent(QGraphicsSceneWheelEvent* e) {
 
 struct qb_diagram::join_lines {
     QGraphicsPathItem* path = nullptr;
-    QLineF start, middle, end;  // pixels
+    // Pixels: the stubs out of the two boxes and the way between them
+    // (straight, or around the boxes in its way); main is the longest part
+    // of the way.
+    QLineF start, end;
+    std::vector<QLineF> way;
+    QLineF main;
 };
 
 qb_diagram::qb_diagram(QWidget* parent) : QGraphicsView(parent) {
@@ -360,6 +437,24 @@ void qb_diagram::add_box(int t) {
     b->setPos(px(r.box_left), px(r.box_top));
     scene()->addItem(b);
     boxes_[t] = b;
+    if (b->fit_title()) model_->tabs[at(t)].box_width = twips_of(b->width());
+    fit_scene();
+}
+
+void qb_diagram::place_clear(int t) {
+    qb_table_box* b = box(t);
+    if (!b || !model_ || !model_->in_use(t)) return;
+    // Each move passes one box, so as many moves as boxes are enough.
+    for (std::size_t moves = 0; moves < boxes_.size(); ++moves) {
+        const QRectF mine = box_rect(t).adjusted(-10, -10, 10, 10);
+        const qb_table_box* hit = nullptr;
+        for (auto& [n, other] : boxes_)
+            if (n != t && mine.intersects(box_rect(n))) hit = other;
+        if (!hit) break;
+        b->setPos(hit->pos().x() + hit->width() + 20, b->pos().y());
+    }
+    model_->tabs[at(t)].box_left =
+        static_cast<std::int32_t>(std::lround(b->pos().x() * twips_per_px));
     fit_scene();
 }
 
@@ -372,6 +467,8 @@ void qb_diagram::remove_box(int t) {
 
 void qb_diagram::refresh_boxes() {
     for (auto& [t, b] : boxes_) {
+        if (b->fit_title() && model_ && model_->in_use(t))
+            model_->tabs[at(t)].box_width = twips_of(b->width());
         b->scroll_to(0);
         b->update();
     }
@@ -390,8 +487,8 @@ void qb_diagram::box_moved() {
         qb_table_rec& r = model_->tabs[at(t)];
         r.box_left = static_cast<std::int32_t>(std::lround(b->pos().x() * twips_per_px));
         r.box_top = static_cast<std::int32_t>(std::lround(b->pos().y() * twips_per_px));
-        r.box_width = static_cast<std::int16_t>(std::lround(b->width() * twips_per_px));
-        r.box_height = static_cast<std::int16_t>(std::lround(b->height() * twips_per_px));
+        r.box_width = twips_of(b->width());
+        r.box_height = twips_of(b->height());
     }
     update_lines();
     fit_scene();
@@ -434,7 +531,9 @@ void qb_diagram::update_lines() {
         if (!l) {
             l = new join_lines;
             l->path = scene()->addPath(QPainterPath());
-            l->path->setZValue(0);
+            // Above the boxes: a line that cannot go round a box is seen to
+            // cross it rather than to end at it.
+            l->path->setZValue(1.5);
         }
         const double y1 = b1->pos().y() + b1->column_y(jn.cnums1[1]);
         const double y2 = b2->pos().y() + b2->column_y(jn.cnums2[1]);
@@ -448,13 +547,12 @@ void qb_diagram::update_lines() {
             l->start = QLineF(x1, y1, x1 - stub, y1);
             l->end = QLineF(e + stub, y2, e, y2);
         }
-        l->middle = QLineF(l->start.p2(), l->end.p1());
+        route_join(*l, jn.tnum1, jn.tnum2);
         QPainterPath path;
         path.moveTo(l->start.p1());
         path.lineTo(l->start.p2());
-        path.lineTo(l->end.p1());
+        for (const QLineF& s : l->way) path.lineTo(s.p2());
         path.lineTo(l->end.p2());
-        // A small mark for the join type at the middle of the line.
         l->path->setPath(path);
         l->path->setVisible(true);
         l->path->setToolTip(to_q(jn.jtype + " join: " + model_->format_tabname(jn.tnum1) + "." +
@@ -462,6 +560,41 @@ void qb_diagram::update_lines() {
                                  model_->format_tabname(jn.tnum2) + "." + jn.cols2[1]));
     }
     apply_join_colours();
+}
+
+void qb_diagram::route_join(join_lines& l, int t1, int t2) const {
+    const QPointF a = l.start.p2(), b = l.end.p1();
+    std::vector<QRectF> obstacles;
+    for (auto& [t, box] : boxes_)
+        if (t != t1 && t != t2)
+            obstacles.push_back(
+                QRectF(box->pos(), QSizeF(box->width(), box->height())).adjusted(-4, -4, 4, 4));
+    std::vector<QLineF> best{QLineF(a, b)};
+    if (!route_clear(best, obstacles)) {
+        // Round the boxes in the way: up to a level above them or down to
+        // one below them, across, and back to the other stub.
+        double top = std::min(a.y(), b.y()), bottom = std::max(a.y(), b.y());
+        const double left = std::min(a.x(), b.x()), right = std::max(a.x(), b.x());
+        for (const QRectF& r : obstacles)
+            if (r.right() >= left && r.left() <= right) {
+                top = std::min(top, r.top());
+                bottom = std::max(bottom, r.bottom());
+            }
+        bool found = false;
+        for (double y : {top - 8, bottom + 8}) {
+            if (y < 0) continue;
+            std::vector<QLineF> way{QLineF(a, QPointF(a.x(), y)),
+                                    QLineF(QPointF(a.x(), y), QPointF(b.x(), y)),
+                                    QLineF(QPointF(b.x(), y), b)};
+            if (!route_clear(way, obstacles)) continue;
+            if (!found || route_length(way) < route_length(best)) best = way;
+            found = true;
+        }
+    }
+    l.way = best;
+    l.main = *std::max_element(best.begin(), best.end(), [](const QLineF& x, const QLineF& y) {
+        return x.length() < y.length();
+    });
 }
 
 void qb_diagram::apply_join_colours() {
@@ -494,7 +627,10 @@ int qb_diagram::join_at(const QPointF& s) const {
     for (int j = 1; j <= model_->joinlist_count; ++j) {
         auto it = lines_.find(j);
         if (it == lines_.end() || !it->second->path->isVisible()) continue;
-        for (const QLineF& seg : {it->second->start, it->second->middle, it->second->end})
+        std::vector<QLineF> segs = it->second->way;
+        segs.push_back(it->second->start);
+        segs.push_back(it->second->end);
+        for (const QLineF& seg : segs)
             if (near_segment(seg.x1() * twips_per_px, seg.y1() * twips_per_px,
                              seg.x2() * twips_per_px, seg.y2() * twips_per_px, s.x() * twips_per_px,
                              s.y() * twips_per_px))
@@ -506,7 +642,7 @@ int qb_diagram::join_at(const QPointF& s) const {
 QLineF qb_diagram::join_line_twips(int j) const {
     auto it = lines_.find(j);
     if (it == lines_.end()) return {};
-    const QLineF& m = it->second->middle;
+    const QLineF& m = it->second->main;
     return QLineF(m.p1() * twips_per_px, m.p2() * twips_per_px);
 }
 

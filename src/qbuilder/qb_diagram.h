@@ -2,10 +2,10 @@
 // The Build Query window's diagram: one box per query table listing its
 // columns with a check box each (key columns blue and bold), and one line
 // per join from a column of one box to a column of another (three
-// segments: a stub out of each box and the line between them; the selected
-// join blue, its columns yellow). A column dragged onto a column of another
-// box asks for a join; a click near a line selects it, a right-click asks
-// for its menu. Boxes move by their title bar and size by their corner.
+// segments: a stub out of each box and the line between them, led round any
+// other box in its way; the selected join blue, its columns yellow). A column dragged onto a column
+// of another box asks for a join; a click near a line selects it, a right-click asks for its menu.
+// Boxes move by their title bar and size by their corner.
 //
 // Positions live in the query model in twips (box_left, box_top,
 // box_width, box_height); the view converts at 15 twips a pixel and writes
@@ -36,6 +36,9 @@ class qb_diagram : public QGraphicsView {
     void clear_boxes();
     // The box of table slot t at the slot's position in the model.
     void add_box(int t);
+    // Moves table t's box to the right until it covers no other box (for
+    // a box placed by default rather than by the user).
+    void place_clear(int t);
     void remove_box(int t);
     bool has_box(int t) const { return boxes_.count(t) != 0; }
     qb_table_box* box(int t) const;
@@ -50,7 +53,9 @@ class qb_diagram : public QGraphicsView {
     void select_join(int j);
     // The join whose line passes within 100 twips of the scene point; 0.
     int join_at(const QPointF& scene_px) const;
-    // The two ends of join j's connecting line in twips (for tests).
+    // The main part of join j's connecting line in twips: the straight
+    // line between the stubs, or the longest part of the way round the
+    // boxes between them.
     QLineF join_line_twips(int j) const;
 
     // The scene point in the middle of column c's name in table t's box.
@@ -100,6 +105,9 @@ class qb_diagram : public QGraphicsView {
     // The box and row under a scene point (row 0: not on a column).
     qb_table_box* box_at(const QPointF& scene_px, int* col) const;
     void fit_scene();
+    // The way of a join line between its stubs: straight, or round the
+    // boxes (other than its own two, t1 and t2) that stand in its way.
+    void route_join(join_lines& l, int t1, int t2) const;
     void apply_join_colours();
 
     query_model* model_ = nullptr;

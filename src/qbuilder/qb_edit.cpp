@@ -467,37 +467,43 @@ tip_size query_tip_size(int width, int lines) {
     return {static_cast<int>(w), static_cast<int>(h)};
 }
 
-std::string set_col_msg(const query_model& m, int t, int c) {
+std::string set_col_msg(const query_model& m, int t, int c, const std::string& sep) {
     if (!m.in_use(t) || c < 1 || c > m.tabs[at(t)].col_count) return "";
     const auto& row = m.cols[at(t)];
     if (at(c) >= row.size()) return "";
     const qb_col_cell& cell = row[at(c)];
-    std::string s = cell.col_name + " " + cell.col_type;
-    if (!cell.remarks.empty()) s += " " + cell.remarks;
+    std::string s = cell.col_name + sep + cell.col_type;
+    if (!cell.remarks.empty()) s += sep + cell.remarks;
     return s;
 }
 
-std::string get_cols_msg(int col, int row) {
+std::string get_cols_msg(const query_model& m, int col, int row, int entry, bool ordered,
+                         bool grouped) {
     if (row < 1) return "";
     switch (col) {
         case 0:
-            return "Drag a row up or down to change the order of the columns";
+            return "You can change the column order by dragging the columns up and down";
         case 1:
-            return "Double-click to modify the column";
+            return "Double-click to edit the column definition.";
         case 2:
-            return "The column's name.\nDouble-click in the Table Id column to modify it.";
+            if (entry < 1 || entry > m.collist_count) return "";
+            return set_col_msg(m, m.collist[at(entry)].tab_no, m.collist[at(entry)].col_no, "\r\n");
         case 3:
-            return "Type a function, or choose one from the list";
+            return "Type a function, or select one from the drop-down list";
         case 4:
-            return "Type the name the column is to have in the result";
+            return "This sets an alias-name for the column";
         case 5:
-            return "Click to add to the ORDER BY, right-click to move it up";
+            return ordered ? "Right-click to decrease sort-order, or Delete-key for no sort"
+                           : "Click to sort by this column";
         case 6:
-            return "Click to switch between ascending and descending";
+            return ordered ? "Click to change between Ascending and Descending orders" : "";
         case 7:
-            return "Click to add to the GROUP BY, right-click to move it up";
+            return grouped ? "Right-click to decrease group-by position, or Delete-key for no "
+                             "group-by"
+                           : "Click to set this as a group-by column";
         case 8:
-            return "Untick to leave the column out of the select list";
+            return "Indicates whether the column is to displayed. Useful if you need to sort by a "
+                   "column, but not display it";
         default:
             return "";
     }

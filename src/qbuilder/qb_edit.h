@@ -145,10 +145,14 @@ struct tip_size {
 };
 tip_size query_tip_size(int width, int lines);
 
-// The status text of column c of table t: name, type and description.
-std::string set_col_msg(const query_model& m, int t, int c);
-// The hint of a cell of the columns grid (grid column col, row row > 0).
-std::string get_cols_msg(int col, int row);
+// The status text of column c of table t: name, type and description,
+// joined by sep.
+std::string set_col_msg(const query_model& m, int t, int c, const std::string& sep = " ");
+// The hint of a cell of the columns grid (grid column col, row row > 0)
+// whose row stands for select-list entry entry; ordered and grouped: the
+// row's "Order By" and "Group By" cells are not empty.
+std::string get_cols_msg(const query_model& m, int col, int row, int entry, bool ordered,
+                         bool grouped);
 // The hint of a cell of the conditions grid.
 std::string get_where_msg(int col, int row);
 

@@ -303,7 +303,8 @@ TEST(help_pages, every_topic_has_its_page_and_place) {
     const std::string data = std::getenv("VYX_DATA");
     set_help_file(data);
     EXPECT_EQ(help_file, data + "/help/index.html");
-    for (std::int32_t topic : {0, 1, 4, 6, 8, 23, 27, 44, 66, 96, 105, 270, 9999}) {
+    for (std::int32_t topic :
+         {0, 1, 4, 6, 8, 23, 27, 44, 66, 96, 105, 201, 202, 203, 204, 205, 270, 9999}) {
         const std::string page = help_topic_page(topic);
         const auto hash = page.find('#');
         const std::string text = read_file_bytes(data + "/help/" + page.substr(0, hash));

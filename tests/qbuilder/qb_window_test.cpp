@@ -7,9 +7,13 @@
 // lose nothing; option pages regenerate at once and become defaults.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QFontMetricsF>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -18,13 +22,17 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextBrowser>
 #include <QTimer>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <tuple>
 
 #include "catalog/catalog_hooks.h"
 #include "core/conn_table.h"
+#include "core/general.h"
 #include "core/options.h"
 #include "core/settings.h"
 #include "core/text_basics.h"
@@ -38,6 +46,7 @@
 #include "qb_fixture.h"
 #include "qbuilder/dbagui.h"
 #include "qbuilder/dbajoin.h"
+#include "qbuilder/dbajointype.h"
 #include "qbuilder/dbasqlcol.h"
 #include "qbuilder/dbattip.h"
 #include "qbuilder/qb_diagram.h"
@@ -46,6 +55,7 @@
 #include "qbuilder/qb_model.h"
 #include "qbuilder/qb_options.h"
 #include "qbuilder/qb_parser.h"
+#include "shell/dbawin.h"
 #include "shell/forms.h"
 #include "shell/win_positions.h"
 #include "viewers/dbatxtdetail.h"
@@ -610,6 +620,325 @@ TEST_F(qb_window, query_column_edits_its_function_in_the_text_window) {
     });
     d.comdetail->click();
     EXPECT_EQ(d.cmbfuncs->currentText().toStdString(), "lower(:)") << "Cancel changes nothing";
+}
+
+// The status line counts the tables as they are added and removed.
+TEST_F(qb_window, the_table_count_follows_tables_added_and_removed) {
+    QB_NEED_DB();
+    dbagui* w = open("select e.ename from " + s_ + "emp e");
+    EXPECT_EQ(w->status(), "Note: there are 1 tables in the query");
+    host_.inputs.push_back(s_ + "dept");
+    w->enter_table_name();
+    EXPECT_EQ(w->status(), "Note: there are 2 tables in the query");
+    host_.inputs.push_back(s_ + "proj");
+    w->enter_table_name();
+    EXPECT_EQ(w->status(), "Note: there are 3 tables in the query");
+    w->delete_table(2);
+    EXPECT_EQ(w->status(), "Note: there are 2 tables in the query");
+}
+
+// WCAG contrast ratio of two colours.
+double contrast(const QColor& a, const QColor& b) {
+    auto lum = [](const QColor& c) {
+        auto ch = [](double v) {
+            v /= 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * ch(c.red()) + 0.7152 * ch(c.green()) + 0.0722 * ch(c.blue());
+    };
+    const double x = lum(a), y = lum(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// A box is as wide as its whole title, and the selected box's title reads
+// well against its bar.
+TEST_F(qb_window, a_box_shows_its_whole_title_readably_when_selected) {
+    QB_NEED_DB();
+    exec(db_, "create table " + s_ + "regional_sales_offices (office_id integer primary key, " +
+                  "dept_id integer)");
+    dbagui* w = open("select r.office_id, d.dname from " + s_ + "regional_sales_offices r, " + s_ +
+                     "dept d");
+    ASSERT_EQ(w->diagram->box_count(), 2);
+    QFont bold = w->diagram->font();
+    bold.setBold(true);
+    const double title =
+        QFontMetricsF(bold).horizontalAdvance(QString::fromStdString(w->model().format_tabname(1)));
+    const QRectF r = w->diagram->box_rect(1);
+    EXPECT_GE(r.width(), title + 48 + 6) << w->model().format_tabname(1);
+    // The width is the box's own from now on (saved with the positions).
+    EXPECT_NEAR(w->model().tabs[1].box_width, r.width() * twips_per_px, 1);
+    // The wider box covers no other.
+    EXPECT_FALSE(r.intersects(w->diagram->box_rect(2)));
+
+    w->diagram->box_pressed(1);
+    QApplication::processEvents();
+    const QImage shot = w->diagram->viewport()->grab().toImage();
+    auto pixel = [&](double x, double y) {
+        return shot.pixelColor(w->diagram->mapFromScene(QPointF(x, y)));
+    };
+    // The whole bar is shaded, its lower half too, where the caption's
+    // letters reach.
+    const QColor bar = pixel(r.left() + 2, r.top() + 11);
+    EXPECT_LT(contrast(bar, pixel(r.left() + 2, r.top() + 18)), 1.5)
+        << pixel(r.left() + 2, r.top() + 18).name().toStdString();
+    double best = 1;
+    for (double x = r.left() + 6; x < r.left() + 6 + title; x += 1)
+        for (double y = r.top() + 4; y < r.top() + 18; y += 1)
+            best = std::max(best, contrast(bar, pixel(x, y)));
+    EXPECT_GE(best, 4.5) << "title bar " << bar.name().toStdString();
+}
+
+// A join line between two boxes that have a third between them goes round
+// it, so it cannot be taken for a join to that box.
+TEST_F(qb_window, a_join_line_goes_round_a_box_between_its_tables) {
+    QB_NEED_DB();
+    dbagui* w = open(joined());
+    qb_diagram* d = w->diagram;
+    query_model& m = w->model();
+    ASSERT_EQ(m.tabs_count_actual, 3);
+    // emp, dept and proj side by side at the same height, dept in the middle.
+    int emp = 0, dept = 0, proj = 0;
+    for (int t = 1; t <= 3; ++t) {
+        const std::string name = to_lower(m.tabs[static_cast<std::size_t>(t)].table_name);
+        (name.find("emp") != std::string::npos    ? emp
+         : name.find("dept") != std::string::npos ? dept
+                                                  : proj) = t;
+    }
+    ASSERT_TRUE(emp && dept && proj);
+    const int left[] = {0, 0, 4500, 9000};
+    const int slot_at[] = {0, emp, dept, proj};
+    for (int i = 1; i <= 3; ++i) {
+        m.tabs[static_cast<std::size_t>(slot_at[i])].box_left = left[i];
+        m.tabs[static_cast<std::size_t>(slot_at[i])].box_top = 1500;
+        d->add_box(slot_at[i]);
+    }
+    d->update_lines();
+    int across = 0;
+    for (int j = 1; j <= m.joinlist_count; ++j) {
+        const qbjoin_rec& jn = m.joinlist[static_cast<std::size_t>(j)];
+        if ((jn.tnum1 == emp && jn.tnum2 == proj) || (jn.tnum1 == proj && jn.tnum2 == emp))
+            across = j;
+    }
+    ASSERT_GT(across, 0);
+    const QLineF main = d->join_line_twips(across);
+    ASSERT_FALSE(main.isNull());
+    const QRectF middle = d->box_rect(dept).adjusted(8, 8, -8, -8);
+    for (double x = middle.left(); x <= middle.right(); x += 4)
+        for (double y = middle.top(); y <= middle.bottom(); y += 4)
+            ASSERT_NE(d->join_at(QPointF(x, y)), across) << x << "," << y;
+    // The line still joins its two boxes and can be picked on its way.
+    EXPECT_EQ(d->join_at(main.center() / twips_per_px), across);
+}
+
+// "Size of Tables" sizes the boxes made from now on, held between 1000 and
+// 10000 twips; "Load Default Options" brings the stored defaults back into
+// the window's controls and SQL.
+TEST_F(qb_window, size_of_tables_and_load_default_options) {
+    QB_NEED_DB();
+    dbagui* w = open("select e.ename from " + s_ + "emp e");
+    auto* width = w->findChild<QLineEdit*>("txtsqlwidth");
+    auto* height = w->findChild<QLineEdit*>("txtsqlheight");
+    ASSERT_TRUE(width && height);
+    EXPECT_EQ(width->text().toStdString(), "2000");
+    EXPECT_EQ(height->text().toStdString(), "2500");
+    const std::pair<const char*, int> typed[] = {
+        {"500", 1000}, {"25000", 10000}, {"abc", 1000}, {"", 1000}, {"4500", 4500}};
+    for (const auto& [text, size] : typed) {
+        height->setText(text);
+        EXPECT_EQ(w->model().opt.optsql_boxheight, size) << text;
+        EXPECT_EQ(height->text().toStdString(), text) << "the box keeps what was typed";
+    }
+    width->setText("3000");
+    EXPECT_EQ(w->model().opt.optsql_boxwidth, 3000);
+    host_.inputs.push_back(s_ + "dept");
+    w->enter_table_name();
+    const int t = w->model().new_tabnum;
+    EXPECT_EQ(w->diagram->box_rect(t).size(), QSizeF(3000 / 15, 4500 / 15));
+
+    auto* keywords = w->findChild<QComboBox*>("Keywords");
+    ASSERT_TRUE(keywords);
+    keywords->setCurrentIndex(0);  // lower case
+    ASSERT_NE(sql_of(w).find("\nselect"), std::string::npos) << sql_of(w);
+    auto* load = w->findChild<QPushButton*>("comdef");
+    ASSERT_TRUE(load);
+    load->click();
+    EXPECT_NE(sql_of(w).find("\nSELECT"), std::string::npos) << sql_of(w);
+    EXPECT_EQ(keywords->currentIndex(), 1);
+    EXPECT_EQ(width->text().toStdString(), "2000");
+    EXPECT_EQ(w->model().opt.optsql_boxheight, 2500);
+}
+
+// The columns grid tells what a click in each cell does, by the row's state.
+TEST_F(qb_window, the_columns_grid_hints_follow_the_row) {
+    QB_NEED_DB();
+    dbagui* w = open("select dept_id, dname from " + s_ + "dept");
+    w->sgcols_press(1, 5, true);  // row 1 ordered
+    w->sgcols_press(1, 7, true);  // and grouped
+    platform::grid_model& g = w->sgcols->model();
+    ASSERT_NE(std::string(g.cell(1, 5)), "");
+    const std::tuple<int, int, std::string> cases[] = {
+        {1, 0, "You can change the column order by dragging the columns up and down"},
+        {1, 1, "Double-click to edit the column definition."},
+        {1, 3, "Type a function, or select one from the drop-down list"},
+        {1, 4, "This sets an alias-name for the column"},
+        {1, 5, "Right-click to decrease sort-order, or Delete-key for no sort"},
+        {2, 5, "Click to sort by this column"},
+        {1, 6, "Click to change between Ascending and Descending orders"},
+        {2, 6, ""},
+        {1, 7, "Right-click to decrease group-by position, or Delete-key for no group-by"},
+        {2, 7, "Click to set this as a group-by column"},
+        {2, 8,
+         "Indicates whether the column is to displayed. Useful if you need to sort by a column, "
+         "but not display it"},
+    };
+    for (const auto& [row, col, hint] : cases) {
+        EXPECT_EQ(w->sgcols_hint(row, col), hint) << row << "," << col;
+    }
+    // The current cell's hint shows in the status line.
+    g.set_current(2, 5);
+    emit w->sgcols->row_col_change(2, 5);
+    EXPECT_EQ(w->status(), "Click to sort by this column");
+    // The column cell describes the column: name, type, one a line.
+    EXPECT_EQ(w->sgcols_hint(1, 2).rfind("dept_id\r\n", 0), 0u) << w->sgcols_hint(1, 2);
+}
+
+// Help opens the page of the tab in front; the Window menu has Selective
+// Tile.
+TEST_F(qb_window, help_follows_the_tab_and_selective_tile_opens) {
+    QB_NEED_DB();
+    dbagui* w = open("select dname from " + s_ + "dept");
+    const std::string saved = help_file;
+    help_file = write("index.html", "<html></html>");
+    write("windows.html", "<html></html>");
+    QTextBrowser opened;
+    QDesktopServices::setUrlHandler("file", &opened, "setSource");
+    auto action = [w](const QString& text) -> QAction* {
+        for (QAction* a : w->actions())
+            if (a->text() == text) return a;
+        return nullptr;
+    };
+    QAction* help = action("H&elp");
+    ASSERT_TRUE(help);
+    EXPECT_EQ(help->shortcut(), QKeySequence("F1"));
+    const std::pair<int, std::string> tabs[] = {
+        {0, "qb-gui"}, {2, "qb-columns"}, {4, "qb-options"}};
+    for (const auto& [tab, place] : tabs) {
+        w->sstab->setCurrentIndex(tab);
+        help->trigger();
+        EXPECT_EQ(opened.source().fileName().toStdString(), "windows.html") << tab;
+        EXPECT_EQ(opened.source().fragment().toStdString(), place) << tab;
+    }
+    QDesktopServices::unsetUrlHandler("file");
+    help_file = saved;
+
+    QAction* tile = action("&Selective Tile");
+    ASSERT_TRUE(tile);
+    bool seen = false;
+    on_modal<dbawin>([&](dbawin& d) {
+        seen = true;
+        EXPECT_EQ(d.Mode, "tile");
+        EXPECT_EQ(d.f, w);
+        d.reject();
+    });
+    tile->trigger();
+    EXPECT_TRUE(seen);
+}
+
+// The Example of Join Types dialog: the sample tables, and the result and
+// explanation of the type chosen.
+TEST_F(qb_window, the_join_types_example_shows_each_type) {
+    QB_NEED_DB();
+    dbagui* w = open("select e.ename, d.dname from " + s_ + "emp e inner join " + s_ +
+                     "dept d on e.dept_id = d.dept_id");
+    dbajoin join(w->model(), "m", w->model().joinlist[1], w);
+    QPushButton* explain = nullptr;
+    for (QPushButton* b : join.findChildren<QPushButton*>())
+        if (b->text() == "Please explain these!") explain = b;
+    ASSERT_TRUE(explain);
+    bool seen = false;
+    on_modal<dbajointype>([&](dbajointype& d) {
+        seen = true;
+        EXPECT_EQ(d.windowTitle().toStdString(), "Example of Join Types");
+        EXPECT_EQ(d.join_type(), 0);
+        EXPECT_TRUE(d.optjtype[0]->isChecked());
+        EXPECT_EQ(d.sga->model().row_count(), 4);
+        EXPECT_EQ(d.sgb->model().row_count(), 4);
+        EXPECT_EQ(std::string(d.sga->model().column(2).caption), "Name");
+        EXPECT_EQ(std::string(d.sgb->model().cell(4, 1)), "(cash)");
+        d.comok->click();
+    });
+    explain->click();
+    EXPECT_TRUE(seen);
+
+    dbajointype d(w);
+    EXPECT_EQ(
+        d.lbldesc->text().toStdString().rfind("Inner join shows rows only when they match", 0), 0u);
+    EXPECT_EQ(d.sgc->model().col_count(), 6);
+    EXPECT_EQ(std::string(d.sgc->model().column(4).caption), "Revenue Customer");
+    // Rows per type; the "(cash)" row only for Right and Full Outer.
+    const std::tuple<int, int, bool, bool> types[] = {
+        {3, 6, true, true}, {0, 3, false, false}, {1, 5, false, true}, {2, 4, true, false}};
+    for (const auto& [type, rows, cash, cust_lit] : types) {
+        d.optjtype[type]->click();
+        EXPECT_EQ(d.join_type(), type);
+        platform::grid_model& g = d.sgc->model();
+        ASSERT_EQ(g.row_count(), rows) << type;
+        bool has_cash = false;
+        for (std::int32_t r = 1; r <= rows; ++r)
+            if (std::string(g.cell(r, 4)) == "(cash)") {
+                has_cash = true;
+                for (int c = 1; c <= 3; ++c) EXPECT_EQ(std::string(g.cell(r, c)), "(null)");
+            }
+        EXPECT_EQ(has_cash, cash) << type;
+        EXPECT_EQ(d.boxcust->styleSheet().contains("128, 255, 255"), cust_lit) << type;
+        EXPECT_EQ(d.boxrev->styleSheet().contains("128, 255, 255"), cash) << type;
+    }
+    EXPECT_EQ(dbajointype::join_text(1),
+              "Left Outer join gives all rows from the left table (even if they don't have a "
+              "match in the right table), plus the matching rows in the right table.\r\n\r\n"
+              "This might be a suitable query to show all customers, and their revenue (if "
+              "any)\r\n\r\nRevenue items which do not come from a customer are excluded.\r\n\r\n"
+              "Where there is a Customer but no Revenue, the Revenue columns are NULL");
+}
+
+// A window whose Tables page has been shown loads its query again (Refresh,
+// after another window was activated and closed) with every box and line
+// and no error.
+TEST_F(qb_window, the_query_loads_again_after_the_tables_page_was_shown) {
+    QB_NEED_DB();
+    dbagui* w = open(joined());
+    const std::string before = sql_of(w);
+    w->sstab->setCurrentIndex(1);
+    QApplication::processEvents();
+    ASSERT_EQ(w->sgtabs->model().row_count(), 3);
+    w->activateWindow();
+    QApplication::processEvents();
+    {
+        QWidget other;
+        other.setWindowTitle("Run");
+        other.show();
+        other.activateWindow();
+        QApplication::processEvents();
+        other.close();
+    }
+    w->activateWindow();
+    QApplication::processEvents();
+    const std::size_t shown = messages().size();
+    w->refresh_cache();
+    EXPECT_EQ(messages().size(), shown) << messages().back();
+    EXPECT_EQ(w->diagram->box_count(), 3);
+    for (int j = 1; j <= 2; ++j) EXPECT_FALSE(w->diagram->join_line_twips(j).isNull()) << j;
+    EXPECT_EQ(w->sgtabs->model().row_count(), 3);
+    EXPECT_EQ(w->sgtabs->model().col_count(), 2);
+    EXPECT_EQ(sql_of(w), before);
+    // Loaded again from another page too.
+    for (int tab : {2, 3, 4}) {
+        w->sstab->setCurrentIndex(tab);
+        QApplication::processEvents();
+        w->setgui(false);
+        EXPECT_EQ(messages().size(), shown) << tab << " " << messages().back();
+        EXPECT_EQ(w->diagram->box_count(), 3) << tab;
+    }
 }
 
 }  // namespace
