@@ -220,9 +220,7 @@ std::string load_runner::run() {
         if (read_only_mode) throw run_end{"Data Loader can not be run in read-only mode"};
         check_connections();
         if (std::string why = check_load_options(); !why.empty()) throw run_end{why};
-        std::string owner, name, cat;
-        split_qualified_name(target_, o_.tab, owner, name, true, cat);
-        qual_ = qualify_name(target_, owner, name, false, cat);
+        qual_ = quote_typed_table(target_, o_.tab);
         if (insert_phase_ && o_.tabcreate && !c_.preview) create_table();
         if (update_phase_) read_keys();
         if (insert_phase_ && o_.del && !o_.tabcreate && !c_.preview) {
