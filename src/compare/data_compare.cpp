@@ -329,7 +329,9 @@ void compare_engine::describe_sides() {
         const std::string conn = conns[s.info.dbnum].conn_name;
         s.desc = d.is_table ? d.tab + " in database " + conn
                             : "\"" + flatten_text(d.query, 200) + "\" against " + conn;
-        s.info.table = d.tab;
+        // The resync script names the table as typed, quoted where it
+        // needs it.
+        s.info.table = d.is_table ? quote_typed_table(s.info.dbnum, d.tab) : d.tab;
     }
 }
 

@@ -46,6 +46,30 @@ void do_sql_reex(int dbnum, statement& st, bool& ok, std::string& msg, status_te
     conns[dbnum].stmt_active = false;
 }
 
+std::vector<row_exec> do_sql_reex_rows(int dbnum, statement& st, status_text* status,
+                                       const abort_button& abort,
+                                       const std::vector<const std::vector<parm_value>*>& rows) {
+    sql_warnings.clear();
+    std::vector<row_exec> out;
+    try {
+        const int count = static_cast<int>(st.params.size()) - 1;
+        wait_ui ui{status != nullptr, [&abort] {
+                       if (abort) abort(true);
+                   }};
+        query_running = true;
+        conns[dbnum].stmt_active = true;
+        out = SQLExecRows(
+            dbnum, st, rows.size(),
+            [&](std::size_t k) { return SQLSetParmValues(dbnum, count, st, *rows[k]); }, &ui);
+    } catch (const std::exception& e) {
+        report_error("do_sql_reex", e);
+        out.assign(rows.size(), row_exec{});
+    }
+    query_running = false;
+    conns[dbnum].stmt_active = false;
+    return out;
+}
+
 std::vector<parm_value> fetched_parm_values(int first, int count) {
     std::vector<parm_value> values(static_cast<size_t>(std::max(count, 0)) + 1);
     for (int k = 0; k < count; ++k) {

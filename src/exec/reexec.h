@@ -11,6 +11,7 @@
 #include "core/status_text.h"
 #include "exec/data_window.h"
 #include "odbc/parameters.h"
+#include "odbc/prepare.h"
 #include "odbc/statement.h"
 
 namespace vyx {
@@ -22,6 +23,13 @@ namespace vyx {
 void do_sql_reex(int dbnum, statement& st, bool& ok, std::string& msg, status_text* status,
                  const abort_button& abort, bool& file_failed,
                  const std::vector<parm_value>& values);
+
+// do_sql_reex for many rows at once: row k's values are *rows[k]; all rows
+// run in one wait, each with its own outcome (odbc/prepare.h, SQLExecRows).
+// Values sent from files are not taken here.
+std::vector<row_exec> do_sql_reex_rows(int dbnum, statement& st, status_text* status,
+                                       const abort_button& abort,
+                                       const std::vector<const std::vector<parm_value>*>& rows);
 
 // The current fetched row's columns first..first+count-1 as parameter
 // values (1-based): NULLs stay NULL, a long value kept in a file is sent

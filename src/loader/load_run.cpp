@@ -142,6 +142,10 @@ class load_runner {
     row_result insert_row(load_row& r);
     row_result update_row(load_row& r, bool after_dup);
     row_result run_literal(const std::string& sql);
+    void send_singly(std::vector<load_row>& rows, size_t from, size_t to);
+    bool may_run_together(const std::vector<load_row>& rows, size_t from, size_t to) const;
+    void judge_insert_failure(row_result& res, const std::string& state,
+                              const std::string& native) const;
     void outcome(const load_row& r, const row_result& res);
     void commit_rule(std::int32_t row);
     void progress();
@@ -220,9 +224,7 @@ std::string load_runner::run() {
         if (read_only_mode) throw run_end{"Data Loader can not be run in read-only mode"};
         check_connections();
         if (std::string why = check_load_options(); !why.empty()) throw run_end{why};
-        std::string owner, name, cat;
-        split_qualified_name(target_, o_.tab, owner, name, true, cat);
-        qual_ = qualify_name(target_, owner, name, false, cat);
+        qual_ = quote_typed_table(target_, o_.tab);
         if (insert_phase_ && o_.tabcreate && !c_.preview) create_table();
         if (update_phase_) read_keys();
         if (insert_phase_ && o_.del && !o_.tabcreate && !c_.preview) {
@@ -661,17 +663,15 @@ statement* load_runner::batch_statement(int rows) {
 
 // Sends rows [from, to) in order: whole batches through one multi-row
 // INSERT; a failed batch (rolled back by the statement's failure) is sent
-// again in tenths, down to single rows, each with its own outcome.
+// again in tenths, down to single rows, each with its own outcome; the
+// single rows of a failed tenth go in one wait (send_singly).
 void load_runner::send_rows(std::vector<load_row>& rows, size_t from, size_t to) {
     const size_t count = to - from;
     statement* st = count > 1 && (count == static_cast<size_t>(batch_size_) || count % 10 == 0)
                         ? batch_statement(static_cast<int>(count))
                         : nullptr;
     if (!st) {
-        for (size_t k = from; k < to; ++k) {
-            outcome(rows[k], execute_row(rows[k]));
-            commit_rule(rows[k].row);
-        }
+        send_singly(rows, from, to);
         return;
     }
     std::vector<parm_value> values(1);
@@ -713,7 +713,59 @@ void load_runner::send_rows(std::vector<load_row>& rows, size_t from, size_t to)
         connection_gone(msg);
     }
     const size_t part = count >= 10 && count % 10 == 0 ? count / 10 : 1;
+    if (part == 1) {
+        send_singly(rows, from, to);
+        return;
+    }
     for (size_t k = from; k < to; k += part) send_rows(rows, k, std::min(to, k + part));
+}
+
+// Plain inserts (no value from a file, no trace to write from the worker).
+bool load_runner::may_run_together(const std::vector<load_row>& rows, size_t from,
+                                   size_t to) const {
+    if (to - from < 2 || !insert_phase_ || update_phase_ || o_.imode || !ins_ || debug_on ||
+        target_lost_)
+        return false;
+    for (size_t k = from; k < to; ++k)
+        for (size_t i = 1; i < rows[k].values.size(); ++i)
+            if (rows[k].values[i].from_file) return false;
+    return true;
+}
+
+// Rows [from, to) one statement each, each with its own outcome. Plain
+// inserts (the rows of a failed batch) run in one wait up to the next row
+// that fails, so going row by row costs little more than the statements
+// themselves; a failure is handled (files, stop rules) before the rows
+// after it run, as when each row has a wait of its own.
+void load_runner::send_singly(std::vector<load_row>& rows, size_t from, size_t to) {
+    size_t k = from;
+    while (may_run_together(rows, k, to)) {
+        std::vector<const std::vector<parm_value>*> values;
+        for (size_t j = k; j < to; ++j) values.push_back(&rows[j].values);
+        std::vector<row_exec> done;
+        {
+            phase_timer t(timed(load_secs_));
+            done = do_sql_reex_rows(target_, *ins_, c_.status, c_.abort, values);
+        }
+        const size_t start = k;
+        for (; k < to && done[k - start].ran; ++k) {
+            const row_exec& e = done[k - start];
+            row_result res;
+            if (!e.error.empty()) {
+                res.ok = false;
+                res.error = e.error;
+                judge_insert_failure(res, e.sqlstate, e.native);
+            }
+            outcome(rows[k], res);
+            commit_rule(rows[k].row);
+        }
+        // Rows a cancel kept from running go one by one below.
+        if (k == start || (k < to && done[k - start - 1].error == execution_cancelled)) break;
+    }
+    for (; k < to; ++k) {
+        outcome(rows[k], execute_row(rows[k]));
+        commit_rule(rows[k].row);
+    }
 }
 
 row_result load_runner::execute_row(load_row& r) {
@@ -759,20 +811,22 @@ row_result load_runner::insert_row(load_row& r) {
         do_sql_reex(target_, *ins_, res.ok, res.error, c_.status, c_.abort, file_failed, r.values);
         res.severe = file_failed;
     }
-    if (!res.ok) {
-        const std::string state = last_sqlstate;
-        res.lost_connection = connection_lost(state, res.error);
-        res.dup = (state == "23000" || state == "23505") &&
-                  !(conns[target_].dbms_type == "M" &&
-                    to_lower(res.error).find("identity") != std::string::npos);
-        // SQLite's driver reports every constraint failure as HY000 with
-        // native code 19: only a UNIQUE or PRIMARY KEY one is a duplicate.
-        if (driver_is_sqlite(target_))
-            res.dup = last_native_err == "19" &&
-                      (res.error.find("UNIQUE constraint") != std::string::npos ||
-                       res.error.find("PRIMARY KEY") != std::string::npos);
-    }
+    if (!res.ok) judge_insert_failure(res, last_sqlstate, last_native_err);
     return res;
+}
+
+// A failed insert: a duplicate key, or the connection gone.
+void load_runner::judge_insert_failure(row_result& res, const std::string& state,
+                                       const std::string& native) const {
+    res.lost_connection = connection_lost(state, res.error);
+    res.dup = (state == "23000" || state == "23505") &&
+              !(conns[target_].dbms_type == "M" &&
+                to_lower(res.error).find("identity") != std::string::npos);
+    // SQLite's driver reports every constraint failure as HY000 with
+    // native code 19: only a UNIQUE or PRIMARY KEY one is a duplicate.
+    if (driver_is_sqlite(target_))
+        res.dup = native == "19" && (res.error.find("UNIQUE constraint") != std::string::npos ||
+                                     res.error.find("PRIMARY KEY") != std::string::npos);
 }
 
 row_result load_runner::update_row(load_row& r, bool after_dup) {

@@ -19,6 +19,7 @@
 #include "odbc/parameters.h"
 #include "odbc/wait.h"
 #include "platform/xlsx_read.h"
+#include "sqltext/ident_quote.h"
 
 namespace vyx {
 
@@ -499,7 +500,9 @@ std::unique_ptr<load_source> open_load_source(int src_dbnum, int value_count,
     if (o.source == "X") return open_sheet(value_count, err);
     if (o.source == "T" || o.source == "Q") {
         if (status) status->set_text("Preparing read of source");
-        const std::string sql = o.source == "T" ? "select * from " + o.fromtab : o.querytext;
+        const std::string sql = o.source == "T"
+                                    ? "select * from " + quote_typed_table(src_dbnum, o.fromtab)
+                                    : o.querytext;
         write_debug("Load_read", "---------->", "dbnum=" + std::to_string(src_dbnum), "sql=" + sql);
         auto q = std::make_unique<query_source>(src_dbnum, sql, row_limit, status, abort);
         if (!q->ok()) {

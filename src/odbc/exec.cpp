@@ -173,6 +173,65 @@ std::string SQLExec(int dbnum, statement& st, std::int32_t& rows_affected, const
     return result;
 }
 
+std::vector<row_exec> SQLExecRows(int dbnum, statement& st, std::size_t rows,
+                                  const std::function<std::string(std::size_t)>& bind,
+                                  const wait_ui* ui) {
+    abort_flag = false;
+    stmt_cancelled = false;
+    st.target()->clear_request();
+    stmt_start_time = std::chrono::steady_clock::now();
+    // What the worker saw of each row; the texts are made here afterwards.
+    struct seen {
+        bool ran = false;
+        std::string bind_error;
+        SQLRETURN rc = SQL_SUCCESS;
+        diag_list diags;
+    };
+    std::vector<seen> seen_rows(rows);
+    SQLHSTMT h = st.handle();
+    cancel_target& target = *st.target();
+    bool cancelled = false;
+    (void)run_blocking(st, ui, "running query", abort_mode::cancel, [&]() -> SQLRETURN {
+        for (std::size_t k = 0; k < rows && !target.requested(); ++k) {
+            seen& s = seen_rows[k];
+            s.ran = true;
+            s.bind_error = bind(k);
+            if (!s.bind_error.empty()) break;
+            s.rc = retry_busy([h] { return SQLExecute(h); }, std::chrono::milliseconds(10));
+            if (s.rc == SQL_SUCCESS || s.rc == SQL_NO_DATA) continue;
+            s.diags = read_diags(SQL_HANDLE_STMT, h);
+            cancelled = is_cancel_diag(s.diags, target.requested());
+            break;
+        }
+        return SQL_SUCCESS;
+    });
+    std::vector<row_exec> out(rows);
+    for (std::size_t k = 0; k < rows; ++k) {
+        const seen& s = seen_rows[k];
+        row_exec& r = out[k];
+        r.ran = s.ran;
+        if (!s.ran) continue;
+        if (!s.bind_error.empty()) {
+            r.error = s.bind_error;
+        } else if (!SQL_SUCCEEDED(s.rc) && s.rc != SQL_NO_DATA) {
+            last_sqlstate.clear();
+            last_native_err = "0";
+            r.error = SqlErrMsg(dbnum, h, "SQLExecute", true, &s.diags);
+            r.sqlstate = last_sqlstate;
+            r.native = last_native_err;
+        }
+    }
+    // The row a cancel stopped is the last one run.
+    if (cancelled)
+        for (std::size_t k = rows; k-- > 0;)
+            if (out[k].ran) {
+                out[k].error = execution_cancelled;
+                break;
+            }
+    fetch_secs = secs_since(stmt_start_time);
+    return out;
+}
+
 std::string SQLExecD(int dbnum, const std::string& sql, bool audit, bool busy_check, bool trace) {
     last_err_msg.clear();
     last_sql_error.clear();

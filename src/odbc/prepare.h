@@ -5,8 +5,11 @@
 //
 // UI thread only; the blocking driver calls run on worker threads while the
 // wait step keeps the windows alive (wait.h).
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "odbc/statement.h"
 #include "odbc/wait.h"
@@ -35,6 +38,25 @@ std::string SQLPrep(int dbnum, int group, stmt_ptr& stmt, std::string& sql, std:
 // file_failed is set when sending a file parameter failed.
 std::string SQLExec(int dbnum, statement& st, std::int32_t& rows_affected, const wait_ui* ui,
                     bool safe, bool trace, bool no_prompt, bool& file_failed);
+
+// How one row of SQLExecRows went: not run (a cancel came first), or run
+// with its error text ("" when it went in) and the SQLSTATE and native code
+// of that error.
+struct row_exec {
+    bool ran = false;
+    std::string error, sqlstate, native;
+};
+
+// Executes st once per row, rows 0, 1, ..., after bind(k) has put row k's
+// values in (an error text from bind fails that row), up to and including
+// the first row that fails: the caller handles a failure before any later
+// row runs. The rows run in one wait on the worker thread, so many quick
+// rows cost one hand-off; a cancel ends the run before the next row. No
+// file parameters, no Safe Update Mode. bind runs on the worker thread: it
+// may touch only st's parameters.
+std::vector<row_exec> SQLExecRows(int dbnum, statement& st, std::size_t rows,
+                                  const std::function<std::string(std::size_t)>& bind,
+                                  const wait_ui* ui);
 
 // Runs one statement without a result on connection dbnum, from allocation
 // to release. With busy_check it refuses while a query runs; with audit the

@@ -86,10 +86,12 @@ class delimited_form : public export_form {
 };
 
 // Writes text over line from 0-based position pos; characters past the
-// line's end are dropped.
+// line's end are dropped. A carriage return or line feed is written as a
+// blank, as the delimited form's removal does: a row stays one line.
 void overwrite(std::u32string& line, size_t pos, const std::string& text) {
     std::u32string t = to_u32(text);
-    for (size_t i = 0; i < t.size() && pos + i < line.size(); ++i) line[pos + i] = t[i];
+    for (size_t i = 0; i < t.size() && pos + i < line.size(); ++i)
+        line[pos + i] = t[i] == U'\r' || t[i] == U'\n' ? U' ' : t[i];
 }
 
 class fixed_form : public export_form {

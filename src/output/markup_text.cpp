@@ -134,7 +134,10 @@ std::string clean_xml_name(const std::string& name) {
     };
     std::u32string out;
     for (char32_t c : to_u32(name)) {
-        if (c == ' ' || c == ',' || c == '=' || c == '[' || c == ']') continue;
+        // Identifier quotes go as the brackets do: a table named "order"
+        // in the statement gives the element order.
+        if (c == ' ' || c == ',' || c == '=' || c == '[' || c == ']' || c == '"' || c == '`')
+            continue;
         if (!out.empty()) {
             out += name_char(c, false) ? c : U'_';
         } else if (name_char(c, true)) {

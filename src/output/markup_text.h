@@ -27,9 +27,9 @@ std::string build_css_text();
 // (split where the value holds "]]>").
 std::string escape_xml(const std::string& value, bool cdata);
 
-// A heading or query name as an XML name: blanks, ",", "=", "[" and "]"
-// removed; other characters that a name may not hold made "_"; "_" in
-// front of an empty name or one that cannot begin a name.
+// A heading or query name as an XML name: blanks, ",", "=", and the
+// identifier quotes "[", "]", double quote and "`" removed; other characters that a name may not
+// hold made "_"; "_" in front of an empty name or one that cannot begin a name.
 std::string clean_xml_name(const std::string& name);
 
 }  // namespace vyx

@@ -6,6 +6,7 @@
 
 #include "core/conn_table.h"
 #include "core/conn_words.h"
+#include "core/names.h"
 #include "core/options.h"
 #include "core/text_basics.h"
 #include "core/utf8.h"
@@ -157,6 +158,18 @@ std::string qualify_name(int dbnum, const std::string& schema, const std::string
     if (type == "I") return catalog + ":" + result;
     const bool keep_schema_place = schema.empty() && c && !c->schema_term.empty();
     return quote_name(dbnum, catalog) + (keep_schema_place ? ".." : ".") + result;
+}
+
+std::string quote_typed_table(int dbnum, const std::string& typed) {
+    const std::string name = trim_blanks(typed);
+    if (name.empty() || !conn_of(dbnum)) return name;
+    std::string schema, object, catalog;
+    split_qualified_name(dbnum, name, schema, object, true, catalog);
+    const conn_info& c = conns[dbnum];
+    const char close = c.quote_close.empty() ? '"' : c.quote_close[0];
+    // The last part typed in quotes: its letter case counts.
+    const bool exact_case = name.back() == close || name.back() == '"';
+    return qualify_name(dbnum, schema, object, true, catalog, false, !exact_case);
 }
 
 }  // namespace vyx

@@ -33,6 +33,12 @@ std::string qualify_name(int dbnum, const std::string& schema, const std::string
                          bool quote_parts, const std::string& catalog = "",
                          bool keep_public = false, bool ignore_case = false);
 
+// A table name as the user typed it ([catalog.][schema.]name), made fit for
+// a statement: each part quoted where it needs it (a reserved word, a blank
+// or another special character), the letter case left to the DBMS unless
+// the name was typed in quotes. A name typed in quotes keeps its exact case.
+std::string quote_typed_table(int dbnum, const std::string& typed);
+
 // True when the text holds a character of code 256 or more.
 bool holds_wide_char(const std::string& text);
 

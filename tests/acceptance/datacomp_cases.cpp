@@ -44,10 +44,12 @@ TEST_P(datacomp_test, reports_and_resynchronises_side_two) {
             "diff_file={DIR}diff.txt" +
             (c.keys.empty() ? "" : "," + c.keys) + "\n");
     EXPECT_EQ(status, 0) << log_text();
-    const std::vector<std::string> log = script_log();
-    ASSERT_GE(log.size(), 4u) << log_text();
-    EXPECT_EQ(log[4].substr(0, log[4].find(" Elapsed=")),
-              "Compare completed. 4 rows compared. 3 differences found. Rows read=(3,3).")
+    // The compare's line follows its "Running :" line.
+    std::string result;
+    for (const std::string& l : script_log())
+        if (result.empty() && l.rfind("Compare ", 0) == 0)
+            result = l.substr(0, l.find(" Elapsed="));
+    EXPECT_EQ(result, "Compare completed. 4 rows compared. 3 differences found. Rows read=(3,3).")
         << log_text();
 
     // Plain UTF-8 files, as every other tool here reads them.
@@ -74,18 +76,9 @@ TEST_P(datacomp_test, reports_and_resynchronises_side_two) {
 }
 
 const datacomp_case datacomp_cases[] = {
-    {"reserved_word_by_given_key",
-     "order",
-     "pk1=id,pk2=id",
-     {"reserved words are not quoted in the compare's queries and resync script", {}}},
-    {"reserved_word_by_the_tables_key",
-     "order",
-     "",
-     {"reserved words are not quoted in the compare's queries and resync script", {}}},
-    {"mixed_case_with_a_blank",
-     "Price List",
-     "",
-     {"names with blanks are not quoted in the compare's queries and resync script", {}}},
+    {"reserved_word_by_given_key", "order", "pk1=id,pk2=id"},
+    {"reserved_word_by_the_tables_key", "order", ""},
+    {"mixed_case_with_a_blank", "Price List", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(tables, datacomp_test, ::testing::ValuesIn(datacomp_cases),

@@ -91,18 +91,14 @@ const export_case export_cases[] = {
     {"delimited_by_a_bar", "export,type=delim,delim=|", "out.txt",
      "id|select|User Name\r\n1|\"it's\"|\"a,b\"\r\n2|\"two lines\"|(null)\r\n"
      "3|\"M\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC\"|\"say \"\"hi\"\"\"\r\n"},
-    {"fixed",
-     "export,type=fixed",
-     "out.txt",
+    {"fixed", "export,type=fixed", "out.txt",
      "id          select                                  User Name\r\n"
      "1           it's                                    a,b                                     "
      "\r\n"
      "2           two lines                               (null)                                  "
      "\r\n"
      "3           M\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC                               say \"hi\"  "
-     "                              \r\n",
-     {},
-     {"a line break inside a value is written as is in the fixed format, splitting its row"}},
+     "                              \r\n"},
     {"html", "export,type=html", "out.html",
      "<table border=2 cellpadding=2 cellspacing=1>\r\n<tr>\r\n<th>id</th>\r\n<th>select</th>\r\n"
      "<th>User Name</th>\r\n</tr>\r\n<tr>\r\n<td class=oddrows>1</td>\r\n"
@@ -111,16 +107,11 @@ const export_case export_cases[] = {
      "<td class=evenrows>&nbsp;</td>\r\n</tr>\r\n<tr>\r\n<td class=oddrows>3</td>\r\n"
      "<td class=oddrows>M\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC</td>\r\n"
      "<td class=oddrows>say &quot;hi&quot;</td>\r\n</tr>\r\n</table>\r\n</body>\r\n</html>\r\n"},
-    {"xml",
-     "export,type=xml",
-     "out.xml",
+    {"xml", "export,type=xml", "out.xml",
      "<dataset>\r\n<order\r\nid=\"1\"\r\nselect=\"it&apos;s\"\r\nUserName=\"a,b\"\r\n/>\r\n"
      "<order\r\nid=\"2\"\r\nselect=\"two&#10;lines\"\r\n/>\r\n<order\r\nid=\"3\"\r\n"
      "select=\"M&#252;ller &#26481;&#20140;\"\r\nUserName=\"say &quot;hi&quot;\"\r\n/>\r\n"
-     "</dataset>\r\n",
-     {},
-     {"a table named by a reserved word becomes the element <_order_>: the name is "
-      "taken after it was quoted for SQL"}},
+     "</dataset>\r\n"},
     {"insert", "export,type=insert,insert_tab=copy", "out.sql",
      "Insert into copy values(1, 'it''s', 'a,b');\r\n"
      "Insert into copy values(2, 'two\nlines', NULL);\r\n"

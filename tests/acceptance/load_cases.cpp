@@ -82,11 +82,6 @@ TEST_P(load_test, fills_the_table) {
     EXPECT_EQ(rows(select_all(c.target)), c.expected) << log_text();
 }
 
-// Generated statements leave reserved words and names with blanks bare.
-const pending_mark quoting = {
-    "names that are reserved words or hold blanks are not quoted in the "
-    "load's statements (near \"order\": syntax error)"};
-
 const load_case load_cases[] = {
     {"file_into_a_reserved_word",
      "order",
@@ -94,16 +89,14 @@ const load_case load_cases[] = {
      {},
      "filename={DIR}in.csv,fileheader=y,errorfile={DIR}err.csv,reportfile={DIR}rep.csv",
      0,
-     sample_rows,
-     quoting},
+     sample_rows},
     {"file_into_mixed_case_with_a_blank",
      "Price List",
      true,
      {},
      "filename={DIR}in.csv,fileheader=y,errorfile={DIR}err.csv,reportfile={DIR}rep.csv",
      0,
-     sample_rows,
-     quoting},
+     sample_rows},
     {"workbook",
      "user",
      true,
@@ -111,16 +104,23 @@ const load_case load_cases[] = {
      "source=excel,filename={DIR}in.xlsx,sheet=Sheet1,fileheader=y,errorfile={DIR}err.csv,"
      "reportfile={DIR}rep.csv",
      0,
-     sample_rows,
-     quoting},
+     sample_rows},
     {"table",
      "user",
      true,
      {},
      "source=table,fromtab=order,fromdbs={NAME},errorfile={DIR}err.csv,reportfile={DIR}rep.csv",
      0,
-     sample_rows,
-     quoting},
+     sample_rows},
+    {"table_of_mixed_case_with_a_blank",
+     "user",
+     true,
+     {"drop table if exists {Q:Price List}",
+      "create table {Q:Price List} as select * from {Q:order}"},
+     "source=table,fromtab=Price List,fromdbs={NAME},errorfile={DIR}err.csv,"
+     "reportfile={DIR}rep.csv",
+     0,
+     sample_rows},
     {"query",
      "user",
      true,
@@ -128,8 +128,7 @@ const load_case load_cases[] = {
      "source=query,fromdbs={NAME},querytext=\"select * from {Q:order} where id > 1\","
      "errorfile={DIR}err.csv,reportfile={DIR}rep.csv",
      0,
-     "2|two\nlines|(null)\n3|M\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC|say \"hi\"\n",
-     quoting},
+     "2|two\nlines|(null)\n3|M\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC|say \"hi\"\n"},
     {"query_into_a_new_table",
      "Price List",
      false,
@@ -138,7 +137,9 @@ const load_case load_cases[] = {
      "errorfile={DIR}err.csv,reportfile={DIR}rep.csv",
      0,
      sample_rows,
-     quoting},
+     {"the table the load creates takes the server's default character set, which on "
+      "MariaDB cannot hold the third row's text (it goes to the error file)",
+      {dbms::mariadb}}},
     {"update_by_the_tables_key",
      "order",
      false,
@@ -146,8 +147,7 @@ const load_case load_cases[] = {
      "filename={DIR}in.csv,fileheader=y,mode=update,errorfile={DIR}err.csv,"
      "reportfile={DIR}rep.csv",
      0,
-     sample_rows,
-     quoting},
+     sample_rows},
 };
 
 INSTANTIATE_TEST_SUITE_P(sources, load_test, ::testing::ValuesIn(load_cases), case_name<load_case>);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <utility>
 
 #include "core/dirs.h"
 #include "core/encodings.h"
@@ -10,6 +12,7 @@
 #include "core/state.h"
 #include "export_fixture.h"
 #include "output/export_options.h"
+#include "output/markup_text.h"
 #include "platform/xml_tree.h"
 #include "sqltext/sql_literals.h"
 
@@ -211,6 +214,19 @@ TEST_F(export_markup, xml_flat_layout) {
               "<!ELEMENT dataset (myquery*)>\r\n<!ELEMENT myquery EMPTY>\r\n"
               "<!ATTLIST myquery\r\nOrderTotalEUR CDATA #REQUIRED\r\nab CDATA #IMPLIED\r\n"
               "ab_2 CDATA #IMPLIED\r\n_9lives CDATA #IMPLIED\r\nbin CDATA #IMPLIED\r\n>\r\n");
+}
+
+TEST(clean_xml_name, identifier_quotes_go_like_brackets) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"\"order\"", "order"},
+        {"`order`", "order"},
+        {"[order]", "order"},
+        {"\"Price List\"", "PriceList"},
+        {"\"sales\".\"order\"", "sales.order"},
+        {"my query", "myquery"},
+        {"\"\"", "_"},
+    };
+    for (const auto& [name, expected] : cases) EXPECT_EQ(clean_xml_name(name), expected) << name;
 }
 
 TEST_F(export_markup, xml_dataset_layout) {

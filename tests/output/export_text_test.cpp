@@ -155,6 +155,15 @@ TEST_F(export_text, fixed_width_headings_widen_columns) {
     EXPECT_EQ(out(), "a_long_headingb\r\nx             (null)\r\n");
 }
 
+TEST_F(export_text, a_fixed_width_row_stays_one_line) {
+    spec("type=fixed,header=no");
+    std::vector<export_column> cols = {{"a", 12, 8, 0, true, ""}, {"b", 12, 2, 0, true, ""}};
+    list_source src(cols, {{"x\r\ny\nz", "ok"}, {"a\rb", "c\nd"}});
+    run(src);
+    // Widths 8 and 6 ("(null)").
+    EXPECT_EQ(out(), "x  y z  ok    \r\na b     c d   \r\n");
+}
+
 TEST_F(export_text, file_modes) {
     spec("type=csv,header=no,filemode=new");
     test::write_file_bytes(path(), "old\r\n");

@@ -79,6 +79,33 @@ TEST_F(quote_test, the_reserved_words_of_the_connection_are_quoted) {
     conn_reserved_words[mysql].clear();
 }
 
+TEST_F(quote_test, a_typed_table_name_is_quoted_where_it_needs_it) {
+    conn_reserved_words[pg] = {"ORDER", "USER"};
+    conn_reserved_words[mysql] = {"ORDER"};
+    struct row {
+        int dbnum;
+        std::string typed, expected;
+    };
+    const row rows[] = {
+        {pg, "order", "\"order\""},
+        {pg, "Employees", "Employees"},
+        {pg, "\"Employees\"", "\"Employees\""},
+        {pg, "Price List", "\"Price List\""},
+        {pg, " user ", "\"user\""},
+        {pg, "sales.order", "sales.\"order\""},
+        {pg, "\"my schema\".\"Price List\"", "\"my schema\".\"Price List\""},
+        {mysql, "order", "`order`"},
+        {mysql, "Price List", "`Price List`"},
+        {mysql, "shop.order", "shop.`order`"},
+        {mysql, "`order`", "`order`"},
+        {pg, "", ""},
+        {0, "order", "order"},
+    };
+    for (const row& r : rows) EXPECT_EQ(quote_typed_table(r.dbnum, r.typed), r.expected) << r.typed;
+    conn_reserved_words[pg].clear();
+    conn_reserved_words[mysql].clear();
+}
+
 TEST_F(quote_test, quote_name_options) {
     quote_names = 1;
     EXPECT_EQ(quote_name(pg, "plain"), "\"plain\"");
