@@ -9,9 +9,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 
 #include "adm_fixture.h"
 #include "admin/adm_object.h"
@@ -109,6 +111,88 @@ TEST_F(admtab_pg, create_runs_and_the_table_exists) {
     EXPECT_EQ(columns_of("made"), "id,label");
 }
 
+// Tab and Shift+Tab move between the column grid's cells; the window stays.
+TEST_F(admtab_pg, tab_moves_between_cells_and_keeps_the_window) {
+    if (!start()) GTEST_SKIP() << "no PostgreSQL server";
+    admtab* w = open_window("sql", "Create Table", "new", "");
+    QPointer<admtab> alive(w);
+    QWidget* top = w->window();
+    top->show();
+    top->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    platform::grid_widget* cols = w->column_grid(0);
+    const int type = test::col_of(cols, "Type");
+    ASSERT_EQ(type, 2);
+    cols->table()->setFocus();
+    cols->model().set_current(1, 1);
+    QApplication::processEvents();
+    test::type_keys(cols, "id");
+    test::press(cols, Qt::Key_Tab);
+    ASSERT_TRUE(alive);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(cols->model().current_col(), type);
+    EXPECT_EQ(cols->model().cell(1, 1), "id");
+    test::type_keys(cols, "integer");
+    test::press(cols, Qt::Key_Tab);
+    ASSERT_TRUE(alive);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(cols->model().current_row(), 1);
+    EXPECT_GT(cols->model().current_col(), type);
+    EXPECT_EQ(cols->model().cell(1, type), "integer");
+    test::press(cols, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(cols->model().current_col(), type);
+    test::press(cols, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(cols->model().current_col(), 1);
+    EXPECT_TRUE(w->isVisible());
+}
+
+// Every cell entered with the mouse (click, type, click the next) stays
+// in its own column, and the preview has each column whole; a name that
+// needs quotes gets them, a plain one none.
+TEST_F(admtab_pg, cells_entered_with_the_mouse_keep_their_columns) {
+    if (!start()) GTEST_SKIP() << "no PostgreSQL server";
+    for (const char* table : {"gui_made", "Gui Made"}) {
+        SCOPED_TRACE(table);
+        admtab* w = open_window("sql", "Create Table", "new", "");
+        QWidget* top = w->window();
+        top->show();
+        top->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+        dynamic_cast<QLineEdit*>(w->control(w->object()->Name_Parmno))->setText(table);
+        platform::grid_widget* cols = w->column_grid(0);
+        const int type = test::col_of(cols, "Type");
+        const char* const rows[][2] = {
+            {"id", "integer"}, {"name", "varchar(40)"}, {"amount", "numeric(10,2)"}};
+        for (int r = 0; r < 3; ++r) {
+            test::click_cell(cols, r + 1, 1);
+            test::type_keys(cols, rows[r][0]);
+            test::click_cell(cols, r + 1, type);
+            test::type_keys(cols, rows[r][1]);
+        }
+        test::click_cell(cols, 1, 1);
+        for (int r = 0; r < 3; ++r) {
+            EXPECT_EQ(cols->model().cell(r + 1, 1), rows[r][0]);
+            EXPECT_EQ(cols->model().cell(r + 1, type), rows[r][1]);
+        }
+        EXPECT_EQ(cols->model().column(1).caption, "Name");
+        for (auto* pane : cols->findChildren<QTableView*>()) {
+            if (pane != static_cast<QTableView*>(cols->table())) {
+                EXPECT_EQ(pane->columnAt(0), 0);
+            }
+        }
+        shown.clear();
+        w->preview();
+        ASSERT_EQ(shown.size(), 1u);
+        const std::string name = std::string(table) == "gui_made" ? "gui_made" : "\"Gui Made\"";
+        EXPECT_NE(shown[0].find("create table adm_w." + name +
+                                " (id integer, name varchar(40), amount numeric(10,2))"),
+                  std::string::npos)
+            << shown[0];
+    }
+}
+
 // Create Table opened with a table selected: the new table takes the
 // selected schema but not the selected table's name.
 TEST_F(admtab_pg, create_starts_with_an_empty_name) {
@@ -154,6 +238,30 @@ TEST_F(admtab_pg, the_name_column_stays_in_view) {
     }
     EXPECT_GT(panes, 0);
     EXPECT_EQ(cols->model().cell(1, 1), "amount");
+}
+
+// Several statements run in the Run window; when the server refuses one,
+// its message shows where Run was pressed.
+TEST_F(admtab_pg, a_failed_run_says_why_in_the_window) {
+    if (!start()) GTEST_SKIP() << "no PostgreSQL server";
+    admtab* w = open_window("sql", "Create Table", "new", "");
+    dynamic_cast<QLineEdit*>(w->control(w->object()->Name_Parmno))->setText("refused");
+    const int comment = adm_find_parm(w->object(), "comment", 0);
+    ASSERT_GT(comment, 0);
+    dynamic_cast<QLineEdit*>(w->control(comment))->setText("two statements");
+    platform::grid_widget* cols = w->column_grid(0);
+    test::edit_cell(cols, 1, 1, "id");
+    test::edit_cell(cols, 1, test::col_of(cols, "Type"), "nosuchtype");
+    w->preview();  // seen: Run asks nothing more
+    const auto before = messages().size();
+    w->run();
+    ASSERT_GT(messages().size(), before);
+    EXPECT_NE(messages().back().find("type \"nosuchtype\" does not exist"), std::string::npos)
+        << messages().back();
+    EXPECT_EQ(messages().back().find("SKIP"), std::string::npos);
+    EXPECT_NE(w->status().find("nosuchtype"), std::string::npos) << w->status();
+    test::finish_run();
+    EXPECT_EQ(column(1, "select count(*) from pg_class where relname = 'refused'"), "0");
 }
 
 TEST_F(admtab_pg, alter_accepts_what_ran_and_keeps_what_failed) {
