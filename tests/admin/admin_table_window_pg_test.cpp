@@ -9,24 +9,33 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QToolBar>
+#include <QTreeWidget>
 
 #include "adm_fixture.h"
+#include "admin/adm_dispatch.h"
 #include "admin/adm_object.h"
 #include "admin/admin_table.h"
 #include "admin/admin_table_window.h"
 #include "admin_table_ui_fixture.h"
 #include "core/conn_table.h"
 #include "core/host.h"
+#include "core/text_basics.h"
+#include "explorer/dbatab.h"
+#include "explorer/explorer_commands.h"
 #include "odbc/parameters.h"
 #include "odbc/prepare.h"
 #include "platform/grid_model.h"
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
+#include "platform/qt_text.h"
+#include "profile_walk.h"
 #include "shell/window_utils.h"
 #include "sqltext/type_list.h"
 #include "stmttools/dbalog.h"
@@ -306,6 +315,67 @@ TEST_F(admtab_pg, alter_accepts_what_ran_and_keeps_what_failed) {
     w->preview();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1], "alter table adm_w.items add column broken nosuchtype;\r\n");
+}
+
+// The explorer on the shipped profile offers a table's admin actions:
+// Properties and Alter on the admin toolbar and in the object's menu; Alter
+// opens the table window on the table with its columns. Database Properties
+// names the DBMS type.
+TEST_F(admtab_pg, the_explorer_offers_alter_for_a_table) {
+    const std::string pg = test::pg_connection_string();
+    if (pg.empty()) GTEST_SKIP() << "no PostgreSQL server";
+    ASSERT_EQ(test::sign_on_with_profile(1, pg, "pgtest"), "");
+    for (const char* s : setup) run(1, s);
+    load_shipped(1, "postgresql_adm.cfg");
+    install_admin_services();
+    register_admin_table_window();
+    const auto facts = database_facts(1);
+    ASSERT_GT(facts.size(), 1u);
+    EXPECT_EQ(facts[1],
+              std::make_pair(std::string("Internal VYX Type"), std::string("P (PostgreSQL)")));
+
+    QPointer<dbatab> ex = new dbatab(1);
+    ex->resize(1200, 700);
+    ex->Form_Load();
+    ex->show();
+    QApplication::processEvents();
+    QTreeWidgetItem* schema = nullptr;
+    for (QTreeWidgetItemIterator it(ex->tv); *it; ++it)
+        if ((*it)->text(0) == "adm_w" && (*it)->parent() &&
+            (*it)->parent()->text(0) == "Tables and Views")
+            schema = *it;
+    ASSERT_TRUE(schema);
+    ex->click_node(schema);
+    const platform::grid_model& g = ex->sgtab->model();
+    int row = 0;
+    for (int r = 1; r <= g.row_count(); ++r)
+        if (trim_blanks(std::string(g.cell(r, 1))) == "items") row = r;
+    ASSERT_GT(row, 0);
+    ex->sgtab->model().set_current(row, 1);
+    QApplication::processEvents();
+    ex->show_admin(true);
+    QStringList tools;
+    for (QAction* a : ex->smadmin->actions()) tools << a->text();
+    EXPECT_TRUE(tools.contains("Properties")) << tools.join(",").toStdString();
+    EXPECT_TRUE(tools.contains("Alter Table")) << tools.join(",").toStdString();
+    QAction* alter = nullptr;
+    for (QMenu* m : ex->findChildren<QMenu*>())
+        for (QAction* a : m->actions())
+            if (a->text() == "Alter Table") alter = a;
+    ASSERT_TRUE(alter);
+    alter->trigger();
+    QApplication::processEvents();
+    admtab* w = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* a = qobject_cast<admtab*>(t); a && a->isVisible()) w = a;
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->mode(), "alt");
+    EXPECT_EQ(w->object()->Tname, "items");
+    platform::grid_widget* cols = w->column_grid(0);
+    for (const char* c : {"id", "dept_id", "name", "note"}) EXPECT_GT(row_of(cols, c), 0) << c;
+    w->close();
+    ex->close();
+    QApplication::processEvents();
 }
 
 TEST_F(admtab_pg, related_tabs_list_what_hangs_on_the_table) {
