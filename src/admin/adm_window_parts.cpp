@@ -35,6 +35,7 @@
 #include "platform/grid_model.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
+#include "shell/shared_menus.h"
 #include "shell/window_utils.h"
 #include "sqlwin/sql_editor.h"
 #include "stmttools/dbalog.h"
@@ -138,6 +139,8 @@ void adm_window_core::build_frame(QWidget* central, QVBoxLayout* top,
     top->addWidget(frame1);
     w->setCentralWidget(central);
     statmsg = std::make_unique<bar_status>(w->statusBar());
+    // Inside the workspace the main window's bar shows these menus.
+    register_menus(w, w->menuBar());
     QMenu* file = w->menuBar()->addMenu("&File");
     QObject::connect(file->addAction("&Close"), &QAction::triggered, w, [w] { w->close(); });
 }
