@@ -333,6 +333,11 @@ TEST_F(admtab_pg, the_explorer_offers_alter_for_a_table) {
     ASSERT_GT(facts.size(), 1u);
     EXPECT_EQ(facts[1],
               std::make_pair(std::string("Internal VYX Type"), std::string("P (PostgreSQL)")));
+    for (const auto& [caption, value] : facts) {
+        if (caption == "Owner Term") {
+            EXPECT_EQ(value, "Schema");
+        }
+    }
 
     QPointer<dbatab> ex = new dbatab(1);
     ex->resize(1200, 700);
