@@ -39,6 +39,7 @@
 #include "shell/form_kinds.h"
 #include "shell/form_setup.h"
 #include "shell/forms.h"
+#include "shell/shared_menus.h"
 
 namespace vyx {
 namespace {
@@ -305,6 +306,7 @@ struct admauth::impl {
         statmsg = std::make_unique<bar_status>(w->statusBar());
         QObject::connect(group, &QButtonGroup::idClicked, w,
                          [this](int) { rule.previewed.clear(); });
+        register_menus(w, w->menuBar());
         QMenu* view = w->menuBar()->addMenu("&View");
         const char* const what[] = {"View / edit &GRANT skeleton SQL",
                                     "View / edit &REVOKE skeleton SQL"};

@@ -933,9 +933,8 @@ void admsing::run() {
             return;
         }
         // The run owns its statements; a window closed meanwhile is not called.
-        adm_open_run_window(
-            d->dbnum, texts, this,
-            [this, stmts = std::move(gen.stmts)](const std::vector<std::string>& results) {
+        d->run_several(
+            texts, [this, stmts = std::move(gen.stmts)](const std::vector<std::string>& results) {
                 if (!d->closed) process_results(stmts, results);
             });
     } catch (const std::exception& e) {

@@ -944,6 +944,18 @@ std::string check_num_gr(const platform::grid_model* grid, const admobj* def, in
     return check_grid(grid, def, pos, false, "check_num_gr");
 }
 
+std::string check_num_cell(const platform::grid_model& grid, const admobj* def, int col,
+                           const std::string& value) {
+    if (!def || col < 1 || col > grid.col_count() || grid.column(col).hidden) return "";
+    const std::string key = trim_blanks(grid.column(col).key);
+    if (!is_numeric_text(key)) return "";
+    const int n = static_cast<int>(adm_round(adm_number(key)));
+    if (!def->ParmOK(n)) return "";
+    const admparm& p = def->parm(n);
+    if (p.datatype != "n" || numeric_value_text(value)) return "";
+    return checked(num_head, {p.parmname});
+}
+
 }  // namespace vyx
 
 namespace vyx {

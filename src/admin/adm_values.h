@@ -104,6 +104,11 @@ std::string check_mand(const admobj* obj, int& pos);
 std::string check_num(const admobj* obj, int& pos);
 std::string check_mand_gr(const platform::grid_model* grid, const admobj* def, int& pos);
 std::string check_num_gr(const platform::grid_model* grid, const admobj* def, int& pos);
+// The numeric check of one value about to go into column col of a
+// sub-object grid: the message of check_num_gr naming that column's
+// parameter, or "". The grid is left as it is (an open cell editor stays).
+std::string check_num_cell(const platform::grid_model& grid, const admobj* def, int col,
+                           const std::string& value);
 
 }  // namespace vyx
 

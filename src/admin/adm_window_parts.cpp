@@ -35,6 +35,7 @@
 #include "platform/grid_model.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
+#include "shell/shared_menus.h"
 #include "shell/window_utils.h"
 #include "sqlwin/sql_editor.h"
 #include "stmttools/dbalog.h"
@@ -138,6 +139,8 @@ void adm_window_core::build_frame(QWidget* central, QVBoxLayout* top,
     top->addWidget(frame1);
     w->setCentralWidget(central);
     statmsg = std::make_unique<bar_status>(w->statusBar());
+    // Inside the workspace the main window's bar shows these menus.
+    register_menus(w, w->menuBar());
     QMenu* file = w->menuBar()->addMenu("&File");
     QObject::connect(file->addAction("&Close"), &QAction::triggered, w, [w] { w->close(); });
 }
@@ -262,8 +265,9 @@ void adm_ensure_new_row_line(platform::grid_model& m) {
     if (!has_line) m.add_row();
 }
 
-void adm_open_run_window(int dbnum, const std::vector<std::string>& texts, const QObject* guard,
-                         std::function<void(const std::vector<std::string>&)> on_done) {
+std::string adm_open_run_window(int dbnum, const std::vector<std::string>& texts,
+                                const QObject* guard,
+                                std::function<void(const std::vector<std::string>&)> on_done) {
     run_window_open o;
     o.from = run_window_open::source::items;
     o.items = texts;
@@ -276,7 +280,25 @@ void adm_open_run_window(int dbnum, const std::vector<std::string>& texts, const
                      const std::string&, const std::vector<std::string>& results) {
         if (g) done(results);
     };
-    if (dbalog* log = dbalog::instance(true)) log->loadgrid(o);
+    dbalog* log = dbalog::instance(true);
+    if (!log || !log->loadgrid(o)) return "";
+    const run_script& s = log->script();
+    if (s.running || s.cur_row < 1 || s.cur_row > s.sglog.row_count() ||
+        s.sglog.cell(s.cur_row, col_run) != "Error")
+        return "";
+    const std::string msg(s.sglog.cell(s.cur_row, col_result));
+    return msg.empty() ? std::string("Failed") : msg;
+}
+
+void adm_window_core::run_several(const std::vector<std::string>& texts,
+                                  std::function<void(const std::vector<std::string>&)> on_done) {
+    const std::string failed = adm_open_run_window(dbnum, texts, window, std::move(on_done));
+    if (failed.empty() || closed) return;
+    statmsg->set_text(failed);
+    msgbox("The run stopped at a statement that failed:\r\n" + failed +
+               "\r\n\r\nThe Run window shows the statements: Skip passes over the failed one, "
+               "Run runs it again.",
+           msg_icon::warning);
 }
 
 void adm_show_description(status_text& status, const admobj* o, int parmno) {

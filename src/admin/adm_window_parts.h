@@ -111,6 +111,10 @@ struct adm_window_core {
     // Run runs nothing the user has not seen: true when the list is the one
     // previewed, or when, shown now, the user says Yes.
     bool run_confirmed(const std::vector<genned_sql>& stmts);
+    // Several statements through the run window; a run that stops on a
+    // failed statement says so here, where Run was pressed.
+    void run_several(const std::vector<std::string>& texts,
+                     std::function<void(const std::vector<std::string>&)> on_done);
     // One statement run directly, the Abort button enabled meanwhile.
     sql_call run_statement(const std::string& text);
     // Closing with uncommitted rows in transaction mode asks first; false
@@ -138,9 +142,11 @@ void adm_ensure_new_row_line(platform::grid_model& grid);
 
 // Runs the statements in the run window, which stops on errors but drops;
 // on_done gets each statement's result when it closes, unless guard has
-// gone by then.
-void adm_open_run_window(int dbnum, const std::vector<std::string>& texts, const QObject* guard,
-                         std::function<void(const std::vector<std::string>&)> on_done);
+// gone by then. Returns the server's message when the run stopped on a
+// failed statement, else "".
+std::string adm_open_run_window(int dbnum, const std::vector<std::string>& texts,
+                                const QObject* guard,
+                                std::function<void(const std::vector<std::string>&)> on_done);
 
 // The parameter's description in the status bar (a schema drop-down has a
 // text of its own); nothing for a number the object does not have.

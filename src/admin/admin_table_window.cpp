@@ -453,24 +453,13 @@ void admtab::impl::connect_grid(int i) {
     adm_wire_subgrid(w, g, std::move(wiring));
     QObject::connect(
         g, &platform::grid_widget::before_update, w,
-        [this, i](std::int32_t row, std::int32_t col, const std::string& text, bool& cancel) {
+        [this, i](std::int32_t, std::int32_t col, const std::string& text, bool& cancel) {
             admobj* o = sgcol_obj[i];
             if (!o) return;
-            platform::grid_model& m = sgcol[i]->model();
-            const std::string old(m.cell(row, col));
-            const bool was = checking;
-            checking = true;
-            const int keep_row = m.current_row(), keep_col = m.current_col();
-            m.set_redraw(false);
-            m.set_cell(row, col, text);
-            m.set_current(row, col);
-            int pos = 0;
-            const std::string msg = check_num_gr(&m, o, pos);
-            m.set_cell(row, col, old);
-            m.set_current(keep_row, keep_col);
-            m.set_redraw(true);
-            checking = was;
-            if (!msg.empty() && pos == col) {
+            // Checked without touching the grid: a redraw or a move here
+            // would take the cell editor from under the edit that is ending.
+            const std::string msg = check_num_cell(sgcol[i]->model(), o, col, text);
+            if (!msg.empty()) {
                 statmsg->set_text(msg);
                 cancel = true;
             }
@@ -918,11 +907,10 @@ void admtab::run() {
         return;
     }
     // The run owns its statements; a window closed meanwhile is not called.
-    adm_open_run_window(
-        d->dbnum, texts, this,
-        [this, stmts = std::move(gen.stmts)](const std::vector<std::string>& results) {
-            if (!d->closed) process_results(stmts, results);
-        });
+    d->run_several(texts,
+                   [this, stmts = std::move(gen.stmts)](const std::vector<std::string>& results) {
+                       if (!d->closed) process_results(stmts, results);
+                   });
 }
 
 void admtab::impl::run_one(const std::vector<genned_sql>& stmts) {

@@ -51,6 +51,7 @@
 #include "shell/forms.h"
 #include "shell/grid_helpers.h"
 #include "shell/image_store.h"
+#include "shell/shared_menus.h"
 #include "shell/window_helpers.h"
 #include "shell/window_utils.h"
 #include "sqltext/ident_quote.h"
@@ -284,6 +285,7 @@ admcompare::admcompare(QWidget* parent) : QMainWindow(parent), d(std::make_uniqu
     });
 
     QMenuBar* bar = menuBar();
+    register_menus(this, bar);
     QAction* menclose = bar->addAction(tr("&Close"));
     connect(menclose, &QAction::triggered, this, &QWidget::close);
     QMenu* view = bar->addMenu(tr("View"));

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "core/profile_objects.h"
+#include "core/text_basics.h"
 #include "core/utf8.h"
 
 namespace vyx {
@@ -10,6 +12,16 @@ const admin_tool* admin_toolbar_plan::find(const std::string& key) const {
     for (const admin_tool& t : tools)
         if (t.key == key) return &t;
     return nullptr;
+}
+
+std::string admin_type_word(int dbgroup, const std::string& code) {
+    if (code.empty() || dbgroup < 1 || dbgroup > max_profile_groups) return code;
+    for (int i = 1; i <= max_prof_objs; ++i) {
+        const prof_obj& o =
+            prof_objs[static_cast<std::size_t>(dbgroup)][static_cast<std::size_t>(i)];
+        if (o.code == code && !o.name.empty()) return to_lower(o.name);
+    }
+    return code;
 }
 
 admin_toolbar_plan plan_admin_toolbar(const std::string& objtype,

@@ -6,7 +6,8 @@
 // results files; and the Create menu ("New " dropped from the names, each
 // name once).
 //
-// Thread-safe (no shared state).
+// Thread-safe (no shared state), but for admin_type_word, which reads the
+// profile tables (UI thread).
 #include <string>
 #include <vector>
 
@@ -37,6 +38,11 @@ struct admin_toolbar_plan {
     bool actions_found = false;
     const admin_tool* find(const std::string& key) const;
 };
+
+// The admin definitions' word for an explorer object-type code: the name
+// the profile's "obj" line gives the code, in lower case ("T" is "table"
+// where the profile says "obj;Table;T;"); any other code as it is.
+std::string admin_type_word(int dbgroup, const std::string& code);
 
 // The admin toolbar for objtype ("query" and "grd": a saved query or
 // results file) from the engine's actions for that type.

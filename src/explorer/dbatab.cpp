@@ -1,6 +1,7 @@
 #include "explorer/dbatab.h"
 
 #include "datawin/dbaudr.h"
+#include "explorer/admin_placement.h"
 #include "explorer/dbaconfig.h"
 #include "explorer/dbadbs.h"
 #include "explorer/dbaddl.h"
@@ -79,6 +80,7 @@ namespace {
 constexpr int explorer_slot = 5;  // window kind of the position table
 constexpr int role_key = Qt::UserRole;
 constexpr int role_tag = Qt::UserRole + 1;
+constexpr int max_object_actions = 50;  // admin actions listed for an object type
 
 // Schema nodes straight into the tree widget.
 struct widget_tree : tree_target {
@@ -739,6 +741,22 @@ void dbatab::show_details(const std::string& objtype) {
             if (d.caption.rfind("-", 0) == 0) continue;
             cmbdata->addItem(to_q(replace_all(d.caption, "&", "")), d.index);
             if (d.index == session_.menu3_sel) selected = cmbdata->count() - 1;
+        }
+        // The selected object's admin actions (Properties, Alter ...) follow
+        // its details, as on the admin toolbar.
+        if (!session_.Tname.empty() && admin_available()) {
+            const auto actions = admin_hooks().actions_for_type(
+                session_.dbgroup, session_.dbnum, admin_type_word(session_.dbgroup, objtype),
+                max_object_actions);
+            if (!actions.empty()) menu3_->addSeparator();
+            for (const admin_type_action& a : actions)
+                connect(menu3_->addAction(su().icon(a.image), to_q(a.caption)), &QAction::triggered,
+                        this, [this, n = a.number, ddl = a.menu_group == "ddl"] {
+                            if (ddl)
+                                gen_ddl(n);
+                            else
+                                adm_do_action(n, true);
+                        });
         }
         cmbdata->setCurrentIndex(selected);
         lists_updating_ = false;

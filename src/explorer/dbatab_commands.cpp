@@ -567,7 +567,8 @@ bool dbatab::admin_available() const {
 void dbatab::rebuild_admin_toolbar(const std::string& objtype) {
     std::vector<admin_type_action> actions;
     if (admin_available() && objtype != "query" && objtype != "grd" && !objtype.empty())
-        actions = admin_hooks().actions_for_type(session_.dbgroup, session_.dbnum, objtype,
+        actions = admin_hooks().actions_for_type(session_.dbgroup, session_.dbnum,
+                                                 admin_type_word(session_.dbgroup, objtype),
                                                  max_listed_actions);
     const admin_toolbar_plan plan = plan_admin_toolbar(objtype, actions);
     smadmin->clear();
@@ -624,7 +625,11 @@ void dbatab::rebuild_admin_toolbar(const std::string& objtype) {
 }
 
 void dbatab::set_file_tools() {
-    rebuild_admin_toolbar(middle_grid_display_type == 2 ? session_.sel_objtype : "");
+    // The selected object's tools: a saved file's, or an object's admin
+    // actions (shown again when the admin toolbar is switched on).
+    const bool selected =
+        middle_grid_display_type == 2 || (middle_grid_display_type == 0 && !session_.Tname.empty());
+    rebuild_admin_toolbar(selected ? session_.sel_objtype : "");
 }
 
 void dbatab::adm_do_action(int number, bool pass_fullname) {

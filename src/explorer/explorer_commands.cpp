@@ -10,6 +10,7 @@
 #include "core/encodings.h"
 #include "core/file_names.h"
 #include "core/text_basics.h"
+#include "options/option_rules.h"
 #include "sqltext/sql_types.h"
 #include "sqltext/type_list.h"
 
@@ -41,6 +42,17 @@ std::string shown_schema_term(const std::string& term, const std::string& driver
     return t;
 }
 
+namespace {
+
+// The DBMS type code with the DBMS it stands for: "P (PostgreSQL)".
+std::string dbms_type_caption(const std::string& code) {
+    for (const auto& [c, caption] : dbms_type_entries())
+        if (c == code) return code + " (" + caption + ")";
+    return code;
+}
+
+}  // namespace
+
 std::vector<std::pair<std::string, std::string>> database_facts(int dbnum) {
     std::vector<std::pair<std::string, std::string>> facts;
     if (!conn_in_use(dbnum)) return facts;
@@ -60,7 +72,7 @@ std::vector<std::pair<std::string, std::string>> database_facts(int dbnum) {
     // readers of its attributes and for a reconnect.
     const std::string conn_text = replace_all(mask_password(c.conn_str_out, ";"), ";", "\r\n");
     facts = {{"Database Type", c.dbms_name},
-             {"Internal VYX Type", c.dbms_type},
+             {"Internal VYX Type", dbms_type_caption(c.dbms_type)},
              {"Database Version", c.dbms_ver},
              {"Instance", info(SQL_SERVER_NAME)},
              {"Database Name", c.dbms_name},

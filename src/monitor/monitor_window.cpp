@@ -53,6 +53,7 @@
 #include "shell/forms.h"
 #include "shell/grid_helpers.h"
 #include "shell/qt_host.h"
+#include "shell/shared_menus.h"
 #include "shell/window_helpers.h"
 #include "shell/window_utils.h"
 
@@ -248,6 +249,7 @@ void admmon::build_ui() {
 }
 
 void admmon::build_menus() {
+    register_menus(this, menuBar());
     QMenu* file = menuBar()->addMenu("&File");
     file->addAction("New Database Connection", this, [] {
         if (dbamdi* m = main_mdi()) m->database_connect(0);

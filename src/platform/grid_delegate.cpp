@@ -122,6 +122,11 @@ void grid_delegate::setEditorData(QWidget* editor, const QModelIndex& index) con
     if (auto* line = qobject_cast<QLineEdit*>(editor); line && line->isModified()) return;
     if (auto* text = qobject_cast<QPlainTextEdit*>(editor); text && text->document()->isModified())
         return;
+    if (auto* combo = qobject_cast<QComboBox*>(editor);
+        combo && combo->lineEdit() && combo->lineEdit()->isModified())
+        return;
+    // The text is selected, so that a key typed on the cell replaces it (a
+    // value copied from the row above, say) rather than adding to it.
     QString value = index.data(Qt::EditRole).toString();
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         int i = combo->findText(value);
@@ -129,10 +134,13 @@ void grid_delegate::setEditorData(QWidget* editor, const QModelIndex& index) con
             combo->setCurrentIndex(i);
         else if (combo->isEditable())
             combo->setEditText(value);
+        if (QLineEdit* line = combo->lineEdit()) line->selectAll();
     } else if (auto* text = qobject_cast<QPlainTextEdit*>(editor)) {
         text->setPlainText(value);
+        text->selectAll();
     } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         line->setText(value);
+        line->selectAll();
     }
 }
 

@@ -271,7 +271,11 @@ void grid_table_view::commitData(QWidget* editor) {
 
 void grid_table_view::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
     if (!owns_editor(editor)) return;
-    bool enter = hint == QAbstractItemDelegate::SubmitModelCache;
+    // Qt gives the Enter hint also when the current cell moved to another
+    // row (a click there): only an editor still on the current cell was
+    // ended by Enter, and only then does the cursor move on.
+    const bool enter = hint == QAbstractItemDelegate::SubmitModelCache &&
+                       indexAt(editor->geometry().center()) == currentIndex();
     QTableView::closeEditor(editor, enter ? QAbstractItemDelegate::NoHint : hint);
     if (hint == QAbstractItemDelegate::RevertModelCache) emit escape_pressed();
     if (!enter) return;

@@ -367,6 +367,9 @@ bool dbalog::loadgrid(const run_window_open& open, dbasql* sql_window) {
         optstop[open.stop_on_drops ? 1 : 2]->setChecked(true);
         form_frame(this)->show();
         show();
+        // In front of the window that started the run: its Skip and Run
+        // buttons are the way on when a statement fails.
+        if (dbamdi* m = main_mdi()) m->set_form_focus(form_handle(this));
         run_clicked();
     }
     lblmode->setVisible(true);

@@ -3,11 +3,13 @@
 // report one, and their column lookup.
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QTest>
 
 #include <string>
 
 #include "admin_table_fixture.h"
 #include "platform/grid_model.h"
+#include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "stmttools/dbalog.h"
 
@@ -28,6 +30,36 @@ inline int col_of(platform::grid_widget* g, const std::string& caption) {
     for (int c = 1; c <= g->model().col_count(); ++c)
         if (g->model().column(c).caption == caption) return c;
     return 0;
+}
+
+// Keys as the user types them: into the open cell editor, else the grid.
+inline void type_keys(platform::grid_widget* grid, const QString& text) {
+    for (QChar ch : text) {
+        QWidget* to = QApplication::focusWidget();
+        if (!to || !grid->isAncestorOf(to)) to = grid->table();
+        QTest::keyClicks(to, QString(ch));
+    }
+    QApplication::processEvents();
+}
+
+inline void press(platform::grid_widget* grid, Qt::Key key, Qt::KeyboardModifiers mods = {}) {
+    QWidget* to = QApplication::focusWidget();
+    if (!to || !grid->isAncestorOf(to)) to = grid->table();
+    QTest::keyClick(to, key, mods);
+    QApplication::processEvents();
+}
+
+// A click on the cell where the user sees it: a frozen column in its pane.
+inline void click_cell(platform::grid_widget* grid, int row, int col) {
+    platform::grid_table_view* view = grid->table();
+    if (grid->model().column(col).frozen)
+        for (auto* pane : grid->findChildren<platform::grid_table_view*>())
+            if (pane != grid->table()) view = pane;
+    const QModelIndex i = view->index_of(row, col);
+    ASSERT_TRUE(i.isValid()) << row << "," << col;
+    view->scrollTo(i);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(i).center());
+    QApplication::processEvents();
 }
 
 // Lets the Run window finish its statements and closes it, which hands the

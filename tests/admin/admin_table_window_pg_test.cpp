@@ -9,22 +9,33 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeWidget>
 
 #include "adm_fixture.h"
+#include "admin/adm_dispatch.h"
 #include "admin/adm_object.h"
 #include "admin/admin_table.h"
 #include "admin/admin_table_window.h"
 #include "admin_table_ui_fixture.h"
 #include "core/conn_table.h"
 #include "core/host.h"
+#include "core/text_basics.h"
+#include "explorer/dbatab.h"
+#include "explorer/explorer_commands.h"
 #include "odbc/parameters.h"
 #include "odbc/prepare.h"
 #include "platform/grid_model.h"
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
+#include "platform/qt_text.h"
+#include "profile_walk.h"
 #include "shell/window_utils.h"
 #include "sqltext/type_list.h"
 #include "stmttools/dbalog.h"
@@ -109,6 +120,88 @@ TEST_F(admtab_pg, create_runs_and_the_table_exists) {
     EXPECT_EQ(columns_of("made"), "id,label");
 }
 
+// Tab and Shift+Tab move between the column grid's cells; the window stays.
+TEST_F(admtab_pg, tab_moves_between_cells_and_keeps_the_window) {
+    if (!start()) GTEST_SKIP() << "no PostgreSQL server";
+    admtab* w = open_window("sql", "Create Table", "new", "");
+    QPointer<admtab> alive(w);
+    QWidget* top = w->window();
+    top->show();
+    top->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    platform::grid_widget* cols = w->column_grid(0);
+    const int type = test::col_of(cols, "Type");
+    ASSERT_EQ(type, 2);
+    cols->table()->setFocus();
+    cols->model().set_current(1, 1);
+    QApplication::processEvents();
+    test::type_keys(cols, "id");
+    test::press(cols, Qt::Key_Tab);
+    ASSERT_TRUE(alive);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(cols->model().current_col(), type);
+    EXPECT_EQ(cols->model().cell(1, 1), "id");
+    test::type_keys(cols, "integer");
+    test::press(cols, Qt::Key_Tab);
+    ASSERT_TRUE(alive);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(cols->model().current_row(), 1);
+    EXPECT_GT(cols->model().current_col(), type);
+    EXPECT_EQ(cols->model().cell(1, type), "integer");
+    test::press(cols, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(cols->model().current_col(), type);
+    test::press(cols, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(cols->model().current_col(), 1);
+    EXPECT_TRUE(w->isVisible());
+}
+
+// Every cell entered with the mouse (click, type, click the next) stays
+// in its own column, and the preview has each column whole; a name that
+// needs quotes gets them, a plain one none.
+TEST_F(admtab_pg, cells_entered_with_the_mouse_keep_their_columns) {
+    if (!start()) GTEST_SKIP() << "no PostgreSQL server";
+    for (const char* table : {"gui_made", "Gui Made"}) {
+        SCOPED_TRACE(table);
+        admtab* w = open_window("sql", "Create Table", "new", "");
+        QWidget* top = w->window();
+        top->show();
+        top->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+        dynamic_cast<QLineEdit*>(w->control(w->object()->Name_Parmno))->setText(table);
+        platform::grid_widget* cols = w->column_grid(0);
+        const int type = test::col_of(cols, "Type");
+        const char* const rows[][2] = {
+            {"id", "integer"}, {"name", "varchar(40)"}, {"amount", "numeric(10,2)"}};
+        for (int r = 0; r < 3; ++r) {
+            test::click_cell(cols, r + 1, 1);
+            test::type_keys(cols, rows[r][0]);
+            test::click_cell(cols, r + 1, type);
+            test::type_keys(cols, rows[r][1]);
+        }
+        test::click_cell(cols, 1, 1);
+        for (int r = 0; r < 3; ++r) {
+            EXPECT_EQ(cols->model().cell(r + 1, 1), rows[r][0]);
+            EXPECT_EQ(cols->model().cell(r + 1, type), rows[r][1]);
+        }
+        EXPECT_EQ(cols->model().column(1).caption, "Name");
+        for (auto* pane : cols->findChildren<QTableView*>()) {
+            if (pane != static_cast<QTableView*>(cols->table())) {
+                EXPECT_EQ(pane->columnAt(0), 0);
+            }
+        }
+        shown.clear();
+        w->preview();
+        ASSERT_EQ(shown.size(), 1u);
+        const std::string name = std::string(table) == "gui_made" ? "gui_made" : "\"Gui Made\"";
+        EXPECT_NE(shown[0].find("create table adm_w." + name +
+                                " (id integer, name varchar(40), amount numeric(10,2))"),
+                  std::string::npos)
+            << shown[0];
+    }
+}
+
 // Create Table opened with a table selected: the new table takes the
 // selected schema but not the selected table's name.
 TEST_F(admtab_pg, create_starts_with_an_empty_name) {
@@ -156,6 +249,30 @@ TEST_F(admtab_pg, the_name_column_stays_in_view) {
     EXPECT_EQ(cols->model().cell(1, 1), "amount");
 }
 
+// Several statements run in the Run window; when the server refuses one,
+// its message shows where Run was pressed.
+TEST_F(admtab_pg, a_failed_run_says_why_in_the_window) {
+    if (!start()) GTEST_SKIP() << "no PostgreSQL server";
+    admtab* w = open_window("sql", "Create Table", "new", "");
+    dynamic_cast<QLineEdit*>(w->control(w->object()->Name_Parmno))->setText("refused");
+    const int comment = adm_find_parm(w->object(), "comment", 0);
+    ASSERT_GT(comment, 0);
+    dynamic_cast<QLineEdit*>(w->control(comment))->setText("two statements");
+    platform::grid_widget* cols = w->column_grid(0);
+    test::edit_cell(cols, 1, 1, "id");
+    test::edit_cell(cols, 1, test::col_of(cols, "Type"), "nosuchtype");
+    w->preview();  // seen: Run asks nothing more
+    const auto before = messages().size();
+    w->run();
+    ASSERT_GT(messages().size(), before);
+    EXPECT_NE(messages().back().find("type \"nosuchtype\" does not exist"), std::string::npos)
+        << messages().back();
+    EXPECT_EQ(messages().back().find("SKIP"), std::string::npos);
+    EXPECT_NE(w->status().find("nosuchtype"), std::string::npos) << w->status();
+    test::finish_run();
+    EXPECT_EQ(column(1, "select count(*) from pg_class where relname = 'refused'"), "0");
+}
+
 TEST_F(admtab_pg, alter_accepts_what_ran_and_keeps_what_failed) {
     if (!start()) GTEST_SKIP() << "no PostgreSQL server";
     admtab* w = open_window("table", "Alter Table", "alt", "items");
@@ -198,6 +315,72 @@ TEST_F(admtab_pg, alter_accepts_what_ran_and_keeps_what_failed) {
     w->preview();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1], "alter table adm_w.items add column broken nosuchtype;\r\n");
+}
+
+// The explorer on the shipped profile offers a table's admin actions:
+// Properties and Alter on the admin toolbar and in the object's menu; Alter
+// opens the table window on the table with its columns. Database Properties
+// names the DBMS type.
+TEST_F(admtab_pg, the_explorer_offers_alter_for_a_table) {
+    const std::string pg = test::pg_connection_string();
+    if (pg.empty()) GTEST_SKIP() << "no PostgreSQL server";
+    ASSERT_EQ(test::sign_on_with_profile(1, pg, "pgtest"), "");
+    for (const char* s : setup) run(1, s);
+    load_shipped(1, "postgresql_adm.cfg");
+    install_admin_services();
+    register_admin_table_window();
+    const auto facts = database_facts(1);
+    ASSERT_GT(facts.size(), 1u);
+    EXPECT_EQ(facts[1],
+              std::make_pair(std::string("Internal VYX Type"), std::string("P (PostgreSQL)")));
+    for (const auto& [caption, value] : facts) {
+        if (caption == "Owner Term") {
+            EXPECT_EQ(value, "Schema");
+        }
+    }
+
+    QPointer<dbatab> ex = new dbatab(1);
+    ex->resize(1200, 700);
+    ex->Form_Load();
+    ex->show();
+    QApplication::processEvents();
+    QTreeWidgetItem* schema = nullptr;
+    for (QTreeWidgetItemIterator it(ex->tv); *it; ++it)
+        if ((*it)->text(0) == "adm_w" && (*it)->parent() &&
+            (*it)->parent()->text(0) == "Tables and Views")
+            schema = *it;
+    ASSERT_TRUE(schema);
+    ex->click_node(schema);
+    const platform::grid_model& g = ex->sgtab->model();
+    int row = 0;
+    for (int r = 1; r <= g.row_count(); ++r)
+        if (trim_blanks(std::string(g.cell(r, 1))) == "items") row = r;
+    ASSERT_GT(row, 0);
+    ex->sgtab->model().set_current(row, 1);
+    QApplication::processEvents();
+    ex->show_admin(true);
+    QStringList tools;
+    for (QAction* a : ex->smadmin->actions()) tools << a->text();
+    EXPECT_TRUE(tools.contains("Properties")) << tools.join(",").toStdString();
+    EXPECT_TRUE(tools.contains("Alter Table")) << tools.join(",").toStdString();
+    QAction* alter = nullptr;
+    for (QMenu* m : ex->findChildren<QMenu*>())
+        for (QAction* a : m->actions())
+            if (a->text() == "Alter Table") alter = a;
+    ASSERT_TRUE(alter);
+    alter->trigger();
+    QApplication::processEvents();
+    admtab* w = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* a = qobject_cast<admtab*>(t); a && a->isVisible()) w = a;
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->mode(), "alt");
+    EXPECT_EQ(w->object()->Tname, "items");
+    platform::grid_widget* cols = w->column_grid(0);
+    for (const char* c : {"id", "dept_id", "name", "note"}) EXPECT_GT(row_of(cols, c), 0) << c;
+    w->close();
+    ex->close();
+    QApplication::processEvents();
 }
 
 TEST_F(admtab_pg, related_tabs_list_what_hangs_on_the_table) {

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -29,6 +31,7 @@
 #include "platform/grid_model.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
+#include "shell/shared_menus.h"
 #include "shell/window_utils.h"
 #include "stmttools/dbalog.h"
 #include "viewers/dbatxtdetail.h"
@@ -67,6 +70,24 @@ class admtab_window : public test::admin_db_test {
     std::vector<std::string> shown;
     std::vector<admtab*> windows;
 };
+
+// In the workspace the window's menus show on the main window's one bar.
+TEST_F(admtab_window, its_menus_join_the_main_window_bar) {
+    admtab* w = open_window("Create Table", "new", "");
+    QMainWindow frame;
+    frame.menuBar()->addMenu("&File");
+    auto* menus = new shared_menu_bar(&frame);
+    menus->keep_own_menus();
+    menus->adopt(w);
+    menus->show_menus_of(w);
+    QStringList titles;
+    for (QAction* a : frame.menuBar()->actions()) titles << a->text();
+    for (const char* menu : {"&Edit", "&Script", "&Transaction"})
+        EXPECT_TRUE(titles.contains(menu)) << menu << " in " << titles.join(",").toStdString();
+    w->show();
+    QApplication::processEvents();
+    EXPECT_FALSE(w->menuBar()->isVisible());
+}
 
 TEST_F(admtab_window, create_checks_previews_and_runs) {
     admtab* w = open_window("Create Table", "new", "");

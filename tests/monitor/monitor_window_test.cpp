@@ -11,7 +11,9 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -36,6 +38,7 @@
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "shell/form_kinds.h"
+#include "shell/shared_menus.h"
 #include "shell/window_utils.h"
 
 namespace vyx {
@@ -113,6 +116,23 @@ class mon_window : public test::admin_db_test {
     platform::grid_model& main() { return w->sgmon->model(); }
     admmon* w = nullptr;
 };
+
+// In the workspace the monitor's menus show on the main window's one bar.
+TEST_F(mon_window, its_menus_join_the_main_window_bar) {
+    QMainWindow frame;
+    frame.menuBar()->addMenu("&File");
+    auto* menus = new shared_menu_bar(&frame);
+    menus->keep_own_menus();
+    menus->adopt(w);
+    menus->show_menus_of(w);
+    QStringList titles;
+    for (QAction* a : frame.menuBar()->actions()) titles << a->text();
+    EXPECT_TRUE(titles.contains("History")) << titles.join(",").toStdString();
+    EXPECT_TRUE(titles.contains("Customize")) << titles.join(",").toStdString();
+    w->show();
+    QApplication::processEvents();
+    EXPECT_FALSE(w->menuBar()->isVisible());
+}
 
 TEST_F(mon_window, entries_show_as_grouped_buttons_and_fill_their_panes) {
     EXPECT_TRUE(tool("Activity"));
