@@ -142,11 +142,64 @@ void frmcancel::move_twips(int top, int left) {
 }
 
 int frmcancel::title_width() const {
-    const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+    // Window managers draw titles in a bold face, often larger than the
+    // program's own: the caption is measured so.
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * 1.25);
+    const QFontMetrics title(font);
     const int button = std::max(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this),
                                 title.height() + 8);
-    // The icon, the minimise and close buttons, and room on both sides.
-    return title.horizontalAdvance(windowTitle()) + 3 * button + 2 * title.height();
+    // The icon, the menu, minimise and close buttons, and room on both sides.
+    return title.horizontalAdvance(windowTitle()) + 4 * button + 2 * title.height();
+}
+
+namespace {
+
+// Where the window goes so as not to cover the box, inside the area.
+QPoint clear_of(const QRect& mine, const QRect& box, const QRect& area) {
+    if (!mine.intersects(box)) return mine.topLeft();
+    constexpr int gap = 8;
+    const auto clamp_y = [&](int y) {
+        return std::max(area.top(), std::min(y, area.bottom() + 1 - mine.height()));
+    };
+    const auto clamp_x = [&](int x) {
+        return std::max(area.left(), std::min(x, area.right() + 1 - mine.width()));
+    };
+    // Beside the box first (right, then left), else under or over it.
+    const QPoint tries[] = {{box.right() + 1 + gap, clamp_y(mine.top())},
+                            {box.left() - gap - mine.width(), clamp_y(mine.top())},
+                            {clamp_x(mine.left()), box.bottom() + 1 + gap},
+                            {clamp_x(mine.left()), box.top() - gap - mine.height()}};
+    for (const QPoint& at : tries) {
+        const QRect there(at, mine.size());
+        if (area.contains(there) && !there.intersects(box)) return at;
+    }
+    // No free room on the screen: the corner farthest from the box.
+    const QPoint far(
+        box.center().x() < area.center().x() ? area.right() + 1 - mine.width() : area.left(),
+        box.center().y() < area.center().y() ? area.bottom() + 1 - mine.height() : area.top());
+    return far;
+}
+
+}  // namespace
+
+bool frmcancel::keep_clear_of_questions() {
+    QWidget* box = QApplication::activeModalWidget();
+    if (!box || box == this || !box->isVisible() || !isVisible()) return false;
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect area = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QRect mine = frameGeometry();
+    const QPoint at = clear_of(mine, box->frameGeometry(), area);
+    if (at != mine.topLeft()) move(at);
+    // Where even the farthest corner overlaps the box, the box comes first.
+    if (frameGeometry().intersects(box->frameGeometry())) {
+        setWindowFlag(Qt::WindowStaysOnTopHint, false);
+        show();
+        lower();
+        box->raise();
+    }
+    return true;
 }
 
 void frmcancel::arm(const QString& dbs) {
@@ -193,6 +246,7 @@ void frmcancel::timer_step() {
         picspinner_->set_frame(spin_index_);
         if (!hide_on_startup) {
             show_on_top();
+            keep_clear_of_questions();
             repaint();
         }
         debug.log("Cancel:DisplayingForm");
@@ -206,6 +260,8 @@ void frmcancel::timer_step() {
     panel2_->setText(QString::asprintf("%.2f secs", elapsed));
     spin_index_ = (spin_index_ + 1) % spinner::frames;
     picspinner_->set_frame(spin_index_);
+    // A question of the program is never covered: the window steps aside.
+    if (keep_clear_of_questions()) return;
     // Back on top every full turn, without taking the focus from the
     // window the user is working in.
     if (spin_index_ == 1 && !hidden) raise();

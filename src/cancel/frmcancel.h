@@ -68,6 +68,8 @@ class frmcancel : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Moves the window off a question box that is up; true when one is.
+    bool keep_clear_of_questions();
     void show_on_top();
     void show_whole(QWidget* from, const QString& text);
     double twips_per_px() const;

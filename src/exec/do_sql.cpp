@@ -441,6 +441,11 @@ void do_sql(sql_call& c) {
         c.msg = last_sql_error;
         if (valid_dbnum(c.dbnum)) end_call(r, r.mode == "LI" && c.stmt != nullptr);
     }
+    // The fetch is over, however it ended: its progress leaves the status bar.
+    if (fetch_progress_shown) {
+        fetch_progress_shown = false;
+        current_host().set_status("");
+    }
 }
 
 sql_call new_sql_call(int dbnum, const std::string& sql, const std::string& mode,

@@ -459,6 +459,9 @@ void dbatab::build_text_popup() {
     connect(wrap, &QAction::toggled, this, [this](bool on) {
         sv3->setWrapMode(on ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);
     });
+    // A long statement (a CREATE TABLE on one line) reads whole without
+    // scrolling sideways; the item turns the wrap off.
+    wrap->setChecked(true);
     add(tr("Print"), [this] { menprintr(); });
     add(tr("Copy to file"), [this] { sv_save_to_file(*sv3); });
     sv3->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -16,6 +16,7 @@
 #include "core/text_helpers.h"
 #include "keys/key_store.h"
 #include "platform/qt_text.h"
+#include "shell/window_fit.h"
 
 namespace vyx {
 
@@ -50,7 +51,6 @@ dbapk::dbapk(QWidget* parent, int dbnum, const std::string& tname, bool called_b
         if (comok()) accept();
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    resize(360, 420);
     try {
         std::string catalog;
         const int slot =
@@ -76,6 +76,7 @@ dbapk::dbapk(QWidget* parent, int dbnum, const std::string& tname, bool called_b
     } catch (const std::exception& e) {
         report_error("Form_Load", e);
     }
+    fit_to_contents(this, QSize(360, 0));
 }
 
 bool dbapk::comok() {

@@ -339,10 +339,12 @@ int SQLFetchOne(int dbnum, statement& st, int column_count, std::string& err_tex
         }
         fetch_err_run = 0;
         ++rows_fetched;
-        if (rows_fetched >= 1000 && rows_fetched % 1000 == 0 && !batch_mode && ui && ui->status)
+        if (rows_fetched >= 1000 && rows_fetched % 1000 == 0 && !batch_mode && ui && ui->status) {
             current_host().set_status(
                 "Fetching data - " + std::to_string(rows_fetched) +
                 " rows fetched so far. Click on Abort (or hit Esc) to cancel.");
+            fetch_progress_shown = true;
+        }
         if (r.rc == SQL_SUCCESS_WITH_INFO && diag_warnings_on) SQLDiagRec(dbnum, h, "SQLFetch2");
         if (rows_fetched == 1 && cancel_window_on && odbc_hooks().cancel_hideform)
             odbc_hooks().cancel_hideform();

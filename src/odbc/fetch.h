@@ -12,6 +12,10 @@
 
 namespace vyx {
 
+// The main status bar shows the fetch's progress ("Fetching data - ..."):
+// whoever ends the statement clears it.
+inline bool fetch_progress_shown = false;
+
 // Outcome of SQLFetchOne. Any other value is the failing return code of
 // SQLFetch (as a rule -1).
 enum fetch_status : int {

@@ -32,6 +32,7 @@
 #include "output/fast_export_script.h"
 #include "platform/qt_text.h"
 #include "shell/forms.h"
+#include "shell/window_fit.h"
 #include "shell/window_utils.h"
 #include "sqltext/ident_quote.h"
 
@@ -79,6 +80,7 @@ dbaoutput::dbaoutput(QWidget* parent, int dbnum, const std::string& sql, const s
     remembered_ = export_window_open(dbnum, sql, tname, queryname, cols_);
     set_options();
     export_confirmed = false;
+    fit_to_contents(this);
 }
 
 void dbaoutput::build() {

@@ -34,19 +34,23 @@
 #include "platform/qt_text.h"
 #include "shell/form_setup.h"
 #include "shell/forms.h"
+#include "shell/window_fit.h"
 #include "shell/window_utils.h"
 
 namespace vyx {
 namespace {
 
 constexpr int print_slot = 14;
+// The body's size when the grid's "Normal" style names none.
 constexpr double body_points = 9;
 constexpr int twips_per_point = 20;
 constexpr double screen_dpi = 96;
 
 // A font whose pixel is a twip, for painters scaled to twips.
-QFont twip_font(double points, bool bold = false, bool italic = false, bool underline = false) {
+QFont twip_font(double points, bool bold = false, bool italic = false, bool underline = false,
+                const std::string& family = "") {
     QFont f;
+    if (!family.empty()) f.setFamily(to_q(family));
     f.setPixelSize(static_cast<int>(points * twips_per_point));
     f.setBold(bold);
     f.setItalic(italic);
@@ -54,9 +58,21 @@ QFont twip_font(double points, bool bold = false, bool italic = false, bool unde
     return f;
 }
 
+// The grid shows the column's cells at their right edge.
+bool right_aligned(const platform::grid_model& g, std::int32_t row, std::int32_t col) {
+    const int a = g.effective_style(row, col).alignment;
+    return a == platform::align::right || a == platform::align::caption_right;
+}
+
+// A text is right-aligned only when it fits: a longer one shows its start.
+Qt::Alignment aligned(bool right_aligned, double text_width, double column_width) {
+    return right_aligned && text_width <= column_width ? Qt::AlignRight : Qt::AlignLeft;
+}
+
 // Draws the texts of one column of a page, one row under the other, each
-// left-aligned and centred in its row, clipped to the column as drawText
-// clips to a cell. Texts the font can draw glyph for glyph without shaping
+// centred in its row and left-aligned (right-aligned where the grid shows
+// the column so, as long as the text fits), clipped to the column as
+// drawText clips to a cell. Texts the font can draw glyph for glyph without shaping
 // go out as one glyph run for the whole band; any other text is drawn on its
 // own as drawText draws it.
 class column_band {
@@ -69,7 +85,7 @@ class column_band {
     const QFont& font() const { return font_; }
     std::int32_t row_h() const { return row_h_; }
     void draw(QPainter& p, std::int32_t x, std::int32_t top, std::int32_t w,
-              const std::vector<std::string>& texts) {
+              const std::vector<std::string>& texts, bool right_aligned) {
         glyphs_.clear();
         positions_.clear();
         slow_.clear();
@@ -77,7 +93,8 @@ class column_band {
         for (std::size_t i = 0; i < texts.size(); ++i) {
             const std::int32_t y = top + static_cast<std::int32_t>(i) * row_h_;
             QString text = to_q(texts[i]);
-            if (!add_simple(text, x, y + baseline_, right)) slow_.emplace_back(i, std::move(text));
+            if (!add_simple(text, x, y + baseline_, right, right_aligned))
+                slow_.emplace_back(i, std::move(text));
         }
         p.save();
         p.setFont(font_);
@@ -91,14 +108,17 @@ class column_band {
         }
         for (const auto& [i, text] : slow_)
             p.drawText(QRect(x, top + static_cast<std::int32_t>(i) * row_h_, w, row_h_),
-                       Qt::AlignLeft | Qt::AlignVCenter, text);
+                       aligned(right_aligned, p.fontMetrics().horizontalAdvance(text), w) |
+                           Qt::AlignVCenter,
+                       text);
         p.restore();
     }
 
   private:
     // Adds the glyphs of a text of Latin, Greek or Cyrillic letters, digits
     // and signs that the font holds; false for any other text.
-    bool add_simple(const QString& text, double x, double baseline, double right) {
+    bool add_simple(const QString& text, double x, double baseline, double right,
+                    bool right_aligned) {
         if (text.isEmpty()) return true;
         for (QChar c : text)
             if (c.unicode() < 0x20 || c.unicode() >= 0x0590 ||
@@ -108,6 +128,11 @@ class column_band {
         if (indexes.size() != text.size() || indexes.contains(0)) return false;
         const QList<QPointF> advances = raw_.advancesForGlyphIndexes(indexes);
         double pen = x;
+        if (right_aligned) {
+            double width = 0;
+            for (const QPointF& a : advances) width += a.x();
+            if (width <= right - x) pen = right - width;
+        }
         for (qsizetype g = 0; g < indexes.size() && pen < right; ++g) {
             glyphs_.push_back(indexes[g]);
             positions_.push_back(QPointF(pen, baseline));
@@ -136,10 +161,12 @@ class page_canvas {
     // One line of text in r, aligned as align and centred vertically; not
     // clipped.
     virtual bool band_text(const QFont& f, const QRect& r, int align, const std::string& text) = 0;
-    // Texts one per row of row_h from top, left-aligned and centred in
-    // their rows, clipped to the column x..x+w.
+    // Texts one per row of row_h from top, centred in their rows and
+    // left-aligned (right-aligned when asked and the text fits), clipped to
+    // the column x..x+w.
     virtual bool column(const QFont& f, std::int32_t x, std::int32_t top, std::int32_t w,
-                        std::int32_t row_h, const std::vector<std::string>& texts) = 0;
+                        std::int32_t row_h, const std::vector<std::string>& texts,
+                        bool right_aligned) = 0;
     virtual void rule(std::int32_t x1, std::int32_t y, std::int32_t x2) = 0;
 };
 
@@ -154,12 +181,13 @@ class painter_canvas : public page_canvas {
         return true;
     }
     bool column(const QFont& f, std::int32_t x, std::int32_t top, std::int32_t w,
-                std::int32_t row_h, const std::vector<std::string>& texts) override {
+                std::int32_t row_h, const std::vector<std::string>& texts,
+                bool right_aligned) override {
         auto band = std::find_if(bands_.begin(), bands_.end(), [&](const column_band& b) {
             return b.font() == f && b.row_h() == row_h;
         });
         if (band == bands_.end()) band = bands_.emplace(bands_.end(), f, row_h);
-        band->draw(p_, x, top, w, texts);
+        band->draw(p_, x, top, w, texts, right_aligned);
         return true;
     }
     void rule(std::int32_t x1, std::int32_t y, std::int32_t x2) override {
@@ -215,12 +243,25 @@ class pdf_canvas : public page_canvas {
         return true;
     }
     bool column(const QFont& f, std::int32_t x, std::int32_t top, std::int32_t w,
-                std::int32_t row_h, const std::vector<std::string>& texts) override {
+                std::int32_t row_h, const std::vector<std::string>& texts,
+                bool right_aligned) override {
         texts_.resize(texts.size());
         for (std::size_t i = 0; i < texts.size(); ++i)
             if (!pdf_latin1(texts[i], texts_[i])) return false;
         const metrics& m = metrics_of(f);
         const double baseline = top + (row_h - m.height) / 2 + m.ascent;
+        if (right_aligned)
+            // Texts that fit go to the right edge on their own; the rest stay
+            // in the clipped column, left-aligned.
+            for (std::size_t i = 0; i < texts_.size(); ++i) {
+                if (texts_[i].empty()) continue;
+                const double tw = out_.width(m.face, f.pixelSize(), texts_[i]);
+                if (tw > w) continue;
+                const double row_base = baseline + static_cast<double>(i) * row_h;
+                out_.text(m.face, f.pixelSize(), static_cast<std::int32_t>(std::lround(x + w - tw)),
+                          static_cast<std::int32_t>(std::lround(row_base)), texts_[i]);
+                texts_[i].clear();
+            }
         out_.column(m.face, f.pixelSize(), x, top, w, row_h,
                     static_cast<std::int32_t>(std::lround(baseline)), texts_);
         return true;
@@ -266,7 +307,13 @@ dbasgprint::dbasgprint(QWidget* parent) : QDialog(parent), sspr(new QTabWidget(t
     form_init(this, "dbasgprint");
     setWindowTitle(tr("Print Data"));
     paper_ = QPrinter().pageLayout();
-    sspr->addTab(build_options(), tr("Print Options"));
+    // On a small screen the options scroll rather than push the window
+    // past its edge.
+    auto* options = new QScrollArea(sspr);
+    options->setWidget(build_options());
+    options->setWidgetResizable(true);
+    options->setFrameShape(QFrame::NoFrame);
+    sspr->addTab(options, tr("Print Options"));
     sspr->addTab(build_preview(), tr("Print Preview"));
     connect(sspr, &QTabWidget::currentChanged, this, [this](int tab) {
         if (tab == 1) options_left();
@@ -289,7 +336,7 @@ dbasgprint::dbasgprint(QWidget* parent) : QDialog(parent), sspr(new QTabWidget(t
     layout->setMenuBar(menus);
     layout->addWidget(sspr);
     layout->addLayout(buttons);
-    resize(900, 760);
+    fit_to_contents(this, QSize(900, 760));
     window_setpos(this, 3, print_slot, "print", false, true);
 }
 
@@ -531,7 +578,11 @@ std::string dbasgprint::lay_out(std::int32_t page_w, std::int32_t page_h, print_
     if (!err.empty()) return err;
     out.page_w = page_w;
     out.page_h = page_h;
-    out.row_h = static_cast<std::int32_t>(QFontMetrics(twip_font(body_points)).height() * 1.3);
+    const platform::grid_style* normal = sg ? sg->style(platform::style_name::normal) : nullptr;
+    out.points = normal && normal->font.size > 0 ? normal->font.size : body_points;
+    out.family = normal ? normal->font.name : "";
+    out.row_h = static_cast<std::int32_t>(
+        QFontMetrics(twip_font(out.points, false, false, false, out.family)).height() * 1.3);
     const std::int32_t top = s.margin_top + s.header.height;
     const std::int32_t bottom = page_h - s.margin_bottom - s.footer.height;
     const std::int32_t rows_per_page = std::max(1, (bottom - top) / out.row_h - 1);
@@ -548,8 +599,9 @@ bool dbasgprint::paint_page(page_canvas& canvas, const print_layout& l, size_t n
     const std::int32_t left = s.margin_left;
     const std::int32_t width = l.page_w - s.margin_left - s.margin_right;
     auto band = [&](const print_band& b, const std::string& text, std::int32_t y) {
-        return canvas.band_text(twip_font(body_points + b.size_plus, b.bold, b.italic, b.underline),
-                                QRect(left, y, width, b.height), qt_align(b.align), text);
+        return canvas.band_text(
+            twip_font(l.points + b.size_plus, b.bold, b.italic, b.underline, l.family),
+            QRect(left, y, width, b.height), qt_align(b.align), text);
     };
     std::string foot = replace_all(l.footer, "{page}", std::to_string(n + 1));
     foot = replace_all(foot, "{pagecount}", std::to_string(l.pages.size()));
@@ -558,8 +610,8 @@ bool dbasgprint::paint_page(page_canvas& canvas, const print_layout& l, size_t n
         return false;
     if (!sg || n >= l.pages.size()) return true;
     const print_page& page = l.pages[n];
-    const QFont body = twip_font(body_points);
-    const QFont head = twip_font(body_points, true);
+    const QFont body = twip_font(l.points, false, false, false, l.family);
+    const QFont head = twip_font(l.points, true, false, false, l.family);
     const std::int32_t top = s.margin_top + s.header.height;
     const int pad = 40;
     std::vector<std::string> texts(1);
@@ -567,7 +619,7 @@ bool dbasgprint::paint_page(page_canvas& canvas, const print_layout& l, size_t n
     for (std::int32_t c : page.cols) {
         const std::int32_t w = sg->column(c).width;
         texts[0] = sg->column(c).caption;
-        if (!canvas.column(head, x + pad, top, w - 2 * pad, l.row_h, texts)) return false;
+        if (!canvas.column(head, x + pad, top, w - 2 * pad, l.row_h, texts, false)) return false;
         x += w;
     }
     texts.resize(page.rows.size());
@@ -576,7 +628,10 @@ bool dbasgprint::paint_page(page_canvas& canvas, const print_layout& l, size_t n
         const std::int32_t w = sg->column(c).width;
         for (std::size_t i = 0; i < page.rows.size(); ++i)
             texts[i] = sg->display_text(page.rows[i], c);
-        if (!canvas.column(body, x + pad, top + l.row_h, w - 2 * pad, l.row_h, texts)) return false;
+        // Numbers stand at the right edge as the grid shows them.
+        const bool right = !page.rows.empty() && right_aligned(*sg, page.rows.front(), c);
+        if (!canvas.column(body, x + pad, top + l.row_h, w - 2 * pad, l.row_h, texts, right))
+            return false;
         x += w;
     }
     // A rule under the captions, as wide as the columns drawn.
@@ -584,12 +639,13 @@ bool dbasgprint::paint_page(page_canvas& canvas, const print_layout& l, size_t n
     return true;
 }
 
-bool dbasgprint::write_pdf(const print_layout& l, const std::string& path, std::string& err) const {
+bool dbasgprint::write_pdf(const print_layout& l, const std::vector<std::size_t>& pages,
+                           const std::string& path, std::string& err) const {
     pdf_pages out(latin1_widths());
     err = out.open(path);
     if (!err.empty()) return true;
     pdf_canvas canvas(out);
-    for (size_t n = 0; n < l.pages.size(); ++n) {
+    for (const size_t n : pages) {
         out.begin_page(l.page_w, l.page_h);
         if (!paint_page(canvas, l, n)) {
             out.abandon();
@@ -615,11 +671,18 @@ bool dbasgprint::print_to(QPrinter& printer) {
         return false;
     }
     if (!sg) return false;
+    // The page range and copies of the print dialog; a printer that makes
+    // its copies itself gets each page once.
+    const bool range = printer.printRange() == QPrinter::PageRange;
+    const std::vector<std::size_t> pages =
+        print_sequence(range ? printer.fromPage() : 0, range ? printer.toPage() : 0,
+                       printer.supportsMultipleCopies() ? 1 : printer.copyCount(),
+                       printer.collateCopies(), l.pages.size());
     // A PDF file of Latin-1 texts is written directly, many times faster
     // than through the painter; any other text sends it to the painter.
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
         std::string write_err;
-        if (write_pdf(l, from_q(printer.outputFileName()), write_err)) {
+        if (write_pdf(l, pages, from_q(printer.outputFileName()), write_err)) {
             if (!write_err.empty()) msgbox(write_err);
             return write_err.empty();
         }
@@ -632,8 +695,10 @@ bool dbasgprint::print_to(QPrinter& printer) {
     }
     p.scale(px, px);
     painter_canvas canvas(p);
-    for (size_t n = 0; n < l.pages.size(); ++n) {
-        if (n > 0) printer.newPage();
+    bool first = true;
+    for (const size_t n : pages) {
+        if (!first) printer.newPage();
+        first = false;
         paint_page(canvas, l, n);
     }
     return true;
@@ -694,6 +759,8 @@ void dbasgprint::print_dialog() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(paper_);
     QPrintDialog dialog(&printer, this);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setMinMax(1, std::max(preview_pages(), 1));
     if (dialog.exec() != QDialog::Accepted) return;
     paper_ = printer.pageLayout();
     print_to(printer);

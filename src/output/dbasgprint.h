@@ -34,6 +34,10 @@ class page_canvas;
 struct print_layout {
     std::int32_t page_w = 0, page_h = 0;
     std::int32_t row_h = 0;
+    // The grid's "Normal" font: the body's, and the bands' before their
+    // size increments.
+    double points = 9;
+    std::string family;
     std::vector<print_page> pages;
     std::string footer;  // date pictures expanded; {page} and {pagecount} still in it
 };
@@ -88,10 +92,11 @@ class dbasgprint : public QDialog, public grid_print_form_state {
     // Draws page n on a canvas whose unit is the twip; false when the
     // canvas cannot show one of its texts.
     bool paint_page(page_canvas& canvas, const print_layout& l, size_t n) const;
-    // Writes every page to a PDF file at path directly; false (nothing
+    // Writes the pages (in that order) to a PDF file at path directly; false (nothing
     // written) when a text needs the painter, else true with err "" or why
     // the file could not be written.
-    bool write_pdf(const print_layout& l, const std::string& path, std::string& err) const;
+    bool write_pdf(const print_layout& l, const std::vector<std::size_t>& pages,
+                   const std::string& path, std::string& err) const;
 
     QPageLayout paper_;
     print_layout preview_;

@@ -150,4 +150,23 @@ std::vector<print_page> plan_print_pages(const platform::grid_model& grid,
     return pages;
 }
 
+std::vector<std::size_t> print_sequence(int from, int to, int copies, bool collate,
+                                        std::size_t count) {
+    std::vector<std::size_t> out;
+    if (count == 0) return out;
+    const std::size_t first = from > 0 ? static_cast<std::size_t>(from) : 1;
+    const std::size_t last =
+        from > 0 && to > 0 ? std::min(static_cast<std::size_t>(to), count) : count;
+    if (first > last) return out;
+    const int sets = std::max(copies, 1);
+    if (collate) {
+        for (int k = 0; k < sets; ++k)
+            for (std::size_t n = first; n <= last; ++n) out.push_back(n - 1);
+    } else {
+        for (std::size_t n = first; n <= last; ++n)
+            for (int k = 0; k < sets; ++k) out.push_back(n - 1);
+    }
+    return out;
+}
+
 }  // namespace vyx

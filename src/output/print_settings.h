@@ -4,6 +4,7 @@
 // the repeated frozen columns; and the footer's date pictures.
 //
 // UI thread only.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -66,5 +67,11 @@ struct print_page {
 std::vector<print_page> plan_print_pages(const platform::grid_model& grid,
                                          std::int32_t rows_per_page, std::int32_t page_width,
                                          bool repeat_frozen);
+
+// The pages (0-based) that go to the printer, in order: from..to of count
+// pages (1-based; from 0 means every page, to 0 the last), copies times,
+// collated (whole sets) or page by page.
+std::vector<std::size_t> print_sequence(int from, int to, int copies, bool collate,
+                                        std::size_t count);
 
 }  // namespace vyx

@@ -25,6 +25,7 @@
 #include "core/state.h"
 #include "datawin/dbaudr.h"
 #include "explorer/dbatab.h"
+#include "platform/grid_qt_style.h"
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
@@ -317,8 +318,15 @@ void dbanewtab::show_fav_tree() {
 
 void dbanewtab::show_list() {
     updating_ = true;
-    sgnewtab->model().clear_selection();
-    sgnewtab->model().set_current(0, 0);
+    platform::grid_model& g = sgnewtab->model();
+    g.clear_selection();
+    g.set_current(0, 0);
+    // The names show whole, each column at most as wide as the list.
+    g.autosize_columns(1.0);
+    const platform::twips most =
+        platform::px_to_twips(sgnewtab, sgnewtab->table()->viewport()->width());
+    for (std::int32_t c = 1; c <= g.col_count(); ++c)
+        if (most > 0 && g.column(c).width > most) g.edit_column(c).width = most;
     sgnewtab->apply_appearance();
     updating_ = false;
     show_status();

@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/files.h"
@@ -33,6 +34,7 @@
 #include "platform/qt_text.h"
 #include "shell/forms.h"
 #include "shell/grid_helpers.h"
+#include "shell/window_fit.h"
 #include "shell/window_helpers.h"
 #include "shell/window_utils.h"
 #include "sqltext/sql_types.h"
@@ -79,6 +81,17 @@ void add_text_row(grid_model& g, const std::string& line) {
     }
 }
 
+// The example's columns as wide as their captions and cells, never
+// narrower than designed: no number shows cut.
+void fit_example_columns(grid_model& g) {
+    std::vector<platform::twips> designed;
+    for (std::int32_t c = 1; c <= g.col_count(); ++c) designed.push_back(g.column(c).width);
+    g.autosize_columns(1.0);
+    for (std::int32_t c = 1; c <= g.col_count(); ++c)
+        if (g.column(c).width < designed[static_cast<std::size_t>(c - 1)])
+            g.edit_column(c).width = designed[static_cast<std::size_t>(c - 1)];
+}
+
 QLabel* note(const char* text, QWidget* parent) {
     auto* l = new QLabel(QObject::tr(text), parent);
     l->setWordWrap(true);
@@ -95,6 +108,7 @@ dbapiv::dbapiv(dbadata& f, const std::string& tname, QWidget* parent)
     build_example();
     show_example(0);
     load_options();
+    fit_to_contents(this, QSize(1040, 760));
 }
 
 dbapiv::~dbapiv() = default;
@@ -116,7 +130,7 @@ void dbapiv::build_controls() {
 
     auto* choices = new QGridLayout;
     auto list_column = [&](int col, const char* caption, QListWidget*& list) {
-        choices->addWidget(new QLabel(tr(caption), this), 0, col, Qt::AlignBottom);
+        choices->addWidget(new QLabel(tr(caption), this), 0, col);
         list = new QListWidget(this);
         list->setMaximumHeight(170);
         choices->addWidget(list, 1, col);
@@ -136,7 +150,10 @@ void dbapiv::build_controls() {
     choices->addWidget(comslots_, 4, 1);
     choices->addWidget(chktab_, 3, 2);
     auto* fp2 = new QGroupBox(tr("Pivot"), this);
-    choices->addWidget(fp2, 0, 3, 5, 1);
+    // The example beside the choices is taller than they are: the room it
+    // leaves on the left goes below the choices, not above the lists.
+    choices->addWidget(fp2, 0, 3, 6, 1);
+    choices->setRowStretch(5, 1);
     fp2->setObjectName("fp2");
     top->addLayout(choices);
 
@@ -182,8 +199,7 @@ void dbapiv::build_controls() {
     connect(chktab_, &QCheckBox::toggled, this, &dbapiv::tabulation_changed);
     connect(comslots_, &QPushButton::clicked, this, &dbapiv::define_slots);
     connect(comclear, &QPushButton::clicked, this, &dbapiv::clear_slots);
-    sg_->setMinimumHeight(200);
-    resize(1040, 760);
+    sg_->setMinimumHeight(120);
 }
 
 void dbapiv::build_example() {
@@ -221,8 +237,15 @@ void dbapiv::build_example() {
         connect(optp_[i], &QRadioButton::clicked, this, [this, i] { show_example(i); });
     }
     optp_[0]->setChecked(true);
-    box->setMinimumWidth(420);
-    for (platform::grid_widget* g : {sg1_, sg2_}) g->setMinimumHeight(110);
+    // The notes wrap within the box's width and keep the height their
+    // lines need: no sentence is cut.
+    constexpr int box_width = 440;
+    box->setFixedWidth(box_width);
+    const QMargins m = layout->contentsMargins() + box->contentsMargins();
+    for (QLabel* l : box->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        l->setMinimumHeight(l->heightForWidth(box_width - m.left() - m.right()));
+    for (platform::grid_widget* g : {sg1_, sg2_}) g->setMinimumHeight(95);
+    fit_example_columns(g1);
     layout->addWidget(sg1_);
     layout->addLayout(options);
     layout->addWidget(sg2_);
@@ -235,6 +258,7 @@ void dbapiv::show_example(int index) {
     g.set_row_count(0);
     grid_set_columns(g, e.headings, e.widths, false);
     for (const char* row : e.rows) add_text_row(g, row);
+    fit_example_columns(g);
 }
 
 std::string dbapiv::class_of(std::int32_t col) const {

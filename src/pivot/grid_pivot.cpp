@@ -128,6 +128,9 @@ void make_columns(grid_model& target, const grid_model& source, const pivot_colu
         std::int32_t c = add(o.group_cols[static_cast<std::size_t>(i)],
                              std::to_string(cols.groups[static_cast<std::size_t>(i - 1)]));
         target.edit_column(c).frozen = true;
+        // A number stands at the right as in the grid it comes from.
+        target.edit_column(c).style.alignment =
+            source.column(cols.groups[static_cast<std::size_t>(i - 1)]).style.alignment;
     }
     std::vector<std::string> by_position(headings.size());
     for (std::size_t i = 1; i <= headings.size(); ++i)

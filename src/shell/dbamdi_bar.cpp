@@ -7,7 +7,10 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTimer>
+#include <QToolButton>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "core/errors.h"
 #include "core/host.h"
@@ -108,9 +111,24 @@ void dbamdi::set_dbadata_caption(QWidget* f, const std::string& shortname,
 
 void dbamdi::set_caption_length(sm_tool* item) {
     if (!item) return;
+    const QString caption = to_q(item->caption());
     const QFontMetrics fm(tb_->font());
-    const int px = fm.horizontalAdvance(to_q(item->caption()));
-    item->value = natural_button_width(platform::px_to_twips(tb_, px));
+    const int px = fm.horizontalAdvance(caption);
+    double natural = natural_button_width(platform::px_to_twips(tb_, px));
+    if (const QToolButton* b = item->button()) {
+        // The picture, the style's margins and the bold caption of the
+        // active window fit as well: with room enough the caption shows whole.
+        QFont bold = b->font();
+        bold.setBold(true);
+        const int wider = QFontMetrics(bold).horizontalAdvance(caption) -
+                          QFontMetrics(b->font()).horizontalAdvance(caption);
+        const int hint = b->sizeHint().width() + std::max(wider, 0);
+        natural = std::max(natural, static_cast<double>(platform::px_to_twips(tb_, hint)));
+    }
+    item->value = natural;
+    // A caption changed at the same shrink ratio takes its width now.
+    if (bar_shrink && !tb_->tag.empty())
+        item->set_width(scaled_button_width(natural, std::strtod(tb_->tag.c_str(), nullptr)));
 }
 
 void dbamdi::check_toolbar_size() {

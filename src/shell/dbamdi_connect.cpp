@@ -84,6 +84,9 @@ void dbamdi::database_connect(int recent_connect_id) {
         if (newtab) {
             if (auto* sub = qobject_cast<QMdiSubWindow*>(newtab->parentWidget())) sub->show();
             newtab->show();
+            // The new connection's explorer comes to the front, not the
+            // window that was active before the sign-on.
+            set_form_focus(form_handle(newtab));
         }
         if (last_connect_opened_) set_caption(slot);
         refresh_connection_status();

@@ -48,6 +48,7 @@
 #include "shell/forms.h"
 #include "shell/odbc_admin.h"
 #include "shell/win_positions.h"
+#include "shell/window_fit.h"
 #include "shell/window_helpers.h"
 #include "shell/window_utils.h"
 
@@ -494,6 +495,9 @@ void dbasign::load() {
         msgbox(std::string("Error in dbasign_load: ") + e.what());
     }
     loading_ = false;
+    // The panels shown above may have grown the window: it stays whole on
+    // the screen.
+    keep_on_screen(this);
 }
 
 void dbasign::showEvent(QShowEvent* event) {

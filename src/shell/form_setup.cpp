@@ -14,6 +14,7 @@
 #include "shell/image_store.h"
 #include "shell/shell_state.h"
 #include "shell/win_positions.h"
+#include "shell/window_fit.h"
 
 namespace vyx {
 namespace {
@@ -93,7 +94,13 @@ void window_setpos(QWidget* form, int mode, int slot, const std::string& key, bo
             if (p.height > 0) size.setHeight(twips_to_px(f, p.height));
             f->resize(size);
         }
-        if (p.maximize) f->setWindowState(f->windowState() | Qt::WindowMaximized);
+        if (p.maximize)
+            f->setWindowState(f->windowState() | Qt::WindowMaximized);
+        else if (f->isWindow() && slot != mdi_slot)
+            // A place saved on a larger screen, or a size the screen cannot
+            // hold, never leaves a window partly off the screen (the main
+            // window keeps the place its own rules give it).
+            keep_on_screen(f);
     } catch (const std::exception& e) {
         report_error("window_setpos", e, std::to_string(slot));
     }

@@ -35,6 +35,7 @@
 #include "odbc/transactions.h"
 #include "output/dbasgprint.h"
 #include "platform/grid_qt_style.h"
+#include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "shell/dbamdi.h"
@@ -409,7 +410,12 @@ void dbalog::run_clicked() {
     run_rows(*script_, *this, status_.get(), [self](bool on) {
         if (self) self->comhalt->setEnabled(on);
     });
-    if (self && !script_->stop_requested) activateWindow();
+    if (!self) return;
+    // The SQL window that handed over its statements says how they went;
+    // each statement's outcome stays in this window's grid.
+    if (dbasql_called_)
+        dbasql_called_->statsql().set_text(run_summary(script_->stmts_done, script_->error_count));
+    if (!script_->stop_requested) activateWindow();
 }
 
 void dbalog::retry_clicked() {
@@ -449,6 +455,27 @@ void dbalog::set_running(bool running) {
     comexit->setEnabled(!running);
     compause->setDefault(running);
     comrun->setDefault(!running);
+    if (!running) fit_outcome_columns();
+}
+
+void dbalog::fit_outcome_columns() {
+    platform::grid_model& g = sglog->model();
+    if (g.row_count() == 0) return;
+    for (const std::int32_t c : {col_run, col_elapsed, col_result}) {
+        const platform::twips designed = g.column(c).width;
+        g.autosize_columns(1.0, c, c);
+        if (g.column(c).width < designed) g.edit_column(c).width = designed;
+    }
+    // A long message keeps the Result column within the window; the message
+    // box under the grid shows it whole.
+    platform::twips others = 0;
+    for (std::int32_t c = 1; c <= g.col_count(); ++c)
+        if (c != col_result && !g.column(c).hidden) others += g.column(c).width;
+    const platform::twips room =
+        platform::px_to_twips(sglog, sglog->table()->viewport()->width()) - others;
+    if (g.column(col_result).width > room)
+        g.edit_column(col_result).width = std::max<platform::twips>(room, 4000);
+    sglog->apply_appearance();
 }
 
 void dbalog::show_statement(const std::string& text) {

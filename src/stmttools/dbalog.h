@@ -103,6 +103,9 @@ class dbalog : public QMainWindow, public run_view {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // After a run: Run?, Elapsed and Result as wide as their texts, the
+    // Result within the room the window leaves.
+    void fit_outcome_columns();
     void build_controls();
     void build_menus();
     void row_changed();

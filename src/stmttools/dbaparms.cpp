@@ -25,6 +25,7 @@
 #include "odbc/parameters.h"
 #include "platform/qt_text.h"
 #include "shell/forms.h"
+#include "shell/window_fit.h"
 #include "sqltext/sql_types.h"
 #include "stmttools/dbalog.h"
 #include "stmttools/parm_entry.h"
@@ -51,6 +52,8 @@ dbaparms::dbaparms(int db, bool from_dosql, QWidget* parent)
         statmsg->setText(
             tr("Note: your database does report on the Type of your parameters. This could give "
                "unpredictable results."));
+    // Wide enough for a hint on its two lines.
+    fit_to_contents(this, QSize(520, 0));
 }
 
 bool dbaparms::ask(int dbnum, bool from_run) {
@@ -148,6 +151,8 @@ void dbaparms::sgload_text() {
             connect(button, &QPushButton::clicked, this, [this, i] { row_button(i); });
         }
         top->addLayout(rows);
+        // Room the dialog gains goes below the rows, never between them.
+        top->addStretch(1);
         auto* buttons = new QHBoxLayout;
         comok = new QPushButton(tr("Run"), this);
         comcan = new QPushButton(tr("Cancel"), this);
@@ -158,6 +163,11 @@ void dbaparms::sgload_text() {
         top->addLayout(buttons);
         statmsg = new QLabel(this);
         statmsg->setWordWrap(true);
+        statmsg->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        // The hints come and go as the user types: their room is kept (two
+        // lines), so that the rows and the buttons never move.
+        statmsg->setFixedHeight(2 * statmsg->fontMetrics().lineSpacing() + 4);
+        statmsg->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         top->addWidget(statmsg);
         connect(comok, &QPushButton::clicked, this, &dbaparms::run_clicked);
         connect(comcan, &QPushButton::clicked, this, &dbaparms::reject);

@@ -231,6 +231,11 @@ bool run_rows(run_script& s, run_view& view, status_text* status, const abort_bu
     return true;
 }
 
+std::string run_summary(std::int32_t ran, std::int32_t failed) {
+    return "Ran " + std::to_string(ran) + (ran == 1 ? " statement, " : " statements, ") +
+           std::to_string(failed) + " failed";
+}
+
 bool skip_and_run(run_script& s, run_view& view, status_text* status, const abort_button& abort) {
     if (s.running) return false;
     if (s.cur_row >= 1 && s.cur_row <= s.sglog.row_count())

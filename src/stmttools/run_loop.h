@@ -55,6 +55,10 @@ bool run_rows(run_script& s, run_view& view, status_text* status, const abort_bu
 // Skip: the row that stopped the run is "Skipped" and the run goes on.
 bool skip_and_run(run_script& s, run_view& view, status_text* status, const abort_button& abort);
 
+// "Ran 6 statements, 1 failed": the run's count for the window that handed
+// its statements over.
+std::string run_summary(std::int32_t ran, std::int32_t failed);
+
 // The outcome of every statement for the window that opened the run, by
 // position: "OK", the row's Result, or "NR" when it did not run.
 std::vector<std::string> run_outcomes(const run_script& s);

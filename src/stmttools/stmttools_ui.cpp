@@ -1,5 +1,9 @@
 #include "stmttools/stmttools_ui.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
+
 #include "core/state.h"
 #include "exec/exec_hooks.h"
 #include "shell/forms.h"
@@ -49,15 +53,24 @@ bool load_from_sql_window(const run_window_request& r) {
     return w->loadgrid(o, sql);
 }
 
-void show_run_window() {
-    dbalog* w = dbalog::instance(false);
-    if (!w) return;
+// The Run window in front and active: in the workspace it becomes the
+// active window, so that the SQL window finishing its run does not cover it.
+void bring_run_window_forward(dbalog* w) {
     QWidget* frame = form_frame(w);
-    frame->show();
-    w->show();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub && sub->mdiArea())
+        sub->mdiArea()->setActiveSubWindow(sub);
     frame->raise();
     w->activateWindow();
     w->setFocus();
+}
+
+void show_run_window() {
+    dbalog* w = dbalog::instance(false);
+    if (!w) return;
+    form_frame(w)->show();
+    w->show();
+    bring_run_window_forward(w);
+    QTimer::singleShot(0, w, [w] { bring_run_window_forward(w); });
 }
 
 }  // namespace

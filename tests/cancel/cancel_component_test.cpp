@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -331,6 +333,38 @@ TEST_F(cancel_component, the_title_fits_and_a_clicked_text_never_covers_abort) {
     EXPECT_EQ(modal, nullptr);
     EXPECT_EQ(label->toolTip(), label->text());
     EXPECT_TRUE(s.form->findChild<QPushButton*>("Command1")->isEnabled());
+}
+
+// A question box that comes up while the window shows ("Save changes?",
+// "Do you still want to exit?") is never covered: the window steps aside,
+// wherever on the screen the box stands.
+TEST_F(cancel_component, a_question_box_is_never_covered) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct place {
+        const char* name;
+        QPoint box_at;
+    };
+    const place places[] = {{"centre", area.center() - QPoint(150, 60)},
+                            {"top left", area.topLeft()},
+                            {"bottom right", area.bottomRight() - QPoint(300, 120)}};
+    for (const place& p : places) {
+        SCOPED_TRACE(p.name);
+        armed_statement s;
+        ASSERT_NE(s.form, nullptr);
+        ASSERT_TRUE(eventually([&] { return s.form->isVisible(); }));
+        QMessageBox box(QMessageBox::Question, "VYX", "Save changes?",
+                        QMessageBox::Yes | QMessageBox::No);
+        box.setWindowModality(Qt::ApplicationModal);
+        box.resize(300, 120);
+        box.move(p.box_at);
+        box.show();
+        s.form->move(box.frameGeometry().topLeft());
+        EXPECT_TRUE(eventually(
+            [&] { return !s.form->frameGeometry().intersects(box.frameGeometry()); }, 3000))
+            << "cancel window at " << s.form->x() << "," << s.form->y();
+        EXPECT_TRUE(area.contains(s.form->frameGeometry()));
+        box.close();
+    }
 }
 
 TEST_F(cancel_component, closing_the_window_does_not_cancel_and_drops_it_to_idle) {

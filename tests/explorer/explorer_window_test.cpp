@@ -120,6 +120,8 @@ TEST_F(explorer_window, sqlite_tree_lists_details_and_filter) {
     choose_detail("View Definition");
     EXPECT_EQ(w_->sv3->text(), "CREATE VIEW emp_v as select ename from emp");
     EXPECT_TRUE(w_->sv3->isVisible());
+    // A definition on one long line wraps at the viewer's edge.
+    EXPECT_EQ(w_->sv3->wrapMode(), QsciScintilla::WrapWord);
     select("emp");
     choose_detail("Columns");
     EXPECT_FALSE(w_->sv3->isVisible());

@@ -8,11 +8,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -21,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <regex>
+#include <vector>
 
 #include "core/clipboard.h"
 #include "core/host.h"
@@ -435,6 +438,155 @@ TEST_F(export_options_ui, print_data_takes_the_caption_look_and_max_pages) {
     EXPECT_EQ(p->txthpag->text(), "3");
     p->sspr->setCurrentIndex(1);
     EXPECT_EQ(Get_Setting(app_name, "Print", "Misc", ""), "1YY3");
+}
+
+// A column the grid shows right-aligned (numbers) prints right-aligned:
+// its texts end at the column's right edge; other columns stay left.
+TEST_F(export_options_ui, printed_numbers_stand_at_the_right_edge) {
+    platform::grid_model g;
+    g.add_column("n", "n");
+    g.add_column("t", "t");
+    g.edit_column(1).width = 2000;
+    g.edit_column(1).style.alignment = platform::align::right;
+    g.set_row_count(2);
+    g.set_cell(1, 1, "7");
+    g.set_cell(2, 1, "123");
+    g.set_cell(1, 2, "x");
+    g.set_cell(2, 2, "yyy");
+    print_settings = {};
+    dbasgprint p;
+    p.sg = &g;
+    p.print_title = "Numbers";
+    p.show();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(dir_.file("numbers.pdf")));
+    ASSERT_TRUE(p.print_to(printer));
+    const std::vector<std::string> contents =
+        pdf_streams(read_file_bytes(dir_.file("numbers.pdf")));
+    ASSERT_FALSE(contents.empty());
+    auto x_of = [&](const std::string& text) {
+        const std::regex at("1 0 0 -1 (-?\\d+) -?\\d+ Tm \\(" + text + "\\) Tj");
+        std::smatch m;
+        return std::regex_search(contents[0], m, at) ? std::stoi(m[1]) : -1;
+    };
+    const int seven = x_of("7"), wide = x_of("123");
+    ASSERT_GT(seven, 0) << contents[0];
+    ASSERT_GT(wide, 0);
+    EXPECT_GT(seven, wide);
+    EXPECT_EQ(x_of("x"), -1);  // the text column keeps its left-aligned run
+    EXPECT_NE(contents[0].find("(yyy)'"), std::string::npos);
+}
+
+// The print dialog's page range and copies: which pages go out, in order.
+TEST(print_sequence, range_copies_and_collation) {
+    using v = std::vector<std::size_t>;
+    struct row {
+        int from, to, copies;
+        bool collate;
+        std::size_t count;
+        v expected;
+    } rows[] = {
+        {0, 0, 1, false, 3, v{0, 1, 2}},     // every page once
+        {2, 3, 1, false, 5, v{1, 2}},        // a range
+        {2, 0, 1, false, 3, v{1, 2}},        // from a page to the last
+        {2, 9, 1, false, 3, v{1, 2}},        // a range past the end
+        {4, 5, 1, false, 3, v{}},            // a range beyond the pages
+        {1, 2, 2, true, 3, v{0, 1, 0, 1}},   // collated copies
+        {1, 2, 2, false, 3, v{0, 0, 1, 1}},  // page by page
+        {0, 0, 0, true, 2, v{0, 1}},         // no copies asked: one
+        {0, 0, 2, true, 0, v{}},             // nothing to print
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(print_sequence(r.from, r.to, r.copies, r.collate, r.count), r.expected)
+            << r.from << ".." << r.to << " x" << r.copies;
+}
+
+// Both ways of printing (a PDF written directly for Latin-1 texts, the
+// painter for others) print the asked range as many times as asked, in
+// the "Normal" font of the grid, the bands that size plus their increment.
+TEST_F(export_options_ui, printing_honours_range_copies_and_the_grid_font) {
+    for (const std::string text : {"plain", "\u65e5\u672c"}) {
+        SCOPED_TRACE(text);
+        platform::grid_model g;
+        g.add_column("a", "a");
+        g.set_row_count(400);
+        for (std::int32_t r = 1; r <= 400; ++r) g.set_cell(r, 1, text + std::to_string(r));
+        print_settings = {};
+        dbasgprint p;
+        p.sg = &g;
+        p.print_title = "Fonts";
+        p.show();
+        const int small_pages = p.preview_pages();
+        g.edit_style(platform::style_name::normal).font.size = 18;
+        p.render_preview();
+        ASSERT_GE(small_pages, 3);
+        EXPECT_GT(p.preview_pages(), small_pages);  // larger rows, more pages
+
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(dir_.file("range.pdf")));
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(2, 3);
+        printer.setCopyCount(2);
+        printer.setCollateCopies(true);
+        ASSERT_TRUE(p.print_to(printer));
+        const std::string pdf = read_file_bytes(dir_.file("range.pdf"));
+        const std::regex page("/Type\\s*/Page[^s]");
+        EXPECT_EQ(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page),
+                                std::sregex_iterator()),
+                  4);
+        if (text != "plain") continue;
+        const std::vector<std::string> contents = pdf_streams(pdf);
+        ASSERT_EQ(contents.size(), 4u);
+        EXPECT_NE(contents[0].find("Page 2 of"), std::string::npos);
+        EXPECT_NE(contents[1].find("Page 3 of"), std::string::npos);
+        EXPECT_NE(contents[2].find("Page 2 of"), std::string::npos);
+        // 18 points and the header's 2 more, in twips.
+        EXPECT_NE(contents[0].find(" 400 Tf 1 0 0 -1"), std::string::npos) << contents[0];
+        EXPECT_NE(contents[0].find(" 360 Tf"), std::string::npos);
+    }
+}
+
+// Every dialog fits what it holds and the screen: no empty band below its
+// buttons, nothing past the bottom of the screen, its frame on the screen.
+TEST_F(export_options_ui, dialogs_fit_their_contents_and_the_screen) {
+    platform::grid_model g;
+    g.add_column("a", "a");
+    g.set_row_count(3);
+    print_settings = {};
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct opened {
+        const char* name;
+        std::function<QWidget*()> open;
+        bool fixed_contents;  // nothing in it can use more room
+    };
+    std::vector<opened> dialogs = {
+        {"Export Options",
+         [] { return new dbaoutput(nullptr, 0, "select 1", "SALES.Order Items", "q1", {}); }, true},
+        {"Print Data",
+         [&g] {
+             auto* p = new dbasgprint;
+             p->sg = &g;
+             p->print_title = "Fit";
+             return p;
+         },
+         false},
+    };
+    for (const opened& d : dialogs) {
+        SCOPED_TRACE(d.name);
+        std::unique_ptr<QWidget> w(d.open());
+        w->show();
+        QTest::qWait(20);
+        const QRect frame = w->frameGeometry();
+        EXPECT_TRUE(area.contains(frame))
+            << frame.width() << "x" << frame.height() << " at " << frame.x() << "," << frame.y()
+            << " on " << area.width() << "x" << area.height();
+        EXPECT_GE(w->height(), w->minimumSizeHint().height());
+        if (d.fixed_contents) {
+            EXPECT_LE(w->height(), w->sizeHint().height());
+        }
+    }
 }
 
 }  // namespace

@@ -88,6 +88,18 @@ TEST_F(grid_pivot_test, two_groups_sort_the_source_and_read_shown_numbers) {
     EXPECT_EQ(grid_lines(target)[1], "East|HP|1235|1235");
 }
 
+// A group column shows its numbers at the right as the source grid does;
+// a text group stays as its source shows it.
+TEST_F(grid_pivot_test, group_columns_keep_the_alignment_of_their_source) {
+    fill_grid(source, "Year|Customer|Month|Sales",
+              {"2023|HP|Jan|5", "2024|HP|Feb|7", "2024|IBM|Jan|1"});
+    source.edit_column(1).style.alignment = platform::align::right;
+    choose({"Year", "Customer"}, "Month", "Sales");
+    EXPECT_TRUE(run().completed);
+    EXPECT_EQ(target.column(1).style.alignment, platform::align::right);
+    EXPECT_EQ(target.column(2).style.alignment, source.column(2).style.alignment);
+}
+
 TEST_F(grid_pivot_test, counting_and_tabulation) {
     fill_grid(source, "Customer|Month|Sales", sales);
     choose({"Month"}, "Customer", "");

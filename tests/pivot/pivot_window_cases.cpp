@@ -8,14 +8,21 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
+#include <QScreen>
 #include <QTimer>
 
 #include "../datawin/window_fixture.h"
 #include "core/startup.h"
 #include "pivot/dbapiv.h"
 #include "pivot_grids.h"
+#include "platform/grid_qt_style.h"
 #include "platform/grid_widget.h"
 #include "shell/forms.h"
 
@@ -61,6 +68,42 @@ class pivot_window : public data_window_db {
     }
     dbadata* source = nullptr;
 };
+
+// The dialog shows its help notes whole, its example cells whole, and the
+// lists right under their captions; it fits the screen.
+TEST_F(pivot_window, the_dialog_shows_its_notes_and_example_whole) {
+    on_dialog([](dbapiv& d) {
+        QCoreApplication::processEvents();
+        // Whole on a screen 800 high (the window is wider than the test's
+        // screen, never wider than a laptop's).
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_GE(d.frameGeometry().top(), screen.top());
+        EXPECT_LE(d.frameGeometry().bottom(), screen.bottom())
+            << d.frameGeometry().height() << " min " << d.minimumSizeHint().height();
+        EXPECT_LE(d.minimumSizeHint().width(), 1024);
+        auto* box = d.findChild<QGroupBox*>("fp2");
+        ASSERT_NE(box, nullptr);
+        for (QLabel* l : box->findChildren<QLabel*>()) {
+            SCOPED_TRACE(l->text().toStdString());
+            EXPECT_GE(l->height(), l->heightForWidth(l->width()));
+        }
+        // The lists start just under their captions, level with the example.
+        EXPECT_LT(d.group_list()->mapTo(&d, QPoint(0, 0)).y() - box->mapTo(&d, QPoint(0, 0)).y(),
+                  2 * d.fontMetrics().height() + 12);
+        for (int example = 0; example < 2; ++example) {
+            d.show_example(example);
+            const platform::grid_model& g = d.example_grid()->model();
+            const QFontMetrics fm(d.example_grid()->font());
+            for (std::int32_t c = 1; c <= g.col_count(); ++c)
+                for (std::int32_t r = 1; r <= g.row_count(); ++r)
+                    EXPECT_GT(
+                        platform::twips_to_px(d.example_grid(), g.column(c).width),
+                        fm.horizontalAdvance(QString::fromStdString(std::string(g.cell(r, c)))))
+                        << example << ": " << g.cell(r, c);
+        }
+    });
+    ASSERT_TRUE(source->run_command("pivot"));
+}
 
 TEST_F(pivot_window, the_pivot_fills_a_new_pivot_display) {
     on_dialog([](dbapiv& d) {

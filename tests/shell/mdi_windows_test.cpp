@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QToolButton>
 
 #include "core/conn_table.h"
 #include "core/options.h"
@@ -133,6 +134,26 @@ TEST_F(mdi_windows, buttons_keep_their_order_and_go_with_their_window) {
     EXPECT_FALSE(mdi().is_form_active(sql_handle));
     EXPECT_EQ(bar_keys().size(), 7u);
     EXPECT_EQ(mdi().windowTitle(), "VYX");
+}
+
+// The "shrink window buttons" option under test: once the bar has room,
+// the only button shows its caption whole, bold as the active window's is.
+TEST_F(mdi_windows, with_room_on_the_bar_a_caption_shows_whole) {
+    bar_shrink = true;
+    mdi().resize(200, 400);
+    mdi().show();
+    stub_data* data = open_data("VYX Demo");
+    mdi().resize(1200, 700);
+    QTest::qWait(20);
+    QToolButton* button = mdi().tb()->tool(key_of(data, "Q"))->button();
+    ASSERT_NE(button, nullptr);
+    QFont bold = button->font();
+    bold.setBold(true);
+    const QString caption = "VYX Demo";
+    const int need = button->sizeHint().width() + QFontMetrics(bold).horizontalAdvance(caption) -
+                     QFontMetrics(button->font()).horizontalAdvance(caption);
+    EXPECT_GE(button->width(), need);
+    bar_shrink = false;
 }
 
 TEST_F(mdi_windows, the_window_list_drops_down_the_windows_by_connection) {

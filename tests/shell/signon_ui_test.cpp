@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -121,6 +122,28 @@ TEST_F(signon_ui, advanced_options_grow_within_the_screen_and_shrink_back) {
         EXPECT_TRUE(w.fpmore->isHidden());
         EXPECT_EQ(w.height(), closed) << round;
     }
+}
+
+// A place left low on the screen (or on a larger screen) does not put the
+// next opening past the bottom: the window opens whole on the screen.
+TEST_F(signon_ui, a_second_opening_stays_on_the_screen) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        dbasign w;
+        w.load();
+        w.show();
+        QCoreApplication::processEvents();
+        w.move(screen.left() + 10, screen.bottom() - 100);
+        w.resize(w.width(), screen.height() + 75);
+        w.reject();
+    }
+    dbasign again;
+    again.load();
+    again.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(screen.contains(again.frameGeometry()))
+        << again.frameGeometry().y() << "+" << again.frameGeometry().height() << " x "
+        << again.frameGeometry().x() << "+" << again.frameGeometry().width();
 }
 
 TEST_F(signon_ui, the_recent_list_is_edited_in_the_window) {

@@ -7,15 +7,21 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDate>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 #include "core/files.h"
 #include "core/settings.h"
@@ -26,6 +32,8 @@
 #include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
 #include "output/dbasgprint.h"
+#include "platform/grid_qt_style.h"
+#include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "script/services.h"
@@ -102,6 +110,76 @@ TEST_F(stmttools_ui, SqlWindowHandsSeveralStatementsToTheRunWindow) {
     EXPECT_EQ(sql->sv->text(),
               "create table ui_t (id integer);\ninsert into ui_t values (1);\n"
               "insert into ui_t values (2);");
+}
+
+// After a run the outcome columns show "Completed" and each statement's
+// Result whole, as long as the window has room; the grid keeps every
+// statement's outcome.
+TEST_F(stmttools_ui, AfterARunTheOutcomesShowWhole) {
+    open(
+        "create table ui_w (id integer);\ninsert into ui_w values (1);\n"
+        "insert into ui_w values (2);")
+        ->run_command();
+    dbalog* w = dbalog::instance(false);
+    ASSERT_NE(w, nullptr);
+    w->resize(1200, 700);
+    w->show();
+    QCoreApplication::processEvents();
+    w->run_clicked();
+    QCoreApplication::processEvents();
+    const platform::grid_model& g = w->sglog->model();
+    ASSERT_EQ(g.row_count(), 3);
+    const QFontMetrics fm(w->sglog->table()->font());
+    auto shown_px = [&](std::int32_t col) {
+        return platform::twips_to_px(w->sglog, g.column(col).width);
+    };
+    for (std::int32_t r = 1; r <= 3; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(g.cell(r, col_run), "Completed");
+        EXPECT_FALSE(g.cell(r, col_result).empty());
+        EXPECT_GE(shown_px(col_run), fm.horizontalAdvance(to_q(std::string(g.cell(r, col_run)))));
+        EXPECT_GE(shown_px(col_result),
+                  fm.horizontalAdvance(to_q(std::string(g.cell(r, col_result)))));
+    }
+    int total = 0;
+    for (std::int32_t c = 1; c <= g.col_count(); ++c)
+        if (!g.column(c).hidden) total += shown_px(c);
+    EXPECT_LE(total, w->sglog->table()->viewport()->width() + 2);
+}
+
+// A run of statements handed over by the SQL window: the Run window comes
+// to the front and keeps each statement's outcome; the SQL window says how
+// many ran and how many failed.
+TEST_F(stmttools_ui, TheSqlWindowCountsTheStatementsThatRanAndFailed) {
+    dbasql* sql = open(
+        "create table ui_c (id integer);\ninsert into ui_c values (1);\n"
+        "insert into no_such_table values (2);");
+    sql->run_command();
+    dbalog* w = dbalog::instance(false);
+    ASSERT_NE(w, nullptr);
+    QCoreApplication::processEvents();
+    w->run_clicked();
+    EXPECT_EQ(status(sql), "Ran 3 statements, 1 failed");
+    EXPECT_EQ(column(w, col_status), (std::vector<std::string>{"Y", "Y", "N"}));
+    EXPECT_EQ(run_summary(1, 0), "Ran 1 statement, 0 failed");
+}
+
+// The main status bar's "Fetching data - N rows fetched so far" goes once
+// the fetch has ended: the next windows do not keep showing it.
+TEST_F(stmttools_ui, FetchProgressLeavesTheStatusBarWhenTheFetchEnds) {
+    open(
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 2500) "
+        "select i from n")
+        ->run_command();
+    std::vector<std::string> statuses;
+    for (const test_host::record& r : host_.transcript)
+        if (r.kind == "status") statuses.push_back(r.text);
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_NE(
+        std::find_if(statuses.begin(), statuses.end(),
+                     [](const std::string& t) { return t.rfind("Fetching data - ", 0) == 0; }),
+        statuses.end());
+    EXPECT_EQ(statuses.back(), "");
 }
 
 // Closing remembers the window's size and its two text boxes' heights; the
@@ -214,6 +292,28 @@ TEST_F(stmttools_ui, CloseBoxCancelsAndRunBindsBothValues) {
     const auto rows = select_rows("select ?, ?");
     ASSERT_EQ(rows.size(), 1u) << last_call.msg;
     EXPECT_EQ(rows[0], (std::vector<std::string>{"5", "seven"}));
+}
+
+// Typing brings up a hint under the rows; the rows keep their height and
+// Run stays under the mouse. The dialog holds its rows and the hint's two
+// lines and no empty band more.
+TEST_F(stmttools_ui, TheParameterHintMovesNothing) {
+    resize_query_parms(3);
+    parm_dlg_count = 3;
+    for (int p = 1; p <= 3; ++p) parm_dlg_captions[p] = "A parameter";
+    dbaparms d(1, false);
+    d.show();
+    QTest::qWait(20);
+    const QRect run = d.comok->geometry();
+    const int row_height = d.txtvalue[1]->height();
+    EXPECT_LE(d.height(), d.sizeHint().height());
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(d.frameGeometry()));
+    QTest::keyClicks(d.txtvalue[1], "5");
+    QTest::qWait(20);
+    ASSERT_FALSE(d.statmsg->text().isEmpty());
+    EXPECT_EQ(d.comok->geometry(), run);
+    EXPECT_EQ(d.txtvalue[1]->height(), row_height);
+    EXPECT_GE(d.txtvalue[1]->height(), d.txtvalue[1]->minimumSizeHint().height());
 }
 
 TEST_F(stmttools_ui, PasswordIsMaskedAndNumbersAreChecked) {

@@ -1,0 +1,30 @@
+#pragma once
+// Dialogs and windows sized to what they hold and kept on the screen of the
+// main window.
+//
+// UI thread only.
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+namespace vyx {
+
+// The free area of the screen that holds the main window (else the
+// window's own screen, else the first screen).
+QRect work_area(const QWidget* window);
+
+// Sizes a dialog to what its contents ask: its size hint, never below its
+// minimum, grown to preferred where the contents can use the room (a list
+// or a grid); then keep_on_screen. Call once the controls are laid out,
+// before the window shows.
+void fit_to_contents(QWidget* window, const QSize& preferred);
+void fit_to_contents(QWidget* window);
+
+// Keeps the window, with its frame, inside work_area: too large a window is
+// made smaller (not below its minimum), one that runs past an edge is moved
+// back. Before the window shows, the main window's frame stands in for its
+// own.
+void keep_on_screen(QWidget* window);
+
+}  // namespace vyx
