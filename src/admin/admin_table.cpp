@@ -564,6 +564,22 @@ int adm_relobj_take_entry(admrelobj* rel, int row, const std::string& entry,
     return r;
 }
 
+std::string adm_copy_duplicate_warning(const std::string& dbms_type, const std::string& mode,
+                                       bool same_connection, const int (&rows_per_list)[7]) {
+    if (dbms_type == "S" || dbms_type == "A" || dbms_type == "Y") return "";
+    if (mode != "new" || !same_connection) return "";
+    static const char* const kinds[7] = {"Primary Key", "Index", "Foreign Key", "Check Constraint",
+                                         "View",        "Alias", "Trigger"};
+    std::string list;
+    for (int i = 0; i < 7; ++i)
+        if (rows_per_list[i] > 0) list += std::string(kinds[i]) + ", ";
+    if (list.empty()) return "";
+    list.resize(list.size() - 2);
+    return "Warning: VYX has copied a number of " + list +
+           " definitions\r\nYou should review/amend these to prevent VYX trying to create "
+           "duplicate objects";
+}
+
 std::string adm_relobj_col_list(const platform::grid_model& cols) {
     std::string out;
     for (int r = 1; r <= cols.row_count(); ++r)

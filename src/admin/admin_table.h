@@ -193,6 +193,13 @@ int adm_relobj_take_entry(admrelobj* rel, int row, const std::string& entry,
 std::string adm_relobj_col_list(const platform::grid_model& cols);
 // A row holding "(unknown)" cannot be deleted.
 bool adm_relobj_deletable(const platform::grid_model& grid, int row);
+// After Copy from in New mode on the window's own connection: the warning
+// that the related objects copied (rows_per_list: the row counts of the
+// seven lists, Primary Key to Trigger) would be created a second time; ""
+// when none was copied, on another connection or mode, and on DBMS types
+// "S", "A" and "Y".
+std::string adm_copy_duplicate_warning(const std::string& dbms_type, const std::string& mode,
+                                       bool same_connection, const int (&rows_per_list)[7]);
 
 // ---- Reading ----
 

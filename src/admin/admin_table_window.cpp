@@ -985,6 +985,12 @@ void admtab::select_or_copy() {
     }
     d->src_dbnum = d->dbnum;
     d->settingup = false;
+    int rows[7] = {};
+    for (int i = 0; i < 7; ++i) rows[i] = d->sglist[i]->model().row_count();
+    const std::string warning = adm_copy_duplicate_warning(
+        valid_dbnum(d->dbnum) ? conns[d->dbnum].dbms_type : std::string(), d->passed_mode,
+        src == d->dbnum, rows);
+    if (!warning.empty()) msgbox(warning);
 }
 
 void admtab::pick_for_parm(int parmno) {

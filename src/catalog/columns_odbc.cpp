@@ -14,6 +14,7 @@
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
+#include "odbc/value_text.h"
 
 namespace vyx {
 namespace {
@@ -31,17 +32,19 @@ SQLRETURN call_columns(int dbnum, SQLHSTMT h, const std::string& schema, const s
                        a_table.len(), nullptr, 0);
 }
 
-// The type name without its declared "(length,scale)", the scale from it.
+// The type name without its declared "(length,scale)"; the length and the
+// scale from it (the driver's COLUMN_SIZE of NUMERIC(10,2) reads 2).
 void sqlite_declared_type(col_info& col) {
     const size_t open = col.col_type.find('(');
     if (open == std::string::npos) {
         col.col_scale = 0;
         return;
     }
-    const size_t comma = col.col_type.find(',', open);
-    col.col_scale = comma == std::string::npos
-                        ? 0
-                        : static_cast<std::int16_t>(val_int(col.col_type.substr(comma + 1)));
+    std::int32_t precision = 0;
+    int scale = 0;
+    declared_size(col.col_type, precision, scale);
+    if (precision > 0) col.col_len = precision;
+    col.col_scale = static_cast<std::int16_t>(scale);
     col.col_type = trim(col.col_type.substr(0, open));
 }
 

@@ -29,7 +29,7 @@ std::vector<result_col_class> result_classes(int cols) {
     std::vector<result_col_class> out;
     for (int c = 1; c <= cols; ++c) {
         const result_col& rc = result_cols[static_cast<size_t>(c)];
-        out.push_back({std::string(1, get_type_class(rc.sql_type)), rc.col_size, rc.digits});
+        out.push_back({std::string(1, get_type_class(rc.sql_type)), rc.col_size, rc.display_scale});
     }
     return out;
 }

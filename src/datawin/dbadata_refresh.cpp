@@ -248,7 +248,7 @@ void dbadata::grid_copy(const grid_model& source) {
             classes.push_back(
                 i < result_cols.size()
                     ? result_col_class{std::string(1, get_type_class(result_cols[i].sql_type)),
-                                       result_cols[i].col_size, result_cols[i].digits}
+                                       result_cols[i].col_size, result_cols[i].display_scale}
                     : result_col_class{"C", 0, 0});
         }
         grid_set_col_types(g, true, classes);

@@ -16,6 +16,7 @@ void reset_exec_state() {
     proc_title_name.clear();
     proc_status_text.clear();
     proc_has_return = false;
+    proc_form = proc_call_form::escape;
 }
 
 }  // namespace vyx

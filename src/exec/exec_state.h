@@ -47,6 +47,15 @@ inline bool grid_font_pending = false;
 inline std::string proc_call_name, proc_title_name, proc_status_text;
 inline bool proc_has_return = false;
 
+// How a routine is called: the ODBC call escape "{ call p (?) }" (with a
+// return value "{ ?=call p (?) }", the value in parameter 1); the
+// statement "CALL p (?)", which PostgreSQL 11 and later need for a
+// procedure (psqlODBC turns the escape into SELECT * FROM p(...)); or
+// "SELECT f (?)" for a MariaDB function, which no call syntax reaches; its
+// value, the first cell of the result, is the last parameter.
+enum class proc_call_form { escape, call_statement, select_value };
+inline proc_call_form proc_form = proc_call_form::escape;
+
 // The starting state of every value above.
 void reset_exec_state();
 

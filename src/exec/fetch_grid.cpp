@@ -43,7 +43,8 @@ void new_columns(grid_model& grid, int count, bool for_window) {
     for (int k = 1; k <= count; ++k) {
         const result_col& rc = result_cols[static_cast<size_t>(k)];
         grid.add_column(std::to_string(k), rc.name);
-        classes.push_back({std::string(1, get_type_class(rc.sql_type)), rc.col_size, rc.digits});
+        classes.push_back(
+            {std::string(1, get_type_class(rc.sql_type)), rc.col_size, rc.display_scale});
     }
     grid_set_col_types(grid, true, classes);
     if (exec_hooks().grid_set_limits) exec_hooks().grid_set_limits(grid);

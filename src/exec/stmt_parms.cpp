@@ -151,31 +151,73 @@ void collect_output_parms(sql_run& r) {
     }
 }
 
-std::string proc_call_text() {
-    std::string text = (proc_has_return ? "{ ?=call " : "{ call ") + proc_call_name;
-    if (proc_parm_count > 0) {
-        text += " (";
-        for (int i = 1; i <= proc_parm_count; ++i) text += i < proc_parm_count ? "?," : "?)";
+std::string proc_call_text(proc_call_form form, bool has_return, const std::string& name,
+                           int markers) {
+    std::string list;
+    for (int i = 1; i <= markers; ++i) list += i < markers ? "?," : "?";
+    switch (form) {
+        case proc_call_form::call_statement:
+            // PostgreSQL wants the parentheses even without arguments.
+            return "CALL " + name + " (" + list + ")";
+        case proc_call_form::select_value:
+            return "SELECT " + name + " (" + list + ")";
+        case proc_call_form::escape:
+            break;
     }
+    std::string text = (has_return ? "{ ?=call " : "{ call ") + name;
+    if (markers > 0) text += " (" + list + ")";
     return text + " }";
 }
+
+std::string proc_call_text() {
+    return proc_call_text(proc_form, proc_has_return, proc_call_name,
+                          proc_parm_count - (proc_has_return ? 1 : 0));
+}
+
+namespace {
+
+// The parameter that carries the routine's value: the escape's "?=" is
+// parameter 1, a selected function value comes after the arguments.
+int return_parm() {
+    if (!proc_has_return || proc_parm_count < 1) return 0;
+    return proc_form == proc_call_form::select_value ? proc_parm_count : 1;
+}
+
+}  // namespace
 
 void do_proc(int dbnum, status_text* status, const abort_button& abort) {
     proc_status_text.clear();
     if (debug_on) write_debug("do_proc", "---------->", proc_call_name);
     try {
-        sql_call c = new_sql_call(dbnum, proc_call_text(), "S", max_rows, fetch_rows);
+        // The grid reads "RC" back as kind 0; the value is bound as output.
+        const int rc_parm = return_parm();
+        if (rc_parm > 0) proc_parms[static_cast<size_t>(rc_parm)].io_type = 5;
+        const bool selected = proc_form == proc_call_form::select_value;
+        platform::grid_model value_grid;
+        sql_call c =
+            new_sql_call(dbnum, proc_call_text(), selected ? "Y" : "S", max_rows, fetch_rows);
         c.proc_call = true;
         c.status = status;
         c.abort = abort;
         c.no_async = true;
-        c.lob_files = true;
-        c.keep_open_allowed = true;
+        c.lob_files = !selected;
+        c.keep_open_allowed = !selected;
+        if (selected) c.grid = &value_grid;
         do_sql(c);
         last_err_msg = c.msg;
         if (!last_sql_error.empty() || !c.ok) {
             if (status) status->set_text(last_err_msg);
             return;
+        }
+        if (selected) {
+            last_err_msg = "Procedure executed OK";
+            if (rc_parm > 0) {
+                proc_parm_rec& p = proc_parms[static_cast<size_t>(rc_parm)];
+                const bool has_value = value_grid.row_count() >= 1 && value_grid.col_count() >= 1;
+                p.value = has_value ? std::string(value_grid.cell(1, 1)) : std::string();
+                p.is_null = !has_value || p.value == null_text;
+                if (p.is_null) p.value = "(null)";
+            }
         }
         if (debug_on) {
             std::string line;

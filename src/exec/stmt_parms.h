@@ -10,12 +10,17 @@
 
 #include "core/status_text.h"
 #include "exec/data_window.h"
+#include "exec/exec_state.h"
 
 namespace vyx {
 
-// "{ call name (?,?) }", "{ ?=call name }" ...: proc_call_name with one
-// marker per parameter (proc_parm_count), a leading "?=" with
-// proc_has_return.
+// The call of name in form with markers "?" for its arguments (the
+// return value's "?=" of the escape not counted): "{ call p (?,?) }",
+// "{ ?=call p }", "CALL p (?)", "CALL p ()", "SELECT f (?)".
+std::string proc_call_text(proc_call_form form, bool has_return, const std::string& name,
+                           int markers);
+// The call of proc_call_name in proc_form: one marker per parameter in use
+// (proc_parm_count), the return value among them with proc_has_return.
 std::string proc_call_text();
 
 // Calls the procedure proc_call_name with proc_parms (Run Procedure): runs

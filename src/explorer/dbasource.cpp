@@ -4,15 +4,19 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "core/conn_table.h"
 #include "core/dirs.h"
@@ -27,6 +31,7 @@
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "shell/dbamdi.h"
+#include "shell/form_setup.h"
 #include "shell/forms.h"
 #include "shell/window_utils.h"
 
@@ -60,6 +65,7 @@ dbasource::dbasource(QWidget* parent) : QWidget(parent) {
             [this] { retrieve_spec(); });
     connect(bar->addAction(tr("&Generate to file")), &QAction::triggered, this,
             [this] { generate_to_file(); });
+    build_font_help_menus(bar);
 
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(tr("Examples"), this));
@@ -114,6 +120,55 @@ dbasource::dbasource(QWidget* parent) : QWidget(parent) {
 }
 
 dbasource::~dbasource() = default;
+
+void dbasource::build_font_help_menus(QMenuBar* bar) {
+    const auto add = [this](QMenu* menu, const char* name, const QString& text,
+                            const std::string& picture, auto fn) {
+        QAction* a = menu->addAction(text, this, fn);
+        a->setObjectName(QString::fromLatin1(name));
+        if (!picture.empty()) menu_set_picture(a, picture);
+        return a;
+    };
+    QMenu* font = bar->addMenu(tr("&Font"));
+    add(font, "menfontp", tr("Non &Proportional Font"), "", [this] { set_template_font(true); });
+    add(font, "menfontd", tr("&Normal Font"), "", [this] { set_template_font(false); });
+    font->addSeparator();
+    add(font, "menfontbig", tr("&Increase Font Size"), "fontbig", [this] { change_font_size(2); });
+    add(font, "menfontdec", tr("&Decrease Font Size"), "fontsmall",
+        [this] { change_font_size(-2); });
+    QMenu* help = bar->addMenu(tr("&Help"));
+    QAction* menhelp = add(help, "menhelp", tr("H&elp "), "help", [] {
+        std::int32_t hwnd = 0;
+        show_help(95, hwnd);
+    });
+    menhelp->setShortcut(QKeySequence(Qt::Key_F1));
+    // F1 works wherever the window has the focus, not only in the menu.
+    menhelp->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(menhelp);
+}
+
+void dbasource::set_template_font(bool fixed_pitch) {
+    // "Courier New" stands for the desktop's fixed-pitch font where it is
+    // missing; the normal font is the interface font (Linux has no "MS Sans
+    // Serif").
+    QFont f =
+        fixed_pitch ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QApplication::font();
+    if (fixed_pitch) {
+        if (QFontDatabase::families().contains(QStringLiteral("Courier New")))
+            f.setFamily(QStringLiteral("Courier New"));
+        f.setStyleHint(QFont::TypeWriter);
+        f.setFixedPitch(true);
+    }
+    f.setPointSize(10);
+    txtsource->setFont(f);
+}
+
+void dbasource::change_font_size(int points) {
+    QFont f = txtsource->font();
+    // The text keeps a readable size however often it is made smaller.
+    f.setPointSize(std::max(2, f.pointSize() + points));
+    txtsource->setFont(f);
+}
 
 void dbasource::setvars(dbatab* f, int dbnum) {
     f_ = f;

@@ -11,6 +11,7 @@
 #include <string>
 
 class QComboBox;
+class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -46,6 +47,10 @@ class dbasource : public QWidget {
     void save_spec();      // "&Save"
     void retrieve_spec();  // "&Retrieve"
     void generate_to_file();
+    // Font menu: the template box in the fixed-pitch or the normal font at
+    // 10 points; bigger or smaller by points.
+    void set_template_font(bool fixed_pitch);
+    void change_font_size(int points);
 
     QPlainTextEdit* txtsource = nullptr;
     QComboBox* cmbname = nullptr;
@@ -59,6 +64,8 @@ class dbasource : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    void build_font_help_menus(QMenuBar* bar);
+
     std::string delimiter_;
     QPointer<dbatab> f_;
     int dbnum_ = 0;

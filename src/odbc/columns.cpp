@@ -80,6 +80,46 @@ bool declared_exact(SQLHSTMT h, int i) {
     return lower == "numeric" || lower == "decimal";
 }
 
+// SQLite's driver describes a NUMERIC(10,2) column as DOUBLE 10,0, and
+// hands back what the table stores (8900, 31190.3). Its declared type,
+// which SQLColumns gives as "NUMERIC(10,2)", has the scale; 0 when the
+// column has no table column behind it (an expression) or no scale. The
+// driver reports an alias as the base column name: such a column finds
+// nothing here and keeps its values as stored.
+int sqlite_declared_scale(int dbnum, SQLHSTMT h, int i) {
+    const auto attr_text = [h, i](SQLUSMALLINT field) {
+        std::u16string text(256, u'\0');
+        SQLSMALLINT bytes = 0;
+        if (!SQL_SUCCEEDED(SQLColAttributeW(h, static_cast<SQLUSMALLINT>(i), field, text.data(),
+                                            static_cast<SQLSMALLINT>(text.size() * 2), &bytes,
+                                            nullptr)) ||
+            bytes <= 0)
+            return std::u16string();
+        text.resize(std::min<size_t>(static_cast<size_t>(bytes) / 2, text.size()));
+        return text;
+    };
+    std::u16string table = attr_text(SQL_DESC_BASE_TABLE_NAME);
+    std::u16string column = attr_text(SQL_DESC_BASE_COLUMN_NAME);
+    if (table.empty() || column.empty()) return 0;
+    std::string err;
+    const std::unique_ptr<statement> st = statement::allocate(dbnum, "sqlite_declared_scale", err);
+    if (!st) return 0;
+    if (!SQL_SUCCEEDED(SQLColumnsW(
+            st->handle(), nullptr, 0, nullptr, 0, reinterpret_cast<SQLWCHAR*>(table.data()),
+            static_cast<SQLSMALLINT>(table.size()), reinterpret_cast<SQLWCHAR*>(column.data()),
+            static_cast<SQLSMALLINT>(column.size()))) ||
+        !SQL_SUCCEEDED(SQLFetch(st->handle())))
+        return 0;
+    std::u16string type(128, u'\0');
+    SQLLEN ind = 0;
+    if (!SQL_SUCCEEDED(SQLGetData(st->handle(), 6, SQL_C_WCHAR, type.data(),
+                                  static_cast<SQLLEN>(type.size() * 2), &ind)) ||
+        ind <= 0)
+        return 0;
+    type.resize(std::min<size_t>(static_cast<size_t>(ind) / 2, type.size() - 1));
+    return declared_scale(odbc_detail::from_utf16(type));
+}
+
 // The class an SQLite column of C type code c would be bound as, for the
 // types read as text instead.
 col_kind sqlite_text_kind(int c) {
@@ -241,6 +281,9 @@ std::string SQLColInfo(int dbnum, statement& st, int& column_count) {
             col.name_len = name_len;
             col.col_size = static_cast<std::int32_t>(std::min<SQLULEN>(size, int32_max));
             col.digits = digits;
+            const bool scaled_text = conns[dbnum].dbms_type == "P" &&
+                                     (col.sql_type == SQL_NUMERIC || col.sql_type == SQL_DECIMAL);
+            col.display_scale = scaled_text ? std::int16_t{0} : col.digits;
             col.nullable = nullable == SQL_NULLABLE;
             col.remark.clear();
         }
@@ -272,8 +315,14 @@ std::string SQLBindCols(int dbnum, int group, statement& st, int& column_count,
             column_binding& col = st.cols[static_cast<size_t>(i)];
             int t = rc.sql_type;
             // Fetched as text: the value keeps the digits the database has.
-            if ((t == SQL_FLOAT || t == SQL_DOUBLE || t == SQL_REAL) && declared_exact(h, i))
+            if ((t == SQL_FLOAT || t == SQL_DOUBLE || t == SQL_REAL) && declared_exact(h, i)) {
                 t = SQL_DECIMAL;
+                if (st.sqlite_driver) {
+                    col.shown_scale = sqlite_declared_scale(dbnum, h, i);
+                    if (col.shown_scale > 0)
+                        rc.digits = rc.display_scale = static_cast<std::int16_t>(col.shown_scale);
+                }
+            }
             if (rc.col_size == 0 && (conn.dbms_type == "M" || is_sized_by_value(t)))
                 rc.col_size = 1000000;
             std::int32_t s = rc.col_size;

@@ -196,6 +196,7 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
                     char_text(v, col, col.wide, dbms);
                 if (col.text_of == col_kind::f64) sqlite_real_text(v, o.sql_form);
                 if (col.text_of == col_kind::date) sqlite_date_text(v, o.sql_form, dbnum);
+                if (o.display && col.shown_scale > 0) pad_to_scale(v, col.shown_scale);
                 char_value = col.text_of == col_kind::unbound;
                 break;
             case col_kind::i32:

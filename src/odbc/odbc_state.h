@@ -66,6 +66,11 @@ struct result_col {
     std::int16_t name_len = 0;
     std::int32_t col_size = 0;
     std::int16_t digits = 0;
+    // The decimals a display pads a number to: the digits, except where the
+    // driver's text already carries the declared scale (PostgreSQL, whose
+    // driver also describes an unconstrained numeric as 28,6), and the
+    // declared scale of an SQLite NUMERIC(p,s) column.
+    std::int16_t display_scale = 0;
     bool nullable = false;
     std::string remark;
     std::string type_class;  // not written by the ODBC layer

@@ -178,7 +178,11 @@ SQLRETURN bind_one(int dbnum, statement& st, int i, const parm_desc_rec& desc,
     p.col_size = s;
     p.digits = desc.digits;
     int io = desc.io_type;
-    p.io_type = static_cast<std::int16_t>(io == 1 || io == 2 || io == 4 ? io : io == 3 ? 4 : 2);
+    // A result column or a return value ("?=" of the call escape) is output
+    // only: psqlODBC refuses a return value bound for input.
+    p.io_type = static_cast<std::int16_t>(io == 1 || io == 2 || io == 4 ? io
+                                          : io == 3 || io == 5          ? 4
+                                                                        : 2);
     SQLULEN prec = s == int32_max ? static_cast<SQLULEN>(s) : static_cast<SQLULEN>(s) + 1;
     const std::string& value = pp.value;
 

@@ -116,6 +116,8 @@ void getODBCProcCols(int dbnum, const std::string& schema, const std::string& pr
             std::string sch = schema, name = proc, cat = catalog;
             if (!sch.empty() && name.empty()) std::swap(sch, name);
             if (conns[dbnum].dbms_type == "I" && cat.empty()) cat = conns[dbnum].proc_catalog;
+            // MariaDB refuses any schema (HYC00): its databases are catalogs.
+            if (conns[dbnum].schema_term.empty() && cat.empty()) std::swap(cat, sch);
             // psqlODBC returns no rows for the column pattern "%": a null
             // pattern asks for every column on every driver.
             wide_arg a_cat(cat.empty() ? nullptr : &cat);

@@ -83,6 +83,9 @@ struct column_binding {
     // SQLite: an integer, real or date column read as the driver's text, the
     // class its type would have had (i32, i16, f64, date), else unbound.
     col_kind text_of = col_kind::unbound;
+    // SQLite: the declared scale of a NUMERIC(p,s) column, which displays
+    // show (see pad_to_scale); 0 for none.
+    int shown_scale = 0;
 };
 
 class statement {

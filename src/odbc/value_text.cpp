@@ -271,6 +271,52 @@ bool plain_decimal(std::string_view v) {
 
 }  // namespace
 
+void declared_size(const std::string& type_name, std::int32_t& precision, int& scale) {
+    precision = 0;
+    scale = 0;
+    const std::size_t open = type_name.find('(');
+    if (open == std::string::npos) return;
+    std::size_t i = open + 1;
+    const auto number = [&type_name, &i] {
+        while (i < type_name.size() && type_name[i] == ' ') ++i;
+        std::int64_t n = 0;
+        for (; i < type_name.size() && type_name[i] >= '0' && type_name[i] <= '9'; ++i)
+            n = std::min<std::int64_t>(n * 10 + (type_name[i] - '0'), 1000000000);
+        while (i < type_name.size() && type_name[i] == ' ') ++i;
+        return n;
+    };
+    precision = static_cast<std::int32_t>(number());
+    if (i < type_name.size() && type_name[i] == ',') {
+        ++i;
+        scale = static_cast<int>(std::min<std::int64_t>(number(), 1000));
+    }
+}
+
+int declared_scale(const std::string& type_name) {
+    std::int32_t precision = 0;
+    int scale = 0;
+    declared_size(type_name, precision, scale);
+    return scale;
+}
+
+void pad_to_scale(std::string& value, int scale) {
+    std::size_t i = !value.empty() && (value[0] == '-' || value[0] == '+') ? 1 : 0;
+    const std::size_t int_start = i;
+    while (i < value.size() && value[i] >= '0' && value[i] <= '9') ++i;
+    if (i == int_start) return;
+    std::size_t decimals = 0;
+    if (i < value.size() && value[i] == '.') {
+        const std::size_t point = i++;
+        while (i < value.size() && value[i] >= '0' && value[i] <= '9') ++i;
+        decimals = i - point - 1;
+    } else if (i == value.size()) {
+        value += '.';
+    }
+    if (i != value.size() && !(i + 1 == value.size() && value.back() == '.')) return;
+    if (decimals < static_cast<std::size_t>(scale))
+        value.append(static_cast<std::size_t>(scale) - decimals, '0');
+}
+
 void sqlite_real_text(std::string& value, bool sql_form) {
     if (plain_decimal(value)) {
         const std::size_t point = value.find('.');

@@ -29,6 +29,14 @@ std::string format_timestamp_rec(const SQL_TIMESTAMP_STRUCT& ts, bool sql_form, 
 // that is no such value stays as it is.
 void sqlite_real_text(std::string& value, bool sql_form);
 void sqlite_date_text(std::string& value, bool sql_form, int dbnum);
+// The precision and scale of a declared type such as "NUMERIC(10,2)"
+// (10, 2); "VARCHAR(80)" gives 80 and 0; without parentheses both stay 0.
+void declared_size(const std::string& type_name, std::int32_t& precision, int& scale);
+int declared_scale(const std::string& type_name);
+// A plain decimal number ("8900", "-31190.3") written with at least scale
+// decimals ("8900.00", "-31190.30"); decimals beyond the scale are kept, and
+// any other text (an exponent, a word) stays as it is.
+void pad_to_scale(std::string& value, int scale);
 // Puts the four-digit year back where the format has "yyyy".
 std::string fix_short_year(const std::string& text, const std::string& format, int year);
 

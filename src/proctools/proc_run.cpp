@@ -21,7 +21,10 @@
 #include "core/utf8.h"
 #include "exec/exec_state.h"
 #include "exec/history_file.h"
+#include "exec/internal_query.h"
+#include "exec/parm_lists.h"
 #include "exec/stmt_parms.h"
+#include "odbc/fetch.h"
 #include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
 #include "odbc/proc_cols.h"
@@ -92,7 +95,6 @@ std::string lookup_by_catalog(int dbnum, const std::string& schema, const std::s
     int n = 0;
     for (int row = 1; row <= proc_cols_count; ++row) {
         const auto& e = proc_cols[static_cast<std::size_t>(row)];
-        if (val_long(e[2]) == 5) continue;  // the return value: a result set here
         proc_parm_rec& p = parm(++n);
         p = proc_parm_rec{};
         p.name = e[1];
@@ -103,9 +105,52 @@ std::string lookup_by_catalog(int dbnum, const std::string& schema, const std::s
         p.digits = static_cast<std::int16_t>(val_long(e[6]));
         p.required = e[7];
     }
+    // The driver lists a function's return value first: the escape binds it
+    // to "?=", a selected value comes after the arguments.
+    proc_has_return = n > 0 && parm(1).io_type == 5;
+    if (proc_has_return && proc_form == proc_call_form::select_value)
+        std::rotate(proc_parms.begin() + 1, proc_parms.begin() + 2, proc_parms.begin() + n + 1);
     proc_parm_found = proc_parm_count = n;
     proc_lookup_found = proc_cols_count > 0;
     return "";
+}
+
+// The DBMS's own catalog tells a procedure from a function where the driver
+// does not (psqlODBC lists both as functions): the call each one takes.
+struct routine_forms {
+    const char* dbms_type;
+    const char* type_query;  // the routine's type, PROCEDURE first; schema and name
+    proc_call_form procedure;
+    proc_call_form function;
+};
+const routine_forms routine_form_list[] = {
+    {"P",
+     "select routine_type from information_schema.routines where routine_schema = "
+     "coalesce(nullif(?, ''), current_schema()) and routine_name = ? order by 1 desc",
+     proc_call_form::call_statement, proc_call_form::escape},
+    {"Y",
+     "select routine_type from information_schema.routines where routine_schema = "
+     "coalesce(nullif(?, ''), database()) and routine_name = ? order by 1 desc",
+     proc_call_form::escape, proc_call_form::select_value},
+};
+
+proc_call_form routine_call_form(int dbnum, const std::string& schema, const std::string& name) {
+    for (const routine_forms& f : routine_form_list) {
+        if (conns[dbnum].dbms_type != f.dbms_type) continue;
+        if (parm_alloc < 3) resize_parms(30);
+        if (parm_capacity < 3) resize_query_parms(30);
+        query_parm_values[1] = schema;
+        query_parm_values[2] = name;
+        query_parm_nulls[1] = query_parm_nulls[2] = 0;
+        internal_query q(dbnum, f.type_query, 1, 1000, nullptr, abort_button{}, true);
+        std::string err, type;
+        if (q.ok() && q.cols() >= 1 && q.next(err) == fetch_row) type = to_upper(row_cell(1, true));
+        q.close("routine_call_form");
+        if (type == "PROCEDURE") return f.procedure;
+        if (type == "FUNCTION") return f.function;
+        return proc_call_form::escape;
+    }
+    return proc_call_form::escape;
 }
 
 // A value the directive reader takes as it stands, or written so that it
@@ -154,6 +199,8 @@ std::string get_proc_info(int dbnum, const std::string& schema, const std::strin
         proc_call_name = qualify_name(dbnum, schema, name, true);
         proc_title_name = key;
         proc_has_return = false;
+        // Before the lookup: the type query's values pass through proc_parms.
+        proc_form = routine_call_form(dbnum, schema, name);
         err = by_profile ? lookup_by_profile(dbnum, group, schema, name, status)
                          : lookup_by_catalog(dbnum, schema, name);
     }
@@ -173,21 +220,26 @@ bool is_output_word(const std::string& word) {
 std::string gen_proc_script(int dbnum, const std::string& call_name,
                             const std::vector<proc_grid_row>& rows) {
     const int group = conns[dbnum].profile_group;
-    std::string script, call = "{ call " + call_name;
-    if (!rows.empty()) call += " (";
-    for (std::size_t k = 0; k < rows.size(); ++k) {
+    // A selected function value is no marker of the call: its row is left out.
+    const bool selected_value = proc_has_return && proc_form == proc_call_form::select_value;
+    const std::size_t count = rows.size() - (selected_value && !rows.empty() ? 1 : 0);
+    std::string script;
+    for (std::size_t k = 0; k < count; ++k) {
         const int i = static_cast<int>(k) + 1;
         const std::int16_t kind = proc_parm_type_num(rows[k].kind_word);
         std::string line = "--vyx parms,parmno=" + std::to_string(i);
         if (kind == 1 || kind == 2) line += ",value=" + script_value(rows[k].value);
         if (kind == 2) line += ",ptype=inout";
-        if (kind == 4) line += ",ptype=out";
+        // The return value's "?=" is bound as output, or the driver refuses it.
+        if (kind == 4 || (proc_has_return && i == 1 && to_upper(rows[k].kind_word) == "RC"))
+            line += ",ptype=out";
         if (i < static_cast<int>(proc_parms.size()))
             line += ",dtype=" + script_type(group, parm(i));
         script += line + "\r\n";
-        call += k + 1 < rows.size() ? "?," : "?)";
     }
-    return script + call + " }";
+    const bool has_return = proc_has_return && !selected_value && count > 0;
+    return script + proc_call_text(proc_form, has_return, call_name,
+                                   static_cast<int>(count) - (has_return ? 1 : 0));
 }
 
 value_look check_parm_value(const proc_parm_rec& p, const std::string& text, std::string& warning) {

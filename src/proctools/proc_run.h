@@ -32,8 +32,10 @@ void clear_proc_cache();
 
 // Fills proc_parms for the procedure (looked up only when the name or the
 // connection changed, or nothing was found) and empties every value. The
-// driver's return value row is left out: a function's result comes back as
-// a result set. Returns "" or why the lookup failed.
+// call form (proc_form) comes from the DBMS's catalog where it tells a
+// procedure from a function; the driver's return value row stays, with
+// proc_has_return (see proc_call_form for where it goes). Returns "" or why
+// the lookup failed.
 std::string get_proc_info(int dbnum, const std::string& schema, const std::string& name,
                           status_text* status, const abort_button& abort);
 
@@ -47,8 +49,9 @@ struct proc_grid_row {
     std::string kind_word;
 };
 
-// The call script: a "--vyx parms" line per row, then "{ call name (?,..) }"
-// ("{ call name }" without rows). Values are written so that the PARMS
+// The call script: a "--vyx parms" line per row, then the call in
+// proc_form, such as "{ call name (?,..) }" ("{ call name }" without rows)
+// or "CALL name (?)"; a return value's row is bound as output. Values are written so that the PARMS
 // directive reads back exactly what was typed; kinds come from the rows,
 // types from proc_parms.
 std::string gen_proc_script(int dbnum, const std::string& call_name,

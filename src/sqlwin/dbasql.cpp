@@ -464,6 +464,10 @@ void dbasql::setvars(const std::string& s, int dbnum, const std::string& tnq, co
                      const std::string& tname, const std::string& qname, const std::string& qtime,
                      bool /*paste_selected*/, bool clear_undo_buffer) {
     try {
+        // The current table and its columns belong to the old text and its
+        // connection (a reused window keeps them otherwise): the new text's
+        // tables are looked up again below.
+        forget_current_table();
         if (dbnum > 0) {
             dbasql_dbnum = dbnum;
         } else {

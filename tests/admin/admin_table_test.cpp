@@ -224,3 +224,43 @@ TEST_F(admin_table, change_case_renames_schema_and_table) {
 
 }  // namespace
 }  // namespace vyx
+
+namespace vyx {
+namespace {
+
+TEST(admin_table_copy, the_duplicate_warning_names_the_kinds_copied) {
+    const std::string tail =
+        " definitions\r\nYou should review/amend these to prevent VYX trying to create "
+        "duplicate objects";
+    const int pk_and_index[7] = {1, 2, 0, 0, 0, 0, 0};
+    const int all_kinds[7] = {1, 1, 1, 1, 1, 1, 1};
+    const int none[7] = {};
+    struct warning_case {
+        const char* dbms_type;
+        const char* mode;
+        bool same_connection;
+        const int (&rows)[7];
+        std::string expected;
+    };
+    const warning_case cases[] = {
+        {"P", "new", true, pk_and_index,
+         "Warning: VYX has copied a number of Primary Key, Index" + tail},
+        {"?", "new", true, all_kinds,
+         "Warning: VYX has copied a number of Primary Key, Index, Foreign Key, Check "
+         "Constraint, View, Alias, Trigger" +
+             tail},
+        {"P", "new", true, none, ""},
+        {"P", "new", false, pk_and_index, ""},
+        {"P", "alt", true, pk_and_index, ""},
+        {"S", "new", true, pk_and_index, ""},
+        {"A", "new", true, pk_and_index, ""},
+        {"Y", "new", true, pk_and_index, ""},
+    };
+    for (const warning_case& c : cases)
+        EXPECT_EQ(adm_copy_duplicate_warning(c.dbms_type, c.mode, c.same_connection, c.rows),
+                  c.expected)
+            << c.dbms_type << " " << c.mode << " " << c.same_connection;
+}
+
+}  // namespace
+}  // namespace vyx

@@ -434,5 +434,31 @@ TEST_F(admtab_pg, copy_from_sqlite_translates_the_types) {
     EXPECT_EQ(w->object()->Tname, "copied");
 }
 
+TEST_F(admtab_pg, copy_from_the_same_connection_warns_of_duplicate_related_objects) {
+    if (!start()) GTEST_SKIP() << "no PostgreSQL server";
+    set_adm_object_picker([](adm_pick& p) {
+        p.picked_dbnum = 1;
+        p.schema = "adm_w";
+        p.name = "items";
+        return true;
+    });
+    admtab* w = open_window("sql", "Create Table", "new", "");
+    dynamic_cast<QLineEdit*>(w->control(w->object()->Name_Parmno))->setText("copied");
+    host_.answers.push_back(msg_answer::yes);
+    w->select_or_copy();
+    const std::string m = messages().back();
+    EXPECT_TRUE(m.starts_with("Warning: VYX has copied a number of Primary Key, Index, ")) << m;
+    EXPECT_TRUE(
+        m.ends_with(" definitions\r\nYou should review/amend these to prevent VYX trying "
+                    "to create duplicate objects"))
+        << m;
+
+    // Without the related objects there is nothing to warn of.
+    admtab* again = open_window("sql", "Create Table", "new", "");
+    host_.answers.push_back(msg_answer::no);
+    again->select_or_copy();
+    EXPECT_EQ(messages().back(), "Do you want to copy Indexes, Keys and other related objects?");
+}
+
 }  // namespace
 }  // namespace vyx

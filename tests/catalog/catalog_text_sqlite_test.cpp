@@ -45,6 +45,9 @@ TEST_F(catalog_text, table_ddl_recreates_the_table_on_an_empty_database) {
     EXPECT_NE(ddl.find("\"a column with a long name of forty chars\" INTEGER"), std::string::npos)
         << ddl;
     EXPECT_NE(ddl.find("\"odd name\""), std::string::npos);
+    // The driver's COLUMN_SIZE of NUMERIC(10,2) reads 2: the declared type holds.
+    EXPECT_EQ(colinfo[slot][3].col_len, 10);
+    EXPECT_EQ(colinfo[slot][3].col_scale, 2);
 
     connect_sqlite(2, "empty");
     exec(2, ddl_statement(ddl));

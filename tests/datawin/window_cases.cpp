@@ -520,6 +520,24 @@ TEST_F(data_window_db, grouped_result_with_calculations_and_totals) {
 namespace vyx::test {
 namespace {
 
+// Numbers show as the table declares them: the declared scale (SQLite
+// stores 8900 and 31190.3 for a NUMERIC(10,2)), and an unconstrained
+// numeric with every digit the database holds.
+TEST_F(data_window_db, numeric_columns_show_their_declared_scale_and_every_digit) {
+    run("drop table if exists amounts");
+    run("create table amounts (id integer, credit numeric(10,2), ratio numeric)");
+    run("insert into amounts values (1, 8919.13, 0.123456789)");
+    run("insert into amounts values (2, 8900, 0.7)");
+    run("insert into amounts values (3, 31190.3, -12.5)");
+    dbadata* w = query("select id, credit, ratio from amounts order by id");
+    ASSERT_NE(w, nullptr);
+    const grid_model& g = w->grid();
+    ASSERT_EQ(g.row_count(), 3);
+    EXPECT_EQ(grid_rows(g), (std::vector<std::vector<std::string>>{{"1", "8919.13", "0.123456789"},
+                                                                   {"2", "8900.00", "0.7"},
+                                                                   {"3", "31190.30", "-12.5"}}));
+}
+
 TEST_F(data_window_db, search_table_conditions_rerun_the_statement) {
     make_rows("orders", 20);
     dbadata* w = query("select id, name from orders where id < 10");

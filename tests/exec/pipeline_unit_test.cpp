@@ -186,12 +186,27 @@ TEST_F(pipeline_unit, result_titles) {
 
 TEST_F(pipeline_unit, procedure_calls_and_type_texts) {
     proc_call_name = "app.reorder";
+    // The return value is parameter 1: "?=" and two arguments.
     proc_has_return = true;
-    proc_parm_count = 2;
+    proc_parm_count = 3;
     EXPECT_EQ(proc_call_text(), "{ ?=call app.reorder (?,?) }");
     proc_has_return = false;
     proc_parm_count = 0;
     EXPECT_EQ(proc_call_text(), "{ call app.reorder }");
+    struct form_case {
+        proc_call_form form;
+        bool has_return;
+        int markers;
+        const char* text;
+    };
+    const form_case forms[] = {
+        {proc_call_form::escape, true, 0, "{ ?=call app.reorder }"},
+        {proc_call_form::call_statement, false, 2, "CALL app.reorder (?,?)"},
+        {proc_call_form::call_statement, false, 0, "CALL app.reorder ()"},
+        {proc_call_form::select_value, false, 1, "SELECT app.reorder (?)"},
+    };
+    for (const form_case& f : forms)
+        EXPECT_EQ(proc_call_text(f.form, f.has_return, "app.reorder", f.markers), f.text);
     std::int16_t type = 0, digits = 0;
     std::int32_t size = 0;
     parse_type_spec(0, "DECIMAL(10,2)", type, size, digits);

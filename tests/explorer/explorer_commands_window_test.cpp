@@ -27,6 +27,7 @@
 #include "connect/profile_tables.h"
 #include "connect/profile_writer.h"
 #include "core/conn_table.h"
+#include "core/general.h"
 #include "core/hooks.h"
 #include "core/options.h"
 #include "core/settings.h"
@@ -425,6 +426,49 @@ TEST_F(explorer_commands_window, generate_text_row_counts_and_gen_files) {
     g->retrieve_spec();
     EXPECT_EQ(messages().back(), "Note: file in invalid format. Will not be loaded.");
     EXPECT_EQ(from_q(g->txtsource->toPlainText()), "Select '$2', count(*) from $2;");
+    g->close();
+    QApplication::processEvents();
+}
+
+TEST_F(explorer_commands_window, generate_text_font_and_help_menus) {
+    dbasource* g = show_generate_text(w_, 1);
+    ASSERT_NE(g, nullptr);
+    const auto item = [g](const char* name) {
+        QAction* a = g->findChild<QAction*>(QString::fromLatin1(name));
+        if (!a) ADD_FAILURE() << name;
+        return a;
+    };
+    QAction* fixed = item("menfontp");
+    QAction* normal = item("menfontd");
+    QAction* bigger = item("menfontbig");
+    QAction* smaller = item("menfontdec");
+    QAction* help = item("menhelp");
+    ASSERT_TRUE(fixed && normal && bigger && smaller && help);
+    EXPECT_EQ(fixed->text(), "Non &Proportional Font");
+    EXPECT_EQ(normal->text(), "&Normal Font");
+    EXPECT_EQ(bigger->text(), "&Increase Font Size");
+    EXPECT_EQ(smaller->text(), "&Decrease Font Size");
+    EXPECT_EQ(help->shortcut(), QKeySequence(Qt::Key_F1));
+
+    fixed->trigger();
+    EXPECT_TRUE(g->txtsource->font().fixedPitch());
+    EXPECT_EQ(g->txtsource->font().pointSize(), 10);
+    bigger->trigger();
+    bigger->trigger();
+    EXPECT_EQ(g->txtsource->font().pointSize(), 14);
+    smaller->trigger();
+    EXPECT_EQ(g->txtsource->font().pointSize(), 12);
+    for (int i = 0; i < 10; ++i) smaller->trigger();
+    EXPECT_EQ(g->txtsource->font().pointSize(), 2);
+    normal->trigger();
+    EXPECT_FALSE(g->txtsource->font().fixedPitch());
+    EXPECT_EQ(g->txtsource->font().family(), QApplication::font().family());
+    EXPECT_EQ(g->txtsource->font().pointSize(), 10);
+
+    // Help asks for its topic; without the help file it says where it looked.
+    help_file = dir_.file("no-help/index.html");
+    help->trigger();
+    EXPECT_EQ(messages().back(), "Unable to find Help File " + help_file);
     g->close();
     QApplication::processEvents();
 }

@@ -16,6 +16,7 @@
 #include "exec/exec_state.h"
 #include "exec/history_file.h"
 #include "exec/query_runners.h"
+#include "exec/stmt_parms.h"
 #include "exec_fixture.h"
 #include "odbc/parameters.h"
 #include "platform/grid_model.h"
@@ -125,6 +126,98 @@ TEST_F(proc_pg, an_unknown_procedure_finds_no_parameters) {
     EXPECT_FALSE(proc_lookup_found);
     get_proc_info(1, "public", "vyx_pp", &status_, nullptr);
     EXPECT_TRUE(proc_lookup_found);
+}
+
+// Procedures, which PostgreSQL 11 and later run only through CALL, and a
+// function whose return value the driver lists.
+class routine_forms_pg : public proc_pg {
+  protected:
+    void SetUp() override {
+        proc_pg::SetUp();
+        if (IsSkipped()) return;
+        run("drop table if exists vyx_credit");
+        run("create table vyx_credit (id integer primary key, amt numeric)");
+        run("insert into vyx_credit values (1, 10)");
+        run("create or replace procedure vyx_bump(p_id integer, p_by numeric) language sql "
+            "as 'update vyx_credit set amt = amt + p_by where id = p_id'");
+        run("create or replace procedure vyx_bump_out(p_id integer, inout p_new numeric) "
+            "language plpgsql as 'begin update vyx_credit set amt = amt + p_new where id = "
+            "p_id returning amt into p_new; end'");
+        run("create or replace function vyx_add(a integer, b integer) returns integer "
+            "language sql as 'select a + b'");
+    }
+    void TearDown() override {
+        if (!IsSkipped()) {
+            run("drop procedure if exists vyx_bump");
+            run("drop procedure if exists vyx_bump_out");
+            run("drop function if exists vyx_add");
+            run("drop table if exists vyx_credit");
+        }
+        proc_pg::TearDown();
+    }
+    std::string amount() { return select_rows("select amt from vyx_credit where id = 1")[0][0]; }
+    // Runs a call script line by line as a SQL window does; the last result.
+    std::string run_script(const std::string& script) {
+        std::string msg;
+        for (std::size_t b = 0, e; b < script.size(); b = e + 2) {
+            e = script.find("\r\n", b);
+            if (e == std::string::npos) e = script.size();
+            msg = user_call(script.substr(b, e - b)).msg;
+        }
+        return msg;
+    }
+};
+
+TEST_F(routine_forms_pg, procedures_run_through_call_and_return_inout_values) {
+    ASSERT_EQ(get_proc_info(1, "public", "vyx_bump", &status_, nullptr), "");
+    ASSERT_EQ(proc_parm_count, 2);
+    EXPECT_EQ(proc_call_text(), "CALL public.vyx_bump (?,?)");
+    proc_parms[1].value = "1";
+    proc_parms[2].value = "5";
+    std::string shown = run_procedure(1, "public", "vyx_bump", &status_, nullptr);
+    EXPECT_TRUE(shown.starts_with("Procedure executed OK")) << shown;
+    EXPECT_EQ(amount(), "15");
+
+    ASSERT_EQ(get_proc_info(1, "public", "vyx_bump_out", &status_, nullptr), "");
+    ASSERT_EQ(proc_parm_count, 2);
+    EXPECT_EQ(proc_parms[2].io_type, 2);
+    proc_parms[1].value = "1";
+    proc_parms[2].value = "2.5";
+    shown = run_procedure(1, "public", "vyx_bump_out", &status_, nullptr);
+    // The procedure's row of output values is a result set too.
+    EXPECT_TRUE(shown.starts_with("1 row displayed")) << shown;
+    EXPECT_EQ(proc_parms[2].value, "17.5");
+
+    // The call script takes the same form and runs in a SQL window.
+    ASSERT_EQ(get_proc_info(1, "public", "vyx_bump", &status_, nullptr), "");
+    const std::string script = gen_proc_script(1, proc_call_name, {{"1", "IN"}, {"0.5", "IN"}});
+    ASSERT_TRUE(script.ends_with("\r\nCALL public.vyx_bump (?,?)")) << script;
+    const std::string msg = run_script(script);
+    EXPECT_EQ(amount(), "18.0") << msg;
+}
+
+TEST_F(routine_forms_pg, a_function_keeps_its_call_and_shows_its_return_value) {
+    ASSERT_EQ(get_proc_info(1, "public", "vyx_add", &status_, nullptr), "");
+    ASSERT_EQ(proc_parm_count, 3);
+    EXPECT_EQ(proc_parm_type_name(proc_parms[1].io_type), "RC");
+    EXPECT_EQ(proc_parms[2].name, "a");
+    EXPECT_EQ(proc_call_text(), "{ ?=call public.vyx_add (?,?) }");
+    proc_parms[2].value = "2";
+    proc_parms[3].value = "40";
+    const std::string shown = run_procedure(1, "public", "vyx_add", &status_, nullptr);
+    EXPECT_TRUE(shown.starts_with("Procedure executed OK")) << shown;
+    EXPECT_EQ(proc_parms[1].value, "42");
+
+    const std::string script =
+        gen_proc_script(1, proc_call_name, {{"", "RC"}, {"1", "IN"}, {"2", "IN"}});
+    EXPECT_NE(script.find("--vyx parms,parmno=1,ptype=out,"), std::string::npos) << script;
+    EXPECT_TRUE(script.ends_with("{ ?=call public.vyx_add (?,?) }")) << script;
+    const std::string msg = run_script(script);
+    EXPECT_NE(msg.find("parmno=1 value=3"), std::string::npos) << msg;
+
+    // A function without a return value row keeps the plain escape.
+    ASSERT_EQ(get_proc_info(1, "public", "vyx_pp", &status_, nullptr), "");
+    EXPECT_EQ(proc_call_text(), "{ call public.vyx_pp (?,?) }");
 }
 
 class server_output_pg : public proc_pg {

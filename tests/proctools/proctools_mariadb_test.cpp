@@ -1,0 +1,86 @@
+// Run Procedure on MariaDB through the shipped profile: procedures take the
+// call escape, functions (which no call syntax reaches) are selected and
+// show their value as the return value.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/wiring.h"
+#include "exec/exec_hooks.h"
+#include "exec/exec_state.h"
+#include "exec/stmt_parms.h"
+#include "exec_fixture.h"
+#include "odbc/parameters.h"
+#include "proctools/proc_run.h"
+#include "script/services.h"
+
+namespace vyx::test {
+namespace {
+
+class proc_mariadb : public exec_test {
+  protected:
+    void SetUp() override {
+        exec_test::SetUp();
+        VYX_REQUIRE_MARIADB(cs);
+        sign_on(cs, "mariadbtest");
+        install_engine_services();
+        install_script_services();
+        exec_hooks().getform = [this](bool, const std::string&, const std::string&,
+                                      const std::string&) -> data_window* { return &window_; };
+        clear_proc_cache();
+        drop_all();
+        run("create table vyx_credit (id integer primary key, amt decimal(10,2))");
+        run("insert into vyx_credit values (1, 10)");
+        run("create procedure vyx_bump_out(p_id integer, inout p_new decimal(10,2)) begin "
+            "update vyx_credit set amt = amt + p_new where id = p_id; "
+            "select amt into p_new from vyx_credit where id = p_id; end");
+        run("create function vyx_add(a integer, b integer) returns integer return a + b");
+    }
+    void TearDown() override {
+        if (!IsSkipped()) drop_all();
+        exec_test::TearDown();
+    }
+    void drop_all() {
+        run("drop procedure if exists vyx_bump_out");
+        run("drop function if exists vyx_add");
+        run("drop table if exists vyx_credit");
+    }
+};
+
+TEST_F(proc_mariadb, a_procedure_runs_through_the_call_escape_with_its_inout_value) {
+    // The explorer passes the database where other DBMSs have a schema.
+    for (const std::string& schema : {std::string("vyxtest"), std::string()}) {
+        ASSERT_EQ(get_proc_info(1, schema, "vyx_bump_out", &status_, nullptr), "");
+        ASSERT_EQ(proc_parm_count, 2) << schema;
+        EXPECT_FALSE(proc_has_return);
+        EXPECT_TRUE(proc_call_text().starts_with("{ call ")) << proc_call_text();
+        proc_parms[1].value = "1";
+        proc_parms[2].value = "2.5";
+        const std::string shown = run_procedure(1, schema, "vyx_bump_out", &status_, nullptr);
+        // MariaDB hands the output values back as a result set too.
+        EXPECT_NE(shown.find("Procedure executed OK"), std::string::npos) << shown;
+        EXPECT_EQ(proc_parms[2].value, schema.empty() ? "15.00" : "12.50");
+    }
+}
+
+TEST_F(proc_mariadb, a_function_is_selected_and_shows_its_return_value) {
+    ASSERT_EQ(get_proc_info(1, "vyxtest", "vyx_add", &status_, nullptr), "");
+    ASSERT_EQ(proc_parm_count, 3);
+    // The value comes after the arguments.
+    EXPECT_EQ(proc_parms[1].name, "a");
+    EXPECT_EQ(proc_parm_type_name(proc_parms[3].io_type), "RC");
+    EXPECT_EQ(proc_call_text(), "SELECT vyxtest.vyx_add (?,?)");
+    proc_parms[1].value = "2";
+    proc_parms[2].value = "40";
+    const std::string shown = run_procedure(1, "vyxtest", "vyx_add", &status_, nullptr);
+    EXPECT_TRUE(shown.starts_with("Procedure executed OK")) << shown;
+    EXPECT_EQ(proc_parms[3].value, "42");
+
+    const std::string script =
+        gen_proc_script(1, proc_call_name, {{"1", "IN"}, {"2", "IN"}, {"", "RC"}});
+    EXPECT_TRUE(script.ends_with("\r\nSELECT vyxtest.vyx_add (?,?)")) << script;
+    EXPECT_EQ(script.find("parmno=3"), std::string::npos) << script;
+}
+
+}  // namespace
+}  // namespace vyx::test
