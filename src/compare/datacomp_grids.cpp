@@ -1,5 +1,7 @@
 #include "compare/datacomp_grids.h"
 
+#include "core/grid_columns.h"
+
 namespace vyx {
 
 using platform::grid_colour;
@@ -39,6 +41,8 @@ void datacomp_grids::begin(const std::vector<dc_column>& cols1, const std::vecto
                 const int other = side == 1 ? positions[p].col2 : positions[p].col1;
                 if (pc == static_cast<int>(c) && other > 0) tag = std::to_string(p + 1);
             }
+            // Numbers align as the result grids align them.
+            grid_set_col_type(g, col, std::string(1, cols[c].type_class));
             platform::grid_column& gc = g.edit_column(col);
             gc.tag = tag;
             if (tag.empty()) gc.style.back = grid_colour::rgb(230, 230, 230);
