@@ -538,6 +538,62 @@ TEST_F(compare_results, a_grid_against_another_window_and_a_saved_file) {
     delete w2;
 }
 
+// The menus, the column list button, the viewers and a difference that
+// moves the compared windows' cells.
+TEST_F(compare_results, a_difference_moves_the_compared_cells_and_the_menus_work) {
+    auto* w1 = new dbadata();
+    auto* w2 = new dbadata();
+    std::vector<std::vector<std::string>> rows1, rows2;
+    for (int r = 1; r <= 30; ++r) {
+        rows1.push_back({std::to_string(r), "a", "x"});
+        rows2.push_back({std::to_string(r), r == 20 ? "b" : "a", "x"});
+    }
+    fill(w1->grid(), rows1);
+    fill(w2->grid(), rows2);
+    dbacompr c;
+    c.show();
+    EXPECT_EQ(c.menprint->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    c.menprint->trigger();
+    ASSERT_FALSE(host_.messages().empty());
+    EXPECT_EQ(host_.messages().back(), "No data to print");
+
+    ASSERT_EQ(c.setup(w1, w2, ""), "");
+    EXPECT_EQ(c.do_compare(), "Compared 30 rows (90 values). Number of differences=1");
+    c.sgcomp->model().set_current(1, 2);
+    QApplication::processEvents();
+    EXPECT_EQ(from_q(c.statmsg->text()),
+              "VALUE1 is 1 bytes. VALUE2 is 1 bytes. These values are "
+              "different at  byte 1");
+    for (dbadata* w : {w1, w2}) {
+        EXPECT_EQ(w->grid().current_row(), 20);
+        EXPECT_EQ(w->grid().current_col(), 2);
+        EXPECT_EQ(w->grid().top_row(), 15);
+        EXPECT_EQ(w->grid().left_col(), 1);
+    }
+
+    // ">>>" shows the whole column list, "<<<" the grid again.
+    c.comcols->click();
+    EXPECT_EQ(from_q(c.comcols->text()), "<<<");
+    EXPECT_TRUE(c.sgcomp->isHidden());
+    c.comcols->click();
+    EXPECT_EQ(from_q(c.comcols->text()), ">>>");
+    EXPECT_FALSE(c.sgcomp->isHidden());
+
+    // A double click shows the cell's whole text in the viewer.
+    viewer_request seen;
+    set_msgbox_viewer([&](const viewer_request& r) { seen = r; });
+    c.sgcomp->model().set_current(1, 4);
+    emit c.sgcomp->double_click();
+    set_msgbox_viewer(nullptr);
+    EXPECT_EQ(seen.text, "b");
+    EXPECT_EQ(seen.source_grid, &c.sgcomp->model());
+
+    c.menexit->trigger();
+    EXPECT_FALSE(c.isVisible());
+    delete w1;
+    delete w2;
+}
+
 // Compare Detail: the lengths, the first differing character selected in
 // each value that has it, the caret's place, and the x'00' note once.
 TEST_F(compare_results, compare_detail_tells_and_selects_the_first_difference) {
