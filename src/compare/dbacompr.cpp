@@ -76,8 +76,7 @@ dbacompr::dbacompr(QWidget* parent) : QDialog(parent) {
     comcols = new QPushButton(tr(">>>"), this);
     cols_row->addWidget(comcols, 0, Qt::AlignTop);
     top->addLayout(cols_row);
-    lstcols->setFixedHeight(lstcols->sizeHintForRow(0) > 0 ? lstcols->sizeHintForRow(0) + 6
-                                                           : lstcols->fontMetrics().height() + 8);
+    collapse_columns();
     lblcomp = new QLabel(this);
     top->addWidget(lblcomp);
     sgcomp = new platform::grid_widget(this);
@@ -98,6 +97,7 @@ dbacompr::dbacompr(QWidget* parent) : QDialog(parent) {
     grid_init_styles(g, true, true);
     grid_set_columns(g, "Row,Column,Value1,Value2,Col", "600,2500,2500,2500,1", false);
     g.edit_column(5).hidden = true;
+    g.edit_column(1).style.alignment = platform::align::right;
     connect(comcomp, &QPushButton::clicked, this, [this] { do_compare(); });
     connect(comstop, &QPushButton::clicked, this, [this] { stop_ = true; });
     connect(comok, &QPushButton::clicked, this, &QWidget::close);
@@ -140,6 +140,12 @@ void dbacompr::print_data() {
     print_grid_data(main_form(), sgcomp->model(), "Compare Results");
 }
 
+void dbacompr::collapse_columns() {
+    const int row = lstcols->count() > 0 ? lstcols->sizeHintForRow(0) : 0;
+    lstcols->setFixedHeight((row > 0 ? row : lstcols->fontMetrics().height() + 4) +
+                            2 * lstcols->frameWidth());
+}
+
 void dbacompr::toggle_columns() {
     if (comcols->text() == QStringLiteral(">>>")) {
         // The whole list stands where the grid was.
@@ -149,9 +155,7 @@ void dbacompr::toggle_columns() {
     } else {
         comcols->setText(QStringLiteral(">>>"));
         sgcomp->show();
-        lstcols->setFixedHeight(lstcols->sizeHintForRow(0) > 0
-                                    ? lstcols->sizeHintForRow(0) + 6
-                                    : lstcols->fontMetrics().height() + 8);
+        collapse_columns();
     }
 }
 
@@ -232,6 +236,7 @@ std::string dbacompr::setup(dbadata* side1, dbadata* side2, const std::string& f
         item->setCheckState(Qt::Checked);
     }
     lstcols->blockSignals(false);
+    if (comcols->text() == QStringLiteral(">>>")) collapse_columns();
     do_caption();
     return err;
 }

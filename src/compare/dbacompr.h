@@ -53,6 +53,8 @@ class dbacompr : public QDialog {
     void print_data();
     // The column list between one line and the height of the grid.
     void toggle_columns();
+    // The column list one line high.
+    void collapse_columns();
     // The difference in row r: its lengths in the status bar, and the cell
     // made current (and scrolled to) in the compared windows.
     void show_difference(std::int32_t r);

@@ -66,6 +66,8 @@ QLineEdit* line_edit(QWidget* parent) {
 // A box with its "..." button on the right.
 QWidget* with_button(QWidget* parent, QWidget* box, QPushButton*& button) {
     auto* row = new QWidget(parent);
+    // One line high: the form gives its spare height to the query box.
+    row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
     h->addWidget(box, 1);
@@ -122,6 +124,11 @@ dbadatacomp::dbadatacomp(QWidget* parent) : QDialog(parent) {
         form->addRow(chkquery[s], txtquery[s]);
         form->addRow(tr("Unique Key"), with_button(box, txtpk[s], compksel[s]));
         form->addRow(tr("Filter Rows"), txtfilter[s]);
+        // ":" stands for a character key column in the ORDER BY the
+        // compare builds, as in upper(:).
+        txtorder[s] = line_edit(box);
+        txtorder[s]->setToolTip(tr("Order By mask: \":\" stands for each character key column"));
+        form->addRow(tr("Order By mask"), txtorder[s]);
         tgrid->addWidget(box, 0, s);
         connect(chkquery[s], &QCheckBox::toggled, this, [this, s](bool on) {
             txtquery[s]->setEnabled(on);
@@ -143,6 +150,7 @@ dbadatacomp::dbadatacomp(QWidget* parent) : QDialog(parent) {
             changed_table(s, true);
         });
     }
+    tgrid->setRowStretch(1, 1);
     ss->addTab(tables, tr("Tables"));
 
     auto* options = new QWidget(ss);
@@ -191,13 +199,6 @@ dbadatacomp::dbadatacomp(QWidget* parent) : QDialog(parent) {
     chkgendiff = new QCheckBox(tr("Generate difference file"), options);
     txtdifffile = line_edit(options);
     oform->addRow(chkgendiff, file_row(options, txtdifffile, comfsel[5], cpmdiffview));
-    auto* order = new QGroupBox(tr("Order By mask"), options);
-    auto* orderl = new QFormLayout(order);
-    for (std::size_t i = 0; i < 2; ++i) {
-        txtorder[i] = line_edit(order);
-        orderl->addRow(tr(captions[i]), txtorder[i]);
-    }
-    oform->addRow(order);
     connect_option_events();
     auto* scroll = new QScrollArea(ss);
     scroll->setWidgetResizable(true);
@@ -293,7 +294,6 @@ void dbadatacomp::build_menus() {
     menu_set_picture(mencopy, "copy");
     mennonmatch = bar->addAction(tr("&Find non-matching row"));
     mennonmatch->setShortcut(QKeySequence(Qt::Key_F3));
-    menu_set_picture(mennonmatch, "find");
     QAction* options = bar->addAction(tr("&Options"));
     add_help_menu(bar, this, 56);
     // The keys work wherever the focus is in the window.

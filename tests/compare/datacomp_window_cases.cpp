@@ -376,6 +376,8 @@ TEST_P(datacomp_window, a_click_on_a_result_cell_lines_up_the_other_side) {
             EXPECT_EQ(other.current_col(), c.other_col);
         }
     }
+    // The status column shows first: key columns keep their place.
+    EXPECT_EQ(g1.display_columns().front(), 1);
     // Numbers stand at the right as in the result grids; texts at the left.
     EXPECT_EQ(g1.column(2).style.alignment, platform::align::right);
     EXPECT_EQ(g2.column(1).style.alignment, platform::align::right);
@@ -559,6 +561,7 @@ TEST_F(compare_results, a_difference_moves_the_compared_cells_and_the_menus_work
 
     ASSERT_EQ(c.setup(w1, w2, ""), "");
     EXPECT_EQ(c.do_compare(), "Compared 30 rows (90 values). Number of differences=1");
+    EXPECT_EQ(c.sgcomp->model().column(1).style.alignment, platform::align::right);
     c.sgcomp->model().set_current(1, 2);
     QApplication::processEvents();
     EXPECT_EQ(from_q(c.statmsg->text()),
