@@ -279,8 +279,8 @@ admcompare::admcompare(QWidget* parent) : QMainWindow(parent), d(std::make_uniqu
         const std::int32_t r = g.current_row();
         if (r < 1 || r > g.data_row_count()) return;
         d->status->set_text("");
-        dbadatacompval w("Compare Detail", std::string(g.cell(r, 2)), std::string(g.cell(r, 3)),
-                         datacomp_opts.case_sensitive, this);
+        dbadatacompval w(std::string(g.cell(r, 2)), std::string(g.cell(r, 3)),
+                         datacomp_opts.case_sensitive, false, this);
         w.exec();
     });
 

@@ -401,7 +401,9 @@ void compare_engine::read_columns(side_state& s) {
     s.info.cols.assign(1, dc_column{});
     for (int c = 1; c <= colinfo_count[sl]; ++c) {
         const col_info& ci = colinfo[sl][static_cast<std::size_t>(c)];
-        s.info.cols.push_back(dc_column{ci.col_name, ci.col_type});
+        s.info.cols.push_back(dc_column{
+            ci.col_name, ci.col_type,
+            get_type_class(col_type_rev(conns[dbnum].profile_group, ci.col_type, false))});
     }
     const std::string selsql = colinfo_selsql[sl];
     auto find_col = [&](const std::string& item) {

@@ -1,5 +1,7 @@
 #include "compare/datacomp_grids.h"
 
+#include "core/grid_columns.h"
+
 namespace vyx {
 
 using platform::grid_colour;
@@ -28,7 +30,8 @@ void datacomp_grids::begin(const std::vector<dc_column>& cols1, const std::vecto
         g->remove_all_columns();
         define_compare_styles(*g);
     }
-    g1_.add_column("status", "Status");
+    // Wide enough for its longest text, "Row not in table 2".
+    g1_.edit_column(g1_.add_column("status", "Status")).width = 1900;
     auto add_cols = [&](grid_model& g, const std::vector<dc_column>& cols,
                         const std::vector<int>& keys, int side) {
         for (std::size_t c = 1; c < cols.size(); ++c) {
@@ -39,11 +42,19 @@ void datacomp_grids::begin(const std::vector<dc_column>& cols1, const std::vecto
                 const int other = side == 1 ? positions[p].col2 : positions[p].col1;
                 if (pc == static_cast<int>(c) && other > 0) tag = std::to_string(p + 1);
             }
+            // Numbers align as the result grids align them.
+            grid_set_col_type(g, col, std::string(1, cols[c].type_class));
             platform::grid_column& gc = g.edit_column(col);
             gc.tag = tag;
             if (tag.empty()) gc.style.back = grid_colour::rgb(230, 230, 230);
             for (int k : keys)
-                if (k == static_cast<int>(c)) gc.frozen = true;
+                if (k == static_cast<int>(c)) {
+                    // Key columns keep their place (grid 1's status column
+                    // stays first, so both grids' columns line up) and
+                    // stand out by their header-like colour.
+                    gc.style.back = grid_colour::rgb(240, 240, 240);
+                    gc.style.font.bold = true;
+                }
         }
     };
     add_cols(g1_, cols1, keys1, 1);

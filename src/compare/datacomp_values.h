@@ -27,6 +27,8 @@ using dc_row = std::vector<dc_value>;
 struct dc_column {
     std::string name;
     std::string type;  // type name as the database reports it
+    // get_type_class of the type ('N' numeric, 'C' character, ...).
+    char type_class = 'C';
 };
 
 // Compare modes: 0 by character codes (case counts), 1 without regard to case.

@@ -10,8 +10,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cstdlib>
 
 #include "core/files.h"
 #include "core/grid_columns.h"
@@ -22,8 +26,12 @@
 #include "datawin/grd_file.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
+#include "shell/form_setup.h"
 #include "shell/forms.h"
 #include "shell/grid_helpers.h"
+#include "shell/window_helpers.h"
+#include "shell/window_utils.h"
+#include "viewers/viewers_ui.h"
 
 namespace vyx {
 namespace {
@@ -61,10 +69,14 @@ dbacompr::dbacompr(QWidget* parent) : QDialog(parent) {
     }
     sides->setColumnStretch(0, 1);
     top->addLayout(sides);
-    top->addWidget(new QLabel(tr("Compare Cols"), this));
+    auto* cols_row = new QHBoxLayout;
+    cols_row->addWidget(new QLabel(tr("Compare Cols"), this));
     lstcols = new QListWidget(this);
-    lstcols->setMaximumHeight(90);
-    top->addWidget(lstcols);
+    cols_row->addWidget(lstcols, 1);
+    comcols = new QPushButton(tr(">>>"), this);
+    cols_row->addWidget(comcols, 0, Qt::AlignTop);
+    top->addLayout(cols_row);
+    collapse_columns();
     lblcomp = new QLabel(this);
     top->addWidget(lblcomp);
     sgcomp = new platform::grid_widget(this);
@@ -85,6 +97,7 @@ dbacompr::dbacompr(QWidget* parent) : QDialog(parent) {
     grid_init_styles(g, true, true);
     grid_set_columns(g, "Row,Column,Value1,Value2,Col", "600,2500,2500,2500,1", false);
     g.edit_column(5).hidden = true;
+    g.edit_column(1).style.alignment = platform::align::right;
     connect(comcomp, &QPushButton::clicked, this, [this] { do_compare(); });
     connect(comstop, &QPushButton::clicked, this, [this] { stop_ = true; });
     connect(comok, &QPushButton::clicked, this, &QWidget::close);
@@ -94,13 +107,86 @@ dbacompr::dbacompr(QWidget* parent) : QDialog(parent) {
             excluded_[static_cast<std::size_t>(c)] = item->checkState() != Qt::Checked;
         do_caption();
     });
-    connect(sgcomp, &platform::grid_widget::click, this, [this] {
+    connect(sgcomp, &platform::grid_widget::row_col_change, this,
+            [this] { show_difference(sgcomp->model().current_row()); });
+    connect(sgcomp, &platform::grid_widget::double_click, this, [this] {
         const platform::grid_model& m = sgcomp->model();
-        const std::int32_t r = m.current_row();
-        if (r < 1 || r > m.row_count()) return;
-        status_->set_text(result_value_text(std::string(m.cell(r, 3)), std::string(m.cell(r, 4))));
+        const std::int32_t r = m.current_row(), c = m.current_col();
+        if (r < 1 || r > m.row_count() || c < 1) return;
+        std::string text(m.cell(r, c));
+        show_msgbox(text, this, "", true, true, false, false, &sgcomp->model(), false, 0);
     });
+    connect(comcols, &QPushButton::clicked, this, [this] { toggle_columns(); });
+    for (QLineEdit* box : txtsql) box->installEventFilter(this);
+    auto* bar = new QMenuBar(this);
+    menexit = bar->addAction(tr("&Exit"));
+    QMenu* print = bar->addMenu(tr("&Print"));
+    menprint = print->addAction(tr("Print Data"));
+    menprint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    menu_set_picture(menprint, "print");
+    add_help_menu(bar, this, 280);
+    addAction(menprint);
+    top->setMenuBar(bar);
+    connect(menexit, &QAction::triggered, this, &QWidget::close);
+    connect(menprint, &QAction::triggered, this, [this] { print_data(); });
     resize(900, 600);
+}
+
+void dbacompr::print_data() {
+    if (sgcomp->model().row_count() < 1) {
+        msgbox("No data to print");
+        return;
+    }
+    print_grid_data(main_form(), sgcomp->model(), "Compare Results");
+}
+
+void dbacompr::collapse_columns() {
+    const int row = lstcols->count() > 0 ? lstcols->sizeHintForRow(0) : 0;
+    lstcols->setFixedHeight((row > 0 ? row : lstcols->fontMetrics().height() + 4) +
+                            2 * lstcols->frameWidth());
+}
+
+void dbacompr::toggle_columns() {
+    if (comcols->text() == QStringLiteral(">>>")) {
+        // The whole list stands where the grid was.
+        comcols->setText(QStringLiteral("<<<"));
+        lstcols->setFixedHeight(lstcols->height() + sgcomp->height());
+        sgcomp->hide();
+    } else {
+        comcols->setText(QStringLiteral(">>>"));
+        sgcomp->show();
+        collapse_columns();
+    }
+}
+
+void dbacompr::show_difference(std::int32_t r) {
+    const platform::grid_model& m = sgcomp->model();
+    if (r < 1 || r > m.row_count()) return;
+    status_->set_text(result_value_text(std::string(m.cell(r, 3)), std::string(m.cell(r, 4))));
+    const auto row = static_cast<std::int32_t>(std::atol(std::string(m.cell(r, 1)).c_str()));
+    const auto col = static_cast<std::int32_t>(std::atol(std::string(m.cell(r, 5)).c_str()));
+    // The cell in the compared windows, a few rows and columns inside.
+    auto place = [&](dbadata* w) {
+        if (!w) return;
+        platform::grid_model& g = w->grid();
+        if (row < 1 || row > g.row_count() || col < 1 || col > g.col_count()) return;
+        g.set_current(row, col);
+        g.set_top_row(row < 6 ? 1 : row - 5);
+        g.set_left_col(col < 6 ? 1 : col - 5);
+    };
+    place(side1_);
+    if (!file_grid_) place(side2_);
+}
+
+bool dbacompr::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick)
+        for (QLineEdit* box : txtsql)
+            if (watched == box) {
+                std::string text = from_q(box->text());
+                open_text_detail(this, text, "", true);
+                return true;
+            }
+    return QDialog::eventFilter(watched, event);
 }
 
 dbacompr::~dbacompr() {
@@ -150,6 +236,7 @@ std::string dbacompr::setup(dbadata* side1, dbadata* side2, const std::string& f
         item->setCheckState(Qt::Checked);
     }
     lstcols->blockSignals(false);
+    if (comcols->text() == QStringLiteral(">>>")) collapse_columns();
     do_caption();
     return err;
 }

@@ -15,6 +15,7 @@
 
 #include "compare/result_compare.h"
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -44,7 +45,22 @@ class dbacompr : public QDialog {
     QListWidget* lstcols = nullptr;
     QLabel *lblcomp = nullptr, *statmsg = nullptr;
     platform::grid_widget* sgcomp = nullptr;
-    QPushButton *comcomp = nullptr, *comstop = nullptr, *comok = nullptr;
+    QPushButton *comcomp = nullptr, *comstop = nullptr, *comok = nullptr, *comcols = nullptr;
+    QAction *menexit = nullptr, *menprint = nullptr;
+
+    // "Print Data": the differences to the grid print window, or "No data
+    // to print".
+    void print_data();
+    // The column list between one line and the height of the grid.
+    void toggle_columns();
+    // The column list one line high.
+    void collapse_columns();
+    // The difference in row r: its lengths in the status bar, and the cell
+    // made current (and scrolled to) in the compared windows.
+    void show_difference(std::int32_t r);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     const platform::grid_model* side2_grid() const;

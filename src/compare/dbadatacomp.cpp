@@ -15,9 +15,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 
 #include "catalog/catalog_hooks.h"
@@ -25,6 +28,7 @@
 #include "compare/data_compare.h"
 #include "compare/datacomp_grids.h"
 #include "compare/datacomp_options.h"
+#include "compare/datacomp_values.h"
 #include "compare/dbadatacompval.h"
 #include "core/conn_lookup.h"
 #include "core/conn_table.h"
@@ -40,7 +44,10 @@
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "shell/form_kinds.h"
+#include "shell/form_setup.h"
 #include "shell/forms.h"
+#include "shell/grid_helpers.h"
+#include "shell/qt_host.h"
 #include "shell/window_helpers.h"
 #include "shell/window_utils.h"
 #include "sqltext/view_as.h"
@@ -59,12 +66,22 @@ QLineEdit* line_edit(QWidget* parent) {
 // A box with its "..." button on the right.
 QWidget* with_button(QWidget* parent, QWidget* box, QPushButton*& button) {
     auto* row = new QWidget(parent);
+    // One line high: the form gives its spare height to the query box.
+    row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
     h->addWidget(box, 1);
     button = new QPushButton(QStringLiteral("..."), row);
     button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16);
     h->addWidget(button);
+    return row;
+}
+
+// A file box with its "..." and "View" buttons on the right.
+QWidget* file_row(QWidget* parent, QLineEdit* box, QPushButton*& choose, QPushButton*& view) {
+    QWidget* row = with_button(parent, box, choose);
+    view = new QPushButton(QObject::tr("View"), row);
+    row->layout()->addWidget(view);
     return row;
 }
 
@@ -99,15 +116,19 @@ dbadatacomp::dbadatacomp(QWidget* parent) : QDialog(parent) {
         txttab[s] = line_edit(box);
         chkquery[s] = new QCheckBox(tr("Query"), box);
         txtquery[s] = new QPlainTextEdit(box);
+        txtquery[s]->setToolTip(tr("Your query MUST return rows in the Unique Key order"));
         txtpk[s] = line_edit(box);
-        txtcols[s] = line_edit(box);
         txtfilter[s] = line_edit(box);
         form->addRow(tr("Database"), cmbdbs[s]);
         form->addRow(tr("Table"), with_button(box, txttab[s], comsel[s]));
         form->addRow(chkquery[s], txtquery[s]);
-        form->addRow(tr("Key columns"), with_button(box, txtpk[s], compksel[s]));
-        form->addRow(tr("Columns"), txtcols[s]);
-        form->addRow(tr("Filter"), txtfilter[s]);
+        form->addRow(tr("Unique Key"), with_button(box, txtpk[s], compksel[s]));
+        form->addRow(tr("Filter Rows"), txtfilter[s]);
+        // ":" stands for a character key column in the ORDER BY the
+        // compare builds, as in upper(:).
+        txtorder[s] = line_edit(box);
+        txtorder[s]->setToolTip(tr("Order By mask: \":\" stands for each character key column"));
+        form->addRow(tr("Order By mask"), txtorder[s]);
         tgrid->addWidget(box, 0, s);
         connect(chkquery[s], &QCheckBox::toggled, this, [this, s](bool on) {
             txtquery[s]->setEnabled(on);
@@ -116,53 +137,75 @@ dbadatacomp::dbadatacomp(QWidget* parent) : QDialog(parent) {
         });
         chkquery[s]->setChecked(true);
         chkquery[s]->setChecked(false);
+        connect(chkquery[s], &QCheckBox::clicked, this, [this, s] {
+            load_sgcols(s);
+            txtpk[s]->clear();
+            set_sgcols_style();
+        });
         connect(comsel[s], &QPushButton::clicked, this, [this, s] { choose_table(s); });
         connect(compksel[s], &QPushButton::clicked, this, [this, s] { choose_key(s); });
+        connect(txttab[s], &QLineEdit::editingFinished, this, [this, s] {
+            if (!txttab[s]->isModified()) return;
+            txttab[s]->setModified(false);
+            changed_table(s, true);
+        });
     }
+    tgrid->setRowStretch(1, 1);
     ss->addTab(tables, tr("Tables"));
 
     auto* options = new QWidget(ss);
     auto* oform = new QFormLayout(options);
-    auto* gen = new QGroupBox(tr("Synchronisation script"), options);
+    auto* gen = new QGroupBox(tr("Generate Script"), options);
     auto* genl = new QVBoxLayout(gen);
     optgen[0] = new QRadioButton(tr("None"), gen);
-    optgen[1] = new QRadioButton(tr("Make Compare the same as Compare to"), gen);
-    optgen[2] = new QRadioButton(tr("Make Compare to the same as Compare"), gen);
+    optgen[1] = new QRadioButton(
+        tr("To make the \"Compare\" table the same as the \"Compare to\" table"), gen);
+    optgen[2] = new QRadioButton(
+        tr("To make the \"Compare to\" table the same as the \"Compare\" table"), gen);
     for (QRadioButton* b : optgen) genl->addWidget(b);
     optgen[0]->setChecked(true);
     oform->addRow(gen);
     txtgenfile = line_edit(options);
-    chksepfiles = new QCheckBox(tr("Separate files for updates, inserts and deletes"), options);
-    oform->addRow(tr("Script file"), txtgenfile);
+    oform->addRow(tr("Script file"), file_row(options, txtgenfile, comfsel[0], comviews));
+    chksepfiles =
+        new QCheckBox(tr("Generate Updates, Inserts, Deletes to separate files"), options);
     oform->addRow(chksepfiles);
-    chkrpt = new QCheckBox(tr("Write report"), options);
+    const char* sep_captions[3] = {"Updates", "Inserts", "Deletes"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        txtgensep[i] = line_edit(options);
+        oform->addRow(tr(sep_captions[i]),
+                      file_row(options, txtgensep[i], comfsel[i + 2], comsepview[i]));
+    }
+    chkrpt = new QCheckBox(tr("Generate batch report"), options);
     txtrptfile = line_edit(options);
-    chkrptshow = new QCheckBox(tr("Show report when complete"), options);
-    oform->addRow(chkrpt, txtrptfile);
+    oform->addRow(chkrpt, file_row(options, txtrptfile, comfsel[1], combview));
+    chkrptshow = new QCheckBox(tr("Show report when compare completes"), options);
     oform->addRow(chkrptshow);
-    chkshowdiff = new QCheckBox(tr("Show only differences"), options);
-    chkblobs = new QCheckBox(tr("Compare long values"), options);
+    chkshowdiff = new QCheckBox(tr("Only show rows that are different"), options);
+    chkblobs = new QCheckBox(tr("Compare full LOB values"), options);
     chkcase = new QCheckBox(tr("Case sensitive"), options);
-    chknulls = new QCheckBox(tr("Treat empty strings as nulls"), options);
-    chkappend = new QCheckBox(tr("Append to script and report"), options);
-    chktstamp = new QCheckBox(tr("Ignore timestamp scale"), options);
+    chknulls = new QCheckBox(tr("Treat zero-length strings as nulls"), options);
+    chkappend = new QCheckBox(tr("Append to Script / Report files"), options);
+    chktstamp = new QCheckBox(tr("Ignore diff in timestamp scale"), options);
     for (QCheckBox* c : {chkshowdiff, chkblobs, chkcase, chknulls, chkappend, chktstamp})
         oform->addRow(c);
     txtmaxrows = line_edit(options);
     txtmaxdiffs = line_edit(options);
-    oform->addRow(tr("Max rows"), txtmaxrows);
-    oform->addRow(tr("Max differences"), txtmaxdiffs);
+    oform->addRow(tr("Max rows (0 for all)"), txtmaxrows);
+    oform->addRow(tr("Stop after differences"), txtmaxdiffs);
     chktwopass = new QCheckBox(tr("Use two pass compare"), options);
     txtdelay = line_edit(options);
     oform->addRow(chktwopass, txtdelay);
     chkgendiff = new QCheckBox(tr("Generate difference file"), options);
     txtdifffile = line_edit(options);
-    oform->addRow(chkgendiff, txtdifffile);
-    // Two-pass needs the difference file.
-    connect(chktwopass, &QCheckBox::toggled, this, [this](bool on) {
-        if (on) chkgendiff->setChecked(true);
-    });
-    ss->addTab(options, tr("Options"));
+    oform->addRow(chkgendiff, file_row(options, txtdifffile, comfsel[5], cpmdiffview));
+    connect_option_events();
+    auto* scroll = new QScrollArea(ss);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(options);
+    ss->addTab(scroll, tr("Options"));
+    ss->addTab(build_columns_tab(), tr("Columns"));
 
     auto* results = new QWidget(ss);
     auto* rl = new QHBoxLayout(results);
@@ -175,6 +218,7 @@ dbadatacomp::dbadatacomp(QWidget* parent) : QDialog(parent) {
             const platform::grid_model& m = sg[s]->model();
             show_detail(s, m.current_row(), m.current_col());
         });
+        connect(sg[s], &platform::grid_widget::click, this, [this, s] { inspect_cell(s); });
         connect(sg[s], &platform::grid_widget::got_focus, this, [this, s] { cur_grid = s; });
         connect(sg[s], &platform::grid_widget::mouse_down, this,
                 [this, s](int button, int, int, int) {
@@ -183,21 +227,28 @@ dbadatacomp::dbadatacomp(QWidget* parent) : QDialog(parent) {
         connect(sg[s], &platform::grid_widget::key_down, this, [this, s](int key, int) {
             if (key == Qt::Key_Menu) grid_popup(s);
         });
+        // The grid's own handler has read the new place by the time this runs.
+        for (QScrollBar* bar : sg[s]->findChildren<QScrollBar*>())
+            connect(bar, &QScrollBar::valueChanged, this, [this, s] { sync_scroll(s); });
     }
     rl->addWidget(split);
     ss->addTab(results, tr("Results"));
     top->addWidget(ss, 1);
+    connect(ss, &QTabWidget::currentChanged, this, [this] { tab_switch(); });
 
     auto* buttons = new QHBoxLayout;
     comcompare = new QPushButton(tr("Compare"), this);
     comabort = new QPushButton(tr("Abort"), this);
-    comnext = new QPushButton(tr("Find Next Difference"), this);
     comview = new QPushButton(tr("View Script"), this);
     comrun = new QPushButton(tr("Run Script"), this);
-    for (QPushButton* b : {comcompare, comabort, comnext, comview, comrun}) buttons->addWidget(b);
+    comexit = new QPushButton(tr("Close"), this);
+    for (QPushButton* b : {comcompare, comabort, comview, comrun}) buttons->addWidget(b);
     buttons->addStretch(1);
+    buttons->addWidget(comexit);
     top->addLayout(buttons);
     comabort->setEnabled(false);
+    comview->setEnabled(false);
+    comrun->setEnabled(false);
     statmsg = new QLabel(this);
     statmsg->setWordWrap(true);
     top->addWidget(statmsg);
@@ -206,13 +257,12 @@ dbadatacomp::dbadatacomp(QWidget* parent) : QDialog(parent) {
     top->setMenuBar(findChild<QMenuBar*>());
     connect(comcompare, &QPushButton::clicked, this, [this] { compare(); });
     connect(comabort, &QPushButton::clicked, this, [] { abort_flag = true; });
-    connect(comnext, &QPushButton::clicked, this, [this] {
-        if (!find_next()) status_->set_text("No more differences");
-    });
     connect(comview, &QPushButton::clicked, this, [this] { view_script(); });
     connect(comrun, &QPushButton::clicked, this, [this] { run_script(); });
+    connect(comexit, &QPushButton::clicked, this, &QWidget::close);
     for (int s = 0; s < 2; ++s) load_dbs_combo(cmbdbs[s], 0);
     opts_to_controls();
+    tab_switch();
     resize(1000, 700);
 }
 
@@ -223,12 +273,49 @@ dbadatacomp::~dbadatacomp() {
 
 void dbadatacomp::build_menus() {
     auto* bar = new QMenuBar(this);
+    QAction* close = bar->addAction(tr("&Close"));
     QMenu* file = bar->addMenu(tr("&File"));
-    QAction* open = file->addAction(tr("&Open Compare Options..."));
-    QAction* save = file->addAction(tr("&Save Compare Options..."));
-    QAction* view = file->addAction(tr("&View Compare Options"));
+    QAction* open = file->addAction(tr("Open Compare Options"));
+    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    menu_set_picture(open, "open");
+    QAction* save = file->addAction(tr("Save Compare Options"));
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    menu_set_picture(save, "save");
+    QAction* view = file->addAction(tr("View Compare Options"));
     file->addSeparator();
-    QAction* close = file->addAction(tr("&Close"));
+    QAction* print = file->addAction(tr("Print Grid"));
+    print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    menu_set_picture(print, "print");
+    QMenu* edit = bar->addMenu(tr("&Edit"));
+    QAction* select_all = edit->addAction(tr("Select all"));
+    select_all->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    mencopy = edit->addAction(tr("Copy"));
+    mencopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    menu_set_picture(mencopy, "copy");
+    mennonmatch = bar->addAction(tr("&Find non-matching row"));
+    mennonmatch->setShortcut(QKeySequence(Qt::Key_F3));
+    QAction* options = bar->addAction(tr("&Options"));
+    add_help_menu(bar, this, 56);
+    // The keys work wherever the focus is in the window.
+    for (QAction* a : {open, save, print, select_all, mencopy, mennonmatch}) addAction(a);
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    connect(print, &QAction::triggered, this, [this] {
+        // The side's source names the printed grid.
+        const auto i = static_cast<std::size_t>(cur_grid);
+        print_grid_data(this, sg[i]->model(), sgcols[i]->model().appearance().caption);
+    });
+    connect(select_all, &QAction::triggered, this, [this] {
+        platform::grid_model& g = sg[static_cast<std::size_t>(cur_grid)]->model();
+        g.set_selection({{1, g.row_count(), 1, g.col_count()}});
+    });
+    connect(mencopy, &QAction::triggered, this, [this] {
+        grid_copy_cells(sg[static_cast<std::size_t>(cur_grid)]->model(), status_.get(), this, false,
+                        false);
+    });
+    connect(mennonmatch, &QAction::triggered, this, [this] { find_non_matching(); });
+    connect(options, &QAction::triggered, this, [this] {
+        open_window("dbaoptions", window_request{"", find_dbs(from_q(cmbdbs[0]->currentText()))});
+    });
     connect(open, &QAction::triggered, this, [this] {
         int filter = 1;
         const std::string path =
@@ -251,7 +338,6 @@ void dbadatacomp::build_menus() {
         const std::string msg = controls_to_opts();
         msgbox(msg.empty() ? build_datacomp_spec() : msg);
     });
-    connect(close, &QAction::triggered, this, &QWidget::close);
 
     mengrid = new QMenu(tr("Grid"), this);
     QAction* view_cell = mengrid->addAction(tr("View"));
@@ -326,12 +412,25 @@ void dbadatacomp::opts_to_controls() {
         txttab[s]->setText(to_q(d.tab));
         txtquery[s]->setPlainText(to_q(d.query));
         txtpk[s]->setText(to_q(d.pk));
-        txtcols[s]->setText(to_q(d.cols));
         txtfilter[s]->setText(to_q(d.filter));
+        txtorder[s]->setText(to_q(d.orderby));
+        // The pairing as stored, or the source's columns when none was.
+        if ((d.is_table ? d.tab : d.query).empty()) {
+            sgcols[s]->model().set_row_count(0);
+            continue;
+        }
+        if (d.cols.empty())
+            load_sgcols(s);
+        else
+            set_column_grid(s, d.cols);
+        set_pks_in_column_grid(s, d.pk);
+        if (d.pk.empty() && d.is_table) get_pk_for_table(s);
     }
+    set_sgcols_style();
     optgen[static_cast<std::size_t>(o.genscript >= 0 && o.genscript <= 2 ? o.genscript : 0)]
         ->setChecked(true);
     txtgenfile->setText(to_q(o.genfile[script_all]));
+    for (std::size_t i = 0; i < 3; ++i) txtgensep[i]->setText(to_q(o.genfile[i + 1]));
     chksepfiles->setChecked(o.sep_files);
     chkrpt->setChecked(o.rpt);
     txtrptfile->setText(to_q(o.rptfile));
@@ -348,6 +447,7 @@ void dbadatacomp::opts_to_controls() {
     txtdelay->setText(QString::number(o.twopass_delay));
     chkgendiff->setChecked(o.gendiff);
     txtdifffile->setText(to_q(o.diff_file));
+    enable_boxes();
 }
 
 std::string dbadatacomp::check_ok() const {
@@ -379,13 +479,15 @@ std::string dbadatacomp::controls_to_opts() {
         d.tab = trim_blanks(from_q(txttab[s]->text()));
         d.query = from_q(txtquery[s]->toPlainText());
         d.pk = trim_blanks(from_q(txtpk[s]->text()));
-        d.cols = trim_blanks(from_q(txtcols[s]->text()));
         d.filter = trim_blanks(from_q(txtfilter[s]->text()));
+        d.orderby = from_q(txtorder[s]->text());
     }
+    column_lists(o.side[0].cols, o.side[1].cols);
     o.genscript = static_cast<std::int16_t>(optgen[1]->isChecked()   ? 1
                                             : optgen[2]->isChecked() ? 2
                                                                      : 0);
     o.genfile[script_all] = from_q(txtgenfile->text());
+    for (std::size_t i = 0; i < 3; ++i) o.genfile[i + 1] = from_q(txtgensep[i]->text());
     o.sep_files = chksepfiles->isChecked();
     o.rpt = chkrpt->isChecked();
     o.rptfile = from_q(txtrptfile->text());
@@ -432,8 +534,8 @@ void dbadatacomp::compare() {
     }
     busy = true;
     drop_lob_files();
-    comcompare->setEnabled(false);
-    ss->setCurrentIndex(2);
+    for (QPushButton* b : {comcompare, comview, comrun, comexit}) b->setEnabled(false);
+    ss->setCurrentIndex(3);
     datacomp_grids grids(sg[0]->model(), sg[1]->model(), datacomp_opts.showdiff);
     dc_run run;
     run.status = status_.get();
@@ -448,8 +550,15 @@ void dbadatacomp::compare() {
         script_file = o.genfile[script_all];
         script_dbnum = find_dbs(o.side[static_cast<std::size_t>(o.genscript - 1)].dbs);
     }
+    // Only a script this compare wrote can be viewed or run.
+    const bool script =
+        o.genscript != 0 && !o.genfile[script_all].empty() && file_len(o.genfile[script_all]) > 0;
+    if (!script) script_file.clear();
+    comview->setEnabled(script);
+    comrun->setEnabled(script);
     comabort->setEnabled(false);
     comcompare->setEnabled(true);
+    comexit->setEnabled(true);
     busy = false;
 }
 
@@ -459,9 +568,105 @@ bool dbadatacomp::find_next() {
     if (row == 0) return false;
     for (platform::grid_widget* g : sg) {
         platform::grid_model& m = g->model();
-        m.set_current(row, std::max<std::int32_t>(1, m.current_col()));
+        if (row <= m.row_count()) m.set_current(row, std::max<std::int32_t>(1, m.current_col()));
+        g->ensure_visible(row, std::max<std::int32_t>(1, m.current_col()));
     }
     return true;
+}
+
+void dbadatacomp::find_non_matching() {
+    try {
+        platform::grid_model& g1 = sg[0]->model();
+        if (g1.row_count() == 0) {
+            msgbox("No data in the Results grids");
+            return;
+        }
+        const std::int32_t after = std::max(0, g1.current_row());
+        if (find_next()) {
+            status_->set_text("Non-matching row found at row=" + std::to_string(g1.current_row()));
+            return;
+        }
+        msgbox("No non-matching rows were found after row " + std::to_string(after));
+    } catch (const std::exception& e) {
+        report_error("men_no_match", e);
+    }
+}
+
+void dbadatacomp::inspect_cell(int side) {
+    try {
+        const auto i = static_cast<std::size_t>(side);
+        platform::grid_model& here = sg[i]->model();
+        platform::grid_model& other = sg[1 - i]->model();
+        const std::int32_t row = here.current_row(), col = here.current_col();
+        if (col < 1) return;
+        status_->set_text("");
+        // Grid 1 has the status column first: column c of grid 2 lines up
+        // with column c + 1 of grid 1.
+        if (row < 1 || row > here.row_count() || (side == 0 && col == 1)) return;
+        const std::string tag = here.column(col).tag;
+        std::int32_t match = 0;
+        if (!tag.empty())
+            for (std::int32_t c = 1; c <= other.col_count() && match == 0; ++c)
+                if (other.column(c).tag == tag) match = c;
+        if (match == 0) {
+            status_->set_text("Column was not compared");
+            return;
+        }
+        syncing_grids = true;
+        std::string v;
+        if (row <= other.row_count()) {
+            other.set_current(row, match);
+            sg[1 - i]->ensure_visible(row, match);
+            v = std::string(other.cell(row, match));
+        }
+        syncing_grids = false;
+        const std::string n = side == 1 ? "1" : "2";
+        // Long values live in files: compared byte by byte.
+        if (here.cell_tag(row, col) == "file" && row <= other.row_count() &&
+            other.cell_tag(row, match) == "file") {
+            const std::string f1(side == 0 ? here.cell(row, col) : other.cell(row, match));
+            const std::string f2(side == 0 ? other.cell(row, match) : here.cell(row, col));
+            std::int64_t size = 0;
+            const std::string msg = lob_compare(f1, f2, size);
+            msgbox(msg.empty() ? std::to_string(size) +
+                                     "  bytes in the files have been compared, and are the same"
+                               : msg);
+            return;
+        }
+        // The other side has no row here when the row exists on one side only.
+        const std::string status = row_status(sg[0]->model(), row);
+        const bool missing = status == (side == 0 ? "tab1" : "tab2");
+        std::string t;
+        if (missing) {
+            t = "not in table" + n;
+        } else if (v.empty()) {
+            t = "blank";
+        } else {
+            const QString quoted = QLatin1Char('"') + to_q(v) + QLatin1Char('"');
+            t = quoted.size() > 80 ? from_q(quoted.left(80)) + "..." : from_q(quoted);
+        }
+        status_->set_text("Value in table" + n + " is " + t);
+    } catch (const std::exception& e) {
+        syncing_grids = false;
+        report_error("sg_click", e);
+    }
+}
+
+void dbadatacomp::sync_scroll(int side) {
+    if (syncing_grids) return;
+    syncing_grids = true;
+    const platform::grid_model& here = sg[static_cast<std::size_t>(side)]->model();
+    platform::grid_model& other = sg[static_cast<std::size_t>(1 - side)]->model();
+    // Grid 1's first column is the status: one column more on its side.
+    if (other.row_count() > 0 && other.col_count() > 0) {
+        const std::int32_t top = std::clamp(here.top_row(), 1, other.row_count());
+        const std::int32_t left = std::clamp(
+            side == 0 ? here.left_col() - 1 : (here.left_col() <= 1 ? 1 : here.left_col() + 1), 1,
+            other.col_count());
+        if (other.top_row() != top) other.set_top_row(top);
+        if (other.left_col() != left) other.set_left_col(left);
+    }
+    syncing_grids = false;
 }
 
 void dbadatacomp::show_detail(int side, int row, int col) {
@@ -472,16 +677,29 @@ void dbadatacomp::show_detail(int side, int row, int col) {
     const platform::grid_model& here = side == 0 ? g1 : g2;
     if (row < 1 || col < 1 || col > here.col_count()) return;
     const std::string tag = here.column(col).tag;
-    if (tag.empty()) return;
+    if (tag.empty()) {
+        msgbox("Column was not compared");
+        return;
+    }
     std::int32_t c1 = 0, c2 = 0;
     for (std::int32_t c = 1; c <= g1.col_count(); ++c)
         if (g1.column(c).tag == tag) c1 = c;
     for (std::int32_t c = 1; c <= g2.col_count(); ++c)
         if (g2.column(c).tag == tag) c2 = c;
     if (c1 == 0 || c2 == 0) return;
-    dbadatacompval detail(g1.column(c1).caption + " / " + g2.column(c2).caption,
-                          std::string(g1.cell(row, c1)), std::string(g2.cell(row, c2)),
-                          chkcase->isChecked(), this);
+    // A long value kept in a file is shown whole; x'00' cannot be shown.
+    auto value = [row](const platform::grid_model& g, std::int32_t c) {
+        if (row > g.row_count()) return std::string();
+        std::string v(g.cell(row, c));
+        if (g.cell_tag(row, c) == "file") v = read_file(v).text;
+        return v;
+    };
+    std::string v1 = value(g1, c1), v2 = value(g2, c2);
+    const bool haschar0 = v1.find('\0') != std::string::npos || v2.find('\0') != std::string::npos;
+    std::replace(v1.begin(), v1.end(), '\0', '\1');
+    std::replace(v2.begin(), v2.end(), '\0', '\1');
+    status_->set_text("");
+    dbadatacompval detail(v1, v2, chkcase->isChecked(), haschar0, this);
     detail.exec();
 }
 

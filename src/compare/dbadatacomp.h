@@ -1,9 +1,10 @@
 #pragma once
 // The Data Compare window: the two sides (table or query, connection, key,
-// columns, filter), the compare options, and the two result grids side by
-// side with the status of every merge step, changed cells marked,
-// find-next-difference, the detail of a pair, the script of the last
-// compare, and spec files.
+// filter, Order By mask), the compare options, the two column grids that
+// pair the columns of the sides, and the two result grids side by side with
+// the status of every merge step, changed cells marked, the next
+// non-matching row, the detail of a pair, the script of the last compare,
+// and spec files.
 //
 // One instance (show_dbadatacomp). UI thread only.
 #include <QDialog>
@@ -45,6 +46,41 @@ class dbadatacomp : public QDialog {
     void compare();
     // The next row that does not match, in both grids; false when none.
     bool find_next();
+    // "Find non-matching row": find_next with its messages.
+    void find_non_matching();
+    // A click on a result cell: its value in the status bar and the
+    // matching cell of the other grid made current.
+    void inspect_cell(int side);
+    // Keeps the other result grid's top row and first column in step.
+    void sync_scroll(int side);
+
+    // The column grids (index: side). load_sgcols lists the side's columns
+    // from the database; set_column_grid from a stored column list ("*"
+    // before a name: not compared); set_pks_in_column_grid ticks the key
+    // columns of a key list; set_sgcols_style pairs the rows of the two
+    // grids and greys the pairs that are not compared.
+    void load_sgcols(int index);
+    void set_column_grid(int index, const std::string& collist);
+    void set_pks_in_column_grid(int index, const std::string& pklist);
+    void set_grid_caption(int index);
+    void set_sgcols_style();
+    // A new table for the side: its columns again, and with get_pks its key.
+    void changed_table(int index, bool get_pks);
+    // The key the database (or the user key file) gives for the side's table.
+    void get_pk_for_table(int index);
+    // "Insert Entry" (a blank row) and "Delete Entry" at the current row of
+    // the Compare-to column grid.
+    void insert_entry();
+    void delete_entry();
+    // The key list of the side from the ticked "Key" cells.
+    void keys_from_column_grid(int index);
+    // The separate script boxes follow "Generate ... to separate files".
+    void set_sep_enab();
+    // The script, report and two-pass boxes follow their option buttons and
+    // check boxes.
+    void enable_boxes();
+    // cols1 and cols2 of the options from the column grids.
+    void column_lists(std::string& cols1, std::string& cols2) const;
     // The Compare Detail window for a cell of a grid.
     void show_detail(int side, int row, int col);
     void view_script();
@@ -67,10 +103,12 @@ class dbadatacomp : public QDialog {
     // Per side (0 "Compare", 1 "Compare to").
     std::array<QComboBox*, 2> cmbdbs{};
     std::array<QCheckBox*, 2> chkquery{};
-    std::array<QLineEdit*, 2> txttab{}, txtpk{}, txtcols{}, txtfilter{};
+    std::array<QLineEdit*, 2> txttab{}, txtpk{}, txtfilter{}, txtorder{};
     std::array<QPlainTextEdit*, 2> txtquery{};
     std::array<QPushButton*, 2> comsel{}, compksel{};
-    std::array<platform::grid_widget*, 2> sg{};
+    std::array<platform::grid_widget*, 2> sg{}, sgcols{};
+    // "Refresh Cols" of each side; "Insert Entry" and "Delete Entry".
+    std::array<QPushButton*, 2> comref{}, cominsert{};
     std::array<QRadioButton*, 3> optgen{};
     QCheckBox *chksepfiles = nullptr, *chkshowdiff = nullptr, *chkblobs = nullptr,
               *chkrpt = nullptr, *chkrptshow = nullptr, *chkcase = nullptr, *chknulls = nullptr,
@@ -78,14 +116,22 @@ class dbadatacomp : public QDialog {
               *chktstamp = nullptr;
     QLineEdit *txtgenfile = nullptr, *txtrptfile = nullptr, *txtmaxrows = nullptr,
               *txtmaxdiffs = nullptr, *txtdelay = nullptr, *txtdifffile = nullptr;
-    QPushButton *comcompare = nullptr, *comabort = nullptr, *comnext = nullptr, *comview = nullptr,
-                *comrun = nullptr;
+    // Updates, inserts and deletes; their "..." and "View" buttons.
+    std::array<QLineEdit*, 3> txtgensep{};
+    std::array<QPushButton*, 3> comsepview{};
+    // "..." of the script, report, three separate and difference files.
+    std::array<QPushButton*, 6> comfsel{};
+    QPushButton *comviews = nullptr, *combview = nullptr, *cpmdiffview = nullptr;
+    QPushButton *comcompare = nullptr, *comabort = nullptr, *comview = nullptr, *comrun = nullptr,
+                *comexit = nullptr;
+    QAction *mennonmatch = nullptr, *mencopy = nullptr;
     QTabWidget* ss = nullptr;
     QLabel* statmsg = nullptr;
     QMenu *mengrid = nullptr, *menvas = nullptr;
     QAction* xx = nullptr;
     std::array<QAction*, 11> s_view_as{};  // entries 1..10
     int cur_grid = 0;
+    bool syncing_grids = false;
 
     // The script of the last compare and the connection it was written for.
     std::string script_file;
@@ -97,7 +143,10 @@ class dbadatacomp : public QDialog {
 
   private:
     void build_menus();
+    QWidget* build_columns_tab();
+    void connect_option_events();
     void drop_lob_files();
+    void tab_switch();
     std::unique_ptr<label_status> status_;
 };
 

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextCursor>
 #include <QTimer>
 
 #include <QListWidget>
@@ -37,6 +38,7 @@
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "shell/form_kinds.h"
+#include "shell/window_utils.h"
 
 namespace vyx::test {
 namespace {
@@ -50,6 +52,10 @@ class datacomp_window : public datacomp_test {
             "create table {T}w (id integer not null primary key, name varchar(20))";
         make_sides({ddl, "insert into {T}w values (1,'a'), (2,'b'), (3,'c')"},
                    {ddl, "insert into {T}w values (1,'a'), (2,'B2'), (4,'d')"});
+        sign_on();
+    }
+    // Signs the sides on in this process (a batch run closes them).
+    void sign_on() {
         batch_mode = false;
         catalog_via_odbc = "Y";
         alloc_henv();
@@ -123,7 +129,7 @@ TEST_P(datacomp_window, a_spec_fills_the_controls_and_compare_fills_both_grids) 
             if (auto* d = qobject_cast<dbadatacompval*>(top)) {
                 shown = true;
                 EXPECT_EQ(d->diff_pos, 2);  // b / B2 without regard to case
-                EXPECT_EQ(from_q(d->txtval2->toPlainText()), "B2");
+                EXPECT_EQ(from_q(d->unival[1]->toPlainText()), "B2");
                 d->accept();
             }
     });
@@ -145,7 +151,7 @@ TEST_P(datacomp_window, controls_that_cannot_be_used_stop_before_anything_is_cop
     for (QComboBox* c : w->cmbdbs) c->setCurrentIndex(0);
     w->txttab[0]->setText(to_q(tab(1, "w")));
     w->txttab[1]->setText(to_q(tab(2, "w")));
-    w->txtcols[0]->setText("id");
+    w->set_column_grid(0, "id");
     w->txtdelay->setText("soon");
     EXPECT_EQ(w->controls_to_opts(),
               "The two pass delay must be a whole number of seconds (0 to 32767)");
@@ -153,6 +159,256 @@ TEST_P(datacomp_window, controls_that_cannot_be_used_stop_before_anything_is_cop
     w->txtdelay->setText("0");
     EXPECT_EQ(w->controls_to_opts(), "");
     EXPECT_EQ(datacomp_opts.side[0].cols, "id");
+}
+
+// A table typed into a side's box, as the user leaves the box.
+void type_table(dbadatacomp* w, int side, const std::string& name) {
+    QLineEdit* box = w->txttab[static_cast<std::size_t>(side)];
+    box->setText(to_q(name));
+    box->setModified(true);
+    emit box->editingFinished();
+}
+
+std::vector<std::string> column_texts(const platform::grid_model& g, std::int32_t col) {
+    std::vector<std::string> out;
+    for (std::int32_t r = 1; r <= g.row_count(); ++r) out.emplace_back(g.cell(r, col));
+    return out;
+}
+
+std::vector<std::string> row_styles(const platform::grid_model& g) {
+    std::vector<std::string> out;
+    for (std::int32_t r = 1; r <= g.row_count(); ++r) out.emplace_back(g.row_style(r));
+    return out;
+}
+
+// The Columns tab: a table typed in lists its columns with its key ticked;
+// the Compare-to rows are lined up with Insert and Delete Entry, and the
+// pairing is what the compare gets.
+TEST_P(datacomp_window, the_column_grids_pair_the_columns_of_the_two_sides) {
+    dbadatacomp* w = show_dbadatacomp();
+    w->cmbdbs[0]->setCurrentText(to_q(db.dbs1));
+    w->cmbdbs[1]->setCurrentText(to_q(db.dbs2));
+    type_table(w, 0, tab(1, "w"));
+    type_table(w, 1, tab(2, "w"));
+    const platform::grid_model& c1 = w->sgcols[0]->model();
+    const platform::grid_model& c2 = w->sgcols[1]->model();
+    EXPECT_EQ(column_texts(c1, 3), (std::vector<std::string>{"id", "name"}));
+    EXPECT_EQ(column_texts(c1, 1), (std::vector<std::string>{"1", "0"}));
+    EXPECT_EQ(column_texts(c1, 2), (std::vector<std::string>{"1", "1"}));
+    EXPECT_FALSE(c1.cell(2, 4).empty());
+    EXPECT_EQ(from_q(w->txtpk[0]->text()), "id");
+    EXPECT_EQ(from_q(w->txtpk[1]->text()), "id");
+    EXPECT_EQ(c1.appearance().caption, tab(1, "w") + " in database " + db.dbs1);
+    EXPECT_TRUE(c2.column(2).hidden);
+
+    // A blank entry before "id" on the Compare-to side: the first pair is
+    // not compared, "name" pairs with "id", and the last row has no partner.
+    w->sgcols[1]->model().set_current(1, 3);
+    w->cominsert[0]->click();
+    EXPECT_EQ(column_texts(c2, 3), (std::vector<std::string>{"", "id", "name"}));
+    EXPECT_EQ(column_texts(c1, 2), (std::vector<std::string>{"0", "1"}));
+    EXPECT_EQ(row_styles(c1), (std::vector<std::string>{"notcomp", ""}));
+    EXPECT_EQ(row_styles(c2), (std::vector<std::string>{"notcomp", "", "notcomp"}));
+    std::string cols1, cols2;
+    w->column_lists(cols1, cols2);
+    EXPECT_EQ(cols1, "*id,name");
+    EXPECT_EQ(cols2, "*,id");
+
+    // Deleted again, and the pair ticked again: the columns pair by row.
+    w->sgcols[1]->model().set_current(1, 3);
+    w->cominsert[1]->click();
+    w->sgcols[0]->model().set_cell(1, 2, "1");
+    emit w->sgcols[0]->after_edit(1, 2);
+    EXPECT_EQ(row_styles(c1), (std::vector<std::string>{"", ""}));
+    // A tick in "Key" makes the key list.
+    w->sgcols[0]->model().set_cell(2, 1, "1");
+    emit w->sgcols[0]->after_edit(2, 1);
+    EXPECT_EQ(from_q(w->txtpk[0]->text()), "id,name");
+    w->sgcols[0]->model().set_cell(2, 1, "0");
+    emit w->sgcols[0]->after_edit(2, 1);
+    EXPECT_EQ(from_q(w->txtpk[0]->text()), "id");
+
+    // The pairing and the Order By masks go to the compare and come back.
+    w->txtorder[0]->setText("upper(:)");
+    ASSERT_EQ(w->controls_to_opts(), "");
+    EXPECT_EQ(datacomp_opts.side[0].cols, "id,name");
+    EXPECT_EQ(datacomp_opts.side[1].cols, "id,name");
+    EXPECT_EQ(datacomp_opts.side[0].orderby, "upper(:)");
+    datacomp_opts.side[0].cols = "id,*name";
+    datacomp_opts.side[1].orderby = "lower(:)";
+    w->opts_to_controls();
+    EXPECT_EQ(column_texts(c1, 2), (std::vector<std::string>{"1", "0"}));
+    EXPECT_EQ(column_texts(c1, 1), (std::vector<std::string>{"1", "0"}));
+    EXPECT_EQ(c1.cell(1, 4), "");
+    EXPECT_EQ(from_q(w->txtorder[1]->text()), "lower(:)");
+    w->comcompare->click();
+    EXPECT_EQ(from_q(w->statmsg->text()).rfind("Compare completed. 4 rows compared.", 0), 0u)
+        << from_q(w->statmsg->text());
+    // "name" carried but not compared: only rows on one side differ.
+    EXPECT_EQ(row_status(w->sg[0]->model(), 2), "ok");
+
+    // Refresh Cols lists the columns again and keeps the key.
+    w->comref[0]->click();
+    EXPECT_EQ(column_texts(c1, 2), (std::vector<std::string>{"1", "1"}));
+    EXPECT_EQ(column_texts(c1, 1), (std::vector<std::string>{"1", "0"}));
+}
+
+TEST_P(datacomp_window, a_stored_column_list_keeps_quoted_names_whole) {
+    dbadatacomp* w = show_dbadatacomp();
+    w->set_column_grid(0, "a, *b, \"c,d\"");
+    const platform::grid_model& c1 = w->sgcols[0]->model();
+    EXPECT_EQ(column_texts(c1, 3), (std::vector<std::string>{"a", "b", "c,d"}));
+    EXPECT_EQ(column_texts(c1, 2), (std::vector<std::string>{"1", "0", "1"}));
+    w->set_pks_in_column_grid(0, "(\"c,d\", a)");
+    EXPECT_EQ(column_texts(c1, 1), (std::vector<std::string>{"1", "0", "1"}));
+}
+
+// Which boxes each option enables.
+TEST_P(datacomp_window, the_script_report_and_separate_file_boxes_follow_their_options) {
+    dbadatacomp* w = show_dbadatacomp();
+    struct state_case {
+        int gen;
+        bool sep, rpt;
+        bool genfile, sepfiles, rptfile;
+    };
+    for (const state_case& c : {state_case{0, true, false, false, false, false},
+                                state_case{1, false, true, true, false, true},
+                                state_case{2, true, false, true, true, false}}) {
+        SCOPED_TRACE(c.gen);
+        w->optgen[static_cast<std::size_t>(c.gen)]->setChecked(true);
+        w->chksepfiles->setChecked(c.sep);
+        w->chkrpt->setChecked(c.rpt);
+        EXPECT_EQ(w->txtgenfile->isEnabled(), c.genfile);
+        EXPECT_EQ(w->chksepfiles->isEnabled(), c.genfile);
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(w->txtgensep[i]->isEnabled(), c.sepfiles);
+            EXPECT_EQ(w->comsepview[i]->isEnabled(), c.sepfiles);
+        }
+        EXPECT_EQ(w->txtrptfile->isEnabled(), c.rptfile);
+        EXPECT_EQ(w->chkrptshow->isEnabled(), c.rptfile);
+    }
+    // Two-pass takes the difference file with it, both ways.
+    w->chktwopass->setChecked(true);
+    EXPECT_TRUE(w->chkgendiff->isChecked());
+    EXPECT_TRUE(w->txtdelay->isEnabled());
+    w->chktwopass->setChecked(false);
+    EXPECT_FALSE(w->chkgendiff->isChecked());
+    // The separate files are stored and their View buttons open them.
+    w->txtgensep[1]->setText(to_q(dir_.file("inserts.sql")));
+    w->comsepview[1]->click();
+    ASSERT_FALSE(host_.messages().empty());
+    EXPECT_EQ(host_.messages().back(), "File " + dir_.file("inserts.sql") + " does not exist");
+    host_.file_choices.push_back(file_dialog_answer{dir_.file("updates.sql"), 1});
+    w->comfsel[2]->click();
+    EXPECT_EQ(from_q(w->txtgensep[0]->text()), dir_.file("updates.sql"));
+}
+
+// Compares the w tables of the fixture through a spec, showing every row.
+dbadatacomp* compare_w(datacomp_test& t, const std::string& spec_path, const std::string& db1,
+                       const std::string& db2, const std::string& table = "w") {
+    test::write_file_bytes(spec_path, "--vyx datacomp,tab1=" + t.tab(1, table) + ",dbs1=" + db1 +
+                                          ",pk1=(id),tab2=" + t.tab(2, table) + ",dbs2=" + db2 +
+                                          ",pk2=(id)\r\n");
+    dbadatacomp* w = show_dbadatacomp();
+    EXPECT_EQ(w->open_spec(spec_path), "");
+    w->comcompare->click();
+    return w;
+}
+
+// Find non-matching row (F3) walks the rows that differ and says when
+// there are none, or no results at all.
+TEST_P(datacomp_window, find_non_matching_row_says_where_it_stopped) {
+    dbadatacomp* w = show_dbadatacomp();
+    w->ss->setCurrentIndex(3);
+    ASSERT_TRUE(w->mennonmatch->isEnabled());
+    EXPECT_EQ(w->mennonmatch->shortcut(), QKeySequence(Qt::Key_F3));
+    w->mennonmatch->trigger();
+    ASSERT_FALSE(host_.messages().empty());
+    EXPECT_EQ(host_.messages().back(), "No data in the Results grids");
+
+    compare_w(*this, dir_.file("spec.txt"), db.dbs1, db.dbs2);
+    std::vector<std::string> statuses;
+    for (int i = 0; i < 3; ++i) {
+        w->mennonmatch->trigger();
+        statuses.push_back(from_q(w->statmsg->text()));
+    }
+    EXPECT_EQ(statuses, (std::vector<std::string>{"Non-matching row found at row=2",
+                                                  "Non-matching row found at row=3",
+                                                  "Non-matching row found at row=4"}));
+    const std::size_t before = host_.messages().size();
+    w->mennonmatch->trigger();
+    ASSERT_EQ(host_.messages().size(), before + 1);
+    EXPECT_EQ(host_.messages().back(), "No non-matching rows were found after row 4");
+    // Off the Results tab the command and Copy wait.
+    w->ss->setCurrentIndex(0);
+    EXPECT_FALSE(w->mennonmatch->isEnabled());
+    EXPECT_FALSE(w->mencopy->isEnabled());
+}
+
+// A click on a result cell says the other side's value and makes its cell
+// current; the status column and a row on one side only say so.
+TEST_P(datacomp_window, a_click_on_a_result_cell_lines_up_the_other_side) {
+    dbadatacomp* w = compare_w(*this, dir_.file("spec.txt"), db.dbs1, db.dbs2);
+    platform::grid_model& g1 = w->sg[0]->model();
+    platform::grid_model& g2 = w->sg[1]->model();
+    struct click_case {
+        int side;
+        std::int32_t row, col;
+        std::string status;
+        std::int32_t other_col;  // the other grid's current column after
+    };
+    for (const click_case& c : {
+             click_case{0, 2, 3, "Value in table2 is \"B2\"", 2},
+             click_case{1, 2, 2, "Value in table1 is \"b\"", 3},
+             click_case{0, 3, 2, "Value in table2 is not in table2", 1},
+             click_case{1, 4, 1, "Value in table1 is not in table1", 2},
+             click_case{0, 2, 1, "", 0},
+         }) {
+        SCOPED_TRACE(c.status);
+        platform::grid_model& here = c.side == 0 ? g1 : g2;
+        platform::grid_model& other = c.side == 0 ? g2 : g1;
+        other.set_current(1, 1);
+        here.set_current(c.row, c.col);
+        emit w->sg[static_cast<std::size_t>(c.side)]->click();
+        EXPECT_EQ(from_q(w->statmsg->text()), c.status);
+        if (c.other_col > 0) {
+            EXPECT_EQ(other.current_row(), c.row);
+            EXPECT_EQ(other.current_col(), c.other_col);
+        }
+    }
+    // The status column shows first: key columns keep their place.
+    EXPECT_EQ(g1.display_columns().front(), 1);
+    // Numbers stand at the right as in the result grids; texts at the left.
+    EXPECT_EQ(g1.column(2).style.alignment, platform::align::right);
+    EXPECT_EQ(g2.column(1).style.alignment, platform::align::right);
+    EXPECT_EQ(g2.column(2).style.alignment, platform::align::left);
+}
+
+// The two result grids scroll together: grid 1's status column stays out of
+// the count.
+TEST_P(datacomp_window, the_result_grids_scroll_together) {
+    const std::string fill =
+        "insert into {T}big (id, name) with recursive n(i) as (select 1 union all select i + 1 "
+        "from n where i < 400) select i, 'row ' || i from n";
+    const std::string ddl =
+        "create table {T}big (id integer not null primary key, name "
+        "varchar(20), a varchar(60), b varchar(60), c varchar(60))";
+    ASSERT_EQ(run_on(1, {"drop table if exists {T}big", ddl, fill}), 0);
+    ASSERT_EQ(run_on(2, {"drop table if exists {T}big", ddl, fill}), 0);
+    sign_on();
+    dbadatacomp* w = compare_w(*this, dir_.file("spec.txt"), db.dbs1, db.dbs2, "big");
+    w->resize(600, 500);
+    QApplication::processEvents();
+    platform::grid_model& g1 = w->sg[0]->model();
+    platform::grid_model& g2 = w->sg[1]->model();
+    ASSERT_EQ(g1.row_count(), 400) << from_q(w->statmsg->text());
+    g1.set_top_row(200);
+    QApplication::processEvents();
+    EXPECT_EQ(g2.top_row(), g1.top_row());
+    EXPECT_GT(g2.top_row(), 100);
+    g2.set_top_row(50);
+    QApplication::processEvents();
+    EXPECT_EQ(g1.top_row(), g2.top_row());
 }
 
 // The "..." buttons: the picker's choice lands in the side's connection and
@@ -282,6 +538,126 @@ TEST_F(compare_results, a_grid_against_another_window_and_a_saved_file) {
     EXPECT_EQ(c.sgcomp->model().cell(1, 4), "");
     delete w1;
     delete w2;
+}
+
+// The menus, the column list button, the viewers and a difference that
+// moves the compared windows' cells.
+TEST_F(compare_results, a_difference_moves_the_compared_cells_and_the_menus_work) {
+    auto* w1 = new dbadata();
+    auto* w2 = new dbadata();
+    std::vector<std::vector<std::string>> rows1, rows2;
+    for (int r = 1; r <= 30; ++r) {
+        rows1.push_back({std::to_string(r), "a", "x"});
+        rows2.push_back({std::to_string(r), r == 20 ? "b" : "a", "x"});
+    }
+    fill(w1->grid(), rows1);
+    fill(w2->grid(), rows2);
+    dbacompr c;
+    c.show();
+    EXPECT_EQ(c.menprint->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    c.menprint->trigger();
+    ASSERT_FALSE(host_.messages().empty());
+    EXPECT_EQ(host_.messages().back(), "No data to print");
+
+    ASSERT_EQ(c.setup(w1, w2, ""), "");
+    EXPECT_EQ(c.do_compare(), "Compared 30 rows (90 values). Number of differences=1");
+    EXPECT_EQ(c.sgcomp->model().column(1).style.alignment, platform::align::right);
+    c.sgcomp->model().set_current(1, 2);
+    QApplication::processEvents();
+    EXPECT_EQ(from_q(c.statmsg->text()),
+              "VALUE1 is 1 bytes. VALUE2 is 1 bytes. These values are "
+              "different at  byte 1");
+    for (dbadata* w : {w1, w2}) {
+        EXPECT_EQ(w->grid().current_row(), 20);
+        EXPECT_EQ(w->grid().current_col(), 2);
+        EXPECT_EQ(w->grid().top_row(), 15);
+        EXPECT_EQ(w->grid().left_col(), 1);
+    }
+
+    // ">>>" shows the whole column list, "<<<" the grid again.
+    c.comcols->click();
+    EXPECT_EQ(from_q(c.comcols->text()), "<<<");
+    EXPECT_TRUE(c.sgcomp->isHidden());
+    c.comcols->click();
+    EXPECT_EQ(from_q(c.comcols->text()), ">>>");
+    EXPECT_FALSE(c.sgcomp->isHidden());
+
+    // A double click shows the cell's whole text in the viewer.
+    viewer_request seen;
+    set_msgbox_viewer([&](const viewer_request& r) { seen = r; });
+    c.sgcomp->model().set_current(1, 4);
+    emit c.sgcomp->double_click();
+    set_msgbox_viewer(nullptr);
+    EXPECT_EQ(seen.text, "b");
+    EXPECT_EQ(seen.source_grid, &c.sgcomp->model());
+
+    c.menexit->trigger();
+    EXPECT_FALSE(c.isVisible());
+    delete w1;
+    delete w2;
+}
+
+// Compare Detail: the lengths, the first differing character selected in
+// each value that has it, the caret's place, and the x'00' note once.
+TEST_F(compare_results, compare_detail_tells_and_selects_the_first_difference) {
+    struct detail_case {
+        std::string v1, v2;
+        bool compare_case;
+        std::string status;
+        std::string selected1, selected2;
+    };
+    for (const detail_case& d : {
+             detail_case{"abc", "abd", true,
+                         "Value1=3 bytes, value2=3 bytes. First byte where the values are "
+                         "different is: 3 (value1 has 'c' value2 has 'd')",
+                         "c", "d"},
+             detail_case{"abc", "abcd", true,
+                         "Value1=3 bytes, value2=4 bytes. First byte where the values are "
+                         "different is: 4 (value1 has '' value2 has 'd')",
+                         "", "d"},
+             detail_case{"", "", true, "Value1=No bytes, value2=No bytes. Values are the same", "",
+                         ""},
+             detail_case{"ABC", "abc", false, "Value1=3 bytes, value2=3 bytes. Values are the same",
+                         "", ""},
+             detail_case{"ABC", "abc", true,
+                         "Value1=3 bytes, value2=3 bytes. First byte where the values are "
+                         "different is: 1 (value1 has 'A' value2 has 'a')",
+                         "A", "a"},
+             detail_case{"x", "xé", true,
+                         "Value1=1 byte, value2=2 bytes. First byte where the values are "
+                         "different is: 2 (value1 has '' value2 has 'é')",
+                         "", "é"},
+         }) {
+        SCOPED_TRACE(d.v1 + " / " + d.v2);
+        dbadatacompval w(d.v1, d.v2, d.compare_case);
+        EXPECT_EQ(from_q(w.windowTitle()), "Compare Detail");
+        EXPECT_EQ(from_q(w.statmsg->text()), d.status);
+        EXPECT_EQ(from_q(w.unival[0]->textCursor().selectedText()), d.selected1);
+        EXPECT_EQ(from_q(w.unival[1]->textCursor().selectedText()), d.selected2);
+    }
+    dbadatacompval w("hello", "help", true);
+    QTextCursor cur = w.unival[1]->textCursor();
+    cur.setPosition(2);
+    w.unival[1]->setTextCursor(cur);
+    EXPECT_EQ(from_q(w.statpos->text()), "Pos=3");
+
+    // The window comes back at the size it was closed with.
+    w.resize(640, 420);
+    w.accept();
+    dbadatacompval again("a", "b", true);
+    EXPECT_EQ(again.width(), 640);
+    EXPECT_EQ(again.height(), 420);
+
+    // Two openings with x'00' replaced: the note comes the first time only.
+    const std::size_t before = host_.messages().size();
+    for (int i = 0; i < 2; ++i) {
+        dbadatacompval z("a\x01", "a", true, true);
+        z.show();
+        z.accept();
+    }
+    ASSERT_EQ(host_.messages().size(), before + 1);
+    EXPECT_EQ(host_.messages().back(),
+              "Note: in order to display your data, x'00' values have been replaced with x'01'");
 }
 
 }  // namespace
