@@ -14,11 +14,18 @@ if [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$(pwd -P)" ]; then
 else
   mapfile -t files < <(find . -name '*.cpp' -o -name '*.h' | sort)
 fi
-bad=()
-for f in "${files[@]}"; do
-  [ -f "$f" ] || continue
-  "$format" --dry-run -Werror "$f" >/dev/null 2>&1 || bad+=("$f")
-done
+# Many files per clang-format run, several runs at once; the files named in
+# its findings are the ones to format.
+findings=$(printf '%s\0' "${files[@]}" |
+  xargs -0 -n 100 -P "$(nproc)" "$format" --dry-run -Werror 2>&1)
+status=$?
+mapfile -t bad < <(sed -n 's/^\(.*\.\(cpp\|h\)\):[0-9]*:[0-9]*: error:.*/\1/p' <<<"$findings" |
+  sort -u)
+if [ $status -ne 0 ] && [ ${#bad[@]} -eq 0 ]; then
+  echo "clang-format failed:"
+  echo "$findings"
+  exit 2
+fi
 if [ ${#bad[@]} -gt 0 ]; then
   echo "${#bad[@]} file(s) not formatted; run: $format -i <file>"
   printf '  %s\n' "${bad[@]}"

@@ -41,7 +41,7 @@ start)
   mariadb-admin --no-defaults --socket="$data/sock" -u"$dbroot" ping >/dev/null 2>&1 ||
     { cat "$data/server.log" >&2; exit 1; }
   mariadb --no-defaults --socket="$data/sock" -u"$dbroot" -e "
-    create database vyxtest; create database vyxtest2; create database vyxcmp1; create database vyxcmp2; create database vyxexpl; create database vyxexpl2;
+    create database vyxtest; create database vyxtest2; create database vyxcmp1; create database vyxcmp2; create database vyxexpl; create database vyxexpl2; create database vyxacc1; create database vyxacc2;
     create user 'vyx'@'127.0.0.1' identified by '$pw';
     grant all on *.* to 'vyx'@'127.0.0.1';"
   {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "acceptance/acceptance_fixture.h"
+#include "core/text_basics.h"
 #include "support/odbc_raw.h"
 
 namespace vyx::test {
@@ -48,6 +49,11 @@ const std::string rule(60, '-');
 TEST_P(compschema_test, reports_the_differences) {
     const compschema_case& c = GetParam();
     VYX_SKIP_IF_PENDING(c.pending);
+    if (db == dbms::mariadb) {
+        // Two databases of their own: the shared ones hold other tests' tables.
+        conn = replace_all(conn, "Database=vyxtest;", "Database=vyxacc1;");
+        conn2 = replace_all(conn2, "Database=vyxtest2;", "Database=vyxacc2;");
+    }
     for (int side = 1; side <= 2; ++side) {
         if (db == dbms::pg) {
             const std::string schema = side == 1 ? "acc_s1" : "acc_s2";
@@ -80,11 +86,6 @@ TEST_P(compschema_test, reports_the_differences) {
     EXPECT_EQ(body, expected) << bytes("report.txt") << log_text();
 }
 
-const pending_mark schema_names = {
-    "the compared databases hold tables that other tests leave behind (MariaDB), and the "
-    "two schemas' case is not yet rewritten for PostgreSQL's shipped profile",
-    {dbms::pg, dbms::mariadb}};
-
 const compschema_case compschema_cases[] = {
     {"same_tables",
      side1_tables,
@@ -92,16 +93,14 @@ const compschema_case compschema_cases[] = {
      0,
      {"Table\tCols1\tCols2\tDifference", rule, "order\t\t\tOK (*)", "Price List\t\t\tOK (*)", rule,
       "2 tables compared. 0 differences found.", "(*) note: column detail has not been compared",
-      rule},
-     schema_names},
+      rule}},
     {"a_table_missing",
      {side1_tables[0]},
      "",
      0,
      {"Table\tCols1\tCols2\tDifference", rule, "order\t\t\tOK (*)",
       "Price List\t\t\tTable not in Schema2", rule, "2 tables compared. 1 differences found.",
-      "(*) note: column detail has not been compared", rule},
-     schema_names},
+      "(*) note: column detail has not been compared", rule}},
     {"a_column_differs",
      {side1_tables[1],
       "create table {T}{Q:order} (id integer primary key, "
@@ -109,8 +108,7 @@ const compschema_case compschema_cases[] = {
      "method=full",
      0,
      {"Table\tCols1\tCols2\tDifference", rule, "order\t3\t3\tCols different: Column 2",
-      "Price List\t2\t2\tOK", rule, "2 tables compared. 1 differences found.", rule},
-     schema_names},
+      "Price List\t2\t2\tOK", rule, "2 tables compared. 1 differences found.", rule}},
 };
 
 INSTANTIATE_TEST_SUITE_P(schemas, compschema_test, ::testing::ValuesIn(compschema_cases),

@@ -95,23 +95,22 @@ TEST_F(exec_db, numeric_cells_show_the_databases_digits) {
     ASSERT_TRUE(c.ok) << c.msg;
     platform::grid_model& g = window_.grid();
     ASSERT_EQ(g.row_count(), 3);
-    // SQLite keeps a REAL where the text would lose digits; its driver
-    // describes NUMERIC(p,s) without the scale, so no format applies.
+    // SQLite keeps a REAL where the text would lose digits; the scale the
+    // column declares is applied to what it keeps.
     using rows = std::vector<std::vector<std::string>>;
     rows shown;
     for (std::int32_t r = 1; r <= 3; ++r)
         shown.push_back({g.display_text(r, 1), g.display_text(r, 2)});
-    rows want =
-        pg ? rows{{"0.70000000000000000000", "123456789012345678.12"},
-                  {"0.05000000000000000000", "99.50"},
-                  {"-2.00000000000000000000", "123456789012345678.00"}}
-           : rows{{"0.7", "123456789012345680"}, {"0.05", "99.5"}, {"-2", "123456789012345678"}};
+    const rows want = {
+        {"0.70000000000000000000", pg ? "123456789012345678.12" : "123456789012345680.00"},
+        {"0.05000000000000000000", "99.50"},
+        {"-2.00000000000000000000", "123456789012345678.00"}};
     EXPECT_EQ(shown, want);
     g.sort_by_column(2, platform::sort_order::ascending);
-    EXPECT_EQ(g.cell(1, 2), pg ? "99.50" : "99.5");
+    EXPECT_EQ(g.cell(1, 2), "99.50");
     g.sort_by_column(1, platform::sort_order::descending);
-    EXPECT_EQ(g.cell(1, 1), pg ? "0.70000000000000000000" : "0.7");
-    EXPECT_EQ(g.cell(3, 1), pg ? "-2.00000000000000000000" : "-2");
+    EXPECT_EQ(g.cell(1, 1), "0.70000000000000000000");
+    EXPECT_EQ(g.cell(3, 1), "-2.00000000000000000000");
 }
 
 // Binary cells read as the display option says: the bytes as text (a zero
