@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -31,6 +32,8 @@
 #include "exec/history_file.h"
 #include "exec/query_runners.h"
 #include "odbc/prepare.h"
+#include "platform/grid_qt_style.h"
+#include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "proctools/grid_rows.h"
@@ -41,6 +44,30 @@
 #include "shell/window_utils.h"
 
 namespace vyx {
+
+namespace {
+
+// Columns as wide as their widest text, but none wider than the grid shows:
+// a longer plan line wraps within its cell and its row grows to hold it.
+void fit_plan_columns(platform::grid_widget* view) {
+    platform::grid_model& g = view->model();
+    if (g.row_count() < 1 || g.col_count() < 1) return;
+    g.autosize_columns(1.0);
+    const platform::twips room =
+        platform::px_to_twips(view, std::max(200, view->table()->viewport()->width() -
+                                                      view->table()->verticalHeader()->width()));
+    bool wrapped = false;
+    for (std::int32_t c = 1; c <= g.col_count(); ++c) {
+        if (g.column(c).width <= room) continue;
+        platform::grid_column& col = g.edit_column(c);
+        col.width = room;
+        col.word_wrap = wrapped = true;
+    }
+    if (wrapped) g.fit_row_heights(1, g.row_count());
+    view->apply_appearance();
+}
+
+}  // namespace
 
 dbaexpl::dbaexpl(int dbnum, QWidget* parent) : QDialog(parent), dbnum_(dbnum) {
     setWindowTitle(tr("Explain Plan"));
@@ -288,6 +315,7 @@ void dbaexpl::get_explain(const std::string& id) {
             const std::string err = sysq_to_grid(dbnum_, sql, 100, g, ui);
             if (!err.empty()) say(err);
         }
+        fit_plan_columns(sgex);
         if (g.row_count() > 0) g.set_current(1, 1);
         fill_detail();
     } catch (const std::exception& e) {
@@ -308,6 +336,7 @@ void dbaexpl::fill_detail() {
         d.set_cell(c, 1, g.column(c).caption);
         d.set_cell(c, 2, g.cell(r, c));
     }
+    fit_plan_columns(sgdet);
 }
 
 void dbaexpl::get_sql(const std::string& id) {

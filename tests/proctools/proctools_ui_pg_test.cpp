@@ -14,6 +14,7 @@
 #include "core/conn_table.h"
 #include "core/settings.h"
 #include "exec/exec_hooks.h"
+#include "platform/grid_qt_style.h"
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "proctools/dbaexpl.h"
@@ -184,7 +185,11 @@ TEST_F(windows_pg, explain_plan_with_a_profile_of_plan_queries) {
     };
     query(190, "select 'p2' union all select 'p1' order by 1 desc", "list");
     query(191, "select 1234.5 where ? = 'p2'", "cost");
-    query(192, "select 'Seq Scan' as step, 10 as est_rows, ? as plan", "Steps");
+    // A plan step longer than the grid is wide, as PostgreSQL writes them.
+    query(192,
+          "select repeat('Hash Join  (cost=0.00..22.70 rows=1270 width=36) ', 12) as step, "
+          "10 as est_rows, ? as plan",
+          "Steps");
     prof_hdr[group].explainlist_query = 190;
     prof_hdr[group].explaincost_query = 191;
     prof_hdr[group].explain_query_count = 1;
@@ -198,6 +203,13 @@ TEST_F(windows_pg, explain_plan_with_a_profile_of_plan_queries) {
         const platform::grid_model& plan = w.sgex->model();
         ASSERT_EQ(plan.row_count(), 1);
         EXPECT_EQ(std::string(plan.cell(1, 3)), "p2");
+        // The long step wraps within the grid's width (at least 200 pixels);
+        // the short ones fit.
+        EXPECT_TRUE(plan.column(1).word_wrap);
+        EXPECT_LE(
+            plan.column(1).width,
+            platform::px_to_twips(w.sgex, std::max(200, w.sgex->table()->viewport()->width())));
+        EXPECT_FALSE(plan.column(2).word_wrap);
         const platform::grid_model& det = w.sgdet->model();
         ASSERT_EQ(det.row_count(), 3);
         EXPECT_EQ(std::string(det.cell(2, 1)), "est_rows");
