@@ -31,9 +31,12 @@ start)
   mariadb-install-db --no-defaults --user="$user" --datadir="$data/db" \
     --auth-root-authentication-method=socket >"$data/install.log" 2>&1 ||
     { cat "$data/install.log" >&2; exit 1; }
+  # The character set is the one Debian's packaged server sets up, which
+  # users of the distribution have.
   mariadbd --no-defaults --user="$user" --datadir="$data/db" --socket="$data/sock" \
     --port="$port" --bind-address=127.0.0.1 --pid-file="$data/pid" \
-    --innodb-flush-log-at-trx-commit=0 --skip-log-bin >"$data/server.log" 2>&1 &
+    --innodb-flush-log-at-trx-commit=0 --skip-log-bin \
+    --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci >"$data/server.log" 2>&1 &
   for _ in $(seq 1 120); do
     mariadb-admin --no-defaults --socket="$data/sock" -u"$dbroot" ping >/dev/null 2>&1 && break
     sleep 0.25

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "catalog/catalog_hooks.h"
 #include "catalog/grid_fill.h"
 #include "catalog/sysq_displays.h"
 #include "catalog/system_query.h"
@@ -192,7 +193,16 @@ explorer_session::list_outcome explorer_session::fill_list(platform::grid_model&
         const hist_entry& e = *history.entry(slot);
         setup_system_grid(grid, q, dbgroup);
         import_grid_text(grid, e.grid_data, e.row_tags, e.grid_rows);
+        // The stored text keeps the room before each name; its picture
+        // comes from the row's object code, as when the list was read.
+        for (std::int32_t row = 1; row <= grid.row_count(); ++row) {
+            const std::string code(grid.row_key(row));
+            const std::string style = code.empty() ? "" : object_style(grid, dbgroup, code);
+            if (!style.empty()) grid.set_cell_style(row, 1, style);
+        }
         apply_filter(grid, filter);
+        // Set up afresh with narrow columns: sized to what they now hold.
+        grid.edit_appearance().max_col_width = 5000;
         grid_autosize_cols(grid, 1.4);
         history.touch(slot);
         out.caption = e.caption;

@@ -136,10 +136,7 @@ const load_case load_cases[] = {
      "source=query,fromdbs={NAME},querytext=\"select * from {Q:order}\",tabcreate=y,"
      "errorfile={DIR}err.csv,reportfile={DIR}rep.csv",
      0,
-     sample_rows,
-     {"the table the load creates takes the server's default character set, which on "
-      "MariaDB cannot hold the third row's text (it goes to the error file)",
-      {dbms::mariadb}}},
+     sample_rows},
     {"update_by_the_tables_key",
      "order",
      false,

@@ -4,6 +4,7 @@
 // and the database switch.
 #include <gtest/gtest.h>
 
+#include "catalog/catalog_hooks.h"
 #include "connect/inifiles.h"
 #include "connect/session.h"
 #include "connect/sign_on.h"
@@ -84,6 +85,10 @@ TEST_F(explorer_sqlite, history_of_three_restores_without_a_query) {
               "4 objects loaded from History buffer. Hit F5 if you need to refresh the data ");
     EXPECT_EQ(grid_.row_count(), 4);
     EXPECT_EQ(std::string(grid_.row_key(1)), "T");
+    // Each name keeps its picture, and the names' column fits them (the
+    // grid was last set up for another list, with narrow columns).
+    EXPECT_EQ(std::string(grid_.cell_style(1, 1)), object_style(grid_, s.dbgroup, "T"));
+    EXPECT_GT(grid_.column(1).width, 500);
     const int slot = s.history.find(11, "", "");
     EXPECT_EQ(s.history.newest_first().front(), slot);
     // F5 runs it again, into the same slot.
