@@ -20,6 +20,7 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 #include "core/errors.h"
 #include "core/options.h"
@@ -155,21 +156,28 @@ QWidget* dbaoptions::add_page(const std::string& key, QVBoxLayout*& layout) {
     return page;
 }
 
-QCheckBox* dbaoptions::check(QWidget* parent, const char* caption, bool options_form::*member,
-                             const char* name) {
+namespace {
+
+const option_entry& entry_of(const char* control) {
+    const option_entry* e = find_option_control(control);
+    if (!e) throw std::logic_error(std::string("No option table entry for the control ") + control);
+    return *e;
+}
+
+}  // namespace
+
+QCheckBox* dbaoptions::check(QWidget* parent, const char* caption, const char* name) {
     auto* box = new QCheckBox(tr(caption), parent);
-    checks_.push_back({box, member});
-    if (name) {
-        box->setObjectName(name);
-        controls_[name] = box;
-    }
+    checks_.push_back({box, &entry_of(name)});
+    box->setObjectName(name);
+    controls_[name] = box;
     return box;
 }
 
-QLineEdit* dbaoptions::text(QWidget* parent, std::string options_form::*member, const char* name) {
+QLineEdit* dbaoptions::text(QWidget* parent, const char* name) {
     auto* box = new QLineEdit(parent);
+    texts_.push_back({box, &entry_of(name)});
     box->setObjectName(name);
-    texts_.push_back({box, member});
     controls_[name] = box;
     return box;
 }
@@ -212,8 +220,8 @@ int dbaoptions::help_context() const {
 
 void dbaoptions::fill() {
     loading_ = true;
-    for (const auto& c : checks_) c.box->setChecked(form_.*c.member);
-    for (const auto& t : texts_) t.box->setText(to_q(form_.*t.member));
+    for (const auto& c : checks_) c.box->setChecked(c.entry->get(form_) == "1");
+    for (const auto& t : texts_) t.box->setText(to_q(t.entry->get(form_)));
     for (size_t r = 0; r < form_.dirs.size(); ++r)
         qobject_cast<QLineEdit*>(control("dirs" + std::to_string(r)))->setText(to_q(form_.dirs[r]));
     optbuttcap_->button(form_.caption_table_only)->setChecked(true);
@@ -263,8 +271,8 @@ void dbaoptions::fill() {
 }
 
 void dbaoptions::collect() {
-    for (const auto& c : checks_) form_.*c.member = c.box->isChecked();
-    for (const auto& t : texts_) form_.*t.member = from_q(t.box->text());
+    for (const auto& c : checks_) c.entry->set(form_, c.box->isChecked() ? "1" : "0");
+    for (const auto& t : texts_) t.entry->set(form_, from_q(t.box->text()));
     for (size_t r = 0; r < form_.dirs.size(); ++r)
         form_.dirs[r] =
             from_q(qobject_cast<QLineEdit*>(control("dirs" + std::to_string(r)))->text());
@@ -315,7 +323,7 @@ bool dbaoptions::comsave() {
     try {
         collect();
         options_change what;
-        const options_stop stop = save_options_form(form_, loaded_, &what);
+        const options_stop stop = save_options_form(form_, &what);
         if (stop.stopped()) {
             show_stop(stop);
             return false;

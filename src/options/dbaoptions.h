@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "options/option_table.h"
 #include "options/options_form.h"
 
 class QAbstractButton;
@@ -53,20 +54,22 @@ class dbaoptions : public QDialog {
     const options_form& form() const { return form_; }
 
   private:
+    // A box bound to its entry of the option table.
     struct check_binding {
         QCheckBox* box;
-        bool options_form::*member;
+        const option_entry* entry;
     };
     struct text_binding {
         QLineEdit* box;
-        std::string options_form::*member;
+        const option_entry* entry;
     };
 
     void build();
     QWidget* add_page(const std::string& key, QVBoxLayout*& layout);
-    QCheckBox* check(QWidget* parent, const char* caption, bool options_form::*member,
-                     const char* name = nullptr);
-    QLineEdit* text(QWidget* parent, std::string options_form::*member, const char* name);
+    // A check box or text box for the option-table entry of the control
+    // name (a control without one is a fault of the program: it throws).
+    QCheckBox* check(QWidget* parent, const char* caption, const char* name);
+    QLineEdit* text(QWidget* parent, const char* name);
     void build_general();
     void build_window_behaviour();
     void build_locations();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -22,6 +23,7 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "exec/exec_fixture.h"
+#include "options/option_table.h"
 #include "options/options_actions.h"
 #include "options/options_form.h"
 
@@ -45,8 +47,7 @@ class options_engine : public test::exec_test {
     }
     // Saves the form as OK does and expects it to go through.
     void save_ok(options_form& f) {
-        const options_form loaded = f;
-        const options_stop stop = save_options_form(f, loaded);
+        const options_stop stop = save_options_form(f);
         ASSERT_FALSE(stop.stopped()) << stop.page << " " << stop.control;
     }
 };
@@ -98,30 +99,92 @@ TEST_F(options_engine, ok_writes_a_flag_string_that_reads_back_as_the_pages_show
     EXPECT_EQ(rows[0][0], "NULL");
 }
 
-// Every switch of the pages, one at a time turned the other way: OK stores
-// it and the pages show it again after the options are read afresh, as at
-// the next start.
-TEST_F(options_engine, every_switch_of_the_table_round_trips_through_ok) {
-    ASSERT_GE(form_flags().size(), 60u);
-    // Shown for the running session only, never stored.
-    const std::set<std::string> session_only = {"show_lengths", "show_rowid"};
-    for (const form_flag& o : form_flags()) {
-        SCOPED_TRACE(o.name);
-        options_form f = load_options_form(0);
-        const bool flipped = !(f.*o.member);
-        f.*o.member = flipped;
-        if (std::string(o.name) == "unicode_on") f.unicode_names = false;
-        save_ok(f);
-        EXPECT_EQ(*o.var, flipped);
-        const bool running = *o.var;
+// Every value of the option table, one at a time set to another value: OK
+// stores it, the pages show it again at once, and, unless it lasts for the
+// session only, again after the options are read afresh as at the next
+// start. A value that the table loads, takes or stores wrongly shows up
+// here by its name.
+TEST_F(options_engine, every_option_of_the_table_round_trips_through_ok) {
+    const std::string elsewhere = dir_.file("elsewhere");
+    make_directory(elsewhere);
+    // Values a simple change cannot pick: folders that exist, list entries,
+    // valid formats.
+    const std::map<std::string, std::string> values = {
+        {"dirs0", elsewhere},
+        {"dirs1", elsewhere},
+        {"dirs2", elsewhere},
+        {"dirs3", elsewhere},
+        {"delimiter", "GO"},
+        {"max_rows", "1000"},
+        {"fetch_rows", "10000"},
+        {"date_format", "dd/mm/yyyy"},
+        {"time_format", "hh.nn.ss"},
+        {"date_format_informix", "mm/dd/yyyy"},
+        {"time_format_informix", "hh-nn-ss"},
+    };
+    // Options that are kept only together with another.
+    const std::map<std::string, std::function<void(options_form&)>> with = {
+        {"safe_mode", [](options_form& f) { f.safe_remember = true; }},
+        {"unicode_names", [](options_form& f) { f.unicode_on = true; }},
+        {"audit_results", [](options_form& f) { f.audit_select = true; }},
+    };
+    auto other = [](const option_entry& e, const std::string& was) -> std::string {
+        const std::int64_t n = std::atoll(was.c_str());
+        switch (e.kind) {
+            case option_kind::flag:
+                return was == "1" ? "0" : "1";
+            case option_kind::choice:
+                return std::to_string((n + 1) % (e.hi + 1));
+            case option_kind::number:
+                return std::to_string(n + 1 <= e.hi ? n + 1 : n - 1);
+            case option_kind::text:
+                break;
+        }
+        return was + "x";
+    };
+    auto next_start = [] {
         reset_option_values();
+        debug_on = false;
         get_options();
-        if (session_only.count(o.name)) *o.var = running;
-        EXPECT_EQ(load_options_form(0).*o.member, flipped);
-        // Back as it was, for the next one.
-        f = load_options_form(0);
-        f.*o.member = !flipped;
+        get_options_editing();
+        get_lob_options();
+        load_hist_options();
+        init();
+    };
+    auto shown = [] {
+        options_form f;
+        load_option_values(f);
+        return f;
+    };
+    const std::string settings = test::read_file_bytes(user_ini());
+    const std::vector<std::string> running = running_option_values();
+    const options_form start = load_options_form(0);
+    ASSERT_GE(option_table().size(), 130u);
+    std::set<std::string> names;
+    for (const option_entry& e : option_table()) {
+        SCOPED_TRACE(e.name);
+        EXPECT_TRUE(names.insert(e.name).second) << "twice in the table";
+        test::write_file_bytes(user_ini(), settings);
+        put_back_option_values(running);
+        options_form f = start;
+        if (with.count(e.name)) with.at(e.name)(f);
+        const std::string was = e.get(f);
+        const std::string v = values.count(e.name) ? values.at(e.name) : other(e, was);
+        ASSERT_NE(v, was);
+        e.set(f, v);
+        if (e.group) f.*e.group = true;
         save_ok(f);
+        EXPECT_EQ(e.get(load_options_form(0)), v) << "in the running program";
+        next_start();
+        const options_form after = shown();
+        if (!e.session) {
+            EXPECT_EQ(e.get(after), v) << "after the next start";
+        }
+        // The others are as they were.
+        for (const option_entry& o : option_table()) {
+            if (&o == &e || o.session || with.count(e.name)) continue;
+            EXPECT_EQ(o.get(after), o.get(start)) << o.name << " changed with " << e.name;
+        }
     }
 }
 
@@ -256,7 +319,7 @@ TEST_F(options_engine, bad_input_stops_ok_on_its_page_and_saves_nothing) {
         f.*c.member = c.value;
         if (c.flag) f.*c.flag = true;
         host_.transcript.clear();
-        const options_stop stop = save_options_form(f, start);
+        const options_stop stop = save_options_form(f);
         EXPECT_EQ(stop.page, c.page) << c.value;
         EXPECT_EQ(stop.control, c.control) << c.value;
         ASSERT_FALSE(host_.messages().empty()) << c.value;
@@ -268,11 +331,10 @@ TEST_F(options_engine, bad_input_stops_ok_on_its_page_and_saves_nothing) {
 
 TEST_F(options_engine, a_missing_folder_is_made_when_asked_and_one_that_cannot_be_made_stops_ok) {
     options_form f = load_options_form(0);
-    const options_form loaded = f;
     const std::string wanted = dir_.file("new/queries");
     f.dirs[2] = wanted + "/";
     host_.answers = {msg_answer::yes};
-    ASSERT_FALSE(save_options_form(f, loaded).stopped());
+    ASSERT_FALSE(save_options_form(f).stopped());
     EXPECT_TRUE(fs::is_directory(wanted));
     EXPECT_EQ(query_dir, wanted);
     EXPECT_EQ(setting("Options", "QueryDir"), wanted);
@@ -284,7 +346,7 @@ TEST_F(options_engine, a_missing_folder_is_made_when_asked_and_one_that_cannot_b
     f.null_index = 2;
     host_.answers = {msg_answer::yes};
     host_.transcript.clear();
-    const options_stop stop = save_options_form(f, loaded);
+    const options_stop stop = save_options_form(f);
     EXPECT_EQ(stop.page, "loc");
     EXPECT_EQ(stop.control, "dirs3");
     ASSERT_EQ(host_.messages().size(), 2u);
@@ -296,17 +358,16 @@ TEST_F(options_engine, a_missing_folder_is_made_when_asked_and_one_that_cannot_b
     // Refusing to create it stops OK as well.
     f.dirs[3] = dir_.file("other/hist");
     host_.answers = {msg_answer::no};
-    EXPECT_EQ(save_options_form(f, loaded).control, "dirs3");
+    EXPECT_EQ(save_options_form(f).control, "dirs3");
     EXPECT_FALSE(fs::exists(dir_.file("other/hist")));
 }
 
 TEST_F(options_engine, changing_the_default_directory_copies_its_files_and_says_to_restart) {
     test::write_file_bytes(def_dir + "/relations.txt", "r");
     options_form f = load_options_form(0);
-    const options_form loaded = f;
     f.dirs[0] = dir_.file("work2");
     host_.answers = {msg_answer::yes, msg_answer::yes};
-    ASSERT_FALSE(save_options_form(f, loaded).stopped());
+    ASSERT_FALSE(save_options_form(f).stopped());
     EXPECT_TRUE(fs::exists(dir_.file("work2/relations.txt")));
     EXPECT_EQ(def_dir, dir_.file("work2"));
     const auto m = host_.messages();
@@ -323,7 +384,7 @@ TEST_F(options_engine, a_failed_settings_write_is_reported_and_the_running_value
     // The store cannot replace a folder standing where its file should be.
     fs::remove(user_ini());
     fs::create_directories(user_ini());
-    const options_stop stop = save_options_form(f, loaded);
+    const options_stop stop = save_options_form(f);
     EXPECT_TRUE(stop.write_failed);
     EXPECT_EQ(max_rows, loaded.max_rows);
     EXPECT_EQ(null_text, "(null)");
