@@ -148,6 +148,7 @@ void dbaoptions::build_general() {
     gc->addWidget(check(fgc, "Alternate Selection Color", "chkgridsel"));
     auto* gcol = new QHBoxLayout;
     auto* std_col = new QRadioButton(tr("Standard"), fgc);
+    std_col->setObjectName("optgcol0");
     auto* col256 = check(fgc, "Compatible with 256 color display", "optgcol1");
     std_col->setChecked(true);
     connect(col256, &QCheckBox::toggled, std_col, [std_col](bool on) { std_col->setChecked(!on); });
@@ -378,6 +379,8 @@ void dbaoptions::build_technical() {
     tech->addWidget(check(ftech, "Use SQLExecDirect", "chkexecdirect"));
     chkgetall_ = new QCheckBox(tr("Use GetData all"), ftech);
     chknative_ = new QCheckBox(tr("Bind all cols to strings"), ftech);
+    chkgetall_->setObjectName("chkgetall");
+    chknative_->setObjectName("chknative");
     tech->addWidget(chkgetall_);
     tech->addWidget(chknative_);
     // These two act at once (Cancel keeps them for the run).
@@ -547,6 +550,7 @@ void dbaoptions::build_table_info() {
     o->addWidget(check(fo, "Show Favorites on startup", "chkfav"));
     o->addWidget(check(fo, "Always Quote table and column names", "chkquote"));
     chkparm_ = new QCheckBox(tr("Use Parameters"), fo);
+    chkparm_->setObjectName("chkparm");
     o->addWidget(chkparm_);
     connect(chkparm_, &QCheckBox::clicked, this, [](bool on) { use_parms = on ? "Y" : "N"; });
     l->addWidget(fo);
@@ -1212,6 +1216,7 @@ void dbaoptions::build_history() {
     s->addWidget(hist_checks_[0]);
     s->addWidget(new QLabel(tr("Record statements run from"), fs));
     auto* always = new QCheckBox(tr("Run SQL window"), fs);
+    always->setObjectName("chkhistsql4");
     always->setChecked(true);
     always->setEnabled(false);
     auto* grid = new QGridLayout;
@@ -1257,6 +1262,8 @@ void dbaoptions::build_syntax() {
     }
     chkstext_ = new QCheckBox(tr("Default"), p);
     chksback_ = new QCheckBox(tr("Default"), p);
+    chkstext_->setObjectName("chkstext");
+    chksback_->setObjectName("chksback");
     auto* fore = new QPushButton("...", p);
     auto* back = new QPushButton("...", p);
     style->addWidget(new QLabel(tr("Text"), p), 0, 0);
@@ -1269,6 +1276,8 @@ void dbaoptions::build_syntax() {
     style->addWidget(chksback_, 1, 3);
     chksyntb_ = new QCheckBox(tr("Bold"), p);
     chksyntit_ = new QCheckBox(tr("Italic"), p);
+    chksyntb_->setObjectName("chksyntb");
+    chksyntit_->setObjectName("chksyntit");
     style->addWidget(chksyntb_, 2, 1);
     style->addWidget(chksyntit_, 2, 2, 1, 2);
     auto* revert = new QPushButton(tr("Revert to Default"), p);
@@ -1339,6 +1348,7 @@ void dbaoptions::build_syntax() {
     txtsynfs_->setReadOnly(true);
     number_box(txtsynfs_, 40);
     chksynmbold_ = new QCheckBox(tr("Bold"), ffn);
+    chksynmbold_->setObjectName("chksynmbold");
     auto* pick = new QPushButton("...", ffn);
     fn->addWidget(new QLabel(tr("Font Name"), ffn));
     fn->addWidget(txtsynfont_, 1);

@@ -436,7 +436,8 @@ std::vector<option_entry> build_table() {
         number("cancel_delay", "can", &F::cancel_delay)
             .vars([] { return cancel_delay > 0 ? std::to_string(cancel_delay) : ""; },
                   [](const std::string& t) {
-                      cancel_delay = static_cast<int>(std::max<std::int64_t>(3, whole(t)));
+                      cancel_delay =
+                          t.empty() ? 0 : static_cast<int>(std::max<std::int64_t>(3, whole(t)));
                   })
             .key("Options", "CancelPeriod", [](const F&) { return std::to_string(cancel_delay); })
             .group(&F::chg_cancel)

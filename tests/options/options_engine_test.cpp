@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -23,6 +22,7 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "exec/exec_fixture.h"
+#include "options/option_samples.h"
 #include "options/option_table.h"
 #include "options/options_actions.h"
 #include "options/options_form.h"
@@ -107,41 +107,7 @@ TEST_F(options_engine, ok_writes_a_flag_string_that_reads_back_as_the_pages_show
 TEST_F(options_engine, every_option_of_the_table_round_trips_through_ok) {
     const std::string elsewhere = dir_.file("elsewhere");
     make_directory(elsewhere);
-    // Values a simple change cannot pick: folders that exist, list entries,
-    // valid formats.
-    const std::map<std::string, std::string> values = {
-        {"dirs0", elsewhere},
-        {"dirs1", elsewhere},
-        {"dirs2", elsewhere},
-        {"dirs3", elsewhere},
-        {"delimiter", "GO"},
-        {"max_rows", "1000"},
-        {"fetch_rows", "10000"},
-        {"date_format", "dd/mm/yyyy"},
-        {"time_format", "hh.nn.ss"},
-        {"date_format_informix", "mm/dd/yyyy"},
-        {"time_format_informix", "hh-nn-ss"},
-    };
-    // Options that are kept only together with another.
-    const std::map<std::string, std::function<void(options_form&)>> with = {
-        {"safe_mode", [](options_form& f) { f.safe_remember = true; }},
-        {"unicode_names", [](options_form& f) { f.unicode_on = true; }},
-        {"audit_results", [](options_form& f) { f.audit_select = true; }},
-    };
-    auto other = [](const option_entry& e, const std::string& was) -> std::string {
-        const std::int64_t n = std::atoll(was.c_str());
-        switch (e.kind) {
-            case option_kind::flag:
-                return was == "1" ? "0" : "1";
-            case option_kind::choice:
-                return std::to_string((n + 1) % (e.hi + 1));
-            case option_kind::number:
-                return std::to_string(n + 1 <= e.hi ? n + 1 : n - 1);
-            case option_kind::text:
-                break;
-        }
-        return was + "x";
-    };
+    const auto& with = test::option_companions();
     auto next_start = [] {
         reset_option_values();
         debug_on = false;
@@ -169,7 +135,7 @@ TEST_F(options_engine, every_option_of_the_table_round_trips_through_ok) {
         options_form f = start;
         if (with.count(e.name)) with.at(e.name)(f);
         const std::string was = e.get(f);
-        const std::string v = values.count(e.name) ? values.at(e.name) : other(e, was);
+        const std::string v = test::other_option_value(e, was, elsewhere);
         ASSERT_NE(v, was);
         e.set(f, v);
         if (e.group) f.*e.group = true;
