@@ -140,6 +140,7 @@ void dbaoptions::build_general() {
     cap->addWidget(new QLabel(tr("Caption is formed from"), fcap));
     optbuttcap_ =
         radios(fcap, cap, {"Schema name plus table name", "Table name only"}, "optbuttcap");
+    bind(optbuttcap_, "optbuttcap");
     cap->addWidget(new QLabel(tr("Right-click the window-list bar for other options"), fcap));
     l->addWidget(fcap);
     l->addWidget(check(p, "Show user name as part of database name", "chkdbname"));
@@ -180,6 +181,7 @@ void dbaoptions::build_general() {
     QGroupBox* fdbg = frame(p, "Debug", dbg, false);
     chkdebug_ = new QCheckBox(tr("Debug Mode"), fdbg);
     chkdebug_->setObjectName("chkdebug");
+    bind(chkdebug_, "chkdebug");
     auto* comtrace = new QPushButton(tr("View Debug File"), fdbg);
     auto* comdbugc = new QPushButton(tr("Clear Debug File"), fdbg);
     dbg->addWidget(chkdebug_);
@@ -249,6 +251,7 @@ void dbaoptions::build_locations() {
         const std::string name = "dirs" + std::to_string(r);
         box->setObjectName(to_q(name));
         controls_[name] = box;
+        bind(box, name);
         auto* change = new QPushButton(tr("Change"), p);
         auto* def = new QPushButton(tr("Default"), p);
         grid->addWidget(new QLabel(tr(labels[r]), p), r * 2, 0, 1, 3);
@@ -305,6 +308,7 @@ void dbaoptions::build_run_sql() {
     number_box(txtsafe);
     sf->addLayout(labelled(fpsafe, "When more than", txtsafe, "rows changed"));
     optsafeo_ = radios(fpsafe, sf, {"Prompt for action", "Rollback change"}, "optsafeo");
+    bind(optsafeo_, "optsafeo");
     left->addWidget(fpsafe);
     left->addWidget(check(p, "Remember between sessions", "chksafer"));
 
@@ -582,6 +586,7 @@ void dbaoptions::build_cancel() {
         fc, c,
         {"None", "Use the Asynchronous capabilities of the ODBC Driver", "Run the VYX Cancel task"},
         "optcan");
+    bind(optcan_, "optcan");
     txtcansecs_ = text(fc, "cancel_delay");
     number_box(txtcansecs_, 50);
     c->addLayout(labelled(fc, "delay period", txtcansecs_, "seconds"));
@@ -772,9 +777,11 @@ void dbaoptions::build_format() {
     QGroupBox* fb = frame(p, "How to display binary columns", b);
     b->addWidget(check(fb, "Convert Ecbdic to Ascii", "chkebcdic"));
     opt_bin_ = radios(fb, b, {"Ascii", "Hex", "Smart"}, "opt_bin");
+    bind(opt_bin_, "opt_bin");
     QBoxLayout* n = nullptr;
     QGroupBox* fn = frame(p, "Numeric Values", n);
     opt_num_ = radios(fn, n, {"Left Justify", "Right Justify"}, "opt_num");
+    bind(opt_num_, "opt_num");
     n->addStretch(1);
     row->addWidget(fb);
     row->addWidget(fn);
@@ -808,6 +815,7 @@ void dbaoptions::build_format() {
     lstnull_ = new QComboBox(fnl);
     lstnull_->setObjectName("lstnull");
     for (const char* e : {"(null)", "blank", "NULL"}) lstnull_->addItem(e);
+    bind(lstnull_, "lstnull");
     nl->addWidget(lstnull_);
     nl->addStretch(1);
     l->addWidget(fnl);
@@ -824,10 +832,12 @@ void dbaoptions::build_lob() {
     fplobs_->setCheckable(true);
     fplobs_->setObjectName("fplobs");
     controls_["fplobs"] = fplobs_;
+    bind(fplobs_, "fplobs");
     f->addWidget(new QLabel(tr("Do this for the following column types"), fplobs_));
     for (const char* c : {"Blobs", "Clobs", "Long Varchar"}) {
         auto* b = new QCheckBox(tr(c), fplobs_);
         b->setObjectName(QString("chkblobs%1").arg(chkblobs_.size()));
+        bind(b, from_q(b->objectName()));
         chkblobs_.push_back(b);
         f->addWidget(b);
     }
@@ -854,6 +864,7 @@ void dbaoptions::build_editing() {
     chkedcheck_ = new QCheckBox(tr("Check row is unique before updating / deleting"), p);
     chkedcheck_->setObjectName("chkedcheck");
     controls_["chkedcheck"] = chkedcheck_;
+    bind(chkedcheck_, "chkedcheck");
     l->addWidget(chkedcheck_);
     connect(chkedcheck_, &QCheckBox::clicked, this, [this](bool on) {
         if (!loading_ && !on)
@@ -872,6 +883,7 @@ void dbaoptions::build_editing() {
     for (const char* c : {"Update", "Delete", "Insert"}) {
         auto* b = new QCheckBox(tr(c), fpr);
         b->setObjectName(QString("chkepupd%1").arg(chkepupd_.size()));
+        bind(b, from_q(b->objectName()));
         chkepupd_.push_back(b);
         pr->addWidget(b);
         connect(b, &QCheckBox::clicked, this, [this] { form_.chg_editing = true; });
@@ -883,6 +895,7 @@ void dbaoptions::build_editing() {
     connect(optenline_, &QButtonGroup::idClicked, this, [this] { form_.chg_editing = true; });
     chkedel_ = new QCheckBox(tr("Delete Row with Delete Key?"), p);
     chkedel_->setObjectName("chkedel");
+    bind(chkedel_, "chkedel");
     l->addWidget(chkedel_);
     connect(chkedel_, &QCheckBox::clicked, this, [this] { form_.chg_editing = true; });
     l->addStretch(1);
@@ -1210,6 +1223,7 @@ void dbaoptions::build_history() {
     for (const char* c : sources) {
         auto* b = new QCheckBox(tr(c), fs);
         b->setObjectName(QString("hist%1").arg(hist_checks_.size()));
+        bind(b, from_q(b->objectName()));
         hist_checks_.push_back(b);
         connect(b, &QCheckBox::clicked, this, [this] { form_.chg_hist = true; });
     }
