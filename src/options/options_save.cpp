@@ -248,8 +248,6 @@ options_stop save_options_form(options_form& f, options_change* applied) {
         if (v != e.running()) changed.insert(e.name);
         e.take(v);
     }
-    for (const char* part : {"lobs.to_files", "lobs.blobs", "lobs.clobs", "lobs.long_varchar"})
-        if (changed.count(part)) f.chg_lobs = true;
     // Long values now live in the private temporary folder, one subfolder
     // per owner that removes its own files: switching the mode deletes
     // nothing, it only makes sure the folder is there.
@@ -265,6 +263,7 @@ options_stop save_options_form(options_form& f, options_change* applied) {
         if (!written.insert({e.section, e.key}).second) continue;
         w.put(e.section, e.key, e.stored(f));
     }
+    if (written.count({"Settings", "lobs"})) f.chg_lobs = true;
     // Values no page edits, written back as the program holds them.
     w.put("Options", "BackColour", std::to_string(back_colour));
     w.put("Options", "ColColour", std::to_string(two_tone_colour));
