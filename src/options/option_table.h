@@ -2,9 +2,11 @@
 // The one table of the options window's values: for every value the pages
 // show, which member of options_form holds it, which control edits it, where
 // it is stored and how its text turns into the running option variables and
-// back. Loading the pages, the checks of OK, taking the values into the
-// running program, the settings writes and the question whether a value
-// changed all walk this table; nothing names an option elsewhere.
+// back. Loading the pages, binding the window's controls, the checks of OK,
+// taking the values into the running program, the settings writes and the
+// question whether a value changed all walk this table. What OK does beyond
+// storing (messages, the open connections, the cancel task) looks at the
+// names of the entries that changed.
 //
 // Every value is seen through its text: a switch is "1" or "0", a choice its
 // number, a typed number or text as typed. An option whose storage is odd

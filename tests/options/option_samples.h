@@ -1,12 +1,17 @@
 #pragma once
 // Values for the entries of the option table that differ from the ones the
-// pages show, for the tests that round-trip every option.
+// pages show, and the options read as at the next start, for the tests that
+// round-trip every option.
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
 
+#include "core/option_groups.h"
+#include "core/options.h"
+#include "core/startup.h"
+#include "core/state.h"
 #include "options/option_table.h"
 
 namespace vyx::test {
@@ -54,6 +59,18 @@ inline const std::map<std::string, std::function<void(options_form&)>>& option_c
         {"audit_results", [](options_form& f) { f.audit_select = true; }},
     };
     return with;
+}
+
+// The options read afresh from the settings, as at the next start of the
+// program (which begins without Debug Mode).
+inline void read_options_as_at_start() {
+    reset_option_values();
+    debug_on = false;
+    get_options();
+    get_options_editing();
+    get_lob_options();
+    load_hist_options();
+    init();
 }
 
 }  // namespace vyx::test

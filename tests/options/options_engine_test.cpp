@@ -108,15 +108,6 @@ TEST_F(options_engine, every_option_of_the_table_round_trips_through_ok) {
     const std::string elsewhere = dir_.file("elsewhere");
     make_directory(elsewhere);
     const auto& with = test::option_companions();
-    auto next_start = [] {
-        reset_option_values();
-        debug_on = false;
-        get_options();
-        get_options_editing();
-        get_lob_options();
-        load_hist_options();
-        init();
-    };
     auto shown = [] {
         options_form f;
         load_option_values(f);
@@ -141,7 +132,7 @@ TEST_F(options_engine, every_option_of_the_table_round_trips_through_ok) {
         if (e.group) f.*e.group = true;
         save_ok(f);
         EXPECT_EQ(e.get(load_options_form(0)), v) << "in the running program";
-        next_start();
+        test::read_options_as_at_start();
         const options_form after = shown();
         if (!e.session) {
             EXPECT_EQ(e.get(after), v) << "after the next start";
@@ -236,12 +227,7 @@ TEST_F(options_engine, every_value_of_the_pages_round_trips_through_ok) {
     f.chg_maxcols = f.chg_maxtabs = f.chg_dbfont = f.chg_cancel = f.chg_lobs = f.chg_editing =
         f.chg_unifont = f.chg_hist = f.chg_syntax = true;
     save_ok(f);
-    reset_option_values();
-    get_options_editing();
-    get_lob_options();
-    get_options();
-    load_hist_options();
-    init();
+    test::read_options_as_at_start();
     const options_form again = load_options_form(0);
     for (const auto& [name, v] : table) {
         EXPECT_EQ(v.second(again), v.second(f)) << name << " was " << before[name];

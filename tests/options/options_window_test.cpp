@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "core/files.h"
-#include "core/option_groups.h"
 #include "core/options.h"
 #include "core/settings.h"
 #include "core/startup.h"
@@ -297,12 +296,7 @@ TEST_F(options_window, ok_without_a_change_keeps_every_option_of_the_table) {
         f.chg_unifont = f.chg_hist = f.chg_syntax = true;
     host_.answers = {msg_answer::no};  // the files of the Default Directory stay
     ASSERT_FALSE(save_options_form(f).stopped());
-    reset_option_values();
-    get_options();
-    get_options_editing();
-    get_lob_options();
-    load_hist_options();
-    init();
+    test::read_options_as_at_start();
     const std::vector<std::string> before = running_option_values();
     dbaoptions w("", 0);
     ASSERT_TRUE(w.comsave());
