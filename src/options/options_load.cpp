@@ -1,12 +1,6 @@
-#include <algorithm>
-
 #include "core/conn_table.h"
-#include "core/option_groups.h"
-#include "core/options.h"
+#include "core/fixed_options.h"
 #include "core/settings.h"
-#include "core/startup.h"
-#include "core/state.h"
-#include "core/text_basics.h"
 #include "options/option_table.h"
 #include "options/options_form.h"
 
