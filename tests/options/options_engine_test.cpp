@@ -328,17 +328,26 @@ TEST_F(options_engine, changing_the_default_directory_copies_its_files_and_says_
               m.end());
 }
 
+// Every option changed, and the store refuses the writes: none of the
+// running values changes (the long-value mode used to stay switched).
 TEST_F(options_engine, a_failed_settings_write_is_reported_and_the_running_values_stay) {
+    const std::string elsewhere = dir_.file("elsewhere");
+    make_directory(elsewhere);
     options_form f = load_options_form(0);
-    const options_form loaded = f;
-    f.max_rows = 1000;
-    f.null_index = 1;
+    const std::vector<std::string> before = running_option_values();
+    for (const option_entry& e : option_table())
+        e.set(f, test::other_option_value(e, e.get(f), elsewhere));
+    f.chg_maxcols = f.chg_maxtabs = f.chg_dbfont = f.chg_cancel = f.chg_editing = f.chg_unifont =
+        f.chg_hist = f.chg_syntax = true;
+    host_.answers = {msg_answer::no};  // the files of the Default Directory stay
     // The store cannot replace a folder standing where its file should be.
     fs::remove(user_ini());
     fs::create_directories(user_ini());
     const options_stop stop = save_options_form(f);
     EXPECT_TRUE(stop.write_failed);
-    EXPECT_EQ(max_rows, loaded.max_rows);
+    const std::vector<std::string> after = running_option_values();
+    for (size_t i = 0; i < option_table().size(); ++i)
+        EXPECT_EQ(after[i], before[i]) << option_table()[i].name;
     EXPECT_EQ(null_text, "(null)");
     fs::remove(user_ini());
 }
