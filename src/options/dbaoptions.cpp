@@ -20,6 +20,8 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <cstdlib>
+#include <stdexcept>
 
 #include "core/errors.h"
 #include "core/options.h"
@@ -155,23 +157,61 @@ QWidget* dbaoptions::add_page(const std::string& key, QVBoxLayout*& layout) {
     return page;
 }
 
-QCheckBox* dbaoptions::check(QWidget* parent, const char* caption, bool options_form::*member,
-                             const char* name) {
+namespace {
+
+const option_entry& entry_of(const char* control) {
+    const option_entry* e = find_option_control(control);
+    if (!e) throw std::logic_error(std::string("No option table entry for the control ") + control);
+    return *e;
+}
+
+}  // namespace
+
+QCheckBox* dbaoptions::check(QWidget* parent, const char* caption, const char* name) {
     auto* box = new QCheckBox(tr(caption), parent);
-    checks_.push_back({box, member});
-    if (name) {
-        box->setObjectName(name);
-        controls_[name] = box;
-    }
+    box->setObjectName(name);
+    controls_[name] = box;
+    bind(box, name);
     return box;
 }
 
-QLineEdit* dbaoptions::text(QWidget* parent, std::string options_form::*member, const char* name) {
+QLineEdit* dbaoptions::text(QWidget* parent, const char* name) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
-    texts_.push_back({box, member});
     controls_[name] = box;
+    bind(box, name);
     return box;
+}
+
+void dbaoptions::bind(QWidget* control, const std::string& name) {
+    const option_entry* e = &entry_of(name.c_str());
+    auto on = [](const std::string& t) { return t == "1"; };
+    auto bit = [](bool b) { return std::string(b ? "1" : "0"); };
+    if (auto* box = qobject_cast<QCheckBox*>(control)) {
+        bindings_.push_back({e, [box, on](const std::string& t) { box->setChecked(on(t)); },
+                             [box, bit] { return bit(box->isChecked()); }});
+    } else if (auto* frame = qobject_cast<QGroupBox*>(control)) {
+        bindings_.push_back({e, [frame, on](const std::string& t) { frame->setChecked(on(t)); },
+                             [frame, bit] { return bit(frame->isChecked()); }});
+    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        bindings_.push_back({e, [edit](const std::string& t) { edit->setText(to_q(t)); },
+                             [edit] { return from_q(edit->text()); }});
+    } else if (auto* list = qobject_cast<QComboBox*>(control)) {
+        bindings_.push_back(
+            {e, [list](const std::string& t) { list->setCurrentIndex(std::atoi(t.c_str())); },
+             [list] { return std::to_string(std::max(0, list->currentIndex())); }});
+    } else {
+        throw std::logic_error("The control " + name + " cannot show an option");
+    }
+}
+
+void dbaoptions::bind(QButtonGroup* group, const std::string& name) {
+    bindings_.push_back({&entry_of(name.c_str()),
+                         [group](const std::string& t) {
+                             if (QAbstractButton* b = group->button(std::atoi(t.c_str())))
+                                 b->setChecked(true);
+                         },
+                         [group] { return std::to_string(std::max(0, group->checkedId())); }});
 }
 
 QWidget* dbaoptions::control(const std::string& name) const {
@@ -212,40 +252,19 @@ int dbaoptions::help_context() const {
 
 void dbaoptions::fill() {
     loading_ = true;
-    for (const auto& c : checks_) c.box->setChecked(form_.*c.member);
-    for (const auto& t : texts_) t.box->setText(to_q(form_.*t.member));
-    for (size_t r = 0; r < form_.dirs.size(); ++r)
-        qobject_cast<QLineEdit*>(control("dirs" + std::to_string(r)))->setText(to_q(form_.dirs[r]));
-    optbuttcap_->button(form_.caption_table_only)->setChecked(true);
+    for (const binding& b : bindings_) b.show(b.entry->get(form_));
     const int back = back_colour == -2147483633 ? 1 : back_colour == 16777152 ? 0 : 2;
     opt_back_->button(back)->setChecked(true);
-    chkdebug_->setChecked(form_.debug);
     cmbdelim_->setEditText(to_q(form_.delimiter));
     lbldelim_->setText(to_q(delimiter_hint(form_.delimiter)));
-    optsafeo_->button(form_.safe_rollback ? 1 : 0)->setChecked(true);
     optcat_->button(catalog_via_odbc == "N" ? 0 : 1)->setChecked(true);
     chkparm_->setChecked(use_parms == "Y");
     chkgetall_->setChecked(getdata_all);
     chknative_->setChecked(bind_all_strings);
-    optcan_->button(form_.cancel_mode)->setChecked(true);
     lstrows_->setCurrentIndex(row_limit_index(form_.max_rows));
     lblrows_->setText(to_q(row_limit_note(form_.max_rows)));
     lstcol_->setCurrentIndex(col_size_index(form_.fetch_rows));
-    opt_bin_->button(form_.bin_display)->setChecked(true);
-    opt_num_->button(form_.num_justify)->setChecked(true);
-    lstnull_->setCurrentIndex(form_.null_index);
-    fplobs_->setChecked(form_.lobs.to_files);
-    chkblobs_[0]->setChecked(form_.lobs.blobs);
-    chkblobs_[1]->setChecked(form_.lobs.clobs);
-    chkblobs_[2]->setChecked(form_.lobs.long_varchar);
-    chkedel_->setChecked(form_.editing.delete_key);
-    chkepupd_[0]->setChecked(form_.editing.prompt_update);
-    chkepupd_[1]->setChecked(form_.editing.prompt_delete);
-    chkepupd_[2]->setChecked(form_.editing.prompt_insert);
     optenline_->button(form_.editing.new_row_top ? 0 : 1)->setChecked(true);
-    chkedcheck_->setChecked(form_.editing.check_unique);
-    for (size_t i = 0; i < hist_checks_.size(); ++i)
-        hist_checks_[i]->setChecked(form_.hist_flags[i]);
     lblhist_->setText(
         to_q("History files are held in " + hist_dir + " (change this in File Locations)"));
     txtdbscurr_->setText(to_q(form_.current_dbms_name));
@@ -263,30 +282,13 @@ void dbaoptions::fill() {
 }
 
 void dbaoptions::collect() {
-    for (const auto& c : checks_) form_.*c.member = c.box->isChecked();
-    for (const auto& t : texts_) form_.*t.member = from_q(t.box->text());
-    for (size_t r = 0; r < form_.dirs.size(); ++r)
-        form_.dirs[r] =
-            from_q(qobject_cast<QLineEdit*>(control("dirs" + std::to_string(r)))->text());
-    form_.caption_table_only = optbuttcap_->checkedId() == 1 ? 1 : 0;
-    form_.debug = chkdebug_->isChecked();
+    for (const binding& b : bindings_) b.entry->set(form_, b.read());
     form_.delimiter = from_q(cmbdelim_->currentText());
-    form_.safe_rollback = optsafeo_->checkedId() == 1;
-    form_.cancel_mode = std::max(0, optcan_->checkedId());
     const int rows = lstrows_->currentIndex();
     if (rows >= 0) form_.max_rows = row_limit_value(rows);  // none chosen: the limit in force stays
     const int cols = lstcol_->currentIndex();
     if (cols >= 0) form_.fetch_rows = col_size_value(cols);
-    form_.bin_display = std::max(0, opt_bin_->checkedId());
-    form_.num_justify = std::max(0, opt_num_->checkedId());
-    form_.null_index = std::max(0, lstnull_->currentIndex());
-    form_.lobs = {fplobs_->isChecked(), chkblobs_[0]->isChecked(), chkblobs_[1]->isChecked(),
-                  chkblobs_[2]->isChecked()};
-    form_.editing = {chkedel_->isChecked(),        chkepupd_[0]->isChecked(),
-                     chkepupd_[1]->isChecked(),    chkepupd_[2]->isChecked(),
-                     optenline_->checkedId() == 0, chkedcheck_->isChecked()};
-    for (size_t i = 0; i < hist_checks_.size(); ++i)
-        form_.hist_flags[i] = hist_checks_[i]->isChecked();
+    form_.editing.new_row_top = optenline_->checkedId() == 0;  // the first button is "Top"
     if (form_.chg_config) {
         form_.config.clear();
         for (int r = 0; r < sgconfig_->rowCount(); ++r) {
@@ -315,7 +317,7 @@ bool dbaoptions::comsave() {
     try {
         collect();
         options_change what;
-        const options_stop stop = save_options_form(form_, loaded_, &what);
+        const options_stop stop = save_options_form(form_, &what);
         if (stop.stopped()) {
             show_stop(stop);
             return false;

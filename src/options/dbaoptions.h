@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "options/option_table.h"
 #include "options/options_form.h"
 
 class QAbstractButton;
@@ -53,20 +54,25 @@ class dbaoptions : public QDialog {
     const options_form& form() const { return form_; }
 
   private:
-    struct check_binding {
-        QCheckBox* box;
-        bool options_form::*member;
-    };
-    struct text_binding {
-        QLineEdit* box;
-        std::string options_form::*member;
+    // A control bound to its entry of the option table: how it shows the
+    // entry's text and how it gives it back.
+    struct binding {
+        const option_entry* entry;
+        std::function<void(const std::string&)> show;
+        std::function<std::string()> read;
     };
 
     void build();
     QWidget* add_page(const std::string& key, QVBoxLayout*& layout);
-    QCheckBox* check(QWidget* parent, const char* caption, bool options_form::*member,
-                     const char* name = nullptr);
-    QLineEdit* text(QWidget* parent, std::string options_form::*member, const char* name);
+    // A check box or text box for the option-table entry of the control
+    // name (a control without one is a fault of the program: it throws).
+    QCheckBox* check(QWidget* parent, const char* caption, const char* name);
+    QLineEdit* text(QWidget* parent, const char* name);
+    // Binds a check box, checkable frame, text box or list (by the number
+    // of its entry) to the table entry of the control name; a button group
+    // by the number of its checked button.
+    void bind(QWidget* control, const std::string& name);
+    void bind(QButtonGroup* group, const std::string& name);
     void build_general();
     void build_window_behaviour();
     void build_locations();
@@ -113,8 +119,7 @@ class dbaoptions : public QDialog {
     QLabel* lblcaption_ = nullptr;
     std::map<std::string, int> page_index_;
     std::map<std::string, QWidget*> controls_;
-    std::vector<check_binding> checks_;
-    std::vector<text_binding> texts_;
+    std::vector<binding> bindings_;
 
     // Controls with rules of their own.
     QButtonGroup* optbuttcap_ = nullptr;

@@ -131,28 +131,26 @@ bool pick_font(QWidget* owner, QLineEdit* name, QLineEdit* size, bool* bold = nu
 void dbaoptions::build_general() {
     QVBoxLayout* l = nullptr;
     QWidget* p = add_page("gen", l);
-    l->addWidget(check(p, "For Oracle, identify database by Server name",
-                       &options_form::oracle_server_name, "chkservername"));
+    l->addWidget(check(p, "For Oracle, identify database by Server name", "chkservername"));
     QBoxLayout* cap = nullptr;
     QGroupBox* fcap = frame(p, "Window-list bar", cap);
-    auto* len = text(fcap, &options_form::caption_len, "caption_len");
+    auto* len = text(fcap, "caption_len");
     number_box(len, 50);
     cap->addLayout(labelled(fcap, "Maximum characters in caption", len));
     cap->addWidget(new QLabel(tr("Caption is formed from"), fcap));
     optbuttcap_ =
         radios(fcap, cap, {"Schema name plus table name", "Table name only"}, "optbuttcap");
+    bind(optbuttcap_, "optbuttcap");
     cap->addWidget(new QLabel(tr("Right-click the window-list bar for other options"), fcap));
     l->addWidget(fcap);
-    l->addWidget(check(p, "Show user name as part of database name", &options_form::show_db_user,
-                       "chkdbname"));
+    l->addWidget(check(p, "Show user name as part of database name", "chkdbname"));
     QBoxLayout* gc = nullptr;
     QGroupBox* fgc = frame(p, "Grid colours", gc);
-    gc->addWidget(
-        check(fgc, "Alternate Selection Color", &options_form::alt_sel_colour, "chkgridsel"));
+    gc->addWidget(check(fgc, "Alternate Selection Color", "chkgridsel"));
     auto* gcol = new QHBoxLayout;
     auto* std_col = new QRadioButton(tr("Standard"), fgc);
-    auto* col256 = check(fgc, "Compatible with 256 color display", &options_form::grid_256_colours,
-                         "optgcol1");
+    std_col->setObjectName("optgcol0");
+    auto* col256 = check(fgc, "Compatible with 256 color display", "optgcol1");
     std_col->setChecked(true);
     connect(col256, &QCheckBox::toggled, std_col, [std_col](bool on) { std_col->setChecked(!on); });
     connect(std_col, &QRadioButton::clicked, col256, [col256] { col256->setChecked(false); });
@@ -177,13 +175,13 @@ void dbaoptions::build_general() {
             if (c.isValid()) back_colour = static_cast<std::int32_t>(from_qcolor(c));
         }
     });
-    l->addWidget(check(p, "Prompt before closing VYX", &options_form::prompt_on_exit, "chkprompt"));
-    l->addWidget(check(p, "Close VYX when all windows are closed", &options_form::close_when_empty,
-                       "chkclose"));
+    l->addWidget(check(p, "Prompt before closing VYX", "chkprompt"));
+    l->addWidget(check(p, "Close VYX when all windows are closed", "chkclose"));
     QBoxLayout* dbg = nullptr;
     QGroupBox* fdbg = frame(p, "Debug", dbg, false);
     chkdebug_ = new QCheckBox(tr("Debug Mode"), fdbg);
     chkdebug_->setObjectName("chkdebug");
+    bind(chkdebug_, "chkdebug");
     auto* comtrace = new QPushButton(tr("View Debug File"), fdbg);
     auto* comdbugc = new QPushButton(tr("Clear Debug File"), fdbg);
     dbg->addWidget(chkdebug_);
@@ -230,16 +228,11 @@ void dbaoptions::build_general() {
 void dbaoptions::build_window_behaviour() {
     QVBoxLayout* l = nullptr;
     QWidget* p = add_page("win", l);
-    l->addWidget(
-        check(p, "Always open a new Data window", &options_form::new_data_window, "chkwin0"));
-    l->addWidget(
-        check(p, "Always open a new SQL window", &options_form::new_sql_window, "chkwin1"));
-    l->addWidget(check(p, "Always open a new Query Builder window", &options_form::new_qb_window,
-                       "chkwin2"));
-    l->addWidget(check(p, "When new SQL window is opened, set to blank",
-                       &options_form::new_sql_blank, "chksqlclear"));
-    l->addWidget(
-        check(p, "Link SQL window to Data window", &options_form::link_sql_data, "chklink"));
+    l->addWidget(check(p, "Always open a new Data window", "chkwin0"));
+    l->addWidget(check(p, "Always open a new SQL window", "chkwin1"));
+    l->addWidget(check(p, "Always open a new Query Builder window", "chkwin2"));
+    l->addWidget(check(p, "When new SQL window is opened, set to blank", "chksqlclear"));
+    l->addWidget(check(p, "Link SQL window to Data window", "chklink"));
     l->addStretch(1);
 }
 
@@ -258,6 +251,7 @@ void dbaoptions::build_locations() {
         const std::string name = "dirs" + std::to_string(r);
         box->setObjectName(to_q(name));
         controls_[name] = box;
+        bind(box, name);
         auto* change = new QPushButton(tr("Change"), p);
         auto* def = new QPushButton(tr("Default"), p);
         grid->addWidget(new QLabel(tr(labels[r]), p), r * 2, 0, 1, 3);
@@ -299,25 +293,24 @@ void dbaoptions::build_run_sql() {
 
     QBoxLayout* sq = nullptr;
     QGroupBox* fsq = frame(p, "Saving Queries", sq);
-    sq->addWidget(check(fsq, "Show Saved message", &options_form::show_saved_msg, "chkshowsaved"));
-    sq->addWidget(check(fsq, "Autosave", &options_form::autosave, "chkautosave"));
-    sq->addWidget(
-        check(fsq, "Use standard open/save dialog", &options_form::std_file_dialog, "chkdialog"));
-    sq->addWidget(check(fsq, "Prompt to Save Query", &options_form::prompt_save_query, "chkquery"));
+    sq->addWidget(check(fsq, "Show Saved message", "chkshowsaved"));
+    sq->addWidget(check(fsq, "Autosave", "chkautosave"));
+    sq->addWidget(check(fsq, "Use standard open/save dialog", "chkdialog"));
+    sq->addWidget(check(fsq, "Prompt to Save Query", "chkquery"));
     left->addWidget(fsq);
 
     QBoxLayout* sf = nullptr;
     QGroupBox* fpsafe = frame(p, "Safe Update Mode", sf);
     fpsafe->setObjectName("fpsafe");
     controls_["fpsafe"] = fpsafe;
-    sf->addWidget(check(fpsafe, "Safe Update Mode", &options_form::safe_mode, "chksafe"));
-    auto* txtsafe = text(fpsafe, &options_form::safe_rows, "safe_rows");
+    sf->addWidget(check(fpsafe, "Safe Update Mode", "chksafe"));
+    auto* txtsafe = text(fpsafe, "safe_rows");
     number_box(txtsafe);
     sf->addLayout(labelled(fpsafe, "When more than", txtsafe, "rows changed"));
     optsafeo_ = radios(fpsafe, sf, {"Prompt for action", "Rollback change"}, "optsafeo");
+    bind(optsafeo_, "optsafeo");
     left->addWidget(fpsafe);
-    left->addWidget(
-        check(p, "Remember between sessions", &options_form::safe_remember, "chksafer"));
+    left->addWidget(check(p, "Remember between sessions", "chksafer"));
 
     QBoxLayout* dl = nullptr;
     QGroupBox* fdl = frame(p, "Statement Delimiter", dl);
@@ -341,18 +334,13 @@ void dbaoptions::build_run_sql() {
 
     QBoxLayout* misc = nullptr;
     QGroupBox* fmisc = frame(p, "Misc", misc);
-    misc->addWidget(
-        check(fmisc, "Remove comments from SQL", &options_form::remove_comments, "chkcomm"));
-    auto* more0 = check(fmisc, "Enable \"Get more rows\" feature", &options_form::get_more_rows,
-                        "chkmorerows0");
-    auto* more1 =
-        check(fmisc, "Append more-rows to grid", &options_form::get_more_append, "chkmorerows1");
+    misc->addWidget(check(fmisc, "Remove comments from SQL", "chkcomm"));
+    auto* more0 = check(fmisc, "Enable \"Get more rows\" feature", "chkmorerows0");
+    auto* more1 = check(fmisc, "Append more-rows to grid", "chkmorerows1");
     misc->addWidget(more0);
     misc->addWidget(more1);
-    misc->addWidget(
-        check(fmisc, "Prompt when in transaction mode", &options_form::tran_prompt, "chktran"));
-    misc->addWidget(check(fmisc, "Display results while fetching",
-                          &options_form::display_while_fetching, "chkdispfetch"));
+    misc->addWidget(check(fmisc, "Prompt when in transaction mode", "chktran"));
+    misc->addWidget(check(fmisc, "Display results while fetching", "chkdispfetch"));
     right->addWidget(fmisc);
     connect(more0, &QCheckBox::clicked, this, [this](bool on) {
         set_enabled_states();
@@ -366,14 +354,11 @@ void dbaoptions::build_run_sql() {
 
     QBoxLayout* mr = nullptr;
     QGroupBox* fmr = frame(p, "Multiple Result Sets", mr);
-    auto* m0 = check(fmr, "Display multiple result-sets in same window",
-                     &options_form::multi_results_one_window, "chkmult0");
-    auto* m1 = check(fmr, "Display multiple queries in same window",
-                     &options_form::multi_queries_one_window, "chkmult1");
+    auto* m0 = check(fmr, "Display multiple result-sets in same window", "chkmult0");
+    auto* m1 = check(fmr, "Display multiple queries in same window", "chkmult1");
     mr->addWidget(m0);
     mr->addWidget(m1);
-    mr->addWidget(check(fmr, "Include a blank line between query results",
-                        &options_form::blank_line_between_results, "chkmultb"));
+    mr->addWidget(check(fmr, "Include a blank line between query results", "chkmultb"));
     for (QCheckBox* b : {m0, m1})
         connect(b, &QCheckBox::clicked, this, [this] { set_enabled_states(); });
     right->addWidget(fmr);
@@ -385,24 +370,21 @@ void dbaoptions::build_technical() {
     QWidget* p = add_page("stmt", l);
     QBoxLayout* dbms = nullptr;
     QGroupBox* fdbms = frame(p, "Row limits sent to the database", dbms);
-    dbms->addWidget(check(fdbms, "For Oracle, replace CRLF with LF",
-                          &options_form::oracle_crlf_to_lf, "chkoracrlf"));
-    dbms->addWidget(check(fdbms, "For PostgreSQL and MySQL, add LIMIT x clause",
-                          &options_form::add_limit_clause, "chkpostlimit"));
-    dbms->addWidget(check(fdbms, "For DB2, add FETCH FIRST x ROWS clause",
-                          &options_form::db2_fetch_first, "chkfetch"));
-    dbms->addWidget(check(fdbms, "For Sybase and SQL Server, use SET ROWCOUNT",
-                          &options_form::use_set_rowcount, "chkrowcount"));
+    dbms->addWidget(check(fdbms, "For Oracle, replace CRLF with LF", "chkoracrlf"));
+    dbms->addWidget(check(fdbms, "For PostgreSQL and MySQL, add LIMIT x clause", "chkpostlimit"));
+    dbms->addWidget(check(fdbms, "For DB2, add FETCH FIRST x ROWS clause", "chkfetch"));
+    dbms->addWidget(check(fdbms, "For Sybase and SQL Server, use SET ROWCOUNT", "chkrowcount"));
     dbms->addWidget(note(
         fdbms, "Note: these three options will be ignored if Run SQL > Get More Rows is selected"));
     l->addWidget(fdbms);
 
     QBoxLayout* tech = nullptr;
     QGroupBox* ftech = frame(p, "Technical  data access options", tech);
-    tech->addWidget(
-        check(ftech, "Use SQLExecDirect", &options_form::use_exec_direct, "chkexecdirect"));
+    tech->addWidget(check(ftech, "Use SQLExecDirect", "chkexecdirect"));
     chkgetall_ = new QCheckBox(tr("Use GetData all"), ftech);
     chknative_ = new QCheckBox(tr("Bind all cols to strings"), ftech);
+    chkgetall_->setObjectName("chkgetall");
+    chknative_->setObjectName("chknative");
     tech->addWidget(chkgetall_);
     tech->addWidget(chknative_);
     // These two act at once (Cancel keeps them for the run).
@@ -412,21 +394,18 @@ void dbaoptions::build_technical() {
         note(ftech,
              "Only use these options on advice from Brenlow technical support. They can "
              "be useful if you are having trouble displaying some data."));
-    tech->addWidget(
-        check(ftech, "Continue on fetch error", &options_form::fetch_err_continue, "chkferr"));
-    tech->addWidget(
-        check(ftech, "Use Deferred Prepare", &options_form::defer_prepare, "chkdefprep"));
+    tech->addWidget(check(ftech, "Continue on fetch error", "chkferr"));
+    tech->addWidget(check(ftech, "Use Deferred Prepare", "chkdefprep"));
     l->addWidget(ftech);
 
     auto* grid = new QGridLayout;
-    auto* txtdisc = text(p, &options_form::disc_int, "disc_int");
+    auto* txtdisc = text(p, "disc_int");
     number_box(txtdisc);
     grid->addLayout(
         labelled(p, "Disconnect if idle for more than", txtdisc, "minutes (0 for no disconnect)"),
         0, 0, 1, 2);
-    grid->addWidget(check(p, "Auto Commit", &options_form::auto_commit, "chkautocommit"), 1, 0);
-    auto* mult = check(p, "Allow multiple result-sets for Sybase and SQL Server",
-                       &options_form::multi_results_allowed, "chkmultresult");
+    grid->addWidget(check(p, "Auto Commit", "chkautocommit"), 1, 0);
+    auto* mult = check(p, "Allow multiple result-sets for Sybase and SQL Server", "chkmultresult");
     grid->addWidget(mult, 1, 1);
     connect(mult, &QCheckBox::clicked, this, [this](bool on) {
         if (!loading_ && on)
@@ -435,7 +414,7 @@ void dbaoptions::build_technical() {
                 "details",
                 msg_icon::warning);
     });
-    auto* lock = check(p, "Uncommitted Read", &options_form::uncommitted_read, "chklock");
+    auto* lock = check(p, "Uncommitted Read", "chklock");
     grid->addWidget(lock, 2, 0);
     connect(lock, &QCheckBox::clicked, this, [this](bool on) {
         if (loading_ || !conn_in_use(form_.dbnum)) return;
@@ -447,11 +426,11 @@ void dbaoptions::build_technical() {
         if (c.txn_mode)
             msgbox("Note: you cannot change the Isolation Level while in Transaction Mode");
     });
-    auto* maxcol = text(p, &options_form::max_cols, "max_cols");
+    auto* maxcol = text(p, "max_cols");
     number_box(maxcol);
     connect(maxcol, &QLineEdit::textEdited, this, [this] { form_.chg_maxcols = true; });
     grid->addLayout(labelled(p, "Maximum Query Columns", maxcol), 3, 0);
-    auto* maxtabs = text(p, &options_form::max_tabs, "max_tabs");
+    auto* maxtabs = text(p, "max_tabs");
     number_box(maxtabs);
     connect(maxtabs, &QLineEdit::textEdited, this, [this] { form_.chg_maxtabs = true; });
     connect(maxtabs, &QLineEdit::editingFinished, this, [this] {
@@ -535,8 +514,8 @@ void dbaoptions::build_table_info() {
     QWidget* p = add_page("tabinfo", l);
     QBoxLayout* g = nullptr;
     QGroupBox* fg = frame(p, "Grid Options", g);
-    auto* font = text(fg, &options_form::db_font_name, "db_font_name");
-    auto* size = text(fg, &options_form::db_font_size, "db_font_size");
+    auto* font = text(fg, "db_font_name");
+    auto* size = text(fg, "db_font_size");
     number_box(size, 50);
     auto* pick = new QPushButton("...", fg);
     auto* row = labelled(fg, "Font Name", font);
@@ -544,7 +523,7 @@ void dbaoptions::build_table_info() {
     row->insertWidget(row->count() - 1, size);
     row->insertWidget(row->count() - 1, pick);
     g->addLayout(row);
-    auto* height = text(fg, &options_form::db_row_height, "db_row_height");
+    auto* height = text(fg, "db_row_height");
     number_box(height);
     auto* def = new QPushButton(tr("Revert to defaults"), fg);
     auto* row2 = labelled(fg, "Row Height", height);
@@ -565,19 +544,17 @@ void dbaoptions::build_table_info() {
 
     QBoxLayout* o = nullptr;
     QGroupBox* fo = frame(p, "Other Options", o);
-    o->addWidget(check(fo, "Get Related Table information from User Defined Relationships only",
-                       &options_form::udr_only, "chkrel"));
-    o->addWidget(check(fo, "Attempt to qualify unqualified table names",
-                       &options_form::qualify_names, "chkqual"));
-    o->addWidget(check(fo, "For DB2 for iSeries, support *SYS naming convention",
-                       &options_form::iseries_sys_naming, "chkas400sys"));
-    auto* cache = text(fo, &options_form::hist_cache, "hist_cache");
+    o->addWidget(
+        check(fo, "Get Related Table information from User Defined Relationships only", "chkrel"));
+    o->addWidget(check(fo, "Attempt to qualify unqualified table names", "chkqual"));
+    o->addWidget(check(fo, "For DB2 for iSeries, support *SYS naming convention", "chkas400sys"));
+    auto* cache = text(fo, "hist_cache");
     number_box(cache, 50);
     o->addLayout(labelled(fo, "Number of items in History cache", cache, "(0 for no cache)"));
-    o->addWidget(check(fo, "Show Favorites on startup", &options_form::show_favourites, "chkfav"));
-    o->addWidget(
-        check(fo, "Always Quote table and column names", &options_form::quote_names, "chkquote"));
+    o->addWidget(check(fo, "Show Favorites on startup", "chkfav"));
+    o->addWidget(check(fo, "Always Quote table and column names", "chkquote"));
     chkparm_ = new QCheckBox(tr("Use Parameters"), fo);
+    chkparm_->setObjectName("chkparm");
     o->addWidget(chkparm_);
     connect(chkparm_, &QCheckBox::clicked, this, [](bool on) { use_parms = on ? "Y" : "N"; });
     l->addWidget(fo);
@@ -609,10 +586,11 @@ void dbaoptions::build_cancel() {
         fc, c,
         {"None", "Use the Asynchronous capabilities of the ODBC Driver", "Run the VYX Cancel task"},
         "optcan");
-    txtcansecs_ = text(fc, &options_form::cancel_delay, "cancel_delay");
+    bind(optcan_, "optcan");
+    txtcansecs_ = text(fc, "cancel_delay");
     number_box(txtcansecs_, 50);
     c->addLayout(labelled(fc, "delay period", txtcansecs_, "seconds"));
-    chkcanm_ = check(fc, "Start Minimised", &options_form::cancel_start_min, "chkcanm");
+    chkcanm_ = check(fc, "Start Minimised", "chkcanm");
     c->addWidget(chkcanm_);
     l->addWidget(fc);
     l->addWidget(note(p, async_cancel_hint));
@@ -635,16 +613,14 @@ void dbaoptions::build_explain() {
     QWidget* p = add_page("explain", l);
     QBoxLayout* d = nullptr;
     QGroupBox* fd = frame(p, "DB2 for z/OS", d);
-    d->addLayout(labelled(fd, "Plan table Schema",
-                          text(fd, &options_form::explain_schema, "explain_schema")));
+    d->addLayout(labelled(fd, "Plan table Schema", text(fd, "explain_schema")));
     l->addWidget(fd);
     QBoxLayout* i = nullptr;
     QGroupBox* fi = frame(p, "IDMS Explain", i);
     const char* captions[] = {"ACCESS_PLAN table name", "ACCESS_CODE table name"};
-    std::string options_form::*members[] = {&options_form::idms_plan, &options_form::idms_code};
     const char* names[] = {"idms_plan", "idms_code"};
     for (int k = 0; k < 2; ++k) {
-        QLineEdit* box = text(fi, members[k], names[k]);
+        QLineEdit* box = text(fi, names[k]);
         box->setMinimumWidth(260);
         auto* create = new QPushButton(tr("Create"), fi);
         auto* row = labelled(fi, captions[k], box);
@@ -671,14 +647,11 @@ void dbaoptions::build_display() {
     cols->addLayout(left, 1);
     cols->addLayout(right, 1);
     l->addLayout(cols);
-    left->addWidget(check(p, "For Oracle, use TO_CHAR with Timestamp and Interval columns",
-                          &options_form::oracle_tochar_ts, "chkoratstamp"));
     left->addWidget(
-        check(p, "For DB2/400 use Column Headers", &options_form::db2400_col_headers, "chknames4"));
-    left->addWidget(
-        check(p, "Cursor wraps at end of row", &options_form::cursor_wrap, "chkcursorwrap"));
-    auto* sort = check(p, "Sort Numeric and Date columns correctly", &options_form::typed_sort,
-                       "chkcustomsort");
+        check(p, "For Oracle, use TO_CHAR with Timestamp and Interval columns", "chkoratstamp"));
+    left->addWidget(check(p, "For DB2/400 use Column Headers", "chknames4"));
+    left->addWidget(check(p, "Cursor wraps at end of row", "chkcursorwrap"));
+    auto* sort = check(p, "Sort Numeric and Date columns correctly", "chkcustomsort");
     left->addWidget(sort);
     connect(sort, &QCheckBox::clicked, this, [this](bool on) {
         if (!loading_ && on)
@@ -688,23 +661,19 @@ void dbaoptions::build_display() {
                 "query",
                 msg_icon::information);
     });
-    left->addWidget(check(p, "Use Grid formatting for Numeric columns ",
-                          &options_form::grid_num_format, "chkgridformat"));
-    left->addWidget(
-        check(p, "Show Lengths of Varchar Cols?", &options_form::show_lengths, "chklen"));
+    left->addWidget(check(p, "Use Grid formatting for Numeric columns ", "chkgridformat"));
+    left->addWidget(check(p, "Show Lengths of Varchar Cols?", "chklen"));
     auto* rowid =
         check(p, "Show ROWID (Oracle,Informix,SQLBase), SYSKEY (SAP DB,MAX DB), OID (PostgreSQL)",
-              &options_form::show_rowid, "chkshowrowid");
+              "chkshowrowid");
     rowid->setEnabled(conn_in_use(form_.dbnum) && !conns[form_.dbnum].rowid_name.empty());
     left->addWidget(rowid);
-    left->addWidget(check(p, "Remove trailing spaces from string values",
-                          &options_form::rtrim_strings, "chkrtrim"));
+    left->addWidget(check(p, "Remove trailing spaces from string values", "chkrtrim"));
     auto* sizes = new QFormLayout;
-    for (auto [caption, member, name] :
-         {std::tuple{"Maximum column width", &options_form::max_col_width, "max_col_width"},
-          std::tuple{"Maximum row height", &options_form::max_row_height, "max_row_height"},
-          std::tuple{"Minimum row height", &options_form::min_row_height, "min_row_height"}}) {
-        QLineEdit* box = text(p, member, name);
+    for (auto [caption, name] : {std::pair{"Maximum column width", "max_col_width"},
+                                 std::pair{"Maximum row height", "max_row_height"},
+                                 std::pair{"Minimum row height", "min_row_height"}}) {
+        QLineEdit* box = text(p, name);
         number_box(box);
         connect(box, &QLineEdit::textEdited, box, [box](const QString& t) {
             const QString n = to_q(leading_number_text(from_q(t)));
@@ -722,12 +691,11 @@ void dbaoptions::build_display() {
     sc->addWidget(dev);
     sc->addWidget(deflt);
     right->addWidget(fsc);
-    right->addWidget(check(p, "Show Row Numbers", &options_form::show_row_numbers, "chkrowid"));
-    right->addWidget(check(p, "Show Group-by box", &options_form::show_groupby_box, "chkgrp"));
-    auto* two = check(p, "Two-color display", &options_form::two_tone_rows, "chkshow2");
+    right->addWidget(check(p, "Show Row Numbers", "chkrowid"));
+    right->addWidget(check(p, "Show Group-by box", "chkgrp"));
+    auto* two = check(p, "Two-color display", "chkshow2");
     right->addWidget(two);
-    right->addWidget(
-        check(p, "Variable Row Height", &options_form::variable_row_height, "chkshowv"));
+    right->addWidget(check(p, "Variable Row Height", "chkshowv"));
     auto* colrow = new QHBoxLayout;
     auto* comrcol = new QPushButton(tr("Select Color"), p);
     txtcolor_ = new QLineEdit(tr("Sample"), p);
@@ -802,29 +770,27 @@ void dbaoptions::build_limits() {
 void dbaoptions::build_format() {
     QVBoxLayout* l = nullptr;
     QWidget* p = add_page("data", l);
-    l->addWidget(check(p, "Automatically apply Layout to Queries", &options_form::layout_queries,
-                       "chklay0"));
-    l->addWidget(
-        check(p, "Automatically apply Layout to Tables", &options_form::layout_tables, "chklay1"));
+    l->addWidget(check(p, "Automatically apply Layout to Queries", "chklay0"));
+    l->addWidget(check(p, "Automatically apply Layout to Tables", "chklay1"));
     auto* row = new QHBoxLayout;
     QBoxLayout* b = nullptr;
     QGroupBox* fb = frame(p, "How to display binary columns", b);
-    b->addWidget(check(fb, "Convert Ecbdic to Ascii", &options_form::convert_ebcdic, "chkebcdic"));
+    b->addWidget(check(fb, "Convert Ecbdic to Ascii", "chkebcdic"));
     opt_bin_ = radios(fb, b, {"Ascii", "Hex", "Smart"}, "opt_bin");
+    bind(opt_bin_, "opt_bin");
     QBoxLayout* n = nullptr;
     QGroupBox* fn = frame(p, "Numeric Values", n);
     opt_num_ = radios(fn, n, {"Left Justify", "Right Justify"}, "opt_num");
+    bind(opt_num_, "opt_num");
     n->addStretch(1);
     row->addWidget(fb);
     row->addWidget(fn);
     l->addLayout(row);
-    auto formats = [this, p, l](const char* caption, std::string options_form::*date,
-                                std::string options_form::*time, const char* dname,
-                                const char* tname) {
+    auto formats = [this, p, l](const char* caption, const char* dname, const char* tname) {
         QBoxLayout* f = nullptr;
         QGroupBox* ff = frame(p, caption, f, false);
-        QLineEdit* d = text(ff, date, dname);
-        QLineEdit* t = text(ff, time, tname);
+        QLineEdit* d = text(ff, dname);
+        QLineEdit* t = text(ff, tname);
         f->addWidget(new QLabel(tr("Date"), ff));
         f->addWidget(d);
         f->addWidget(new QLabel(tr("Time"), ff));
@@ -841,37 +807,37 @@ void dbaoptions::build_format() {
             msgbox(time_format_message);
         });
     };
-    formats("Format of Date / Time Columns", &options_form::date_format, &options_form::time_format,
-            "date_format", "time_format");
-    formats("Format of Informix date/time literals", &options_form::date_format_informix,
-            &options_form::time_format_informix, "date_format_informix", "time_format_informix");
+    formats("Format of Date / Time Columns", "date_format", "time_format");
+    formats("Format of Informix date/time literals", "date_format_informix",
+            "time_format_informix");
     QBoxLayout* nl = nullptr;
     QGroupBox* fnl = frame(p, "Show Nulls as", nl, false);
     lstnull_ = new QComboBox(fnl);
     lstnull_->setObjectName("lstnull");
     for (const char* e : {"(null)", "blank", "NULL"}) lstnull_->addItem(e);
+    bind(lstnull_, "lstnull");
     nl->addWidget(lstnull_);
     nl->addStretch(1);
     l->addWidget(fnl);
-    l->addWidget(
-        check(p, "Display x'00' characters as spaces", &options_form::hex0_as_space, "chkhex0"));
+    l->addWidget(check(p, "Display x'00' characters as spaces", "chkhex0"));
     l->addStretch(1);
 }
 
 void dbaoptions::build_lob() {
     QVBoxLayout* l = nullptr;
     QWidget* p = add_page("lob", l);
-    l->addWidget(
-        check(p, "Exclude LOBs when displaying tables", &options_form::exclude_lobs, "chkexblob"));
+    l->addWidget(check(p, "Exclude LOBs when displaying tables", "chkexblob"));
     QBoxLayout* f = nullptr;
     fplobs_ = frame(p, "Write LOBs to Files", f);
     fplobs_->setCheckable(true);
     fplobs_->setObjectName("fplobs");
     controls_["fplobs"] = fplobs_;
+    bind(fplobs_, "fplobs");
     f->addWidget(new QLabel(tr("Do this for the following column types"), fplobs_));
     for (const char* c : {"Blobs", "Clobs", "Long Varchar"}) {
         auto* b = new QCheckBox(tr(c), fplobs_);
         b->setObjectName(QString("chkblobs%1").arg(chkblobs_.size()));
+        bind(b, from_q(b->objectName()));
         chkblobs_.push_back(b);
         f->addWidget(b);
     }
@@ -898,6 +864,7 @@ void dbaoptions::build_editing() {
     chkedcheck_ = new QCheckBox(tr("Check row is unique before updating / deleting"), p);
     chkedcheck_->setObjectName("chkedcheck");
     controls_["chkedcheck"] = chkedcheck_;
+    bind(chkedcheck_, "chkedcheck");
     l->addWidget(chkedcheck_);
     connect(chkedcheck_, &QCheckBox::clicked, this, [this](bool on) {
         if (!loading_ && !on)
@@ -916,6 +883,7 @@ void dbaoptions::build_editing() {
     for (const char* c : {"Update", "Delete", "Insert"}) {
         auto* b = new QCheckBox(tr(c), fpr);
         b->setObjectName(QString("chkepupd%1").arg(chkepupd_.size()));
+        bind(b, from_q(b->objectName()));
         chkepupd_.push_back(b);
         pr->addWidget(b);
         connect(b, &QCheckBox::clicked, this, [this] { form_.chg_editing = true; });
@@ -927,6 +895,7 @@ void dbaoptions::build_editing() {
     connect(optenline_, &QButtonGroup::idClicked, this, [this] { form_.chg_editing = true; });
     chkedel_ = new QCheckBox(tr("Delete Row with Delete Key?"), p);
     chkedel_->setObjectName("chkedel");
+    bind(chkedel_, "chkedel");
     l->addWidget(chkedel_);
     connect(chkedel_, &QCheckBox::clicked, this, [this] { form_.chg_editing = true; });
     l->addStretch(1);
@@ -935,25 +904,22 @@ void dbaoptions::build_editing() {
 void dbaoptions::build_unicode() {
     QVBoxLayout* l = nullptr;
     QWidget* p = add_page("unicode", l);
-    chkunicode_ = check(p, "Enable Unicode features", &options_form::unicode_on, "chkunicode");
-    chkunicols_ = check(p, "Support Unicode characters in Table and Column names",
-                        &options_form::unicode_names, "chkunicols");
+    chkunicode_ = check(p, "Enable Unicode features", "chkunicode");
+    chkunicols_ = check(p, "Support Unicode characters in Table and Column names", "chkunicols");
     l->addWidget(chkunicode_);
     l->addWidget(chkunicols_);
     connect(chkunicode_, &QCheckBox::toggled, this, [this] { set_enabled_states(); });
-    l->addWidget(check(p, "For Oracle, use UNISTR for Unicode strings",
-                       &options_form::unistr_oracle, "chkunioracle"));
-    l->addWidget(check(p, "For SQLServer, ensure Unicode strings are in N'xxx' format",
-                       &options_form::unicode_n_sqlserver, "chkunisql"));
-    l->addWidget(check(p, "For Sybase, use TO_UNICHAR for Unicode strings",
-                       &options_form::unichar_sybase, "chkunisybase"));
-    l->addWidget(check(p, "For Sybase Anywhere, replace Unicode strings with parameters",
-                       &options_form::unicode_parms_asa, "chksybaseASA"));
+    l->addWidget(check(p, "For Oracle, use UNISTR for Unicode strings", "chkunioracle"));
+    l->addWidget(
+        check(p, "For SQLServer, ensure Unicode strings are in N'xxx' format", "chkunisql"));
+    l->addWidget(check(p, "For Sybase, use TO_UNICHAR for Unicode strings", "chkunisybase"));
+    l->addWidget(
+        check(p, "For Sybase Anywhere, replace Unicode strings with parameters", "chksybaseASA"));
     QBoxLayout* f = nullptr;
     QGroupBox* ff =
         frame(p, "Font used for textboxes, listboxes and other Unicode controls", f, false);
-    auto* name = text(ff, &options_form::uni_font_name, "uni_font_name");
-    auto* size = text(ff, &options_form::uni_font_size, "uni_font_size");
+    auto* name = text(ff, "uni_font_name");
+    auto* size = text(ff, "uni_font_size");
     number_box(size, 50);
     auto* pick = new QPushButton("...", ff);
     f->addWidget(new QLabel(tr("Font Name"), ff));
@@ -1062,24 +1028,21 @@ void dbaoptions::build_user() {
     auto* grid = new QGridLayout;
     struct row_def {
         const char* caption;
-        bool options_form::*member;
         const char* name;
         int lock;
     };
     const row_def rows[] = {
-        {"Read Only mode (only Select statements can be run)", &options_form::read_only_mode,
-         "chkallows", 0},
-        {"Hide the Admin Component", &options_form::hide_admin, "chkadmin", 2},
-        {"Disable Save Password on Signon window", &options_form::no_save_password, "chksavepw", 3},
-        {"Hide ODBC Admin functions on Signon window", &options_form::hide_odbc_admin, "chkodbc",
-         4},
-        {"Hide System Monitor", &options_form::hide_sysmon, "chkmon", 5},
+        {"Read Only mode (only Select statements can be run)", "chkallows", 0},
+        {"Hide the Admin Component", "chkadmin", 2},
+        {"Disable Save Password on Signon window", "chksavepw", 3},
+        {"Hide ODBC Admin functions on Signon window", "chkodbc", 4},
+        {"Hide System Monitor", "chkmon", 5},
     };
     comallowc_.assign(6, nullptr);
     user_checks_.assign(6, nullptr);
     int r = 0;
     for (const auto& d : rows) {
-        QCheckBox* box = check(p, d.caption, d.member, d.name);
+        QCheckBox* box = check(p, d.caption, d.name);
         auto* lock = new QPushButton(tr("Lock this setting"), p);
         lock->setObjectName(QString("comallowc%1").arg(d.lock));
         grid->addWidget(box, r, 0);
@@ -1182,11 +1145,11 @@ void dbaoptions::load_drivers(bool showall) {
 void dbaoptions::build_audit() {
     QVBoxLayout* l = nullptr;
     QWidget* p = add_page("aud", l);
-    l->addWidget(check(p, "Enable Auditing", &options_form::audit_on, "chkaudon"));
-    l->addWidget(check(p, "Separate Audit Files each day? (code yyyymmdd as part of file name)",
-                       &options_form::audit_sepfiles, "chkaudd"));
-    chkauds_ = check(p, "Audit Select Statements", &options_form::audit_select, "chkauds");
-    chkaudq_ = check(p, "Audit Query Results", &options_form::audit_results, "chkaudq");
+    l->addWidget(check(p, "Enable Auditing", "chkaudon"));
+    l->addWidget(
+        check(p, "Separate Audit Files each day? (code yyyymmdd as part of file name)", "chkaudd"));
+    chkauds_ = check(p, "Audit Select Statements", "chkauds");
+    chkaudq_ = check(p, "Audit Query Results", "chkaudq");
     l->addWidget(chkauds_);
     l->addWidget(chkaudq_);
     connect(chkauds_, &QCheckBox::clicked, this, [this](bool on) {
@@ -1195,8 +1158,8 @@ void dbaoptions::build_audit() {
     });
     connect(chkaudq_, &QCheckBox::clicked, this, [this] { set_enabled_states(); });
     auto* form = new QFormLayout;
-    auto* rows = text(p, &options_form::audit_rows, "audit_rows");
-    auto* width = text(p, &options_form::audit_width, "audit_width");
+    auto* rows = text(p, "audit_rows");
+    auto* width = text(p, "audit_width");
     for (QLineEdit* box : {rows, width}) {
         number_box(box);
         connect(box, &QLineEdit::textEdited, box, [box](const QString& t) {
@@ -1206,13 +1169,13 @@ void dbaoptions::build_audit() {
     }
     form->addRow(tr("Maximum Rows to write"), rows);
     form->addRow(tr("Maximum Row length"), width);
-    auto* dir = text(p, &options_form::audit_dir, "audit_dir");
+    auto* dir = text(p, "audit_dir");
     auto* select = new QPushButton(tr("Select"), p);
     auto* dirrow = new QHBoxLayout;
     dirrow->addWidget(dir, 1);
     dirrow->addWidget(select);
     form->addRow(tr("Audit Directory"), dirrow);
-    auto* file = text(p, &options_form::audit_file, "audit_file");
+    auto* file = text(p, "audit_file");
     auto* browse = new QPushButton(tr("Browse"), p);
     auto* filerow = new QHBoxLayout;
     filerow->addWidget(file, 1);
@@ -1244,7 +1207,7 @@ void dbaoptions::build_history() {
     QWidget* p = add_page("hist", l);
     QBoxLayout* s = nullptr;
     QGroupBox* fs = frame(p, "SQL History", s);
-    auto* name = text(fs, &options_form::hist_name, "hist_name");
+    auto* name = text(fs, "hist_name");
     s->addLayout(labelled(fs, "History file name", name));
     name->setMinimumWidth(260);
     const char* sources[] = {
@@ -1260,12 +1223,14 @@ void dbaoptions::build_history() {
     for (const char* c : sources) {
         auto* b = new QCheckBox(tr(c), fs);
         b->setObjectName(QString("hist%1").arg(hist_checks_.size()));
+        bind(b, from_q(b->objectName()));
         hist_checks_.push_back(b);
         connect(b, &QCheckBox::clicked, this, [this] { form_.chg_hist = true; });
     }
     s->addWidget(hist_checks_[0]);
     s->addWidget(new QLabel(tr("Record statements run from"), fs));
     auto* always = new QCheckBox(tr("Run SQL window"), fs);
+    always->setObjectName("chkhistsql4");
     always->setChecked(true);
     always->setEnabled(false);
     auto* grid = new QGridLayout;
@@ -1280,7 +1245,7 @@ void dbaoptions::build_history() {
     l->addWidget(fs);
     QBoxLayout* pr = nullptr;
     QGroupBox* fpr = frame(p, "Procedure History", pr);
-    auto* proc = text(fpr, &options_form::prochist_name, "prochist_name");
+    auto* proc = text(fpr, "prochist_name");
     proc->setMinimumWidth(260);
     pr->addLayout(labelled(fpr, "History file name", proc));
     pr->addWidget(hist_checks_[5]);
@@ -1311,6 +1276,8 @@ void dbaoptions::build_syntax() {
     }
     chkstext_ = new QCheckBox(tr("Default"), p);
     chksback_ = new QCheckBox(tr("Default"), p);
+    chkstext_->setObjectName("chkstext");
+    chksback_->setObjectName("chksback");
     auto* fore = new QPushButton("...", p);
     auto* back = new QPushButton("...", p);
     style->addWidget(new QLabel(tr("Text"), p), 0, 0);
@@ -1323,6 +1290,8 @@ void dbaoptions::build_syntax() {
     style->addWidget(chksback_, 1, 3);
     chksyntb_ = new QCheckBox(tr("Bold"), p);
     chksyntit_ = new QCheckBox(tr("Italic"), p);
+    chksyntb_->setObjectName("chksyntb");
+    chksyntit_->setObjectName("chksyntit");
     style->addWidget(chksyntb_, 2, 1);
     style->addWidget(chksyntit_, 2, 2, 1, 2);
     auto* revert = new QPushButton(tr("Revert to Default"), p);
@@ -1369,11 +1338,10 @@ void dbaoptions::build_syntax() {
 
     QBoxLayout* tb = nullptr;
     QGroupBox* ftb = frame(p, "Tabs", tb, false);
-    auto* replace =
-        check(ftb, "Replace Tab with Spaces", &options_form::tabs_replace, "chksynttab");
-    auto* width = text(ftb, &options_form::tab_width, "tab_width");
+    auto* replace = check(ftb, "Replace Tab with Spaces", "chksynttab");
+    auto* width = text(ftb, "tab_width");
     number_box(width, 40);
-    auto* indent = check(ftb, "Automatic Indenting", &options_form::tabs_indent, "chksynti");
+    auto* indent = check(ftb, "Automatic Indenting", "chksynti");
     tb->addWidget(replace);
     tb->addWidget(new QLabel(tr("Num spaces"), ftb));
     tb->addWidget(width);
@@ -1394,6 +1362,7 @@ void dbaoptions::build_syntax() {
     txtsynfs_->setReadOnly(true);
     number_box(txtsynfs_, 40);
     chksynmbold_ = new QCheckBox(tr("Bold"), ffn);
+    chksynmbold_->setObjectName("chksynmbold");
     auto* pick = new QPushButton("...", ffn);
     fn->addWidget(new QLabel(tr("Font Name"), ffn));
     fn->addWidget(txtsynfont_, 1);

@@ -7,8 +7,9 @@
 // every typed value first (nothing is saved while one is wrong), then
 // copies the values into the option variables, writes the settings and the
 // option-flag string, reads the options again and applies the changes to
-// the open connections and windows. Questions and messages go through the
-// current host.
+// the open connections and windows. Both walk the option table
+// (options/option_table.h), which names every value once. Questions and
+// messages go through the current host.
 //
 // UI thread only.
 #include <array>
@@ -125,16 +126,6 @@ struct options_form {
     bool chg_syntax = false;
 };
 
-// A switch the pages show exactly as the option variable holds it: loading
-// copies the variable into the member, OK copies it back (the option-flag
-// string then stores it). name is the member's and its control's name.
-struct form_flag {
-    const char* name;
-    bool options_form::*member;
-    bool* var;
-};
-const std::vector<form_flag>& form_flags();
-
 // The pages' values from the option variables and settings, after the
 // machine-wide fixed options were applied (their locks recorded).
 options_form load_options_form(int dbnum);
@@ -151,10 +142,10 @@ struct options_stop {
 // The OK sequence. On a stop nothing has been saved (except folders the
 // user agreed to create); on a failed settings write the running option
 // values are put back as they were and the stop says write_failed.
-options_stop save_options_form(options_form& f, const options_form& loaded,
-                               options_change* applied = nullptr);
+options_stop save_options_form(options_form& f, options_change* applied = nullptr);
 
-// Checks of one page's typed values, in the order OK runs them.
+// The checks of the typed values, in the order of the option table
+// (options/option_table.h); the first that fails stops.
 options_stop check_options_form(options_form& f);
 
 // The folder check of File Locations for row r (0 Default Directory,

@@ -22,6 +22,8 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "exec/exec_fixture.h"
+#include "options/option_samples.h"
+#include "options/option_table.h"
 #include "options/options_actions.h"
 #include "options/options_form.h"
 
@@ -45,8 +47,7 @@ class options_engine : public test::exec_test {
     }
     // Saves the form as OK does and expects it to go through.
     void save_ok(options_form& f) {
-        const options_form loaded = f;
-        const options_stop stop = save_options_form(f, loaded);
+        const options_stop stop = save_options_form(f);
         ASSERT_FALSE(stop.stopped()) << stop.page << " " << stop.control;
     }
 };
@@ -98,30 +99,49 @@ TEST_F(options_engine, ok_writes_a_flag_string_that_reads_back_as_the_pages_show
     EXPECT_EQ(rows[0][0], "NULL");
 }
 
-// Every switch of the pages, one at a time turned the other way: OK stores
-// it and the pages show it again after the options are read afresh, as at
-// the next start.
-TEST_F(options_engine, every_switch_of_the_table_round_trips_through_ok) {
-    ASSERT_GE(form_flags().size(), 60u);
-    // Shown for the running session only, never stored.
-    const std::set<std::string> session_only = {"show_lengths", "show_rowid"};
-    for (const form_flag& o : form_flags()) {
-        SCOPED_TRACE(o.name);
-        options_form f = load_options_form(0);
-        const bool flipped = !(f.*o.member);
-        f.*o.member = flipped;
-        if (std::string(o.name) == "unicode_on") f.unicode_names = false;
+// Every value of the option table, one at a time set to another value: OK
+// stores it, the pages show it again at once, and, unless it lasts for the
+// session only, again after the options are read afresh as at the next
+// start. A value that the table loads, takes or stores wrongly shows up
+// here by its name.
+TEST_F(options_engine, every_option_of_the_table_round_trips_through_ok) {
+    const std::string elsewhere = dir_.file("elsewhere");
+    make_directory(elsewhere);
+    const auto& with = test::option_companions();
+    auto shown = [] {
+        options_form f;
+        load_option_values(f);
+        return f;
+    };
+    const std::string settings = test::read_file_bytes(user_ini());
+    const std::vector<std::string> running = running_option_values();
+    const options_form start = load_options_form(0);
+    ASSERT_GE(option_table().size(), 130u);
+    std::set<std::string> names;
+    for (const option_entry& e : option_table()) {
+        SCOPED_TRACE(e.name);
+        EXPECT_TRUE(names.insert(e.name).second) << "twice in the table";
+        test::write_file_bytes(user_ini(), settings);
+        put_back_option_values(running);
+        options_form f = start;
+        if (with.count(e.name)) with.at(e.name)(f);
+        const std::string was = e.get(f);
+        const std::string v = test::other_option_value(e, was, elsewhere);
+        ASSERT_NE(v, was);
+        e.set(f, v);
+        if (e.group) f.*e.group = true;
         save_ok(f);
-        EXPECT_EQ(*o.var, flipped);
-        const bool running = *o.var;
-        reset_option_values();
-        get_options();
-        if (session_only.count(o.name)) *o.var = running;
-        EXPECT_EQ(load_options_form(0).*o.member, flipped);
-        // Back as it was, for the next one.
-        f = load_options_form(0);
-        f.*o.member = !flipped;
-        save_ok(f);
+        EXPECT_EQ(e.get(load_options_form(0)), v) << "in the running program";
+        test::read_options_as_at_start();
+        const options_form after = shown();
+        if (!e.session) {
+            EXPECT_EQ(e.get(after), v) << "after the next start";
+        }
+        // The others are as they were.
+        for (const option_entry& o : option_table()) {
+            if (&o == &e || o.session || with.count(e.name)) continue;
+            EXPECT_EQ(o.get(after), o.get(start)) << o.name << " changed with " << e.name;
+        }
     }
 }
 
@@ -207,12 +227,7 @@ TEST_F(options_engine, every_value_of_the_pages_round_trips_through_ok) {
     f.chg_maxcols = f.chg_maxtabs = f.chg_dbfont = f.chg_cancel = f.chg_lobs = f.chg_editing =
         f.chg_unifont = f.chg_hist = f.chg_syntax = true;
     save_ok(f);
-    reset_option_values();
-    get_options_editing();
-    get_lob_options();
-    get_options();
-    load_hist_options();
-    init();
+    test::read_options_as_at_start();
     const options_form again = load_options_form(0);
     for (const auto& [name, v] : table) {
         EXPECT_EQ(v.second(again), v.second(f)) << name << " was " << before[name];
@@ -256,7 +271,7 @@ TEST_F(options_engine, bad_input_stops_ok_on_its_page_and_saves_nothing) {
         f.*c.member = c.value;
         if (c.flag) f.*c.flag = true;
         host_.transcript.clear();
-        const options_stop stop = save_options_form(f, start);
+        const options_stop stop = save_options_form(f);
         EXPECT_EQ(stop.page, c.page) << c.value;
         EXPECT_EQ(stop.control, c.control) << c.value;
         ASSERT_FALSE(host_.messages().empty()) << c.value;
@@ -268,11 +283,10 @@ TEST_F(options_engine, bad_input_stops_ok_on_its_page_and_saves_nothing) {
 
 TEST_F(options_engine, a_missing_folder_is_made_when_asked_and_one_that_cannot_be_made_stops_ok) {
     options_form f = load_options_form(0);
-    const options_form loaded = f;
     const std::string wanted = dir_.file("new/queries");
     f.dirs[2] = wanted + "/";
     host_.answers = {msg_answer::yes};
-    ASSERT_FALSE(save_options_form(f, loaded).stopped());
+    ASSERT_FALSE(save_options_form(f).stopped());
     EXPECT_TRUE(fs::is_directory(wanted));
     EXPECT_EQ(query_dir, wanted);
     EXPECT_EQ(setting("Options", "QueryDir"), wanted);
@@ -284,7 +298,7 @@ TEST_F(options_engine, a_missing_folder_is_made_when_asked_and_one_that_cannot_b
     f.null_index = 2;
     host_.answers = {msg_answer::yes};
     host_.transcript.clear();
-    const options_stop stop = save_options_form(f, loaded);
+    const options_stop stop = save_options_form(f);
     EXPECT_EQ(stop.page, "loc");
     EXPECT_EQ(stop.control, "dirs3");
     ASSERT_EQ(host_.messages().size(), 2u);
@@ -296,17 +310,16 @@ TEST_F(options_engine, a_missing_folder_is_made_when_asked_and_one_that_cannot_b
     // Refusing to create it stops OK as well.
     f.dirs[3] = dir_.file("other/hist");
     host_.answers = {msg_answer::no};
-    EXPECT_EQ(save_options_form(f, loaded).control, "dirs3");
+    EXPECT_EQ(save_options_form(f).control, "dirs3");
     EXPECT_FALSE(fs::exists(dir_.file("other/hist")));
 }
 
 TEST_F(options_engine, changing_the_default_directory_copies_its_files_and_says_to_restart) {
     test::write_file_bytes(def_dir + "/relations.txt", "r");
     options_form f = load_options_form(0);
-    const options_form loaded = f;
     f.dirs[0] = dir_.file("work2");
     host_.answers = {msg_answer::yes, msg_answer::yes};
-    ASSERT_FALSE(save_options_form(f, loaded).stopped());
+    ASSERT_FALSE(save_options_form(f).stopped());
     EXPECT_TRUE(fs::exists(dir_.file("work2/relations.txt")));
     EXPECT_EQ(def_dir, dir_.file("work2"));
     const auto m = host_.messages();
@@ -315,17 +328,26 @@ TEST_F(options_engine, changing_the_default_directory_copies_its_files_and_says_
               m.end());
 }
 
+// Every option changed, and the store refuses the writes: none of the
+// running values changes (the long-value mode used to stay switched).
 TEST_F(options_engine, a_failed_settings_write_is_reported_and_the_running_values_stay) {
+    const std::string elsewhere = dir_.file("elsewhere");
+    make_directory(elsewhere);
     options_form f = load_options_form(0);
-    const options_form loaded = f;
-    f.max_rows = 1000;
-    f.null_index = 1;
+    const std::vector<std::string> before = running_option_values();
+    for (const option_entry& e : option_table())
+        e.set(f, test::other_option_value(e, e.get(f), elsewhere));
+    f.chg_maxcols = f.chg_maxtabs = f.chg_dbfont = f.chg_cancel = f.chg_editing = f.chg_unifont =
+        f.chg_hist = f.chg_syntax = true;
+    host_.answers = {msg_answer::no};  // the files of the Default Directory stay
     // The store cannot replace a folder standing where its file should be.
     fs::remove(user_ini());
     fs::create_directories(user_ini());
-    const options_stop stop = save_options_form(f, loaded);
+    const options_stop stop = save_options_form(f);
     EXPECT_TRUE(stop.write_failed);
-    EXPECT_EQ(max_rows, loaded.max_rows);
+    const std::vector<std::string> after = running_option_values();
+    for (size_t i = 0; i < option_table().size(); ++i)
+        EXPECT_EQ(after[i], before[i]) << option_table()[i].name;
     EXPECT_EQ(null_text, "(null)");
     fs::remove(user_ini());
 }

@@ -11,9 +11,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "core/files.h"
 #include "core/options.h"
@@ -22,6 +27,8 @@
 #include "core/state.h"
 #include "exec/exec_fixture.h"
 #include "options/dbaoptions.h"
+#include "options/option_samples.h"
+#include "options/option_table.h"
 #include "sqlwin/editor_keywords.h"
 
 namespace vyx {
@@ -44,6 +51,54 @@ class options_window : public test::exec_test {
         return c;
     }
 };
+
+// The controls of the pages that a user sets and that edit no value of the
+// option table, by name ("(unnamed) " and the caption for a control without
+// one). A control for a new option that the table lacks would be lost at
+// OK without a word; it shows up here.
+std::vector<std::string> controls_without_an_entry(dbaoptions& w) {
+    // Controls that are not values of the OK: each acts at once on its
+    // variable, shows another control's choice or saves a whole list.
+    static const std::set<std::string> not_values = {
+        "opt_back",     // the background colour, taken at once
+        "optgcol0",     // "Standard": the other side of optgcol1
+        "chkgetall",    // acts at once on its variable
+        "chknative",    // acts at once on its variable
+        "chkparm",      // acts at once on its variable
+        "optcat",       // the catalog source, taken at once
+        "fptrace",      // the driver manager's trace, switched at once
+        "chkhistsql4",  // the Run SQL window is always recorded
+        "lstsyntc",     // picks the token class whose style is shown
+        "chkstext",     // the editor styles, stored as they change
+        "chksback",    "chksyntb", "chksyntit",
+        "chksynmbold",  // the editor font, stored as it changes
+        "sgconfig",     // the profile table, saved as a whole
+        "chkdrivers",   // the driver list, saved machine-wide as a whole
+        "lstdriver",
+    };
+    auto inside_a_list = [](QWidget* c) {
+        for (QWidget* p = c->parentWidget(); p; p = p->parentWidget())
+            if (qobject_cast<QAbstractItemView*>(p) || qobject_cast<QComboBox*>(p)) return true;
+        return false;
+    };
+    std::vector<std::string> missing;
+    for (QWidget* c : w.findChild<QStackedWidget*>()->findChildren<QWidget*>()) {
+        auto* edit = qobject_cast<QLineEdit*>(c);
+        auto* group = qobject_cast<QGroupBox*>(c);
+        const bool sets = qobject_cast<QCheckBox*>(c) || qobject_cast<QRadioButton*>(c) ||
+                          qobject_cast<QComboBox*>(c) || qobject_cast<QAbstractItemView*>(c) ||
+                          (edit && !edit->isReadOnly()) || (group && group->isCheckable());
+        if (!sets || inside_a_list(c)) continue;
+        const std::string name = c->objectName().toStdString();
+        const std::string group_name = name.substr(0, name.find_last_not_of("0123456789") + 1);
+        if (not_values.count(name) || not_values.count(group_name) || find_option_control(name))
+            continue;
+        QString caption;
+        if (auto* b = qobject_cast<QAbstractButton*>(c)) caption = b->text();
+        missing.push_back(name.empty() ? "(unnamed) " + caption.toStdString() : name);
+    }
+    return missing;
+}
 
 TEST_F(options_window, opens_on_the_page_asked_for_with_its_heading_and_help_topic) {
     struct start_case {
@@ -197,6 +252,65 @@ TEST_F(options_window, the_driver_list_selects_whole_names_only) {
     const auto selected = l2->selectedItems();
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(selected[0]->text(), "SQLite3");
+}
+
+// Every control of the pages edits an entry of the option table, and every
+// entry's control stands on the entry's page.
+TEST_F(options_window, every_control_of_the_pages_has_its_entry_in_the_option_table) {
+    dbaoptions w("", 0);
+    EXPECT_EQ(controls_without_an_entry(w), std::vector<std::string>{});
+    for (const option_entry& e : option_table()) {
+        QWidget* page = w.findChild<QWidget*>(QString::fromStdString("page_" + e.page));
+        ASSERT_NE(page, nullptr) << e.name;
+        const QString name = QString::fromStdString(e.control);
+        EXPECT_TRUE(page->findChild<QWidget*>(name) || page->findChild<QWidget*>(name + "0"))
+            << e.name << ": no control " << e.control << " on page " << e.page;
+    }
+}
+
+// A control added to a page without an entry in the table is found, named
+// or not.
+TEST_F(options_window, a_control_without_an_entry_in_the_option_table_is_found) {
+    dbaoptions w("", 0);
+    QWidget* page = w.findChild<QWidget*>("page_disp");
+    ASSERT_NE(page, nullptr);
+    auto* named = new QCheckBox("Show a new thing", page);
+    named->setObjectName("chknewthing");
+    new QLineEdit(page);
+    new QRadioButton("Another way", page);
+    EXPECT_EQ(controls_without_an_entry(w),
+              (std::vector<std::string>{"chknewthing", "(unnamed) ", "(unnamed) Another way"}));
+}
+
+// Every option of the table saved with a value other than its default: after
+// the next start the window shows each, and OK without a change keeps each,
+// so no control drops the value it was given.
+TEST_F(options_window, ok_without_a_change_keeps_every_option_of_the_table) {
+    const std::string elsewhere = dir_.file("elsewhere");
+    make_directory(elsewhere);
+    options_form f = load_options_form(0);
+    for (const option_entry& e : option_table())
+        e.set(f, test::other_option_value(e, e.get(f), elsewhere));
+    for (const auto& [name, companion] : test::option_companions()) companion(f);
+    f.chg_maxcols = f.chg_maxtabs = f.chg_dbfont = f.chg_cancel = f.chg_lobs = f.chg_editing =
+        f.chg_unifont = f.chg_hist = f.chg_syntax = true;
+    host_.answers = {msg_answer::no};  // the files of the Default Directory stay
+    ASSERT_FALSE(save_options_form(f).stopped());
+    test::read_options_as_at_start();
+    const std::vector<std::string> before = running_option_values();
+    dbaoptions w("", 0);
+    ASSERT_TRUE(w.comsave());
+    const std::vector<std::string> after = running_option_values();
+    const options_form again = load_options_form(0);
+    for (size_t i = 0; i < option_table().size(); ++i) {
+        const option_entry& e = option_table()[i];
+        // What the controls gave back at OK, changed group or not.
+        EXPECT_EQ(e.value(w.form()), e.value(again)) << e.name << " lost in the window";
+        EXPECT_EQ(after[i], before[i]) << e.name;
+        if (!e.session) {
+            EXPECT_EQ(e.value(again), e.value(f)) << e.name << " was not kept";
+        }
+    }
 }
 
 }  // namespace
