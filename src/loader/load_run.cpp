@@ -182,6 +182,9 @@ class load_runner {
     // The target column takes source value n as it stands (0: made by a
     // spec), so a value the fetch kept in a file is sent from that file.
     std::vector<int> direct_{0};
+    // The column may take its source value away from the source: every
+    // column takes a value as it stands and no other one takes the same.
+    std::vector<bool> moves_{false};
     int col_count_ = 0;
     std::string insert_sql_;
     stmt_ptr ins_, upd_;
@@ -492,6 +495,10 @@ void load_runner::read_specs() {
         specs_.push_back(spec);
         direct_.push_back(direct);
     }
+    const bool all_direct = std::count(direct_.begin() + 1, direct_.end(), 0) == 0;
+    for (int i = 1; i <= col_count_; ++i)
+        moves_.push_back(all_direct && std::count(direct_.begin() + 1, direct_.end(),
+                                                  direct_[static_cast<size_t>(i)]) == 1);
 }
 
 void load_runner::row_loop() {
@@ -579,7 +586,12 @@ bool load_runner::map_row(load_row& r) {
         parm_value& v = r.values[static_cast<size_t>(i)];
         const int d = direct_[static_cast<size_t>(i)];
         if (d > 0 && d <= s.count()) {
-            v.text = s.values[static_cast<size_t>(d)];
+            // A long value goes with the row rather than being copied.
+            std::string& from = s.values[static_cast<size_t>(d)];
+            if (moves_[static_cast<size_t>(i)] && !s.files[static_cast<size_t>(d)])
+                v.text = std::move(from);
+            else
+                v.text = from;
             v.is_null = s.nulls[static_cast<size_t>(d)] || is_null_value(v.text);
             v.from_file = s.files[static_cast<size_t>(d)];
             continue;

@@ -141,6 +141,31 @@ TEST_F(load_test, long_and_short_texts_in_turn_arrive_as_they_were) {
     }
 }
 
+// One source value taken by two columns, as it stands and through a spec:
+// each column gets the whole value, multibyte text included, however the
+// row goes (in a batch or alone).
+TEST_F(load_test, one_source_value_feeds_two_columns) {
+    const std::string mir = "\xD0\x9C\xD0\xB8\xD1\x80";
+    write_file_bytes(file("in.csv"), "1," + mir + "\n2,plain\n");
+    for (const std::string& cols : {std::string("<1>^<2>^<2>"), std::string("<1>^<2>^<2:ucase>")})
+        for (const int commitrows : {1, 100}) {
+            batch_outcome r =
+                run({"drop table if exists lt_two",
+                     "create table lt_two (id integer primary key, a varchar(20), b varchar(20))",
+                     "--vyx load,dbs=" + name + ",tab=lt_two,tabcols=(id,a,b),loadcols=(" + cols +
+                         "),filename=" + file("in.csv") +
+                         ",commitrows=" + std::to_string(commitrows) + files_spec()});
+            EXPECT_EQ(r.exit_status, 0) << log_text();
+            const bool upper = cols.find("ucase") != std::string::npos;
+            EXPECT_EQ(scalar("select a from lt_two where id=1"), mir) << cols;
+            EXPECT_EQ(scalar("select a from lt_two where id=2"), "plain") << cols;
+            EXPECT_EQ(scalar("select b from lt_two where id=2"), upper ? "PLAIN" : "plain") << cols;
+            if (!upper) {
+                EXPECT_EQ(scalar("select b from lt_two where id=1"), mir) << cols;
+            }
+        }
+}
+
 // Keys 1..n with names, every 7th key repeated once more (a duplicate), and
 // a row with a text too long for its column (an error).
 std::string keyed_csv(int n) {
