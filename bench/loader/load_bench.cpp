@@ -7,9 +7,10 @@
 // .import and psql's \copy ... from ... csv. Prints rows/s, the ratio to the
 // peer with its goal and the growth of peak resident memory; then the same
 // load with 1% duplicate keys (checking that every row is accounted for,
-// its time per row against the clean load's with its goal) and, on a
-// thousandth of the rows, with commitrows 1, the default (rate for
-// reference).
+// its time per row against the clean load's with its goal), a file with one
+// 50 MB field loaded by the directive with its default options (the growth
+// of peak memory against that row, with its goal) and, on a thousandth of
+// the rows, with commitrows 1, the default (rate for reference).
 //
 // Usage: loader_load_bench [rows] [pg]   (PostgreSQL too when VYX_TEST_PG is
 // set; "pg": PostgreSQL only)
@@ -93,13 +94,15 @@ struct load_figures {
 // The engine call passes the columns with their types and lengths, as the
 // Data Loader window does; the directive names the table only, as a user
 // writes LOAD, and the run reads the columns from the catalog.
+// commitrows 0: the directive's default.
 load_figures run_load(const std::string& dir, const std::string& csv, int commitrows,
-                      bool directive) {
-    const std::string spec = "--vyx load,dbs=bench,tab=lt_bench,filename=" + csv +
-                             (directive ? std::string() : ",tabcols=(id,name,amount,day)") +
-                             ",commitrows=" + std::to_string(commitrows) + ",dupfile=" + dir +
-                             "/dups.csv" + ",errorfile=" + dir + "/errors.csv,reportfile=" + dir +
-                             "/report.csv";
+                      bool directive, const std::string& table = "lt_bench") {
+    const std::string spec =
+        "--vyx load,dbs=bench,tab=" + table + ",filename=" + csv +
+        (directive ? std::string() : ",tabcols=(id,name,amount,day)") +
+        (commitrows > 0 ? ",commitrows=" + std::to_string(commitrows) : std::string()) +
+        ",dupfile=" + dir + "/dups.csv" + ",errorfile=" + dir + "/errors.csv,reportfile=" + dir +
+        "/report.csv";
     if (!vyx::load_set_options(spec).empty()) die("bad load spec");
     vyx::load_call call;
     if (!directive) {
@@ -165,6 +168,36 @@ void bench_driver(const char* label, const std::string& cs, const std::string& d
         "errors %ld: %s; time per row against the clean load: ratio %.2f (goal <= 2)\n",
         dup.secs, lines / dup.secs, lines, in_table, dups, errors,
         lines == in_table + dups + errors ? "all accounted for" : "ROWS LOST", per_row);
+
+    // One 50 MB field among short rows, loaded as a user writes LOAD with
+    // the default options: the growth of peak memory against the longest
+    // row.
+    {
+        const std::string long_csv = dir + "/long.csv";
+        const size_t field = size_t{50} << 20;
+        {
+            std::FILE* f = std::fopen(long_csv.c_str(), "wb");
+            if (!f) die("cannot write " + long_csv);
+            std::fputs("1,short\n2,", f);
+            const std::string piece(1 << 20, 'x');
+            for (size_t k = 0; k < field / piece.size(); ++k)
+                std::fwrite(piece.data(), 1, piece.size(), f);
+            std::fputs("\n3,short\n", f);
+            std::fclose(f);
+        }
+        exec("drop table if exists lt_long");
+        exec("create table lt_long (id integer primary key, body text)");
+        load_figures big = run_load(dir, long_csv, 0, true, "lt_long");
+        if (big.message.find("Loaded OK=3.") == std::string::npos)
+            die("long field: " + big.message);
+        const double row_mb = static_cast<double>(field + 2) / (1 << 20);
+        std::printf(
+            "  one 50 MB field (LOAD directive, default options): %.2f s, peak memory +%ld kB = "
+            "%.1f MB; peak growth against the longest row: ratio %.2f (goal <= 6)\n",
+            big.secs, big.peak_kb, big.peak_kb / 1024.0, big.peak_kb / 1024.0 / row_mb);
+        exec("drop table lt_long");
+        std::filesystem::remove(long_csv);
+    }
 
     // commitrows 1 (a commit, and on SQLite a sync of the file, per row) on
     // a thousandth of the rows.

@@ -290,12 +290,14 @@ std::string utf16le_to_utf8(const char* data, std::size_t size) {
     return out;
 }
 
-std::string utf8_to_utf16le(const std::string& text) {
-    std::string out;
-    out.reserve(text.size() * 2);
-    auto put = [&out](char32_t u) {
-        out += static_cast<char>(u & 0xFF);
-        out += static_cast<char>((u >> 8) & 0xFF);
+std::size_t utf8_to_utf16le(const std::string& text, char* out) {
+    std::size_t bytes = 0;
+    auto put = [&](char32_t u) {
+        if (out) {
+            out[bytes] = static_cast<char>(u & 0xFF);
+            out[bytes + 1] = static_cast<char>((u >> 8) & 0xFF);
+        }
+        bytes += 2;
     };
     for (std::size_t i = 0; i < text.size();) {
         char32_t c = decode_at(text, i);
@@ -307,6 +309,12 @@ std::string utf8_to_utf16le(const std::string& text) {
             put(c);
         }
     }
+    return bytes;
+}
+
+std::string utf8_to_utf16le(const std::string& text) {
+    std::string out(utf8_to_utf16le(text, nullptr), '\0');
+    utf8_to_utf16le(text, out.data());
     return out;
 }
 

@@ -57,5 +57,8 @@ std::string utf8_or_latin1(const std::string& bytes);
 std::string utf16le_to_utf8(const char* data, std::size_t size);
 // UTF-8 text as UTF-16LE code units (no mark).
 std::string utf8_to_utf16le(const std::string& text);
+// The same written to out, which has room for them; with out null only
+// counted. Returns the bytes.
+std::size_t utf8_to_utf16le(const std::string& text, char* out);
 
 }  // namespace vyx

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "core/files.h"
 #include "platform/system.h"
@@ -42,8 +43,13 @@ std::string load_out_file::write_line(const std::string& text) {
             return system_error("Unable to create file ", path_);
         }
     }
-    const std::string line = lines_end_ ? text + "\r\n" : (lines_ > 0 ? "\r\n" : "") + text;
-    if (std::fwrite(line.data(), 1, line.size(), f_) != line.size()) failed_ = true;
+    // The line break and the text are written apart: a long row is never
+    // copied to put its line break to it.
+    const std::string_view brk = "\r\n";
+    if (!lines_end_ && lines_ > 0 && std::fwrite(brk.data(), 1, brk.size(), f_) != brk.size())
+        failed_ = true;
+    if (std::fwrite(text.data(), 1, text.size(), f_) != text.size()) failed_ = true;
+    if (lines_end_ && std::fwrite(brk.data(), 1, brk.size(), f_) != brk.size()) failed_ = true;
     if (failed_) return system_error("Unable to write to file ", path_);
     ++lines_;
     return "";

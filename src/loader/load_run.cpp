@@ -137,12 +137,15 @@ class load_runner {
     void send_row(load_row& r);
     void flush_batch();
     statement* batch_statement(int rows);
-    void send_rows(std::vector<load_row>& rows, size_t from, size_t to);
+    void send_rows(std::vector<load_row>& rows, size_t from, size_t to, bool any_size = false);
     row_result execute_row(load_row& r);
     row_result insert_row(load_row& r);
     row_result update_row(load_row& r, bool after_dup);
     row_result run_literal(const std::string& sql);
     void send_singly(std::vector<load_row>& rows, size_t from, size_t to);
+    void send_span(std::vector<load_row>& rows, size_t from, size_t to);
+    size_t named_failed_row(const std::vector<load_row>& rows, size_t from, size_t to,
+                            const std::string& error) const;
     bool may_run_together(const std::vector<load_row>& rows, size_t from, size_t to) const;
     void judge_insert_failure(row_result& res, const std::string& state,
                               const std::string& native) const;
@@ -182,6 +185,9 @@ class load_runner {
     // The target column takes source value n as it stands (0: made by a
     // spec), so a value the fetch kept in a file is sent from that file.
     std::vector<int> direct_{0};
+    // The column may take its source value away from the source: every
+    // column takes a value as it stands and no other one takes the same.
+    std::vector<bool> moves_{false};
     int col_count_ = 0;
     std::string insert_sql_;
     stmt_ptr ins_, upd_;
@@ -492,6 +498,10 @@ void load_runner::read_specs() {
         specs_.push_back(spec);
         direct_.push_back(direct);
     }
+    const bool all_direct = std::count(direct_.begin() + 1, direct_.end(), 0) == 0;
+    for (int i = 1; i <= col_count_; ++i)
+        moves_.push_back(all_direct && std::count(direct_.begin() + 1, direct_.end(),
+                                                  direct_[static_cast<size_t>(i)]) == 1);
 }
 
 void load_runner::row_loop() {
@@ -579,7 +589,12 @@ bool load_runner::map_row(load_row& r) {
         parm_value& v = r.values[static_cast<size_t>(i)];
         const int d = direct_[static_cast<size_t>(i)];
         if (d > 0 && d <= s.count()) {
-            v.text = s.values[static_cast<size_t>(d)];
+            // A long value goes with the row rather than being copied.
+            std::string& from = s.values[static_cast<size_t>(d)];
+            if (moves_[static_cast<size_t>(i)] && !s.files[static_cast<size_t>(d)])
+                v.text = std::move(from);
+            else
+                v.text = from;
             v.is_null = s.nulls[static_cast<size_t>(d)] || is_null_value(v.text);
             v.from_file = s.files[static_cast<size_t>(d)];
             continue;
@@ -664,12 +679,14 @@ statement* load_runner::batch_statement(int rows) {
 // Sends rows [from, to) in order: whole batches through one multi-row
 // INSERT; a failed batch (rolled back by the statement's failure) is sent
 // again in tenths, down to single rows, each with its own outcome; the
-// single rows of a failed tenth go in one wait (send_singly).
-void load_runner::send_rows(std::vector<load_row>& rows, size_t from, size_t to) {
+// single rows of a failed tenth go in one wait (send_singly). any_size: a
+// statement of any number of rows is made for them.
+void load_runner::send_rows(std::vector<load_row>& rows, size_t from, size_t to, bool any_size) {
     const size_t count = to - from;
-    statement* st = count > 1 && (count == static_cast<size_t>(batch_size_) || count % 10 == 0)
-                        ? batch_statement(static_cast<int>(count))
-                        : nullptr;
+    statement* st =
+        count > 1 && (any_size || count == static_cast<size_t>(batch_size_) || count % 10 == 0)
+            ? batch_statement(static_cast<int>(count))
+            : nullptr;
     if (!st) {
         send_singly(rows, from, to);
         return;
@@ -712,12 +729,79 @@ void load_runner::send_rows(std::vector<load_row>& rows, size_t from, size_t to)
         }
         connection_gone(msg);
     }
+    // The server named the key of the row it failed at: the rows before
+    // that one went in before it, so they go again as a batch, the row
+    // alone, and the rest as a batch of its own.
+    if (const size_t at = named_failed_row(rows, from, to, msg); at < to) {
+        send_span(rows, from, at);
+        send_singly(rows, at, at + 1);
+        send_span(rows, at + 1, to);
+        return;
+    }
     const size_t part = count >= 10 && count % 10 == 0 ? count / 10 : 1;
     if (part == 1) {
         send_singly(rows, from, to);
         return;
     }
     for (size_t k = from; k < to; k += part) send_rows(rows, k, std::min(to, k + part));
+}
+
+// Rows [from, to) of a failed batch that are sent again together: whole
+// hundreds, whole tens and the rest, each as one statement, so that the
+// statements of a run take few sizes and are prepared once.
+void load_runner::send_span(std::vector<load_row>& rows, size_t from, size_t to) {
+    for (const size_t unit : {size_t{100}, size_t{10}, size_t{1}}) {
+        const size_t whole = (to - from) / unit * unit;
+        if (whole == 0) continue;
+        send_rows(rows, from, from + whole, true);
+        from += whole;
+    }
+}
+
+// The row of [from, to) whose key a failed multi-row insert names
+// (PostgreSQL: "Key (a, b)=(1, x) already exists."): the row whose key
+// columns hold those values as given, the last of them when the batch
+// repeats the key (the first one went in before the repeat failed); to
+// when there is none. A wrong guess costs only time: every row still has
+// its own outcome.
+size_t load_runner::named_failed_row(const std::vector<load_row>& rows, size_t from, size_t to,
+                                     const std::string& error) const {
+    const size_t key = error.find("Key (");
+    if (key == std::string::npos) return to;
+    const size_t eq = error.find(")=(", key);
+    const size_t end = error.find(") already exists", key);
+    if (eq == std::string::npos || end == std::string::npos || end < eq) return to;
+    auto split = [](const std::string& text) {
+        std::vector<std::string> parts;
+        for (size_t pos = 0;;) {
+            const size_t comma = text.find(", ", pos);
+            parts.push_back(text.substr(pos, comma - pos));
+            if (comma == std::string::npos) return parts;
+            pos = comma + 2;
+        }
+    };
+    const std::vector<std::string> cols = split(error.substr(key + 5, eq - key - 5));
+    std::vector<std::string> vals{error.substr(eq + 3, end - eq - 3)};
+    if (cols.size() > 1) vals = split(vals[0]);
+    if (vals.size() != cols.size()) return to;
+    std::vector<size_t> at;
+    for (const std::string& c : cols) {
+        const std::string name = strip_ident_quotes(target_, c);
+        size_t found = 0;
+        for (size_t i = 1; i < names_.size() && found == 0; ++i)
+            if (strip_ident_quotes(target_, names_[i]) == name) found = i;
+        if (found == 0) return to;
+        at.push_back(found);
+    }
+    for (size_t k = to; k-- > from;) {
+        bool same = true;
+        for (size_t j = 0; j < at.size() && same; ++j) {
+            const parm_value& v = rows[k].values[at[j]];
+            same = !v.is_null && !v.from_file && v.text == vals[j];
+        }
+        if (same) return k;
+    }
+    return to;
 }
 
 // Plain inserts (no value from a file, no trace to write from the worker).

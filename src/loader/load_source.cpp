@@ -55,14 +55,6 @@ class file_source : public load_source {
             if (!fill(err)) return read_status::failed;
             if (buf_.size() >= 3 && buf_.compare(0, 3, "\xEF\xBB\xBF") == 0) pos_ = 3;
         }
-        // What was read before stays only while a record needs it.
-        if (pos_ >= chunk_bytes) {
-            buf_.erase(0, pos_);
-            pos_ = 0;
-            // A long record's room is given back once it has been read.
-            if (buf_.capacity() > 8 * chunk_bytes && buf_.size() < buf_.capacity() / 4)
-                buf_.shrink_to_fit();
-        }
         if (!more(pos_ + 1, err)) return read_status::failed;
         if (pos_ >= buf_.size()) return read_status::end;
         const std::string& q = fmt_.sdelim;
@@ -130,6 +122,7 @@ class file_source : public load_source {
             pos_ = scan < buf_.size() ? line_end_after(scan) : scan;
             line_ = first_line + breaks;
         }
+        drop_read();
         if (utf16_ || is_valid_utf8(record))
             raw = std::move(record);
         else
@@ -148,6 +141,17 @@ class file_source : public load_source {
     }
 
   private:
+    // What was read before stays only while a record needs it: a long
+    // record's room is given back as soon as the record has been taken
+    // out, not kept while the row is sent.
+    void drop_read() {
+        if (pos_ < chunk_bytes) return;
+        buf_.erase(0, pos_);
+        pos_ = 0;
+        if (buf_.capacity() > 8 * chunk_bytes && buf_.size() < buf_.capacity() / 4)
+            buf_.shrink_to_fit();
+    }
+
     // Reads on until buf_ holds want bytes or the file ends.
     bool more(std::size_t want, std::string& err) {
         while (buf_.size() < want && !eof_)

@@ -19,6 +19,7 @@
 #include "odbc/diag.h"
 #include "odbc/odbc_hooks.h"
 #include "odbc/odbc_text.h"
+#include "odbc/statement.h"
 #include "odbc/type_codes.h"
 #include "odbc/unicode_literals.h"
 #include "odbc/value_text.h"
@@ -61,12 +62,13 @@ SQLRETURN bind_char_value(SQLHSTMT h, int i, param_binding& p, const std::string
                           SQLLEN buffer_len, bool bind_now) {
     bool wide = p.ctype == SQL_C_WCHAR;
     bool input = p.io_type != 4;
-    std::u16string w = wide && input ? odbc_detail::to_utf16(value) : std::u16string();
+    // A wide value is written straight into the buffer: counted first, so
+    // no converted copy of a long value is ever made.
     SQLLEN need = !input ? 0
-                  : wide ? static_cast<SQLLEN>(w.size() * 2)
+                  : wide ? static_cast<SQLLEN>(utf8_to_utf16le(value, nullptr))
                          : static_cast<SQLLEN>(value.size());
     SQLULEN units = !input                    ? 0
-                    : wide                    ? w.size()
+                    : wide                    ? static_cast<SQLULEN>(need / 2)
                     : p.ctype == SQL_C_BINARY ? value.size()
                                               : char_count(value);
     // Bytes of the buffer that may hold something other than zeros.
@@ -91,10 +93,7 @@ SQLRETURN bind_char_value(SQLHSTMT h, int i, param_binding& p, const std::string
         p.ind = 0;
     } else {
         if (wide)
-            for (size_t k = 0; k < w.size(); ++k) {
-                p.buf[2 * k] = static_cast<char>(w[k] & 0xFF);
-                p.buf[2 * k + 1] = static_cast<char>(w[k] >> 8);
-            }
+            utf8_to_utf16le(value, p.buf.data());
         else
             std::copy(value.begin(), value.end(), p.buf.begin());
         p.ind = need;
@@ -217,9 +216,13 @@ SQLRETURN bind_one(int dbnum, statement& st, int i, const parm_desc_rec& desc,
     }
 
     bool binary = is_binary_type(t);
+    // SQLite's driver takes a SQL_C_CHAR value as the UTF-8 it is and binds
+    // it as it stands; a wide one it converts at every execution into a
+    // buffer of six bytes per character.
+    const bool wide = unicode_on && !driver_is_sqlite(dbnum);
     p.ctype = binary                                   ? SQL_C_BINARY
               : (t == SQL_NUMERIC || t == SQL_DECIMAL) ? SQL_C_CHAR
-              : unicode_on                             ? SQL_C_WCHAR
+              : wide                                   ? SQL_C_WCHAR
                                                        : SQL_C_CHAR;
     std::string dbms = dbms_of(dbnum);
     if (p.ctype == SQL_C_WCHAR && !(dbms == "A" && prec > 100)) prec *= 2;
@@ -341,8 +344,9 @@ std::string SQLSetParmValues(int dbnum, int count, statement& st,
     bool need_len = valid_dbnum(dbnum) && conns[dbnum].need_long_len;
     for (int i = 1; i <= count && static_cast<size_t>(i) < st.params.size(); ++i) {
         param_binding& p = st.params[static_cast<size_t>(i)];
-        const parm_value given =
-            static_cast<size_t>(i) < values.size() ? values[static_cast<size_t>(i)] : parm_value{};
+        static const parm_value none;
+        const parm_value& given =
+            static_cast<size_t>(i) < values.size() ? values[static_cast<size_t>(i)] : none;
         const std::string& value = given.text;
         try {
             if (given.is_null) {

@@ -12,9 +12,9 @@ namespace vyx::odbc_detail {
 static_assert(std::endian::native == std::endian::little);
 
 std::u16string to_utf16(std::string_view utf8) {
-    std::string bytes = utf8_to_utf16le(std::string(utf8));
-    std::u16string out(bytes.size() / 2, u'\0');
-    std::memcpy(out.data(), bytes.data(), out.size() * 2);
+    const std::string text(utf8);
+    std::u16string out(utf8_to_utf16le(text, nullptr) / 2, u'\0');
+    utf8_to_utf16le(text, reinterpret_cast<char*>(out.data()));
     return out;
 }
 

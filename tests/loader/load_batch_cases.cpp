@@ -141,6 +141,31 @@ TEST_F(load_test, long_and_short_texts_in_turn_arrive_as_they_were) {
     }
 }
 
+// One source value taken by two columns, as it stands and through a spec:
+// each column gets the whole value, multibyte text included, however the
+// row goes (in a batch or alone).
+TEST_F(load_test, one_source_value_feeds_two_columns) {
+    const std::string mir = "\xD0\x9C\xD0\xB8\xD1\x80";
+    write_file_bytes(file("in.csv"), "1," + mir + "\n2,plain\n");
+    for (const std::string& cols : {std::string("<1>^<2>^<2>"), std::string("<1>^<2>^<2:ucase>")})
+        for (const int commitrows : {1, 100}) {
+            batch_outcome r =
+                run({"drop table if exists lt_two",
+                     "create table lt_two (id integer primary key, a varchar(20), b varchar(20))",
+                     "--vyx load,dbs=" + name + ",tab=lt_two,tabcols=(id,a,b),loadcols=(" + cols +
+                         "),filename=" + file("in.csv") +
+                         ",commitrows=" + std::to_string(commitrows) + files_spec()});
+            EXPECT_EQ(r.exit_status, 0) << log_text();
+            const bool upper = cols.find("ucase") != std::string::npos;
+            EXPECT_EQ(scalar("select a from lt_two where id=1"), mir) << cols;
+            EXPECT_EQ(scalar("select a from lt_two where id=2"), "plain") << cols;
+            EXPECT_EQ(scalar("select b from lt_two where id=2"), upper ? "PLAIN" : "plain") << cols;
+            if (!upper) {
+                EXPECT_EQ(scalar("select b from lt_two where id=1"), mir) << cols;
+            }
+        }
+}
+
 // Keys 1..n with names, every 7th key repeated once more (a duplicate), and
 // a row with a text too long for its column (an error).
 std::string keyed_csv(int n) {
@@ -151,6 +176,40 @@ std::string keyed_csv(int n) {
     }
     text += std::to_string(n + 1) + ",this text is far too long for its column\r\n";
     return text;
+}
+
+// A two-column key, rows already in the table and keys the file repeats,
+// in batches of 20 and one row at a time: the same rows in the table and
+// the same lines in the duplicate file, in the file's order. (PostgreSQL
+// names the key a failed batch met, and the batch goes on from there.)
+TEST_F(load_test, duplicates_of_a_two_column_key_in_batches_and_alone) {
+    std::string csv;
+    for (int k = 1; k <= 60; ++k) {
+        csv += std::to_string(k % 7) + ",k" + std::to_string(k) + ",v" + std::to_string(k) + "\n";
+        if (k % 9 == 0) csv += std::to_string(k % 7) + ",k" + std::to_string(k) + ",again\n";
+    }
+    write_file_bytes(file("in.csv"), csv);
+    std::vector<std::string> outcome[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        load_batch_rows = pass == 0 ? 20 : 1;
+        batch_outcome r =
+            run({"drop table if exists lt_k2",
+                 "create table lt_k2 (a integer not null, b varchar(10) not null, c varchar(10), "
+                 "primary key (a, b))",
+                 "insert into lt_k2 values (3, 'k10', 'old')",
+                 "insert into lt_k2 values (5, 'k40', 'old')",
+                 "--vyx load,dbs=" + name + ",tab=lt_k2,filename=" + file("in.csv") +
+                     ",commitrows=100" + files_spec()});
+        EXPECT_EQ(r.exit_status, 0) << log_text();
+        outcome[pass] = {read_or_empty(file("dups.csv")), scalar("select count(*) from lt_k2"),
+                         scalar("select count(*) from lt_k2 where c = 'again' or c = 'old'")};
+        expect_identity(66 + 2, "lt_k2");
+    }
+    load_batch_rows = 0;
+    EXPECT_EQ(outcome[0], outcome[1]);
+    EXPECT_EQ(outcome[0][1], "60");
+    EXPECT_EQ(outcome[0][2], "2");
+    EXPECT_EQ(records(outcome[0][0]), 8);
 }
 
 TEST_F(load_test, batches_on_and_off_give_the_same_counts_files_and_table) {
