@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -23,7 +24,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "catalog/catalog_hooks.h"
 #include "catalog/catalog_state.h"
 #include "compare/data_compare.h"
 #include "compare/datacomp_grids.h"
@@ -41,6 +41,7 @@
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
+#include "core/utf8.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "shell/form_kinds.h"
@@ -144,6 +145,8 @@ dbadatacomp::dbadatacomp(QWidget* parent) : QDialog(parent) {
         });
         connect(comsel[s], &QPushButton::clicked, this, [this, s] { choose_table(s); });
         connect(compksel[s], &QPushButton::clicked, this, [this, s] { choose_key(s); });
+        connect(cmbdbs[s], &QComboBox::currentIndexChanged, this,
+                [this, s] { changed_database(s); });
         connect(txttab[s], &QLineEdit::editingFinished, this, [this, s] {
             if (!txttab[s]->isModified()) return;
             txttab[s]->setModified(false);
@@ -183,7 +186,9 @@ dbadatacomp::dbadatacomp(QWidget* parent) : QDialog(parent) {
     oform->addRow(chkrptshow);
     chkshowdiff = new QCheckBox(tr("Only show rows that are different"), options);
     chkblobs = new QCheckBox(tr("Compare full LOB values"), options);
-    chkcase = new QCheckBox(tr("Case sensitive"), options);
+    // Ticked: texts and keys compared without regard to case (the option
+    // "case" off).
+    chkcase = new QCheckBox(tr("Ignore case"), options);
     chknulls = new QCheckBox(tr("Treat zero-length strings as nulls"), options);
     chkappend = new QCheckBox(tr("Append to Script / Report files"), options);
     chktstamp = new QCheckBox(tr("Ignore diff in timestamp scale"), options);
@@ -253,6 +258,9 @@ dbadatacomp::dbadatacomp(QWidget* parent) : QDialog(parent) {
     statmsg->setWordWrap(true);
     top->addWidget(statmsg);
     status_ = std::make_unique<label_status>(statmsg);
+    // A long status text is read whole in the viewer.
+    view_text_on_click(
+        statmsg, main_form(), [this] { return from_q(statmsg->text()); }, 30, false);
     build_menus();
     top->setMenuBar(findChild<QMenuBar*>());
     connect(comcompare, &QPushButton::clicked, this, [this] { compare(); });
@@ -404,6 +412,8 @@ void dbadatacomp::view_as(int entry) {
 
 void dbadatacomp::opts_to_controls() {
     const datacomp_options& o = datacomp_opts;
+    // The combos are set from the options: no key lookups of their own.
+    const QScopedValueRollback<bool> loading(loading_options, true);
     for (int s = 0; s < 2; ++s) {
         const datacomp_side& d = o.side[static_cast<std::size_t>(s)];
         const int i = cmbdbs[s]->findText(to_q(d.dbs));
@@ -424,7 +434,7 @@ void dbadatacomp::opts_to_controls() {
         else
             set_column_grid(s, d.cols);
         set_pks_in_column_grid(s, d.pk);
-        if (d.pk.empty() && d.is_table) get_pk_for_table(s);
+        if (d.pk.empty() && d.is_table) get_pk_for_table(s, true);
     }
     set_sgcols_style();
     optgen[static_cast<std::size_t>(o.genscript >= 0 && o.genscript <= 2 ? o.genscript : 0)]
@@ -437,7 +447,7 @@ void dbadatacomp::opts_to_controls() {
     chkrptshow->setChecked(o.rptshow);
     chkshowdiff->setChecked(o.showdiff);
     chkblobs->setChecked(o.blobs);
-    chkcase->setChecked(o.case_sensitive);
+    chkcase->setChecked(!o.case_sensitive);
     chknulls->setChecked(o.nulls);
     chkappend->setChecked(o.append);
     chktstamp->setChecked(o.ignore_tstamp_scale);
@@ -494,7 +504,7 @@ std::string dbadatacomp::controls_to_opts() {
     o.rptshow = chkrptshow->isChecked();
     o.showdiff = chkshowdiff->isChecked();
     o.blobs = chkblobs->isChecked();
-    o.case_sensitive = chkcase->isChecked();
+    o.case_sensitive = !chkcase->isChecked();
     o.nulls = chknulls->isChecked();
     o.append = chkappend->isChecked();
     o.ignore_tstamp_scale = chktstamp->isChecked();
@@ -642,8 +652,8 @@ void dbadatacomp::inspect_cell(int side) {
         } else if (v.empty()) {
             t = "blank";
         } else {
-            const QString quoted = QLatin1Char('"') + to_q(v) + QLatin1Char('"');
-            t = quoted.size() > 80 ? from_q(quoted.left(80)) + "..." : from_q(quoted);
+            const std::string quoted = "\"" + v + "\"";
+            t = char_count(quoted) > 80 ? left_chars(quoted, 80) + "..." : quoted;
         }
         status_->set_text("Value in table" + n + " is " + t);
     } catch (const std::exception& e) {
@@ -699,7 +709,8 @@ void dbadatacomp::show_detail(int side, int row, int col) {
     std::replace(v1.begin(), v1.end(), '\0', '\1');
     std::replace(v2.begin(), v2.end(), '\0', '\1');
     status_->set_text("");
-    dbadatacompval detail(v1, v2, chkcase->isChecked(), haschar0, this);
+    // The values compared as the last compare compared them.
+    dbadatacompval detail(v1, v2, datacomp_opts.case_sensitive, haschar0, this);
     detail.exec();
 }
 
@@ -773,39 +784,37 @@ void dbadatacomp::choose_table(int side) {
     r.table_list = first;
     r.showdblist = r.allow_diffdb = true;
     if (!run_object_picker(r) || pick_name.empty()) return;
-    if (conn_in_use(pick_dbnum)) cmbdbs[i]->setCurrentText(to_q(conns[pick_dbnum].conn_name));
+    // The key is looked up once, for the picked table on its connection.
+    if (conn_in_use(pick_dbnum)) {
+        const QScopedValueRollback<bool> quiet(loading_options, true);
+        cmbdbs[i]->setCurrentText(to_q(conns[pick_dbnum].conn_name));
+    }
     txttab[i]->setText(to_q(pick_name2.empty() ? pick_name : pick_name2));
-    txtpk[i]->clear();
+    txttab[i]->setModified(false);
+    changed_table(side, true);
     statmsg->setText(to_q(check_ok()));
 }
 
 void dbadatacomp::choose_key(int side) {
     const auto i = static_cast<std::size_t>(side);
-    std::string table;
+    std::string source;
     if (chkquery[i]->isChecked()) {
         const std::string q = trim_blanks(from_q(txtquery[i]->toPlainText()));
-        if (q.empty()) {
-            msgbox("Enter a query first", msg_icon::information);
-            return;
-        }
-        table = "(" + q + ")";
+        if (q.empty()) msgbox("Enter a query first", msg_icon::information);
+        source = "(" + q + ")";
     } else {
-        table = trim_blanks(from_q(txttab[i]->text()));
-        if (table.empty()) {
+        source = trim_blanks(from_q(txttab[i]->text()));
+        if (source.empty()) {
             msgbox("Specify a table first", msg_icon::information);
             choose_table(side);
             return;
         }
     }
-    const int dbnum = find_dbs(from_q(cmbdbs[i]->currentText()));
-    // The program installs the chooser at start-up.
-    if (dbnum < 1 || !catalog_hooks().choose_key ||
-        !catalog_hooks().choose_key(dbnum, table, false, true, false))
-        return;
-    std::string list;
-    for (int k = 1; k <= key_count[3]; ++k)
-        list = append_sep(list, key_cols[3][static_cast<std::size_t>(k)], ",");
-    txtpk[i]->setText(to_q(list));
+    query_pk_for_table(side);
+    // The slot holds this source's key unless nothing was chosen for it.
+    const std::string d = from_q(cmbdbs[i]->currentText());
+    if (key_count[3] > 0 && iequals(key_table[3], source) && iequals(key_conn[3], d))
+        set_pk_list(side);
     statmsg->setText(to_q(check_ok()));
 }
 
