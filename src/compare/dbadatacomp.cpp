@@ -822,9 +822,38 @@ void open_data_compare(int dbnum, const std::string& table, QWidget* owner) {
     const bool fresh = instance == nullptr;
     dbadatacomp* w = show_dbadatacomp(owner);
     if (!fresh) return;
-    const int i = w->cmbdbs[0]->findText(to_q(conn_in_use(dbnum) ? conns[dbnum].conn_name : ""));
-    if (i >= 0) w->cmbdbs[0]->setCurrentIndex(i);
-    w->txttab[0]->setText(to_q(table));
+    const std::string name = conn_in_use(dbnum) ? conns[dbnum].conn_name : "";
+    {
+        // Both sides start on the explorer's connection; the keys are
+        // looked up once the options are in the window.
+        const QScopedValueRollback<bool> quiet(w->loading_options, true);
+        for (QComboBox* c : w->cmbdbs) {
+            const int i = c->findText(to_q(name));
+            if (i >= 0) c->setCurrentIndex(i);
+        }
+    }
+    if (!table.empty()) {
+        // Another table to compare drops the pairing made for the last one.
+        datacomp_side& s1 = datacomp_opts.side[0];
+        datacomp_side& s2 = datacomp_opts.side[1];
+        if (s1.dbs != name || s1.tab != table) {
+            s1.pk.clear();
+            s1.cols.clear();
+            s1.orderby.clear();
+            s2.tab.clear();
+            s2.query.clear();
+            s2.dbs.clear();
+            s2.pk.clear();
+            s2.orderby.clear();
+            s2.is_table = true;
+        }
+        s1.tab = table;
+        s1.dbs = name;
+        s1.query.clear();
+        s1.is_table = true;
+    }
+    w->opts_to_controls();
+    w->statmsg->setText(to_q(w->check_ok()));
 }
 
 }  // namespace vyx

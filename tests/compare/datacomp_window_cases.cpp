@@ -537,6 +537,29 @@ TEST_P(datacomp_window, a_connection_chosen_again_looks_the_key_up_there) {
     EXPECT_EQ(from_q(w->txtpk[1]->text()), "a");
 }
 
+// Compare Data from the explorer: both sides on its connection, side 1 on
+// the selected table with its columns and key read; the last pairing made
+// for another table is dropped.
+TEST_P(datacomp_window, the_explorer_s_table_comes_with_its_columns_and_key) {
+    datacomp_defaults();
+    datacomp_opts.side[0].tab = "other";
+    datacomp_opts.side[0].dbs = db.dbs1;
+    datacomp_opts.side[0].pk = "x";
+    datacomp_opts.side[1].tab = "other2";
+    datacomp_opts.side[1].dbs = db.dbs2;
+    datacomp_opts.side[1].is_table = true;
+    open_data_compare(1, tab(1, "w"));
+    dbadatacomp* w = current_dbadatacomp();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(from_q(w->txttab[0]->text()), tab(1, "w"));
+    EXPECT_EQ(from_q(w->cmbdbs[0]->currentText()), db.dbs1);
+    EXPECT_EQ(from_q(w->cmbdbs[1]->currentText()), db.dbs1);
+    EXPECT_EQ(from_q(w->txtpk[0]->text()), "id");
+    EXPECT_EQ(column_texts(w->sgcols[0]->model(), 3), (std::vector<std::string>{"id", "name"}));
+    EXPECT_EQ(from_q(w->txttab[1]->text()), "");
+    EXPECT_EQ(from_q(w->statmsg->text()), "Give the table or query to compare to");
+}
+
 // A table the database gives no key for: the user picks its key columns;
 // a table the database does not have says so.
 TEST_P(datacomp_window, a_table_without_a_key_asks_for_its_key_columns) {
