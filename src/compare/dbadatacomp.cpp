@@ -118,6 +118,7 @@ dbadatacomp::dbadatacomp(QWidget* parent) : QDialog(parent) {
         chkquery[s] = new QCheckBox(tr("Query"), box);
         txtquery[s] = new QPlainTextEdit(box);
         txtquery[s]->setToolTip(tr("Your query MUST return rows in the Unique Key order"));
+        txtquery[s]->installEventFilter(this);
         txtpk[s] = line_edit(box);
         txtfilter[s] = line_edit(box);
         form->addRow(tr("Database"), cmbdbs[s]);
@@ -752,6 +753,24 @@ std::string dbadatacomp::save_spec(const std::string& path) {
     const std::string err = write_file(path, build_datacomp_spec());
     if (err.empty()) datacomp_spec_file = path;
     return err;
+}
+
+bool dbadatacomp::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut)
+        for (int s = 0; s < 2; ++s)
+            if (watched == txtquery[static_cast<std::size_t>(s)]) left_query(s);
+    return QDialog::eventFilter(watched, event);
+}
+
+void dbadatacomp::left_query(int index) {
+    const auto i = static_cast<std::size_t>(index);
+    const std::string text = from_q(txtquery[i]->toPlainText());
+    std::string& stored = datacomp_opts.side[i].query;
+    if (text == stored) return;
+    stored = text;
+    load_sgcols(index);
+    txtpk[i]->clear();
+    set_sgcols_style();
 }
 
 void dbadatacomp::closeEvent(QCloseEvent* event) {

@@ -66,6 +66,9 @@ class dbadatacomp : public QDialog {
     void set_sgcols_style();
     // A new table for the side: its columns again, and with get_pks its key.
     void changed_table(int index, bool get_pks);
+    // The query box left: a query other than the side's stored one lists
+    // its columns again, empties the key and is stored.
+    void left_query(int index);
     // The key the database (or the user key file) gives for the side's
     // table; with prompt_if_not_found and no key found, the user picks the
     // key columns (query_pk_for_table). The key box and grid show it.
@@ -152,6 +155,7 @@ class dbadatacomp : public QDialog {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void build_menus();

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -558,6 +559,25 @@ TEST_P(datacomp_window, the_explorer_s_table_comes_with_its_columns_and_key) {
     EXPECT_EQ(column_texts(w->sgcols[0]->model(), 3), (std::vector<std::string>{"id", "name"}));
     EXPECT_EQ(from_q(w->txttab[1]->text()), "");
     EXPECT_EQ(from_q(w->statmsg->text()), "Give the table or query to compare to");
+}
+
+// A query typed into a side's box lists its columns as the box is left;
+// leaving it unchanged keeps what the user did since.
+TEST_P(datacomp_window, a_changed_query_lists_its_columns_when_left) {
+    dbadatacomp* w = show_dbadatacomp();
+    w->cmbdbs[1]->setCurrentText(to_q(db.dbs2));
+    w->chkquery[1]->click();
+    w->txtpk[1]->setText("id");
+    w->txtquery[1]->setPlainText(to_q("select id, name from " + tab(2, "w") + " order by id"));
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(w->txtquery[1], &out);
+    const platform::grid_model& c2 = w->sgcols[1]->model();
+    EXPECT_EQ(column_texts(c2, 3), (std::vector<std::string>{"id", "name"}));
+    EXPECT_EQ(from_q(w->txtpk[1]->text()), "");
+    EXPECT_EQ(datacomp_opts.side[1].query, "select id, name from " + tab(2, "w") + " order by id");
+    w->txtpk[1]->setText("id");
+    QApplication::sendEvent(w->txtquery[1], &out);
+    EXPECT_EQ(from_q(w->txtpk[1]->text()), "id");
 }
 
 // A table the database gives no key for: the user picks its key columns;
