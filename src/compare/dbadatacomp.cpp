@@ -462,11 +462,7 @@ void dbadatacomp::opts_to_controls() {
 }
 
 std::string dbadatacomp::check_ok() const {
-    long long n = 0;
-    if (!box_number(txtmaxrows, 2147483647, n)) return "Max rows must be a whole number";
-    if (!box_number(txtmaxdiffs, 2147483647, n)) return "Max differences must be a whole number";
-    if (!box_number(txtdelay, 32767, n))
-        return "The two pass delay must be a whole number of seconds (0 to 32767)";
+    if (std::string msg = number_boxes_ok(); !msg.empty()) return msg;
     if (chktwopass->isChecked() && !chkgendiff->isChecked())
         return "Two pass compare needs the difference file: tick Generate difference file";
     for (int s = 0; s < 2; ++s) {
@@ -482,6 +478,20 @@ std::string dbadatacomp::controls_to_opts() {
     // Checked first: nothing is copied from controls that cannot be used.
     const std::string msg = check_ok();
     if (!msg.empty()) return msg;
+    store_controls();
+    return "";
+}
+
+std::string dbadatacomp::number_boxes_ok() const {
+    long long n = 0;
+    if (!box_number(txtmaxrows, 2147483647, n)) return "Max rows must be a whole number";
+    if (!box_number(txtmaxdiffs, 2147483647, n)) return "Max differences must be a whole number";
+    if (!box_number(txtdelay, 32767, n))
+        return "The two pass delay must be a whole number of seconds (0 to 32767)";
+    return "";
+}
+
+void dbadatacomp::store_controls() {
     datacomp_options& o = datacomp_opts;
     for (int s = 0; s < 2; ++s) {
         datacomp_side& d = o.side[static_cast<std::size_t>(s)];
@@ -521,7 +531,6 @@ std::string dbadatacomp::controls_to_opts() {
     o.diff_file = from_q(txtdifffile->text());
     // The window never compares from an earlier difference file.
     o.diff_file_in.clear();
-    return "";
 }
 
 void dbadatacomp::drop_lob_files() {
@@ -776,6 +785,10 @@ void dbadatacomp::left_query(int index) {
 void dbadatacomp::closeEvent(QCloseEvent* event) {
     // The compare stops first; the window goes once it has returned.
     if (!stop_run_before_close(busy, event)) return;
+    // What the user left in the window is the options' state for the next
+    // opening and for the other windows that read them (the case option),
+    // whether or not the sides are complete.
+    if (number_boxes_ok().empty()) store_controls();
     QDialog::closeEvent(event);
 }
 

@@ -158,6 +158,10 @@ class dbadatacomp : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // "" when the number boxes hold whole numbers in range, else why not.
+    std::string number_boxes_ok() const;
+    // The controls into datacomp_opts, unchecked.
+    void store_controls();
     void build_menus();
     QWidget* build_columns_tab();
     void connect_option_events();

@@ -633,6 +633,14 @@ TEST_P(datacomp_window, ignore_case_is_the_case_option_turned_round) {
     EXPECT_TRUE(w->chkcase->isChecked());
     ASSERT_EQ(w->open_spec(saved), "");
     EXPECT_FALSE(w->chkcase->isChecked());
+
+    // Closing the window keeps the tick in the options, sides complete or
+    // not, for the next opening and the object compare's detail.
+    w->chkcase->setChecked(true);
+    w->txttab[1]->clear();
+    w->close();
+    EXPECT_FALSE(datacomp_opts.case_sensitive);
+    EXPECT_EQ(datacomp_opts.side[1].tab, "");
 }
 
 // A click on a status text longer than 30 characters shows it whole; a
