@@ -8,6 +8,7 @@
 #include "core/files.h"
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
+#include "core/utf8.h"
 #include "odbc/parameters.h"
 
 namespace vyx {
@@ -154,10 +155,12 @@ std::string lob_compare(const std::string& file1, const std::string& file2, std:
 }
 
 std::int32_t first_diff_pos(const std::string& a, const std::string& b, bool case_sensitive) {
-    const std::string x = case_sensitive ? a : to_lower(a), y = case_sensitive ? b : to_lower(b);
+    // Characters, not bytes: a multi-byte character is one position.
+    const std::u32string x = to_u32(a), y = to_u32(b);
     const std::size_t n = std::min(x.size(), y.size());
     for (std::size_t i = 0; i < n; ++i)
-        if (x[i] != y[i]) return static_cast<std::int32_t>(i + 1);
+        if (case_sensitive ? x[i] != y[i] : lower_char(x[i]) != lower_char(y[i]))
+            return static_cast<std::int32_t>(i + 1);
     return x.size() == y.size() ? 0 : static_cast<std::int32_t>(n + 1);
 }
 

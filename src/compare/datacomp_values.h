@@ -58,8 +58,9 @@ std::string normalise_value(const std::string& value, const std::string& type_na
 // size (a,b)", "Files are different at byte n", "Unable to open path").
 std::string lob_compare(const std::string& file1, const std::string& file2, std::int64_t& size);
 
-// 1-based position of the first differing character (the shorter length + 1
-// when one text begins the other; 0 when equal).
+// 1-based position of the first differing character of two UTF-8 texts (the
+// shorter length + 1 when one text begins the other; 0 when equal). Without
+// case_sensitive, characters are compared in lower case.
 std::int32_t first_diff_pos(const std::string& a, const std::string& b, bool case_sensitive);
 
 // Compared-column positions: per position p (0-based) the column number of

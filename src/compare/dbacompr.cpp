@@ -1,9 +1,9 @@
 #include "compare/dbacompr.h"
 
 #include "compare/admcompare.h"
+#include "compare/dbacompform.h"
 
 #include <QApplication>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -285,27 +285,9 @@ dbacompr* current_dbacompr() {
 }
 
 dbadata* choose_result_window(dbadata& self) {
-    std::vector<dbadata*> others;
-    for (QWidget* w : loaded_forms())
-        if (auto* d = qobject_cast<dbadata*>(w); d && d != &self) others.push_back(d);
-    if (others.empty()) {
-        msgbox("There is no other results window to compare with", msg_icon::information);
-        return nullptr;
-    }
-    QDialog pick(&self);
-    pick.setWindowTitle(QObject::tr("Select Result"));
-    auto* layout = new QVBoxLayout(&pick);
-    auto* list = new QListWidget(&pick);
-    for (dbadata* d : others) list->addItem(d->windowTitle());
-    list->setCurrentRow(0);
-    layout->addWidget(list);
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &pick);
-    QObject::connect(box, &QDialogButtonBox::accepted, &pick, &QDialog::accept);
-    QObject::connect(box, &QDialogButtonBox::rejected, &pick, &QDialog::reject);
-    QObject::connect(list, &QListWidget::itemDoubleClicked, &pick, &QDialog::accept);
-    layout->addWidget(box);
-    if (pick.exec() != QDialog::Accepted || list->currentRow() < 0) return nullptr;
-    return others[static_cast<std::size_t>(list->currentRow())];
+    dbacompform pick(&self, main_form());
+    pick.exec();
+    return pick.comp_window.data();
 }
 
 void register_compare_windows() {

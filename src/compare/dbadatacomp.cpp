@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -23,7 +24,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "catalog/catalog_hooks.h"
 #include "catalog/catalog_state.h"
 #include "compare/data_compare.h"
 #include "compare/datacomp_grids.h"
@@ -41,6 +41,7 @@
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
+#include "core/utf8.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "shell/form_kinds.h"
@@ -117,6 +118,7 @@ dbadatacomp::dbadatacomp(QWidget* parent) : QDialog(parent) {
         chkquery[s] = new QCheckBox(tr("Query"), box);
         txtquery[s] = new QPlainTextEdit(box);
         txtquery[s]->setToolTip(tr("Your query MUST return rows in the Unique Key order"));
+        txtquery[s]->installEventFilter(this);
         txtpk[s] = line_edit(box);
         txtfilter[s] = line_edit(box);
         form->addRow(tr("Database"), cmbdbs[s]);
@@ -144,6 +146,8 @@ dbadatacomp::dbadatacomp(QWidget* parent) : QDialog(parent) {
         });
         connect(comsel[s], &QPushButton::clicked, this, [this, s] { choose_table(s); });
         connect(compksel[s], &QPushButton::clicked, this, [this, s] { choose_key(s); });
+        connect(cmbdbs[s], &QComboBox::currentIndexChanged, this,
+                [this, s] { changed_database(s); });
         connect(txttab[s], &QLineEdit::editingFinished, this, [this, s] {
             if (!txttab[s]->isModified()) return;
             txttab[s]->setModified(false);
@@ -183,7 +187,9 @@ dbadatacomp::dbadatacomp(QWidget* parent) : QDialog(parent) {
     oform->addRow(chkrptshow);
     chkshowdiff = new QCheckBox(tr("Only show rows that are different"), options);
     chkblobs = new QCheckBox(tr("Compare full LOB values"), options);
-    chkcase = new QCheckBox(tr("Case sensitive"), options);
+    // Ticked: texts and keys compared without regard to case (the option
+    // "case" off).
+    chkcase = new QCheckBox(tr("Ignore case"), options);
     chknulls = new QCheckBox(tr("Treat zero-length strings as nulls"), options);
     chkappend = new QCheckBox(tr("Append to Script / Report files"), options);
     chktstamp = new QCheckBox(tr("Ignore diff in timestamp scale"), options);
@@ -253,6 +259,9 @@ dbadatacomp::dbadatacomp(QWidget* parent) : QDialog(parent) {
     statmsg->setWordWrap(true);
     top->addWidget(statmsg);
     status_ = std::make_unique<label_status>(statmsg);
+    // A long status text is read whole in the viewer.
+    view_text_on_click(
+        statmsg, main_form(), [this] { return from_q(statmsg->text()); }, 30, false);
     build_menus();
     top->setMenuBar(findChild<QMenuBar*>());
     connect(comcompare, &QPushButton::clicked, this, [this] { compare(); });
@@ -404,6 +413,8 @@ void dbadatacomp::view_as(int entry) {
 
 void dbadatacomp::opts_to_controls() {
     const datacomp_options& o = datacomp_opts;
+    // The combos are set from the options: no key lookups of their own.
+    const QScopedValueRollback<bool> loading(loading_options, true);
     for (int s = 0; s < 2; ++s) {
         const datacomp_side& d = o.side[static_cast<std::size_t>(s)];
         const int i = cmbdbs[s]->findText(to_q(d.dbs));
@@ -424,7 +435,7 @@ void dbadatacomp::opts_to_controls() {
         else
             set_column_grid(s, d.cols);
         set_pks_in_column_grid(s, d.pk);
-        if (d.pk.empty() && d.is_table) get_pk_for_table(s);
+        if (d.pk.empty() && d.is_table) get_pk_for_table(s, true);
     }
     set_sgcols_style();
     optgen[static_cast<std::size_t>(o.genscript >= 0 && o.genscript <= 2 ? o.genscript : 0)]
@@ -437,7 +448,7 @@ void dbadatacomp::opts_to_controls() {
     chkrptshow->setChecked(o.rptshow);
     chkshowdiff->setChecked(o.showdiff);
     chkblobs->setChecked(o.blobs);
-    chkcase->setChecked(o.case_sensitive);
+    chkcase->setChecked(!o.case_sensitive);
     chknulls->setChecked(o.nulls);
     chkappend->setChecked(o.append);
     chktstamp->setChecked(o.ignore_tstamp_scale);
@@ -451,11 +462,7 @@ void dbadatacomp::opts_to_controls() {
 }
 
 std::string dbadatacomp::check_ok() const {
-    long long n = 0;
-    if (!box_number(txtmaxrows, 2147483647, n)) return "Max rows must be a whole number";
-    if (!box_number(txtmaxdiffs, 2147483647, n)) return "Max differences must be a whole number";
-    if (!box_number(txtdelay, 32767, n))
-        return "The two pass delay must be a whole number of seconds (0 to 32767)";
+    if (std::string msg = number_boxes_ok(); !msg.empty()) return msg;
     if (chktwopass->isChecked() && !chkgendiff->isChecked())
         return "Two pass compare needs the difference file: tick Generate difference file";
     for (int s = 0; s < 2; ++s) {
@@ -471,6 +478,20 @@ std::string dbadatacomp::controls_to_opts() {
     // Checked first: nothing is copied from controls that cannot be used.
     const std::string msg = check_ok();
     if (!msg.empty()) return msg;
+    store_controls();
+    return "";
+}
+
+std::string dbadatacomp::number_boxes_ok() const {
+    long long n = 0;
+    if (!box_number(txtmaxrows, 2147483647, n)) return "Max rows must be a whole number";
+    if (!box_number(txtmaxdiffs, 2147483647, n)) return "Max differences must be a whole number";
+    if (!box_number(txtdelay, 32767, n))
+        return "The two pass delay must be a whole number of seconds (0 to 32767)";
+    return "";
+}
+
+void dbadatacomp::store_controls() {
     datacomp_options& o = datacomp_opts;
     for (int s = 0; s < 2; ++s) {
         datacomp_side& d = o.side[static_cast<std::size_t>(s)];
@@ -494,7 +515,7 @@ std::string dbadatacomp::controls_to_opts() {
     o.rptshow = chkrptshow->isChecked();
     o.showdiff = chkshowdiff->isChecked();
     o.blobs = chkblobs->isChecked();
-    o.case_sensitive = chkcase->isChecked();
+    o.case_sensitive = !chkcase->isChecked();
     o.nulls = chknulls->isChecked();
     o.append = chkappend->isChecked();
     o.ignore_tstamp_scale = chktstamp->isChecked();
@@ -510,7 +531,6 @@ std::string dbadatacomp::controls_to_opts() {
     o.diff_file = from_q(txtdifffile->text());
     // The window never compares from an earlier difference file.
     o.diff_file_in.clear();
-    return "";
 }
 
 void dbadatacomp::drop_lob_files() {
@@ -642,8 +662,8 @@ void dbadatacomp::inspect_cell(int side) {
         } else if (v.empty()) {
             t = "blank";
         } else {
-            const QString quoted = QLatin1Char('"') + to_q(v) + QLatin1Char('"');
-            t = quoted.size() > 80 ? from_q(quoted.left(80)) + "..." : from_q(quoted);
+            const std::string quoted = "\"" + v + "\"";
+            t = char_count(quoted) > 80 ? left_chars(quoted, 80) + "..." : quoted;
         }
         status_->set_text("Value in table" + n + " is " + t);
     } catch (const std::exception& e) {
@@ -699,7 +719,8 @@ void dbadatacomp::show_detail(int side, int row, int col) {
     std::replace(v1.begin(), v1.end(), '\0', '\1');
     std::replace(v2.begin(), v2.end(), '\0', '\1');
     status_->set_text("");
-    dbadatacompval detail(v1, v2, chkcase->isChecked(), haschar0, this);
+    // The values compared as the last compare compared them.
+    dbadatacompval detail(v1, v2, datacomp_opts.case_sensitive, haschar0, this);
     detail.exec();
 }
 
@@ -743,9 +764,31 @@ std::string dbadatacomp::save_spec(const std::string& path) {
     return err;
 }
 
+bool dbadatacomp::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut)
+        for (int s = 0; s < 2; ++s)
+            if (watched == txtquery[static_cast<std::size_t>(s)]) left_query(s);
+    return QDialog::eventFilter(watched, event);
+}
+
+void dbadatacomp::left_query(int index) {
+    const auto i = static_cast<std::size_t>(index);
+    const std::string text = from_q(txtquery[i]->toPlainText());
+    std::string& stored = datacomp_opts.side[i].query;
+    if (text == stored) return;
+    stored = text;
+    load_sgcols(index);
+    txtpk[i]->clear();
+    set_sgcols_style();
+}
+
 void dbadatacomp::closeEvent(QCloseEvent* event) {
     // The compare stops first; the window goes once it has returned.
     if (!stop_run_before_close(busy, event)) return;
+    // What the user left in the window is the options' state for the next
+    // opening and for the other windows that read them (the case option),
+    // whether or not the sides are complete.
+    if (number_boxes_ok().empty()) store_controls();
     QDialog::closeEvent(event);
 }
 
@@ -773,39 +816,37 @@ void dbadatacomp::choose_table(int side) {
     r.table_list = first;
     r.showdblist = r.allow_diffdb = true;
     if (!run_object_picker(r) || pick_name.empty()) return;
-    if (conn_in_use(pick_dbnum)) cmbdbs[i]->setCurrentText(to_q(conns[pick_dbnum].conn_name));
+    // The key is looked up once, for the picked table on its connection.
+    if (conn_in_use(pick_dbnum)) {
+        const QScopedValueRollback<bool> quiet(loading_options, true);
+        cmbdbs[i]->setCurrentText(to_q(conns[pick_dbnum].conn_name));
+    }
     txttab[i]->setText(to_q(pick_name2.empty() ? pick_name : pick_name2));
-    txtpk[i]->clear();
+    txttab[i]->setModified(false);
+    changed_table(side, true);
     statmsg->setText(to_q(check_ok()));
 }
 
 void dbadatacomp::choose_key(int side) {
     const auto i = static_cast<std::size_t>(side);
-    std::string table;
+    std::string source;
     if (chkquery[i]->isChecked()) {
         const std::string q = trim_blanks(from_q(txtquery[i]->toPlainText()));
-        if (q.empty()) {
-            msgbox("Enter a query first", msg_icon::information);
-            return;
-        }
-        table = "(" + q + ")";
+        if (q.empty()) msgbox("Enter a query first", msg_icon::information);
+        source = "(" + q + ")";
     } else {
-        table = trim_blanks(from_q(txttab[i]->text()));
-        if (table.empty()) {
+        source = trim_blanks(from_q(txttab[i]->text()));
+        if (source.empty()) {
             msgbox("Specify a table first", msg_icon::information);
             choose_table(side);
             return;
         }
     }
-    const int dbnum = find_dbs(from_q(cmbdbs[i]->currentText()));
-    // The program installs the chooser at start-up.
-    if (dbnum < 1 || !catalog_hooks().choose_key ||
-        !catalog_hooks().choose_key(dbnum, table, false, true, false))
-        return;
-    std::string list;
-    for (int k = 1; k <= key_count[3]; ++k)
-        list = append_sep(list, key_cols[3][static_cast<std::size_t>(k)], ",");
-    txtpk[i]->setText(to_q(list));
+    query_pk_for_table(side);
+    // The slot holds this source's key unless nothing was chosen for it.
+    const std::string d = from_q(cmbdbs[i]->currentText());
+    if (key_count[3] > 0 && iequals(key_table[3], source) && iequals(key_conn[3], d))
+        set_pk_list(side);
     statmsg->setText(to_q(check_ok()));
 }
 
@@ -813,9 +854,38 @@ void open_data_compare(int dbnum, const std::string& table, QWidget* owner) {
     const bool fresh = instance == nullptr;
     dbadatacomp* w = show_dbadatacomp(owner);
     if (!fresh) return;
-    const int i = w->cmbdbs[0]->findText(to_q(conn_in_use(dbnum) ? conns[dbnum].conn_name : ""));
-    if (i >= 0) w->cmbdbs[0]->setCurrentIndex(i);
-    w->txttab[0]->setText(to_q(table));
+    const std::string name = conn_in_use(dbnum) ? conns[dbnum].conn_name : "";
+    {
+        // Both sides start on the explorer's connection; the keys are
+        // looked up once the options are in the window.
+        const QScopedValueRollback<bool> quiet(w->loading_options, true);
+        for (QComboBox* c : w->cmbdbs) {
+            const int i = c->findText(to_q(name));
+            if (i >= 0) c->setCurrentIndex(i);
+        }
+    }
+    if (!table.empty()) {
+        // Another table to compare drops the pairing made for the last one.
+        datacomp_side& s1 = datacomp_opts.side[0];
+        datacomp_side& s2 = datacomp_opts.side[1];
+        if (s1.dbs != name || s1.tab != table) {
+            s1.pk.clear();
+            s1.cols.clear();
+            s1.orderby.clear();
+            s2.tab.clear();
+            s2.query.clear();
+            s2.dbs.clear();
+            s2.pk.clear();
+            s2.orderby.clear();
+            s2.is_table = true;
+        }
+        s1.tab = table;
+        s1.dbs = name;
+        s1.query.clear();
+        s1.is_table = true;
+    }
+    w->opts_to_controls();
+    w->statmsg->setText(to_q(w->check_ok()));
 }
 
 }  // namespace vyx

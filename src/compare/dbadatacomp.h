@@ -66,8 +66,21 @@ class dbadatacomp : public QDialog {
     void set_sgcols_style();
     // A new table for the side: its columns again, and with get_pks its key.
     void changed_table(int index, bool get_pks);
-    // The key the database (or the user key file) gives for the side's table.
-    void get_pk_for_table(int index);
+    // The query box left: a query other than the side's stored one lists
+    // its columns again, empties the key and is stored.
+    void left_query(int index);
+    // The key the database (or the user key file) gives for the side's
+    // table; with prompt_if_not_found and no key found, the user picks the
+    // key columns (query_pk_for_table). The key box and grid show it.
+    void get_pk_for_table(int index, bool prompt_if_not_found);
+    // The key chooser over the side's table or query, the key slot's columns
+    // preselected; "Cannot find table ..." when it has no columns.
+    void query_pk_for_table(int index);
+    // The key slot's columns into the side's key box and column grid.
+    void set_pk_list(int index);
+    // A connection chosen in the side's combo: the key of the side's table
+    // there (not while options are being loaded).
+    void changed_database(int index);
     // "Insert Entry" (a blank row) and "Delete Entry" at the current row of
     // the Compare-to column grid.
     void insert_entry();
@@ -132,6 +145,8 @@ class dbadatacomp : public QDialog {
     std::array<QAction*, 11> s_view_as{};  // entries 1..10
     int cur_grid = 0;
     bool syncing_grids = false;
+    // While true a change of a connection combo looks no key up.
+    bool loading_options = false;
 
     // The script of the last compare and the connection it was written for.
     std::string script_file;
@@ -140,8 +155,13 @@ class dbadatacomp : public QDialog {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // "" when the number boxes hold whole numbers in range, else why not.
+    std::string number_boxes_ok() const;
+    // The controls into datacomp_opts, unchecked.
+    void store_controls();
     void build_menus();
     QWidget* build_columns_tab();
     void connect_option_events();

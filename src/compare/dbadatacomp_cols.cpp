@@ -15,11 +15,13 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "catalog/catalog_hooks.h"
 #include "catalog/catalog_state.h"
 #include "catalog/colinfo.h"
 #include "catalog/primary_key.h"
 #include "compare/dbadatacomp.h"
 #include "core/conn_lookup.h"
+#include "core/conn_table.h"
 #include "core/errors.h"
 #include "core/external_editor.h"
 #include "core/grid_columns.h"
@@ -315,13 +317,21 @@ void dbadatacomp::changed_table(int index, bool get_pks) {
     load_sgcols(index);
     if (get_pks) {
         txtpk[static_cast<std::size_t>(index)]->clear();
-        get_pk_for_table(index);
+        get_pk_for_table(index, true);
     }
     set_sgcols_style();
 }
 
-void dbadatacomp::get_pk_for_table(int index) {
+void dbadatacomp::changed_database(int index) {
+    if (loading_options) return;
+    if (find_dbs(from_q(cmbdbs[static_cast<std::size_t>(index)]->currentText())) < 1) return;
+    get_pk_for_table(index, true);
+}
+
+void dbadatacomp::get_pk_for_table(int index, bool prompt_if_not_found) {
     const auto i = static_cast<std::size_t>(index);
+    // A query's key is the user's to give; a table left in the hidden box
+    // is not the side's source.
     if (chkquery[i]->isChecked()) return;
     const std::string t = trim_blanks(from_q(txttab[i]->text()));
     const std::string d = from_q(cmbdbs[i]->currentText());
@@ -330,13 +340,56 @@ void dbadatacomp::get_pk_for_table(int index) {
     if (!(key_count[3] > 0 && iequals(key_conn[3], d) && iequals(key_table[3], t))) {
         std::string owner, name, catalog;
         split_qualified_name(dbnum, t, owner, name, false, catalog);
+        if (debug_on) write_debug("dbadcomp", t, owner + " " + name + " " + catalog);
         std::string full;
         get_primary_key(dbnum, 3, owner, name, catalog, sysq_ui{status_.get(), nullptr}, false,
                         full);
-        if (key_count[3] <= 0) return;
         key_conn[3] = d;
         key_table[3] = t;
+        if (key_count[3] <= 0 && prompt_if_not_found) {
+            show();
+            query_pk_for_table(index);
+        }
     }
+    set_pk_list(index);
+}
+
+void dbadatacomp::query_pk_for_table(int index) {
+    const auto i = static_cast<std::size_t>(index);
+    const int dbnum = find_dbs(from_q(cmbdbs[i]->currentText()));
+    if (dbnum < 1) return;
+    std::string n;
+    if (!chkquery[i]->isChecked()) {
+        n = trim_blanks(from_q(txttab[i]->text()));
+        if (n.empty()) return;
+        // The table's current key, for the chooser to show ticked.
+        std::string owner, name, catalog, full;
+        split_qualified_name(dbnum, n, owner, name, false, catalog);
+        if (debug_on) write_debug("dbadatacompPK", n, owner + " " + name + " " + catalog);
+        get_primary_key(dbnum, 3, owner, name, catalog, sysq_ui{status_.get(), nullptr}, true,
+                        full);
+        key_conn[3] = conns[dbnum].conn_name;
+        key_table[3] = n;
+    } else {
+        const std::string q = trim_blanks(from_q(txtquery[i]->toPlainText()));
+        if (q.empty()) return;
+        n = "(" + q + ")";
+    }
+    std::string catalog;
+    const int slot = get_colinfo(dbnum, n, "", "", catalog, "", "", sysq_ui{status_.get(), nullptr},
+                                 true, false, false, "");
+    if (slot > 0 && colinfo_count[static_cast<std::size_t>(slot)] > 0) {
+        // The program installs the chooser at start-up; it writes slot 3.
+        if (catalog_hooks().choose_key) catalog_hooks().choose_key(dbnum, n, false, true, false);
+        return;
+    }
+    msgbox("Cannot find table " + n + " in database " + conns[dbnum].conn_name,
+           msg_icon::information);
+}
+
+void dbadatacomp::set_pk_list(int index) {
+    const auto i = static_cast<std::size_t>(index);
+    const int dbnum = find_dbs(from_q(cmbdbs[i]->currentText()));
     std::string list;
     for (int k = 1; k <= key_count[3]; ++k)
         list = append_sep(list, quote_name(dbnum, key_cols[3][static_cast<std::size_t>(k)]), ",");

@@ -8,8 +8,10 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include "compare/datacomp_values.h"
 #include "core/host.h"
 #include "core/plural_text.h"
+#include "core/utf8.h"
 #include "platform/qt_text.h"
 #include "shell/form_setup.h"
 #include "shell/forms.h"
@@ -55,37 +57,38 @@ dbadatacompval::dbadatacompval(const std::string& value1, const std::string& val
     // The caret's place follows clicks and keys in either box.
     for (QPlainTextEdit* box : unival)
         connect(box, &QPlainTextEdit::cursorPositionChanged, this, [this, box] {
-            statpos->setText(QStringLiteral("Pos=%1").arg(box->textCursor().selectionStart() + 1));
+            // In characters, as the status text counts them.
+            const QString before = box->toPlainText().left(box->textCursor().selectionStart());
+            statpos->setText(QStringLiteral("Pos=%1").arg(before.toUcs4().size() + 1));
         });
 }
 
 void dbadatacompval::compare_gridvals() {
-    // Positions count characters, as the boxes do.
-    const QString q1 = unival[0]->toPlainText(), q2 = unival[1]->toPlainText();
-    const qsizetype n = std::min(q1.size(), q2.size());
-    diff_pos = q1.size() == q2.size() ? 0 : static_cast<int>(n) + 1;
-    for (qsizetype i = 0; i < n; ++i)
-        if (compare_case ? q1[i] != q2[i] : q1[i].toLower() != q2[i].toLower()) {
-            diff_pos = static_cast<int>(i) + 1;
-            break;
-        }
+    // Positions and lengths count characters, a character of two UTF-16
+    // units (or of several UTF-8 bytes) being one.
+    const std::string t1 = from_q(unival[0]->toPlainText()), t2 = from_q(unival[1]->toPlainText());
+    diff_pos = first_diff_pos(t1, t2, compare_case);
     std::string m = "Values are the same";
     if (diff_pos > 0) {
-        auto char_at = [&](const QString& q) {
-            return diff_pos <= q.size() ? from_q(q.mid(diff_pos - 1, 1)) : std::string();
-        };
+        const auto pos = static_cast<std::size_t>(diff_pos);
         m = "First byte where the values are different is: " + std::to_string(diff_pos) +
-            " (value1 has '" + char_at(q1) + "' value2 has '" + char_at(q2) + "')";
-        for (QPlainTextEdit* box : unival) {
-            if (box->toPlainText().size() < diff_pos) continue;
-            QTextCursor c = box->textCursor();
-            c.setPosition(diff_pos - 1);
-            c.setPosition(diff_pos, QTextCursor::KeepAnchor);
-            box->setTextCursor(c);
+            " (value1 has '" + mid_chars(t1, pos, 1) + "' value2 has '" + mid_chars(t2, pos, 1) +
+            "')";
+        for (std::size_t i = 0; i < 2; ++i) {
+            const std::string& t = i == 0 ? t1 : t2;
+            if (char_count(t) < pos) continue;
+            // The box counts UTF-16 units.
+            const auto start = static_cast<int>(to_q(left_chars(t, pos - 1)).size());
+            const auto len = static_cast<int>(to_q(mid_chars(t, pos, 1)).size());
+            QTextCursor c = unival[i]->textCursor();
+            c.setPosition(start);
+            c.setPosition(start + len, QTextCursor::KeepAnchor);
+            unival[i]->setTextCursor(c);
         }
     }
-    statmsg->setText(to_q("Value1=" + plural_text("byte", q1.size()) +
-                          ", value2=" + plural_text("byte", q2.size()) + ". " + m));
+    statmsg->setText(to_q(
+        "Value1=" + plural_text("byte", static_cast<std::int64_t>(char_count(t1))) +
+        ", value2=" + plural_text("byte", static_cast<std::int64_t>(char_count(t2))) + ". " + m));
 }
 
 void dbadatacompval::showEvent(QShowEvent* event) {

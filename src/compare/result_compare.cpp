@@ -4,6 +4,7 @@
 #include "core/host.h"
 #include "core/plural_text.h"
 #include "core/text_basics.h"
+#include "core/utf8.h"
 
 namespace vyx {
 
@@ -66,10 +67,12 @@ result_compare_outcome compare_result_grids(const platform::grid_model& g1,
 }
 
 std::string result_value_text(const std::string& v1, const std::string& v2) {
-    std::string text = "VALUE1 is " + std::to_string(v1.size()) + " bytes. VALUE2 is " +
-                       std::to_string(v2.size()) + " bytes.";
+    // The texts say bytes; the lengths and the place count characters.
+    const std::size_t n1 = char_count(v1), n2 = char_count(v2);
+    std::string text =
+        "VALUE1 is " + std::to_string(n1) + " bytes. VALUE2 is " + std::to_string(n2) + " bytes.";
     const std::int32_t at = first_diff_pos(v1, v2, true);
-    if (at > 0 && static_cast<std::size_t>(at) <= std::min(v1.size(), v2.size()))
+    if (at > 0 && static_cast<std::size_t>(at) <= std::min(n1, n2))
         text += " These values are different at  byte " + std::to_string(at);
     return text;
 }

@@ -127,6 +127,10 @@ TEST(datacomp_values, long_values_and_first_difference) {
     EXPECT_EQ(first_diff_pos("abc", "abcd", true), 4);
     EXPECT_EQ(first_diff_pos("ABC", "abc", false), 0);
     EXPECT_EQ(first_diff_pos("ABC", "abc", true), 1);
+    // Characters, not bytes: é and è share their first UTF-8 byte.
+    EXPECT_EQ(first_diff_pos("x\u00E9z", "x\u00E8z", true), 2);
+    EXPECT_EQ(first_diff_pos("\u00E9\u00E9", "\u00E9", true), 2);
+    EXPECT_EQ(first_diff_pos("\u00C9T\u00C9", "\u00E9t\u00E9", false), 0);
 }
 
 TEST(datacomp_values, difference_file_keys_come_back_raw) {

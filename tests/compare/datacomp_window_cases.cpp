@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -14,12 +15,15 @@
 #include <QRadioButton>
 #include <QTextCursor>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include <QListWidget>
 #include "catalog/catalog_hooks.h"
 #include "catalog/catalog_state.h"
+#include "catalog/primary_key.h"
 #include "compare/datacomp_grids.h"
 #include "compare/datacomp_options.h"
+#include "compare/dbacompform.h"
 #include "compare/dbacompr.h"
 #include "compare/dbadatacomp.h"
 #include "compare/dbadatacompval.h"
@@ -38,6 +42,7 @@
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "shell/form_kinds.h"
+#include "shell/forms.h"
 #include "shell/window_utils.h"
 
 namespace vyx::test {
@@ -53,6 +58,8 @@ class datacomp_window : public datacomp_test {
         make_sides({ddl, "insert into {T}w values (1,'a'), (2,'b'), (3,'c')"},
                    {ddl, "insert into {T}w values (1,'a'), (2,'B2'), (4,'d')"});
         sign_on();
+        // The key slot outlives a test: each starts with none looked up.
+        key_count[3] = 0;
     }
     // Signs the sides on in this process (a batch run closes them).
     void sign_on() {
@@ -474,6 +481,190 @@ TEST_P(datacomp_window, the_table_and_key_buttons_use_the_picker_and_the_key_cho
     catalog_hooks().choose_key = nullptr;
 }
 
+// The chooser the program installs, replaced for one test.
+struct key_chooser_stub {
+    std::vector<std::string> asked;
+    std::string answer;  // the key columns "chosen"; empty: cancelled
+    key_chooser_stub() {
+        catalog_hooks().choose_key = [this](int dbnum, const std::string& table,
+                                            bool called_by_data, bool ask_to_save, bool auto_save) {
+            asked.push_back(table);
+            EXPECT_FALSE(called_by_data);
+            EXPECT_TRUE(ask_to_save);
+            EXPECT_FALSE(auto_save);
+            if (answer.empty()) return false;
+            pk_store_cols(answer, 3, dbnum, table);
+            return true;
+        };
+    }
+    ~key_chooser_stub() { catalog_hooks().choose_key = nullptr; }
+};
+
+// Another connection chosen for a side: the key of the side's table is read
+// there, as when the table was first typed.
+TEST_P(datacomp_window, a_connection_chosen_again_looks_the_key_up_there) {
+    if (!GetParam()) GTEST_SKIP() << "one connection holds one table of a name";
+    ASSERT_EQ(run_on(1, {"drop table if exists x_k",
+                         "create table x_k (a integer not null primary key, b integer)"}),
+              0);
+    ASSERT_EQ(run_on(2, {"drop table if exists x_k",
+                         "create table x_k (a integer, b integer not null primary key)"}),
+              0);
+    sign_on();
+    key_chooser_stub chooser;
+    dbadatacomp* w = show_dbadatacomp();
+    w->cmbdbs[1]->setCurrentText(to_q(db.dbs1));
+    type_table(w, 1, "x_k");
+    const platform::grid_model& c2 = w->sgcols[1]->model();
+    EXPECT_EQ(from_q(w->txtpk[1]->text()), "a");
+    EXPECT_EQ(column_texts(c2, 1), (std::vector<std::string>{"1", "0"}));
+
+    w->cmbdbs[1]->setCurrentText(to_q(db.dbs2));
+    EXPECT_EQ(from_q(w->txtpk[1]->text()), "b");
+    EXPECT_EQ(column_texts(c2, 1), (std::vector<std::string>{"0", "1"}));
+    w->cmbdbs[1]->setCurrentText(to_q(db.dbs1));
+    EXPECT_EQ(from_q(w->txtpk[1]->text()), "a");
+    EXPECT_TRUE(chooser.asked.empty());
+
+    // Options being loaded set the combo without a lookup: the stored key
+    // stays.
+    w->cmbdbs[0]->setCurrentText(to_q(db.dbs1));
+    w->txttab[0]->setText("x_k");
+    ASSERT_EQ(w->controls_to_opts(), "");
+    datacomp_opts.side[1].dbs = db.dbs2;
+    datacomp_opts.side[1].pk = "a";
+    w->opts_to_controls();
+    EXPECT_EQ(from_q(w->cmbdbs[1]->currentText()), db.dbs2);
+    EXPECT_EQ(from_q(w->txtpk[1]->text()), "a");
+}
+
+// Compare Data from the explorer: both sides on its connection, side 1 on
+// the selected table with its columns and key read; the last pairing made
+// for another table is dropped.
+TEST_P(datacomp_window, the_explorer_s_table_comes_with_its_columns_and_key) {
+    datacomp_defaults();
+    datacomp_opts.side[0].tab = "other";
+    datacomp_opts.side[0].dbs = db.dbs1;
+    datacomp_opts.side[0].pk = "x";
+    datacomp_opts.side[1].tab = "other2";
+    datacomp_opts.side[1].dbs = db.dbs2;
+    datacomp_opts.side[1].is_table = true;
+    open_data_compare(1, tab(1, "w"));
+    dbadatacomp* w = current_dbadatacomp();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(from_q(w->txttab[0]->text()), tab(1, "w"));
+    EXPECT_EQ(from_q(w->cmbdbs[0]->currentText()), db.dbs1);
+    EXPECT_EQ(from_q(w->cmbdbs[1]->currentText()), db.dbs1);
+    EXPECT_EQ(from_q(w->txtpk[0]->text()), "id");
+    EXPECT_EQ(column_texts(w->sgcols[0]->model(), 3), (std::vector<std::string>{"id", "name"}));
+    EXPECT_EQ(from_q(w->txttab[1]->text()), "");
+    EXPECT_EQ(from_q(w->statmsg->text()), "Give the table or query to compare to");
+}
+
+// A query typed into a side's box lists its columns as the box is left;
+// leaving it unchanged keeps what the user did since.
+TEST_P(datacomp_window, a_changed_query_lists_its_columns_when_left) {
+    dbadatacomp* w = show_dbadatacomp();
+    w->cmbdbs[1]->setCurrentText(to_q(db.dbs2));
+    w->chkquery[1]->click();
+    w->txtpk[1]->setText("id");
+    w->txtquery[1]->setPlainText(to_q("select id, name from " + tab(2, "w") + " order by id"));
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(w->txtquery[1], &out);
+    const platform::grid_model& c2 = w->sgcols[1]->model();
+    EXPECT_EQ(column_texts(c2, 3), (std::vector<std::string>{"id", "name"}));
+    EXPECT_EQ(from_q(w->txtpk[1]->text()), "");
+    EXPECT_EQ(datacomp_opts.side[1].query, "select id, name from " + tab(2, "w") + " order by id");
+    w->txtpk[1]->setText("id");
+    QApplication::sendEvent(w->txtquery[1], &out);
+    EXPECT_EQ(from_q(w->txtpk[1]->text()), "id");
+}
+
+// A table the database gives no key for: the user picks its key columns;
+// a table the database does not have says so.
+TEST_P(datacomp_window, a_table_without_a_key_asks_for_its_key_columns) {
+    ASSERT_EQ(
+        run_on(1, {"drop table if exists x_nokey", "create table x_nokey (a integer, b integer)"}),
+        0);
+    sign_on();
+    key_chooser_stub chooser;
+    chooser.answer = "b";
+    dbadatacomp* w = show_dbadatacomp();
+    w->cmbdbs[0]->setCurrentText(to_q(db.dbs1));
+    type_table(w, 0, "x_nokey");
+    EXPECT_EQ(chooser.asked, (std::vector<std::string>{"x_nokey"}));
+    EXPECT_EQ(from_q(w->txtpk[0]->text()), "b");
+    EXPECT_EQ(column_texts(w->sgcols[0]->model(), 1), (std::vector<std::string>{"0", "1"}));
+
+    // Cancelled: no key.
+    chooser.answer.clear();
+    key_count[3] = 0;
+    type_table(w, 0, "x_nokey ");
+    EXPECT_EQ(chooser.asked.size(), 2u);
+    EXPECT_EQ(from_q(w->txtpk[0]->text()), "");
+
+    type_table(w, 0, "x_missing");
+    EXPECT_EQ(chooser.asked.size(), 2u);
+    ASSERT_FALSE(host_.messages().empty());
+    EXPECT_EQ(host_.messages().back(), "Cannot find table x_missing in database " + db.dbs1);
+}
+
+// "Ignore case" ticked is the option "case" off: the compare, the spec
+// written and the spec read back agree.
+TEST_P(datacomp_window, ignore_case_is_the_case_option_turned_round) {
+    ASSERT_EQ(run_on(1, {"update {T}w set name = 'b2' where id = 2"}), 0);
+    sign_on();
+    dbadatacomp* w = compare_w(*this, dir_.file("spec.txt"), db.dbs1, db.dbs2);
+    EXPECT_EQ(from_q(w->chkcase->text()), "Ignore case");
+    EXPECT_TRUE(w->chkcase->isChecked());
+    EXPECT_FALSE(datacomp_opts.case_sensitive);
+    EXPECT_EQ(row_status(w->sg[0]->model(), 2), "ok") << "b2 and B2 without regard to case";
+
+    w->chkcase->setChecked(false);
+    w->comcompare->click();
+    EXPECT_TRUE(datacomp_opts.case_sensitive);
+    EXPECT_EQ(row_status(w->sg[0]->model(), 2), "notok");
+    const std::string saved = dir_.file("saved.txt");
+    ASSERT_EQ(w->save_spec(saved), "");
+    EXPECT_NE(read_file(saved).text.find(",case=y"), std::string::npos) << read_file(saved).text;
+
+    // Read back as the user left it, after a spec that left case off.
+    ASSERT_EQ(w->open_spec(dir_.file("spec.txt")), "");
+    EXPECT_TRUE(w->chkcase->isChecked());
+    ASSERT_EQ(w->open_spec(saved), "");
+    EXPECT_FALSE(w->chkcase->isChecked());
+
+    // Closing the window keeps the tick in the options, sides complete or
+    // not, for the next opening and the object compare's detail.
+    w->chkcase->setChecked(true);
+    w->txttab[1]->clear();
+    w->close();
+    EXPECT_FALSE(datacomp_opts.case_sensitive);
+    EXPECT_EQ(datacomp_opts.side[1].tab, "");
+}
+
+// A click on a status text longer than 30 characters shows it whole; a
+// shorter one does nothing. Characters count, not bytes.
+TEST_P(datacomp_window, a_click_on_a_long_status_text_shows_it_whole) {
+    dbadatacomp* w = show_dbadatacomp();
+    std::vector<viewer_request> seen;
+    set_msgbox_viewer([&](const viewer_request& r) { seen.push_back(r); });
+    std::string thirty;
+    for (int i = 0; i < 30; ++i) thirty += "\xc3\xa9";
+    w->statmsg->setText(to_q(thirty));
+    QTest::mouseClick(w->statmsg, Qt::LeftButton);
+    EXPECT_TRUE(seen.empty());
+    w->statmsg->setText(to_q(thirty + "x"));
+    QTest::mouseClick(w->statmsg, Qt::LeftButton);
+    set_msgbox_viewer(nullptr);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, thirty + "x");
+    EXPECT_EQ(seen[0].caption, "");
+    EXPECT_TRUE(seen[0].wrap);
+    EXPECT_FALSE(seen[0].can_save);
+    EXPECT_FALSE(seen[0].can_copy_sql);
+}
+
 INSTANTIATE_TEST_SUITE_P(sides, datacomp_window, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) {
                              return i.param ? std::string("two_connections")
@@ -597,6 +788,80 @@ TEST_F(compare_results, a_difference_moves_the_compared_cells_and_the_menus_work
     delete w2;
 }
 
+// The lengths and the place of a difference count characters: a letter of
+// two UTF-8 bytes is one.
+TEST_F(compare_results, a_difference_in_a_multi_byte_text_is_told_in_characters) {
+    auto* w1 = new dbadata();
+    auto* w2 = new dbadata();
+    fill(w1->grid(), {{"1", "x\u00E9z", "\u00E9"}});
+    fill(w2->grid(), {{"1", "x\u00E8z", "e"}});
+    dbacompr c;
+    ASSERT_EQ(c.setup(w1, w2, ""), "");
+    EXPECT_EQ(c.do_compare(), "Compared 1 rows (3 values). Number of differences=2");
+    ASSERT_EQ(c.sgcomp->model().row_count(), 2);
+    c.show_difference(1);
+    EXPECT_EQ(from_q(c.statmsg->text()),
+              "VALUE1 is 3 bytes. VALUE2 is 3 bytes. These values are different at  byte 2");
+    c.show_difference(2);
+    EXPECT_EQ(from_q(c.statmsg->text()),
+              "VALUE1 is 1 bytes. VALUE2 is 1 bytes. These values are different at  byte 1");
+    delete w1;
+    delete w2;
+}
+
+// Select Result lists the other Data Display windows in the order they
+// were loaded; OK waits for a click in the list; Cancel hands back none.
+TEST_F(compare_results, select_result_lists_the_other_data_windows) {
+    std::vector<dbadata*> windows;
+    for (int i = 1; i <= 3; ++i) {
+        windows.push_back(new dbadata());
+        windows.back()->setWindowTitle(QStringLiteral("Result %1").arg(i));
+        register_form(windows.back(), "dbadata");  // loaded, as its Form_Load does
+    }
+    auto list_texts = [](const dbacompform& f) {
+        std::vector<std::string> out;
+        for (int i = 0; i < f.lstform->count(); ++i)
+            out.push_back(from_q(f.lstform->item(i)->text()));
+        return out;
+    };
+    {
+        dbacompform f(windows[1]);
+        f.show();
+        QApplication::processEvents();
+        EXPECT_EQ(from_q(f.windowTitle()), "Select Result ");
+        EXPECT_EQ(list_texts(f), (std::vector<std::string>{"Result 1", "Result 3"}));
+        EXPECT_FALSE(f.comok->isEnabled());
+        QTest::mouseClick(f.lstform->viewport(), Qt::LeftButton, {},
+                          f.lstform->visualItemRect(f.lstform->item(1)).center());
+        EXPECT_TRUE(f.comok->isEnabled());
+        f.comok->click();
+        EXPECT_EQ(f.result(), QDialog::Accepted);
+        EXPECT_EQ(f.comp_window.data(), windows[2]);
+    }
+    // Cancel after a choice in the list: none.
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<dbacompform*>(top); f && f->isVisible()) {
+                seen = true;
+                EXPECT_EQ(list_texts(*f), (std::vector<std::string>{"Result 2", "Result 3"}));
+                f->lstform->item(0)->setSelected(true);
+                f->comcan->click();
+            }
+        // Whatever else came up is closed, so the test never waits.
+        if (!seen && QApplication::activeModalWidget()) QApplication::activeModalWidget()->close();
+    });
+    EXPECT_EQ(choose_result_window(*windows[0]), nullptr);
+    EXPECT_TRUE(seen);
+    // With no other window the list is empty and only Cancel can close it.
+    delete windows[1];
+    delete windows[2];
+    dbacompform alone(windows[0]);
+    EXPECT_EQ(alone.lstform->count(), 0);
+    EXPECT_FALSE(alone.comok->isEnabled());
+    delete windows[0];
+}
+
 // Compare Detail: the lengths, the first differing character selected in
 // each value that has it, the caret's place, and the x'00' note once.
 TEST_F(compare_results, compare_detail_tells_and_selects_the_first_difference) {
@@ -627,6 +892,17 @@ TEST_F(compare_results, compare_detail_tells_and_selects_the_first_difference) {
                          "Value1=1 byte, value2=2 bytes. First byte where the values are "
                          "different is: 2 (value1 has '' value2 has 'é')",
                          "", "é"},
+             // A character outside the first plane is one position, never split.
+             detail_case{"a\U0001F600b", "a\U0001F600c", true,
+                         "Value1=3 bytes, value2=3 bytes. First byte where the values are "
+                         "different is: 3 (value1 has 'b' value2 has 'c')",
+                         "b", "c"},
+             detail_case{"\U0001F600", "\U0001F601", true,
+                         "Value1=1 byte, value2=1 byte. First byte where the values are "
+                         "different is: 1 (value1 has '\U0001F600' value2 has '\U0001F601')",
+                         "\U0001F600", "\U0001F601"},
+             detail_case{"\u00C9t\u00E9", "\u00E9T\u00C9", false,
+                         "Value1=3 bytes, value2=3 bytes. Values are the same", "", ""},
          }) {
         SCOPED_TRACE(d.v1 + " / " + d.v2);
         dbadatacompval w(d.v1, d.v2, d.compare_case);
@@ -640,6 +916,12 @@ TEST_F(compare_results, compare_detail_tells_and_selects_the_first_difference) {
     cur.setPosition(2);
     w.unival[1]->setTextCursor(cur);
     EXPECT_EQ(from_q(w.statpos->text()), "Pos=3");
+    // The caret's place counts characters too.
+    dbadatacompval wide("\U0001F600ab", "x", true);
+    cur = wide.unival[0]->textCursor();
+    cur.setPosition(3);  // after the first character (two UTF-16 units) and "a"
+    wide.unival[0]->setTextCursor(cur);
+    EXPECT_EQ(from_q(wide.statpos->text()), "Pos=3");
 
     // The window comes back at the size it was closed with.
     w.resize(640, 420);
