@@ -201,14 +201,11 @@ admcompare::admcompare(QWidget* parent) : QMainWindow(parent), d(std::make_uniqu
     ol->addWidget(f3);
     connect_report_file_buttons(this, comfsel, comview, txtfname);
 
-    auto* buttons = new QHBoxLayout;
     comcomp = new QPushButton(tr("Compare"), options);
     comabort = new QPushButton(tr("Abort"), options);
     comabort->setEnabled(false);
     comclose = new QPushButton(tr("Close"), options);
-    buttons->addStretch(1);
-    for (QPushButton* b : {comcomp, comabort, comclose}) buttons->addWidget(b);
-    ol->addLayout(buttons);
+    ol->addLayout(button_row(options, {row_stretch, comcomp, comabort, comclose}));
     connect(comcomp, &QPushButton::clicked, this, [this] { compare(); });
     connect(comabort, &QPushButton::clicked, this, [] {
         abort_flag = true;

@@ -105,10 +105,7 @@ dbacomp::dbacomp(QWidget* parent) : QDialog(parent) {
     sgcomp = new platform::grid_widget(this);
     top->addWidget(sgcomp, 1);
     comabort = new QPushButton(tr("Abort"), this);
-    auto* row = new QHBoxLayout;
-    row->addWidget(comabort);
-    row->addStretch(1);
-    top->addLayout(row);
+    top->addLayout(button_row(this, {comabort, row_stretch}));
     statmsg = new QLabel(this);
     top->addWidget(statmsg);
     status_ = std::make_unique<label_status>(statmsg);

@@ -169,15 +169,13 @@ void admmon::build_ui() {
     sgmon = new platform::grid_widget(picmon);
     mv->addWidget(sgmon, 1);
     fpbutt = new QWidget(picmon);
-    auto* bl = new QHBoxLayout(fpbutt);
     for (int i = 0; i < 3; ++i) {
         auto* b = new QPushButton(fpbutt);
         b->setVisible(false);
-        bl->addWidget(b);
         connect(b, &QPushButton::clicked, this, [this, i] { action_click(i); });
         combutt[static_cast<size_t>(i)] = b;
     }
-    bl->addStretch();
+    fpbutt->setLayout(button_row(fpbutt, {combutt[0], combutt[1], combutt[2], row_stretch}));
     mv->addWidget(fpbutt);
 
     auto pane = [this](QWidget* parent, QComboBox*& list, QPushButton*& refresh_button,
