@@ -307,15 +307,8 @@ admcompare::admcompare(QWidget* parent) : QMainWindow(parent), d(std::make_uniqu
     connect(copy, &QAction::triggered, this, [this] {
         grid_copy_cells(d->current_grid->model(), d->status.get(), this, false, true);
     });
-    QMenu* help = bar->addMenu(tr("&Help"));
-    QAction* menh = help->addAction(tr("H&elp"));
-    menh->setShortcut(QKeySequence(Qt::Key_F1));
-    menu_set_picture(menh, "help");
-    connect(menh, &QAction::triggered, this, [this] {
-        std::int32_t hwnd = form_handle(this);
-        show_help(57, hwnd);
-    });
-    for (QAction* a : {print, select_all, copy, menh}) addAction(a);
+    add_help_menu(bar, this, 57);
+    for (QAction* a : {print, select_all, copy}) addAction(a);
     // A right click on a results grid makes it the current grid and pops up
     // the Edit menu.
     for (platform::grid_widget* g : {sgresults, sgsub, sgdetail})

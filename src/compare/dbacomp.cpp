@@ -146,15 +146,7 @@ void dbacomp::build_menus() {
     mennext = bar->addAction(tr("&Next"));
     connect(menprev, &QAction::triggered, this, [this] { prev(); });
     connect(mennext, &QAction::triggered, this, [this] { next(); });
-    QMenu* help = bar->addMenu(tr("&Help"));
-    QAction* menhelp = help->addAction(tr("H&elp"));
-    menhelp->setShortcut(QKeySequence(Qt::Key_F1));
-    menu_set_picture(menhelp, "help");
-    connect(menhelp, &QAction::triggered, this, [this] {
-        std::int32_t hwnd = form_handle(this);
-        show_help(10, hwnd);
-    });
-    addAction(menhelp);
+    add_help_menu(bar, this, 10);
 }
 
 void dbacomp::load() {

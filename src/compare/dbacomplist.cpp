@@ -241,16 +241,9 @@ void dbacomplist::build_menus() {
     QAction* mengen = tools->addAction(tr("&Generate Batch Control statement"));
     mengen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     connect(mengen, &QAction::triggered, this, [this] { show_batch_statement(); });
-    QMenu* help = bar->addMenu(tr("&Help"));
-    QAction* menh = help->addAction(tr("H&elp"));
-    menh->setShortcut(QKeySequence(Qt::Key_F1));
-    menu_set_picture(menh, "help");
-    connect(menh, &QAction::triggered, this, [this] {
-        std::int32_t hwnd = form_handle(this);
-        show_help(266, hwnd);
-    });
+    add_help_menu(bar, this, 266);
     // Keys work wherever the window has the focus.
-    for (QAction* a : {mengen, menh}) addAction(a);
+    addAction(mengen);
     auto results_shown = [this](int tab) {
         mene_->setEnabled(tab == 1);
         menpt_->setEnabled(tab == 1);

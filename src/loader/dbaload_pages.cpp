@@ -386,10 +386,8 @@ void dbaload::build_menus() {
     QAction* save = file->addAction(tr("Save Load Options"));
     save->setShortcut(QKeySequence(tr("Ctrl+S")));
     QAction* view = file->addAction(tr("View Load Options"));
-    QMenu* help = bar->addMenu(tr("&Help"));
-    QAction* helpitem = help->addAction(tr("H&elp"));
-    helpitem->setShortcut(QKeySequence(Qt::Key_F1));
-    for (QAction* a : {close, open, save, view, helpitem}) addAction(a);
+    add_help_menu(bar, this, 505);
+    for (QAction* a : {close, open, save, view}) addAction(a);
     const std::string filter =
         "All Files (*.*)|*.*|Text Files (*.txt)|*.txt|csv Files (*.csv)|*.csv";
     connect(close, &QAction::triggered, this, &QWidget::close);
@@ -412,10 +410,6 @@ void dbaload::build_menus() {
                msg.empty() ? msg_icon::information : msg_icon::warning);
     });
     connect(view, &QAction::triggered, this, [this] { view_spec(); });
-    connect(helpitem, &QAction::triggered, this, [] {
-        std::int32_t hwnd = 0;
-        show_help(505, hwnd);
-    });
 }
 
 }  // namespace vyx

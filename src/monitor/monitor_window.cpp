@@ -310,12 +310,7 @@ void admmon::build_menus() {
     for (int i = 0; i < 3; ++i) cust->addAction(grids[i], this, [this, i] { customize(i); });
     menopt = menuBar()->addAction("&Options", this, [this] { open_window("dbaoptions"); });
     menopt->setVisible(has_window("dbaoptions"));
-    QMenu* help = menuBar()->addMenu("&Help");
-    QAction* menhelp = help->addAction("&Help", QKeySequence("F1"), this, [] {
-        std::int32_t hwnd = 0;
-        show_help(700, hwnd);
-    });
-    menu_set_picture(menhelp, "help");
+    add_help_menu(menuBar(), this, 700);
     // Every accelerator works wherever the window has the focus.
     for (QMenu* m : menuBar()->findChildren<QMenu*>())
         for (QAction* a : m->actions())

@@ -139,13 +139,7 @@ void dbahist::build_menus() {
     bar->addAction(tr("&Options"), this, [this] {
         if (sqlwin_hooks().options_window) sqlwin_hooks().options_window(0, "hist");
     });
-    QMenu* help = bar->addMenu(tr("&Help"));
-    QAction* h = help->addAction(tr("H&elp"), this, [] {
-        std::int32_t hwnd = 0;
-        show_help(66, hwnd);
-    });
-    h->setShortcut(QKeySequence(Qt::Key_F1));
-    menu_set_picture(h, "help");
+    add_help_menu(bar, this, 66);
 }
 
 void dbahist::print_data() {

@@ -273,12 +273,7 @@ void dbalog::build_menus() {
     menvar->setCheckable(true);
     menu_set_picture(menvar, "varwidth");
 
-    QMenu* help = bar->addMenu(tr("&Help"));
-    QAction* help_item = add(help, tr("H&elp"), QKeySequence(Qt::Key_F1), [] {
-        std::int32_t hwnd = 0;
-        show_help(250, hwnd);
-    });
-    menu_set_picture(help_item, "help");
+    add_help_menu(bar, this, 250);
     register_menus(this, bar);
 }
 
