@@ -20,6 +20,7 @@
 #include "platform/qt_text.h"
 #include "shell/dbamdi.h"
 #include "shell/forms.h"
+#include "shell/window_helpers.h"
 
 namespace vyx {
 namespace {
@@ -80,23 +81,17 @@ struct admconfig::impl {
             g->model().edit_column(c).width = 9000;
         tabs->addTab(sgddl, "DDL");
         top->addWidget(tabs, 1);
-        auto* buttons = new QHBoxLayout;
-        auto* comreload = new QPushButton("Reload");
-        auto* comgen = new QPushButton("Generate");
-        auto* comsaveas = new QPushButton("Save As");
-        auto* comexit = new QPushButton("Exit");
-        for (QPushButton* b : {comreload, comgen, comsaveas, comexit}) buttons->addWidget(b);
-        buttons->addStretch(1);
-        top->addLayout(buttons);
+        top->addLayout(button_row(
+            central, {row_button{"Reload", [this] { w->reload(); }},
+                      row_button{"Generate", [this] { w->generate(); }},
+                      row_button{"Save As",
+                                 [this] {
+                                     const QString f = QFileDialog::getSaveFileName(w, "Save As");
+                                     if (!f.isEmpty()) w->save_as(from_q(f));
+                                 }},
+                      row_button{"Exit", [this] { w->close(); }}, row_stretch}));
         w->setCentralWidget(central);
         statmsg = std::make_unique<bar_status>(w->statusBar());
-        QObject::connect(comreload, &QPushButton::clicked, w, [this] { w->reload(); });
-        QObject::connect(comgen, &QPushButton::clicked, w, [this] { w->generate(); });
-        QObject::connect(comsaveas, &QPushButton::clicked, w, [this] {
-            const QString f = QFileDialog::getSaveFileName(w, "Save As");
-            if (!f.isEmpty()) w->save_as(from_q(f));
-        });
-        QObject::connect(comexit, &QPushButton::clicked, w, [this] { w->close(); });
         QObject::connect(sgent, &platform::grid_widget::row_col_change, w,
                          [this](std::int32_t, std::int32_t) {
                              if (!filling) w->show_entry(sgent->model().current_row());

@@ -34,6 +34,7 @@
 #include "shell/dbamdi.h"
 #include "shell/form_setup.h"
 #include "shell/forms.h"
+#include "shell/window_helpers.h"
 
 namespace vyx {
 namespace {
@@ -109,13 +110,10 @@ struct admddl::impl {
         rl->addLayout(grid);
         split->addWidget(right);
         top->addWidget(split, 1);
-        auto* buttons = new QHBoxLayout;
         comgen = new QPushButton("Generate");
         comabort = new QPushButton("Abort");
         comexit = new QPushButton("Exit");
-        for (QPushButton* b : {comgen, comabort, comexit}) buttons->addWidget(b);
-        buttons->addStretch(1);
-        top->addLayout(buttons);
+        top->addLayout(button_row(central, {comgen, comabort, comexit, row_stretch}));
         txtout = new QPlainTextEdit;
         txtout->setLineWrapMode(QPlainTextEdit::NoWrap);
         top->addWidget(txtout, 2);

@@ -40,6 +40,7 @@
 #include "shell/form_setup.h"
 #include "shell/forms.h"
 #include "shell/shared_menus.h"
+#include "shell/window_helpers.h"
 
 namespace vyx {
 namespace {
@@ -63,22 +64,6 @@ QLineEdit* make_filter(QWidget* parent, QHBoxLayout* row, platform::grid_widget*
 }
 
 // A row of buttons under the grid, each running its action; in order.
-std::vector<QPushButton*> add_buttons(
-    QWidget* w, QWidget* parent, QVBoxLayout* top,
-    const std::vector<std::pair<const char*, std::function<void()>>>& buttons) {
-    std::vector<QPushButton*> made;
-    auto* row = new QHBoxLayout;
-    for (const auto& [caption, action] : buttons) {
-        auto* b = new QPushButton(caption, parent);
-        QObject::connect(b, &QPushButton::clicked, w, action);
-        row->addWidget(b);
-        made.push_back(b);
-    }
-    row->addStretch(1);
-    top->addLayout(row);
-    return made;
-}
-
 template <typename W>
 void open_in_mdi(W* w) {
     if (dbamdi* m = main_mdi())
@@ -117,13 +102,13 @@ struct admmult::impl {
         txtfilter = make_filter(central, head, sg, w->statusBar());
         top->addLayout(head);
         top->addWidget(sg, 1);
-        add_buttons(w, central, top,
-                    {{"Select All", [this] { tick_shown(true); }},
-                     {"Clear All", [this] { tick_shown(false); }},
-                     {"Preview SQL", [this] { w->preview(); }},
-                     {"Run ", [this] { w->run(); }},
-                     {"Refresh", [this] { w->refresh(); }},
-                     {"Exit", [this] { w->close(); }}});
+        top->addLayout(
+            button_row(central, {row_button{"Select All", [this] { tick_shown(true); }},
+                                 row_button{"Clear All", [this] { tick_shown(false); }},
+                                 row_button{"Preview SQL", [this] { w->preview(); }},
+                                 row_button{"Run ", [this] { w->run(); }},
+                                 row_button{"Refresh", [this] { w->refresh(); }},
+                                 row_button{"Exit", [this] { w->close(); }}, row_stretch}));
         w->setCentralWidget(central);
         statmsg = std::make_unique<bar_status>(w->statusBar());
         QObject::connect(cmbaction, &QComboBox::currentIndexChanged, w,
@@ -292,16 +277,14 @@ struct admauth::impl {
         txtfilter = make_filter(central, head, sg, w->statusBar());
         top->addLayout(head);
         top->addWidget(sg, 1);
-        const auto b = add_buttons(w, central, top,
-                                   {{"Add Users", [this] { w->add_users(); }},
-                                    {"Schema...", [this] { w->add_objects(); }},
-                                    {"Preview SQL", [this] { w->preview(); }},
-                                    {"Run ", [this] { w->run(); }},
-                                    {"Refresh", [this] { w->refresh(); }},
-                                    {"Exit", [this] { w->close(); }}});
-        comusers = b[0];
-        comschema = b[1];
-        comref = b[4];
+        top->addLayout(button_row(
+            central,
+            {row_button{"Add Users", [this] { w->add_users(); }, false, nullptr, &comusers},
+             row_button{"Schema...", [this] { w->add_objects(); }, false, nullptr, &comschema},
+             row_button{"Preview SQL", [this] { w->preview(); }},
+             row_button{"Run ", [this] { w->run(); }},
+             row_button{"Refresh", [this] { w->refresh(); }, false, nullptr, &comref},
+             row_button{"Exit", [this] { w->close(); }}, row_stretch}));
         w->setCentralWidget(central);
         statmsg = std::make_unique<bar_status>(w->statusBar());
         QObject::connect(group, &QButtonGroup::idClicked, w,

@@ -36,6 +36,7 @@
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "shell/shared_menus.h"
+#include "shell/window_helpers.h"
 #include "shell/window_utils.h"
 #include "sqlwin/sql_editor.h"
 #include "stmttools/dbalog.h"
@@ -119,7 +120,6 @@ void adm_window_core::build_frame(QWidget* central, QVBoxLayout* top,
     actions_ = std::move(actions);
     QMainWindow* w = window;
     frame1 = new QFrame(central);
-    auto* bl = new QHBoxLayout(frame1);
     comrun = new QPushButton("Run ", frame1);
     comexit = new QPushButton("Exit", frame1);
     comprev = new QPushButton("Preview SQL", frame1);
@@ -128,8 +128,8 @@ void adm_window_core::build_frame(QWidget* central, QVBoxLayout* top,
     comabort->setEnabled(false);
     comdelcol = new QPushButton(to_q(remove_caption), frame1);
     comdelcol->hide();
-    for (QPushButton* b : {comrun, comexit, comprev, comref, comabort, comdelcol}) bl->addWidget(b);
-    bl->addStretch(1);
+    frame1->setLayout(
+        button_row(frame1, {comrun, comexit, comprev, comref, comabort, comdelcol, row_stretch}));
     QObject::connect(comrun, &QPushButton::clicked, w, actions_.run);
     QObject::connect(comprev, &QPushButton::clicked, w, actions_.preview);
     QObject::connect(comexit, &QPushButton::clicked, w, [w] { w->close(); });

@@ -201,14 +201,11 @@ admcompare::admcompare(QWidget* parent) : QMainWindow(parent), d(std::make_uniqu
     ol->addWidget(f3);
     connect_report_file_buttons(this, comfsel, comview, txtfname);
 
-    auto* buttons = new QHBoxLayout;
     comcomp = new QPushButton(tr("Compare"), options);
     comabort = new QPushButton(tr("Abort"), options);
     comabort->setEnabled(false);
     comclose = new QPushButton(tr("Close"), options);
-    buttons->addStretch(1);
-    for (QPushButton* b : {comcomp, comabort, comclose}) buttons->addWidget(b);
-    ol->addLayout(buttons);
+    ol->addLayout(button_row(options, {row_stretch, comcomp, comabort, comclose}));
     connect(comcomp, &QPushButton::clicked, this, [this] { compare(); });
     connect(comabort, &QPushButton::clicked, this, [] {
         abort_flag = true;
@@ -310,15 +307,8 @@ admcompare::admcompare(QWidget* parent) : QMainWindow(parent), d(std::make_uniqu
     connect(copy, &QAction::triggered, this, [this] {
         grid_copy_cells(d->current_grid->model(), d->status.get(), this, false, true);
     });
-    QMenu* help = bar->addMenu(tr("&Help"));
-    QAction* menh = help->addAction(tr("H&elp"));
-    menh->setShortcut(QKeySequence(Qt::Key_F1));
-    menu_set_picture(menh, "help");
-    connect(menh, &QAction::triggered, this, [this] {
-        std::int32_t hwnd = form_handle(this);
-        show_help(57, hwnd);
-    });
-    for (QAction* a : {print, select_all, copy, menh}) addAction(a);
+    add_help_menu(bar, this, 57);
+    for (QAction* a : {print, select_all, copy}) addAction(a);
     // A right click on a results grid makes it the current grid and pops up
     // the Edit menu.
     for (platform::grid_widget* g : {sgresults, sgsub, sgdetail})

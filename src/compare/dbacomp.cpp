@@ -105,10 +105,7 @@ dbacomp::dbacomp(QWidget* parent) : QDialog(parent) {
     sgcomp = new platform::grid_widget(this);
     top->addWidget(sgcomp, 1);
     comabort = new QPushButton(tr("Abort"), this);
-    auto* row = new QHBoxLayout;
-    row->addWidget(comabort);
-    row->addStretch(1);
-    top->addLayout(row);
+    top->addLayout(button_row(this, {comabort, row_stretch}));
     statmsg = new QLabel(this);
     top->addWidget(statmsg);
     status_ = std::make_unique<label_status>(statmsg);
@@ -149,15 +146,7 @@ void dbacomp::build_menus() {
     mennext = bar->addAction(tr("&Next"));
     connect(menprev, &QAction::triggered, this, [this] { prev(); });
     connect(mennext, &QAction::triggered, this, [this] { next(); });
-    QMenu* help = bar->addMenu(tr("&Help"));
-    QAction* menhelp = help->addAction(tr("H&elp"));
-    menhelp->setShortcut(QKeySequence(Qt::Key_F1));
-    menu_set_picture(menhelp, "help");
-    connect(menhelp, &QAction::triggered, this, [this] {
-        std::int32_t hwnd = form_handle(this);
-        show_help(10, hwnd);
-    });
-    addAction(menhelp);
+    add_help_menu(bar, this, 10);
 }
 
 void dbacomp::load() {

@@ -202,15 +202,10 @@ QWidget* dbacomplist::build_options() {
     layout->addWidget(frmfile);
     connect_report_file_buttons(this, comselfile, comview, txtfile);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    comdoit = new QPushButton(tr("Do Compare"), page);
-    auto* exit = new QPushButton(tr("Exit"), page);
-    buttons->addWidget(comdoit);
-    buttons->addWidget(exit);
-    layout->addLayout(buttons);
-    connect(comdoit, &QPushButton::clicked, this, [this] { do_compare(); });
-    connect(exit, &QPushButton::clicked, this, &QWidget::close);
+    layout->addLayout(button_row(
+        page, {row_stretch,
+               row_button{tr("Do Compare"), [this] { do_compare(); }, false, nullptr, &comdoit},
+               row_button{tr("Exit"), [this] { close(); }}}));
     return page;
 }
 
@@ -221,19 +216,12 @@ QWidget* dbacomplist::build_results() {
     layout->addWidget(sgcomp, 1);
     lblwarn = new QLabel(page);
     layout->addWidget(lblwarn);
-    auto* buttons = new QHBoxLayout;
-    comabort = new QPushButton(tr("Abort"), page);
+    layout->addLayout(button_row(
+        page,
+        {row_button{tr("Abort"), [] { abort_flag = true; }, false, nullptr, &comabort},
+         row_button{tr("Compare Columns"), [this] { compare_columns(); }, false, nullptr, &comthis},
+         row_stretch, row_button{tr("Exit"), [this] { close(); }}}));
     comabort->setEnabled(false);
-    comthis = new QPushButton(tr("Compare Columns"), page);
-    auto* exit = new QPushButton(tr("Exit"), page);
-    buttons->addWidget(comabort);
-    buttons->addWidget(comthis);
-    buttons->addStretch(1);
-    buttons->addWidget(exit);
-    layout->addLayout(buttons);
-    connect(comabort, &QPushButton::clicked, this, [] { abort_flag = true; });
-    connect(comthis, &QPushButton::clicked, this, [this] { compare_columns(); });
-    connect(exit, &QPushButton::clicked, this, &QWidget::close);
     connect(sgcomp, &platform::grid_widget::double_click, this, [this] { compare_columns(); });
     connect(sgcomp, &platform::grid_widget::row_col_change, this, [this] { row_changed(); });
     connect(sgcomp, &platform::grid_widget::click, this, [this] { grid_click(); });
@@ -253,16 +241,9 @@ void dbacomplist::build_menus() {
     QAction* mengen = tools->addAction(tr("&Generate Batch Control statement"));
     mengen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     connect(mengen, &QAction::triggered, this, [this] { show_batch_statement(); });
-    QMenu* help = bar->addMenu(tr("&Help"));
-    QAction* menh = help->addAction(tr("H&elp"));
-    menh->setShortcut(QKeySequence(Qt::Key_F1));
-    menu_set_picture(menh, "help");
-    connect(menh, &QAction::triggered, this, [this] {
-        std::int32_t hwnd = form_handle(this);
-        show_help(266, hwnd);
-    });
+    add_help_menu(bar, this, 266);
     // Keys work wherever the window has the focus.
-    for (QAction* a : {mengen, menh}) addAction(a);
+    addAction(mengen);
     auto results_shown = [this](int tab) {
         mene_->setEnabled(tab == 1);
         menpt_->setEnabled(tab == 1);

@@ -81,14 +81,11 @@ dbacompr::dbacompr(QWidget* parent) : QDialog(parent) {
     top->addWidget(lblcomp);
     sgcomp = new platform::grid_widget(this);
     top->addWidget(sgcomp, 1);
-    auto* buttons = new QHBoxLayout;
     comcomp = new QPushButton(tr("Do Compare"), this);
     comstop = new QPushButton(tr("Stop Compare"), this);
     comok = new QPushButton(tr("Exit"), this);
     comstop->setEnabled(false);
-    for (QPushButton* b : {comcomp, comstop, comok}) buttons->addWidget(b);
-    buttons->addStretch(1);
-    top->addLayout(buttons);
+    top->addLayout(button_row(this, {comcomp, comstop, comok, row_stretch}));
     statmsg = new QLabel(this);
     statmsg->setWordWrap(true);
     top->addWidget(statmsg);

@@ -242,16 +242,12 @@ dbadatacomp::dbadatacomp(QWidget* parent) : QDialog(parent) {
     top->addWidget(ss, 1);
     connect(ss, &QTabWidget::currentChanged, this, [this] { tab_switch(); });
 
-    auto* buttons = new QHBoxLayout;
     comcompare = new QPushButton(tr("Compare"), this);
     comabort = new QPushButton(tr("Abort"), this);
     comview = new QPushButton(tr("View Script"), this);
     comrun = new QPushButton(tr("Run Script"), this);
     comexit = new QPushButton(tr("Close"), this);
-    for (QPushButton* b : {comcompare, comabort, comview, comrun}) buttons->addWidget(b);
-    buttons->addStretch(1);
-    buttons->addWidget(comexit);
-    top->addLayout(buttons);
+    top->addLayout(button_row(this, {comcompare, comabort, comview, comrun, row_stretch, comexit}));
     comabort->setEnabled(false);
     comview->setEnabled(false);
     comrun->setEnabled(false);

@@ -37,6 +37,7 @@
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "shell/grid_helpers.h"
+#include "shell/window_helpers.h"
 #include "sqltext/ident_quote.h"
 
 namespace vyx {
@@ -100,18 +101,12 @@ QWidget* dbadatacomp::build_columns_tab() {
     g2.edit_appearance().row_drag = true;
     connect(sgcols[1], &platform::grid_widget::rows_moved, this, [this] { set_sgcols_style(); });
 
-    auto* left = new QHBoxLayout;
     comref[0] = new QPushButton(tr("Refresh Cols"), page);
-    left->addWidget(comref[0]);
-    left->addStretch(1);
-    auto* right = new QHBoxLayout;
     comref[1] = new QPushButton(tr("Refresh Cols"), page);
     cominsert[0] = new QPushButton(tr("Insert Entry"), page);
     cominsert[1] = new QPushButton(tr("Delete Entry"), page);
-    for (QPushButton* b : {comref[1], cominsert[0], cominsert[1]}) right->addWidget(b);
-    right->addStretch(1);
-    grid->addLayout(left, 1, 0);
-    grid->addLayout(right, 1, 1);
+    grid->addLayout(button_row(page, {comref[0], row_stretch}), 1, 0);
+    grid->addLayout(button_row(page, {comref[1], cominsert[0], cominsert[1], row_stretch}), 1, 1);
     for (int s = 0; s < 2; ++s)
         connect(comref[s], &QPushButton::clicked, this, [this, s] {
             const std::string keys = from_q(txtpk[s]->text());

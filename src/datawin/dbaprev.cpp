@@ -25,6 +25,7 @@
 #include "odbc/transactions.h"
 #include "platform/qt_text.h"
 #include "shell/forms.h"
+#include "shell/window_helpers.h"
 #include "shell/window_utils.h"
 
 namespace vyx {
@@ -63,25 +64,16 @@ dbaprev::dbaprev(int dbnum, const std::string& tabname, std::function<void()> ra
     layout->setMenuBar(menubar);
     txtprev_ = new QPlainTextEdit(this);
     layout->addWidget(txtprev_, 1);
-    auto* buttons = new QHBoxLayout;
-    auto* run = new QPushButton(tr("Run"), this);
-    run->setDefault(true);
-    comabort_ = new QPushButton(tr("Abort"), this);
+    layout->addLayout(button_row(
+        this, {row_stretch, row_button{tr("Run"), [this] { menrun(); }, true},
+               row_button{tr("Abort"), [] { abort_flag = true; }, false, nullptr, &comabort_},
+               row_button{tr("Close"), [this] { reject(); }}}));
     comabort_->setEnabled(false);
-    auto* close = new QPushButton(tr("Close"), this);
-    buttons->addStretch(1);
-    buttons->addWidget(run);
-    buttons->addWidget(comabort_);
-    buttons->addWidget(close);
-    layout->addLayout(buttons);
     statprev_ = new QStatusBar(this);
     statprev_->setSizeGripEnabled(false);
     statprev_->installEventFilter(this);
     layout->addWidget(statprev_);
     status_ = std::make_unique<bar_status>(statprev_);
-    connect(run, &QPushButton::clicked, this, &dbaprev::menrun);
-    connect(comabort_, &QPushButton::clicked, this, [] { abort_flag = true; });
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
     txtprev_->setPlainText(to_q(rowedit_pre_sql + rowedit_sql));
     set_unitext_font(txtprev_, false);

@@ -52,6 +52,7 @@
 #include "shell/sm_toolbar.h"
 #include "shell/toolbar_lists.h"
 #include "shell/toolbar_setup.h"
+#include "shell/window_helpers.h"
 #include "shell/window_utils.h"
 #include "viewers/viewers_ui.h"
 
@@ -327,20 +328,19 @@ void dbarownew::build() {
     middle->addWidget(picted_);
     layout->addLayout(middle, 1);
 
-    auto* buttons = new QHBoxLayout;
-    auto add_button = [&](QPushButton*& b, const char* text, auto fn) {
-        b = new QPushButton(tr(text), this);
-        connect(b, &QPushButton::clicked, this, fn);
-        buttons->addWidget(b);
-    };
-    add_button(comupd_, "Update", &dbarownew::comupd);
-    add_button(compreview_, "Preview SQL", &dbarownew::compreview);
-    add_button(comcheck_, "Check Number", &dbarownew::comcheck);
-    add_button(comhow_, "Hint", &dbarownew::comhow);
-    add_button(comabort_, "Abort", [] { abort_flag = true; });
-    add_button(comclose_, "Close", &QWidget::close);
+    layout->addLayout(button_row(
+        this,
+        {row_button{.caption = tr("Update"), .clicked = [this] { comupd(); }, .keep = &comupd_},
+         row_button{.caption = tr("Preview SQL"),
+                    .clicked = [this] { compreview(); },
+                    .keep = &compreview_},
+         row_button{
+             .caption = tr("Check Number"), .clicked = [this] { comcheck(); }, .keep = &comcheck_},
+         row_button{.caption = tr("Hint"), .clicked = [this] { comhow(); }, .keep = &comhow_},
+         row_button{
+             .caption = tr("Abort"), .clicked = [] { abort_flag = true; }, .keep = &comabort_},
+         row_button{.caption = tr("Close"), .clicked = [this] { close(); }, .keep = &comclose_}}));
     comabort_->setEnabled(false);
-    layout->addLayout(buttons);
     statcols_ = new QLabel(this);
     statupd_ = new QLabel(this);
     statupd_->setWordWrap(true);

@@ -19,6 +19,7 @@
 #include "shell/form_setup.h"
 #include "shell/forms.h"
 #include "shell/grid_helpers.h"
+#include "shell/window_helpers.h"
 #include "shell/window_utils.h"
 #include "sqltext/udr_lines.h"
 
@@ -74,19 +75,14 @@ dbaudr::dbaudr(QWidget* owner, int dbnum_in, const std::string& tname, bool from
     layout->addWidget(lblmsg);
     sgjoins = new platform::grid_widget(this);
     layout->addWidget(sgjoins, 1);
-    auto* buttons = new QHBoxLayout;
-    const auto button = [this, buttons](QPushButton*& b, const QString& text) {
-        b = new QPushButton(text, this);
-        buttons->addWidget(b);
-    };
-    button(comok, tr("Save"));
-    button(comadd, tr("Add New"));
-    button(comedit, tr("Edit"));
-    button(comdelete, tr("Delete"));
-    buttons->addStretch(1);
-    button(comhelp, tr("Help"));
-    button(comcancel, tr("Close"));
-    layout->addLayout(buttons);
+    comok = new QPushButton(tr("Save"), this);
+    comadd = new QPushButton(tr("Add New"), this);
+    comedit = new QPushButton(tr("Edit"), this);
+    comdelete = new QPushButton(tr("Delete"), this);
+    comhelp = new QPushButton(tr("Help"), this);
+    comcancel = new QPushButton(tr("Close"), this);
+    layout->addLayout(
+        button_row(this, {comok, comadd, comedit, comdelete, row_stretch, comhelp, comcancel}));
     comok->setDefault(true);
     // Without the join dialog the column lists are typed into their cells.
     const bool join_dialog = static_cast<bool>(udr_join_dialog());

@@ -153,20 +153,13 @@ void dbaconfig::build_controls() {
         cols->addWidget(txtcollen[i], 1, i + 1);
     }
     lq->addLayout(cols, 2, 0, 1, 8);
-    auto* buttons = new QHBoxLayout;
-    auto* comcopy = new QPushButton(tr("Copy to SQL window"), fq);
-    auto* comunused = new QPushButton(tr("Next unused"), fq);
-    auto* comcopyfrom = new QPushButton(tr("Copy from"), fq);
-    buttons->addWidget(comcopy);
-    buttons->addWidget(comunused);
-    buttons->addWidget(comcopyfrom);
-    buttons->addStretch(1);
-    lq->addLayout(buttons, 3, 0, 1, 8);
+    lq->addLayout(
+        button_row(fq, {row_button{tr("Copy to SQL window"), [this] { copy_to_sql_window(); }},
+                        row_button{tr("Next unused"), [this] { next_unused(); }},
+                        row_button{tr("Copy from"), [this] { copy_from(); }}, row_stretch}),
+        3, 0, 1, 8);
     outer->addWidget(fq, 2);
 
-    connect(comcopy, &QPushButton::clicked, this, [this] { copy_to_sql_window(); });
-    connect(comunused, &QPushButton::clicked, this, [this] { next_unused(); });
-    connect(comcopyfrom, &QPushButton::clicked, this, [this] { copy_from(); });
     connect(txtqueryno, &QLineEdit::textChanged, this, [this] { query_number_changed(); });
     connect(cmbmenu3, qOverload<int>(&QComboBox::activated), this,
             [this](int index) { load_menu3(index + 1); });

@@ -108,13 +108,9 @@ dbaddl::dbaddl(QWidget* parent) : QWidget(parent) {
     output->addWidget(txtfname, 1);
     output->addWidget(comsel);
     outer->addLayout(output);
-    auto* buttons = new QHBoxLayout;
-    auto* comgen = new QPushButton(tr("Generate"), this);
-    auto* comabort = new QPushButton(tr("Abort"), this);
-    buttons->addStretch(1);
-    buttons->addWidget(comgen);
-    buttons->addWidget(comabort);
-    outer->addLayout(buttons);
+    outer->addLayout(
+        button_row(this, {row_stretch, row_button{tr("Generate"), [this] { generate(); }},
+                          row_button{tr("Abort"), [] { abort_flag = true; }}}));
     statmsg = new QStatusBar(this);
     outer->addWidget(statmsg);
     status_ = std::make_unique<bar_status>(statmsg);
@@ -151,8 +147,6 @@ dbaddl::dbaddl(QWidget* parent) : QWidget(parent) {
     });
     connect(cmbdbs, &QComboBox::currentTextChanged, this,
             [this](const QString& t) { target_ = find_dbs(from_q(t)); });
-    connect(comgen, &QPushButton::clicked, this, [this] { generate(); });
-    connect(comabort, &QPushButton::clicked, this, [] { abort_flag = true; });
     resize(620, 560);
 }
 

@@ -33,6 +33,7 @@
 #include "shell/dbamdi.h"
 #include "shell/form_setup.h"
 #include "shell/forms.h"
+#include "shell/window_helpers.h"
 #include "shell/window_utils.h"
 
 namespace vyx {
@@ -136,15 +137,7 @@ void dbasource::build_font_help_menus(QMenuBar* bar) {
     add(font, "menfontbig", tr("&Increase Font Size"), "fontbig", [this] { change_font_size(2); });
     add(font, "menfontdec", tr("&Decrease Font Size"), "fontsmall",
         [this] { change_font_size(-2); });
-    QMenu* help = bar->addMenu(tr("&Help"));
-    QAction* menhelp = add(help, "menhelp", tr("H&elp "), "help", [] {
-        std::int32_t hwnd = 0;
-        show_help(95, hwnd);
-    });
-    menhelp->setShortcut(QKeySequence(Qt::Key_F1));
-    // F1 works wherever the window has the focus, not only in the menu.
-    menhelp->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(menhelp);
+    add_help_menu(bar, this, 95)->actions().front()->setObjectName("menhelp");
 }
 
 void dbasource::set_template_font(bool fixed_pitch) {

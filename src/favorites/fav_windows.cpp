@@ -34,6 +34,7 @@
 #include "shell/form_kinds.h"
 #include "shell/forms.h"
 #include "shell/image_store.h"
+#include "shell/window_helpers.h"
 #include "sqltext/ident_quote.h"
 
 namespace vyx {
@@ -114,15 +115,10 @@ dbafavadd::dbafavadd(QWidget* parent, const fav_add_request& request)
     layout->addWidget(new QLabel(tr("You can enter a description for your object"), this));
     txtdesc = new QLineEdit(this);
     layout->addWidget(txtdesc);
-    auto* buttons = new QHBoxLayout;
     comnew = new QPushButton(tr("New Folder"), this);
     comok = new QPushButton(tr("OK"), this);
     comcan = new QPushButton(tr("Cancel"), this);
-    buttons->addWidget(comnew);
-    buttons->addStretch(1);
-    buttons->addWidget(comok);
-    buttons->addWidget(comcan);
-    layout->addLayout(buttons);
+    layout->addLayout(button_row(this, {comnew, row_stretch, comok, comcan}));
     resize(480, 520);
 
     show_tree();
@@ -295,15 +291,10 @@ dbafavmult::dbafavmult(QWidget* parent, const fav_mult_request& request)
     folder->addWidget(cmbfolder, 1);
     folder->addWidget(new QLabel(tr("Note: db is the root folder"), this));
     layout->addLayout(folder);
-    auto* buttons = new QHBoxLayout;
     comrun = new QPushButton(tr("New"), this);
     comok = new QPushButton(tr("Add to Favorites"), this);
     comcan = new QPushButton(tr("Close"), this);
-    buttons->addWidget(comrun);
-    buttons->addStretch(1);
-    buttons->addWidget(comok);
-    buttons->addWidget(comcan);
-    layout->addLayout(buttons);
+    layout->addLayout(button_row(this, {comrun, row_stretch, comok, comcan}));
     statmsg = new QStatusBar(this);
     layout->addWidget(statmsg);
     resize(720, 520);
@@ -477,13 +468,9 @@ dbafavorg::dbafavorg(QWidget* parent, int dbnum, const std::string& dbname)
                             this);
     note->setWordWrap(true);
     layout->addWidget(note);
-    auto* buttons = new QHBoxLayout;
     comok = new QPushButton(tr("OK"), this);
     comcan = new QPushButton(tr("Cancel"), this);
-    buttons->addStretch(1);
-    buttons->addWidget(comok);
-    buttons->addWidget(comcan);
-    layout->addLayout(buttons);
+    layout->addLayout(button_row(this, {row_stretch, comok, comcan}));
     statmsg = new QStatusBar(this);
     layout->addWidget(statmsg);
     resize(640, 520);

@@ -17,6 +17,7 @@
 #include "keys/key_store.h"
 #include "platform/qt_text.h"
 #include "shell/form_kinds.h"
+#include "shell/window_helpers.h"
 
 namespace vyx {
 
@@ -37,16 +38,14 @@ dbapkuser::dbapkuser(QWidget* parent, int dbnum) : QDialog(parent), dbnum_(dbnum
     sgpk_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sgpk_->setSelectionBehavior(QAbstractItemView::SelectRows);
     sgpk_->horizontalHeader()->setStretchLastSection(true);
-    auto* buttons = new QHBoxLayout;
     comok_ = new QPushButton(tr("Save"), this);
     comok_->setDefault(true);
     auto* comadd = new QPushButton(tr("Add New"), this);
     auto* comdelete = new QPushButton(tr("Delete"), this);
     auto* comcancel = new QPushButton(tr("Close"), this);
-    for (QPushButton* b : {comok_, comadd, comdelete, comcancel}) buttons->addWidget(b);
     layout->addWidget(lblmsg_);
     layout->addWidget(sgpk_);
-    layout->addLayout(buttons);
+    layout->addLayout(button_row(this, {comok_, comadd, comdelete, comcancel}));
     connect(comok_, &QPushButton::clicked, this, [this] {
         pk_write_from_grid();
         load_pks();

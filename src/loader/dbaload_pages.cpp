@@ -25,6 +25,7 @@
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "shell/forms.h"
+#include "shell/window_helpers.h"
 #include "shell/window_utils.h"
 
 namespace vyx {
@@ -86,16 +87,13 @@ dbaload::dbaload(QWidget* parent) : QDialog(parent) {
     ss->addTab(build_errors_page(), tr("Error Handling"));
     top->addWidget(ss, 1);
 
-    auto* buttons = new QHBoxLayout;
     comload[0] = new QPushButton(tr("Load Data"), this);
     comload[1] = new QPushButton(tr("Preview"), this);
     comexit = new QPushButton(tr("Close"), this);
     comabort = new QPushButton(tr("Abort"), this);
     comscript = new QPushButton(tr("Show Script"), this);
-    for (QPushButton* b : {comload[0], comload[1], comexit, comabort, comscript})
-        buttons->addWidget(b);
-    buttons->addStretch(1);
-    top->addLayout(buttons);
+    top->addLayout(
+        button_row(this, {comload[0], comload[1], comexit, comabort, comscript, row_stretch}));
     comabort->setEnabled(false);
     comscript->hide();
     statmsg = new QLabel(this);
@@ -147,11 +145,7 @@ QWidget* dbaload::build_source_page() {
     ff->addWidget(new QLabel(tr("String Delimiter"), f), 2, 0);
     ff->addWidget(txtsdelim, 2, 1);
     ff->addWidget(chkrflag[0], 3, 0, 1, 3);
-    auto* fb = new QHBoxLayout;
-    fb->addWidget(comview[0]);
-    fb->addWidget(comviewf);
-    fb->addStretch(1);
-    ff->addLayout(fb, 4, 0, 1, 4);
+    ff->addLayout(button_row(f, {comview[0], comviewf, row_stretch}), 4, 0, 1, 4);
     ff->setRowStretch(5, 1);
     ff->setColumnStretch(3, 1);
     frames->addWidget(f);
@@ -186,11 +180,7 @@ QWidget* dbaload::build_source_page() {
     af->addWidget(txtecellc, 1, 3);
     xf->addWidget(area, 2, 0, 1, 4);
     xf->addWidget(chkrflag[1], 3, 0, 1, 3);
-    auto* xb = new QHBoxLayout;
-    xb->addWidget(comview[1]);
-    xb->addWidget(comact);
-    xb->addStretch(1);
-    xf->addLayout(xb, 4, 0, 1, 5);
+    xf->addLayout(button_row(x, {comview[1], comact, row_stretch}), 4, 0, 1, 5);
     xf->setRowStretch(5, 1);
     xf->setColumnStretch(4, 1);
     frames->addWidget(x);
@@ -244,18 +234,15 @@ QWidget* dbaload::build_mapping_page() {
         page));
     auto* row = new QHBoxLayout;
     auto* frmmap = new QGroupBox(page);
-    auto* m1 = new QHBoxLayout(frmmap);
     comssel[0] = new QPushButton(tr("Select All"), frmmap);
     comssel[1] = new QPushButton(tr("DeSelect All"), frmmap);
-    m1->addWidget(comssel[0]);
-    m1->addWidget(comssel[1]);
+    frmmap->setLayout(button_row(frmmap, {comssel[0], comssel[1]}));
     auto* frmmap2 = new QGroupBox(page);
-    auto* m2 = new QHBoxLayout(frmmap2);
     comreset = new QPushButton(tr("Reset"), frmmap2);
     comabove[0] = new QPushButton(tr("Insert Row"), frmmap2);
     comabove[1] = new QPushButton(tr("Delete Row"), frmmap2);
     comdef = new QPushButton(tr("Default Extra"), frmmap2);
-    for (QPushButton* b : {comreset, comabove[0], comabove[1], comdef}) m2->addWidget(b);
+    frmmap2->setLayout(button_row(frmmap2, {comreset, comabove[0], comabove[1], comdef}));
     row->addWidget(frmmap);
     row->addWidget(frmmap2);
     row->addStretch(1);
@@ -399,10 +386,8 @@ void dbaload::build_menus() {
     QAction* save = file->addAction(tr("Save Load Options"));
     save->setShortcut(QKeySequence(tr("Ctrl+S")));
     QAction* view = file->addAction(tr("View Load Options"));
-    QMenu* help = bar->addMenu(tr("&Help"));
-    QAction* helpitem = help->addAction(tr("H&elp"));
-    helpitem->setShortcut(QKeySequence(Qt::Key_F1));
-    for (QAction* a : {close, open, save, view, helpitem}) addAction(a);
+    add_help_menu(bar, this, 505);
+    for (QAction* a : {close, open, save, view}) addAction(a);
     const std::string filter =
         "All Files (*.*)|*.*|Text Files (*.txt)|*.txt|csv Files (*.csv)|*.csv";
     connect(close, &QAction::triggered, this, &QWidget::close);
@@ -425,10 +410,6 @@ void dbaload::build_menus() {
                msg.empty() ? msg_icon::information : msg_icon::warning);
     });
     connect(view, &QAction::triggered, this, [this] { view_spec(); });
-    connect(helpitem, &QAction::triggered, this, [] {
-        std::int32_t hwnd = 0;
-        show_help(505, hwnd);
-    });
 }
 
 }  // namespace vyx

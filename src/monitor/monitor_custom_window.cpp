@@ -14,6 +14,7 @@
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "shell/grid_helpers.h"
+#include "shell/window_helpers.h"
 
 namespace vyx {
 
@@ -28,14 +29,12 @@ admmoncust::admmoncust(admobj* adm, int dbgroup, int dbnum, QWidget* parent)
     v->addWidget(txtsql, 1);
     lblcust = new QLabel("This is a customised entry", this);
     v->addWidget(lblcust);
-    auto* h = new QHBoxLayout;
     comok = new QPushButton("OK", this);
     comsave = new QPushButton("&Save", this);
     comreload = new QPushButton("Reload", this);
     comrevert = new QPushButton("Revert to default", this);
     comclose = new QPushButton("Close", this);
-    for (auto* b : {comok, comsave, comreload, comrevert, comclose}) h->addWidget(b);
-    v->addLayout(h);
+    v->addLayout(button_row(this, {comok, comsave, comreload, comrevert, comclose}));
     resize(900, 500);
     platform::grid_model& g = sg->model();
     grid_init_styles(g, true, true);

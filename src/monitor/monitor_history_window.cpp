@@ -15,6 +15,7 @@
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "shell/grid_helpers.h"
+#include "shell/window_helpers.h"
 
 namespace vyx {
 
@@ -47,13 +48,11 @@ dbamonhist::dbamonhist(QWidget* parent) : QDialog(parent) {
     auto* v = new QVBoxLayout(this);
     sg = new platform::grid_widget(this);
     v->addWidget(sg, 1);
-    auto* h = new QHBoxLayout;
     comok = new QPushButton("OK", this);
     comdel = new QPushButton("Delete entry", this);
     comdelall = new QPushButton("Delete all", this);
     comcan = new QPushButton("Cancel", this);
-    for (auto* b : {comok, comdel, comdelall, comcan}) h->addWidget(b);
-    v->addLayout(h);
+    v->addLayout(button_row(this, {comok, comdel, comdelall, comcan}));
     statmsg = new QLabel(this);
     v->addWidget(statmsg);
     resize(900, 400);

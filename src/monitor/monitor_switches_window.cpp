@@ -15,6 +15,7 @@
 #include "core/text_basics.h"
 #include "monitor/monitor.h"
 #include "platform/qt_text.h"
+#include "shell/window_helpers.h"
 
 namespace vyx {
 
@@ -25,12 +26,10 @@ dbamonflags::dbamonflags(int dbnum, QWidget* parent) : QDialog(parent), dbnum_(d
         chkflag[static_cast<size_t>(i)] = new QCheckBox(mon_switch_names[i], this);
         v->addWidget(chkflag[static_cast<size_t>(i)]);
     }
-    auto* h = new QHBoxLayout;
     comupd = new QPushButton("Update", this);
     comref = new QPushButton("Refresh", this);
     comclose = new QPushButton("Close", this);
-    for (auto* b : {comupd, comref, comclose}) h->addWidget(b);
-    v->addLayout(h);
+    v->addLayout(button_row(this, {comupd, comref, comclose}));
     statmsg = new QLabel(this);
     v->addWidget(statmsg);
     connect(comupd, &QPushButton::clicked, this, &dbamonflags::update_switches);

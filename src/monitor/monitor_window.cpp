@@ -169,15 +169,13 @@ void admmon::build_ui() {
     sgmon = new platform::grid_widget(picmon);
     mv->addWidget(sgmon, 1);
     fpbutt = new QWidget(picmon);
-    auto* bl = new QHBoxLayout(fpbutt);
     for (int i = 0; i < 3; ++i) {
         auto* b = new QPushButton(fpbutt);
         b->setVisible(false);
-        bl->addWidget(b);
         connect(b, &QPushButton::clicked, this, [this, i] { action_click(i); });
         combutt[static_cast<size_t>(i)] = b;
     }
-    bl->addStretch();
+    fpbutt->setLayout(button_row(fpbutt, {combutt[0], combutt[1], combutt[2], row_stretch}));
     mv->addWidget(fpbutt);
 
     auto pane = [this](QWidget* parent, QComboBox*& list, QPushButton*& refresh_button,
@@ -312,12 +310,7 @@ void admmon::build_menus() {
     for (int i = 0; i < 3; ++i) cust->addAction(grids[i], this, [this, i] { customize(i); });
     menopt = menuBar()->addAction("&Options", this, [this] { open_window("dbaoptions"); });
     menopt->setVisible(has_window("dbaoptions"));
-    QMenu* help = menuBar()->addMenu("&Help");
-    QAction* menhelp = help->addAction("&Help", QKeySequence("F1"), this, [] {
-        std::int32_t hwnd = 0;
-        show_help(700, hwnd);
-    });
-    menu_set_picture(menhelp, "help");
+    add_help_menu(menuBar(), this, 700);
     // Every accelerator works wherever the window has the focus.
     for (QMenu* m : menuBar()->findChildren<QMenu*>())
         for (QAction* a : m->actions())

@@ -115,7 +115,6 @@ void dbaoptions::build() {
     rl->addWidget(lblcaption_);
     rl->addWidget(pages_, 1);
 
-    auto* buttons = new QHBoxLayout;
     auto* defaults = new QPushButton(tr("Defaults"), this);
     defaults->setObjectName("comreset");
     auto* comhelp = new QPushButton(tr("Help"), this);
@@ -124,11 +123,7 @@ void dbaoptions::build() {
     ok->setDefault(true);
     auto* comcancel = new QPushButton(tr("Cancel"), this);
     comcancel->setObjectName("comcancel");
-    buttons->addWidget(defaults);
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(comcancel);
-    buttons->addWidget(comhelp);
+    QHBoxLayout* buttons = button_row(this, {defaults, row_stretch, ok, comcancel, comhelp});
     connect(defaults, &QPushButton::clicked, this, &dbaoptions::comreset);
     connect(comhelp, &QPushButton::clicked, h, &QAction::trigger);
     connect(comcancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -959,16 +959,12 @@ void dbaoptions::build_config() {
         new QLabel(tr("The database you are currently signed onto identifies itself as"), p));
     cur->addWidget(txtdbscurr_, 1);
     l->addLayout(cur);
-    auto* buttons = new QHBoxLayout;
     auto* add = new QPushButton(tr("Add Row"), p);
     auto* up = new QPushButton(tr("Move Up"), p);
     auto* down = new QPushButton(tr("Move Down"), p);
     auto* comconfig = new QPushButton(tr("Load Defaults"), p);
     comconfig->setObjectName("comconfig");
-    for (QPushButton* b : {add, up, down}) buttons->addWidget(b);
-    buttons->addStretch(1);
-    buttons->addWidget(comconfig);
-    l->addLayout(buttons);
+    l->addLayout(button_row(p, {add, up, down, row_stretch, comconfig}));
     // Rows are read back in grid order and renumbered from 0.
     auto move = [this](int by) {
         const int r = sgconfig_->currentRow(), to = r + by;

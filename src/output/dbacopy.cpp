@@ -17,6 +17,7 @@
 #include "platform/qt_text.h"
 #include "shell/forms.h"
 #include "shell/shell_state.h"
+#include "shell/window_helpers.h"
 
 namespace vyx {
 
@@ -59,15 +60,11 @@ dbacopy::dbacopy(platform::grid_model& grid, QWidget* parent, bool trimvals, boo
     auto* frames = new QHBoxLayout;
     frames->addWidget(frmmode);
     frames->addWidget(frmheader);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(comok);
-    buttons->addWidget(comcancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(frames);
     layout->addLayout(lists);
     layout->addWidget(chkquote);
-    layout->addLayout(buttons);
+    layout->addLayout(button_row(this, {row_stretch, comok, comcancel}));
     layout->addWidget(statmsg);
     comok->setDefault(true);
 

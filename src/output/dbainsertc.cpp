@@ -16,6 +16,7 @@
 #include "platform/qt_text.h"
 #include "shell/form_kinds.h"
 #include "shell/forms.h"
+#include "shell/window_helpers.h"
 
 namespace vyx {
 
@@ -38,14 +39,9 @@ dbainsertc::dbainsertc(QWidget* parent, int dbnum_)
     for (size_t i = 0; i < names.size(); ++i)
         sgcols->setItem(static_cast<int>(i), 0, new QTableWidgetItem(to_q(names[i])));
     sgcols->setCurrentCell(-1, -1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(comcopy);
-    buttons->addStretch();
-    buttons->addWidget(comok);
-    buttons->addWidget(comcancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(sgcols);
-    layout->addLayout(buttons);
+    layout->addLayout(button_row(this, {comcopy, row_stretch, comok, comcancel}));
     layout->addWidget(statusbar);
     comok->setDefault(true);
     resize(420, 360);

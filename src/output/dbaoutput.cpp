@@ -33,6 +33,7 @@
 #include "platform/qt_text.h"
 #include "shell/forms.h"
 #include "shell/window_fit.h"
+#include "shell/window_helpers.h"
 #include "shell/window_utils.h"
 #include "sqltext/ident_quote.h"
 
@@ -257,17 +258,13 @@ void dbaoutput::build() {
         file->addAction(tr("Generate Fast Export script"), this, &dbaoutput::fast_script);
     fast->setEnabled(!tname_.empty());
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(comrun);
-    buttons->addWidget(comcancel);
     auto* body = new QHBoxLayout;
     body->addWidget(tv);
     body->addWidget(tabs, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(menus);
     layout->addLayout(body);
-    layout->addLayout(buttons);
+    layout->addLayout(button_row(this, {row_stretch, comrun, comcancel}));
     comrun->setDefault(true);
 
     export_options& o = export_opts;

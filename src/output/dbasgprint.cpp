@@ -35,6 +35,7 @@
 #include "shell/form_setup.h"
 #include "shell/forms.h"
 #include "shell/window_fit.h"
+#include "shell/window_helpers.h"
 #include "shell/window_utils.h"
 
 namespace vyx {
@@ -327,11 +328,9 @@ dbasgprint::dbasgprint(QWidget* parent) : QDialog(parent), sspr(new QTabWidget(t
     });
     help->setShortcut(QKeySequence(Qt::Key_F1));
     addAction(help);
-    auto* close = new QPushButton(tr("Close"), this);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);  // Esc as well
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(close);
+    // Esc closes the window as well.
+    QHBoxLayout* buttons =
+        button_row(this, {row_stretch, row_button{tr("Close"), [this] { reject(); }}});
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(menus);
     layout->addWidget(sspr);

@@ -153,22 +153,15 @@ void dbanewtab::build_controls() {
     lblfrom->setWordWrap(true);
     rel->addWidget(lblfrom);
     comudr = new QPushButton(tr("View User-Defined Relationships"), related_page);
-    auto* udr_row = new QHBoxLayout;
-    udr_row->addStretch(1);
-    udr_row->addWidget(comudr);
-    udr_row->addStretch(1);
-    rel->addLayout(udr_row);
+    rel->addLayout(button_row(related_page, {row_stretch, comudr, row_stretch}));
     sstable->addTab(related_page, tr("Related Tables"));
 
-    auto* buttons = new QHBoxLayout;
     comok = new QPushButton(tr("OK"), this);
     comcancel = new QPushButton(tr("Cancel"), this);
     comabort = new QPushButton(tr("Abort"), this);
     comcopy = new QPushButton(tr("Copy Table Name"), this);
     comok->setDefault(true);
-    for (QPushButton* b : {comok, comcancel, comabort, comcopy}) buttons->addWidget(b);
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
+    layout->addLayout(button_row(this, {comok, comcancel, comabort, comcopy, row_stretch}));
     lblctrl = new QLabel(tr("Use Ctrl to select multiple tables"), this);
     layout->addWidget(lblctrl);
     statmsg = new QStatusBar(this);

@@ -172,23 +172,14 @@ void dbapiv::build_controls() {
     lower->addWidget(fpslot_);
     top->addLayout(lower, 1);
 
-    auto* buttons = new QHBoxLayout;
-    auto button = [&](const char* caption, void (dbapiv::*slot)()) {
-        auto* b = new QPushButton(tr(caption), this);
-        buttons->addWidget(b);
-        if (slot) connect(b, &QPushButton::clicked, this, slot);
-        return b;
-    };
-    button("Show sample...", &dbapiv::show_sample);
-    button("Generate SQL ", &dbapiv::generate_sql);
-    buttons->addStretch();
-    button("OK", &dbapiv::ok)->setDefault(true);
-    connect(button("Cancel", nullptr), &QPushButton::clicked, this, &QDialog::reject);
-    connect(button("Help", nullptr), &QPushButton::clicked, this, [] {
-        std::int32_t hwnd = 0;
-        show_help(75, hwnd);
-    });
-    top->addLayout(buttons);
+    top->addLayout(button_row(
+        this, {row_button{tr("Show sample..."), [this] { show_sample(); }},
+               row_button{tr("Generate SQL "), [this] { generate_sql(); }}, row_stretch,
+               row_button{tr("OK"), [this] { ok(); }, true},
+               row_button{tr("Cancel"), [this] { reject(); }}, row_button{tr("Help"), [] {
+                                                                              std::int32_t hwnd = 0;
+                                                                              show_help(75, hwnd);
+                                                                          }}}));
     statmsg_ = new QStatusBar(this);
     top->addWidget(statmsg_);
     status_ = std::make_unique<bar_status>(statmsg_);

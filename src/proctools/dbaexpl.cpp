@@ -138,7 +138,6 @@ dbaexpl::dbaexpl(int dbnum, QWidget* parent) : QDialog(parent), dbnum_(dbnum) {
     top->addWidget(frmsql);
     frmsql->setVisible(is_db2udb_);
 
-    auto* buttons = new QHBoxLayout;
     comdelthis[0] = new QPushButton(tr("Delete this Plan"), this);
     comdelthis[1] = new QPushButton(tr("Delete all Plans except this"), this);
     comadv = new QPushButton(tr("Run DB2 Index Advisor"), this);
@@ -146,11 +145,10 @@ dbaexpl::dbaexpl(int dbnum, QWidget* parent) : QDialog(parent), dbnum_(dbnum) {
     comabort = new QPushButton(tr("Abort"), this);
     comabort->setEnabled(false);
     comok = new QPushButton(tr("OK"), this);
-    for (QPushButton* b : {comdelthis[0], comdelthis[1], comadv, comex, comabort, comok})
-        buttons->addWidget(b);
     comadv->setVisible(is_db2udb_);
     comex->setVisible(is_db2udb_);
-    top->addLayout(buttons);
+    top->addLayout(
+        button_row(this, {comdelthis[0], comdelthis[1], comadv, comex, comabort, comok}));
     statmsg = new QStatusBar(this);
     statmsg->setSizeGripEnabled(false);
     top->addWidget(statmsg);

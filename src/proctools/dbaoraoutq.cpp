@@ -15,6 +15,7 @@
 #include "proctools/server_output.h"
 #include "shell/form_kinds.h"
 #include "shell/forms.h"
+#include "shell/window_helpers.h"
 #include "shell/window_utils.h"
 
 namespace vyx {
@@ -46,20 +47,15 @@ dbaoraoutq::dbaoraoutq(int dbnum, QWidget* parent) : QDialog(parent), dbnum_(dbn
     opts->addWidget(comsel);
     fl->addLayout(opts);
     top->addWidget(fp);
-    auto* buttons = new QHBoxLayout;
     comok = new QPushButton(tr("OK"), this);
     comcan = new QPushButton(tr("Cancel"), this);
     auto* menhelp = new QPushButton(tr("Help"), this);
     menhelp->setDefault(true);
-    buttons->addStretch();
-    buttons->addWidget(comok);
-    buttons->addWidget(menhelp);
-    buttons->addWidget(comcan);
     connect(menhelp, &QPushButton::clicked, this, [] {
         std::int32_t hwnd = 0;
         show_help(65, hwnd);
     });
-    top->addLayout(buttons);
+    top->addLayout(button_row(this, {row_stretch, comok, menhelp, comcan}));
     connect(option_existing, &QRadioButton::toggled, this, [this](bool existing) {
         txtfunc->setReadOnly(existing);
         comsel->setEnabled(existing);

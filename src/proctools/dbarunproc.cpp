@@ -86,15 +86,13 @@ dbarunproc::dbarunproc(QWidget* parent) : QWidget(parent, Qt::Window) {
     top->addLayout(row1);
     sgparms = new platform::grid_widget(this);
     top->addWidget(sgparms, 1);
-    auto* frame1 = new QHBoxLayout;
     comrun = new QPushButton(tr("Run"), this);
     comabort = new QPushButton(tr("Abort"), this);
     comabort->setEnabled(false);
     comsql = new QPushButton(tr("Copy to SQL Window"), this);
     comdef = new QPushButton(tr("Set parms to default values"), this);
     comcancel = new QPushButton(tr("Exit"), this);
-    for (QPushButton* b : {comrun, comabort, comsql, comdef, comcancel}) frame1->addWidget(b);
-    top->addLayout(frame1);
+    top->addLayout(button_row(this, {comrun, comabort, comsql, comdef, comcancel}));
     statmsg = new QStatusBar(this);
     statmsg->setSizeGripEnabled(false);
     top->addWidget(statmsg);

@@ -219,13 +219,9 @@ void dbagui::build_menus() {
         dlg.load();
         dlg.exec();
     });
-    QMenu* help = menubar->addMenu("&Help");
-    help->addAction("H&elp", QKeySequence("F1"), this, [this] {
-        // The topic of the page in front: 201 for the diagram, 202 to 205
-        // for the other tabs.
-        std::int32_t hwnd = 0;
-        show_help(201 + sstab->currentIndex(), hwnd);
-    });
+    // The topic of the page in front: 201 for the diagram, 202 to 205 for
+    // the other tabs.
+    add_help_menu(menubar, this, [this] { return 201 + sstab->currentIndex(); });
     for (QAction* a : menubar->actions())
         if (a->menu()) addActions(a->menu()->actions());
     register_menus(this, menubar);

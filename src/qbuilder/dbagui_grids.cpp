@@ -41,6 +41,7 @@
 #include "qbuilder/qb_model.h"
 #include "shell/forms.h"
 #include "shell/grid_helpers.h"
+#include "shell/window_helpers.h"
 #include "viewers/viewers_ui.h"
 
 namespace vyx {
@@ -84,18 +85,21 @@ QWidget* dbagui::build_tables_page() {
     sgtabs = new grid_widget(page);
     l->addWidget(new QLabel("Tables", page));
     l->addWidget(sgtabs, 1);
-    auto* tb = new QHBoxLayout;
-    connect(button("New Table", page, tb), &QPushButton::clicked, this, [this] {
-        place_at_click_ = false;
-        add_table_command();
-    });
-    connect(button("Delete", page, tb), &QPushButton::clicked, this,
-            [this] { delete_table(grid_row_key(sgtabs, sgtabs->model().current_row())); });
-    comexpnew = button("New Table Expression", page, tb);
-    comexpr = button("Edit Table Expression", page, tb);
+    l->addLayout(button_row(
+        page,
+        {row_button{"New Table",
+                    [this] {
+                        place_at_click_ = false;
+                        add_table_command();
+                    }},
+         row_button{"Delete",
+                    [this] { delete_table(grid_row_key(sgtabs, sgtabs->model().current_row())); }},
+         row_button{"New Table Expression", [this] { new_table_expression(); }, false, nullptr,
+                    &comexpnew},
+         row_button{"Edit Table Expression", [this] { edit_table_expression(); }, false, nullptr,
+                    &comexpr},
+         row_stretch}));
     comexpr->setEnabled(false);
-    connect(comexpnew, &QPushButton::clicked, this, &dbagui::new_table_expression);
-    connect(comexpr, &QPushButton::clicked, this, &dbagui::edit_table_expression);
     connect(sgtabs, &grid_widget::row_col_change, this, [this](std::int32_t, std::int32_t) {
         // Also called while the grid is being rebuilt, when it may have
         // rows but no columns yet.
@@ -104,18 +108,17 @@ QWidget* dbagui::build_tables_page() {
         comexpr->setEnabled(!loading_ && r >= 1 && r <= g.row_count() && g.col_count() >= 1 &&
                             std::string(g.cell(r, 1)).rfind("(", 0) == 0);
     });
-    tb->addStretch();
-    l->addLayout(tb);
     sgjoins = new grid_widget(page);
     l->addWidget(new QLabel("Joins", page));
     l->addWidget(sgjoins, 1);
-    auto* jb = new QHBoxLayout;
-    connect(button("Modify", page, jb), &QPushButton::clicked, this,
-            [this] { join_details(grid_row_key(sgjoins, sgjoins->model().current_row())); });
-    connect(button("Delete", page, jb), &QPushButton::clicked, this,
-            [this] { delete_join(grid_row_key(sgjoins, sgjoins->model().current_row())); });
-    jb->addStretch();
-    l->addLayout(jb);
+    l->addLayout(button_row(
+        page,
+        {row_button{
+             "Modify",
+             [this] { join_details(grid_row_key(sgjoins, sgjoins->model().current_row())); }},
+         row_button{"Delete",
+                    [this] { delete_join(grid_row_key(sgjoins, sgjoins->model().current_row())); }},
+         row_stretch}));
     return page;
 }
 
@@ -129,16 +132,16 @@ QWidget* dbagui::build_columns_page() {
     lstcols = new QListWidget(left);
     ll->addWidget(cmbtabs);
     ll->addWidget(lstcols, 1);
-    auto* lb = new QHBoxLayout;
-    connect(button("All", left, lb), &QPushButton::clicked, this, [this] {
-        colselall(*model_, cmbtabs->currentData().toInt());
-        select_list_changed();
-    });
-    connect(button("None", left, lb), &QPushButton::clicked, this, [this] {
-        sql_colselnone(*model_, cmbtabs->currentData().toInt());
-        select_list_changed();
-    });
-    ll->addLayout(lb);
+    ll->addLayout(
+        button_row(left, {row_button{"All",
+                                     [this] {
+                                         colselall(*model_, cmbtabs->currentData().toInt());
+                                         select_list_changed();
+                                     }},
+                          row_button{"None", [this] {
+                                         sql_colselnone(*model_, cmbtabs->currentData().toInt());
+                                         select_list_changed();
+                                     }}}));
     auto* right = new QWidget(split);
     auto* rl = new QVBoxLayout(right);
     rl->setContentsMargins(0, 0, 0, 0);

@@ -242,20 +242,17 @@ QWidget* dbagui::build_options_page() {
         });
     }
     // The line-break presets.
-    auto* presets = new QHBoxLayout;
-    for (int i = 0; i < 2; ++i) {
-        auto* b = new QPushButton(i == 0 ? "None" : "Default", page);
-        presets->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, i] {
+    auto preset = [this](int i) {
+        return [this, i] {
             model_->opt.optsql_brkkey = model_->opt.optsql_brkwhere = model_->opt.optsql_brktab = i;
             model_->opt.optsql_brkon = 0;
             model_->opt.optsql_brkcol = i;
             build_options();
             option_changed();
-        });
-    }
-    presets->addStretch();
-    lb->addRow(presets);
+        };
+    };
+    lb->addRow(button_row(
+        page, {row_button{"None", preset(0)}, row_button{"Default", preset(1)}, row_stretch}));
     // The size of new table boxes, in twips, held between 1000 and 10000;
     // the box keeps what was typed.
     auto* sizes = new QHBoxLayout;

@@ -24,6 +24,7 @@
 #include "qbuilder/qb_joins.h"
 #include "qbuilder/qb_lists.h"
 #include "shell/form_setup.h"
+#include "shell/window_helpers.h"
 
 namespace vyx {
 
@@ -117,7 +118,6 @@ dbajoin::dbajoin(query_model& m, const std::string& mode, const qbjoin_rec& r, Q
     tl->addStretch();
     tl->addWidget(explain);
 
-    auto* buttons = new QHBoxLayout;
     auto* comauto = new QPushButton("Auto Join", this);
     comremember = new QPushButton("Remember Join", this);
     auto* comdel = new QPushButton("Delete entry", this);
@@ -125,17 +125,14 @@ dbajoin::dbajoin(query_model& m, const std::string& mode, const qbjoin_rec& r, Q
     auto* comcancel = new QPushButton("Cancel", this);
     comok = new QPushButton("OK", this);
     comok->setDefault(true);
-    for (QPushButton* b : {comauto, comremember, comdel, comanother}) buttons->addWidget(b);
-    buttons->addStretch();
-    buttons->addWidget(comcancel);
-    buttons->addWidget(comok);
 
     auto* l = new QVBoxLayout(this);
     l->addLayout(top, 2);
     l->addWidget(sgcols, 1);
     l->addLayout(funcs);
     l->addWidget(types);
-    l->addLayout(buttons);
+    l->addLayout(button_row(
+        this, {comauto, comremember, comdel, comanother, row_stretch, comcancel, comok}));
     resize(640, 520);
 
     // The table combos: the query's tables, the slot as the item's data.

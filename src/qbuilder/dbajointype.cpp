@@ -17,6 +17,7 @@
 #include "platform/qt_text.h"
 #include "shell/forms.h"
 #include "shell/grid_helpers.h"
+#include "shell/window_helpers.h"
 
 namespace vyx {
 
@@ -148,14 +149,11 @@ dbajointype::dbajointype(QWidget* parent) : QDialog(parent) {
     textcol->addWidget(note);
     top->addLayout(textcol, 1);
     top->addWidget(picture);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(comok);
     auto* l = new QVBoxLayout(this);
     l->addLayout(top);
     l->addLayout(samples, 1);
     l->addLayout(below, 1);
-    l->addLayout(buttons);
+    l->addLayout(button_row(this, {row_stretch, comok}));
 
     form_init(this, "dbajointype");
     sga_load();

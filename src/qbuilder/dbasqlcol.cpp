@@ -18,6 +18,7 @@
 #include "qbuilder/qb_combo_sink.h"
 #include "qbuilder/qb_lists.h"
 #include "qbuilder/qb_model.h"
+#include "shell/window_helpers.h"
 #include "viewers/viewers_ui.h"
 
 namespace vyx {
@@ -94,21 +95,16 @@ dbasqlcol::dbasqlcol(query_model& m, int colid, bool groupquery, QWidget* parent
     of->addRow("Order-by Seq", ob);
     of->addRow("Group-by Seq", txtgby);
 
-    auto* buttons = new QHBoxLayout;
     comprev = new QPushButton("&Prev Column", this);
     comnext = new QPushButton("&Next Column", this);
     auto* comrefresh = new QPushButton("Refresh", this);
     auto* comcancel = new QPushButton("Cancel", this);
     comok = new QPushButton("OK", this);
     comok->setDefault(true);
-    for (QPushButton* b : {comprev, comnext, comrefresh}) buttons->addWidget(b);
-    buttons->addStretch();
-    buttons->addWidget(comcancel);
-    buttons->addWidget(comok);
     auto* l = new QVBoxLayout(this);
     l->addLayout(form);
     l->addWidget(other);
-    l->addLayout(buttons);
+    l->addLayout(button_row(this, {comprev, comnext, comrefresh, row_stretch, comcancel, comok}));
     resize(560, 380);
 
     auto edited = [this] {

@@ -18,6 +18,7 @@
 #include "shell/forms.h"
 #include "shell/image_store.h"
 #include "shell/version_check.h"
+#include "shell/window_helpers.h"
 
 namespace vyx {
 namespace {
@@ -89,12 +90,6 @@ dbaabout::dbaabout(QWidget* parent)
     small.setPointSizeF(small.pointSizeF() * 0.9);
     lblDisclaimer->setFont(small);
 
-    auto* cmdOK = new QPushButton(tr("OK"), this);
-    cmdOK->setDefault(true);
-    auto* cmdSysInfo = new QPushButton(tr("&System Info..."), this);
-    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cmdSysInfo, &QPushButton::clicked, this, &dbaabout::StartSysInfo);
-
     auto* text = new QVBoxLayout;
     text->addWidget(lblTitle);
     text->addWidget(Label7);
@@ -111,15 +106,12 @@ dbaabout::dbaabout(QWidget* parent)
     top->addSpacing(12);
     top->addLayout(text, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdSysInfo);
-
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addSpacing(8);
-    layout->addLayout(buttons);
+    layout->addLayout(
+        button_row(this, {row_stretch, row_button{tr("OK"), [this] { accept(); }, true},
+                          row_button{tr("&System Info..."), [this] { StartSysInfo(); }}}));
     setMinimumWidth(520);
 }
 

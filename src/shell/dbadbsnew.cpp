@@ -14,6 +14,7 @@
 #include "platform/qt_text.h"
 #include "shell/forms.h"
 #include "shell/odbc_admin.h"
+#include "shell/window_helpers.h"
 
 namespace vyx {
 
@@ -42,15 +43,9 @@ dbadbsnew::dbadbsnew(QWidget* parent)
     kind_layout->addLayout(sys_row);
     kind_layout->addLayout(user_row);
 
-    auto* next = new QPushButton(tr("Next >>"), this);
-    next->setDefault(true);
-    auto* close = new QPushButton(tr("Close"), this);
-    connect(next, &QPushButton::clicked, this, &dbadbsnew::comok);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(next);
-    buttons->addWidget(close);
+    QHBoxLayout* buttons =
+        button_row(this, {row_stretch, row_button{tr("Next >>"), [this] { comok(); }, true},
+                          row_button{tr("Close"), [this] { reject(); }}});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(tr("Select ODBC Driver"), this));

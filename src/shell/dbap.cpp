@@ -17,6 +17,7 @@
 #include "platform/qt_text.h"
 #include "shell/form_setup.h"
 #include "shell/forms.h"
+#include "shell/window_helpers.h"
 #include "shell/window_utils.h"
 
 namespace vyx {
@@ -74,14 +75,9 @@ dbap::dbap(QWidget* parent)
     fields->addWidget(lblmatch, 3, 1);
     fields->setColumnStretch(1, 1);
 
-    auto* mencopy = new QPushButton(tr("Copy"), this);
-    auto* comok = new QPushButton(tr("Exit"), this);
-    connect(mencopy, &QPushButton::clicked, this, &dbap::copy);
-    connect(comok, &QPushButton::clicked, this, &QDialog::accept);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(mencopy);
-    buttons->addWidget(comok);
+    QHBoxLayout* buttons =
+        button_row(this, {row_stretch, row_button{tr("Copy"), [this] { copy(); }},
+                          row_button{tr("Exit"), [this] { accept(); }}});
 
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(bar);

@@ -17,6 +17,7 @@
 #include "platform/qt_text.h"
 #include "platform/system.h"
 #include "shell/forms.h"
+#include "shell/window_helpers.h"
 #include "shell/window_utils.h"
 
 namespace vyx {
@@ -95,17 +96,13 @@ dbaregserv::dbaregserv(QWidget* parent) : QDialog(parent) {
         grid->addWidget(info, r, 5);
     }
     grid->setColumnStretch(1, 1);
-    auto* comhelp = new QPushButton(tr("Help"), this);
-    auto* menclose = new QPushButton(tr("Close"), this);
-    connect(comhelp, &QPushButton::clicked, this, [] {
-        std::int32_t hwnd = 0;
-        show_help(105, hwnd);
-    });
-    connect(menclose, &QPushButton::clicked, this, &QDialog::accept);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(comhelp);
-    buttons->addWidget(menclose);
+    QHBoxLayout* buttons = button_row(this, {row_stretch,
+                                             row_button{tr("Help"),
+                                                        [] {
+                                                            std::int32_t hwnd = 0;
+                                                            show_help(105, hwnd);
+                                                        }},
+                                             row_button{tr("Close"), [this] { accept(); }}});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(explanation);
     layout->addLayout(grid);

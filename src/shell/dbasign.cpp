@@ -111,22 +111,14 @@ void dbasign::build() {
     layout->addWidget(lblmore);
     layout->addWidget(build_more_frame());
 
-    comsign = new QPushButton(tr("Sign On"), this);
-    comsign->setDefault(true);
-    comexit = new QPushButton(tr("Close"), this);
-    auto* comhelp = new QPushButton(tr("Help"), this);
-    connect(comsign, &QPushButton::clicked, this, &dbasign::signon);
-    connect(comexit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(comhelp, &QPushButton::clicked, this, [] {
-        std::int32_t hwnd = 0;
-        show_help(4, hwnd);
-    });
-    auto* fpok = new QHBoxLayout;
-    fpok->addStretch(1);
-    fpok->addWidget(comsign);
-    fpok->addWidget(comexit);
-    fpok->addWidget(comhelp);
-    layout->addLayout(fpok);
+    layout->addLayout(button_row(
+        this,
+        {row_stretch, row_button{tr("Sign On"), [this] { signon(); }, true, nullptr, &comsign},
+         row_button{tr("Close"), [this] { reject(); }, false, nullptr, &comexit},
+         row_button{tr("Help"), [] {
+                        std::int32_t hwnd = 0;
+                        show_help(4, hwnd);
+                    }}}));
 
     statmsg = new QStatusBar(this);
     statmsg->setSizeGripEnabled(false);

@@ -1,5 +1,4 @@
 // The sign-on window's recent-connections list and the sign-on itself.
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -218,8 +217,10 @@ void dbasign::signon() {
             statmsg->showMessage(to_q(text));
             current_host().pump_events();
         };
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        last_err_msg = do_conn(args);
+        {
+            busy_cursor busy;
+            last_err_msg = do_conn(args);
+        }
         current_host().restore_cursor();
         if (last_err_msg == "100") return;
         if (last_err_msg.find("ORA-28001") != std::string::npos) {

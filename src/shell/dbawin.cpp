@@ -15,6 +15,7 @@
 #include "platform/qt_text.h"
 #include "shell/dbamdi.h"
 #include "shell/forms.h"
+#include "shell/window_helpers.h"
 
 namespace vyx {
 
@@ -58,21 +59,13 @@ dbawin::dbawin(QWidget* parent)
     list_row->addWidget(lstwin, 1);
     list_row->addLayout(side);
 
-    auto* ok = new QPushButton(tr("OK"), this);
-    auto* cancel = new QPushButton(tr("Cancel"), this);
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &dbawin::comok);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     layout->addLayout(list_row, 1);
     layout->addWidget(FramePlus1);
-    layout->addLayout(buttons);
+    layout->addLayout(
+        button_row(this, {row_stretch, row_button{tr("OK"), [this] { comok(); }, true},
+                          row_button{tr("Cancel"), [this] { reject(); }}}));
     resize(460, 360);
 }
 

@@ -5,6 +5,8 @@
 // A child window of the main window (mode 2) is placed through the frame
 // that holds it in the main window's workspace; other windows directly.
 // Positions are the frame's top-left corner, sizes the inner size.
+// Sizes that fit the screen are in window_fit.h, the other window helpers
+// in window_helpers.h.
 //
 // UI thread only.
 #include <string>

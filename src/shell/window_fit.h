@@ -1,6 +1,7 @@
 #pragma once
 // Dialogs and windows sized to what they hold and kept on the screen of the
-// main window.
+// main window. Remembered places are in form_setup.h, the other window
+// helpers in window_helpers.h.
 //
 // UI thread only.
 #include <QRect>

@@ -7,10 +7,12 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFileDialog>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QThread>
 #include <QTreeWidget>
@@ -77,6 +79,28 @@ void flash_done(QAbstractButton* button) {
     button->repaint();
     QThread::msleep(500);
     button->setText(caption);
+}
+
+QHBoxLayout* button_row(QWidget* parent, std::initializer_list<button_row_item> items) {
+    auto* row = new QHBoxLayout;
+    for (const button_row_item& item : items) {
+        if (std::holds_alternative<row_stretch_t>(item)) {
+            row->addStretch(1);
+        } else if (auto* widget = std::get_if<QWidget*>(&item)) {
+            row->addWidget(*widget);
+        } else {
+            const auto& spec = std::get<row_button>(item);
+            auto* button = new QPushButton(spec.caption, parent);
+            if (spec.name) button->setObjectName(QString::fromLatin1(spec.name));
+            if (spec.is_default) button->setDefault(true);
+            if (spec.clicked)
+                QObject::connect(button, &QPushButton::clicked, parent ? parent : button,
+                                 spec.clicked);
+            if (spec.keep) *spec.keep = button;
+            row->addWidget(button);
+        }
+    }
+    return row;
 }
 
 busy_cursor::busy_cursor(bool show) : shown_(show) {

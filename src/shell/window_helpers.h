@@ -1,20 +1,29 @@
 #pragma once
 // The helpers that windows of every subsystem share: list views, text
-// boxes, connection lists, folder choice and buttons, the busy cursor, the
+// boxes, connection lists, folder choice, button rows, the busy cursor, the
 // Help menu, the close of a window whose run is under way, and labels or
 // status bars whose long text opens in the viewer.
 //
+// Its neighbours: window_utils.h (clipboard messages, the common viewer,
+// help pages, printing a grid), form_setup.h (window places and menu
+// pictures), window_fit.h (sizes that fit the screen).
+//
 // UI thread only.
+#include <QString>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <variant>
 
 class QAbstractButton;
 class QCloseEvent;
 class QComboBox;
+class QHBoxLayout;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
+class QPushButton;
 class QStatusBar;
 class QTreeWidget;
 class QWidget;
@@ -40,6 +49,33 @@ std::string browse_folder(const std::string& title, QWidget* owner,
 
 // Shows "Done!" on the button for half a second, then its caption again.
 void flash_done(QAbstractButton* button);
+
+// The free room in a button row: each mark takes an equal share, so
+// {row_stretch, ok, cancel} puts the buttons at the right, {row_stretch, ok,
+// row_stretch} in the middle and {help, row_stretch, ok, cancel} at both ends.
+struct row_stretch_t {};
+inline constexpr row_stretch_t row_stretch{};
+
+// A button that button_row makes: its caption, what a click does (nothing
+// when empty), whether Enter presses it (the dialog's default button), its
+// object name (none when null) and where the window keeps it (when not null).
+struct row_button {
+    QString caption;
+    std::function<void()> clicked = {};
+    bool is_default = false;
+    const char* name = nullptr;
+    QPushButton** keep = nullptr;
+};
+
+// One place in a button row: a button (or other widget) the window has
+// made, a button to make, or free room.
+using button_row_item = std::variant<QWidget*, row_button, row_stretch_t>;
+
+// A row of buttons left to right with the layout's usual spacing and no
+// margins of its own, for the window to add to its layout. Buttons to make
+// are made with parent and connected, in the row's order (which is their tab
+// order). Without a stretch mark the buttons share the row's whole width.
+QHBoxLayout* button_row(QWidget* parent, std::initializer_list<button_row_item> items);
 
 // The hourglass while the object lives (or until release()), so that no
 // return or exception leaves it on. With show false it does nothing.

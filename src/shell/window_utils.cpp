@@ -31,7 +31,6 @@
 #include "platform/qt_text.h"
 #include "shell/form_kinds.h"
 #include "shell/forms.h"
-#include "shell/shared_utils.h"
 #include "shell/shell_state.h"
 #include "sqltext/view_as.h"
 
@@ -141,6 +140,31 @@ void grid_copy_cells(platform::grid_model& grid, status_text* status, QWidget* o
     } catch (const std::exception& e) {
         msgbox(std::string("Error copying text: ") + e.what());
     }
+}
+
+std::string viewer_line_ends(const std::string& text) {
+    std::string lf;
+    lf.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+        if (c == '\n')
+            lf += "\r\n";
+        else
+            lf += c;
+    }
+    std::string out;
+    out.reserve(lf.size());
+    for (size_t i = 0; i < lf.size(); ++i) {
+        out += lf[i];
+        if (lf[i] == '\r' && i + 1 < lf.size() && lf[i + 1] == '\r') ++i;
+    }
+    return out;
+}
+
+std::string nul_to_caret(const std::string& text) {
+    std::string out = text;
+    for (char& c : out)
+        if (c == '\0') c = '^';
+    return out;
 }
 
 void set_msgbox_viewer(std::function<void(const viewer_request&)> fn) {

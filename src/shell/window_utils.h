@@ -1,7 +1,8 @@
 #pragma once
 // Shared window utilities: copies to the clipboard with a status message,
-// copying grid cells, the common viewer for long texts and files, help
-// topics and the maker's pages.
+// copying grid cells, the common viewer for long texts and files (and the
+// text rules it applies), help topics and the maker's pages. The helpers
+// for building windows are in window_helpers.h.
 //
 // UI thread only.
 #include <cstdint>
@@ -47,6 +48,12 @@ struct viewer_request {
     bool fixed_pitch = false;
     int width = 0;  // twips; 0 keeps the viewer's width
 };
+// Every LF made CR LF, then every pair of CRs in a row made one CR (one
+// scan from the left): CR LF line ends stay, bare LFs become CR LF.
+std::string viewer_line_ends(const std::string& text);
+// The text with each NUL character made "^".
+std::string nul_to_caret(const std::string& text);
+
 // The viewer window, installed by its owner; while none is installed a
 // plain text window shows the text.
 void set_msgbox_viewer(std::function<void(const viewer_request&)> viewer);

@@ -43,6 +43,7 @@
 #include "shell/form_setup.h"
 #include "shell/forms.h"
 #include "shell/grid_helpers.h"
+#include "shell/window_helpers.h"
 #include "shell/window_utils.h"
 #include "sqlwin/dbasql.h"
 #include "sqlwin/hist_write.h"
@@ -74,14 +75,11 @@ dbahist::dbahist(QWidget* parent) : QDialog(parent) {
     txtresult->setReadOnly(true);
     split_->setStretchFactor(0, 1);
     top->addWidget(split_, 1);
-    auto* buttons = new QHBoxLayout;
     comret = new QPushButton(tr("Retrieve SQL"), this);
     comnew = new QPushButton(tr("Retrieve into new Window"), this);
     comcopy = new QPushButton(tr("Copy SQL"), this);
     comx = new QPushButton(tr("Exit"), this);
-    for (QPushButton* b : {comret, comnew, comcopy, comx}) buttons->addWidget(b);
-    buttons->addStretch();
-    top->addLayout(buttons);
+    top->addLayout(button_row(this, {comret, comnew, comcopy, comx, row_stretch}));
     statmsg = new QLabel(this);
     statmsg->installEventFilter(this);
     top->addWidget(statmsg);
@@ -141,13 +139,7 @@ void dbahist::build_menus() {
     bar->addAction(tr("&Options"), this, [this] {
         if (sqlwin_hooks().options_window) sqlwin_hooks().options_window(0, "hist");
     });
-    QMenu* help = bar->addMenu(tr("&Help"));
-    QAction* h = help->addAction(tr("H&elp"), this, [] {
-        std::int32_t hwnd = 0;
-        show_help(66, hwnd);
-    });
-    h->setShortcut(QKeySequence(Qt::Key_F1));
-    menu_set_picture(h, "help");
+    add_help_menu(bar, this, 66);
 }
 
 void dbahist::print_data() {

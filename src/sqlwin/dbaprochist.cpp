@@ -22,6 +22,7 @@
 #include "shell/form_setup.h"
 #include "shell/forms.h"
 #include "shell/grid_helpers.h"
+#include "shell/window_helpers.h"
 #include "sqlwin/hist_write.h"
 #include "sqlwin/sqlwin_state.h"
 
@@ -57,13 +58,9 @@ dbaprochist::dbaprochist(int dbnum, QWidget* parent) : QDialog(parent), dbnum_(d
     text1->setReadOnly(true);
     text1->setMaximumHeight(90);
     top->addWidget(text1);
-    auto* buttons = new QHBoxLayout;
     comret = new QPushButton(tr("Retrieve"), this);
     comexit = new QPushButton(tr("Exit"), this);
-    buttons->addStretch();
-    buttons->addWidget(comret);
-    buttons->addWidget(comexit);
-    top->addLayout(buttons);
+    top->addLayout(button_row(this, {row_stretch, comret, comexit}));
     connect(comret, &QPushButton::clicked, this, &dbaprochist::retrieve);
     connect(comexit, &QPushButton::clicked, this, &QDialog::reject);
     connect(sghist, &platform::grid_widget::row_col_change, this, &dbaprochist::row_col_change);

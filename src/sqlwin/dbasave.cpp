@@ -44,6 +44,7 @@
 #include "shell/sm_toolbar.h"
 #include "shell/toolbar_lists.h"
 #include "shell/toolbar_setup.h"
+#include "shell/window_helpers.h"
 #include "shell/window_utils.h"
 
 namespace vyx {
@@ -113,15 +114,12 @@ dbasave::dbasave(QWidget* parent) : QDialog(parent) {
     lblmsg = new QLabel(this);
     main->addWidget(lblmsg);
 
-    auto* buttons = new QHBoxLayout;
     comok = new QPushButton(tr("OK"), this);
     comok->setDefault(true);
     comcancel = new QPushButton(tr("Cancel"), this);
     comhelp = new QPushButton(tr("Help"), this);
     comdirect = new QPushButton(tr("Run from File"), this);
-    buttons->addStretch(1);
-    for (QPushButton* b : {comdirect, comok, comcancel, comhelp}) buttons->addWidget(b);
-    main->addLayout(buttons);
+    main->addLayout(button_row(this, {row_stretch, comdirect, comok, comcancel, comhelp}));
     resize(720, 600);
 
     connect(comok, &QPushButton::clicked, this, &dbasave::ok_click);

@@ -73,13 +73,11 @@ dbatabexp::dbatabexp(QWidget* parent) : QDialog(parent) {
     link_row->addStretch();
     top->addLayout(link_row);
     connect(chknew, &QCheckBox::toggled, this, &dbatabexp::new_table_clicked);
-    auto* buttons = new QHBoxLayout;
     comok = new QPushButton(tr("Run"), this);
     comcan = new QPushButton(tr("Close"), this);
     comabort = new QPushButton(tr("Abort"), this);
     comabort->setEnabled(false);
-    for (QPushButton* b : {comok, comcan, comabort}) buttons->addWidget(b);
-    top->addLayout(buttons);
+    top->addLayout(button_row(this, {comok, comcan, comabort}));
     statmsg = new QLabel(this);
     statmsg->setWordWrap(true);
     statmsg->installEventFilter(this);

@@ -171,24 +171,18 @@ void dbalog::build_controls() {
     frames->addWidget(fparm);
     top->addLayout(frames);
 
-    auto* buttons = new QHBoxLayout;
-    auto button = [&](QPushButton*& b, const char* caption, void (dbalog::*fn)()) {
-        b = new QPushButton(tr(caption), central);
-        buttons->addWidget(b);
-        connect(b, &QPushButton::clicked, this, fn);
+    auto button = [this](const QString& caption, void (dbalog::*fn)(), QPushButton** keep) {
+        return row_button{caption, [this, fn] { (this->*fn)(); }, false, nullptr, keep};
     };
-    button(comrun, "Run", &dbalog::run_clicked);
-    button(compause, "Pause", &dbalog::pause_clicked);
-    button(comhalt, "Abort", &dbalog::halt_clicked);
-    button(comskip, "Skip", &dbalog::skip_clicked);
-    button(comret, "Retry", &dbalog::retry_clicked);
-    button(mencomm, "Commit", &dbalog::commit_clicked);
-    button(menroll, "Rollback", &dbalog::rollback_clicked);
-    buttons->addStretch(1);
-    comexit = new QPushButton(tr("Exit"), central);
-    buttons->addWidget(comexit);
-    connect(comexit, &QPushButton::clicked, this, &QWidget::close);
-    top->addLayout(buttons);
+    top->addLayout(button_row(
+        central, {button(tr("Run"), &dbalog::run_clicked, &comrun),
+                  button(tr("Pause"), &dbalog::pause_clicked, &compause),
+                  button(tr("Abort"), &dbalog::halt_clicked, &comhalt),
+                  button(tr("Skip"), &dbalog::skip_clicked, &comskip),
+                  button(tr("Retry"), &dbalog::retry_clicked, &comret),
+                  button(tr("Commit"), &dbalog::commit_clicked, &mencomm),
+                  button(tr("Rollback"), &dbalog::rollback_clicked, &menroll), row_stretch,
+                  row_button{tr("Exit"), [this] { close(); }, false, nullptr, &comexit}}));
     compause->setEnabled(false);
     comhalt->setEnabled(false);
     comskip->setVisible(false);
@@ -279,12 +273,7 @@ void dbalog::build_menus() {
     menvar->setCheckable(true);
     menu_set_picture(menvar, "varwidth");
 
-    QMenu* help = bar->addMenu(tr("&Help"));
-    QAction* help_item = add(help, tr("H&elp"), QKeySequence(Qt::Key_F1), [] {
-        std::int32_t hwnd = 0;
-        show_help(250, hwnd);
-    });
-    menu_set_picture(help_item, "help");
+    add_help_menu(bar, this, 250);
     register_menus(this, bar);
 }
 

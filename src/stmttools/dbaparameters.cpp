@@ -19,6 +19,7 @@
 #include "exec/user_parms.h"
 #include "platform/qt_text.h"
 #include "shell/forms.h"
+#include "shell/window_helpers.h"
 #include "shell/window_utils.h"
 
 namespace vyx {
@@ -72,16 +73,10 @@ dbaparameters::dbaparameters(QWidget* parent) : QDialog(parent) {
     statmsg = new QLabel(this);
     statmsg->setWordWrap(true);
     top->addWidget(statmsg);
-    auto* buttons = new QHBoxLayout;
     comok = new QPushButton(tr("OK"), this);
     comhelp = new QPushButton(tr("Help"), this);
     comcan = new QPushButton(tr("Cancel"), this);
-    buttons->addWidget(comok);
-    buttons->addStretch(1);
-    buttons->addWidget(comhelp);
-    buttons->addStretch(1);
-    buttons->addWidget(comcan);
-    top->addLayout(buttons);
+    top->addLayout(button_row(this, {comok, row_stretch, comhelp, row_stretch, comcan}));
     comhelp->setDefault(true);
     connect(comok, &QPushButton::clicked, this, &dbaparameters::ok_clicked);
     connect(comcan, &QPushButton::clicked, this, &QDialog::reject);

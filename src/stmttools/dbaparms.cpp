@@ -26,6 +26,7 @@
 #include "platform/qt_text.h"
 #include "shell/forms.h"
 #include "shell/window_fit.h"
+#include "shell/window_helpers.h"
 #include "sqltext/sql_types.h"
 #include "stmttools/dbalog.h"
 #include "stmttools/parm_entry.h"
@@ -153,14 +154,10 @@ void dbaparms::sgload_text() {
         top->addLayout(rows);
         // Room the dialog gains goes below the rows, never between them.
         top->addStretch(1);
-        auto* buttons = new QHBoxLayout;
         comok = new QPushButton(tr("Run"), this);
         comcan = new QPushButton(tr("Cancel"), this);
         comok->setDefault(true);
-        buttons->addStretch(1);
-        buttons->addWidget(comok);
-        buttons->addWidget(comcan);
-        top->addLayout(buttons);
+        top->addLayout(button_row(this, {row_stretch, comok, comcan}));
         statmsg = new QLabel(this);
         statmsg->setWordWrap(true);
         statmsg->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -36,6 +36,7 @@
 #include "shell/form_setup.h"
 #include "shell/forms.h"
 #include "shell/image_store.h"
+#include "shell/window_helpers.h"
 #include "viewers/hex_view.h"
 #include "viewers/value_cell.h"
 #include "viewers/viewer_state.h"
@@ -104,11 +105,7 @@ dbamsgbox::dbamsgbox(const viewer_request& request, QWidget* parent)
     layout->addWidget(txtmsg, 1);
     layout->addWidget(lblmsg, 1);
     layout->addWidget(sghex, 1);
-    auto* ok_row = new QHBoxLayout;
-    ok_row->addStretch();
-    ok_row->addWidget(comok);
-    ok_row->addStretch();
-    layout->addLayout(ok_row);
+    layout->addLayout(button_row(this, {row_stretch, comok, row_stretch}));
     layout->addWidget(statmsg);
 
     txtmsg->setPlainText(to_q(req_.text));

@@ -12,6 +12,7 @@
 #include "core/host.h"
 #include "platform/qt_text.h"
 #include "shell/forms.h"
+#include "shell/window_helpers.h"
 #include "viewers/sendto_rows.h"
 #include "viewers/viewers_ui.h"
 
@@ -66,14 +67,10 @@ dbasendto::dbasendto(QWidget* parent)
         connect(comsel[u], &QPushButton::clicked, this, [this, i] { select_program(i); });
     }
     auto* label = new QLabel(tr(help_text), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(comok);
-    buttons->addWidget(comcan);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(label);
-    layout->addLayout(buttons);
+    layout->addLayout(button_row(this, {row_stretch, comok, comcan}));
     comok->setDefault(true);
     connect(comok, &QPushButton::clicked, this, &dbasendto::ok_click);
     connect(comcan, &QPushButton::clicked, this, &QDialog::reject);

@@ -12,6 +12,7 @@
 #include "platform/qt_text.h"
 #include "shell/form_setup.h"
 #include "shell/forms.h"
+#include "shell/window_helpers.h"
 #include "viewers/value_cell.h"
 #include "viewers/viewer_state.h"
 
@@ -46,13 +47,7 @@ dbatxtdetail::dbatxtdetail(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(bar);
     layout->addWidget(txtvalue);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(comok);
-    buttons->addWidget(comrefresh);
-    buttons->addWidget(comcancel);
-    buttons->addStretch();
-    layout->addLayout(buttons);
+    layout->addLayout(button_row(this, {row_stretch, comok, comrefresh, comcancel, row_stretch}));
     layout->addWidget(sb);
     resize(platform::twips_to_px(this, 8445), platform::twips_to_px(this, 4560));
     len_msg();

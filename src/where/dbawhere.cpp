@@ -32,6 +32,7 @@
 #include "qbuilder/qb_lists.h"
 #include "shell/form_setup.h"
 #include "shell/forms.h"
+#include "shell/window_helpers.h"
 #include "sqltext/sql_types.h"
 #include "sqltext/type_list.h"
 #include "sqlwin/col_insert.h"
@@ -212,9 +213,6 @@ void dbawhere::build_controls() {
     grid->addLayout(qtype, 11, 0, 1, 3);
     grid->addWidget(new QLabel(tr("Where Clause"), this), 12, 0);
     grid->addWidget(txtclause_, 13, 0, 1, 3);
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {comok_, comanother_, comcancel, comref_, comabort_})
-        buttons->addWidget(b);
     auto* panels = new QHBoxLayout;
     for (QLabel*& p : stattab_) {
         p = new QLabel(this);
@@ -223,7 +221,7 @@ void dbawhere::build_controls() {
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(bar);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addLayout(button_row(this, {comok_, comanother_, comcancel, comref_, comabort_}));
     layout->addWidget(statmsg_);
     layout->addLayout(panels);
 

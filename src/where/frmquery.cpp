@@ -33,6 +33,7 @@
 #include "shell/forms.h"
 #include "shell/grid_helpers.h"
 #include "shell/shared_menus.h"
+#include "shell/window_helpers.h"
 #include "shell/window_utils.h"
 #include "sqltext/sql_literals.h"
 #include "sqltext/sql_types.h"
@@ -45,6 +46,9 @@ namespace vyx {
 namespace {
 
 QPointer<frmquery> the_window;
+
+// The window's help topic, for its menu and its Help button.
+constexpr std::int32_t help_topic = 58;
 
 const char* date_kind(char cls) {
     return cls == 'D' ? "d" : cls == 'T' ? "t" : "s";
@@ -66,12 +70,7 @@ frmquery::frmquery(QWidget* parent) : QDialog(parent) {
     one->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     addAction(one);
     connect(one, &QAction::triggered, this, [this] { clear_search(false); });
-    QMenu* help_menu = bar->addMenu(tr("&Help"));
-    QAction* help_item = help_menu->addAction(tr("Help"));
-    help_item->setShortcut(QKeySequence(Qt::Key_F1));
-    addAction(help_item);
-    menu_set_picture(help_item, "help");
-    connect(help_item, &QAction::triggered, this, [this] { help(); });
+    add_help_menu(bar, this, help_topic);
 
     sg_ = new platform::grid_widget(this);
     txtexample_ = new QPlainTextEdit(this);
@@ -474,7 +473,7 @@ void frmquery::select_date() {
 
 void frmquery::help() {
     std::int32_t hwnd = 0;
-    show_help(58, hwnd);
+    show_help(help_topic, hwnd);
 }
 
 void frmquery::status_line_clicked() {

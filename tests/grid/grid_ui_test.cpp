@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QDropEvent>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include "core/clipboard.h"
 #include "core/conn_table.h"
@@ -333,6 +336,54 @@ TEST_F(window_helpers_test, text_boxes_connection_lists_fonts_and_buttons) {
     label_status status(&label);
     status.set_text("3 objects");
     EXPECT_EQ(status.text(), "3 objects");
+}
+
+TEST_F(window_helpers_test, button_rows_place_make_and_connect_their_buttons) {
+    QDialog dlg;
+    auto* help = new QPushButton("Help", &dlg);
+    QPushButton* ok = nullptr;
+    int oks = 0;
+    QHBoxLayout* row = button_row(
+        &dlg, {help, row_stretch, row_button{"OK", [&oks] { ++oks; }, true, "comok", &ok},
+               row_button{"Cancel", [&dlg] { dlg.reject(); }, false, "comcancel"}});
+    auto* layout = new QVBoxLayout(&dlg);
+    layout->addLayout(row);
+    // Kinds and order: the window's button, the free room, the two made.
+    ASSERT_EQ(row->count(), 4);
+    EXPECT_EQ(row->itemAt(0)->widget(), help);
+    EXPECT_NE(row->itemAt(1)->spacerItem(), nullptr);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(row->itemAt(2)->widget(), ok);
+    EXPECT_EQ(ok->parent(), &dlg);
+    EXPECT_EQ(ok->objectName(), "comok");
+    EXPECT_EQ(ok->text(), "OK");
+    EXPECT_TRUE(ok->isDefault());
+    auto* cancel = dlg.findChild<QPushButton*>("comcancel");
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_FALSE(cancel->isDefault());
+    EXPECT_EQ(ok->nextInFocusChain(), cancel);
+    ok->click();
+    EXPECT_EQ(oks, 1);
+
+    // Help stays at the left, OK and Cancel go to the right edge.
+    dlg.resize(500, 100);
+    dlg.show();
+    QApplication::processEvents();
+    EXPECT_LT(help->geometry().right(), 150);
+    EXPECT_GT(cancel->geometry().right(), 450);
+    EXPECT_LT(ok->geometry().right(), cancel->geometry().left());
+
+    // Free room on both sides puts the button in the middle.
+    QWidget centred;
+    auto* only = new QPushButton("OK", &centred);
+    auto* middle = new QVBoxLayout(&centred);
+    middle->addLayout(button_row(&centred, {row_stretch, only, row_stretch}));
+    centred.resize(400, 60);
+    centred.show();
+    QApplication::processEvents();
+    EXPECT_NEAR(only->geometry().center().x(), 200, 3);
+    cancel->click();
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
 }
 
 }  // namespace

@@ -124,6 +124,12 @@ TEST_F(dialogs_ui, help_without_a_browser_says_where_the_help_is) {
               "Couldn't start browser. The help is in " + page + ": open that file in a browser.");
 }
 
+TEST(viewer_text, bare_line_feeds_become_crlf_and_nul_characters_carets) {
+    EXPECT_EQ(viewer_line_ends("a\nb"), "a\r\nb");
+    EXPECT_EQ(viewer_line_ends("a\r\nb\r\n"), "a\r\nb\r\n");
+    EXPECT_EQ(nul_to_caret(std::string("a\0b", 3)), "a^b");
+}
+
 TEST_F(dialogs_ui, rename_needs_a_new_name) {
     rename_text = "Query";
     dbarename dlg;

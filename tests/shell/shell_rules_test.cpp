@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "core/settings.h"
-#include "shell/shared_utils.h"
 #include "shell/shell_state.h"
 #include "shell/version_check.h"
 #include "shell/win_positions.h"
@@ -247,16 +246,6 @@ TEST(window_bar_rules, the_window_list_groups_windows_by_connection) {
     const auto explorer = build_explorer_list(tools, "1");
     ASSERT_EQ(explorer.size(), 1u);
     EXPECT_EQ(explorer[0].key, "xS5");
-}
-
-TEST(shared_utils, numbers_and_viewer_text) {
-    EXPECT_EQ(min_sng(2.5f, 7.0f), 2);
-    EXPECT_EQ(max_sng(0.5f, -1.0f), 0);
-    EXPECT_EQ(max_sng(3.5f, 1.0f), 4);
-    EXPECT_EQ(min_long(3, -4), -4);
-    EXPECT_EQ(viewer_line_ends("a\nb"), "a\r\nb");
-    EXPECT_EQ(viewer_line_ends("a\r\nb\r\n"), "a\r\nb\r\n");
-    EXPECT_EQ(nul_to_caret(std::string("a\0b", 3)), "a^b");
 }
 
 }  // namespace
