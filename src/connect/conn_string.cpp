@@ -95,6 +95,15 @@ std::string conn_str_driver(const std::string& conn_str) {
     return conn_attr_value(conn_str, "driver");
 }
 
+std::string with_sqlite_streaming(const std::string& conn_str, const std::string& driver,
+                                  const std::string& dsn_step_api) {
+    if (to_lower(driver).find("sqlite") == std::string::npos || !dsn_step_api.empty())
+        return conn_str;
+    for (const conn_attribute& a : parse_conn_string(conn_str))
+        if (iequals(a.key, "StepAPI")) return conn_str;
+    return append_attr(conn_str, conn_attr("StepAPI", "1"));
+}
+
 std::string strip_password(const std::string& conn_str, std::string& password) {
     password.clear();
     bool found = false;

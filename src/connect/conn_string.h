@@ -36,6 +36,17 @@ std::string conn_attr_value(const std::string& conn_str, const std::string& key)
 // the string names none.
 std::string conn_str_driver(const std::string& conn_str);
 
+// The connection string the program hands to the driver. SQLite's driver
+// (a driver description or library that names "sqlite", any case) reads a
+// whole result into memory before its first row unless its StepAPI option
+// is on; then it steps through the result as the rows are fetched. So for
+// it "StepAPI=1;" is added, unless the string gives StepAPI itself (any
+// case, any value) or dsn_step_api (the StepAPI value the data source the
+// string names sets, "" when none) is not empty. Any other string is
+// returned unchanged.
+std::string with_sqlite_streaming(const std::string& conn_str, const std::string& driver,
+                                  const std::string& dsn_step_api);
+
 // True for a password key: PWD or PASSWORD in any case, perhaps in quotes
 // or braces.
 bool is_password_key(const std::string& key);
