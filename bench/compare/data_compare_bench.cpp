@@ -1,10 +1,10 @@
 // Two tables of (integer key, text, real, date), equal but for 1% changed
 // rows, 0.5% only in side 1 and 0.5% only in side 2, compared the way the
 // DATACOMP directive runs it (report, sync script and difference file on),
-// on SQLite (two files, signed on with a plain "Driver=SQLite3;Database="
-// string as a user types it: the sign-on adds what the driver needs to
-// stream) and, with VYX_TEST_PG, on PostgreSQL (the test server's two
-// databases). Each side is compared through the engine call and through a
+// on SQLite (two files) and, with VYX_TEST_PG, on PostgreSQL (the test
+// server's two databases), signed on with connection strings as a user
+// types them, without the drivers' streaming options: the sign-on adds
+// those. The tables are compared through the engine call and through a
 // DATACOMP directive in a script run by the batch entry point (default
 // options, its own CONNECT lines), first at a tenth of the rows, then at
 // all of them. A raw ODBC loop fetches both sides with the ordered SELECTs
@@ -197,7 +197,8 @@ void run(const std::string& what, const std::string& cs1, const std::string& cs2
     }
     // The raw loop reads the way the program's sign-on has the driver read.
     auto streaming = [](const std::string& cs) {
-        return vyx::with_sqlite_streaming(cs, vyx::conn_str_driver(cs), "");
+        return vyx::with_streaming_options(cs, vyx::conn_str_driver(cs),
+                                           [](const std::string&) { return std::string(); });
     };
     SQLHDBC d1 = connect(streaming(cs1)), d2 = connect(streaming(cs2));
     const auto t = clock_type::now();
@@ -229,12 +230,17 @@ int main(int argc, char** argv) {
     vyx::batch_mode = true;
     run("SQLite, two files", "Driver=SQLite3;Database=" + folder + "/a.db",
         "Driver=SQLite3;Database=" + folder + "/b.db", "SQLite3", "SQLite3 (2)", n, false, folder);
-    const char* cs = std::getenv("VYX_TEST_PG");
-    if (cs && *cs)
+    const char* pg = std::getenv("VYX_TEST_PG");
+    if (pg && *pg) {
+        // The test server's string without the streaming options it carries.
+        std::string cs;
+        for (const vyx::conn_attribute& a : vyx::parse_conn_string(pg))
+            if (!vyx::iequals(a.key, "UseDeclareFetch") && !vyx::iequals(a.key, "Fetch"))
+                cs += vyx::conn_attr(a.key, a.value);
         run("PostgreSQL, two databases", cs,
             vyx::replace_all(cs, "Database=vyxtest;", "Database=vyxtest2;"), "PostgreSQL Unicode",
             "PostgreSQL Unicode (2)", n, true, folder);
-    else
+    } else
         std::printf("PostgreSQL: VYX_TEST_PG is not set\n");
     std::filesystem::remove_all(folder);
     return 0;

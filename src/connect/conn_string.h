@@ -3,6 +3,7 @@
 // may hold ";", "=" and "}}" (a doubled closing brace stands for one).
 //
 // Thread-safe.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,16 +37,19 @@ std::string conn_attr_value(const std::string& conn_str, const std::string& key)
 // the string names none.
 std::string conn_str_driver(const std::string& conn_str);
 
-// The connection string the program hands to the driver. SQLite's driver
-// (a driver description or library that names "sqlite", any case) reads a
-// whole result into memory before its first row unless its StepAPI option
-// is on; then it steps through the result as the rows are fetched. So for
-// it "StepAPI=1;" is added, unless the string gives StepAPI itself (any
-// case, any value) or dsn_step_api (the StepAPI value the data source the
-// string names sets, "" when none) is not empty. Any other string is
+// The connection string the program hands to the driver. Two drivers read
+// a whole result into memory at execute unless an option makes them hand
+// the rows over as they are fetched:
+//   SQLite's driver (a driver description or library naming "sqlite"):
+//     StepAPI=1
+//   psqlODBC (a description beginning "PostgreSQL", or a library naming
+//     "psqlodbc"): UseDeclareFetch=1 and Fetch=10000
+// For them each option is added unless the string gives it (by its name or
+// psqlODBC's short form, any case, any value) or dsn_value(name) is not
+// empty (the data source the string names sets it). Other strings are
 // returned unchanged.
-std::string with_sqlite_streaming(const std::string& conn_str, const std::string& driver,
-                                  const std::string& dsn_step_api);
+std::string with_streaming_options(const std::string& conn_str, const std::string& driver,
+                                   const std::function<std::string(const std::string&)>& dsn_value);
 
 // True for a password key: PWD or PASSWORD in any case, perhaps in quotes
 // or braces.

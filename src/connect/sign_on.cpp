@@ -247,11 +247,12 @@ std::string connect_phase(do_conn_args& a, signon_state& st) {
         SQLSetConnectAttrW(h, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(30), 0);
     // A Direct Connect string is kept (in the recent list, for a reconnect)
     // without the user id and password typed in the sign-on window and
-    // without SQLite's streaming option: they are added for the driver only.
+    // without the driver's streaming options: they are added for the driver
+    // only.
     const std::string dsn = st.given ? conn_attr_value(a.conn_str, "DSN") : a.dsn;
-    const std::string conn_str =
-        with_sqlite_streaming(st.given ? with_credentials(a.conn_str, a.uid, a.pwd) : a.conn_str,
-                              a.driver, get_dsn_attribute(dsn, "StepAPI"));
+    const std::string conn_str = with_streaming_options(
+        st.given ? with_credentials(a.conn_str, a.uid, a.pwd) : a.conn_str, a.driver,
+        [&dsn](const std::string& key) { return get_dsn_attribute(dsn, key); });
     write_debug("Connecting to database with " + mask_password(conn_str, ";"), a.driver);
 
     SQLRETURN rc = driver_connect(h, a, conn_str, a.prompt_mode, st.out_conn);
