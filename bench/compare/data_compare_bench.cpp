@@ -1,14 +1,23 @@
 // Two tables of (integer key, text, real, date), equal but for 1% changed
 // rows, 0.5% only in side 1 and 0.5% only in side 2, compared the way the
 // DATACOMP directive runs it (report, sync script and difference file on),
-// on SQLite (two files, StepAPI=1) and, with VYX_TEST_PG, on PostgreSQL (the
-// test server's two databases, UseDeclareFetch=1). In the same run a raw
-// ODBC loop fetches both sides with the ordered SELECTs the compare issues,
-// and a DATACOMP directive in a script does the same compare as a user runs
-// it (default options, its own CONNECT lines). Prints the compare time,
-// rows/s, the time ratio (goal: at most 2), and for the engine call and the
-// directive the compare's own memory growth against the size of the rows
-// compared (both sides streamed: the growth stays flat as the rows grow).
+// on SQLite (two files) and, with VYX_TEST_PG, on PostgreSQL (the test
+// server's two databases), signed on with connection strings as a user
+// types them, without the drivers' streaming options: the sign-on adds
+// those. The tables are compared through the engine call and through a
+// DATACOMP directive in a script run by the batch entry point (default
+// options, its own CONNECT lines), first at a tenth of the rows, then at
+// all of them. A raw ODBC loop fetches both sides with the ordered SELECTs
+// the compare issues.
+//
+// Prints the compare time, rows/s and the time ratio against the raw fetch
+// (goal: at most 2). For memory, each run's growth (the peak resident memory
+// during the run less the memory resident before it) and the process's peak
+// during the run; the memory ratio is the growth at all the rows over the
+// growth at a tenth of them (at least 1 MB, so that a tiny growth does not
+// make a large ratio). Both sides stream, so the compare holds a few MB of
+// buffers whatever the rows: the goal is at most 1.5, where holding the
+// rows would give about 10.
 //
 // Usage: compare_data_bench [rows]
 #include <sql.h>
@@ -16,23 +25,26 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "app/wiring.h"
 #include "compare/data_compare.h"
 #include "compare/datacomp_options.h"
-#include "connect/services.h"
+#include "connect/conn_string.h"
 #include "connect/sign_on.h"
 #include "core/options.h"
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/text_basics.h"
+#include "odbc/odbc_state.h"
 #include "script/batch_run.h"
 #include "script/services.h"
-#include "shell/main_load.h"
 #include "support/bench_util.h"
 
 namespace {
@@ -79,27 +91,8 @@ void make_side(const std::string& cs, int side, long n, bool pg) {
     disconnect(dbc);
 }
 
-// The size of a side's rows as text, in bytes.
-double text_bytes(const std::string& cs) {
-    SQLHDBC dbc = connect(cs);
-    SQLHSTMT st = SQL_NULL_HSTMT;
-    SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
-    const char* sql =
-        "select sum(length(cast(id as varchar(20))) + length(name) + "
-        "length(cast(amount as varchar(40))) + length(cast(day as varchar(20)))) "
-        "from dcb";
-    double bytes = 0;
-    SQLLEN ind = 0;
-    if (!SQL_SUCCEEDED(SQLExecDirect(st, (SQLCHAR*)sql, SQL_NTS)) || !SQL_SUCCEEDED(SQLFetch(st)) ||
-        !SQL_SUCCEEDED(SQLGetData(st, 1, SQL_C_DOUBLE, &bytes, 0, &ind)))
-        die("cannot read the size of the rows");
-    SQLFreeHandle(SQL_HANDLE_STMT, st);
-    disconnect(dbc);
-    return bytes;
-}
-
 // The memory a run adds: the peak resident memory during it less the
-// memory resident before it (freed memory handed back first).
+// memory resident before it (freed memory handed back first), and the peak.
 struct growth_meter {
     long before = 0;
     growth_meter() {
@@ -108,19 +101,19 @@ struct growth_meter {
         before = rss_kb();
     }
     long kb() const { return peak_rss_kb() - before; }
+    double peak_mb() const { return peak_rss_kb() / 1024.0; }
 };
 
-void print_growth(const char* what, long kb, double row_bytes, double goal) {
-    std::printf(
-        "  %s: memory growth %ld kB for %.0f MB of rows compared: ratio %.3f "
-        "(goal <= %.2f)\n",
-        what, kb, row_bytes / 1e6, kb * 1024.0 / row_bytes, goal);
-}
+struct memory_figures {
+    long growth_kb = 0;
+    double peak_mb = 0;
+};
 
 // The DATACOMP directive as a user runs it: a script that connects to both
 // sides and compares them with the same outputs, default options.
-long run_directive(const std::string& cs1, const std::string& cs2, const std::string& dbs1,
-                   const std::string& dbs2, const std::string& folder, int& exit_status) {
+memory_figures run_directive(const std::string& cs1, const std::string& cs2,
+                             const std::string& dbs1, const std::string& dbs2,
+                             const std::string& folder) {
     const std::string script = folder + "/datacomp.sql";
     std::ofstream(script) << "--vyx connect,conn=" << cs1 << "\n--vyx connect,conn=" << cs2
                           << "\n--vyx datacomp,tab1=dcb,dbs1=" << dbs1
@@ -132,16 +125,22 @@ long run_directive(const std::string& cs1, const std::string& cs2, const std::st
     vyx::batch_log_file = folder + "/datacomp.log";
     vyx::batch_mode = true;
     growth_meter m;
-    exit_status = vyx::run_batch().exit_status;
-    return m.kb();
+    const int exit_status = vyx::run_batch().exit_status;
+    const memory_figures f{m.kb(), m.peak_mb()};
+    if (exit_status != 0) die("the DATACOMP directive ended with " + std::to_string(exit_status));
+    // The run ends by freeing the ODBC environment the raw loops use.
+    if (!vyx::alloc_henv().empty()) die("no ODBC environment");
+    return f;
 }
 
-void run(const std::string& what, const std::string& cs1, const std::string& cs2,
-         const std::string& dbs1, const std::string& dbs2, long n, bool pg,
-         const std::string& folder) {
-    make_side(cs1, 1, n, pg);
-    make_side(cs2, 2, n, pg);
-    const double row_bytes = text_bytes(cs1) + text_bytes(cs2);
+struct engine_run {
+    vyx::dc_outcome outcome;
+    double seconds = 0;
+    memory_figures memory;
+};
+
+// The engine call on slots 1 and 2, signed on as the program does.
+engine_run run_engine(const std::string& cs1, const std::string& cs2, const std::string& folder) {
     for (int d = 1; d <= 2; ++d) {
         vyx::do_conn_args a;
         a.dbnum = d;
@@ -161,39 +160,61 @@ void run(const std::string& what, const std::string& cs1, const std::string& cs2
     o.rptfile = folder + "/report.txt";
     o.gendiff = true;
     o.diff_file = folder + "/diff.txt";
-    long engine_kb = 0;
-    auto t = clock_type::now();
-    vyx::dc_outcome r;
+    engine_run r;
+    const auto t = clock_type::now();
     {
         growth_meter m;
-        r = vyx::datacomp_batch_run(nullptr, {});
-        engine_kb = m.kb();
+        r.outcome = vyx::datacomp_batch_run(nullptr, {});
+        r.memory = {m.kb(), m.peak_mb()};
     }
-    const double compare = seconds(t);
-    if (r.rc != 0) die("compare failed: " + r.text);
+    r.seconds = seconds(t);
+    if (r.outcome.rc != 0) die("compare failed: " + r.outcome.text);
     vyx::close_connection(1);
     vyx::close_connection(2);
+    return r;
+}
 
-    int exit_status = 0;
-    const long directive_kb = run_directive(cs1, cs2, dbs1, dbs2, folder, exit_status);
-    if (exit_status != 0) die("the DATACOMP directive ended with " + std::to_string(exit_status));
+void print_memory(const char* what, const memory_figures& small, const memory_figures& large) {
+    const double ratio = static_cast<double>(large.growth_kb) /
+                         static_cast<double>(std::max(small.growth_kb, 1024L));
+    std::printf(
+        "  %s: memory growth %ld kB (peak %.1f MB) at a tenth of the rows, %ld kB "
+        "(peak %.1f MB) at all: ratio %.2f (goal <= 1.5)\n",
+        what, small.growth_kb, small.peak_mb, large.growth_kb, large.peak_mb, ratio);
+}
 
-    SQLHDBC d1 = connect(cs1), d2 = connect(cs2);
-    t = clock_type::now();
+void run(const std::string& what, const std::string& cs1, const std::string& cs2,
+         const std::string& dbs1, const std::string& dbs2, long n, bool pg,
+         const std::string& folder) {
+    std::array<engine_run, 2> engine;
+    std::array<memory_figures, 2> directive;
+    for (int i = 0; i < 2; ++i) {
+        const long rows = i == 0 ? n / 10 : n;
+        make_side(cs1, 1, rows, pg);
+        make_side(cs2, 2, rows, pg);
+        engine[i] = run_engine(cs1, cs2, folder);
+        directive[i] = run_directive(cs1, cs2, dbs1, dbs2, folder);
+    }
+    // The raw loop reads the way the program's sign-on has the driver read.
+    auto streaming = [](const std::string& cs) {
+        return vyx::with_streaming_options(cs, vyx::conn_str_driver(cs),
+                                           [](const std::string&) { return std::string(); });
+    };
+    SQLHDBC d1 = connect(streaming(cs1)), d2 = connect(streaming(cs2));
+    const auto t = clock_type::now();
     const long rows = raw_fetch(d1, "select id, name, amount, day from dcb order by id") +
                       raw_fetch(d2, "select id, name, amount, day from dcb order by id");
     const double raw = seconds(t);
     disconnect(d1);
     disconnect(d2);
-    std::printf("%s: %ld rows per side, %d differences\n", what.c_str(), n, r.differences);
-    std::printf("  compare (report, script, difference file): %.2f s, %.0f rows/s\n", compare,
-                r.rows_compared / compare);
+    const engine_run& r = engine[1];
+    std::printf("%s: %ld rows per side, %d differences\n", what.c_str(), n, r.outcome.differences);
+    std::printf("  compare (report, script, difference file): %.2f s, %.0f rows/s\n", r.seconds,
+                r.outcome.rows_compared / r.seconds);
     std::printf("  raw ODBC fetch of both sides (%ld rows): %.2f s\n", rows, raw);
-    std::printf("  time ratio %.2f (goal <= 2)\n", compare / raw);
-    // Flat: a few MB of buffers whatever the rows, so at a million rows per
-    // side well under a third of the rows' size.
-    print_growth("engine call", engine_kb, row_bytes, 0.3);
-    print_growth("DATACOMP directive", directive_kb, row_bytes, 0.3);
+    std::printf("  time ratio %.2f (goal <= 2)\n", r.seconds / raw);
+    print_memory("engine call", engine[0].memory, engine[1].memory);
+    print_memory("DATACOMP directive", directive[0], directive[1]);
 }
 
 }  // namespace
@@ -207,15 +228,19 @@ int main(int argc, char** argv) {
     vyx::init_globals();
     init_engine();
     vyx::batch_mode = true;
-    run("SQLite, two files", "Driver=SQLite3;Database=" + folder + "/a.db;StepAPI=1",
-        "Driver=SQLite3;Database=" + folder + "/b.db;StepAPI=1", "SQLite3", "SQLite3 (2)", n, false,
-        folder);
-    const char* cs = std::getenv("VYX_TEST_PG");
-    if (cs && *cs)
+    run("SQLite, two files", "Driver=SQLite3;Database=" + folder + "/a.db",
+        "Driver=SQLite3;Database=" + folder + "/b.db", "SQLite3", "SQLite3 (2)", n, false, folder);
+    const char* pg = std::getenv("VYX_TEST_PG");
+    if (pg && *pg) {
+        // The test server's string without the streaming options it carries.
+        std::string cs;
+        for (const vyx::conn_attribute& a : vyx::parse_conn_string(pg))
+            if (!vyx::iequals(a.key, "UseDeclareFetch") && !vyx::iequals(a.key, "Fetch"))
+                cs += vyx::conn_attr(a.key, a.value);
         run("PostgreSQL, two databases", cs,
             vyx::replace_all(cs, "Database=vyxtest;", "Database=vyxtest2;"), "PostgreSQL Unicode",
             "PostgreSQL Unicode (2)", n, true, folder);
-    else
+    } else
         std::printf("PostgreSQL: VYX_TEST_PG is not set\n");
     std::filesystem::remove_all(folder);
     return 0;

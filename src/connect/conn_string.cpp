@@ -95,6 +95,35 @@ std::string conn_str_driver(const std::string& conn_str) {
     return conn_attr_value(conn_str, "driver");
 }
 
+std::string with_streaming_options(
+    const std::string& conn_str, const std::string& driver,
+    const std::function<std::string(const std::string&)>& dsn_value) {
+    struct option {
+        const char* key;
+        const char* short_key;
+        const char* value;
+    };
+    static const std::vector<option> sqlite = {{"StepAPI", "", "1"}};
+    static const std::vector<option> psqlodbc = {{"UseDeclareFetch", "B6", "1"},
+                                                 {"Fetch", "A7", "10000"}};
+    const std::string name = to_lower(driver);
+    const std::vector<option>* options = nullptr;
+    if (name.find("sqlite") != std::string::npos)
+        options = &sqlite;
+    else if (name.rfind("postgresql", 0) == 0 || name.find("psqlodbc") != std::string::npos)
+        options = &psqlodbc;
+    if (!options) return conn_str;
+    const std::vector<conn_attribute> given = parse_conn_string(conn_str);
+    std::string out = conn_str;
+    for (const option& o : *options) {
+        const bool set = std::any_of(given.begin(), given.end(), [&o](const conn_attribute& a) {
+            return iequals(a.key, o.key) || (*o.short_key && iequals(a.key, o.short_key));
+        });
+        if (!set && dsn_value(o.key).empty()) out = append_attr(out, conn_attr(o.key, o.value));
+    }
+    return out;
+}
+
 std::string strip_password(const std::string& conn_str, std::string& password) {
     password.clear();
     bool found = false;

@@ -3,6 +3,7 @@
 // may hold ";", "=" and "}}" (a doubled closing brace stands for one).
 //
 // Thread-safe.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,20 @@ std::string conn_attr_value(const std::string& conn_str, const std::string& key)
 // The driver named by the last "driver=" attribute, braces removed; "" when
 // the string names none.
 std::string conn_str_driver(const std::string& conn_str);
+
+// The connection string the program hands to the driver. Two drivers read
+// a whole result into memory at execute unless an option makes them hand
+// the rows over as they are fetched:
+//   SQLite's driver (a driver description or library naming "sqlite"):
+//     StepAPI=1
+//   psqlODBC (a description beginning "PostgreSQL", or a library naming
+//     "psqlodbc"): UseDeclareFetch=1 and Fetch=10000
+// For them each option is added unless the string gives it (by its name or
+// psqlODBC's short form, any case, any value) or dsn_value(name) is not
+// empty (the data source the string names sets it). Other strings are
+// returned unchanged.
+std::string with_streaming_options(const std::string& conn_str, const std::string& driver,
+                                   const std::function<std::string(const std::string&)>& dsn_value);
 
 // True for a password key: PWD or PASSWORD in any case, perhaps in quotes
 // or braces.

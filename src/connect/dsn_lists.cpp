@@ -175,6 +175,16 @@ std::string get_dsn_driver(const std::string& name) {
     return found;
 }
 
+std::string get_dsn_attribute(const std::string& name, const std::string& key) {
+    if (name.empty() || key.empty()) return "";
+    auto w = [](const std::string& s) { return odbc_detail::to_utf16(s); };
+    std::u16string dsn = w(name), k = w(key), none = w(""), ini = w("odbc.ini");
+    std::u16string buf(1024, u'\0');
+    const int n = SQLGetPrivateProfileStringW(wide(dsn), wide(k), wide(none), wide(buf),
+                                              static_cast<int>(buf.size()), wide(ini));
+    return from_buffer(buf, static_cast<SQLSMALLINT>(std::max(n, 0)));
+}
+
 bool add_user_data_source(const std::string& name, const std::string& driver,
                           const std::vector<std::pair<std::string, std::string>>& attributes) {
     // The drivers' own set-up entries need a window; the installer writes

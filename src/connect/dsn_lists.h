@@ -52,6 +52,11 @@ bool driver_serves_files(const std::string& driver, const std::string& pattern,
 // no such data source.
 std::string get_dsn_driver(const std::string& name);
 
+// The value of one attribute of a data source (user data sources before
+// system ones, as the driver manager reads them); "" when the data source
+// does not set it or does not exist.
+std::string get_dsn_attribute(const std::string& name, const std::string& key);
+
 // Writes a user data source through the ODBC installer: its driver and its
 // attributes (key, value), replacing a data source of the same name. False
 // when the installer refused (SQLInstallErr has its messages).

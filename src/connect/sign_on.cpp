@@ -246,9 +246,13 @@ std::string connect_phase(do_conn_args& a, signon_state& st) {
     if (app_attrs)
         SQLSetConnectAttrW(h, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(30), 0);
     // A Direct Connect string is kept (in the recent list, for a reconnect)
-    // without the user id and password typed in the sign-on window: they
-    // are added for the driver only.
-    const std::string conn_str = st.given ? with_credentials(a.conn_str, a.uid, a.pwd) : a.conn_str;
+    // without the user id and password typed in the sign-on window and
+    // without the driver's streaming options: they are added for the driver
+    // only.
+    const std::string dsn = st.given ? conn_attr_value(a.conn_str, "DSN") : a.dsn;
+    const std::string conn_str = with_streaming_options(
+        st.given ? with_credentials(a.conn_str, a.uid, a.pwd) : a.conn_str, a.driver,
+        [&dsn](const std::string& key) { return get_dsn_attribute(dsn, key); });
     write_debug("Connecting to database with " + mask_password(conn_str, ";"), a.driver);
 
     SQLRETURN rc = driver_connect(h, a, conn_str, a.prompt_mode, st.out_conn);

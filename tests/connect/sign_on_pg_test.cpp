@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sql.h>
+#include <sqlext.h>
 
+#include "connect/conn_query.h"
 #include "connect/conn_string.h"
 #include "connect/conn_trace.h"
 #include "connect/dsn_lists.h"
@@ -122,6 +125,61 @@ TEST_F(sign_on_pg, a_direct_connect_entry_signs_on_again_with_the_typed_password
         EXPECT_FALSE(has_credentials(e.conn_str)) << e.conn_str;
         EXPECT_EQ(e.pwd, "");
         EXPECT_FALSE(has_credentials(conns[round].conn_str_in));
+    }
+}
+
+// psqlODBC reads a whole result at execute unless UseDeclareFetch is on;
+// then it reads through a cursor as the rows are fetched. Every sign-on to
+// it turns the option on where neither the connection string nor the data
+// source says otherwise.
+TEST_F(sign_on_pg, results_stream_through_a_cursor) {
+    VYX_REQUIRE_PG(pg);
+    ASSERT_TRUE(register_server());
+    ASSERT_TRUE(add_user_data_source("pgdb_off", "PostgreSQL Unicode",
+                                     {{"Servername", conn_attr_value(server_, "Server")},
+                                      {"Port", conn_attr_value(server_, "Port")},
+                                      {"Database", conn_attr_value(server_, "Database")},
+                                      {"UseDeclareFetch", "0"}}));
+    std::string direct;  // the test server's string without its streaming options
+    for (const conn_attribute& attr : parse_conn_string(server_))
+        if (!iequals(attr.key, "UseDeclareFetch") && !iequals(attr.key, "Fetch"))
+            direct += conn_attr(attr.key, attr.value);
+    struct case_row {
+        std::string dsn, conn_str;
+        bool cursor;
+    };
+    const std::vector<case_row> cases = {
+        {"pgdb", "", true},
+        {"pgdb_off", "", false},
+        {"direct", direct, true},
+        {"direct", direct + "B6=0;", false},
+        {"direct", direct + "usedeclarefetch=0;", false},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const case_row& c = cases[i];
+        do_conn_args a;
+        a.dbnum = 1;
+        a.dsn = c.dsn;
+        a.conn_str = c.conn_str;
+        if (c.conn_str.empty()) {
+            a.uid = uid_;
+            a.pwd = pwd_;
+        }
+        ASSERT_EQ(do_conn(a), "") << "case " << i;
+        // A result being read: with the option, a cursor holds its rest.
+        SQLHSTMT st = SQL_NULL_HSTMT;
+        ASSERT_TRUE(SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, conns[1].hdbc, &st)));
+        ASSERT_TRUE(SQL_SUCCEEDED(
+            SQLExecDirect(st, (SQLCHAR*)"select * from generate_series(1, 10)", SQL_NTS)));
+        ASSERT_TRUE(SQL_SUCCEEDED(SQLFetch(st)));
+        EXPECT_EQ(
+            query_first_row(1,
+                            "select count(*) from pg_cursors where statement like "
+                            "'%generate_series(1, 10)%' and statement not like '%pg_cursors%'"),
+            std::vector<std::string>{c.cursor ? "1" : "0"})
+            << "case " << i;
+        SQLFreeHandle(SQL_HANDLE_STMT, st);
+        close_connection(1);
     }
 }
 

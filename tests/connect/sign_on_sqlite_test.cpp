@@ -4,6 +4,7 @@
 
 #include "connect/conn_actions.h"
 #include "connect/conn_query.h"
+#include "connect/conn_string.h"
 #include "connect/conn_trace.h"
 #include "connect/connect_hooks.h"
 #include "connect/dsn_lists.h"
@@ -346,6 +347,39 @@ TEST_F(sign_on, demo_database) {
               std::vector<std::string>{"山田 太郎"});
     EXPECT_EQ(query_first_row(1, "select count(*) from pragma_foreign_key_check"),
               std::vector<std::string>{"0"});
+}
+
+// SQLite's driver reads a whole result before its first row unless StepAPI
+// is on; every sign-on to it turns it on where neither the connection
+// string nor the data source says otherwise.
+TEST_F(sign_on, sqlite_results_stream) {
+    ASSERT_TRUE(add_user_data_source("lite_off", "SQLite3",
+                                     {{"Database", dir_.file("off.db")}, {"StepAPI", "0"}}));
+    struct case_row {
+        std::string dsn, conn_str, step_api;
+    };
+    const std::string file = dir_.file("plain.db");
+    const std::vector<case_row> cases = {
+        {"lite", "", "1"},
+        {"lite_off", "", "0"},
+        {"plain", "Driver=SQLite3;Database=" + file, "1"},
+        {"plain", "Driver={SQLite3};Database=" + file + ";", "1"},
+        {"plain", "Driver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so;Database=" + file, "1"},
+        {"plain", "DSN=lite", "1"},
+        {"plain", "DSN=lite_off", "0"},
+        {"plain", "Driver=SQLite3;Database=" + file + ";stepapi=0", "0"},
+    };
+    for (const case_row& c : cases) {
+        do_conn_args a;
+        a.dbnum = 1;
+        a.dsn = c.dsn;
+        a.conn_str = c.conn_str;
+        ASSERT_EQ(do_conn(a), "") << c.conn_str;
+        // The driver's completed string says which way it reads.
+        EXPECT_EQ(conn_attr_value(conns[1].conn_str_out, "StepAPI"), c.step_api)
+            << c.dsn << " " << c.conn_str;
+        close_connection(1);
+    }
 }
 
 }  // namespace
