@@ -36,13 +36,45 @@ namespace {
 
 constexpr SQLLEN max_chunk = 100000;
 
-// A byte buffer left uninitialised but for its first byte.
-struct raw_buffer {
-    explicit raw_buffer(size_t n) : bytes(new char[n]) { bytes[0] = '\0'; }
-    char* data() { return bytes.get(); }
-    char& operator[](size_t i) { return bytes[i]; }
-    std::unique_ptr<char[]> bytes;
+// A byte buffer left uninitialised but for its first byte. The buffer of
+// the last value read is kept for the next one: a list reads many short
+// values into buffers of the column's size, and a fresh one for every cell
+// cost more than the read. A read inside another (events pumped while a
+// value is read) finds none kept and makes its own.
+class raw_buffer {
+  public:
+    explicit raw_buffer(size_t n) {
+        if (kept_ && kept_size_ >= n) {
+            bytes_ = std::move(kept_);
+            size_ = kept_size_;
+            kept_size_ = 0;
+        } else {
+            bytes_.reset(new char[n]);
+            size_ = n;
+        }
+        bytes_[0] = '\0';
+    }
+    ~raw_buffer() {
+        if (size_ <= max_kept && (!kept_ || size_ > kept_size_)) {
+            kept_ = std::move(bytes_);
+            kept_size_ = size_;
+        }
+    }
+    raw_buffer(const raw_buffer&) = delete;
+    raw_buffer& operator=(const raw_buffer&) = delete;
+    char* data() { return bytes_.get(); }
+    char& operator[](size_t i) { return bytes_[i]; }
+
+  private:
+    static constexpr size_t max_kept = 2 * static_cast<size_t>(max_chunk) + 1;
+    static thread_local std::unique_ptr<char[]> kept_;
+    static thread_local size_t kept_size_;
+    std::unique_ptr<char[]> bytes_;
+    size_t size_ = 0;
 };
+
+thread_local std::unique_ptr<char[]> raw_buffer::kept_;
+thread_local size_t raw_buffer::kept_size_ = 0;
 
 bool is_buffer_type(int t) {
     return t != SQL_TIMESTAMP && t != SQL_DATE && t != SQL_TIME && t != SQL_FLOAT &&
@@ -140,7 +172,11 @@ std::string lob_file_name(int col, const getone_options& o) {
 std::string SQLGetOne(int dbnum, statement& st, int col, std::int16_t& sql_type,
                       const getone_options& o, bool& success, bool* was_null,
                       std::string* whole_text) {
-    auto started = std::chrono::steady_clock::now();
+    // The times are only reported in the debug trace: the clock is read
+    // only then (twice a value made long lists slow).
+    const bool timed = debug_on;
+    const auto started =
+        timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
     success = true;
     if (was_null) *was_null = false;
     SQLHSTMT h = st.handle();
@@ -209,7 +245,8 @@ std::string SQLGetOne(int dbnum, statement& st, int col, std::int16_t& sql_type,
             return SQLGetData(h, static_cast<SQLUSMALLINT>(col), ctype, target, target_len, &ind);
         };
         call_result res;
-        auto call_started = std::chrono::steady_clock::now();
+        const auto call_started =
+            timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
         const bool on_worker = long_reads_on_worker && !first;
         if (on_worker) {
             res = run_blocking(st, nullptr, "fetching data", abort_mode::ignore, get);
@@ -221,7 +258,7 @@ std::string SQLGetOne(int dbnum, statement& st, int col, std::int16_t& sql_type,
             }
         }
         ++getdata_calls;
-        getdata_secs += secs_since(call_started);
+        if (timed) getdata_secs += secs_since(call_started);
         if (!SQL_SUCCEEDED(res.rc)) {
             std::string text = SqlErrMsg(
                 dbnum, h,
@@ -293,7 +330,7 @@ std::string SQLGetOne(int dbnum, statement& st, int col, std::int16_t& sql_type,
         write_debug("GetOne_end", std::to_string(reinterpret_cast<std::uintptr_t>(h)),
                     "RetLen=" + std::to_string(r), "DataLen=" + std::to_string(value.size()),
                     "Val=" + hex_dump_text(left_chars(value, 20)));
-    getone_secs += secs_since(started);
+    if (timed) getone_secs += secs_since(started);
     if (o.rtrim) value.erase(value.find_last_not_of(' ') + 1);
     return value;
 }
