@@ -18,6 +18,7 @@
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/utf8.h"
+#include "odbc/columns.h"
 #include "odbc/diag.h"
 #include "odbc/odbc_hooks.h"
 #include "odbc/odbc_state.h"
@@ -66,7 +67,7 @@ class raw_buffer {
     char& operator[](size_t i) { return bytes_[i]; }
 
   private:
-    static constexpr size_t max_kept = 2 * static_cast<size_t>(max_chunk) + 1;
+    static constexpr size_t max_kept = 3 * static_cast<size_t>(max_chunk) + 1;
     static thread_local std::unique_ptr<char[]> kept_;
     static thread_local size_t kept_size_;
     std::unique_ptr<char[]> bytes_;
@@ -199,9 +200,13 @@ std::string SQLGetOne(int dbnum, statement& st, int col, std::int16_t& sql_type,
     bool text_type = !is_binary_type(type) && is_buffer_type(type) && type != SQL_BIT;
     // Long text goes to files as UTF-16, so every character survives and the
     // file's mark says its encoding.
-    bool wide = text_type && (unicode_on || o.to_file);
+    bool wide = text_type && (wide_text(st) || o.to_file);
     SQLLEN chunk = size > max_chunk ? max_chunk : size + 10;
-    if (wide) chunk *= 2;
+    // UTF-16 takes two bytes a character; UTF-8 up to three.
+    if (wide)
+        chunk *= 2;
+    else if (text_type)
+        chunk *= 3;
     // Not cleared: SQLGetData fills it before anything is read, and clearing
     // up to 100,000 bytes for every cell of a list made long lists slow.
     raw_buffer buf(static_cast<size_t>(chunk) + 1);
@@ -221,7 +226,11 @@ std::string SQLGetOne(int dbnum, statement& st, int col, std::int16_t& sql_type,
                         : ctype == SQL_C_TYPE_TIME    ? static_cast<SQLPOINTER>(&t)
                         : ctype == SQL_C_DOUBLE       ? static_cast<SQLPOINTER>(&dv)
                                                       : static_cast<SQLPOINTER>(buf.data());
-    SQLLEN target_len = target == buf.data() ? chunk : 0;
+    const bool into_buf = target == buf.data();
+    // Drivers may clear a character buffer to its end (SQLite's does) for
+    // every read: a value is read first into a small piece of the buffer,
+    // and only a longer one on into the rest.
+    const SQLLEN first_piece = into_buf ? std::min<SQLLEN>(chunk, 4096) : 0;
     SQLLEN term = ctype == SQL_C_WCHAR ? 2 : ctype == SQL_C_CHAR ? 1 : 0;
     // Values read whole or into files may be long: the reads after the
     // first chunk run on a worker thread while the windows stay alive. The
@@ -239,10 +248,14 @@ std::string SQLGetOne(int dbnum, statement& st, int col, std::int16_t& sql_type,
     lob_file file;
     bool file_open = false;
     SQLLEN r = 0;
+    SQLLEN have = 0;  // bytes in the buffer of a value kept to its first chunk
     for (bool first = true;; first = false) {
         SQLLEN ind = 0;
+        char* at = buf.data() + have;
+        const SQLLEN want = !into_buf ? 0 : first ? first_piece : chunk - have;
         auto get = [&] {
-            return SQLGetData(h, static_cast<SQLUSMALLINT>(col), ctype, target, target_len, &ind);
+            return SQLGetData(h, static_cast<SQLUSMALLINT>(col), ctype,
+                              into_buf ? static_cast<SQLPOINTER>(at) : target, want, &ind);
         };
         call_result res;
         const auto call_started =
@@ -278,9 +291,9 @@ std::string SQLGetOne(int dbnum, statement& st, int col, std::int16_t& sql_type,
             value = null_or_empty_text(r);
             break;
         }
-        bool more = res.rc == SQL_SUCCESS_WITH_INFO && target == buf.data() &&
-                    (r == SQL_NO_TOTAL || r > chunk - term);
-        SQLLEN len = target != buf.data() ? 0 : more ? chunk - term : std::min(r, chunk);
+        bool more =
+            res.rc == SQL_SUCCESS_WITH_INFO && into_buf && (r == SQL_NO_TOTAL || r > want - term);
+        SQLLEN len = !into_buf ? 0 : more ? want - term : std::min(r, want);
         if (first && dbms == "O" && (type == SQL_LONGVARCHAR || type == SQL_WLONGVARCHAR) &&
             ctype == SQL_C_CHAR && len > 1 && buf[1] == '\0')
             wide = true;
@@ -307,11 +320,16 @@ std::string SQLGetOne(int dbnum, statement& st, int col, std::int16_t& sql_type,
                 success = false;
                 break;
             }
-        } else if (whole_value && target == buf.data()) {
+        } else if (whole_value && into_buf) {
             whole.append(buf.data(), static_cast<size_t>(len));
             if (dbms == "V") break;
         } else {
-            std::string bytes(buf.data(), static_cast<size_t>(len));
+            // Kept to its first chunk: a longer value is read on to it.
+            if (more && have + len < chunk - term) {
+                have += len;
+                continue;
+            }
+            std::string bytes(buf.data(), static_cast<size_t>(have + len));
             if (!wide && text_type && more) bytes.resize(odbc_detail::whole_utf8_prefix(bytes));
             value = chunk_text(dbnum, cb, type, bytes.data(), static_cast<SQLLEN>(bytes.size()),
                                wide, ts, d, t, dv, o, whole_text);
