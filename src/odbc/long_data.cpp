@@ -230,7 +230,7 @@ std::string SQLGetOne(int dbnum, statement& st, int col, std::int16_t& sql_type,
     // Drivers may clear a character buffer to its end (SQLite's does) for
     // every read: a value is read first into a small piece of the buffer,
     // and only a longer one on into the rest.
-    const SQLLEN first_piece = into_buf ? std::min<SQLLEN>(chunk, 4096) : 0;
+    const SQLLEN first_piece = into_buf ? std::min<SQLLEN>(chunk, 512) : 0;
     SQLLEN term = ctype == SQL_C_WCHAR ? 2 : ctype == SQL_C_CHAR ? 1 : 0;
     // Values read whole or into files may be long: the reads after the
     // first chunk run on a worker thread while the windows stay alive. The
