@@ -49,9 +49,16 @@ void enable_abort(const sysq_ui& ui) {
     if (ui.wait && ui.wait->enable_abort) ui.wait->enable_abort();
 }
 
+// The style of the objects' type code last seen: the rows of a list share
+// their type as a rule.
+struct code_style {
+    bool known = false;
+    std::string code, style;
+};
+
 // Writes the current row (row_values) into grid row `row`.
 void fill_row(int dbnum, platform::grid_model& grid, std::int32_t row, int shown,
-              const prof_query* q, const std::string& objtype, int mode) {
+              const prof_query* q, const std::string& objtype, int mode, code_style& last) {
     const int group = conns[dbnum].profile_group;
     for (int c = 1; c <= shown; ++c) {
         std::string v = cell_value(row_values[static_cast<size_t>(c)]);
@@ -60,8 +67,10 @@ void fill_row(int dbnum, platform::grid_model& grid, std::int32_t row, int shown
         if (c == 1) {
             const std::string code = get_obj_type_code(group, objtype, mode);
             if (!code.empty()) {
-                const std::string style = object_style(grid, group, code);
-                if (!style.empty()) grid.set_cell_style(row, 1, style);
+                if (!last.known || last.code != code) {
+                    last = {true, code, object_style(grid, group, code)};
+                }
+                if (!last.style.empty()) grid.set_cell_style(row, 1, last.style);
                 v = picture_room + v;
             } else {
                 grid.set_row_style(row, platform::style_name::normal);
@@ -146,6 +155,7 @@ int disp_colinfo(int dbnum, platform::grid_model& grid, const std::string& sql,
             const prof_query* q = query_of(dbnum, queryno);
             bool raw_bits = false;
             for (int c = 1; c <= shown; ++c) raw_bits = raw_bits || col_format(q, c) == "ascii";
+            code_style last_style;
             for (;;) {
                 std::string fetch_err;
                 int rc = sysq_fetch(dbnum, cursor, fetch_err, raw_bits);
@@ -155,7 +165,7 @@ int disp_colinfo(int dbnum, platform::grid_model& grid, const std::string& sql,
                 }
                 ++rows;
                 if (rows >= grid.row_count()) grid.set_row_count(2 * rows + 10);
-                fill_row(dbnum, grid, rows, shown, q, objtype, mode);
+                fill_row(dbnum, grid, rows, shown, q, objtype, mode, last_style);
                 current_host().pump_events();
                 if (abort_flag) {
                     abort_flag = false;

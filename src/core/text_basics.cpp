@@ -48,7 +48,15 @@ std::string trim(const std::string& s) {
 }
 
 bool iequals(const std::string& a, const std::string& b) {
-    return to_lower(a) == to_lower(b);
+    // Byte by byte, as to_lower folds: no copies (cells of long lists are
+    // compared one by one).
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto ca = static_cast<unsigned char>(a[i]);
+        const auto cb = static_cast<unsigned char>(b[i]);
+        if (ca != cb && std::tolower(ca) != std::tolower(cb)) return false;
+    }
+    return true;
 }
 
 std::string zero_pad(std::int64_t n, int width) {

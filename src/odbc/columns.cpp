@@ -148,7 +148,7 @@ struct bind_request {
 // after the bind-as-text and DBMS rules). Leaves cls empty when the column
 // stays unbound.
 bind_request choose_binding(column_binding& col, int t, int c, std::int32_t len,
-                            const std::string& dbms, int& char_bufs) {
+                            const std::string& dbms, bool wide_text, int& char_bufs) {
     switch (c) {
         case SQL_INTEGER:
             col.cls = "I";
@@ -188,12 +188,15 @@ bind_request choose_binding(column_binding& col, int t, int c, std::int32_t len,
     if (c == SQL_BIGINT) col.buf_len = static_cast<SQLLEN>(len) + 2;
     if (c == 0 && len == 0) col.buf_len = 20;
     bool binary = is_binary_type(t);
-    SQLSMALLINT ctype = binary ? SQL_C_BINARY : unicode_on ? SQL_C_WCHAR : SQL_C_CHAR;
+    SQLSMALLINT ctype = binary ? SQL_C_BINARY : wide_text ? SQL_C_WCHAR : SQL_C_CHAR;
     if (ctype == SQL_C_WCHAR && col.buf_len < (SQLLEN{1} << 30)) col.buf_len *= 2;
     if (col.buf_len > max_bound_len) return {0, nullptr, 0};
     // Character data comes as UTF-8: up to three bytes for each character
-    // of the column's size.
-    SQLLEN bytes = ctype == SQL_C_CHAR ? (col.buf_len - 1) * 3 + 1 : col.buf_len;
+    // of the column's size. A number or date read as text is digits and
+    // signs (a longer value is read again whole), and a driver may clear
+    // the whole buffer for every row.
+    const bool ascii = col.text_of != col_kind::unbound;
+    SQLLEN bytes = ctype == SQL_C_CHAR && !ascii ? (col.buf_len - 1) * 3 + 1 : col.buf_len;
     col.buf_index = ++char_bufs;
     col.buf.assign(static_cast<size_t>(bytes) + 5, '\0');
     col.cls = c == SQL_BIT ? "BIT" : "C";
@@ -232,6 +235,10 @@ void trace_binding(int group, const statement& st, int count) {
 }
 
 }  // namespace
+
+bool wide_text(const statement& st) {
+    return unicode_on && !st.sqlite_driver;
+}
 
 std::string SQLColInfo(int dbnum, statement& st, int& column_count) {
     column_count = 0;
@@ -364,8 +371,9 @@ std::string SQLBindCols(int dbnum, int group, statement& st, int& column_count,
             }
             if (conn.dbms_type == "I" && t == SQL_TIMESTAMP && len < 23) c = SQL_CHAR;
             if (conn.dbms_type == "VE" && t == SQL_TIME) c = SQL_TIMESTAMP;
-            bind_request req = choose_binding(col, t, c, len, conn.dbms_type, char_bufs);
             col.text_of = text_of;
+            bind_request req =
+                choose_binding(col, t, c, len, conn.dbms_type, wide_text(st), char_bufs);
             if (col.cls.empty()) {
                 if (!conn.getdata_any_col) leave_unbound = true;
                 continue;

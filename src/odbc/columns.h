@@ -10,6 +10,12 @@
 
 namespace vyx {
 
+// True when st reads character data as UTF-16 (SQL_C_WCHAR): with the
+// Unicode option, except from SQLite, whose driver hands over the UTF-8 it
+// keeps as SQL_C_CHAR unchanged, so that the text needs no conversion to
+// UTF-16 and back.
+bool wide_text(const statement& st);
+
 // Describes the columns of st's current result into result_cols (1 to
 // column_count; 0 for a statement without a result). A result with more
 // columns than the result buffers hold is cut to them, and the status line

@@ -18,6 +18,7 @@
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/utf8.h"
+#include "odbc/columns.h"
 #include "odbc/diag.h"
 #include "odbc/odbc_hooks.h"
 #include "odbc/odbc_state.h"
@@ -36,13 +37,45 @@ namespace {
 
 constexpr SQLLEN max_chunk = 100000;
 
-// A byte buffer left uninitialised but for its first byte.
-struct raw_buffer {
-    explicit raw_buffer(size_t n) : bytes(new char[n]) { bytes[0] = '\0'; }
-    char* data() { return bytes.get(); }
-    char& operator[](size_t i) { return bytes[i]; }
-    std::unique_ptr<char[]> bytes;
+// A byte buffer left uninitialised but for its first byte. The buffer of
+// the last value read is kept for the next one: a list reads many short
+// values into buffers of the column's size, and a fresh one for every cell
+// cost more than the read. A read inside another (events pumped while a
+// value is read) finds none kept and makes its own.
+class raw_buffer {
+  public:
+    explicit raw_buffer(size_t n) {
+        if (kept_ && kept_size_ >= n) {
+            bytes_ = std::move(kept_);
+            size_ = kept_size_;
+            kept_size_ = 0;
+        } else {
+            bytes_.reset(new char[n]);
+            size_ = n;
+        }
+        bytes_[0] = '\0';
+    }
+    ~raw_buffer() {
+        if (size_ <= max_kept && (!kept_ || size_ > kept_size_)) {
+            kept_ = std::move(bytes_);
+            kept_size_ = size_;
+        }
+    }
+    raw_buffer(const raw_buffer&) = delete;
+    raw_buffer& operator=(const raw_buffer&) = delete;
+    char* data() { return bytes_.get(); }
+    char& operator[](size_t i) { return bytes_[i]; }
+
+  private:
+    static constexpr size_t max_kept = 3 * static_cast<size_t>(max_chunk) + 1;
+    static thread_local std::unique_ptr<char[]> kept_;
+    static thread_local size_t kept_size_;
+    std::unique_ptr<char[]> bytes_;
+    size_t size_ = 0;
 };
+
+thread_local std::unique_ptr<char[]> raw_buffer::kept_;
+thread_local size_t raw_buffer::kept_size_ = 0;
 
 bool is_buffer_type(int t) {
     return t != SQL_TIMESTAMP && t != SQL_DATE && t != SQL_TIME && t != SQL_FLOAT &&
@@ -140,7 +173,11 @@ std::string lob_file_name(int col, const getone_options& o) {
 std::string SQLGetOne(int dbnum, statement& st, int col, std::int16_t& sql_type,
                       const getone_options& o, bool& success, bool* was_null,
                       std::string* whole_text) {
-    auto started = std::chrono::steady_clock::now();
+    // The times are only reported in the debug trace: the clock is read
+    // only then (twice a value made long lists slow).
+    const bool timed = debug_on;
+    const auto started =
+        timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
     success = true;
     if (was_null) *was_null = false;
     SQLHSTMT h = st.handle();
@@ -163,9 +200,13 @@ std::string SQLGetOne(int dbnum, statement& st, int col, std::int16_t& sql_type,
     bool text_type = !is_binary_type(type) && is_buffer_type(type) && type != SQL_BIT;
     // Long text goes to files as UTF-16, so every character survives and the
     // file's mark says its encoding.
-    bool wide = text_type && (unicode_on || o.to_file);
+    bool wide = text_type && (wide_text(st) || o.to_file);
     SQLLEN chunk = size > max_chunk ? max_chunk : size + 10;
-    if (wide) chunk *= 2;
+    // UTF-16 takes two bytes a character; UTF-8 up to three.
+    if (wide)
+        chunk *= 2;
+    else if (text_type)
+        chunk *= 3;
     // Not cleared: SQLGetData fills it before anything is read, and clearing
     // up to 100,000 bytes for every cell of a list made long lists slow.
     raw_buffer buf(static_cast<size_t>(chunk) + 1);
@@ -185,7 +226,11 @@ std::string SQLGetOne(int dbnum, statement& st, int col, std::int16_t& sql_type,
                         : ctype == SQL_C_TYPE_TIME    ? static_cast<SQLPOINTER>(&t)
                         : ctype == SQL_C_DOUBLE       ? static_cast<SQLPOINTER>(&dv)
                                                       : static_cast<SQLPOINTER>(buf.data());
-    SQLLEN target_len = target == buf.data() ? chunk : 0;
+    const bool into_buf = target == buf.data();
+    // Drivers may clear a character buffer to its end (SQLite's does) for
+    // every read: a value is read first into a small piece of the buffer,
+    // and only a longer one on into the rest.
+    const SQLLEN first_piece = into_buf ? std::min<SQLLEN>(chunk, 512) : 0;
     SQLLEN term = ctype == SQL_C_WCHAR ? 2 : ctype == SQL_C_CHAR ? 1 : 0;
     // Values read whole or into files may be long: the reads after the
     // first chunk run on a worker thread while the windows stay alive. The
@@ -203,13 +248,18 @@ std::string SQLGetOne(int dbnum, statement& st, int col, std::int16_t& sql_type,
     lob_file file;
     bool file_open = false;
     SQLLEN r = 0;
+    SQLLEN have = 0;  // bytes in the buffer of a value kept to its first chunk
     for (bool first = true;; first = false) {
         SQLLEN ind = 0;
+        char* at = buf.data() + have;
+        const SQLLEN want = !into_buf ? 0 : first ? first_piece : chunk - have;
         auto get = [&] {
-            return SQLGetData(h, static_cast<SQLUSMALLINT>(col), ctype, target, target_len, &ind);
+            return SQLGetData(h, static_cast<SQLUSMALLINT>(col), ctype,
+                              into_buf ? static_cast<SQLPOINTER>(at) : target, want, &ind);
         };
         call_result res;
-        auto call_started = std::chrono::steady_clock::now();
+        const auto call_started =
+            timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
         const bool on_worker = long_reads_on_worker && !first;
         if (on_worker) {
             res = run_blocking(st, nullptr, "fetching data", abort_mode::ignore, get);
@@ -221,7 +271,7 @@ std::string SQLGetOne(int dbnum, statement& st, int col, std::int16_t& sql_type,
             }
         }
         ++getdata_calls;
-        getdata_secs += secs_since(call_started);
+        if (timed) getdata_secs += secs_since(call_started);
         if (!SQL_SUCCEEDED(res.rc)) {
             std::string text = SqlErrMsg(
                 dbnum, h,
@@ -241,9 +291,9 @@ std::string SQLGetOne(int dbnum, statement& st, int col, std::int16_t& sql_type,
             value = null_or_empty_text(r);
             break;
         }
-        bool more = res.rc == SQL_SUCCESS_WITH_INFO && target == buf.data() &&
-                    (r == SQL_NO_TOTAL || r > chunk - term);
-        SQLLEN len = target != buf.data() ? 0 : more ? chunk - term : std::min(r, chunk);
+        bool more =
+            res.rc == SQL_SUCCESS_WITH_INFO && into_buf && (r == SQL_NO_TOTAL || r > want - term);
+        SQLLEN len = !into_buf ? 0 : more ? want - term : std::min(r, want);
         if (first && dbms == "O" && (type == SQL_LONGVARCHAR || type == SQL_WLONGVARCHAR) &&
             ctype == SQL_C_CHAR && len > 1 && buf[1] == '\0')
             wide = true;
@@ -270,11 +320,16 @@ std::string SQLGetOne(int dbnum, statement& st, int col, std::int16_t& sql_type,
                 success = false;
                 break;
             }
-        } else if (whole_value && target == buf.data()) {
+        } else if (whole_value && into_buf) {
             whole.append(buf.data(), static_cast<size_t>(len));
             if (dbms == "V") break;
         } else {
-            std::string bytes(buf.data(), static_cast<size_t>(len));
+            // Kept to its first chunk: a longer value is read on to it.
+            if (more && have + len < chunk - term) {
+                have += len;
+                continue;
+            }
+            std::string bytes(buf.data(), static_cast<size_t>(have + len));
             if (!wide && text_type && more) bytes.resize(odbc_detail::whole_utf8_prefix(bytes));
             value = chunk_text(dbnum, cb, type, bytes.data(), static_cast<SQLLEN>(bytes.size()),
                                wide, ts, d, t, dv, o, whole_text);
@@ -293,7 +348,7 @@ std::string SQLGetOne(int dbnum, statement& st, int col, std::int16_t& sql_type,
         write_debug("GetOne_end", std::to_string(reinterpret_cast<std::uintptr_t>(h)),
                     "RetLen=" + std::to_string(r), "DataLen=" + std::to_string(value.size()),
                     "Val=" + hex_dump_text(left_chars(value, 20)));
-    getone_secs += secs_since(started);
+    if (timed) getone_secs += secs_since(started);
     if (o.rtrim) value.erase(value.find_last_not_of(' ') + 1);
     return value;
 }

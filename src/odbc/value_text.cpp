@@ -349,6 +349,8 @@ void sqlite_date_text(std::string& value, bool sql_form, int dbnum) {
     }
     if (p != end && *p != ' ' && *p != 'T') return;
     if (!valid_date(parts[0], parts[1], parts[2])) return;
+    // A date alone in the usual format is already its text.
+    if (p == end && (sql_form ? conn_date_fmt(dbnum) : display_date_fmt()) == iso_date) return;
     SQL_DATE_STRUCT d{};
     d.year = static_cast<SQLSMALLINT>(parts[0]);
     d.month = static_cast<SQLUSMALLINT>(parts[1]);

@@ -307,15 +307,13 @@ bool grid_model::truncate_ids(std::uint32_t kept) {
         if (!v->empty()) v->resize(kept);
     flags_.resize(kept);
     if (!heights_.empty()) heights_.resize(kept);
-    auto below = [kept](std::uint64_t key) -> std::optional<std::uint64_t> {
-        if ((key >> 16) >= kept) return std::nullopt;
-        return key;
-    };
-    rekey(cell_styles_, below);
-    rekey(read_only_cells_, below);
-    rekey(null_cells_, below);
-    rekey(cell_tags_, below);
-    rekey(whole_values_, below);
+    // The cells of the rows kept keep their keys: only the others go.
+    const auto gone = [kept](std::uint64_t key) { return (key >> 16) >= kept; };
+    std::erase_if(cell_styles_, [&gone](const auto& e) { return gone(e.first); });
+    std::erase_if(read_only_cells_, gone);
+    std::erase_if(null_cells_, gone);
+    std::erase_if(cell_tags_, [&gone](const auto& e) { return gone(e.first); });
+    std::erase_if(whole_values_, [&gone](const auto& e) { return gone(e.first); });
     order_.resize(kept);
     stored_rows_ = static_cast<std::int32_t>(kept);
     return true;

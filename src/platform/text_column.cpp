@@ -16,6 +16,43 @@ std::size_t len_size(std::size_t len) {
     return n;
 }
 
+// Sets n bytes to zero with plain stores: the library's memset costs more
+// than the few bytes of a block's empty cells.
+void zero_bytes(unsigned char* p, std::size_t n) {
+    const std::uint64_t zero = 0;
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 <= n; i += 8) std::memcpy(p + i, &zero, 8);
+        std::memcpy(p + n - 8, &zero, 8);
+    } else if (n >= 4) {
+        std::memcpy(p, &zero, 4);
+        std::memcpy(p + n - 4, &zero, 4);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) p[i] = 0;
+    }
+}
+
+// Copies n bytes; a short text with two overlapping moves of a word or
+// half a word.
+void copy_bytes(unsigned char* to, const char* from, std::size_t n) {
+    if (n >= 8 && n <= 16) {
+        std::uint64_t a = 0, b = 0;
+        std::memcpy(&a, from, 8);
+        std::memcpy(&b, from + n - 8, 8);
+        std::memcpy(to, &a, 8);
+        std::memcpy(to + n - 8, &b, 8);
+    } else if (n >= 4 && n < 8) {
+        std::uint32_t a = 0, b = 0;
+        std::memcpy(&a, from, 4);
+        std::memcpy(&b, from + n - 4, 4);
+        std::memcpy(to, &a, 4);
+        std::memcpy(to + n - 4, &b, 4);
+    } else if (n < 4) {
+        for (std::size_t i = 0; i < n; ++i) to[i] = static_cast<unsigned char>(from[i]);
+    } else {
+        std::memcpy(to, from, n);
+    }
+}
+
 unsigned char* write_cell(unsigned char* p, std::string_view text) {
     std::size_t len = text.size();
     while (len >= 0x80) {
@@ -23,7 +60,7 @@ unsigned char* write_cell(unsigned char* p, std::string_view text) {
         len >>= 7;
     }
     *p++ = static_cast<unsigned char>(len);
-    if (!text.empty()) std::memcpy(p, text.data(), text.size());
+    copy_bytes(p, text.data(), text.size());
     return p + text.size();
 }
 
@@ -223,8 +260,18 @@ void text_column::set(std::size_t row, std::string_view text) {
         std::size_t cell_len = len_size(text.size()) + text.size();
         std::size_t need = cell_len + rest_len;
         if (pg.capacity - cell_start >= need && cell_start - block_start + need <= big_block) {
-            if (rest_len) std::memmove(base + cell_start + cell_len, base + rest_start, rest_len);
-            write_cell(base + cell_start, text);
+            // A cell takes one byte only when it is empty: when the rest of
+            // the block is one byte a cell, it is written anew rather than
+            // moved (the common case of a fill going down the rows).
+            const bool rest_empty = rest_len == rows_in_block(b) - k - 1;
+            if (rest_empty) {
+                unsigned char* w = write_cell(base + cell_start, text);
+                zero_bytes(w, rest_len);
+            } else {
+                if (rest_len)
+                    std::memmove(base + cell_start + cell_len, base + rest_start, rest_len);
+                write_cell(base + cell_start, text);
+            }
             live_ = live_ - (pg.used - cell_start) + need;
             pg.used = cell_start + need;
             cursor_block_ = b;

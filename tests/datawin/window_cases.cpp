@@ -538,6 +538,41 @@ TEST_F(data_window_db, numeric_columns_show_their_declared_scale_and_every_digit
                                                                    {"3", "31190.30", "-12.5"}}));
 }
 
+// SQLite's integer, real and date columns are read as the text the
+// database keeps; each still shows as its type shows it: integers whole
+// (past 32 bits too), reals with up to 15 significant digits, a numeric at
+// its declared scale, dates in the display format, a negative zero as 0, and
+// a value that is no such number or date as stored.
+TEST_F(data_window_db, sqlite_numbers_and_dates_show_as_their_types_show_them) {
+    if (pg) GTEST_SKIP() << "SQLite's text storage of typed columns";
+    run("drop table if exists typed");
+    run("create table typed (id integer, i integer, s smallint, b bigint, r real, d double, "
+        "n numeric(10,2), dt date)");
+    struct shown_case {
+        const char* values;
+        std::vector<std::string> texts;  // i, s, b, r, d, n, dt
+    };
+    const std::vector<shown_case> cases = {
+        {"3000000000, -32768, 9223372036854775807, 2.0, 1e20, 8900, '2024-02-29'",
+         {"3000000000", "-32768", "9223372036854775807", "2", "1E+20", "8900.00", "2024-02-29"}},
+        {"-7, 0, -9223372036854775808, 0.00001, 123456.789, -12.5, '2024-01-05 10:00:00'",
+         {"-7", "0", "-9223372036854775808", "1E-05", "123456.789", "-12.50", "2024-01-05"}},
+        {"0, 1, 0, -0.0, 0.1 + 0.2, 0, '1999-12-31'",
+         {"0", "1", "0", "0", "0.3", "0.00", "1999-12-31"}},
+        {"12, 2, 5, 1.5e-7, -2.5e300, 31190.3, 'soon'",
+         {"12", "2", "5", "1.5E-07", "-2.5E+300", "31190.30", "soon"}},
+        {"null, null, null, null, null, null, null",
+         {null_text, null_text, null_text, null_text, null_text, null_text, null_text}},
+    };
+    for (size_t k = 0; k < cases.size(); ++k)
+        run("insert into typed values (" + std::to_string(k + 1) + ", " + cases[k].values + ")");
+    dbadata* w = query("select i, s, b, r, d, n, dt from typed order by id");
+    ASSERT_NE(w, nullptr);
+    const auto rows = grid_rows(w->grid());
+    ASSERT_EQ(rows.size(), cases.size());
+    for (size_t k = 0; k < cases.size(); ++k) EXPECT_EQ(rows[k], cases[k].texts) << cases[k].values;
+}
+
 TEST_F(data_window_db, search_table_conditions_rerun_the_statement) {
     make_rows("orders", 20);
     dbadata* w = query("select id, name from orders where id < 10");
