@@ -1,4 +1,5 @@
-// Loads one CSV of (integer key, text, real, date) rows into an empty keyed
+// Signed on as the program does (the shipped profile of the DBMS), loads one
+// CSV of (integer key, text, real, date) rows into an empty keyed
 // table through load_data twice (mode load, commitrows 10000): as the
 // engine call the Data Loader window makes (columns with types and
 // lengths), and as a user writes the LOAD directive (the table only, its
@@ -6,8 +7,9 @@
 // loaders on the same file into the same empty table: the sqlite3 shell's
 // .import and psql's \copy ... from ... csv. Prints rows/s, the ratio to the
 // peer with its goal and the growth of peak resident memory; then the same
-// load with 1% duplicate keys (checking that every row is accounted for,
-// its time per row against the clean load's with its goal), a file with one
+// loads with 1% duplicate keys, engine call and directive (checking that
+// every row is accounted for, the time per row against the same kind of
+// clean load with its goal), a file with one
 // 50 MB field loaded by the directive with its default options (the growth
 // of peak memory against that row, with its goal) and, on a thousandth of
 // the rows, with commitrows 1, the default (rate for reference).
@@ -24,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "connect/sign_on.h"
 #include "core/conn_table.h"
 #include "core/state.h"
 #include "core/text_basics.h"
@@ -40,9 +43,11 @@ using namespace vyx::bench;
 const char* const table_sql =
     "create table lt_bench (id integer primary key, name varchar(40), amount real, day date)";
 
+// Committed at once: the peer tools work on the same database.
 void exec(const std::string& sql) {
     std::string err = vyx::SQLExecD(1, sql, false, false, false);
     if (!err.empty()) die(sql + ": " + err);
+    SQLEndTran(SQL_HANDLE_DBC, vyx::conns[1].hdbc, SQL_COMMIT);
 }
 
 long scalar_count() {
@@ -54,6 +59,7 @@ long scalar_count() {
         SQL_SUCCEEDED(SQLFetch(st)))
         SQLGetData(st, 1, SQL_C_SLONG, &n, 0, &ind);
     SQLFreeHandle(SQL_HANDLE_STMT, st);
+    SQLEndTran(SQL_HANDLE_DBC, vyx::conns[1].hdbc, SQL_COMMIT);
     return n;
 }
 
@@ -98,7 +104,7 @@ struct load_figures {
 load_figures run_load(const std::string& dir, const std::string& csv, int commitrows,
                       bool directive, const std::string& table = "lt_bench") {
     const std::string spec =
-        "--vyx load,dbs=bench,tab=" + table + ",filename=" + csv +
+        "--vyx load,dbs=" + vyx::conns[1].conn_name + ",tab=" + table + ",filename=" + csv +
         (directive ? std::string() : ",tabcols=(id,name,amount,day)") +
         (commitrows > 0 ? ",commitrows=" + std::to_string(commitrows) : std::string()) +
         ",dupfile=" + dir + "/dups.csv" + ",errorfile=" + dir + "/errors.csv,reportfile=" + dir +
@@ -123,11 +129,12 @@ load_figures run_load(const std::string& dir, const std::string& csv, int commit
 void bench_driver(const char* label, const std::string& cs, const std::string& dir, long rows,
                   const std::function<double(const std::string& csv)>& peer, const char* peer_name,
                   double goal) {
-    vyx::conns[1] = vyx::conn_info{};
-    vyx::conns[1].conn_name = "bench";
-    vyx::conns[1].date_fmt = "yyyy-mm-dd";
-    vyx::conns[1].time_fmt = "hh:nn:ss";
-    vyx::conns[1].hdbc = connect(cs);
+    // Signed on as the program does, with the shipped profile of the DBMS.
+    vyx::do_conn_args sign_on;
+    sign_on.dbnum = 1;
+    sign_on.conn_str = cs;
+    sign_on.dsn = "bench";
+    if (std::string e = vyx::do_conn(sign_on); !e.empty()) die("cannot sign on: " + e);
     const std::string csv = dir + "/plain.csv";
     write_csv(csv, rows, 0);
     std::printf("%s, %ld rows, %.1f MB\n", label, rows,
@@ -138,13 +145,13 @@ void bench_driver(const char* label, const std::string& cs, const std::string& d
     const double theirs = peer(csv);
     if (theirs < 0) die(std::string(peer_name) + " failed");
     std::printf("  %s: %.2f s, %.0f rows/s\n", peer_name, theirs, rows / theirs);
-    double clean = 0;
+    double clean[2] = {0, 0};
     for (const bool directive : {false, true}) {
         exec("drop table lt_bench");
         exec(table_sql);
         load_figures ours = run_load(dir, csv, 10000, directive);
         if (scalar_count() != rows) die("rows missing after the load: " + ours.message);
-        if (!directive) clean = ours.secs;
+        clean[directive] = ours.secs;
         std::printf("  %s: %.2f s, %.0f rows/s, peak memory +%ld kB; ratio %.2f (goal <= %.0f)\n",
                     directive ? "LOAD directive (columns from the catalog)"
                               : "engine call (columns with lengths)",
@@ -152,22 +159,26 @@ void bench_driver(const char* label, const std::string& cs, const std::string& d
     }
 
     // 1% duplicate keys: every row still accounted for, at no more than
-    // twice the time per row of the clean load.
+    // twice the time per row of the same kind of clean load.
     const std::string dup_csv = dir + "/dups_in.csv";
     const long lines = write_csv(dup_csv, rows, 100);
-    exec("drop table lt_bench");
-    exec(table_sql);
-    load_figures dup = run_load(dir, dup_csv, 10000, false);
-    const long in_table = scalar_count();
-    const long dups = lines_of(dir + "/dups.csv");
-    const long errors =
-        std::filesystem::exists(dir + "/errors.csv") ? lines_of(dir + "/errors.csv") : 0;
-    const double per_row = (dup.secs / lines) / (clean / rows);
-    std::printf(
-        "  1%% duplicates: %.2f s, %.0f rows/s; read %ld = loaded %ld + duplicates %ld + "
-        "errors %ld: %s; time per row against the clean load: ratio %.2f (goal <= 2)\n",
-        dup.secs, lines / dup.secs, lines, in_table, dups, errors,
-        lines == in_table + dups + errors ? "all accounted for" : "ROWS LOST", per_row);
+    for (const bool directive : {false, true}) {
+        exec("drop table lt_bench");
+        exec(table_sql);
+        std::filesystem::remove(dir + "/errors.csv");
+        load_figures dup = run_load(dir, dup_csv, 10000, directive);
+        const long in_table = scalar_count();
+        const long dups = lines_of(dir + "/dups.csv");
+        const long errors =
+            std::filesystem::exists(dir + "/errors.csv") ? lines_of(dir + "/errors.csv") : 0;
+        const double per_row = (dup.secs / lines) / (clean[directive] / rows);
+        std::printf(
+            "  1%% duplicates, %s: %.2f s, %.0f rows/s; read %ld = loaded %ld + duplicates %ld + "
+            "errors %ld: %s; time per row against the clean load: ratio %.2f (goal <= 2)\n",
+            directive ? "LOAD directive" : "engine call", dup.secs, lines / dup.secs, lines,
+            in_table, dups, errors,
+            lines == in_table + dups + errors ? "all accounted for" : "ROWS LOST", per_row);
+    }
 
     // One 50 MB field among short rows, loaded as a user writes LOAD with
     // the default options: the growth of peak memory against the longest
@@ -209,8 +220,7 @@ void bench_driver(const char* label, const std::string& cs, const std::string& d
     load_figures each = run_load(dir, few_csv, 1, false);
     std::printf("  commitrows 1: %ld rows, %.2f s, %.0f rows/s\n", few, each.secs, few / each.secs);
     exec("drop table lt_bench");
-    disconnect(vyx::conns[1].hdbc);
-    vyx::conns[1] = vyx::conn_info{};
+    vyx::close_connection(1);
 }
 
 }  // namespace

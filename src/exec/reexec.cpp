@@ -48,7 +48,8 @@ void do_sql_reex(int dbnum, statement& st, bool& ok, std::string& msg, status_te
 
 std::vector<row_exec> do_sql_reex_rows(int dbnum, statement& st, status_text* status,
                                        const abort_button& abort,
-                                       const std::vector<const std::vector<parm_value>*>& rows) {
+                                       const std::vector<const std::vector<parm_value>*>& rows,
+                                       bool past_failures) {
     sql_warnings.clear();
     std::vector<row_exec> out;
     try {
@@ -60,7 +61,8 @@ std::vector<row_exec> do_sql_reex_rows(int dbnum, statement& st, status_text* st
         conns[dbnum].stmt_active = true;
         out = SQLExecRows(
             dbnum, st, rows.size(),
-            [&](std::size_t k) { return SQLSetParmValues(dbnum, count, st, *rows[k]); }, &ui);
+            [&](std::size_t k) { return SQLSetParmValues(dbnum, count, st, *rows[k]); }, &ui,
+            past_failures);
     } catch (const std::exception& e) {
         report_error("do_sql_reex", e);
         out.assign(rows.size(), row_exec{});

@@ -24,12 +24,14 @@ void do_sql_reex(int dbnum, statement& st, bool& ok, std::string& msg, status_te
                  const abort_button& abort, bool& file_failed,
                  const std::vector<parm_value>& values);
 
-// do_sql_reex for many rows at once: row k's values are *rows[k]; all rows
-// run in one wait, each with its own outcome (odbc/prepare.h, SQLExecRows).
-// Values sent from files are not taken here.
+// do_sql_reex for many rows at once: row k's values are *rows[k]; the rows
+// run in one wait, each with its own outcome, up to the first that fails or
+// with past_failures all of them (odbc/prepare.h, SQLExecRows). Values sent
+// from files are not taken here.
 std::vector<row_exec> do_sql_reex_rows(int dbnum, statement& st, status_text* status,
                                        const abort_button& abort,
-                                       const std::vector<const std::vector<parm_value>*>& rows);
+                                       const std::vector<const std::vector<parm_value>*>& rows,
+                                       bool past_failures = false);
 
 // The current fetched row's columns first..first+count-1 as parameter
 // values (1-based): NULLs stay NULL, a long value kept in a file is sent

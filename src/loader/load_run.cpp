@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <string_view>
 
 #include "catalog/catalog_state.h"
 #include "catalog/colinfo.h"
@@ -104,6 +107,55 @@ bool connection_lost(const std::string& state, const std::string& text) {
     return false;
 }
 
+// A set of 64-bit hashes (open addressing). It forgets everything rather
+// than grow past its limit: the loader uses it for hints only.
+class hash_set {
+  public:
+    explicit hash_set(size_t limit) : limit_(limit) {}
+    bool contains(std::uint64_t h) const {
+        if (slots_.empty()) return false;
+        h = h ? h : 1;
+        for (size_t at = h & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+            if (slots_[at] == h) return true;
+            if (slots_[at] == 0) return false;
+        }
+    }
+    void insert(std::uint64_t h) {
+        h = h ? h : 1;
+        if ((used_ + 1) * 2 > slots_.size()) {
+            if (used_ + 1 > limit_) {
+                clear();
+            } else {
+                std::vector<std::uint64_t> old(std::max<size_t>(slots_.size() * 2, 1024));
+                old.swap(slots_);
+                used_ = 0;
+                for (std::uint64_t v : old)
+                    if (v) place(v);
+            }
+        }
+        place(h);
+    }
+    void clear() {
+        std::fill(slots_.begin(), slots_.end(), 0);
+        used_ = 0;
+    }
+
+  private:
+    void place(std::uint64_t h) {
+        for (size_t at = h & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+            if (slots_[at] == h) return;
+            if (slots_[at] == 0) {
+                slots_[at] = h;
+                ++used_;
+                return;
+            }
+        }
+    }
+    std::vector<std::uint64_t> slots_;
+    size_t used_ = 0;
+    size_t limit_;
+};
+
 std::string seconds_text(double secs) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.2f", secs);
@@ -126,6 +178,7 @@ class load_runner {
     void prepare_statements();
     sql_call target_call(const std::string& sql, const std::string& mode);
     stmt_ptr prepare(const std::string& sql);
+    stmt_ptr prepare_insert(const std::string& sql);
     void read_specs();
     // Rows.
     void row_loop();
@@ -137,7 +190,15 @@ class load_runner {
     void send_row(load_row& r);
     void flush_batch();
     statement* batch_statement(int rows);
+    bool run_batch(statement& st, std::vector<load_row>& rows, size_t from, size_t to,
+                   std::string& msg);
     void send_rows(std::vector<load_row>& rows, size_t from, size_t to, bool any_size = false);
+    bool send_around_repeats(std::vector<load_row>& rows, std::vector<load_row>& aside);
+    void learn_dup_key(const std::string& error);
+    bool key_hash(const load_row& r, std::uint64_t& h) const;
+    bool is_repeat(const load_row& r);
+    std::int32_t repeat_room() const;
+    void note_loaded(const load_row& r);
     row_result execute_row(load_row& r);
     row_result insert_row(load_row& r);
     row_result update_row(load_row& r, bool after_dup);
@@ -195,6 +256,15 @@ class load_runner {
     std::map<int, stmt_ptr> batches_;
     int batch_size_ = 0;
     std::vector<load_row> batch_rows_;
+    // The columns (1-based) of the unique key a duplicate-key error named
+    // (empty until one did), the keys of the rows loaded since and those of
+    // the batch being filled, as hashes. A row whose key repeats one of
+    // them is sure to fail: it waits beside the batch (repeats_) and runs
+    // alone after it, so that the batch goes in at its first attempt.
+    std::vector<size_t> dup_key_;
+    hash_set loaded_keys_{size_t{1} << 20};
+    hash_set batch_keys_{size_t{1} << 16};
+    std::vector<load_row> repeats_;
     std::unique_ptr<load_source> src_;
     load_out_file report_, dups_, errors_;
     load_spool spool_;
@@ -427,6 +497,23 @@ stmt_ptr load_runner::prepare(const std::string& sql) {
     return std::move(call.stmt);
 }
 
+// SQLite's driver keeps the compiled form only of a statement that reads
+// rows and compiles any other one again at every execute, which for a
+// multi-row INSERT costs more than the insert itself. An INSERT behind a
+// WITH clause counts as reading, so it is compiled once and re-executed
+// (it affects the same rows; the driver reports no row count for it, which
+// the loader does not read for inserts). A driver that refuses the form
+// gets the plain INSERT.
+stmt_ptr load_runner::prepare_insert(const std::string& sql) {
+    if (driver_is_sqlite(target_)) {
+        try {
+            return prepare("with vyx_load_once(x) as (select 1) " + sql);
+        } catch (const std::exception&) {
+        }
+    }
+    return prepare(sql);
+}
+
 void load_runner::prepare_statements() {
     insert_sql_ =
         load_gen_insert_sql(target_, qual_, o_.tabcols, col_count_, types_, o_.imode ? 0 : 1);
@@ -453,7 +540,7 @@ void load_runner::prepare_statements() {
     write_debug("Load_Insert", "---------->", "dbnum=" + std::to_string(target_),
                 "sql=" + insert_sql_);
     try {
-        ins_ = prepare(insert_sql_);
+        ins_ = prepare_insert(insert_sql_);
         // Whole batches go through one multi-row INSERT, within the
         // parameter limit of the DBMS (PostgreSQL: 65535). The SQLite
         // driver grows its parameter list one by one as markers are bound,
@@ -645,19 +732,119 @@ void load_runner::send_row(load_row& r) {
         commit_rule(r.row);
         return;
     }
-    batch_rows_.push_back(std::move(r));
+    if (is_repeat(r)) {
+        // As many rows wait beside a batch as the stop rules leave room for.
+        const std::int32_t room = repeat_room();
+        if (room > 0 && static_cast<std::int32_t>(repeats_.size()) >= room) flush_batch();
+        if (room > 0)
+            repeats_.push_back(std::move(r));
+        else
+            batch_rows_.push_back(std::move(r));
+    } else {
+        batch_rows_.push_back(std::move(r));
+    }
     // A batch never crosses a commit point.
     const bool at_commit =
         o_.commitrows > 1 &&
-        since_commit_ + static_cast<std::int32_t>(batch_rows_.size()) >= o_.commitrows;
+        since_commit_ + static_cast<std::int32_t>(batch_rows_.size() + repeats_.size()) >=
+            o_.commitrows;
     if (static_cast<int>(batch_rows_.size()) >= batch_size_ || at_commit) flush_batch();
 }
 
 void load_runner::flush_batch() {
-    if (batch_rows_.empty()) return;
-    std::vector<load_row> rows;
+    if (batch_rows_.empty() && repeats_.empty()) return;
+    std::vector<load_row> rows, aside;
     rows.swap(batch_rows_);
-    send_rows(rows, 0, rows.size());
+    aside.swap(repeats_);
+    batch_keys_.clear();
+    if (aside.empty()) {
+        send_rows(rows, 0, rows.size());
+        return;
+    }
+    if (send_around_repeats(rows, aside)) return;
+    // Sent in the file's order as any batch, in statements of few sizes.
+    std::vector<load_row> all;
+    all.reserve(rows.size() + aside.size());
+    std::merge(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()),
+               std::make_move_iterator(aside.begin()), std::make_move_iterator(aside.end()),
+               std::back_inserter(all),
+               [](const load_row& a, const load_row& b) { return a.row < b.row; });
+    send_span(all, 0, all.size());
+}
+
+// The hash of the row's values in the columns of dup_key_; false when one of
+// them is NULL (never a duplicate) or the key is not known.
+bool load_runner::key_hash(const load_row& r, std::uint64_t& h) const {
+    if (dup_key_.empty()) return false;
+    h = 1469598103934665603ull;
+    for (size_t col : dup_key_) {
+        const parm_value& v = r.values[col];
+        if (v.is_null || v.from_file) return false;
+        h = (h ^ std::hash<std::string_view>{}(v.text)) * 1099511628211ull;
+        h = (h ^ v.text.size()) * 1099511628211ull;
+    }
+    return true;
+}
+
+// The row's key repeats that of a row loaded before or of a row of the
+// batch being filled.
+bool load_runner::is_repeat(const load_row& r) {
+    std::uint64_t h = 0;
+    if (!key_hash(r, h) || target_lost_) return false;
+    const bool repeat = loaded_keys_.contains(h) || batch_keys_.contains(h);
+    if (!repeat) batch_keys_.insert(h);
+    return repeat;
+}
+
+// How many rows may wait beside a batch: the rows that run alone after it
+// (those and the up to 9 rows after the last whole ten of a batch cut
+// short) must not reach a stop rule, since the batch is in by then.
+std::int32_t load_runner::repeat_room() const {
+    constexpr std::int32_t any = 1 << 30;
+    const std::int32_t dups = o_.dupcont ? any : o_.dupstopafter - dup_count_;
+    const std::int32_t errors = o_.errcont == -1 ? any : o_.errstopafter - other_;
+    return std::min(dups, errors) - 1 - 9;
+}
+
+void load_runner::note_loaded(const load_row& r) {
+    std::uint64_t h = 0;
+    if (key_hash(r, h)) loaded_keys_.insert(h);
+}
+
+// The columns of the unique key a duplicate-key error names: PostgreSQL's
+// "Key (a, b)=(...) already exists", SQLite's "UNIQUE constraint failed:
+// t.a, t.b". Kept from the first error that names columns of the load.
+void load_runner::learn_dup_key(const std::string& error) {
+    if (!dup_key_.empty() || batch_size_ <= 1) return;
+    std::string list;
+    const size_t unique = error.find("UNIQUE constraint failed: ");
+    if (const size_t key = error.find("Key ("); key != std::string::npos) {
+        const size_t eq = error.find(")=(", key);
+        if (eq == std::string::npos) return;
+        list = error.substr(key + 5, eq - key - 5);
+    } else if (unique != std::string::npos) {
+        list = error.substr(unique + 26);
+        list = list.substr(0, list.find_first_of("\r\n"));
+        list = list.substr(0, list.find(" ("));
+    } else {
+        return;
+    }
+    std::vector<size_t> cols;
+    for (size_t pos = 0;;) {
+        const size_t comma = list.find(", ", pos);
+        std::string name = list.substr(pos, comma - pos);
+        // SQLite names the columns with their table.
+        if (unique != std::string::npos && name.find('.') != std::string::npos)
+            name = name.substr(name.rfind('.') + 1);
+        size_t found = 0;
+        for (size_t i = 1; i < names_.size() && found == 0; ++i)
+            if (iequals(strip_ident_quotes(target_, names_[i]), name)) found = i;
+        if (found == 0) return;
+        cols.push_back(found);
+        if (comma == std::string::npos) break;
+        pos = comma + 2;
+    }
+    dup_key_ = cols;
 }
 
 // A statement inserting rows rows at once, prepared when first needed
@@ -667,7 +854,8 @@ statement* load_runner::batch_statement(int rows) {
     if (found != batches_.end()) return found->second.get();
     stmt_ptr st;
     try {
-        st = prepare(load_gen_insert_sql(target_, qual_, o_.tabcols, col_count_, types_, rows));
+        st = prepare_insert(
+            load_gen_insert_sql(target_, qual_, o_.tabcols, col_count_, types_, rows));
     } catch (const std::exception&) {
         st.reset();
     }
@@ -691,32 +879,16 @@ void load_runner::send_rows(std::vector<load_row>& rows, size_t from, size_t to,
         send_singly(rows, from, to);
         return;
     }
-    std::vector<parm_value> values(1);
-    values.reserve(count * static_cast<size_t>(col_count_) + 1);
-    // The rows lend their values to the statement; a failed batch gives
-    // them back for sending again.
-    for (size_t k = from; k < to; ++k)
-        for (size_t i = 1; i < rows[k].values.size(); ++i)
-            values.push_back(std::move(rows[k].values[i]));
-    bool ok = false, file_failed = false;
     std::string msg;
-    last_sqlstate.clear();
-    {
-        phase_timer t(timed(load_secs_));
-        do_sql_reex(target_, *st, ok, msg, c_.status, c_.abort, file_failed, values);
-    }
-    if (ok) {
+    if (run_batch(*st, rows, from, to, msg)) {
         for (size_t k = from; k < to; ++k) {
             ++pending_loaded_;
             if (std::string e = spool_.add(rows[k].row, false, rows[k].text); !e.empty()) fatal(e);
+            note_loaded(rows[k]);
             commit_rule(rows[k].row);
         }
         return;
     }
-    size_t next = 1;
-    for (size_t k = from; k < to; ++k)
-        for (size_t i = 1; i < rows[k].values.size(); ++i)
-            rows[k].values[i] = std::move(values[next++]);
     if (connection_lost(last_sqlstate, msg)) {
         // Every row of the statement met the dead connection.
         target_lost_ = true;
@@ -744,6 +916,98 @@ void load_runner::send_rows(std::vector<load_row>& rows, size_t from, size_t to,
         return;
     }
     for (size_t k = from; k < to; k += part) send_rows(rows, k, std::min(to, k + part));
+}
+
+// Runs st with the values of rows [from, to): the rows lend their values to
+// the statement; a failed statement gives them back for sending again.
+bool load_runner::run_batch(statement& st, std::vector<load_row>& rows, size_t from, size_t to,
+                            std::string& msg) {
+    std::vector<parm_value> values(1);
+    values.reserve((to - from) * static_cast<size_t>(col_count_) + 1);
+    for (size_t k = from; k < to; ++k)
+        for (size_t i = 1; i < rows[k].values.size(); ++i)
+            values.push_back(std::move(rows[k].values[i]));
+    bool ok = false, file_failed = false;
+    last_sqlstate.clear();
+    {
+        phase_timer t(timed(load_secs_));
+        do_sql_reex(target_, st, ok, msg, c_.status, c_.abort, file_failed, values);
+    }
+    if (ok) return true;
+    size_t next = 1;
+    for (size_t k = from; k < to; ++k)
+        for (size_t i = 1; i < rows[k].values.size(); ++i)
+            rows[k].values[i] = std::move(values[next++]);
+    return false;
+}
+
+// A batch (rows) with the rows set aside beside it (aside, each sure to
+// fail: its key repeats one loaded before or one of the batch): the batch
+// goes as one statement, then the rows set aside run alone, all in one
+// wait, and every row's outcome is handled in the file's order. The rows of
+// a batch cut short (at a commit point, at the end) after its last whole
+// ten run alone too, so that the run prepares statements of few sizes.
+// False, with nothing sent, when a stop rule could end the run at a row
+// running alone (the rows after it would be in already) or the statement
+// fails.
+bool load_runner::send_around_repeats(std::vector<load_row>& rows, std::vector<load_row>& aside) {
+    size_t count = rows.size();
+    if (count != static_cast<size_t>(batch_size_)) count -= count % 10;
+    std::vector<load_row*> alone;
+    alone.reserve(rows.size() - count + aside.size());
+    for (size_t k = count, a = 0; k < rows.size() || a < aside.size();)
+        alone.push_back(a == aside.size() || (k < rows.size() && rows[k].row < aside[a].row)
+                            ? &rows[k++]
+                            : &aside[a++]);
+    const auto n = static_cast<std::int32_t>(alone.size());
+    if (target_lost_ || (!o_.dupcont && dup_count_ + n >= o_.dupstopafter) ||
+        (o_.errcont != -1 && other_ + n >= o_.errstopafter))
+        return false;
+    std::string msg;
+    statement* st = count > 1 ? batch_statement(static_cast<int>(count)) : nullptr;
+    if (count > 0 && (!st || !run_batch(*st, rows, 0, count, msg))) return false;
+    std::vector<row_exec> done;
+    if (!debug_on) {
+        std::vector<const std::vector<parm_value>*> values;
+        for (const load_row* r : alone) values.push_back(&r->values);
+        phase_timer t(timed(load_secs_));
+        done = do_sql_reex_rows(target_, *ins_, c_.status, c_.abort, values, true);
+    }
+    size_t k = 0, a = 0;
+    while (k < count || a < alone.size()) {
+        if (a == alone.size() || (k < count && rows[k].row < alone[a]->row)) {
+            ++pending_loaded_;
+            if (std::string e = spool_.add(rows[k].row, false, rows[k].text); !e.empty()) fatal(e);
+            note_loaded(rows[k]);
+            commit_rule(rows[k].row);
+            ++k;
+            continue;
+        }
+        load_row& r = *alone[a];
+        row_result res;
+        if (a < done.size() && done[a].ran) {
+            if (!done[a].error.empty()) {
+                res.ok = false;
+                res.error = done[a].error;
+                judge_insert_failure(res, done[a].sqlstate, done[a].native);
+            }
+        } else {
+            res = execute_row(r);
+        }
+        ++a;
+        if (res.lost_connection) {
+            // The rows of the batch after it went in with the transaction
+            // now lost.
+            target_lost_ = true;
+            outcome(r, res);
+            for (; k < count; ++k) outcome(rows[k], res);
+            for (; a < alone.size(); ++a) outcome(*alone[a], res);
+            connection_gone(res.error);
+        }
+        outcome(r, res);
+        commit_rule(r.row);
+    }
+    return true;
 }
 
 // Rows [from, to) of a failed batch that are sent again together: whole
@@ -975,16 +1239,19 @@ row_result load_runner::update_row(load_row& r, bool after_dup) {
 
 void load_runner::outcome(const load_row& r, const row_result& res) {
     if (res.ok) {
-        if (res.updated)
+        if (res.updated) {
             ++pending_updated_;
-        else
+        } else {
             ++pending_loaded_;
+            note_loaded(r);
+        }
         if (std::string e = spool_.add(r.row, res.updated, r.text); !e.empty()) fatal(e);
         return;
     }
     const std::string row_no = "Row=" + std::to_string(r.row) + " ";
     if (res.dup) {
         ++dup_count_;
+        learn_dup_key(res.error);
         if (std::string e = dups_.write_line(r.text); !e.empty()) fatal(e);
         std::string why = res.error;
         for (size_t a = why.find('['); a != std::string::npos; a = why.find('[')) {

@@ -175,7 +175,7 @@ std::string SQLExec(int dbnum, statement& st, std::int32_t& rows_affected, const
 
 std::vector<row_exec> SQLExecRows(int dbnum, statement& st, std::size_t rows,
                                   const std::function<std::string(std::size_t)>& bind,
-                                  const wait_ui* ui) {
+                                  const wait_ui* ui, bool past_failures) {
     abort_flag = false;
     stmt_cancelled = false;
     st.target()->clear_request();
@@ -201,7 +201,7 @@ std::vector<row_exec> SQLExecRows(int dbnum, statement& st, std::size_t rows,
             if (s.rc == SQL_SUCCESS || s.rc == SQL_NO_DATA) continue;
             s.diags = read_diags(SQL_HANDLE_STMT, h);
             cancelled = is_cancel_diag(s.diags, target.requested());
-            break;
+            if (cancelled || !past_failures) break;
         }
         return SQL_SUCCESS;
     });

@@ -50,13 +50,14 @@ struct row_exec {
 // Executes st once per row, rows 0, 1, ..., after bind(k) has put row k's
 // values in (an error text from bind fails that row), up to and including
 // the first row that fails: the caller handles a failure before any later
-// row runs. The rows run in one wait on the worker thread, so many quick
-// rows cost one hand-off; a cancel ends the run before the next row. No
-// file parameters, no Safe Update Mode. bind runs on the worker thread: it
-// may touch only st's parameters.
+// row runs (with past_failures every row runs, each failure kept with its
+// row). The rows run in one wait on the worker thread, so many quick rows
+// cost one hand-off; a cancel ends the run before the next row. No file
+// parameters, no Safe Update Mode. bind runs on the worker thread: it may
+// touch only st's parameters.
 std::vector<row_exec> SQLExecRows(int dbnum, statement& st, std::size_t rows,
                                   const std::function<std::string(std::size_t)>& bind,
-                                  const wait_ui* ui);
+                                  const wait_ui* ui, bool past_failures = false);
 
 // Runs one statement without a result on connection dbnum, from allocation
 // to release. With busy_check it refuses while a query runs; with audit the
