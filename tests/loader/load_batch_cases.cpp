@@ -228,9 +228,17 @@ TEST_F(load_test, batches_on_and_off_give_the_same_counts_files_and_table) {
         const std::string log = log_text();
         const size_t at = log.find("Load completed.");
         ASSERT_NE(at, std::string::npos) << log;
+        // The report names the row of every failure, in the file's order.
+        std::string failed;
+        const std::string report = read_or_empty(file("report.csv"));
+        for (size_t e = 0; (e = report.find("error. Row=", e)) != std::string::npos; ++e)
+            failed += report.substr(e + 7, report.find(' ', e + 7) - e - 7) + " ";
         outcome[pass] = {log.substr(at, log.find(". Elapsed", at) - at),
-                         read_or_empty(file("dups.csv")), read_or_empty(file("errors.csv")),
-                         scalar("select count(*) from lt_b"), scalar("select sum(id) from lt_b")};
+                         read_or_empty(file("dups.csv")),
+                         read_or_empty(file("errors.csv")),
+                         scalar("select count(*) from lt_b"),
+                         scalar("select sum(id) from lt_b"),
+                         failed};
         expect_identity(46, "lt_b");
     }
     load_batch_rows = 0;
@@ -239,6 +247,7 @@ TEST_F(load_test, batches_on_and_off_give_the_same_counts_files_and_table) {
               "Load completed. Rows read=46. Loaded OK=40. Dups rejected=5. Other "
               "error=1");
     EXPECT_EQ(outcome[0][2], "41,this text is far too long for its column");
+    EXPECT_EQ(outcome[0][5], "Row=8 Row=16 Row=24 Row=32 Row=40 Row=46 ");
 }
 
 TEST_F(load_test, modes_update_keys_and_rows_not_found) {
