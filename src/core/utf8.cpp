@@ -137,7 +137,14 @@ std::string from_u32(char32_t c) {
 
 std::size_t char_count(const std::string& text) {
     std::size_t n = 0;
-    for (std::size_t i = 0; i < text.size(); ++n) decode_at(text, i);
+    for (std::size_t i = 0; i < text.size(); ++n) {
+        // Plain ASCII, the usual case, one byte a character.
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        decode_at(text, i);
+    }
     return n;
 }
 
@@ -242,6 +249,10 @@ std::size_t irfind(const std::string& text, const std::string& word, std::size_t
 
 bool is_valid_utf8(const std::string& bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
         std::size_t n = valid_seq_len(bytes, i);
         if (n == 0) return false;
         i += n;

@@ -71,33 +71,48 @@ load_spool::~load_spool() {
     if (!path_.empty()) std::remove(path_.c_str());
 }
 
+namespace {
+
+constexpr std::size_t spool_held_bytes = std::size_t{1} << 20;
+
+}  // namespace
+
 std::string load_spool::add(std::int32_t row, bool updated, const std::string& text) {
+    const auto size = static_cast<std::uint64_t>(text.size());
+    const char kind = updated ? 'U' : 'L';
+    // The record: row, kind, length, text.
+    char head[sizeof row + 1 + sizeof size];
+    std::memcpy(head, &row, sizeof row);
+    head[sizeof row] = kind;
+    std::memcpy(head + sizeof row + 1, &size, sizeof size);
+    held_.append(head, sizeof head);
+    held_ += text;
+    ++count_;
+    return held_.size() > spool_held_bytes ? spill() : "";
+}
+
+// Moves the records held in memory to the end of the file.
+std::string load_spool::spill() {
     if (!f_) {
         static std::atomic<int> serial{0};
         path_ = platform::private_temp_dir() + "/load_spool_" + std::to_string(++serial);
         // Written and read back: the folder is the process's private one.
         f_ = std::fopen(path_.c_str(), "w+b");
         if (!f_) return system_error("Unable to create file ", path_);
-        // Rows come in by the thousand: write them in large pieces.
-        std::setvbuf(f_, nullptr, _IOFBF, 1 << 18);
     }
-    const auto size = static_cast<std::uint64_t>(text.size());
-    const char kind = updated ? 'U' : 'L';
-    // One write for the record's head: row, kind, length.
-    char head[sizeof row + 1 + sizeof size];
-    std::memcpy(head, &row, sizeof row);
-    head[sizeof row] = kind;
-    std::memcpy(head + sizeof row + 1, &size, sizeof size);
-    if (std::fwrite(head, 1, sizeof head, f_) != sizeof head ||
-        std::fwrite(text.data(), 1, text.size(), f_) != text.size())
+    if (std::fwrite(held_.data(), 1, held_.size(), f_) != held_.size())
         return system_error("Unable to write to file ", path_);
-    ++count_;
+    in_file_ = count_;
+    held_.clear();
     return "";
 }
 
 void load_spool::clear() {
     count_ = 0;
-    if (!f_) return;
+    held_.clear();
+    if (held_.capacity() > 2 * spool_held_bytes) held_.shrink_to_fit();
+    if (!f_ || in_file_ == 0) return;
+    in_file_ = 0;
     std::fflush(f_);
     std::rewind(f_);
     if (ftruncate(fileno(f_), 0) != 0) {
@@ -110,25 +125,35 @@ void load_spool::clear() {
 std::string load_spool::drain(const std::function<std::string(std::int32_t row, bool updated,
                                                               const std::string& text)>& each) {
     std::string err;
-    if (f_ && count_ > 0) {
+    // The records of the file, then those held.
+    std::size_t at = 0;
+    auto take = [&](void* to, std::size_t n, bool from_file) {
+        if (from_file) return std::fread(to, 1, n, f_) == n;
+        if (held_.size() - at < n) return false;
+        std::memcpy(to, held_.data() + at, n);
+        at += n;
+        return true;
+    };
+    if (f_ && in_file_ > 0) {
         std::fflush(f_);
         std::rewind(f_);
-        for (std::int32_t i = 0; i < count_ && err.empty(); ++i) {
-            std::int32_t row = 0;
-            char kind = 0;
-            std::uint64_t size = 0;
-            if (std::fread(&row, sizeof row, 1, f_) != 1 || std::fread(&kind, 1, 1, f_) != 1 ||
-                std::fread(&size, sizeof size, 1, f_) != 1) {
-                err = system_error("Unable to read file ", path_);
-                break;
-            }
-            std::string text(size, '\0');
-            if (std::fread(text.data(), 1, size, f_) != size) {
-                err = system_error("Unable to read file ", path_);
-                break;
-            }
-            err = each(row, kind == 'U', text);
+    }
+    for (std::int32_t i = 0; i < count_ && err.empty(); ++i) {
+        const bool from_file = i < in_file_;
+        std::int32_t row = 0;
+        char kind = 0;
+        std::uint64_t size = 0;
+        if (!take(&row, sizeof row, from_file) || !take(&kind, 1, from_file) ||
+            !take(&size, sizeof size, from_file)) {
+            err = system_error("Unable to read file ", path_);
+            break;
         }
+        std::string text(size, '\0');
+        if (!take(text.data(), size, from_file)) {
+            err = system_error("Unable to read file ", path_);
+            break;
+        }
+        err = each(row, kind == 'U', text);
     }
     clear();
     return err;

@@ -38,7 +38,8 @@ class load_out_file {
 };
 
 // Rows sent since the last commit: the row number, what the row was, and
-// its text for the error file.
+// its text for the error file. Held in memory up to a megabyte, the
+// rest in a file of the process's private folder.
 class load_spool {
   public:
     load_spool() = default;
@@ -55,9 +56,12 @@ class load_spool {
     std::int32_t count() const { return count_; }
 
   private:
+    std::string spill();
     std::FILE* f_ = nullptr;
     std::string path_;
-    std::int32_t count_ = 0;
+    // The records after those in the file, as they are written there.
+    std::string held_;
+    std::int32_t count_ = 0, in_file_ = 0;
 };
 
 }  // namespace vyx

@@ -542,10 +542,11 @@ void load_runner::prepare_statements() {
     try {
         ins_ = prepare_insert(insert_sql_);
         // Whole batches go through one multi-row INSERT, within the
-        // parameter limit of the DBMS (PostgreSQL: 65535). The SQLite
-        // driver grows its parameter list one by one as markers are bound,
-        // so its batches stay smaller. Prepared when the first batch fills.
-        const int most_markers = driver_is_sqlite(target_) ? 1000 : 30000;
+        // parameter limit of the DBMS (PostgreSQL: 65535). SQLite's batches
+        // stay smaller: its driver keeps buffers for every marker (and a
+        // SQLite built before 3.32 takes 999 at most: send_rows). Prepared
+        // when the first batch fills.
+        const int most_markers = driver_is_sqlite(target_) ? 2000 : 30000;
         int rows = load_batch_rows > 0 ? load_batch_rows : 1000;
         rows = std::min(rows, most_markers / std::max(col_count_, 1));
         if (o_.commitrows > 1) rows = std::min(rows, o_.commitrows);
@@ -876,6 +877,15 @@ void load_runner::send_rows(std::vector<load_row>& rows, size_t from, size_t to,
             ? batch_statement(static_cast<int>(count))
             : nullptr;
     if (!st) {
+        // A SQLite built before 3.32 takes 999 markers at most: from here
+        // on the rows go in statements within that.
+        const size_t fits = 999 / static_cast<size_t>(std::max(col_count_, 1));
+        if (count > fits && fits > 1 && driver_is_sqlite(target_)) {
+            batch_size_ = static_cast<int>(fits);
+            for (size_t k = from; k < to; k += fits)
+                send_rows(rows, k, std::min(to, k + fits), true);
+            return;
+        }
         send_singly(rows, from, to);
         return;
     }

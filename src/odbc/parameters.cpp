@@ -67,14 +67,14 @@ SQLRETURN bind_char_value(SQLHSTMT h, int i, param_binding& p, const std::string
     SQLLEN need = !input ? 0
                   : wide ? static_cast<SQLLEN>(utf8_to_utf16le(value, nullptr))
                          : static_cast<SQLLEN>(value.size());
-    SQLULEN units = !input                    ? 0
-                    : wide                    ? static_cast<SQLULEN>(need / 2)
-                    : p.ctype == SQL_C_BINARY ? value.size()
-                                              : char_count(value);
     // Bytes of the buffer that may hold something other than zeros.
     size_t dirty = p.ind >= 0 ? static_cast<size_t>(p.ind) + 2 : p.buf.size();
     if (need > buffer_len || static_cast<SQLLEN>(p.buf.size()) < buffer_len + 1) {
         if (need > buffer_len) {
+            // Counted only here: a value that fits needs no count.
+            const SQLULEN units = wide                      ? static_cast<SQLULEN>(need / 2)
+                                  : p.ctype == SQL_C_BINARY ? value.size()
+                                                            : char_count(value);
             // A buffer sized from the values grows at least by doubling.
             buffer_len = std::max(need, buffer_len * 2);
             if (units > p.bound_size) p.bound_size = units;

@@ -430,22 +430,40 @@ TEST_F(load_test, sheet_and_cell_area_of_a_workbook) {
 // open transaction back when errcommit says so, and its rows go to the
 // error file; it is never left to the switch back to automatic commit.
 TEST_F(load_test, fatal_path_rolls_back_and_writes_the_lost_rows) {
-    write_file_bytes(file("in.csv"), keyed_csv(9));
-    for (const char* commit : {"n", "y"}) {
-        const bool rollback = std::string(commit) == "n";
-        batch_outcome r =
-            run({"drop table if exists lt_m",
-                 "create table lt_m (id integer primary key, name varchar(10))",
-                 "--vyx load,dbs=" + name + ",tab=lt_m,filename=" + file("in.csv") +
-                     ",commitrows=0,errcommit=" + (rollback ? "false" : "true") +
-                     ",dupfile=/no/such/folder/d.csv,errorfile=" + file("errors.csv") +
-                     ",reportfile=" + file("report.csv")});
-        EXPECT_EQ(r.exit_status, 8);
-        EXPECT_EQ(scalar("select count(*) from lt_m"), rollback ? "0" : "7") << log_text();
-        EXPECT_EQ(errors(), rollback ? 7 : 0);
-        const std::string report = read_or_empty(file("report.csv"));
-        EXPECT_NE(report.find(rollback ? "Rollback issued." : "Commit issued."), std::string::npos)
-            << report;
+    // Short rows, and rows that together outgrow what the run keeps of the
+    // uncommitted rows in memory (1 MB): the rest is kept in a file.
+    std::string big;
+    for (int k = 1; k <= 5; ++k)
+        big += std::to_string(k) + "," + std::string(300000, static_cast<char>('a' + k)) + "\n";
+    big += "5,again\n";
+    struct lost_case {
+        std::string csv;
+        int lost;
+    };
+    for (const lost_case& c : {lost_case{keyed_csv(9), 7}, lost_case{big, 5}}) {
+        write_file_bytes(file("in.csv"), c.csv);
+        for (const char* commit : {"n", "y"}) {
+            const bool rollback = std::string(commit) == "n";
+            batch_outcome r =
+                run({"drop table if exists lt_m",
+                     "create table lt_m (id integer primary key, name text)",
+                     "--vyx load,dbs=" + name + ",tab=lt_m,filename=" + file("in.csv") +
+                         ",commitrows=0,errcommit=" + (rollback ? "false" : "true") +
+                         ",dupfile=/no/such/folder/d.csv,errorfile=" + file("errors.csv") +
+                         ",reportfile=" + file("report.csv")});
+            EXPECT_EQ(r.exit_status, 8);
+            EXPECT_EQ(scalar("select count(*) from lt_m"), rollback ? "0" : std::to_string(c.lost))
+                << log_text();
+            EXPECT_EQ(errors(), rollback ? c.lost : 0);
+            if (rollback) {
+                EXPECT_GE(read_or_empty(file("errors.csv")).size(),
+                          static_cast<size_t>(c.csv.size() > 1000000 ? 5 * 300000 : 0));
+            }
+            const std::string report = read_or_empty(file("report.csv"));
+            EXPECT_NE(report.find(rollback ? "Rollback issued." : "Commit issued."),
+                      std::string::npos)
+                << report;
+        }
     }
 }
 
