@@ -546,7 +546,7 @@ void load_runner::prepare_statements() {
         // stay smaller: its driver keeps buffers for every marker (and a
         // SQLite built before 3.32 takes 999 at most: send_rows). Prepared
         // when the first batch fills.
-        const int most_markers = driver_is_sqlite(target_) ? 2000 : 30000;
+        const int most_markers = driver_is_sqlite(target_) ? 4000 : 30000;
         int rows = load_batch_rows > 0 ? load_batch_rows : 1000;
         rows = std::min(rows, most_markers / std::max(col_count_, 1));
         if (o_.commitrows > 1) rows = std::min(rows, o_.commitrows);

@@ -33,7 +33,7 @@ constexpr std::int32_t int32_max = std::numeric_limits<std::int32_t>::max();
 
 // Buffer bytes above which an input parameter's buffer is sized from its
 // values instead of from its description.
-constexpr SQLLEN value_sized_from = 8192;
+constexpr SQLLEN value_sized_from = 256;
 
 std::string dbms_of(int dbnum) {
     return valid_dbnum(dbnum) ? conns[dbnum].dbms_type : "";
