@@ -7,9 +7,10 @@
 // loaders on the same file into the same empty table: the sqlite3 shell's
 // .import and psql's \copy ... from ... csv. Prints rows/s, the ratio to the
 // peer with its goal and the growth of peak resident memory; then the same
-// loads with 1% duplicate keys, engine call and directive (checking that
-// every row is accounted for, the time per row against the same kind of
-// clean load with its goal), a file with one
+// loads with 1% duplicate keys, repeated in the file or already in the
+// table, engine call and directive (checking that every row is accounted
+// for, the time per row against the same kind of clean load with its goal),
+// a file with one
 // 50 MB field loaded by the directive with its default options (the growth
 // of peak memory against that row, with its goal) and, on a thousandth of
 // the rows, with commitrows 1, the default (rate for reference).
@@ -158,26 +159,40 @@ void bench_driver(const char* label, const std::string& cs, const std::string& d
                     ours.secs, rows / ours.secs, ours.peak_kb, ours.secs / theirs, goal);
     }
 
-    // 1% duplicate keys: every row still accounted for, at no more than
-    // twice the time per row of the same kind of clean load.
+    // 1% duplicate keys, repeated in the file or already in the table:
+    // every row still accounted for, at no more than twice the time per row
+    // of the same kind of clean load.
     const std::string dup_csv = dir + "/dups_in.csv";
-    const long lines = write_csv(dup_csv, rows, 100);
-    for (const bool directive : {false, true}) {
-        exec("drop table lt_bench");
-        exec(table_sql);
-        std::filesystem::remove(dir + "/errors.csv");
-        load_figures dup = run_load(dir, dup_csv, 10000, directive);
-        const long in_table = scalar_count();
-        const long dups = lines_of(dir + "/dups.csv");
-        const long errors =
-            std::filesystem::exists(dir + "/errors.csv") ? lines_of(dir + "/errors.csv") : 0;
-        const double per_row = (dup.secs / lines) / (clean[directive] / rows);
-        std::printf(
-            "  1%% duplicates, %s: %.2f s, %.0f rows/s; read %ld = loaded %ld + duplicates %ld + "
-            "errors %ld: %s; time per row against the clean load: ratio %.2f (goal <= 2)\n",
-            directive ? "LOAD directive" : "engine call", dup.secs, lines / dup.secs, lines,
-            in_table, dups, errors,
-            lines == in_table + dups + errors ? "all accounted for" : "ROWS LOST", per_row);
+    const long dup_lines = write_csv(dup_csv, rows, 100);
+    for (const bool in_file : {true, false}) {
+        const std::string& file = in_file ? dup_csv : csv;
+        const long lines = in_file ? dup_lines : rows;
+        const long old = in_file ? 0 : rows / 100;
+        for (const bool directive : {false, true}) {
+            exec("drop table lt_bench");
+            exec(table_sql);
+            if (old > 0) {
+                std::string sql = "insert into lt_bench (id, name) values ";
+                for (long k = 1; k <= old; ++k)
+                    sql += (k > 1 ? ",(" : "(") + std::to_string(k * 100) + ",'old')";
+                exec(sql);
+            }
+            std::filesystem::remove(dir + "/errors.csv");
+            load_figures dup = run_load(dir, file, 10000, directive);
+            const long loaded = scalar_count() - old;
+            const long dups = lines_of(dir + "/dups.csv");
+            const long errors =
+                std::filesystem::exists(dir + "/errors.csv") ? lines_of(dir + "/errors.csv") : 0;
+            const double per_row = (dup.secs / lines) / (clean[directive] / rows);
+            std::printf(
+                "  1%% duplicates %s, %s: %.2f s, %.0f rows/s; read %ld = loaded %ld + duplicates "
+                "%ld + errors %ld: %s; time per row against the clean load: ratio %.2f (goal <= "
+                "2)\n",
+                in_file ? "in the file" : "already in the table",
+                directive ? "LOAD directive" : "engine call", dup.secs, lines / dup.secs, lines,
+                loaded, dups, errors,
+                lines == loaded + dups + errors ? "all accounted for" : "ROWS LOST", per_row);
+        }
     }
 
     // One 50 MB field among short rows, loaded as a user writes LOAD with

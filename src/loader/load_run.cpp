@@ -12,6 +12,7 @@
 #include "catalog/catalog_state.h"
 #include "catalog/colinfo.h"
 #include "catalog/primary_key.h"
+#include "catalog/sysq_run.h"
 #include "core/batch_log.h"
 #include "core/conn_lookup.h"
 #include "core/conn_table.h"
@@ -196,6 +197,7 @@ class load_runner {
     bool send_around_repeats(std::vector<load_row>& rows, std::vector<load_row>& aside);
     void learn_dup_key(const std::string& error);
     bool key_hash(const load_row& r, std::uint64_t& h) const;
+    void set_aside_stored_keys();
     bool is_repeat(const load_row& r);
     std::int32_t repeat_room() const;
     void note_loaded(const load_row& r);
@@ -265,6 +267,9 @@ class load_runner {
     hash_set loaded_keys_{size_t{1} << 20};
     hash_set batch_keys_{size_t{1} << 16};
     std::vector<load_row> repeats_;
+    // A batch failed on a key the file had not repeated: from then on each
+    // batch first asks the table which of its keys it holds already.
+    bool probe_table_ = false;
     std::unique_ptr<load_source> src_;
     load_out_file report_, dups_, errors_;
     load_spool spool_;
@@ -754,6 +759,7 @@ void load_runner::send_row(load_row& r) {
 
 void load_runner::flush_batch() {
     if (batch_rows_.empty() && repeats_.empty()) return;
+    set_aside_stored_keys();
     std::vector<load_row> rows, aside;
     rows.swap(batch_rows_);
     aside.swap(repeats_);
@@ -773,18 +779,91 @@ void load_runner::flush_batch() {
     send_span(all, 0, all.size());
 }
 
+// One more key value into the hash of a key.
+std::uint64_t hash_on(std::uint64_t h, const std::string& text) {
+    h = (h ^ std::hash<std::string_view>{}(text)) * 1099511628211ull;
+    return (h ^ text.size()) * 1099511628211ull;
+}
+
+constexpr std::uint64_t hash_start = 1469598103934665603ull;
+
 // The hash of the row's values in the columns of dup_key_; false when one of
 // them is NULL (never a duplicate) or the key is not known.
 bool load_runner::key_hash(const load_row& r, std::uint64_t& h) const {
     if (dup_key_.empty()) return false;
-    h = 1469598103934665603ull;
+    h = hash_start;
     for (size_t col : dup_key_) {
         const parm_value& v = r.values[col];
         if (v.is_null || v.from_file) return false;
-        h = (h ^ std::hash<std::string_view>{}(v.text)) * 1099511628211ull;
-        h = (h ^ v.text.size()) * 1099511628211ull;
+        h = hash_on(h, v.text);
     }
     return true;
+}
+
+// Rows of the batch whose key the table holds already (the run's rows not
+// yet committed included), as the table gives the key back as text: they
+// wait beside the batch as far as the stop rules leave room. A key written
+// otherwise in the file ("07" for 7) is not found; its row fails in the
+// batch and goes the slower way. A query that fails ends the asking.
+void load_runner::set_aside_stored_keys() {
+    if (!probe_table_ || dup_key_.empty() || batch_rows_.size() < 2) return;
+    const std::int32_t room = repeat_room() - static_cast<std::int32_t>(repeats_.size());
+    if (room <= 0) return;
+    std::vector<std::string> markers;
+    std::vector<std::uint64_t> hashes(batch_rows_.size(), 0);
+    std::vector<bool> keyed(batch_rows_.size(), false);
+    for (size_t k = 0; k < batch_rows_.size(); ++k) {
+        if (!key_hash(batch_rows_[k], hashes[k])) continue;
+        keyed[k] = true;
+        for (size_t col : dup_key_) markers.push_back(batch_rows_[k].values[col].text);
+    }
+    if (markers.empty()) return;
+    std::string cols, group;
+    for (size_t col : dup_key_) {
+        cols += (cols.empty() ? "" : ", ") + names_[col];
+        group += group.empty() ? "?" : ",?";
+    }
+    const bool one = dup_key_.size() == 1;
+    std::string list;
+    list.reserve(markers.size() * 4);
+    for (size_t k = 0; k < markers.size() / dup_key_.size(); ++k)
+        list += (k ? "," : "") + (one ? group : "(" + group + ")");
+    const std::string sql =
+        "select " + cols + " from " + qual_ + " where " +
+        (one ? cols + " in (" + list + ")" : "(" + cols + ") in (values " + list + ")");
+    sysq_cursor cursor;
+    if (!sysq_open(target_, sql, markers, 0, sysq_ui{c_.status, nullptr}, cursor).empty()) {
+        probe_table_ = false;
+        return;
+    }
+    hash_set stored{size_t{1} << 16};
+    for (std::string err; sysq_fetch(target_, cursor, err) == fetch_row;) {
+        std::uint64_t h = hash_start;
+        for (size_t c = 1; c <= dup_key_.size() && c < row_values.size(); ++c)
+            h = hash_on(h, row_values[c]);
+        stored.insert(h);
+    }
+    sysq_close(target_, cursor, "load_data");
+    std::vector<load_row> keep, aside;
+    for (size_t k = 0; k < batch_rows_.size(); ++k) {
+        if (keyed[k] && static_cast<std::int32_t>(aside.size()) < room &&
+            stored.contains(hashes[k]))
+            aside.push_back(std::move(batch_rows_[k]));
+        else
+            keep.push_back(std::move(batch_rows_[k]));
+    }
+    if (aside.empty()) {
+        batch_rows_.swap(keep);
+        return;
+    }
+    batch_rows_.swap(keep);
+    std::vector<load_row> all;
+    all.reserve(repeats_.size() + aside.size());
+    std::merge(std::make_move_iterator(repeats_.begin()), std::make_move_iterator(repeats_.end()),
+               std::make_move_iterator(aside.begin()), std::make_move_iterator(aside.end()),
+               std::back_inserter(all),
+               [](const load_row& a, const load_row& b) { return a.row < b.row; });
+    repeats_.swap(all);
 }
 
 // The row's key repeats that of a row loaded before or of a row of the
@@ -899,6 +978,9 @@ void load_runner::send_rows(std::vector<load_row>& rows, size_t from, size_t to,
         }
         return;
     }
+    // Once the key is known, a batch that still fails met a key the table
+    // holds (the file's own repeats wait beside their batch).
+    if (!dup_key_.empty()) probe_table_ = true;
     if (connection_lost(last_sqlstate, msg)) {
         // Every row of the statement met the dead connection.
         target_lost_ = true;

@@ -187,68 +187,73 @@ TEST_F(batch_db, a_load_whose_source_session_is_ended_names_it_and_counts) {
     EXPECT_NE(said.find("Rows read="), std::string::npos) << said;
 }
 
-// A file that repeats keys it loaded a little before (1 row in 30): once
-// the first duplicate has named the key, a batch goes in at its first
-// attempt and only the repeated rows go alone, so the server sees each row
-// about once rather than the rest of each batch again after every
-// duplicate (a sequence in a trigger counts the attempts: it is not rolled
-// back). The outcome is that of one row at a time: the same duplicate
-// file, report lines and table. commitrows 1000: batches need a commit
-// interval.
-TEST_F(batch_db, repeated_keys_leave_the_rest_of_a_batch_to_go_in_at_once) {
-    std::string csv;
-    int lines = 0;
-    for (int k = 1; k <= 6000; ++k) {
-        csv += std::to_string(k) + ",n" + std::to_string(k) + "\n";
-        ++lines;
-        if (k % 30 == 0) {
-            csv += std::to_string(k - 3) + ",again" + std::to_string(k) + "\n";
+// Keys the file repeats a little after loading them (1 row in 30), and keys
+// the table holds already (1 in 100; a batch sets aside only as many rows
+// as the default stop rules leave room for): once the first duplicate has
+// named the key, a batch goes in at its first attempt and only the rows
+// sure to fail go alone, so the server sees each row about once rather than
+// the rest of each batch again after every duplicate (a sequence in a
+// trigger counts the attempts: it is not rolled back). The outcome is that
+// of one row at a time: the same duplicate file, report lines and table.
+// commitrows 1000: batches need a commit interval.
+TEST_F(batch_db, duplicate_keys_leave_the_rest_of_a_batch_to_go_in_at_once) {
+    for (const bool in_table : {false, true}) {
+        SCOPED_TRACE(in_table ? "keys in the table" : "keys the file repeats");
+        std::string csv, old = "insert into lt_rep values (0, 'zero')";
+        int lines = 0;
+        for (int k = 1; k <= 6000; ++k) {
+            csv += std::to_string(k) + ",n" + std::to_string(k) + "\n";
             ++lines;
+            if (in_table && k % 100 == 0) old += ",(" + std::to_string(k - 3) + ",'old')";
+            if (!in_table && k % 30 == 0) {
+                csv += std::to_string(k - 3) + ",again" + std::to_string(k) + "\n";
+                ++lines;
+            }
         }
-    }
-    write_file_bytes(dir_.file("in.csv"), csv);
-    const std::string script =
-        write_script("rep.sql", "--vyx connect,conn=" + conn_str + "\n--vyx load,dbs=" + name +
-                                    ",tab=lt_rep,commitrows=1000,dupfile=" + dir_.file("dups.csv") +
-                                    ",errorfile=" + dir_.file("errors.csv") +
-                                    ",reportfile=" + dir_.file("report.csv") +
-                                    ",filename=" + dir_.file("in.csv") + "\n");
-    std::vector<std::string> outcome[2];
-    for (int pass = 0; pass < 2; ++pass) {
-        load_batch_rows = pass == 0 ? 0 : 1;
-        {
+        write_file_bytes(dir_.file("in.csv"), csv);
+        const std::string script = write_script(
+            "rep.sql", "--vyx connect,conn=" + conn_str + "\n--vyx load,dbs=" + name +
+                           ",tab=lt_rep,commitrows=1000,dupfile=" + dir_.file("dups.csv") +
+                           ",errorfile=" + dir_.file("errors.csv") + ",reportfile=" +
+                           dir_.file("report.csv") + ",filename=" + dir_.file("in.csv") + "\n");
+        std::vector<std::string> outcome[2];
+        for (int pass = 0; pass < 2; ++pass) {
+            load_batch_rows = pass == 0 ? 0 : 1;
+            {
+                raw_connection db(conn_str);
+                db.exec("drop table if exists lt_rep");
+                db.exec("drop sequence if exists lt_rep_tries");
+                db.exec("create table lt_rep (id integer primary key, name varchar(20))");
+                db.exec(old);
+                db.exec("create sequence lt_rep_tries");
+                db.exec(
+                    "create or replace function lt_rep_try() returns trigger as $$ begin "
+                    "perform nextval('lt_rep_tries'); return new; end $$ language plpgsql");
+                db.exec(
+                    "create trigger lt_rep_try before insert on lt_rep for each row execute "
+                    "function lt_rep_try()");
+            }
+            batch_outcome r = run_script(script);
+            EXPECT_EQ(r.exit_status, 0);
             raw_connection db(conn_str);
-            db.exec("drop table if exists lt_rep");
-            db.exec("drop sequence if exists lt_rep_tries");
-            db.exec("create sequence lt_rep_tries");
-            db.exec("create table lt_rep (id integer primary key, name varchar(20))");
-            db.exec(
-                "create or replace function lt_rep_try() returns trigger as $$ begin "
-                "perform nextval('lt_rep_tries'); return new; end $$ language plpgsql");
-            db.exec(
-                "create trigger lt_rep_try before insert on lt_rep for each row execute "
-                "function lt_rep_try()");
+            const long tries = val_int(db.scalar("select last_value from lt_rep_tries"));
+            if (pass == 0) {
+                EXPECT_LT(tries, lines * 3 / 2) << "rows tried: " << tries;
+            }
+            std::string rows_named;
+            const std::string report = file_text(dir_.file("report.csv"));
+            for (size_t at = 0; (at = report.find("Row=", at)) != std::string::npos; ++at)
+                rows_named += report.substr(at, report.find(' ', at) - at) + " ";
+            outcome[pass] = {file_text(dir_.file("dups.csv")), rows_named,
+                             db.scalar("select count(*) || ' ' || sum(id) from lt_rep"),
+                             db.scalar("select count(*) from lt_rep where name like 'again%'")};
         }
-        batch_outcome r = run_script(script);
-        EXPECT_EQ(r.exit_status, 0);
-        raw_connection db(conn_str);
-        const long tries = val_int(db.scalar("select last_value from lt_rep_tries"));
-        if (pass == 0) {
-            EXPECT_LT(tries, lines * 3 / 2) << "rows tried: " << tries;
-        }
-        std::string rows_named;
-        const std::string report = file_text(dir_.file("report.csv"));
-        for (size_t at = 0; (at = report.find("Row=", at)) != std::string::npos; ++at)
-            rows_named += report.substr(at, report.find(' ', at) - at) + " ";
-        outcome[pass] = {file_text(dir_.file("dups.csv")), rows_named,
-                         db.scalar("select count(*) || ' ' || sum(id) from lt_rep"),
-                         db.scalar("select count(*) from lt_rep where name like 'again%'")};
+        load_batch_rows = 0;
+        EXPECT_EQ(outcome[0], outcome[1]);
+        EXPECT_EQ(file_lines(outcome[0][0]), in_table ? 60 : 200);
+        EXPECT_EQ(outcome[0][2], "6001 18003000");
+        EXPECT_EQ(outcome[0][3], "0");
     }
-    load_batch_rows = 0;
-    EXPECT_EQ(outcome[0], outcome[1]);
-    EXPECT_EQ(file_lines(outcome[0][0]), 200);
-    EXPECT_EQ(outcome[0][2], "6000 18003000");
-    EXPECT_EQ(outcome[0][3], "0");
 }
 
 // Export data to Table's load: a query on one connection (SQLite, with a
