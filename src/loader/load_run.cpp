@@ -12,7 +12,6 @@
 #include "catalog/catalog_state.h"
 #include "catalog/colinfo.h"
 #include "catalog/primary_key.h"
-#include "catalog/sysq_run.h"
 #include "core/batch_log.h"
 #include "core/conn_lookup.h"
 #include "core/conn_table.h"
@@ -38,6 +37,8 @@
 #include "loader/load_source.h"
 #include "loader/load_spec.h"
 #include "loader/load_text.h"
+#include "odbc/columns.h"
+#include "odbc/fetch.h"
 #include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
 #include "odbc/prepare.h"
@@ -157,6 +158,17 @@ class hash_set {
     size_t limit_;
 };
 
+// The rows of a and b (each in the file's order) in the file's order.
+std::vector<load_row> merged(std::vector<load_row>& a, std::vector<load_row>& b) {
+    std::vector<load_row> all;
+    all.reserve(a.size() + b.size());
+    std::merge(std::make_move_iterator(a.begin()), std::make_move_iterator(a.end()),
+               std::make_move_iterator(b.begin()), std::make_move_iterator(b.end()),
+               std::back_inserter(all),
+               [](const load_row& x, const load_row& y) { return x.row < y.row; });
+    return all;
+}
+
 std::string seconds_text(double secs) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.2f", secs);
@@ -268,8 +280,11 @@ class load_runner {
     hash_set batch_keys_{size_t{1} << 16};
     std::vector<load_row> repeats_;
     // A batch failed on a key the file had not repeated: from then on each
-    // batch first asks the table which of its keys it holds already.
-    bool probe_table_ = false;
+    // batch first asks the table which of its keys it holds already, until
+    // the answer is none.
+    bool probe_table_ = false, probe_failed_ = false;
+    // Those queries by their number of keys, prepared once.
+    std::map<size_t, stmt_ptr> probes_;
     std::unique_ptr<load_source> src_;
     load_out_file report_, dups_, errors_;
     load_spool spool_;
@@ -770,12 +785,7 @@ void load_runner::flush_batch() {
     }
     if (send_around_repeats(rows, aside)) return;
     // Sent in the file's order as any batch, in statements of few sizes.
-    std::vector<load_row> all;
-    all.reserve(rows.size() + aside.size());
-    std::merge(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()),
-               std::make_move_iterator(aside.begin()), std::make_move_iterator(aside.end()),
-               std::back_inserter(all),
-               [](const load_row& a, const load_row& b) { return a.row < b.row; });
+    std::vector<load_row> all = merged(rows, aside);
     send_span(all, 0, all.size());
 }
 
@@ -809,41 +819,64 @@ void load_runner::set_aside_stored_keys() {
     if (!probe_table_ || dup_key_.empty() || batch_rows_.size() < 2) return;
     const std::int32_t room = repeat_room() - static_cast<std::int32_t>(repeats_.size());
     if (room <= 0) return;
-    std::vector<std::string> markers;
+    std::vector<parm_value> markers(1);
     std::vector<std::uint64_t> hashes(batch_rows_.size(), 0);
     std::vector<bool> keyed(batch_rows_.size(), false);
     for (size_t k = 0; k < batch_rows_.size(); ++k) {
         if (!key_hash(batch_rows_[k], hashes[k])) continue;
         keyed[k] = true;
-        for (size_t col : dup_key_) markers.push_back(batch_rows_[k].values[col].text);
+        for (size_t col : dup_key_) markers.push_back(batch_rows_[k].values[col]);
     }
-    if (markers.empty()) return;
-    std::string cols, group;
-    for (size_t col : dup_key_) {
-        cols += (cols.empty() ? "" : ", ") + names_[col];
-        group += group.empty() ? "?" : ",?";
+    const size_t keys = (markers.size() - 1) / dup_key_.size();
+    if (keys == 0) return;
+    stmt_ptr& probe = probes_[keys];
+    if (!probe) {
+        std::string cols, group;
+        for (size_t col : dup_key_) {
+            cols += (cols.empty() ? "" : ", ") + names_[col];
+            group += group.empty() ? "?" : ",?";
+        }
+        const bool one = dup_key_.size() == 1;
+        std::string list;
+        list.reserve(markers.size() * 4);
+        for (size_t k = 0; k < keys; ++k)
+            list += (k ? "," : "") + (one ? group : "(" + group + ")");
+        try {
+            probe = prepare(
+                "select " + cols + " from " + qual_ + " where " +
+                (one ? cols + " in (" + list + ")" : "(" + cols + ") in (values " + list + ")"));
+        } catch (const std::exception&) {
+            probe_table_ = false;
+            probe_failed_ = true;
+            return;
+        }
     }
-    const bool one = dup_key_.size() == 1;
-    std::string list;
-    list.reserve(markers.size() * 4);
-    for (size_t k = 0; k < markers.size() / dup_key_.size(); ++k)
-        list += (k ? "," : "") + (one ? group : "(" + group + ")");
-    const std::string sql =
-        "select " + cols + " from " + qual_ + " where " +
-        (one ? cols + " in (" + list + ")" : "(" + cols + ") in (values " + list + ")");
-    sysq_cursor cursor;
-    if (!sysq_open(target_, sql, markers, 0, sysq_ui{c_.status, nullptr}, cursor).empty()) {
+    bool ok = false, file_failed = false;
+    std::string err;
+    do_sql_reex(target_, *probe, ok, err, c_.status, c_.abort, file_failed, markers);
+
+    int cols = 0;
+    if (ok) err = SQLColInfo(target_, *probe, cols);
+    if (ok && err.empty() && cols > 0) {
+        bool file_cols = false;
+        err = SQLBindCols(target_, conns[target_].profile_group, *probe, cols, "load_data", 1000000,
+                          false, file_cols, false, false);
+    }
+    if (!ok || !err.empty() || cols < static_cast<int>(dup_key_.size())) {
         probe_table_ = false;
+        probe_failed_ = true;
         return;
     }
     hash_set stored{size_t{1} << 16};
-    for (std::string err; sysq_fetch(target_, cursor, err) == fetch_row;) {
+    fetch_options opts;
+    opts.whole_values = true;
+    while (SQLFetchOne(target_, *probe, cols, err, nullptr, opts) == fetch_row) {
         std::uint64_t h = hash_start;
         for (size_t c = 1; c <= dup_key_.size() && c < row_values.size(); ++c)
             h = hash_on(h, row_values[c]);
         stored.insert(h);
     }
-    sysq_close(target_, cursor, "load_data");
+    SQLFreeStmt(probe->handle(), SQL_CLOSE);
     std::vector<load_row> keep, aside;
     for (size_t k = 0; k < batch_rows_.size(); ++k) {
         if (keyed[k] && static_cast<std::int32_t>(aside.size()) < room &&
@@ -853,17 +886,13 @@ void load_runner::set_aside_stored_keys() {
             keep.push_back(std::move(batch_rows_[k]));
     }
     if (aside.empty()) {
+        // None there: no more asking until a batch fails again.
+        probe_table_ = false;
         batch_rows_.swap(keep);
         return;
     }
     batch_rows_.swap(keep);
-    std::vector<load_row> all;
-    all.reserve(repeats_.size() + aside.size());
-    std::merge(std::make_move_iterator(repeats_.begin()), std::make_move_iterator(repeats_.end()),
-               std::make_move_iterator(aside.begin()), std::make_move_iterator(aside.end()),
-               std::back_inserter(all),
-               [](const load_row& a, const load_row& b) { return a.row < b.row; });
-    repeats_.swap(all);
+    repeats_ = merged(repeats_, aside);
 }
 
 // The row's key repeats that of a row loaded before or of a row of the
@@ -980,7 +1009,7 @@ void load_runner::send_rows(std::vector<load_row>& rows, size_t from, size_t to,
     }
     // Once the key is known, a batch that still fails met a key the table
     // holds (the file's own repeats wait beside their batch).
-    if (!dup_key_.empty()) probe_table_ = true;
+    if (!dup_key_.empty() && !probe_failed_) probe_table_ = true;
     if (connection_lost(last_sqlstate, msg)) {
         // Every row of the statement met the dead connection.
         target_lost_ = true;
@@ -1587,6 +1616,8 @@ void load_runner::cleanup() {
         }
         if (ins_) SQLCleanup(target_, ins_, "load_data", false);
         for (auto& [rows, st] : batches_)
+            if (st) SQLCleanup(target_, st, "load_data", false);
+        for (auto& [keys, st] : probes_)
             if (st) SQLCleanup(target_, st, "load_data", false);
         if (upd_) SQLCleanup(target_, upd_, "load_data", false);
         // Never leave the session with identity insert on, whatever ended
