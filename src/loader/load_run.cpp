@@ -285,6 +285,7 @@ class load_runner {
     bool probe_table_ = false, probe_failed_ = false;
     // Those queries by their number of keys, prepared once.
     std::map<size_t, stmt_ptr> probes_;
+    std::map<size_t, int> probe_runs_;
     std::unique_ptr<load_source> src_;
     load_out_file report_, dups_, errors_;
     load_spool spool_;
@@ -830,6 +831,10 @@ void load_runner::set_aside_stored_keys() {
     const size_t keys = (markers.size() - 1) / dup_key_.size();
     if (keys == 0) return;
     stmt_ptr& probe = probes_[keys];
+    // Prepared again after a few runs: a server may otherwise settle on one
+    // plan for every run, made while the table was small (a scan of the
+    // whole table for each batch as it grows).
+    if (probe && ++probe_runs_[keys] % 5 == 0) SQLCleanup(target_, probe, "load_data", false);
     if (!probe) {
         std::string cols, group;
         for (size_t col : dup_key_) {
