@@ -16,7 +16,11 @@ targets=()
 case "${1:-}" in
   test)
     dir="$root/build-test"
-    opts=(-DCMAKE_BUILD_TYPE=Debug -DVYX_SANITIZE=ON) ;;
+    # Unity batches: most of a compile is parsing the same Qt, standard
+    # library and GoogleTest headers; compiling eight files at a time parses
+    # them once per batch. The release build stays file by file, so a
+    # missing include still stops a build.
+    opts=(-DCMAKE_BUILD_TYPE=Debug -DVYX_SANITIZE=ON -DCMAKE_UNITY_BUILD=ON) ;;
   "")
     dir="$root/build"
     opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)

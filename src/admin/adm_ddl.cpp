@@ -23,8 +23,7 @@
 namespace vyx {
 namespace {
 
-constexpr char c1 = '\x01', c4 = '\x04';
-const std::string crlf = "\r\n";
+using namespace adm_marks;
 
 std::string gen(int dbnum, const std::string& t, admobj* obj) {
     return adm_gen(dbnum, t, obj);

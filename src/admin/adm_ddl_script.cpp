@@ -8,8 +8,6 @@
 namespace vyx {
 namespace {
 
-const std::string crlf = "\r\n";
-
 void append_block(std::string& to, const std::string& text) {
     if (text.empty()) return;
     if (!to.empty()) to += crlf + crlf;

@@ -62,10 +62,6 @@ std::string implied_style(const admobj* adm, const std::string& window_type) {
     return "";
 }
 
-std::vector<genned_sql> take_list() {
-    return std::exchange(genned_sql_list, {});
-}
-
 }  // namespace
 
 std::string adm_sing_plan::subobj_style(int k) const {

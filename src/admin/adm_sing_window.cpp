@@ -54,7 +54,6 @@ namespace vyx {
 namespace {
 
 constexpr int admsing_slot = 16;
-const char* const changed_look = "background-color: rgb(255, 255, 0);";
 
 void admsing_err_msg(const std::string& place, const std::exception& e) {
     report_error("admsing: " + place, e.what());

@@ -19,8 +19,6 @@ adm_group_tables scratch_group;
 adm_action scratch_action;
 const std::string empty_text;
 
-constexpr const char* crlf = "\r\n";
-
 // The fields of one definition-file line: at most 50, each trimmed of
 // blanks; fields the line does not have are empty (index 1-based).
 std::vector<std::string> line_fields(const std::string& line) {

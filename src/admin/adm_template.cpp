@@ -15,7 +15,7 @@
 namespace vyx {
 namespace {
 
-constexpr char c1 = '\x01', c3 = '\x03', c4 = '\x04';
+using namespace adm_marks;
 
 // Text whose bytes are marked literal (a substituted value) or template.
 struct marked {

@@ -10,12 +10,20 @@
 //
 // UI thread only.
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vyx {
 
 struct admobj;
 struct admparm;
+
+// The control bytes that template and definition text use as separators
+// (values, sub-object parts, grid cells and rows; "<c>" becomes c3 and
+// "<del>" c4), and the byte that escapes any of them in a substituted value.
+namespace adm_marks {
+inline constexpr char c1 = '\x01', c2 = '\x02', c3 = '\x03', c4 = '\x04', esc = '\x05';
+}
 
 // Shared results of the last query-column reference and condition.
 inline int last_qref_qno = 0;
@@ -62,6 +70,10 @@ struct genned_sql {
     std::string result;
 };
 inline std::vector<genned_sql> genned_sql_list;
+// The statements generated so far; the list is left empty.
+inline std::vector<genned_sql> take_list() {
+    return std::exchange(genned_sql_list, {});
+}
 
 // Appends the statements of text (split at chr(4)); an empty text or "."
 // adds nothing, nor does a text equal to the last entry.

@@ -26,7 +26,7 @@
 namespace vyx {
 namespace {
 
-constexpr char c1 = '\x01', c2 = '\x02', c3 = '\x03', c4 = '\x04', esc = '\x05';
+using namespace adm_marks;
 
 bool null_word(const std::string& v) {
     return iequals(v, "NULL") || v == "(null)";

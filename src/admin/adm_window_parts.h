@@ -32,6 +32,9 @@ class QWidget;
 
 namespace vyx {
 
+// The look of an entry box whose value the user has changed.
+inline const char* const changed_look = "background-color: rgb(255, 255, 0);";
+
 class status_text;
 namespace platform {
 class grid_model;

@@ -627,10 +627,6 @@ namespace {
 
 // Takes the program-wide list the generators append to, so that the
 // caller owns what was generated.
-std::vector<genned_sql> take_list() {
-    return std::exchange(genned_sql_list, {});
-}
-
 adm_generation generate(int dbnum, int dbgroup, admobj* adm, const std::string& mode,
                         bool include_title, status_text* status, bool needs_columns) {
     adm_generation out;

@@ -79,8 +79,6 @@ const char* const detail_labels[] = {"Details of Primary Key", "Details of Index
 constexpr bool slot_has_grid[] = {true, true, true, false, true, false, false};
 constexpr int slot_editor[] = {-1, -1, -1, 0, 1, -1, 2};
 
-const char* const changed_look = "background-color: rgb(255, 255, 0);";
-
 // A drop-down whose list is read when it is first opened.
 class lazy_combo : public QComboBox {
   public:

@@ -19,8 +19,6 @@
 namespace vyx {
 namespace {
 
-const std::string crlf = "\r\n";
-
 // Puts piece at 1-based column `at`, or one blank after the text so far
 // when that reaches further.
 void place(std::string& line, std::size_t at, const std::string& piece) {

@@ -89,10 +89,6 @@ std::string sql_upper(std::string text) {
     return text;
 }
 
-std::string conn_name_of(int dbnum) {
-    return conn_in_use(dbnum) ? conns[dbnum].conn_name : "";
-}
-
 QGroupBox* frame(const char* title, QWidget* parent) {
     return new QGroupBox(QObject::tr(title), parent);
 }

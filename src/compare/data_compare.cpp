@@ -46,7 +46,6 @@ namespace {
 
 using clock_type = std::chrono::steady_clock;
 const std::string rule(60, '-');
-const std::string crlf = "\r\n";
 
 // The phases of a run the debug trace's timing line reports.
 struct run_timing {

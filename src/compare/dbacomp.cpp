@@ -42,15 +42,11 @@
 namespace vyx {
 namespace {
 
-dbacomp* instance = nullptr;
+dbacomp* the_dbacomp = nullptr;
 table_picker installed_table_picker;
 
 // The window's entry in the position table.
 constexpr int comp_slot = 9;
-
-std::string conn_name_of(int dbnum) {
-    return conn_in_use(dbnum) ? conns[dbnum].conn_name : "";
-}
 
 // The column count of a table as its label shows it.
 std::string count_label(int slot) {
@@ -131,7 +127,7 @@ dbacomp::dbacomp(QWidget* parent) : QDialog(parent) {
 }
 
 dbacomp::~dbacomp() {
-    if (instance == this) instance = nullptr;
+    if (the_dbacomp == this) the_dbacomp = nullptr;
 }
 
 void dbacomp::build_menus() {
@@ -289,23 +285,23 @@ void dbacomp::closeEvent(QCloseEvent* event) {
 }
 
 dbacomp* show_dbacomp(QWidget* owner, bool modal) {
-    if (!instance) {
-        instance = new dbacomp(owner);
-        instance->setAttribute(Qt::WA_DeleteOnClose);
+    if (!the_dbacomp) {
+        the_dbacomp = new dbacomp(owner);
+        the_dbacomp->setAttribute(Qt::WA_DeleteOnClose);
     }
     // An open window takes the new pair at once.
-    instance->load();
+    the_dbacomp->load();
     if (modal) {
-        instance->exec();
+        the_dbacomp->exec();
         return nullptr;
     }
-    instance->show();
-    instance->raise();
-    return instance;
+    the_dbacomp->show();
+    the_dbacomp->raise();
+    return the_dbacomp;
 }
 
 dbacomp* current_dbacomp() {
-    return instance;
+    return the_dbacomp;
 }
 
 void open_column_compare(int dbnum, const std::string& schema, const std::string& table,

@@ -42,7 +42,7 @@
 namespace vyx {
 namespace {
 
-dbacomplist* instance = nullptr;
+dbacomplist* the_dbacomplist = nullptr;
 schema_picker installed_schema_picker;
 
 // The window's entry in the position table.
@@ -50,10 +50,6 @@ constexpr int complist_slot = 13;
 
 bool has_schemas(int dbnum) {
     return conn_in_use(dbnum) && !conns[dbnum].schema_term.empty();
-}
-
-std::string conn_name_of(int dbnum) {
-    return conn_in_use(dbnum) ? conns[dbnum].conn_name : "";
 }
 
 // "schema in connection", or the connection alone where it has no schemas.
@@ -127,7 +123,7 @@ dbacomplist::dbacomplist(QWidget* parent) : QDialog(parent) {
 
 dbacomplist::~dbacomplist() {
     if (ccomp_list_grid == &sgcomp->model()) ccomp_list_grid = nullptr;
-    if (instance == this) instance = nullptr;
+    if (the_dbacomplist == this) the_dbacomplist = nullptr;
 }
 
 QWidget* dbacomplist::build_options() {
@@ -408,18 +404,18 @@ void dbacomplist::closeEvent(QCloseEvent* event) {
 }
 
 dbacomplist* show_dbacomplist(QWidget* owner) {
-    if (!instance) {
-        instance = new dbacomplist(owner);
-        instance->setAttribute(Qt::WA_DeleteOnClose);
+    if (!the_dbacomplist) {
+        the_dbacomplist = new dbacomplist(owner);
+        the_dbacomplist->setAttribute(Qt::WA_DeleteOnClose);
     }
-    instance->show();
-    instance->raise();
-    instance->activateWindow();
-    return instance;
+    the_dbacomplist->show();
+    the_dbacomplist->raise();
+    the_dbacomplist->activateWindow();
+    return the_dbacomplist;
 }
 
 dbacomplist* current_dbacomplist() {
-    return instance;
+    return the_dbacomplist;
 }
 
 void open_schema_compare(int dbnum, const std::string& schema, const std::string& object,

@@ -36,13 +36,13 @@
 namespace vyx {
 namespace {
 
-dbacompr* instance = nullptr;
+dbacompr* the_dbacompr = nullptr;
 
 dbacompr* show_compr() {
-    if (!instance) instance = new dbacompr(main_form());
-    instance->show();
-    instance->raise();
-    return instance;
+    if (!the_dbacompr) the_dbacompr = new dbacompr(main_form());
+    the_dbacompr->show();
+    the_dbacompr->raise();
+    return the_dbacompr;
 }
 
 }  // namespace
@@ -187,7 +187,7 @@ bool dbacompr::eventFilter(QObject* watched, QEvent* event) {
 }
 
 dbacompr::~dbacompr() {
-    if (instance == this) instance = nullptr;
+    if (the_dbacompr == this) the_dbacompr = nullptr;
 }
 
 const platform::grid_model* dbacompr::side2_grid() const {
@@ -278,7 +278,7 @@ std::string dbacompr::do_compare() {
 }
 
 dbacompr* current_dbacompr() {
-    return instance;
+    return the_dbacompr;
 }
 
 dbadata* choose_result_window(dbadata& self) {

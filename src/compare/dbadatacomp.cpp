@@ -58,7 +58,7 @@
 namespace vyx {
 namespace {
 
-dbadatacomp* instance = nullptr;
+dbadatacomp* the_dbadatacomp = nullptr;
 
 QLineEdit* line_edit(QWidget* parent) {
     return new QLineEdit(parent);
@@ -273,7 +273,7 @@ dbadatacomp::dbadatacomp(QWidget* parent) : QDialog(parent) {
 
 dbadatacomp::~dbadatacomp() {
     drop_lob_files();
-    if (instance == this) instance = nullptr;
+    if (the_dbadatacomp == this) the_dbadatacomp = nullptr;
 }
 
 void dbadatacomp::build_menus() {
@@ -789,15 +789,15 @@ void dbadatacomp::closeEvent(QCloseEvent* event) {
 }
 
 dbadatacomp* show_dbadatacomp(QWidget* owner) {
-    if (!instance) instance = new dbadatacomp(owner);
-    instance->show();
-    instance->raise();
-    instance->activateWindow();
-    return instance;
+    if (!the_dbadatacomp) the_dbadatacomp = new dbadatacomp(owner);
+    the_dbadatacomp->show();
+    the_dbadatacomp->raise();
+    the_dbadatacomp->activateWindow();
+    return the_dbadatacomp;
 }
 
 dbadatacomp* current_dbadatacomp() {
-    return instance;
+    return the_dbadatacomp;
 }
 
 void dbadatacomp::choose_table(int side) {
@@ -847,7 +847,7 @@ void dbadatacomp::choose_key(int side) {
 }
 
 void open_data_compare(int dbnum, const std::string& table, QWidget* owner) {
-    const bool fresh = instance == nullptr;
+    const bool fresh = the_dbadatacomp == nullptr;
     dbadatacomp* w = show_dbadatacomp(owner);
     if (!fresh) return;
     const std::string name = conn_in_use(dbnum) ? conns[dbnum].conn_name : "";

@@ -18,8 +18,6 @@ namespace vyx {
 
 namespace {
 
-const std::string crlf = "\r\n";
-
 std::string pad(const std::string& text, std::size_t width) {
     return text.size() < width ? text + std::string(width - text.size(), ' ') : text;
 }
@@ -41,10 +39,6 @@ std::string object_word(const admobj* o) {
 std::string after_first_part(const std::string& result) {
     const std::size_t cut = result.find(objcomp_text::rec_end);
     return cut == std::string::npos ? std::string() : result.substr(cut + 1);
-}
-
-std::string conn_name_of(int dbnum) {
-    return valid_dbnum(dbnum) ? conns[dbnum].conn_name : std::string();
 }
 
 std::string joined(const std::vector<std::string>& lines) {

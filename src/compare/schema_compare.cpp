@@ -34,7 +34,6 @@
 namespace vyx {
 namespace {
 
-const std::string crlf = "\r\n";
 const std::string rule(60, '-');
 // The object types a catalog-read list holds.
 const std::string catalog_types = "TABLE,VIEW,ALIAS,SYNONYM";

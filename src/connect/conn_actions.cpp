@@ -31,8 +31,6 @@ extern char** environ;
 namespace vyx {
 namespace {
 
-const std::string crlf = "\r\n";
-
 // Writes the file readable and writable by the user alone.
 void write_private_file(const std::string& path, const std::string& text) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);

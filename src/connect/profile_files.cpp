@@ -16,13 +16,13 @@
 #include "core/options.h"
 #include "core/settings.h"
 #include "core/state.h"
+#include "core/text_basics.h"
 #include "core/utf8.h"
 #include "platform/system.h"
 
 namespace vyx {
 namespace {
 
-const std::string crlf = "\r\n";
 const std::string default_adm = "default_adm";
 
 // Exact test for one file (names from the server may hold wildcard characters).

@@ -16,12 +16,12 @@ bool is_numeric(const std::string& text) {
     return is_numeric_text(text);
 }
 
-constexpr int code_overflow = 6;
 constexpr int code_table_full = 9;
 
 std::int16_t to_16(double value) {
     auto n = conn_text::to_int16(value);
-    if (!n) throw profile_load_error(code_overflow, "Overflow: a number does not fit 16 bits");
+    if (!n)
+        throw profile_load_error(profile_code_overflow, "Overflow: a number does not fit 16 bits");
     return *n;
 }
 

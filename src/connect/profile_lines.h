@@ -17,6 +17,9 @@ class profile_line_error : public std::runtime_error {
 // A failure that stops the load (a full table, a number too large, an item
 // under a rejected menu line), with the code and description of the load-error
 // message.
+// The load-error code of a number or a count too large.
+inline constexpr int profile_code_overflow = 6;
+
 class profile_load_error : public std::runtime_error {
   public:
     profile_load_error(int code, const std::string& desc) : std::runtime_error(desc), code_(code) {}

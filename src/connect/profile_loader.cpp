@@ -21,7 +21,6 @@
 namespace vyx {
 namespace {
 
-constexpr int code_overflow = 6;
 constexpr int code_not_found = 53;
 constexpr int code_past_end = 62;
 constexpr int code_access = 75;
@@ -166,7 +165,7 @@ void load_system_info(int group, const std::string& path) {
         const std::vector<std::string> lines = read_profile_lines(path);
         for (const std::string& line : lines) {
             if (line_no == max_lines)
-                throw profile_load_error(code_overflow, "Overflow: more than 32767 lines");
+                throw profile_load_error(profile_code_overflow, "Overflow: more than 32767 lines");
             ++line_no;
             if (!line.empty() && line[0] == '\'') {
                 if (apply_comment(group, line)) break;
@@ -189,7 +188,7 @@ void load_system_info(int group, const std::string& path) {
         return;
     } catch (const profile_link_error& e) {
         report_load_failure(path, std::max(line_no, 1),
-                            profile_load_error(code_overflow, e.what()));
+                            profile_load_error(profile_code_overflow, e.what()));
         return;
     }
     write_debug("load_system_info", "numlines=" + std::to_string(line_no));

@@ -11,8 +11,6 @@
 namespace vyx {
 namespace {
 
-const std::string crlf = "\r\n";
-
 class profile_out {
   public:
     explicit profile_out(int group) : g_(group) {}

@@ -21,8 +21,6 @@
 namespace vyx {
 namespace {
 
-const std::string crlf = "\r\n";
-
 void show_signon_error(const std::string& text) {
     msg_request r;
     r.text = "Signon failed" + crlf + text;

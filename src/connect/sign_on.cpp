@@ -39,7 +39,6 @@
 namespace vyx {
 namespace {
 
-const std::string crlf = "\r\n";
 constexpr int out_conn_len = 500;
 
 bool contains_ci(const std::string& text, const std::string& word) {

@@ -15,13 +15,13 @@
 #include "core/host.h"
 #include "core/state.h"
 #include "core/sys_errors.h"
+#include "core/text_basics.h"
 #include "platform/ini_store.h"
 #include "platform/system.h"
 
 namespace vyx {
 namespace {
 
-const std::string crlf = "\r\n";
 // The exit code of a thread that has not ended yet.
 constexpr int still_active = 259;
 

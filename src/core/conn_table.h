@@ -101,6 +101,20 @@ inline bool valid_dbnum(int dbnum) {
 inline bool conn_in_use(int dbnum) {
     return valid_dbnum(dbnum) && !conns[dbnum].conn_name.empty();
 }
+// The record of a connection number; null for a number out of range.
+inline const conn_info* conn_of(int dbnum) {
+    return valid_dbnum(dbnum) ? &conns[static_cast<std::size_t>(dbnum)] : nullptr;
+}
+// The connection's name ("" for a number out of range or a free slot).
+inline std::string conn_name_of(int dbnum) {
+    const conn_info* c = conn_of(dbnum);
+    return c ? c->conn_name : "";
+}
+// The connection's DBMS type ("" for a number out of range).
+inline std::string dbms_of(int dbnum) {
+    const conn_info* c = conn_of(dbnum);
+    return c ? c->dbms_type : "";
+}
 
 // Clears all 20 records.
 void reset_conn_table();

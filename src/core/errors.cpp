@@ -18,8 +18,6 @@
 namespace vyx {
 namespace {
 
-const std::string crlf = "\r\n";
-
 // True when the message names one of the program's component files.
 bool names_component_file(const std::string& msg) {
     if (msg.find(".dll") != std::string::npos || msg.find(".ocx") != std::string::npos) return true;

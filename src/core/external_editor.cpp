@@ -14,6 +14,7 @@
 #include "core/host.h"
 #include "core/options.h"
 #include "core/state.h"
+#include "core/text_basics.h"
 #include "platform/system.h"
 
 extern char** environ;
@@ -22,8 +23,6 @@ namespace vyx {
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string crlf = "\r\n";
 
 std::string editor_setting() {
     if (!editor_path.empty()) return editor_path;

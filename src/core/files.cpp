@@ -19,6 +19,7 @@
 #include "core/host.h"
 #include "core/options.h"
 #include "core/state.h"
+#include "core/text_basics.h"
 #include "core/text_helpers.h"
 #include "core/utf8.h"
 #include "platform/system.h"
@@ -32,7 +33,6 @@ namespace {
 // exists keeps its mode.
 constexpr mode_t private_file_mode = 0600;
 
-const std::string crlf = "\r\n";
 const std::string utf16_mark = "\xFF\xFE";
 // U+FEFF in UTF-8: the mark of a UTF-8 file, and the character that
 // becomes FF FE in UTF-16LE.

@@ -8,6 +8,11 @@
 
 namespace vyx {
 
+// The seconds from t to now.
+inline double secs_since(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
 class phase_timer {
   public:
     using clock_type = std::chrono::steady_clock;

@@ -19,12 +19,7 @@
 namespace vyx {
 namespace {
 
-const std::string crlf = "\r\n";
 const std::string escape_marker = "<vyxesc>";
-
-std::string dbms_of(int dbnum) {
-    return valid_dbnum(dbnum) ? conns[static_cast<std::size_t>(dbnum)].dbms_type : "";
-}
 
 bool needs_escape_char(char c) {
     return c == ',' || c == '\'' || c == '"' || c == '(' || c == ')' || c == ';' || c == '\r' ||

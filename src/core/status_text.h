@@ -13,4 +13,9 @@ class status_text {
     virtual std::string text() const = 0;
 };
 
+// Shows the text where a status line is given (s may be null).
+inline void show_status(status_text* s, const std::string& text) {
+    if (s) s->set_text(text);
+}
+
 }  // namespace vyx

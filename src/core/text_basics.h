@@ -5,6 +5,12 @@
 
 namespace vyx {
 
+// The line break of every text the system writes.
+inline const std::string crlf = "\r\n";
+
+// "Not found" of every find on std::string and std::string_view.
+inline constexpr std::size_t npos = std::string::npos;
+
 // The number at the start of the text, after leading blanks (an optional
 // sign, then digits); 0 when there is none. "0050" gives 50, "12a" 12, "ab" 0.
 std::int64_t val_int(const std::string& text);

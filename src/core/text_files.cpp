@@ -16,6 +16,7 @@
 #include "core/host.h"
 #include "core/splitters.h"
 #include "core/state.h"
+#include "core/text_basics.h"
 #include "core/utf8.h"
 #include "platform/system.h"
 
@@ -23,8 +24,6 @@ namespace vyx {
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string crlf = "\r\n";
 
 // Copies src over dst through a file beside dst, so that a failed copy
 // leaves dst as it was; "" or the reason.

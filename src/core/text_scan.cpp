@@ -4,12 +4,11 @@
 #include <array>
 #include <vector>
 
+#include "core/text_basics.h"
 #include "core/utf8.h"
 
 namespace vyx {
 namespace {
-
-constexpr std::size_t npos = std::string::npos;
 
 // 0-based search for word from 0-based offset, exact or any case.
 std::size_t search(const std::string& text, const std::string& word, std::size_t from,

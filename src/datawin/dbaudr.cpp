@@ -39,7 +39,7 @@ enum col : int {
     c_desc,
     c_generic,
     c_where,
-    c_count = c_where
+    col_count = c_where
 };
 
 const char* const headings[] = {"From Table",  "To Table",  "From Cols", "To Cols",
@@ -91,7 +91,7 @@ dbaudr::dbaudr(QWidget* owner, int dbnum_in, const std::string& tname, bool from
 
     platform::grid_model& g = sgjoins->model();
     grid_init_styles(g, true, true);
-    for (int i = 0; i < c_count; ++i) g.add_column(headings[i], headings[i]);
+    for (int i = 0; i < col_count; ++i) g.add_column(headings[i], headings[i]);
     g.edit_appearance().editable = true;
     for (int i : {c_from, c_to})
         if (!called_from_dbagui) {
@@ -184,7 +184,7 @@ void dbaudr::load_udrs(bool do_resize) {
                                          r.description,
                                          r.generic ? "1" : "0",
                                          r.where_text};
-            for (int c = 0; c < c_count; ++c) g.set_cell(row, c + 1, cells[c]);
+            for (int c = 0; c < col_count; ++c) g.set_cell(row, c + 1, cells[c]);
             g.set_row_key(row, std::to_string(++n));
             r = join_rec{};
         }
@@ -219,7 +219,7 @@ bool dbaudr::save() {
                    "): From Cols and To Cols must name the same number of columns. The row is "
                    "not saved.");
             kept_row k;
-            for (int c = 1; c <= c_count; ++c) k.cells.push_back(std::string(g.cell(row, c)));
+            for (int c = 1; c <= col_count; ++c) k.cells.push_back(std::string(g.cell(row, c)));
             refused.push_back(k);
             continue;
         }
@@ -237,7 +237,7 @@ bool dbaudr::save() {
     // A refused row stays for the user to mend.
     for (const kept_row& k : refused) {
         const std::int32_t row = g.add_row();
-        for (int c = 1; c <= c_count; ++c)
+        for (int c = 1; c <= col_count; ++c)
             g.set_cell(row, c, k.cells[static_cast<std::size_t>(c - 1)]);
         g.set_row_key(row, "*");
     }

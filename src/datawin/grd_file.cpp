@@ -10,6 +10,7 @@
 #include "core/host.h"
 #include "core/options.h"
 #include "core/state.h"
+#include "core/text_basics.h"
 #include "datawin/totals.h"
 #include "platform/grid_value.h"
 
@@ -18,8 +19,6 @@ namespace vyx {
 using platform::grid_model;
 
 namespace {
-
-const std::string crlf = "\r\n";
 
 void say(status_text* status, const std::string& text) {
     if (status) status->set_text(text);

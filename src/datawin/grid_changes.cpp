@@ -15,10 +15,6 @@ namespace {
 constexpr int sql_timestamp_odbc2 = 11, sql_type_timestamp = 93;
 const std::string auto_marker = "(auto)";
 
-std::string dbms_of(int dbnum) {
-    return valid_dbnum(dbnum) ? conns[static_cast<std::size_t>(dbnum)].dbms_type : "";
-}
-
 std::int32_t grid_col_of_key(const platform::grid_model& grid, const std::string& key) {
     return key.empty() ? 0 : grid.find_column(key);
 }

@@ -40,17 +40,7 @@
 namespace vyx {
 namespace {
 
-const std::string crlf = "\r\n";
 constexpr int sql_date = 9, sql_time = 10, sql_timestamp = 11, sql_bit = -7, sql_varbinary = -3;
-
-const conn_info* conn_of(int dbnum) {
-    return valid_dbnum(dbnum) ? &conns[static_cast<std::size_t>(dbnum)] : nullptr;
-}
-
-std::string dbms_of(int dbnum) {
-    const conn_info* c = conn_of(dbnum);
-    return c ? c->dbms_type : "";
-}
 
 std::string column_name(const row_context& ctx, const row_item& item) {
     return quote_name(ctx.dbnum, item.col.table_col);

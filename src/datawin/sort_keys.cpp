@@ -19,7 +19,7 @@ double leading_number(std::string_view v) {
 
 // "NULL" in any letter case or "(null)" (is_null_text without a copy: this
 // runs once per row of a sort).
-bool null_text(std::string_view v) {
+bool is_null_word(std::string_view v) {
     if (v == "(null)") return true;
     if (v.size() != 4) return false;
     constexpr std::string_view word = "null";
@@ -31,7 +31,7 @@ bool null_text(std::string_view v) {
 }  // namespace
 
 std::optional<double> typed_sort_key(char cls, std::string_view value) {
-    if (null_text(value)) return std::nullopt;
+    if (is_null_word(value)) return std::nullopt;
     if (cls == 'N') return leading_number(value);
     if (cls == 'D' || cls == 'T') return platform::parse_date(value).value_or(0);
     return std::nullopt;

@@ -42,12 +42,6 @@
 namespace vyx {
 namespace {
 
-const std::string crlf = "\r\n";
-
-void show(status_text* s, const std::string& text) {
-    if (s) s->set_text(text);
-}
-
 void fail(sql_run& r, const std::string& text) {
     r.c.ok = false;
     r.c.msg = text;
@@ -236,7 +230,7 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
         c.sql = subst_parm_markers(c.dbnum, c.sql, query_parm_values, used, show_stmt);
     }
     c.sql = rewrite_unicode_literals(c.dbnum, c.sql, c.internal, c.parms_given, query_parm_values);
-    if (c.show_progress) show(c.status, "Preparing SQL - please wait");
+    if (c.show_progress) show_status(c.status, "Preparing SQL - please wait");
     // A result that may stay open for Get More Rows is cut by the fetch loop
     // alone: a limit handed to the driver would leave it nothing to go on with.
     std::int32_t max_rows_given =
@@ -269,7 +263,7 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
         return;
     }
     if (!direct) {
-        if (c.show_progress) show(c.status, "Processing SQL - please wait");
+        if (c.show_progress) show_status(c.status, "Processing SQL - please wait");
         bool file_failed = false;
         err = SQLExec(c.dbnum, *c.stmt, count, &ui, ask_safe_update(c.dbnum, r.kind), debug_on,
                       false, file_failed);
@@ -343,8 +337,8 @@ bool new_statement(sql_run& r, bool& keep_for_caller) {
             return false;
         }
         run_db2_clp(
-            c.dbnum, c.sql.substr(5), [&c](const std::string& t) { show(c.status, t); }, true, "",
-            batch_mode);
+            c.dbnum, c.sql.substr(5), [&c](const std::string& t) { show_status(c.status, t); },
+            true, "", batch_mode);
         pending_output_mode.clear();
         c.msg = last_sql_error;
         return false;

@@ -8,6 +8,7 @@
 #include "core/grid_columns.h"
 #include "core/host.h"
 #include "core/options.h"
+#include "core/phase_timer.h"
 #include "core/plural_text.h"
 #include "core/result_grids.h"
 #include "core/startup.h"
@@ -29,10 +30,6 @@ using steady = std::chrono::steady_clock;
 struct loop_timing {
     double body = 0, grow = 0, set_data = 0, events = 0, resize = 0;
 };
-
-double since(steady::time_point t) {
-    return std::chrono::duration<double>(steady::now() - t).count();
-}
 
 void new_columns(grid_model& grid, int count, bool for_window) {
     grid.remove_all_columns();
@@ -148,7 +145,7 @@ bool every_hundred(grid_fetch& f, fill_state& s, status_text* progress, steady::
     if (!display_while_fetching && s.i == 100) grid.set_redraw(false);
     if (abort_flag) return true;
     if (w) {
-        double secs = since(start);
+        double secs = secs_since(start);
         if (secs > 1 && progress) w->set_message(progress->text());
         if (secs > 5 && !s.place_shown) {
             w->show_abort_place();
@@ -165,7 +162,7 @@ void store_row(grid_fetch& f, fill_state& s, int n) {
     if (s.i >= grid.row_count()) {
         auto t = timed ? steady::now() : steady::time_point{};
         grid.set_row_count(std::max(grown_rows(grid.row_count(), f.row_limit, f.append), s.i));
-        if (timed) s.timing.grow += since(t);
+        if (timed) s.timing.grow += secs_since(t);
     }
     auto t = timed ? steady::now() : steady::time_point{};
     std::string audit_line;
@@ -188,7 +185,7 @@ void store_row(grid_fetch& f, fill_state& s, int n) {
         }
         if (audit_row) audit_line += std::string(cell) + (k < n ? "," : "");
     }
-    if (timed) s.timing.set_data += since(t);
+    if (timed) s.timing.set_data += secs_since(t);
     if (audit_row) write_audit(f.dbnum, audit_line, false);
 }
 
@@ -216,9 +213,9 @@ std::string fill_rows(grid_fetch& f, fill_state& s, status_text* progress,
         if (s.i % 100 == 0) {
             auto e = debug_on ? steady::now() : steady::time_point{};
             aborted = every_hundred(f, s, progress, start);
-            if (debug_on) s.timing.events += since(e);
+            if (debug_on) s.timing.events += secs_since(e);
         }
-        if (debug_on) s.timing.body += since(body_start);
+        if (debug_on) s.timing.body += secs_since(body_start);
         if (aborted || s.j == f.row_limit) break;
         if (abort_flag) {
             aborted = true;
@@ -282,8 +279,8 @@ std::string get_data_odbc(grid_fetch& f) {
     grid.set_row_count(s.i);
     auto r = debug_on ? steady::now() : steady::time_point{};
     finish_grid_fill(grid, !s.first_paint, f.start_row);
-    if (debug_on) s.timing.resize = since(r);
-    fetch_loop_secs = since(start);
+    if (debug_on) s.timing.resize = secs_since(r);
+    fetch_loop_secs = secs_since(start);
     if (debug_on) trace_timing(s.timing);
     if (abort) abort(false);
     current_host().restore_cursor();

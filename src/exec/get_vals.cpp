@@ -22,10 +22,6 @@
 namespace vyx {
 namespace {
 
-void show(status_text* s, const std::string& t) {
-    if (s) s->set_text(t);
-}
-
 // The fetch of both pickers; cap: the most values added.
 void fill_values(int dbnum, const std::string& column, const list_target& list, status_text* status,
                  const abort_button& abort, const std::string& table, const std::string& where,
@@ -71,7 +67,7 @@ void fill_values(int dbnum, const std::string& column, const list_target& list, 
         report_error("get_vals", e);
         text = "Get Values failed with: " + last_sql_error;
     }
-    show(status, text);
+    show_status(status, text);
     current_host().restore_cursor();
     if (abort) abort(false);
 }
@@ -109,7 +105,7 @@ std::string get_vals_where(int dbnum, const std::string& column, const std::stri
 void get_vals(int dbnum, const std::string& column, const list_target& list, status_text* status,
               const abort_button& abort, const std::string& table, const std::string& where,
               std::int32_t max_values, const std::string& type_name) {
-    show(status, "Getting values for column");
+    show_status(status, "Getting values for column");
     fill_values(dbnum, column, list, status, abort, table, where, max_values, type_name,
                 max_values);
 }

@@ -18,7 +18,6 @@
 namespace vyx {
 namespace {
 
-const std::string crlf = "\r\n";
 const std::string enc_marker = "<vyxenc>";
 constexpr std::int64_t large_file = 100000;
 

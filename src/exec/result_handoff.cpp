@@ -6,6 +6,7 @@
 #include "core/history_entry.h"
 #include "core/options.h"
 #include "core/result_grids.h"
+#include "core/text_basics.h"
 #include "core/text_helpers.h"
 #include "exec/exec_hooks.h"
 #include "exec/exec_state.h"
@@ -19,12 +20,6 @@
 
 namespace vyx {
 namespace {
-
-const std::string crlf = "\r\n";
-
-void show(status_text* s, const std::string& text) {
-    if (s) s->set_text(text);
-}
 
 std::string secs_text() {
     float secs = static_cast<float>(exec_secs + fetch_secs + fetch_loop_secs);
@@ -49,7 +44,7 @@ void export_result(sql_run& r, const std::string& mode, const std::string& name)
     if (mode == "FP" && !export_options_missing().empty()) {
         c.ok = false;
         c.msg = export_options_missing();
-        show(c.status, c.msg);
+        show_status(c.status, c.msg);
         return;
     }
     if (mode == "FP" && !(exec_hooks().export_prepared && exec_hooks().export_prepared())) {
@@ -90,14 +85,14 @@ void export_result(sql_run& r, const std::string& mode, const std::string& name)
     if (!confirmed) {
         c.ok = false;
         c.msg = "Cancel was selected from the Export Data window";
-        show(c.status, c.msg);
+        show_status(c.status, c.msg);
         return;
     }
-    if (c.show_progress) show(c.status, "Fetching data - please wait");
+    if (c.show_progress) show_status(c.status, "Fetching data - please wait");
     std::string message = run_writer();
     c.ok = h.ok;
     r.collected += message;
-    show(c.status, message + " (" + secs_text() + " secs)");
+    show_status(c.status, message + " (" + secs_text() + " secs)");
 }
 
 // Step 11: what the Data Display window is told.
@@ -193,7 +188,7 @@ void hand_off_result(sql_run& r) {
         return;
     }
     if (w) current_data_window = w;
-    show(c.status, "Fetching data - please wait");
+    show_status(c.status, "Fetching data - please wait");
     grid_fetch f;
     f.dbnum = c.dbnum;
     f.st = c.stmt.get();
@@ -213,7 +208,7 @@ void hand_off_result(sql_run& r) {
     c.kept_open = f.limit_hit && c.keep_open_allowed;
     c.grid->edit_appearance().visible = true;
     std::string status = message + " (" + secs_text() + " secs)";
-    show(c.status, status);
+    show_status(c.status, status);
     cancel_hide();
     if (w) tell_window(r, *w, name, status, appended);
     collect_warnings(r);

@@ -25,8 +25,6 @@
 namespace vyx {
 namespace {
 
-const std::string crlf = "\r\n";
-
 // Step 1: the markers of a procedure call (or, when asked, of any
 // statement) take their descriptions and values from proc_parms.
 void take_defined_parms() {

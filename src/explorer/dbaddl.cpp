@@ -51,7 +51,7 @@ QRadioButton* const* pair_in(QWidget* owner, QLayout* layout, const QString& tit
     return out;
 }
 
-QPointer<dbaddl> the_window;
+QPointer<dbaddl> the_dbaddl;
 
 }  // namespace
 
@@ -291,18 +291,18 @@ std::string dbaddl::generate() {
 }
 
 dbaddl* show_simple_ddl(dbatab* f) {
-    if (!the_window) {
-        the_window = new dbaddl(main_mdi());
-        the_window->setWindowFlag(Qt::Window);
+    if (!the_dbaddl) {
+        the_dbaddl = new dbaddl(main_mdi());
+        the_dbaddl->setWindowFlag(Qt::Window);
     }
     explorer_session& s = f->session();
     std::string tabtype;
     for (const explorer_type_node& n : s.type_nodes())
         if (n.position == s.menu1_sel) tabtype = n.objtype;
-    the_window->setvars(f, s.dbnum, tabtype, s.creator, s.creator_id);
-    the_window->show();
-    the_window->raise();
-    return the_window;
+    the_dbaddl->setvars(f, s.dbnum, tabtype, s.creator, s.creator_id);
+    the_dbaddl->show();
+    the_dbaddl->raise();
+    return the_dbaddl;
 }
 
 }  // namespace vyx

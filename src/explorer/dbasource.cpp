@@ -40,7 +40,7 @@ namespace vyx {
 namespace {
 
 const std::string gen_filter = "All Files (*.*)|*.*|Gen Files (*.gen)|*.gen";
-QPointer<dbasource> the_window;
+QPointer<dbasource> the_dbasource;
 
 // Asks before replacing an existing file: false when the answer is No.
 bool may_replace(const std::string& path) {
@@ -292,14 +292,14 @@ void dbasource::closeEvent(QCloseEvent* event) {
 }
 
 dbasource* show_generate_text(dbatab* f, int dbnum) {
-    if (!the_window) {
-        the_window = new dbasource(main_mdi());
-        the_window->setWindowFlag(Qt::Window);
+    if (!the_dbasource) {
+        the_dbasource = new dbasource(main_mdi());
+        the_dbasource->setWindowFlag(Qt::Window);
     }
-    the_window->setvars(f, dbnum);
-    the_window->show();
-    the_window->raise();
-    return the_window;
+    the_dbasource->setvars(f, dbnum);
+    the_dbasource->show();
+    the_dbasource->raise();
+    return the_dbasource;
 }
 
 }  // namespace vyx

@@ -77,8 +77,7 @@
 namespace vyx {
 namespace {
 
-constexpr int explorer_slot = 5;  // window kind of the position table
-constexpr int role_key = Qt::UserRole;
+using namespace dbatab_parts;
 constexpr int role_tag = Qt::UserRole + 1;
 constexpr int max_object_actions = 50;  // admin actions listed for an object type
 

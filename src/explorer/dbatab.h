@@ -38,6 +38,12 @@ class QTreeWidgetItem;
 
 namespace vyx {
 
+// Shared by the explorer window's files.
+namespace dbatab_parts {
+inline constexpr int explorer_slot = 5;  // window kind of the position table
+inline constexpr int role_key = Qt::UserRole;
+}  // namespace dbatab_parts
+
 namespace platform {
 class grid_widget;
 }

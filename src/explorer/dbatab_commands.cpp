@@ -80,8 +80,7 @@
 namespace vyx {
 namespace {
 
-constexpr int explorer_slot = 5;  // window kind of the position table
-constexpr int role_key = Qt::UserRole;
+using namespace dbatab_parts;
 
 // Favourites pointing to a file follow it when it is renamed and go when it
 // is deleted. The favourites store connects here.

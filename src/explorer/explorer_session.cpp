@@ -31,8 +31,6 @@
 namespace vyx {
 namespace {
 
-const std::string crlf = "\r\n";
-
 // The value of cell (row, col) with the picture's room before a name and
 // blanks at the end taken off.
 std::string cell_text(const platform::grid_model& grid, std::int32_t row, std::int32_t col) {

@@ -13,7 +13,6 @@
 namespace vyx {
 namespace {
 
-const std::string crlf = "\r\n";
 const std::string rule(60, '-');
 
 bool view_head_from_columns(const std::string& dbms_type) {

@@ -16,8 +16,6 @@ namespace vyx {
 
 namespace {
 
-const std::string crlf = "\r\n";
-
 // Pieces of a pair line: at most 20, each "key" and "value" with the
 // value's quotes already taken off.
 struct pair_piece {

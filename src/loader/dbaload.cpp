@@ -86,11 +86,9 @@ void load_file_list(QComboBox* cmb, const std::vector<std::string>& list) {
     cmb->setEditText(t);
 }
 
-const auto& kind_words = load_source_kinds;
-
 int kind_index(const std::string& k) {
     for (int i = 0; i < 4; ++i)
-        if (k == kind_words[i]) return i;
+        if (k == load_source_kinds[i]) return i;
     return 0;
 }
 
@@ -388,7 +386,7 @@ void dbaload::nodeclick(const std::string& k0) {
     frames->setCurrentIndex(i);
     QTreeWidgetItem* root = tvsource->topLevelItem(0);
     if (root && root->child(i)) tvsource->setCurrentItem(root->child(i));
-    load_opts.source = kind_words[i];
+    load_opts.source = load_source_kinds[i];
     reset_source();
 }
 

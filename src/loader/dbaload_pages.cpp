@@ -45,8 +45,6 @@ QLineEdit* small_box(QWidget* parent, int width = 70) {
     return b;
 }
 
-const auto& kind_words = load_source_kinds;
-
 }  // namespace
 
 dbaload::dbaload(QWidget* parent) : QDialog(parent) {
@@ -120,7 +118,7 @@ QWidget* dbaload::build_source_page() {
     const char* texts[] = {"File", "Excel Worksheet", "Table", "Query"};
     for (int i = 0; i < 4; ++i) {
         auto* node = new QTreeWidgetItem(root, {tr(texts[i])});
-        node->setData(0, Qt::UserRole, kind_words[i]);
+        node->setData(0, Qt::UserRole, load_source_kinds[i]);
     }
     tvsource->expandAll();
     row->addWidget(tvsource);

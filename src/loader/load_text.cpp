@@ -20,10 +20,6 @@ namespace vyx {
 
 namespace {
 
-std::string dbms_of(int dbnum) {
-    return valid_dbnum(dbnum) ? conns[dbnum].dbms_type : "";
-}
-
 // Source and target name the same table: the same connection, and the same
 // owner and name as the target DBMS resolves them (letter case does not
 // count unless a part is quoted).

@@ -17,8 +17,6 @@
 namespace vyx {
 namespace {
 
-using odbc_detail::crlf;
-
 // The message cut at its first zero character and trimmed.
 std::string clean_message(std::string msg) {
     size_t nul = msg.find('\0');

@@ -23,8 +23,6 @@
 namespace vyx {
 namespace {
 
-using odbc_detail::crlf;
-
 std::string handle_text(const statement& st) {
     return std::to_string(reinterpret_cast<std::uintptr_t>(st.handle()));
 }

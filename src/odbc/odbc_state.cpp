@@ -3,6 +3,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include "core/phase_timer.h"
 #include "core/startup.h"
 
 namespace vyx {
@@ -26,10 +27,6 @@ void free_henv() {
     if (!henv) return;
     SQLFreeHandle(SQL_HANDLE_ENV, henv);
     henv = nullptr;
-}
-
-double secs_since(std::chrono::steady_clock::time_point t) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }
 
 void alloc_fetch_buffers() {

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-namespace vyx::odbc_detail {
+#include "core/text_basics.h"
 
-inline const std::string crlf = "\r\n";
+namespace vyx::odbc_detail {
 
 // The standard name of an ODBC SQL type code ("VARCHAR", "INTEGER" ...), or
 // the code as decimal text when it has none.

@@ -35,10 +35,6 @@ constexpr std::int32_t int32_max = std::numeric_limits<std::int32_t>::max();
 // values instead of from its description.
 constexpr SQLLEN value_sized_from = 256;
 
-std::string dbms_of(int dbnum) {
-    return valid_dbnum(dbnum) ? conns[dbnum].dbms_type : "";
-}
-
 SQLSMALLINT direction_code(int io) {
     return io == 4 ? SQL_PARAM_OUTPUT : io == 2 ? SQL_PARAM_INPUT_OUTPUT : SQL_PARAM_INPUT;
 }

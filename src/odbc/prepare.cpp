@@ -189,7 +189,7 @@ std::string prepare_allocated(int dbnum, int group, statement& st, const std::st
     for (const diag_record& d : r.diags) resource_warning |= d.state == "01616";
     if (r.rc == SQL_SUCCESS_WITH_INFO && resource_warning && !batch_mode) {
         cancel_hide();
-        if (ask("Warning: you have exceeded a resource limit threshold. " + odbc_detail::crlf +
+        if (ask("Warning: you have exceeded a resource limit threshold. " + crlf +
                     "Do you wish to continue processing your SQL?",
                 msg_buttons::yes_no, msg_answer::yes) == msg_answer::no) {
             failed = true;

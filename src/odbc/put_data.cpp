@@ -151,7 +151,7 @@ std::string SQLPutData_from_file(int dbnum, statement& st, const std::string& pa
                                  std::int32_t col_size, std::int16_t ctype) {
     SQLHSTMT h = st.handle();
     std::unique_ptr<std::FILE, file_closer> file(std::fopen(path.c_str(), "rb"));
-    if (!file) return "Cannot open file " + path + odbc_detail::crlf + platform::errno_text(errno);
+    if (!file) return "Cannot open file " + path + crlf + platform::errno_text(errno);
     long size = file_size_of(file.get());
     if (debug_on)
         write_debug("SQLPutData_from_file", path, "ColSize=" + std::to_string(col_size),

@@ -14,8 +14,6 @@
 namespace vyx {
 namespace {
 
-using odbc_detail::crlf;
-
 // A failed first write switches auditing off (and says so once): the
 // closing blank line is written only while auditing is still on.
 void audit_pair(int dbnum, const std::string& line) {

@@ -170,7 +170,7 @@ std::string hex_dump_text(const std::string& text) {
         codes += buf;
         chars += odbc_detail::from_utf16(&c, 1) + " ";
     }
-    return codes + odbc_detail::crlf + chars;
+    return codes + crlf + chars;
 }
 
 }  // namespace vyx

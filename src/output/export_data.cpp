@@ -14,6 +14,7 @@
 #include "core/host.h"
 #include "core/names.h"
 #include "core/options.h"
+#include "core/phase_timer.h"
 #include "core/plural_text.h"
 #include "core/startup.h"
 #include "core/state.h"
@@ -34,10 +35,6 @@ namespace {
 
 using steady = std::chrono::steady_clock;
 namespace fs = std::filesystem;
-
-double secs_from(steady::time_point t) {
-    return std::chrono::duration<double>(steady::now() - t).count();
-}
 
 // The output file could not be opened; err is the system's errno.
 struct open_failure : std::runtime_error {
@@ -351,7 +348,7 @@ void export_driver::progress(std::int64_t rows_read, std::int64_t& since_report)
     if (!call_.status) return;
     if (rows_read == 1) call_.status->set_text(label_);
     if (since_report < 100) return;
-    auto secs = static_cast<std::int64_t>(secs_from(start_));
+    auto secs = static_cast<std::int64_t>(secs_since(start_));
     std::int32_t limit = export_opts.maxrows;
     call_.status->set_text(label_ + ". " + std::to_string(rows_read) + " rows processed so far (" +
                            std::to_string(secs) + " secs, " +
@@ -361,7 +358,7 @@ void export_driver::progress(std::int64_t rows_read, std::int64_t& since_report)
 }
 
 std::string export_driver::rate_text(std::int64_t rows) const {
-    double secs = secs_from(start_);
+    double secs = secs_since(start_);
     if (secs <= 0) secs = 0.1;
     return " (" + std::to_string(static_cast<std::int64_t>(rows / secs)) + " rows/sec)";
 }
@@ -375,7 +372,7 @@ void export_driver::normal_ending() {
         !job_.to_text)
         write_texts(o.etext, job_.rows_exported);
     form_->after_text(job_);
-    export_secs = secs_from(start_);
+    export_secs = secs_since(start_);
     if (last_err_msg.empty()) {
         std::string count = plural_text("row", job_.rows_exported);
         std::string target = job_.to_text ? "SQL Window" : job_.file;
@@ -451,13 +448,13 @@ void export_driver::finishing(bool normal) {
     std::error_code ec;
     for (const std::string& f : temp_lob_files_) fs::remove(f, ec);
     if (debug_on)
-        write_debug("Export timing info: Elapsed=" + std::to_string(secs_from(start_)),
+        write_debug("Export timing info: Elapsed=" + std::to_string(secs_since(start_)),
                     "Fetch=" + std::to_string(fetch_call_secs),
                     "Convert=" + std::to_string(convert_secs),
                     "SQLGetData=" + std::to_string(getone_secs));
     if (call_.abort_button && !batch_mode) call_.abort_button(false);
     abort_flag = false;
-    export_secs = secs_from(start_);
+    export_secs = secs_since(start_);
     if (!job_.success) o.export_msg = last_err_msg;
     call_.success = job_.success;
     call_.query_name = job_.query_name;

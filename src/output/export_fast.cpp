@@ -7,6 +7,7 @@
 
 #include "core/errors.h"
 #include "core/host.h"
+#include "core/phase_timer.h"
 #include "core/plural_text.h"
 #include "core/state.h"
 #include "odbc/diag.h"
@@ -22,10 +23,6 @@ namespace vyx {
 namespace {
 
 using steady = std::chrono::steady_clock;
-
-double secs_from(steady::time_point t) {
-    return std::chrono::duration<double>(steady::now() - t).count();
-}
 
 class fast_export {
   public:
@@ -139,7 +136,7 @@ class fast_export {
     void progress() {
         if (rows_ % 100 == 0) current_host().pump_events();
         if (rows_ % 1000 != 0 || !call_.status) return;
-        auto secs = static_cast<std::int64_t>(secs_from(start_));
+        auto secs = static_cast<std::int64_t>(secs_since(start_));
         std::int32_t limit = export_opts.maxrows;
         call_.status->set_text(
             "Fetching data. " + std::to_string(rows_) + " rows processed so far (" +
@@ -186,7 +183,7 @@ class fast_export {
     std::string finish() {
         export_options& o = export_opts;
         if (debug_on)
-            write_debug("Export timing info: Elapsed=" + std::to_string(secs_from(start_)),
+            write_debug("Export timing info: Elapsed=" + std::to_string(secs_since(start_)),
                         "Prepare=" + std::to_string(exec_secs),
                         "Fetch=" + std::to_string(fetch_call_secs));
         if (call_.abort_button) call_.abort_button(false);
@@ -206,7 +203,7 @@ class fast_export {
             call_.success = false;
             failed = true;
         }
-        export_secs = secs_from(start_);
+        export_secs = secs_since(start_);
         if (rows_ > 0) {
             double secs = export_secs <= 0 ? 0.1 : export_secs;
             last_err_msg +=

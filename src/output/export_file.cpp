@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/text_basics.h"
 #include "platform/system.h"
 
 namespace vyx {
@@ -17,7 +18,6 @@ namespace vyx {
 namespace {
 
 constexpr size_t buffer_size = 1 << 20;
-const std::string_view crlf = "\r\n";
 
 }  // namespace
 

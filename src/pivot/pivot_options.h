@@ -10,6 +10,11 @@
 #include <string>
 #include <vector>
 
+// The record has a member named slots, which Qt defines as a keyword: the
+// header may follow a Qt header.
+#pragma push_macro("slots")
+#undef slots
+
 namespace vyx {
 
 constexpr std::int16_t max_pivot_groups = 10;
@@ -55,3 +60,5 @@ std::string build_pivot_spec();
 std::string pivot_load_options(const std::string& spec);
 
 }  // namespace vyx
+
+#pragma pop_macro("slots")

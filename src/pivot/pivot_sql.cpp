@@ -7,6 +7,7 @@
 #include "core/arrays.h"
 #include "core/errors.h"
 #include "core/general.h"
+#include "core/text_basics.h"
 #include "core/text_helpers.h"
 #include "core/utf8.h"
 #include "pivot/grid_pivot.h"
@@ -20,8 +21,6 @@
 namespace vyx {
 
 namespace {
-
-const std::string crlf = "\r\n";
 
 std::string doubled(const std::string& text, char quote) {
     std::string out;

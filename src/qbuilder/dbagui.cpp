@@ -60,10 +60,6 @@ namespace vyx {
 
 namespace {
 
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
-
 constexpr int gui_slot = 7;
 constexpr int px_twips = 15;
 

@@ -50,10 +50,6 @@ namespace {
 
 using platform::grid_widget;
 
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
-
 const char* const join_type_texts[] = {"Inner", "Left Outer", "Right Outer", "Full Outer"};
 
 QPushButton* button(const char* text, QWidget* parent, QBoxLayout* into) {

@@ -23,16 +23,13 @@
 #include "qbuilder/qb_edit.h"
 #include "qbuilder/qb_joins.h"
 #include "qbuilder/qb_lists.h"
+#include "qbuilder/qb_model.h"
 #include "shell/form_setup.h"
 #include "shell/window_helpers.h"
 
 namespace vyx {
 
 namespace {
-
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
 
 QTableWidgetItem* item_of(QTableWidget* g, int row, int col) {
     QTableWidgetItem* it = g->item(row, col);

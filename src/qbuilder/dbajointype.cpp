@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/grid_columns.h"
+#include "core/text_basics.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "shell/forms.h"
@@ -22,8 +23,6 @@
 namespace vyx {
 
 namespace {
-
-const std::string crlf = "\r\n";
 
 using row3 = std::array<const char*, 3>;
 

@@ -23,14 +23,6 @@
 
 namespace vyx {
 
-namespace {
-
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
-
-}  // namespace
-
 dbasqlcol::dbasqlcol(query_model& m, int colid, bool groupquery, QWidget* parent)
     : QDialog(parent), m_(m), colid_(colid), groupquery_(groupquery) {
     setWindowTitle("Query Column");

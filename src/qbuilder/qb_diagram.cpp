@@ -30,10 +30,6 @@ constexpr double grip = 10;     // the sizing corner
 constexpr double stub = 200 / twips_per_px;
 constexpr double min_w = 90, min_h = title_h + 2 * row_h;
 
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
-
 double px(double twips) {
     return twips / twips_per_px;
 }

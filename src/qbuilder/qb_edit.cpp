@@ -22,10 +22,6 @@ namespace vyx {
 
 namespace {
 
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
-
 std::int16_t& seq_of(col_expr_rec& x, seq_kind k) {
     return k == seq_kind::order_by ? x.order_seq : x.group_seq;
 }

@@ -14,10 +14,6 @@
 namespace vyx {
 namespace {
 
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
-
 const std::string continuation = "\n         ";  // select-list lines go on in column 10
 constexpr std::size_t select_line_max = 60;
 

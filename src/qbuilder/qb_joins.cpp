@@ -13,10 +13,6 @@
 namespace vyx {
 namespace {
 
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
-
 // The operator seen from the other side; "" when it has no mirror.
 std::string mirror_op(const std::string& op) {
     if (op == "=" || op == "<>") return op;

@@ -21,10 +21,6 @@ namespace {
 
 const std::string no_text;
 
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
-
 }  // namespace
 
 query_model::query_model(int db)

@@ -27,6 +27,11 @@
 
 namespace vyx {
 
+// The model's positions are ints; its arrays take a size_t index.
+inline std::size_t at(int i) {
+    return static_cast<std::size_t>(i);
+}
+
 // One condition of WHERE or HAVING.
 struct where_rec {
     std::string colval;   // the value; the whole condition for a free-text one

@@ -22,12 +22,6 @@
 namespace vyx {
 namespace {
 
-constexpr auto npos = std::string::npos;
-
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
-
 constexpr int max_where_depth = 50;
 constexpr int max_list_items = 100;
 

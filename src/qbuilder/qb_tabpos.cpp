@@ -15,10 +15,6 @@
 namespace vyx {
 namespace {
 
-std::size_t at(int i) {
-    return static_cast<std::size_t>(i);
-}
-
 // The default position of slot k.
 tabpos_rec default_tabpos(int k) {
     static const int left[] = {10000, 2500, 5000, 100, 7500, 2500, 5000, 100, 7500, 10000};

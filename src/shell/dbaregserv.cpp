@@ -14,6 +14,7 @@
 #include "core/errors.h"
 #include "core/files.h"
 #include "core/host.h"
+#include "core/text_basics.h"
 #include "platform/qt_text.h"
 #include "platform/system.h"
 #include "shell/forms.h"
@@ -22,8 +23,6 @@
 
 namespace vyx {
 namespace {
-
-const std::string crlf = "\r\n";
 
 // Where a component library lies: beside the program, or in the build's
 // folder of that library.

@@ -5,13 +5,12 @@
 
 #include "core/errors.h"
 #include "core/status_text.h"
+#include "core/text_basics.h"
 #include "core/text_scan.h"
 #include "core/utf8.h"
 
 namespace vyx {
 namespace {
-
-const std::string crlf = "\r\n";
 
 void ordered(int& sl, int& sc, int& el, int& ec) {
     if (el < sl || (el == sl && ec < sc)) {

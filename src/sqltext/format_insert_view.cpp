@@ -9,8 +9,6 @@ namespace vyx::sqltext {
 
 namespace {
 
-constexpr auto npos = std::string::npos;
-
 // The parenthesised group that opens at or after from: its inside, and the
 // offset just past its ")"; false when there is none.
 bool paren_group(const std::string& text, std::size_t from, const sql_dialect& d,

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text_basics.h"
 #include "sqltext/sql_scanner.h"
 
 namespace vyx::sqltext {
@@ -13,7 +14,6 @@ struct format_refusal {
     std::string reason;  // completes "SQL not formatted, as "
 };
 
-inline const std::string crlf = "\r\n";
 inline const std::string indent9(9, ' ');
 
 // Limits of the layout.

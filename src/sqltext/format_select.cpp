@@ -14,11 +14,8 @@ namespace vyx {
 
 namespace {
 
-using sqltext::crlf;
 using sqltext::format_refusal;
 using sqltext::indent9;
-
-constexpr auto npos = std::string::npos;
 
 std::string blanks(std::size_t n) {
     return std::string(n, ' ');

@@ -18,7 +18,6 @@ namespace vyx {
 
 namespace {
 
-constexpr auto npos = std::string::npos;
 const std::array<const char*, 5> join_words{"outer", "inner", "left", "right", "full"};
 
 bool is_join_side(const std::string& word) {

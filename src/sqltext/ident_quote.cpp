@@ -86,10 +86,6 @@ std::string enclose(const std::string& name, char open, char close) {
     return out;
 }
 
-const conn_info* conn_of(int dbnum) {
-    return valid_dbnum(dbnum) ? &conns[dbnum] : nullptr;
-}
-
 // Why a name needs quoting apart from its first character and the
 // always-quote option (steps that need no connection come first).
 bool needs_quotes(int dbnum, const conn_info* c, const std::string& name, bool ignore_case) {

@@ -19,8 +19,6 @@ namespace vyx {
 
 namespace {
 
-constexpr auto npos = std::string::npos;
-
 const char* const union_message =
     "Your SQL consists of multiple Select statements Unioned together. VYX will only process "
     "the first Select statement";

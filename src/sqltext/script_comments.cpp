@@ -12,7 +12,6 @@ namespace vyx {
 
 namespace {
 
-constexpr auto npos = std::string::npos;
 const std::array<const char*, 3> counted_directives{"PARMS", "OUTPUT", "USE"};
 
 // The function word of a directive line: between "--vyx" and the first ","

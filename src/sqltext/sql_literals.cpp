@@ -19,14 +19,6 @@ namespace vyx {
 
 namespace {
 
-const conn_info* conn_of(int dbnum) {
-    return valid_dbnum(dbnum) ? &conns[dbnum] : nullptr;
-}
-
-std::string dbms_of(int dbnum) {
-    return valid_dbnum(dbnum) ? conns[dbnum].dbms_type : "";
-}
-
 bool is_null_value(const std::string& value, bool null_by_option) {
     if (null_by_option) return !null_text.empty() && value == null_text;
     return is_null_text(value);

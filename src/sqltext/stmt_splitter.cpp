@@ -9,6 +9,7 @@
 #include "core/options.h"
 #include "core/splitters.h"
 #include "core/startup.h"
+#include "core/text_basics.h"
 #include "core/utf8.h"
 #include "sqltext/sql_scanner.h"
 
@@ -16,20 +17,9 @@ namespace vyx {
 
 namespace {
 
-constexpr std::size_t npos = std::string_view::npos;
-
 bool is_word_char(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '#' ||
            c == '@' || (static_cast<unsigned char>(c) & 0x80);
-}
-
-enum class delim_mode { slash_line, go_line, none, character };
-
-delim_mode current_delim_mode() {
-    if (delim_slash) return delim_mode::slash_line;
-    if (delim_go) return delim_mode::go_line;
-    if (sql_delim.empty() || sql_delim == " ") return delim_mode::none;
-    return delim_mode::character;
 }
 
 // Where one line ends a statement, and where its "--" comment starts.
@@ -48,6 +38,13 @@ bool has_text(std::string_view s) {
 }
 
 }  // namespace
+
+delim_mode current_delim_mode() {
+    if (delim_slash) return delim_mode::slash_line;
+    if (delim_go) return delim_mode::go_line;
+    if (sql_delim.empty() || sql_delim == " ") return delim_mode::none;
+    return delim_mode::character;
+}
 
 // One call of get_next_sql_stmt: the statement buffer and the lexical state
 // that carries from line to line within the call.

@@ -18,6 +18,11 @@
 
 namespace vyx {
 
+// How the options in force end a statement: a line holding "/", a line
+// holding "go", nothing (one statement), or the delimiter character.
+enum class delim_mode { slash_line, go_line, none, character };
+delim_mode current_delim_mode();
+
 // A source of lines (the SQL window's editor, the explorer's query editor).
 class line_source {
   public:

@@ -10,8 +10,6 @@ namespace vyx {
 
 namespace {
 
-constexpr auto npos = std::string::npos;
-
 // The pieces of a text cut at delimiter outside quotes; pieces after the
 // first lose their leading blanks.
 std::vector<std::string> quoted_pieces(const std::string& text, const std::string& delimiter,

@@ -53,7 +53,6 @@
 namespace vyx {
 namespace {
 
-const std::string crlf = "\r\n";
 const std::string hist_filter = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
 // The window's entry in the position table.
 constexpr int hist_slot = 28;

@@ -15,6 +15,7 @@
 #include "core/grid_columns.h"
 #include "core/host.h"
 #include "core/option_groups.h"
+#include "core/text_basics.h"
 #include "exec/history_file.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
@@ -29,7 +30,6 @@
 namespace vyx {
 namespace {
 
-const std::string crlf = "\r\n";
 const std::string prochist_filter = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
 
 // Grid columns (from 1).

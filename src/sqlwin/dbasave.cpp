@@ -50,10 +50,8 @@
 namespace vyx {
 namespace {
 
-const std::string crlf = "\r\n";
-
 // Columns of the list: three shown, three hidden sort keys.
-enum { col_name, col_modified, col_size, col_name_key, col_date_key, col_size_key };
+enum { col_file, col_modified, col_size, col_file_key, col_date_key, col_size_key };
 
 std::string with_slash(const std::string& dir) {
     return dir.empty() || dir.back() == '/' ? dir : dir + "/";
@@ -81,9 +79,9 @@ dbasave::dbasave(QWidget* parent) : QDialog(parent) {
     lstfiles->setRootIsDecorated(false);
     lstfiles->setSortingEnabled(false);
     lstfiles->setUniformRowHeights(true);
-    for (int c : {col_name_key, col_date_key, col_size_key}) lstfiles->setColumnHidden(c, true);
+    for (int c : {col_file_key, col_date_key, col_size_key}) lstfiles->setColumnHidden(c, true);
     lstfiles->headerItem()->setTextAlignment(col_size, Qt::AlignRight | Qt::AlignVCenter);
-    lstfiles->setColumnWidth(col_name, platform::twips_to_px(this, 4410));
+    lstfiles->setColumnWidth(col_file, platform::twips_to_px(this, 4410));
     lstfiles->setColumnWidth(col_modified, platform::twips_to_px(this, 2646));
     lstfiles->setColumnWidth(col_size, platform::twips_to_px(this, 1764));
     lstfiles->header()->setSectionsClickable(true);
@@ -255,15 +253,15 @@ void dbasave::fill_list(const std::vector<dir_entry>& entries) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const dir_entry& e = entries[i];
         auto* item = new QTreeWidgetItem(lstfiles);
-        item->setText(col_name, to_q(e.name));
+        item->setText(col_file, to_q(e.name));
         item->setText(col_modified, to_q(e.modified));
         item->setText(col_size, to_q(e.size_text));
         item->setTextAlignment(col_size, Qt::AlignRight | Qt::AlignVCenter);
-        item->setText(col_name_key, to_q(e.name_key));
+        item->setText(col_file_key, to_q(e.name_key));
         item->setText(col_date_key, to_q(e.date_key));
         item->setText(col_size_key, to_q(e.size_key));
-        item->setData(col_name, Qt::UserRole, e.is_dir);
-        item->setIcon(col_name, e.is_dir ? icons.icon(QFileIconProvider::Folder)
+        item->setData(col_file, Qt::UserRole, e.is_dir);
+        item->setIcon(col_file, e.is_dir ? icons.icon(QFileIconProvider::Folder)
                                          : icons.icon(QFileInfo(to_q(file_dir + e.name))));
     }
 }
@@ -278,13 +276,13 @@ void dbasave::apply_sort() {
     for (int i = 0; i < lstfiles->topLevelItemCount(); ++i) {
         QTreeWidgetItem* it = lstfiles->topLevelItem(i);
         dir_entry e;
-        e.name = from_q(it->text(col_name));
+        e.name = from_q(it->text(col_file));
         e.modified = from_q(it->text(col_modified));
         e.size_text = from_q(it->text(col_size));
-        e.name_key = from_q(it->text(col_name_key));
+        e.name_key = from_q(it->text(col_file_key));
         e.date_key = from_q(it->text(col_date_key));
         e.size_key = from_q(it->text(col_size_key));
-        e.is_dir = it->data(col_name, Qt::UserRole).toBool();
+        e.is_dir = it->data(col_file, Qt::UserRole).toBool();
         entries.push_back(e);
     }
     sort_entries(entries, file_sort_key, file_sort_order);
@@ -294,7 +292,7 @@ void dbasave::apply_sort() {
 std::vector<std::string> dbasave::listed_names() const {
     std::vector<std::string> out;
     for (int i = 0; i < lstfiles->topLevelItemCount(); ++i)
-        out.push_back(from_q(lstfiles->topLevelItem(i)->text(col_name)));
+        out.push_back(from_q(lstfiles->topLevelItem(i)->text(col_file)));
     return out;
 }
 
@@ -340,14 +338,14 @@ void dbasave::show_sample() {
 
 void dbasave::item_click(QTreeWidgetItem* item) {
     if (!item) return;
-    if (item->data(col_name, Qt::UserRole).toBool()) {
+    if (item->data(col_file, Qt::UserRole).toBool()) {
         ro_updating_ = true;
         chkro->setChecked(false);
         chkro->setEnabled(false);
         ro_updating_ = false;
         return;
     }
-    const std::string name = from_q(item->text(col_name));
+    const std::string name = from_q(item->text(col_file));
     txtfname->setText(to_q(shown_file_name(name, from_q(cmbpatt->currentText()))));
     filename_change(name);
 }
@@ -355,8 +353,8 @@ void dbasave::item_click(QTreeWidgetItem* item) {
 void dbasave::item_double_click() {
     QTreeWidgetItem* item = lstfiles->currentItem();
     if (!item) return;
-    if (item->data(col_name, Qt::UserRole).toBool()) {
-        file_dir = with_slash(file_dir) + from_q(item->text(col_name)) + "/";
+    if (item->data(col_file, Qt::UserRole).toBool()) {
+        file_dir = with_slash(file_dir) + from_q(item->text(col_file)) + "/";
         clearfile();
         getFiles(file_dir, false, true);
         return;
@@ -510,9 +508,9 @@ void dbasave::set_mult_files() {
     file_count = 0;
     for (int i = 0; i < lstfiles->topLevelItemCount(); ++i) {
         QTreeWidgetItem* it = lstfiles->topLevelItem(i);
-        if (!it->isSelected() || it->data(col_name, Qt::UserRole).toBool()) continue;
+        if (!it->isSelected() || it->data(col_file, Qt::UserRole).toBool()) continue;
         ++file_count;
-        file_list += with_slash(file_dir) + from_q(it->text(col_name)) + '\0';
+        file_list += with_slash(file_dir) + from_q(it->text(col_file)) + '\0';
     }
 }
 

@@ -48,8 +48,6 @@
 namespace vyx {
 namespace {
 
-const std::string crlf = "\r\n";
-
 // The editor printed with a title line at the top of every page.
 class titled_printer : public QsciPrinter {
   public:

@@ -38,7 +38,6 @@
 namespace vyx {
 namespace {
 
-const std::string crlf = "\r\n";
 // The standard Open and Save dialogs' file types, the first preselected.
 const std::string query_file_filter =
     "SQL Files (*.sql)|*.sql|Text Files (*.txt)|*.txt|DDL Files (*.ddl)|*.ddl|All Files (*.*)|*.*";

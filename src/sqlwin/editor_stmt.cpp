@@ -15,6 +15,7 @@
 #include "exec/query_files.h"
 #include "shell/edit_helpers.h"
 #include "sqltext/sql_scanner.h"
+#include "sqltext/stmt_splitter.h"
 #include "sqlwin/sqlwin_state.h"
 
 namespace vyx {
@@ -33,15 +34,6 @@ struct line_marks {
     int length = 0;      // characters
     int last_text = -1;  // 0-based column of the last character that is not blank
 };
-
-enum class delim_mode { none, slash_line, go_line, character };
-
-delim_mode mode_in_force() {
-    if (delim_slash) return delim_mode::slash_line;
-    if (delim_go) return delim_mode::go_line;
-    if (sql_delim.empty() || sql_delim == " ") return delim_mode::none;
-    return delim_mode::character;
-}
 
 bool word_char(char c) {
     return is_sql_word_byte(static_cast<unsigned char>(c));
@@ -126,7 +118,7 @@ text_span sv_find_current_stmt(const text_editor& ed, int dbnum, status_text* st
     text_span span = whole_text(ed);
     try {
         const int cl = ed.caret_line(), cc = ed.caret_col();
-        const delim_mode mode = mode_in_force();
+        const delim_mode mode = current_delim_mode();
         std::vector<line_marks> marks = mark_lines(ed, dbnum, mode);
         if (cl < 0 || cl >= static_cast<int>(marks.size())) return span;
         const auto at = [&marks](int l) -> const line_marks& {

@@ -29,8 +29,6 @@
 namespace vyx {
 namespace {
 
-const std::string crlf = "\r\n";
-
 void say(status_text* status, const std::string& text) {
     if (status) status->set_text(text);
 }

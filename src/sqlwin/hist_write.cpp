@@ -16,8 +16,6 @@
 namespace vyx {
 namespace {
 
-const std::string crlf = "\r\n";
-
 std::vector<std::string> fields(const std::string& line) {
     std::vector<std::string> f;
     split_simple(line, "\x03", 11, f, true, true);

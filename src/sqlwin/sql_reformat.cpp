@@ -9,8 +9,6 @@
 namespace vyx {
 namespace {
 
-const std::string crlf = "\r\n";
-
 bool ends_with_semicolon(const std::string& text) {
     const std::string t = trim(text);
     return !t.empty() && t.back() == ';';

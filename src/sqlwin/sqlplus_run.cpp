@@ -11,12 +11,11 @@
 
 #include "core/conn_table.h"
 #include "core/state.h"
+#include "core/text_basics.h"
 #include "core/utf8.h"
 
 namespace vyx {
 namespace {
-
-const std::string crlf = "\r\n";
 
 // Writes text to a new file readable by the user alone; "" or the error.
 std::string write_private(const std::string& path, const std::string& text) {

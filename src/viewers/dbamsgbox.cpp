@@ -27,6 +27,7 @@
 #include "core/settings.h"
 #include "core/startup.h"
 #include "core/state.h"
+#include "core/text_basics.h"
 #include "core/unicode_fonts.h"
 #include "core/utf8.h"
 #include "exec/exec_hooks.h"
@@ -46,7 +47,6 @@ namespace vyx {
 
 namespace {
 
-const char* const crlf = "\r\n";
 const std::string mono_font = "Courier New";
 const std::string hex_mark = "hexmark";
 

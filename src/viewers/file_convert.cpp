@@ -6,12 +6,11 @@
 #include "core/encodings.h"
 #include "core/files.h"
 #include "core/host.h"
+#include "core/text_basics.h"
 
 namespace vyx {
 
 namespace {
-
-const char* const crlf = "\r\n";
 
 std::string status_word(file_conversion kind) {
     switch (kind) {

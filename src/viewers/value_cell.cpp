@@ -3,6 +3,7 @@
 #include "core/dirs.h"
 #include "core/files.h"
 #include "core/plural_text.h"
+#include "core/text_basics.h"
 #include "core/utf8.h"
 #include "platform/grid_model.h"
 
@@ -10,7 +11,6 @@ namespace vyx {
 
 namespace {
 constexpr std::int64_t sample_bytes = 100000;
-const char* const crlf = "\r\n";
 }  // namespace
 
 grid_moves grid_move_state(const platform::grid_model& grid) {

@@ -12,10 +12,6 @@ namespace vyx {
 
 namespace {
 
-std::string dbms_of(int dbnum) {
-    return valid_dbnum(dbnum) ? conns[dbnum].dbms_type : "";
-}
-
 // TO_DATE around a value; a quoted value's own quotes are doubled first.
 std::string to_date_sql(int dbnum, const std::string& text, bool quotes) {
     if (quotes && text.find('\'') != std::string::npos)

@@ -21,7 +21,7 @@
 namespace vyx {
 namespace {
 
-const char* const setup[] = {
+const char* const adm_setup[] = {
     "drop schema if exists adm_t cascade",
     "create schema adm_t",
     "create table adm_t.dept (dept_id integer primary key, dname varchar(30) not null)",
@@ -74,7 +74,7 @@ const char* const fingerprint[] = {
 class adm_pg : public test::admin_db_test {
   protected:
     bool start() {
-        if (!start_pg_admin(setup)) return false;
+        if (!start_pg_admin(adm_setup)) return false;
         return true;
     }
     void TearDown() override {

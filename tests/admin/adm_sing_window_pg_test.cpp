@@ -39,7 +39,7 @@
 namespace vyx {
 namespace {
 
-const char* const setup[] = {
+const char* const sing_setup[] = {
     "drop schema if exists adm_s cascade",
     "drop role if exists adm_s_role",
     "create schema adm_s",
@@ -53,7 +53,7 @@ const char* const setup[] = {
 class admsing_pg : public test::admin_db_test {
   protected:
     bool start() {
-        if (!start_pg_admin(setup)) return false;
+        if (!start_pg_admin(sing_setup)) return false;
         stmt_kind_table = {{"SELEC", "SEL"}, {"INSER", "INS"}, {"UPDAT", "UPD"}, {"DELET", "DEL"},
                            {"WITH", "SEL"},  {"CREAT", "CRE"}, {"DROP", "DRO"},  {"ALTER", "ALT"}};
         set_msgbox_viewer([this](const viewer_request& r) { shown.push_back(r.text); });

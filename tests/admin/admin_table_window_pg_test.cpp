@@ -43,7 +43,7 @@
 namespace vyx {
 namespace {
 
-const char* const setup[] = {
+const char* const table_setup[] = {
     "drop schema if exists adm_w cascade",
     "create schema adm_w",
     "create table adm_w.dept (dept_id integer primary key)",
@@ -60,7 +60,7 @@ const char* const setup[] = {
 class admtab_pg : public test::admin_db_test {
   protected:
     bool start() {
-        if (!start_pg_admin(setup)) return false;
+        if (!start_pg_admin(table_setup)) return false;
         resize_parms(30);
         set_msgbox_viewer([this](const viewer_request& r) { shown.push_back(r.text); });
         return true;
@@ -325,7 +325,7 @@ TEST_F(admtab_pg, the_explorer_offers_alter_for_a_table) {
     const std::string pg = test::pg_connection_string();
     if (pg.empty()) GTEST_SKIP() << "no PostgreSQL server";
     ASSERT_EQ(test::sign_on_with_profile(1, pg, "pgtest"), "");
-    for (const char* s : setup) run(1, s);
+    for (const char* s : table_setup) run(1, s);
     load_shipped(1, "postgresql_adm.cfg");
     install_admin_services();
     register_admin_table_window();
