@@ -164,7 +164,8 @@ std::string join_numbers(const std::vector<std::int16_t>& numbers, const std::st
 }
 
 bool is_null_text(const std::string& text) {
-    return iequals(text, "NULL") || text == "(null)";
+    static const std::string null_word = "NULL";
+    return (text.size() == 4 && iequals(text, null_word)) || text == "(null)";
 }
 
 std::string null_to_empty(const std::string& text) {
