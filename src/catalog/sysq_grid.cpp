@@ -25,6 +25,9 @@ namespace {
 
 const std::string setup_marker = "sysq:";
 
+// Rows filled between two looks at the windows' events.
+constexpr std::int32_t pump_rows = 64;
+
 std::vector<result_col_class> result_classes(int cols) {
     std::vector<result_col_class> out;
     for (int c = 1; c <= cols; ++c) {
@@ -105,7 +108,9 @@ void end_colinfo_grid(platform::grid_model& grid, std::int32_t rows, int mode,
     if (!filter.empty()) do_filter(filter, grid, ui.stat, -1, shown);
     grid.edit_appearance().tag = filter.empty() ? "0" : std::to_string(shown);
     grid.edit_appearance().max_col_width = 5000;
-    grid_autosize_cols(grid, 1.2);
+    // The explorer sizes the columns of a list it shows after its own filter
+    // (mode 2); a list that failed is sized here.
+    if (mode != 2 || !last_sql_error.empty()) grid_autosize_cols(grid, 1.2);
     set_db_rowheight(grid);
     // Mode 2 fills the explorer's middle grid, which keeps fixed heights.
     if (mode != 2 && variable_row_height) {
@@ -192,7 +197,10 @@ int disp_colinfo(int dbnum, platform::grid_model& grid, const std::string& sql,
                 ++rows;
                 if (rows >= grid.row_count()) grid.set_row_count(2 * rows + 10);
                 fill_row(grid, rows, f);
-                current_host().pump_events();
+                // The windows' events now and then: a look at them costs
+                // more than a row, and an abort still ends the fill within
+                // a few rows.
+                if (rows % pump_rows == 0) current_host().pump_events();
                 if (abort_flag) {
                     abort_flag = false;
                     last_sql_error =
