@@ -24,9 +24,12 @@ void set_cell_if(platform::grid_model& grid, std::int32_t row, std::int32_t col,
         grid.set_cell(row, col, text);
 }
 
+bool is_empty_cell(const std::string& value) {
+    return is_null_text(value) || (!null_text.empty() && value == null_text);
+}
+
 std::string cell_value(const std::string& value) {
-    if (is_null_text(value) || (!null_text.empty() && value == null_text)) return "";
-    return value;
+    return is_empty_cell(value) ? std::string() : value;
 }
 
 }  // namespace vyx

@@ -21,8 +21,11 @@ void finish_list_grid(platform::grid_model& grid, double factor);
 void set_cell_if(platform::grid_model& grid, std::int32_t row, std::int32_t col,
                  const std::string& text);
 
-// A fetched value as a display cell: the null texts ("NULL" in any case,
-// "(null)", the null-text option) become empty.
+// A fetched value that shows as an empty cell: the null texts ("NULL" in
+// any case, "(null)", the null-text option).
+bool is_empty_cell(const std::string& value);
+
+// A fetched value as a display cell: the null texts become empty.
 std::string cell_value(const std::string& value);
 
 // Five blanks: the room the object-type picture takes before a name.

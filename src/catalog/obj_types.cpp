@@ -1,6 +1,7 @@
 #include "catalog/obj_types.h"
 
 #include <array>
+#include <cctype>
 #include <string_view>
 
 #include "catalog/catalog_hooks.h"
@@ -31,15 +32,28 @@ bool is_number_text(const std::string& text) {
     return true;
 }
 
-std::string row_value(size_t col) {
-    return col < row_values.size() ? row_values[col] : std::string();
+const std::string& row_value(size_t col) {
+    static const std::string none;
+    return col < row_values.size() ? row_values[col] : none;
+}
+
+char upper_at(std::string_view t, size_t i) {
+    return i < t.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(t[i]))) : '\0';
+}
+
+// t starts with word (upper case) in any case.
+bool starts_upper(std::string_view t, std::string_view word) {
+    if (t.size() < word.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i)
+        if (upper_at(t, i) != word[i]) return false;
+    return true;
 }
 
 std::string code_by_xref(int dbgroup, int number) {
     if (!valid_group(dbgroup) || number < 1 || number > max_objxrefs) return "";
     const prof_objxref_entry& x = prof_objxref[dbgroup][number];
     if (x.number < 1 || x.number > 10) return "";
-    const std::string type_text = row_value(static_cast<size_t>(x.number));
+    const std::string& type_text = row_value(static_cast<size_t>(x.number));
     for (int k = 0; k < objxref_pairs && !x.keys[static_cast<size_t>(k)].empty(); ++k) {
         const std::string& prefix = x.keys[static_cast<size_t>(k)];
         if (iequals(type_text.substr(0, prefix.size()), prefix))
@@ -51,9 +65,12 @@ std::string code_by_xref(int dbgroup, int number) {
 }  // namespace
 
 std::string odbc_table_type_code(const std::string& table_type) {
-    const std::string t = to_upper(trim(table_type));
-    if (t.empty()) return "Z";
-    switch (t[0]) {
+    // Read in place, trimmed and in upper case: a list asks once a row.
+    std::string_view t = table_type;
+    const size_t first = t.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return "Z";
+    t = t.substr(first, t.find_last_not_of(" \t") - first + 1);
+    switch (upper_at(t, 0)) {
         case 'T':
         case 'W':
             return "T";
@@ -63,7 +80,7 @@ std::string odbc_table_type_code(const std::string& table_type) {
         case 'A':
             return "S";
         case 'S':
-            return t.rfind("SYN", 0) == 0 ? "S" : "T";
+            return starts_upper(t, "SYN") ? "S" : "T";
         case 'P':
             return "J";
         case 'L':
@@ -72,7 +89,7 @@ std::string odbc_table_type_code(const std::string& table_type) {
             return "NN";
         case 'B':
             // "BASE TABLE" (the standard's word for a table) is a table.
-            return t.rfind("BASE TABLE", 0) == 0 || (t.size() > 1 && t[1] == 'T') ? "T" : "Z";
+            return starts_upper(t, "BASE TABLE") || upper_at(t, 1) == 'T' ? "T" : "Z";
         default:
             return "Z";
     }

@@ -25,6 +25,9 @@ namespace {
 
 const std::string setup_marker = "sysq:";
 
+// Rows filled between two looks at the windows' events.
+constexpr std::int32_t pump_rows = 64;
+
 std::vector<result_col_class> result_classes(int cols) {
     std::vector<result_col_class> out;
     for (int c = 1; c <= cols; ++c) {
@@ -41,8 +44,9 @@ const prof_query* query_of(int dbnum, int queryno) {
 }
 
 // The format word of result column c ("" when the query has none).
-std::string col_format(const prof_query* q, int c) {
-    return q && c >= 1 && c <= max_query_cols ? q->cols[c].format : std::string();
+const std::string& col_format(const prof_query* q, int c) {
+    static const std::string none;
+    return q && c >= 1 && c <= max_query_cols ? q->cols[c].format : none;
 }
 
 void enable_abort(const sysq_ui& ui) {
@@ -56,22 +60,38 @@ struct code_style {
     std::string code, style;
 };
 
+// What the rows of one fill share: the list's columns and their format
+// words, and room for a cell's text.
+struct fill_context {
+    int dbnum = 0;
+    int group = 0;
+    int shown = 0;
+    std::vector<const std::string*> formats;  // [c], nullptr for none
+    const std::string* objtype = nullptr;
+    int mode = 0;
+    code_style last;
+    std::string text;
+};
+
 // Writes the current row (row_values) into grid row `row`.
-void fill_row(int dbnum, platform::grid_model& grid, std::int32_t row, int shown,
-              const prof_query* q, const std::string& objtype, int mode, code_style& last) {
-    const int group = conns[dbnum].profile_group;
-    for (int c = 1; c <= shown; ++c) {
-        std::string v = cell_value(row_values[static_cast<size_t>(c)]);
-        const std::string format = col_format(q, c);
-        if (!format.empty()) v = format_col_value(dbnum, v, format);
+void fill_row(platform::grid_model& grid, std::int32_t row, fill_context& f) {
+    for (int c = 1; c <= f.shown; ++c) {
+        const std::string& value = row_values[static_cast<size_t>(c)];
+        std::string_view v = is_empty_cell(value) ? std::string_view() : std::string_view(value);
+        if (const std::string* format = f.formats[static_cast<size_t>(c)]) {
+            f.text = format_col_value(f.dbnum, std::string(v), *format);
+            v = f.text;
+        }
         if (c == 1) {
-            const std::string code = get_obj_type_code(group, objtype, mode);
+            const std::string code = get_obj_type_code(f.group, *f.objtype, f.mode);
             if (!code.empty()) {
-                if (!last.known || last.code != code) {
-                    last = {true, code, object_style(grid, group, code)};
+                if (!f.last.known || f.last.code != code) {
+                    f.last = {true, code, object_style(grid, f.group, code)};
                 }
-                if (!last.style.empty()) grid.set_cell_style(row, 1, last.style);
-                v = picture_room + v;
+                if (!f.last.style.empty()) grid.set_cell_style(row, 1, f.last.style);
+                if (v.data() != f.text.data()) f.text.assign(v);
+                f.text.insert(0, picture_room);
+                v = f.text;
             } else {
                 grid.set_row_style(row, platform::style_name::normal);
             }
@@ -88,7 +108,9 @@ void end_colinfo_grid(platform::grid_model& grid, std::int32_t rows, int mode,
     if (!filter.empty()) do_filter(filter, grid, ui.stat, -1, shown);
     grid.edit_appearance().tag = filter.empty() ? "0" : std::to_string(shown);
     grid.edit_appearance().max_col_width = 5000;
-    grid_autosize_cols(grid, 1.2);
+    // The explorer sizes the columns of a list it shows after its own filter
+    // (mode 2); a list that failed is sized here.
+    if (mode != 2 || !last_sql_error.empty()) grid_autosize_cols(grid, 1.2);
     set_db_rowheight(grid);
     // Mode 2 fills the explorer's middle grid, which keeps fixed heights.
     if (mode != 2 && variable_row_height) {
@@ -151,11 +173,20 @@ int disp_colinfo(int dbnum, platform::grid_model& grid, const std::string& sql,
             set_db_rowheight(grid);
             enable_abort(ui);
             grid_clear_filter(grid);
-            const int shown = std::min(cursor.cols, static_cast<int>(grid.col_count()));
             const prof_query* q = query_of(dbnum, queryno);
+            fill_context f;
+            f.dbnum = dbnum;
+            f.group = conns[dbnum].profile_group;
+            f.shown = std::min(cursor.cols, static_cast<int>(grid.col_count()));
+            f.objtype = &objtype;
+            f.mode = mode;
+            f.formats.assign(static_cast<size_t>(f.shown) + 1, nullptr);
             bool raw_bits = false;
-            for (int c = 1; c <= shown; ++c) raw_bits = raw_bits || col_format(q, c) == "ascii";
-            code_style last_style;
+            for (int c = 1; c <= f.shown; ++c) {
+                const std::string& format = col_format(q, c);
+                if (!format.empty()) f.formats[static_cast<size_t>(c)] = &format;
+                raw_bits = raw_bits || format == "ascii";
+            }
             for (;;) {
                 std::string fetch_err;
                 int rc = sysq_fetch(dbnum, cursor, fetch_err, raw_bits);
@@ -165,8 +196,11 @@ int disp_colinfo(int dbnum, platform::grid_model& grid, const std::string& sql,
                 }
                 ++rows;
                 if (rows >= grid.row_count()) grid.set_row_count(2 * rows + 10);
-                fill_row(dbnum, grid, rows, shown, q, objtype, mode, last_style);
-                current_host().pump_events();
+                fill_row(grid, rows, f);
+                // The windows' events now and then: a look at them costs
+                // more than a row, and an abort still ends the fill within
+                // a few rows.
+                if (rows % pump_rows == 0) current_host().pump_events();
                 if (abort_flag) {
                     abort_flag = false;
                     last_sql_error =

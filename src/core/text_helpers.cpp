@@ -164,7 +164,10 @@ std::string join_numbers(const std::vector<std::int16_t>& numbers, const std::st
 }
 
 bool is_null_text(const std::string& text) {
-    return iequals(text, "NULL") || text == "(null)";
+    // Compared only when the length fits: every cell of a list is asked.
+    static const std::string null_word = "NULL", null_mark = "(null)";
+    return (text.size() == 4 && iequals(text, null_word)) ||
+           (text.size() == 6 && text == null_mark);
 }
 
 std::string null_to_empty(const std::string& text) {

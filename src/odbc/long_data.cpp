@@ -37,6 +37,12 @@ namespace {
 
 constexpr SQLLEN max_chunk = 100000;
 
+// The connection's database type; "" for no connection.
+const std::string& dbms_of(int dbnum) {
+    static const std::string none;
+    return valid_dbnum(dbnum) ? conns[dbnum].dbms_type : none;
+}
+
 // A byte buffer left uninitialised but for its first byte. The buffer of
 // the last value read is kept for the next one: a list reads many short
 // values into buffers of the column's size, and a fresh one for every cell
@@ -124,7 +130,7 @@ std::string chunk_text(int dbnum, const column_binding& cb, int type, const char
                        bool wide, const SQL_TIMESTAMP_STRUCT& ts, const SQL_DATE_STRUCT& d,
                        const SQL_TIME_STRUCT& t, double dv, const getone_options& o,
                        std::string* whole) {
-    std::string dbms = valid_dbnum(dbnum) ? conns[dbnum].dbms_type : "";
+    const std::string& dbms = dbms_of(dbnum);
     if (is_binary_type(type))
         return col_bytes_to_text(data, static_cast<size_t>(len), bin_display, o.raw, o.ebcdic,
                                  o.display ? display_hex_form(dbnum) : hex_form{}, nullptr, whole);
@@ -183,7 +189,7 @@ std::string SQLGetOne(int dbnum, statement& st, int col, std::int16_t& sql_type,
     SQLHSTMT h = st.handle();
     const column_binding& cb = st.cols[static_cast<size_t>(col)];
     const std::string& col_name = result_cols[static_cast<size_t>(col)].name;
-    std::string dbms = valid_dbnum(dbnum) ? conns[dbnum].dbms_type : "";
+    const std::string& dbms = dbms_of(dbnum);
     SQLLEN size = cb.bound_len;
     if (rows_fetched <= 1 && debug_on)
         write_debug(
@@ -244,7 +250,8 @@ std::string SQLGetOne(int dbnum, statement& st, int col, std::int16_t& sql_type,
     bool whole_value = o.whole_value || type == SQL_NUMERIC || type == SQL_DECIMAL;
 
     std::string value;
-    std::string whole;  // the bytes of a value read whole in memory
+    std::string whole;      // the bytes of a value read whole in memory
+    bool gathered = false;  // whole holds them
     lob_file file;
     bool file_open = false;
     SQLLEN r = 0;
@@ -321,6 +328,14 @@ std::string SQLGetOne(int dbnum, statement& st, int col, std::int16_t& sql_type,
                 break;
             }
         } else if (whole_value && into_buf) {
+            if (first && !more) {
+                // The whole value came at once (the common case of short
+                // values): its text is made from the buffer.
+                value =
+                    chunk_text(dbnum, cb, type, buf.data(), len, wide, ts, d, t, dv, o, whole_text);
+                break;
+            }
+            gathered = true;
             whole.append(buf.data(), static_cast<size_t>(len));
             if (dbms == "V") break;
         } else {
@@ -337,7 +352,7 @@ std::string SQLGetOne(int dbnum, statement& st, int col, std::int16_t& sql_type,
         }
         if (!more) break;
     }
-    if (success && r != SQL_NULL_DATA && !o.to_file && whole_value && target == buf.data())
+    if (success && r != SQL_NULL_DATA && !o.to_file && gathered)
         value = chunk_text(dbnum, cb, type, whole.data(), static_cast<SQLLEN>(whole.size()), wide,
                            ts, d, t, dv, o, whole_text);
     if (file_open && !file.close() && success) {

@@ -146,8 +146,15 @@ void grid_model::touch_position() {
 // ---- Interned texts ----
 
 std::uint32_t grid_model::intern(std::string_view text) {
-    auto it = pool_index_.find(std::string(text));
-    if (it != pool_index_.end()) return it->second;
+    // A grid holds a few styles and row keys as a rule, which a fill sets
+    // for every row: those are found without making a key string.
+    constexpr std::size_t looked_through = 16;
+    for (std::size_t i = 0; i < pool_.size() && i < looked_through; ++i)
+        if (pool_[i] == text) return static_cast<std::uint32_t>(i);
+    if (pool_.size() > looked_through) {
+        auto it = pool_index_.find(std::string(text));
+        if (it != pool_index_.end()) return it->second;
+    }
     auto index = static_cast<std::uint32_t>(pool_.size());
     pool_.emplace_back(text);
     pool_index_.emplace(std::string(text), index);

@@ -228,15 +228,17 @@ TEST_F(catalog_lists, object_lists_grow_their_grid_and_stop_on_abort) {
     EXPECT_EQ(grid_.row_count(), 2500);
     EXPECT_EQ(grid_.cell(2500, 1), "2500");
 
+    // The events are looked at every 64 rows: an abort pressed while row
+    // 100 is filled ends the list at row 128.
     grid_.set_row_count(0);
     aborting_host h;
     h.grid = &grid_;
-    h.after = 3;
+    h.after = 100;
     scoped_host scope(h);
     last_sql_error.clear();
     disp_colinfo(1, grid_, numbers, {}, 0, 3, "", err, {}, "");
-    EXPECT_EQ(last_sql_error, "Display aborted after fetching 3 rows");
-    EXPECT_EQ(grid_.row_count(), 3);
+    EXPECT_EQ(last_sql_error, "Display aborted after fetching 128 rows");
+    EXPECT_EQ(grid_.row_count(), 128);
     EXPECT_FALSE(abort_flag);
 }
 
