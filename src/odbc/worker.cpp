@@ -1,7 +1,5 @@
 #include "odbc/worker.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -71,12 +69,6 @@ namespace {
 // Idle worker threads, kept for the next call; joined at process end.
 class worker_pool {
   public:
-    // The workers allocate from the process's one arena: an arena of their
-    // own starts empty and grows from fresh pages the first time a driver
-    // needs much memory on it (SQLite sorts a list's rows in its first
-    // fetch), which took longer than the sort, while the calling thread
-    // waited with memory to spare.
-    worker_pool() { mallopt(M_ARENA_MAX, 1); }
     ~worker_pool() {
         for (auto& s : idle_) {
             {
