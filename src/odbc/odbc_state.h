@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/phase_timer.h"
+
 namespace vyx {
 
 // The ODBC 3 environment handle (SQLHENV), allocated once by the main
@@ -55,9 +57,6 @@ inline double exec_secs = 0, fetch_secs = 0, fetch_call_secs = 0, convert_secs =
               getdata_secs = 0, getone_secs = 0;
 // When SQLPrep, and again SQLExec, started (steady clock).
 inline std::chrono::steady_clock::time_point stmt_start_time{};
-
-// Seconds since t on the steady clock.
-double secs_since(std::chrono::steady_clock::time_point t);
 
 // One described result column.
 struct result_col {
