@@ -111,9 +111,10 @@ inline std::string conn_name_of(int dbnum) {
     return c ? c->conn_name : "";
 }
 // The connection's DBMS type ("" for a number out of range).
-inline std::string dbms_of(int dbnum) {
+inline const std::string& dbms_of(int dbnum) {
+    static const std::string none;
     const conn_info* c = conn_of(dbnum);
-    return c ? c->dbms_type : "";
+    return c ? c->dbms_type : none;
 }
 
 // Clears all 20 records.

@@ -37,12 +37,6 @@ namespace {
 
 constexpr SQLLEN max_chunk = 100000;
 
-// The connection's database type; "" for no connection.
-const std::string& dbms_of(int dbnum) {
-    static const std::string none;
-    return valid_dbnum(dbnum) ? conns[dbnum].dbms_type : none;
-}
-
 // A byte buffer left uninitialised but for its first byte. The buffer of
 // the last value read is kept for the next one: a list reads many short
 // values into buffers of the column's size, and a fresh one for every cell
