@@ -24,10 +24,9 @@ function(vyx_test name)
   cmake_parse_arguments(ARG "" "LABEL" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} vyx_test_support GTest::gtest GTest::gmock)
-  if(ARG_LABEL STREQUAL "ui")
-    # Window tests bring their own main(), which creates the QApplication.
-    set_target_properties(${name} PROPERTIES AUTOMOC ON)
-  else()
+  # Window tests bring their own main(), which creates the QApplication.
+  # No test declares a Q_OBJECT class, so none needs moc.
+  if(NOT ARG_LABEL STREQUAL "ui")
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
   vyx_register_test(${name} ${ARG_LABEL} COMMAND ${name})
