@@ -29,7 +29,24 @@ function(vyx_test name)
   if(NOT ARG_LABEL STREQUAL "ui")
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
-  vyx_register_test(${name} ${ARG_LABEL} COMMAND ${name})
+  if(ARG_LABEL STREQUAL "pg")
+    vyx_register_test(${name} ${ARG_LABEL}
+      COMMAND ${PROJECT_SOURCE_DIR}/scripts/pg-test-slot.sh $<TARGET_FILE:${name}>)
+  else()
+    vyx_register_test(${name} ${ARG_LABEL} COMMAND ${name})
+  endif()
+endfunction()
+
+# vyx_test_cases(name SOURCES ... DEPENDS ...): test sources that several
+# test programs share (a fixture, or one body of cases run against each
+# driver), compiled once. An object library: a program that names it among
+# its DEPENDS links every object, so the cases' registrations are kept.
+# Name it directly in each program; objects do not pass through another
+# object library.
+function(vyx_test_cases name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_library(${name} OBJECT ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} vyx_test_support GTest::gtest GTest::gmock)
 endfunction()
 
 # vyx_register_test(name label COMMAND ...): one CTest test under its label,
@@ -56,11 +73,10 @@ function(vyx_register_test name label)
       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${supp}/ubsan.supp")
   endif()
   set_tests_properties(${name} PROPERTIES LABELS ${label} ENVIRONMENT "${env}" TIMEOUT 600)
-  if(label STREQUAL "pg")
-    # The programs share the test server's database and make tables of the
-    # same names in it: one runs at a time.
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK pg_test_database)
-  elseif(label STREQUAL "mariadb")
+  # The programs make tables of the same names in the test server's
+  # database: one runs at a time on a server. PostgreSQL programs start
+  # through scripts/pg-test-slot.sh, which gives each a server of its own.
+  if(label STREQUAL "mariadb")
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK mariadb_test_database)
   endif()
 endfunction()

@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config clang-format
+  # The linker of the instrumented test build.
+  lld
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
   sqlite3 postgresql
   qt6-base-dev libqscintilla2-qt6-dev

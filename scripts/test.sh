@@ -6,19 +6,27 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" test
 
+jobs=$(nproc)
+# One PostgreSQL server per test slot (at most four): PostgreSQL test
+# programs then run side by side, each on a server of its own
+# (scripts/pg-test-slot.sh).
+servers=$((jobs < 4 ? jobs : 4))
 state=$(mktemp -d /tmp/vyx-test-state-XXXXXX)
 cleanup() {
-  "$root/scripts/pg-test-server.sh" stop "$state"
+  for i in $(seq 1 "$servers"); do "$root/scripts/pg-test-server.sh" stop "$state/pg$i"; done
   "$root/scripts/mariadb-test-server.sh" stop "$state"
   rm -rf "$state"
 }
 trap cleanup EXIT
-"$root/scripts/pg-test-server.sh" start "$state"
+for i in $(seq 1 "$servers"); do
+  "$root/scripts/pg-test-server.sh" start "$state/pg$i"
+  # shellcheck disable=SC1091
+  . "$state/pg$i/env"
+  export "VYX_TEST_PG_$i=$VYX_TEST_PG"
+done
 "$root/scripts/mariadb-test-server.sh" start "$state"
-# shellcheck disable=SC1091
-. "$state/env"
 # shellcheck disable=SC1091
 . "$state/mariadb.env"
 export VYX_PG_REQUIRED=1 VYX_MARIADB_REQUIRED=1
 
-ctest --test-dir "$root/build-test" --output-on-failure -j "$(nproc)" "$@"
+ctest --test-dir "$root/build-test" --output-on-failure -j "$jobs" "$@"
