@@ -210,6 +210,7 @@ class load_runner {
     void learn_dup_key(const std::string& error);
     bool key_hash(const load_row& r, std::uint64_t& h) const;
     void set_aside_stored_keys();
+    std::string stored_keys_sql(size_t keys) const;
     bool is_repeat(const load_row& r);
     std::int32_t repeat_room() const;
     void note_loaded(const load_row& r);
@@ -285,7 +286,6 @@ class load_runner {
     bool probe_table_ = false, probe_failed_ = false;
     // Those queries by their number of keys, prepared once.
     std::map<size_t, stmt_ptr> probes_;
-    std::map<size_t, int> probe_runs_;
     std::unique_ptr<load_source> src_;
     load_out_file report_, dups_, errors_;
     load_spool spool_;
@@ -831,25 +831,9 @@ void load_runner::set_aside_stored_keys() {
     const size_t keys = (markers.size() - 1) / dup_key_.size();
     if (keys == 0) return;
     stmt_ptr& probe = probes_[keys];
-    // Prepared again after a few runs: a server may otherwise settle on one
-    // plan for every run, made while the table was small (a scan of the
-    // whole table for each batch as it grows).
-    if (probe && ++probe_runs_[keys] % 5 == 0) SQLCleanup(target_, probe, "load_data", false);
     if (!probe) {
-        std::string cols, group;
-        for (size_t col : dup_key_) {
-            cols += (cols.empty() ? "" : ", ") + names_[col];
-            group += group.empty() ? "?" : ",?";
-        }
-        const bool one = dup_key_.size() == 1;
-        std::string list;
-        list.reserve(markers.size() * 4);
-        for (size_t k = 0; k < keys; ++k)
-            list += (k ? "," : "") + (one ? group : "(" + group + ")");
         try {
-            probe = prepare(
-                "select " + cols + " from " + qual_ + " where " +
-                (one ? cols + " in (" + list + ")" : "(" + cols + ") in (values " + list + ")"));
+            probe = prepare(stored_keys_sql(keys));
         } catch (const std::exception&) {
             probe_table_ = false;
             probe_failed_ = true;
@@ -898,6 +882,49 @@ void load_runner::set_aside_stored_keys() {
     }
     batch_rows_.swap(keep);
     repeats_ = merged(repeats_, aside);
+}
+
+// The query that gives back those of keys keys (markers in the order of the
+// key's columns, key by key) that the table holds. PostgreSQL weighs a list
+// of keys against a scan of the whole table by sizes that a table filled by
+// this load does not have yet, and scanned a table of a few hundred
+// thousand rows for every batch (tens of milliseconds each); there each key
+// is looked up on its own (LIMIT 1 keeps the lookup from becoming a join
+// that may be planned as a scan again), which goes through the key's index
+// at any size of the table. The first row of the keys, of no value, takes
+// the key columns' own types: a key of no declared type would be taken as
+// text, which a date does not compare with.
+std::string load_runner::stored_keys_sql(size_t keys) const {
+    std::string cols, group;
+    for (size_t col : dup_key_) {
+        cols += (cols.empty() ? "" : ", ") + names_[col];
+        group += group.empty() ? "?" : ",?";
+    }
+    const bool pg = dbms_of(target_) == "P";
+    // The keys as rows of a VALUES list, or as a plain list for an IN of one
+    // column.
+    const bool as_rows = pg || dup_key_.size() > 1;
+    std::string list;
+    list.reserve(keys * (group.size() + 3));
+    for (size_t k = 0; k < keys; ++k)
+        list += (k ? "," : "") + (as_rows ? "(" + group + ")" : group);
+    if (pg) {
+        std::string typed, names, found, same;
+        for (size_t k = 0; k < dup_key_.size(); ++k) {
+            const std::string& col = names_[dup_key_[k]];
+            const std::string key = "vyx_k" + std::to_string(k + 1);
+            typed += (k ? ", " : "") + ("(select " + col + " from " + qual_ + " limit 0)");
+            names += (k ? ", " : "") + key;
+            found += (k ? ", " : "") + ("vyx_f." + col);
+            same += (k ? " and " : "") + ("vyx_s." + col + " = vyx_v." + key);
+        }
+        return "select " + found + " from (values (" + typed + ")," + list + ") vyx_v(" + names +
+               ") cross join lateral (select " + cols + " from " + qual_ + " vyx_s where " + same +
+               " limit 1) vyx_f";
+    }
+    if (!as_rows)
+        return "select " + cols + " from " + qual_ + " where " + cols + " in (" + list + ")";
+    return "select " + cols + " from " + qual_ + " where (" + cols + ") in (values " + list + ")";
 }
 
 // The row's key repeats that of a row loaded before or of a row of the
