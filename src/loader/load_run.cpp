@@ -211,6 +211,9 @@ class load_runner {
     bool key_hash(const load_row& r, std::uint64_t& h) const;
     void set_aside_stored_keys();
     std::string stored_keys_sql(size_t keys) const;
+    void read_table_keys();
+    long fetch_keys(statement& st, const std::vector<parm_value>& markers, hash_set& into,
+                    size_t most);
     bool is_repeat(const load_row& r);
     std::int32_t repeat_room() const;
     void note_loaded(const load_row& r);
@@ -286,6 +289,11 @@ class load_runner {
     bool probe_table_ = false, probe_failed_ = false;
     // Those queries by their number of keys, prepared once.
     std::map<size_t, stmt_ptr> probes_;
+    // The keys of a small table, read once when the asking first starts,
+    // answer in place of those queries until a batch fails again.
+    static constexpr size_t table_keys_most = size_t{1} << 17;
+    bool table_keys_read_ = false, table_keys_known_ = false;
+    hash_set table_keys_{table_keys_most + 1};
     std::unique_ptr<load_source> src_;
     load_out_file report_, dups_, errors_;
     load_spool spool_;
@@ -820,52 +828,35 @@ void load_runner::set_aside_stored_keys() {
     if (!probe_table_ || dup_key_.empty() || batch_rows_.size() < 2) return;
     const std::int32_t room = repeat_room() - static_cast<std::int32_t>(repeats_.size());
     if (room <= 0) return;
+    if (!table_keys_read_) read_table_keys();
     std::vector<parm_value> markers(1);
     std::vector<std::uint64_t> hashes(batch_rows_.size(), 0);
     std::vector<bool> keyed(batch_rows_.size(), false);
     for (size_t k = 0; k < batch_rows_.size(); ++k) {
         if (!key_hash(batch_rows_[k], hashes[k])) continue;
         keyed[k] = true;
-        for (size_t col : dup_key_) markers.push_back(batch_rows_[k].values[col]);
+        if (!table_keys_known_)
+            for (size_t col : dup_key_) markers.push_back(batch_rows_[k].values[col]);
     }
-    const size_t keys = (markers.size() - 1) / dup_key_.size();
-    if (keys == 0) return;
-    stmt_ptr& probe = probes_[keys];
-    if (!probe) {
-        try {
-            probe = prepare(stored_keys_sql(keys));
-        } catch (const std::exception&) {
+    hash_set asked{size_t{1} << 16};
+    if (!table_keys_known_) {
+        const size_t keys = (markers.size() - 1) / dup_key_.size();
+        if (keys == 0) return;
+        stmt_ptr& probe = probes_[keys];
+        if (!probe) {
+            try {
+                probe = prepare(stored_keys_sql(keys));
+            } catch (const std::exception&) {
+                probe.reset();
+            }
+        }
+        if (!probe || fetch_keys(*probe, markers, asked, 0) < 0) {
             probe_table_ = false;
             probe_failed_ = true;
             return;
         }
     }
-    bool ok = false, file_failed = false;
-    std::string err;
-    do_sql_reex(target_, *probe, ok, err, c_.status, c_.abort, file_failed, markers);
-
-    int cols = 0;
-    if (ok) err = SQLColInfo(target_, *probe, cols);
-    if (ok && err.empty() && cols > 0) {
-        bool file_cols = false;
-        err = SQLBindCols(target_, conns[target_].profile_group, *probe, cols, "load_data", 1000000,
-                          false, file_cols, false, false);
-    }
-    if (!ok || !err.empty() || cols < static_cast<int>(dup_key_.size())) {
-        probe_table_ = false;
-        probe_failed_ = true;
-        return;
-    }
-    hash_set stored{size_t{1} << 16};
-    fetch_options opts;
-    opts.whole_values = true;
-    while (SQLFetchOne(target_, *probe, cols, err, nullptr, opts) == fetch_row) {
-        std::uint64_t h = hash_start;
-        for (size_t c = 1; c <= dup_key_.size() && c < row_values.size(); ++c)
-            h = hash_on(h, row_values[c]);
-        stored.insert(h);
-    }
-    SQLFreeStmt(probe->handle(), SQL_CLOSE);
+    const hash_set& stored = table_keys_known_ ? table_keys_ : asked;
     std::vector<load_row> keep, aside;
     for (size_t k = 0; k < batch_rows_.size(); ++k) {
         if (keyed[k] && static_cast<std::int32_t>(aside.size()) < room &&
@@ -874,14 +865,66 @@ void load_runner::set_aside_stored_keys() {
         else
             keep.push_back(std::move(batch_rows_[k]));
     }
+    batch_rows_.swap(keep);
     if (aside.empty()) {
-        // None there: no more asking until a batch fails again.
-        probe_table_ = false;
-        batch_rows_.swap(keep);
+        // None there: no more asking until a batch fails again (the keys
+        // read from the table cost nothing to look at).
+        if (!table_keys_known_) probe_table_ = false;
         return;
     }
-    batch_rows_.swap(keep);
     repeats_ = merged(repeats_, aside);
+}
+
+// Once, when a batch has first met a key the table holds: the keys of a
+// table of at most table_keys_most rows, read at once, answer for every
+// batch after it in place of a query per batch. A larger table, or one
+// that cannot be read, is asked batch by batch.
+void load_runner::read_table_keys() {
+    table_keys_read_ = true;
+    std::string cols;
+    for (size_t col : dup_key_) cols += (cols.empty() ? "" : ", ") + names_[col];
+    stmt_ptr st;
+    try {
+        st = prepare("select " + cols + " from " + qual_ + " limit " +
+                     std::to_string(table_keys_most + 1));
+    } catch (const std::exception&) {
+        return;
+    }
+    const long rows = fetch_keys(*st, std::vector<parm_value>(1), table_keys_, table_keys_most);
+    SQLCleanup(target_, st, "load_data", false);
+    table_keys_known_ = rows >= 0 && rows <= static_cast<long>(table_keys_most);
+    if (!table_keys_known_) table_keys_.clear();
+}
+
+// Runs st (a query giving back key columns) with markers and puts the hash
+// of every row's key into into, up to most + 1 rows (0: all). The rows
+// read; -1 when the query fails.
+long load_runner::fetch_keys(statement& st, const std::vector<parm_value>& markers, hash_set& into,
+                             size_t most) {
+    bool ok = false, file_failed = false;
+    std::string err;
+    do_sql_reex(target_, st, ok, err, c_.status, c_.abort, file_failed, markers);
+    int cols = 0;
+    if (ok) err = SQLColInfo(target_, st, cols);
+    if (ok && err.empty() && cols > 0) {
+        bool file_cols = false;
+        err = SQLBindCols(target_, conns[target_].profile_group, st, cols, "load_data", 1000000,
+                          false, file_cols, false, false);
+    }
+    if (!ok || !err.empty() || cols < static_cast<int>(dup_key_.size())) return -1;
+    fetch_options opts;
+    opts.whole_values = true;
+    long rows = 0;
+    while ((most == 0 || static_cast<size_t>(rows) <= most) &&
+           SQLFetchOne(target_, st, cols, err, nullptr, opts) == fetch_row) {
+        std::uint64_t h = hash_start;
+        for (size_t c = 1; c <= dup_key_.size() && c < row_values.size(); ++c)
+            h = hash_on(h, row_values[c]);
+        into.insert(h);
+        ++rows;
+    }
+    SQLFreeStmt(st.handle(), SQL_CLOSE);
+    return rows;
 }
 
 // The query that gives back those of keys keys (markers in the order of the
@@ -1041,7 +1084,13 @@ void load_runner::send_rows(std::vector<load_row>& rows, size_t from, size_t to,
     }
     // Once the key is known, a batch that still fails met a key the table
     // holds (the file's own repeats wait beside their batch).
+    // Keys read from the table that did not foresee it are of no more use:
+    // the table is asked batch by batch.
     if (!dup_key_.empty() && !probe_failed_) probe_table_ = true;
+    if (table_keys_known_) {
+        table_keys_known_ = false;
+        table_keys_.clear();
+    }
     if (connection_lost(last_sqlstate, msg)) {
         // Every row of the statement met the dead connection.
         target_lost_ = true;

@@ -190,23 +190,26 @@ TEST_F(batch_db, a_load_whose_source_session_is_ended_names_it_and_counts) {
 
 // Keys the file repeats a little after loading them (1 row in 30), and keys
 // the table holds already (1 in 100; a batch sets aside only as many rows
-// as the default stop rules leave room for), of one integer column and of
-// a date and a text column: once the first duplicate has named the key, a
-// batch goes in at its first attempt and only the rows sure to fail go
-// alone, so the server sees each row about once rather than the rest of
-// each batch again after every duplicate (a sequence in a trigger counts
-// the attempts: it is not rolled back). The outcome is that of one row at a
-// time: the same duplicate file, report lines and table. commitrows 1000:
-// batches need a commit interval.
+// as the default stop rules leave room for), in a small table (its keys
+// are read once) and, of a date and a text column, among 140,000 other
+// rows (each batch asks for its keys): once the first duplicate has named
+// the key, a batch goes in at its first attempt and only the rows sure to
+// fail go alone, so the server sees each row about once rather than the
+// rest of each batch again after every duplicate (a sequence in a trigger
+// counts the attempts: it is not rolled back). The outcome is that of one
+// row at a time: the same duplicate file, report lines and table.
+// commitrows 1000: batches need a commit interval.
 TEST_F(batch_db, duplicate_keys_leave_the_rest_of_a_batch_to_go_in_at_once) {
     struct key_case {
         const char* what;
         bool in_table;
         const char* key;
+        int others;  // rows of the table the file does not touch
     };
-    const key_case cases[] = {{"keys the file repeats", false, "id"},
-                              {"keys in the table", true, "id"},
-                              {"keys of a date and a text in the table", true, "day, code"}};
+    const key_case cases[] = {
+        {"keys the file repeats", false, "id", 0},
+        {"keys in a small table", true, "id", 0},
+        {"keys of a date and a text in a large table", true, "day, code", 140000}};
     // A date of its own for every row number.
     auto day = [](int k) {
         char text[40];
@@ -250,6 +253,10 @@ TEST_F(batch_db, duplicate_keys_leave_the_rest_of_a_batch_to_go_in_at_once) {
                     "varchar(10) not null, name varchar(20), primary key (" +
                     std::string(c.key) + "))");
                 db.exec(old);
+                db.exec(
+                    "insert into lt_rep select -g, date '1900-01-01' + g, 'o' || g, 'other' "
+                    "from generate_series(1, " +
+                    std::to_string(c.others) + ") g");
                 db.exec("create sequence lt_rep_tries");
                 db.exec(
                     "create or replace function lt_rep_try() returns trigger as $$ begin "
@@ -270,7 +277,8 @@ TEST_F(batch_db, duplicate_keys_leave_the_rest_of_a_batch_to_go_in_at_once) {
             for (size_t at = 0; (at = report.find("Row=", at)) != std::string::npos; ++at)
                 rows_named += report.substr(at, report.find(' ', at) - at) + " ";
             outcome[pass] = {file_text(dir_.file("dups.csv")), rows_named,
-                             db.scalar("select count(*) || ' ' || sum(id) from lt_rep"),
+                             db.scalar("select count(*) || ' ' || sum(id) from lt_rep where "
+                                       "id >= 0"),
                              db.scalar("select count(*) from lt_rep where name like 'again%'")};
         }
         load_batch_rows = 0;
