@@ -210,6 +210,10 @@ class load_runner {
     void learn_dup_key(const std::string& error);
     bool key_hash(const load_row& r, std::uint64_t& h) const;
     void set_aside_stored_keys();
+    std::string stored_keys_sql(size_t keys) const;
+    void read_table_keys();
+    long fetch_keys(statement& st, const std::vector<parm_value>& markers, hash_set& into,
+                    size_t most);
     bool is_repeat(const load_row& r);
     std::int32_t repeat_room() const;
     void note_loaded(const load_row& r);
@@ -285,7 +289,11 @@ class load_runner {
     bool probe_table_ = false, probe_failed_ = false;
     // Those queries by their number of keys, prepared once.
     std::map<size_t, stmt_ptr> probes_;
-    std::map<size_t, int> probe_runs_;
+    // The keys of a small table, read once when the asking first starts,
+    // answer in place of those queries until a batch fails again.
+    static constexpr size_t table_keys_most = size_t{1} << 17;
+    bool table_keys_read_ = false, table_keys_known_ = false;
+    hash_set table_keys_{table_keys_most + 1};
     std::unique_ptr<load_source> src_;
     load_out_file report_, dups_, errors_;
     load_spool spool_;
@@ -820,68 +828,35 @@ void load_runner::set_aside_stored_keys() {
     if (!probe_table_ || dup_key_.empty() || batch_rows_.size() < 2) return;
     const std::int32_t room = repeat_room() - static_cast<std::int32_t>(repeats_.size());
     if (room <= 0) return;
+    if (!table_keys_read_) read_table_keys();
     std::vector<parm_value> markers(1);
     std::vector<std::uint64_t> hashes(batch_rows_.size(), 0);
     std::vector<bool> keyed(batch_rows_.size(), false);
     for (size_t k = 0; k < batch_rows_.size(); ++k) {
         if (!key_hash(batch_rows_[k], hashes[k])) continue;
         keyed[k] = true;
-        for (size_t col : dup_key_) markers.push_back(batch_rows_[k].values[col]);
+        if (!table_keys_known_)
+            for (size_t col : dup_key_) markers.push_back(batch_rows_[k].values[col]);
     }
-    const size_t keys = (markers.size() - 1) / dup_key_.size();
-    if (keys == 0) return;
-    stmt_ptr& probe = probes_[keys];
-    // Prepared again after a few runs: a server may otherwise settle on one
-    // plan for every run, made while the table was small (a scan of the
-    // whole table for each batch as it grows).
-    if (probe && ++probe_runs_[keys] % 5 == 0) SQLCleanup(target_, probe, "load_data", false);
-    if (!probe) {
-        std::string cols, group;
-        for (size_t col : dup_key_) {
-            cols += (cols.empty() ? "" : ", ") + names_[col];
-            group += group.empty() ? "?" : ",?";
+    hash_set asked{size_t{1} << 16};
+    if (!table_keys_known_) {
+        const size_t keys = (markers.size() - 1) / dup_key_.size();
+        if (keys == 0) return;
+        stmt_ptr& probe = probes_[keys];
+        if (!probe) {
+            try {
+                probe = prepare(stored_keys_sql(keys));
+            } catch (const std::exception&) {
+                probe.reset();
+            }
         }
-        const bool one = dup_key_.size() == 1;
-        std::string list;
-        list.reserve(markers.size() * 4);
-        for (size_t k = 0; k < keys; ++k)
-            list += (k ? "," : "") + (one ? group : "(" + group + ")");
-        try {
-            probe = prepare(
-                "select " + cols + " from " + qual_ + " where " +
-                (one ? cols + " in (" + list + ")" : "(" + cols + ") in (values " + list + ")"));
-        } catch (const std::exception&) {
+        if (!probe || fetch_keys(*probe, markers, asked, 0) < 0) {
             probe_table_ = false;
             probe_failed_ = true;
             return;
         }
     }
-    bool ok = false, file_failed = false;
-    std::string err;
-    do_sql_reex(target_, *probe, ok, err, c_.status, c_.abort, file_failed, markers);
-
-    int cols = 0;
-    if (ok) err = SQLColInfo(target_, *probe, cols);
-    if (ok && err.empty() && cols > 0) {
-        bool file_cols = false;
-        err = SQLBindCols(target_, conns[target_].profile_group, *probe, cols, "load_data", 1000000,
-                          false, file_cols, false, false);
-    }
-    if (!ok || !err.empty() || cols < static_cast<int>(dup_key_.size())) {
-        probe_table_ = false;
-        probe_failed_ = true;
-        return;
-    }
-    hash_set stored{size_t{1} << 16};
-    fetch_options opts;
-    opts.whole_values = true;
-    while (SQLFetchOne(target_, *probe, cols, err, nullptr, opts) == fetch_row) {
-        std::uint64_t h = hash_start;
-        for (size_t c = 1; c <= dup_key_.size() && c < row_values.size(); ++c)
-            h = hash_on(h, row_values[c]);
-        stored.insert(h);
-    }
-    SQLFreeStmt(probe->handle(), SQL_CLOSE);
+    const hash_set& stored = table_keys_known_ ? table_keys_ : asked;
     std::vector<load_row> keep, aside;
     for (size_t k = 0; k < batch_rows_.size(); ++k) {
         if (keyed[k] && static_cast<std::int32_t>(aside.size()) < room &&
@@ -890,14 +865,109 @@ void load_runner::set_aside_stored_keys() {
         else
             keep.push_back(std::move(batch_rows_[k]));
     }
+    batch_rows_.swap(keep);
     if (aside.empty()) {
-        // None there: no more asking until a batch fails again.
-        probe_table_ = false;
-        batch_rows_.swap(keep);
+        // None there: no more asking until a batch fails again (the keys
+        // read from the table cost nothing to look at).
+        if (!table_keys_known_) probe_table_ = false;
         return;
     }
-    batch_rows_.swap(keep);
     repeats_ = merged(repeats_, aside);
+}
+
+// Once, when a batch has first met a key the table holds: the keys of a
+// table of at most table_keys_most rows, read at once, answer for every
+// batch after it in place of a query per batch. A larger table, or one
+// that cannot be read, is asked batch by batch.
+void load_runner::read_table_keys() {
+    table_keys_read_ = true;
+    std::string cols;
+    for (size_t col : dup_key_) cols += (cols.empty() ? "" : ", ") + names_[col];
+    stmt_ptr st;
+    try {
+        st = prepare("select " + cols + " from " + qual_ + " limit " +
+                     std::to_string(table_keys_most + 1));
+    } catch (const std::exception&) {
+        return;
+    }
+    const long rows = fetch_keys(*st, std::vector<parm_value>(1), table_keys_, table_keys_most);
+    SQLCleanup(target_, st, "load_data", false);
+    table_keys_known_ = rows >= 0 && rows <= static_cast<long>(table_keys_most);
+    if (!table_keys_known_) table_keys_.clear();
+}
+
+// Runs st (a query giving back key columns) with markers and puts the hash
+// of every row's key into into, up to most + 1 rows (0: all). The rows
+// read; -1 when the query fails.
+long load_runner::fetch_keys(statement& st, const std::vector<parm_value>& markers, hash_set& into,
+                             size_t most) {
+    bool ok = false, file_failed = false;
+    std::string err;
+    do_sql_reex(target_, st, ok, err, c_.status, c_.abort, file_failed, markers);
+    int cols = 0;
+    if (ok) err = SQLColInfo(target_, st, cols);
+    if (ok && err.empty() && cols > 0) {
+        bool file_cols = false;
+        err = SQLBindCols(target_, conns[target_].profile_group, st, cols, "load_data", 1000000,
+                          false, file_cols, false, false);
+    }
+    if (!ok || !err.empty() || cols < static_cast<int>(dup_key_.size())) return -1;
+    fetch_options opts;
+    opts.whole_values = true;
+    long rows = 0;
+    while ((most == 0 || static_cast<size_t>(rows) <= most) &&
+           SQLFetchOne(target_, st, cols, err, nullptr, opts) == fetch_row) {
+        std::uint64_t h = hash_start;
+        for (size_t c = 1; c <= dup_key_.size() && c < row_values.size(); ++c)
+            h = hash_on(h, row_values[c]);
+        into.insert(h);
+        ++rows;
+    }
+    SQLFreeStmt(st.handle(), SQL_CLOSE);
+    return rows;
+}
+
+// The query that gives back those of keys keys (markers in the order of the
+// key's columns, key by key) that the table holds. PostgreSQL weighs a list
+// of keys against a scan of the whole table by sizes that a table filled by
+// this load does not have yet, and scanned a table of a few hundred
+// thousand rows for every batch (tens of milliseconds each); there each key
+// is looked up on its own (LIMIT 1 keeps the lookup from becoming a join
+// that may be planned as a scan again), which goes through the key's index
+// at any size of the table. The first row of the keys, of no value, takes
+// the key columns' own types: a key of no declared type would be taken as
+// text, which a date does not compare with.
+std::string load_runner::stored_keys_sql(size_t keys) const {
+    std::string cols, group;
+    for (size_t col : dup_key_) {
+        cols += (cols.empty() ? "" : ", ") + names_[col];
+        group += group.empty() ? "?" : ",?";
+    }
+    const bool pg = dbms_of(target_) == "P";
+    // The keys as rows of a VALUES list, or as a plain list for an IN of one
+    // column.
+    const bool as_rows = pg || dup_key_.size() > 1;
+    std::string list;
+    list.reserve(keys * (group.size() + 3));
+    for (size_t k = 0; k < keys; ++k)
+        list += (k ? "," : "") + (as_rows ? "(" + group + ")" : group);
+    if (pg) {
+        std::string typed, names, found, same;
+        for (size_t k = 0; k < dup_key_.size(); ++k) {
+            const std::string& col = names_[dup_key_[k]];
+            const std::string key = "vyx_k" + std::to_string(k + 1);
+            typed += (k ? ", " : "") + ("(select " + col + " from " + qual_ + " limit 0)");
+            names += (k ? ", " : "") + key;
+            found += (k ? ", " : "") + ("vyx_f." + col);
+            same += (k ? " and " : "") + ("vyx_s." + col + " = vyx_v." + key);
+        }
+        return "select " + found + " from (values (" + typed + ")," + list + ") vyx_v(" + names +
+               ") cross join lateral (select " + cols + " from " + qual_ + " vyx_s where " + same +
+               " limit 1) vyx_f";
+    }
+    if (!as_rows)
+        return "select " + cols + " from " + qual_ + " where " + cols + " in (" + list + ")";
+    return "select " + cols + " from " + qual_ + " where (" + cols + ") in (values " + list + ")";
 }
 
 // The row's key repeats that of a row loaded before or of a row of the
@@ -1014,7 +1084,13 @@ void load_runner::send_rows(std::vector<load_row>& rows, size_t from, size_t to,
     }
     // Once the key is known, a batch that still fails met a key the table
     // holds (the file's own repeats wait beside their batch).
+    // Keys read from the table that did not foresee it are of no more use:
+    // the table is asked batch by batch.
     if (!dup_key_.empty() && !probe_failed_) probe_table_ = true;
+    if (table_keys_known_) {
+        table_keys_known_ = false;
+        table_keys_.clear();
+    }
     if (connection_lost(last_sqlstate, msg)) {
         // Every row of the statement met the dead connection.
         target_lost_ = true;

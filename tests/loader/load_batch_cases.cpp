@@ -181,7 +181,9 @@ std::string keyed_csv(int n) {
 // A two-column key, rows already in the table and keys the file repeats,
 // in batches of 20 and one row at a time: the same rows in the table and
 // the same lines in the duplicate file, in the file's order. (PostgreSQL
-// names the key a failed batch met, and the batch goes on from there.)
+// names the key a failed batch met, and the batch goes on from there.) The
+// table is small (its keys are read once) or holds 140,000 other rows (each
+// batch asks for its keys).
 TEST_F(load_test, duplicates_of_a_two_column_key_in_batches_and_alone) {
     std::string csv;
     for (int k = 1; k <= 60; ++k) {
@@ -189,27 +191,35 @@ TEST_F(load_test, duplicates_of_a_two_column_key_in_batches_and_alone) {
         if (k % 9 == 0) csv += std::to_string(k % 7) + ",k" + std::to_string(k) + ",again\n";
     }
     write_file_bytes(file("in.csv"), csv);
-    std::vector<std::string> outcome[2];
-    for (int pass = 0; pass < 2; ++pass) {
-        load_batch_rows = pass == 0 ? 20 : 1;
-        batch_outcome r =
-            run({"drop table if exists lt_k2",
+    for (const int others : {0, 140000}) {
+        SCOPED_TRACE(std::to_string(others) + " other rows");
+        std::vector<std::string> outcome[2];
+        for (int pass = 0; pass < 2; ++pass) {
+            load_batch_rows = pass == 0 ? 20 : 1;
+            batch_outcome r = run(
+                {"drop table if exists lt_k2",
                  "create table lt_k2 (a integer not null, b varchar(10) not null, c varchar(10), "
                  "primary key (a, b))",
                  "insert into lt_k2 values (3, 'k10', 'old')",
                  "insert into lt_k2 values (5, 'k40', 'old')",
+                 "insert into lt_k2 with recursive g(n) as (select 1 union all select n + 1 from g "
+                 "where n < " +
+                     std::to_string(others) +
+                     ") select -n, 'o', 'other' from g where n <= " + std::to_string(others),
                  "--vyx load,dbs=" + name + ",tab=lt_k2,filename=" + file("in.csv") +
                      ",commitrows=100" + files_spec()});
-        EXPECT_EQ(r.exit_status, 0) << log_text();
-        outcome[pass] = {read_or_empty(file("dups.csv")), scalar("select count(*) from lt_k2"),
-                         scalar("select count(*) from lt_k2 where c = 'again' or c = 'old'")};
-        expect_identity(66 + 2, "lt_k2");
+            EXPECT_EQ(r.exit_status, 0) << log_text();
+            outcome[pass] = {read_or_empty(file("dups.csv")),
+                             scalar("select count(*) from lt_k2 where a >= 0"),
+                             scalar("select count(*) from lt_k2 where c = 'again' or c = 'old'")};
+            expect_identity(66 + 2, "lt_k2 where a >= 0");
+        }
+        load_batch_rows = 0;
+        EXPECT_EQ(outcome[0], outcome[1]);
+        EXPECT_EQ(outcome[0][1], "60");
+        EXPECT_EQ(outcome[0][2], "2");
+        EXPECT_EQ(records(outcome[0][0]), 8);
     }
-    load_batch_rows = 0;
-    EXPECT_EQ(outcome[0], outcome[1]);
-    EXPECT_EQ(outcome[0][1], "60");
-    EXPECT_EQ(outcome[0][2], "2");
-    EXPECT_EQ(records(outcome[0][0]), 8);
 }
 
 TEST_F(load_test, batches_on_and_off_give_the_same_counts_files_and_table) {

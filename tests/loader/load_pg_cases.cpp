@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -189,24 +190,48 @@ TEST_F(batch_db, a_load_whose_source_session_is_ended_names_it_and_counts) {
 
 // Keys the file repeats a little after loading them (1 row in 30), and keys
 // the table holds already (1 in 100; a batch sets aside only as many rows
-// as the default stop rules leave room for): once the first duplicate has
-// named the key, a batch goes in at its first attempt and only the rows
-// sure to fail go alone, so the server sees each row about once rather than
-// the rest of each batch again after every duplicate (a sequence in a
-// trigger counts the attempts: it is not rolled back). The outcome is that
-// of one row at a time: the same duplicate file, report lines and table.
+// as the default stop rules leave room for), in a small table (its keys
+// are read once) and, of a date and a text column, among 140,000 other
+// rows (each batch asks for its keys): once the first duplicate has named
+// the key, a batch goes in at its first attempt and only the rows sure to
+// fail go alone, so the server sees each row about once rather than the
+// rest of each batch again after every duplicate (a sequence in a trigger
+// counts the attempts: it is not rolled back). The outcome is that of one
+// row at a time: the same duplicate file, report lines and table.
 // commitrows 1000: batches need a commit interval.
 TEST_F(batch_db, duplicate_keys_leave_the_rest_of_a_batch_to_go_in_at_once) {
-    for (const bool in_table : {false, true}) {
-        SCOPED_TRACE(in_table ? "keys in the table" : "keys the file repeats");
-        std::string csv, old = "insert into lt_rep values (0, 'zero')";
+    struct key_case {
+        const char* what;
+        bool in_table;
+        const char* key;
+        int others;  // rows of the table the file does not touch
+    };
+    const key_case cases[] = {
+        {"keys the file repeats", false, "id", 0},
+        {"keys in a small table", true, "id", 0},
+        {"keys of a date and a text in a large table", true, "day, code", 140000}};
+    // A date of its own for every row number.
+    auto day = [](int k) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%d-%02d-%02d", 2000 + k / 300, 1 + k % 300 / 25,
+                      1 + k % 25);
+        return std::string(text);
+    };
+    auto line = [&](int k, const std::string& name) {
+        return std::to_string(k) + "," + day(k) + ",c" + std::to_string(k) + "," + name;
+    };
+    for (const key_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string csv, old = "insert into lt_rep values (0, '" + day(0) + "', 'c0', 'zero')";
         int lines = 0;
         for (int k = 1; k <= 6000; ++k) {
-            csv += std::to_string(k) + ",n" + std::to_string(k) + "\n";
+            csv += line(k, "n" + std::to_string(k)) + "\n";
             ++lines;
-            if (in_table && k % 100 == 0) old += ",(" + std::to_string(k - 3) + ",'old')";
-            if (!in_table && k % 30 == 0) {
-                csv += std::to_string(k - 3) + ",again" + std::to_string(k) + "\n";
+            if (c.in_table && k % 100 == 0)
+                old += ",(" + std::to_string(k - 3) + ",'" + day(k - 3) + "','c" +
+                       std::to_string(k - 3) + "','old')";
+            if (!c.in_table && k % 30 == 0) {
+                csv += line(k - 3, "again" + std::to_string(k)) + "\n";
                 ++lines;
             }
         }
@@ -223,8 +248,15 @@ TEST_F(batch_db, duplicate_keys_leave_the_rest_of_a_batch_to_go_in_at_once) {
                 raw_connection db(conn_str);
                 db.exec("drop table if exists lt_rep");
                 db.exec("drop sequence if exists lt_rep_tries");
-                db.exec("create table lt_rep (id integer primary key, name varchar(20))");
+                db.exec(
+                    "create table lt_rep (id integer not null, day date not null, code "
+                    "varchar(10) not null, name varchar(20), primary key (" +
+                    std::string(c.key) + "))");
                 db.exec(old);
+                db.exec(
+                    "insert into lt_rep select -g, date '1900-01-01' + g, 'o' || g, 'other' "
+                    "from generate_series(1, " +
+                    std::to_string(c.others) + ") g");
                 db.exec("create sequence lt_rep_tries");
                 db.exec(
                     "create or replace function lt_rep_try() returns trigger as $$ begin "
@@ -245,12 +277,13 @@ TEST_F(batch_db, duplicate_keys_leave_the_rest_of_a_batch_to_go_in_at_once) {
             for (size_t at = 0; (at = report.find("Row=", at)) != std::string::npos; ++at)
                 rows_named += report.substr(at, report.find(' ', at) - at) + " ";
             outcome[pass] = {file_text(dir_.file("dups.csv")), rows_named,
-                             db.scalar("select count(*) || ' ' || sum(id) from lt_rep"),
+                             db.scalar("select count(*) || ' ' || sum(id) from lt_rep where "
+                                       "id >= 0"),
                              db.scalar("select count(*) from lt_rep where name like 'again%'")};
         }
         load_batch_rows = 0;
         EXPECT_EQ(outcome[0], outcome[1]);
-        EXPECT_EQ(file_lines(outcome[0][0]), in_table ? 60 : 200);
+        EXPECT_EQ(file_lines(outcome[0][0]), c.in_table ? 60 : 200);
         EXPECT_EQ(outcome[0][2], "6001 18003000");
         EXPECT_EQ(outcome[0][3], "0");
     }
