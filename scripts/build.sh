@@ -13,17 +13,19 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # Cache hits across clones in other folders (CI builds a fresh clone).
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 targets=()
+# Both builds compile in unity batches: most of a compile is parsing the
+# same Qt, standard library and GoogleTest headers, and compiling eight
+# files at a time parses them once per batch (the release program builds
+# in well under half the time). A tree configured with cmake directly, as
+# developers' own trees are, builds file by file, which is where a missing
+# include shows.
 case "${1:-}" in
   test)
     dir="$root/build-test"
-    # Unity batches: most of a compile is parsing the same Qt, standard
-    # library and GoogleTest headers; compiling eight files at a time parses
-    # them once per batch. The release build stays file by file, so a
-    # missing include still stops a build.
     opts=(-DCMAKE_BUILD_TYPE=Debug -DVYX_SANITIZE=ON -DCMAKE_UNITY_BUILD=ON) ;;
   "")
     dir="$root/build"
-    opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+    opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON)
     targets=(--target vyx vyxcancel) ;;
   *) echo "usage: scripts/build.sh [test]" >&2; exit 2 ;;
 esac
