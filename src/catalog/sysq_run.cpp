@@ -60,6 +60,8 @@ std::string sysq_open(int dbnum, const std::string& sql, const std::vector<std::
     }
     if (err.empty() && cursor.st) err = SQLColInfo(dbnum, *cursor.st, cursor.cols);
     if (err.empty() && cursor.st && cursor.cols > 0) {
+        // Catalog values are names and short texts as a rule.
+        cursor.st->short_text_binds = true;
         bool file_cols = false;
         err = SQLBindCols(dbnum, group, *cursor.st, cursor.cols, "sysq_open", bind_limit, false,
                           file_cols, false, false);

@@ -6,7 +6,7 @@ namespace vyx {
 namespace {
 
 constexpr char cell_sep = '\x01';
-constexpr char row_sep = '\x02';
+constexpr char col_sep = '\x02';
 
 }  // namespace
 
@@ -66,13 +66,20 @@ std::vector<int> display_history::newest_first() const {
 }
 
 std::string grid_history_text(const platform::grid_model& grid) {
+    std::size_t bytes = 0;
+    for (std::int32_t c = 1; c <= grid.col_count(); ++c)
+        grid.for_each_cell(c,
+                           [&bytes](std::int32_t, std::string_view v) { bytes += v.size() + 1; });
     std::string out;
-    for (std::int32_t r = 1; r <= grid.row_count(); ++r) {
-        if (r > 1) out += row_sep;
-        for (std::int32_t c = 1; c <= grid.col_count(); ++c) {
-            if (c > 1) out += cell_sep;
-            out += grid.cell(r, c);
-        }
+    out.reserve(bytes);
+    for (std::int32_t c = 1; c <= grid.col_count(); ++c) {
+        if (c > 1) out += col_sep;
+        bool first = true;
+        grid.for_each_cell(c, [&out, &first](std::int32_t, std::string_view v) {
+            if (!first) out += cell_sep;
+            first = false;
+            out += v;
+        });
     }
     return out;
 }
@@ -89,23 +96,27 @@ std::string grid_row_tags(const platform::grid_model& grid) {
 void import_grid_text(platform::grid_model& grid, const std::string& data, const std::string& tags,
                       std::int32_t rows) {
     grid.set_row_count(rows);
-    size_t pos = 0, tag_pos = 0;
-    for (std::int32_t r = 1; r <= rows && pos <= data.size(); ++r) {
-        size_t end = data.find(row_sep, pos);
-        if (end == std::string::npos) end = data.size();
-        const std::string line = data.substr(pos, end - pos);
-        size_t cell = 0;
-        for (std::int32_t c = 1; c <= grid.col_count(); ++c) {
-            size_t stop = line.find(cell_sep, cell);
-            if (stop == std::string::npos) stop = line.size();
-            grid.set_cell(r, c, cell <= line.size() ? line.substr(cell, stop - cell) : "");
+    const std::string_view text = data;
+    std::size_t pos = 0;
+    for (std::int32_t c = 1; c <= grid.col_count() && pos <= text.size(); ++c) {
+        std::size_t end = text.find(col_sep, pos);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view column = text.substr(pos, end - pos);
+        std::size_t cell = 0;
+        for (std::int32_t r = 1; r <= rows && cell <= column.size(); ++r) {
+            std::size_t stop = column.find(cell_sep, cell);
+            if (stop == std::string_view::npos) stop = column.size();
+            grid.set_cell(r, c, column.substr(cell, stop - cell));
             cell = stop + 1;
         }
-        size_t tag_end = tags.find(',', tag_pos);
-        if (tag_end == std::string::npos) tag_end = tags.size();
-        if (tag_pos <= tags.size()) grid.set_row_key(r, tags.substr(tag_pos, tag_end - tag_pos));
-        tag_pos = tag_end + 1;
         pos = end + 1;
+    }
+    std::size_t tag_pos = 0;
+    for (std::int32_t r = 1; r <= rows && tag_pos <= tags.size(); ++r) {
+        std::size_t tag_end = tags.find(',', tag_pos);
+        if (tag_end == std::string::npos) tag_end = tags.size();
+        grid.set_row_key(r, std::string_view(tags).substr(tag_pos, tag_end - tag_pos));
+        tag_pos = tag_end + 1;
     }
 }
 

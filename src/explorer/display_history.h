@@ -17,7 +17,7 @@ namespace vyx {
 
 struct hist_entry {
     std::string node;       // key of the tree node selected when stored; "" none
-    std::string grid_data;  // cells separated by "\x01", rows by "\x02"
+    std::string grid_data;  // column by column: cells separated by "\x01", columns by "\x02"
     std::int32_t grid_rows = 0;
     std::string row_tags;  // the rows' object-type codes joined by ","
     std::string caption;

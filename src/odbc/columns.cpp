@@ -29,10 +29,11 @@ namespace {
 constexpr std::int32_t int32_max = std::numeric_limits<std::int32_t>::max();
 // Longest buffer bound; longer values are read with SQLGetData.
 constexpr SQLLEN max_bound_len = 21000;
+// The buffer, in characters, of a character column bound short (see
+// statement::short_text_binds).
+constexpr SQLLEN short_text_len = 255;
 
-// Character and binary types whose size 0 means "unknown": treated as very
-// large, so the bound length comes from max_len.
-bool is_sized_by_value(int t) {
+bool is_char_type(int t) {
     switch (t) {
         case SQL_CHAR:
         case SQL_VARCHAR:
@@ -40,6 +41,16 @@ bool is_sized_by_value(int t) {
         case SQL_WCHAR:
         case SQL_WVARCHAR:
         case SQL_WLONGVARCHAR:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Character and binary types whose size 0 means "unknown": treated as very
+// large, so the bound length comes from max_len.
+bool is_sized_by_value(int t) {
+    switch (t) {
         case SQL_BINARY:
         case SQL_VARBINARY:
         case SQL_LONGVARBINARY:
@@ -48,7 +59,7 @@ bool is_sized_by_value(int t) {
         case -370:
             return true;
         default:
-            return false;
+            return is_char_type(t);
     }
 }
 
@@ -368,6 +379,12 @@ std::string SQLBindCols(int dbnum, int group, statement& st, int& column_count,
             if (text_of != col_kind::unbound) {
                 col.buf_len = std::max<SQLLEN>(col.buf_len, 32);
                 c = 0;
+            }
+            // See statement::short_text_binds.
+            if (st.short_text_binds && st.sqlite_driver && (conn.getdata_ext & SQL_GD_BOUND) &&
+                is_char_type(t) && col.buf_len > max_bound_len) {
+                col.buf_len = short_text_len + 1;
+                col.whole = true;
             }
             if (conn.dbms_type == "I" && t == SQL_TIMESTAMP && len < 23) c = SQL_CHAR;
             if (conn.dbms_type == "VE" && t == SQL_TIME) c = SQL_TIMESTAMP;

@@ -111,6 +111,11 @@ class statement {
     // of the query and may be cancelled (StepAPI=1 steps there), and SQL
     // text goes to it through the narrow calls (see send_sql).
     bool sqlite_driver = false;
+    // Set before SQLBindCols: on SQLite's driver, whose TEXT columns all
+    // claim 65,536 characters whatever they hold, character columns get a
+    // short buffer and a longer value is read again whole (catalog lists,
+    // whose values are names as a rule).
+    bool short_text_binds = false;
 
     // Statement handles allocated and not yet freed, in the whole process.
     static int open_handles();

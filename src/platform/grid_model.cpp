@@ -197,6 +197,7 @@ std::int32_t grid_model::add_column(const std::string& key, const std::string& c
     columns_.push_back(std::move(c));
     cells_.emplace_back();
     cells_.back().resize(static_cast<std::size_t>(stored_rows_));
+    cell_styles_.emplace_back();
     touch_reset();
     return col_count();
 }
@@ -205,12 +206,12 @@ void grid_model::remove_column(std::int32_t col) {
     if (col < 1 || col > col_count()) throw std::out_of_range("grid column " + std::to_string(col));
     columns_.erase(columns_.begin() + col);
     cells_.erase(cells_.begin() + (col - 1));
+    cell_styles_.erase(cell_styles_.begin() + (col - 1));
     auto shift = [col](std::uint64_t key) -> std::optional<std::uint64_t> {
         auto c = static_cast<std::int32_t>(key & 0xffff);
         if (c == col) return std::nullopt;
         return c > col ? key - 1 : key;
     };
-    rekey(cell_styles_, shift);
     rekey(read_only_cells_, shift);
     rekey(null_cells_, shift);
     rekey(cell_tags_, shift);
@@ -285,6 +286,18 @@ std::int32_t grid_model::writable_id(std::int32_t row) const {
     return id_of(row);
 }
 
+bool grid_model::in_store_order() const {
+    if (grouped_ || order_.size() != static_cast<std::size_t>(stored_rows_)) return false;
+    for (std::size_t i = 0; i < order_.size(); ++i)
+        if (order_[i] != i) return false;
+    return true;
+}
+
+std::uint32_t grid_model::cell_style_of(std::int32_t id, std::int32_t col) const {
+    const auto& v = cell_styles_[static_cast<std::size_t>(col - 1)];
+    return v.empty() ? 0 : v[static_cast<std::size_t>(id)];
+}
+
 void grid_model::check_cell(std::int32_t row, std::int32_t col) const {
     if (!valid_row(row)) throw std::out_of_range("grid row " + std::to_string(row));
     if (col < 1 || col > col_count()) throw std::out_of_range("grid column " + std::to_string(col));
@@ -295,6 +308,8 @@ std::uint32_t grid_model::new_ids(std::uint32_t count) {
     stored_rows_ += static_cast<std::int32_t>(count);
     auto n = static_cast<std::size_t>(stored_rows_);
     for (auto& c : cells_) c.resize(n);
+    for (auto& v : cell_styles_)
+        if (!v.empty()) v.resize(n, 0);
     flags_.resize(n, 0);
     if (!keys_.empty()) keys_.resize(n, 0);
     if (!row_styles_.empty()) row_styles_.resize(n, 0);
@@ -312,11 +327,12 @@ bool grid_model::truncate_ids(std::uint32_t kept) {
     if (tags_.size()) tags_.resize(kept);
     for (auto* v : {&keys_, &row_styles_})
         if (!v->empty()) v->resize(kept);
+    for (auto& v : cell_styles_)
+        if (!v.empty()) v.resize(kept);
     flags_.resize(kept);
     if (!heights_.empty()) heights_.resize(kept);
     // The cells of the rows kept keep their keys: only the others go.
     const auto gone = [kept](std::uint64_t key) { return (key >> 16) >= kept; };
-    std::erase_if(cell_styles_, [&gone](const auto& e) { return gone(e.first); });
     std::erase_if(read_only_cells_, gone);
     std::erase_if(null_cells_, gone);
     std::erase_if(cell_tags_, [&gone](const auto& e) { return gone(e.first); });
@@ -362,12 +378,12 @@ void grid_model::drop_ids(const std::vector<std::uint32_t>& ids) {
     compact(keys_);
     compact(row_styles_);
     compact(heights_);
+    for (auto& v : cell_styles_) compact(v);
     auto move_cell = [&](std::uint64_t key) -> std::optional<std::uint64_t> {
         auto id = static_cast<std::uint32_t>(key >> 16);
         if (id >= stored || gone[id]) return std::nullopt;
         return cell_key(remap[id], static_cast<std::int32_t>(key & 0xffff));
     };
-    rekey(cell_styles_, move_cell);
     rekey(read_only_cells_, move_cell);
     rekey(null_cells_, move_cell);
     rekey(cell_tags_, move_cell);
@@ -665,9 +681,8 @@ std::string grid_model::display_text(std::int32_t row, std::int32_t col) const {
         cells_[static_cast<std::size_t>(col - 1)].get(static_cast<std::size_t>(id));
     if (c.kind == cell_kind::check_box) return std::string(value);
     const std::string* format = nullptr;
-    auto cs = cell_styles_.find(cell_key(static_cast<std::uint32_t>(id), col));
-    if (cs != cell_styles_.end())
-        if (const grid_style* s = style(interned(cs->second)); s && s->format) format = &*s->format;
+    if (const std::uint32_t cs = cell_style_of(id, col))
+        if (const grid_style* s = style(interned(cs)); s && s->format) format = &*s->format;
     if (!format && !row_styles_.empty())
         if (const grid_style* s = style(interned(row_styles_[static_cast<std::size_t>(id)]));
             s && s->format)
@@ -681,19 +696,16 @@ std::string grid_model::display_text(std::int32_t row, std::int32_t col) const {
 std::string_view grid_model::cell_style(std::int32_t row, std::int32_t col) const {
     std::int32_t id = id_of(row);
     if (id < 0) return {};
-    auto it = cell_styles_.find(cell_key(static_cast<std::uint32_t>(id), col));
-    return it == cell_styles_.end() ? std::string_view() : interned(it->second);
+    if (col < 1 || col > col_count()) return {};
+    return interned(cell_style_of(id, col));
 }
 
 void grid_model::set_cell_style(std::int32_t row, std::int32_t col, std::string_view style) {
     check_cell(row, col);
     std::int32_t id = id_of(row);
     if (id < 0) return;
-    std::uint64_t key = cell_key(static_cast<std::uint32_t>(id), col);
-    if (style.empty())
-        cell_styles_.erase(key);
-    else
-        cell_styles_[key] = intern(style);
+    set_lazy(cell_styles_[static_cast<std::size_t>(col - 1)], id,
+             style.empty() ? 0 : intern(style));
     touch_rows(row, row);
 }
 
@@ -893,7 +905,8 @@ std::size_t grid_model::memory_bytes() const {
     n += tags_.memory_bytes();
     n += order_.capacity() * 4 + flags_.capacity() + keys_.capacity() * 4 +
          row_styles_.capacity() * 4 + heights_.capacity() * 2 + display_.capacity() * 4;
-    n += cell_styles_.size() * 32 + (read_only_cells_.size() + null_cells_.size()) * 24;
+    for (const auto& v : cell_styles_) n += v.capacity() * 4;
+    n += (read_only_cells_.size() + null_cells_.size()) * 24;
     for (const auto& t : cell_tags_) n += 48 + t.second.capacity();
     for (const auto& t : whole_values_) n += 48 + t.second.capacity();
     return n;

@@ -17,6 +17,7 @@
 //
 // Threads: one thread at a time (the UI thread when a view shows it). The
 // model owns its data; observers and condition tests are not owned.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -217,6 +218,12 @@ class grid_model {
     std::string_view cell(std::int32_t row, std::int32_t col) const;
     void set_cell(std::int32_t row, std::int32_t col, std::string_view text);
     std::string_view cell_by_id(std::int32_t id, std::int32_t col) const;
+    // Calls f(row, text) for the data rows first_row..last_row (-1: to the
+    // end) of column col in display order, group rows left out: much faster
+    // than cell() row by row. The grid must not change meanwhile.
+    template <typename F>
+    void for_each_cell(std::int32_t col, F&& f, std::int32_t first_row = 1,
+                       std::int32_t last_row = -1) const;
     // The text shown: the value in the cell's format (group rows: their text
     // in the first column).
     std::string display_text(std::int32_t row, std::int32_t col) const;
@@ -378,6 +385,11 @@ class grid_model {
     void touch_reset();
     void touch_position();
     void check_cell(std::int32_t row, std::int32_t col) const;
+    // The interned cell style of data row id in column col (valid), or 0.
+    std::uint32_t cell_style_of(std::int32_t id, std::int32_t col) const;
+    // The display lists every data row in store order: not grouped, and not
+    // sorted or moved away from it.
+    bool in_store_order() const;
     // Adds count rows to the data store; returns the first new id.
     std::uint32_t new_ids(std::uint32_t count);
     // Removes data rows from the store (ids ascending) and renumbers the rest.
@@ -416,7 +428,9 @@ class grid_model {
     std::vector<std::uint32_t> row_styles_;  // per data id, interned (lazy)
     std::vector<std::uint16_t> heights_;     // per data id (lazy)
     text_column tags_;                       // per data id (lazy)
-    std::unordered_map<std::uint64_t, std::uint32_t> cell_styles_;
+    // [c-1]: per data id, interned (lazy per column: a list styles a whole
+    // column as a rule, and a column with one styled cell costs 4 bytes a row)
+    std::vector<std::vector<std::uint32_t>> cell_styles_;
     std::unordered_set<std::uint64_t> read_only_cells_;
     std::unordered_set<std::uint64_t> null_cells_;
     std::unordered_map<std::uint64_t, std::string> cell_tags_;  // lazy
@@ -440,5 +454,25 @@ class grid_model {
     std::vector<group_row> group_rows_;
     std::vector<std::uint32_t> display_;  // when grouped: entries in display order
 };
+
+template <typename F>
+void grid_model::for_each_cell(std::int32_t col, F&& f, std::int32_t first_row,
+                               std::int32_t last_row) const {
+    if (col < 1 || col > col_count()) return;
+    if (last_row < 0 || last_row > row_count()) last_row = row_count();
+    first_row = std::max(first_row, 1);
+    if (first_row > last_row) return;
+    const text_column& cells = cells_[static_cast<std::size_t>(col - 1)];
+    if (in_store_order()) {
+        cells.for_each(static_cast<std::size_t>(first_row - 1), static_cast<std::size_t>(last_row),
+                       [&f](std::size_t id, std::string_view text) {
+                           f(static_cast<std::int32_t>(id) + 1, text);
+                       });
+        return;
+    }
+    for (std::int32_t row = first_row; row <= last_row; ++row)
+        if (const std::int32_t id = id_of(row); id >= 0)
+            f(row, cells.get(static_cast<std::size_t>(id)));
+}
 
 }  // namespace vyx::platform

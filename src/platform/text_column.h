@@ -10,6 +10,7 @@
 //
 // Not thread-safe. Views returned by get() stay valid until the column
 // changes.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -36,17 +37,24 @@ class text_column {
     // Calls f(row, text) for every row in order: faster than get() per row.
     template <typename F>
     void for_each(F&& f) const {
-        for (std::size_t b = 0; b < starts_.size(); ++b) {
-            std::size_t first = b * block_rows;
-            std::size_t n = std::min(block_rows, rows_ - first);
+        for_each(0, rows_, f);
+    }
+    // The same for the rows first..end-1 (end is cut to size()).
+    template <typename F>
+    void for_each(std::size_t first, std::size_t end, F&& f) const {
+        end = std::min(end, rows_);
+        for (std::size_t b = first / block_rows; b * block_rows < end; ++b) {
+            const std::size_t from = b * block_rows;
+            const std::size_t n = std::min(block_rows, end - from);
+            const std::size_t skip = first > from ? first - from : 0;
             if (starts_[b] == empty_block) {
-                for (std::size_t i = 0; i < n; ++i) f(first + i, std::string_view());
+                for (std::size_t i = skip; i < n; ++i) f(from + i, std::string_view());
                 continue;
             }
             const unsigned char* p = at(starts_[b]);
             for (std::size_t i = 0; i < n; ++i) {
                 std::size_t len = read_len(p);
-                f(first + i, std::string_view(reinterpret_cast<const char*>(p), len));
+                if (i >= skip) f(from + i, std::string_view(reinterpret_cast<const char*>(p), len));
                 p += len;
             }
         }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <string>
 
 #include "catalog/catalog_state.h"
 #include "catalog/colinfo.h"
@@ -240,6 +242,38 @@ TEST_F(catalog_lists, object_lists_grow_their_grid_and_stop_on_abort) {
     EXPECT_EQ(last_sql_error, "Display aborted after fetching 128 rows");
     EXPECT_EQ(grid_.row_count(), 128);
     EXPECT_FALSE(abort_flag);
+}
+
+// SQLite describes every TEXT column as 65,536 characters: a list reads its
+// values through a short buffer and reads a longer one again, whole.
+TEST_F(catalog_lists, text_values_of_any_length_come_back_whole) {
+    std::string e_acute;
+    for (int i = 0; i < 400; ++i) e_acute += "\xC3\xA9";  // 800 bytes, split by the buffer
+    // The buffer holds 765 bytes: values on either side of it, and one
+    // longer than a piece of the read that follows.
+    const std::string values[] = {"",
+                                  "short",
+                                  std::string(765, 'a'),
+                                  std::string(766, 'b'),
+                                  e_acute,
+                                  std::string(70000, 'c') + e_acute};
+    exec(1, "create table notes (n integer, t text)");
+    for (std::size_t i = 0; i < std::size(values); ++i)
+        exec(1, "insert into notes values (" + std::to_string(i) + ", '" + values[i] + "')");
+    exec(1, "insert into notes values (99, null)");
+    grid_.set_col_count(1);
+    std::string err;
+    disp_colinfo(1, grid_, "select t from notes order by n", {}, 0, 3, "", err, {}, "");
+    ASSERT_EQ(grid_.row_count(), static_cast<std::int32_t>(std::size(values)) + 1);
+    for (std::size_t i = 0; i < std::size(values); ++i)
+        EXPECT_EQ(grid_.cell(static_cast<std::int32_t>(i) + 1, 1), values[i]) << "row " << i + 1;
+    EXPECT_EQ(grid_.cell(grid_.row_count(), 1), "");  // NULL
+
+    // A table's name longer than the buffer in the object list.
+    exec(1, "create table \"" + e_acute + "\" (a integer)");
+    run(1, "", 2);
+    const auto listed = names();
+    EXPECT_NE(std::find(listed.begin(), listed.end(), e_acute), listed.end());
 }
 
 TEST_F(catalog_lists, one_long_value_is_cut_in_a_grid_but_whole_in_a_viewer) {

@@ -71,8 +71,11 @@ TEST_F(explorer_sqlite, lists_give_their_status_under_a_filter) {
 TEST_F(explorer_sqlite, history_of_three_restores_without_a_query) {
     explorer_session s(1);
     s.history.init(3);
-    show(s, 1);                // A
-    show(s, 2);                // B
+    show(s, 1);  // A
+    show(s, 2);  // B
+    std::vector<std::string> listed;
+    for (std::int32_t r = 1; r <= grid_.row_count(); ++r)
+        for (std::int32_t c = 1; c <= grid_.col_count(); ++c) listed.emplace_back(grid_.cell(r, c));
     show(s, 3);                // C
     s.choose_node(4, "", "");  // D: the system tables
     s.fill_list(grid_, 1, "", false, "T4", {});
@@ -84,6 +87,11 @@ TEST_F(explorer_sqlite, history_of_three_restores_without_a_query) {
     EXPECT_EQ(out.status,
               "4 objects loaded from History buffer. Hit F5 if you need to refresh the data ");
     EXPECT_EQ(grid_.row_count(), 4);
+    std::vector<std::string> restored;
+    for (std::int32_t r = 1; r <= grid_.row_count(); ++r)
+        for (std::int32_t c = 1; c <= grid_.col_count(); ++c)
+            restored.emplace_back(grid_.cell(r, c));
+    EXPECT_EQ(restored, listed);
     EXPECT_EQ(std::string(grid_.row_key(1)), "T");
     // Each name keeps its picture, and the names' column fits them (the
     // grid was last set up for another list, with narrow columns).

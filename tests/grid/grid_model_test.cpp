@@ -169,6 +169,7 @@ TEST_F(grid_fixture, rows_come_and_go_with_their_data) {
 TEST_F(grid_fixture, rows_cut_off_the_end_leave_no_marks_behind) {
     g.set_row_count(8);
     for (std::int32_t row : {5, 7}) {
+        g.set_cell_style(row, 3, "bold");
         g.set_cell_null(row, 1, true);
         g.set_cell_whole_value(row, 2, "whole " + std::to_string(row));
         g.set_cell_read_only(row, 3, true);
@@ -181,6 +182,8 @@ TEST_F(grid_fixture, rows_cut_off_the_end_leave_no_marks_behind) {
     EXPECT_EQ(g.cell_whole_value(5, 2), "whole 5");
     EXPECT_TRUE(g.cell_read_only(5, 3));
     EXPECT_EQ(g.row_key(5), "k5");
+    EXPECT_EQ(g.cell_style(5, 3), "bold");
+    EXPECT_EQ(g.cell_style(7, 3), "");
     EXPECT_FALSE(g.cell_null(7, 1));
     EXPECT_EQ(g.cell_whole_value(7, 2), "");
     EXPECT_FALSE(g.cell_read_only(7, 3));
@@ -230,10 +233,44 @@ TEST_F(grid_fixture, display_columns_put_frozen_first_and_skip_hidden) {
     g.edit_column(1).frozen = true;
     g.edit_column(2).hidden = true;
     EXPECT_EQ(g.display_columns(), (std::vector<std::int32_t>{1, 3}));
+    g.set_cell_style(1, 3, "bold");
+    g.set_cell_style(1, 2, "red");
     g.remove_column(2);
     EXPECT_EQ(g.col_count(), 2);
     EXPECT_EQ(g.column(2).key, "day");
     EXPECT_EQ(g.cell(1, 2), "2024-02-01");
+    EXPECT_EQ(g.cell_style(1, 2), "bold");  // the style goes with its column
+    EXPECT_EQ(g.cell_style(1, 1), "");
+}
+
+// Reading a column in one pass gives what cell() gives row by row, in
+// display order: as filled, sorted, grouped, and over part of the rows.
+TEST_F(grid_fixture, a_column_read_in_one_pass_follows_the_display) {
+    const auto one_pass = [this](std::int32_t col, std::int32_t first, std::int32_t last) {
+        std::string out;
+        g.for_each_cell(
+            col,
+            [&](std::int32_t row, std::string_view v) {
+                EXPECT_EQ(v, g.cell(row, col));
+                out += std::to_string(row) + "=" + std::string(v) + ",";
+            },
+            first, last);
+        return out;
+    };
+    EXPECT_EQ(one_pass(1, 1, -1), "1=pear,2=Apple,3=fig,4=apple,5=kiwi,");
+    EXPECT_EQ(one_pass(1, 2, 3), "2=Apple,3=fig,");
+    EXPECT_EQ(one_pass(1, 4, 99), "4=apple,5=kiwi,");
+    EXPECT_EQ(one_pass(4, 1, -1), "");
+    g.sort_by_column(2, sort_order::ascending);
+    EXPECT_EQ(one_pass(1, 1, -1), "1=apple,2=kiwi,3=Apple,4=pear,5=fig,");
+    g.add_group("day");
+    g.refresh_groups();
+    std::int32_t data_rows = 0;
+    g.for_each_cell(1, [&](std::int32_t row, std::string_view) {
+        EXPECT_FALSE(g.is_group_row(row));
+        ++data_rows;
+    });
+    EXPECT_EQ(data_rows, 5);
 }
 
 class recorder : public grid_observer {

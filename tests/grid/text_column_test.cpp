@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -44,6 +45,19 @@ TEST(text_column, random_writes_match_a_plain_vector) {
         ++seen;
     });
     EXPECT_EQ(seen, ref.size());
+    // Ranges: inside a block, across blocks, past the end, empty.
+    struct range {
+        std::size_t first, end;
+    };
+    for (const range r : {range{5, 37}, range{16, 32}, range{17, 18}, range{3095, 5000},
+                          range{40, 40}, range{0, 3100}}) {
+        std::size_t next = r.first;
+        col.for_each(r.first, r.end, [&](std::size_t row, std::string_view v) {
+            ASSERT_EQ(row, next++);
+            EXPECT_EQ(v, ref[row]);
+        });
+        EXPECT_EQ(next, std::max(r.first, std::min(r.end, ref.size()))) << r.first << "-" << r.end;
+    }
 }
 
 TEST(text_column, filling_a_presized_column_row_by_row_stays_compact) {
