@@ -24,4 +24,11 @@ std::string shipped_data_dir();
 // sign-on window then hides its "&Demo" menu item).
 bool setup_demo_database(bool show_messages);
 
+// Builds the demo database when a sign-on names it and it is not there: the
+// data source is not registered, or it is the demo's SQLite data source and
+// its file is gone (the user's data folder was removed, or the data source
+// was registered under another home). A data source of that name the user
+// set up for another driver is left alone.
+void ensure_demo_database();
+
 }  // namespace vyx

@@ -146,4 +146,17 @@ bool setup_demo_database(bool show_messages) {
     }
 }
 
+void ensure_demo_database() {
+    // Read from the data source's own entry: the driver manager's list of
+    // data sources can lag behind a change made in the same second.
+    const std::string driver = get_dsn_attribute(demo_dsn, "Driver");
+    if (!driver.empty()) {
+        if (!iequals(driver, demo_driver) && !driver.ends_with("/libsqlite3odbc.so")) return;
+        const std::string file = get_dsn_attribute(demo_dsn, "Database");
+        std::error_code ec;
+        if (file.empty() || fs::exists(file, ec)) return;
+    }
+    setup_demo_database(false);
+}
+
 }  // namespace vyx

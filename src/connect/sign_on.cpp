@@ -384,6 +384,10 @@ std::string do_conn(do_conn_args& a) {
         report_error("do_conn", "Invalid connection number " + std::to_string(a.dbnum));
         return "";
     }
+    // The bundled demo is made on the program's first start; a batch job run
+    // before the window was ever opened, or after its file was removed,
+    // makes it here.
+    if (a.conn_str.empty() && iequals(a.dsn, demo_dsn)) ensure_demo_database();
     signon_state st;
     st.given = !a.conn_str.empty();
     // Neither the password given nor one inside the string reaches a log,

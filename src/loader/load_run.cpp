@@ -291,9 +291,9 @@ class load_runner {
     std::map<size_t, stmt_ptr> probes_;
     // The keys of a small table, read once when the asking first starts,
     // answer in place of those queries until a batch fails again.
-    static constexpr size_t table_keys_most = size_t{1} << 17;
+    const size_t table_keys_most_ = load_table_keys_most;
     bool table_keys_read_ = false, table_keys_known_ = false;
-    hash_set table_keys_{table_keys_most + 1};
+    hash_set table_keys_{table_keys_most_ + 1};
     std::unique_ptr<load_source> src_;
     load_out_file report_, dups_, errors_;
     load_spool spool_;
@@ -876,7 +876,7 @@ void load_runner::set_aside_stored_keys() {
 }
 
 // Once, when a batch has first met a key the table holds: the keys of a
-// table of at most table_keys_most rows, read at once, answer for every
+// table of at most load_table_keys_most rows, read at once, answer for every
 // batch after it in place of a query per batch. A larger table, or one
 // that cannot be read, is asked batch by batch.
 void load_runner::read_table_keys() {
@@ -886,13 +886,13 @@ void load_runner::read_table_keys() {
     stmt_ptr st;
     try {
         st = prepare("select " + cols + " from " + qual_ + " limit " +
-                     std::to_string(table_keys_most + 1));
+                     std::to_string(table_keys_most_ + 1));
     } catch (const std::exception&) {
         return;
     }
-    const long rows = fetch_keys(*st, std::vector<parm_value>(1), table_keys_, table_keys_most);
+    const long rows = fetch_keys(*st, std::vector<parm_value>(1), table_keys_, table_keys_most_);
     SQLCleanup(target_, st, "load_data", false);
-    table_keys_known_ = rows >= 0 && rows <= static_cast<long>(table_keys_most);
+    table_keys_known_ = rows >= 0 && rows <= static_cast<long>(table_keys_most_);
     if (!table_keys_known_) table_keys_.clear();
 }
 

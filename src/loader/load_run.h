@@ -9,6 +9,7 @@
 //
 // UI thread only. Lets window messages run at most every 100 rows or 50 ms;
 // the abort flag is tested before every row or batch.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -65,6 +66,12 @@ load_result run_load(status_text* status, const abort_button& abort,
 // DBMS's parameter limit; 1: one row at a time). Tests run the same loads
 // with batches on and off.
 inline int load_batch_rows = 0;
+
+// Once a batch has met a key the target table holds, the keys of a table of
+// at most this many rows are read at once (a hash of each, 8 to 16 bytes a
+// key) and answer for every later batch; a larger table is asked batch by
+// batch. Tests lower it to run the asking on a table of test size.
+inline std::size_t load_table_keys_most = std::size_t{1} << 19;
 
 // The Data Loader's window services. Empty slots: the CREATE TABLE text is
 // run as generated.

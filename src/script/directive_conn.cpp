@@ -2,8 +2,6 @@
 #include <optional>
 
 #include "connect/conn_string.h"
-#include "connect/conn_trace.h"
-#include "connect/dsn_lists.h"
 #include "connect/odbc_conn.h"
 #include "connect/password_crypt.h"
 #include "connect/sign_on.h"
@@ -110,9 +108,6 @@ std::string directive_connect(directive_call& call) {
             "PROMPT=" + word + " cannot prompt in batch mode; signing on without prompting", "");
         a.prompt_mode = 0;
     }
-    // The bundled demo is made on the program's first start; a batch job run
-    // before the window was ever opened makes it here, when it names it.
-    if (iequals(a.dsn, demo_dsn) && get_dsn_driver(demo_dsn).empty()) setup_demo_database(false);
     const int slot = free_slot();
     if (slot == 0)
         return "Limit of " + std::to_string(max_connections) + " opened databases has been reached";

@@ -1,9 +1,11 @@
 #include "shell/odbc_admin.h"
 
 #include <odbcinst.h>
+#include <pwd.h>
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -65,6 +67,9 @@ std::string odbc_admin_program() {
 
 std::string user_odbc_ini() {
     if (const char* f = std::getenv("ODBCINI"); f && *f) return f;
+    // unixODBC takes the home of the passwd entry, not $HOME.
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir)
+        return std::string(pw->pw_dir) + "/.odbc.ini";
     const char* home = std::getenv("HOME");
     return std::string(home ? home : "") + "/.odbc.ini";
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "connect/conn_actions.h"
 #include "connect/conn_query.h"
@@ -347,6 +348,24 @@ TEST_F(sign_on, demo_database) {
               std::vector<std::string>{"山田 太郎"});
     EXPECT_EQ(query_first_row(1, "select count(*) from pragma_foreign_key_check"),
               std::vector<std::string>{"0"});
+}
+
+// A demo data source whose file is gone (the data folder was removed, or
+// another home's program registered it) is built again at sign-on; one of
+// that name set up for another driver is the user's and is left alone.
+TEST_F(sign_on, demo_database_is_built_again_when_its_file_is_gone) {
+    const std::string gone = dir_.file("removed/vyxdemo.db");
+    ASSERT_TRUE(add_user_data_source("VYXDemo", "SQLite3", {{"Database", gone}}));
+    ASSERT_EQ(connect_dsn(1, "VYXDemo"), "");
+    EXPECT_EQ(query_first_row(1, "select count(*) from customers"),
+              std::vector<std::string>{"240"});
+    EXPECT_NE(get_dsn_attribute("VYXDemo", "Database"), gone);
+    EXPECT_FALSE(std::filesystem::exists(gone));
+
+    ASSERT_TRUE(add_user_data_source("VYXDemo", "PostgreSQL Unicode", {{"Database", gone}}));
+    ensure_demo_database();
+    EXPECT_EQ(get_dsn_attribute("VYXDemo", "Driver"), "PostgreSQL Unicode");
+    EXPECT_EQ(get_dsn_attribute("VYXDemo", "Database"), gone);
 }
 
 // SQLite's driver reads a whole result before its first row unless StepAPI

@@ -182,8 +182,8 @@ std::string keyed_csv(int n) {
 // in batches of 20 and one row at a time: the same rows in the table and
 // the same lines in the duplicate file, in the file's order. (PostgreSQL
 // names the key a failed batch met, and the batch goes on from there.) The
-// table is small (its keys are read once) or holds 140,000 other rows (each
-// batch asks for its keys).
+// table is small (its keys are read once) or holds 140,000 other rows, over
+// the lowered limit of keys read at once (each batch asks for its keys).
 TEST_F(load_test, duplicates_of_a_two_column_key_in_batches_and_alone) {
     std::string csv;
     for (int k = 1; k <= 60; ++k) {
@@ -191,6 +191,8 @@ TEST_F(load_test, duplicates_of_a_two_column_key_in_batches_and_alone) {
         if (k % 9 == 0) csv += std::to_string(k % 7) + ",k" + std::to_string(k) + ",again\n";
     }
     write_file_bytes(file("in.csv"), csv);
+    const size_t keys_most = load_table_keys_most;
+    load_table_keys_most = 100000;
     for (const int others : {0, 140000}) {
         SCOPED_TRACE(std::to_string(others) + " other rows");
         std::vector<std::string> outcome[2];
@@ -220,6 +222,7 @@ TEST_F(load_test, duplicates_of_a_two_column_key_in_batches_and_alone) {
         EXPECT_EQ(outcome[0][2], "2");
         EXPECT_EQ(records(outcome[0][0]), 8);
     }
+    load_table_keys_most = keys_most;
 }
 
 TEST_F(load_test, batches_on_and_off_give_the_same_counts_files_and_table) {

@@ -192,7 +192,8 @@ TEST_F(batch_db, a_load_whose_source_session_is_ended_names_it_and_counts) {
 // the table holds already (1 in 100; a batch sets aside only as many rows
 // as the default stop rules leave room for), in a small table (its keys
 // are read once) and, of a date and a text column, among 140,000 other
-// rows (each batch asks for its keys): once the first duplicate has named
+// rows, over the lowered limit of keys read at once (each batch asks for
+// its keys): once the first duplicate has named
 // the key, a batch goes in at its first attempt and only the rows sure to
 // fail go alone, so the server sees each row about once rather than the
 // rest of each batch again after every duplicate (a sequence in a trigger
@@ -220,6 +221,8 @@ TEST_F(batch_db, duplicate_keys_leave_the_rest_of_a_batch_to_go_in_at_once) {
     auto line = [&](int k, const std::string& name) {
         return std::to_string(k) + "," + day(k) + ",c" + std::to_string(k) + "," + name;
     };
+    const size_t keys_most = load_table_keys_most;
+    load_table_keys_most = 100000;
     for (const key_case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string csv, old = "insert into lt_rep values (0, '" + day(0) + "', 'c0', 'zero')";
@@ -287,6 +290,7 @@ TEST_F(batch_db, duplicate_keys_leave_the_rest_of_a_batch_to_go_in_at_once) {
         EXPECT_EQ(outcome[0][2], "6001 18003000");
         EXPECT_EQ(outcome[0][3], "0");
     }
+    load_table_keys_most = keys_most;
 }
 
 // Export data to Table's load: a query on one connection (SQLite, with a
