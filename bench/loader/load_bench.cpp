@@ -8,11 +8,11 @@
 // .import and psql's \copy ... from ... csv. Prints rows/s, the ratio to the
 // peer with its goal and the growth of peak resident memory; then the same
 // loads with 1% duplicate keys, repeated in the file or already in the
-// table (alone or among 200,000 other rows), engine call and directive (checking that every row is
-// accounted for, the time per row against the same kind of clean load with its goal), a file with
-// one 50 MB field loaded by the directive with its default options (the growth of peak memory
-// against that row, with its goal) and, on a thousandth of the rows, with commitrows 1, the default
-// (rate for reference).
+// table (alone or among 200,000 or 1,000,000 other rows), engine call and directive (checking that
+// every row is accounted for, the time per row against the same kind of clean load with its goal),
+// a file with one 50 MB field loaded by the directive with its default options (the growth of peak
+// memory against that row, with its goal) and, on a thousandth of the rows, with commitrows 1, the
+// default (rate for reference).
 //
 // Usage: loader_load_bench [rows] [pg]   (PostgreSQL too when VYX_TEST_PG is
 // set; "pg": PostgreSQL only)
@@ -158,35 +158,39 @@ void bench_driver(const char* label, const std::string& cs, const std::string& d
                     ours.secs, rows / ours.secs, ours.peak_kb, ours.secs / theirs, goal);
     }
 
-    // 1% duplicate keys, repeated in the file or already in the table (alone,
-    // or among 200,000 other rows: more than the load reads at once, so each
-    // batch asks the table for its keys): every row still accounted for, at
-    // no more than twice the time per row of the same kind of clean load.
+    // 1% duplicate keys, repeated in the file or already in the table (alone;
+    // among 200,000 other rows, whose keys the load reads at once; or among
+    // 1,000,000, more than it reads at once, so each batch asks the table for
+    // its keys): every row still accounted for, at no more than twice the
+    // time per row of the same kind of clean load.
     const std::string dup_csv = dir + "/dups_in.csv";
     const long dup_lines = write_csv(dup_csv, rows, 100);
-    const long others = 200000;
-    for (const int kind : {0, 1, 2}) {
+    auto fresh_table = [&](long old, long others) {
+        exec("drop table lt_bench");
+        exec(table_sql);
+        if (old > 0) {
+            std::string sql = "insert into lt_bench (id, name) values ";
+            for (long k = 1; k <= old; ++k)
+                sql += (k > 1 ? ",(" : "(") + std::to_string(k * 100) + ",'old')";
+            exec(sql);
+        }
+        if (others > 0)
+            exec(
+                "insert into lt_bench (id, name) with recursive g(n) as (select 1 union all "
+                "select n + 1 from g where n < " +
+                std::to_string(others) + ") select -n, 'other' from g");
+    };
+    for (const int kind : {0, 1, 2, 3}) {
+        const long others = kind == 2 ? 200000 : kind == 3 ? 1000000 : 0;
         const bool in_file = kind == 0;
         const std::string& file = in_file ? dup_csv : csv;
         const long lines = in_file ? dup_lines : rows;
         const long old = in_file ? 0 : rows / 100;
         for (const bool directive : {false, true}) {
-            exec("drop table lt_bench");
-            exec(table_sql);
-            if (old > 0) {
-                std::string sql = "insert into lt_bench (id, name) values ";
-                for (long k = 1; k <= old; ++k)
-                    sql += (k > 1 ? ",(" : "(") + std::to_string(k * 100) + ",'old')";
-                exec(sql);
-            }
-            if (kind == 2)
-                exec(
-                    "insert into lt_bench (id, name) with recursive g(n) as (select 1 union all "
-                    "select n + 1 from g where n < " +
-                    std::to_string(others) + ") select -n, 'other' from g");
+            fresh_table(old, others);
             std::filesystem::remove(dir + "/errors.csv");
             load_figures dup = run_load(dir, file, 10000, directive);
-            const long loaded = scalar_count() - old - (kind == 2 ? others : 0);
+            const long loaded = scalar_count() - old - others;
             const long dups = lines_of(dir + "/dups.csv");
             const long errors =
                 std::filesystem::exists(dir + "/errors.csv") ? lines_of(dir + "/errors.csv") : 0;
@@ -197,7 +201,8 @@ void bench_driver(const char* label, const std::string& cs, const std::string& d
                 "2)\n",
                 in_file     ? "in the file"
                 : kind == 1 ? "already in the table"
-                            : "already in a table of 200,000 other rows",
+                : kind == 2 ? "already in a table of 200,000 other rows"
+                            : "already in a table of 1,000,000 other rows",
                 directive ? "LOAD directive" : "engine call", dup.secs, lines / dup.secs, lines,
                 loaded, dups, errors,
                 lines == loaded + dups + errors ? "all accounted for" : "ROWS LOST", per_row);
