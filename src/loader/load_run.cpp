@@ -211,6 +211,9 @@ class load_runner {
     bool key_hash(const load_row& r, std::uint64_t& h) const;
     void set_aside_stored_keys();
     std::string stored_keys_sql(size_t keys) const;
+    std::string stored_keys_array_sql() const;
+    bool read_key_types();
+    stmt_ptr* array_probe();
     void read_table_keys();
     long fetch_keys(statement& st, const std::vector<parm_value>& markers, hash_set& into,
                     size_t most);
@@ -287,8 +290,13 @@ class load_runner {
     // batch first asks the table which of its keys it holds already, until
     // the answer is none.
     bool probe_table_ = false, probe_failed_ = false;
-    // Those queries by their number of keys, prepared once.
+    // Those queries by their number of keys, prepared once; on PostgreSQL
+    // the one query (at 0) that takes the keys as an array per key column.
     std::map<size_t, stmt_ptr> probes_;
+    // PostgreSQL: the key columns' types, qualified, for those arrays (read
+    // once; empty when they could not be read).
+    std::vector<std::string> key_types_;
+    bool key_types_read_ = false;
     // The keys of a small table, read once when the asking first starts,
     // answer in place of those queries until a batch fails again.
     const size_t table_keys_most_ = load_table_keys_most;
@@ -806,6 +814,27 @@ std::uint64_t hash_on(std::uint64_t h, const std::string& text) {
 
 constexpr std::uint64_t hash_start = 1469598103934665603ull;
 
+// Markers of keys (from 1, key by key, each of columns values) as one
+// PostgreSQL array literal per key column: every element quoted, its
+// backslashes and double quotes escaped, so that no value reads as NULL, a
+// separator or a nested array.
+std::vector<parm_value> key_arrays(const std::vector<parm_value>& markers, size_t columns) {
+    std::vector<parm_value> arrays(columns + 1);
+    for (size_t c = 1; c <= columns; ++c) arrays[c].text = "{";
+    for (size_t m = 1; m < markers.size(); ++m) {
+        std::string& out = arrays[(m - 1) % columns + 1].text;
+        if (out.size() > 1) out += ',';
+        out += '"';
+        for (char ch : markers[m].text) {
+            if (ch == '"' || ch == '\\') out += '\\';
+            out += ch;
+        }
+        out += '"';
+    }
+    for (size_t c = 1; c <= columns; ++c) arrays[c].text += '}';
+    return arrays;
+}
+
 // The hash of the row's values in the columns of dup_key_; false when one of
 // them is NULL (never a duplicate) or the key is not known.
 bool load_runner::key_hash(const load_row& r, std::uint64_t& h) const {
@@ -842,7 +871,9 @@ void load_runner::set_aside_stored_keys() {
     if (!table_keys_known_) {
         const size_t keys = (markers.size() - 1) / dup_key_.size();
         if (keys == 0) return;
-        stmt_ptr& probe = probes_[keys];
+        stmt_ptr* arrays = array_probe();
+        if (arrays) markers = key_arrays(markers, dup_key_.size());
+        stmt_ptr& probe = arrays ? *arrays : probes_[keys];
         if (!probe) {
             try {
                 probe = prepare(stored_keys_sql(keys));
@@ -968,6 +999,84 @@ std::string load_runner::stored_keys_sql(size_t keys) const {
     if (!as_rows)
         return "select " + cols + " from " + qual_ + " where " + cols + " in (" + list + ")";
     return "select " + cols + " from " + qual_ + " where (" + cols + ") in (values " + list + ")";
+}
+
+// PostgreSQL: the query that takes a batch's keys as one array per key
+// column, in the columns' own types, and looks each key up by itself as
+// stored_keys_sql does. Its text is the same for every batch: psqlODBC sends
+// a query of the default sign-on (a cursor) with its values written in, and
+// the server parses and plans a list of a thousand keys anew each time, a
+// few milliseconds a batch.
+std::string load_runner::stored_keys_array_sql() const {
+    std::string cols, arrays, names, found, same;
+    for (size_t k = 0; k < dup_key_.size(); ++k) {
+        const std::string& col = names_[dup_key_[k]];
+        const std::string key = "vyx_k" + std::to_string(k + 1);
+        cols += (k ? ", " : "") + col;
+        arrays += (k ? ", " : "") + ("cast(? as " + key_types_[k] + "[])");
+        names += (k ? ", " : "") + key;
+        found += (k ? ", " : "") + ("vyx_f." + col);
+        same += (k ? " and " : "") + ("vyx_s." + col + " = vyx_v." + key);
+    }
+    return "select " + found + " from unnest(" + arrays + ") vyx_v(" + names +
+           ") cross join lateral (select " + cols + " from " + qual_ + " vyx_s where " + same +
+           " limit 1) vyx_f";
+}
+
+// Reads the key columns' types once, schema and name quoted (a domain's
+// own; bpchar, not "character", which as a cast means one character).
+bool load_runner::read_key_types() {
+    key_types_read_ = true;
+    std::string sql;
+    for (size_t k = 0; k < dup_key_.size(); ++k)
+        sql += std::string(k ? ", " : "select ") +
+               "(select quote_ident(n.nspname) || '.' || quote_ident(t.typname) from pg_type t "
+               "join pg_namespace n on n.oid = t.typnamespace where t.oid = pg_typeof((select " +
+               names_[dup_key_[k]] + " from " + qual_ + " limit 0)))";
+    std::vector<std::string> types;
+    try {
+        stmt_ptr st = prepare(sql);
+        bool ok = false, file_failed = false;
+        std::string err;
+        do_sql_reex(target_, *st, ok, err, c_.status, c_.abort, file_failed,
+                    std::vector<parm_value>(1));
+        int cols = 0;
+        if (ok) err = SQLColInfo(target_, *st, cols);
+        if (ok && err.empty() && cols == static_cast<int>(dup_key_.size())) {
+            bool file_cols = false;
+            err = SQLBindCols(target_, conns[target_].profile_group, *st, cols, "load_data", 1000,
+                              false, file_cols, false, false);
+            if (err.empty() && SQLFetchOne(target_, *st, cols, err, nullptr, {}) == fetch_row)
+                for (int c = 1; c <= cols && c < static_cast<int>(row_values.size()); ++c)
+                    types.push_back(row_values[static_cast<size_t>(c)]);
+        }
+        SQLCleanup(target_, st, "load_data", false);
+    } catch (const std::exception&) {
+        types.clear();
+    }
+    for (const std::string& t : types)
+        if (t.empty()) return false;
+    if (types.size() != dup_key_.size()) return false;
+    key_types_ = std::move(types);
+    return true;
+}
+
+// PostgreSQL's probe by arrays, once the key columns' types are known;
+// nullptr elsewhere (the probe then lists the keys as markers).
+stmt_ptr* load_runner::array_probe() {
+    if (dbms_of(target_) != "P") return nullptr;
+    if (!key_types_read_ && !read_key_types()) return nullptr;
+    if (key_types_.empty()) return nullptr;
+    stmt_ptr& probe = probes_[0];
+    if (!probe) {
+        try {
+            probe = prepare(stored_keys_array_sql());
+        } catch (const std::exception&) {
+            key_types_.clear();
+            return nullptr;
+        }
+    }
+    return &probe;
 }
 
 // The row's key repeats that of a row loaded before or of a row of the

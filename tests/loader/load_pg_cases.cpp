@@ -218,21 +218,26 @@ TEST_F(batch_db, duplicate_keys_leave_the_rest_of_a_batch_to_go_in_at_once) {
                       1 + k % 25);
         return std::string(text);
     };
+    // A code with the characters an array of keys must escape: c"{\ }k,
+    // quoted in the file.
+    auto code = [](int k) { return "c\"{\\ }" + std::to_string(k); };
     auto line = [&](int k, const std::string& name) {
-        return std::to_string(k) + "," + day(k) + ",c" + std::to_string(k) + "," + name;
+        return std::to_string(k) + "," + day(k) + ",\"c\"\"{\\ }" + std::to_string(k) + "\"," +
+               name;
     };
     const size_t keys_most = load_table_keys_most;
     load_table_keys_most = 100000;
     for (const key_case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string csv, old = "insert into lt_rep values (0, '" + day(0) + "', 'c0', 'zero')";
+        std::string csv,
+            old = "insert into lt_rep values (0, '" + day(0) + "', '" + code(0) + "', 'zero')";
         int lines = 0;
         for (int k = 1; k <= 6000; ++k) {
             csv += line(k, "n" + std::to_string(k)) + "\n";
             ++lines;
             if (c.in_table && k % 100 == 0)
-                old += ",(" + std::to_string(k - 3) + ",'" + day(k - 3) + "','c" +
-                       std::to_string(k - 3) + "','old')";
+                old += ",(" + std::to_string(k - 3) + ",'" + day(k - 3) + "','" + code(k - 3) +
+                       "','old')";
             if (!c.in_table && k % 30 == 0) {
                 csv += line(k - 3, "again" + std::to_string(k)) + "\n";
                 ++lines;
