@@ -140,17 +140,34 @@ void bench_driver(const char* label, const std::string& cs, const std::string& d
     std::printf("%s, %ld rows, %.1f MB\n", label, rows,
                 static_cast<double>(std::filesystem::file_size(csv)) / 1e6);
 
+    // The peer's load and the clean loads, by which every ratio below is
+    // divided, are the median of three runs each: a single run on a busy
+    // machine took up to half as long again.
     exec("drop table if exists lt_bench");
+    std::vector<double> peer_runs;
+    for (int run = 0; run < 3; ++run) {
+        exec(table_sql);
+        peer_runs.push_back(peer(csv));
+        if (peer_runs.back() < 0) die(std::string(peer_name) + " failed");
+        exec("drop table lt_bench");
+    }
     exec(table_sql);
-    const double theirs = peer(csv);
-    if (theirs < 0) die(std::string(peer_name) + " failed");
+    const double theirs = median(peer_runs);
     std::printf("  %s: %.2f s, %.0f rows/s\n", peer_name, theirs, rows / theirs);
     double clean[2] = {0, 0};
     for (const bool directive : {false, true}) {
-        exec("drop table lt_bench");
-        exec(table_sql);
-        load_figures ours = run_load(dir, csv, 10000, directive);
-        if (scalar_count() != rows) die("rows missing after the load: " + ours.message);
+        load_figures ours;
+        std::vector<double> runs;
+        for (int run = 0; run < 3; ++run) {
+            exec("drop table lt_bench");
+            exec(table_sql);
+            load_figures one = run_load(dir, csv, 10000, directive);
+            if (scalar_count() != rows) die("rows missing after the load: " + one.message);
+            // The first run's peak growth: later runs reuse its memory.
+            if (run == 0) ours = one;
+            runs.push_back(one.secs);
+        }
+        ours.secs = median(runs);
         clean[directive] = ours.secs;
         std::printf("  %s: %.2f s, %.0f rows/s, peak memory +%ld kB; ratio %.2f (goal <= %.0f)\n",
                     directive ? "LOAD directive (columns from the catalog)"
