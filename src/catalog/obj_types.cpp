@@ -101,6 +101,15 @@ std::string get_obj_type_code(int dbgroup, const std::string& listed_type, int m
     return code_by_xref(dbgroup, static_cast<int>(val_int(listed_type)));
 }
 
+int obj_type_code_column(int dbgroup, const std::string& listed_type, int mode) {
+    if (listed_type == "Z" && mode == 2) return 2;
+    if (!is_number_text(listed_type)) return 0;
+    const int number = static_cast<int>(val_int(listed_type));
+    if (!valid_group(dbgroup) || number < 1 || number > max_objxrefs) return 0;
+    const prof_objxref_entry& x = prof_objxref[dbgroup][number];
+    return x.number >= 1 && x.number <= 10 ? x.number : 0;
+}
+
 int get_objtype_image(int dbgroup, const std::string& code) {
     if (code.empty()) return 0;
     if (catalog_hooks().image_index) {

@@ -16,6 +16,11 @@ namespace vyx {
 // and type-text prefixes). "" when none applies.
 std::string get_obj_type_code(int dbgroup, const std::string& listed_type, int mode);
 
+// The result column whose text get_obj_type_code reads for these arguments
+// (0 when the code is the same for every row): rows with the same text in
+// that column have the same code.
+int obj_type_code_column(int dbgroup, const std::string& listed_type, int mode);
+
 // The code of an ODBC table type ("TABLE", "VIEW", "SYNONYM" ...) by its
 // first letter.
 std::string odbc_table_type_code(const std::string& table_type);

@@ -60,6 +60,14 @@ struct code_style {
     std::string code, style;
 };
 
+// The objects' type code of the rows, read again only when the text it
+// comes from (column `column` of the row; 0 for none) changes.
+struct row_code {
+    int column = 0;
+    bool known = false;
+    std::string from, code;
+};
+
 // What the rows of one fill share: the list's columns and their format
 // words, and room for a cell's text.
 struct fill_context {
@@ -69,28 +77,50 @@ struct fill_context {
     std::vector<const std::string*> formats;  // [c], nullptr for none
     const std::string* objtype = nullptr;
     int mode = 0;
+    row_code code;
     code_style last;
     std::string text;
 };
+
+const std::string& row_code_of(fill_context& f) {
+    row_code& rc = f.code;
+    if (rc.known && rc.column == 0) return rc.code;
+    if (rc.column > 0 && static_cast<size_t>(rc.column) < row_values.size()) {
+        const std::string& from = row_values[static_cast<size_t>(rc.column)];
+        if (rc.known && from == rc.from) return rc.code;
+        rc.from = from;
+    }
+    rc.code = get_obj_type_code(f.group, *f.objtype, f.mode);
+    rc.known = true;
+    return rc.code;
+}
 
 // Writes the current row (row_values) into grid row `row`.
 void fill_row(platform::grid_model& grid, std::int32_t row, fill_context& f) {
     for (int c = 1; c <= f.shown; ++c) {
         const std::string& value = row_values[static_cast<size_t>(c)];
-        std::string_view v = is_empty_cell(value) ? std::string_view() : std::string_view(value);
+        // Only a value of a null text's length can be one.
+        const bool null_sized =
+            value.size() == 4 || value.size() == 6 || value.size() == null_text.size();
+        std::string_view v =
+            null_sized && is_empty_cell(value) ? std::string_view() : std::string_view(value);
         if (const std::string* format = f.formats[static_cast<size_t>(c)]) {
             f.text = format_col_value(f.dbnum, std::string(v), *format);
             v = f.text;
         }
         if (c == 1) {
-            const std::string code = get_obj_type_code(f.group, *f.objtype, f.mode);
+            const std::string& code = row_code_of(f);
             if (!code.empty()) {
                 if (!f.last.known || f.last.code != code) {
                     f.last = {true, code, object_style(grid, f.group, code)};
                 }
                 if (!f.last.style.empty()) grid.set_cell_style(row, 1, f.last.style);
-                if (v.data() != f.text.data()) f.text.assign(v);
-                f.text.insert(0, picture_room);
+                if (v.data() == f.text.data()) {
+                    f.text.insert(0, picture_room);
+                } else {
+                    f.text.assign(picture_room);
+                    f.text.append(v);
+                }
                 v = f.text;
             } else {
                 grid.set_row_style(row, platform::style_name::normal);
@@ -180,6 +210,7 @@ int disp_colinfo(int dbnum, platform::grid_model& grid, const std::string& sql,
             f.shown = std::min(cursor.cols, static_cast<int>(grid.col_count()));
             f.objtype = &objtype;
             f.mode = mode;
+            f.code.column = obj_type_code_column(f.group, objtype, mode);
             f.formats.assign(static_cast<size_t>(f.shown) + 1, nullptr);
             bool raw_bits = false;
             for (int c = 1; c <= f.shown; ++c) {
@@ -187,20 +218,28 @@ int disp_colinfo(int dbnum, platform::grid_model& grid, const std::string& sql,
                 if (!format.empty()) f.formats[static_cast<size_t>(c)] = &format;
                 raw_bits = raw_bits || format == "ascii";
             }
+            // The grid's rows, looked at again only when it may have changed.
+            std::int32_t room = grid.row_count();
+            std::string fetch_err;
             for (;;) {
-                std::string fetch_err;
                 int rc = sysq_fetch(dbnum, cursor, fetch_err, raw_bits);
                 if (rc != fetch_row) {
                     if (rc != fetch_end) last_sql_error = "Query failed with: " + fetch_err;
                     break;
                 }
                 ++rows;
-                if (rows >= grid.row_count()) grid.set_row_count(2 * rows + 10);
+                if (rows >= room) {
+                    grid.set_row_count(2 * rows + 10);
+                    room = grid.row_count();
+                }
                 fill_row(grid, rows, f);
                 // The windows' events now and then: a look at them costs
                 // more than a row, and an abort still ends the fill within
                 // a few rows.
-                if (rows % pump_rows == 0) current_host().pump_events();
+                if (rows % pump_rows == 0) {
+                    current_host().pump_events();
+                    room = grid.row_count();
+                }
                 if (abort_flag) {
                     abort_flag = false;
                     last_sql_error =

@@ -4,7 +4,9 @@
 #include <sqlucode.h>
 
 #include <charconv>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #include "core/conn_table.h"
@@ -34,12 +36,20 @@ void int_text(std::string& out, long long v) {
     out.assign(buf, res.ptr);
 }
 
+// What the conversion of a row needs to know of its database, read once a
+// row rather than once a value.
+struct row_dbms {
+    explicit row_dbms(std::string_view dbms)
+        : vertica(dbms == "VE"), hana(dbms == "H"), sql_server(dbms == "M") {}
+    bool vertica, hana, sql_server;
+};
+
 // The text of a bound character column; its length in bytes of the buffer.
-void char_text(std::string& out, const column_binding& col, bool wide, const std::string& dbms) {
+void char_text(std::string& out, const column_binding& col, bool wide, const row_dbms& dbms) {
     SQLLEN n = col.ind;
     SQLLEN cap = static_cast<SQLLEN>(col.buf.size()) - 5 - (wide ? 2 : 1);
     if (n == SQL_NO_TOTAL || n > cap) n = cap;  // a value longer than its buffer
-    if (n == 0 && dbms == "VE")
+    if (n == 0 && dbms.vertica)
         n = static_cast<SQLLEN>(wide ? nul_pos_wide(col.buf.data(), col.buf.size())
                                      : nul_pos_ansi(col.buf.data(), col.buf.size()));
     if (n <= 0) {
@@ -51,7 +61,7 @@ void char_text(std::string& out, const column_binding& col, bool wide, const std
                                       static_cast<size_t>(n) / 2);
     else
         out.assign(col.buf.data(), static_cast<size_t>(n));
-    if (dbms == "H")
+    if (dbms.hana)
         for (char& c : out)
             if (c == '\0') c = ' ';
 }
@@ -168,8 +178,7 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
                 const fetch_options& o, bool& wrote_file) {
     const conn_info& conn = conns[dbnum];
     const std::string& dbms = conn.dbms_type;
-    bool ts_style = conn.ts_style == "A";
-    bool sql_server = dbms == "M";
+    const row_dbms flags(dbms);
     const hex_form form = o.display ? display_hex_form(dbnum) : hex_form{};
     if (row_kinds.size() < row_values.size()) row_kinds.resize(row_values.size());
     if (row_whole_values.size() < row_values.size()) row_whole_values.resize(row_values.size());
@@ -193,7 +202,7 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
             case col_kind::text:
                 if (!(truncated(col, col.wide) && refetch_long_value(dbnum, st, i, col, col.wide, o,
                                                                      form, v, nullptr, nullptr)))
-                    char_text(v, col, col.wide, dbms);
+                    char_text(v, col, col.wide, flags);
                 if (col.text_of == col_kind::f64) sqlite_real_text(v, o.sql_form);
                 if (col.text_of == col_kind::date) sqlite_date_text(v, o.sql_form, dbnum);
                 if (o.display && col.shown_scale > 0) pad_to_scale(v, col.shown_scale);
@@ -213,7 +222,7 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
                 break;
             case col_kind::timestamp:
                 v = format_timestamp_rec(col.ts, o.sql_form, col.frac_digits, col.cut_chars, dbnum,
-                                         ts_style);
+                                         conn.ts_style == "A");
                 break;
             case col_kind::date:
                 v = format_date_rec(col.date, o.sql_form, dbnum);
@@ -223,7 +232,7 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
                 break;
             case col_kind::bit: {
                 std::string raw;
-                char_text(raw, col, col.wide, dbms);
+                char_text(raw, col, col.wide, flags);
                 v = odbc_detail::bit_text(raw.data(), raw.size(), o.raw_bits);
                 char_value = true;
                 break;
@@ -251,7 +260,7 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
         }
         if (char_value)
             odbc_detail::finish_char_value(v, col.bound_type, dbms, o.lengths, o.rtrim, o.sql_form);
-        if (sql_server && !v.empty() && v.back() == '\0') v.pop_back();
+        if (flags.sql_server && !v.empty() && v.back() == '\0') v.pop_back();
     }
     return fetch_row;
 }
@@ -260,7 +269,9 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
 // to files; never inside the user's own transaction.
 void db2_lob_commit(int dbnum, bool wrote_file) {
     conn_info& c = conns[dbnum];
-    if (c.dbms_type != "D" || !wrote_file || getdata_calls % 1000 != 0 || c.txn_mode) return;
+    if (!wrote_file || std::string_view(c.dbms_type) != "D" || getdata_calls % 1000 != 0 ||
+        c.txn_mode)
+        return;
     set_tran_mode(dbnum, "ON", true);
     do_commit(dbnum, true, false);
     set_tran_mode(dbnum, "OFF", true);
@@ -283,12 +294,12 @@ int SQLFetchOne(int dbnum, statement& st, int column_count, std::string& err_tex
             return fetch_aborted;
         }
         // EBCDIC data comes only from DB2 for z/OS connections.
-        fetch_options adjusted;
+        std::optional<fetch_options> adjusted;
         const fetch_options* o = &opts;
         if (opts.ebcdic && conns[dbnum].dbms_type != "3") {
             adjusted = opts;
-            adjusted.ebcdic = false;
-            o = &adjusted;
+            adjusted->ebcdic = false;
+            o = &*adjusted;
         }
         SQLHSTMT h = st.handle();
         if (!st.first_fetch_done && debug_on)
