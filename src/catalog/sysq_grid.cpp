@@ -99,11 +99,7 @@ const std::string& row_code_of(fill_context& f) {
 void fill_row(platform::grid_model& grid, std::int32_t row, fill_context& f) {
     for (int c = 1; c <= f.shown; ++c) {
         const std::string& value = row_values[static_cast<size_t>(c)];
-        // Only a value of a null text's length can be one.
-        const bool null_sized =
-            value.size() == 4 || value.size() == 6 || value.size() == null_text.size();
-        std::string_view v =
-            null_sized && is_empty_cell(value) ? std::string_view() : std::string_view(value);
+        std::string_view v = is_empty_cell(value) ? std::string_view() : std::string_view(value);
         if (const std::string* format = f.formats[static_cast<size_t>(c)]) {
             f.text = format_col_value(f.dbnum, std::string(v), *format);
             v = f.text;
