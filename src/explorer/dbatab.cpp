@@ -242,8 +242,7 @@ void dbatab::build_controls() {
     timdbs->setInterval(60000);
     connect(timdbs, &QTimer::timeout, this, [this] { idle_timer(); });
 
-    connect(tv, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* item) { click_node(item); });
+    on_node_chosen(tv, this, [this](QTreeWidgetItem* item) { click_node(item); });
     connect(tv, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
         const std::string key = key_of(item);
         if (key.size() > 1 && key[0] == 'T' && item->childCount() == 0) {
@@ -281,10 +280,8 @@ void dbatab::build_controls() {
         if (key == Qt::Key_Menu) right_grid_popup();
         if (is_enter_key(key) && !sgdata->editing()) mendispr();
     });
-    connect(tvquery, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* item) { click_query_folder(item); });
-    connect(tvfav, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* item) { click_fav_folder(item); });
+    on_node_chosen(tvquery, this, [this](QTreeWidgetItem* item) { click_query_folder(item); });
+    on_node_chosen(tvfav, this, [this](QTreeWidgetItem* item) { click_fav_folder(item); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         for (platform::grid_widget* g : {sgtab, sgdata})
             if (now && (now == g || g->isAncestorOf(now))) last_grid_ = g;

@@ -144,7 +144,7 @@ dbafavadd::dbafavadd(QWidget* parent, const fav_add_request& request)
         r_.objname = from_q(t);
         set_comok_enabled();
     });
-    connect(tv, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+    on_node_chosen(tv, this, [this](QTreeWidgetItem* item) {
         folder_key = from_q(item->data(0, role_key).toString());
     });
     connect(comnew, &QPushButton::clicked, this, &dbafavadd::new_folder);

@@ -136,7 +136,7 @@ dbaload::~dbaload() {
 }
 
 void dbaload::connect_controls() {
-    connect(tvsource, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+    on_node_chosen(tvsource, this, [this](QTreeWidgetItem* item) {
         if (item) nodeclick(from_q(item->data(0, Qt::UserRole).toString()));
     });
     for (int i = 0; i < 2; ++i) {

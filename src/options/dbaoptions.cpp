@@ -75,7 +75,7 @@ void dbaoptions::build() {
     }
     for (const char* k : {"opt", "gen", "disp", "sql"}) nodes[k]->setExpanded(true);
     tvopt_->setMinimumWidth(200);
-    connect(tvopt_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+    on_node_chosen(tvopt_, this, [this](QTreeWidgetItem* item) {
         nodeclick(from_q(item->data(0, Qt::UserRole).toString()));
     });
 

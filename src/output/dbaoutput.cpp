@@ -393,7 +393,7 @@ void dbaoutput::build() {
             txthstyle->setText(to_q(export_opts.stylefile));
         }
     });
-    connect(tv, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+    on_node_chosen(tv, this, [this](QTreeWidgetItem* item) {
         try {
             nodeclick(from_q(item->data(0, Qt::UserRole).toString()));
         } catch (const std::exception& e) {

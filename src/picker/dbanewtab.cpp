@@ -176,9 +176,8 @@ void dbanewtab::build_controls() {
     connect(comcancel, &QPushButton::clicked, this, &dbanewtab::cancel);
     connect(comcopy, &QPushButton::clicked, this, &dbanewtab::copy_name);
     connect(comabort, &QPushButton::clicked, this, [] { abort_flag = true; });
-    connect(tv, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* i) { node_clicked(i); });
-    connect(tvfav, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* i) { fav_node_clicked(i); });
+    on_node_chosen(tv, this, [this](QTreeWidgetItem* i) { node_clicked(i); });
+    on_node_chosen(tvfav, this, [this](QTreeWidgetItem* i) { fav_node_clicked(i); });
     connect(cmbtab, qOverload<int>(&QComboBox::activated), this, &dbanewtab::type_chosen);
     connect(cmbdbs, qOverload<int>(&QComboBox::activated), this, &dbanewtab::database_chosen);
     connect(cmbdb, qOverload<int>(&QComboBox::activated), this, &dbanewtab::connection_chosen);

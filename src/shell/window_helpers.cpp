@@ -9,12 +9,14 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QThread>
+#include <QTimer>
 #include <QTreeWidget>
 #include <utility>
 
@@ -29,6 +31,53 @@
 #include "shell/window_utils.h"
 
 namespace vyx {
+namespace {
+
+// Reports the node a navigation key moves a tree's current node to, once the
+// tree has moved it.
+class node_keys : public QObject {
+  public:
+    node_keys(QTreeWidget* tree, QObject* context, std::function<void(QTreeWidgetItem*)> chosen)
+        : QObject(tree), tree_(tree), context_(context), chosen_(std::move(chosen)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != tree_ || event->type() != QEvent::KeyPress) return false;
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_Left:
+            case Qt::Key_Right:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+            case Qt::Key_Home:
+            case Qt::Key_End:
+                break;
+            default:
+                return false;
+        }
+        // Compared only: the node may be gone by then.
+        const QTreeWidgetItem* before = tree_->currentItem();
+        QTimer::singleShot(0, this, [this, before] {
+            QTreeWidgetItem* now = tree_->currentItem();
+            if (context_ && now && now != before) chosen_(now);
+        });
+        return false;
+    }
+
+  private:
+    QTreeWidget* tree_;
+    QPointer<QObject> context_;
+    std::function<void(QTreeWidgetItem*)> chosen_;
+};
+
+}  // namespace
+
+void on_node_chosen(QTreeWidget* tree, QObject* context,
+                    std::function<void(QTreeWidgetItem*)> chosen) {
+    QObject::connect(tree, &QTreeWidget::itemClicked, context,
+                     [chosen](QTreeWidgetItem* item) { chosen(item); });
+    tree->installEventFilter(new node_keys(tree, context, std::move(chosen)));
+}
 
 void lv_sort_column(QTreeWidget* list, int clicked) {
     QHeaderView* header = list->header();

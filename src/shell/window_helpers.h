@@ -25,7 +25,9 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QStatusBar;
+class QObject;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 
 namespace vyx {
@@ -33,6 +35,13 @@ namespace vyx {
 // Sorts a list view by the clicked column: the sorted column again reverses
 // the order, another column sorts ascending.
 void lv_sort_column(QTreeWidget* list, int clicked);
+
+// Calls chosen with the node the user chooses in the tree: the node clicked,
+// or the one a key moves the current node to (arrows, Page Up and Down,
+// Home, End), as a click on it would. Nodes the program makes current are
+// not reported. Ends with context.
+void on_node_chosen(QTreeWidget* tree, QObject* context,
+                    std::function<void(QTreeWidgetItem*)> chosen);
 
 // Selects the whole text of a text box that holds text (an empty one is
 // left alone).

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -176,6 +177,32 @@ TEST_F(explorer_window, sqlite_tree_lists_details_and_filter) {
     w_->close();
     QApplication::processEvents();
     EXPECT_FALSE(conn_in_use(1));
+}
+
+// The arrow keys move through the tree as clicks do: the list follows the
+// node the key moves to.
+TEST_F(explorer_window, arrow_keys_in_the_tree_list_the_node_moved_to) {
+    sign_on(1, test::sqlite_conn_str(dir_.file("demo.db")), "demo");
+    exec(1,
+         "create table dept (dept_id integer primary key, dname text);"
+         "create index dept_by_name on dept (dname)");
+    open(1);
+    ASSERT_EQ(w_->tv->currentItem(), node("Tables and Views"));
+    auto press = [this](int key) {
+        w_->tv->setFocus();
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(w_->tv, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(w_->tv, &up);
+        QApplication::processEvents();
+    };
+    press(Qt::Key_Down);
+    EXPECT_EQ(w_->tv->currentItem(), node("Indexes"));
+    EXPECT_EQ(from_q(w_->lbltabs->text()), "demo - Indexes within Database");
+    EXPECT_NE(row_of("dept_by_name"), 0);
+    press(Qt::Key_Up);
+    EXPECT_EQ(from_q(w_->lbltabs->text()), "demo - Tables and Views within Database");
+    EXPECT_NE(row_of("dept"), 0);
 }
 
 TEST_F(explorer_window, pg_one_schema_is_listed_at_the_first_click) {
