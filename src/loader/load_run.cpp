@@ -212,9 +212,10 @@ class load_runner {
     void set_aside_stored_keys();
     std::string stored_keys_sql(size_t keys) const;
     std::string stored_keys_array_sql() const;
-    bool read_key_types();
+    void read_key_types();
     stmt_ptr* array_probe();
     void read_table_keys();
+    int open_query(statement& st, const std::vector<parm_value>& markers);
     long fetch_keys(statement& st, const std::vector<parm_value>& markers, hash_set& into,
                     size_t most);
     bool is_repeat(const load_row& r);
@@ -927,11 +928,9 @@ void load_runner::read_table_keys() {
     if (!table_keys_known_) table_keys_.clear();
 }
 
-// Runs st (a query giving back key columns) with markers and puts the hash
-// of every row's key into into, up to most + 1 rows (0: all). The rows
-// read; -1 when the query fails.
-long load_runner::fetch_keys(statement& st, const std::vector<parm_value>& markers, hash_set& into,
-                             size_t most) {
+// Runs st (a query on the target) with markers and binds its columns: the
+// number of its columns, or -1 when it fails.
+int load_runner::open_query(statement& st, const std::vector<parm_value>& markers) {
     bool ok = false, file_failed = false;
     std::string err;
     do_sql_reex(target_, st, ok, err, c_.status, c_.abort, file_failed, markers);
@@ -942,7 +941,17 @@ long load_runner::fetch_keys(statement& st, const std::vector<parm_value>& marke
         err = SQLBindCols(target_, conns[target_].profile_group, st, cols, "load_data", 1000000,
                           false, file_cols, false, false);
     }
-    if (!ok || !err.empty() || cols < static_cast<int>(dup_key_.size())) return -1;
+    return ok && err.empty() ? cols : -1;
+}
+
+// Runs st (a query giving back key columns) with markers and puts the hash
+// of every row's key into into, up to most + 1 rows (0: all). The rows
+// read; -1 when the query fails.
+long load_runner::fetch_keys(statement& st, const std::vector<parm_value>& markers, hash_set& into,
+                             size_t most) {
+    const int cols = open_query(st, markers);
+    if (cols < static_cast<int>(dup_key_.size())) return -1;
+    std::string err;
     fetch_options opts;
     opts.whole_values = true;
     long rows = 0;
@@ -1024,8 +1033,9 @@ std::string load_runner::stored_keys_array_sql() const {
 }
 
 // Reads the key columns' types once, schema and name quoted (a domain's
-// own; bpchar, not "character", which as a cast means one character).
-bool load_runner::read_key_types() {
+// own; bpchar, not "character", which as a cast means one character);
+// key_types_ stays empty when they cannot be read.
+void load_runner::read_key_types() {
     key_types_read_ = true;
     std::string sql;
     for (size_t k = 0; k < dup_key_.size(); ++k)
@@ -1036,36 +1046,26 @@ bool load_runner::read_key_types() {
     std::vector<std::string> types;
     try {
         stmt_ptr st = prepare(sql);
-        bool ok = false, file_failed = false;
+        const int cols = open_query(*st, std::vector<parm_value>(1));
         std::string err;
-        do_sql_reex(target_, *st, ok, err, c_.status, c_.abort, file_failed,
-                    std::vector<parm_value>(1));
-        int cols = 0;
-        if (ok) err = SQLColInfo(target_, *st, cols);
-        if (ok && err.empty() && cols == static_cast<int>(dup_key_.size())) {
-            bool file_cols = false;
-            err = SQLBindCols(target_, conns[target_].profile_group, *st, cols, "load_data", 1000,
-                              false, file_cols, false, false);
-            if (err.empty() && SQLFetchOne(target_, *st, cols, err, nullptr, {}) == fetch_row)
-                for (int c = 1; c <= cols && c < static_cast<int>(row_values.size()); ++c)
-                    types.push_back(row_values[static_cast<size_t>(c)]);
-        }
+        if (cols == static_cast<int>(dup_key_.size()) &&
+            SQLFetchOne(target_, *st, cols, err, nullptr, {}) == fetch_row)
+            for (int c = 1; c <= cols && c < static_cast<int>(row_values.size()); ++c)
+                types.push_back(row_values[static_cast<size_t>(c)]);
         SQLCleanup(target_, st, "load_data", false);
     } catch (const std::exception&) {
         types.clear();
     }
     for (const std::string& t : types)
-        if (t.empty()) return false;
-    if (types.size() != dup_key_.size()) return false;
-    key_types_ = std::move(types);
-    return true;
+        if (t.empty()) return;
+    if (types.size() == dup_key_.size()) key_types_ = std::move(types);
 }
 
 // PostgreSQL's probe by arrays, once the key columns' types are known;
 // nullptr elsewhere (the probe then lists the keys as markers).
 stmt_ptr* load_runner::array_probe() {
     if (dbms_of(target_) != "P") return nullptr;
-    if (!key_types_read_ && !read_key_types()) return nullptr;
+    if (!key_types_read_) read_key_types();
     if (key_types_.empty()) return nullptr;
     stmt_ptr& probe = probes_[0];
     if (!probe) {
