@@ -177,7 +177,7 @@ QWidget* dbasign::build_all_frame() {
     lvdbs->setRootIsDecorated(false);
     lvdbs->setColumnWidth(0, 220);
     lvdbs->header()->setSectionsClickable(true);
-    connect(lvdbs, &QTreeWidget::itemClicked, this, [this] { lvdbs_itemclick(); });
+    on_node_chosen(lvdbs, this, [this](QTreeWidgetItem*) { lvdbs_itemclick(); });
     connect(lvdbs, &QTreeWidget::itemDoubleClicked, this, [this] {
         lvdbs_itemclick();
         signon();
@@ -234,7 +234,7 @@ QWidget* dbasign::build_recent_frame() {
                                tr("Description"), tr("Connect String"), tr("Auto")});
     lvrecent->setRootIsDecorated(false);
     lvrecent->setColumnWidth(0, 180);
-    connect(lvrecent, &QTreeWidget::itemClicked, this, [this] { lvrecent_itemclick(); });
+    on_node_chosen(lvrecent, this, [this](QTreeWidgetItem*) { lvrecent_itemclick(); });
     connect(lvrecent, &QTreeWidget::itemDoubleClicked, this, [this] {
         lvrecent_itemclick();
         signon();
@@ -272,7 +272,7 @@ QWidget* dbasign::build_direct_frame() {
     fpconn = new QGroupBox(tr("Direct Connect"), this);
     txtname = new QLineEdit(fpconn);
     lstdriver = new QListWidget(fpconn);
-    connect(lstdriver, &QListWidget::itemClicked, this, &dbasign::lstdriver_click);
+    on_node_chosen(lstdriver, this, [this](QListWidgetItem*) { lstdriver_click(); });
     connect(lstdriver, &QListWidget::itemDoubleClicked, this, [this] {
         lstdriver_click();
         signon();

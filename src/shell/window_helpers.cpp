@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
@@ -33,15 +34,15 @@
 namespace vyx {
 namespace {
 
-// Reports the node a navigation key moves a tree's current node to, once the
-// tree has moved it.
+// Reports the item a navigation key moves a list's or tree's current item
+// to, once the view has moved it.
 class node_keys : public QObject {
   public:
-    node_keys(QTreeWidget* tree, QObject* context, std::function<void(QTreeWidgetItem*)> chosen)
-        : QObject(tree), tree_(tree), context_(context), chosen_(std::move(chosen)) {}
+    node_keys(QAbstractItemView* view, QObject* context, std::function<void()> report)
+        : QObject(view), view_(view), context_(context), report_(std::move(report)) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != tree_ || event->type() != QEvent::KeyPress) return false;
+        if (watched != view_ || event->type() != QEvent::KeyPress) return false;
         switch (static_cast<QKeyEvent*>(event)->key()) {
             case Qt::Key_Up:
             case Qt::Key_Down:
@@ -55,19 +56,19 @@ class node_keys : public QObject {
             default:
                 return false;
         }
-        // Compared only: the node may be gone by then.
-        const QTreeWidgetItem* before = tree_->currentItem();
+        // Persistent: the item may be gone by then.
+        const QPersistentModelIndex before(view_->currentIndex());
         QTimer::singleShot(0, this, [this, before] {
-            QTreeWidgetItem* now = tree_->currentItem();
-            if (context_ && now && now != before) chosen_(now);
+            const QModelIndex now = view_->currentIndex();
+            if (context_ && now.isValid() && QPersistentModelIndex(now) != before) report_();
         });
         return false;
     }
 
   private:
-    QTreeWidget* tree_;
+    QAbstractItemView* view_;
     QPointer<QObject> context_;
-    std::function<void(QTreeWidgetItem*)> chosen_;
+    std::function<void()> report_;
 };
 
 }  // namespace
@@ -76,7 +77,18 @@ void on_node_chosen(QTreeWidget* tree, QObject* context,
                     std::function<void(QTreeWidgetItem*)> chosen) {
     QObject::connect(tree, &QTreeWidget::itemClicked, context,
                      [chosen](QTreeWidgetItem* item) { chosen(item); });
-    tree->installEventFilter(new node_keys(tree, context, std::move(chosen)));
+    tree->installEventFilter(new node_keys(tree, context, [tree, chosen] {
+        if (QTreeWidgetItem* now = tree->currentItem()) chosen(now);
+    }));
+}
+
+void on_node_chosen(QListWidget* list, QObject* context,
+                    std::function<void(QListWidgetItem*)> chosen) {
+    QObject::connect(list, &QListWidget::itemClicked, context,
+                     [chosen](QListWidgetItem* item) { chosen(item); });
+    list->installEventFilter(new node_keys(list, context, [list, chosen] {
+        if (QListWidgetItem* now = list->currentItem()) chosen(now);
+    }));
 }
 
 void lv_sort_column(QTreeWidget* list, int clicked) {

@@ -21,6 +21,8 @@ class QCloseEvent;
 class QComboBox;
 class QHBoxLayout;
 class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
 class QMenu;
 class QMenuBar;
 class QPushButton;
@@ -36,12 +38,14 @@ namespace vyx {
 // the order, another column sorts ascending.
 void lv_sort_column(QTreeWidget* list, int clicked);
 
-// Calls chosen with the node the user chooses in the tree: the node clicked,
-// or the one a key moves the current node to (arrows, Page Up and Down,
-// Home, End), as a click on it would. Nodes the program makes current are
-// not reported. Ends with context.
+// Calls chosen with the node the user chooses in the tree (or the item in
+// the list): the one clicked, or the one a key moves the current one to
+// (arrows, Page Up and Down, Home, End), as a click on it would. Nodes the
+// program makes current are not reported. Ends with context.
 void on_node_chosen(QTreeWidget* tree, QObject* context,
                     std::function<void(QTreeWidgetItem*)> chosen);
+void on_node_chosen(QListWidget* list, QObject* context,
+                    std::function<void(QListWidgetItem*)> chosen);
 
 // Selects the whole text of a text box that holds text (an empty one is
 // left alone).

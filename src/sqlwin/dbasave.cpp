@@ -127,8 +127,7 @@ dbasave::dbasave(QWidget* parent) : QDialog(parent) {
         std::int32_t hwnd = 0;
         show_help(8, hwnd);
     });
-    connect(lstfiles, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* item, int) { item_click(item); });
+    on_node_chosen(lstfiles, this, [this](QTreeWidgetItem* item) { item_click(item); });
     connect(lstfiles, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem*, int) { item_double_click(); });
     connect(lstfiles->header(), &QHeaderView::sectionClicked, this,

@@ -2,13 +2,16 @@
 // odbc.ini: filters, signing on, the recent list and its actions.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QTreeWidget>
@@ -187,6 +190,46 @@ TEST_F(signon_ui, the_recent_list_is_edited_in_the_window) {
     EXPECT_EQ(messages().back(), "Remove salesdb from the Recent list?");
     EXPECT_EQ(w.lvrecent->topLevelItemCount(), 0);
     EXPECT_EQ(Get_Setting(app_name, "Signon", "dbs1", ""), "");
+}
+
+// The arrow keys choose in the window's lists as a click does: the data
+// source list names the one moved to, the driver list fills the connect
+// string, the recent list fills the sign-on fields.
+TEST_F(signon_ui, arrow_keys_in_the_lists_choose_as_a_click_does) {
+    recent_conns[1].name = "salesdb";
+    recent_conns[2].name = "testdb";
+    recent_conns[2].uid = "bob";
+    dbasign w;
+    w.dbnum = 1;
+    w.load();
+    w.show();
+    auto press = [](QWidget* list, int key) {
+        list->setFocus();
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(list, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(list, &up);
+        QApplication::processEvents();
+    };
+    pick(w, "salesdb");
+    press(w.lvdbs, Qt::Key_Down);
+    EXPECT_EQ(w.txtsys->text(), "testdb");
+    press(w.lvdbs, Qt::Key_End);
+    EXPECT_EQ(w.txtsys->text(), "stage_sales");
+
+    w.optstype_click(2);  // Direct Connect
+    ASSERT_GE(w.lstdriver->count(), 2);
+    w.lstdriver->setCurrentRow(0);
+    EXPECT_EQ(w.txtconn->text(), "");  // made current by the program: not chosen
+    press(w.lstdriver, Qt::Key_Down);
+    EXPECT_EQ(w.txtconn->text(), "Driver={" + w.lstdriver->item(1)->text() + "};");
+
+    w.optstype_click(1);  // Show recent
+    w.lvrecent->setCurrentItem(w.lvrecent->topLevelItem(0));
+    w.lvrecent_itemclick();
+    press(w.lvrecent, Qt::Key_Down);
+    EXPECT_EQ(w.txtsys->text(), "testdb");
+    EXPECT_EQ(w.txtuid->text(), "bob");
 }
 
 }  // namespace
