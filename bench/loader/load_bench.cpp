@@ -9,10 +9,10 @@
 // peer with its goal and the growth of peak resident memory; then the same
 // loads with 1% duplicate keys, repeated in the file or already in the
 // table (alone or among 200,000 or 1,000,000 other rows), engine call and directive (checking that
-// every row is accounted for, the time per row against the same kind of clean load with its goal),
-// a file with one 50 MB field loaded by the directive with its default options (the growth of peak
-// memory against that row, with its goal) and, on a thousandth of the rows, with commitrows 1, the
-// default (rate for reference).
+// every row is accounted for, the time per row against the same clean load into the same table with
+// its goal), a file with one 50 MB field loaded by the directive with its default options (the
+// growth of peak memory against that row, with its goal) and, on a thousandth of the rows, with
+// commitrows 1, the default (rate for reference).
 //
 // Usage: loader_load_bench [rows] [pg]   (PostgreSQL too when VYX_TEST_PG is
 // set; "pg": PostgreSQL only)
@@ -203,6 +203,25 @@ void bench_driver(const char* label, const std::string& cs, const std::string& d
         const std::string& file = in_file ? dup_csv : csv;
         const long lines = in_file ? dup_lines : rows;
         const long old = in_file ? 0 : rows / 100;
+        // Among other rows the clean load to compare with is one into the
+        // same table without the old keys: a larger table's index costs
+        // every row something, duplicates or not.
+        double base[2] = {clean[0], clean[1]};
+        if (others > 0)
+            for (const bool directive : {false, true}) {
+                std::vector<double> runs;
+                for (int run = 0; run < 3; ++run) {
+                    fresh_table(0, others);
+                    runs.push_back(run_load(dir, csv, 10000, directive).secs);
+                    if (scalar_count() != rows + others) die("rows missing after a clean load");
+                }
+                base[directive] = median(runs);
+                std::printf(
+                    "  clean load into a table of %ld other rows, %s: %.2f s, %.0f rows/s; "
+                    "against the clean load into an empty table: %.2f\n",
+                    others, directive ? "LOAD directive" : "engine call", base[directive],
+                    rows / base[directive], base[directive] / clean[directive]);
+            }
         for (const bool directive : {false, true}) {
             fresh_table(old, others);
             std::filesystem::remove(dir + "/errors.csv");
@@ -211,7 +230,7 @@ void bench_driver(const char* label, const std::string& cs, const std::string& d
             const long dups = lines_of(dir + "/dups.csv");
             const long errors =
                 std::filesystem::exists(dir + "/errors.csv") ? lines_of(dir + "/errors.csv") : 0;
-            const double per_row = (dup.secs / lines) / (clean[directive] / rows);
+            const double per_row = (dup.secs / lines) / (base[directive] / rows);
             std::printf(
                 "  1%% duplicates %s, %s: %.2f s, %.0f rows/s; read %ld = loaded %ld + duplicates "
                 "%ld + errors %ld: %s; time per row against the clean load: ratio %.2f (goal <= "
