@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -63,6 +64,8 @@ struct load_row {
     std::int32_t row = 0;  // rows read when it was read
     std::vector<parm_value> values;
     std::string text;  // for the duplicate and error files
+    // The table held its key when its batch asked (set aside then).
+    bool stored = false;
 };
 
 // How a row went.
@@ -209,7 +212,9 @@ class load_runner {
     bool send_around_repeats(std::vector<load_row>& rows, std::vector<load_row>& aside);
     void learn_dup_key(const std::string& error);
     bool key_hash(const load_row& r, std::uint64_t& h) const;
-    void set_aside_stored_keys();
+    void set_aside_stored_keys(bool asked, std::vector<load_row>& later_rows,
+                               std::vector<load_row>& later_aside);
+    bool mark_stored_keys();
     std::string stored_keys_sql(size_t keys) const;
     std::string stored_keys_array_sql() const;
     void read_key_types();
@@ -790,21 +795,29 @@ void load_runner::send_row(load_row& r) {
     if (static_cast<int>(batch_rows_.size()) >= batch_size_ || at_commit) flush_batch();
 }
 
+// Sends the batch with the rows waiting beside it. When more rows are sure to
+// fail than the stop rules leave room for, the batch is cut before the first
+// that does not fit and the rest is sent after it the same way.
 void load_runner::flush_batch() {
-    if (batch_rows_.empty() && repeats_.empty()) return;
-    set_aside_stored_keys();
-    std::vector<load_row> rows, aside;
-    rows.swap(batch_rows_);
-    aside.swap(repeats_);
-    batch_keys_.clear();
-    if (aside.empty()) {
-        send_rows(rows, 0, rows.size());
-        return;
+    bool asked = false;
+    while (!batch_rows_.empty() || !repeats_.empty()) {
+        std::vector<load_row> later_rows, later_aside;
+        set_aside_stored_keys(asked, later_rows, later_aside);
+        asked = true;
+        std::vector<load_row> rows, aside;
+        rows.swap(batch_rows_);
+        aside.swap(repeats_);
+        batch_keys_.clear();
+        if (aside.empty()) {
+            send_rows(rows, 0, rows.size());
+        } else if (!send_around_repeats(rows, aside)) {
+            // Sent in the file's order as any batch, in statements of few sizes.
+            std::vector<load_row> all = merged(rows, aside);
+            send_span(all, 0, all.size());
+        }
+        batch_rows_.swap(later_rows);
+        repeats_.swap(later_aside);
     }
-    if (send_around_repeats(rows, aside)) return;
-    // Sent in the file's order as any batch, in statements of few sizes.
-    std::vector<load_row> all = merged(rows, aside);
-    send_span(all, 0, all.size());
 }
 
 // One more key value into the hash of a key.
@@ -851,13 +864,47 @@ bool load_runner::key_hash(const load_row& r, std::uint64_t& h) const {
 
 // Rows of the batch whose key the table holds already (the run's rows not
 // yet committed included), as the table gives the key back as text: they
-// wait beside the batch as far as the stop rules leave room. A key written
-// otherwise in the file ("07" for 7) is not found; its row fails in the
-// batch and goes the slower way. A query that fails ends the asking.
-void load_runner::set_aside_stored_keys() {
+// wait beside the batch. A key written otherwise in the file ("07" for 7) is
+// not found; its row fails in the batch and goes the slower way. A query
+// that fails ends the asking. Only as many rows wait as the stop rules leave
+// room for: the batch's rows (and waiting ones) from the first that does not
+// fit go to later_rows (later_aside), for a batch of their own. asked: the
+// rows were asked about before (their stored marks stand).
+void load_runner::set_aside_stored_keys(bool asked, std::vector<load_row>& later_rows,
+                                        std::vector<load_row>& later_aside) {
     if (!probe_table_ || dup_key_.empty() || batch_rows_.size() < 2) return;
-    const std::int32_t room = repeat_room() - static_cast<std::int32_t>(repeats_.size());
-    if (room <= 0) return;
+    const std::int32_t room = repeat_room();
+    if (room <= 0 ||
+        (!asked && (static_cast<std::int32_t>(repeats_.size()) >= room || !mark_stored_keys())))
+        return;
+    // Rows in the file's order up to the first that cannot wait.
+    std::vector<load_row> keep, aside;
+    size_t k = 0, a = 0;
+    std::int32_t waiting = 0;
+    while (k < batch_rows_.size() || a < repeats_.size()) {
+        const bool repeat = k == batch_rows_.size() ||
+                            (a < repeats_.size() && repeats_[a].row < batch_rows_[k].row);
+        const bool waits = repeat || batch_rows_[k].stored;
+        if (waits && waiting == room) break;
+        waiting += waits ? 1 : 0;
+        if (repeat)
+            aside.push_back(std::move(repeats_[a++]));
+        else if (waits)
+            aside.push_back(std::move(batch_rows_[k++]));
+        else
+            keep.push_back(std::move(batch_rows_[k++]));
+    }
+    later_rows.assign(std::make_move_iterator(batch_rows_.begin() + static_cast<long>(k)),
+                      std::make_move_iterator(batch_rows_.end()));
+    later_aside.assign(std::make_move_iterator(repeats_.begin() + static_cast<long>(a)),
+                       std::make_move_iterator(repeats_.end()));
+    batch_rows_.swap(keep);
+    repeats_.swap(aside);
+}
+
+// Marks the rows of the batch whose key the table holds (stored); false when
+// there are none or the asking ended.
+bool load_runner::mark_stored_keys() {
     if (!table_keys_read_) read_table_keys();
     std::vector<parm_value> markers(1);
     std::vector<std::uint64_t> hashes(batch_rows_.size(), 0);
@@ -871,7 +918,7 @@ void load_runner::set_aside_stored_keys() {
     hash_set asked{size_t{1} << 16};
     if (!table_keys_known_) {
         const size_t keys = (markers.size() - 1) / dup_key_.size();
-        if (keys == 0) return;
+        if (keys == 0) return false;
         stmt_ptr* arrays = array_probe();
         if (arrays) markers = key_arrays(markers, dup_key_.size());
         stmt_ptr& probe = arrays ? *arrays : probes_[keys];
@@ -885,26 +932,19 @@ void load_runner::set_aside_stored_keys() {
         if (!probe || fetch_keys(*probe, markers, asked, 0) < 0) {
             probe_table_ = false;
             probe_failed_ = true;
-            return;
+            return false;
         }
     }
     const hash_set& stored = table_keys_known_ ? table_keys_ : asked;
-    std::vector<load_row> keep, aside;
+    bool any = false;
     for (size_t k = 0; k < batch_rows_.size(); ++k) {
-        if (keyed[k] && static_cast<std::int32_t>(aside.size()) < room &&
-            stored.contains(hashes[k]))
-            aside.push_back(std::move(batch_rows_[k]));
-        else
-            keep.push_back(std::move(batch_rows_[k]));
+        batch_rows_[k].stored = keyed[k] && stored.contains(hashes[k]);
+        any = any || batch_rows_[k].stored;
     }
-    batch_rows_.swap(keep);
-    if (aside.empty()) {
-        // None there: no more asking until a batch fails again (the keys
-        // read from the table cost nothing to look at).
-        if (!table_keys_known_) probe_table_ = false;
-        return;
-    }
-    repeats_ = merged(repeats_, aside);
+    // None there: no more asking until a batch fails again (the keys read
+    // from the table cost nothing to look at).
+    if (!any && !table_keys_known_) probe_table_ = false;
+    return any;
 }
 
 // Once, when a batch has first met a key the table holds: the keys of a
@@ -913,12 +953,29 @@ void load_runner::set_aside_stored_keys() {
 // that cannot be read, is asked batch by batch.
 void load_runner::read_table_keys() {
     table_keys_read_ = true;
+    const std::string limit = std::to_string(table_keys_most_ + 1);
+    // A table too large is told by a count on the server, not by fetching
+    // half a million keys first; where the count cannot be had the keys
+    // are read as far as the limit.
+    try {
+        stmt_ptr n = prepare("select count(*) from (select 1 as vyx_one from " + qual_ + " limit " +
+                             limit + ") vyx_n");
+        const int cols = open_query(*n, std::vector<parm_value>(1));
+        std::string err;
+        fetch_options opts;
+        const bool got = cols == 1 &&
+                         SQLFetchOne(target_, *n, cols, err, nullptr, opts) == fetch_row &&
+                         row_values.size() > 1;
+        const long long count = got ? std::atoll(row_values[1].c_str()) : -1;
+        SQLCleanup(target_, n, "load_data", false);
+        if (count > static_cast<long long>(table_keys_most_)) return;
+    } catch (const std::exception&) {
+    }
     std::string cols;
     for (size_t col : dup_key_) cols += (cols.empty() ? "" : ", ") + names_[col];
     stmt_ptr st;
     try {
-        st = prepare("select " + cols + " from " + qual_ + " limit " +
-                     std::to_string(table_keys_most_ + 1));
+        st = prepare("select " + cols + " from " + qual_ + " limit " + limit);
     } catch (const std::exception&) {
         return;
     }
@@ -1218,6 +1275,16 @@ void load_runner::send_rows(std::vector<load_row>& rows, size_t from, size_t to,
     if (const size_t at = named_failed_row(rows, from, to, msg); at < to) {
         send_span(rows, from, at);
         send_singly(rows, at, at + 1);
+        // Once the key is known the rest is asked about first, so that each
+        // key of it the table holds does not fail the rest once more.
+        if (to - at > 2 && !dup_key_.empty() && !probe_failed_ && batch_rows_.empty() &&
+            repeats_.empty() && repeat_room() > 0) {
+            probe_table_ = true;
+            batch_rows_.assign(std::make_move_iterator(rows.begin() + static_cast<long>(at + 1)),
+                               std::make_move_iterator(rows.begin() + static_cast<long>(to)));
+            flush_batch();
+            return;
+        }
         send_span(rows, at + 1, to);
         return;
     }

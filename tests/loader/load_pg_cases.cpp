@@ -189,11 +189,11 @@ TEST_F(batch_db, a_load_whose_source_session_is_ended_names_it_and_counts) {
 }
 
 // Keys the file repeats a little after loading them (1 row in 30), and keys
-// the table holds already (1 in 100; a batch sets aside only as many rows
-// as the default stop rules leave room for), in a small table (its keys
-// are read once) and, of a date and a text column, among 140,000 other
-// rows, over the lowered limit of keys read at once (each batch asks for
-// its keys): once the first duplicate has named
+// the table holds already (1 in 100, or half of them; a batch sets aside only
+// as many rows as the default stop rules leave room for and is cut before
+// the rest), in a small table (its keys are read once) and, of a date and a
+// text column, among 140,000 other rows, over the lowered limit of keys
+// read at once (each batch asks for its keys): once the first duplicate has named
 // the key, a batch goes in at its first attempt and only the rows sure to
 // fail go alone, so the server sees each row about once rather than the
 // rest of each batch again after every duplicate (a sequence in a trigger
@@ -206,11 +206,14 @@ TEST_F(batch_db, duplicate_keys_leave_the_rest_of_a_batch_to_go_in_at_once) {
         bool in_table;
         const char* key;
         int others;  // rows of the table the file does not touch
+        int every;   // the table holds one key in every
     };
     const key_case cases[] = {
-        {"keys the file repeats", false, "id", 0},
-        {"keys in a small table", true, "id", 0},
-        {"keys of a date and a text in a large table", true, "day, code", 140000}};
+        {"keys the file repeats", false, "id", 0, 0},
+        {"keys in a small table", true, "id", 0, 100},
+        {"keys of a date and a text in a large table", true, "day, code", 140000, 100},
+        // More than the stop rules let wait beside a batch: the batch is cut.
+        {"half the keys in a small table", true, "id", 0, 2}};
     // A date of its own for every row number.
     auto day = [](int k) {
         char text[40];
@@ -235,9 +238,10 @@ TEST_F(batch_db, duplicate_keys_leave_the_rest_of_a_batch_to_go_in_at_once) {
         for (int k = 1; k <= 6000; ++k) {
             csv += line(k, "n" + std::to_string(k)) + "\n";
             ++lines;
-            if (c.in_table && k % 100 == 0)
-                old += ",(" + std::to_string(k - 3) + ",'" + day(k - 3) + "','" + code(k - 3) +
-                       "','old')";
+            if (c.in_table && k % c.every == 0) {
+                const int o = k - (c.every > 3 ? 3 : 1);
+                old += ",(" + std::to_string(o) + ",'" + day(o) + "','" + code(o) + "','old')";
+            }
             if (!c.in_table && k % 30 == 0) {
                 csv += line(k - 3, "again" + std::to_string(k)) + "\n";
                 ++lines;
@@ -291,7 +295,7 @@ TEST_F(batch_db, duplicate_keys_leave_the_rest_of_a_batch_to_go_in_at_once) {
         }
         load_batch_rows = 0;
         EXPECT_EQ(outcome[0], outcome[1]);
-        EXPECT_EQ(file_lines(outcome[0][0]), c.in_table ? 60 : 200);
+        EXPECT_EQ(file_lines(outcome[0][0]), c.in_table ? 6000 / c.every : 200);
         EXPECT_EQ(outcome[0][2], "6001 18003000");
         EXPECT_EQ(outcome[0][3], "0");
     }
