@@ -79,13 +79,15 @@ void sql_close_during_run::check_close_during_run(const std::string& slow_sql) {
         ASSERT_TRUE(alive) << "the window outlives the wait loop inside its own handler";
         EXPECT_FALSE(query_running);
         const std::vector<std::string> asked = pumping.messages();
-        std::string shown;
+        // A run that ended before the close names how it ended.
+        std::string shown =
+            "\n  status: " + status(w) + "\n  last error: " + last_err_msg + "\n  messages:";
         for (const std::string& m : asked) shown += "\n  " + m;
         EXPECT_NE(std::find(asked.begin(), asked.end(),
                             "A query is still running. Exiting can cause unpredictable results. "
                             "Do you still want to exit?"),
                   asked.end())
-            << "messages shown:" << shown;
+            << "the run ended before the close:" << shown;
         if (c.own_grid) {
             EXPECT_TRUE(grid(w).empty()) << "the statement was cancelled";
         }
