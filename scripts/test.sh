@@ -24,6 +24,9 @@ for i in $(seq 1 "$servers"); do
   . "$state/pg$i/env"
   export "VYX_TEST_PG_$i=$VYX_TEST_PG"
 done
+# Only a program that holds a server through the slot script may reach one:
+# a program that does not would share a server with the one holding it.
+unset VYX_TEST_PG
 "$root/scripts/mariadb-test-server.sh" start "$state"
 # shellcheck disable=SC1091
 . "$state/mariadb.env"

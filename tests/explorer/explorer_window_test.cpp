@@ -1,5 +1,6 @@
-// The Database Explorer window offscreen: SQLite always, PostgreSQL with
-// the test server (a database of its own holding one schema).
+// The Database Explorer window offscreen: on SQLite, and (built with
+// VYX_EXPLORER_WINDOW_PG, a program that takes a test server of its own) on
+// PostgreSQL.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -90,6 +91,7 @@ class explorer_window : public test::catalog_test {
     QPointer<dbatab> w_;
 };
 
+#ifndef VYX_EXPLORER_WINDOW_PG
 TEST_F(explorer_window, sqlite_tree_lists_details_and_filter) {
     sign_on(1, test::sqlite_conn_str(dir_.file("demo.db")), "demo");
     exec(1,
@@ -204,7 +206,9 @@ TEST_F(explorer_window, arrow_keys_in_the_tree_list_the_node_moved_to) {
     EXPECT_EQ(from_q(w_->lbltabs->text()), "demo - Tables and Views within Database");
     EXPECT_NE(row_of("dept"), 0);
 }
+#endif
 
+#ifdef VYX_EXPLORER_WINDOW_PG
 TEST_F(explorer_window, pg_one_schema_is_listed_at_the_first_click) {
     VYX_REQUIRE_PG(pg);
     const std::string server = test::pg_connection_string();
@@ -242,7 +246,9 @@ TEST_F(explorer_window, pg_one_schema_is_listed_at_the_first_click) {
     connect_pg(1, server);
     exec(1, "drop schema xone cascade");
 }
+#endif
 
+#ifndef VYX_EXPLORER_WINDOW_PG
 TEST_F(explorer_window, every_object_type_of_the_shipped_profiles_has_a_picture) {
     int g = 0;
     for (const char* file : {"mysql", "postgresql", "sqlite"}) {
@@ -268,7 +274,9 @@ TEST_F(explorer_window, every_object_type_of_the_shipped_profiles_has_a_picture)
         EXPECT_TRUE(messages().empty()) << messages().front();
     }
 }
+#endif
 
+#ifdef VYX_EXPLORER_WINDOW_PG
 // The shipped profile on a server of several schemas: before a schema is
 // chosen the menus carry their profile titles, the list box its lists and
 // both grids their headings; no other DBMS's tool is offered.
@@ -309,6 +317,7 @@ TEST_F(explorer_window, pg_menus_and_headings_are_there_before_a_schema_is_chose
     connect_pg(1, server);
     exec(1, "drop schema xmany1 cascade; drop schema xmany2 cascade");
 }
+#endif
 
 }  // namespace
 }  // namespace vyx
