@@ -206,6 +206,8 @@ class load_runner {
     void send_row(load_row& r);
     void flush_batch();
     statement* batch_statement(int rows);
+    void read_column_types();
+    std::string array_insert_sql() const;
     bool run_batch(statement& st, std::vector<load_row>& rows, size_t from, size_t to,
                    std::string& msg);
     void send_rows(std::vector<load_row>& rows, size_t from, size_t to, bool any_size = false);
@@ -218,6 +220,7 @@ class load_runner {
     std::string stored_keys_sql(size_t keys) const;
     std::string stored_keys_array_sql() const;
     void read_key_types();
+    std::vector<std::string> pg_types_of(const std::vector<size_t>& cols);
     stmt_ptr* array_probe();
     void read_table_keys();
     int open_query(statement& st, const std::vector<parm_value>& markers);
@@ -281,6 +284,12 @@ class load_runner {
     stmt_ptr ins_, upd_;
     // Multi-row INSERTs by their number of rows.
     std::map<int, stmt_ptr> batches_;
+    // PostgreSQL: the columns' types (1-based, schema-qualified) when a
+    // batch goes as one array per column (empty: the multi-row INSERT), and
+    // that statement.
+    std::vector<std::string> array_types_;
+    bool column_types_read_ = false;
+    stmt_ptr array_batch_;
     int batch_size_ = 0;
     std::vector<load_row> batch_rows_;
     // The columns (1-based) of the unique key a duplicate-key error named
@@ -832,19 +841,29 @@ constexpr std::uint64_t hash_start = 1469598103934665603ull;
 // PostgreSQL array literal per key column: every element quoted, its
 // backslashes and double quotes escaped, so that no value reads as NULL, a
 // separator or a nested array.
+// One element more of a PostgreSQL array literal (out holds "{" and the
+// elements before): NULL bare, any other value quoted, its backslashes and
+// double quotes escaped, so that no value reads as NULL, a separator or a
+// nested array.
+void add_array_element(std::string& out, const parm_value& v) {
+    if (out.size() > 1) out += ',';
+    if (v.is_null) {
+        out += "NULL";
+        return;
+    }
+    out += '"';
+    for (char ch : v.text) {
+        if (ch == '"' || ch == '\\') out += '\\';
+        out += ch;
+    }
+    out += '"';
+}
+
 std::vector<parm_value> key_arrays(const std::vector<parm_value>& markers, size_t columns) {
     std::vector<parm_value> arrays(columns + 1);
     for (size_t c = 1; c <= columns; ++c) arrays[c].text = "{";
-    for (size_t m = 1; m < markers.size(); ++m) {
-        std::string& out = arrays[(m - 1) % columns + 1].text;
-        if (out.size() > 1) out += ',';
-        out += '"';
-        for (char ch : markers[m].text) {
-            if (ch == '"' || ch == '\\') out += '\\';
-            out += ch;
-        }
-        out += '"';
-    }
+    for (size_t m = 1; m < markers.size(); ++m)
+        add_array_element(arrays[(m - 1) % columns + 1].text, markers[m]);
     for (size_t c = 1; c <= columns; ++c) arrays[c].text += '}';
     return arrays;
 }
@@ -1089,33 +1108,44 @@ std::string load_runner::stored_keys_array_sql() const {
            " limit 1) vyx_f";
 }
 
-// Reads the key columns' types once, schema and name quoted (a domain's
-// own; bpchar, not "character", which as a cast means one character);
-// key_types_ stays empty when they cannot be read.
+// Reads the key columns' types once; key_types_ stays empty when they
+// cannot be read.
 void load_runner::read_key_types() {
     key_types_read_ = true;
+    std::vector<std::string> types = pg_types_of(dup_key_);
+    for (std::string& t : types) t.erase(0, 1);
+    key_types_ = std::move(types);
+}
+
+// The types of the columns cols (1-based) of the target, each as its
+// category letter followed by its schema and name, quoted (a domain's own;
+// bpchar, not "character", which as a cast means one character); empty
+// when one cannot be read.
+std::vector<std::string> load_runner::pg_types_of(const std::vector<size_t>& cols) {
     std::string sql;
-    for (size_t k = 0; k < dup_key_.size(); ++k)
+    for (size_t k = 0; k < cols.size(); ++k)
         sql += std::string(k ? ", " : "select ") +
-               "(select quote_ident(n.nspname) || '.' || quote_ident(t.typname) from pg_type t "
-               "join pg_namespace n on n.oid = t.typnamespace where t.oid = pg_typeof((select " +
-               names_[dup_key_[k]] + " from " + qual_ + " limit 0)))";
+               "(select cast(t.typcategory as text) || quote_ident(n.nspname) || '.' || "
+               "quote_ident(t.typname) from pg_type t join pg_namespace n on n.oid = "
+               "t.typnamespace where t.oid = pg_typeof((select " +
+               names_[cols[k]] + " from " + qual_ + " limit 0)))";
     std::vector<std::string> types;
     try {
         stmt_ptr st = prepare(sql);
-        const int cols = open_query(*st, std::vector<parm_value>(1));
+        const int got = open_query(*st, std::vector<parm_value>(1));
         std::string err;
-        if (cols == static_cast<int>(dup_key_.size()) &&
-            SQLFetchOne(target_, *st, cols, err, nullptr, {}) == fetch_row)
-            for (int c = 1; c <= cols && c < static_cast<int>(row_values.size()); ++c)
+        if (got == static_cast<int>(cols.size()) &&
+            SQLFetchOne(target_, *st, got, err, nullptr, {}) == fetch_row)
+            for (int c = 1; c <= got && c < static_cast<int>(row_values.size()); ++c)
                 types.push_back(row_values[static_cast<size_t>(c)]);
         SQLCleanup(target_, st, "load_data", false);
     } catch (const std::exception&) {
         types.clear();
     }
     for (const std::string& t : types)
-        if (t.empty()) return;
-    if (types.size() == dup_key_.size()) key_types_ = std::move(types);
+        if (t.size() < 2) return {};
+    if (types.size() != cols.size()) return {};
+    return types;
 }
 
 // PostgreSQL's probe by arrays, once the key columns' types are known;
@@ -1200,6 +1230,18 @@ void load_runner::learn_dup_key(const std::string& error) {
 // A statement inserting rows rows at once, prepared when first needed
 // (nullptr when it cannot be prepared: those rows go one at a time).
 statement* load_runner::batch_statement(int rows) {
+    if (!column_types_read_) read_column_types();
+    if (!array_types_.empty()) {
+        // One statement takes a batch of any size.
+        if (!array_batch_) {
+            try {
+                array_batch_ = prepare(array_insert_sql());
+            } catch (const std::exception&) {
+                array_types_.clear();
+            }
+        }
+        if (array_batch_) return array_batch_.get();
+    }
     auto found = batches_.find(rows);
     if (found != batches_.end()) return found->second.get();
     stmt_ptr st;
@@ -1212,6 +1254,35 @@ statement* load_runner::batch_statement(int rows) {
     statement* raw = st.get();
     batches_[rows] = std::move(st);
     return raw;
+}
+
+// PostgreSQL takes a batch as one array per column, unnested into the
+// table: the server reads four arrays in place of thousands of parameters
+// and the driver binds as few. Only where every column's type reads its
+// text as it stands (numbers, texts, dates and times, intervals), so that
+// each value arrives as it would as a parameter of its own; a binary, a
+// Boolean, an array or a type of its own keeps the multi-row INSERT, as
+// does a type that cannot be read.
+void load_runner::read_column_types() {
+    column_types_read_ = true;
+    if (dbms_of(target_) != "P" || col_count_ < 1) return;
+    std::vector<size_t> cols;
+    for (int i = 1; i <= col_count_; ++i) cols.push_back(static_cast<size_t>(i));
+    std::vector<std::string> types = pg_types_of(cols);
+    if (types.empty()) return;
+    for (std::string& t : types) {
+        if (std::string_view("NSDT").find(t[0]) == std::string::npos) return;
+        t.erase(0, 1);
+    }
+    types.insert(types.begin(), std::string());
+    array_types_ = std::move(types);
+}
+
+std::string load_runner::array_insert_sql() const {
+    std::string arrays;
+    for (size_t i = 1; i < array_types_.size(); ++i)
+        arrays += (i > 1 ? ", " : "") + ("cast(? as " + array_types_[i] + "[])");
+    return "insert into " + qual_ + " (" + o_.tabcols + ") select * from unnest(" + arrays + ")";
 }
 
 // Sends rows [from, to) in order: whole batches through one multi-row
@@ -1300,6 +1371,26 @@ void load_runner::send_rows(std::vector<load_row>& rows, size_t from, size_t to,
 // the statement; a failed statement gives them back for sending again.
 bool load_runner::run_batch(statement& st, std::vector<load_row>& rows, size_t from, size_t to,
                             std::string& msg) {
+    if (&st == array_batch_.get()) {
+        static const parm_value null_value = [] {
+            parm_value v;
+            v.is_null = true;
+            return v;
+        }();
+        std::vector<parm_value> arrays(static_cast<size_t>(col_count_) + 1);
+        for (size_t i = 1; i < arrays.size(); ++i) {
+            std::string& out = arrays[i].text;
+            out = "{";
+            for (size_t k = from; k < to; ++k)
+                add_array_element(out, i < rows[k].values.size() ? rows[k].values[i] : null_value);
+            out += '}';
+        }
+        bool ok = false, file_failed = false;
+        last_sqlstate.clear();
+        phase_timer t(timed(load_secs_));
+        do_sql_reex(target_, st, ok, msg, c_.status, c_.abort, file_failed, arrays);
+        return ok;
+    }
     std::vector<parm_value> values(1);
     values.reserve((to - from) * static_cast<size_t>(col_count_) + 1);
     for (size_t k = from; k < to; ++k)
@@ -1876,6 +1967,7 @@ void load_runner::cleanup() {
             if (st) SQLCleanup(target_, st, "load_data", false);
         for (auto& [keys, st] : probes_)
             if (st) SQLCleanup(target_, st, "load_data", false);
+        if (array_batch_) SQLCleanup(target_, array_batch_, "load_data", false);
         if (upd_) SQLCleanup(target_, upd_, "load_data", false);
         // Never leave the session with identity insert on, whatever ended
         // the run.
