@@ -221,6 +221,7 @@ class load_runner {
     std::string stored_keys_array_sql() const;
     void read_key_types();
     std::vector<std::string> pg_types_of(const std::vector<size_t>& cols);
+    std::vector<std::string> query_row(const std::string& sql, size_t columns);
     stmt_ptr* array_probe();
     void read_table_keys();
     int open_query(statement& st, const std::vector<parm_value>& markers);
@@ -837,10 +838,6 @@ std::uint64_t hash_on(std::uint64_t h, const std::string& text) {
 
 constexpr std::uint64_t hash_start = 1469598103934665603ull;
 
-// Markers of keys (from 1, key by key, each of columns values) as one
-// PostgreSQL array literal per key column: every element quoted, its
-// backslashes and double quotes escaped, so that no value reads as NULL, a
-// separator or a nested array.
 // One element more of a PostgreSQL array literal (out holds "{" and the
 // elements before): NULL bare, any other value quoted, its backslashes and
 // double quotes escaped, so that no value reads as NULL, a separator or a
@@ -859,6 +856,8 @@ void add_array_element(std::string& out, const parm_value& v) {
     out += '"';
 }
 
+// Markers of keys (from 1, key by key, each of columns values) as one
+// PostgreSQL array literal per key column.
 std::vector<parm_value> key_arrays(const std::vector<parm_value>& markers, size_t columns) {
     std::vector<parm_value> arrays(columns + 1);
     for (size_t c = 1; c <= columns; ++c) arrays[c].text = "{";
@@ -976,20 +975,11 @@ void load_runner::read_table_keys() {
     // A table too large is told by a count on the server, not by fetching
     // half a million keys first; where the count cannot be had the keys
     // are read as far as the limit.
-    try {
-        stmt_ptr n = prepare("select count(*) from (select 1 as vyx_one from " + qual_ + " limit " +
-                             limit + ") vyx_n");
-        const int cols = open_query(*n, std::vector<parm_value>(1));
-        std::string err;
-        fetch_options opts;
-        const bool got = cols == 1 &&
-                         SQLFetchOne(target_, *n, cols, err, nullptr, opts) == fetch_row &&
-                         row_values.size() > 1;
-        const long long count = got ? std::atoll(row_values[1].c_str()) : -1;
-        SQLCleanup(target_, n, "load_data", false);
-        if (count > static_cast<long long>(table_keys_most_)) return;
-    } catch (const std::exception&) {
-    }
+    const std::vector<std::string> count = query_row(
+        "select count(*) from (select 1 as vyx_one from " + qual_ + " limit " + limit + ") vyx_n",
+        1);
+    if (!count.empty() && std::atoll(count[0].c_str()) > static_cast<long long>(table_keys_most_))
+        return;
     std::string cols;
     for (size_t col : dup_key_) cols += (cols.empty() ? "" : ", ") + names_[col];
     stmt_ptr st;
@@ -1129,23 +1119,29 @@ std::vector<std::string> load_runner::pg_types_of(const std::vector<size_t>& col
                "quote_ident(t.typname) from pg_type t join pg_namespace n on n.oid = "
                "t.typnamespace where t.oid = pg_typeof((select " +
                names_[cols[k]] + " from " + qual_ + " limit 0)))";
-    std::vector<std::string> types;
+    std::vector<std::string> types = query_row(sql, cols.size());
+    for (const std::string& t : types)
+        if (t.size() < 2) return {};
+    return types;
+}
+
+// The first row of the query sql on the target when it gives columns
+// columns; empty when it fails or gives no row.
+std::vector<std::string> load_runner::query_row(const std::string& sql, size_t columns) {
+    std::vector<std::string> row;
     try {
         stmt_ptr st = prepare(sql);
         const int got = open_query(*st, std::vector<parm_value>(1));
         std::string err;
-        if (got == static_cast<int>(cols.size()) &&
-            SQLFetchOne(target_, *st, got, err, nullptr, {}) == fetch_row)
-            for (int c = 1; c <= got && c < static_cast<int>(row_values.size()); ++c)
-                types.push_back(row_values[static_cast<size_t>(c)]);
+        if (got == static_cast<int>(columns) &&
+            SQLFetchOne(target_, *st, got, err, nullptr, {}) == fetch_row &&
+            row_values.size() > columns)
+            row.assign(row_values.begin() + 1, row_values.begin() + 1 + static_cast<long>(columns));
         SQLCleanup(target_, st, "load_data", false);
     } catch (const std::exception&) {
-        types.clear();
+        row.clear();
     }
-    for (const std::string& t : types)
-        if (t.size() < 2) return {};
-    if (types.size() != cols.size()) return {};
-    return types;
+    return row;
 }
 
 // PostgreSQL's probe by arrays, once the key columns' types are known;

@@ -71,24 +71,26 @@ class node_keys : public QObject {
     std::function<void()> report_;
 };
 
+// A click on an item of view, or a key moving its current item, reports
+// that item.
+template <typename View, typename Item>
+void report_chosen(View* view, QObject* context, std::function<void(Item*)> chosen) {
+    QObject::connect(view, &View::itemClicked, context, [chosen](Item* item) { chosen(item); });
+    view->installEventFilter(new node_keys(view, context, [view, chosen] {
+        if (Item* now = view->currentItem()) chosen(now);
+    }));
+}
+
 }  // namespace
 
 void on_node_chosen(QTreeWidget* tree, QObject* context,
                     std::function<void(QTreeWidgetItem*)> chosen) {
-    QObject::connect(tree, &QTreeWidget::itemClicked, context,
-                     [chosen](QTreeWidgetItem* item) { chosen(item); });
-    tree->installEventFilter(new node_keys(tree, context, [tree, chosen] {
-        if (QTreeWidgetItem* now = tree->currentItem()) chosen(now);
-    }));
+    report_chosen(tree, context, std::move(chosen));
 }
 
 void on_node_chosen(QListWidget* list, QObject* context,
                     std::function<void(QListWidgetItem*)> chosen) {
-    QObject::connect(list, &QListWidget::itemClicked, context,
-                     [chosen](QListWidgetItem* item) { chosen(item); });
-    list->installEventFilter(new node_keys(list, context, [list, chosen] {
-        if (QListWidgetItem* now = list->currentItem()) chosen(now);
-    }));
+    report_chosen(list, context, std::move(chosen));
 }
 
 void lv_sort_column(QTreeWidget* list, int clicked) {
