@@ -29,7 +29,9 @@
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/utf8.h"
+#include "odbc/fetch.h"
 #include "odbc/odbc_state.h"
+#include "odbc/wait.h"
 
 namespace vyx {
 namespace {
@@ -120,9 +122,19 @@ std::string read_query_list(side_state& s, const sysq_ui& ui) {
     }
     sysq_cursor cursor;
     std::string err = sysq_open(dbnum, sql, markers, sysq_row_limit, ui, cursor);
+    // Abort pressed while the list query runs cancels it: the compare was
+    // aborted, not failed (the cancel has taken the flag back).
+    if (err == execution_cancelled) {
+        abort_flag = true;
+        return "";
+    }
     if (!err.empty()) return err;
     while (!abort_flag) {
         const int rc = sysq_fetch(dbnum, cursor, err);
+        if (rc == fetch_aborted) {
+            abort_flag = true;
+            err.clear();
+        }
         if (rc != fetch_row) {
             if (rc == fetch_end) err.clear();
             break;

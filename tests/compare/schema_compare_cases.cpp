@@ -9,6 +9,7 @@
 
 #include "compare/schema_compare.h"
 #include "compare_fixture.h"
+#include "connect/profile_tables.h"
 #include "core/options.h"
 #include "platform/grid_model.h"
 
@@ -250,13 +251,46 @@ TEST_F(schema_grid, abort_stops_the_compare_and_says_so) {
     EXPECT_TRUE(out.aborted);
     EXPECT_EQ(out.error, "The schema compare was aborted");
     EXPECT_EQ(last_sql_error, "The schema compare was aborted");
-    // Reading a list lets events run too: the abort comes within the
+    // Reading a list lets events run too: the abort comes while a list is
+    // read (its query is cancelled, and that is no error) or within the
     // first rows.
     const std::int32_t rows = grid.row_count();
-    EXPECT_GE(rows, 1);
     EXPECT_LT(rows, 9);
     EXPECT_EQ(status.value, "Compare aborted. " + std::to_string(rows) +
                                 " tables compared. 0 differences found.");
+    EXPECT_FALSE(abort_flag);
+}
+
+// A list query slow enough to be running when Abort is pressed: no shipped
+// profile has one, so this adds it to the shipped PostgreSQL profile.
+class schema_grid_slow_list : public schema_grid {
+  protected:
+    schema_grid_slow_list() {
+        profile_addition =
+            "tablist;Slow tables;select c.relname, 1 from pg_class c join pg_namespace n on n.oid "
+            "= "
+            "c.relnamespace where n.nspname = ? and c.relkind = 'r' and (select "
+            "pg_sleep(2)) is not null\n";
+    }
+    void SetUp() override {
+        // Profiles stay loaded once read: an earlier test's shipped one
+        // would be taken again.
+        for (int g = 1; g <= max_profile_groups; ++g) reset_group(g);
+        schema_grid::SetUp();
+    }
+};
+
+TEST_F(schema_grid_slow_list, abort_while_a_list_is_read_is_no_error) {
+    if (!db.pg) GTEST_SKIP() << "PostgreSQL only: a profile with a slow list query";
+    q.side1.object = "Slow tables";
+    host.rows_before_abort = 1;
+    scoped_host h(host);
+    q.ui.stat = &status;
+    tablist_outcome out = do_tablist_comp(q);
+    EXPECT_TRUE(out.aborted);
+    EXPECT_EQ(out.error, "The schema compare was aborted");
+    EXPECT_EQ(grid.row_count(), 0);
+    EXPECT_EQ(status.value, "Compare aborted. 0 tables compared. 0 differences found.");
     EXPECT_FALSE(abort_flag);
 }
 
