@@ -313,15 +313,29 @@ void dbanewtab::show_list() {
     platform::grid_model& g = sgnewtab->model();
     g.clear_selection();
     g.set_current(0, 0);
-    // The names show whole, each column at most as wide as the list.
-    g.autosize_columns(1.0);
-    const platform::twips most =
-        platform::px_to_twips(sgnewtab, sgnewtab->table()->viewport()->width());
-    for (std::int32_t c = 1; c <= g.col_count(); ++c)
-        if (most > 0 && g.column(c).width > most) g.edit_column(c).width = most;
-    sgnewtab->apply_appearance();
+    size_list_columns();
     updating_ = false;
     show_status();
+}
+
+void dbanewtab::size_list_columns() {
+    platform::grid_model& g = sgnewtab->model();
+    // The names show whole beside their pictures, with the explorer's room,
+    // each column at most as wide as the list. A list not yet shown has no
+    // width of its own: it is sized again on showing.
+    g.autosize_columns(1.4);
+    if (sgnewtab->isVisible()) {
+        const platform::twips most =
+            platform::px_to_twips(sgnewtab, sgnewtab->table()->viewport()->width());
+        for (std::int32_t c = 1; c <= g.col_count(); ++c)
+            if (most > 0 && g.column(c).width > most) g.edit_column(c).width = most;
+    }
+    sgnewtab->apply_appearance();
+}
+
+void dbanewtab::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    size_list_columns();
 }
 
 void dbanewtab::show_status() {

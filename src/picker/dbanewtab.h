@@ -87,6 +87,7 @@ class dbanewtab : public QDialog, public picker_form_state {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     void build_controls();
@@ -94,6 +95,7 @@ class dbanewtab : public QDialog, public picker_form_state {
     void show_tree();
     void show_fav_tree();
     void show_list();
+    void size_list_columns();
     void show_status();
     void node_clicked(QTreeWidgetItem* item);
     void fav_node_clicked(QTreeWidgetItem* item);

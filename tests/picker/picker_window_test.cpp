@@ -3,12 +3,15 @@
 // open, a chosen row comes back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -17,6 +20,7 @@
 #include "explorer/dbatab.h"
 #include "picker/dbanewtab.h"
 #include "picker_fixture.h"
+#include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "shell/win_positions.h"
 #include "shell/window_utils.h"
@@ -72,6 +76,29 @@ TEST_F(picker_window, it_opens_on_what_the_explorer_shows) {
     conns[1].explorer = nullptr;
     delete ex;
     QApplication::processEvents();
+}
+
+TEST_F(picker_window, its_list_shows_the_names_whole) {
+    // Filled before the window shows, when the list has no width of its own.
+    dbanewtab w;
+    open(w);
+    w.show();
+    QApplication::processEvents();
+    const QTableView* v = w.sgnewtab->table();
+    const QFontMetrics fm(v->font());
+    ASSERT_GT(v->model()->rowCount(), 0);
+    for (int c = 0; c < v->model()->columnCount(); ++c) {
+        if (v->isColumnHidden(c)) continue;
+        int widest = 0;
+        for (int r = 0; r < v->model()->rowCount(); ++r) {
+            const QModelIndex i = v->model()->index(r, c);
+            // A picture stands before the name.
+            const int picture = i.data(Qt::DecorationRole).isNull() ? 0 : 16;
+            widest = std::max(widest, fm.horizontalAdvance(i.data().toString()) + picture);
+        }
+        EXPECT_GE(v->columnWidth(c), widest) << "column " << c;
+    }
+    w.reject();
 }
 
 struct no_relations : pick_query {
