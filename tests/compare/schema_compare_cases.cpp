@@ -217,6 +217,23 @@ class schema_grid : public compare_fixture {
         grid.set_col_count(5);
     }
 
+    // Runs the compare with Abort pressed at the given turn of the event
+    // loop and checks what every aborted compare says; the rows shown.
+    std::int32_t run_aborted_at(int pump) {
+        host.rows_before_abort = pump;
+        scoped_host h(host);
+        q.ui.stat = &status;
+        tablist_outcome out = do_tablist_comp(q);
+        EXPECT_TRUE(out.aborted);
+        EXPECT_EQ(out.error, "The schema compare was aborted");
+        EXPECT_EQ(last_sql_error, "The schema compare was aborted");
+        const std::int32_t rows = grid.row_count();
+        EXPECT_EQ(status.value, "Compare aborted. " + std::to_string(rows) +
+                                    " tables compared. 0 differences found.");
+        EXPECT_FALSE(abort_flag);
+        return rows;
+    }
+
     tablist_request q;
     platform::grid_model grid;
     aborting_host host;
@@ -244,21 +261,10 @@ TEST_F(schema_grid, rows_with_red_and_green_cells) {
 }
 
 TEST_F(schema_grid, abort_stops_the_compare_and_says_so) {
-    host.rows_before_abort = 3;
-    scoped_host h(host);
-    q.ui.stat = &status;
-    tablist_outcome out = do_tablist_comp(q);
-    EXPECT_TRUE(out.aborted);
-    EXPECT_EQ(out.error, "The schema compare was aborted");
-    EXPECT_EQ(last_sql_error, "The schema compare was aborted");
     // Reading a list lets events run too: the abort comes while a list is
     // read (its query is cancelled, and that is no error) or within the
     // first rows.
-    const std::int32_t rows = grid.row_count();
-    EXPECT_LT(rows, 9);
-    EXPECT_EQ(status.value, "Compare aborted. " + std::to_string(rows) +
-                                " tables compared. 0 differences found.");
-    EXPECT_FALSE(abort_flag);
+    EXPECT_LT(run_aborted_at(3), 9);
 }
 
 // A list query slow enough to be running when Abort is pressed: no shipped
@@ -267,10 +273,9 @@ class schema_grid_slow_list : public schema_grid {
   protected:
     schema_grid_slow_list() {
         profile_addition =
-            "tablist;Slow tables;select c.relname, 1 from pg_class c join pg_namespace n on n.oid "
-            "= "
-            "c.relnamespace where n.nspname = ? and c.relkind = 'r' and (select "
-            "pg_sleep(2)) is not null\n";
+            "tablist;Slow tables;select c.relname, 1 from pg_class c join pg_namespace n "
+            "on n.oid = c.relnamespace where n.nspname = ? and c.relkind = 'r' "
+            "and (select pg_sleep(2)) is not null\n";
     }
     void SetUp() override {
         // Profiles stay loaded once read: an earlier test's shipped one
@@ -283,15 +288,7 @@ class schema_grid_slow_list : public schema_grid {
 TEST_F(schema_grid_slow_list, abort_while_a_list_is_read_is_no_error) {
     if (!db.pg) GTEST_SKIP() << "PostgreSQL only: a profile with a slow list query";
     q.side1.object = "Slow tables";
-    host.rows_before_abort = 1;
-    scoped_host h(host);
-    q.ui.stat = &status;
-    tablist_outcome out = do_tablist_comp(q);
-    EXPECT_TRUE(out.aborted);
-    EXPECT_EQ(out.error, "The schema compare was aborted");
-    EXPECT_EQ(grid.row_count(), 0);
-    EXPECT_EQ(status.value, "Compare aborted. 0 tables compared. 0 differences found.");
-    EXPECT_FALSE(abort_flag);
+    EXPECT_EQ(run_aborted_at(1), 0);
 }
 
 }  // namespace
