@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "admin/adm_ddl.h"
-#include "admin/adm_lookup.h"
-#include "admin/adm_object.h"
-#include "admin/adm_query.h"
-#include "admin/adm_tables.h"
-#include "admin/adm_values.h"
+#include "admin/admin_ddl.h"
+#include "admin/admin_definitions.h"
+#include "admin/admin_lookup.h"
+#include "admin/admin_object_model.h"
+#include "admin/admin_query.h"
+#include "admin/admin_values.h"
 #include "admin_bench_conn.h"
 #include "admin_bench_schema.h"
 #include "core/conn_table.h"

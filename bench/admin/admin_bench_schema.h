@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <string>
 
-#include "admin/adm_query.h"
+#include "admin/admin_query.h"
 #include "odbc/prepare.h"
 #include "support/bench_util.h"
 
 namespace vyx::bench {
 
 inline void exec(const std::string& sql) {
-    const std::string err = vyx::SQLExecD(1, sql, false, false, false);
+    const std::string err = vyx::execute_direct(1, sql, false, false, false);
     if (!err.empty()) die(sql.substr(0, 80) + ": " + err);
 }
 

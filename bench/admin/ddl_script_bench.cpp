@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "admin/adm_ddl_script.h"
-#include "admin/adm_lookup.h"
-#include "admin/adm_object.h"
-#include "admin/adm_tables.h"
+#include "admin/admin_definitions.h"
+#include "admin/admin_lookup.h"
+#include "admin/admin_object_model.h"
+#include "admin/generate_ddl_script.h"
 #include "admin_bench_conn.h"
 #include "admin_bench_schema.h"
 #include "core/host.h"

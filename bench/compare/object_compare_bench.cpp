@@ -12,10 +12,10 @@
 #include <memory>
 #include <string>
 
-#include "admin/adm_lookup.h"
-#include "admin/adm_object.h"
-#include "admin/adm_query.h"
-#include "admin/adm_tables.h"
+#include "admin/admin_definitions.h"
+#include "admin/admin_lookup.h"
+#include "admin/admin_object_model.h"
+#include "admin/admin_query.h"
 #include "compare/objcomp.h"
 #include "core/conn_table.h"
 #include "core/host.h"
@@ -28,7 +28,7 @@ namespace {
 using namespace vyx::bench;
 
 void exec(const std::string& sql) {
-    const std::string err = vyx::SQLExecD(1, sql, false, false, false);
+    const std::string err = vyx::execute_direct(1, sql, false, false, false);
     if (!err.empty()) die(sql.substr(0, 80) + ": " + err);
 }
 

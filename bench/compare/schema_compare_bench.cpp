@@ -38,7 +38,7 @@ constexpr int runs = 3;
 const char* const schemas[] = {"vyx_cmp_a", "vyx_cmp_b"};
 
 void exec(const std::string& sql) {
-    std::string err = vyx::SQLExecD(1, sql, false, false, false);
+    std::string err = vyx::execute_direct(1, sql, false, false, false);
     if (!err.empty()) die(sql.substr(0, 80) + ": " + err);
 }
 

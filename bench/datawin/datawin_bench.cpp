@@ -27,17 +27,17 @@
 #include "core/options.h"
 #include "core/startup.h"
 #include "core/state.h"
+#include "datawin/data_display_window.h"
 #include "datawin/datawin_state.h"
 #include "datawin/datawin_ui.h"
-#include "datawin/dbadata.h"
 #include "exec/do_sql.h"
 #include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
 #include "odbc/prepare.h"
 #include "platform/grid_widget.h"
-#include "shell/dbamdi.h"
-#include "shell/forms.h"
+#include "shell/main_window.h"
 #include "support/bench_util.h"
+#include "window_kit/forms.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ class sampling_host : public vyx::batch_host {
 };
 
 void exec(const std::string& sql) {
-    std::string err = vyx::SQLExecD(1, sql, false, false, false);
+    std::string err = vyx::execute_direct(1, sql, false, false, false);
     if (!err.empty()) die(sql + ": " + err);
 }
 
@@ -115,7 +115,7 @@ struct window_run {
     long peak_kb = 0;
 };
 
-window_run fill_window(sampling_host& host, vyx::dbadata* w, long rows_wanted) {
+window_run fill_window(sampling_host& host, vyx::data_display_window* w, long rows_wanted) {
     malloc_trim(0);  // what an earlier run freed does not hide this run's growth
     const long before = rss_kb();
     host.peak = before;
@@ -146,7 +146,7 @@ void bench_driver(const char* driver, const std::string& cs, long rows_wanted) {
     // shows, and the fill of the window; the ratios are of the medians.
     std::vector<double> raw, model, all, first;
     window_run last;
-    vyx::dbadata* w = nullptr;
+    vyx::data_display_window* w = nullptr;
     for (int i = 0; i < runs; ++i) {
         auto t = clock_type::now();
         long raw_rows = raw_fetch(raw_dbc);
@@ -161,7 +161,7 @@ void bench_driver(const char* driver, const std::string& cs, long rows_wanted) {
         }
         if (w) vyx::unload_form(w);
         // The window is made first so that the host can watch its grid.
-        w = dynamic_cast<vyx::dbadata*>(
+        w = dynamic_cast<vyx::data_display_window*>(
             vyx::main_mdi()->getform(true, "bench", select_sql, "bench"));
         last = fill_window(host, w, rows_wanted);
         all.push_back(last.all_secs);
@@ -225,7 +225,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     init_engine();
     vyx::display_while_fetching = true;
-    vyx::dbamdi mdi;
+    vyx::main_window mdi;
     vyx::register_form(&mdi, "dbamdi");
     mdi.resize(1100, 760);
     mdi.show();

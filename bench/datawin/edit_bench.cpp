@@ -29,7 +29,7 @@ namespace {
 using namespace vyx::bench;
 
 void exec(const std::string& sql) {
-    std::string err = vyx::SQLExecD(1, sql, false, false, false);
+    std::string err = vyx::execute_direct(1, sql, false, false, false);
     if (!err.empty()) die(sql + ": " + err);
 }
 
@@ -95,7 +95,7 @@ void bench_driver(const char* driver, const std::string& cs, long rows, const st
     vyx::conns[1] = vyx::conn_info{};
     vyx::conns[1].conn_name = "bench";
     vyx::conns[1].hdbc = connect(cs);
-    vyx::SQLExecD(1, "drop table vyx_edit_bench", false, false, false);
+    vyx::execute_direct(1, "drop table vyx_edit_bench", false, false, false);
     exec("create table vyx_edit_bench (id integer primary key, v integer)");
     exec(fill);
     SQLHDBC raw = connect(cs);

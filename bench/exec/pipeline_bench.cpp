@@ -50,7 +50,7 @@ class sampling_host : public vyx::batch_host {
 };
 
 void exec(int dbnum, const std::string& sql) {
-    std::string err = vyx::SQLExecD(dbnum, sql, false, false, false);
+    std::string err = vyx::execute_direct(dbnum, sql, false, false, false);
     if (!err.empty()) die(sql + ": " + err);
 }
 

@@ -45,7 +45,7 @@ const char* const table_sql =
 
 // Committed at once: the peer tools work on the same database.
 void exec(const std::string& sql) {
-    std::string err = vyx::SQLExecD(1, sql, false, false, false);
+    std::string err = vyx::execute_direct(1, sql, false, false, false);
     if (!err.empty()) die(sql + ": " + err);
     SQLEndTran(SQL_HANDLE_DBC, vyx::conns[1].hdbc, SQL_COMMIT);
 }

@@ -44,7 +44,7 @@ const char* const select_sql = "select id, name, amount, day from vyx_bench";
 
 // Resident memory in kB.
 void exec(int dbnum, const std::string& sql) {
-    std::string err = vyx::SQLExecD(dbnum, sql, false, false, false);
+    std::string err = vyx::execute_direct(dbnum, sql, false, false, false);
     if (!err.empty()) die(sql + ": " + err);
 }
 
@@ -52,25 +52,26 @@ void exec(int dbnum, const std::string& sql) {
 long layer_fetch(int dbnum, long& rss_move) {
     vyx::stmt_ptr st;
     std::string sql = select_sql;
-    std::string err = vyx::SQLPrep(dbnum, 0, st, sql, 0, false, nullptr, false, false, true, false);
+    std::string err =
+        vyx::prepare_sql(dbnum, 0, st, sql, 0, false, nullptr, false, false, true, false);
     int cols = 0;
     bool files = false;
-    if (err.empty()) err = vyx::SQLColInfo(dbnum, *st, cols);
+    if (err.empty()) err = vyx::describe_result(dbnum, *st, cols);
     if (err.empty())
-        err = vyx::SQLBindCols(dbnum, 0, *st, cols, "bench", vyx::fetch_rows, false, files, false,
-                               false);
+        err = vyx::bind_columns(dbnum, 0, *st, cols, "bench", vyx::fetch_rows, false, files, false,
+                                false);
     if (!err.empty()) die("layer select failed: " + err);
     vyx::fetch_call_secs = vyx::convert_secs = 0;
     long rows = 0, low = rss_kb(), high = low;
     std::string text;
-    while (vyx::SQLFetchOne(dbnum, *st, cols, text, nullptr, {}) == vyx::fetch_row) {
+    while (vyx::fetch_next_row(dbnum, *st, cols, text, nullptr, {}) == vyx::fetch_row) {
         if (++rows % 100000 == 0) {
             long now = rss_kb();
             low = std::min(low, now);
             high = std::max(high, now);
         }
     }
-    vyx::SQLCleanup(dbnum, st, "bench", false);
+    vyx::finish_statement(dbnum, st, "bench", false);
     rss_move = high - low;
     return rows;
 }

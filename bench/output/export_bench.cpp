@@ -42,7 +42,7 @@ constexpr int runs = 3;
 const char* const select_sql = "select id, name, amount, day from vyx_export_bench";
 
 void exec(const std::string& sql) {
-    std::string err = vyx::SQLExecD(1, sql, false, false, false);
+    std::string err = vyx::execute_direct(1, sql, false, false, false);
     if (!err.empty()) die(sql + ": " + err);
 }
 

@@ -15,10 +15,10 @@
 #include <filesystem>
 #include <string>
 
-#include "output/dbasgprint.h"
 #include "output/export_data.h"
 #include "output/export_spec.h"
 #include "output/grid_source.h"
+#include "output/print_data_window.h"
 #include "output/print_settings.h"
 #include "platform/grid_model.h"
 #include "support/bench_util.h"
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
 
     vyx::print_settings = {};
     start = clock_type::now();
-    vyx::dbasgprint window;
+    vyx::print_data_window window;
     window.sg = &grid;
     window.print_title = "Print benchmark";
     window.show();

@@ -16,7 +16,7 @@
 #include "connect/inifiles.h"
 #include "connect/sign_on.h"
 #include "core/options.h"
-#include "picker/dbanewtab.h"
+#include "picker/object_picker_window.h"
 #include "platform/grid_widget.h"
 #include "shell/main_load.h"
 #include "support/bench_util.h"
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     vyx::pick_single = true;
     vyx::pick_schemas = false;
     vyx::pick_objtype.clear();
-    vyx::dbanewtab w;
+    vyx::object_picker_window w;
     w.dbnum = 1;
     w.title = "Select Table";
     const auto t0 = clock_type::now();

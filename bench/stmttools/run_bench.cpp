@@ -44,7 +44,7 @@ class null_view : public vyx::run_view {
 };
 
 void exec(const std::string& sql) {
-    std::string err = vyx::SQLExecD(1, sql, false, false, false);
+    std::string err = vyx::execute_direct(1, sql, false, false, false);
     if (!err.empty()) die(sql + ": " + err);
 }
 

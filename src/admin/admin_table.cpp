@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <memory>
 
-#include "admin/adm_ddl.h"
-#include "admin/adm_dispatch.h"
-#include "admin/adm_lookup.h"
-#include "admin/adm_object.h"
-#include "admin/adm_tables.h"
-#include "admin/adm_text.h"
-#include "admin/adm_values.h"
+#include "admin/admin_ddl.h"
+#include "admin/admin_definitions.h"
+#include "admin/admin_lookup.h"
+#include "admin/admin_object_model.h"
+#include "admin/admin_text.h"
+#include "admin/admin_values.h"
+#include "admin/admin_window_open.h"
 #include "connect/profile_tables.h"
 #include "core/conn_table.h"
 #include "core/errors.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The rules of the admin object windows, without any display: what the
-// table window (admtab) and the object window share. Parameter sections
+// table window (admin_table_window) and the object window share. Parameter sections
 // and their enabling rules, value changes of parameters, the sub-object
 // grids (their layout, row states, cell marks and the checks of a row), the
 // related-object lists, reading the values (also from another connection),
@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "admin/adm_template.h"
+#include "admin/admin_template.h"
 #include "core/status_text.h"
 
 namespace vyx {

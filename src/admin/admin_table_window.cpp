@@ -21,13 +21,13 @@
 #include <QVBoxLayout>
 #include <map>
 
-#include "admin/adm_dispatch.h"
-#include "admin/adm_lookup.h"
-#include "admin/adm_object.h"
-#include "admin/adm_sing.h"
-#include "admin/adm_tables.h"
-#include "admin/adm_window_parts.h"
+#include "admin/admin_definitions.h"
+#include "admin/admin_lookup.h"
+#include "admin/admin_object_model.h"
+#include "admin/admin_object_rules.h"
 #include "admin/admin_table.h"
+#include "admin/admin_window_open.h"
+#include "admin/admin_window_parts.h"
 #include "connect/conn_actions.h"
 #include "core/conn_table.h"
 #include "core/errors.h"
@@ -43,16 +43,16 @@
 #include "platform/grid_model.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
-#include "shell/dbamdi.h"
-#include "shell/form_kinds.h"
-#include "shell/form_setup.h"
-#include "shell/forms.h"
-#include "shell/window_helpers.h"
-#include "shell/window_utils.h"
+#include "shell/main_window.h"
 #include "sqltext/ident_quote.h"
 #include "sqlwin/sql_editor.h"
-#include "stmttools/dbalog.h"
+#include "stmttools/run_window.h"
 #include "viewers/viewers_ui.h"
+#include "window_kit/form_kinds.h"
+#include "window_kit/form_setup.h"
+#include "window_kit/forms.h"
+#include "window_kit/window_helpers.h"
+#include "window_kit/window_utils.h"
 
 namespace vyx {
 namespace {
@@ -64,7 +64,7 @@ adm_object_picker& installed_picker() {
     return p;
 }
 
-constexpr int admtab_slot = 17;
+constexpr int admin_table_window_slot = 17;
 const char* const tab_captions[] = {"Columns", "General",      "Partitions",  "Primary Key",
                                     "Indexes", "Foreign Keys", "Constraints", "Views",
                                     "Aliases", "Triggers",     "Authorities"};
@@ -114,8 +114,8 @@ bool adm_pick_object(adm_pick& p) {
     return true;
 }
 
-struct admtab::impl : adm_window_core {
-    admtab* w = nullptr;
+struct admin_table_window::impl : adm_window_core {
+    admin_table_window* w = nullptr;
     int src_dbnum = 0;
     bool loading = false;
 
@@ -182,7 +182,7 @@ struct admtab::impl : adm_window_core {
     }
 };
 
-void admtab::impl::build() {
+void admin_table_window::impl::build() {
     auto* central = new QWidget(w);
     auto* top = new QVBoxLayout(central);
     build_title(central, top);
@@ -316,14 +316,14 @@ void admtab::impl::build() {
     for (int i = 0; i < 3; ++i) connect_grid(i);
 }
 
-void admtab::impl::setup_sections() {
+void admin_table_window::impl::setup_sections() {
     for (int t = 1; t < ss->count(); ++t) ss->setTabVisible(t, false);
     if (adm_has_general_page(dbnum, adm.get(), passed_mode)) ss->setTabVisible(1, true);
 }
 
-void admtab::impl::layout_params(admobj* o, int sectiono, const std::string& mode, bool ignore,
-                                 bool noparent, QFormLayout* form, std::map<int, QWidget*>& into,
-                                 bool own) {
+void admin_table_window::impl::layout_params(admobj* o, int sectiono, const std::string& mode,
+                                             bool ignore, bool noparent, QFormLayout* form,
+                                             std::map<int, QWidget*>& into, bool own) {
     if (!o) return;
     int index = 0;
     for (const adm_control_plan& c : adm_plan_section(dbnum, o, sectiono, mode, ignore, noparent)) {
@@ -430,7 +430,7 @@ void admtab::impl::layout_params(admobj* o, int sectiono, const std::string& mod
     }
 }
 
-void admtab::impl::connect_grid(int i) {
+void admin_table_window::impl::connect_grid(int i) {
     platform::grid_widget* g = sgcol[i];
     adm_subgrid_wiring wiring;
     wiring.subobj = [this, i] { return sgcol_obj[i]; };
@@ -499,7 +499,7 @@ void admtab::impl::connect_grid(int i) {
                      });
 }
 
-void admtab::impl::update_delete_button(int i) {
+void admin_table_window::impl::update_delete_button(int i) {
     platform::grid_model& m = sgcol[i]->model();
     const int row = m.current_row();
     if (passed_mode == "prop" || !sgcol_obj[i] || row < 1 || row > m.row_count()) return;
@@ -511,7 +511,7 @@ void admtab::impl::update_delete_button(int i) {
     comdelcol->setEnabled(ss->currentIndex() == (i == 0 ? 0 : 2));
 }
 
-void admtab::impl::add_new_row_lines() {
+void admin_table_window::impl::add_new_row_lines() {
     for (int i = 0; i < 3; ++i) {
         admobj* o = sgcol_obj[i];
         if (!o) continue;
@@ -520,7 +520,7 @@ void admtab::impl::add_new_row_lines() {
     }
 }
 
-void admtab::impl::setup_subobjects() {
+void admin_table_window::impl::setup_subobjects() {
     int k = 0;
     for (auto& s : adm->SubObjects) {
         ++k;
@@ -550,7 +550,7 @@ void admtab::impl::setup_subobjects() {
     if (passed_mode == "alt" && sgcol_obj[0]) comdelcol->setVisible(!sgcol_obj[0]->DelSQL.empty());
 }
 
-void admtab::impl::setup_relobjects() {
+void admin_table_window::impl::setup_relobjects() {
     int relobjno = 0;
     bool alias_taken = false;
     for (auto& rel : adm->RelObjects) {
@@ -597,15 +597,15 @@ void admtab::impl::setup_relobjects() {
     }
 }
 
-void admtab::impl::set_grid_value(admobj* o, const std::map<int, QWidget*>& ctls, int n,
-                                  const std::string& v) {
+void admin_table_window::impl::set_grid_value(admobj* o, const std::map<int, QWidget*>& ctls, int n,
+                                              const std::string& v) {
     auto it = ctls.find(n);
     if (it == ctls.end() || !o->ParmOK(n)) return;
     adm_show_value(it->second, o->parm(n), v);
 }
 
-void admtab::impl::populate_data(admobj* o, const std::map<int, QWidget*>& ctls,
-                                 bool do_not_change_name) {
+void admin_table_window::impl::populate_data(admobj* o, const std::map<int, QWidget*>& ctls,
+                                             bool do_not_change_name) {
     if (!o) return;
     for (int n = 1; n <= o->parm_count(); ++n) {
         if (do_not_change_name && (n == o->Schema_Parmno || n == o->Name_Parmno)) continue;
@@ -613,7 +613,7 @@ void admtab::impl::populate_data(admobj* o, const std::map<int, QWidget*>& ctls,
     }
 }
 
-void admtab::impl::change_value(int n, const std::string& value) {
+void admin_table_window::impl::change_value(int n, const std::string& value) {
     if (!adm) return;
     const adm_value_change ch =
         adm_change_value(dbnum, adm.get(), n, value, settingup, passed_mode);
@@ -623,19 +623,19 @@ void admtab::impl::change_value(int n, const std::string& value) {
     if (ch.colour != adm_colour::keep) set_colour(n, ch.colour);
 }
 
-void admtab::impl::set_colour(int n, adm_colour c) {
+void admin_table_window::impl::set_colour(int n, adm_colour c) {
     auto it = controls.find(n);
     if (it == controls.end()) return;
     it->second->setStyleSheet(c == adm_colour::changed ? changed_look : "");
     it->second->setProperty("changed", c == adm_colour::changed);
 }
 
-void admtab::impl::watch_control(admobj* o, int n, QWidget* ctl) {
+void admin_table_window::impl::watch_control(admobj* o, int n, QWidget* ctl) {
     adm_watch_control(
         ctl, w, [this, o, n] { adm_show_description(*statmsg, o, n); }, false);
 }
 
-void admtab::impl::set_enabled() {
+void admin_table_window::impl::set_enabled() {
     const adm_enabled_state st = adm_eval_enabled(dbnum, adm.get(), passed_mode);
     for (auto [n, on] : st.parms) {
         auto it = controls.find(n);
@@ -652,7 +652,8 @@ void admtab::impl::set_enabled() {
         if (c.grid && c.col <= c.grid->col_count()) c.grid->edit_column(c.col).hidden = !c.shown;
 }
 
-void admtab::impl::populate_window_data(bool do_not_change_name, bool copy_data, bool copyrelobj) {
+void admin_table_window::impl::populate_window_data(bool do_not_change_name, bool copy_data,
+                                                    bool copyrelobj) {
     loading = true;
     frame1->setEnabled(false);
     com->setEnabled(false);
@@ -696,7 +697,7 @@ void admtab::impl::populate_window_data(bool do_not_change_name, bool copy_data,
     com->setEnabled(true);
 }
 
-void admtab::impl::clear_window_data() {
+void admin_table_window::impl::clear_window_data() {
     adm_get_obj_def(dbnum, adm.get(), true);
     populate_data(adm.get(), controls, true);
     for (auto* g : sgcol) g->model().set_row_count(0);
@@ -709,7 +710,7 @@ void admtab::impl::clear_window_data() {
         for (auto& p : adm->Parameters) p->changed = false;
 }
 
-void admtab::impl::tab_clicked(int tab) {
+void admin_table_window::impl::tab_clicked(int tab) {
     if (comdelcol->isVisible()) comdelcol->setEnabled(tab == (delete_grid == 0 ? 0 : 2));
     if (tab < 3 || tab > 9 || passed_mode == "new" || loading) return;
     const int slot = tab - 3;
@@ -717,7 +718,7 @@ void admtab::impl::tab_clicked(int tab) {
     set_relobj_buttons(slot);
 }
 
-void admtab::impl::populate_relobject_list(int relobjno, bool get_all) {
+void admin_table_window::impl::populate_relobject_list(int relobjno, bool get_all) {
     if (!adm || relobjno < 1 || relobjno > static_cast<int>(adm->RelObjects.size()) ||
         relobjno > 15 || relobj_listed[relobjno])
         return;
@@ -745,7 +746,7 @@ void admtab::impl::populate_relobject_list(int relobjno, bool get_all) {
     statmsg->set_text("");
 }
 
-void admtab::impl::show_relobject_row(int slot, int row) {
+void admin_table_window::impl::show_relobject_row(int slot, int row) {
     const int relobjno = tab_relobj[slot];
     if (!adm || relobjno < 1) return;
     admrelobj* rel = adm->RelObjects[static_cast<size_t>(relobjno - 1)].get();
@@ -754,7 +755,7 @@ void admtab::impl::show_relobject_row(int slot, int row) {
     populate_data(rel->relobj.get(), relobj_ctl[relobjno], false);
 }
 
-void admtab::impl::set_relobj_buttons(int slot) {
+void admin_table_window::impl::set_relobj_buttons(int slot) {
     platform::grid_model& m = sglist[slot]->model();
     const int row = m.current_row();
     if (m.row_count() == 0 || row < 1 || row > m.row_count()) {
@@ -767,7 +768,7 @@ void admtab::impl::set_relobj_buttons(int slot) {
     comdelind[slot]->setVisible(adm_relobj_deletable(m, row));
 }
 
-void admtab::impl::show_relobject(int slot, const std::string& passmode) {
+void admin_table_window::impl::show_relobject(int slot, const std::string& passmode) {
     try {
         if (passed_mode == "new" && (!adm || adm->Tname.empty())) {
             msgbox("You must specify a table name first");
@@ -805,14 +806,15 @@ void admtab::impl::show_relobject(int slot, const std::string& passmode) {
     }
 }
 
-admtab::admtab(QWidget* parent) : QMainWindow(parent), d(std::make_unique<impl>()) {
+admin_table_window::admin_table_window(QWidget* parent)
+    : QMainWindow(parent), d(std::make_unique<impl>()) {
     d->w = this;
     d->window = this;
     setObjectName("admtab");
     d->build();
 }
 
-admtab::~admtab() {
+admin_table_window::~admin_table_window() {
     // The grids go with the window; the object must not point at them.
     if (d->adm) {
         for (auto& s : d->adm->SubObjects) s->sg = nullptr;
@@ -824,8 +826,8 @@ admtab::~admtab() {
     }
 }
 
-bool admtab::setvars(int dbg, int dbn, int action_number, const adm_pass_values& pass,
-                     const std::string& mode, const std::string& otype) {
+bool admin_table_window::setvars(int dbg, int dbn, int action_number, const adm_pass_values& pass,
+                                 const std::string& mode, const std::string& otype) {
     d->settingup = true;
     struct clear_t {
         impl* d;
@@ -836,7 +838,7 @@ bool admtab::setvars(int dbg, int dbn, int action_number, const adm_pass_values&
         d->src_dbnum = dbn;
         d->set_caption();
         form_init(this, "admtab");
-        window_setpos(this, 3, admtab_slot, "admtab", false, false);
+        window_setpos(this, 3, admin_table_window_slot, "admtab", false, false);
         d->lbltitle->setText(to_q(d->adm->title));
         if (mode != "prop") adm_default_warning(dbn);
         if (mode == "redef")
@@ -872,7 +874,7 @@ bool admtab::setvars(int dbg, int dbn, int action_number, const adm_pass_values&
     return true;
 }
 
-bool admtab::impl::generate(bool include_title, adm_generation& gen) {
+bool admin_table_window::impl::generate(bool include_title, adm_generation& gen) {
     for (auto* g : sgcol) g->end_edit(true);
     gen = adm_generate_table(dbnum, dbgroup, adm.get(), passed_mode, include_title, statmsg.get());
     if (gen.message.empty()) return true;
@@ -881,13 +883,13 @@ bool admtab::impl::generate(bool include_title, adm_generation& gen) {
     return false;
 }
 
-void admtab::preview() {
+void admin_table_window::preview() {
     adm_generation gen;
     if (!d->adm || !d->generate(true, gen)) return;
     d->preview_generated(gen.stmts);
 }
 
-void admtab::run() {
+void admin_table_window::run() {
     if (!d->adm) return;
     if (d->passed_mode == "prop") {
         close();
@@ -908,7 +910,7 @@ void admtab::run() {
                    });
 }
 
-void admtab::impl::run_one(const std::vector<genned_sql>& stmts) {
+void admin_table_window::impl::run_one(const std::vector<genned_sql>& stmts) {
     const sql_call c = run_statement(adm_run_texts(stmts).front());
     if (closed) return;
     std::string result = "OK";
@@ -922,8 +924,8 @@ void admtab::impl::run_one(const std::vector<genned_sql>& stmts) {
     w->process_results(stmts, {result});
 }
 
-void admtab::process_results(const std::vector<genned_sql>& stmts,
-                             const std::vector<std::string>& results) {
+void admin_table_window::process_results(const std::vector<genned_sql>& stmts,
+                                         const std::vector<std::string>& results) {
     if (!d->adm || d->closed) return;
     const adm_acceptance a =
         adm_accept_results(d->dbnum, d->passed_mode, d->adm.get(), stmts, results);
@@ -935,7 +937,7 @@ void admtab::process_results(const std::vector<genned_sql>& stmts,
     d->previewed.clear();
 }
 
-void admtab::refresh() {
+void admin_table_window::refresh() {
     if (!d->adm || d->loading) return;
     d->settingup = true;
     d->clear_window_data();
@@ -943,7 +945,7 @@ void admtab::refresh() {
     d->settingup = false;
 }
 
-void admtab::select_or_copy() {
+void admin_table_window::select_or_copy() {
     if (!d->adm || d->loading) return;
     adm_pick p;
     p.dbnum = d->dbnum;
@@ -988,7 +990,7 @@ void admtab::select_or_copy() {
     if (!warning.empty()) msgbox(warning);
 }
 
-void admtab::pick_for_parm(int parmno) {
+void admin_table_window::pick_for_parm(int parmno) {
     if (!d->adm || !d->adm->ParmOK(parmno)) return;
     adm_pick p;
     p.dbnum = d->dbnum;
@@ -998,7 +1000,7 @@ void admtab::pick_for_parm(int parmno) {
     set_value(parmno, p.quoted_name.empty() ? p.name : p.quoted_name);
 }
 
-void admtab::change_names(int style) {
+void admin_table_window::change_names(int style) {
     if (!d->adm || !d->mencasec->isEnabled()) return;
     for (const auto& [n, v] : adm_names_in_case(d->adm.get(), style)) set_value(n, v);
     platform::grid_model& m = d->sgcol[0]->model();
@@ -1007,7 +1009,7 @@ void admtab::change_names(int style) {
             m.set_cell(r, 1, change_case(std::string(m.cell(r, 1)), style));
 }
 
-void admtab::delete_column() {
+void admin_table_window::delete_column() {
     const int i = d->delete_grid;
     platform::grid_model& m = d->sgcol[i]->model();
     const std::string prefix =
@@ -1016,48 +1018,49 @@ void admtab::delete_column() {
     if (!prefix.empty()) d->comdelcol->setText(to_q(prefix + "elete Column"));
 }
 
-void admtab::set_value(int parmno, const std::string& value) {
+void admin_table_window::set_value(int parmno, const std::string& value) {
     if (d->adm) d->set_grid_value(d->adm.get(), d->controls, parmno, value);
 }
 
-admobj* admtab::object() const {
+admobj* admin_table_window::object() const {
     return d->adm.get();
 }
-const std::string& admtab::mode() const {
+const std::string& admin_table_window::mode() const {
     return d->passed_mode;
 }
-int admtab::dbnum() const {
+int admin_table_window::dbnum() const {
     return d->dbnum;
 }
-bool admtab::setting_up() const {
+bool admin_table_window::setting_up() const {
     return d->settingup;
 }
-QWidget* admtab::control(int parmno) const {
+QWidget* admin_table_window::control(int parmno) const {
     auto it = d->controls.find(parmno);
     return it == d->controls.end() ? nullptr : it->second;
 }
-platform::grid_widget* admtab::column_grid(int i) const {
+platform::grid_widget* admin_table_window::column_grid(int i) const {
     return i >= 0 && i < 3 ? d->sgcol[i] : nullptr;
 }
-platform::grid_widget* admtab::list_grid(int tab) const {
+platform::grid_widget* admin_table_window::list_grid(int tab) const {
     return tab >= 3 && tab <= 9 ? d->sglist[tab - 3] : nullptr;
 }
-QTabWidget* admtab::tabs() const {
+QTabWidget* admin_table_window::tabs() const {
     return d->ss;
 }
-QPushButton* admtab::button(const std::string& caption) const {
+QPushButton* admin_table_window::button(const std::string& caption) const {
     for (QPushButton* b : findChildren<QPushButton*>())
-        if (from_q(b->text()) == caption && b->isVisibleTo(const_cast<admtab*>(this))) return b;
+        if (from_q(b->text()) == caption && b->isVisibleTo(const_cast<admin_table_window*>(this)))
+            return b;
     return nullptr;
 }
-std::string admtab::status() const {
+std::string admin_table_window::status() const {
     return d->statmsg->text();
 }
-bool admtab::change_names_enabled() const {
+bool admin_table_window::change_names_enabled() const {
     return d->mencasec->isEnabled();
 }
 
-void admtab::closeEvent(QCloseEvent* event) {
+void admin_table_window::closeEvent(QCloseEvent* event) {
     if (d->loading) {
         event->ignore();
         msgbox("Cannot close window while data is being loaded");
@@ -1068,12 +1071,12 @@ void admtab::closeEvent(QCloseEvent* event) {
         raise();
         return;
     }
-    win_savepos(this, 3, admtab_slot, false);
+    win_savepos(this, 3, admin_table_window_slot, false);
     form_unloaded(this);
     event->accept();
 }
 
-void admtab::changeEvent(QEvent* event) {
+void admin_table_window::changeEvent(QEvent* event) {
     // Each activation shows the connection's transaction state.
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) d->setmode();
     QMainWindow::changeEvent(event);
@@ -1081,8 +1084,8 @@ void admtab::changeEvent(QEvent* event) {
 
 void register_admin_table_window() {
     adm_register_window("tab", [](const adm_open_request& r) {
-        auto* w = new admtab;
-        if (dbamdi* m = main_mdi())
+        auto* w = new admin_table_window;
+        if (main_window* m = main_mdi())
             m->add_child(w);
         else
             w->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,5 +1,5 @@
 #pragma once
-// The admin table window (admtab): one table in Properties, Create, Alter
+// The admin table window (admin_table_window): one table in Properties, Create, Alter
 // or Redefine mode, laid out from the table's admin definition: the schema
 // and name in the title row, the other parameters on the General page, the
 // column grid, the related objects on their pages (read when a page is
@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "admin/adm_template.h"
-#include "admin/adm_values.h"
+#include "admin/admin_template.h"
+#include "admin/admin_values.h"
 
 class QPushButton;
 class QTabWidget;
@@ -42,11 +42,11 @@ void set_adm_object_picker(adm_object_picker picker);
 // The installed picker, else the program's own.
 bool adm_pick_object(adm_pick& p);
 
-class admtab : public QMainWindow {
+class admin_table_window : public QMainWindow {
     Q_OBJECT
   public:
-    explicit admtab(QWidget* parent = nullptr);
-    ~admtab() override;
+    explicit admin_table_window(QWidget* parent = nullptr);
+    ~admin_table_window() override;
 
     // Builds, shows and fills the window for the action; false when the
     // definition cannot be built (the user has been told).

@@ -1,7 +1,7 @@
 #include "admin/threshold_styles.h"
 
-#include "admin/adm_object.h"
-#include "admin/adm_values.h"
+#include "admin/admin_object_model.h"
+#include "admin/admin_values.h"
 #include "platform/grid_model.h"
 
 namespace vyx {

@@ -9,7 +9,7 @@
 #include "output/export_data.h"
 #include "output/export_options.h"
 #include "output/stmt_source.h"
-#include "shell/grid_helpers.h"
+#include "window_kit/grid_helpers.h"
 
 namespace vyx {
 namespace {

@@ -13,10 +13,10 @@
 #include "platform/system.h"
 #include "script/batch_run.h"
 #include "shell/app_main.h"
-#include "shell/dbamdi.h"
-#include "shell/image_store.h"
 #include "shell/main_load.h"
+#include "shell/main_window.h"
 #include "shell/qt_host.h"
+#include "window_kit/image_store.h"
 
 namespace {
 
@@ -41,10 +41,10 @@ class interactive_program {
 
     // A main window whose load ran already, for the rest of a script and
     // the interactive opening after it.
-    vyx::dbamdi* main_window_after_batch() {
+    vyx::main_window* main_window_after_batch() {
         start();
         if (!after_batch_) {
-            after_batch_ = new vyx::dbamdi();
+            after_batch_ = new vyx::main_window();
             after_batch_->setAttribute(Qt::WA_DeleteOnClose);
             host_->set_parent(after_batch_);
             after_batch_->set_caption(0);
@@ -62,7 +62,7 @@ class interactive_program {
     std::unique_ptr<QApplication> app_;
     std::unique_ptr<vyx::qt_host> host_;
     std::unique_ptr<vyx::scoped_host> installed_;
-    vyx::dbamdi* after_batch_ = nullptr;
+    vyx::main_window* after_batch_ = nullptr;
 };
 
 }  // namespace
@@ -82,7 +82,7 @@ int main(int argc, char* argv[]) {
     }
     ui.start();
     QWidget* w = vyx::app_main([&args, &ui]() -> QWidget* {
-        auto* mdi = new vyx::dbamdi();
+        auto* mdi = new vyx::main_window();
         mdi->setAttribute(Qt::WA_DeleteOnClose);
         ui.host().set_parent(mdi);
         mdi->MDIForm_Load(args);

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "admin/adm_dispatch.h"
+#include "admin/admin_window_open.h"
 #include "app/engine_links.h"
 #include "catalog/services.h"
 #include "compare/data_compare.h"

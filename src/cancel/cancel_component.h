@@ -1,6 +1,6 @@
 #pragma once
 // The cancel component (libvyxcancel.so) as the program sees it: its C entry
-// points, the object DBCancel created by the ProgID "VYXCancel.DBCancel", and
+// points, the object cancel_object created by the ProgID "VYXCancel.DBCancel", and
 // the cancel target through which the object's window may cancel a running
 // statement. Header-only; shared by the component and the program, and
 // depending on none of the program's libraries.
@@ -46,7 +46,7 @@ struct vyx_cancel_target {
 
 struct vyx_dbcancel;
 
-// The operations of DBCancel. Booleans are 0 or 1. Apart from SetDebug (0 on
+// The operations of cancel_object. Booleans are 0 or 1. Apart from SetDebug (0 on
 // success, else an error code) no operation reports an error.
 struct vyx_dbcancel_ops {
     std::size_t size;  // sizeof the component's table; later members are added at the end
@@ -99,7 +99,7 @@ inline constexpr const char* dbcancel_progid = "VYXCancel.DBCancel";
 inline constexpr const char* create_object_entry = "vyx_create_object";
 inline constexpr const char* can_unload_now_entry = "vyx_can_unload_now";
 
-// Owns one DBCancel object and calls its operations. GUI thread only.
+// Owns one cancel_object object and calls its operations. GUI thread only.
 class dbcancel_ref {
   public:
     dbcancel_ref() = default;

@@ -1,5 +1,5 @@
 // The library's C entry points: registration in the components file, and
-// creating DBCancel objects by their ProgID behind the C operation table.
+// creating cancel_object objects by their ProgID behind the C operation table.
 #include <QApplication>
 #include <QThread>
 #include <atomic>
@@ -11,8 +11,8 @@
 
 #include <dlfcn.h>
 
-#include "cancel/DBCancel.h"
 #include "cancel/cancel_component.h"
+#include "cancel/cancel_object.h"
 #include "core/component_entry.h"
 #include "platform/ini_store.h"
 
@@ -33,10 +33,10 @@ constexpr const char* version = "1.0";
 std::atomic<int> live_objects{0};
 
 struct dbcancel_object : vyx_dbcancel {
-    DBCancel impl;
+    cancel_object impl;
 };
 
-DBCancel& self_of(vyx_dbcancel* self) {
+cancel_object& self_of(vyx_dbcancel* self) {
     return static_cast<dbcancel_object*>(self)->impl;
 }
 

@@ -24,7 +24,7 @@ catalog_stmt::catalog_stmt(int dbnum, std::string label) : dbnum_(dbnum), label_
 }
 
 catalog_stmt::~catalog_stmt() {
-    if (st_) SQLCleanup(dbnum_, st_, label_, true);
+    if (st_) finish_statement(dbnum_, st_, label_, true);
 }
 
 std::string catalog_stmt::error(bool heading) {

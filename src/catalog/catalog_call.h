@@ -21,7 +21,7 @@ namespace vyx {
 enum class fetch_outcome { row, end, error };
 
 // One catalog statement on connection dbnum. The destructor frees it with
-// SQLCleanup under label (which also clears query_running and the
+// finish_statement under label (which also clears query_running and the
 // connection's stmt_active, as every release does).
 class catalog_stmt {
   public:

@@ -27,7 +27,7 @@ std::string bind_markers(int dbnum, statement& st, const std::vector<std::string
         const auto k = static_cast<size_t>(i);
         proc_parms[k].value = k <= markers.size() ? markers[k - 1] : std::string();
     }
-    return SQLBindParms(dbnum, st, num_parms, false, false);
+    return bind_parameters(dbnum, st, num_parms, false, false);
 }
 
 // The value is one complete single-quoted literal (every quote inside
@@ -50,21 +50,21 @@ std::string sysq_open(int dbnum, const std::string& sql, const std::vector<std::
     if (!conn_in_use(dbnum)) return "Not connected";
     const int group = conns[dbnum].profile_group;
     std::string text = sql;
-    std::string err = SQLPrep(dbnum, group, cursor.st, text, row_limit, false, ui.wait, false,
-                              false, false, false);
+    std::string err = prepare_sql(dbnum, group, cursor.st, text, row_limit, false, ui.wait, false,
+                                  false, false, false);
     if (err.empty() && cursor.st) err = bind_markers(dbnum, *cursor.st, markers);
     if (err.empty() && cursor.st) {
         std::int32_t rows = 0;
         bool file_failed = false;
-        err = SQLExec(dbnum, *cursor.st, rows, ui.wait, false, false, true, file_failed);
+        err = execute_prepared(dbnum, *cursor.st, rows, ui.wait, false, false, true, file_failed);
     }
-    if (err.empty() && cursor.st) err = SQLColInfo(dbnum, *cursor.st, cursor.cols);
+    if (err.empty() && cursor.st) err = describe_result(dbnum, *cursor.st, cursor.cols);
     if (err.empty() && cursor.st && cursor.cols > 0) {
         // Catalog values are names and short texts as a rule.
         cursor.st->short_text_binds = true;
         bool file_cols = false;
-        err = SQLBindCols(dbnum, group, *cursor.st, cursor.cols, "sysq_open", bind_limit, false,
-                          file_cols, false, false);
+        err = bind_columns(dbnum, group, *cursor.st, cursor.cols, "sysq_open", bind_limit, false,
+                           file_cols, false, false);
     }
     if (err.empty() && !cursor.st) err = last_sql_error;
     if (!err.empty()) sysq_close(dbnum, cursor, "sysq_open");
@@ -77,7 +77,7 @@ int sysq_fetch(int dbnum, sysq_cursor& cursor, std::string& err, bool raw_bits) 
     fetch_options opts;
     opts.whole_values = true;
     opts.raw_bits = raw_bits;
-    int rc = SQLFetchOne(dbnum, *cursor.st, cursor.cols, err, nullptr, opts);
+    int rc = fetch_next_row(dbnum, *cursor.st, cursor.cols, err, nullptr, opts);
     if (rc == fetch_error_row) {
         err = row_values[1];
         return fetch_failed;
@@ -86,7 +86,7 @@ int sysq_fetch(int dbnum, sysq_cursor& cursor, std::string& err, bool raw_bits) 
 }
 
 void sysq_close(int dbnum, sysq_cursor& cursor, const std::string& caller) {
-    SQLCleanup(dbnum, cursor.st, caller, false);
+    finish_statement(dbnum, cursor.st, caller, false);
     cursor.cols = 0;
 }
 

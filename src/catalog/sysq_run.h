@@ -1,7 +1,7 @@
 #pragma once
 // How the catalog layer runs its own (system) queries: the internal-fetch
 // run (a statement left open, described and bound, for a row-by-row fetch
-// with SQLFetchOne), the describe-only run, the run into an array of rows,
+// with fetch_next_row), the describe-only run, the run into an array of rows,
 // and the "?" marker substitution. They stand on the ODBC statement layer
 // directly, in the one place the catalog would switch to the statement
 // pipeline's runners.

@@ -164,7 +164,7 @@ std::string GetODBCTablesnew(int dbnum, stmt_ptr& st, bool& ok, const std::strin
     auto fail = [&]() {
         ok = false;
         if (st) SqlErrMsg(dbnum, st->handle(), label, true);
-        SQLCleanup(dbnum, st, label, true);
+        finish_statement(dbnum, st, label, true);
         return std::string();
     };
     if (op == "O") {
@@ -189,7 +189,7 @@ std::string GetODBCTablesnew(int dbnum, stmt_ptr& st, bool& ok, const std::strin
         if (!SQL_SUCCEEDED(rc)) return fail();
         return col_text(st->handle(), 3);
     }
-    SQLCleanup(dbnum, st, label, true);
+    finish_statement(dbnum, st, label, true);
     return "";
 }
 

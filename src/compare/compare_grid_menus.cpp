@@ -9,9 +9,9 @@
 #include "platform/qt_text.h"
 
 #include "platform/grid_widget.h"
-#include "shell/form_kinds.h"
-#include "shell/form_setup.h"
-#include "shell/window_utils.h"
+#include "window_kit/form_kinds.h"
+#include "window_kit/form_setup.h"
+#include "window_kit/window_utils.h"
 
 namespace vyx {
 

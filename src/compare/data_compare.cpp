@@ -113,7 +113,7 @@ class side_reader {
         int st = fetch_end;
         {
             phase_timer t(fetch_time);
-            st = SQLFetchOne(call_.dbnum, *call_.stmt, cols_, err, &ui_, opts_);
+            st = fetch_next_row(call_.dbnum, *call_.stmt, cols_, err, &ui_, opts_);
         }
         if (st == fetch_end) return fetch_end;
         if (st != fetch_row) {
@@ -141,7 +141,7 @@ class side_reader {
     }
 
     void close(const std::string& label) {
-        if (call_.stmt) SQLCleanup(call_.dbnum, call_.stmt, label, true);
+        if (call_.stmt) finish_statement(call_.dbnum, call_.stmt, label, true);
     }
     int cols() const { return cols_; }
     // Where the fetch calls' and the row copies' seconds are added; none

@@ -2,9 +2,9 @@
 
 #include <exception>
 
-#include "admin/adm_object.h"
-#include "admin/adm_tables.h"
-#include "admin/adm_values.h"
+#include "admin/admin_definitions.h"
+#include "admin/admin_object_model.h"
+#include "admin/admin_values.h"
 #include "compare/objcomp_text.h"
 #include "core/conn_table.h"
 #include "core/errors.h"

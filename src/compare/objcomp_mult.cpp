@@ -4,9 +4,9 @@
 #include <exception>
 #include <stdexcept>
 
-#include "admin/adm_object.h"
-#include "admin/adm_query.h"
-#include "admin/adm_values.h"
+#include "admin/admin_object_model.h"
+#include "admin/admin_query.h"
+#include "admin/admin_values.h"
 #include "catalog/tables_odbc.h"
 #include "compare/objcomp.h"
 #include "compare/objcomp_reads.h"

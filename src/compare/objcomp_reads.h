@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "admin/adm_query.h"
+#include "admin/admin_query.h"
 #include "sqltext/sql_scanner.h"
 
 namespace vyx {

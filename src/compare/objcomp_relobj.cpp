@@ -3,10 +3,10 @@
 // their key parameters and compared parameter by parameter.
 #include <exception>
 
-#include "admin/adm_object.h"
-#include "admin/adm_query.h"
-#include "admin/adm_template.h"
-#include "admin/adm_values.h"
+#include "admin/admin_object_model.h"
+#include "admin/admin_query.h"
+#include "admin/admin_template.h"
+#include "admin/admin_values.h"
 #include "compare/objcomp.h"
 #include "compare/objcomp_text.h"
 #include "core/conn_table.h"

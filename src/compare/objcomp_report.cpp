@@ -2,7 +2,7 @@
 // for all objects of a schema, the summary the caller writes.
 #include <exception>
 
-#include "admin/adm_object.h"
+#include "admin/admin_object_model.h"
 #include "compare/objcomp.h"
 #include "compare/objcomp_text.h"
 #include "core/conn_table.h"

@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <utility>
 
-#include "admin/adm_object.h"
-#include "admin/adm_values.h"
+#include "admin/admin_object_model.h"
+#include "admin/admin_values.h"
 #include "compare/objcomp.h"
 #include "compare/objcomp_text.h"
 #include "connect/profile_tables.h"

@@ -81,10 +81,10 @@ void set_stmt_rights(int dbnum) {
     SQLULEN mode = read_only_mode ? SQL_MODE_READ_ONLY : SQL_MODE_READ_WRITE;
     SQLSetConnectAttr(c.hdbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(mode), 0);
     if (c.dbms_type == "P")
-        SQLExecD(dbnum,
-                 std::string("set session characteristics as transaction ") +
-                     (read_only_mode ? "read only" : "read write"),
-                 false, true, false);
+        execute_direct(dbnum,
+                       std::string("set session characteristics as transaction ") +
+                           (read_only_mode ? "read only" : "read write"),
+                       false, true, false);
 }
 
 void do_tran_action(int dbnum, int action) {

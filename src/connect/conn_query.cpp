@@ -25,10 +25,10 @@ constexpr std::int32_t value_limit = 4000;
 // has none or fails.
 int bind_result(int dbnum, statement& st, const std::string& caller) {
     int cols = 0;
-    if (!SQLColInfo(dbnum, st, cols).empty() || cols <= 0) return 0;
+    if (!describe_result(dbnum, st, cols).empty() || cols <= 0) return 0;
     bool file_cols = false;
-    if (!SQLBindCols(dbnum, conns[dbnum].profile_group, st, cols, caller, value_limit, false,
-                     file_cols, false, false)
+    if (!bind_columns(dbnum, conns[dbnum].profile_group, st, cols, caller, value_limit, false,
+                      file_cols, false, false)
              .empty())
         return 0;
     return cols;
@@ -46,15 +46,15 @@ std::vector<std::string> query_first_row(int dbnum, const std::string& sql) {
     std::vector<std::string> out;
     stmt_ptr st;
     std::string text = sql;
-    std::string err = SQLPrep(dbnum, conns[dbnum].profile_group, st, text, 0, false, nullptr, false,
-                              false, true, false);
+    std::string err = prepare_sql(dbnum, conns[dbnum].profile_group, st, text, 0, false, nullptr,
+                                  false, false, true, false);
     if (err.empty() && st) {
         int cols = bind_result(dbnum, *st, "query_first_row");
         std::string fetch_err;
-        if (cols > 0 && SQLFetchOne(dbnum, *st, cols, fetch_err, nullptr, {}) == fetch_row)
+        if (cols > 0 && fetch_next_row(dbnum, *st, cols, fetch_err, nullptr, {}) == fetch_row)
             for (int c = 1; c <= cols; ++c) out.push_back(value_of(c));
     }
-    SQLCleanup(dbnum, st, "query_first_row", false);
+    finish_statement(dbnum, st, "query_first_row", false);
     return out;
 }
 
@@ -70,14 +70,14 @@ void fill_driver_types(odbc_handle hdbc, int dbnum) {
     }
     if (!SQL_SUCCEEDED(SQLGetTypeInfoW(st->handle(), SQL_ALL_TYPES))) {
         report_error("getODBCcoltypes", SqlErrMsg(dbnum, st->handle(), "SQLGetTypeInfo", true));
-        SQLCleanup(dbnum, st, "getODBCcoltypes", false);
+        finish_statement(dbnum, st, "getODBCcoltypes", false);
         return;
     }
     int cols = bind_result(dbnum, *st, "getODBCcoltypes");
     std::int16_t count = 0;
     std::string fetch_err;
     while (cols >= 6 && count < max_prof_types &&
-           SQLFetchOne(dbnum, *st, cols, fetch_err, nullptr, {}) == fetch_row) {
+           fetch_next_row(dbnum, *st, cols, fetch_err, nullptr, {}) == fetch_row) {
         prof_type& t = prof_types[group][++count];
         t = prof_type{};
         t.type_name = value_of(1);
@@ -91,7 +91,7 @@ void fill_driver_types(odbc_handle hdbc, int dbnum) {
         t.has_scale = params.find("scale") != std::string::npos;
     }
     prof_type_count[group] = count;
-    SQLCleanup(dbnum, st, "getODBCcoltypes", false);
+    finish_statement(dbnum, st, "getODBCcoltypes", false);
 }
 
 }  // namespace vyx

@@ -134,7 +134,7 @@ bool setup_demo_database(bool show_messages) {
         if (!fs::is_regular_file(path, ec)) build_demo_file(path);
         if (!add_user_data_source(demo_dsn, demo_driver, {{"Database", path}, {"StepAPI", "1"}})) {
             tell("Warning: unable to create demo database\r\n" +
-                 SQLInstallErr("SQLConfigDataSource"));
+                 installer_errors("SQLConfigDataSource"));
             return false;
         }
         tell("Demo database created OK");

@@ -59,7 +59,7 @@ std::string get_dsn_attribute(const std::string& name, const std::string& key);
 
 // Writes a user data source through the ODBC installer: its driver and its
 // attributes (key, value), replacing a data source of the same name. False
-// when the installer refused (SQLInstallErr has its messages).
+// when the installer refused (installer_errors has its messages).
 bool add_user_data_source(const std::string& name, const std::string& driver,
                           const std::vector<std::pair<std::string, std::string>>& attributes);
 

@@ -70,7 +70,8 @@ void do_reconnect(int dbnum, const std::function<void(const std::string&)>& stat
 }
 
 std::string set_rowcount(int dbnum, std::int32_t rows) {
-    std::string result = SQLExecD(dbnum, "set rowcount " + std::to_string(rows), false, true, true);
+    std::string result =
+        execute_direct(dbnum, "set rowcount " + std::to_string(rows), false, true, true);
     conns[dbnum].rowcount_set = rows;
     return result;
 }
@@ -79,24 +80,24 @@ void set_current_schema(int dbnum, const std::string& schema) {
     const std::string sql = schema.empty()
                                 ? "set schema user"
                                 : "set schema '" + replace_all(upper_text(schema), "'", "''") + "'";
-    SQLExecD(dbnum, sql, true, true, true);
+    execute_direct(dbnum, sql, true, true, true);
 }
 
 void set_oracle_nls_formats(const std::string& format, int dbnum) {
     conns[dbnum].date_fmt = format;
     const std::string sent = replace_all(format, "mmm", "mon");
-    last_err_msg =
-        SQLExecD(dbnum, "alter session set nls_date_format = '" + sent + "'", false, true, true);
+    last_err_msg = execute_direct(dbnum, "alter session set nls_date_format = '" + sent + "'",
+                                  false, true, true);
     if (!last_err_msg.empty()) show_error("Warning: cannot set Oracle NLS_DATE_FORMAT to " + sent);
     last_err_msg =
-        SQLExecD(dbnum, "alter session set nls_timestamp_format = 'yyyy-mm-dd hh24:mi:ss.ff'",
-                 false, true, true);
+        execute_direct(dbnum, "alter session set nls_timestamp_format = 'yyyy-mm-dd hh24:mi:ss.ff'",
+                       false, true, true);
 }
 
 void do_use_database(int dbnum) {
     const std::string& db = conns[dbnum].database;
     const std::string name = hooks().quote_name ? hooks().quote_name(dbnum, db) : db;
-    last_err_msg = SQLExecD(dbnum, "use " + name, false, false, true);
+    last_err_msg = execute_direct(dbnum, "use " + name, false, false, true);
 }
 
 }  // namespace vyx

@@ -322,7 +322,7 @@ std::string info_phase(do_conn_args& a, const signon_state& st) {
     info_step("profile check", [&] {
         check_profile_file(d);
         if (c.dbms_type == "V" &&
-            !SQLExecD(d, "Select count(*) from  X$File", false, true, true).empty())
+            !execute_direct(d, "Select count(*) from  X$File", false, true, true).empty())
             c.use_odbc_catalog = true;
     });
     info_step("sign-on values", [&] {

@@ -132,7 +132,7 @@ undo_scope::undo_scope(int dbnum) : dbnum_(dbnum) {
     if (in_user_txn_) {
         stmts_ = c.txn_stmts;
         rows_ = c.txn_rows;
-        active_ = SQLExecD(dbnum, "SAVEPOINT " + savepoint, false, false, false).empty();
+        active_ = execute_direct(dbnum, "SAVEPOINT " + savepoint, false, false, false).empty();
     } else {
         active_ = set_tran_mode(dbnum, "ON", false).empty();
     }
@@ -148,12 +148,13 @@ std::string undo_scope::finish(bool keep) {
     std::string err;
     if (in_user_txn_) {
         if (!keep) {
-            err = SQLExecD(dbnum_, "ROLLBACK TO SAVEPOINT " + savepoint, false, false, false);
+            err = execute_direct(dbnum_, "ROLLBACK TO SAVEPOINT " + savepoint, false, false, false);
             conn_info& c = conns[static_cast<std::size_t>(dbnum_)];
             c.txn_stmts = stmts_;
             c.txn_rows = rows_;
         }
-        std::string rel = SQLExecD(dbnum_, "RELEASE SAVEPOINT " + savepoint, false, false, false);
+        std::string rel =
+            execute_direct(dbnum_, "RELEASE SAVEPOINT " + savepoint, false, false, false);
         if (err.empty()) err = rel;
     } else {
         err = keep ? do_commit(dbnum_, false, false) : do_rollback(dbnum_, false, false);

@@ -1,8 +1,8 @@
 #include "datawin/column_list.h"
 
 #include "core/grid_columns.h"
-#include "shell/grid_helpers.h"
 #include "sqltext/type_list.h"
+#include "window_kit/grid_helpers.h"
 
 namespace vyx {
 

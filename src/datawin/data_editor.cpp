@@ -17,7 +17,7 @@
 #include "core/splitters.h"
 #include "core/text_basics.h"
 #include "datawin/apply_changes.h"
-#include "datawin/dbadata.h"
+#include "datawin/data_display_window.h"
 #include "platform/grid_table_view.h"
 #include "platform/grid_value.h"
 #include "platform/grid_widget.h"
@@ -62,7 +62,7 @@ std::vector<std::string> tab_values(const std::string& line) {
 
 }  // namespace
 
-data_editor::data_editor(dbadata& window)
+data_editor::data_editor(data_display_window& window)
     : QObject(&window), w_(window), cols_(window.grid(), window.col_info) {
     setObjectName("data_editor");
     cols_.actual_colname = [this](std::int32_t col) { return w_.get_actual_colname(col); };
@@ -87,7 +87,7 @@ data_editor::~data_editor() {
     for (auto& l : links_) disconnect(l);
 }
 
-data_editor& data_editor::of(dbadata& window) {
+data_editor& data_editor::of(data_display_window& window) {
     if (auto* e = window.findChild<data_editor*>("data_editor", Qt::FindDirectChildrenOnly))
         return *e;
     return *new data_editor(window);
@@ -102,7 +102,8 @@ edit_source data_editor::source() const {
 }
 
 edit_columns& data_editor::columns() {
-    cols_.set_table(w_.dbadata_dbnum, w_.dbadata_dbgroup, w_.query.edit_table);
+    cols_.set_table(w_.data_display_window_dbnum, w_.data_display_window_dbgroup,
+                    w_.query.edit_table);
     return cols_;
 }
 
@@ -140,11 +141,11 @@ void data_editor::set_style(std::int32_t row) {
 bool data_editor::specify_key() {
     auto& choose = catalog_hooks().choose_key;
     if (!choose) return false;
-    return choose(w_.dbadata_dbnum, w_.query.edit_table, true, true, false);
+    return choose(w_.data_display_window_dbnum, w_.query.edit_table, true, true, false);
 }
 
 bool data_editor::find_key() {
-    const int dbnum = w_.dbadata_dbnum;
+    const int dbnum = w_.data_display_window_dbnum;
     const conn_info& c = conns[static_cast<std::size_t>(dbnum)];
     const std::string& table = w_.query.edit_table;
     grid_model& g = grid();
@@ -324,7 +325,7 @@ void data_editor::end_row(std::int32_t row) {
 bool data_editor::apply(const std::string& sql, const std::string& type, bool prompt,
                         const std::string& count_sql, bool cancel_rc) {
     change_request r;
-    r.dbnum = w_.dbadata_dbnum;
+    r.dbnum = w_.data_display_window_dbnum;
     r.sql = sql;
     r.updtype = type;
     r.prompt = prompt;
@@ -722,7 +723,7 @@ void data_editor::edit_cell() {
 
 void install_data_editing() {
     auto on = [](void (data_editor::*f)()) {
-        return [f](dbadata& w) {
+        return [f](data_display_window& w) {
             try {
                 (data_editor::of(w).*f)();
             } catch (const std::exception& e) {
@@ -734,18 +735,18 @@ void install_data_editing() {
     set_data_command("edit_refresh", on(&data_editor::edit_refresh));
     set_data_command("paste", on(&data_editor::paste_cells));
     set_data_command("pastenew", on(&data_editor::paste_new_rows));
-    set_data_command("apply", [](dbadata& w) { data_editor::of(w).apply_new_rows(); });
+    set_data_command("apply", [](data_display_window& w) { data_editor::of(w).apply_new_rows(); });
     set_data_command("rempend", on(&data_editor::remove_new_rows));
     set_data_command("copyrow", on(&data_editor::copy_from_row));
     set_data_command("editcell", on(&data_editor::edit_cell));
     set_data_command("rowdelete", on(&data_editor::delete_rows));
     set_data_command("cancelrow", on(&data_editor::edit_bypass));
-    set_data_command("setkey", [](dbadata& w) { data_editor::of(w).specify_key(); });
-    set_data_command("editoptions", [](dbadata& w) {
-        open_window("dbaoptions", {"edit", w.dbadata_dbnum});
+    set_data_command("setkey", [](data_display_window& w) { data_editor::of(w).specify_key(); });
+    set_data_command("editoptions", [](data_display_window& w) {
+        open_window("dbaoptions", {"edit", w.data_display_window_dbnum});
     });
-    set_data_command("keylist", [](dbadata& w) {
-        open_window("dbapkuser", {"", w.dbadata_dbnum});
+    set_data_command("keylist", [](data_display_window& w) {
+        open_window("dbapkuser", {"", w.data_display_window_dbnum});
     });
 }
 

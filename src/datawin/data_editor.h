@@ -28,16 +28,16 @@
 
 namespace vyx {
 
-class dbadata;
+class data_display_window;
 
 class data_editor : public QObject {
     Q_OBJECT
   public:
-    explicit data_editor(dbadata& window);
+    explicit data_editor(data_display_window& window);
     ~data_editor() override;
 
     // The window's editor, made on first use.
-    static data_editor& of(dbadata& window);
+    static data_editor& of(data_display_window& window);
 
     // "&Edit Mode": on (after finding the key) or off.
     void toggle_edit_mode();
@@ -102,7 +102,7 @@ class data_editor : public QObject {
     void on_escape();
     void status(const std::string& text);
 
-    dbadata& w_;
+    data_display_window& w_;
     edit_key key_;
     bool styles_made_ = false;
     bool saved_rownum_hidden_ = false;

@@ -6,8 +6,8 @@
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
 #include "core/utf8.h"
-#include "shell/grid_helpers.h"
 #include "sqltext/sql_types.h"
+#include "window_kit/grid_helpers.h"
 
 namespace vyx {
 

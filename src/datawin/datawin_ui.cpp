@@ -3,14 +3,14 @@
 #include <QMdiSubWindow>
 
 #include "core/result_grids.h"
+#include "datawin/data_display_window.h"
 #include "datawin/data_editor.h"
 #include "datawin/datawin_state.h"
-#include "datawin/dbadata.h"
-#include "datawin/dbarownew.h"
-#include "datawin/dbaudr.h"
-#include "shell/dbamdi.h"
-#include "shell/form_kinds.h"
-#include "shell/forms.h"
+#include "datawin/row_details_window.h"
+#include "datawin/user_relationships_window.h"
+#include "shell/main_window.h"
+#include "window_kit/form_kinds.h"
+#include "window_kit/forms.h"
 
 namespace vyx {
 
@@ -19,8 +19,8 @@ namespace {
 // A new Data Display window, in the main window's workspace when there is
 // one, loaded and not yet shown.
 QWidget* make_data_window() {
-    auto* w = new dbadata;
-    if (dbamdi* m = main_mdi()) m->add_child(w);
+    auto* w = new data_display_window;
+    if (main_window* m = main_mdi()) m->add_child(w);
     w->Form_Load();
     return w;
 }
@@ -34,12 +34,13 @@ void register_data_windows() {
     set_form_factory("dbadata", make_data_window);
     // Link > Edit List of Related Tables: the relationships of the window's
     // table; the window reads them again afterwards.
-    set_data_command("udr", [](dbadata& w) {
-        show_relationship_editor(w.dbadata_dbnum, w.query.layout_table, false, true, main_form());
+    set_data_command("udr", [](data_display_window& w) {
+        show_relationship_editor(w.data_display_window_dbnum, w.query.layout_table, false, true,
+                                 main_form());
     });
     set_result_window_source([]() -> result_window* {
         QWidget* w = nullptr;
-        if (dbamdi* m = main_mdi())
+        if (main_window* m = main_mdi())
             w = m->getform(false, "", "", "");
         else
             w = make_data_window();

@@ -9,7 +9,7 @@
 #include "datawin/totals.h"
 #include "platform/grid_pattern.h"
 #include "platform/grid_value.h"
-#include "shell/grid_helpers.h"
+#include "window_kit/grid_helpers.h"
 
 namespace vyx {
 

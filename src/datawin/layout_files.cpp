@@ -8,7 +8,7 @@
 #include "core/options.h"
 #include "core/state.h"
 #include "core/text_basics.h"
-#include "shell/grid_helpers.h"
+#include "window_kit/grid_helpers.h"
 
 namespace vyx {
 

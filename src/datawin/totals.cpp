@@ -5,7 +5,7 @@
 #include "core/startup.h"
 #include "core/text_helpers.h"
 #include "platform/grid_value.h"
-#include "shell/grid_helpers.h"
+#include "window_kit/grid_helpers.h"
 
 namespace vyx {
 

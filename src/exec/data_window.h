@@ -47,7 +47,7 @@ struct result_handoff {
     std::string diagrec;                   // the statement's warnings
     int num_parms = 0;                     // the statement's markers
     std::vector<std::string> parm_values;  // 1-based, their values
-    linked_window* sql_window = nullptr;
+    linked_window* owner_sql_window = nullptr;
     linked_window* qb_window = nullptr;
     bool more_rows = false;   // the window holds the open statement (Get More Rows)
     bool copy_qinfo = false;  // a new statement: take qinfo

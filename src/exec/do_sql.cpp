@@ -179,7 +179,7 @@ bool handle_results(sql_run& r, std::int32_t first_count, bool& keep_for_caller)
     statement& st = *c.stmt;
     for (;;) {
         int cols = 0;
-        std::string err = SQLColInfo(c.dbnum, st, cols);
+        std::string err = describe_result(c.dbnum, st, cols);
         result_col_count = cols;
         if (!err.empty()) {
             fail(r, err);
@@ -190,8 +190,8 @@ bool handle_results(sql_run& r, std::int32_t first_count, bool& keep_for_caller)
             count_changes(r, r.set_no == 1 ? first_count : direct_row_count(st));
         } else {
             bool made = false;
-            err = SQLBindCols(c.dbnum, r.group, st, cols, "do_sql_new", c.fetch_rows, c.lob_files,
-                              made, c.all_long_to_files, r.export_mode);
+            err = bind_columns(c.dbnum, r.group, st, cols, "do_sql_new", c.fetch_rows, c.lob_files,
+                               made, c.all_long_to_files, r.export_mode);
             if (!err.empty()) {
                 fail(r, err);
                 return false;
@@ -239,8 +239,8 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
                    if (c.abort) c.abort(true);
                }};
     bool direct = c.exec_direct;
-    std::string err = SQLPrep(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, c.proc_call, &ui,
-                              c.syntax_only, stmt_async, direct, c.force_direct);
+    std::string err = prepare_sql(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, c.proc_call, &ui,
+                                  c.syntax_only, stmt_async, direct, c.force_direct);
     if (!err.empty()) {
         fail(r, err);
         return;
@@ -252,7 +252,7 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
     }
     if (r.mode == "C") {
         int cols = 0;
-        err = SQLColInfo(c.dbnum, *c.stmt, cols);
+        err = describe_result(c.dbnum, *c.stmt, cols);
         result_col_count = cols;
         if (!err.empty()) fail(r, err);
         if (!err.empty() || cols > 0) return;
@@ -265,8 +265,8 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
     if (!direct) {
         if (c.show_progress) show_status(c.status, "Processing SQL - please wait");
         bool file_failed = false;
-        err = SQLExec(c.dbnum, *c.stmt, count, &ui, ask_safe_update(c.dbnum, r.kind), debug_on,
-                      false, file_failed);
+        err = execute_prepared(c.dbnum, *c.stmt, count, &ui, ask_safe_update(c.dbnum, r.kind),
+                               debug_on, false, file_failed);
         if (!err.empty()) {
             fail(r, err);
             return;
@@ -293,7 +293,7 @@ void end_call(sql_run& r, bool keep_for_caller) {
         query_running = false;
         conns[c.dbnum].stmt_active = false;
     } else {
-        SQLCleanup(c.dbnum, c.stmt, "do_sql_new", true);
+        finish_statement(c.dbnum, c.stmt, "do_sql_new", true);
         if (c.abort && !c.keep_abort) c.abort(false);
     }
     std::string secs = total_secs_text();

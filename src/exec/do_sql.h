@@ -31,7 +31,7 @@ inline const std::string result_set_refused =
 // Modes: "S" a Data Display window; "T" the same, the window locked; "A"
 // append to the caller's window (with grid and window; otherwise as "Y");
 // "Y" the caller's grid; "P" the caller fetches (the statement stays open
-// with query_running set until the caller's SQLCleanup); "C" describe
+// with query_running set until the caller's finish_statement); "C" describe
 // only; "N" no result expected; "F" export; "FP" export, the Export Options
 // window first unless set up; "W" the result as text in a new SQL window;
 // "LI" prepare and bind for re-execution (do_sql_reex). Any other mode acts
@@ -60,7 +60,7 @@ struct sql_call {
     bool show_progress = false;
     bool no_async = false;
     bool lob_files = false;  // long values may go to temporary files (never in exports)
-    linked_window* sql_window = nullptr;
+    linked_window* owner_sql_window = nullptr;
     data_window* window = nullptr;  // in/out: the window to use; the one that got the rows
     bool internal = false;          // the program's own statement
     bool allow_nested = false;

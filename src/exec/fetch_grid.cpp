@@ -204,7 +204,7 @@ std::string fill_rows(grid_fetch& f, fill_state& s, status_text* progress,
                }};
     std::string err;
     bool aborted = false;
-    int rc = SQLFetchOne(f.dbnum, *f.st, n, err, &ui, opts);
+    int rc = fetch_next_row(f.dbnum, *f.st, n, err, &ui, opts);
     while (s.j < f.row_limit && (rc == fetch_row || rc == fetch_error_row)) {
         auto body_start = debug_on ? steady::now() : steady::time_point{};
         ++s.i;
@@ -221,7 +221,7 @@ std::string fill_rows(grid_fetch& f, fill_state& s, status_text* progress,
             aborted = true;
             break;
         }
-        rc = SQLFetchOne(f.dbnum, *f.st, n, err, &ui, opts);
+        rc = fetch_next_row(f.dbnum, *f.st, n, err, &ui, opts);
     }
     if (aborted) {
         abort_flag = false;

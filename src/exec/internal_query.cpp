@@ -26,12 +26,12 @@ internal_query::internal_query(int dbnum, const std::string& sql, std::int32_t r
 
 int internal_query::next(std::string& err) {
     if (!call_.stmt) return fetch_end;
-    return SQLFetchOne(call_.dbnum, *call_.stmt, cols_, err, &ui_, fetch_options{});
+    return fetch_next_row(call_.dbnum, *call_.stmt, cols_, err, &ui_, fetch_options{});
 }
 
 void internal_query::close(const std::string& caller) {
     if (!call_.stmt) return;
-    SQLCleanup(call_.dbnum, call_.stmt, caller, true);
+    finish_statement(call_.dbnum, call_.stmt, caller, true);
 }
 
 std::string row_cell(int k, bool rtrim_value) {

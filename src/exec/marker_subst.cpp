@@ -96,7 +96,7 @@ std::string empty_table(int dbnum, const std::string& table, status_text* status
     bool truncate = dbms == "O" || dbms == "E" || dbms == "M";
     std::string sql = (truncate ? "truncate table " : "delete from ") + table;
     if (status) status->set_text("Deleting contents of " + table);
-    std::string err = SQLExecD(dbnum, sql, true, true, true);
+    std::string err = execute_direct(dbnum, sql, true, true, true);
     if (!err.empty() && (last_sqlstate == "01504" || last_sqlstate == "02000")) return "";
     return err;
 }

@@ -22,7 +22,7 @@ void do_sql_reex(int dbnum, statement& st, bool& ok, std::string& msg, status_te
     file_failed = false;
     try {
         int count = static_cast<int>(st.params.size()) - 1;
-        std::string err = SQLSetParmValues(dbnum, count, st, values);
+        std::string err = set_parameter_values(dbnum, count, st, values);
         if (err.empty()) {
             wait_ui ui{status != nullptr, [&abort] {
                            if (abort) abort(true);
@@ -30,7 +30,7 @@ void do_sql_reex(int dbnum, statement& st, bool& ok, std::string& msg, status_te
             query_running = true;
             conns[dbnum].stmt_active = true;
             std::int32_t rows = 0;
-            err = SQLExec(dbnum, st, rows, &ui, false, false, true, file_failed);
+            err = execute_prepared(dbnum, st, rows, &ui, false, false, true, file_failed);
             rows_affected = rows;
         }
         if (!err.empty()) {
@@ -59,9 +59,9 @@ std::vector<row_exec> do_sql_reex_rows(int dbnum, statement& st, status_text* st
                    }};
         query_running = true;
         conns[dbnum].stmt_active = true;
-        out = SQLExecRows(
+        out = execute_rows(
             dbnum, st, rows.size(),
-            [&](std::size_t k) { return SQLSetParmValues(dbnum, count, st, *rows[k]); }, &ui,
+            [&](std::size_t k) { return set_parameter_values(dbnum, count, st, *rows[k]); }, &ui,
             past_failures);
     } catch (const std::exception& e) {
         report_error("do_sql_reex", e);

@@ -2,7 +2,7 @@
 // Running one prepared statement once per row of a load or a two-pass
 // compare: do_sql in mode "LI" prepares it and binds its markers without
 // executing it; do_sql_reex then puts each row's values in and executes it
-// again. The caller frees the statement at the end (SQLCleanup).
+// again. The caller frees the statement at the end (finish_statement).
 //
 // UI thread only.
 #include <string>
@@ -26,7 +26,7 @@ void do_sql_reex(int dbnum, statement& st, bool& ok, std::string& msg, status_te
 
 // do_sql_reex for many rows at once: row k's values are *rows[k]; the rows
 // run in one wait, each with its own outcome, up to the first that fails or
-// with past_failures all of them (odbc/prepare.h, SQLExecRows). Values sent
+// with past_failures all of them (odbc/prepare.h, execute_rows). Values sent
 // from files are not taken here.
 std::vector<row_exec> do_sql_reex_rows(int dbnum, statement& st, status_text* status,
                                        const abort_button& abort,

@@ -114,10 +114,10 @@ void tell_window(sql_run& r, data_window& w, const std::string& name, const std:
     h.num_parms = num_parms;
     for (int i = 0; i <= num_parms && static_cast<size_t>(i) < query_parm_values.size(); ++i)
         h.parm_values.push_back(query_parm_values[static_cast<size_t>(i)]);
-    h.sql_window = c.sql_window;
+    h.owner_sql_window = c.owner_sql_window;
     h.qb_window = c.qb_window;
     if (link_sql_data) {
-        if (c.sql_window) c.sql_window->link_data_window(&w);
+        if (c.owner_sql_window) c.owner_sql_window->link_data_window(&w);
         if (c.qb_window) c.qb_window->link_data_window(&w);
     }
     h.more_rows = c.kept_open;

@@ -121,7 +121,7 @@ bool bind_statement_parms(sql_run& r) {
     }
     clear_parm_file_marks();
     // Values bound now are checked: a text is never sent as the number 0.
-    std::string err = SQLBindParms(c.dbnum, *c.stmt, num_parms, c.proc_call, r.mode != "LI");
+    std::string err = bind_parameters(c.dbnum, *c.stmt, num_parms, c.proc_call, r.mode != "LI");
     if (!err.empty()) {
         c.ok = false;
         c.msg = err;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "catalog/catalog_targets.h"
-#include "detail/dbadetail.h"
+#include "detail/more_information_window.h"
 #include "sqlwin/sql_editor.h"
 
 namespace vyx {

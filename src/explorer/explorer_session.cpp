@@ -521,7 +521,7 @@ std::string explorer_session::switch_database(const std::string& name) {
     conn_info& c = conns[dbnum];
     const std::string statement = database_switch_statement(c.dbms_type, quote_name(dbnum, name));
     const std::string err = statement.empty() ? change_netezza_database(dbnum, name)
-                                              : SQLExecD(dbnum, statement, false, true, true);
+                                              : execute_direct(dbnum, statement, false, true, true);
     note_use();
     // Only a switch that succeeded changes what the connection is on.
     if (!err.empty()) return err;

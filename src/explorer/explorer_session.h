@@ -4,7 +4,7 @@
 // through the system query runner: the schema nodes of a type node, the
 // object list of the middle grid (kept in the display history), the detail
 // of the right grid or text pane, the database list and switch, the commit
-// question on close and the idle disconnect. The window (dbatab) holds the
+// question on close and the idle disconnect. The window (explorer_window) holds the
 // controls and calls these; nothing here opens a dialog except through the
 // host.
 //

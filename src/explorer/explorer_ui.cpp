@@ -4,20 +4,20 @@
 #include "catalog/catalog_hooks.h"
 #include "connect/connect_hooks.h"
 #include "core/conn_table.h"
-#include "explorer/dbadbs.h"
-#include "explorer/dbatab.h"
-#include "favorites/mod_fav.h"
+#include "explorer/database_properties_dialog.h"
+#include "explorer/explorer_window.h"
+#include "favorites/favorites_store.h"
 #include "script/script_hooks.h"
-#include "shell/dbamdi.h"
-#include "shell/form_kinds.h"
-#include "shell/image_store.h"
+#include "shell/main_window.h"
+#include "window_kit/form_kinds.h"
+#include "window_kit/image_store.h"
 
 namespace vyx {
 
 void register_explorer_windows() {
     conn_hooks().create_explorer = [](int dbnum, int) {
-        auto* w = new dbatab(dbnum);
-        if (dbamdi* m = main_mdi()) m->add_child(w);
+        auto* w = new explorer_window(dbnum);
+        if (main_window* m = main_mdi()) m->add_child(w);
         w->Form_Load();
     };
     script_hooks().connected = [](int dbnum) {
@@ -27,12 +27,14 @@ void register_explorer_windows() {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(e->parentWidget())) sub->show();
         e->show();
     };
-    set_form_factory("dbadbs", [] { return static_cast<QWidget*>(new dbadbs(main_mdi())); });
+    set_form_factory(
+        "dbadbs", [] { return static_cast<QWidget*>(new database_properties_dialog(main_mdi())); });
     // Every explorer on the changed favourites file updates its folders.
     fav_changed_listener() = [](const std::string& file) {
         for (int d = 1; d <= max_connections; ++d)
             if (conn_in_use(d) && conns[d].fav_file == file)
-                if (auto* e = qobject_cast<dbatab*>(conns[d].explorer)) e->fav_folder_changed();
+                if (auto* e = qobject_cast<explorer_window*>(conns[d].explorer))
+                    e->fav_folder_changed();
     };
     catalog_hooks().image_index = [](const std::string& key) {
         const std::vector<std::string> keys = su().keys();

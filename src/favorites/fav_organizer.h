@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "favorites/mod_fav.h"
+#include "favorites/favorites_store.h"
 
 namespace vyx {
 

@@ -31,11 +31,11 @@
 #include "core/text_basics.h"
 #include "platform/grid_model.h"
 #include "platform/qt_text.h"
-#include "shell/form_kinds.h"
-#include "shell/forms.h"
-#include "shell/image_store.h"
-#include "shell/window_helpers.h"
 #include "sqltext/ident_quote.h"
+#include "window_kit/form_kinds.h"
+#include "window_kit/forms.h"
+#include "window_kit/image_store.h"
+#include "window_kit/window_helpers.h"
 
 namespace vyx {
 
@@ -71,7 +71,7 @@ QTreeWidgetItem* find_key(QTreeWidget* tree, const std::string& key) {
 
 // ---------------------------------------------------------------- Add
 
-dbafavadd::dbafavadd(QWidget* parent, const fav_add_request& request)
+add_favorite_dialog::add_favorite_dialog(QWidget* parent, const fav_add_request& request)
     : QDialog(parent), r_(request), file_(fav_file_of(request.dbnum)) {
     form_init(this, "dbafavadd");
     setWindowTitle(tr("Add to Favorites"));
@@ -138,8 +138,8 @@ dbafavadd::dbafavadd(QWidget* parent, const fav_add_request& request)
     set_comok_enabled();
 
     connect(optobj, &QRadioButton::toggled, this, [this] { show_kind(); });
-    connect(comsel, &QPushButton::clicked, this, &dbafavadd::get_objname);
-    connect(comquery, &QPushButton::clicked, this, &dbafavadd::choose_query);
+    connect(comsel, &QPushButton::clicked, this, &add_favorite_dialog::get_objname);
+    connect(comquery, &QPushButton::clicked, this, &add_favorite_dialog::choose_query);
     connect(txtqshort, &QLineEdit::textEdited, this, [this](const QString& t) {
         r_.objname = from_q(t);
         set_comok_enabled();
@@ -147,17 +147,17 @@ dbafavadd::dbafavadd(QWidget* parent, const fav_add_request& request)
     on_node_chosen(tv, this, [this](QTreeWidgetItem* item) {
         folder_key = from_q(item->data(0, role_key).toString());
     });
-    connect(comnew, &QPushButton::clicked, this, &dbafavadd::new_folder);
-    connect(comok, &QPushButton::clicked, this, &dbafavadd::ok);
+    connect(comnew, &QPushButton::clicked, this, &add_favorite_dialog::new_folder);
+    connect(comok, &QPushButton::clicked, this, &add_favorite_dialog::ok);
     connect(comcan, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void dbafavadd::show_kind() {
+void add_favorite_dialog::show_kind() {
     fpobj->setVisible(optobj->isChecked());
     fpquery->setVisible(!optobj->isChecked());
 }
 
-void dbafavadd::show_tree() {
+void add_favorite_dialog::show_tree() {
     tv->clear();
     auto* root = new QTreeWidgetItem(
         tv, QStringList{to_q(conn_in_use(r_.dbnum) ? conns[r_.dbnum].conn_name : "")});
@@ -174,17 +174,17 @@ void dbafavadd::show_tree() {
     if (QTreeWidgetItem* chosen = find_key(tv, folder_key)) tv->setCurrentItem(chosen);
 }
 
-bool dbafavadd::folder_exists(const std::string& key) const {
+bool add_favorite_dialog::folder_exists(const std::string& key) const {
     return find_key(tv, key) != nullptr;
 }
 
-void dbafavadd::set_comok_enabled() {
+void add_favorite_dialog::set_comok_enabled() {
     comok->setEnabled(optobj->isChecked()
                           ? !r_.objname.empty()
                           : !txtqshort->text().isEmpty() && !txtquery->text().isEmpty());
 }
 
-void dbafavadd::get_objname() {
+void add_favorite_dialog::get_objname() {
     picker_request p;
     p.dbnum = r_.dbnum;
     p.title = "Select object to be added to Favorites";
@@ -202,7 +202,7 @@ void dbafavadd::get_objname() {
     set_comok_enabled();
 }
 
-void dbafavadd::choose_query() {
+void add_favorite_dialog::choose_query() {
     int filter = 1;
     const std::string path =
         choose_open_file(query_dir + "/", "Queries (*.sql)|*.sql|Saved Results (*.grd)|*.grd",
@@ -217,7 +217,7 @@ void dbafavadd::choose_query() {
     set_comok_enabled();
 }
 
-void dbafavadd::new_folder() {
+void add_favorite_dialog::new_folder() {
     std::optional<std::string> name = current_host().input_box("Enter folder name", "", "");
     if (!name || name->empty()) return;
     if (fav_new_folder(file_, r_.dbname, folder_key, *name, false).empty()) return;
@@ -225,7 +225,7 @@ void dbafavadd::new_folder() {
     show_tree();
 }
 
-void dbafavadd::ok() {
+void add_favorite_dialog::ok() {
     fav_rec e;
     e.type = "obj";
     e.folder = folder_key;
@@ -245,13 +245,13 @@ void dbafavadd::ok() {
 }
 
 bool show_add_favorite(QWidget* owner, const fav_add_request& request) {
-    dbafavadd dlg(owner ? owner : main_form(), request);
+    add_favorite_dialog dlg(owner ? owner : main_form(), request);
     return dlg.exec() == QDialog::Accepted;
 }
 
 // ---------------------------------------------------------------- Multiple
 
-dbafavmult::dbafavmult(QWidget* parent, const fav_mult_request& request)
+add_favorites_dialog::add_favorites_dialog(QWidget* parent, const fav_mult_request& request)
     : QDialog(parent),
       r_(request),
       file_(fav_file_of(request.dbnum)),
@@ -331,25 +331,25 @@ dbafavmult::dbafavmult(QWidget* parent, const fav_mult_request& request)
     }
     connect(txtfilter, &QLineEdit::textChanged, this, [this] { apply_filter(); });
     if (!r_.filter.empty()) txtfilter->setText(to_q(r_.filter));
-    connect(comrun, &QPushButton::clicked, this, &dbafavmult::new_folder);
-    connect(comok, &QPushButton::clicked, this, &dbafavmult::add);
+    connect(comrun, &QPushButton::clicked, this, &add_favorites_dialog::new_folder);
+    connect(comok, &QPushButton::clicked, this, &add_favorites_dialog::add);
     connect(comcan, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-dbafavmult::~dbafavmult() = default;
+add_favorites_dialog::~add_favorites_dialog() = default;
 
-void dbafavmult::load_folders(const std::string& select) {
+void add_favorites_dialog::load_folders(const std::string& select) {
     cmbfolder->clear();
     for (const std::string& k : fav_folder_keys(file_, r_.dbname)) cmbfolder->addItem(to_q(k));
     cmbfolder->setCurrentText(to_q(select));
 }
 
-void dbafavmult::select_all(bool on) {
+void add_favorites_dialog::select_all(bool on) {
     for (int r = 0; r < sg->rowCount(); ++r)
         sg->item(r, 0)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
 }
 
-void dbafavmult::apply_filter() {
+void add_favorites_dialog::apply_filter() {
     bar_status status(statmsg);
     std::int32_t shown = 0;
     do_filter(from_q(txtfilter->text()), *names_, &status, 1, shown);
@@ -357,7 +357,7 @@ void dbafavmult::apply_filter() {
         sg->setRowHidden(row - 1, names_->row_hidden(row));
 }
 
-void dbafavmult::new_folder() {
+void add_favorites_dialog::new_folder() {
     const std::string parent = from_q(cmbfolder->currentText());
     std::optional<std::string> name = current_host().input_box(
         "Enter folder name. This will be a subfolder of folder \"" + parent + "\"", "", "");
@@ -368,7 +368,7 @@ void dbafavmult::new_folder() {
     folder_created = true;
 }
 
-void dbafavmult::add() {
+void add_favorites_dialog::add() {
     std::vector<fav_rec> entries;
     for (int r = 0; r < sg->rowCount(); ++r) {
         if (sg->isRowHidden(r) || sg->item(r, 0)->checkState() != Qt::Checked) continue;
@@ -385,7 +385,7 @@ void dbafavmult::add() {
 }
 
 void show_add_multiple_favorites(QWidget* owner, const fav_mult_request& request) {
-    dbafavmult dlg(owner ? owner : main_form(), request);
+    add_favorites_dialog dlg(owner ? owner : main_form(), request);
     dlg.exec();
 }
 
@@ -412,7 +412,8 @@ void fav_tree_widget::dropEvent(QDropEvent* event) {
     if (on_drop) on_drop(source, target);
 }
 
-dbafavorg::dbafavorg(QWidget* parent, int dbnum, const std::string& dbname)
+organize_favorites_window::organize_favorites_window(QWidget* parent, int dbnum,
+                                                     const std::string& dbname)
     : QDialog(parent), dbnum_(dbnum) {
     form_init(this, "dbafavorg");
     const std::string file = fav_file_of(dbnum);
@@ -426,9 +427,10 @@ dbafavorg::dbafavorg(QWidget* parent, int dbnum, const std::string& dbname)
     });
     save_item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     menu->addSeparator();
-    menexport = menu->addAction(tr("&Export"), this, &dbafavorg::export_favs);
+    menexport = menu->addAction(tr("&Export"), this, &organize_favorites_window::export_favs);
     menexport->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    QAction* import_item = menu->addAction(tr("&Import"), this, &dbafavorg::import_favs);
+    QAction* import_item =
+        menu->addAction(tr("&Import"), this, &organize_favorites_window::import_favs);
     import_item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     menu->addSeparator();
     menu->addAction(tr("&Close"), this, &QDialog::reject);
@@ -486,9 +488,9 @@ dbafavorg::dbafavorg(QWidget* parent, int dbnum, const std::string& dbname)
     connect(tv, &QTreeWidget::itemSelectionChanged, this, [this] { node_click(); });
     connect(txtdesc, &QLineEdit::textEdited, this,
             [this](const QString& t) { org_.set_desc(selected(), from_q(t)); });
-    connect(comnew, &QPushButton::clicked, this, &dbafavorg::new_folder);
-    connect(comrenf, &QPushButton::clicked, this, &dbafavorg::rename_folder);
-    connect(comdelf, &QPushButton::clicked, this, &dbafavorg::delete_node);
+    connect(comnew, &QPushButton::clicked, this, &organize_favorites_window::new_folder);
+    connect(comrenf, &QPushButton::clicked, this, &organize_favorites_window::rename_folder);
+    connect(comdelf, &QPushButton::clicked, this, &organize_favorites_window::delete_node);
     connect(comup0, &QPushButton::clicked, this, [this] { move(true); });
     connect(comup1, &QPushButton::clicked, this, [this] { move(false); });
     connect(comok, &QPushButton::clicked, this, [this] {
@@ -499,7 +501,7 @@ dbafavorg::dbafavorg(QWidget* parent, int dbnum, const std::string& dbname)
     tv->on_drag_over = [this](int s, int t) { drag_over(s, t); };
 }
 
-void dbafavorg::show_tree(int select_node) {
+void organize_favorites_window::show_tree(int select_node) {
     showing_ = true;
     tv->clear();
     const int group = group_of(dbnum_);
@@ -536,16 +538,16 @@ void dbafavorg::show_tree(int select_node) {
     node_click();
 }
 
-int dbafavorg::selected() const {
+int organize_favorites_window::selected() const {
     return node_of(tv->currentItem());
 }
 
-void dbafavorg::select(int node) {
+void organize_favorites_window::select(int node) {
     for (QTreeWidgetItemIterator it(tv); *it; ++it)
         if (node_of(*it) == node) tv->setCurrentItem(*it);
 }
 
-void dbafavorg::node_click() {
+void organize_favorites_window::node_click() {
     if (showing_) return;
     const int n = selected();
     if (!org_.alive(n)) return;
@@ -575,7 +577,7 @@ void dbafavorg::node_click() {
     comdelf->setText(tr("Delete Entry"));
 }
 
-void dbafavorg::new_folder() {
+void organize_favorites_window::new_folder() {
     int parent = selected() < 0 ? fav_organizer::root : selected();
     if (!org_.nodes[static_cast<std::size_t>(parent)].folder) return;
     std::optional<std::string> name = current_host().input_box("Enter new folder name", "", "");
@@ -584,7 +586,7 @@ void dbafavorg::new_folder() {
     if (org_.new_folder(parent, *name, &made)) show_tree(made);
 }
 
-void dbafavorg::rename_folder() {
+void organize_favorites_window::rename_folder() {
     const int n = selected();
     if (n < 0) return;
     if (n == fav_organizer::root) {
@@ -598,17 +600,17 @@ void dbafavorg::rename_folder() {
     if (org_.rename_folder(n, *name)) show_tree(n);
 }
 
-void dbafavorg::delete_node() {
+void organize_favorites_window::delete_node() {
     int next = -1;
     if (org_.remove(selected(), &next)) show_tree(next);
 }
 
-void dbafavorg::move(bool up) {
+void organize_favorites_window::move(bool up) {
     const int n = selected();
     if (org_.move(n, up)) show_tree(n);
 }
 
-void dbafavorg::drag_over(int source, int target) {
+void organize_favorites_window::drag_over(int source, int target) {
     if (!org_.alive(source) || !org_.alive(target) || source == fav_organizer::root ||
         org_.nodes[static_cast<std::size_t>(source)].text ==
             org_.nodes[static_cast<std::size_t>(target)].text) {
@@ -625,7 +627,7 @@ void dbafavorg::drag_over(int source, int target) {
         statmsg->showMessage(to_q("Moving " + s.text + " to after " + t.text));
 }
 
-void dbafavorg::drop(int source, int target) {
+void organize_favorites_window::drop(int source, int target) {
     statmsg->clearMessage();
     if (org_.drop(source, target))
         show_tree(source);
@@ -633,11 +635,11 @@ void dbafavorg::drop(int source, int target) {
         show_tree(selected());
 }
 
-bool dbafavorg::save() {
+bool organize_favorites_window::save() {
     return org_.save();
 }
 
-void dbafavorg::export_favs() {
+void organize_favorites_window::export_favs() {
     int n = selected() < 0 ? fav_organizer::root : selected();
     if (!org_.nodes[static_cast<std::size_t>(n)].folder) return;
     int filter = 1;
@@ -649,7 +651,7 @@ void dbafavorg::export_favs() {
     fav_write_lines(path, org_.export_lines(n));
 }
 
-void dbafavorg::import_favs() {
+void organize_favorites_window::import_favs() {
     int filter = 1;
     const std::string uname = conn_in_use(dbnum_) ? conns[dbnum_].conn_uname : "";
     const std::string path =
@@ -667,7 +669,7 @@ void dbafavorg::import_favs() {
 }
 
 void show_organize_favorites(QWidget* owner, int dbnum, const std::string& dbname) {
-    dbafavorg dlg(owner ? owner : main_form(), dbnum, dbname);
+    organize_favorites_window dlg(owner ? owner : main_form(), dbnum, dbname);
     dlg.exec();
 }
 

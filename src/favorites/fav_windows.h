@@ -1,8 +1,8 @@
 #pragma once
-// The favourites windows: Add to Favorites (dbafavadd), Add Multiple
-// Favorites (dbafavmult) and Organize Favorites (dbafavorg). Each works on
-// the connection's favourites file through the store (mod_fav.h,
-// fav_organizer.h) and holds only its controls.
+// The favourites windows: Add to Favorites (add_favorite_dialog), Add Multiple
+// Favorites (add_favorites_dialog) and Organize Favorites (organize_favorites_window). Each works
+// on the connection's favourites file through the store (favorites_store.h, fav_organizer.h) and
+// holds only its controls.
 //
 // UI thread only.
 #include <QDialog>
@@ -39,10 +39,10 @@ struct fav_add_request {
     bool cannot_change_query = false;
 };
 
-class dbafavadd : public QDialog {
+class add_favorite_dialog : public QDialog {
     Q_OBJECT
   public:
-    dbafavadd(QWidget* parent, const fav_add_request& request);
+    add_favorite_dialog(QWidget* parent, const fav_add_request& request);
 
     bool folder_exists(const std::string& key) const;
     void get_objname();  // "...": the object picker
@@ -84,11 +84,11 @@ struct fav_mult_request {
     const platform::grid_model* sgtab = nullptr;  // the explorer's middle grid
 };
 
-class dbafavmult : public QDialog {
+class add_favorites_dialog : public QDialog {
     Q_OBJECT
   public:
-    dbafavmult(QWidget* parent, const fav_mult_request& request);
-    ~dbafavmult() override;
+    add_favorites_dialog(QWidget* parent, const fav_mult_request& request);
+    ~add_favorites_dialog() override;
 
     void select_all(bool on);
     void apply_filter();
@@ -128,10 +128,10 @@ class fav_tree_widget : public QTreeWidget {
     void dropEvent(QDropEvent* event) override;
 };
 
-class dbafavorg : public QDialog {
+class organize_favorites_window : public QDialog {
     Q_OBJECT
   public:
-    dbafavorg(QWidget* parent, int dbnum, const std::string& dbname);
+    organize_favorites_window(QWidget* parent, int dbnum, const std::string& dbname);
 
     fav_organizer& organizer() { return org_; }
     int selected() const;

@@ -1,22 +1,22 @@
 #include "keys/keys_ui.h"
 
 #include "catalog/catalog_hooks.h"
-#include "keys/dbapk.h"
-#include "keys/dbapkuser.h"
-#include "shell/forms.h"
+#include "keys/specify_key_dialog.h"
+#include "keys/user_keys_dialog.h"
 #include "shell/qt_host.h"
+#include "window_kit/forms.h"
 
 namespace vyx {
 
 void register_key_windows() {
     catalog_hooks().choose_key = [](int dbnum, const std::string& table, bool called_by_data,
                                     bool ask_to_save, bool auto_save) {
-        dbapk dlg(main_form(), dbnum, table, called_by_data, ask_to_save, auto_save);
+        specify_key_dialog dlg(main_form(), dbnum, table, called_by_data, ask_to_save, auto_save);
         dlg.exec();
         return dlg.pk_chosen;
     };
     register_window("dbapkuser", [](const window_request& r) {
-        dbapkuser dlg(main_form(), r.dbnum);
+        user_keys_dialog dlg(main_form(), r.dbnum);
         dlg.exec();
     });
 }

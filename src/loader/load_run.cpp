@@ -432,10 +432,10 @@ void load_runner::create_table() {
         throw run_end{"Load cancelled"};
     if (o_.tabdrop) {
         if (c_.status) c_.status->set_text("Dropping table");
-        (void)SQLExecD(target_, "drop table " + qual_, false, false, false);
+        (void)execute_direct(target_, "drop table " + qual_, false, false, false);
     }
     if (c_.status) c_.status->set_text("Creating table");
-    std::string err = SQLExecD(target_, sql, false, false, false);
+    std::string err = execute_direct(target_, sql, false, false, false);
     if (!err.empty()) throw run_end{"Unable to create table " + o_.tab + "\r\n" + err};
     o_.tabcols.clear();
     c_.col_types.clear();
@@ -989,7 +989,7 @@ void load_runner::read_table_keys() {
         return;
     }
     const long rows = fetch_keys(*st, std::vector<parm_value>(1), table_keys_, table_keys_most_);
-    SQLCleanup(target_, st, "load_data", false);
+    finish_statement(target_, st, "load_data", false);
     table_keys_known_ = rows >= 0 && rows <= static_cast<long>(table_keys_most_);
     if (!table_keys_known_) table_keys_.clear();
 }
@@ -1001,11 +1001,11 @@ int load_runner::open_query(statement& st, const std::vector<parm_value>& marker
     std::string err;
     do_sql_reex(target_, st, ok, err, c_.status, c_.abort, file_failed, markers);
     int cols = 0;
-    if (ok) err = SQLColInfo(target_, st, cols);
+    if (ok) err = describe_result(target_, st, cols);
     if (ok && err.empty() && cols > 0) {
         bool file_cols = false;
-        err = SQLBindCols(target_, conns[target_].profile_group, st, cols, "load_data", 1000000,
-                          false, file_cols, false, false);
+        err = bind_columns(target_, conns[target_].profile_group, st, cols, "load_data", 1000000,
+                           false, file_cols, false, false);
     }
     return ok && err.empty() ? cols : -1;
 }
@@ -1022,7 +1022,7 @@ long load_runner::fetch_keys(statement& st, const std::vector<parm_value>& marke
     opts.whole_values = true;
     long rows = 0;
     while ((most == 0 || static_cast<size_t>(rows) <= most) &&
-           SQLFetchOne(target_, st, cols, err, nullptr, opts) == fetch_row) {
+           fetch_next_row(target_, st, cols, err, nullptr, opts) == fetch_row) {
         std::uint64_t h = hash_start;
         for (size_t c = 1; c <= dup_key_.size() && c < row_values.size(); ++c)
             h = hash_on(h, row_values[c]);
@@ -1134,10 +1134,10 @@ std::vector<std::string> load_runner::query_row(const std::string& sql, size_t c
         const int got = open_query(*st, std::vector<parm_value>(1));
         std::string err;
         if (got == static_cast<int>(columns) &&
-            SQLFetchOne(target_, *st, got, err, nullptr, {}) == fetch_row &&
+            fetch_next_row(target_, *st, got, err, nullptr, {}) == fetch_row &&
             row_values.size() > columns)
             row.assign(row_values.begin() + 1, row_values.begin() + 1 + static_cast<long>(columns));
-        SQLCleanup(target_, st, "load_data", false);
+        finish_statement(target_, st, "load_data", false);
     } catch (const std::exception&) {
         row.clear();
     }
@@ -1958,13 +1958,13 @@ void load_runner::cleanup() {
             (void)set_tran_mode(target_, "OFF", false);
             if (user_tran_) report("Transaction terminated");
         }
-        if (ins_) SQLCleanup(target_, ins_, "load_data", false);
+        if (ins_) finish_statement(target_, ins_, "load_data", false);
         for (auto& [rows, st] : batches_)
-            if (st) SQLCleanup(target_, st, "load_data", false);
+            if (st) finish_statement(target_, st, "load_data", false);
         for (auto& [keys, st] : probes_)
-            if (st) SQLCleanup(target_, st, "load_data", false);
-        if (array_batch_) SQLCleanup(target_, array_batch_, "load_data", false);
-        if (upd_) SQLCleanup(target_, upd_, "load_data", false);
+            if (st) finish_statement(target_, st, "load_data", false);
+        if (array_batch_) finish_statement(target_, array_batch_, "load_data", false);
+        if (upd_) finish_statement(target_, upd_, "load_data", false);
         // Never leave the session with identity insert on, whatever ended
         // the run.
         if (identity_sent_) identity_insert("off");

@@ -349,7 +349,7 @@ class query_source : public load_source {
     }
     ~query_source() override {
         drop_files();
-        if (call_.stmt) SQLCleanup(call_.dbnum, call_.stmt, "Load_read", false);
+        if (call_.stmt) finish_statement(call_.dbnum, call_.stmt, "Load_read", false);
     }
     query_source(const query_source&) = delete;
     query_source& operator=(const query_source&) = delete;
@@ -360,7 +360,7 @@ class query_source : public load_source {
     read_status next(std::string& err) override {
         drop_files();
         if (!call_.stmt) return read_status::end;
-        const int status = SQLFetchOne(call_.dbnum, *call_.stmt, cols_, err, &ui_, opts_);
+        const int status = fetch_next_row(call_.dbnum, *call_.stmt, cols_, err, &ui_, opts_);
         if (status == fetch_end) return read_status::end;
         if (status != fetch_row) {
             if (err.empty()) err = status == fetch_error_row ? row_values[1] : last_sql_error;

@@ -6,11 +6,11 @@
 #include <limits>
 #include <unordered_set>
 
-#include "admin/adm_lookup.h"
-#include "admin/adm_object.h"
-#include "admin/adm_tables.h"
-#include "admin/adm_text.h"
-#include "admin/adm_values.h"
+#include "admin/admin_definitions.h"
+#include "admin/admin_lookup.h"
+#include "admin/admin_object_model.h"
+#include "admin/admin_text.h"
+#include "admin/admin_values.h"
 #include "admin/threshold_styles.h"
 #include "core/conn_table.h"
 #include "core/text_basics.h"

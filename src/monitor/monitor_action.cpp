@@ -2,9 +2,9 @@
 
 #include <cctype>
 
-#include "admin/adm_object.h"
-#include "admin/adm_query.h"
-#include "admin/adm_template.h"
+#include "admin/admin_object_model.h"
+#include "admin/admin_query.h"
+#include "admin/admin_template.h"
 #include "connect/conn_actions.h"
 #include "core/sql_lines.h"
 #include "core/state.h"

@@ -2,9 +2,9 @@
 
 #include <cctype>
 
-#include "admin/adm_object.h"
-#include "admin/adm_tables.h"
-#include "admin/adm_text.h"
+#include "admin/admin_definitions.h"
+#include "admin/admin_object_model.h"
+#include "admin/admin_text.h"
 #include "core/conn_table.h"
 #include "core/text_basics.h"
 

@@ -7,18 +7,19 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-#include "admin/adm_object.h"
+#include "admin/admin_object_model.h"
 #include "core/host.h"
 #include "monitor/monitor.h"
 #include "platform/grid_model.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
-#include "shell/grid_helpers.h"
-#include "shell/window_helpers.h"
+#include "window_kit/grid_helpers.h"
+#include "window_kit/window_helpers.h"
 
 namespace vyx {
 
-admmoncust::admmoncust(admobj* adm, int dbgroup, int dbnum, QWidget* parent)
+customize_display_window::customize_display_window(admobj* adm, int dbgroup, int dbnum,
+                                                   QWidget* parent)
     : QDialog(parent), adm_(adm), dbgroup_(dbgroup), dbnum_(dbnum) {
     auto* v = new QVBoxLayout(this);
     v->addWidget(new QLabel("Columns in the display", this));
@@ -50,20 +51,20 @@ admmoncust::admmoncust(admobj* adm, int dbgroup, int dbnum, QWidget* parent)
     connect(comok, &QPushButton::clicked, this, [this] {
         if (save()) accept();
     });
-    connect(comsave, &QPushButton::clicked, this, &admmoncust::save);
+    connect(comsave, &QPushButton::clicked, this, &customize_display_window::save);
     new QShortcut(QKeySequence("Ctrl+S"), this, [this] { save(); });
     connect(comreload, &QPushButton::clicked, this, [this] {
         load_data(adm_, false);
         setup_window();
     });
-    connect(comrevert, &QPushButton::clicked, this, &admmoncust::do_revert);
+    connect(comrevert, &QPushButton::clicked, this, &customize_display_window::do_revert);
     connect(comclose, &QPushButton::clicked, this, &QDialog::reject);
     load_data(adm_, false);
     opened_sql_ = edit_.query_text;
     setup_window();
 }
 
-void admmoncust::load_data(admobj* admshow, bool show_def_query) {
+void customize_display_window::load_data(admobj* admshow, bool show_def_query) {
     const std::string ref = edit_.query_ref;
     edit_ = mon_cust_load(dbnum_, dbgroup_, *admshow, show_def_query);
     if (edit_.query_ref.empty()) edit_.query_ref = ref;
@@ -81,7 +82,7 @@ void admmoncust::load_data(admobj* admshow, bool show_def_query) {
     sg->apply_appearance();
 }
 
-std::vector<mon_cust_row> admmoncust::grid_rows() const {
+std::vector<mon_cust_row> customize_display_window::grid_rows() const {
     std::vector<mon_cust_row> rows;
     const platform::grid_model& g = sg->model();
     for (int r = 1; r <= g.row_count(); ++r) {
@@ -102,7 +103,7 @@ std::vector<mon_cust_row> admmoncust::grid_rows() const {
     return rows;
 }
 
-bool admmoncust::save() {
+bool customize_display_window::save() {
     mon_cust_edit e = edit_;
     e.rows = grid_rows();
     e.shown_sql = opened_sql_;
@@ -120,7 +121,7 @@ bool admmoncust::save() {
     return true;
 }
 
-void admmoncust::do_revert() {
+void customize_display_window::do_revert() {
     const int d = mon_cust_default_action(dbgroup_, adm_->ActionNo);
     admobj def;
     if (d > 0) {
@@ -136,7 +137,7 @@ void admmoncust::do_revert() {
     setup_window();
 }
 
-void admmoncust::setup_window() {
+void customize_display_window::setup_window() {
     setWindowTitle(to_q("Customize Display  (" + adm_->title + ")"));
     const bool custom = mon_cust_is_custom(dbgroup_, adm_->ActionNo, edit_.query_ref);
     lblcust->setVisible(custom);
@@ -144,7 +145,7 @@ void admmoncust::setup_window() {
 }
 
 void show_customize_display(admobj* adm, int dbgroup, int dbnum, QWidget* owner) {
-    admmoncust w(adm, dbgroup, dbnum, owner);
+    customize_display_window w(adm, dbgroup, dbnum, owner);
     w.exec();
 }
 

@@ -21,10 +21,10 @@ namespace platform {
 class grid_widget;
 }
 
-class admmoncust : public QDialog {
+class customize_display_window : public QDialog {
     Q_OBJECT
   public:
-    admmoncust(admobj* adm, int dbgroup, int dbnum, QWidget* parent = nullptr);
+    customize_display_window(admobj* adm, int dbgroup, int dbnum, QWidget* parent = nullptr);
     void load_data(admobj* admshow, bool show_def_query);
     // Save: true when the definitions are as the window shows them.
     bool save();

@@ -14,8 +14,8 @@
 #include "platform/grid_model.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
-#include "shell/grid_helpers.h"
-#include "shell/window_helpers.h"
+#include "window_kit/grid_helpers.h"
+#include "window_kit/window_helpers.h"
 
 namespace vyx {
 
@@ -43,7 +43,7 @@ const char* const headings[19] = {"Num",
 
 }  // namespace
 
-dbamonhist::dbamonhist(QWidget* parent) : QDialog(parent) {
+monitor_history_window::monitor_history_window(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Monitor History");
     auto* v = new QVBoxLayout(this);
     sg = new platform::grid_widget(this);
@@ -72,22 +72,23 @@ dbamonhist::dbamonhist(QWidget* parent) : QDialog(parent) {
         pick_current();
         accept();
     });
-    connect(sg, &platform::grid_widget::row_col_change, this, &dbamonhist::pick_current);
-    connect(comdel, &QPushButton::clicked, this, &dbamonhist::delete_entry);
-    connect(comdelall, &QPushButton::clicked, this, &dbamonhist::delete_all);
+    connect(sg, &platform::grid_widget::row_col_change, this,
+            &monitor_history_window::pick_current);
+    connect(comdel, &QPushButton::clicked, this, &monitor_history_window::delete_entry);
+    connect(comdelall, &QPushButton::clicked, this, &monitor_history_window::delete_all);
     path_ = monhist_file;
     setWindowTitle(to_q("Monitor History (" + path_ + ")"));
     mon_hist_pick = 0;
     history_read(path_);
 }
 
-void dbamonhist::pick_current() {
+void monitor_history_window::pick_current() {
     const platform::grid_model& g = sg->model();
     const int r = g.current_row();
     if (r >= 1 && r <= g.row_count()) mon_hist_pick = std::atoi(std::string(g.cell(r, 1)).c_str());
 }
 
-void dbamonhist::history_read(const std::string& path) {
+void monitor_history_window::history_read(const std::string& path) {
     std::vector<std::string> damaged;
     std::vector<mon_index_entry> list = mon_read_index(path, damaged);
     std::reverse(list.begin(), list.end());
@@ -113,7 +114,7 @@ void dbamonhist::history_read(const std::string& path) {
     }
 }
 
-void dbamonhist::delete_entry() {
+void monitor_history_window::delete_entry() {
     const platform::grid_model& g = sg->model();
     const int r = g.current_row();
     if (r < 1 || r > g.row_count()) return;
@@ -123,7 +124,7 @@ void dbamonhist::delete_entry() {
     history_read(path_);
 }
 
-void dbamonhist::delete_all() {
+void monitor_history_window::delete_all() {
     if (ask("This will delete all the history entries. Do you want to continue?",
             msg_buttons::yes_no, msg_answer::no) != msg_answer::yes)
         return;
@@ -134,7 +135,7 @@ void dbamonhist::delete_all() {
 }
 
 void show_monitor_history(QWidget* owner) {
-    dbamonhist w(owner);
+    monitor_history_window w(owner);
     w.exec();
 }
 

@@ -17,10 +17,10 @@ namespace platform {
 class grid_widget;
 }
 
-class dbamonhist : public QDialog {
+class monitor_history_window : public QDialog {
     Q_OBJECT
   public:
-    explicit dbamonhist(QWidget* parent = nullptr);
+    explicit monitor_history_window(QWidget* parent = nullptr);
     // Fills the list from the index at path; damaged lines are named in a
     // message and left out.
     void history_read(const std::string& path);

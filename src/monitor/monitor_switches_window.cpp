@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "admin/adm_query.h"
+#include "admin/admin_query.h"
 #include "connect/conn_actions.h"
 #include "core/conn_table.h"
 #include "core/errors.h"
@@ -15,11 +15,12 @@
 #include "core/text_basics.h"
 #include "monitor/monitor.h"
 #include "platform/qt_text.h"
-#include "shell/window_helpers.h"
+#include "window_kit/window_helpers.h"
 
 namespace vyx {
 
-dbamonflags::dbamonflags(int dbnum, QWidget* parent) : QDialog(parent), dbnum_(dbnum) {
+monitor_switches_window::monitor_switches_window(int dbnum, QWidget* parent)
+    : QDialog(parent), dbnum_(dbnum) {
     setWindowTitle("DB2 Monitor Switches");
     auto* v = new QVBoxLayout(this);
     for (int i = 0; i < 6; ++i) {
@@ -32,13 +33,13 @@ dbamonflags::dbamonflags(int dbnum, QWidget* parent) : QDialog(parent), dbnum_(d
     v->addLayout(button_row(this, {comupd, comref, comclose}));
     statmsg = new QLabel(this);
     v->addWidget(statmsg);
-    connect(comupd, &QPushButton::clicked, this, &dbamonflags::update_switches);
-    connect(comref, &QPushButton::clicked, this, &dbamonflags::refresh);
+    connect(comupd, &QPushButton::clicked, this, &monitor_switches_window::update_switches);
+    connect(comref, &QPushButton::clicked, this, &monitor_switches_window::refresh);
     connect(comclose, &QPushButton::clicked, this, &QDialog::close);
     refresh();
 }
 
-void dbamonflags::refresh() {
+void monitor_switches_window::refresh() {
     label_status s(statmsg);
     const adm_result r = adm_run_query(dbnum_, mon_switches_query, {}, &s);
     if (!r.ok) {
@@ -49,7 +50,7 @@ void dbamonflags::refresh() {
     for (size_t i = 0; i < 6; ++i) chkflag[i]->setChecked(numeric_value(r.rows[0][i + 1]) == 1);
 }
 
-void dbamonflags::update_switches() {
+void monitor_switches_window::update_switches() {
     try {
         const std::optional<std::string> name = current_host().input_box(
             "In order to set the monitor switches, VYX must attach to the Instance running your "
@@ -76,7 +77,7 @@ void dbamonflags::update_switches() {
 }
 
 void open_monitor_switches(int dbnum, QWidget* owner) {
-    auto* w = new dbamonflags(dbnum, owner);
+    auto* w = new monitor_switches_window(dbnum, owner);
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->show();
 }

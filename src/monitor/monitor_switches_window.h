@@ -13,10 +13,10 @@ class QPushButton;
 
 namespace vyx {
 
-class dbamonflags : public QDialog {
+class monitor_switches_window : public QDialog {
     Q_OBJECT
   public:
-    dbamonflags(int dbnum, QWidget* parent = nullptr);
+    monitor_switches_window(int dbnum, QWidget* parent = nullptr);
     void refresh();
     void update_switches();
 

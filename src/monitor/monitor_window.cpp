@@ -21,10 +21,10 @@
 #include <ctime>
 #include <filesystem>
 
-#include "admin/adm_lookup.h"
-#include "admin/adm_tables.h"
-#include "admin/adm_template.h"
-#include "admin/adm_text.h"
+#include "admin/admin_definitions.h"
+#include "admin/admin_lookup.h"
+#include "admin/admin_template.h"
+#include "admin/admin_text.h"
 #include "admin/threshold_styles.h"
 #include "core/conn_table.h"
 #include "core/errors.h"
@@ -48,21 +48,21 @@
 #include "platform/grid_model.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
-#include "shell/dbamdi.h"
-#include "shell/form_setup.h"
-#include "shell/forms.h"
-#include "shell/grid_helpers.h"
+#include "shell/main_window.h"
 #include "shell/qt_host.h"
-#include "shell/shared_menus.h"
-#include "shell/window_helpers.h"
-#include "shell/window_utils.h"
+#include "window_kit/form_setup.h"
+#include "window_kit/forms.h"
+#include "window_kit/grid_helpers.h"
+#include "window_kit/shared_menus.h"
+#include "window_kit/window_helpers.h"
+#include "window_kit/window_utils.h"
 
 namespace vyx {
 
 namespace {
 
-std::vector<QPointer<admmon>>& open_windows() {
-    static std::vector<QPointer<admmon>> list;
+std::vector<QPointer<monitor_window>>& open_windows() {
+    static std::vector<QPointer<monitor_window>> list;
     return list;
 }
 
@@ -81,54 +81,54 @@ bool style_is(const admobj* o, const char* style) {
 
 }  // namespace
 
-std::vector<admmon*> admmon_windows() {
-    std::vector<admmon*> out;
+std::vector<monitor_window*> monitor_window_windows() {
+    std::vector<monitor_window*> out;
     for (auto& w : open_windows())
         if (w) out.push_back(w.data());
     return out;
 }
 
-admmon* open_system_monitor(int dbnum) {
+monitor_window* open_system_monitor(int dbnum) {
     if (!adm_group_has_mon(dbnum)) {
         msgbox("The System Monitor has not been configured for your database");
         return nullptr;
     }
-    auto* w = new admmon();
+    auto* w = new monitor_window();
     w->dbnum = dbnum;
     w->dbgroup = conns[dbnum].profile_group;
-    if (dbamdi* m = main_mdi()) m->add_child(w);
+    if (main_window* m = main_mdi()) m->add_child(w);
     w->setvars();
     w->show();
     return w;
 }
 
-void admmon_connection_closed(int dbnum) {
-    for (admmon* w : admmon_windows()) {
-        w->admmon_dbs_changed = true;
+void monitor_window_connection_closed(int dbnum) {
+    for (monitor_window* w : monitor_window_windows()) {
+        w->monitor_window_dbs_changed = true;
         if (w->dbnum == dbnum) w->dbs_closed = true;
     }
 }
 
-admmon::admmon(QWidget* parent) : QMainWindow(parent) {
+monitor_window::monitor_window(QWidget* parent) : QMainWindow(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     build_ui();
     build_menus();
     Timer1 = new QTimer(this);
-    connect(Timer1, &QTimer::timeout, this, &admmon::timer_tick);
+    connect(Timer1, &QTimer::timeout, this, &monitor_window::timer_tick);
     open_windows().push_back(this);
 }
 
-admmon::~admmon() {
+monitor_window::~monitor_window() {
     if (Timer1) Timer1->stop();
     disconnect(sgmon, nullptr, this, nullptr);
 }
 
-void admmon::build_ui() {
+void monitor_window::build_ui() {
     sm = addToolBar("mon");
     sm->setObjectName("sm");
     QAction* r = sm->addAction("Refresh");
     r->setObjectName("refresh");
-    connect(r, &QAction::triggered, this, &admmon::refresh);
+    connect(r, &QAction::triggered, this, &monitor_window::refresh);
     sm->addSeparator();
     for (int n = 0; n < 20; ++n) {
         group_menus_[n] = new QMenu(this);
@@ -225,7 +225,7 @@ void admmon::build_ui() {
     });
     connect(comrefd, &QPushButton::clicked, this, [this] { get_data_det(false); });
     connect(comrefb, &QPushButton::clicked, this, [this] { get_data_bot(false); });
-    connect(sgmon, &platform::grid_widget::row_col_change, this, &admmon::main_row_changed);
+    connect(sgmon, &platform::grid_widget::row_col_change, this, &monitor_window::main_row_changed);
     connect(txtfilter, &QLineEdit::textChanged, this, [this] {
         label_status s(statmsg);
         std::int32_t shown = 0;
@@ -246,11 +246,11 @@ void admmon::build_ui() {
     mon_add_recent_styles(sgmon->model());
 }
 
-void admmon::build_menus() {
+void monitor_window::build_menus() {
     register_menus(this, menuBar());
     QMenu* file = menuBar()->addMenu("&File");
     file->addAction("New Database Connection", this, [] {
-        if (dbamdi* m = main_mdi()) m->database_connect(0);
+        if (main_window* m = main_mdi()) m->database_connect(0);
     });
     file->addAction("&New window", QKeySequence("Ctrl+N"), this, [this] {
         if (conn_in_use(dbnum)) open_system_monitor(dbnum);
@@ -260,17 +260,17 @@ void admmon::build_menus() {
     monflags = view->addAction("&DB2 Monitor Switches", QKeySequence("Ctrl+M"), this, [this] {
         if (is_connected()) open_monitor_switches(dbnum, this);
     });
-    menref = view->addAction("&Refresh", QKeySequence("F5"), this, &admmon::refresh);
+    menref = view->addAction("&Refresh", QKeySequence("F5"), this, &monitor_window::refresh);
     view->addSeparator();
     menauto = view->addAction("&Auto-refresh", QKeySequence("Shift+F5"), this,
-                              &admmon::toggle_auto_refresh);
+                              &monitor_window::toggle_auto_refresh);
     menauto->setCheckable(true);
-    view->addAction("&Set auto-refresh period", this, &admmon::ask_autorefresh_period);
+    view->addAction("&Set auto-refresh period", this, &monitor_window::ask_autorefresh_period);
     view->addSeparator();
     mentwo = view->addAction("&Two-color display", QKeySequence("Ctrl+T"), this,
-                             &admmon::toggle_two_tone);
+                             &monitor_window::toggle_two_tone);
     menvarh = view->addAction("&Variable Row Height", QKeySequence("Ctrl+V"), this,
-                              &admmon::toggle_row_heights);
+                              &monitor_window::toggle_row_heights);
     for (QAction* a : {mentwo, menvarh}) a->setCheckable(true);
     menu_set_picture(mentwo, "twocolor");
     menu_set_picture(menvarh, "varwidth");
@@ -282,7 +282,8 @@ void admmon::build_menus() {
     menright->setCheckable(true);
     menbot->setCheckable(true);
     history_menu = menuBar()->addMenu("History");
-    history_menu->addAction("Show History", QKeySequence("Ctrl+H"), this, &admmon::show_history);
+    history_menu->addAction("Show History", QKeySequence("Ctrl+H"), this,
+                            &monitor_window::show_history);
     history_menu->addSeparator();
     history_menu->addAction("Save Current Display", QKeySequence("Ctrl+S"), this, [this] {
         if (refreshing) {
@@ -317,7 +318,7 @@ void admmon::build_menus() {
             if (!a->shortcut().isEmpty()) addAction(a);
 }
 
-void admmon::build_edit_menus(QMenu* file) {
+void monitor_window::build_edit_menus(QMenu* file) {
     QMenu* menp = file->addMenu("Print");
     const char* prints[] = {"&Print main grid", "Print &right grid", "Print &bottom grid"};
     for (int i = 0; i < 3; ++i)
@@ -328,9 +329,9 @@ void admmon::build_edit_menus(QMenu* file) {
     file->addAction("&Close", this, &QWidget::close);
 
     edit_menu = menuBar()->addMenu("&Edit");
-    edit_menu->addAction("&Select All", QKeySequence("Ctrl+A"), this, &admmon::select_all);
+    edit_menu->addAction("&Select All", QKeySequence("Ctrl+A"), this, &monitor_window::select_all);
     QAction* copy =
-        edit_menu->addAction("&Copy", QKeySequence("Ctrl+C"), this, &admmon::copy_cells);
+        edit_menu->addAction("&Copy", QKeySequence("Ctrl+C"), this, &monitor_window::copy_cells);
     menu_set_picture(copy, "copy");
     // The sub-pane lists as menus: item i chooses line i of its list.
     auto mirror = [this](const char* caption, QComboBox* list) {
@@ -373,13 +374,13 @@ void admmon::build_edit_menus(QMenu* file) {
     auto* ins = new QAction(sv);
     ins->setShortcut(QKeySequence("Ctrl+Ins"));
     ins->setShortcutContext(Qt::WidgetShortcut);
-    connect(ins, &QAction::triggered, this, &admmon::copy_cells);
+    connect(ins, &QAction::triggered, this, &monitor_window::copy_cells);
     sv->addAction(ins);
     view_text_on_click(
         statmsg, this, [this] { return from_q(statmsg->text()); }, 30, false);
 }
 
-bool admmon::eventFilter(QObject* watched, QEvent* event) {
+bool monitor_window::eventFilter(QObject* watched, QEvent* event) {
     if (watched == sv) {
         if (event->type() == QEvent::FocusIn) editor_focus = true;
         if (event->type() == QEvent::FocusOut) editor_focus = false;
@@ -387,7 +388,7 @@ bool admmon::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void admmon::edit_popup(platform::grid_widget* grid) {
+void monitor_window::edit_popup(platform::grid_widget* grid) {
     if (grid) {
         editor_focus = false;
         last_grid = grid;
@@ -400,7 +401,7 @@ void admmon::edit_popup(platform::grid_widget* grid) {
     menitemst->menuAction()->setVisible(false);
 }
 
-void admmon::copy_cells() {
+void monitor_window::copy_cells() {
     if (editor_focus) {
         sv->copy();
         label_status s(statmsg);
@@ -412,7 +413,7 @@ void admmon::copy_cells() {
     grid_copy_cells(last_grid->model(), &s, main_form(), false, false);
 }
 
-void admmon::select_all() {
+void monitor_window::select_all() {
     if (editor_focus) {
         sv->selectAll();
         return;
@@ -423,7 +424,7 @@ void admmon::select_all() {
     g.set_selection({platform::grid_range{1, g.row_count(), 1, g.col_count()}});
 }
 
-void admmon::print_grid(int which) {
+void monitor_window::print_grid(int which) {
     platform::grid_widget* grids[] = {sgmon, sgdet, sgbot};
     const std::string title = which == 0   ? from_q(windowTitle())
                               : which == 1 ? from_q(lstdet->currentText())
@@ -431,7 +432,7 @@ void admmon::print_grid(int which) {
     print_grid_data(this, grids[which]->model(), title);
 }
 
-void admmon::toggle_two_tone() {
+void monitor_window::toggle_two_tone() {
     const bool on = !sgmon->model().appearance().two_tone;
     for (auto* g : {sgmon, sgdet, sgbot}) {
         grid_two_tone(g->model(), on);
@@ -440,7 +441,7 @@ void admmon::toggle_two_tone() {
     mentwo->setChecked(on);
 }
 
-void admmon::toggle_row_heights() {
+void monitor_window::toggle_row_heights() {
     const bool on = sgmon->model().appearance().uniform_row_height;
     for (auto* g : {sgmon, sgdet, sgbot}) {
         grid_set_row_heights(g->model(), on, min_row_height);
@@ -449,19 +450,19 @@ void admmon::toggle_row_heights() {
     menvarh->setChecked(on);
 }
 
-void admmon::show_status(const std::string& text) {
+void monitor_window::show_status(const std::string& text) {
     statmsg->setText(to_q(text));
 }
 
-bool admmon::is_connected() {
+bool monitor_window::is_connected() {
     if (!dbs_closed) return true;
     msgbox("No database connection", msg_icon::warning);
     return false;
 }
 
-void admmon::setvars() {
+void monitor_window::setvars() {
     form_init(this, "admmon");
-    if (dbamdi* m = main_mdi())
+    if (main_window* m = main_mdi())
         sbutt = std::to_string(
             m->add_button(form_handle(this), "sysmon", "System Monitor", "M", "S", this));
     long long secs = 30;
@@ -473,25 +474,25 @@ void admmon::setvars() {
     set_database("", dbnum);
 }
 
-void admmon::load_dbs_list() {
+void monitor_window::load_dbs_list() {
     try {
         dbslist->clear();
         for (int n = 1; n <= max_connections; ++n)
             if (conn_in_use(n) && conns[n].profile_group > 0 && adm_group_has_mon(n))
                 dbslist->addItem(to_q(conns[n].conn_name), n);
         if (dbnum > 0) dbslist->setCurrentText(to_q(conns[dbnum].conn_name));
-        admmon_dbs_changed = false;
+        monitor_window_dbs_changed = false;
         if (cur_adm) do_caption(cur_adm->title);
     } catch (const std::exception& e) {
         report_error("ld_dbs", e.what());
     }
 }
 
-void admmon::dbs_list_changed() {
-    admmon_dbs_changed = true;
+void monitor_window::dbs_list_changed() {
+    monitor_window_dbs_changed = true;
 }
 
-void admmon::set_database(const std::string& dbname, int pass_dbnum) {
+void monitor_window::set_database(const std::string& dbname, int pass_dbnum) {
     if (pass_dbnum > 0) {
         dbnum = pass_dbnum;
     } else {
@@ -515,7 +516,7 @@ void admmon::set_database(const std::string& dbname, int pass_dbnum) {
             "Monitor Switches");
 }
 
-void admmon::setup_action_mon() {
+void monitor_window::setup_action_mon() {
     try {
         const std::vector<mon_group> groups = mon_entry_groups(dbnum);
         int first = 0;
@@ -560,14 +561,14 @@ void admmon::setup_action_mon() {
     }
 }
 
-void admmon::do_caption(const std::string& cap) {
+void monitor_window::do_caption(const std::string& cap) {
     const std::string c = cap + " for " + conns[dbnum].conn_name;
     setWindowTitle(to_q(c));
     setToolTip(to_q(c));
     Label1->setText(to_q(cap));
 }
 
-void admmon::show_entry(int actno, QAction* tool, bool do_refresh) {
+void monitor_window::show_entry(int actno, QAction* tool, bool do_refresh) {
     try {
         if (actno == cur_entry && !do_refresh) return;
         cur_entry = actno;
@@ -606,7 +607,7 @@ void admmon::show_entry(int actno, QAction* tool, bool do_refresh) {
     }
 }
 
-void admmon::setup_window() {
+void monitor_window::setup_window() {
     setting_up = true;
     try {
         lstdet->clear();
@@ -641,19 +642,19 @@ void admmon::setup_window() {
     setting_up = false;
 }
 
-void admmon::show_pane(bool right, bool on) {
+void monitor_window::show_pane(bool right, bool on) {
     (right ? picdet : picbot)->setVisible(on);
     (right ? menright : menbot)->setChecked(on);
 }
 
-void admmon::toggle_pane(bool right) {
+void monitor_window::toggle_pane(bool right) {
     QComboBox* list = right ? lstdet : lstbot;
     const bool on = (right ? picdet : picbot)->isHidden() && list->count() > 0;
     show_pane(right, on);
     if (on) right ? get_data_det(true) : get_data_bot(true);
 }
 
-void admmon::get_data(bool doresize) {
+void monitor_window::get_data(bool doresize) {
     if (!cur_adm || query_running || !is_connected()) return;
     try {
         statinfo[0]->setText("Getting data for main grid");
@@ -695,7 +696,7 @@ void admmon::get_data(bool doresize) {
     }
 }
 
-void admmon::main_row_changed() {
+void monitor_window::main_row_changed() {
     const int r = sgmon->model().current_row();
     if (hist_mode || r < 1 || r == last_row_) return;
     last_row_ = r;
@@ -703,7 +704,7 @@ void admmon::main_row_changed() {
     if (!picbot->isHidden()) get_data_bot(false);
 }
 
-std::vector<std::string> admmon::selected_row() const {
+std::vector<std::string> monitor_window::selected_row() const {
     std::vector<std::string> row;
     const platform::grid_model& g = sgmon->model();
     const int r = g.current_row();
@@ -712,7 +713,7 @@ std::vector<std::string> admmon::selected_row() const {
     return row;
 }
 
-void admmon::get_data_det(bool setupgrid) {
+void monitor_window::get_data_det(bool setupgrid) {
     if (!is_connected() || !cur_adm) return;
     try {
         const platform::grid_model& g = sgmon->model();
@@ -731,7 +732,7 @@ void admmon::get_data_det(bool setupgrid) {
     }
 }
 
-void admmon::get_data_bot(bool setupgrid) {
+void monitor_window::get_data_bot(bool setupgrid) {
     if (!is_connected()) return;
     try {
         const platform::grid_model& g = sgmon->model();
@@ -751,8 +752,8 @@ void admmon::get_data_bot(bool setupgrid) {
     }
 }
 
-void admmon::get_data_sub(platform::grid_widget* sg, int itemno, bool setupgrid, admobj* admsub,
-                          QPlainTextEdit* editor) {
+void monitor_window::get_data_sub(platform::grid_widget* sg, int itemno, bool setupgrid,
+                                  admobj* admsub, QPlainTextEdit* editor) {
     if (!is_connected() || itemno < 1 || itemno > static_cast<int>(cur_adm->MonObjs.size())) return;
     const admmonobj& choice = *cur_adm->MonObjs[static_cast<size_t>(itemno - 1)];
     const bool right = sg == sgdet;
@@ -797,7 +798,7 @@ void admmon::get_data_sub(platform::grid_widget* sg, int itemno, bool setupgrid,
     statinfo[0]->setText("");
 }
 
-void admmon::refresh() {
+void monitor_window::refresh() {
     try {
         refreshing = true;
         const std::vector<std::string> before = mon_row_keys(sgmon->model());
@@ -811,11 +812,11 @@ void admmon::refresh() {
     }
 }
 
-void admmon::timer_tick() {
+void monitor_window::timer_tick() {
     if (mon_tick_due(tick_count_, period_.ticks)) refresh();
 }
 
-void admmon::set_autorefresh_period(long long secs) {
+void monitor_window::set_autorefresh_period(long long secs) {
     const mon_period p = mon_plan_period(secs);
     period_ = {p.period, p.ticks, p.interval};
     Timer1->setInterval(p.interval * 1000);
@@ -825,7 +826,7 @@ void admmon::set_autorefresh_period(long long secs) {
                              : QString());
 }
 
-void admmon::toggle_auto_refresh() {
+void monitor_window::toggle_auto_refresh() {
     if (sender() != menauto) menauto->setChecked(!menauto->isChecked());
     if (menauto->isChecked())
         Timer1->start();
@@ -834,7 +835,7 @@ void admmon::toggle_auto_refresh() {
     set_autorefresh_period(period_.period);
 }
 
-void admmon::ask_autorefresh_period() {
+void monitor_window::ask_autorefresh_period() {
     try {
         const std::optional<std::string> answer =
             current_host().input_box("Set auto-refresh period (in seconds)", "", "");
@@ -852,14 +853,14 @@ void admmon::ask_autorefresh_period() {
     }
 }
 
-void admmon::set_refresh_enabled(bool enab) {
+void monitor_window::set_refresh_enabled(bool enab) {
     menref->setEnabled(enab);
     sm->actions().front()->setEnabled(enab);
     lstdet->setEnabled(enab);
     lstbot->setEnabled(enab);
 }
 
-void admmon::action_click(int i) {
+void monitor_window::action_click(int i) {
     if (!is_connected() || !cur_adm) return;
     const platform::grid_model& g = sgmon->model();
     if (g.row_count() == 0 || g.current_row() < 1) return;
@@ -892,7 +893,7 @@ void admmon::action_click(int i) {
     sgmon->setFocus();
 }
 
-bool admmon::hist_export() {
+bool monitor_window::hist_export() {
     mon_hist_pick = 0;
     check_create_dir(mon_dir.substr(0, mon_dir.size() - 1));
     mon_hist_fields f;
@@ -929,7 +930,7 @@ bool admmon::hist_export() {
     return true;
 }
 
-bool admmon::history_check() {
+bool monitor_window::history_check() {
     if (std::filesystem::exists(monhist_file)) return true;
     msgbox("History file " + monhist_file +
                " not found. This is probably because you have not saved any monitor data",
@@ -937,7 +938,7 @@ bool admmon::history_check() {
     return false;
 }
 
-void admmon::history_show() {
+void monitor_window::history_show() {
     try {
         std::vector<std::string> damaged;
         const std::vector<std::string> lines = mon_index_lines(monhist_file);
@@ -1003,7 +1004,7 @@ void admmon::history_show() {
     }
 }
 
-void admmon::show_history() {
+void monitor_window::show_history() {
     if (!history_check()) return;
     mon_hist_pick = 0;
     show_monitor_history(this);
@@ -1013,7 +1014,7 @@ void admmon::show_history() {
     }
 }
 
-void admmon::history_step(int which) {
+void monitor_window::history_step(int which) {
     try {
         if (!history_check()) return;
         if (which == 0) hist_pos = 1;
@@ -1030,7 +1031,7 @@ void admmon::history_step(int which) {
     }
 }
 
-void admmon::customize(int which) {
+void monitor_window::customize(int which) {
     admobj* o = which == 0 ? cur_adm.get() : which == 1 ? det_adm : bot_adm;
     if (!o) return;
     mon_defs_saved = false;
@@ -1051,21 +1052,22 @@ void admmon::customize(int which) {
     show_entry(keep, nullptr, true);
 }
 
-void admmon::changeEvent(QEvent* event) {
+void monitor_window::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        if (dbamdi* m = main_mdi()) {
+        if (main_window* m = main_mdi()) {
             m->setactive(sbutt);
             m->set_caption(dbnum);
         }
-        if (admmon_dbs_changed) load_dbs_list();
+        if (monitor_window_dbs_changed) load_dbs_list();
     }
 }
 
-void admmon::closeEvent(QCloseEvent* event) {
+void monitor_window::closeEvent(QCloseEvent* event) {
     Timer1->stop();
     cur_adm.reset();
-    if (dbamdi* m = main_mdi()) run_step("admmon_unload", "", [this, m] { m->do_unload(this); });
+    if (main_window* m = main_mdi())
+        run_step("admmon_unload", "", [this, m] { m->do_unload(this); });
     form_unloaded(this);
     event->accept();
 }

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "admin/adm_object.h"
-#include "shell/form_kinds.h"
+#include "admin/admin_object_model.h"
+#include "window_kit/form_kinds.h"
 
 class QAction;
 class QComboBox;
@@ -37,18 +37,18 @@ namespace platform {
 class grid_widget;
 }
 
-class admmon : public QMainWindow, public bar_window, public dbs_list_form {
+class monitor_window : public QMainWindow, public bar_window, public dbs_list_form {
     Q_OBJECT
   public:
-    explicit admmon(QWidget* parent = nullptr);
-    ~admmon() override;
+    explicit monitor_window(QWidget* parent = nullptr);
+    ~monitor_window() override;
 
     // Set by the opener before setvars.
     int dbnum = 0;
     int dbgroup = 0;
     // Set by other windows: the connection list changed (rebuilt at the
     // next activation); the window's connection was closed.
-    bool admmon_dbs_changed = false;
+    bool monitor_window_dbs_changed = false;
     bool dbs_closed = false;
 
     // Loads the window and attaches it to dbnum: entries, first entry.
@@ -178,11 +178,11 @@ class admmon : public QMainWindow, public bar_window, public dbs_list_form {
 
 // Opens a new System Monitor window on the connection (the explorer's
 // System Monitor command); null when the connection has no monitor entry.
-admmon* open_system_monitor(int dbnum);
+monitor_window* open_system_monitor(int dbnum);
 // The explorer closed the connection: every monitor window on it stops
 // fetching ("No database connection").
-void admmon_connection_closed(int dbnum);
+void monitor_window_connection_closed(int dbnum);
 // The monitor windows now open.
-std::vector<admmon*> admmon_windows();
+std::vector<monitor_window*> monitor_window_windows();
 
 }  // namespace vyx

@@ -251,7 +251,7 @@ bool wide_text(const statement& st) {
     return unicode_on && !st.sqlite_driver;
 }
 
-std::string SQLColInfo(int dbnum, statement& st, int& column_count) {
+std::string describe_result(int dbnum, statement& st, int& column_count) {
     column_count = 0;
     SQLHSTMT h = st.handle();
     try {
@@ -290,7 +290,7 @@ std::string SQLColInfo(int dbnum, statement& st, int& column_count) {
             if (!SQL_SUCCEEDED(rc))
                 return SqlErrMsg(dbnum, h, "SQLDescribeCol:" + std::to_string(i - 1), true);
             if (rc == SQL_SUCCESS_WITH_INFO && diag_warnings_on)
-                SQLDiagRec(dbnum, h, "SQLDescribeCol:" + std::to_string(i - 1));
+                collect_statement_warnings(dbnum, h, "SQLDescribeCol:" + std::to_string(i - 1));
             result_col& col = result_cols[static_cast<size_t>(i)];
             size_t len = name_len > 0 ? std::min(static_cast<size_t>(name_len), name.size()) : 0;
             col.name = odbc_detail::from_utf16(name.data(), len);
@@ -313,9 +313,9 @@ std::string SQLColInfo(int dbnum, statement& st, int& column_count) {
     }
 }
 
-std::string SQLBindCols(int dbnum, int group, statement& st, int& column_count,
-                        const std::string& caller, std::int32_t max_len, bool lobs_allowed,
-                        bool& file_cols, bool lobs_forced, bool export_mode) {
+std::string bind_columns(int dbnum, int group, statement& st, int& column_count,
+                         const std::string& caller, std::int32_t max_len, bool lobs_allowed,
+                         bool& file_cols, bool lobs_forced, bool export_mode) {
     (void)caller;
     file_cols = false;
     if (column_count <= 0) return "";

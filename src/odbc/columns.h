@@ -20,7 +20,7 @@ bool wide_text(const statement& st);
 // column_count; 0 for a statement without a result). A result with more
 // columns than the result buffers hold is cut to them, and the status line
 // and the trace say so. Returns "" or the error text.
-std::string SQLColInfo(int dbnum, statement& st, int& column_count);
+std::string describe_result(int dbnum, statement& st, int& column_count);
 
 // Chooses each column's type class and binds it (see column_binding):
 // numbers, dates and times into native records, character data up to 21000
@@ -28,8 +28,8 @@ std::string SQLColInfo(int dbnum, statement& st, int& column_count);
 // and the long-value options (or lobs_forced) long values go to files
 // (class FF; file_cols set). max_len caps the bound length of long columns
 // (not for long types in export_mode). Returns "" or the error text.
-std::string SQLBindCols(int dbnum, int group, statement& st, int& column_count,
-                        const std::string& caller, std::int32_t max_len, bool lobs_allowed,
-                        bool& file_cols, bool lobs_forced, bool export_mode);
+std::string bind_columns(int dbnum, int group, statement& st, int& column_count,
+                         const std::string& caller, std::int32_t max_len, bool lobs_allowed,
+                         bool& file_cols, bool lobs_forced, bool export_mode);
 
 }  // namespace vyx

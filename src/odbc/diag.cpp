@@ -114,8 +114,8 @@ std::string SqlErrMsgD(void* hdbc, const std::string& label) {
     return text;
 }
 
-std::string SQLDiagRec(int dbnum, void* hstmt, const std::string& label,
-                       const diag_list* captured) {
+std::string collect_statement_warnings(int dbnum, void* hstmt, const std::string& label,
+                                       const diag_list* captured) {
     diag_list read;
     captured = records_of(dbnum, hstmt, captured, read);
     last_sqlstate.clear();
@@ -140,7 +140,7 @@ std::string SQLDiagRec(int dbnum, void* hstmt, const std::string& label,
     return previous;
 }
 
-std::string SQLInstallErr(const std::string& label) {
+std::string installer_errors(const std::string& label) {
     std::string text;
     for (WORD i = 1; i <= 8; ++i) {
         DWORD code = 0;

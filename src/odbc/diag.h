@@ -41,10 +41,10 @@ std::string SqlErrMsgD(void* hdbc, const std::string& label);
 // Collects the warnings of a statement into sql_warnings (truncation
 // warnings and DB2's SQL0100W left out, bracketed prefixes removed, a
 // repeat of the previous warning not added). Returns the last message kept.
-std::string SQLDiagRec(int dbnum, void* hstmt, const std::string& label,
-                       const diag_list* captured = nullptr);
+std::string collect_statement_warnings(int dbnum, void* hstmt, const std::string& label,
+                                       const diag_list* captured = nullptr);
 // The ODBC installer's messages, each followed by CRLF.
-std::string SQLInstallErr(const std::string& label);
+std::string installer_errors(const std::string& label);
 
 // SQLSTATEs compared the way the program's texts name them: ODBC 2 "S1xxx"
 // and ODBC 3 "HYxxx" are the same state.

@@ -60,7 +60,7 @@ call_result execute_with_data(int dbnum, statement& st, const wait_ui* ui, bool&
             result = "Invalid file number returned by SQLParamData " + std::to_string(n);
         } else {
             const param_binding& p = st.params[static_cast<size_t>(n)];
-            result = SQLPutData_from_file(dbnum, st, p.file, p.file_colsize, p.ctype);
+            result = put_file_data(dbnum, st, p.file, p.file_colsize, p.ctype);
         }
         if (!result.empty()) {
             SQLCancel(h);
@@ -113,8 +113,9 @@ std::string safe_update_check(int dbnum, std::int32_t rows) {
 
 }  // namespace
 
-std::string SQLExec(int dbnum, statement& st, std::int32_t& rows_affected, const wait_ui* ui,
-                    bool safe, bool trace, bool no_prompt, bool& file_failed) {
+std::string execute_prepared(int dbnum, statement& st, std::int32_t& rows_affected,
+                             const wait_ui* ui, bool safe, bool trace, bool no_prompt,
+                             bool& file_failed) {
     abort_flag = false;
     stmt_cancelled = false;
     st.target()->clear_request();
@@ -139,14 +140,15 @@ std::string SQLExec(int dbnum, statement& st, std::int32_t& rows_affected, const
         // SQL_NO_DATA is an UPDATE or DELETE that touched no row; every
         // other answer but the two successes is a failure.
         if (ok && !SQL_SUCCEEDED(r.rc) && r.rc != SQL_NO_DATA) {
-            if (diag_warnings_on) SQLDiagRec(dbnum, st.handle(), "SQLExec", &r.diags);
+            if (diag_warnings_on)
+                collect_statement_warnings(dbnum, st.handle(), "SQLExec", &r.diags);
             result = SqlErrMsg(dbnum, st.handle(), "SQLExecute", true, &r.diags);
             ok = false;
         }
         if (ok) {
             if (trace) write_debug("SQLExecute ended OK", handle_text(st));
             if (r.rc == SQL_SUCCESS_WITH_INFO && diag_warnings_on)
-                SQLDiagRec(dbnum, st.handle(), "SQLExec2", &r.diags);
+                collect_statement_warnings(dbnum, st.handle(), "SQLExec2", &r.diags);
             SQLLEN count = 0;
             if (r.rc != SQL_NO_DATA) SQLRowCount(st.handle(), &count);
             rows_affected = static_cast<std::int32_t>(count);
@@ -171,9 +173,9 @@ std::string SQLExec(int dbnum, statement& st, std::int32_t& rows_affected, const
     return result;
 }
 
-std::vector<row_exec> SQLExecRows(int dbnum, statement& st, std::size_t rows,
-                                  const std::function<std::string(std::size_t)>& bind,
-                                  const wait_ui* ui, bool past_failures) {
+std::vector<row_exec> execute_rows(int dbnum, statement& st, std::size_t rows,
+                                   const std::function<std::string(std::size_t)>& bind,
+                                   const wait_ui* ui, bool past_failures) {
     abort_flag = false;
     stmt_cancelled = false;
     st.target()->clear_request();
@@ -230,7 +232,8 @@ std::vector<row_exec> SQLExecRows(int dbnum, statement& st, std::size_t rows,
     return out;
 }
 
-std::string SQLExecD(int dbnum, const std::string& sql, bool audit, bool busy_check, bool trace) {
+std::string execute_direct(int dbnum, const std::string& sql, bool audit, bool busy_check,
+                           bool trace) {
     last_err_msg.clear();
     last_sql_error.clear();
     sql_warnings.clear();
@@ -248,7 +251,7 @@ std::string SQLExecD(int dbnum, const std::string& sql, bool audit, bool busy_ch
         stmt_ptr st = statement::allocate(dbnum, "SQLAllocStmtD", result);
         if (st) {
             if (audit && audit_on && !write_audit(dbnum, sql, true) && audit_on) {
-                SQLCleanup(dbnum, st, "SQLExecDirect", trace);
+                finish_statement(dbnum, st, "SQLExecDirect", trace);
                 query_running = false;
                 if (valid_dbnum(dbnum)) conns[dbnum].stmt_active = false;
                 return audit_refusal;
@@ -261,7 +264,7 @@ std::string SQLExecD(int dbnum, const std::string& sql, bool audit, bool busy_ch
             if (SQL_SUCCEEDED(r.rc) || r.rc == SQL_NO_DATA) {
                 // Warnings stay in sql_warnings: the statement succeeded.
                 if (r.rc == SQL_SUCCESS_WITH_INFO && diag_warnings_on)
-                    SQLDiagRec(dbnum, h, "SQLExecD", &r.diags);
+                    collect_statement_warnings(dbnum, h, "SQLExecD", &r.diags);
                 if (r.rc != SQL_NO_DATA)
                     SQLRowCount(h, &count);
                 else
@@ -270,7 +273,7 @@ std::string SQLExecD(int dbnum, const std::string& sql, bool audit, bool busy_ch
                 result = SqlErrMsg(dbnum, h, "SQLExecDirect", true, &r.diags);
             }
         }
-        SQLCleanup(dbnum, st, "SQLExecDirect", trace);
+        finish_statement(dbnum, st, "SQLExecDirect", trace);
     } catch (const std::exception& e) {
         query_running = false;
         if (valid_dbnum(dbnum)) conns[dbnum].stmt_active = false;

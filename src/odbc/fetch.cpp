@@ -130,7 +130,7 @@ bool truncated(const column_binding& col, bool wide) {
     return col.ind == SQL_NO_TOTAL || col.ind > cap;
 }
 
-// The value of an unbound or file column, read with SQLGetOne. Returns a
+// The value of an unbound or file column, read with get_column_value. Returns a
 // fetch_status.
 int get_unbound(int dbnum, statement& st, int i, const fetch_options& o, std::string& v,
                 value_kind& kind, std::string& err_text, bool& wrote_file) {
@@ -159,7 +159,7 @@ int get_unbound(int dbnum, statement& st, int i, const fetch_options& o, std::st
     bool ok = true, was_null = false;
     std::string& whole = row_whole_values[static_cast<size_t>(i)];
     whole.clear();
-    v = SQLGetOne(dbnum, st, i, type, g, ok, &was_null, &whole);
+    v = get_column_value(dbnum, st, i, type, g, ok, &was_null, &whole);
     if (!ok) {
         err_text = last_sql_error.empty() ? v : last_sql_error;
         return fetch_failed;
@@ -279,8 +279,8 @@ void db2_lob_commit(int dbnum, bool wrote_file) {
 
 }  // namespace
 
-int SQLFetchOne(int dbnum, statement& st, int column_count, std::string& err_text,
-                const wait_ui* ui, const fetch_options& opts) {
+int fetch_next_row(int dbnum, statement& st, int column_count, std::string& err_text,
+                   const wait_ui* ui, const fetch_options& opts) {
     err_text.clear();
     // The fetch and convert times are only reported in the debug trace:
     // the clock is read only then.
@@ -327,7 +327,7 @@ int SQLFetchOne(int dbnum, statement& st, int column_count, std::string& err_tex
             fetch_call_secs += std::chrono::duration<double>(fetched - started).count();
         }
         if (r.rc == SQL_NO_DATA) {
-            if (diag_warnings_on) SQLDiagRec(dbnum, h, "SQLFetch");
+            if (diag_warnings_on) collect_statement_warnings(dbnum, h, "SQLFetch");
             return fetch_end;
         }
         if (!SQL_SUCCEEDED(r.rc)) {
@@ -357,7 +357,8 @@ int SQLFetchOne(int dbnum, statement& st, int column_count, std::string& err_tex
                 " rows fetched so far. Click on Abort (or hit Esc) to cancel.");
             fetch_progress_shown = true;
         }
-        if (r.rc == SQL_SUCCESS_WITH_INFO && diag_warnings_on) SQLDiagRec(dbnum, h, "SQLFetch2");
+        if (r.rc == SQL_SUCCESS_WITH_INFO && diag_warnings_on)
+            collect_statement_warnings(dbnum, h, "SQLFetch2");
         if (rows_fetched == 1 && cancel_window_on && odbc_hooks().cancel_hideform)
             odbc_hooks().cancel_hideform();
         bool wrote_file = false;
@@ -379,12 +380,12 @@ bool get_more_results(int dbnum, statement& st) {
     SQLRETURN rc = retry_busy([h] { return SQLMoreResults(h); }, std::chrono::milliseconds(10));
     if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) {
         if (rc == SQL_SUCCESS && debug_on) write_debug("SQLMoreResults", "Another result-set");
-        if (rc == SQL_SUCCESS_WITH_INFO) SQLDiagRec(dbnum, h, "SQLMoreResults");
+        if (rc == SQL_SUCCESS_WITH_INFO) collect_statement_warnings(dbnum, h, "SQLMoreResults");
         st.first_fetch_done = false;
         return true;
     }
     if (rc == SQL_NO_DATA) return false;
-    SQLDiagRec(dbnum, h, "SQLMoreResults");
+    collect_statement_warnings(dbnum, h, "SQLMoreResults");
     SqlErrMsg(dbnum, h, "SQLMoreResults", true);
     last_sql_error.clear();
     return false;

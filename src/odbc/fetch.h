@@ -16,7 +16,7 @@ namespace vyx {
 // whoever ends the statement clears it.
 inline bool fetch_progress_shown = false;
 
-// Outcome of SQLFetchOne. Any other value is the failing return code of
+// Outcome of fetch_next_row. Any other value is the failing return code of
 // SQLFetch (as a rule -1).
 enum fetch_status : int {
     fetch_row = 0,        // a row was fetched into row_values
@@ -45,8 +45,8 @@ struct fetch_options {
 
 // Fetches one row of st and converts columns 1..column_count into
 // row_values. err_text receives the error or abort text.
-int SQLFetchOne(int dbnum, statement& st, int column_count, std::string& err_text,
-                const wait_ui* ui, const fetch_options& opts);
+int fetch_next_row(int dbnum, statement& st, int column_count, std::string& err_text,
+                   const wait_ui* ui, const fetch_options& opts);
 
 // True when another result of st follows (it is then current).
 bool get_more_results(int dbnum, statement& st);

@@ -170,9 +170,9 @@ std::string lob_file_name(int col, const getone_options& o) {
            std::to_string(rows_fetched);
 }
 
-std::string SQLGetOne(int dbnum, statement& st, int col, std::int16_t& sql_type,
-                      const getone_options& o, bool& success, bool* was_null,
-                      std::string* whole_text) {
+std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sql_type,
+                             const getone_options& o, bool& success, bool* was_null,
+                             std::string* whole_text) {
     // The times are only reported in the debug trace: the clock is read
     // only then (twice a value made long lists slow).
     const bool timed = debug_on;

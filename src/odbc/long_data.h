@@ -31,9 +31,9 @@ struct getone_options {
 // when given, tells whether the driver reported NULL. whole, when given,
 // gets the text of the whole value of a binary value whose display text is
 // cut (else it is left as it is).
-std::string SQLGetOne(int dbnum, statement& st, int col, std::int16_t& sql_type,
-                      const getone_options& opts, bool& success, bool* was_null = nullptr,
-                      std::string* whole = nullptr);
+std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sql_type,
+                             const getone_options& opts, bool& success, bool* was_null = nullptr,
+                             std::string* whole = nullptr);
 
 // Name of the long-value file of column col of the current row.
 std::string lob_file_name(int col, const getone_options& opts);

@@ -24,7 +24,7 @@ std::string alloc_henv();
 void free_henv();
 
 // Answer of the last ODBC call the layer records (SQLCancel, SQLFreeStmt,
-// SQLExecDirect of SQLExecD ...).
+// SQLExecDirect of execute_direct ...).
 inline std::int16_t last_rc = 0;
 // First SQLSTATE and first non-zero native code of the last diagnostic read.
 inline std::string last_sqlstate;
@@ -32,7 +32,7 @@ inline std::string last_native_err = "0";
 // Warnings collected for the current statement, one per line (CRLF).
 inline std::string sql_warnings;
 
-// True from the start of SQLPrep or SQLExecD until SQLCleanup.
+// True from the start of prepare_sql or execute_direct until finish_statement.
 inline bool query_running = false;
 // Set by the pipeline when the asynchronous option is on; every blocking
 // call runs on a worker thread whatever its value.
@@ -55,7 +55,7 @@ inline int lob_file_seq = 1;
 // text, SQLGetData calls, long-value retrieval.
 inline double exec_secs = 0, fetch_secs = 0, fetch_call_secs = 0, convert_secs = 0,
               getdata_secs = 0, getone_secs = 0;
-// When SQLPrep, and again SQLExec, started (steady clock).
+// When prepare_sql, and again execute_prepared, started (steady clock).
 inline std::chrono::steady_clock::time_point stmt_start_time{};
 
 // One described result column.
@@ -82,7 +82,7 @@ inline std::vector<std::string> row_values;
 // What each value of the current row is beside its text: a NULL by the
 // driver's indicator (its text is null_text), the path of a long-value file
 // this layer wrote (its text is file_value_marker and the path), or a text.
-// Sized with row_values; written by SQLFetchOne for columns 1 to the count.
+// Sized with row_values; written by fetch_next_row for columns 1 to the count.
 // cut: the display text of a binary value shows only its first bytes (the
 // whole value is read again from the driver, never taken from the text).
 enum class value_kind : std::uint8_t { text, null, file, cut };

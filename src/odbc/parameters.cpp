@@ -261,7 +261,7 @@ void resize_parms(int size) {
     parm_alloc = size;
 }
 
-std::string SQLBindParms(int dbnum, statement& st, int count, bool proc, bool check_numbers) {
+std::string bind_parameters(int dbnum, statement& st, int count, bool proc, bool check_numbers) {
     if (debug_on)
         write_debug("SQLBindParms",
                     "stmt=" + std::to_string(reinterpret_cast<std::uintptr_t>(st.handle())),
@@ -326,15 +326,15 @@ std::string SQLBindParms(int dbnum, statement& st, int count, bool proc, bool ch
     return result;
 }
 
-std::string SQLSetParms(int dbnum, int count, statement& st,
-                        const std::vector<std::string>& values) {
+std::string set_parameter_texts(int dbnum, int count, statement& st,
+                                const std::vector<std::string>& values) {
     std::vector<parm_value> plain(values.size());
     for (size_t i = 0; i < values.size(); ++i) plain[i].text = values[i];
-    return SQLSetParmValues(dbnum, count, st, plain);
+    return set_parameter_values(dbnum, count, st, plain);
 }
 
-std::string SQLSetParmValues(int dbnum, int count, statement& st,
-                             const std::vector<parm_value>& values) {
+std::string set_parameter_values(int dbnum, int count, statement& st,
+                                 const std::vector<parm_value>& values) {
     std::string result;
     SQLHSTMT h = st.handle();
     bool need_len = valid_dbnum(dbnum) && conns[dbnum].need_long_len;

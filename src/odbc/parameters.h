@@ -70,20 +70,20 @@ void resize_parms(int size);
 // is_null, from_file).
 // With check_numbers, a value of a numeric parameter that is not a number
 // is an error. Returns "" or the error text.
-std::string SQLBindParms(int dbnum, statement& st, int count, bool proc, bool check_numbers);
+std::string bind_parameters(int dbnum, statement& st, int count, bool proc, bool check_numbers);
 // Puts values[1..count] into the parameters st has bound (for one more
 // execution). A value longer than its buffer gets a larger buffer, never a
 // shortened value. Returns "" or the error text.
-std::string SQLSetParmValues(int dbnum, int count, statement& st,
-                             const std::vector<parm_value>& values);
+std::string set_parameter_values(int dbnum, int count, statement& st,
+                                 const std::vector<parm_value>& values);
 // The same for plain texts (never NULL, never a file).
-std::string SQLSetParms(int dbnum, int count, statement& st,
-                        const std::vector<std::string>& values);
+std::string set_parameter_texts(int dbnum, int count, statement& st,
+                                const std::vector<std::string>& values);
 // Sends the file's content as the value the driver asked for (in chunks of
 // at most 100000 bytes). Returns "" or the error text.
-std::string SQLPutData_from_file(int dbnum, statement& st, const std::string& path,
-                                 std::int32_t col_size, std::int16_t ctype);
-// The number of bytes SQLPutData_from_file sends for the file (for drivers
+std::string put_file_data(int dbnum, statement& st, const std::string& path, std::int32_t col_size,
+                          std::int16_t ctype);
+// The number of bytes put_file_data sends for the file (for drivers
 // that need the length of long data before it comes).
 std::int64_t put_data_length(int dbnum, const std::string& path, std::int16_t ctype);
 // After a procedure call: the values of output, input/output and return

@@ -150,7 +150,7 @@ std::string describe_parms(int dbnum, int group, statement& st) {
     return "";
 }
 
-// Everything of SQLPrep after the allocation; "" or the error text, and
+// Everything of prepare_sql after the allocation; "" or the error text, and
 // failed set when the statement failed.
 std::string prepare_allocated(int dbnum, int group, statement& st, const std::string& sql,
                               std::int32_t row_limit, bool proc, const wait_ui* ui,
@@ -180,7 +180,7 @@ std::string prepare_allocated(int dbnum, int group, statement& st, const std::st
         return SqlErrMsg(dbnum, h, "SQLPrepare", true, &r.diags);
     }
     if (r.rc == SQL_SUCCESS_WITH_INFO && diag_warnings_on)
-        SQLDiagRec(dbnum, h, "SQLPrep", &r.diags);
+        collect_statement_warnings(dbnum, h, "SQLPrep", &r.diags);
     if (syntax_check) {
         timed = false;
         return "";
@@ -223,13 +223,13 @@ std::string prepare_allocated(int dbnum, int group, statement& st, const std::st
 
 }  // namespace
 
-std::string SQLPrep(int dbnum, int group, stmt_ptr& stmt, std::string& sql, std::int32_t row_limit,
-                    bool proc, const wait_ui* ui, bool syntax_check, bool async, bool direct,
-                    bool command) {
+std::string prepare_sql(int dbnum, int group, stmt_ptr& stmt, std::string& sql,
+                        std::int32_t row_limit, bool proc, const wait_ui* ui, bool syntax_check,
+                        bool async, bool direct, bool command) {
     (void)async;
     num_parms = 0;
     // A statement starts uncancelled: an abort left over from an earlier one
-    // must not cancel it (direct execution runs here, not in SQLExec).
+    // must not cancel it (direct execution runs here, not in execute_prepared).
     abort_flag = false;
     stmt_cancelled = false;
     stmt_start_time = std::chrono::steady_clock::now();

@@ -25,10 +25,10 @@ namespace vyx {
 // cursor attributes stay at the driver's defaults. async is accepted for
 // the pipeline's sake: every statement runs on a worker thread anyway.
 // On failure the statement is released (stmt is empty); the caller still
-// ends with SQLCleanup, which clears query_running.
-std::string SQLPrep(int dbnum, int group, stmt_ptr& stmt, std::string& sql, std::int32_t row_limit,
-                    bool proc, const wait_ui* ui, bool syntax_check, bool async, bool direct,
-                    bool command);
+// ends with finish_statement, which clears query_running.
+std::string prepare_sql(int dbnum, int group, stmt_ptr& stmt, std::string& sql,
+                        std::int32_t row_limit, bool proc, const wait_ui* ui, bool syntax_check,
+                        bool async, bool direct, bool command);
 
 // Executes a prepared statement, sending file parameters as the driver asks
 // for them. rows_affected: SQLRowCount (0 after a failure). With safe, the
@@ -36,10 +36,11 @@ std::string SQLPrep(int dbnum, int group, stmt_ptr& stmt, std::string& sql, std:
 // auto-commit off and is committed at or under safe_rows rows, else the user
 // is asked (batch: rolled back). no_prompt skips that check and commits.
 // file_failed is set when sending a file parameter failed.
-std::string SQLExec(int dbnum, statement& st, std::int32_t& rows_affected, const wait_ui* ui,
-                    bool safe, bool trace, bool no_prompt, bool& file_failed);
+std::string execute_prepared(int dbnum, statement& st, std::int32_t& rows_affected,
+                             const wait_ui* ui, bool safe, bool trace, bool no_prompt,
+                             bool& file_failed);
 
-// How one row of SQLExecRows went: not run (a cancel came first), or run
+// How one row of execute_rows went: not run (a cancel came first), or run
 // with its error text ("" when it went in) and the SQLSTATE and native code
 // of that error.
 struct row_exec {
@@ -55,15 +56,16 @@ struct row_exec {
 // cost one hand-off; a cancel ends the run before the next row. No file
 // parameters, no Safe Update Mode. bind runs on the worker thread: it may
 // touch only st's parameters.
-std::vector<row_exec> SQLExecRows(int dbnum, statement& st, std::size_t rows,
-                                  const std::function<std::string(std::size_t)>& bind,
-                                  const wait_ui* ui, bool past_failures = false);
+std::vector<row_exec> execute_rows(int dbnum, statement& st, std::size_t rows,
+                                   const std::function<std::string(std::size_t)>& bind,
+                                   const wait_ui* ui, bool past_failures = false);
 
 // Runs one statement without a result on connection dbnum, from allocation
 // to release. With busy_check it refuses while a query runs; with audit the
 // statement and its outcome go to the audit file (when auditing is on).
 // Warnings of a successful statement go to sql_warnings, not the result.
-std::string SQLExecD(int dbnum, const std::string& sql, bool audit, bool busy_check, bool trace);
+std::string execute_direct(int dbnum, const std::string& sql, bool audit, bool busy_check,
+                           bool trace);
 
 inline const std::string query_in_process = "Cannot process SQL as a query is already in process";
 

@@ -136,7 +136,7 @@ void getODBCProcCols(int dbnum, const std::string& schema, const std::string& pr
     } catch (const std::exception& e) {
         report_error("getODBCProcCols", e);
     }
-    SQLCleanup(dbnum, st, "GetODBCProcCols", true);
+    finish_statement(dbnum, st, "GetODBCProcCols", true);
     proc_cols_attrs = 7;
     proc_parm_alloc = proc_parm_count = proc_cols_count;
     if (valid_dbnum(dbnum) && conns[dbnum].dbms_type == "I")

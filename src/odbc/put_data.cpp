@@ -147,8 +147,8 @@ std::int64_t put_data_length(int dbnum, const std::string& path, std::int16_t ct
     return total;
 }
 
-std::string SQLPutData_from_file(int dbnum, statement& st, const std::string& path,
-                                 std::int32_t col_size, std::int16_t ctype) {
+std::string put_file_data(int dbnum, statement& st, const std::string& path, std::int32_t col_size,
+                          std::int16_t ctype) {
     SQLHSTMT h = st.handle();
     std::unique_ptr<std::FILE, file_closer> file(std::fopen(path.c_str(), "rb"));
     if (!file) return "Cannot open file " + path + crlf + platform::errno_text(errno);
@@ -164,7 +164,8 @@ std::string SQLPutData_from_file(int dbnum, statement& st, const std::string& pa
             error = SqlErrMsg(dbnum, h, "SQLPutData", true);
             return false;
         }
-        if (rc == SQL_SUCCESS_WITH_INFO && debug_on) SQLDiagRec(dbnum, h, "SQLPutData");
+        if (rc == SQL_SUCCESS_WITH_INFO && debug_on)
+            collect_statement_warnings(dbnum, h, "SQLPutData");
         sent = true;
         return true;
     });

@@ -111,7 +111,7 @@ class statement {
     // of the query and may be cancelled (StepAPI=1 steps there), and SQL
     // text goes to it through the narrow calls (see send_sql).
     bool sqlite_driver = false;
-    // Set before SQLBindCols: on SQLite's driver, whose TEXT columns all
+    // Set before bind_columns: on SQLite's driver, whose TEXT columns all
     // claim 65,536 characters whatever they hold, character columns get a
     // short buffer and a longer value is read again whole (catalog lists,
     // whose values are names as a rule).

@@ -78,7 +78,7 @@ SQLRETURN retry_busy(const std::function<SQLRETURN()>& call, std::chrono::millis
     return rc;
 }
 
-void SQLCleanup(int dbnum, stmt_ptr& stmt, const std::string& caller, bool trace) {
+void finish_statement(int dbnum, stmt_ptr& stmt, const std::string& caller, bool trace) {
     if (trace && debug_on) {
         std::string h =
             stmt ? std::to_string(reinterpret_cast<std::uintptr_t>(stmt->handle())) : "0";

@@ -58,7 +58,7 @@ void wait_step(const wait_ui* ui, cancel_target& target, const std::string& acti
 // Ends a statement: clears query_running and the connection's stmt_active,
 // hides the cancel window, and frees the statement (once: stmt is empty
 // afterwards, so a second call only clears the flags). dbnum 0 does nothing.
-void SQLCleanup(int dbnum, stmt_ptr& stmt, const std::string& caller, bool trace);
+void finish_statement(int dbnum, stmt_ptr& stmt, const std::string& caller, bool trace);
 
 // The first SQLSTATE the driver reports for the statement (5 characters).
 std::string stmt_sqlstate(int dbnum, statement& st);

@@ -20,7 +20,7 @@
 
 #include "core/fixed_options.h"
 #include "options/option_rules.h"
-#include "shell/form_kinds.h"
+#include "window_kit/form_kinds.h"
 
 namespace vyx {
 

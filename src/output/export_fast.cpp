@@ -149,7 +149,7 @@ class fast_export {
         for (;;) {
             SQLRETURN rc = fetch();
             if (stmt_cancelled || rc == SQL_NO_DATA) break;
-            if (rc == SQL_SUCCESS_WITH_INFO) SQLDiagRec(dbnum_, h_, "SQLFetch3");
+            if (rc == SQL_SUCCESS_WITH_INFO) collect_statement_warnings(dbnum_, h_, "SQLFetch3");
             if (!SQL_SUCCEEDED(rc)) {
                 last_err_msg = SqlErrMsg(dbnum_, h_, "SQLFetch3", false);
                 if (sqlstate_is(last_sqlstate, "S1010")) return abort_ending();

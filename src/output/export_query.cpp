@@ -18,13 +18,14 @@ std::string export_query(export_call& call, const std::string& sql) {
     stmt_ptr st;
     std::string text = sql;
     if (call.text.empty()) call.text = sql;
-    std::string err = SQLPrep(dbnum, group, st, text, 0, false, nullptr, false, false, true, false);
+    std::string err =
+        prepare_sql(dbnum, group, st, text, 0, false, nullptr, false, false, true, false);
     int cols = 0;
     bool files = false;
-    if (err.empty()) err = SQLColInfo(dbnum, *st, cols);
+    if (err.empty()) err = describe_result(dbnum, *st, cols);
     if (err.empty())
-        err = SQLBindCols(dbnum, group, *st, cols, "export", col_len_limit, false, files, false,
-                          true);
+        err = bind_columns(dbnum, group, *st, cols, "export", col_len_limit, false, files, false,
+                           true);
     std::string msg;
     if (err.empty()) {
         result_col_count = cols;
@@ -33,7 +34,7 @@ std::string export_query(export_call& call, const std::string& sql) {
     } else {
         msg = last_err_msg = err;
     }
-    SQLCleanup(dbnum, st, "export_query", false);
+    finish_statement(dbnum, st, "export_query", false);
     return msg;
 }
 

@@ -52,14 +52,15 @@ std::string describe_table(int dbnum, const std::string& table, std::vector<fast
     stmt_ptr st;
     std::string sql = "select * from " + table + " where 1=0";
     int group = valid_dbnum(dbnum) ? conns[dbnum].profile_group : 0;
-    std::string err = SQLPrep(dbnum, group, st, sql, 0, false, nullptr, false, false, true, false);
+    std::string err =
+        prepare_sql(dbnum, group, st, sql, 0, false, nullptr, false, false, true, false);
     int n = 0;
-    if (err.empty()) err = SQLColInfo(dbnum, *st, n);
+    if (err.empty()) err = describe_result(dbnum, *st, n);
     for (int i = 1; err.empty() && i <= n; ++i) {
         const result_col& rc = result_cols[static_cast<size_t>(i)];
         cols.push_back({rc.name, rc.sql_type, rc.nullable});
     }
-    SQLCleanup(dbnum, st, "describe_table", false);
+    finish_statement(dbnum, st, "describe_table", false);
     return err;
 }
 

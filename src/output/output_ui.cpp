@@ -2,18 +2,18 @@
 
 #include "exec/exec_hooks.h"
 #include "odbc/odbc_state.h"
-#include "output/dbacopy.h"
-#include "output/dbaoutput.h"
-#include "output/dbasgprint.h"
-#include "shell/forms.h"
-#include "shell/window_utils.h"
+#include "output/copy_options_dialog.h"
+#include "output/export_options_dialog.h"
+#include "output/print_data_window.h"
+#include "window_kit/forms.h"
+#include "window_kit/window_utils.h"
 
 namespace vyx {
 
 void register_output_windows() {
     set_copy_options_dialog(
         [](platform::grid_model& grid, QWidget* owner, bool trim, bool graphics) {
-            dbacopy dlg(grid, owner, trim, graphics);
+            copy_options_dialog dlg(grid, owner, trim, graphics);
             dlg.exec();
         });
     exec_hooks().export_options_window = [](int dbnum, const std::string& sql,

@@ -55,7 +55,7 @@ std::string stmt_source::fetch_to_files(const std::vector<bool>& columns, const 
 }
 
 source_status stmt_source::next(std::vector<export_cell>& cells, std::string& message) {
-    int status = SQLFetchOne(dbnum_, st_, count_, message, ui_, opts_);
+    int status = fetch_next_row(dbnum_, st_, count_, message, ui_, opts_);
     if (status == fetch_end) return source_status::end;
     if (status == fetch_error_row) {
         message = row_values[1];

@@ -15,7 +15,7 @@
 #include "core/text_basics.h"
 #include "exec/query_tables.h"
 #include "explorer/explorer_session.h"
-#include "favorites/mod_fav.h"
+#include "favorites/favorites_store.h"
 #include "odbc/odbc_state.h"
 #include "sqltext/ident_quote.h"
 

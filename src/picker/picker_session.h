@@ -10,7 +10,7 @@
 // favourites view (folders and entries of the connection's favourites
 // file), the in-memory filter over the names held, the marking of objects
 // already in the caller's list, and the OK, Cancel and Copy results. The
-// window (dbanewtab) shows it.
+// window (object_picker_window) shows it.
 //
 // UI thread only.
 #include <array>

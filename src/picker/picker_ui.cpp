@@ -1,13 +1,14 @@
-#include "compare/dbacomp.h"
-#include "compare/dbacomplist.h"
+#include "compare/compare_columns_window.h"
+#include "compare/schema_compare_window.h"
 #include "core/pick_values.h"
-#include "picker/dbanewtab.h"
-#include "shell/forms.h"
+#include "picker/object_picker_window.h"
+#include "window_kit/forms.h"
 
 namespace vyx {
 
 void register_picker_windows() {
-    set_form_factory("dbanewtab", []() -> QWidget* { return new dbanewtab(main_form()); });
+    set_form_factory("dbanewtab",
+                     []() -> QWidget* { return new object_picker_window(main_form()); });
     set_table_picker([](int dbnum, const std::string& title, table_pick& out) {
         picker_request r;
         r.dbnum = dbnum;

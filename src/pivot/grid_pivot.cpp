@@ -17,7 +17,7 @@
 #include "pivot/pivot_numbers.h"
 #include "pivot/pivot_options.h"
 #include "platform/grid_value.h"
-#include "shell/grid_helpers.h"
+#include "window_kit/grid_helpers.h"
 
 namespace vyx {
 

@@ -6,7 +6,7 @@
 #include "core/files.h"
 #include "core/host.h"
 #include "pivot/pivot_options.h"
-#include "shell/grid_helpers.h"
+#include "window_kit/grid_helpers.h"
 
 namespace vyx {
 

@@ -11,16 +11,16 @@
 #include "core/errors.h"
 #include "core/host.h"
 #include "core/state.h"
-#include "datawin/dbadata.h"
+#include "datawin/data_display_window.h"
 #include "odbc/odbc_state.h"
-#include "pivot/dbapiv.h"
 #include "pivot/grid_pivot.h"
+#include "pivot/pivot_columns_dialog.h"
 #include "pivot/pivot_sql.h"
-#include "shell/dbamdi.h"
-#include "shell/form_kinds.h"
-#include "shell/forms.h"
-#include "shell/run_scope.h"
+#include "shell/main_window.h"
 #include "sqltext/query_info.h"
+#include "window_kit/form_kinds.h"
+#include "window_kit/forms.h"
+#include "window_kit/run_scope.h"
 
 namespace vyx {
 
@@ -53,18 +53,18 @@ class esc_watch : public QObject {
     }
 };
 
-dbadata* new_pivot_window(const std::string& caption) {
+data_display_window* new_pivot_window(const std::string& caption) {
     QWidget* w = nullptr;
-    if (dbamdi* m = main_mdi())
+    if (main_window* m = main_mdi())
         w = m->getform(true, "Pivot Results", caption, "Pivot");
     else if (form_factory make = get_form_factory("dbadata"))
         w = make();
-    return qobject_cast<dbadata*>(w);
+    return qobject_cast<data_display_window*>(w);
 }
 
 // The new window's column descriptions from the pivot grid's column tags:
 // a group column is described as its source column, the others as numbers.
-void describe_columns(dbadata& target, dbadata& source) {
+void describe_columns(data_display_window& target, data_display_window& source) {
     const platform::grid_model& g = target.grid();
     target.setcols(static_cast<std::int16_t>(g.col_count()));
     for (std::int32_t c = 1; c <= g.col_count(); ++c) {
@@ -91,24 +91,26 @@ void describe_columns(dbadata& target, dbadata& source) {
     }
 }
 
-void run_pivot(dbadata& w) {
+void run_pivot(data_display_window& w) {
     if (!w.grid().groups().empty()) {
         msgbox("Cannot run the Pivot function when the grouping is used");
         return;
     }
     {
-        dbapiv dialog(w, pivot_source_table(w.query.layout_table, w.query.sql_text), main_form());
+        pivot_columns_dialog dialog(w, pivot_source_table(w.query.layout_table, w.query.sql_text),
+                                    main_form());
         dialog.exec();
     }
     const pivot_options& o = pivot_opts;
     if (!o.accepted || o.pivot_col.empty() || o.group_count == 0) return;
     std::string caption = "Pivot of " + o.pivot_col;
     if (!o.anal_col.empty()) caption += ". Analysis of " + o.anal_col;
-    dbadata* target = new_pivot_window(caption);
+    data_display_window* target = new_pivot_window(caption);
     if (!target) return;
     target->cleanup_lobfiles();
     target->set_qinfo(query_info{});
-    target->setvars(w.dbadata_dbnum, w.dbadata_dbgroup, "0", caption, false, "", true);
+    target->setvars(w.data_display_window_dbnum, w.data_display_window_dbgroup, "0", caption, false,
+                    "", true);
     target->set_pivot();
     target->show_and_focus();
     // Both windows outlive the run: closing one stops it and is put off.
@@ -124,7 +126,7 @@ void run_pivot(dbadata& w) {
 }  // namespace
 
 void register_pivot_command() {
-    set_data_command("pivot", [](dbadata& w) {
+    set_data_command("pivot", [](data_display_window& w) {
         try {
             run_pivot(w);
         } catch (const std::exception& e) {

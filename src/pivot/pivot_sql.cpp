@@ -14,9 +14,9 @@
 #include "pivot/pivot_numbers.h"
 #include "pivot/pivot_options.h"
 #include "platform/grid_value.h"
-#include "shell/grid_helpers.h"
 #include "sqltext/ident_quote.h"
 #include "sqltext/sql_literals.h"
+#include "window_kit/grid_helpers.h"
 
 namespace vyx {
 

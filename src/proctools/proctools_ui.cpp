@@ -4,19 +4,19 @@
 
 #include "connect/connect_hooks.h"
 #include "core/conn_table.h"
-#include "proctools/dbaexpl.h"
-#include "proctools/dbaoraout.h"
-#include "proctools/dbarunproc.h"
+#include "proctools/explain_plan_window.h"
 #include "proctools/proc_run.h"
-#include "shell/dbamdi.h"
-#include "shell/form_kinds.h"
-#include "shell/forms.h"
+#include "proctools/run_procedure_window.h"
+#include "proctools/server_output_window.h"
+#include "shell/main_window.h"
 #include "sqlwin/sqlwin_state.h"
+#include "window_kit/form_kinds.h"
+#include "window_kit/forms.h"
 
 namespace vyx {
 
 void open_run_procedure(const run_proc_request& request) {
-    dbarunproc* w = dbarunproc::instance(true);
+    run_procedure_window* w = run_procedure_window::instance(true);
     w->req = request;
     w->set_proc();
     w->show();
@@ -25,13 +25,14 @@ void open_run_procedure(const run_proc_request& request) {
 }
 
 void open_server_output(int dbnum) {
-    if (dbamdi* m = main_mdi()) m->show_oracle_dbms(dbnum);
+    if (main_window* m = main_mdi()) m->show_oracle_dbms(dbnum);
 }
 
 void register_proctools_windows() {
-    set_form_factory("dbaoraout", []() -> QWidget* { return new dbaoraout(main_form()); });
+    set_form_factory("dbaoraout",
+                     []() -> QWidget* { return new server_output_window(main_form()); });
     sqlwin_hooks().explain_window = [](int dbnum) {
-        dbaexpl w(dbnum, main_form());
+        explain_plan_window w(dbnum, main_form());
         w.exec();
     };
     // A reloaded profile may name another parameter query: look again.

@@ -97,8 +97,8 @@ bool reader_function_exists(int dbnum, status_text* status, const abort_button& 
 }
 
 std::string enable_server_output(int dbnum, bool on) {
-    return SQLExecD(dbnum, on ? "call dbms_output.enable()" : "call dbms_output.disable()", true,
-                    true, false);
+    return execute_direct(dbnum, on ? "call dbms_output.enable()" : "call dbms_output.disable()",
+                          true, true, false);
 }
 
 std::string reader_function_text(int group, const std::string& name) {
@@ -110,9 +110,9 @@ std::string choose_reader_function(int dbnum, const std::string& name, bool crea
     dbms_output_func = to_upper(name);
     std::string msg;
     if (create) {
-        const std::string err =
-            SQLExecD(dbnum, reader_function_text(conns[dbnum].profile_group, dbms_output_func),
-                     true, true, false);
+        const std::string err = execute_direct(
+            dbnum, reader_function_text(conns[dbnum].profile_group, dbms_output_func), true, true,
+            false);
         msg = err.empty() ? "Function " + dbms_output_func + " created successfully"
                           : "Unable to create Function " + dbms_output_func + "\r\n" + err;
     }

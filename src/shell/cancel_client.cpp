@@ -27,7 +27,7 @@ namespace {
 const std::string positions = "Screen Positions";
 const std::string library_name = "libvyxcancel.so";
 
-dbcancel_ref& cancel_object() {
+dbcancel_ref& shared_cancel_object() {
     static dbcancel_ref object;
     return object;
 }
@@ -119,7 +119,7 @@ bool register_shipped_cancel_component() {
 }
 
 void cancel_show() {
-    dbcancel_ref& object = cancel_object();
+    dbcancel_ref& object = shared_cancel_object();
     try {
         object = dbcancel_ref(create_by_progid(dbcancel_progid));
         cancel_task_started = true;
@@ -142,10 +142,10 @@ void cancel_show() {
 }
 
 void cancel_reshow(int dbnum, std::shared_ptr<cancel_target> target, const std::string& sql) {
-    if (!cancel_window_on || !cancel_task_started || !cancel_object()) return;
+    if (!cancel_window_on || !cancel_task_started || !shared_cancel_object()) return;
     if (!valid_dbnum(dbnum))
         throw std::out_of_range("cancel_reshow: connection " + std::to_string(dbnum));
-    const dbcancel_ref& object = cancel_object();
+    const dbcancel_ref& object = shared_cancel_object();
     if (cancel_start_min_changed) {
         object.SetStartMin(cancel_start_min);
         cancel_start_min_changed = false;
@@ -162,12 +162,13 @@ void cancel_reshow(int dbnum, std::shared_ptr<cancel_target> target, const std::
 }
 
 void cancel_hideform() {
-    if (cancel_window_on && cancel_task_started && cancel_object()) cancel_object().HideForm();
+    if (cancel_window_on && cancel_task_started && shared_cancel_object())
+        shared_cancel_object().HideForm();
 }
 
 void cancel_hide() {
     if (!cancel_task_started) return;
-    dbcancel_ref& object = cancel_object();
+    dbcancel_ref& object = shared_cancel_object();
     if (object) {
         Save_Setting(app_name, positions, "canleft", std::to_string(object.getLeft()));
         Save_Setting(app_name, positions, "cantop", std::to_string(object.getTop()));
@@ -177,7 +178,7 @@ void cancel_hide() {
 }
 
 void cancel_set_debug(bool on) {
-    if (cancel_object()) cancel_object().SetDebug(on, debug_file);
+    if (shared_cancel_object()) shared_cancel_object().SetDebug(on, debug_file);
 }
 
 }  // namespace vyx

@@ -1,5 +1,5 @@
 #pragma once
-// The main program's side of the cancel window: creates the DBCancel object
+// The main program's side of the cancel window: creates the cancel_object object
 // of the cancel component (libvyxcancel.so, found through the components
 // file by its ProgID), arms and hides its window around each statement, and
 // ends it, keeping its position in "Screen Positions" (canleft, cantop).

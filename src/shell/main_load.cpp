@@ -13,6 +13,7 @@
 #include "core/text_basics.h"
 #include "platform/system.h"
 #include "shell/shell_state.h"
+#include "window_kit/kit_state.h"
 
 namespace vyx {
 

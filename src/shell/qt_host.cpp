@@ -11,8 +11,8 @@
 
 #include "odbc/odbc_state.h"
 #include "platform/qt_text.h"
-#include "shell/dbaregserv.h"
-#include "shell/forms.h"
+#include "shell/register_components_dialog.h"
+#include "window_kit/forms.h"
 
 namespace vyx {
 namespace {
@@ -166,7 +166,7 @@ bool open_window(const std::string& name, const window_request& request) {
 
 void register_shell_windows() {
     register_window("dbaregserv", [] {
-        dbaregserv dlg(main_form());
+        register_components_dialog dlg(main_form());
         dlg.exec();
     });
 }

@@ -16,19 +16,11 @@ inline bool exit_confirmed = false;
 inline bool cancel_task_started = false;
 // The start-minimised option changed since it was last sent to the cancel object.
 inline bool cancel_start_min_changed = false;
-// Child windows open maximised (Screen Positions/mdimax).
-inline bool mdimax = true;
 // When the program started.
 inline date_time start_time = zero_date();
 
 // The sign-on window's last user id, password, database and data source.
 inline std::string signon_uid, signon_pwd, signon_dbs, signon_dsn;
-
-// The rename dialog's text: the old name in, the new name out.
-inline std::string rename_text;
-
-// The status text of the last grid copy.
-inline std::string copy_status;
 
 void reset_shell_state();
 

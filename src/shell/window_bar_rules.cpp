@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "core/text_basics.h"
-#include "shell/toolbar_lists.h"
+#include "window_kit/toolbar_lists.h"
 
 namespace vyx {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "core/text_basics.h"
 #include "core/utf8.h"
-#include "shell/edit_helpers.h"
 #include "sqlwin/editor_stmt.h"
+#include "window_kit/edit_helpers.h"
 
 namespace vyx {
 namespace {

@@ -6,7 +6,7 @@
 // UI thread only.
 #include <string>
 
-#include "shell/text_editor.h"
+#include "window_kit/text_editor.h"
 
 namespace vyx {
 

@@ -6,7 +6,7 @@
 #include "core/names.h"
 #include "core/text_basics.h"
 #include "core/utf8.h"
-#include "shell/edit_helpers.h"
+#include "window_kit/edit_helpers.h"
 
 namespace vyx {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/text_editor.h"
+#include "window_kit/text_editor.h"
 
 namespace vyx {
 

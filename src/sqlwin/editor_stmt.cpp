@@ -13,10 +13,10 @@
 #include "core/status_text.h"
 #include "core/utf8.h"
 #include "exec/query_files.h"
-#include "shell/edit_helpers.h"
 #include "sqltext/sql_scanner.h"
 #include "sqltext/stmt_splitter.h"
 #include "sqlwin/sqlwin_state.h"
+#include "window_kit/edit_helpers.h"
 
 namespace vyx {
 namespace {

@@ -6,8 +6,8 @@
 // Editor lines and columns count characters. UI thread only.
 #include <string>
 
-#include "shell/text_editor.h"
 #include "sqltext/stmt_splitter.h"
+#include "window_kit/text_editor.h"
 
 namespace vyx {
 

@@ -190,7 +190,7 @@ std::string do_expl(int dbnum, std::string& sql, status_text* status, const abor
         if (templ.empty()) templ = "explain plan set queryno=<queryno> for <sql>";
         explain_id = exp390_qno;
     } else if (type == "E") {
-        std::string err = SQLExecD(dbnum, "set showplan on", false, true, true);
+        std::string err = execute_direct(dbnum, "set showplan on", false, true, true);
         if (!err.empty()) {
             msgbox("Error switching on showplan" + crlf + err, msg_icon::error);
             return "";
@@ -200,7 +200,8 @@ std::string do_expl(int dbnum, std::string& sql, status_text* status, const abor
             msgbox(
                 "Before you can use this feature, you must configure VYX with the name of the "
                 "ACCESS_PLAN and ACCESS_CODE tables to be used");
-            if (sqlwin_hooks().options_window) sqlwin_hooks().options_window(dbnum, "explain");
+            if (sqlwin_hooks().open_options_window)
+                sqlwin_hooks().open_options_window(dbnum, "explain");
             return "";
         }
         const std::string top =
@@ -224,7 +225,7 @@ std::string do_expl(int dbnum, std::string& sql, status_text* status, const abor
     if (templ.find('?') != std::string::npos && !stmt.empty() && stmt[0] == '{')
         msg = run_explain_call(dbnum, stmt, sql, explain_id, plan_table, status, abort);
     else
-        msg = SQLExecD(dbnum, stmt, false, true, true);
+        msg = execute_direct(dbnum, stmt, false, true, true);
     current_host().restore_cursor();
     if (type == "E") {
         const std::string text = clean_explain_text(msg);
@@ -232,7 +233,7 @@ std::string do_expl(int dbnum, std::string& sql, status_text* status, const abor
             hooks().show_text(text, "Explain Plan", false);
         else
             msgbox(text);
-        SQLExecD(dbnum, "set showplan off", false, true, true);
+        execute_direct(dbnum, "set showplan off", false, true, true);
         say(status, "SQL Explained");
         return "";
     }

@@ -17,7 +17,7 @@ std::string table_text(const std::string& table) {
 
 std::string sql_caption(const caption_state& s) {
     std::string caption = "Run SQL";
-    if (s.dbasql_num > 1) caption += " (" + std::to_string(s.dbasql_num) + ")";
+    if (s.sql_window_num > 1) caption += " (" + std::to_string(s.sql_window_num) + ")";
     if (!s.query_table.empty()) {
         caption += " - ";
         caption += s.query_table[0] == '(' ? "(expression)" : shorten_text(s.query_table, 30);

@@ -8,7 +8,7 @@
 namespace vyx {
 
 struct caption_state {
-    int dbasql_num = 1;       // the window's number (1 for the first)
+    int sql_window_num = 1;   // the window's number (1 for the first)
     std::string query_table;  // the current table, "(..." for an expression
     std::string queryname;    // the query file, "" for none
     bool modified = false;    // the editor's text changed since the file was read

@@ -12,7 +12,7 @@
 
 namespace vyx {
 
-// The exchange with the query file window (see dbasave.h), kept for the
+// The exchange with the query file window (see query_files_window.h), kept for the
 // life of the process.
 inline std::string file_path, file_dir, file_name, file_mask, file_list, shared_sql_text;
 inline bool file_ok = false, file_direct = false, file_sorted = false;

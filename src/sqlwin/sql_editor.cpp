@@ -5,9 +5,9 @@
 
 #include "core/startup.h"
 #include "platform/qt_text.h"
-#include "shell/edit_helpers.h"
 #include "sqlwin/editor_keywords.h"
 #include "sqlwin/sql_lexer.h"
+#include "window_kit/edit_helpers.h"
 
 namespace vyx {
 namespace {

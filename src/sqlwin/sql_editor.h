@@ -1,13 +1,13 @@
 #pragma once
 // The SQL editor control: QScintilla behind the program's editor interface
-// (shell/text_editor.h), with the program's SQL colouring (sql_lexer.h).
+// (window_kit/text_editor.h), with the program's SQL colouring (sql_lexer.h).
 // Lines and columns of the interface count characters; the document is
 // UTF-8 with LF line ends (texts given with CR LF or CR are converted).
 //
 // UI thread only.
 #include <Qsci/qsciscintilla.h>
 
-#include "shell/text_editor.h"
+#include "window_kit/text_editor.h"
 
 namespace vyx {
 

@@ -69,7 +69,7 @@ struct sqlwin_services {
     std::function<void(int dbnum, const std::string& table_list, text_editor& editor)> where_dialog;
     // The options window on a page ("explain") for connection dbnum.
     // Empty: nothing.
-    std::function<void(int dbnum, const std::string& page)> options_window;
+    std::function<void(int dbnum, const std::string& page)> open_options_window;
 };
 
 sqlwin_services& sqlwin_hooks();

@@ -3,9 +3,9 @@
 #include "core/splitters.h"
 #include "core/text_basics.h"
 #include "exec/text_lines.h"
-#include "shell/edit_helpers.h"
 #include "sqltext/stmt_splitter.h"
 #include "sqlwin/editor_stmt.h"
+#include "window_kit/edit_helpers.h"
 
 namespace vyx {
 namespace {

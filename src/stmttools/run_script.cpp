@@ -11,11 +11,11 @@
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "exec/query_files.h"
-#include "shell/grid_helpers.h"
-#include "shell/text_editor.h"
 #include "sqltext/stmt_splitter.h"
 #include "sqlwin/editor_stmt.h"
 #include "sqlwin/stmt_collect.h"
+#include "window_kit/grid_helpers.h"
+#include "window_kit/text_editor.h"
 
 namespace vyx {
 namespace {

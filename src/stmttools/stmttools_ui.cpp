@@ -6,25 +6,25 @@
 
 #include "core/state.h"
 #include "exec/exec_hooks.h"
-#include "shell/forms.h"
 #include "shell/qt_host.h"
-#include "shell/run_scope.h"
-#include "sqlwin/dbasql.h"
 #include "sqlwin/sql_editor.h"
+#include "sqlwin/sql_window.h"
 #include "sqlwin/sqlwin_state.h"
-#include "stmttools/dbalog.h"
-#include "stmttools/dbaparameters.h"
-#include "stmttools/dbaparms.h"
+#include "stmttools/query_parameters_window.h"
+#include "stmttools/run_window.h"
+#include "stmttools/user_parameters_window.h"
+#include "window_kit/forms.h"
+#include "window_kit/run_scope.h"
 
 namespace vyx {
 namespace {
 
 // The SQL window handing over: the one whose editor is the source, else
 // the one whose run is in progress.
-dbasql* opening_sql_window(const run_window_request& r) {
-    dbasql* running = nullptr;
+sql_window* opening_sql_window(const run_window_request& r) {
+    sql_window* running = nullptr;
     for (QWidget* f : loaded_forms()) {
-        auto* w = dynamic_cast<dbasql*>(f);
+        auto* w = dynamic_cast<sql_window*>(f);
         if (!w) continue;
         if (r.editor && static_cast<const text_editor*>(w->sv) == r.editor) return w;
         if (!running && run_in_progress(w)) running = w;
@@ -44,18 +44,18 @@ bool load_from_sql_window(const run_window_request& r) {
     o.queryname = r.queryname;
     o.queryname_full = r.queryname_full;
     o.syntax_only = r.syntax_only;
-    dbasql* sql = opening_sql_window(r);
+    sql_window* sql = opening_sql_window(r);
     if (sql) {
         o.progress = &sql->statsql();
         o.progress_abort = [sql](bool on) { sql->set_abort_enabled(on); };
     }
-    dbalog* w = dbalog::instance(true);
+    run_window* w = run_window::instance(true);
     return w->loadgrid(o, sql);
 }
 
 // The Run window in front and active: in the workspace it becomes the
 // active window, so that the SQL window finishing its run does not cover it.
-void bring_run_window_forward(dbalog* w) {
+void bring_run_window_forward(run_window* w) {
     QWidget* frame = form_frame(w);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub && sub->mdiArea())
         sub->mdiArea()->setActiveSubWindow(sub);
@@ -65,7 +65,7 @@ void bring_run_window_forward(dbalog* w) {
 }
 
 void show_run_window() {
-    dbalog* w = dbalog::instance(false);
+    run_window* w = run_window::instance(false);
     if (!w) return;
     form_frame(w)->show();
     w->show();
@@ -80,10 +80,10 @@ void register_stmttools_windows() {
     sqlwin_hooks().run_window_show = show_run_window;
     exec_hooks().parms_dialog = [](int dbnum, bool from_run) {
         if (batch_mode) return false;
-        return dbaparms::ask(dbnum, from_run);
+        return query_parameters_window::ask(dbnum, from_run);
     };
     register_window("dbaparameters", [] {
-        dbaparameters dlg(main_form());
+        user_parameters_window dlg(main_form());
         dlg.exec();
     });
 }

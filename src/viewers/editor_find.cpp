@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "core/utf8.h"
-#include "shell/text_editor.h"
+#include "window_kit/text_editor.h"
 
 namespace vyx {
 

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <string>
 
-#include "shell/forms.h"
+#include "window_kit/forms.h"
 
 namespace vyx {
 

@@ -7,27 +7,27 @@
 #include "core/host.h"
 #include "loader/load_run.h"
 #include "platform/qt_text.h"
-#include "shell/form_kinds.h"
-#include "shell/forms.h"
-#include "shell/window_utils.h"
-#include "viewers/dbafind.h"
-#include "viewers/dbamsgbox.h"
-#include "viewers/dbavals.h"
+#include "viewers/extended_values_dialog.h"
+#include "viewers/find_replace_window.h"
+#include "viewers/value_viewer_window.h"
 #include "viewers/view_as_run.h"
+#include "window_kit/form_kinds.h"
+#include "window_kit/forms.h"
+#include "window_kit/window_utils.h"
 
 namespace vyx {
 
 void register_viewer_windows() {
     install_vals_dialog();
     set_msgbox_viewer([](const viewer_request& r) {
-        dbamsgbox w(r, main_form());
+        value_viewer_window w(r, main_form());
         w.exec();
     });
     hooks().show_text = [](const std::string& text, const std::string& caption, bool fixed) {
         std::string t = text;
         show_msgbox(t, nullptr, caption, true, true, false, false, nullptr, false, 0, fixed, 0);
     };
-    set_form_factory("dbafind", []() -> QWidget* { return new dbafind(main_form()); });
+    set_form_factory("dbafind", []() -> QWidget* { return new find_replace_window(main_form()); });
     // A load that creates its target shows the CREATE TABLE first; Cancel
     // ends the load before anything is created.
     loader_hooks().review_create_table = [](std::string& text) {

@@ -4,10 +4,10 @@
 // list the caller owns, and the results of a run accepted row by row.
 #include <gtest/gtest.h>
 
-#include "adm_fixture.h"
-#include "admin/adm_object.h"
-#include "admin/adm_values.h"
+#include "admin/admin_object_model.h"
 #include "admin/admin_table.h"
+#include "admin/admin_values.h"
+#include "admin_fixture.h"
 #include "admin_table_fixture.h"
 #include "core/conn_table.h"
 #include "platform/grid_model.h"

@@ -11,7 +11,7 @@
 #include "platform/grid_model.h"
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
-#include "stmttools/dbalog.h"
+#include "stmttools/run_window.h"
 
 namespace vyx::test {
 
@@ -65,7 +65,7 @@ inline void click_cell(platform::grid_widget* grid, int row, int col) {
 // Lets the Run window finish its statements and closes it, which hands the
 // results back to the window that opened it.
 inline void finish_run() {
-    dbalog* log = dbalog::instance(false);
+    run_window* log = run_window::instance(false);
     ASSERT_TRUE(log);
     for (int i = 0; i < 500 && log->script().running; ++i) QApplication::processEvents();
     log->close();

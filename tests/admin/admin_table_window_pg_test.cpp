@@ -18,17 +18,17 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
-#include "adm_fixture.h"
-#include "admin/adm_dispatch.h"
-#include "admin/adm_object.h"
+#include "admin/admin_object_model.h"
 #include "admin/admin_table.h"
 #include "admin/admin_table_window.h"
+#include "admin/admin_window_open.h"
+#include "admin_fixture.h"
 #include "admin_table_ui_fixture.h"
 #include "core/conn_table.h"
 #include "core/host.h"
 #include "core/text_basics.h"
-#include "explorer/dbatab.h"
 #include "explorer/explorer_commands.h"
+#include "explorer/explorer_window.h"
 #include "odbc/parameters.h"
 #include "odbc/prepare.h"
 #include "platform/grid_model.h"
@@ -36,9 +36,9 @@
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "profile_walk.h"
-#include "shell/window_utils.h"
 #include "sqltext/type_list.h"
-#include "stmttools/dbalog.h"
+#include "stmttools/run_window.h"
+#include "window_kit/window_utils.h"
 
 namespace vyx {
 namespace {
@@ -57,7 +57,7 @@ const char* const table_setup[] = {
     "adm_w.touch()",
 };
 
-class admtab_pg : public test::admin_db_test {
+class admin_table_window_pg : public test::admin_db_test {
   protected:
     bool start() {
         if (!start_pg_admin(table_setup)) return false;
@@ -67,15 +67,16 @@ class admtab_pg : public test::admin_db_test {
     }
     void TearDown() override {
         for (auto& w : windows) delete w;
-        if (dbalog* log = dbalog::instance(false)) delete log;
+        if (run_window* log = run_window::instance(false)) delete log;
         set_adm_object_picker(nullptr);
         set_msgbox_viewer(nullptr);
-        if (conn_in_use(1)) SQLExecD(1, "drop schema if exists adm_w cascade", false, false, false);
+        if (conn_in_use(1))
+            execute_direct(1, "drop schema if exists adm_w cascade", false, false, false);
         admin_db_test::TearDown();
     }
-    admtab* open_window(const std::string& key, const std::string& caption, const std::string& mode,
-                        const std::string& table) {
-        auto* w = new admtab;
+    admin_table_window* open_window(const std::string& key, const std::string& caption,
+                                    const std::string& mode, const std::string& table) {
+        auto* w = new admin_table_window;
         windows.push_back(w);
         adm_pass_values pass;
         pass[0] = "adm_w";
@@ -97,12 +98,12 @@ class admtab_pg : public test::admin_db_test {
     }
 
     std::vector<std::string> shown;
-    std::vector<admtab*> windows;
+    std::vector<admin_table_window*> windows;
 };
 
-TEST_F(admtab_pg, create_runs_and_the_table_exists) {
+TEST_F(admin_table_window_pg, create_runs_and_the_table_exists) {
     if (!start()) GTEST_SKIP() << "no PostgreSQL server";
-    admtab* w = open_window("sql", "Create Table", "new", "");
+    admin_table_window* w = open_window("sql", "Create Table", "new", "");
     dynamic_cast<QLineEdit*>(w->control(w->object()->Name_Parmno))->setText("made");
     platform::grid_widget* cols = w->column_grid(0);
     const int type = test::col_of(cols, "Type");
@@ -121,10 +122,10 @@ TEST_F(admtab_pg, create_runs_and_the_table_exists) {
 }
 
 // Tab and Shift+Tab move between the column grid's cells; the window stays.
-TEST_F(admtab_pg, tab_moves_between_cells_and_keeps_the_window) {
+TEST_F(admin_table_window_pg, tab_moves_between_cells_and_keeps_the_window) {
     if (!start()) GTEST_SKIP() << "no PostgreSQL server";
-    admtab* w = open_window("sql", "Create Table", "new", "");
-    QPointer<admtab> alive(w);
+    admin_table_window* w = open_window("sql", "Create Table", "new", "");
+    QPointer<admin_table_window> alive(w);
     QWidget* top = w->window();
     top->show();
     top->activateWindow();
@@ -160,11 +161,11 @@ TEST_F(admtab_pg, tab_moves_between_cells_and_keeps_the_window) {
 // Every cell entered with the mouse (click, type, click the next) stays
 // in its own column, and the preview has each column whole; a name that
 // needs quotes gets them, a plain one none.
-TEST_F(admtab_pg, cells_entered_with_the_mouse_keep_their_columns) {
+TEST_F(admin_table_window_pg, cells_entered_with_the_mouse_keep_their_columns) {
     if (!start()) GTEST_SKIP() << "no PostgreSQL server";
     for (const char* table : {"gui_made", "Gui Made"}) {
         SCOPED_TRACE(table);
-        admtab* w = open_window("sql", "Create Table", "new", "");
+        admin_table_window* w = open_window("sql", "Create Table", "new", "");
         QWidget* top = w->window();
         top->show();
         top->activateWindow();
@@ -204,9 +205,9 @@ TEST_F(admtab_pg, cells_entered_with_the_mouse_keep_their_columns) {
 
 // Create Table opened with a table selected: the new table takes the
 // selected schema but not the selected table's name.
-TEST_F(admtab_pg, create_starts_with_an_empty_name) {
+TEST_F(admin_table_window_pg, create_starts_with_an_empty_name) {
     if (!start()) GTEST_SKIP() << "no PostgreSQL server";
-    admtab* w = open_window("sql", "Create Table", "new", "items");
+    admin_table_window* w = open_window("sql", "Create Table", "new", "items");
     EXPECT_EQ(dynamic_cast<QLineEdit*>(w->control(w->object()->Name_Parmno))->text(), "");
     EXPECT_EQ(w->object()->Tname, "");
     auto* schema = w->control(w->object()->Schema_Parmno);
@@ -226,9 +227,9 @@ TEST_F(admtab_pg, create_starts_with_an_empty_name) {
 }
 
 // The frozen name column stays in its pane whichever cell is current.
-TEST_F(admtab_pg, the_name_column_stays_in_view) {
+TEST_F(admin_table_window_pg, the_name_column_stays_in_view) {
     if (!start()) GTEST_SKIP() << "no PostgreSQL server";
-    admtab* w = open_window("sql", "Create Table", "new", "");
+    admin_table_window* w = open_window("sql", "Create Table", "new", "");
     platform::grid_widget* cols = w->column_grid(0);
     const int type = test::col_of(cols, "Type");
     test::edit_cell(cols, 1, 1, "amount");
@@ -251,9 +252,9 @@ TEST_F(admtab_pg, the_name_column_stays_in_view) {
 
 // Several statements run in the Run window; when the server refuses one,
 // its message shows where Run was pressed.
-TEST_F(admtab_pg, a_failed_run_says_why_in_the_window) {
+TEST_F(admin_table_window_pg, a_failed_run_says_why_in_the_window) {
     if (!start()) GTEST_SKIP() << "no PostgreSQL server";
-    admtab* w = open_window("sql", "Create Table", "new", "");
+    admin_table_window* w = open_window("sql", "Create Table", "new", "");
     dynamic_cast<QLineEdit*>(w->control(w->object()->Name_Parmno))->setText("refused");
     const int comment = adm_find_parm(w->object(), "comment", 0);
     ASSERT_GT(comment, 0);
@@ -273,9 +274,9 @@ TEST_F(admtab_pg, a_failed_run_says_why_in_the_window) {
     EXPECT_EQ(column(1, "select count(*) from pg_class where relname = 'refused'"), "0");
 }
 
-TEST_F(admtab_pg, alter_accepts_what_ran_and_keeps_what_failed) {
+TEST_F(admin_table_window_pg, alter_accepts_what_ran_and_keeps_what_failed) {
     if (!start()) GTEST_SKIP() << "no PostgreSQL server";
-    admtab* w = open_window("table", "Alter Table", "alt", "items");
+    admin_table_window* w = open_window("table", "Alter Table", "alt", "items");
     admobj* o = w->object();
     platform::grid_widget* cols = w->column_grid(0);
     const int type = test::col_of(cols, "Type"), dflt = test::col_of(cols, "Default");
@@ -321,7 +322,7 @@ TEST_F(admtab_pg, alter_accepts_what_ran_and_keeps_what_failed) {
 // Properties and Alter on the admin toolbar and in the object's menu; Alter
 // opens the table window on the table with its columns. Database Properties
 // names the DBMS type.
-TEST_F(admtab_pg, the_explorer_offers_alter_for_a_table) {
+TEST_F(admin_table_window_pg, the_explorer_offers_alter_for_a_table) {
     const std::string pg = test::pg_connection_string();
     if (pg.empty()) GTEST_SKIP() << "no PostgreSQL server";
     ASSERT_EQ(test::sign_on_with_profile(1, pg, "pgtest"), "");
@@ -339,7 +340,7 @@ TEST_F(admtab_pg, the_explorer_offers_alter_for_a_table) {
         }
     }
 
-    QPointer<dbatab> ex = new dbatab(1);
+    QPointer<explorer_window> ex = new explorer_window(1);
     ex->resize(1200, 700);
     ex->Form_Load();
     ex->show();
@@ -370,9 +371,9 @@ TEST_F(admtab_pg, the_explorer_offers_alter_for_a_table) {
     ASSERT_TRUE(alter);
     alter->trigger();
     QApplication::processEvents();
-    admtab* w = nullptr;
+    admin_table_window* w = nullptr;
     for (QWidget* t : QApplication::topLevelWidgets())
-        if (auto* a = qobject_cast<admtab*>(t); a && a->isVisible()) w = a;
+        if (auto* a = qobject_cast<admin_table_window*>(t); a && a->isVisible()) w = a;
     ASSERT_TRUE(w);
     EXPECT_EQ(w->mode(), "alt");
     EXPECT_EQ(w->object()->Tname, "items");
@@ -383,9 +384,9 @@ TEST_F(admtab_pg, the_explorer_offers_alter_for_a_table) {
     QApplication::processEvents();
 }
 
-TEST_F(admtab_pg, related_tabs_list_what_hangs_on_the_table) {
+TEST_F(admin_table_window_pg, related_tabs_list_what_hangs_on_the_table) {
     if (!start()) GTEST_SKIP() << "no PostgreSQL server";
-    admtab* w = open_window("table", "Properties", "prop", "items");
+    admin_table_window* w = open_window("table", "Properties", "prop", "items");
     QTabWidget* tabs = w->tabs();
     for (int tab : {3, 4, 5, 6, 7, 9}) {
         ASSERT_TRUE(tabs->isTabVisible(tab)) << tab;
@@ -395,9 +396,9 @@ TEST_F(admtab_pg, related_tabs_list_what_hangs_on_the_table) {
     }
 }
 
-TEST_F(admtab_pg, redefine_drops_and_creates_with_related_objects) {
+TEST_F(admin_table_window_pg, redefine_drops_and_creates_with_related_objects) {
     if (!start()) GTEST_SKIP() << "no PostgreSQL server";
-    admtab* w = open_window("table", "Redefine Table", "redef", "items");
+    admin_table_window* w = open_window("table", "Redefine Table", "redef", "items");
     w->preview();
     ASSERT_EQ(shown.size(), 1u);
     const std::string& s = shown[0];
@@ -410,7 +411,7 @@ TEST_F(admtab_pg, redefine_drops_and_creates_with_related_objects) {
         EXPECT_NE(s.find(related, create), std::string::npos) << related << "\n" << s;
 }
 
-TEST_F(admtab_pg, copy_from_sqlite_translates_the_types) {
+TEST_F(admin_table_window_pg, copy_from_sqlite_translates_the_types) {
     if (!start()) GTEST_SKIP() << "no PostgreSQL server";
     connect_sqlite(2, "lite");
     exec(2, "create table src (num integer, label varchar(30))");
@@ -421,7 +422,7 @@ TEST_F(admtab_pg, copy_from_sqlite_translates_the_types) {
         p.name = "src";
         return true;
     });
-    admtab* w = open_window("sql", "Create Table", "new", "");
+    admin_table_window* w = open_window("sql", "Create Table", "new", "");
     dynamic_cast<QLineEdit*>(w->control(w->object()->Name_Parmno))->setText("copied");
     host_.answers.push_back(msg_answer::no);
     w->select_or_copy();
@@ -434,7 +435,7 @@ TEST_F(admtab_pg, copy_from_sqlite_translates_the_types) {
     EXPECT_EQ(w->object()->Tname, "copied");
 }
 
-TEST_F(admtab_pg, copy_from_the_same_connection_warns_of_duplicate_related_objects) {
+TEST_F(admin_table_window_pg, copy_from_the_same_connection_warns_of_duplicate_related_objects) {
     if (!start()) GTEST_SKIP() << "no PostgreSQL server";
     set_adm_object_picker([](adm_pick& p) {
         p.picked_dbnum = 1;
@@ -442,7 +443,7 @@ TEST_F(admtab_pg, copy_from_the_same_connection_warns_of_duplicate_related_objec
         p.name = "items";
         return true;
     });
-    admtab* w = open_window("sql", "Create Table", "new", "");
+    admin_table_window* w = open_window("sql", "Create Table", "new", "");
     dynamic_cast<QLineEdit*>(w->control(w->object()->Name_Parmno))->setText("copied");
     host_.answers.push_back(msg_answer::yes);
     w->select_or_copy();
@@ -454,7 +455,7 @@ TEST_F(admtab_pg, copy_from_the_same_connection_warns_of_duplicate_related_objec
         << m;
 
     // Without the related objects there is nothing to warn of.
-    admtab* again = open_window("sql", "Create Table", "new", "");
+    admin_table_window* again = open_window("sql", "Create Table", "new", "");
     host_.answers.push_back(msg_answer::no);
     again->select_or_copy();
     EXPECT_EQ(messages().back(), "Do you want to copy Indexes, Keys and other related objects?");

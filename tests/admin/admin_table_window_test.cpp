@@ -19,11 +19,11 @@
 #include <algorithm>
 #include <fstream>
 
-#include "adm_fixture.h"
-#include "admin/adm_object.h"
-#include "admin/adm_tables.h"
+#include "admin/admin_definitions.h"
+#include "admin/admin_object_model.h"
 #include "admin/admin_table.h"
 #include "admin/admin_table_window.h"
+#include "admin_fixture.h"
 #include "admin_table_ui_fixture.h"
 #include "core/conn_table.h"
 #include "core/host.h"
@@ -31,15 +31,15 @@
 #include "platform/grid_model.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
-#include "shell/shared_menus.h"
-#include "shell/window_utils.h"
-#include "stmttools/dbalog.h"
-#include "viewers/dbatxtdetail.h"
+#include "stmttools/run_window.h"
+#include "viewers/text_detail_dialog.h"
+#include "window_kit/shared_menus.h"
+#include "window_kit/window_utils.h"
 
 namespace vyx {
 namespace {
 
-class admtab_window : public test::admin_db_test {
+class admin_table_ui : public test::admin_db_test {
   protected:
     void SetUp() override {
         admin_db_test::SetUp();
@@ -50,14 +50,14 @@ class admtab_window : public test::admin_db_test {
     void TearDown() override {
         for (auto& w : windows) delete w;
         windows.clear();
-        if (dbalog* log = dbalog::instance(false)) delete log;
+        if (run_window* log = run_window::instance(false)) delete log;
         set_adm_object_picker(nullptr);
         set_msgbox_viewer(nullptr);
         admin_db_test::TearDown();
     }
-    admtab* open_window(const std::string& caption, const std::string& mode,
-                        const std::string& table) {
-        auto* w = new admtab;
+    admin_table_window* open_window(const std::string& caption, const std::string& mode,
+                                    const std::string& table) {
+        auto* w = new admin_table_window;
         windows.push_back(w);
         adm_pass_values pass;
         pass[1] = table;
@@ -68,12 +68,12 @@ class admtab_window : public test::admin_db_test {
         return w;
     }
     std::vector<std::string> shown;
-    std::vector<admtab*> windows;
+    std::vector<admin_table_window*> windows;
 };
 
 // In the workspace the window's menus show on the main window's one bar.
-TEST_F(admtab_window, its_menus_join_the_main_window_bar) {
-    admtab* w = open_window("Create Table", "new", "");
+TEST_F(admin_table_ui, its_menus_join_the_main_window_bar) {
+    admin_table_window* w = open_window("Create Table", "new", "");
     QMainWindow frame;
     frame.menuBar()->addMenu("&File");
     auto* menus = new shared_menu_bar(&frame);
@@ -89,8 +89,8 @@ TEST_F(admtab_window, its_menus_join_the_main_window_bar) {
     EXPECT_FALSE(w->menuBar()->isVisible());
 }
 
-TEST_F(admtab_window, create_checks_previews_and_runs) {
-    admtab* w = open_window("Create Table", "new", "");
+TEST_F(admin_table_ui, create_checks_previews_and_runs) {
+    admin_table_window* w = open_window("Create Table", "new", "");
     admobj* o = w->object();
     ASSERT_TRUE(o);
     EXPECT_EQ(w->button("Copy from"), nullptr);  // the label is no button
@@ -129,8 +129,8 @@ TEST_F(admtab_window, create_checks_previews_and_runs) {
     EXPECT_EQ(column(1, "select name from pragma_table_info('made')"), "id|name");
 }
 
-TEST_F(admtab_window, run_shows_what_was_not_previewed) {
-    admtab* w = open_window("Create Table", "new", "");
+TEST_F(admin_table_ui, run_shows_what_was_not_previewed) {
+    admin_table_window* w = open_window("Create Table", "new", "");
     dynamic_cast<QLineEdit*>(w->control(w->object()->Name_Parmno))->setText("t2");
     platform::grid_widget* cols = w->column_grid(0);
     test::edit_cell(cols, 1, 1, "a");
@@ -142,8 +142,8 @@ TEST_F(admtab_window, run_shows_what_was_not_previewed) {
     EXPECT_EQ(column(1, "select count(*) from sqlite_master where name = 't2'"), "0");
 }
 
-TEST_F(admtab_window, alter_marks_runs_and_accepts) {
-    admtab* w = open_window("Alter Table", "alt", "emp");
+TEST_F(admin_table_ui, alter_marks_runs_and_accepts) {
+    admin_table_window* w = open_window("Alter Table", "alt", "emp");
     platform::grid_widget* cols = w->column_grid(0);
     ASSERT_EQ(cols->model().row_count(), 4);  // three columns and the new-row line
     EXPECT_FALSE(w->change_names_enabled());
@@ -163,8 +163,8 @@ TEST_F(admtab_window, alter_marks_runs_and_accepts) {
     EXPECT_EQ(messages().back(), "You haven't made any changes");
 }
 
-TEST_F(admtab_window, several_statements_go_through_the_run_window) {
-    admtab* w = open_window("Alter Table", "alt", "emp");
+TEST_F(admin_table_ui, several_statements_go_through_the_run_window) {
+    admin_table_window* w = open_window("Alter Table", "alt", "emp");
     platform::grid_widget* cols = w->column_grid(0);
     test::edit_cell(cols, 4, 1, "x1");
     test::edit_cell(cols, 4, test::col_of(cols, "Type"), "INTEGER");
@@ -172,7 +172,7 @@ TEST_F(admtab_window, several_statements_go_through_the_run_window) {
     test::edit_cell(cols, 5, test::col_of(cols, "Type"), "INTEGER");
     host_.answers.push_back(msg_answer::yes);  // not previewed: shown, then run
     w->run();
-    dbalog* log = dbalog::instance(false);
+    run_window* log = run_window::instance(false);
     ASSERT_TRUE(log);
     for (int i = 0; i < 200 && log->script().running; ++i) QApplication::processEvents();
     EXPECT_EQ(column(1, "select count(*) from pragma_table_info('emp')"), "5");
@@ -184,8 +184,8 @@ TEST_F(admtab_window, several_statements_go_through_the_run_window) {
     QApplication::processEvents();
 }
 
-TEST_F(admtab_window, properties_show_everything_locked) {
-    admtab* w = open_window("Properties", "prop", "emp");
+TEST_F(admin_table_ui, properties_show_everything_locked) {
+    admin_table_window* w = open_window("Properties", "prop", "emp");
     EXPECT_EQ(messages(), std::vector<std::string>{});
     EXPECT_EQ(w->button("Run "), nullptr);
     EXPECT_EQ(w->button("Preview SQL"), nullptr);
@@ -201,8 +201,8 @@ TEST_F(admtab_window, properties_show_everything_locked) {
     EXPECT_EQ(w->list_grid(4)->model().row_count(), 1);
 }
 
-TEST_F(admtab_window, related_rows_delete_and_undelete) {
-    admtab* w = open_window("Alter Table", "alt", "emp");
+TEST_F(admin_table_ui, related_rows_delete_and_undelete) {
+    admin_table_window* w = open_window("Alter Table", "alt", "emp");
     w->tabs()->setCurrentIndex(4);
     platform::grid_model& list = w->list_grid(4)->model();
     ASSERT_EQ(list.row_count(), 1);
@@ -220,8 +220,8 @@ TEST_F(admtab_window, related_rows_delete_and_undelete) {
     EXPECT_FALSE(del->isVisibleTo(w));
 }
 
-TEST_F(admtab_window, redefine_warns_and_drops_then_creates) {
-    admtab* w = open_window("Redefine Table", "redef", "emp");
+TEST_F(admin_table_ui, redefine_warns_and_drops_then_creates) {
+    admin_table_window* w = open_window("Redefine Table", "redef", "emp");
     const auto said = messages();
     EXPECT_EQ(std::count_if(said.begin(), said.end(),
                             [](const std::string& m) {
@@ -240,8 +240,8 @@ TEST_F(admtab_window, redefine_warns_and_drops_then_creates) {
     EXPECT_NE(s.find("create index emp_name on emp (ename)"), std::string::npos) << s;
 }
 
-TEST_F(admtab_window, change_names_in_create_only) {
-    admtab* w = open_window("Create Table", "new", "");
+TEST_F(admin_table_ui, change_names_in_create_only) {
+    admin_table_window* w = open_window("Create Table", "new", "");
     auto* name = dynamic_cast<QLineEdit*>(w->control(w->object()->Name_Parmno));
     name->setText("OrderDate");
     test::edit_cell(w->column_grid(0), 1, 1, "unitPrice");
@@ -249,12 +249,12 @@ TEST_F(admtab_window, change_names_in_create_only) {
     EXPECT_EQ(from_q(name->text()), "ORDER_DATE");
     EXPECT_EQ(w->object()->Tname, "ORDER_DATE");
     EXPECT_EQ(w->column_grid(0)->model().cell(1, 1), "UNIT_PRICE");
-    admtab* a = open_window("Alter Table", "alt", "emp");
+    admin_table_window* a = open_window("Alter Table", "alt", "emp");
     a->change_names(2);
     EXPECT_EQ(a->object()->Tname, "emp");
 }
 
-TEST_F(admtab_window, select_in_alter_stays_on_the_window_connection) {
+TEST_F(admin_table_ui, select_in_alter_stays_on_the_window_connection) {
     connect_sqlite(2, "other");
     exec(2, "create table emp (other_col integer)");
     bool offered_other = true;
@@ -264,14 +264,14 @@ TEST_F(admtab_window, select_in_alter_stays_on_the_window_connection) {
         p.name = "emp";
         return true;
     });
-    admtab* w = open_window("Alter Table", "alt", "dept");
+    admin_table_window* w = open_window("Alter Table", "alt", "dept");
     w->select_or_copy();
     EXPECT_FALSE(offered_other);
     EXPECT_EQ(w->column_grid(0)->model().cell(1, 1), "emp_id");
 }
 
-TEST_F(admtab_window, closing_with_uncommitted_rows_asks) {
-    admtab* w = open_window("Alter Table", "alt", "emp");
+TEST_F(admin_table_ui, closing_with_uncommitted_rows_asks) {
+    admin_table_window* w = open_window("Alter Table", "alt", "emp");
     w->show();
     conns[1].txn_mode = true;
     conns[1].txn_rows = 2;
@@ -283,7 +283,7 @@ TEST_F(admtab_window, closing_with_uncommitted_rows_asks) {
     EXPECT_TRUE(w->close());
 }
 
-TEST_F(admtab_window, delete_column_acts_on_the_grid_whose_row_set_it) {
+TEST_F(admin_table_ui, delete_column_acts_on_the_grid_whose_row_set_it) {
     // A table with partition columns: the button follows the grid whose
     // row was last current, and deletes that grid's row.
     const std::string path = std::string(::testing::TempDir()) + "/ptable_adm.cfg";
@@ -303,7 +303,7 @@ TEST_F(admtab_window, delete_column_acts_on_the_grid_whose_row_set_it) {
              "action;sql;Create Partitioned Table;tab;new;;ptable;obj=ptable;mode=new;\r\n";
     }
     ASSERT_EQ(adm_load_info(conns[1].profile_group, path, 1, true), "");
-    auto* w = new admtab;
+    auto* w = new admin_table_window;
     windows.push_back(w);
     adm_pass_values pass;
     ASSERT_TRUE(w->setvars(conns[1].profile_group, 1, action(1, "sql", "Create Partitioned Table"),
@@ -327,10 +327,10 @@ TEST_F(admtab_window, delete_column_acts_on_the_grid_whose_row_set_it) {
 // windows open, the focused parameter's description in the status line, a
 // status text over 40 characters shown in the viewer on a click, and a
 // text box's Detail dialog whose OK puts the edited text in as an edit.
-TEST_F(admtab_window, description_status_viewer_and_detail_dialog) {
+TEST_F(admin_table_ui, description_status_viewer_and_detail_dialog) {
     adm_tables(conns[1].profile_group).uses_default_file = true;
     host_.transcript.clear();
-    admtab* w = open_window("Create Table", "new", "");
+    admin_table_window* w = open_window("Create Table", "new", "");
     open_window("Create Table", "new", "");
     int warnings = 0;
     for (const std::string& m : messages())
@@ -358,7 +358,7 @@ TEST_F(admtab_window, description_status_viewer_and_detail_dialog) {
     }
 
     QTimer::singleShot(0, [] {
-        auto* d = qobject_cast<dbatxtdetail*>(QApplication::activeModalWidget());
+        auto* d = qobject_cast<text_detail_dialog*>(QApplication::activeModalWidget());
         ASSERT_TRUE(d);
         d->txtvalue->setPlainText("detail_t");
         d->comok->click();

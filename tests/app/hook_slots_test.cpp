@@ -18,7 +18,7 @@
 #include "odbc/odbc_hooks.h"
 #include "qbuilder/qb_hooks.h"
 #include "script/script_hooks.h"
-#include "shell/dbamdi.h"
+#include "shell/main_window.h"
 #include "shell/qt_host.h"
 #include "sqlwin/sqlwin_state.h"
 #include "support/test_env.h"
@@ -133,7 +133,7 @@ std::vector<slot> every_slot() {
         VYX_SLOT(sqlwin_hooks(), explain_window),
         VYX_SLOT(sqlwin_hooks(), search_table),
         VYX_SLOT(sqlwin_hooks(), where_dialog),
-        VYX_SLOT(sqlwin_hooks(), options_window),
+        VYX_SLOT(sqlwin_hooks(), open_options_window),
         VYX_SLOT(admin_hooks(), sql_actions),
         VYX_SLOT(admin_hooks(), get_oneparm),
         VYX_SLOT(admin_hooks(), show_object),
@@ -152,7 +152,7 @@ TEST_F(program_wiring, every_hook_slot_is_set_once_the_program_is_assembled) {
     qt_host host;
     scoped_host installed(host);
     register_program_windows();
-    dbamdi main_window;
+    main_window main_window;
     host.set_parent(&main_window);
 
     std::vector<std::string> empty;

@@ -111,7 +111,7 @@ void expect_debug_line(const std::string& line, const std::string& name_and_item
     EXPECT_EQ(line.substr(line.find(';') + 1), name_and_items);
 }
 
-// A DBCancel object armed for one statement through a fake target.
+// A cancel_object object armed for one statement through a fake target.
 struct armed_statement {
     dbcancel_ref obj = create();
     fake_target stmt;

@@ -61,7 +61,7 @@ void catalog_test::exec(int dbnum, const std::string& sql) {
     int n = split_simple(sql, ";", 1000, parts, true);
     for (int i = 1; i <= n; ++i) {
         if (trim(parts[static_cast<size_t>(i)]).empty()) continue;
-        ASSERT_EQ(SQLExecD(dbnum, parts[static_cast<size_t>(i)], false, false, false), "")
+        ASSERT_EQ(execute_direct(dbnum, parts[static_cast<size_t>(i)], false, false, false), "")
             << parts[static_cast<size_t>(i)];
     }
 }

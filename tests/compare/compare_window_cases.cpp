@@ -11,14 +11,14 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "compare/compare_columns_window.h"
 #include "compare/compschema.h"
-#include "compare/dbacomp.h"
-#include "compare/dbacomplist.h"
+#include "compare/schema_compare_window.h"
 #include "compare_fixture.h"
-#include "explorer/dbatab.h"
+#include "explorer/explorer_window.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
-#include "shell/window_utils.h"
+#include "window_kit/window_utils.h"
 
 namespace vyx::test {
 namespace {
@@ -37,15 +37,15 @@ class compare_windows : public compare_fixture {
         scomp_schema2 = db.schema2;
     }
     void TearDown() override {
-        if (dbacomplist* w = current_dbacomplist()) delete w;
-        if (dbacomp* c = current_dbacomp()) delete c;
+        if (schema_compare_window* w = current_schema_compare_window()) delete w;
+        if (compare_columns_window* c = current_compare_columns_window()) delete c;
         compare_fixture::TearDown();
     }
-    static platform::grid_model& grid(dbacomplist* w) { return w->sgcomp->model(); }
+    static platform::grid_model& grid(schema_compare_window* w) { return w->sgcomp->model(); }
 };
 
 TEST_F(compare_windows, do_compare_fills_the_grid_and_steps_through_column_compares) {
-    dbacomplist* w = show_dbacomplist();
+    schema_compare_window* w = show_schema_compare_window();
     w->optfull->setChecked(true);
     w->optcolname->setChecked(true);
     w->comdoit->click();
@@ -63,7 +63,7 @@ TEST_F(compare_windows, do_compare_fills_the_grid_and_steps_through_column_compa
     g.set_current(2, 1);
     ASSERT_TRUE(w->comthis->isEnabled());
     w->comthis->click();
-    dbacomp* c = current_dbacomp();
+    compare_columns_window* c = current_compare_columns_window();
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->optby1->isChecked(), true);
     EXPECT_EQ(from_q(c->lblinfo1->text()), "2 cols");
@@ -88,7 +88,7 @@ TEST_F(compare_windows, do_compare_fills_the_grid_and_steps_through_column_compa
 }
 
 TEST_F(compare_windows, the_generated_statement_writes_the_same_report) {
-    dbacomplist* w = show_dbacomplist();
+    schema_compare_window* w = show_schema_compare_window();
     w->optfull->setChecked(true);
     w->optfile->setChecked(true);
     const std::string window_report = dir_.file("window.txt");
@@ -118,7 +118,7 @@ TEST_F(compare_windows, compare_columns_by_position_and_a_new_table_2) {
     ccomp_schema2 = db.schema2;
     ccomp_table2 = "other_type";
     ccomp_by = 0;
-    dbacomp* c = show_dbacomp(nullptr, false);
+    compare_columns_window* c = show_compare_columns_window(nullptr, false);
     ASSERT_NE(c, nullptr);
     platform::grid_model& g = c->sgcomp->model();
     ASSERT_EQ(g.row_count(), 2);
@@ -152,7 +152,7 @@ TEST_F(compare_windows, the_explorer_opens_the_schema_compare_through_the_picker
         open_schema_compare(dbnum1, "", "&Tables and Views", "");
         ASSERT_FALSE(host.messages().empty());
         EXPECT_EQ(host.messages().back(), "Select a Schema first");
-        EXPECT_EQ(current_dbacomplist(), nullptr);
+        EXPECT_EQ(current_schema_compare_window(), nullptr);
     }
     std::string asked;
     set_schema_picker([&](int dbnum, const std::string& title, schema_pick& out) {
@@ -163,7 +163,7 @@ TEST_F(compare_windows, the_explorer_opens_the_schema_compare_through_the_picker
     open_schema_compare(dbnum1, db.schema1, "&Tables and Views", "oth");
     set_schema_picker(nullptr);
     EXPECT_EQ(asked, "Select Schema for compare");
-    dbacomplist* w = current_dbacomplist();
+    schema_compare_window* w = current_schema_compare_window();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(from_q(w->frmfrom->title()), "Comparing Tables and Views");
     EXPECT_EQ(from_q(w->cmbdbs->currentText()), db.dbs2);
@@ -190,7 +190,7 @@ TEST_F(compare_windows, the_explorer_command_compares_the_selected_schema) {
         out = {dbnum2, db.schema2, "", ""};
         return true;
     });
-    auto* explorer = new dbatab(dbnum1);
+    auto* explorer = new explorer_window(dbnum1);
     explorer->Form_Load();
     explorer->show();
     const QList<QTreeWidgetItem*> found =
@@ -212,7 +212,7 @@ TEST_F(compare_windows, the_explorer_command_compares_the_selected_schema) {
     ASSERT_NE(command, nullptr);
     command->trigger();
     set_schema_picker(nullptr);
-    dbacomplist* w = current_dbacomplist();
+    schema_compare_window* w = current_schema_compare_window();
     ASSERT_NE(w, nullptr) << join_lines(host.messages());
     EXPECT_EQ(from_q(w->frmfrom->title()), "Comparing Tables and Views");
     EXPECT_EQ(from_q(w->frmto->title()), "To Tables and Views");

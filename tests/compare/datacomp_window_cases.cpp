@@ -21,12 +21,12 @@
 #include "catalog/catalog_hooks.h"
 #include "catalog/catalog_state.h"
 #include "catalog/primary_key.h"
+#include "compare/compare_detail_window.h"
+#include "compare/compare_results_window.h"
+#include "compare/data_compare_window.h"
 #include "compare/datacomp_grids.h"
 #include "compare/datacomp_options.h"
-#include "compare/dbacompform.h"
-#include "compare/dbacompr.h"
-#include "compare/dbadatacomp.h"
-#include "compare/dbadatacompval.h"
+#include "compare/select_result_dialog.h"
 #include "compare_fixture.h"
 #include "connect/sign_on.h"
 #include "core/conn_table.h"
@@ -36,14 +36,14 @@
 #include "core/options.h"
 #include "core/pick_values.h"
 #include "datacomp_db.h"
-#include "datawin/dbadata.h"
+#include "datawin/data_display_window.h"
 #include "datawin/grd_file.h"
 #include "odbc/odbc_state.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
-#include "shell/form_kinds.h"
-#include "shell/forms.h"
-#include "shell/window_utils.h"
+#include "window_kit/form_kinds.h"
+#include "window_kit/forms.h"
+#include "window_kit/window_utils.h"
 
 namespace vyx::test {
 namespace {
@@ -76,7 +76,7 @@ class datacomp_window : public datacomp_test {
         }
     }
     void TearDown() override {
-        delete current_dbadatacomp();
+        delete current_data_compare_window();
         for (int d = 1; d <= 2; ++d)
             if (conns[d].hdbc) close_connection(d);
         datacomp_test::TearDown();
@@ -91,7 +91,7 @@ TEST_P(datacomp_window, a_spec_fills_the_controls_and_compare_fills_both_grids) 
                                      ",pk1=(id),tab2=" + tab(2, "w") + ",dbs2=" + db.dbs2 +
                                      ",pk2=(id),genscript=2,genfile=" + script +
                                      ",rptfile=" + report + ",showdiff=y\r\n");
-    dbadatacomp* w = show_dbadatacomp();
+    data_compare_window* w = show_data_compare_window();
     ASSERT_EQ(w->open_spec(spec), "");
     EXPECT_EQ(from_q(w->txttab[1]->text()), tab(2, "w"));
     EXPECT_EQ(from_q(w->cmbdbs[1]->currentText()), db.dbs2);
@@ -133,7 +133,7 @@ TEST_P(datacomp_window, a_spec_fills_the_controls_and_compare_fills_both_grids) 
     bool shown = false;
     QTimer::singleShot(0, [&] {
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<dbadatacompval*>(top)) {
+            if (auto* d = qobject_cast<compare_detail_window*>(top)) {
                 shown = true;
                 EXPECT_EQ(d->diff_pos, 2);  // b / B2 without regard to case
                 EXPECT_EQ(from_q(d->unival[1]->toPlainText()), "B2");
@@ -152,7 +152,7 @@ TEST_P(datacomp_window, a_spec_fills_the_controls_and_compare_fills_both_grids) 
 }
 
 TEST_P(datacomp_window, controls_that_cannot_be_used_stop_before_anything_is_copied) {
-    dbadatacomp* w = show_dbadatacomp();
+    data_compare_window* w = show_data_compare_window();
     datacomp_defaults();
     datacomp_opts.side[0].cols = "keep";
     for (QComboBox* c : w->cmbdbs) c->setCurrentIndex(0);
@@ -169,7 +169,7 @@ TEST_P(datacomp_window, controls_that_cannot_be_used_stop_before_anything_is_cop
 }
 
 // A table typed into a side's box, as the user leaves the box.
-void type_table(dbadatacomp* w, int side, const std::string& name) {
+void type_table(data_compare_window* w, int side, const std::string& name) {
     QLineEdit* box = w->txttab[static_cast<std::size_t>(side)];
     box->setText(to_q(name));
     box->setModified(true);
@@ -192,7 +192,7 @@ std::vector<std::string> row_styles(const platform::grid_model& g) {
 // the Compare-to rows are lined up with Insert and Delete Entry, and the
 // pairing is what the compare gets.
 TEST_P(datacomp_window, the_column_grids_pair_the_columns_of_the_two_sides) {
-    dbadatacomp* w = show_dbadatacomp();
+    data_compare_window* w = show_data_compare_window();
     w->cmbdbs[0]->setCurrentText(to_q(db.dbs1));
     w->cmbdbs[1]->setCurrentText(to_q(db.dbs2));
     type_table(w, 0, tab(1, "w"));
@@ -261,7 +261,7 @@ TEST_P(datacomp_window, the_column_grids_pair_the_columns_of_the_two_sides) {
 }
 
 TEST_P(datacomp_window, a_stored_column_list_keeps_quoted_names_whole) {
-    dbadatacomp* w = show_dbadatacomp();
+    data_compare_window* w = show_data_compare_window();
     w->set_column_grid(0, "a, *b, \"c,d\"");
     const platform::grid_model& c1 = w->sgcols[0]->model();
     EXPECT_EQ(column_texts(c1, 3), (std::vector<std::string>{"a", "b", "c,d"}));
@@ -272,7 +272,7 @@ TEST_P(datacomp_window, a_stored_column_list_keeps_quoted_names_whole) {
 
 // Which boxes each option enables.
 TEST_P(datacomp_window, the_script_report_and_separate_file_boxes_follow_their_options) {
-    dbadatacomp* w = show_dbadatacomp();
+    data_compare_window* w = show_data_compare_window();
     struct state_case {
         int gen;
         bool sep, rpt;
@@ -311,12 +311,13 @@ TEST_P(datacomp_window, the_script_report_and_separate_file_boxes_follow_their_o
 }
 
 // Compares the w tables of the fixture through a spec, showing every row.
-dbadatacomp* compare_w(datacomp_test& t, const std::string& spec_path, const std::string& db1,
-                       const std::string& db2, const std::string& table = "w") {
+data_compare_window* compare_w(datacomp_test& t, const std::string& spec_path,
+                               const std::string& db1, const std::string& db2,
+                               const std::string& table = "w") {
     test::write_file_bytes(spec_path, "--vyx datacomp,tab1=" + t.tab(1, table) + ",dbs1=" + db1 +
                                           ",pk1=(id),tab2=" + t.tab(2, table) + ",dbs2=" + db2 +
                                           ",pk2=(id)\r\n");
-    dbadatacomp* w = show_dbadatacomp();
+    data_compare_window* w = show_data_compare_window();
     EXPECT_EQ(w->open_spec(spec_path), "");
     w->comcompare->click();
     return w;
@@ -325,7 +326,7 @@ dbadatacomp* compare_w(datacomp_test& t, const std::string& spec_path, const std
 // Find non-matching row (F3) walks the rows that differ and says when
 // there are none, or no results at all.
 TEST_P(datacomp_window, find_non_matching_row_says_where_it_stopped) {
-    dbadatacomp* w = show_dbadatacomp();
+    data_compare_window* w = show_data_compare_window();
     w->ss->setCurrentIndex(3);
     ASSERT_TRUE(w->mennonmatch->isEnabled());
     EXPECT_EQ(w->mennonmatch->shortcut(), QKeySequence(Qt::Key_F3));
@@ -355,7 +356,7 @@ TEST_P(datacomp_window, find_non_matching_row_says_where_it_stopped) {
 // A click on a result cell says the other side's value and makes its cell
 // current; the status column and a row on one side only say so.
 TEST_P(datacomp_window, a_click_on_a_result_cell_lines_up_the_other_side) {
-    dbadatacomp* w = compare_w(*this, dir_.file("spec.txt"), db.dbs1, db.dbs2);
+    data_compare_window* w = compare_w(*this, dir_.file("spec.txt"), db.dbs1, db.dbs2);
     platform::grid_model& g1 = w->sg[0]->model();
     platform::grid_model& g2 = w->sg[1]->model();
     struct click_case {
@@ -403,7 +404,7 @@ TEST_P(datacomp_window, the_result_grids_scroll_together) {
     ASSERT_EQ(run_on(1, {"drop table if exists {T}big", ddl, fill}), 0);
     ASSERT_EQ(run_on(2, {"drop table if exists {T}big", ddl, fill}), 0);
     sign_on();
-    dbadatacomp* w = compare_w(*this, dir_.file("spec.txt"), db.dbs1, db.dbs2, "big");
+    data_compare_window* w = compare_w(*this, dir_.file("spec.txt"), db.dbs1, db.dbs2, "big");
     w->resize(600, 500);
     QApplication::processEvents();
     platform::grid_model& g1 = w->sg[0]->model();
@@ -448,7 +449,7 @@ TEST_P(datacomp_window, the_table_and_key_buttons_use_the_picker_and_the_key_cho
         key_cols[3][2] = "name";
         return true;
     };
-    dbadatacomp* w = show_dbadatacomp();
+    data_compare_window* w = show_data_compare_window();
     w->cmbdbs[0]->setCurrentText(to_q(db.dbs1));
     w->cmbdbs[1]->setCurrentText(to_q(db.dbs2));
 
@@ -512,7 +513,7 @@ TEST_P(datacomp_window, a_connection_chosen_again_looks_the_key_up_there) {
               0);
     sign_on();
     key_chooser_stub chooser;
-    dbadatacomp* w = show_dbadatacomp();
+    data_compare_window* w = show_data_compare_window();
     w->cmbdbs[1]->setCurrentText(to_q(db.dbs1));
     type_table(w, 1, "x_k");
     const platform::grid_model& c2 = w->sgcols[1]->model();
@@ -550,7 +551,7 @@ TEST_P(datacomp_window, the_explorer_s_table_comes_with_its_columns_and_key) {
     datacomp_opts.side[1].dbs = db.dbs2;
     datacomp_opts.side[1].is_table = true;
     open_data_compare(1, tab(1, "w"));
-    dbadatacomp* w = current_dbadatacomp();
+    data_compare_window* w = current_data_compare_window();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(from_q(w->txttab[0]->text()), tab(1, "w"));
     EXPECT_EQ(from_q(w->cmbdbs[0]->currentText()), db.dbs1);
@@ -564,7 +565,7 @@ TEST_P(datacomp_window, the_explorer_s_table_comes_with_its_columns_and_key) {
 // A query typed into a side's box lists its columns as the box is left;
 // leaving it unchanged keeps what the user did since.
 TEST_P(datacomp_window, a_changed_query_lists_its_columns_when_left) {
-    dbadatacomp* w = show_dbadatacomp();
+    data_compare_window* w = show_data_compare_window();
     w->cmbdbs[1]->setCurrentText(to_q(db.dbs2));
     w->chkquery[1]->click();
     w->txtpk[1]->setText("id");
@@ -589,7 +590,7 @@ TEST_P(datacomp_window, a_table_without_a_key_asks_for_its_key_columns) {
     sign_on();
     key_chooser_stub chooser;
     chooser.answer = "b";
-    dbadatacomp* w = show_dbadatacomp();
+    data_compare_window* w = show_data_compare_window();
     w->cmbdbs[0]->setCurrentText(to_q(db.dbs1));
     type_table(w, 0, "x_nokey");
     EXPECT_EQ(chooser.asked, (std::vector<std::string>{"x_nokey"}));
@@ -614,7 +615,7 @@ TEST_P(datacomp_window, a_table_without_a_key_asks_for_its_key_columns) {
 TEST_P(datacomp_window, ignore_case_is_the_case_option_turned_round) {
     ASSERT_EQ(run_on(1, {"update {T}w set name = 'b2' where id = 2"}), 0);
     sign_on();
-    dbadatacomp* w = compare_w(*this, dir_.file("spec.txt"), db.dbs1, db.dbs2);
+    data_compare_window* w = compare_w(*this, dir_.file("spec.txt"), db.dbs1, db.dbs2);
     EXPECT_EQ(from_q(w->chkcase->text()), "Ignore case");
     EXPECT_TRUE(w->chkcase->isChecked());
     EXPECT_FALSE(datacomp_opts.case_sensitive);
@@ -646,7 +647,7 @@ TEST_P(datacomp_window, ignore_case_is_the_case_option_turned_round) {
 // A click on a status text longer than 30 characters shows it whole; a
 // shorter one does nothing. Characters count, not bytes.
 TEST_P(datacomp_window, a_click_on_a_long_status_text_shows_it_whole) {
-    dbadatacomp* w = show_dbadatacomp();
+    data_compare_window* w = show_data_compare_window();
     std::vector<viewer_request> seen;
     set_msgbox_viewer([&](const viewer_request& r) { seen.push_back(r); });
     std::string thirty;
@@ -693,11 +694,11 @@ class compare_results : public settings_test {
 };
 
 TEST_F(compare_results, a_grid_against_another_window_and_a_saved_file) {
-    auto* w1 = new dbadata();
-    auto* w2 = new dbadata();
+    auto* w1 = new data_display_window();
+    auto* w2 = new data_display_window();
     fill(w1->grid(), {{"1", "a", "x"}, {"2", "b", "y "}, {"3", "c", "z"}});
     fill(w2->grid(), {{"1", "a", "x"}, {"2", "B", "y"}});
-    dbacompr c;
+    compare_results_window c;
     ASSERT_EQ(c.setup(w1, w2, ""), "");
     EXPECT_EQ(from_q(c.lblcomp->text()), "Comparing 2 rows and 3 columns");
     // The smaller side is said, never taken as no difference.
@@ -734,8 +735,8 @@ TEST_F(compare_results, a_grid_against_another_window_and_a_saved_file) {
 // The menus, the column list button, the viewers and a difference that
 // moves the compared windows' cells.
 TEST_F(compare_results, a_difference_moves_the_compared_cells_and_the_menus_work) {
-    auto* w1 = new dbadata();
-    auto* w2 = new dbadata();
+    auto* w1 = new data_display_window();
+    auto* w2 = new data_display_window();
     std::vector<std::vector<std::string>> rows1, rows2;
     for (int r = 1; r <= 30; ++r) {
         rows1.push_back({std::to_string(r), "a", "x"});
@@ -743,7 +744,7 @@ TEST_F(compare_results, a_difference_moves_the_compared_cells_and_the_menus_work
     }
     fill(w1->grid(), rows1);
     fill(w2->grid(), rows2);
-    dbacompr c;
+    compare_results_window c;
     c.show();
     EXPECT_EQ(c.menprint->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
     c.menprint->trigger();
@@ -758,7 +759,7 @@ TEST_F(compare_results, a_difference_moves_the_compared_cells_and_the_menus_work
     EXPECT_EQ(from_q(c.statmsg->text()),
               "VALUE1 is 1 bytes. VALUE2 is 1 bytes. These values are "
               "different at  byte 1");
-    for (dbadata* w : {w1, w2}) {
+    for (data_display_window* w : {w1, w2}) {
         EXPECT_EQ(w->grid().current_row(), 20);
         EXPECT_EQ(w->grid().current_col(), 2);
         EXPECT_EQ(w->grid().top_row(), 15);
@@ -791,11 +792,11 @@ TEST_F(compare_results, a_difference_moves_the_compared_cells_and_the_menus_work
 // The lengths and the place of a difference count characters: a letter of
 // two UTF-8 bytes is one.
 TEST_F(compare_results, a_difference_in_a_multi_byte_text_is_told_in_characters) {
-    auto* w1 = new dbadata();
-    auto* w2 = new dbadata();
+    auto* w1 = new data_display_window();
+    auto* w2 = new data_display_window();
     fill(w1->grid(), {{"1", "x\u00E9z", "\u00E9"}});
     fill(w2->grid(), {{"1", "x\u00E8z", "e"}});
-    dbacompr c;
+    compare_results_window c;
     ASSERT_EQ(c.setup(w1, w2, ""), "");
     EXPECT_EQ(c.do_compare(), "Compared 1 rows (3 values). Number of differences=2");
     ASSERT_EQ(c.sgcomp->model().row_count(), 2);
@@ -812,20 +813,20 @@ TEST_F(compare_results, a_difference_in_a_multi_byte_text_is_told_in_characters)
 // Select Result lists the other Data Display windows in the order they
 // were loaded; OK waits for a click in the list; Cancel hands back none.
 TEST_F(compare_results, select_result_lists_the_other_data_windows) {
-    std::vector<dbadata*> windows;
+    std::vector<data_display_window*> windows;
     for (int i = 1; i <= 3; ++i) {
-        windows.push_back(new dbadata());
+        windows.push_back(new data_display_window());
         windows.back()->setWindowTitle(QStringLiteral("Result %1").arg(i));
         register_form(windows.back(), "dbadata");  // loaded, as its Form_Load does
     }
-    auto list_texts = [](const dbacompform& f) {
+    auto list_texts = [](const select_result_dialog& f) {
         std::vector<std::string> out;
         for (int i = 0; i < f.lstform->count(); ++i)
             out.push_back(from_q(f.lstform->item(i)->text()));
         return out;
     };
     {
-        dbacompform f(windows[1]);
+        select_result_dialog f(windows[1]);
         f.show();
         QApplication::processEvents();
         EXPECT_EQ(from_q(f.windowTitle()), "Select Result ");
@@ -842,7 +843,7 @@ TEST_F(compare_results, select_result_lists_the_other_data_windows) {
     bool seen = false;
     QTimer::singleShot(0, [&] {
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* f = qobject_cast<dbacompform*>(top); f && f->isVisible()) {
+            if (auto* f = qobject_cast<select_result_dialog*>(top); f && f->isVisible()) {
                 seen = true;
                 EXPECT_EQ(list_texts(*f), (std::vector<std::string>{"Result 2", "Result 3"}));
                 f->lstform->item(0)->setSelected(true);
@@ -856,7 +857,7 @@ TEST_F(compare_results, select_result_lists_the_other_data_windows) {
     // With no other window the list is empty and only Cancel can close it.
     delete windows[1];
     delete windows[2];
-    dbacompform alone(windows[0]);
+    select_result_dialog alone(windows[0]);
     EXPECT_EQ(alone.lstform->count(), 0);
     EXPECT_FALSE(alone.comok->isEnabled());
     delete windows[0];
@@ -905,19 +906,19 @@ TEST_F(compare_results, compare_detail_tells_and_selects_the_first_difference) {
                          "Value1=3 bytes, value2=3 bytes. Values are the same", "", ""},
          }) {
         SCOPED_TRACE(d.v1 + " / " + d.v2);
-        dbadatacompval w(d.v1, d.v2, d.compare_case);
+        compare_detail_window w(d.v1, d.v2, d.compare_case);
         EXPECT_EQ(from_q(w.windowTitle()), "Compare Detail");
         EXPECT_EQ(from_q(w.statmsg->text()), d.status);
         EXPECT_EQ(from_q(w.unival[0]->textCursor().selectedText()), d.selected1);
         EXPECT_EQ(from_q(w.unival[1]->textCursor().selectedText()), d.selected2);
     }
-    dbadatacompval w("hello", "help", true);
+    compare_detail_window w("hello", "help", true);
     QTextCursor cur = w.unival[1]->textCursor();
     cur.setPosition(2);
     w.unival[1]->setTextCursor(cur);
     EXPECT_EQ(from_q(w.statpos->text()), "Pos=3");
     // The caret's place counts characters too.
-    dbadatacompval wide("\U0001F600ab", "x", true);
+    compare_detail_window wide("\U0001F600ab", "x", true);
     cur = wide.unival[0]->textCursor();
     cur.setPosition(3);  // after the first character (two UTF-16 units) and "a"
     wide.unival[0]->setTextCursor(cur);
@@ -926,14 +927,14 @@ TEST_F(compare_results, compare_detail_tells_and_selects_the_first_difference) {
     // The window comes back at the size it was closed with.
     w.resize(640, 420);
     w.accept();
-    dbadatacompval again("a", "b", true);
+    compare_detail_window again("a", "b", true);
     EXPECT_EQ(again.width(), 640);
     EXPECT_EQ(again.height(), 420);
 
     // Two openings with x'00' replaced: the note comes the first time only.
     const std::size_t before = host_.messages().size();
     for (int i = 0; i < 2; ++i) {
-        dbadatacompval z("a\x01", "a", true, true);
+        compare_detail_window z("a\x01", "a", true, true);
         z.show();
         z.accept();
     }

@@ -8,11 +8,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "../admin/adm_fixture.h"
-#include "admin/adm_lookup.h"
-#include "admin/adm_query.h"
-#include "admin/adm_tables.h"
-#include "admin/adm_values.h"
+#include "../admin/admin_fixture.h"
+#include "admin/admin_definitions.h"
+#include "admin/admin_lookup.h"
+#include "admin/admin_query.h"
+#include "admin/admin_values.h"
 #include "compare/objcomp.h"
 #include "compare/objcomp_text.h"
 #include "core/conn_table.h"
@@ -64,9 +64,9 @@ class objcomp_db : public test::admin_db_test {
   protected:
     void TearDown() override {
         if (conn_in_use(1)) {
-            SQLExecD(1, "drop schema if exists oc1 cascade", false, false, false);
-            SQLExecD(1, "drop schema if exists oc2 cascade", false, false, false);
-            SQLExecD(1, "commit", false, false, false);
+            execute_direct(1, "drop schema if exists oc1 cascade", false, false, false);
+            execute_direct(1, "drop schema if exists oc2 cascade", false, false, false);
+            execute_direct(1, "commit", false, false, false);
         }
         abort_flag = false;
         compare_stop_flag = false;

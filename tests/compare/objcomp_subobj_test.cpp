@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "admin/adm_object.h"
+#include "admin/admin_object_model.h"
 #include "compare/objcomp.h"
 
 namespace vyx {

@@ -16,7 +16,7 @@
 #include "core/option_groups.h"
 #include "core/options.h"
 #include "core/state.h"
-#include "datawin/dbaudr.h"
+#include "datawin/user_relationships_window.h"
 #include "exec/exec_hooks.h"
 #include "exec/exec_state.h"
 #include "odbc/odbc_state.h"
@@ -36,7 +36,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace platform;
 
-std::string lob_path(dbadata& w, std::int32_t row, std::int32_t col) {
+std::string lob_path(data_display_window& w, std::int32_t row, std::int32_t col) {
     const std::string cell(w.grid().cell(row, col));
     if (cell.rfind(file_value_marker, 0) != 0) return "";
     return cell.substr(file_value_marker.size());
@@ -53,7 +53,7 @@ TEST_F(data_window_db, get_more_rows_in_place_of_the_rows_shown) {
     max_rows = 100;
     get_more_rows = true;
     get_more_append = false;
-    dbadata* w = query("select id, body from docs order by id");
+    data_display_window* w = query("select id, body from docs order by id");
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->more_rows);
     const std::string first_file = lob_path(*w, 1, 2);
@@ -90,7 +90,7 @@ TEST_F(data_window_db, get_more_rows_appends_every_batch_and_says_when_none_came
     get_more_rows = true;
     get_more_append = true;
     blank_line_between_results = true;
-    dbadata* w = query("select id from orders order by id");
+    data_display_window* w = query("select id from orders order by id");
     ASSERT_TRUE(w->more_rows);
     w->get_more_rows();
     ASSERT_TRUE(w->more_rows);
@@ -110,7 +110,7 @@ TEST_F(data_window_db, the_query_commands_wait_for_running_fetches_and_statement
     make_rows("orders", 150);
     max_rows = 100;
     get_more_rows = true;
-    dbadata* w = query("select id from orders order by id");
+    data_display_window* w = query("select id from orders order by id");
     ASSERT_TRUE(w->more_rows);
     w->fetching_data = true;
     for (const char* key : {"closequery", "more"}) {
@@ -137,7 +137,7 @@ TEST_F(data_window_db, hidden_columns_rewrite_the_statement_that_refresh_runs) {
     run("drop table if exists t3");
     run("create table t3 (a integer, b integer, c integer)");
     run("insert into t3 values (1, 2, 3)");
-    dbadata* w = query("select * from t3");
+    data_display_window* w = query("select * from t3");
     ASSERT_NE(w, nullptr);
     grid_model& g = w->grid();
     g.set_current(1, 2);
@@ -154,7 +154,7 @@ TEST_F(data_window_db, hidden_columns_rewrite_the_statement_that_refresh_runs) {
     EXPECT_EQ(w->grid().col_count(), 2);
     EXPECT_EQ(w->grid().column(2).caption, "c");
 
-    dbadata* d = query("select distinct a, b from t3 where a = 1 order by a");
+    data_display_window* d = query("select distinct a, b from t3 where a = 1 order by a");
     ASSERT_NE(d, nullptr);
     d->grid().set_current(1, 2);
     d->run_command("menhcol0");
@@ -168,7 +168,7 @@ TEST_F(data_window_db, hide_all_null_columns_and_columns_holding_one_value) {
     run("drop table if exists hv");
     run("create table hv (id integer, n integer, e varchar(5), s varchar(5))");
     run("insert into hv values (1, null, '', ' '), (2, null, '', 'x')");
-    dbadata* w = query("select id, n, e, s from hv order by id");
+    data_display_window* w = query("select id, n, e, s from hv order by id");
     ASSERT_NE(w, nullptr);
     w->run_command("menhide0");
     EXPECT_EQ(w->message_text(), "1 column hidden");
@@ -195,7 +195,7 @@ TEST_F(data_window_db, hide_all_null_columns_and_columns_holding_one_value) {
 
 TEST_F(data_window_db, goto_after_the_sql_window_closed_and_whole_rows_selected) {
     make_rows("orders", 8);
-    dbadata* w = query("select id, name from orders order by id");
+    data_display_window* w = query("select id, name from orders order by id");
     ASSERT_NE(w, nullptr);
     w->grid().set_selection({grid_range{5, 7, 2, 2}});
     w->run_command("menselrow");
@@ -211,7 +211,7 @@ TEST_F(data_window_db, goto_after_the_sql_window_closed_and_whole_rows_selected)
 // Regression: a range drawn from right to left became a reversed selection.
 TEST_F(data_window_db, select_columns_widens_a_range_drawn_either_way) {
     make_rows("orders", 4);
-    dbadata* w = query("select id, name from orders order by id");
+    data_display_window* w = query("select id, name from orders order by id");
     ASSERT_NE(w, nullptr);
     const grid_range whole{1, w->grid().row_count(), 1, 2};
     for (const grid_range& drawn : {grid_range{3, 2, 2, 1}, grid_range{2, 3, 1, 2}}) {
@@ -223,7 +223,7 @@ TEST_F(data_window_db, select_columns_widens_a_range_drawn_either_way) {
 
 TEST_F(data_window_db, grid_hints_shift_ranges_and_the_pivot_last_row) {
     make_rows("orders", 5);
-    dbadata* w = query("select id, name from orders order by id");
+    data_display_window* w = query("select id, name from orders order by id");
     ASSERT_NE(w, nullptr);
     grid_widget* view = w->grid_view();
     grid_model& g = w->grid();
@@ -276,7 +276,7 @@ TEST_F(data_window_db, grid_hints_shift_ranges_and_the_pivot_last_row) {
 TEST_F(data_window_db, save_results_answered_no_touches_nothing) {
     make_rows("orders", 3);
     hist_file = dir_.file("hist.txt");
-    dbadata* w = query("select id from orders");
+    data_display_window* w = query("select id from orders");
     ASSERT_NE(w, nullptr);
     w->sqlsave_entry = "k1";
     const std::string grd = dir_.file("old.grd");
@@ -301,7 +301,7 @@ TEST_F(data_window_db, rows_shown_or_excluded_by_the_value_of_a_cell) {
     run("drop table if exists people");
     run("create table people (id integer, name varchar(20))");
     run("insert into people values (1, 'O''Brien'), (2, null), (3, 'Smith')");
-    dbadata* w = query("select id, name from people order by id");
+    data_display_window* w = query("select id, name from people order by id");
     ASSERT_NE(w, nullptr);
     auto pick = [w](std::int32_t row, const char* key) {
         w->rowno = row;
@@ -333,7 +333,7 @@ TEST_F(data_window_db, export_results_writes_the_visible_columns_in_grid_order) 
     run("drop table if exists t3");
     run("create table t3 (a integer, b varchar(9), c varchar(9))");
     run("insert into t3 values (1, 'two', 'three')");
-    dbadata* w = query("select a, b, c from t3");
+    data_display_window* w = query("select a, b, c from t3");
     ASSERT_NE(w, nullptr);
     w->grid().set_current(1, 2);
     w->run_command("menhcol0");
@@ -364,7 +364,7 @@ TEST_F(data_window_db, export_to_excel_writes_a_workbook_and_keeps_the_grid_type
     run("drop table if exists xl");
     run("create table xl (n integer, m integer)");
     run("insert into xl values (1, 5), (2, null)");
-    dbadata* w = query("select n, m from xl order by n");
+    data_display_window* w = query("select n, m from xl order by n");
     ASSERT_NE(w, nullptr);
     const auto m_type = w->grid().column(2).type;
     const std::string book = dir_.file("grid.xlsx");
@@ -396,7 +396,7 @@ TEST_F(data_window_db, export_to_excel_writes_a_workbook_and_keeps_the_grid_type
 TEST_F(data_window_db, relationship_editor_saves_complete_rows_and_keeps_refused_ones) {
     conns[1].udr_file = dir_.file("rel.udr");
     test::write_file_bytes(conns[1].udr_file, "orders;customers;Left;old;1;cust_id;id;;n;n;;\r\n");
-    dbaudr w(nullptr, 1, "orders", false, true);
+    user_relationships_window w(nullptr, 1, "orders", false, true);
     platform::grid_model& g = w.sgjoins->model();
     ASSERT_EQ(g.row_count(), 1);
     EXPECT_EQ(std::string(g.cell(1, 3)), "cust_id");

@@ -16,8 +16,8 @@
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "shell/qt_host.h"
-#include "shell/window_utils.h"
 #include "window_fixture.h"
+#include "window_kit/window_utils.h"
 
 namespace vyx::test {
 namespace {
@@ -42,14 +42,15 @@ class edit_window : public data_window_db {
         auto_commit = false;
         data_window_db::TearDown();
     }
-    dbadata* open_edit(const std::string& sql) {
-        dbadata* w = query(sql);
+    data_display_window* open_edit(const std::string& sql) {
+        data_display_window* w = query(sql);
         if (!w) return nullptr;
         w->run_command("edit");
         return w;
     }
     // The user types text into a cell (the grid's notifications around it).
-    static void type(dbadata* w, std::int32_t row, std::int32_t col, const std::string& text) {
+    static void type(data_display_window* w, std::int32_t row, std::int32_t col,
+                     const std::string& text) {
         platform::grid_widget* g = w->grid_view();
         bool cancel = false;
         emit g->before_edit(row, col, cancel);
@@ -59,27 +60,28 @@ class edit_window : public data_window_db {
         g->model().set_cell(row, col, text);
         emit g->after_edit(row, col);
     }
-    static void move_to(dbadata* w, std::int32_t row) {
+    static void move_to(data_display_window* w, std::int32_t row) {
         const std::int32_t last = w->grid().current_row();
         w->grid().set_current(row, 1);
         emit w->grid_view()->row_col_change(last, 1);
     }
     // Keys as the user presses them: into the open cell editor, else into
     // the grid; what the keys post runs before the next key.
-    static QWidget* key_target(dbadata* w) {
+    static QWidget* key_target(data_display_window* w) {
         QWidget* to = QApplication::focusWidget();
         return to && w->grid_view()->isAncestorOf(to) ? to : w->grid_view()->table();
     }
-    static void keys(dbadata* w, const QString& text) {
+    static void keys(data_display_window* w, const QString& text) {
         for (QChar ch : text) QTest::keyClicks(key_target(w), QString(ch));
         QApplication::processEvents();
     }
-    static void key(dbadata* w, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    static void key(data_display_window* w, Qt::Key k,
+                    Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QTest::keyClick(key_target(w), k, mods);
         QApplication::processEvents();
     }
     // The window shown and active, the grid's current cell at row, col.
-    static bool shown_at(dbadata* w, std::int32_t row, std::int32_t col) {
+    static bool shown_at(data_display_window* w, std::int32_t row, std::int32_t col) {
         QWidget* top = w->window();
         top->show();
         QApplication::setActiveWindow(top);
@@ -100,7 +102,7 @@ class edit_window : public data_window_db {
 };
 
 TEST_F(edit_window, leaving_a_changed_row_writes_its_changed_cells_by_the_old_key) {
-    dbadata* w = open_edit("select id, code, name from emp order by id");
+    data_display_window* w = open_edit("select id, code, name from emp order by id");
     ASSERT_TRUE(w);
     ASSERT_TRUE(w->upd_mode()) << testing::PrintToString(host_.messages())
                                << w->menu_item("menemode")->isEnabled() << w->query.edit_table;
@@ -128,7 +130,7 @@ TEST_F(edit_window, leaving_a_changed_row_writes_its_changed_cells_by_the_old_ke
 }
 
 TEST_F(edit_window, enter_inserts_the_new_row_typed_with_keys_and_esc_drops_it) {
-    dbadata* w = open_edit("select id, code, name from emp order by id");
+    data_display_window* w = open_edit("select id, code, name from emp order by id");
     ASSERT_TRUE(w && w->upd_mode());
     grid_model& g = w->grid();
     ASSERT_EQ(data_editor::of(*w).newrow_line(), 4);
@@ -185,7 +187,7 @@ TEST_F(edit_window, enter_inserts_the_new_row_typed_with_keys_and_esc_drops_it) 
 }
 
 TEST_F(edit_window, delete_row_asks_with_the_statement_and_deletes) {
-    dbadata* w = open_edit("select id, code, name from emp order by id");
+    data_display_window* w = open_edit("select id, code, name from emp order by id");
     ASSERT_TRUE(w && w->upd_mode());
     confirm_delete = true;
     host_.answers.push_back(msg_answer::yes);
@@ -198,7 +200,7 @@ TEST_F(edit_window, delete_row_asks_with_the_statement_and_deletes) {
 }
 
 TEST_F(edit_window, paste_updates_rows_and_pasted_new_rows_wait_for_apply) {
-    dbadata* w = open_edit("select id, code, name from emp order by id");
+    data_display_window* w = open_edit("select id, code, name from emp order by id");
     ASSERT_TRUE(w && w->upd_mode());
     clipboard_copy("x");
     w->grid().set_current(1, 2);
@@ -245,7 +247,7 @@ TEST_F(edit_window, a_cut_binary_cell_shows_whole_in_the_viewer_and_is_never_wri
     col_len_limit = 1000;
     std::vector<std::string> shown;
     set_msgbox_viewer([&shown](const viewer_request& r) { shown.push_back(r.text); });
-    dbadata* w = open_edit("select id, name, b from blb order by id");
+    data_display_window* w = open_edit("select id, name, b from blb order by id");
     ASSERT_TRUE(w && w->upd_mode());
     grid_model& g = w->grid();
     EXPECT_EQ(g.cell(1, 3), "0x" + hex.substr(0, 100));
@@ -271,7 +273,7 @@ TEST_F(edit_window, a_cut_binary_cell_shows_whole_in_the_viewer_and_is_never_wri
 }
 
 TEST_F(edit_window, rollback_in_edit_mode_asks_for_a_refresh_after_changes) {
-    dbadata* w = open_edit("select id, code, name from emp order by id");
+    data_display_window* w = open_edit("select id, code, name from emp order by id");
     ASSERT_TRUE(w && w->upd_mode());
     auto_commit = true;
     w->run_command("mentrans");
@@ -299,7 +301,7 @@ TEST_F(edit_window, a_table_without_key_asks_for_one_and_cancel_stays_in_display
         EXPECT_TRUE(data);
         return false;
     };
-    dbadata* w = open_edit("select a, b from nok");
+    data_display_window* w = open_edit("select a, b from nok");
     ASSERT_TRUE(w);
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(w->upd_mode());
@@ -322,7 +324,7 @@ TEST_F(edit_window, a_table_without_key_asks_for_one_and_cancel_stays_in_display
 
 TEST_F(edit_window, copy_from_another_row_fills_the_new_row_line_at_the_top) {
     new_row_at_top = true;
-    dbadata* w = open_edit("select id, code, name from emp order by id");
+    data_display_window* w = open_edit("select id, code, name from emp order by id");
     new_row_at_top = false;
     ASSERT_TRUE(w && w->upd_mode());
     grid_model& g = w->grid();
@@ -363,7 +365,7 @@ TEST_F(edit_window, auto_increment_cells_are_left_to_the_database) {
     run("drop table if exists autot");
     run("create table autot(id serial primary key, name varchar(20) default 'none')");
     run("insert into autot(name) values ('a')");
-    dbadata* w = open_edit("select id, name from autot");
+    data_display_window* w = open_edit("select id, name from autot");
     ASSERT_TRUE(w && w->upd_mode());
     edit_columns& cols = data_editor::of(*w).columns();
     EXPECT_TRUE(cols.getautoval(1));
@@ -391,7 +393,7 @@ TEST_F(edit_window, auto_increment_cells_are_left_to_the_database) {
 TEST_F(edit_window, the_cell_pop_up_of_edit_mode) {
     static window_request options_asked;
     register_window("dbaoptions", [](const window_request& r) { options_asked = r; });
-    dbadata* w = open_edit("select id, code, name from emp order by id");
+    data_display_window* w = open_edit("select id, code, name from emp order by id");
     ASSERT_TRUE(w && w->upd_mode());
     grid_model& g = w->grid();
     g.set_current(4, 2);  // the new-row line
@@ -409,7 +411,7 @@ TEST_F(edit_window, the_cell_pop_up_of_edit_mode) {
     EXPECT_EQ(emp().size(), 2u);
     w->run_command("meneo");
     EXPECT_EQ(options_asked.start_tab, "edit");
-    EXPECT_EQ(options_asked.dbnum, w->dbadata_dbnum);
+    EXPECT_EQ(options_asked.dbnum, w->data_display_window_dbnum);
 }
 
 }  // namespace

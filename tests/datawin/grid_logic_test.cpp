@@ -18,8 +18,8 @@
 #include "datawin/sort_keys.h"
 #include "datawin/totals.h"
 #include "datawin/view_state.h"
-#include "shell/grid_helpers.h"
 #include "support/test_env.h"
+#include "window_kit/grid_helpers.h"
 
 namespace vyx {
 namespace {

@@ -17,19 +17,19 @@
 #include "core/clipboard.h"
 #include "core/conn_table.h"
 #include "core/settings.h"
+#include "datawin/column_editor_dialog.h"
 #include "datawin/datawin_state.h"
-#include "datawin/dbarowcol.h"
-#include "datawin/dbarownew.h"
+#include "datawin/row_details_window.h"
 #include "exec/get_vals.h"
 #include "platform/grid_qt_style.h"
 #include "platform/qt_text.h"
-#include "shell/dbatoolbar.h"
 #include "shell/qt_host.h"
-#include "shell/sm_toolbar.h"
-#include "shell/win_positions.h"
 #include "support/toolbar_customize.h"
-#include "viewers/dbavals.h"
+#include "viewers/extended_values_dialog.h"
 #include "window_fixture.h"
+#include "window_kit/customize_toolbar_dialog.h"
+#include "window_kit/sm_toolbar.h"
+#include "window_kit/win_positions.h"
 
 namespace vyx::test {
 namespace {
@@ -48,22 +48,22 @@ class row_window : public data_window_db {
     }
     // The Row Details window of a new Data Display window on rwin, opened
     // by the window's row command on its first row.
-    dbarownew* open(const std::string& command, dbadata** data = nullptr,
-                    const std::string& columns = "id, name, amount") {
-        dbadata* w = query("select " + columns + " from rwin order by id");
+    row_details_window* open(const std::string& command, data_display_window** data = nullptr,
+                             const std::string& columns = "id, name, amount") {
+        data_display_window* w = query("select " + columns + " from rwin order by id");
         if (!w) return nullptr;
         if (data) *data = w;
         w->grid().set_current(1, 1);
         EXPECT_TRUE(w->run_command(command));
-        return dbarownew::find(*w);
+        return row_details_window::find(*w);
     }
-    std::string cell(dbarownew& r, const std::string& caption, int col) {
+    std::string cell(row_details_window& r, const std::string& caption, int col) {
         return from_q(r.grid()->item(r.row_of(caption), col)->text());
     }
-    bool ticked(dbarownew& r, const std::string& caption, int col) {
+    bool ticked(row_details_window& r, const std::string& caption, int col) {
         return r.grid()->item(r.row_of(caption), col)->checkState() == Qt::Checked;
     }
-    void type(dbarownew& r, const std::string& caption, const std::string& text) {
+    void type(row_details_window& r, const std::string& caption, const std::string& text) {
         r.grid()->item(r.row_of(caption), 4)->setText(to_q(text));
     }
     std::string value_of(const std::string& sql) {
@@ -73,8 +73,8 @@ class row_window : public data_window_db {
 };
 
 TEST_F(row_window, update_mode_marks_the_key_and_writes_the_row) {
-    dbadata* w = nullptr;
-    dbarownew* r = open("rowupd", &w);
+    data_display_window* w = nullptr;
+    row_details_window* r = open("rowupd", &w);
     ASSERT_TRUE(r);
     EXPECT_TRUE(w->dbarow_window_open());
     const QTableWidgetItem* id = r->grid()->item(r->row_of("id"), 0);
@@ -98,8 +98,8 @@ TEST_F(row_window, update_mode_marks_the_key_and_writes_the_row) {
 }
 
 TEST_F(row_window, opening_again_asks_before_changes_are_lost_and_refuses_when_it_cannot) {
-    dbadata* w = nullptr;
-    dbarownew* r = open("rowupd", &w);
+    data_display_window* w = nullptr;
+    row_details_window* r = open("rowupd", &w);
     ASSERT_TRUE(r);
     type(*r, "name", "Smythe");
     ASSERT_TRUE(r->has_made_changes());
@@ -132,28 +132,29 @@ TEST_F(row_window, opening_again_asks_before_changes_are_lost_and_refuses_when_i
     EXPECT_EQ(host_.messages().back(), "Cannot do this while still fetching data");
     EXPECT_EQ(r->mode(), row_mode::display);
     // Without the connection the row can only be displayed.
-    w->dbadata_dbsactive = false;
+    w->data_display_window_dbsactive = false;
     EXPECT_TRUE(w->run_command("rowupd"));
-    EXPECT_EQ(host_.messages().back(), "There is no connection to database " + w->dbadata_dbname +
+    EXPECT_EQ(host_.messages().back(), "There is no connection to database " +
+                                           w->data_display_window_dbname +
                                            " - you can only display the row.");
     EXPECT_EQ(r->mode(), row_mode::display);
     w->grid().set_current(3, 1);
     EXPECT_TRUE(w->run_command("rowdisp"));
     EXPECT_EQ(cell(*r, "name", 4), "Brown");
-    w->dbadata_dbsactive = true;
+    w->data_display_window_dbsactive = true;
     r->close();
 }
 
 TEST_F(row_window, show_quotes_belongs_to_one_window) {
-    dbadata* w1 = nullptr;
-    dbarownew* r1 = open("rowupd", &w1);
+    data_display_window* w1 = nullptr;
+    row_details_window* r1 = open("rowupd", &w1);
     ASSERT_TRUE(r1);
     r1->menquotes();
     EXPECT_EQ(cell(*r1, "name", 4), "'Smith'");
     type(*r1, "name", "'Smythe'");
     // Another window's row editor opening does not change this window's
     // form: its literals are not quoted a second time.
-    dbarownew* r2 = open("rowupd");
+    row_details_window* r2 = open("rowupd");
     ASSERT_TRUE(r2);
     EXPECT_FALSE(r2->show_quotes());
     EXPECT_TRUE(r1->show_quotes());
@@ -164,7 +165,7 @@ TEST_F(row_window, show_quotes_belongs_to_one_window) {
 }
 
 TEST_F(row_window, a_value_list_does_not_follow_to_another_row) {
-    dbarownew* r = open("rowupd");
+    row_details_window* r = open("rowupd");
     ASSERT_TRUE(r);
     r->grid()->setCurrentCell(r->row_of("name"), 4);
     r->menvals('V');
@@ -176,8 +177,8 @@ TEST_F(row_window, a_value_list_does_not_follow_to_another_row) {
 }
 
 TEST_F(row_window, mode_changes_ask_before_losing_edits_and_navigation_skips_hidden_rows) {
-    dbadata* w = nullptr;
-    dbarownew* r = open("rowupd", &w);
+    data_display_window* w = nullptr;
+    row_details_window* r = open("rowupd", &w);
     ASSERT_TRUE(r);
     type(*r, "name", "edited");
     host_.answers.push_back(msg_answer::no);
@@ -206,14 +207,14 @@ TEST_F(row_window, mode_changes_ask_before_losing_edits_and_navigation_skips_hid
 }
 
 TEST_F(row_window, rows_are_counted_without_the_edit_modes_new_row_line) {
-    dbadata* w = nullptr;
-    dbarownew* r = open("rowdisp", &w);
+    data_display_window* w = nullptr;
+    row_details_window* r = open("rowdisp", &w);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status_text(), "Row 1 of 3");
     w->run_command("edit");
     ASSERT_TRUE(w->upd_mode()) << testing::PrintToString(host_.messages());
     ASSERT_EQ(w->grid().row_count(), 4);  // three rows and the new-row line
-    ASSERT_EQ(dbarownew::find(*w), r);
+    ASSERT_EQ(row_details_window::find(*w), r);
     r->comnext();
     EXPECT_EQ(r->data_row(), 2);
     EXPECT_EQ(r->status_text(), "Row 2 of 3");
@@ -226,7 +227,7 @@ TEST_F(row_window, rows_are_counted_without_the_edit_modes_new_row_line) {
 }
 
 TEST_F(row_window, paste_fills_successive_values_and_bad_input_keeps_them) {
-    dbarownew* r = open("rowdup");
+    row_details_window* r = open("rowdup");
     ASSERT_TRUE(r);
     r->grid()->setCurrentCell(0, 4);
     clipboard_copy("7\tTab\t70\r\n");
@@ -246,8 +247,8 @@ TEST_F(row_window, paste_fills_successive_values_and_bad_input_keeps_them) {
 }
 
 TEST_F(row_window, the_toolbar_runs_the_commands_and_follows_the_window) {
-    dbadata* w = nullptr;
-    dbarownew* r = open("rowupd", &w);
+    data_display_window* w = nullptr;
+    row_details_window* r = open("rowupd", &w);
     ASSERT_TRUE(r);
     sm_toolbar& sm = *r->toolbar();
     for (const char* key : {"print", "rowdisp", "rownew", "first", "quote", "getvals", "text"})
@@ -298,18 +299,18 @@ TEST_F(row_window, the_toolbar_runs_the_commands_and_follows_the_window) {
     r->close();
 
     // A result that may not be changed offers no mode to change it in.
-    dbadata* ro = query("select id, name from rwin");
+    data_display_window* ro = query("select id, name from rwin");
     ASSERT_TRUE(ro);
     ro->upd_allowed = false;
-    dbarownew::of(*ro).setvars(row_mode::display);
-    dbarownew* shown = dbarownew::find(*ro);
+    row_details_window::of(*ro).setvars(row_mode::display);
+    row_details_window* shown = row_details_window::find(*ro);
     EXPECT_EQ(shown->toolbar()->tool("rowupd")->visible(), 0);
     EXPECT_FALSE(shown->findChild<QMenu*>("menmodet")->menuAction()->isVisible());
     shown->close();
 }
 
 TEST_F(row_window, entering_a_row_sets_the_side_panel_and_its_lists) {
-    dbarownew* r = open("rowupd", nullptr, "id, name, amount, seen");
+    row_details_window* r = open("rowupd", nullptr, "id, name, amount, seen");
     ASSERT_TRUE(r);
     auto button = [r](int i) { return r->findChild<QPushButton*>(QString("comex%1").arg(i)); };
     // Nothing is entered after a load: the value aids wait.
@@ -336,7 +337,7 @@ TEST_F(row_window, entering_a_row_sets_the_side_panel_and_its_lists) {
 }
 
 TEST_F(row_window, edit_commands_act_on_the_cell_being_edited) {
-    dbarownew* r = open("rowupd");
+    row_details_window* r = open("rowupd");
     ASSERT_TRUE(r);
     QTableWidget* sg = r->grid();
     const int name = r->row_of("name");
@@ -390,12 +391,12 @@ TEST_F(row_window, edit_commands_act_on_the_cell_being_edited) {
 }
 
 TEST_F(row_window, the_window_keeps_its_place_and_to_date_counts_in_delete_mode) {
-    dbarownew* r = open("rowdisp");
+    row_details_window* r = open("rowdisp");
     ASSERT_TRUE(r);
     r->resize(700, 520);
     r->close();
     EXPECT_GT(win_positions[8].width, 0);
-    dbarownew* again = open("rowdisp");
+    row_details_window* again = open("rowdisp");
     ASSERT_TRUE(again);
     EXPECT_EQ(again->size(), QSize(700, 520));
     again->close();
@@ -405,7 +406,7 @@ TEST_F(row_window, the_window_keeps_its_place_and_to_date_counts_in_delete_mode)
     // that holds the box.
     const std::string dbms = conns[1].dbms_type;
     conns[1].dbms_type = "O";
-    dbarownew* d = open("rowdel", nullptr, "id, seen");
+    row_details_window* d = open("rowdel", nullptr, "id, seen");
     ASSERT_TRUE(d);
     auto* box = d->findChild<QCheckBox*>("chktdate");
     ASSERT_TRUE(box);
@@ -426,7 +427,7 @@ TEST_F(row_window, column_editor_checks_length_finds_and_hands_back) {
     q.colname = "name";
     rowcol_value = "abcdefghij";
     rowcol_returned = false;
-    dbarowcol d(q, nullptr);
+    column_editor_dialog d(q, nullptr);
     EXPECT_EQ(d.text_box()->palette().color(QPalette::Text), QColor(0, 0, 0));
     d.text_box()->setPlainText("abcdefghijk");
     EXPECT_EQ(d.text_box()->palette().color(QPalette::Text), QColor(255, 0, 0));
@@ -450,7 +451,7 @@ TEST_F(row_window, column_editor_checks_length_finds_and_hands_back) {
     EXPECT_EQ(rowcol_value, "abcdefghij");
 
     q.locked = true;
-    dbarowcol locked(q, nullptr);
+    column_editor_dialog locked(q, nullptr);
     EXPECT_TRUE(locked.text_box()->isReadOnly());
     EXPECT_TRUE(locked.value_list()->isHidden());
     EXPECT_FALSE(locked.toolbar()->tool("paste")->enabled());
@@ -465,7 +466,7 @@ TEST_F(row_window, extended_get_values_builds_the_where_and_cancel_changes_nothi
     vals_table.clear();
     vals_opt = 0;
     {
-        dbavals d(1, "name", "rwin", nullptr);
+        extended_values_dialog d(1, "name", "rwin", nullptr);
         EXPECT_TRUE(d.ok_button()->isEnabled());
         d.set_option(1);
         EXPECT_EQ(from_q(d.value1()->text()), "Enter a value here");
@@ -488,11 +489,11 @@ TEST_F(row_window, extended_get_values_builds_the_where_and_cancel_changes_nothi
     }
     {
         // The same column and table: the last request comes back.
-        dbavals again(1, "name", "rwin", nullptr);
+        extended_values_dialog again(1, "name", "rwin", nullptr);
         EXPECT_TRUE(again.option(3)->isChecked());
         EXPECT_EQ(from_q(again.value1()->text()), "O'B");
         // A numeric column offers no patterns.
-        dbavals num(1, "amount", "rwin", nullptr);
+        extended_values_dialog num(1, "amount", "rwin", nullptr);
         EXPECT_FALSE(num.option(1)->isEnabled());
         EXPECT_FALSE(num.option(2)->isEnabled());
     }

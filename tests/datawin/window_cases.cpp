@@ -22,22 +22,22 @@
 #include "core/options.h"
 #include "core/result_grids.h"
 #include "core/state.h"
+#include "datawin/data_find_dialog.h"
 #include "datawin/datawin_state.h"
-#include "datawin/dbadatafind.h"
-#include "datawin/dbadataformat.h"
-#include "datawin/dbadatatot.h"
-#include "datawin/dbaprev.h"
 #include "datawin/format_data.h"
+#include "datawin/format_data_dialog.h"
 #include "datawin/group_calcs.h"
+#include "datawin/group_calculations_dialog.h"
+#include "datawin/preview_sql_window.h"
 #include "datawin/totals.h"
 #include "odbc/parameters.h"
 #include "platform/grid_widget.h"
-#include "shell/forms.h"
-#include "shell/sm_toolbar.h"
 #include "sqltext/udr_lines.h"
 #include "support/event_loop.h"
 #include "support/test_env.h"
 #include "window_fixture.h"
+#include "window_kit/forms.h"
+#include "window_kit/sm_toolbar.h"
 
 namespace vyx::test {
 namespace {
@@ -54,7 +54,7 @@ std::vector<std::string> column_texts(const grid_model& g, std::int32_t col) {
 
 TEST_F(data_window_db, a_result_fills_the_window_with_its_status_and_caption) {
     make_rows("orders", 5);
-    dbadata* w = query("select id, name from orders order by id");
+    data_display_window* w = query("select id, name from orders order by id");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(form_name(w), "dbadata");
     EXPECT_EQ(w->grid().row_count(), 5);
@@ -62,16 +62,16 @@ TEST_F(data_window_db, a_result_fills_the_window_with_its_status_and_caption) {
     EXPECT_EQ(w->status_panel(3), "5 rows");
     EXPECT_EQ(w->status_panel(4), "2 cols");
     EXPECT_EQ(w->status_panel(1), "select id, name from orders order by id");
-    EXPECT_EQ(w->status_panel(7), w->dbadata_dbname);
+    EXPECT_EQ(w->status_panel(7), w->data_display_window_dbname);
     EXPECT_NE(w->windowTitle().toStdString().find("Results - "), std::string::npos);
     EXPECT_EQ(w->query.layout_table, "orders");
     EXPECT_TRUE(w->command_state().refresh);
     EXPECT_FALSE(w->command_state().more_shown);
-    EXPECT_FALSE(w->dbadata_locked());
+    EXPECT_FALSE(w->data_display_window_locked());
     EXPECT_EQ(open_statements(), 0);
 
     // An idle window is reused for the next result.
-    dbadata* again = query("select name from orders where id < 3");
+    data_display_window* again = query("select name from orders where id < 3");
     EXPECT_EQ(again, w);
     EXPECT_EQ(w->grid().row_count(), 2);
     EXPECT_EQ(w->status_panel(4), "1 col");
@@ -82,10 +82,10 @@ TEST_F(data_window_db, get_more_rows_continues_and_close_query_frees_the_stateme
     max_rows = 100;
     get_more_rows = true;
     get_more_append = true;
-    dbadata* w = query("select id from orders order by id");
+    data_display_window* w = query("select id from orders order by id");
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->more_rows);
-    EXPECT_TRUE(w->dbadata_locked());
+    EXPECT_TRUE(w->data_display_window_locked());
     EXPECT_EQ(open_statements(), 1);
     EXPECT_NE(w->message_text().find(". Note: your query is still active. You can close it with "
                                      "ctrl-Z."),
@@ -96,7 +96,7 @@ TEST_F(data_window_db, get_more_rows_continues_and_close_query_frees_the_stateme
     EXPECT_FALSE(w->command_state().lock);
 
     // A locked window is not reused: the next result gets a window of its own.
-    dbadata* other = query("select 1 as x");
+    data_display_window* other = query("select 1 as x");
     EXPECT_NE(other, w);
 
     w->get_more_rows();
@@ -108,7 +108,7 @@ TEST_F(data_window_db, get_more_rows_continues_and_close_query_frees_the_stateme
     EXPECT_FALSE(w->more_rows);
     EXPECT_EQ(open_statements(), 0);
 
-    dbadata* third = query("select id from orders order by id");
+    data_display_window* third = query("select id from orders order by id");
     ASSERT_TRUE(third->more_rows);
     EXPECT_EQ(open_statements(), 1);
     third->run_command("closequery");
@@ -126,7 +126,7 @@ TEST_F(data_window_db, a_cut_result_that_cannot_go_on_says_the_limit_was_reached
     last = new_sql_call(1, "select id from orders", "S", max_rows, fetch_rows);
     last.show_progress = true;
     do_sql(last);
-    auto* w = dynamic_cast<dbadata*>(last.window);
+    auto* w = dynamic_cast<data_display_window*>(last.window);
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(w->more_rows);
     EXPECT_EQ(w->grid().row_count(), 20);
@@ -144,11 +144,11 @@ TEST_F(data_window_db, unlocking_closes_the_open_statement) {
     make_rows("orders", 150);
     max_rows = 100;
     get_more_rows = true;
-    dbadata* w = query("select id from orders");
+    data_display_window* w = query("select id from orders");
     ASSERT_TRUE(w->more_rows);
     ASSERT_EQ(open_statements(), 1);
     w->run_command("menlock");
-    EXPECT_FALSE(w->dbadata_locked());
+    EXPECT_FALSE(w->data_display_window_locked());
     EXPECT_FALSE(w->more_rows);
     EXPECT_EQ(open_statements(), 0);
     EXPECT_EQ(w->message_text(), "Form is no longer locked");
@@ -162,7 +162,7 @@ TEST_F(data_window_db, unlocking_closes_the_open_statement) {
 
     // Closing a window with an open statement frees it too.
     max_rows = 100;
-    dbadata* open = query("select id from orders");
+    data_display_window* open = query("select id from orders");
     ASSERT_EQ(open_statements(), 1);
     open->unload();
     EXPECT_EQ(open_statements(), 0);
@@ -170,7 +170,7 @@ TEST_F(data_window_db, unlocking_closes_the_open_statement) {
 
 TEST_F(data_window_db, refresh_keeps_sort_grouping_filter_and_position) {
     make_rows("orders", 300);
-    dbadata* w = query("select id, name, id % 3 as grp from orders");
+    data_display_window* w = query("select id, name, id % 3 as grp from orders");
     ASSERT_NE(w, nullptr);
     grid_model& g = w->grid();
     g.edit_column(1).sort = sort_type::numeric;
@@ -212,7 +212,7 @@ TEST_F(data_window_db, refresh_keeps_sort_grouping_filter_and_position) {
 TEST_F(data_window_db, saved_results_read_back_without_a_connection) {
     make_rows("orders", 4);
     run("update orders set name = 'tab\there' where id = 2");
-    dbadata* w = query("select id,\r\n  name\r\nfrom orders order by id");
+    data_display_window* w = query("select id,\r\n  name\r\nfrom orders order by id");
     ASSERT_NE(w, nullptr);
     const std::string grd = dir_.file("june.grd");
     host_.file_choices.push_back(file_dialog_answer{grd, 2});
@@ -220,19 +220,19 @@ TEST_F(data_window_db, saved_results_read_back_without_a_connection) {
     ASSERT_TRUE(fs::exists(grd));
     EXPECT_TRUE(fs::exists(dir_.file("june_layout.txt")));
     EXPECT_EQ(host_.messages().back(), "Query Results written to " + grd);
-    const std::string name = w->dbadata_dbname;
+    const std::string name = w->data_display_window_dbname;
     ASSERT_EQ(close_connection(1), "");
 
     open_saved_results(grd);
     QWidget* newest = nullptr;
     for (QWidget* f : loaded_forms())
         if (form_name(f) == "dbadata") newest = f;
-    auto* back = dynamic_cast<dbadata*>(newest);
+    auto* back = dynamic_cast<data_display_window*>(newest);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->grid().row_count(), 4);
     EXPECT_EQ(back->grid().cell(2, 2), "tab\there");
     EXPECT_EQ(back->grid().column(2).caption, "name");
-    EXPECT_EQ(back->dbadata_dbnum, 0);
+    EXPECT_EQ(back->data_display_window_dbnum, 0);
     EXPECT_EQ(back->query.sql_text, "select id,\r\n  name\r\nfrom orders order by id");
     EXPECT_TRUE(back->is_retrieved);
     EXPECT_EQ(host_.messages().back(), "Cannot connect to database " + name +
@@ -247,8 +247,8 @@ TEST_F(data_window_db, saved_results_read_back_without_a_connection) {
     // The connection of that name is back: the next activation finds it.
     sign_on_db();
     back->Form_Activate();
-    EXPECT_EQ(back->dbadata_dbnum, 1);
-    EXPECT_TRUE(back->dbadata_dbsactive);
+    EXPECT_EQ(back->data_display_window_dbnum, 1);
+    EXPECT_TRUE(back->data_display_window_dbsactive);
     EXPECT_TRUE(back->check_dbs_active());
 }
 
@@ -256,7 +256,7 @@ TEST_F(data_window_db, group_calculations_and_totals) {
     for (const char* t : {"sales"}) run(std::string("drop table if exists ") + t);
     run("create table sales (region varchar(10), amount integer)");
     run("insert into sales values ('north', 10), ('south', 5), ('north', 20)");
-    dbadata* w = query("select region, amount from sales");
+    data_display_window* w = query("select region, amount from sales");
     ASSERT_NE(w, nullptr);
     grid_model& g = w->grid();
     w->run_command("mencalc");
@@ -267,7 +267,7 @@ TEST_F(data_window_db, group_calculations_and_totals) {
     w->show_expand_buttons();
     EXPECT_TRUE(w->menu_item("menexp0")->isEnabled());
 
-    dbadatatot dlg(g);
+    group_calculations_dialog dlg(g);
     grid_model& ticks = dlg.ticks();
     ASSERT_EQ(ticks.row_count(), 2);
     EXPECT_TRUE(ticks.cell_read_only(1, 2)) << "region is not numeric: no Sum";
@@ -306,7 +306,7 @@ TEST_F(data_window_db, group_calculations_and_totals) {
 // toggle of the check mark comes before the command reads it.
 TEST_F(data_window_db, view_totals_switches_the_totals_row_on_and_off) {
     make_rows("orders", 3);
-    dbadata* w = query("select id from orders");
+    data_display_window* w = query("select id from orders");
     ASSERT_NE(w, nullptr);
     QAction* totals = w->menu_item("mentotals");
     for (const bool on : {true, false, true, false}) {
@@ -319,7 +319,7 @@ TEST_F(data_window_db, view_totals_switches_the_totals_row_on_and_off) {
 
 TEST_F(data_window_db, layouts_saved_and_applied_again) {
     make_rows("orders", 10);
-    dbadata* w = query("select id, name from orders");
+    data_display_window* w = query("select id, name from orders");
     ASSERT_NE(w, nullptr);
     grid_model& g = w->grid();
     g.edit_column(1).position = 2;
@@ -335,7 +335,7 @@ TEST_F(data_window_db, layouts_saved_and_applied_again) {
     last.layout_file = path;
     w->run_command("menlock");  // the next result gets a new window
     do_sql(last);
-    auto* w2 = dynamic_cast<dbadata*>(last.window);
+    auto* w2 = dynamic_cast<data_display_window*>(last.window);
     ASSERT_NE(w2, nullptr);
     ASSERT_NE(w2, w);
     const grid_model& h = w2->grid();
@@ -348,7 +348,7 @@ TEST_F(data_window_db, layouts_saved_and_applied_again) {
     EXPECT_TRUE(w2->menu_item("menlaya")->isEnabled());
 
     // Format Data: OK applies the dialog's rows to the grid.
-    dbadataformat fmt(*w2);
+    format_data_dialog fmt(*w2);
     grid_model& rows = fmt.rows();
     ASSERT_EQ(rows.row_count(), 2);
     rows.set_cell(2, fmt_col::format, "Checkbox");
@@ -358,10 +358,10 @@ TEST_F(data_window_db, layouts_saved_and_applied_again) {
 
 TEST_F(data_window_db, find_dialog_and_cell_search) {
     make_rows("orders", 30);
-    dbadata* w = query("select id, name from orders order by id");
+    data_display_window* w = query("select id, name from orders order by id");
     ASSERT_NE(w, nullptr);
     {
-        dbadatafind dlg;
+        data_find_dialog dlg;
         dlg.style_button(1)->click();  // a new style is saved at once
         EXPECT_EQ(dlg.text_label()->text().toStdString(), "Find rows that contain");
         dlg.style_button(0)->click();
@@ -403,8 +403,8 @@ TEST_F(data_window_db, related_rows_through_a_foreign_key_and_a_user_relationshi
     conns[1].udr_file = dir_.file("conn.udr");
     test::write_file_bytes(conns[1].udr_file, udr_format_line(rec) + "\r\n");
 
-    dbadata* w = query(pg ? "select * from public.customers order by id"
-                          : "select * from customers order by id");
+    data_display_window* w = query(pg ? "select * from public.customers order by id"
+                                      : "select * from customers order by id");
     ASSERT_NE(w, nullptr);
     w->grid().set_current(1, 1);
     w->run_command("menlinkb");
@@ -422,7 +422,7 @@ TEST_F(data_window_db, related_rows_through_a_foreign_key_and_a_user_relationshi
     w->show_related_table(combo->itemData(orders).toInt());
     const grid_model& rel = w->related_grid()->model();
     EXPECT_EQ(column_texts(rel, 1), (std::vector<std::string>{"10", "11"}));
-    EXPECT_TRUE(w->dbadata_locked()) << "a lookup locks the window";
+    EXPECT_TRUE(w->data_display_window_locked()) << "a lookup locks the window";
 
     combo->setCurrentIndex(invoices);
     w->show_related_table(combo->itemData(invoices).toInt());
@@ -433,10 +433,10 @@ TEST_F(data_window_db, related_rows_through_a_foreign_key_and_a_user_relationshi
     const std::size_t before = loaded_forms().size();
     w->copy_related_button()->click();
     ASSERT_EQ(loaded_forms().size(), before + 1);
-    auto* copy = dynamic_cast<dbadata*>(loaded_forms().back());
+    auto* copy = dynamic_cast<data_display_window*>(loaded_forms().back());
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(column_texts(copy->grid(), 1), (std::vector<std::string>{"101"}));
-    EXPECT_EQ(copy->dbadata_dbnum, 1);
+    EXPECT_EQ(copy->data_display_window_dbnum, 1);
 
     w->run_command("menlinkb");
     EXPECT_FALSE(w->rel_shown);
@@ -451,16 +451,16 @@ TEST_F(data_window_db, each_window_keeps_its_long_value_files) {
     run("drop table if exists docs");
     run("create table docs (id integer, body text)");
     run("insert into docs values (1, 'first body'), (2, 'second body')");
-    dbadata* a = query("select id, body from docs order by id");
+    data_display_window* a = query("select id, body from docs order by id");
     ASSERT_NE(a, nullptr);
     std::string a_cell(a->grid().cell(1, 2));
     ASSERT_EQ(a_cell.rfind(file_value_marker, 0), 0u) << a_cell;
     const std::string a_file = a_cell.substr(file_value_marker.size());
     EXPECT_EQ(a_file.find("/vyxr"), lob_temp_dir.size()) << a_file;
-    EXPECT_TRUE(a->dbadata_haslobfiles);
+    EXPECT_TRUE(a->data_display_window_haslobfiles);
     a->run_command("menlock");
 
-    dbadata* b = query("select id, body from docs order by id");
+    data_display_window* b = query("select id, body from docs order by id");
     ASSERT_NE(b, a);
     const std::string b_file = std::string(b->grid().cell(1, 2)).substr(file_value_marker.size());
     ASSERT_NE(a_file, b_file);
@@ -490,7 +490,7 @@ TEST_F(data_window_db, grouped_result_with_calculations_and_totals) {
     run("insert into sales values ('North', 'Oslo', 120.50), ('North', 'Bergen', 80.25), "
         "('South', 'Rome', 310.00), ('South', 'Bari', 45.75), ('East', 'Riga', 99.90), "
         "('North', 'Tromso', 15.00)");
-    dbadata* w = query("select region, city, amount from sales order by region, city");
+    data_display_window* w = query("select region, city, amount from sales order by region, city");
     ASSERT_NE(w, nullptr);
     mdi_->resize(1000, 640);
     grid_model& g = w->grid();
@@ -529,7 +529,7 @@ TEST_F(data_window_db, numeric_columns_show_their_declared_scale_and_every_digit
     run("insert into amounts values (1, 8919.13, 0.123456789)");
     run("insert into amounts values (2, 8900, 0.7)");
     run("insert into amounts values (3, 31190.3, -12.5)");
-    dbadata* w = query("select id, credit, ratio from amounts order by id");
+    data_display_window* w = query("select id, credit, ratio from amounts order by id");
     ASSERT_NE(w, nullptr);
     const grid_model& g = w->grid();
     ASSERT_EQ(g.row_count(), 3);
@@ -566,7 +566,7 @@ TEST_F(data_window_db, sqlite_numbers_and_dates_show_as_their_types_show_them) {
     };
     for (size_t k = 0; k < cases.size(); ++k)
         run("insert into typed values (" + std::to_string(k + 1) + ", " + cases[k].values + ")");
-    dbadata* w = query("select i, s, b, r, d, n, dt from typed order by id");
+    data_display_window* w = query("select i, s, b, r, d, n, dt from typed order by id");
     ASSERT_NE(w, nullptr);
     const auto rows = grid_rows(w->grid());
     ASSERT_EQ(rows.size(), cases.size());
@@ -575,26 +575,26 @@ TEST_F(data_window_db, sqlite_numbers_and_dates_show_as_their_types_show_them) {
 
 TEST_F(data_window_db, search_table_conditions_rerun_the_statement) {
     make_rows("orders", 20);
-    dbadata* w = query("select id, name from orders where id < 10");
+    data_display_window* w = query("select id, name from orders where id < 10");
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->grid().row_count(), 9);
-    w->frmquery_showdata("id < 3", false);
+    w->search_table_window_showdata("id < 3", false);
     EXPECT_EQ(w->grid().row_count(), 2);
     EXPECT_EQ(w->grid().col_count(), 2);
     EXPECT_NE(w->query.sql_text.find("where id < 3"), std::string::npos) << w->query.sql_text;
     EXPECT_EQ(search_condition, "id < 10");
     const std::string sql = w->query.sql_text;
-    w->frmquery_showdata(" id < 3 ", false);  // the same condition: nothing runs
+    w->search_table_window_showdata(" id < 3 ", false);  // the same condition: nothing runs
     EXPECT_EQ(search_condition, "id < 3");
     EXPECT_EQ(w->query.sql_text, sql);
-    w->frmquery_showdata("", false);  // no condition at all
+    w->search_table_window_showdata("", false);  // no condition at all
     EXPECT_EQ(w->grid().row_count(), 20) << w->query.sql_text;
     EXPECT_EQ(w->grid().col_count(), 2) << "every column of the select list stays";
 }
 
 TEST_F(data_window_db, closing_asks_about_pending_rows_and_waits_for_the_row_editor) {
     make_rows("orders", 3);
-    dbadata* w = query("select id from orders");
+    data_display_window* w = query("select id from orders");
     ASSERT_NE(w, nullptr);
     w->new_rows_pending = true;
     host_.answers.push_back(msg_answer::cancel);
@@ -622,7 +622,7 @@ TEST_F(data_window_db, preview_sql_runs_the_generated_statement) {
     rowedit_pre_sql.clear();
     rowedit_sql = "update orders\r\nset name = 'changed'\r\nwhere id = 2";
     bool told = false;
-    dbaprev dlg(1, "", [&told] { told = true; });
+    preview_sql_window dlg(1, "", [&told] { told = true; });
     EXPECT_EQ(host_.messages().back(),
               "Note: unable to determine the name of the table you are changing. Add this "
               "manually to your SQL.");
@@ -653,7 +653,7 @@ TEST_F(data_window_db, group_calculations_dialog_refuses_a_twenty_first_tick) {
     }
     g.set_cell(g.add_row(), 1, "1");
     g.add_group("1");
-    dbadatatot dlg(g);
+    group_calculations_dialog dlg(g);
     grid_model& ticks = dlg.ticks();
     for (std::int32_t row = 1; row <= 5; ++row)
         for (std::int32_t col = 2; col <= 6; ++col) {
@@ -670,12 +670,12 @@ TEST_F(data_window_db, group_calculations_dialog_refuses_a_twenty_first_tick) {
 TEST_F(data_window_db, closing_during_refresh_cancels_it_and_the_window_goes_afterwards) {
     pumping_host pumping;
     scoped_host installed(pumping);
-    dbadata* w = query("select 1 as n");
+    data_display_window* w = query("select 1 as n");
     ASSERT_NE(w, nullptr);
     w->query.sql_text = pg ? "select pg_sleep(20)"
                            : "with recursive r(n) as (select 1 union all select n+1 from r "
                              "where n < 30000000) select count(*) from r";
-    QPointer<dbadata> alive(w);
+    QPointer<data_display_window> alive(w);
     QTimer::singleShot(500, w, [w] { form_frame(w)->close(); });
     w->refresh_data(0, false);
     ASSERT_TRUE(alive) << "the window outlives the wait loop inside its Refresh";

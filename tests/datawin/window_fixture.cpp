@@ -5,14 +5,14 @@
 #include "core/options.h"
 #include "datawin/datawin_ui.h"
 #include "odbc/statement.h"
-#include "shell/forms.h"
-#include "shell/sm_toolbar.h"
+#include "window_kit/forms.h"
+#include "window_kit/sm_toolbar.h"
 
 namespace vyx::test {
 
 void data_window_test::SetUp() {
     exec_test::SetUp();
-    mdi_ = std::make_unique<dbamdi>();  // installs the pipeline's getform
+    mdi_ = std::make_unique<main_window>();  // installs the pipeline's getform
     register_form(mdi_.get(), "dbamdi");
     mdi_->tb()->add_tool(1, "x", "", 106, "vyx");
     mdi_->resize(1100, 760);
@@ -30,14 +30,14 @@ void data_window_test::TearDown() {
     exec_test::TearDown();
 }
 
-dbadata* data_window_test::query(const std::string& sql, int dbnum) {
+data_display_window* data_window_test::query(const std::string& sql, int dbnum) {
     last = new_sql_call(dbnum, sql, "S", max_rows, fetch_rows);
     last.keep_open_allowed = true;
     last.lob_files = true;
     last.show_progress = true;
     do_sql(last);
     QApplication::processEvents();
-    return dynamic_cast<dbadata*>(last.window);
+    return dynamic_cast<data_display_window*>(last.window);
 }
 
 int data_window_test::open_statements() const {

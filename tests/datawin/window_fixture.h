@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "datawin/dbadata.h"
+#include "datawin/data_display_window.h"
 #include "exec/exec_fixture.h"
-#include "shell/dbamdi.h"
+#include "shell/main_window.h"
 
 namespace vyx::test {
 
@@ -19,11 +19,11 @@ class data_window_test : public exec_test {
 
     // A statement run as a user's query (mode "S", a window from the main
     // window); the window that received the rows, or null.
-    dbadata* query(const std::string& sql, int dbnum = 1);
+    data_display_window* query(const std::string& sql, int dbnum = 1);
     // The statements still allocated beyond those open before the test.
     int open_statements() const;
 
-    std::unique_ptr<dbamdi> mdi_;
+    std::unique_ptr<main_window> mdi_;
     sql_call last;
     int base_handles_ = 0;
 };

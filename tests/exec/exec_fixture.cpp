@@ -86,7 +86,7 @@ void exec_test::sign_on_sqlite(int dbnum) {
 }
 
 void exec_test::run(const std::string& sql, int dbnum) {
-    ASSERT_EQ(SQLExecD(dbnum, sql, false, false, false), "") << sql;
+    ASSERT_EQ(execute_direct(dbnum, sql, false, false, false), "") << sql;
 }
 
 std::vector<std::vector<std::string>> exec_test::select_rows(const std::string& sql, int dbnum) {

@@ -64,7 +64,7 @@ TEST_F(exec_db, statement_results_commit_and_busy_refusal) {
     EXPECT_FALSE(c.ok);
     EXPECT_EQ(c.msg, "Cannot process SQL as a query is already in process");
     EXPECT_EQ(statement::open_handles(), handles);
-    SQLCleanup(1, p.stmt, "test", false);
+    finish_statement(1, p.stmt, "test", false);
     EXPECT_FALSE(query_running);
 
     c = user_call("select id from t1", "N");
@@ -160,7 +160,7 @@ TEST_F(exec_db, parameter_descriptions_take_the_profiles_type_names) {
     ASSERT_GT(group, 0);
     stmt_ptr st;
     std::string sql = "select * from t where id = ?";
-    ASSERT_EQ(SQLPrep(1, group, st, sql, 0, false, nullptr, false, false, false, false), "");
+    ASSERT_EQ(prepare_sql(1, group, st, sql, 0, false, nullptr, false, false, false, false), "");
     // SQLite's driver describes every marker as its long text type.
     EXPECT_EQ(parm_desc[1].type_text, pg ? "INT4" : "TEXT(65536)");
     // A profile naming the type its own way is followed.
@@ -169,11 +169,11 @@ TEST_F(exec_db, parameter_descriptions_take_the_profiles_type_names) {
     for (int i = 1; i <= prof_type_count[group]; ++i)
         if (iequals(prof_types[group][i].ddl_name, name))
             prof_types[group][i].ddl_name = "whole_num";
-    SQLCleanup(1, st, "test", false);
+    finish_statement(1, st, "test", false);
     sql = "select * from t where id = ?";
-    ASSERT_EQ(SQLPrep(1, group, st, sql, 0, false, nullptr, false, false, false, false), "");
+    ASSERT_EQ(prepare_sql(1, group, st, sql, 0, false, nullptr, false, false, false, false), "");
     EXPECT_EQ(to_upper(parm_desc[1].type_text).rfind("WHOLE_NUM", 0), 0u) << parm_desc[1].type_text;
-    SQLCleanup(1, st, "test", false);
+    finish_statement(1, st, "test", false);
 }
 
 TEST_F(exec_db, row_limit_and_get_more_rows) {
@@ -392,7 +392,7 @@ TEST_F(exec_db, reexecution_sends_files_only_for_fetched_long_values) {
     row({{"4"}, {dir_.file("secret.txt"), false, true}});
     EXPECT_TRUE(ok) << msg;
     EXPECT_FALSE(query_running);
-    SQLCleanup(1, li.stmt, "test", false);
+    finish_statement(1, li.stmt, "test", false);
     EXPECT_EQ(select_rows("select id, coalesce(body, '<null>') from t3 order by id"),
               (rows_t{{"1", "(null)"},
                       {"2", "<null>"},
@@ -406,7 +406,7 @@ TEST_F(exec_db, reexecution_sends_files_only_for_fetched_long_values) {
     row({{"x"}, {"99"}});
     EXPECT_TRUE(ok) << msg;
     EXPECT_EQ(rows_affected, 0);
-    SQLCleanup(1, li.stmt, "test", false);
+    finish_statement(1, li.stmt, "test", false);
 }
 
 TEST_F(exec_db, export_modes_hand_the_rows_to_the_writer) {
@@ -414,7 +414,8 @@ TEST_F(exec_db, export_modes_hand_the_rows_to_the_writer) {
     int exported = 0;
     exec_hooks().export_result = [&](export_handoff& h) {
         std::string err;
-        while (SQLFetchOne(h.dbnum, *h.st, h.col_count, err, nullptr, {}) == fetch_row) ++exported;
+        while (fetch_next_row(h.dbnum, *h.st, h.col_count, err, nullptr, {}) == fetch_row)
+            ++exported;
         return std::to_string(exported) + " rows written";
     };
     sql_call c = user_call("select id from t1", "F");

@@ -20,9 +20,9 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "admin/adm_dispatch.h"
-#include "admin/adm_tables.h"
 #include "admin/admin_actions.h"
+#include "admin/admin_definitions.h"
+#include "admin/admin_window_open.h"
 #include "connect/connect_hooks.h"
 #include "connect/profile_tables.h"
 #include "connect/profile_writer.h"
@@ -33,24 +33,24 @@
 #include "core/settings.h"
 #include "core/startup.h"
 #include "core/state.h"
-#include "datawin/dbadata.h"
-#include "detail/dbadetail.h"
-#include "explorer/dbaconfig.h"
-#include "explorer/dbadbs.h"
-#include "explorer/dbasource.h"
-#include "explorer/dbatab.h"
-#include "favorites/mod_fav.h"
+#include "datawin/data_display_window.h"
+#include "detail/more_information_window.h"
+#include "explorer/customise_profile_window.h"
+#include "explorer/database_properties_dialog.h"
+#include "explorer/explorer_window.h"
+#include "explorer/generate_text_window.h"
+#include "favorites/favorites_store.h"
 #include "odbc/services.h"
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
-#include "proctools/dbaexpl.h"
+#include "proctools/explain_plan_window.h"
 #include "profile_walk.h"
-#include "shell/dbatoolbar.h"
-#include "shell/form_kinds.h"
-#include "shell/sm_toolbar.h"
 #include "support/test_env.h"
 #include "support/toolbar_customize.h"
+#include "window_kit/customize_toolbar_dialog.h"
+#include "window_kit/form_kinds.h"
+#include "window_kit/sm_toolbar.h"
 
 namespace vyx {
 namespace {
@@ -71,7 +71,7 @@ class explorer_commands_window : public test::catalog_test {
         saved_query_dir_ = query_dir;
         query_dir = dir_.file("queries");
         std::filesystem::create_directories(query_dir + "/old");
-        w_ = new dbatab(1);
+        w_ = new explorer_window(1);
         w_->resize(1200, 700);
         w_->Form_Load();
         w_->show();
@@ -107,7 +107,7 @@ class explorer_commands_window : public test::catalog_test {
         EXPECT_EQ(sysq_to_grid(1, "select dname from dept", 10, g, {}), "");
         return g.row_count() ? std::string(g.cell(1, 1)) : "";
     }
-    QPointer<dbatab> w_;
+    QPointer<explorer_window> w_;
     std::string saved_query_dir_;
 };
 
@@ -228,12 +228,12 @@ TEST_F(explorer_commands_window, more_information_steps_through_the_right_grid) 
     g.set_row_key(1, "T");
 
     std::vector<std::string> seen;
-    const auto look = [&seen](dbadetail* d) {
+    const auto look = [&seen](more_information_window* d) {
         seen.push_back(from_q(d->windowTitle()) + "|" + d->status() + "|" +
                        (d->prev_enabled() ? "P" : "-") + (d->next_enabled() ? "N" : "-"));
     };
     QTimer::singleShot(0, [&] {
-        auto* d = qobject_cast<dbadetail*>(QApplication::activeModalWidget());
+        auto* d = qobject_cast<more_information_window*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
         look(d);
         d->next();
@@ -251,7 +251,7 @@ TEST_F(explorer_commands_window, more_information_steps_through_the_right_grid) 
 
     // The loader's viewer: no stepping, and nothing to print says so.
     QTimer::singleShot(0, [&] {
-        auto* d = qobject_cast<dbadetail*>(QApplication::activeModalWidget());
+        auto* d = qobject_cast<more_information_window*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
         look(d);
         d->print_data();
@@ -310,7 +310,7 @@ TEST_F(explorer_commands_window, toolbar_customize_and_drop_downs) {
     EXPECT_EQ(w_->admin_shown(), shown);
 
     // Another explorer builds its toolbar from the saved list.
-    dbatab other(1);
+    explorer_window other(1);
     EXPECT_TRUE(other.sm->has_key("print"));
     EXPECT_FALSE(other.sm->has_key("sql"));
 }
@@ -331,7 +331,7 @@ TEST_F(explorer_commands_window, db_version_reloads_the_profile) {
 
 TEST_F(explorer_commands_window, profile_editor_shows_queries_and_writes_the_profile) {
     const int group = w_->session().dbgroup;
-    dbaconfig cfg(1, group);
+    customise_profile_window cfg(1, group);
     // The query number box keeps to the queries there are.
     const std::pair<const char*, const char*> typed[] = {{"0", "1"}, {"250", "200"}, {"3", "3"}};
     for (const auto& [in, shown] : typed) {
@@ -382,7 +382,7 @@ TEST_F(explorer_commands_window, database_properties_masks_a_copy) {
     w->setProperty("dbnum", 1);
     w->show();
     QApplication::processEvents();
-    auto* d = qobject_cast<dbadbs*>(w.data());
+    auto* d = qobject_cast<database_properties_dialog*>(w.data());
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(from_q(d->txtconn->toPlainText()), "Driver=SQLite3\nPWD=******\nDatabase=x.db");
     auto* type = d->findChild<QLabel*>("Database Type");
@@ -397,7 +397,7 @@ TEST_F(explorer_commands_window, generate_text_row_counts_and_gen_files) {
     exec(1, "create table emp (id integer);create table item (id integer)");
     w_->refresh_middle();
     ASSERT_EQ(w_->sgtab->model().row_count(), 3);
-    dbasource* g = show_generate_text(w_, 1);
+    generate_text_window* g = show_generate_text(w_, 1);
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(from_q(g->txtsource->toPlainText()), "$2");  // SQLite has no schemas
     g->choose_example(1);                                  // Table row counts
@@ -431,7 +431,7 @@ TEST_F(explorer_commands_window, generate_text_row_counts_and_gen_files) {
 }
 
 TEST_F(explorer_commands_window, generate_text_font_and_help_menus) {
-    dbasource* g = show_generate_text(w_, 1);
+    generate_text_window* g = show_generate_text(w_, 1);
     ASSERT_NE(g, nullptr);
     const auto item = [g](const char* name) {
         QAction* a = g->findChild<QAction*>(QString::fromLatin1(name));
@@ -580,10 +580,10 @@ TEST_F(explorer_commands_window, database_actions_on_the_explorer_toolbar) {
 // Every menu item the explorer, the Data Display window and Explain Plan
 // give a key: the key pressed in the window's grid fires the item's action.
 TEST_F(explorer_commands_window, menu_keys_fire_their_items_where_the_window_has_the_focus) {
-    auto* data = new dbadata();
+    auto* data = new data_display_window();
     data->resize(900, 600);
     data->show();
-    auto* plan = new dbaexpl(1);
+    auto* plan = new explain_plan_window(1);
     plan->show();
     QApplication::processEvents();
     struct key_case {

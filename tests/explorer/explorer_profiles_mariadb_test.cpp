@@ -40,13 +40,13 @@ TEST_F(mariadb_profile, every_list_and_detail_runs_and_the_database_list_switche
          "on delete cascade);"
          "create view emp_v as select ename from emp;"
          "insert into dept values (1, 'Sales')");
-    ASSERT_EQ(SQLExecD(2, "create trigger emp_t before insert on emp for each row set @n = 1",
-                       false, false, false),
+    ASSERT_EQ(execute_direct(2, "create trigger emp_t before insert on emp for each row set @n = 1",
+                             false, false, false),
               "");
-    ASSERT_EQ(SQLExecD(2,
-                       "create function emp_count(d integer) returns integer reads sql data "
-                       "return (select count(*) from emp where dept_id = d)",
-                       false, false, false),
+    ASSERT_EQ(execute_direct(2,
+                             "create function emp_count(d integer) returns integer reads sql data "
+                             "return (select count(*) from emp where dept_id = d)",
+                             false, false, false),
               "");
     exec(2, "drop table if exists vyxexpl2.item; create table vyxexpl2.item (id integer)");
 

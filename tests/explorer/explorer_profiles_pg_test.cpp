@@ -31,10 +31,10 @@ TEST_F(pg_profile, every_list_and_detail_runs) {
          "create view xshop.emp_v as select ename from xshop.emp;"
          "create sequence xshop.emp_seq;"
          "create table xstore.item (id integer)");
-    ASSERT_EQ(SQLExecD(2,
-                       "create function xshop.touch() returns trigger language plpgsql as "
-                       "'begin return new; end'",
-                       false, false, false),
+    ASSERT_EQ(execute_direct(2,
+                             "create function xshop.touch() returns trigger language plpgsql as "
+                             "'begin return new; end'",
+                             false, false, false),
               "");
     exec(2,
          "create trigger emp_t before insert on xshop.emp for each row execute function "

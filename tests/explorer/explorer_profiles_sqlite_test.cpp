@@ -28,11 +28,12 @@ TEST_F(sqlite_profile, every_list_and_detail_runs) {
          "create view emp_v as select ename from emp;"
          "insert into dept values (1, 'Sales');"
          "insert into emp values (1, 7, 'Ann')");
-    ASSERT_EQ(SQLExecD(2,
+    ASSERT_EQ(
+        execute_direct(2,
                        "create trigger emp_t after insert on emp begin update dept set dname = "
                        "dname; end",
                        false, false, false),
-              "");
+        "");
     const test::profile_walk w = test::walk_profile(2, "", {"emp"});
     for (const std::string& f : w.failures) ADD_FAILURE() << f;
     EXPECT_TRUE(messages().empty());

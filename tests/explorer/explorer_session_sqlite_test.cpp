@@ -176,8 +176,8 @@ TEST_F(explorer_sqlite, contents_status_counts_the_rows_of_a_short_sample) {
 TEST_F(explorer_sqlite, closing_with_pending_work_asks_and_rolls_back_on_no) {
     explorer_session s(1);
     ASSERT_EQ(set_tran_mode(1, "ON", false), "");
-    ASSERT_EQ(SQLExecD(1, "insert into dept values (2, 'B')", false, false, false), "");
-    ASSERT_EQ(SQLExecD(1, "insert into dept values (3, 'C')", false, false, false), "");
+    ASSERT_EQ(execute_direct(1, "insert into dept values (2, 'B')", false, false, false), "");
+    ASSERT_EQ(execute_direct(1, "insert into dept values (3, 'C')", false, false, false), "");
     conns[1].txn_stmts = 2;
     conns[1].txn_rows = 5;
     host_.answers.push_back(msg_answer::cancel);
@@ -197,7 +197,7 @@ TEST_F(explorer_sqlite, closing_with_pending_work_asks_and_rolls_back_on_no) {
 TEST_F(explorer_sqlite, ddl_alone_still_asks_before_closing) {
     explorer_session s(1);
     ASSERT_EQ(set_tran_mode(1, "ON", false), "");
-    ASSERT_EQ(SQLExecD(1, "create table t9 (a integer)", false, false, false), "");
+    ASSERT_EQ(execute_direct(1, "create table t9 (a integer)", false, false, false), "");
     conns[1].txn_stmts = 1;
     conns[1].txn_rows = 0;
     host_.answers.push_back(msg_answer::yes);

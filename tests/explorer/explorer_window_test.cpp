@@ -18,8 +18,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "compare/dbacomplist.h"
-#include "compare/dbadatacomp.h"
+#include "compare/data_compare_window.h"
+#include "compare/schema_compare_window.h"
 #include "connect/conn_trace.h"
 #include "connect/inifiles.h"
 #include "connect/profile_loader.h"
@@ -28,19 +28,19 @@
 #include "core/options.h"
 #include "core/result_grids.h"
 #include "core/startup.h"
-#include "explorer/dbatab.h"
+#include "explorer/explorer_window.h"
 #include "favorites/fav_windows.h"
 #include "odbc/prepare.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "profile_walk.h"
-#include "shell/image_store.h"
 #include "sqlwin/sql_editor.h"
+#include "window_kit/image_store.h"
 
 namespace vyx {
 namespace {
 
-class explorer_window : public test::catalog_test {
+class explorer_ui : public test::catalog_test {
   protected:
     void SetUp() override { catalog_test::SetUp(); }
     void TearDown() override {
@@ -54,7 +54,7 @@ class explorer_window : public test::catalog_test {
         ASSERT_EQ(test::sign_on_with_profile(dbnum, conn_str, dsn), "");
     }
     void open(int dbnum) {
-        w_ = new dbatab(dbnum);
+        w_ = new explorer_window(dbnum);
         w_->resize(1200, 700);
         w_->Form_Load();
         w_->show();
@@ -88,11 +88,11 @@ class explorer_window : public test::catalog_test {
             w_->grab().save(QString::fromStdString(std::string(dir) + "/" + name));
         }
     }
-    QPointer<dbatab> w_;
+    QPointer<explorer_window> w_;
 };
 
 #ifndef VYX_EXPLORER_WINDOW_PG
-TEST_F(explorer_window, sqlite_tree_lists_details_and_filter) {
+TEST_F(explorer_ui, sqlite_tree_lists_details_and_filter) {
     sign_on(1, test::sqlite_conn_str(dir_.file("demo.db")), "demo");
     exec(1,
          "create table dept (dept_id integer primary key, dname text);"
@@ -137,8 +137,8 @@ TEST_F(explorer_window, sqlite_tree_lists_details_and_filter) {
     ASSERT_NE(compare_all, nullptr);
     compare_all->trigger();
     QApplication::processEvents();
-    ASSERT_NE(current_dbacomplist(), nullptr);
-    delete current_dbacomplist();
+    ASSERT_NE(current_schema_compare_window(), nullptr);
+    delete current_schema_compare_window();
     // Compare Data opens the data compare with the selected table on side 1;
     // the System Monitor is not offered without monitor entries.
     QAction *compare_data = nullptr, *monitor = nullptr;
@@ -150,8 +150,8 @@ TEST_F(explorer_window, sqlite_tree_lists_details_and_filter) {
     ASSERT_NE(monitor, nullptr);
     compare_data->trigger();
     QApplication::processEvents();
-    ASSERT_NE(current_dbadatacomp(), nullptr);
-    delete current_dbadatacomp();
+    ASSERT_NE(current_data_compare_window(), nullptr);
+    delete current_data_compare_window();
     for (QObject* o : monitor->associatedObjects())
         if (auto* m = qobject_cast<QMenu*>(o)) emit m->aboutToShow();
     EXPECT_FALSE(monitor->isVisible());
@@ -163,7 +163,7 @@ TEST_F(explorer_window, sqlite_tree_lists_details_and_filter) {
     ASSERT_NE(fav_add, nullptr);
     std::string shown_name;
     QTimer::singleShot(0, [&shown_name] {
-        if (auto* d = dynamic_cast<dbafavadd*>(QApplication::activeModalWidget())) {
+        if (auto* d = dynamic_cast<add_favorite_dialog*>(QApplication::activeModalWidget())) {
             shown_name = from_q(d->txtname->text());
             d->reject();
         }
@@ -183,7 +183,7 @@ TEST_F(explorer_window, sqlite_tree_lists_details_and_filter) {
 
 // The arrow keys move through the tree as clicks do: the list follows the
 // node the key moves to.
-TEST_F(explorer_window, arrow_keys_in_the_tree_list_the_node_moved_to) {
+TEST_F(explorer_ui, arrow_keys_in_the_tree_list_the_node_moved_to) {
     sign_on(1, test::sqlite_conn_str(dir_.file("demo.db")), "demo");
     exec(1,
          "create table dept (dept_id integer primary key, dname text);"
@@ -209,7 +209,7 @@ TEST_F(explorer_window, arrow_keys_in_the_tree_list_the_node_moved_to) {
 #endif
 
 #ifdef VYX_EXPLORER_WINDOW_PG
-TEST_F(explorer_window, pg_one_schema_is_listed_at_the_first_click) {
+TEST_F(explorer_ui, pg_one_schema_is_listed_at_the_first_click) {
     VYX_REQUIRE_PG(pg);
     const std::string server = test::pg_connection_string();
     sign_on(2, server, "pgone");
@@ -249,7 +249,7 @@ TEST_F(explorer_window, pg_one_schema_is_listed_at_the_first_click) {
 #endif
 
 #ifndef VYX_EXPLORER_WINDOW_PG
-TEST_F(explorer_window, every_object_type_of_the_shipped_profiles_has_a_picture) {
+TEST_F(explorer_ui, every_object_type_of_the_shipped_profiles_has_a_picture) {
     int g = 0;
     for (const char* file : {"mysql", "postgresql", "sqlite"}) {
         SCOPED_TRACE(file);
@@ -280,7 +280,7 @@ TEST_F(explorer_window, every_object_type_of_the_shipped_profiles_has_a_picture)
 // The shipped profile on a server of several schemas: before a schema is
 // chosen the menus carry their profile titles, the list box its lists and
 // both grids their headings; no other DBMS's tool is offered.
-TEST_F(explorer_window, pg_menus_and_headings_are_there_before_a_schema_is_chosen) {
+TEST_F(explorer_ui, pg_menus_and_headings_are_there_before_a_schema_is_chosen) {
     VYX_REQUIRE_PG(pg);
     const std::string server = test::pg_connection_string();
     sign_on(2, server, "pgmany");

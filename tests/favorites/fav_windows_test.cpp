@@ -37,7 +37,7 @@ TEST_F(fav_windows, add_starts_on_the_kind_it_was_given) {
     q.objname = "/q/monthly report.sql";
     q.objtype = "query";
     q.cannot_change_query = true;
-    dbafavadd w(nullptr, q);
+    add_favorite_dialog w(nullptr, q);
     EXPECT_TRUE(w.optquery->isChecked());
     EXPECT_EQ(w.txtqshort->text().toStdString(), "monthly report");
     EXPECT_TRUE(w.comok->isEnabled());
@@ -48,7 +48,7 @@ TEST_F(fav_windows, add_starts_on_the_kind_it_was_given) {
 
     fav_add_request none;
     none.dbnum = 1;
-    dbafavadd empty(nullptr, none);
+    add_favorite_dialog empty(nullptr, none);
     EXPECT_TRUE(empty.optobj->isChecked());
     EXPECT_FALSE(empty.comok->isEnabled());
 }
@@ -62,14 +62,14 @@ TEST_F(fav_windows, add_puts_an_object_in_the_chosen_folder_once) {
     r.objtype = "T";
     r.creator_id = "5";
     r.tname_id = "77";
-    dbafavadd w(nullptr, r);
+    add_favorite_dialog w(nullptr, r);
     host.inputs = {std::string("Sales")};
     w.new_folder();
     EXPECT_FALSE(w.folder_created);
     w.folder_key = "db\\Sales";
     w.txtdesc->setText("open; orders");
     w.ok();
-    dbafavadd again(nullptr, r);
+    add_favorite_dialog again(nullptr, r);
     again.folder_key = "db\\Sales";
     again.ok();
     std::vector<std::string> shown;
@@ -100,7 +100,7 @@ TEST_F(fav_windows, add_multiple_adds_the_ticked_visible_rows) {
     r.creator = "dbo";
     r.filter = "order";
     r.sgtab = &g;
-    dbafavmult w(nullptr, r);
+    add_favorites_dialog w(nullptr, r);
     EXPECT_TRUE(w.sg->isRowHidden(2));
     w.select_all(true);
     w.sg->item(1, 0)->setCheckState(Qt::Unchecked);
@@ -122,7 +122,7 @@ TEST_F(fav_windows, organize_deletes_moves_and_saves) {
                            "type=obj;folder=A;name=t1;objtype=T;\r\n"
                            "type=obj;folder=A\\B;name=t2;objtype=T;\r\n"
                            "type=node;folder=C;\r\n");
-    dbafavorg w(nullptr, 1, "");
+    organize_favorites_window w(nullptr, 1, "");
     fav_organizer& o = w.organizer();
     const int a = o.find_folder("db\\A");
     const int c = o.find_folder("db\\C");

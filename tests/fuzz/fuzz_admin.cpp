@@ -1,6 +1,6 @@
 // An admin definition file loaded as the program loads it, saved, and the
 // saved file loaded again. Messages go to a test host.
-#include "admin/adm_tables.h"
+#include "admin/admin_definitions.h"
 #include "core/host.h"
 #include "fuzz_input.h"
 

@@ -30,8 +30,8 @@
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
-#include "shell/window_helpers.h"
 #include "support/test_env.h"
+#include "window_kit/window_helpers.h"
 
 namespace vyx {
 namespace {

@@ -4,8 +4,8 @@
 #include "core/host.h"
 #include "core/options.h"
 #include "core/startup.h"
-#include "shell/grid_helpers.h"
 #include "support/test_env.h"
+#include "window_kit/grid_helpers.h"
 
 namespace vyx {
 namespace {

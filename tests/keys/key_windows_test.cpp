@@ -9,9 +9,9 @@
 #include "catalog/catalog_state.h"
 #include "core/conn_table.h"
 #include "core/host.h"
-#include "keys/dbapk.h"
-#include "keys/dbapkuser.h"
 #include "keys/key_store.h"
+#include "keys/specify_key_dialog.h"
+#include "keys/user_keys_dialog.h"
 #include "support/test_env.h"
 
 namespace vyx::test {
@@ -39,10 +39,11 @@ class key_windows : public settings_test {
 
 TEST_F(key_windows, the_chooser_prompt_and_its_limit_of_forty_columns) {
     const std::string query = "(select " + std::string(120, 'x') + ")";
-    EXPECT_EQ(dbapk_prompt(query, false),
+    EXPECT_EQ(specify_key_dialog_prompt(query, false),
               "Specify the unique columns for query " + query.substr(0, 80) + "...)");
-    EXPECT_EQ(dbapk_prompt("T", true), "In order to edit T you must specify the unique columns");
-    dbapk dlg(nullptr, 1, "T", false, false, false);
+    EXPECT_EQ(specify_key_dialog_prompt("T", true),
+              "In order to edit T you must specify the unique columns");
+    specify_key_dialog dlg(nullptr, 1, "T", false, false, false);
     EXPECT_FALSE(dlg.comok());
     EXPECT_EQ(host_.messages().back(), "You have not selected any columns");
     for (int i = 1; i <= 45; ++i) {
@@ -58,7 +59,7 @@ TEST_F(key_windows, the_chooser_prompt_and_its_limit_of_forty_columns) {
 }
 
 TEST_F(key_windows, the_key_list_refuses_a_second_entry_and_saves_an_empty_grid) {
-    dbapkuser dlg(nullptr, 1);
+    user_keys_dialog dlg(nullptr, 1);
     ASSERT_EQ(dlg.grid()->rowCount(), 2);
     EXPECT_EQ(dlg.grid()->item(1, 0)->text(), "x;y");
     EXPECT_FALSE(dlg.add_key("T", "z"));

@@ -29,8 +29,8 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/text_basics.h"
-#include "detail/dbadetail.h"
-#include "loader/dbaload.h"
+#include "detail/more_information_window.h"
+#include "loader/data_loader_window.h"
 #include "loader/load_options.h"
 #include "loader/load_run.h"
 #include "loader/load_spec.h"
@@ -40,8 +40,8 @@
 #include "platform/xlsx_book.h"
 #include "platform/xlsx_write.h"
 #include "script/script_hooks.h"
-#include "shell/window_helpers.h"
 #include "sqltext/services.h"
+#include "window_kit/window_helpers.h"
 
 namespace vyx::test {
 namespace {
@@ -87,7 +87,7 @@ class load_window : public exec_db {
         };
     }
     void TearDown() override {
-        delete current_dbaload();
+        delete current_data_loader_window();
         script_hooks().load_data = nullptr;
         exec_db::TearDown();
     }
@@ -97,15 +97,15 @@ class load_window : public exec_db {
         return dir_.file(name);
     }
     // The window on lw_t with a CSV source, Mapping page shown.
-    dbaload* window_on_csv(const std::string& path) {
-        dbaload* w = open_data_loader(1, "", "lw_t");
+    data_loader_window* window_on_csv(const std::string& path) {
+        data_loader_window* w = open_data_loader(1, "", "lw_t");
         w->nodeclick("F");
         w->chkrflag[0]->setChecked(true);
         w->cmbfile[0]->setEditText(to_q(path));
         w->ss->setCurrentIndex(1);
         return w;
     }
-    std::string status(dbaload* w) { return from_q(w->statmsg->text()); }
+    std::string status(data_loader_window* w) { return from_q(w->statmsg->text()); }
     // Closes the next modal window as soon as it shows.
     void close_next_modal() {
         QTimer::singleShot(0, [] {
@@ -119,7 +119,7 @@ class load_window : public exec_db {
 
 TEST_F(load_window, a_table_and_a_csv_source_fill_both_grids) {
     const std::string path = csv("in.csv", "id,name,price\r\n7,\"a,b\",2.5\r\n");
-    dbaload* w = window_on_csv(path);
+    data_loader_window* w = window_on_csv(path);
     const platform::grid_model& tab = w->sgtab->model();
     const platform::grid_model& map = w->sgsource->model();
     ASSERT_EQ(tab.row_count(), 3);
@@ -149,7 +149,7 @@ TEST_F(load_window, a_worksheet_and_a_table_of_another_connection_fill_the_mappi
         sh.at(1, c).text = "v" + std::to_string(c);
     }
     ASSERT_EQ(platform::write_xlsx(book, dir_.file("in.xlsx")), "");
-    dbaload* w = open_data_loader(1, "", "lw_t");
+    data_loader_window* w = open_data_loader(1, "", "lw_t");
     w->nodeclick("X");
     w->cmbfile[1]->setEditText(to_q(dir_.file("in.xlsx")));
     ASSERT_EQ(w->cmbsheet->count(), 2);
@@ -187,7 +187,7 @@ TEST_F(load_window, a_worksheet_and_a_table_of_another_connection_fill_the_mappi
 TEST_F(load_window, load_data_runs_the_options_shown_and_the_counts_add_up) {
     const std::string path =
         csv("in.csv", "id,name,price\r\n1,ok,2.5\r\n2,far too long,1\r\n3,ok,x\r\n");
-    dbaload* w = window_on_csv(path);
+    data_loader_window* w = window_on_csv(path);
     ASSERT_TRUE(w->set_options(true));
     const std::string shown = build_load_spec();
     host_.answers.push_back(msg_answer::no);
@@ -217,7 +217,7 @@ TEST_F(load_window, load_data_runs_the_options_shown_and_the_counts_add_up) {
 TEST_F(load_window, abort_stops_a_running_load_and_says_how_far_it_got) {
     std::string text = "id,name,price\r\n";
     for (int i = 1; i <= 200; ++i) text += std::to_string(i) + ",n,1\r\n";
-    dbaload* w = window_on_csv(csv("big.csv", text));
+    data_loader_window* w = window_on_csv(csv("big.csv", text));
     abort_next = true;
     host_.answers.push_back(msg_answer::no);
     w->run_load(false);
@@ -228,7 +228,7 @@ TEST_F(load_window, abort_stops_a_running_load_and_says_how_far_it_got) {
 }
 
 TEST_F(load_window, show_script_after_a_literal_mode_run) {
-    dbaload* w = window_on_csv(csv("in.csv", "id,name,price\r\n1,ok,2.5\r\n"));
+    data_loader_window* w = window_on_csv(csv("in.csv", "id,name,price\r\n1,ok,2.5\r\n"));
     w->ss->setCurrentIndex(2);
     w->chkmode[0]->setChecked(true);
     w->chkscript->setChecked(true);
@@ -247,7 +247,7 @@ TEST_F(load_window, spec_files_round_trip_every_control_also_with_cr_lf) {
         ",pk=id,dupfile=" + dir_.file("d.csv") + ",errorfile=" + dir_.file("e.csv") +
         ",reportfile=" + dir_.file("r.csv") +
         ",tabcols=(id,name,price),loadcols=(<1>^'x'^<3>^),del=y\r\n";
-    dbaload* w = open_data_loader(1, "", "");
+    data_loader_window* w = open_data_loader(1, "", "");
     ASSERT_EQ(w->open_spec(csv("spec.txt", spec)), "");
     EXPECT_EQ(status(w), "Load spec retrieved OK");
     EXPECT_EQ(from_q(w->txtsdelim->text()), "none");
@@ -277,7 +277,7 @@ TEST_F(load_window, spec_files_round_trip_every_control_also_with_cr_lf) {
 }
 
 TEST_F(load_window, the_enabling_rules_of_the_options) {
-    dbaload* w = window_on_csv(csv("in.csv", "id\r\n1\r\n"));
+    data_loader_window* w = window_on_csv(csv("in.csv", "id\r\n1\r\n"));
     w->ss->setCurrentIndex(2);
     EXPECT_FALSE(w->txtkey->isEnabled());
     w->chkcreate->click();
@@ -304,7 +304,7 @@ TEST_F(load_window, the_enabling_rules_of_the_options) {
 }
 
 TEST_F(load_window, bad_input_is_refused_and_leaves_the_options_as_they_were) {
-    dbaload* w = window_on_csv(csv("in.csv", "id,name,price\r\n1,a,2\r\n"));
+    data_loader_window* w = window_on_csv(csv("in.csv", "id,name,price\r\n1,a,2\r\n"));
     struct one_case {
         std::function<void()> make;
         std::string message;
@@ -317,7 +317,7 @@ TEST_F(load_window, bad_input_is_refused_and_leaves_the_options_as_they_were) {
          "There are no selected columns in your Target Table (see the Mapping tab)"},
     };
     for (const one_case& c : cases) {
-        dbaload* fresh = window_on_csv(csv("in.csv", "id,name,price\r\n1,a,2\r\n"));
+        data_loader_window* fresh = window_on_csv(csv("in.csv", "id,name,price\r\n1,a,2\r\n"));
         ASSERT_EQ(fresh, w);
         w->txtsrow->setText("1");
         ASSERT_TRUE(w->set_options(true));
@@ -339,7 +339,7 @@ TEST_F(load_window, bad_input_is_refused_and_leaves_the_options_as_they_were) {
 }
 
 TEST_F(load_window, key_columns_come_from_the_key_chooser_and_must_be_loaded) {
-    dbaload* w = window_on_csv(csv("in.csv", "id,name,price\r\n1,a,2\r\n"));
+    data_loader_window* w = window_on_csv(csv("in.csv", "id,name,price\r\n1,a,2\r\n"));
     w->cmbmode->setCurrentIndex(2);
     emit w->cmbmode->activated(2);
     catalog_hooks().choose_key = [](int, const std::string& table, bool, bool ask, bool) {
@@ -361,14 +361,15 @@ TEST_F(load_window, key_columns_come_from_the_key_chooser_and_must_be_loaded) {
 }
 
 TEST_F(load_window, preview_shows_the_mapped_rows_with_bad_values_marked) {
-    dbaload* w = window_on_csv(csv("in.csv", "id,name,price\r\n1,ok,2\r\n2,far too long,x\r\n"));
+    data_loader_window* w =
+        window_on_csv(csv("in.csv", "id,name,price\r\n1,ok,2\r\n2,far too long,x\r\n"));
     // The preview is the More Information window, without stepping.
     std::string title;
     std::vector<std::string> styles;
     std::int32_t rows = 0;
     bool steps = true;
     QTimer::singleShot(0, [&] {
-        auto* d = qobject_cast<dbadetail*>(QApplication::activeModalWidget());
+        auto* d = qobject_cast<more_information_window*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
         title = from_q(d->windowTitle());
         const platform::grid_model& g = d->sgdetail->model();
@@ -393,7 +394,7 @@ TEST_F(load_window, view_opens_output_files_in_the_editor_as_one_argument) {
         csv("ed.sh", "#!/bin/sh\nprintf '%s|' \"$#\" \"$1\" > " + log + "\n");
     fs::permissions(editor, fs::perms::owner_all);
     editor_path = editor;
-    dbaload* w = window_on_csv(csv("in.csv", "id\r\n1\r\n"));
+    data_loader_window* w = window_on_csv(csv("in.csv", "id\r\n1\r\n"));
     const std::string spaced = csv("my report; rm x.csv", "text");
     w->txtoutfile[2]->setText(to_q(spaced));
     w->comviewoutfile[2]->click();

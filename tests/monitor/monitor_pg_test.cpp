@@ -9,9 +9,9 @@
 #include <map>
 #include <thread>
 
-#include "adm_fixture.h"
-#include "admin/adm_lookup.h"
-#include "admin/adm_tables.h"
+#include "admin/admin_definitions.h"
+#include "admin/admin_lookup.h"
+#include "admin_fixture.h"
 #include "core/conn_table.h"
 #include "core/files.h"
 #include "core/text_basics.h"
@@ -53,7 +53,8 @@ class mon_pg : public test::admin_db_test {
         return true;
     }
     void TearDown() override {
-        if (conn_in_use(1)) SQLExecD(1, "drop schema if exists mon_t cascade", false, false, false);
+        if (conn_in_use(1))
+            execute_direct(1, "drop schema if exists mon_t cascade", false, false, false);
         admin_db_test::TearDown();
     }
     void add_test_entry() {

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "adm_unit_fixture.h"
-#include "admin/adm_object.h"
-#include "admin/adm_tables.h"
+#include "admin/admin_definitions.h"
+#include "admin/admin_object_model.h"
 #include "admin/threshold_styles.h"
+#include "admin_unit_fixture.h"
 #include "core/files.h"
 #include "monitor/monitor.h"
 #include "monitor/monitor_action.h"

@@ -20,14 +20,14 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "adm_fixture.h"
-#include "admin/adm_tables.h"
+#include "admin/admin_definitions.h"
+#include "admin_fixture.h"
 #include "core/conn_table.h"
 #include "core/files.h"
 #include "core/options.h"
 #include "core/settings.h"
 #include "core/startup.h"
-#include "explorer/dbatab.h"
+#include "explorer/explorer_window.h"
 #include "monitor/monitor.h"
 #include "monitor/monitor_custom_window.h"
 #include "monitor/monitor_history.h"
@@ -37,9 +37,9 @@
 #include "platform/grid_model.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
-#include "shell/form_kinds.h"
-#include "shell/shared_menus.h"
-#include "shell/window_utils.h"
+#include "window_kit/form_kinds.h"
+#include "window_kit/shared_menus.h"
+#include "window_kit/window_utils.h"
 
 namespace vyx {
 namespace {
@@ -87,7 +87,7 @@ class mon_window : public test::admin_db_test {
         mon_dir = fs::path(write("x", "")).parent_path().string() + "/mon/";
         monhist_file = mon_dir + "monhist.txt";
         fs::create_directories(mon_dir);
-        w = new admmon();
+        w = new monitor_window();
         w->dbnum = 1;
         w->dbgroup = conns[1].profile_group;
         w->setvars();
@@ -95,7 +95,7 @@ class mon_window : public test::admin_db_test {
     void TearDown() override {
         delete w;
         if (conn_in_use(1))
-            SQLExecD(1, "drop schema if exists monw_t cascade", false, false, false);
+            execute_direct(1, "drop schema if exists monw_t cascade", false, false, false);
         admin_db_test::TearDown();
     }
     QAction* tool(const std::string& caption) {
@@ -114,7 +114,7 @@ class mon_window : public test::admin_db_test {
             if (from_q(item->text()) == name) item->trigger();
     }
     platform::grid_model& main() { return w->sgmon->model(); }
-    admmon* w = nullptr;
+    monitor_window* w = nullptr;
 };
 
 // In the workspace the monitor's menus show on the main window's one bar.
@@ -251,7 +251,7 @@ TEST_F(mon_window, saved_displays_list_newest_first_and_can_be_deleted) {
     EXPECT_EQ(list[0].fields[5], "1");  // one critical cell
     EXPECT_EQ(list[0].fields[6], "3");  // three warning cells
 
-    dbamonhist h;
+    monitor_history_window h;
     platform::grid_model& g = h.sg->model();
     ASSERT_EQ(g.row_count(), 3);
     EXPECT_EQ(g.cell(1, 1), "3");
@@ -283,7 +283,7 @@ TEST_F(mon_window, customize_changes_the_entry_and_revert_brings_it_back) {
     open("Storage", "Database Sizes");
     const int standard = w->current_action();
     {
-        admmoncust c(w->current_entry(), w->dbgroup, 1);
+        customize_display_window c(w->current_entry(), w->dbgroup, 1);
         EXPECT_FALSE(c.lblcust->isVisibleTo(&c));
         platform::grid_model& g = c.sg->model();
         ASSERT_EQ(g.row_count(), 3);
@@ -308,7 +308,7 @@ TEST_F(mon_window, customize_changes_the_entry_and_revert_brings_it_back) {
     EXPECT_EQ(main().cell_style(1, 2), "warn");
     EXPECT_NE(w->current_action(), standard);
     {
-        admmoncust c(w->current_entry(), w->dbgroup, 1);
+        customize_display_window c(w->current_entry(), w->dbgroup, 1);
         c.do_revert();
         // Nothing changes before Save.
         EXPECT_TRUE(fs::exists(conns[1].usr_cfg_file));
@@ -382,7 +382,7 @@ TEST_F(mon_window, display_options_copy_and_the_value_viewer) {
 // The explorer offers the System Monitor for a connection with monitor
 // entries, and closing it tells the monitor windows on its connection.
 TEST_F(mon_window, the_explorer_offers_the_monitor_and_tells_it_when_it_closes) {
-    auto* ex = new dbatab(1);
+    auto* ex = new explorer_window(1);
     ex->Form_Load();
     QAction* item = nullptr;
     for (QAction* a : ex->findChildren<QAction*>())
@@ -402,7 +402,7 @@ TEST_F(mon_window, the_explorer_offers_the_monitor_and_tells_it_when_it_closes) 
     ex->close();
     QApplication::processEvents();
     EXPECT_TRUE(w->dbs_closed);
-    EXPECT_TRUE(w->admmon_dbs_changed);
+    EXPECT_TRUE(w->monitor_window_dbs_changed);
 }
 
 }  // namespace

@@ -25,7 +25,8 @@ std::string driver_layer::run_prepared(const std::string& sql,
                                        const std::vector<std::string>& values, stmt_ptr& st,
                                        int dbnum) {
     std::string text = sql;
-    std::string err = SQLPrep(dbnum, 0, st, text, 0, false, nullptr, false, false, false, false);
+    std::string err =
+        prepare_sql(dbnum, 0, st, text, 0, false, nullptr, false, false, false, false);
     if (!err.empty()) return err;
     for (size_t i = 0; i < values.size(); ++i) {
         // A value written as the fetch writes a long-value file stands for the file.
@@ -34,11 +35,11 @@ std::string driver_layer::run_prepared(const std::string& sql,
         pp.value = pp.from_file ? values[i].substr(file_value_marker.size()) : values[i];
         pp.is_null = false;
     }
-    err = SQLBindParms(dbnum, *st, num_parms, false, false);
+    err = bind_parameters(dbnum, *st, num_parms, false, false);
     if (!err.empty()) return err;
     std::int32_t rows = 0;
     bool file_failed = false;
-    return SQLExec(dbnum, *st, rows, nullptr, false, false, true, file_failed);
+    return execute_prepared(dbnum, *st, rows, nullptr, false, false, true, file_failed);
 }
 
 }  // namespace vyx::test

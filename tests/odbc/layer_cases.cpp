@@ -62,11 +62,11 @@ open_result open_query(const std::string& sql, int dbnum = 1, std::int32_t max_l
                        bool lobs = false) {
     open_result r;
     std::string text = sql;
-    r.err = SQLPrep(dbnum, 0, r.st, text, 0, false, nullptr, false, false, true, false);
-    if (r.err.empty()) r.err = SQLColInfo(dbnum, *r.st, r.cols);
+    r.err = prepare_sql(dbnum, 0, r.st, text, 0, false, nullptr, false, false, true, false);
+    if (r.err.empty()) r.err = describe_result(dbnum, *r.st, r.cols);
     bool files = false;
     if (r.err.empty())
-        r.err = SQLBindCols(dbnum, 0, *r.st, r.cols, "test", max_len, lobs, files, false, false);
+        r.err = bind_columns(dbnum, 0, *r.st, r.cols, "test", max_len, lobs, files, false, false);
     return r;
 }
 
@@ -82,7 +82,7 @@ TEST_F(driver_layer, types_round_trip_through_parameters_and_results) {
                                 "2009-03-01 10:11:12.123456", "(null)"},
                                st),
                   "");
-        SQLCleanup(1, st, "test", false);
+        finish_statement(1, st, "test", false);
         rows_t rows = query("select i, n, r, v, d, ts, x from rt");
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0][0], "42");
@@ -146,7 +146,7 @@ TEST_F(driver_layer, parameter_value_sent_from_a_file_in_chunks) {
                                    {std::to_string(++id), file_value_marker + dir_.file(file)}, st),
                       "")
                 << file << " " << last_sql_error;
-            SQLCleanup(1, st, "test", false);
+            finish_statement(1, st, "test", false);
         }
         fetch_options whole;
         whole.whole_values = true;
@@ -162,7 +162,7 @@ TEST_F(driver_layer, parameter_value_sent_from_a_file_in_chunks) {
     std::string err = run_prepared("insert into docs values (?, ?)",
                                    {"9", file_value_marker + dir_.file("missing.txt")}, st);
     EXPECT_EQ(err.rfind("Cannot open file " + dir_.file("missing.txt"), 0), 0u) << err;
-    SQLCleanup(1, st, "test", false);
+    finish_statement(1, st, "test", false);
 }
 
 TEST_F(driver_layer, long_text_goes_to_a_file_marked_utf16) {
@@ -171,7 +171,7 @@ TEST_F(driver_layer, long_text_goes_to_a_file_marked_utf16) {
     big += non_latin;
     stmt_ptr st;
     ASSERT_EQ(run_prepared("insert into lobs values (?, ?)", {"1", big}, st), "");
-    SQLCleanup(1, st, "test", false);
+    finish_statement(1, st, "test", false);
     exec("insert into lobs values (2, null)");
     lob_mode = 1;
     lob_files_text = true;
@@ -180,7 +180,7 @@ TEST_F(driver_layer, long_text_goes_to_a_file_marked_utf16) {
     ASSERT_EQ(r.err, "");
     EXPECT_EQ(r.st->cols[1].cls, "FF");
     std::string err;
-    ASSERT_EQ(SQLFetchOne(1, *r.st, r.cols, err, nullptr, {}), fetch_row) << err;
+    ASSERT_EQ(fetch_next_row(1, *r.st, r.cols, err, nullptr, {}), fetch_row) << err;
     const std::string cell = row_values[1];
     ASSERT_EQ(cell.rfind(file_value_marker, 0), 0u) << cell;
     std::string path = cell.substr(file_value_marker.size());
@@ -189,10 +189,10 @@ TEST_F(driver_layer, long_text_goes_to_a_file_marked_utf16) {
     ASSERT_GE(bytes.size(), 2u);
     EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
     EXPECT_EQ(bytes.size(), 2u + 2 * (30000 + 12));  // non_latin is 12 UTF-16 units
-    ASSERT_EQ(SQLFetchOne(1, *r.st, r.cols, err, nullptr, {}), fetch_row) << err;
+    ASSERT_EQ(fetch_next_row(1, *r.st, r.cols, err, nullptr, {}), fetch_row) << err;
     EXPECT_EQ(row_values[1], null_text);
-    EXPECT_EQ(SQLFetchOne(1, *r.st, r.cols, err, nullptr, {}), fetch_end);
-    SQLCleanup(1, r.st, "test", false);
+    EXPECT_EQ(fetch_next_row(1, *r.st, r.cols, err, nullptr, {}), fetch_end);
+    finish_statement(1, r.st, "test", false);
 }
 
 // A short write to a long-value file used to leave the value counted as fetched.
@@ -201,7 +201,7 @@ TEST_F(driver_layer, short_write_to_a_long_value_file_fails_the_row) {
     stmt_ptr st;
     ASSERT_EQ(run_prepared("insert into lobs values (?, ?)", {"1", std::string(40000, 'y')}, st),
               "");
-    SQLCleanup(1, st, "test", false);
+    finish_statement(1, st, "test", false);
     lob_mode = 1;
     lob_files_text = true;
     open_result r = open_query("select body from lobs", 1, 200, true);
@@ -213,11 +213,11 @@ TEST_F(driver_layer, short_write_to_a_long_value_file_fails_the_row) {
     small.rlim_cur = 10000;
     setrlimit(RLIMIT_FSIZE, &small);
     std::string err;
-    int status = SQLFetchOne(1, *r.st, r.cols, err, nullptr, {});
+    int status = fetch_next_row(1, *r.st, r.cols, err, nullptr, {});
     setrlimit(RLIMIT_FSIZE, &old);
     EXPECT_EQ(status, fetch_failed);
     EXPECT_NE(err.find("Error writing to file "), std::string::npos) << err;
-    SQLCleanup(1, r.st, "test", false);
+    finish_statement(1, r.st, "test", false);
 }
 
 TEST_F(driver_layer, bad_sql_names_the_call_and_state_and_leaves_no_handle) {
@@ -230,7 +230,7 @@ TEST_F(driver_layer, bad_sql_names_the_call_and_state_and_leaves_no_handle) {
         << last_sql_error;
     EXPECT_NE(err.find(pg ? "42601" : "HY000"), std::string::npos) << err;
     EXPECT_TRUE(query_running);
-    SQLCleanup(1, st, "test", false);
+    finish_statement(1, st, "test", false);
     EXPECT_FALSE(query_running);
     EXPECT_FALSE(conns[1].stmt_active);
     EXPECT_EQ(statement::open_handles(), before);
@@ -243,13 +243,13 @@ TEST_F(driver_layer, no_rows_is_success_and_every_error_fails) {
     exec("insert into k values (1)");
     stmt_ptr st;
     EXPECT_EQ(run_prepared("update k set id = 5 where id = ?", {"99"}, st), "");
-    SQLCleanup(1, st, "test", false);
-    EXPECT_EQ(SQLExecD(1, "delete from k where id = 99", false, false, false), "");
+    finish_statement(1, st, "test", false);
+    EXPECT_EQ(execute_direct(1, "delete from k where id = 99", false, false, false), "");
     EXPECT_NE(run_prepared("insert into k values (?)", {"1"}, st), "");
     EXPECT_EQ(last_sql_error.rfind("Error during SQLExecute", 0), 0u) << last_sql_error;
-    SQLCleanup(1, st, "test", false);
+    finish_statement(1, st, "test", false);
     query_running = true;
-    EXPECT_EQ(SQLExecD(1, "delete from k", false, true, false), query_in_process);
+    EXPECT_EQ(execute_direct(1, "delete from k", false, true, false), query_in_process);
     query_running = false;
     EXPECT_EQ(query("select count(*) from k")[0][0], "1");
 }
@@ -267,10 +267,10 @@ TEST_F(driver_layer, statements_keep_their_own_buffers) {
     ASSERT_EQ(run_prepared(many, std::vector<std::string>(sel.begin() + 1, sel.end()), other), "");
     std::int32_t rows = 0;
     bool file_failed = false;
-    ASSERT_EQ(SQLSetParms(1, 2, *loader, {"", "2", "second, longer"}), "");
-    ASSERT_EQ(SQLExec(1, *loader, rows, nullptr, false, false, true, file_failed), "");
-    SQLCleanup(1, other, "test", false);
-    SQLCleanup(1, loader, "test", false);
+    ASSERT_EQ(set_parameter_texts(1, 2, *loader, {"", "2", "second, longer"}), "");
+    ASSERT_EQ(execute_prepared(1, *loader, rows, nullptr, false, false, true, file_failed), "");
+    finish_statement(1, other, "test", false);
+    finish_statement(1, loader, "test", false);
     rows_t got = query("select id, name from keep order by id");
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[1][1], "second, longer");
@@ -288,13 +288,13 @@ TEST_F(driver_layer, statements_keep_their_own_buffers) {
     ASSERT_EQ(b.err, "");
     std::string err;
     for (int i = 1; i <= 3; ++i) {
-        ASSERT_EQ(SQLFetchOne(1, *a.st, a.cols, err, nullptr, {}), fetch_row);
+        ASSERT_EQ(fetch_next_row(1, *a.st, a.cols, err, nullptr, {}), fetch_row);
         EXPECT_EQ(row_values[1], std::to_string(i));
-        ASSERT_EQ(SQLFetchOne(2, *b.st, b.cols, err, nullptr, {}), fetch_row);
+        ASSERT_EQ(fetch_next_row(2, *b.st, b.cols, err, nullptr, {}), fetch_row);
         EXPECT_EQ(row_values[1], std::to_string(i * 10));
     }
-    SQLCleanup(1, a.st, "test", false);
-    SQLCleanup(2, b.st, "test", false);
+    finish_statement(1, a.st, "test", false);
+    finish_statement(2, b.st, "test", false);
 }
 
 // A value longer than its buffer used to be cut to the buffer silently; the
@@ -309,9 +309,9 @@ TEST_F(driver_layer, long_parameter_values_are_never_cut) {
     std::int32_t rows = 0;
     bool file_failed = false;
     std::string longer(300, 'w');
-    ASSERT_EQ(SQLSetParms(1, 2, *st, {"", "2", longer}), "");
-    ASSERT_EQ(SQLExec(1, *st, rows, nullptr, false, false, true, file_failed), "");
-    SQLCleanup(1, st, "test", false);
+    ASSERT_EQ(set_parameter_texts(1, 2, *st, {"", "2", longer}), "");
+    ASSERT_EQ(execute_prepared(1, *st, rows, nullptr, false, false, true, file_failed), "");
+    finish_statement(1, st, "test", false);
     rows_t got = query("select t from cut order by id", 1);
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(query("select length(t) from cut order by id")[0][0], "150");
@@ -320,7 +320,7 @@ TEST_F(driver_layer, long_parameter_values_are_never_cut) {
     conns[1].describe_param_ok = true;
     std::string twelve = "abcdefghijkl";
     std::string err = run_prepared("insert into cut (id, v) values (?, ?)", {"3", twelve}, st);
-    SQLCleanup(1, st, "test", false);
+    finish_statement(1, st, "test", false);
     if (pg) {
         EXPECT_NE(err.find("22001"), std::string::npos) << err;  // value too long: said, not cut
     } else {
@@ -333,7 +333,7 @@ TEST_F(driver_layer, a_statement_is_freed_once_and_its_cancel_target_detached) {
     int before = statement::open_handles();
     stmt_ptr st;
     std::string sql = "select 1";
-    ASSERT_EQ(SQLPrep(1, 0, st, sql, 0, false, nullptr, false, false, true, false), "");
+    ASSERT_EQ(prepare_sql(1, 0, st, sql, 0, false, nullptr, false, false, true, false), "");
     std::shared_ptr<cancel_target> target = st->target();
     // As if a worker were inside execute: every cancel reaches SQLCancel.
     target->set_cancellable(true);
@@ -341,12 +341,12 @@ TEST_F(driver_layer, a_statement_is_freed_once_and_its_cancel_target_detached) {
     std::thread canceller([&] {
         while (!stop) target->cancel();
     });
-    SQLCleanup(1, st, "test", false);
+    finish_statement(1, st, "test", false);
     stop = true;
     canceller.join();
     EXPECT_FALSE(target->attached());
     EXPECT_EQ(target->cancel(), SQL_INVALID_HANDLE);
-    SQLCleanup(1, st, "test", false);
+    finish_statement(1, st, "test", false);
     EXPECT_EQ(statement::open_handles(), before);
 }
 
@@ -358,12 +358,12 @@ TEST_F(driver_layer, abort_during_a_long_fetch_stops_within_100_rows) {
     std::string err;
     int status = fetch_row;
     int fetched = 0;
-    while ((status = SQLFetchOne(1, *r.st, r.cols, err, nullptr, {})) == fetch_row)
+    while ((status = fetch_next_row(1, *r.st, r.cols, err, nullptr, {})) == fetch_row)
         if (++fetched == 50) abort_flag = true;  // Esc, as the fetch loop lets windows run
     EXPECT_EQ(status, fetch_aborted);
     EXPECT_EQ(err, "Query aborted after fetching 50 rows");
     EXPECT_FALSE(abort_flag);
-    SQLCleanup(1, r.st, "test", false);
+    finish_statement(1, r.st, "test", false);
 }
 
 TEST_F(driver_layer, abort_cancels_a_long_statement_with_the_cancel_text) {
@@ -373,15 +373,15 @@ TEST_F(driver_layer, abort_cancels_a_long_statement_with_the_cancel_text) {
     auto start = std::chrono::steady_clock::now();
     stmt_ptr st;
     std::string sql = slow_query;
-    std::string err = SQLPrep(1, 0, st, sql, 0, false, nullptr, false, false, true, false);
+    std::string err = prepare_sql(1, 0, st, sql, 0, false, nullptr, false, false, true, false);
     int status = fetch_row;
     if (err.empty()) {
         // SQLite does the work at the first fetch.
         int cols = 0;
         bool files = false;
-        ASSERT_EQ(SQLColInfo(1, *st, cols), "");
-        ASSERT_EQ(SQLBindCols(1, 0, *st, cols, "test", 200, false, files, false, false), "");
-        status = SQLFetchOne(1, *st, cols, err, nullptr, {});
+        ASSERT_EQ(describe_result(1, *st, cols), "");
+        ASSERT_EQ(bind_columns(1, 0, *st, cols, "test", 200, false, files, false, false), "");
+        status = fetch_next_row(1, *st, cols, err, nullptr, {});
         EXPECT_EQ(status, fetch_aborted);
         EXPECT_EQ(err, "Query cancelled while fetching data");
     } else {
@@ -389,7 +389,7 @@ TEST_F(driver_layer, abort_cancels_a_long_statement_with_the_cancel_text) {
     }
     EXPECT_LT(since(start), 3.0);
     EXPECT_TRUE(stmt_cancelled);
-    SQLCleanup(1, st, "test", false);
+    finish_statement(1, st, "test", false);
     EXPECT_EQ(statement::open_handles(), before);
 }
 
@@ -450,11 +450,12 @@ TEST_F(driver_layer, safe_update_mode_commits_small_changes_and_asks_above) {
     auto update = [&](const std::string& where, const std::string& set = "v = 1") {
         stmt_ptr st;
         std::string sql = "update safe set " + set + " where " + where;
-        std::string err = SQLPrep(1, 0, st, sql, 0, false, nullptr, false, false, false, false);
+        std::string err = prepare_sql(1, 0, st, sql, 0, false, nullptr, false, false, false, false);
         std::int32_t rows = 0;
         bool file_failed = false;
-        if (err.empty()) err = SQLExec(1, *st, rows, nullptr, true, false, false, file_failed);
-        SQLCleanup(1, st, "test", false);
+        if (err.empty())
+            err = execute_prepared(1, *st, rows, nullptr, true, false, false, file_failed);
+        finish_statement(1, st, "test", false);
         return err;
     };
     auto changed = [&] { return query("select count(*) from safe where v = 1")[0][0]; };
@@ -505,9 +506,9 @@ TEST_F(driver_layer, long_value_fetching_never_commits_the_users_transaction) {
     ASSERT_EQ(r.err, "");
     getdata_calls = 999;
     std::string err;
-    ASSERT_EQ(SQLFetchOne(1, *r.st, r.cols, err, nullptr, {}), fetch_row) << err;
+    ASSERT_EQ(fetch_next_row(1, *r.st, r.cols, err, nullptr, {}), fetch_row) << err;
     EXPECT_EQ(getdata_calls % 1000, 0);
-    SQLCleanup(1, r.st, "test", false);
+    finish_statement(1, r.st, "test", false);
     ASSERT_EQ(do_rollback(1, false, false), "");
     ASSERT_EQ(set_tran_mode(1, "OFF", false), "");
     conns[1].dbms_type.clear();
@@ -529,9 +530,9 @@ TEST_F(driver_layer, a_result_cut_to_the_column_limit_says_so) {
                 rec.text.find("Only the first 100 of 101 result columns") != std::string::npos;
     EXPECT_TRUE(said);
     std::string err;
-    ASSERT_EQ(SQLFetchOne(1, *r.st, r.cols, err, nullptr, {}), fetch_row);
+    ASSERT_EQ(fetch_next_row(1, *r.st, r.cols, err, nullptr, {}), fetch_row);
     EXPECT_EQ(row_values[100], "100");
-    SQLCleanup(1, r.st, "test", false);
+    finish_statement(1, r.st, "test", false);
 }
 
 TEST_F(driver_layer, null_values_show_the_null_text) {
@@ -580,7 +581,7 @@ TEST_F(driver_layer, numeric_values_keep_the_databases_digits) {
     ASSERT_EQ(run_prepared("insert into dec (id, n38, n) values (3, ?, ?)",
                            {"0.12345678901234567891", big}, st),
               "");
-    SQLCleanup(1, st, "test", false);
+    finish_statement(1, st, "test", false);
     EXPECT_EQ(query("select n38, n from dec where id = 3"),
               (rows_t{{pg ? "0.12345678901234567891" : "0.123456789012346", big}}));
 }

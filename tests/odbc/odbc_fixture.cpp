@@ -95,7 +95,7 @@ void odbc_test::close(int dbnum) {
 }
 
 void odbc_test::exec(const std::string& sql, int dbnum) {
-    std::string err = SQLExecD(dbnum, sql, false, false, false);
+    std::string err = execute_direct(dbnum, sql, false, false, false);
     ASSERT_EQ(err, "") << sql;
 }
 
@@ -103,23 +103,23 @@ rows_t odbc_test::query(const std::string& sql, int dbnum, const fetch_options& 
     rows_t rows;
     stmt_ptr st;
     std::string text = sql;
-    std::string err = SQLPrep(dbnum, 0, st, text, 0, false, nullptr, false, false, true, false);
+    std::string err = prepare_sql(dbnum, 0, st, text, 0, false, nullptr, false, false, true, false);
     EXPECT_EQ(err, "") << sql;
     int cols = 0;
-    if (err.empty()) err = SQLColInfo(dbnum, *st, cols);
+    if (err.empty()) err = describe_result(dbnum, *st, cols);
     bool files = false;
     if (err.empty())
-        err = SQLBindCols(dbnum, 0, *st, cols, "test", fetch_rows, true, files, false, false);
+        err = bind_columns(dbnum, 0, *st, cols, "test", fetch_rows, true, files, false, false);
     EXPECT_EQ(err, "") << sql;
     for (int status = fetch_row; err.empty();) {
-        status = SQLFetchOne(dbnum, *st, cols, err, nullptr, opts);
+        status = fetch_next_row(dbnum, *st, cols, err, nullptr, opts);
         if (status != fetch_row) {
             EXPECT_EQ(status, fetch_end) << err;
             break;
         }
         rows.emplace_back(row_values.begin() + 1, row_values.begin() + 1 + cols);
     }
-    SQLCleanup(dbnum, st, "test", false);
+    finish_statement(dbnum, st, "test", false);
     return rows;
 }
 

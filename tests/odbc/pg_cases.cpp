@@ -26,8 +26,8 @@ TEST_F(driver_layer, the_wait_shows_progress_after_two_seconds) {
     ui.enable_abort = [&] { ++enabled; };
     stmt_ptr st;
     std::string sql = "select pg_sleep(2.6)";
-    ASSERT_EQ(SQLPrep(1, 0, st, sql, 0, false, &ui, false, false, true, false), "");
-    SQLCleanup(1, st, "test", false);
+    ASSERT_EQ(prepare_sql(1, 0, st, sql, 0, false, &ui, false, false, true, false), "");
+    finish_statement(1, st, "test", false);
     bool shown = false;
     for (const auto& rec : host_.transcript)
         shown |= rec.kind == "status" && rec.text.rfind("Processing SQL. Secs=", 0) == 0 &&
@@ -41,8 +41,8 @@ TEST_F(driver_layer, the_wait_shows_progress_after_two_seconds) {
     host_.transcript.clear();
     enabled = 0;
     sql = "select pg_sleep(1.2)";
-    ASSERT_EQ(SQLPrep(1, 0, st, sql, 0, false, &ui, false, false, true, false), "");
-    SQLCleanup(1, st, "test", false);
+    ASSERT_EQ(prepare_sql(1, 0, st, sql, 0, false, &ui, false, false, true, false), "");
+    finish_statement(1, st, "test", false);
     EXPECT_TRUE(host_.transcript.empty());
     EXPECT_EQ(enabled, 0);
 }
@@ -50,9 +50,9 @@ TEST_F(driver_layer, the_wait_shows_progress_after_two_seconds) {
 TEST_F(driver_layer, a_prepared_statement_is_cancelled_while_executing) {
     stmt_ptr st;
     std::string sql = "select pg_sleep(?)";
-    ASSERT_EQ(SQLPrep(1, 0, st, sql, 0, false, nullptr, false, false, false, false), "");
+    ASSERT_EQ(prepare_sql(1, 0, st, sql, 0, false, nullptr, false, false, false, false), "");
     proc_parms[1].value = "10";
-    ASSERT_EQ(SQLBindParms(1, *st, num_parms, false, false), "");
+    ASSERT_EQ(bind_parameters(1, *st, num_parms, false, false), "");
     std::thread esc([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         abort_flag = true;
@@ -61,27 +61,28 @@ TEST_F(driver_layer, a_prepared_statement_is_cancelled_while_executing) {
     std::int32_t rows = 0;
     bool file_failed = false;
     // abort_flag is cleared when execution starts, so Esc comes later.
-    EXPECT_EQ(SQLExec(1, *st, rows, nullptr, false, false, true, file_failed), execution_cancelled);
+    EXPECT_EQ(execute_prepared(1, *st, rows, nullptr, false, false, true, file_failed),
+              execution_cancelled);
     esc.join();
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 3.0);
-    SQLCleanup(1, st, "test", false);
+    finish_statement(1, st, "test", false);
 }
 
 TEST_F(driver_layer, further_results_of_one_statement) {
     stmt_ptr st;
     std::string sql = "select 1; select 2, 3";
-    ASSERT_EQ(SQLPrep(1, 0, st, sql, 0, false, nullptr, false, false, true, false), "");
+    ASSERT_EQ(prepare_sql(1, 0, st, sql, 0, false, nullptr, false, false, true, false), "");
     std::vector<std::string> seen;
     do {
         int cols = 0;
         bool files = false;
-        ASSERT_EQ(SQLColInfo(1, *st, cols), "");
-        ASSERT_EQ(SQLBindCols(1, 0, *st, cols, "test", 200, false, files, false, false), "");
+        ASSERT_EQ(describe_result(1, *st, cols), "");
+        ASSERT_EQ(bind_columns(1, 0, *st, cols, "test", 200, false, files, false, false), "");
         std::string err;
-        while (SQLFetchOne(1, *st, cols, err, nullptr, {}) == fetch_row)
+        while (fetch_next_row(1, *st, cols, err, nullptr, {}) == fetch_row)
             seen.push_back(row_values[cols]);
     } while (get_more_results(1, *st));
-    SQLCleanup(1, st, "test", false);
+    finish_statement(1, st, "test", false);
     EXPECT_EQ(seen, (std::vector<std::string>{"1", "3"}));
 }
 
@@ -119,26 +120,27 @@ TEST_F(driver_layer, parameter_values_that_do_not_fit_their_type) {
     fresh_table("num", "id integer");
     stmt_ptr st;
     std::string sql = "insert into num values (?)";
-    ASSERT_EQ(SQLPrep(1, 0, st, sql, 0, false, nullptr, false, false, false, false), "");
+    ASSERT_EQ(prepare_sql(1, 0, st, sql, 0, false, nullptr, false, false, false, false), "");
     ASSERT_EQ(parm_desc[1].sql_type, 4);
     proc_parms[1].value = "abc";
-    EXPECT_EQ(SQLBindParms(1, *st, num_parms, false, true),
+    EXPECT_EQ(bind_parameters(1, *st, num_parms, false, true),
               "Error: parameter  1  is not numeric. Value=abc");
     proc_parms[1].value = "99999999999";
-    EXPECT_EQ(SQLBindParms(1, *st, num_parms, false, false)
+    EXPECT_EQ(bind_parameters(1, *st, num_parms, false, false)
                   .rfind("parameter value too large. parm=1 type=INTEGER val=99999999999", 0),
               0u);
     proc_parms[1].value = "2.5";
-    ASSERT_EQ(SQLBindParms(1, *st, num_parms, false, true), "");
-    EXPECT_EQ(SQLSetParms(1, 1, *st, {"", "x1"}), "Value 'x1' for column 1 is not numeric");
-    ASSERT_EQ(SQLSetParms(1, 1, *st, {"", "3.5"}), "");
+    ASSERT_EQ(bind_parameters(1, *st, num_parms, false, true), "");
+    EXPECT_EQ(set_parameter_texts(1, 1, *st, {"", "x1"}), "Value 'x1' for column 1 is not numeric");
+    ASSERT_EQ(set_parameter_texts(1, 1, *st, {"", "3.5"}), "");
     std::int32_t rows = 0;
     bool file_failed = false;
-    ASSERT_EQ(SQLExec(1, *st, rows, nullptr, false, false, true, file_failed), "");
-    EXPECT_EQ(SQLSetParms(1, 1, *st, {"", "NULL"}), "Value 'NULL' for column 1 is not numeric");
-    ASSERT_EQ(SQLSetParmValues(1, 1, *st, {{}, {"", true}}), "");
-    ASSERT_EQ(SQLExec(1, *st, rows, nullptr, false, false, true, file_failed), "");
-    SQLCleanup(1, st, "test", false);
+    ASSERT_EQ(execute_prepared(1, *st, rows, nullptr, false, false, true, file_failed), "");
+    EXPECT_EQ(set_parameter_texts(1, 1, *st, {"", "NULL"}),
+              "Value 'NULL' for column 1 is not numeric");
+    ASSERT_EQ(set_parameter_values(1, 1, *st, {{}, {"", true}}), "");
+    ASSERT_EQ(execute_prepared(1, *st, rows, nullptr, false, false, true, file_failed), "");
+    finish_statement(1, st, "test", false);
     // Whole numbers are rounded half to even.
     EXPECT_EQ(query("select coalesce(id, -1) from num order by id nulls last"),
               (rows_t{{"4"}, {"-1"}}));
@@ -150,21 +152,21 @@ TEST_F(driver_layer, output_parameters_come_back_as_text) {
         "language sql as 'select a * 2, null::text'");
     stmt_ptr st;
     std::string sql = "{call vyx_out(?, ?, ?)}";
-    ASSERT_EQ(SQLPrep(1, 0, st, sql, 0, true, nullptr, false, false, false, false), "");
+    ASSERT_EQ(prepare_sql(1, 0, st, sql, 0, true, nullptr, false, false, false, false), "");
     proc_parm_count = 3;
     parm_desc[1] = {SQL_INTEGER, 10, 0, 0, 1, "INTEGER"};
     parm_desc[2] = {SQL_INTEGER, 10, 0, 0, 4, "INTEGER"};
     parm_desc[3] = {SQL_VARCHAR, 20, 0, 0, 4, "VARCHAR(20)"};
     proc_parms[1].value = "21";
     proc_parms[2].io_type = proc_parms[3].io_type = 4;
-    ASSERT_EQ(SQLBindParms(1, *st, 3, true, false), "");
+    ASSERT_EQ(bind_parameters(1, *st, 3, true, false), "");
     std::int32_t rows = 0;
     bool file_failed = false;
-    ASSERT_EQ(SQLExec(1, *st, rows, nullptr, false, false, true, file_failed), "");
+    ASSERT_EQ(execute_prepared(1, *st, rows, nullptr, false, false, true, file_failed), "");
     get_output_parms(*st);
     EXPECT_EQ(proc_parms[2].value, "42");
     EXPECT_EQ(proc_parms[3].value, "(null)");
-    SQLCleanup(1, st, "test", false);
+    finish_statement(1, st, "test", false);
     exec("drop function vyx_out(integer)");
 }
 

@@ -22,21 +22,21 @@ TEST_F(driver_layer, a_passed_over_fetch_error_is_not_an_ordinary_row) {
     stmt_ptr st;
     std::string sql =
         "select case when id = 3 then abs(-9223372036854775807 - 1) else id end from f";
-    ASSERT_EQ(SQLPrep(1, 0, st, sql, 0, false, nullptr, false, false, true, false), "");
+    ASSERT_EQ(prepare_sql(1, 0, st, sql, 0, false, nullptr, false, false, true, false), "");
     int cols = 0;
     bool files = false;
-    ASSERT_EQ(SQLColInfo(1, *st, cols), "");
-    ASSERT_EQ(SQLBindCols(1, 0, *st, cols, "test", 200, false, files, false, false), "");
+    ASSERT_EQ(describe_result(1, *st, cols), "");
+    ASSERT_EQ(bind_columns(1, 0, *st, cols, "test", 200, false, files, false, false), "");
     std::string err;
-    EXPECT_EQ(SQLFetchOne(1, *st, cols, err, nullptr, {}), fetch_row);
-    EXPECT_EQ(SQLFetchOne(1, *st, cols, err, nullptr, {}), fetch_row);
-    EXPECT_EQ(SQLFetchOne(1, *st, cols, err, nullptr, {}), fetch_error_row);
+    EXPECT_EQ(fetch_next_row(1, *st, cols, err, nullptr, {}), fetch_row);
+    EXPECT_EQ(fetch_next_row(1, *st, cols, err, nullptr, {}), fetch_row);
+    EXPECT_EQ(fetch_next_row(1, *st, cols, err, nullptr, {}), fetch_error_row);
     EXPECT_NE(err.find("integer overflow"), std::string::npos) << err;
     EXPECT_EQ(row_values[1], err);
     EXPECT_EQ(fetch_err_total, 1);
     fetch_err_continue = false;
-    EXPECT_NE(SQLFetchOne(1, *st, cols, err, nullptr, {}), fetch_row);
-    SQLCleanup(1, st, "test", false);
+    EXPECT_NE(fetch_next_row(1, *st, cols, err, nullptr, {}), fetch_row);
+    finish_statement(1, st, "test", false);
 }
 
 // Integer, real and date columns are read as the text SQLite keeps and shown
@@ -51,11 +51,11 @@ TEST_F(driver_layer, sqlite_numbers_and_dates_keep_their_values) {
     exec("insert into v values (5, 123456.789, '1999-12-31')");
     stmt_ptr st;
     std::string sql = "select n, r, d from v";
-    ASSERT_EQ(SQLPrep(1, 0, st, sql, 0, false, nullptr, false, false, true, false), "");
+    ASSERT_EQ(prepare_sql(1, 0, st, sql, 0, false, nullptr, false, false, true, false), "");
     int cols = 0;
     bool files = false;
-    ASSERT_EQ(SQLColInfo(1, *st, cols), "");
-    ASSERT_EQ(SQLBindCols(1, 0, *st, cols, "test", 200, false, files, false, false), "");
+    ASSERT_EQ(describe_result(1, *st, cols), "");
+    ASSERT_EQ(bind_columns(1, 0, *st, cols, "test", 200, false, files, false, false), "");
     const char* expected[][3] = {{"3000000000", "2", "2024-02-29"},
                                  {"-7", "2.5", "2024-01-05"},
                                  {"0", "1E+20", "soon"},
@@ -64,10 +64,10 @@ TEST_F(driver_layer, sqlite_numbers_and_dates_keep_their_values) {
                                  {"5", "123456.789", "1999-12-31"}};
     std::string err;
     for (const auto& row : expected) {
-        ASSERT_EQ(SQLFetchOne(1, *st, cols, err, nullptr, {}), fetch_row) << err;
+        ASSERT_EQ(fetch_next_row(1, *st, cols, err, nullptr, {}), fetch_row) << err;
         for (int c = 0; c < 3; ++c) EXPECT_EQ(row_values[c + 1], row[c]) << row[0];
     }
-    SQLCleanup(1, st, "test", false);
+    finish_statement(1, st, "test", false);
 }
 
 TEST_F(driver_layer, sqlite_knows_no_procedure_columns) {

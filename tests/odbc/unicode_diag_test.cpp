@@ -103,7 +103,7 @@ TEST_F(unicode_diag, error_texts_from_diagnostic_records) {
     sql_warnings.clear();
     diag_list warnings(5, {"01000", 0, "[Vendor][Driver] Changed database context"});
     warnings.push_back({"01004", 0, "String data, right TRUNCATED"});
-    SQLDiagRec(0, nullptr, "SQLExec2", &warnings);
+    collect_statement_warnings(0, nullptr, "SQLExec2", &warnings);
     EXPECT_EQ(sql_warnings, "Changed database context");
 
     struct row {

@@ -26,15 +26,15 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "exec/exec_fixture.h"
-#include "options/dbaoptions.h"
 #include "options/option_samples.h"
 #include "options/option_table.h"
+#include "options/options_window.h"
 #include "sqlwin/editor_keywords.h"
 
 namespace vyx {
 namespace {
 
-class options_window : public test::exec_test {
+class options_ui : public test::exec_test {
   protected:
     void SetUp() override {
         exec_test::SetUp();
@@ -45,7 +45,7 @@ class options_window : public test::exec_test {
         for (const std::string& d : {def_dir, ini_dir, query_dir, hist_dir}) make_directory(d);
     }
     template <class T>
-    T* find(dbaoptions& w, const char* name) {
+    T* find(options_window& w, const char* name) {
         T* c = w.findChild<T*>(name);
         EXPECT_NE(c, nullptr) << name;
         return c;
@@ -56,7 +56,7 @@ class options_window : public test::exec_test {
 // option table, by name ("(unnamed) " and the caption for a control without
 // one). A control for a new option that the table lacks would be lost at
 // OK without a word; it shows up here.
-std::vector<std::string> controls_without_an_entry(dbaoptions& w) {
+std::vector<std::string> controls_without_an_entry(options_window& w) {
     // Controls that are not values of the OK: each acts at once on its
     // variable, shows another control's choice or saves a whole list.
     static const std::set<std::string> not_values = {
@@ -100,7 +100,7 @@ std::vector<std::string> controls_without_an_entry(dbaoptions& w) {
     return missing;
 }
 
-TEST_F(options_window, opens_on_the_page_asked_for_with_its_heading_and_help_topic) {
+TEST_F(options_ui, opens_on_the_page_asked_for_with_its_heading_and_help_topic) {
     struct start_case {
         std::string start_tab, page, heading;
         int help;
@@ -114,13 +114,13 @@ TEST_F(options_window, opens_on_the_page_asked_for_with_its_heading_and_help_top
         {"explain", "explain", "   Run SQL > Explain Plan", 48},
     };
     for (const auto& c : cases) {
-        dbaoptions w(c.start_tab, 0);
+        options_window w(c.start_tab, 0);
         EXPECT_EQ(w.current_page(), c.page) << c.start_tab;
         EXPECT_EQ(w.heading(), c.heading) << c.start_tab;
         EXPECT_EQ(w.help_context(), c.help) << c.start_tab;
     }
     // Every node shows a page of its own; a look at each when asked for.
-    dbaoptions w("", 0);
+    options_window w("", 0);
     const char* shots = std::getenv("VYX_OPTIONS_SHOTS");
     for (const auto& p : options_pages()) {
         ASSERT_TRUE(w.nodeclick(p.key)) << p.key;
@@ -129,10 +129,10 @@ TEST_F(options_window, opens_on_the_page_asked_for_with_its_heading_and_help_top
     EXPECT_FALSE(w.nodeclick("nosuch"));
 }
 
-TEST_F(options_window, machine_wide_fixed_options_show_their_value_in_locked_controls) {
+TEST_F(options_ui, machine_wide_fixed_options_show_their_value_in_locked_controls) {
     set_machine("Settings", "FixedOptions", "maxrows=500;ur=Y;audit_on=Y;getmore=N");
     get_options();
-    dbaoptions w("lim", 0);
+    options_window w("lim", 0);
     EXPECT_FALSE(find<QGroupBox>(w, "fprows")->isEnabled());
     EXPECT_EQ(find<QComboBox>(w, "max_rows")->currentText(), "500");
     EXPECT_FALSE(find<QCheckBox>(w, "chklock")->isEnabled());
@@ -143,9 +143,9 @@ TEST_F(options_window, machine_wide_fixed_options_show_their_value_in_locked_con
     EXPECT_TRUE(find<QCheckBox>(w, "chkprompt")->isEnabled());
 }
 
-TEST_F(options_window, a_row_limit_the_list_lacks_stays_in_force_after_ok) {
+TEST_F(options_ui, a_row_limit_the_list_lacks_stays_in_force_after_ok) {
     max_rows = 50000;
-    dbaoptions w("lim", 0);
+    options_window w("lim", 0);
     EXPECT_EQ(find<QComboBox>(w, "max_rows")->currentIndex(), -1);
     EXPECT_EQ(find<QLabel>(w, "lblrows")->text().toStdString(),
               "The current limit of 50,000 rows is kept; it is saved as 10,000 rows.");
@@ -153,8 +153,8 @@ TEST_F(options_window, a_row_limit_the_list_lacks_stays_in_force_after_ok) {
     EXPECT_EQ(max_rows, 50000);
 }
 
-TEST_F(options_window, no_limit_warns_and_is_stored_as_the_no_limit_code) {
-    dbaoptions w("lim", 0);
+TEST_F(options_ui, no_limit_warns_and_is_stored_as_the_no_limit_code) {
+    options_window w("lim", 0);
     QComboBox* rows = find<QComboBox>(w, "max_rows");
     rows->setCurrentIndex(6);
     emit rows->activated(6);
@@ -164,9 +164,9 @@ TEST_F(options_window, no_limit_warns_and_is_stored_as_the_no_limit_code) {
     EXPECT_EQ(Get_Setting(app_name, "Options", "List1", "").substr(4, 4), "9997");
 }
 
-TEST_F(options_window, bad_input_brings_its_page_to_the_front_with_the_box_focused) {
+TEST_F(options_ui, bad_input_brings_its_page_to_the_front_with_the_box_focused) {
     const std::string before = Get_Setting(app_name, "Options", "List1", "");
-    dbaoptions w("gen", 0);
+    options_window w("gen", 0);
     w.show();
     find<QLineEdit>(w, "safe_rows")->setText("lots");
     find<QCheckBox>(w, "chkprompt")->setChecked(false);
@@ -177,8 +177,8 @@ TEST_F(options_window, bad_input_brings_its_page_to_the_front_with_the_box_focus
     EXPECT_EQ(Get_Setting(app_name, "Options", "List1", ""), before);
 }
 
-TEST_F(options_window, a_folder_typed_on_file_locations_is_made_and_saved) {
-    dbaoptions w("loc", 0);
+TEST_F(options_ui, a_folder_typed_on_file_locations_is_made_and_saved) {
+    options_window w("loc", 0);
     QLineEdit* queries = find<QLineEdit>(w, "dirs2");
     EXPECT_EQ(queries->text().toStdString(), query_dir);
     queries->setText(QString::fromStdString(dir_.file("mine/queries")));
@@ -188,11 +188,11 @@ TEST_F(options_window, a_folder_typed_on_file_locations_is_made_and_saved) {
     EXPECT_TRUE(QDir(QString::fromStdString(query_dir)).exists());
 }
 
-TEST_F(options_window, defaults_refill_the_pages_and_cancel_does_not_bring_old_settings_back) {
+TEST_F(options_ui, defaults_refill_the_pages_and_cancel_does_not_bring_old_settings_back) {
     Save_Setting(app_name, "Options", "DateFormat", "dd.mm.yyyy");
     init();
     {
-        dbaoptions w("data", 0);
+        options_window w("data", 0);
         EXPECT_EQ(find<QLineEdit>(w, "date_format")->text(), "dd.mm.yyyy");
         host_.answers = {msg_answer::yes};
         w.comreset();
@@ -204,8 +204,8 @@ TEST_F(options_window, defaults_refill_the_pages_and_cancel_does_not_bring_old_s
     EXPECT_EQ(Get_Setting(app_name, "Options", "List1", ""), build_default_option_string());
 }
 
-TEST_F(options_window, syntax_styles_are_stored_as_they_change_and_revert_to_default) {
-    dbaoptions w("synt", 0);
+TEST_F(options_ui, syntax_styles_are_stored_as_they_change_and_revert_to_default) {
+    options_window w("synt", 0);
     QListWidget* classes = find<QListWidget>(w, "lstsyntc");
     classes->setCurrentRow(2);  // String
     QCheckBox* italic = nullptr;
@@ -229,8 +229,8 @@ TEST_F(options_window, syntax_styles_are_stored_as_they_change_and_revert_to_def
     EXPECT_EQ(editor_tab_size, 8);
 }
 
-TEST_F(options_window, a_lock_written_machine_wide_locks_its_box) {
-    dbaoptions w("user", 0);
+TEST_F(options_ui, a_lock_written_machine_wide_locks_its_box) {
+    options_window w("user", 0);
     QCheckBox* read_only = find<QCheckBox>(w, "chkallows");
     read_only->click();
     host_.answers = {msg_answer::yes};
@@ -239,15 +239,15 @@ TEST_F(options_window, a_lock_written_machine_wide_locks_its_box) {
     EXPECT_EQ(Get_Setting(app_name, "Settings", "Mode", "", true, true), "Y");
 }
 
-TEST_F(options_window, the_driver_list_selects_whole_names_only) {
+TEST_F(options_ui, the_driver_list_selects_whole_names_only) {
     set_machine("Settings", "DriverList", "MySQLite3;");
-    dbaoptions w("user", 0);
+    options_window w("user", 0);
     QListWidget* list = find<QListWidget>(w, "lstdriver");
     ASSERT_GE(list->count(), 2);
     for (int i = 0; i < list->count(); ++i)
         EXPECT_FALSE(list->item(i)->isSelected()) << list->item(i)->text().toStdString();
     set_machine("Settings", "DriverList", "sqlite3;");
-    dbaoptions again("user", 0);
+    options_window again("user", 0);
     QListWidget* l2 = find<QListWidget>(again, "lstdriver");
     const auto selected = l2->selectedItems();
     ASSERT_EQ(selected.size(), 1);
@@ -256,8 +256,8 @@ TEST_F(options_window, the_driver_list_selects_whole_names_only) {
 
 // Every control of the pages edits an entry of the option table, and every
 // entry's control stands on the entry's page.
-TEST_F(options_window, every_control_of_the_pages_has_its_entry_in_the_option_table) {
-    dbaoptions w("", 0);
+TEST_F(options_ui, every_control_of_the_pages_has_its_entry_in_the_option_table) {
+    options_window w("", 0);
     EXPECT_EQ(controls_without_an_entry(w), std::vector<std::string>{});
     for (const option_entry& e : option_table()) {
         QWidget* page = w.findChild<QWidget*>(QString::fromStdString("page_" + e.page));
@@ -270,8 +270,8 @@ TEST_F(options_window, every_control_of_the_pages_has_its_entry_in_the_option_ta
 
 // A control added to a page without an entry in the table is found, named
 // or not.
-TEST_F(options_window, a_control_without_an_entry_in_the_option_table_is_found) {
-    dbaoptions w("", 0);
+TEST_F(options_ui, a_control_without_an_entry_in_the_option_table_is_found) {
+    options_window w("", 0);
     QWidget* page = w.findChild<QWidget*>("page_disp");
     ASSERT_NE(page, nullptr);
     auto* named = new QCheckBox("Show a new thing", page);
@@ -285,7 +285,7 @@ TEST_F(options_window, a_control_without_an_entry_in_the_option_table_is_found) 
 // Every option of the table saved with a value other than its default: after
 // the next start the window shows each, and OK without a change keeps each,
 // so no control drops the value it was given.
-TEST_F(options_window, ok_without_a_change_keeps_every_option_of_the_table) {
+TEST_F(options_ui, ok_without_a_change_keeps_every_option_of_the_table) {
     const std::string elsewhere = dir_.file("elsewhere");
     make_directory(elsewhere);
     options_form f = load_options_form(0);
@@ -298,7 +298,7 @@ TEST_F(options_window, ok_without_a_change_keeps_every_option_of_the_table) {
     ASSERT_FALSE(save_options_form(f).stopped());
     test::read_options_as_at_start();
     const std::vector<std::string> before = running_option_values();
-    dbaoptions w("", 0);
+    options_window w("", 0);
     ASSERT_TRUE(w.comsave());
     const std::vector<std::string> after = running_option_values();
     const options_form again = load_options_form(0);

@@ -27,23 +27,23 @@ void db_export::SetUp() {
 }
 
 void db_export::exec(const std::string& sql) {
-    ASSERT_EQ(SQLExecD(1, sql, false, false, false), "") << sql;
+    ASSERT_EQ(execute_direct(1, sql, false, false, false), "") << sql;
 }
 
 db_rows db_export::query(const std::string& sql) {
     db_rows rows;
     stmt_ptr st;
     std::string text = sql;
-    std::string err = SQLPrep(1, 0, st, text, 0, false, nullptr, false, false, true, false);
+    std::string err = prepare_sql(1, 0, st, text, 0, false, nullptr, false, false, true, false);
     int cols = 0;
     bool files = false;
-    if (err.empty()) err = SQLColInfo(1, *st, cols);
-    if (err.empty()) err = SQLBindCols(1, 0, *st, cols, "test", 1000, false, files, false, true);
+    if (err.empty()) err = describe_result(1, *st, cols);
+    if (err.empty()) err = bind_columns(1, 0, *st, cols, "test", 1000, false, files, false, true);
     EXPECT_EQ(err, "") << sql;
     fetch_options o;
     o.sql_form = true;
     o.whole_values = true;
-    while (err.empty() && SQLFetchOne(1, *st, cols, err, nullptr, o) == fetch_row) {
+    while (err.empty() && fetch_next_row(1, *st, cols, err, nullptr, o) == fetch_row) {
         std::vector<std::string> r;
         for (int i = 1; i <= cols; ++i) {
             const column_binding& b = st->cols[static_cast<size_t>(i)];
@@ -54,7 +54,7 @@ db_rows db_export::query(const std::string& sql) {
         rows.push_back(r);
     }
     EXPECT_EQ(err, "") << sql;
-    SQLCleanup(1, st, "test", false);
+    finish_statement(1, st, "test", false);
     return rows;
 }
 

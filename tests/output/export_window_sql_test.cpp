@@ -13,12 +13,12 @@
 #include "app/engine_links.h"
 #include "core/files.h"
 #include "exec/exec_hooks.h"
-#include "output/dbaoutput.h"
 #include "output/export_options.h"
+#include "output/export_options_dialog.h"
 #include "output/output_ui.h"
-#include "shell/window_utils.h"
 #include "sqlwin_fixture.h"
 #include "support/test_env.h"
+#include "window_kit/window_utils.h"
 
 namespace vyx::test {
 namespace {
@@ -55,7 +55,7 @@ class export_window_sql : public sqlwin_test {
     }
     static void answer(bool run) {
         QTimer::singleShot(0, [run] {
-            auto* w = dynamic_cast<dbaoutput*>(QApplication::activeModalWidget());
+            auto* w = dynamic_cast<export_options_dialog*>(QApplication::activeModalWidget());
             ASSERT_NE(w, nullptr) << "Export Options did not open";
             (run ? w->comrun : w->comcancel)->click();
         });
@@ -66,7 +66,7 @@ TEST_F(export_window_sql, export_to_file_runs_through_the_window) {
     SIGN_ON_WITHOUT_T();
     run("create table t (id integer)");
     run("insert into t values (1), (2), (3)");
-    dbasql* w = open("select id from t order by id");
+    sql_window* w = open("select id from t order by id");
     answer(false);
     w->menu_item("menfile")->trigger();
     EXPECT_EQ(status(w).rfind("Cancel was selected from the Export Data window", 0), 0u)
@@ -85,7 +85,7 @@ TEST_F(export_window_sql, fast_export_script_is_shown_for_the_table) {
     run("create table t (id integer not null, name varchar(10) not null)");
     std::vector<viewer_request> shown;
     set_msgbox_viewer([&](const viewer_request& r) { shown.push_back(r); });
-    dbaoutput w(nullptr, 1, "select * from t", "t", "", {});
+    export_options_dialog w(nullptr, 1, "select * from t", "t", "", {});
     w.optdel[1]->click();
     w.txtstring->setText("\"");
     w.txtfile->setText(QString::fromStdString(dir_.file("fast.txt")));
@@ -103,7 +103,7 @@ TEST_F(export_window_sql, fast_export_script_is_shown_for_the_table) {
     EXPECT_FALSE(std::filesystem::exists(dir_.file("fast.txt")));
 
     // A window without a table (a query's result) does not offer it.
-    dbaoutput q(nullptr, 1, "select 1", "", "", {});
+    export_options_dialog q(nullptr, 1, "select 1", "", "", {});
     for (QAction* a : q.findChildren<QAction*>()) {
         if (a->text() == "Generate Fast Export script") {
             EXPECT_FALSE(a->isEnabled());

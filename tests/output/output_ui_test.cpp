@@ -30,18 +30,18 @@
 #include "core/settings.h"
 #include "core/startup.h"
 #include "exec/exec_hooks.h"
-#include "output/dbacopy.h"
-#include "output/dbainsertc.h"
-#include "output/dbaoutput.h"
-#include "output/dbasgprint.h"
+#include "output/copy_options_dialog.h"
 #include "output/export_options.h"
+#include "output/export_options_dialog.h"
+#include "output/insert_columns_dialog.h"
 #include "output/output_ui.h"
+#include "output/print_data_window.h"
 #include "output/print_settings.h"
 #include "platform/grid_model.h"
-#include "shell/form_kinds.h"
-#include "shell/shell_state.h"
-#include "shell/window_utils.h"
 #include "support/test_env.h"
+#include "window_kit/form_kinds.h"
+#include "window_kit/kit_state.h"
+#include "window_kit/window_utils.h"
 
 namespace vyx::test {
 namespace {
@@ -67,9 +67,9 @@ class output_ui : public settings_test {
         settings_test::TearDown();
     }
     // Runs check on the next modal Copy Options window, which it must close.
-    void on_dialog(std::function<void(dbacopy&)> check) {
+    void on_dialog(std::function<void(copy_options_dialog&)> check) {
         QTimer::singleShot(0, [check] {
-            auto* w = dynamic_cast<dbacopy*>(QApplication::activeModalWidget());
+            auto* w = dynamic_cast<copy_options_dialog*>(QApplication::activeModalWidget());
             ASSERT_NE(w, nullptr) << "Copy Options did not open";
             check(*w);
         });
@@ -84,7 +84,7 @@ class output_ui : public settings_test {
 };
 
 TEST_F(output_ui, copy_with_quotes_and_header) {
-    on_dialog([](dbacopy& w) {
+    on_dialog([](copy_options_dialog& w) {
         EXPECT_EQ(w.statmsg->text().toStdString(), "Selection: Rows 1 to 2, Cols 1 to 2 (4 cells)");
         EXPECT_TRUE(w.cmbcols->isEnabled());
         EXPECT_EQ(w.cmbcols->currentText().toStdString(), "Comma");
@@ -99,7 +99,7 @@ TEST_F(output_ui, copy_with_quotes_and_header) {
     EXPECT_TRUE(copy_options_changed);
 
     // The choices come back at the next opening.
-    on_dialog([](dbacopy& w) {
+    on_dialog([](copy_options_dialog& w) {
         EXPECT_TRUE(w.chkquote->isChecked());
         w.opthead[1]->click();
         w.comok->click();
@@ -109,7 +109,7 @@ TEST_F(output_ui, copy_with_quotes_and_header) {
 
 TEST_F(output_ui, append_delimiters_and_cancel) {
     clipboard_copy("q");
-    on_dialog([](dbacopy& w) {
+    on_dialog([](copy_options_dialog& w) {
         w.opttype[1]->click();
         w.cmbrow->setCurrentText("Tab");
         w.comok->click();
@@ -118,7 +118,7 @@ TEST_F(output_ui, append_delimiters_and_cancel) {
     EXPECT_EQ(copy_row_delim, "\t");
 
     // One column: no column delimiter to choose; Cancel leaves the clipboard.
-    on_dialog([](dbacopy& w) {
+    on_dialog([](copy_options_dialog& w) {
         EXPECT_FALSE(w.cmbcols->isEnabled());
         EXPECT_TRUE(w.cmbrow->isEnabled());
         w.cmbcols->setCurrentText("|");
@@ -179,7 +179,7 @@ class export_options_ui : public settings_test {
 };
 
 TEST_F(export_options_ui, opening_derives_names_and_run_checks_its_input) {
-    on_modal<dbaoutput>([this](dbaoutput& w) {
+    on_modal<export_options_dialog>([this](export_options_dialog& w) {
         EXPECT_EQ(w.txtfile->text().toStdString(), dir_.file("order_items.csv"));
         EXPECT_EQ(w.txtsheet->text().toStdString(), "order items");
         EXPECT_EQ(w.txtlobprefix->text().toStdString(), "order_items");
@@ -201,13 +201,13 @@ TEST_F(export_options_ui, opening_derives_names_and_run_checks_its_input) {
     EXPECT_EQ(export_opts.delim, "\t");
     EXPECT_EQ(export_opts.file, dir_.file("x.csv"));
 
-    on_modal<dbaoutput>([](dbaoutput& w) { w.comcancel->click(); });
+    on_modal<export_options_dialog>([](export_options_dialog& w) { w.comcancel->click(); });
     EXPECT_FALSE(open());
 }
 
 // A format switch changes the extension and remembers the names of each.
 TEST_F(export_options_ui, formats_and_the_html_page) {
-    on_modal<dbaoutput>([](dbaoutput& w) {
+    on_modal<export_options_dialog>([](export_options_dialog& w) {
         w.nodeclick("excel");
         EXPECT_EQ(export_opts.delim, "X");
         EXPECT_EQ(w.chkfilemode->text().toStdString(), "Append data to worksheet");
@@ -234,7 +234,7 @@ TEST_F(export_options_ui, a_file_that_is_not_a_spec_is_refused) {
     const std::string bad = dir_.file("bad.txt");
     write_file_bytes(bad, "hello, world\r\n");
     host_.file_choices.push_back(file_dialog_answer{bad, 2});
-    on_modal<dbaoutput>([](dbaoutput& w) {
+    on_modal<export_options_dialog>([](export_options_dialog& w) {
         const std::string before = export_opts.file;
         for (QAction* a : w.findChildren<QAction*>())
             if (a->text() == "Open Export options") a->trigger();
@@ -249,7 +249,7 @@ TEST_F(export_options_ui, a_file_that_is_not_a_spec_is_refused) {
 
 TEST_F(export_options_ui, insert_column_names) {
     insertc_list = "a,(b,c),d";
-    on_modal<dbainsertc>([](dbainsertc& w) {
+    on_modal<insert_columns_dialog>([](insert_columns_dialog& w) {
         ASSERT_EQ(w.sgcols->rowCount(), 3);
         EXPECT_EQ(w.sgcols->item(1, 0)->text().toStdString(), "b,c");
         w.comok->click();
@@ -257,7 +257,7 @@ TEST_F(export_options_ui, insert_column_names) {
     EXPECT_TRUE(edit_column_list(nullptr, 0));
     EXPECT_EQ(insertc_list, "a,(b,c),d");
 
-    on_modal<dbainsertc>([](dbainsertc& w) {
+    on_modal<insert_columns_dialog>([](insert_columns_dialog& w) {
         w.sgcols->item(1, 0)->setText("");
         EXPECT_EQ(w.sgcols->item(1, 0)->text().toStdString(), "Col2");
         w.comcancel->click();
@@ -278,7 +278,7 @@ TEST_F(export_options_ui, print_data_to_pdf) {
     for (std::int32_t r = 1; r <= 1000; ++r) g.set_cell(r, 1, std::to_string(r));
     print_settings = {};
     QWidget* w = get_form_factory("dbasgprint")();
-    auto* p = dynamic_cast<dbasgprint*>(w);
+    auto* p = dynamic_cast<print_data_window*>(w);
     ASSERT_NE(p, nullptr);
     p->sg = &g;
     p->print_title = "My grid";
@@ -370,7 +370,7 @@ TEST_F(export_options_ui, print_data_pdf_pages_and_texts) {
             g.set_cell(r, 3, std::string(400, 'x'));
         }
         print_settings = {};
-        dbasgprint p;
+        print_data_window p;
         p.sg = &g;
         p.print_title = "Grid";
         p.show();
@@ -416,7 +416,7 @@ TEST_F(export_options_ui, print_data_takes_the_caption_look_and_max_pages) {
     g.set_row_count(3);
     print_settings = {};
     std::unique_ptr<QWidget> w(get_form_factory("dbasgprint")());
-    auto* p = dynamic_cast<dbasgprint*>(w.get());
+    auto* p = dynamic_cast<print_data_window*>(w.get());
     ASSERT_NE(p, nullptr);
     p->sg = &g;
     p->print_title = "Pivot";
@@ -454,7 +454,7 @@ TEST_F(export_options_ui, printed_numbers_stand_at_the_right_edge) {
     g.set_cell(1, 2, "x");
     g.set_cell(2, 2, "yyy");
     print_settings = {};
-    dbasgprint p;
+    print_data_window p;
     p.sg = &g;
     p.print_title = "Numbers";
     p.show();
@@ -513,7 +513,7 @@ TEST_F(export_options_ui, printing_honours_range_copies_and_the_grid_font) {
         g.set_row_count(400);
         for (std::int32_t r = 1; r <= 400; ++r) g.set_cell(r, 1, text + std::to_string(r));
         print_settings = {};
-        dbasgprint p;
+        print_data_window p;
         p.sg = &g;
         p.print_title = "Fonts";
         p.show();
@@ -563,10 +563,14 @@ TEST_F(export_options_ui, dialogs_fit_their_contents_and_the_screen) {
     };
     std::vector<opened> dialogs = {
         {"Export Options",
-         [] { return new dbaoutput(nullptr, 0, "select 1", "SALES.Order Items", "q1", {}); }, true},
+         [] {
+             return new export_options_dialog(nullptr, 0, "select 1", "SALES.Order Items", "q1",
+                                              {});
+         },
+         true},
         {"Print Data",
          [&g] {
-             auto* p = new dbasgprint;
+             auto* p = new print_data_window;
              p->sg = &g;
              p->print_title = "Fit";
              return p;

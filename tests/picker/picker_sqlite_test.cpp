@@ -6,7 +6,7 @@
 #include "core/conn_table.h"
 #include "core/startup.h"
 #include "exec/query_tables.h"
-#include "favorites/mod_fav.h"
+#include "favorites/favorites_store.h"
 #include "picker/picker_session.h"
 #include "picker_fixture.h"
 

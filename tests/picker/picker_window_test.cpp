@@ -16,21 +16,21 @@
 #include <QTreeWidget>
 
 #include "core/conn_table.h"
-#include "datawin/dbaudr.h"
-#include "explorer/dbatab.h"
-#include "picker/dbanewtab.h"
+#include "datawin/user_relationships_window.h"
+#include "explorer/explorer_window.h"
+#include "picker/object_picker_window.h"
 #include "picker_fixture.h"
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
-#include "shell/win_positions.h"
-#include "shell/window_utils.h"
+#include "window_kit/win_positions.h"
+#include "window_kit/window_utils.h"
 
 namespace vyx {
 namespace {
 
 class picker_window : public test::picker_sqlite_test {
   protected:
-    void open(dbanewtab& w, const std::string& objtype = "") {
+    void open(object_picker_window& w, const std::string& objtype = "") {
         pick_single = true;
         pick_schemas = false;
         pick_objtype = objtype;
@@ -43,7 +43,7 @@ class picker_window : public test::picker_sqlite_test {
 
 TEST_F(picker_window, the_close_box_is_cancel_and_ok_needs_a_choice) {
     pick_name = "left over";
-    dbanewtab w;
+    object_picker_window w;
     open(w);
     EXPECT_EQ(pick_name, "") << "an earlier result never reaches this caller";
     w.ok();
@@ -62,12 +62,12 @@ TEST_F(picker_window, the_close_box_is_cancel_and_ok_needs_a_choice) {
 }
 
 TEST_F(picker_window, it_opens_on_what_the_explorer_shows) {
-    auto* ex = new dbatab(1);
+    auto* ex = new explorer_window(1);
     ex->Form_Load();
     conns[1].explorer = ex;
     ex->txtfilter->setText("emp");
     QApplication::processEvents();
-    dbanewtab w;
+    object_picker_window w;
     open(w, "%");  // every type node, as the explorer shows them
     int nodes = 0;
     for (QTreeWidgetItemIterator it(ex->tv); *it; ++it) ++nodes;
@@ -80,7 +80,7 @@ TEST_F(picker_window, it_opens_on_what_the_explorer_shows) {
 
 TEST_F(picker_window, its_list_shows_the_names_whole) {
     // Filled before the window shows, when the list has no width of its own.
-    dbanewtab w;
+    object_picker_window w;
     open(w);
     w.show();
     QApplication::processEvents();
@@ -113,7 +113,7 @@ struct no_relations : pick_query {
 TEST_F(picker_window, keeps_its_place_shows_long_status_texts_and_opens_the_relationships) {
     std::string shown;
     set_msgbox_viewer([&](const viewer_request& r) { shown = r.text; });
-    dbanewtab w;
+    object_picker_window w;
     open(w);
     const auto click = [&w] {
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
@@ -144,9 +144,9 @@ TEST_F(picker_window, keeps_its_place_shows_long_status_texts_and_opens_the_rela
     EXPECT_EQ(w.statmsg->currentMessage().toStdString(), "No relationships found");
     bool opened = false;
     QTimer::singleShot(0, [&opened] {
-        auto* d = qobject_cast<dbaudr*>(QApplication::activeModalWidget());
+        auto* d = qobject_cast<user_relationships_window*>(QApplication::activeModalWidget());
         ASSERT_TRUE(d);
-        opened = d->called_from_dbagui && d->addmode && d->Tname.empty();
+        opened = d->called_from_query_builder_window && d->addmode && d->Tname.empty();
         d->close_editor();
     });
     w.comudr->click();

@@ -12,7 +12,7 @@
 #include "pivot/pivot_options.h"
 #include "pivot/pivot_sql.h"
 #include "pivot_grids.h"
-#include "shell/grid_helpers.h"
+#include "window_kit/grid_helpers.h"
 
 namespace vyx::test {
 namespace {

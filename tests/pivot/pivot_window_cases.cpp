@@ -20,19 +20,19 @@
 
 #include "../datawin/window_fixture.h"
 #include "core/startup.h"
-#include "pivot/dbapiv.h"
+#include "pivot/pivot_columns_dialog.h"
 #include "pivot_grids.h"
 #include "platform/grid_qt_style.h"
 #include "platform/grid_widget.h"
-#include "shell/forms.h"
+#include "window_kit/forms.h"
 
 namespace vyx::test {
 namespace {
 
 // Runs check on the next modal Specify Pivot Columns dialog.
-void on_dialog(std::function<void(dbapiv&)> check) {
+void on_dialog(std::function<void(pivot_columns_dialog&)> check) {
     QTimer::singleShot(0, [check] {
-        auto* d = dynamic_cast<dbapiv*>(QApplication::activeModalWidget());
+        auto* d = dynamic_cast<pivot_columns_dialog*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr) << "the dialog did not open";
         check(*d);
         if (d->isVisible()) d->reject();
@@ -60,19 +60,19 @@ class pivot_window : public data_window_db {
         source = query("select customer, month, amount from sales");
         ASSERT_NE(source, nullptr);
     }
-    std::vector<dbadata*> data_windows() const {
-        std::vector<dbadata*> out;
+    std::vector<data_display_window*> data_windows() const {
+        std::vector<data_display_window*> out;
         for (QWidget* f : loaded_forms())
-            if (auto* d = dynamic_cast<dbadata*>(f)) out.push_back(d);
+            if (auto* d = dynamic_cast<data_display_window*>(f)) out.push_back(d);
         return out;
     }
-    dbadata* source = nullptr;
+    data_display_window* source = nullptr;
 };
 
 // The dialog shows its help notes whole, its example cells whole, and the
 // lists right under their captions; it fits the screen.
 TEST_F(pivot_window, the_dialog_shows_its_notes_and_example_whole) {
-    on_dialog([](dbapiv& d) {
+    on_dialog([](pivot_columns_dialog& d) {
         QCoreApplication::processEvents();
         // Whole on a screen 800 high (the window is wider than the test's
         // screen, never wider than a laptop's).
@@ -106,7 +106,7 @@ TEST_F(pivot_window, the_dialog_shows_its_notes_and_example_whole) {
 }
 
 TEST_F(pivot_window, the_pivot_fills_a_new_pivot_display) {
-    on_dialog([](dbapiv& d) {
+    on_dialog([](pivot_columns_dialog& d) {
         EXPECT_EQ(d.anal_list()->count(), 1);  // only the numeric column
         select(d.group_list(), "customer");
         select(d.pivot_list(), "month");
@@ -115,9 +115,9 @@ TEST_F(pivot_window, the_pivot_fills_a_new_pivot_display) {
         EXPECT_FALSE(d.isVisible());
     });
     ASSERT_TRUE(source->run_command("pivot"));
-    std::vector<dbadata*> windows = data_windows();
+    std::vector<data_display_window*> windows = data_windows();
     ASSERT_EQ(windows.size(), 2u);
-    dbadata* p = windows[0] == source ? windows[1] : windows[0];
+    data_display_window* p = windows[0] == source ? windows[1] : windows[0];
     EXPECT_EQ(grid_lines(p->grid()),
               (std::vector<std::string>{"customer|Feb|Jan|Mar|Total", "HP|100.5|5000||5100.5",
                                         "IBM||2000|6500|8500", "Total|100.5|7000|6500|13600.5"}));
@@ -137,7 +137,7 @@ class esc_host : public test_host {
         test_host::pump_events();
         if (pressed) return;
         for (QWidget* f : loaded_forms())
-            if (auto* d = dynamic_cast<dbadata*>(f);
+            if (auto* d = dynamic_cast<data_display_window*>(f);
                 d && d->status_bar().text().starts_with("Calculating Pivot information")) {
                 QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
                 QApplication::sendEvent(
@@ -154,7 +154,7 @@ TEST_F(pivot_window, esc_stops_the_pivot) {
     make_rows("orders", 450);
     source = query("select id, name, id * 2 as amount from orders");
     ASSERT_NE(source, nullptr);
-    on_dialog([](dbapiv& d) {
+    on_dialog([](pivot_columns_dialog& d) {
         select(d.group_list(), "id");
         select(d.pivot_list(), "name");
         d.no_anal_box()->setChecked(true);
@@ -164,15 +164,15 @@ TEST_F(pivot_window, esc_stops_the_pivot) {
     esc_host presser;
     scoped_host scope(presser);
     source->run_command("pivot");
-    std::vector<dbadata*> windows = data_windows();
+    std::vector<data_display_window*> windows = data_windows();
     ASSERT_EQ(windows.size(), 2u);
-    dbadata* p = windows[0] == source ? windows[1] : windows[0];
+    data_display_window* p = windows[0] == source ? windows[1] : windows[0];
     EXPECT_EQ(p->status_bar().text(), "Pivot display aborted after 100 rows");
     EXPECT_EQ(p->grid().row_count(), 100);
 }
 
 TEST_F(pivot_window, a_refused_ok_then_cancel_builds_nothing) {
-    on_dialog([this](dbapiv& d) {
+    on_dialog([this](pivot_columns_dialog& d) {
         select(d.group_list(), "customer");
         select(d.pivot_list(), "month");
         d.ok();  // no analysis column chosen
@@ -186,7 +186,7 @@ TEST_F(pivot_window, a_refused_ok_then_cancel_builds_nothing) {
 
 TEST_F(pivot_window, spec_files_and_the_sample_in_the_dialog) {
     const std::string path = dir_.file("pivot_mine.txt");
-    on_dialog([&](dbapiv& d) {
+    on_dialog([&](pivot_columns_dialog& d) {
         select(d.group_list(), "customer");
         select(d.pivot_list(), "month");
         d.no_anal_box()->setChecked(true);

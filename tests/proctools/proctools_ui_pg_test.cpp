@@ -17,17 +17,17 @@
 #include "platform/grid_qt_style.h"
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
-#include "proctools/dbaexpl.h"
-#include "proctools/dbaoraout.h"
-#include "proctools/dbaoraoutq.h"
-#include "proctools/dbarunproc.h"
+#include "proctools/explain_plan_window.h"
+#include "proctools/output_function_dialog.h"
 #include "proctools/proc_run.h"
 #include "proctools/proctools_ui.h"
+#include "proctools/run_procedure_window.h"
+#include "proctools/server_output_window.h"
 #include "server_output_objects.h"
-#include "shell/win_positions.h"
-#include "sqlwin/dbaprochist.h"
+#include "sqlwin/procedure_history_window.h"
 #include "sqlwin_fixture.h"
 #include "support/test_env.h"
+#include "window_kit/win_positions.h"
 
 namespace vyx::test {
 namespace {
@@ -48,7 +48,7 @@ class windows_pg : public sqlwin_test {
     }
     void TearDown() override {
         if (!IsSkipped()) run("drop function if exists vyx_pp(varchar, integer)");
-        if (dbarunproc* w = dbarunproc::instance(false)) delete w;
+        if (run_procedure_window* w = run_procedure_window::instance(false)) delete w;
         sqlwin_test::TearDown();
     }
     template <typename T>
@@ -66,7 +66,7 @@ TEST_F(windows_pg, run_procedure_runs_checks_and_retrieves) {
     r.name = "vyx_pp";
     r.proc_names = [] { return std::vector<std::string>{"vyx_pp ", "other"}; };
     open_run_procedure(r);
-    dbarunproc* w = dbarunproc::instance(false);
+    run_procedure_window* w = run_procedure_window::instance(false);
     ASSERT_NE(w, nullptr);
     platform::grid_model& g = w->sgparms->model();
     ASSERT_EQ(g.row_count(), 2);
@@ -109,7 +109,7 @@ TEST_F(windows_pg, run_procedure_runs_checks_and_retrieves) {
 
     // Retrieving the run from the history fills the grid.
     g.set_cell(1, 2, "(null)");
-    on_modal<dbaprochist>([](dbaprochist* d) {
+    on_modal<procedure_history_window>([](procedure_history_window* d) {
         d->sghist->model().set_current(1, 1);
         emit d->sghist->row_col_change(0, 0);
         d->comret->click();
@@ -146,7 +146,7 @@ TEST_F(windows_pg, run_procedure_opens_in_its_place_and_takes_typed_values) {
     r.schema = "public";
     r.name = "vyx_pp";
     open_run_procedure(r);
-    dbarunproc* w = dbarunproc::instance(false);
+    run_procedure_window* w = run_procedure_window::instance(false);
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(host_.messages().empty()) << testing::PrintToString(host_.messages());
     EXPECT_EQ(win_positions[23].key, "proc");
@@ -195,7 +195,7 @@ TEST_F(windows_pg, explain_plan_with_a_profile_of_plan_queries) {
     prof_hdr[group].explain_query_count = 1;
     prof_hdr[group].explain_queries[1] = 192;
     {
-        dbaexpl w(1);
+        explain_plan_window w(1);
         ASSERT_EQ(w.cmbexpl->count(), 2);
         EXPECT_EQ(w.current_id(), "p2");
         EXPECT_EQ(w.txtcost->text().toStdString(), "1,234.50");
@@ -238,7 +238,7 @@ class oraout_pg : public windows_pg {
 TEST_F(oraout_pg, lines_are_listed_and_a_missing_reader_is_reported_quietly) {
     Save_Setting(app_name, "Options", "dbmsfunc", "vyx_out.read_lines()");
     run("insert into vyx_out.pending(txt) values ('first'), ('second')");
-    auto* w = new dbaoraout();
+    auto* w = new server_output_window();
     w->setvars(1);
     EXPECT_EQ(w->windowTitle().toStdString(), "DBMS Output - pgtest");
     const platform::grid_model& g = w->sg->model();
@@ -253,11 +253,11 @@ TEST_F(oraout_pg, lines_are_listed_and_a_missing_reader_is_reported_quietly) {
     // says why in the status bar without a message box.
     Save_Setting(app_name, "Options", "dbmsfunc", "vyx_out.gone()");
     bool asked = false;
-    on_modal<dbaoraoutq>([&asked](dbaoraoutq* d) {
+    on_modal<output_function_dialog>([&asked](output_function_dialog* d) {
         asked = true;
         d->comcan->click();
     });
-    w = new dbaoraout();
+    w = new server_output_window();
     const std::size_t boxes = host_.messages().size();
     w->setvars(1);
     EXPECT_TRUE(asked);

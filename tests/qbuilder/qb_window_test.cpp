@@ -36,29 +36,29 @@
 #include "core/options.h"
 #include "core/settings.h"
 #include "core/text_basics.h"
+#include "datawin/data_display_window.h"
 #include "datawin/datawin_ui.h"
-#include "datawin/dbadata.h"
-#include "datawin/dbaudr.h"
+#include "datawin/user_relationships_window.h"
 #include "exec/exec_hooks.h"
 #include "odbc/parameters.h"
-#include "picker/dbanewtab.h"
+#include "picker/object_picker_window.h"
 #include "platform/grid_widget.h"
 #include "qb_fixture.h"
-#include "qbuilder/dbagui.h"
-#include "qbuilder/dbajoin.h"
-#include "qbuilder/dbajointype.h"
-#include "qbuilder/dbasqlcol.h"
-#include "qbuilder/dbattip.h"
+#include "qbuilder/join_types_dialog.h"
+#include "qbuilder/modify_join_dialog.h"
 #include "qbuilder/qb_diagram.h"
 #include "qbuilder/qb_edit.h"
 #include "qbuilder/qb_generator.h"
 #include "qbuilder/qb_model.h"
 #include "qbuilder/qb_options.h"
 #include "qbuilder/qb_parser.h"
-#include "shell/dbawin.h"
-#include "shell/forms.h"
-#include "shell/win_positions.h"
-#include "viewers/dbatxtdetail.h"
+#include "qbuilder/query_assistant_tip.h"
+#include "qbuilder/query_builder_window.h"
+#include "qbuilder/query_column_dialog.h"
+#include "shell/selective_tile_dialog.h"
+#include "viewers/text_detail_dialog.h"
+#include "window_kit/forms.h"
+#include "window_kit/win_positions.h"
 
 #ifdef VYX_QB_WINDOW_PG
 #define QB_NEED_DB() VYX_REQUIRE_PG(pg_needed)
@@ -99,7 +99,7 @@ class qb_window : public test::qb_test {
         resize_parms(30);
         max_rows = 1000;
         register_data_windows();
-        data_.reset(qobject_cast<dbadata*>(get_form_factory("dbadata")()));
+        data_.reset(qobject_cast<data_display_window*>(get_form_factory("dbadata")()));
         exec_hooks().getform = [this](bool, const std::string&, const std::string&,
                                       const std::string&) {
             return static_cast<data_window*>(data_.get());
@@ -126,8 +126,8 @@ class qb_window : public test::qb_test {
         QApplication::processEvents();
         qb_test::TearDown();
     }
-    dbagui* open(const std::string& sql) {
-        auto* w = new dbagui;
+    query_builder_window* open(const std::string& sql) {
+        auto* w = new query_builder_window;
         windows_.emplace_back(w);
         w->dbnum = db_;
         w->Form_Load();
@@ -139,11 +139,11 @@ class qb_window : public test::qb_test {
         QApplication::processEvents();
         return w;
     }
-    static std::string sql_of(dbagui* w) {
+    static std::string sql_of(query_builder_window* w) {
         return w->txtsql->toPlainText().toStdString();
     }
     // The generator's text for sql on a fresh model with the window's options.
-    std::string expected(dbagui* w, const std::string& sql) {
+    std::string expected(query_builder_window* w, const std::string& sql) {
         query_model m(db_);
         m.opt = w->model().opt;
         load_query(m, sql);
@@ -157,13 +157,13 @@ class qb_window : public test::qb_test {
     int db_ = 1;
     std::string s_;
     std::string pg_;
-    std::vector<QPointer<dbagui>> windows_;
-    std::unique_ptr<dbadata> data_;
+    std::vector<QPointer<query_builder_window>> windows_;
+    std::unique_ptr<data_display_window> data_;
 };
 
 TEST_F(qb_window, opens_on_joined_tables_with_boxes_lines_grids_and_the_generated_sql) {
     QB_NEED_DB();
-    dbagui* w = open(joined());
+    query_builder_window* w = open(joined());
     EXPECT_EQ(w->status(), "Note: there are 3 tables in the query");
     EXPECT_EQ(w->diagram->box_count(), 3);
     EXPECT_EQ(w->model().joinlist_count, 2);
@@ -181,7 +181,8 @@ TEST_F(qb_window, opens_on_joined_tables_with_boxes_lines_grids_and_the_generate
 
 TEST_F(qb_window, a_column_dragged_onto_another_box_joins_and_the_type_follows_grid_and_menu) {
     QB_NEED_DB();
-    dbagui* w = open("select e.ename, d.dname from " + s_ + "emp e, " + s_ + "dept d");
+    query_builder_window* w =
+        open("select e.ename, d.dname from " + s_ + "emp e, " + s_ + "dept d");
     ASSERT_EQ(w->model().joinlist_count, 0);
     const int t1 = 1, t2 = 2;
     const int c1 = w->model().sql_get_colnum(t1, "dept_id");
@@ -212,7 +213,7 @@ TEST_F(qb_window, a_column_dragged_onto_another_box_joins_and_the_type_follows_g
     EXPECT_EQ(messages().back(), "Join details saved");
 
     // Modify Join: Auto Join pairs the equal names; an eleventh pair is refused.
-    dbajoin d(w->model(), "m", w->model().joinlist[1], w);
+    modify_join_dialog d(w->model(), "m", w->model().joinlist[1], w);
     d.auto_join();
     EXPECT_EQ(d.sgcols->rowCount(), 1);
     for (int r = 1; r <= 10; ++r) d.set_pair(r, 1, 1);
@@ -231,7 +232,7 @@ TEST_F(qb_window, a_column_dragged_onto_another_box_joins_and_the_type_follows_g
 
 TEST_F(qb_window, columns_grid_numbers_order_by_and_hides_columns) {
     QB_NEED_DB();
-    dbagui* w = open("select dept_id, dname from " + s_ + "dept");
+    query_builder_window* w = open("select dept_id, dname from " + s_ + "dept");
     w->sgcols_press(2, 5, true);
     w->sgcols_press(1, 5, true);
     EXPECT_NE(sql_of(w).find("ORDER BY 2, 1"), std::string::npos) << sql_of(w);
@@ -252,7 +253,7 @@ TEST_F(qb_window, columns_grid_numbers_order_by_and_hides_columns) {
     ASSERT_EQ(w->lstcols->count(), 2);
     w->lstcols->item(0)->setCheckState(Qt::Unchecked);
     EXPECT_EQ(w->model().collist_count, 1);
-    dbasqlcol d(w->model(), 0, false, w);
+    query_column_dialog d(w->model(), 0, false, w);
     d.optexpr->setChecked(true);
     d.txtexpr->setText("1 + 1");
     d.txtcolas->setText("two");
@@ -263,13 +264,14 @@ TEST_F(qb_window, columns_grid_numbers_order_by_and_hides_columns) {
 
 TEST_F(qb_window, runs_into_a_linked_data_window_saves_and_reopens_with_its_boxes) {
     QB_NEED_DB();
-    dbagui* w = open(joined());
+    query_builder_window* w = open(joined());
     link_sql_data = true;
     w->run_command(0);
     link_sql_data = false;
     ASSERT_EQ(data_->grid().row_count(), 2) << w->status() << sql_of(w);
-    EXPECT_EQ(w->dbadata_form(), data_.get());
-    EXPECT_EQ(data_->dbadata_dbagui(), w) << "Go to SQL window reaches the builder";
+    EXPECT_EQ(w->data_display_window_form(), data_.get());
+    EXPECT_EQ(data_->data_display_window_query_builder_window(), w)
+        << "Go to SQL window reaches the builder";
     w->run_command(1);
     EXPECT_NE(w->status().find("Syntax checked OK"), std::string::npos) << w->status();
 
@@ -288,7 +290,7 @@ TEST_F(qb_window, runs_into_a_linked_data_window_saves_and_reopens_with_its_boxe
     EXPECT_NE(text.str().find(":6000:"), std::string::npos) << text.str();
     EXPECT_EQ(w->queryname, path);
 
-    dbagui* again = open("");
+    query_builder_window* again = open("");
     again->queryname = path;
     again->reopen_query();
     EXPECT_EQ(again->diagram->box_count(), 3);
@@ -314,12 +316,12 @@ TEST_F(qb_window, runs_into_a_linked_data_window_saves_and_reopens_with_its_boxe
 TEST_F(qb_window, bad_input_loses_nothing) {
     QB_NEED_DB();
     // A damaged queryinfo line: the items it cannot read take the defaults.
-    dbagui* w = open("--vyx queryinfo,abc:x:y:z,99999:1:1:1\nselect * from " + s_ + "emp e, " + s_ +
-                     "dept d");
+    query_builder_window* w = open("--vyx queryinfo,abc:x:y:z,99999:1:1:1\nselect * from " + s_ +
+                                   "emp e, " + s_ + "dept d");
     EXPECT_EQ(w->diagram->box_count(), 2);
     // A statement the parser cannot read whole is kept as it stands.
     const std::string odd = "select ename from " + s_ + "emp where ename = 'unclosed";
-    dbagui* v = open(odd);
+    query_builder_window* v = open(odd);
     EXPECT_NE(sql_of(v).find(odd), std::string::npos) << sql_of(v);
     // Closing with unsaved changes asks; Cancel keeps the window as it was.
     w->queryname = write("named.sql", "x");
@@ -334,8 +336,8 @@ TEST_F(qb_window, bad_input_loses_nothing) {
 
 TEST_F(qb_window, an_option_page_regenerates_this_window_and_saves_as_the_default) {
     QB_NEED_DB();
-    dbagui* a = open("select dname from " + s_ + "dept where dept_id = 1");
-    dbagui* b = open("select dname from " + s_ + "dept where dept_id = 1");
+    query_builder_window* a = open("select dname from " + s_ + "dept where dept_id = 1");
+    query_builder_window* b = open("select dname from " + s_ + "dept where dept_id = 1");
     auto* keywords = a->findChild<QComboBox*>("Keywords");
     ASSERT_TRUE(keywords);
     keywords->setCurrentIndex(0);  // lower case
@@ -343,7 +345,7 @@ TEST_F(qb_window, an_option_page_regenerates_this_window_and_saves_as_the_defaul
     EXPECT_EQ(sql_of(b).rfind("SELECT", 0), 0u) << sql_of(b);
     a->findChild<QPushButton*>("comsavedef")->click();
     EXPECT_EQ(Get_Setting(app_name, "Options", "gui", "").substr(2, 1), "0");
-    dbagui* c = open("select dname from " + s_ + "dept");
+    query_builder_window* c = open("select dname from " + s_ + "dept");
     EXPECT_EQ(sql_of(c).rfind("select", 0), 0u) << sql_of(c);
 }
 
@@ -351,11 +353,12 @@ TEST_F(qb_window, an_option_page_regenerates_this_window_and_saves_as_the_defaul
 // to $VYX_QB_SHOT when set, for a look by eye).
 TEST_F(qb_window, four_joined_tables_are_drawn) {
     QB_NEED_DB();
-    dbagui* w = open("select e.ename, e.salary, d.dname, p.title, t.descr, t.due_date from " + s_ +
-                     "emp e inner join " + s_ + "dept d on e.dept_id = d.dept_id inner join " + s_ +
-                     "proj p on p.emp_id = e.emp_id left outer join " + s_ +
-                     "task t on t.proj_id = p.proj_id where e.salary > 1 and d.dname <> 'x' "
-                     "order by 3, 1");
+    query_builder_window* w =
+        open("select e.ename, e.salary, d.dname, p.title, t.descr, t.due_date from " + s_ +
+             "emp e inner join " + s_ + "dept d on e.dept_id = d.dept_id inner join " + s_ +
+             "proj p on p.emp_id = e.emp_id left outer join " + s_ +
+             "task t on t.proj_id = p.proj_id where e.salary > 1 and d.dname <> 'x' "
+             "order by 3, 1");
     ASSERT_EQ(w->diagram->box_count(), 4);
     w->get_pks();
     w->diagram->select_join(2);
@@ -374,9 +377,9 @@ TEST_F(qb_window, a_view_opens_through_the_catalog_hook) {
     register_qbuilder_windows();
     ASSERT_TRUE(catalog_hooks().open_query_builder);
     catalog_hooks().open_query_builder(db_, joined(), "");
-    dbagui* w = nullptr;
+    query_builder_window* w = nullptr;
     for (QWidget* f : loaded_forms())
-        if (auto* g = qobject_cast<dbagui*>(f)) w = g;
+        if (auto* g = qobject_cast<query_builder_window*>(f)) w = g;
     ASSERT_TRUE(w);
     windows_.emplace_back(w);
     EXPECT_EQ(w->diagram->box_count(), 3);
@@ -386,11 +389,12 @@ TEST_F(qb_window, a_view_opens_through_the_catalog_hook) {
     w->run_command(0);
     ASSERT_EQ(data_->grid().row_count(), 2) << w->status();
     ASSERT_TRUE(get_data_command("query"));
-    data_->dbadata_sql = "select dname from " + s_ + "dept";
+    data_->data_display_window_sql = "select dname from " + s_ + "dept";
     get_data_command("query")(*data_);
-    dbagui* from_data = nullptr;
+    query_builder_window* from_data = nullptr;
     for (QWidget* f : loaded_forms())
-        if (auto* g = qobject_cast<dbagui*>(f); g && g->dbadata_form() == data_.get())
+        if (auto* g = qobject_cast<query_builder_window*>(f);
+            g && g->data_display_window_form() == data_.get())
             from_data = g;
     ASSERT_TRUE(from_data);
     windows_.emplace_back(from_data);
@@ -422,10 +426,10 @@ std::int32_t row_to(const platform::grid_model& g, int col, const std::string& t
 TEST_F(qb_window, the_picker_adds_a_ticked_related_table_with_its_join) {
     QB_NEED_DB();
     register_picker_windows();
-    dbagui* w = open("select e.ename from " + s_ + "emp e");
+    query_builder_window* w = open("select e.ename from " + s_ + "emp e");
     int listed = 0;
     std::string found;
-    on_modal<dbanewtab>([&](dbanewtab& p) {
+    on_modal<object_picker_window>([&](object_picker_window& p) {
         EXPECT_TRUE(p.sstable->isTabVisible(1));
         p.sstable->setCurrentIndex(1);
         platform::grid_model& g = p.sgjoins->model();
@@ -455,7 +459,7 @@ TEST_F(qb_window, the_picker_adds_a_ticked_related_table_with_its_join) {
     EXPECT_NE(sql_of(w).find("e.dept_id="), std::string::npos) << sql_of(w);
 
     // The join made is no longer offered; the other relationship is.
-    on_modal<dbanewtab>([&](dbanewtab& p) {
+    on_modal<object_picker_window>([&](object_picker_window& p) {
         p.sstable->setCurrentIndex(1);
         listed = p.sgjoins->model().row_count();
         p.reject();
@@ -468,9 +472,10 @@ TEST_F(qb_window, the_picker_adds_a_ticked_related_table_with_its_join) {
 // user is first told to fill in for that table.
 TEST_F(qb_window, an_added_table_is_joined_after_saying_which_table) {
     QB_NEED_DB();
-    dbagui* w = open("select e.ename, d.dname from " + s_ + "emp e, " + s_ + "dept d");
+    query_builder_window* w =
+        open("select e.ename, d.dname from " + s_ + "emp e, " + s_ + "dept d");
     ASSERT_EQ(w->model().joinlist_count, 0);
-    on_modal<dbajoin>([](dbajoin& d) {
+    on_modal<modify_join_dialog>([](modify_join_dialog& d) {
         d.auto_join();
         d.accept_join();
     });
@@ -485,7 +490,7 @@ TEST_F(qb_window, the_relationship_editor_edits_a_row_in_the_join_dialog) {
     QB_NEED_DB();
     register_qbuilder_windows();
     ASSERT_TRUE(udr_join_dialog());
-    dbaudr ed(nullptr, db_, "", false, true);
+    user_relationships_window ed(nullptr, db_, "", false, true);
     EXPECT_FALSE(ed.comedit->isHidden());
     platform::grid_model& g = ed.sgjoins->model();
     const std::int32_t r = g.add_row();
@@ -493,7 +498,7 @@ TEST_F(qb_window, the_relationship_editor_edits_a_row_in_the_join_dialog) {
     ed.get_joins(r);
     EXPECT_EQ(messages().back(), "Select the table names first");
     g.set_cell(r, 2, s_ + "dept");
-    on_modal<dbajoin>([](dbajoin& d) {
+    on_modal<modify_join_dialog>([](modify_join_dialog& d) {
         EXPECT_TRUE(d.frame1->isHidden()) << "adding: the to list takes every column";
         d.auto_join();
         d.optjtype[1]->setChecked(true);
@@ -506,7 +511,7 @@ TEST_F(qb_window, the_relationship_editor_edits_a_row_in_the_join_dialog) {
     EXPECT_EQ(std::string(g.cell(r, 6)), "Left");
     EXPECT_TRUE(ed.changed());
     // Modify: the pairs come in as they stand; Cancel changes nothing.
-    on_modal<dbajoin>([](dbajoin& d) {
+    on_modal<modify_join_dialog>([](modify_join_dialog& d) {
         EXPECT_EQ(d.sgcols->item(0, 0)->text().toStdString(), "dept_id");
         EXPECT_TRUE(d.optjtype[1]->isChecked());
         d.reject();
@@ -524,10 +529,11 @@ TEST_F(qb_window, the_relationship_editor_edits_a_row_in_the_join_dialog) {
 
 TEST_F(qb_window, modify_join_lists_columns_of_the_same_type) {
     QB_NEED_DB();
-    dbagui* w = open("select e.ename, d.dname from " + s_ + "emp e, " + s_ + "dept d");
+    query_builder_window* w =
+        open("select e.ename, d.dname from " + s_ + "emp e, " + s_ + "dept d");
     qbjoin_rec r;
     r.tnum2 = 2;
-    dbajoin d(w->model(), "n", r, w);
+    modify_join_dialog d(w->model(), "n", r, w);
     d.cmbfromtab->setCurrentIndex(0);
     d.cmbtotab->setCurrentIndex(1);
     ASSERT_EQ(d.lsttabto->count(), 2);
@@ -557,7 +563,7 @@ TEST_F(qb_window, modify_join_lists_columns_of_the_same_type) {
 TEST_F(qb_window, table_expressions_and_the_window_place_and_sql_box_height) {
     QB_NEED_DB();
     Save_Setting(app_name, "Screen Positions", "guidiv", "1500");
-    auto* w = new dbagui;
+    auto* w = new query_builder_window;
     windows_.emplace_back(w);
     w->resize(1000, 900);
     w->dbnum = db_;
@@ -591,7 +597,7 @@ TEST_F(qb_window, table_expressions_and_the_window_place_and_sql_box_height) {
 
 TEST_F(qb_window, the_assistant_describes_the_column_under_the_pointer) {
     QB_NEED_DB();
-    dbagui* w = open("select e.ename from " + s_ + "emp e");
+    query_builder_window* w = open("select e.ename from " + s_ + "emp e");
     w->toggle_assistant();
     emit w->diagram->column_hovered(1, w->model().sql_get_colnum(1, "ename"));
     ASSERT_TRUE(query_tip_window());
@@ -604,17 +610,17 @@ TEST_F(qb_window, the_assistant_describes_the_column_under_the_pointer) {
 
 TEST_F(qb_window, query_column_edits_its_function_in_the_text_window) {
     QB_NEED_DB();
-    dbagui* w = open("select dname from " + s_ + "dept");
-    dbasqlcol d(w->model(), 1, false, w);
+    query_builder_window* w = open("select dname from " + s_ + "dept");
+    query_column_dialog d(w->model(), 1, false, w);
     d.cmbfuncs->setEditText("upper(:)");
-    on_modal<dbatxtdetail>([](dbatxtdetail& t) {
+    on_modal<text_detail_dialog>([](text_detail_dialog& t) {
         EXPECT_EQ(t.txtvalue->toPlainText().toStdString(), "upper(:)");
         t.txtvalue->setPlainText("lower(:)");
         t.comok->click();
     });
     d.comdetail->click();
     EXPECT_EQ(d.cmbfuncs->currentText().toStdString(), "lower(:)");
-    on_modal<dbatxtdetail>([](dbatxtdetail& t) {
+    on_modal<text_detail_dialog>([](text_detail_dialog& t) {
         t.txtvalue->setPlainText("trim(:)");
         t.comcancel->click();
     });
@@ -625,7 +631,7 @@ TEST_F(qb_window, query_column_edits_its_function_in_the_text_window) {
 // The status line counts the tables as they are added and removed.
 TEST_F(qb_window, the_table_count_follows_tables_added_and_removed) {
     QB_NEED_DB();
-    dbagui* w = open("select e.ename from " + s_ + "emp e");
+    query_builder_window* w = open("select e.ename from " + s_ + "emp e");
     EXPECT_EQ(w->status(), "Note: there are 1 tables in the query");
     host_.inputs.push_back(s_ + "dept");
     w->enter_table_name();
@@ -656,8 +662,8 @@ TEST_F(qb_window, a_box_shows_its_whole_title_readably_when_selected) {
     QB_NEED_DB();
     exec(db_, "create table " + s_ + "regional_sales_offices (office_id integer primary key, " +
                   "dept_id integer)");
-    dbagui* w = open("select r.office_id, d.dname from " + s_ + "regional_sales_offices r, " + s_ +
-                     "dept d");
+    query_builder_window* w = open("select r.office_id, d.dname from " + s_ +
+                                   "regional_sales_offices r, " + s_ + "dept d");
     ASSERT_EQ(w->diagram->box_count(), 2);
     QFont bold = w->diagram->font();
     bold.setBold(true);
@@ -692,7 +698,7 @@ TEST_F(qb_window, a_box_shows_its_whole_title_readably_when_selected) {
 // it, so it cannot be taken for a join to that box.
 TEST_F(qb_window, a_join_line_goes_round_a_box_between_its_tables) {
     QB_NEED_DB();
-    dbagui* w = open(joined());
+    query_builder_window* w = open(joined());
     qb_diagram* d = w->diagram;
     query_model& m = w->model();
     ASSERT_EQ(m.tabs_count_actual, 3);
@@ -735,7 +741,7 @@ TEST_F(qb_window, a_join_line_goes_round_a_box_between_its_tables) {
 // the window's controls and SQL.
 TEST_F(qb_window, size_of_tables_and_load_default_options) {
     QB_NEED_DB();
-    dbagui* w = open("select e.ename from " + s_ + "emp e");
+    query_builder_window* w = open("select e.ename from " + s_ + "emp e");
     auto* width = w->findChild<QLineEdit*>("txtsqlwidth");
     auto* height = w->findChild<QLineEdit*>("txtsqlheight");
     ASSERT_TRUE(width && height);
@@ -771,7 +777,7 @@ TEST_F(qb_window, size_of_tables_and_load_default_options) {
 // The columns grid tells what a click in each cell does, by the row's state.
 TEST_F(qb_window, the_columns_grid_hints_follow_the_row) {
     QB_NEED_DB();
-    dbagui* w = open("select dept_id, dname from " + s_ + "dept");
+    query_builder_window* w = open("select dept_id, dname from " + s_ + "dept");
     w->sgcols_press(1, 5, true);  // row 1 ordered
     w->sgcols_press(1, 7, true);  // and grouped
     platform::grid_model& g = w->sgcols->model();
@@ -806,7 +812,7 @@ TEST_F(qb_window, the_columns_grid_hints_follow_the_row) {
 // Tile.
 TEST_F(qb_window, help_follows_the_tab_and_selective_tile_opens) {
     QB_NEED_DB();
-    dbagui* w = open("select dname from " + s_ + "dept");
+    query_builder_window* w = open("select dname from " + s_ + "dept");
     const std::string saved = help_file;
     help_file = write("index.html", "<html></html>");
     write("windows.html", "<html></html>");
@@ -834,7 +840,7 @@ TEST_F(qb_window, help_follows_the_tab_and_selective_tile_opens) {
     QAction* tile = action("&Selective Tile");
     ASSERT_TRUE(tile);
     bool seen = false;
-    on_modal<dbawin>([&](dbawin& d) {
+    on_modal<selective_tile_dialog>([&](selective_tile_dialog& d) {
         seen = true;
         EXPECT_EQ(d.Mode, "tile");
         EXPECT_EQ(d.f, w);
@@ -848,15 +854,15 @@ TEST_F(qb_window, help_follows_the_tab_and_selective_tile_opens) {
 // explanation of the type chosen.
 TEST_F(qb_window, the_join_types_example_shows_each_type) {
     QB_NEED_DB();
-    dbagui* w = open("select e.ename, d.dname from " + s_ + "emp e inner join " + s_ +
-                     "dept d on e.dept_id = d.dept_id");
-    dbajoin join(w->model(), "m", w->model().joinlist[1], w);
+    query_builder_window* w = open("select e.ename, d.dname from " + s_ + "emp e inner join " + s_ +
+                                   "dept d on e.dept_id = d.dept_id");
+    modify_join_dialog join(w->model(), "m", w->model().joinlist[1], w);
     QPushButton* explain = nullptr;
     for (QPushButton* b : join.findChildren<QPushButton*>())
         if (b->text() == "Please explain these!") explain = b;
     ASSERT_TRUE(explain);
     bool seen = false;
-    on_modal<dbajointype>([&](dbajointype& d) {
+    on_modal<join_types_dialog>([&](join_types_dialog& d) {
         seen = true;
         EXPECT_EQ(d.windowTitle().toStdString(), "Example of Join Types");
         EXPECT_EQ(d.join_type(), 0);
@@ -870,7 +876,7 @@ TEST_F(qb_window, the_join_types_example_shows_each_type) {
     explain->click();
     EXPECT_TRUE(seen);
 
-    dbajointype d(w);
+    join_types_dialog d(w);
     EXPECT_EQ(
         d.lbldesc->text().toStdString().rfind("Inner join shows rows only when they match", 0), 0u);
     EXPECT_EQ(d.sgc->model().col_count(), 6);
@@ -893,7 +899,7 @@ TEST_F(qb_window, the_join_types_example_shows_each_type) {
         EXPECT_EQ(d.boxcust->styleSheet().contains("128, 255, 255"), cust_lit) << type;
         EXPECT_EQ(d.boxrev->styleSheet().contains("128, 255, 255"), cash) << type;
     }
-    EXPECT_EQ(dbajointype::join_text(1),
+    EXPECT_EQ(join_types_dialog::join_text(1),
               "Left Outer join gives all rows from the left table (even if they don't have a "
               "match in the right table), plus the matching rows in the right table.\r\n\r\n"
               "This might be a suitable query to show all customers, and their revenue (if "
@@ -906,7 +912,7 @@ TEST_F(qb_window, the_join_types_example_shows_each_type) {
 // and no error.
 TEST_F(qb_window, the_query_loads_again_after_the_tables_page_was_shown) {
     QB_NEED_DB();
-    dbagui* w = open(joined());
+    query_builder_window* w = open(joined());
     const std::string before = sql_of(w);
     w->sstab->setCurrentIndex(1);
     QApplication::processEvents();

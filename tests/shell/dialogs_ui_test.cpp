@@ -17,16 +17,16 @@
 #include "core/general.h"
 #include "core/options.h"
 #include "core/state.h"
-#include "shell/dbaabout.h"
-#include "shell/dbadbsnew.h"
-#include "shell/dbap.h"
-#include "shell/dbaregserv.h"
-#include "shell/dbarename.h"
-#include "shell/dbawin.h"
-#include "shell/forms.h"
-#include "shell/shell_state.h"
-#include "shell/window_utils.h"
+#include "shell/about_window.h"
+#include "shell/generate_password_dialog.h"
+#include "shell/new_data_source_dialog.h"
+#include "shell/register_components_dialog.h"
+#include "shell/selective_tile_dialog.h"
 #include "ui_fixture.h"
+#include "window_kit/forms.h"
+#include "window_kit/kit_state.h"
+#include "window_kit/rename_dialog.h"
+#include "window_kit/window_utils.h"
 
 namespace vyx {
 namespace {
@@ -38,7 +38,7 @@ QWidget* frame(QWidget* w) {
 }
 
 TEST_F(dialogs_ui, the_password_utility_never_shows_passwords_in_clear) {
-    dbap dlg;
+    generate_password_dialog dlg;
     EXPECT_EQ(dlg.txtpass->echoMode(), QLineEdit::Password);
     EXPECT_EQ(dlg.txtdec->echoMode(), QLineEdit::Password);
     dlg.txtpass->setText("tiger");
@@ -58,7 +58,7 @@ TEST_F(dialogs_ui, selective_close_closes_the_picked_windows) {
     test::stub_sql* sql = open_sql(1);
     QWidget* tab = open_window("dbatab", "T", "T", "dbs");
     {
-        dbawin dlg(&mdi());
+        selective_tile_dialog dlg(&mdi());
         dlg.f = tab;
         dlg.Mode = "close";
         dlg.load();
@@ -72,7 +72,7 @@ TEST_F(dialogs_ui, selective_close_closes_the_picked_windows) {
     EXPECT_TRUE(is_loaded(data));
     EXPECT_TRUE(frame(sql)->isMinimized());
     {
-        dbawin dlg(&mdi());
+        selective_tile_dialog dlg(&mdi());
         dlg.Mode = "close";
         dlg.load();
         dlg.comalld(2);
@@ -85,7 +85,7 @@ TEST_F(dialogs_ui, selective_close_closes_the_picked_windows) {
 TEST_F(dialogs_ui, selective_tile_restores_the_picked_windows) {
     test::stub_data* data = open_data();
     test::stub_sql* sql = open_sql(1);
-    dbawin dlg(&mdi());
+    selective_tile_dialog dlg(&mdi());
     dlg.Mode = "tile";
     dlg.load();
     EXPECT_EQ(dlg.windowTitle(), "Tile Selected Windows");
@@ -99,7 +99,7 @@ TEST_F(dialogs_ui, selective_tile_restores_the_picked_windows) {
 TEST_F(dialogs_ui, about_says_when_no_system_information_program_is_found) {
     const std::string path = getenv("PATH") ? getenv("PATH") : "";
     setenv("PATH", "", 1);
-    dbaabout dlg;
+    about_window dlg;
     EXPECT_EQ(dlg.windowTitle(), "About VYX");
     EXPECT_FALSE(dlg.lblfile->text().isEmpty());
     dlg.StartSysInfo();
@@ -132,7 +132,7 @@ TEST(viewer_text, bare_line_feeds_become_crlf_and_nul_characters_carets) {
 
 TEST_F(dialogs_ui, rename_needs_a_new_name) {
     rename_text = "Query";
-    dbarename dlg;
+    rename_dialog dlg;
     EXPECT_EQ(dlg.txtold->text(), "Query");
     EXPECT_TRUE(dlg.txtold->isReadOnly());
     dlg.txtnew->clear();
@@ -143,7 +143,7 @@ TEST_F(dialogs_ui, rename_needs_a_new_name) {
 }
 
 TEST_F(dialogs_ui, component_info_reads_the_components_files) {
-    dbaregserv dlg;
+    register_components_dialog dlg;
     ASSERT_EQ(dlg.txtfile.size(), 1u);
     EXPECT_EQ(dlg.info_text(0),
               "LOCAL_MACHINE\r\nClass VYXCancel.DBCancel is not registered\r\n\r\n"
@@ -159,7 +159,7 @@ TEST_F(dialogs_ui, component_info_reads_the_components_files) {
 }
 
 TEST_F(dialogs_ui, a_new_data_source_needs_a_driver) {
-    dbadbsnew dlg;
+    new_data_source_dialog dlg;
     EXPECT_GE(dlg.lstdriver->count(), 1);
     EXPECT_TRUE(dlg.opt_user->isChecked());
     dlg.show();

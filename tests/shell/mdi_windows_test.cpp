@@ -18,11 +18,12 @@
 #include "core/settings.h"
 #include "exec/exec_hooks.h"
 #include "odbc/odbc_state.h"
-#include "shell/forms.h"
 #include "shell/qt_host.h"
 #include "shell/shell_state.h"
-#include "shell/sm_toolbar.h"
 #include "ui_fixture.h"
+#include "window_kit/forms.h"
+#include "window_kit/kit_state.h"
+#include "window_kit/sm_toolbar.h"
 
 namespace vyx {
 namespace {
@@ -89,7 +90,7 @@ TEST_F(mdi_windows, sql_windows_are_numbered_past_the_highest_open_one) {
     stub_sql* five = open_sql(5);
     auto* fresh = dynamic_cast<stub_sql*>(mdi().getsqlform(true, true));
     ASSERT_NE(fresh, nullptr);
-    EXPECT_EQ(fresh->dbasql_num, 6);
+    EXPECT_EQ(fresh->sql_window_num, 6);
     delete fresh;
     // Without the link option the first SQL window is taken.
     EXPECT_EQ(mdi().getsqlform(false, true), two);
@@ -213,7 +214,7 @@ class refusing_window : public QWidget {
     void closeEvent(QCloseEvent* event) override { event->ignore(); }
 };
 
-QAction* file_item(dbamdi& mdi, const QString& text) {
+QAction* file_item(main_window& mdi, const QString& text) {
     for (QAction* menu : mdi.menuBar()->actions())
         if (menu->menu())
             for (QAction* a : menu->menu()->actions())

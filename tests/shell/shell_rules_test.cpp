@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "core/settings.h"
-#include "shell/shell_state.h"
 #include "shell/version_check.h"
-#include "shell/win_positions.h"
 #include "shell/window_bar_rules.h"
 #include "support/test_env.h"
+#include "window_kit/kit_state.h"
+#include "window_kit/win_positions.h"
 
 namespace vyx {
 namespace {

@@ -14,7 +14,7 @@
 #include "connect/recent_list.h"
 #include "core/conn_table.h"
 #include "core/recent_conns.h"
-#include "shell/dbasign.h"
+#include "shell/sign_on_window.h"
 #include "shell/signon_rules.h"
 #include "ui_fixture.h"
 
@@ -36,7 +36,7 @@ TEST_F(signon_pg, a_postgresql_data_source_signs_on_and_keeps_its_password_hidde
     recent_count = 10;
     size_recent_conns();
     {
-        dbasign w;
+        sign_on_window w;
         w.dbnum = 1;
         w.load();
         w.txtfilter->setText("-sqlite");
@@ -60,7 +60,7 @@ TEST_F(signon_pg, a_postgresql_data_source_signs_on_and_keeps_its_password_hidde
     EXPECT_EQ(conns[1].db_user, conn_attr_value(server, "Uid"));
 
     // The recent list shows the saved password hidden, and it signs on again.
-    dbasign again;
+    sign_on_window again;
     again.dbnum = 2;
     again.load();
     again.optstype->button(1)->click();
@@ -73,7 +73,7 @@ TEST_F(signon_pg, a_postgresql_data_source_signs_on_and_keeps_its_password_hidde
     EXPECT_EQ(conns[2].conn_name, "pg_orders (2)");
 
     // Nothing selected: the sign-on asks for a database.
-    dbasign empty;
+    sign_on_window empty;
     empty.dbnum = 3;
     empty.load();
     empty.optstype->button(0)->click();

@@ -21,7 +21,7 @@
 #include "core/conn_table.h"
 #include "core/recent_conns.h"
 #include "core/settings.h"
-#include "shell/dbasign.h"
+#include "shell/sign_on_window.h"
 #include "ui_fixture.h"
 
 namespace vyx {
@@ -39,13 +39,13 @@ class signon_ui : public test::shell_ui_test {
         recent_count = 10;
         size_recent_conns();
     }
-    std::vector<std::string> listed(const dbasign& w) {
+    std::vector<std::string> listed(const sign_on_window& w) {
         std::vector<std::string> out;
         for (int i = 0; i < w.lvdbs->topLevelItemCount(); ++i)
             out.push_back(w.lvdbs->topLevelItem(i)->text(0).toStdString());
         return out;
     }
-    void pick(dbasign& w, const std::string& name) {
+    void pick(sign_on_window& w, const std::string& name) {
         for (int i = 0; i < w.lvdbs->topLevelItemCount(); ++i)
             if (w.lvdbs->topLevelItem(i)->text(0).toStdString() == name)
                 w.lvdbs->setCurrentItem(w.lvdbs->topLevelItem(i));
@@ -54,7 +54,7 @@ class signon_ui : public test::shell_ui_test {
 };
 
 TEST_F(signon_ui, filters_pick_a_data_source_and_sign_on) {
-    dbasign w;
+    sign_on_window w;
     w.dbnum = 1;
     w.load();
     using v = std::vector<std::string>;
@@ -80,7 +80,7 @@ TEST_F(signon_ui, filters_pick_a_data_source_and_sign_on) {
 }
 
 TEST_F(signon_ui, signing_on_with_nothing_chosen_asks_for_a_database) {
-    dbasign w;
+    sign_on_window w;
     w.dbnum = 2;
     w.load();
     w.txtsys->clear();
@@ -92,7 +92,7 @@ TEST_F(signon_ui, signing_on_with_nothing_chosen_asks_for_a_database) {
 
 TEST_F(signon_ui, the_flags_setting_opens_the_window_as_it_was_left) {
     Save_Setting(app_name, "Signon", "Flags", "100110");
-    dbasign w;
+    sign_on_window w;
     w.load();
     EXPECT_TRUE(messages().empty()) << messages().front();
     EXPECT_TRUE(w.chkpass->isChecked());
@@ -106,7 +106,7 @@ TEST_F(signon_ui, the_flags_setting_opens_the_window_as_it_was_left) {
 // Advanced >> grows the window within the screen and << gives back its
 // size; nothing of the window is ever cut at its bottom.
 TEST_F(signon_ui, advanced_options_grow_within_the_screen_and_shrink_back) {
-    dbasign w;
+    sign_on_window w;
     w.load();
     w.show();
     QCoreApplication::processEvents();
@@ -132,7 +132,7 @@ TEST_F(signon_ui, advanced_options_grow_within_the_screen_and_shrink_back) {
 TEST_F(signon_ui, a_second_opening_stays_on_the_screen) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     {
-        dbasign w;
+        sign_on_window w;
         w.load();
         w.show();
         QCoreApplication::processEvents();
@@ -140,7 +140,7 @@ TEST_F(signon_ui, a_second_opening_stays_on_the_screen) {
         w.resize(w.width(), screen.height() + 75);
         w.reject();
     }
-    dbasign again;
+    sign_on_window again;
     again.load();
     again.show();
     QCoreApplication::processEvents();
@@ -155,7 +155,7 @@ TEST_F(signon_ui, the_recent_list_is_edited_in_the_window) {
     recent_conns[2].name = "gone_dsn";
     recent_conns[3].name = "Direct";
     recent_conns[3].conn_str = "Driver={SQLite3};Database=/tmp/x.db;";
-    dbasign w;
+    sign_on_window w;
     w.load();
     ASSERT_EQ(w.lvrecent->topLevelItemCount(), 3);
     EXPECT_TRUE(w.lvrecent->isColumnHidden(2));  // no entry has a database name
@@ -199,7 +199,7 @@ TEST_F(signon_ui, arrow_keys_in_the_lists_choose_as_a_click_does) {
     recent_conns[1].name = "salesdb";
     recent_conns[2].name = "testdb";
     recent_conns[2].uid = "bob";
-    dbasign w;
+    sign_on_window w;
     w.dbnum = 1;
     w.load();
     w.show();

@@ -20,11 +20,11 @@
 #include "core/state.h"
 #include "odbc/odbc_state.h"
 #include "shell/app_main.h"
-#include "shell/dbamdi.h"
-#include "shell/forms.h"
+#include "shell/main_window.h"
 #include "shell/shell_state.h"
 #include "shell/version_check.h"
 #include "ui_fixture.h"
+#include "window_kit/forms.h"
 
 namespace vyx {
 namespace {
@@ -32,8 +32,8 @@ namespace {
 class startup_ui : public test::shell_ui_test {
   protected:
     // A main window through its full load.
-    std::unique_ptr<dbamdi> load() {
-        auto w = std::make_unique<dbamdi>();
+    std::unique_ptr<main_window> load() {
+        auto w = std::make_unique<main_window>();
         w->MDIForm_Load({});
         return w;
     }

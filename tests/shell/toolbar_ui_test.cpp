@@ -9,11 +9,11 @@
 
 #include "core/settings.h"
 #include "core/startup.h"
-#include "shell/dbatoolbar.h"
-#include "shell/sm_toolbar.h"
-#include "shell/toolbar_lists.h"
-#include "shell/toolbar_setup.h"
 #include "ui_fixture.h"
+#include "window_kit/customize_toolbar_dialog.h"
+#include "window_kit/sm_toolbar.h"
+#include "window_kit/toolbar_lists.h"
+#include "window_kit/toolbar_setup.h"
 
 namespace vyx {
 namespace {
@@ -28,7 +28,7 @@ class toolbar_ui : public test::shell_ui_test {
     }
     // Rows of the dialog by key ("" for separators).
     QTreeWidgetItem* row(const std::string& description) {
-        QTreeWidget* sg = dbatoolbar::instance().sg;
+        QTreeWidget* sg = customize_toolbar_dialog::instance().sg;
         for (int i = 0; i < sg->topLevelItemCount(); ++i)
             if (sg->topLevelItem(i)->text(2).toStdString() == description)
                 return sg->topLevelItem(i);
@@ -96,7 +96,7 @@ TEST_F(toolbar_ui, the_dialog_writes_the_list_the_user_made) {
     std::string list = "find,,copy,monstat,dbslist:c:2";
     std::int16_t mode = 0;
     on_next_modal([this](QWidget*) {
-        auto& dlg = dbatoolbar::instance();
+        auto& dlg = customize_toolbar_dialog::instance();
         // Untick a separator and a button; monitor and fixed rows cannot be unticked.
         QTreeWidget* sg = dlg.sg;
         sg->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
@@ -117,7 +117,7 @@ TEST_F(toolbar_ui, reverting_to_the_defaults_deletes_the_saved_list) {
     std::string list = "copy";
     std::int16_t mode = 0;
     on_next_modal([](QWidget*) {
-        auto& dlg = dbatoolbar::instance();
+        auto& dlg = customize_toolbar_dialog::instance();
         dlg.comdef();
         dlg.comok();
     });
@@ -131,7 +131,7 @@ TEST_F(toolbar_ui, the_xp_look_alone_counts_as_a_change) {
     std::string list = "find";
     std::int16_t mode = 0;
     on_next_modal([](QWidget*) {
-        auto& dlg = dbatoolbar::instance();
+        auto& dlg = customize_toolbar_dialog::instance();
         dlg.chkxp->setChecked(false);
         dlg.comok();
     });

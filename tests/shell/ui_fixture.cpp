@@ -9,10 +9,10 @@
 #include "core/components.h"
 #include "core/recent_conns.h"
 #include "shell/cancel_client.h"
-#include "shell/forms.h"
 #include "shell/main_load.h"
 #include "shell/shell_state.h"
-#include "shell/sm_toolbar.h"
+#include "window_kit/forms.h"
+#include "window_kit/sm_toolbar.h"
 
 namespace vyx::test {
 
@@ -41,9 +41,9 @@ void shell_ui_test::TearDown() {
     connect_test::TearDown();
 }
 
-dbamdi& shell_ui_test::mdi() {
+main_window& shell_ui_test::mdi() {
     if (!mdi_) {
-        mdi_ = std::make_unique<dbamdi>();
+        mdi_ = std::make_unique<main_window>();
         register_form(mdi_.get(), "dbamdi");
         mdi_->tb()->add_tool(1, "x", "", 106, "vyx");
         mdi_->resize(1000, 700);
@@ -60,7 +60,7 @@ stub_data* shell_ui_test::open_data(const std::string& caption) {
 
 stub_sql* shell_ui_test::open_sql(int n) {
     auto* w = new stub_sql;
-    w->dbasql_num = n;
+    w->sql_window_num = n;
     form_init(w, "dbasql");
     mdi().add_child(w)->show();
     mdi().add_button(form_handle(w), "sql", "SQL (" + std::to_string(n) + ")", "S", "T", w);

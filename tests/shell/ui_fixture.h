@@ -8,8 +8,8 @@
 #include <string>
 
 #include "connect/connect_fixture.h"
-#include "shell/dbamdi.h"
-#include "shell/form_kinds.h"
+#include "shell/main_window.h"
+#include "window_kit/form_kinds.h"
 
 namespace vyx::test {
 
@@ -19,11 +19,11 @@ class stub_data : public QWidget, public data_form_state {
     bool locked = false, editing = false, row_open = false;
     QWidget* owner_sql = nullptr;
     QWidget* owner_gui = nullptr;
-    bool dbadata_locked() const override { return locked; }
+    bool data_display_window_locked() const override { return locked; }
     bool upd_mode() const override { return editing; }
     bool dbarow_window_open() const override { return row_open; }
-    QWidget* dbadata_dbasql() const override { return owner_sql; }
-    QWidget* dbadata_dbagui() const override { return owner_gui; }
+    QWidget* data_display_window_sql_window() const override { return owner_sql; }
+    QWidget* data_display_window_query_builder_window() const override { return owner_gui; }
 };
 
 // A SQL window; loading it puts its button on the bar.
@@ -31,7 +31,7 @@ class stub_sql : public QWidget, public sql_form_state, public dbs_list_form {
   public:
     QWidget* linked = nullptr;
     int dbs_changes = 0;
-    QWidget* dbasql_dbadata() const override { return linked; }
+    QWidget* sql_window_data_display_window() const override { return linked; }
     void dbs_list_changed() override { ++dbs_changes; }
 };
 
@@ -41,7 +41,7 @@ class shell_ui_test : public connect_test {
     void TearDown() override;
 
     // A main window, not loaded (its load needs a display of settings).
-    dbamdi& mdi();
+    main_window& mdi();
     // A loaded Data Display window with its button (as getform makes one).
     stub_data* open_data(const std::string& caption = "Query");
     // A loaded SQL window numbered n with its button.
@@ -56,7 +56,7 @@ class shell_ui_test : public connect_test {
     void on_next_modal(std::function<void(QWidget*)> fn);
 
   private:
-    std::unique_ptr<dbamdi> mdi_;
+    std::unique_ptr<main_window> mdi_;
 };
 
 }  // namespace vyx::test

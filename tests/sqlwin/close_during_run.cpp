@@ -11,16 +11,16 @@
 #include "datawin/datawin_ui.h"
 #include "exec/exec_hooks.h"
 #include "odbc/odbc_state.h"
-#include "shell/forms.h"
 #include "shell/shell_state.h"
 #include "support/event_loop.h"
+#include "window_kit/forms.h"
 
 namespace vyx::test {
 namespace {
 
 // The main window's File > Exit VYX (its menus leave the menu bar while a
 // work window's menus show there).
-QAction* exit_item(dbamdi& mdi) {
+QAction* exit_item(main_window& mdi) {
     for (QAction* a : mdi.findChildren<QAction*>())
         if (a->text() == "E&xit VYX") return a;
     return nullptr;
@@ -31,7 +31,7 @@ QAction* exit_item(dbamdi& mdi) {
 void sql_close_during_run::SetUp() {
     sqlwin_test::SetUp();
     register_data_windows();
-    mdi_ = std::make_unique<dbamdi>();
+    mdi_ = std::make_unique<main_window>();
     register_form(mdi_.get(), "dbamdi");
 }
 
@@ -60,12 +60,12 @@ void sql_close_during_run::check_close_during_run(const std::string& slow_sql) {
         SCOPED_TRACE(c.how);
         pumping.transcript.clear();
         exec_hooks().open_sql_window(1, slow_sql);
-        dbasql* w = nullptr;
+        sql_window* w = nullptr;
         for (QWidget* f : loaded_forms())
-            if (auto* s = dynamic_cast<dbasql*>(f)) w = s;
+            if (auto* s = dynamic_cast<sql_window*>(f)) w = s;
         ASSERT_NE(w, nullptr);
         w->show_data_grid = c.own_grid;
-        QPointer<dbasql> alive(w);
+        QPointer<sql_window> alive(w);
         pumping.answers = {msg_answer::yes};
         QAction* exit = exit_item(*mdi_);
         ASSERT_NE(exit, nullptr);

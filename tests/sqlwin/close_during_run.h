@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/dbamdi.h"
+#include "shell/main_window.h"
 #include "sqlwin_fixture.h"
 
 namespace vyx::test {
@@ -18,7 +18,7 @@ class sql_close_during_run : public sqlwin_test {
     // Runs slow_sql in a new SQL window of connection 1 and closes the
     // window (or exits) half a second into the run, answering Yes.
     void check_close_during_run(const std::string& slow_sql);
-    std::unique_ptr<dbamdi> mdi_;
+    std::unique_ptr<main_window> mdi_;
 };
 
 }  // namespace vyx::test

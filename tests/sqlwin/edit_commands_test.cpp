@@ -6,11 +6,11 @@
 #include "connect/profile_tables.h"
 #include "core/conn_table.h"
 #include "core/host.h"
-#include "shell/text_editor.h"
 #include "sqlwin/col_insert.h"
 #include "sqlwin/edit_commands.h"
 #include "sqlwin/sql_lists.h"
 #include "sqlwin/wrap_line.h"
+#include "window_kit/text_editor.h"
 
 namespace vyx::test {
 namespace {

@@ -10,12 +10,12 @@
 #include "core/clipboard.h"
 #include "core/settings.h"
 #include "core/startup.h"
-#include "shell/find_form.h"
-#include "shell/form_kinds.h"
-#include "shell/forms.h"
 #include "sqlwin/sql_editor.h"
 #include "sqlwin/sqlwin_state.h"
 #include "sqlwin_fixture.h"
+#include "window_kit/find_form.h"
+#include "window_kit/form_kinds.h"
+#include "window_kit/forms.h"
 
 namespace vyx::test {
 namespace {
@@ -23,7 +23,7 @@ namespace {
 using edit_menu = sqlwin_test;
 
 TEST_F(edit_menu, case_goto_and_bookmarks_reach_the_editor) {
-    dbasql* w = open("select a\nfrom my_sql_table\nwhere b = 1\norder by a");
+    sql_window* w = open("select a\nfrom my_sql_table\nwhere b = 1\norder by a");
     sql_editor& ed = *w->sv;
 
     ed.set_selection(5, 1, 17, 1);
@@ -62,7 +62,7 @@ TEST_F(edit_menu, case_goto_and_bookmarks_reach_the_editor) {
 }
 
 TEST_F(edit_menu, copy_and_paste) {
-    dbasql* w = open("select a\nfrom t");
+    sql_window* w = open("select a\nfrom t");
     sql_editor& ed = *w->sv;
     ed.set_caret(3, 0);
     w->copy_command();
@@ -106,7 +106,7 @@ class fake_find : public QWidget, public find_form_state {
 };
 
 TEST_F(edit_menu, find_next_and_the_find_dialog) {
-    dbasql* w = open("one two\ntwo three two");
+    sql_window* w = open("one two\ntwo three two");
     sql_editor& ed = *w->sv;
     QAction* next = w->menu_item("menfind1");
     last_find_text.clear();
@@ -138,7 +138,7 @@ TEST_F(edit_menu, find_next_and_the_find_dialog) {
 }
 
 TEST_F(edit_menu, view_options_are_session_defaults) {
-    dbasql* w = open("select 1");
+    sql_window* w = open("select 1");
     const bool numbers = w->line_numbers_on;
     sql_view_changed = false;
     w->toggle_line_numbers();
@@ -151,14 +151,14 @@ TEST_F(edit_menu, view_options_are_session_defaults) {
     EXPECT_EQ(sqlwin_line_wrap, !wrap);
     EXPECT_EQ(w->menu_item("menwrap")->isChecked(), !wrap);
     EXPECT_EQ(w->sv->wrapMode() != QsciScintilla::WrapNone, !wrap);
-    dbasql* w2 = open("select 2");
+    sql_window* w2 = open("select 2");
     EXPECT_EQ(w2->line_numbers_on, !numbers) << "new windows start with it";
     w->toggle_line_numbers();
     w->toggle_line_wrap();
 }
 
 TEST_F(edit_menu, clear_and_caret_moves) {
-    dbasql* w = open("select 1\nfrom t");
+    sql_window* w = open("select 1\nfrom t");
     w->goto_end();
     EXPECT_EQ(w->sv->caret_line(), 1);
     EXPECT_EQ(w->sv->caret_col(), 6);
@@ -171,7 +171,8 @@ TEST_F(edit_menu, clear_and_caret_moves) {
 }
 
 TEST_F(edit_menu, wrap_width_rules_and_source) {
-    dbasql* w = open("select aaaa, bbbb, cccc, dddd, eeee, ffff, gggg, hhhh, iiii, jjjj, kkkk\nx");
+    sql_window* w =
+        open("select aaaa, bbbb, cccc, dddd, eeee, ffff, gggg, hhhh, iiii, jjjj, kkkk\nx");
     Save_Setting(app_name, "Options", "wrapsize", "10");
     w->sv->set_selection(0, 0, 3, 0);  // under five characters: the whole text
     w->wrap_command();

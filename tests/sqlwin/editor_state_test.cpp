@@ -2,10 +2,10 @@
 // inserting column names at the caret.
 #include <gtest/gtest.h>
 
-#include "shell/text_editor.h"
 #include "sqlwin/change_ring.h"
 #include "sqlwin/col_insert.h"
 #include "sqlwin/wrap_line.h"
+#include "window_kit/text_editor.h"
 
 namespace vyx::test {
 namespace {

@@ -4,9 +4,9 @@
 
 #include "core/options.h"
 #include "core/startup.h"
-#include "shell/text_editor.h"
 #include "sqlwin/editor_stmt.h"
 #include "sqlwin/stmt_collect.h"
+#include "window_kit/text_editor.h"
 
 namespace vyx::test {
 namespace {

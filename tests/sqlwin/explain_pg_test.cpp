@@ -9,9 +9,9 @@
 #include "connect/profile_tables.h"
 #include "core/conn_table.h"
 #include "platform/grid_widget.h"
-#include "shell/window_utils.h"
 #include "sqlwin/explain.h"
 #include "sqlwin_fixture.h"
+#include "window_kit/window_utils.h"
 
 namespace vyx::test {
 namespace {
@@ -33,7 +33,7 @@ class explain_pg : public sqlwin_test {
         sqlwin_test::TearDown();
     }
     prof_header& profile() { return prof_hdr[static_cast<std::size_t>(group)]; }
-    std::string plan_text(dbasql* w) {
+    std::string plan_text(sql_window* w) {
         std::string text;
         for (const auto& row : grid(w)) text += row.empty() ? "" : row[0] + "\n";
         return text;
@@ -43,7 +43,7 @@ class explain_pg : public sqlwin_test {
 };
 
 TEST_F(explain_pg, built_in_form_shows_the_plan_rows) {
-    dbasql* w = open("select * from ex_t where id = 3");
+    sql_window* w = open("select * from ex_t where id = 3");
     w->explain_command();
     EXPECT_EQ(w->sgsql->model().column(1).caption, "QUERY PLAN");
     EXPECT_NE(plan_text(w).find("Seq Scan on ex_t"), std::string::npos);
@@ -52,7 +52,7 @@ TEST_F(explain_pg, built_in_form_shows_the_plan_rows) {
 
 TEST_F(explain_pg, profile_template_replaces_the_built_in_form) {
     profile().explain_sql = "explain (costs off) <sql>";
-    dbasql* w = open("select * from ex_t where id = 3");
+    sql_window* w = open("select * from ex_t where id = 3");
     w->explain_command();
     EXPECT_NE(plan_text(w).find("Seq Scan on ex_t"), std::string::npos);
     EXPECT_EQ(plan_text(w).find("cost="), std::string::npos);
@@ -95,7 +95,7 @@ TEST_F(explain_pg, explain_call_return_code_decides) {
 TEST_F(explain_pg, query_table_ddl_has_the_result_columns_in_server_types) {
     std::vector<viewer_request> shown;
     set_msgbox_viewer([&shown](const viewer_request& r) { shown.push_back(r); });
-    dbasql* w = open(
+    sql_window* w = open(
         "select id, cast('x' as varchar(12)) as name, cast(1.5 as numeric(10,2)) as amount, "
         "now() as at from ex_t");
     w->ddl_command();
@@ -112,7 +112,7 @@ TEST_F(explain_pg, query_table_ddl_has_the_result_columns_in_server_types) {
 // The Run and Tools menus offer the commands of another DBMS only on its
 // connections: none of them on PostgreSQL.
 TEST_F(explain_pg, dbms_specific_commands_are_not_offered_on_postgresql) {
-    dbasql* w = open("select 1");
+    sql_window* w = open("select 1");
     for (const char* item : {"mensqlplus", "menora", "mendb2"}) {
         ASSERT_NE(w->menu_item(item), nullptr) << item;
         EXPECT_FALSE(w->menu_item(item)->isVisible()) << item;

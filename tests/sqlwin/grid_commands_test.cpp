@@ -9,14 +9,14 @@
 #include <memory>
 
 #include "core/options.h"
+#include "datawin/data_display_window.h"
 #include "datawin/datawin_ui.h"
-#include "datawin/dbadata.h"
 #include "exec/exec_hooks.h"
 #include "platform/grid_widget.h"
-#include "shell/forms.h"
-#include "shell/window_utils.h"
 #include "sqlwin/sql_editor.h"
 #include "sqlwin_fixture.h"
+#include "window_kit/forms.h"
+#include "window_kit/window_utils.h"
 
 namespace vyx::test {
 namespace {
@@ -37,8 +37,8 @@ class grid_commands : public sqlwin_test {
         sqlwin_test::TearDown();
     }
     // A window whose own grid holds n and c of g, caret at the end of text.
-    dbasql* filled(const std::string& text) {
-        dbasql* w = open("select n, c from g order by n");
+    sql_window* filled(const std::string& text) {
+        sql_window* w = open("select n, c from g order by n");
         w->run_command();
         EXPECT_EQ(grid(w).size(), 2u);
         w->set_text(text);
@@ -53,7 +53,7 @@ TEST_F(grid_commands, copy_cell_values_gives_literals_row_by_row) {
     };
     for (const caret_case& k : {caret_case{"select x", "select x 1,NULL,2,'abc'"},
                                 caret_case{"select ", "select 1,NULL,2,'abc'"}}) {
-        dbasql* w = filled(k.before);
+        sql_window* w = filled(k.before);
         w->sgsql->model().set_selection({{1, 2, 1, 2}});
         w->grid_values_to_sql();
         EXPECT_EQ(w->sv->text(), k.after);
@@ -61,7 +61,7 @@ TEST_F(grid_commands, copy_cell_values_gives_literals_row_by_row) {
 }
 
 TEST_F(grid_commands, copy_cell_values_without_a_selection_asks_for_one) {
-    dbasql* w = filled("select ");
+    sql_window* w = filled("select ");
     w->sgsql->model().clear_selection();
     w->grid_values_to_sql();
     EXPECT_EQ(host_.messages().back(), "Select some cells first");
@@ -69,7 +69,7 @@ TEST_F(grid_commands, copy_cell_values_without_a_selection_asks_for_one) {
 }
 
 TEST_F(grid_commands, select_columns_widens_the_range_to_whole_columns) {
-    dbasql* w = filled("");
+    sql_window* w = filled("");
     platform::grid_model& g = w->sgsql->model();
     g.clear_selection();
     g.set_current(1, 2);
@@ -81,7 +81,7 @@ TEST_F(grid_commands, select_columns_widens_the_range_to_whole_columns) {
 }
 
 TEST_F(grid_commands, edit_copy_copies_cells_while_the_grid_has_the_focus) {
-    dbasql* w = filled("select 1");
+    sql_window* w = filled("select 1");
     w->sgsql->model().clear_selection();
     w->sgsql->model().set_current(2, 2);
     emit w->sgsql->got_focus();
@@ -95,7 +95,7 @@ TEST_F(grid_commands, edit_copy_copies_cells_while_the_grid_has_the_focus) {
 TEST_F(grid_commands, view_shows_the_current_cell) {
     std::string shown;
     set_msgbox_viewer([&](const viewer_request& r) { shown = r.text; });
-    dbasql* w = filled("");
+    sql_window* w = filled("");
     w->sgsql->model().set_current(2, 2);
     w->grid_view_cell();
     EXPECT_EQ(shown, "abc");
@@ -108,11 +108,12 @@ TEST_F(grid_commands, a_query_cut_at_the_row_limit_offers_get_more_rows) {
     const std::int32_t saved_max = max_rows;
     max_rows = 5;
     register_data_windows();
-    std::unique_ptr<dbadata> d(qobject_cast<dbadata*>(get_form_factory("dbadata")()));
+    std::unique_ptr<data_display_window> d(
+        qobject_cast<data_display_window*>(get_form_factory("dbadata")()));
     exec_hooks().getform = [&d](bool, const std::string&, const std::string&, const std::string&) {
         return static_cast<data_window*>(d.get());
     };
-    dbasql* w = open("select id from many order by id");
+    sql_window* w = open("select id from many order by id");
     w->run_command();
     exec_hooks().getform = nullptr;
     ASSERT_TRUE(d);
@@ -135,16 +136,17 @@ TEST_F(grid_commands, a_query_cut_at_the_row_limit_offers_get_more_rows) {
 }
 
 TEST_F(grid_commands, copy_to_data_window_moves_the_result_and_respects_the_lock) {
-    dbasql* w = filled("");
+    sql_window* w = filled("");
     register_data_windows();
     link_sql_data = true;
     new_data_window = true;  // the window it fills is locked
     w->grid_copy_to_data_window();
-    std::unique_ptr<dbadata> first(qobject_cast<dbadata*>(w->dbasql_dbadata()));
+    std::unique_ptr<data_display_window> first(
+        qobject_cast<data_display_window*>(w->sql_window_data_display_window()));
     ASSERT_TRUE(first);
     EXPECT_EQ(grid_rows(first->grid()), grid(w));
-    EXPECT_EQ(first->dbadata_dbnum, 1);
-    EXPECT_TRUE(first->dbadata_locked());
+    EXPECT_EQ(first->data_display_window_dbnum, 1);
+    EXPECT_TRUE(first->data_display_window_locked());
     EXPECT_FALSE(w->grid_info.history_key.empty());
     EXPECT_EQ(first->sqlsave_entry, w->grid_info.history_key) << "linked to its history entry";
 
@@ -152,13 +154,14 @@ TEST_F(grid_commands, copy_to_data_window_moves_the_result_and_respects_the_lock
     // one; the connection closed meanwhile gives connection 0.
     w->grid_info.dbname = "gone";
     w->grid_copy_to_data_window();
-    std::unique_ptr<dbadata> second(qobject_cast<dbadata*>(w->dbasql_dbadata()));
+    std::unique_ptr<data_display_window> second(
+        qobject_cast<data_display_window*>(w->sql_window_data_display_window()));
     ASSERT_TRUE(second);
     EXPECT_NE(second.get(), first.get());
-    EXPECT_EQ(second->dbadata_dbnum, 0);
-    EXPECT_EQ(second->dbadata_dbgroup, 0);
+    EXPECT_EQ(second->data_display_window_dbnum, 0);
+    EXPECT_EQ(second->data_display_window_dbgroup, 0);
     EXPECT_EQ(grid_rows(second->grid()), grid(w));
-    for (dbadata* d : {first.get(), second.get()}) {
+    for (data_display_window* d : {first.get(), second.get()}) {
         d->setAttribute(Qt::WA_DeleteOnClose, false);
         form_unloaded(d);
     }

@@ -42,12 +42,12 @@ class helper_lists : public sqlwin_test {
         sqlwin_test::TearDown();
     }
     // A window on "select  from t" with the caret after "select ".
-    dbasql* window() {
-        dbasql* w = open("select  from t");
+    sql_window* window() {
+        sql_window* w = open("select  from t");
         w->sv->set_caret(7, 0);
         return w;
     }
-    void choose(dbasql* w, int row) { w->lstcol->setCurrentRow(row); }
+    void choose(sql_window* w, int row) { w->lstcol->setCurrentRow(row); }
     static void click(QListWidget* list, const std::string& text) {
         const QList<QListWidgetItem*> items =
             list->findItems(QString::fromStdString(text), Qt::MatchExactly);
@@ -60,11 +60,11 @@ class helper_lists : public sqlwin_test {
                       Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(w, &e);
     }
-    static std::string label(dbasql* w) { return w->Label2->text().toStdString(); }
+    static std::string label(sql_window* w) { return w->Label2->text().toStdString(); }
 };
 
 TEST_F(helper_lists, column_chosen_and_inserted) {
-    dbasql* w = window();
+    sql_window* w = window();
     ASSERT_EQ(w->lstcol->count(), 3);
     choose(w, 1);
     EXPECT_EQ(sql_col_index, 1);
@@ -116,13 +116,13 @@ TEST_F(helper_lists, column_chosen_and_inserted) {
 TEST_F(helper_lists, switching_connection_clears_the_table_and_its_lists) {
     sign_on_sqlite(2);
     run("create table t (k integer)", 2);
-    dbasql* w = window();
+    sql_window* w = window();
     ASSERT_EQ(w->lstcol->count(), 3);
     choose(w, 1);
     ASSERT_EQ(w->query_table, "t");
     ASSERT_TRUE(w->menu_item("menanal")->isEnabled());
     w->set_database("lite2");
-    EXPECT_EQ(w->dbasql_dbnum, 2);
+    EXPECT_EQ(w->sql_window_dbnum, 2);
     EXPECT_TRUE(w->query_table.empty());
     EXPECT_EQ(w->lstcol->count(), 0);
     EXPECT_EQ(w->lsttab->count(), 0);
@@ -135,13 +135,13 @@ TEST_F(helper_lists, switching_connection_clears_the_table_and_its_lists) {
 }
 
 TEST_F(helper_lists, right_click_needs_a_chosen_column) {
-    dbasql* w = window();
+    sql_window* w = window();
     emit w->lstcol->customContextMenuRequested(QPoint(2, 2));
     EXPECT_EQ(status(w), "You must click on a column to select it");
 }
 
 TEST_F(helper_lists, keywords_and_operators_insert_with_a_blank) {
-    dbasql* w = open("select a from t");
+    sql_window* w = open("select a from t");
     w->sv->set_caret(15, 0);
     w->statsql().set_text("");
     click(w->lstsql, "WHERE");
@@ -154,7 +154,7 @@ TEST_F(helper_lists, keywords_and_operators_insert_with_a_blank) {
 }
 
 TEST_F(helper_lists, values_and_constants) {
-    dbasql* w = window();
+    sql_window* w = window();
     choose(w, 1);
     w->comvals->click();
     EXPECT_EQ(w->vals_kind, "V");
@@ -173,7 +173,7 @@ TEST_F(helper_lists, values_and_constants) {
 }
 
 TEST_F(helper_lists, to_date_on_oracle_date_columns) {
-    dbasql* w = window();
+    sql_window* w = window();
     conns[1].dbms_type = "O";
     choose(w, 2);
     conns[1].dbms_type = "";
@@ -193,14 +193,14 @@ TEST_F(helper_lists, to_date_on_oracle_date_columns) {
 
 TEST_F(helper_lists, alphabetic_order_toggles_and_is_the_new_default) {
     run("create table z (zeta integer, alpha integer)");
-    dbasql* w = open("select * from z");
+    sql_window* w = open("select * from z");
     ASSERT_EQ(w->lstcol->count(), 2);
     EXPECT_EQ(w->lstcol->item(0)->text().toStdString(), "zeta");
     w->sort_columns_command();
     EXPECT_TRUE(w->sort_cols);
     EXPECT_TRUE(sort_cols_default);
     EXPECT_EQ(w->lstcol->item(0)->text().toStdString(), "alpha");
-    dbasql* w2 = open("select 1");
+    sql_window* w2 = open("select 1");
     EXPECT_TRUE(w2->sort_cols);
     w->sort_columns_command();
     EXPECT_EQ(w->lstcol->item(0)->text().toStdString(), "zeta");
@@ -210,7 +210,7 @@ TEST_F(helper_lists, alphabetic_order_toggles_and_is_the_new_default) {
 }
 
 TEST_F(helper_lists, list_position_loads_pending_columns) {
-    dbasql* w = open("select * from t");
+    sql_window* w = open("select * from t");
     w->set_list_pos(1);
     EXPECT_EQ(w->list_pos, 1);
     EXPECT_EQ(sqlwin_list_pos, 1);
@@ -235,7 +235,7 @@ TEST_F(helper_lists, list_position_loads_pending_columns) {
 // A table not found under the connection's own schema is looked for again
 // under the DBMS's common owner; a derived table gets neither.
 TEST_F(helper_lists, column_lookup_owner_default_and_retry) {
-    dbasql* w = window();
+    sql_window* w = window();
     conns[1].schema_term = "schema";
     conns[1].dbms_type = "M";
     std::string c, n;
@@ -253,11 +253,11 @@ TEST_F(helper_lists, column_lookup_owner_default_and_retry) {
 }
 
 TEST_F(helper_lists, keyword_file_font_and_hints) {
-    dbasql* w = window();
+    sql_window* w = window();
     w->edit_keywords_command();
     EXPECT_EQ(host_.messages().back(), "File " + sql_keywords_path() + " does not exist");
     std::string page;
-    sqlwin_hooks().options_window = [&](int, const std::string& p) { page = p; };
+    sqlwin_hooks().open_options_window = [&](int, const std::string& p) { page = p; };
     w->change_font_command();
     EXPECT_EQ(page, "synt");
 

@@ -14,11 +14,11 @@
 #include "exec/history_file.h"
 #include "platform/grid_qt_style.h"
 #include "platform/grid_widget.h"
-#include "shell/forms.h"
-#include "sqlwin/dbahist.h"
 #include "sqlwin/hist_write.h"
+#include "sqlwin/history_window.h"
 #include "sqlwin/sql_editor.h"
 #include "sqlwin_fixture.h"
+#include "window_kit/forms.h"
 
 namespace vyx::test {
 namespace {
@@ -52,7 +52,9 @@ class hist_window : public sqlwin_test {
         }
     }
     // The keys of the columns in display order.
-    static std::string order(const dbahist& h) { return history_column_order(h.sghist->model()); }
+    static std::string order(const history_window& h) {
+        return history_column_order(h.sghist->model());
+    }
 
     std::string held_file_, held_filter_;
 };
@@ -76,7 +78,7 @@ TEST_F(hist_window, stored_column_order_is_restored_up_to_an_unknown_key) {
     };
     for (const auto& c : cases) {
         Save_Setting(app_name, "Options", "hist_cols", c.stored);
-        dbahist h;
+        history_window h;
         h.Form_Load();
         EXPECT_EQ(order(h), c.shown) << c.stored;
         h.reject();
@@ -89,14 +91,14 @@ TEST_F(hist_window, a_moved_column_order_is_stored_at_closing_and_comes_back) {
     write_entries({{"select 1", "SQL"}});
     Save_Setting(app_name, "Options", "hist_cols", "");
     {
-        dbahist h;
+        history_window h;
         h.Form_Load();
         history_apply_column_order(h.sghist->model(), "result;");
         h.reject();
     }
     const std::string moved = Get_Setting(app_name, "Options", "hist_cols", "");
     EXPECT_EQ(moved.rfind("result;time;database;sql text;", 0), 0u) << moved;
-    dbahist again;
+    history_window again;
     again.Form_Load();
     EXPECT_EQ(order(again), moved);
 }
@@ -104,7 +106,7 @@ TEST_F(hist_window, a_moved_column_order_is_stored_at_closing_and_comes_back) {
 TEST_F(hist_window, opens_with_readable_sql_text_no_bookkeeping_columns_and_an_open_preview) {
     const std::string sql = "select name, amount from orders where amount > 100";
     write_entries({{sql, "SQL"}});
-    dbahist h;
+    history_window h;
     h.Form_Load();
     h.show();
     QCoreApplication::processEvents();
@@ -126,7 +128,7 @@ TEST_F(hist_window, opens_with_readable_sql_text_no_bookkeeping_columns_and_an_o
 TEST_F(hist_window, run_from_filter_is_exact_and_keeps_rows_without_a_source) {
     write_entries(
         {{"select 1", "Script"}, {"select 2", "script"}, {"select 3", ""}, {"select 4", "SQL"}});
-    dbahist h;
+    history_window h;
     h.Form_Load();
     const platform::grid_model& g = h.sghist->model();
     ASSERT_EQ(g.row_count(), 4);
@@ -147,14 +149,14 @@ TEST_F(hist_window, run_from_filter_is_exact_and_keeps_rows_without_a_source) {
     EXPECT_TRUE(hidden("select 2")) << "the source is compared with its letter case";
     h.menfrom[4]->trigger();
 
-    dbahist next;
+    history_window next;
     next.Form_Load();
     EXPECT_FALSE(next.menfrom[4]->isChecked()) << "the filter lasts for the run";
 }
 
 TEST_F(hist_window, find_next_searches_below_the_last_match_without_wrapping) {
     write_entries({{"select abc from t", "SQL"}, {"select 1", "SQL"}, {"select ABC", "SQL"}});
-    dbahist h;
+    history_window h;
     h.Form_Load();
     h.find("abc");
     EXPECT_EQ(h.sghist->model().current_row(), 1);
@@ -171,7 +173,7 @@ TEST_F(hist_window, find_next_searches_below_the_last_match_without_wrapping) {
 TEST_F(hist_window, retrieve_into_new_window_for_a_database_not_connected_still_opens_it) {
     sign_on_sqlite();
     write_entries({{"select 42 as n", "SQL"}});
-    dbahist h;
+    history_window h;
     h.Form_Load();
     for (std::int32_t r = 1; r <= h.sghist->model().row_count(); ++r)
         h.sghist->model().set_cell(r, h.sghist->model().find_column("database"), "gone");
@@ -179,12 +181,12 @@ TEST_F(hist_window, retrieve_into_new_window_for_a_database_not_connected_still_
     EXPECT_EQ(host_.messages().back(),
               "Note: cannot set database to gone as you are not connected to this database");
     EXPECT_FALSE(hist_retrieved);
-    dbasql* opened = nullptr;
+    sql_window* opened = nullptr;
     for (QWidget* f : loaded_forms())
-        if (form_name(f) == "dbasql") opened = dynamic_cast<dbasql*>(f);
+        if (form_name(f) == "dbasql") opened = dynamic_cast<sql_window*>(f);
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->sv->text(), "select 42 as n");
-    EXPECT_EQ(opened->dbasql_dbnum, 1) << "the first open connection";
+    EXPECT_EQ(opened->sql_window_dbnum, 1) << "the first open connection";
     opened->setAttribute(Qt::WA_DeleteOnClose, false);
     form_unloaded(opened);
     delete opened;

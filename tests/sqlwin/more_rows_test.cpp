@@ -7,11 +7,11 @@
 #include <string>
 
 #include "core/options.h"
+#include "datawin/data_display_window.h"
 #include "datawin/datawin_ui.h"
-#include "datawin/dbadata.h"
 #include "exec/exec_hooks.h"
-#include "shell/forms.h"
 #include "sqlwin_fixture.h"
+#include "window_kit/forms.h"
 
 namespace vyx::test {
 namespace {
@@ -29,7 +29,7 @@ class sqlwin_more_rows : public sqlwin_test {
 #endif
         make_rows("many", 200);
         register_data_windows();
-        data_.reset(qobject_cast<dbadata*>(get_form_factory("dbadata")()));
+        data_.reset(qobject_cast<data_display_window*>(get_form_factory("dbadata")()));
         exec_hooks().getform = [this](bool, const std::string&, const std::string&,
                                       const std::string&) {
             return static_cast<data_window*>(data_.get());
@@ -45,7 +45,7 @@ class sqlwin_more_rows : public sqlwin_test {
         set_form_factory("dbadata", nullptr);
         sqlwin_test::TearDown();
     }
-    std::unique_ptr<dbadata> data_;
+    std::unique_ptr<data_display_window> data_;
 };
 
 // Whatever the Get More Rows and limit clause options, a result cut at the
@@ -63,9 +63,9 @@ TEST_F(sqlwin_more_rows, get_more_rows_brings_the_next_rows_of_a_sql_window_quer
         max_rows = 50;
         get_more_append = true;
         data_->grid().set_row_count(0);
-        dbasql* w = open("select id, name from many order by id");
+        sql_window* w = open("select id, name from many order by id");
         w->run_command();
-        dbadata& d = *data_;
+        data_display_window& d = *data_;
         ASSERT_EQ(d.grid().row_count(), 50);
         ASSERT_TRUE(d.more_rows) << d.status_bar().text();
         d.get_more_rows();
@@ -88,16 +88,17 @@ TEST_F(sqlwin_more_rows, get_more_rows_brings_the_next_rows_of_a_sql_window_quer
 // "Edit SQL in SQL Window" hands the Data Display window's statement back to
 // the SQL window it came from; a connection no longer active is named.
 TEST_F(sqlwin_more_rows, edit_sql_in_sql_window_hands_the_statement_back) {
-    dbasql* w = open("select id from many where id < 3");
+    sql_window* w = open("select id from many where id < 3");
     w->run_command();
-    dbadata& d = *data_;
+    data_display_window& d = *data_;
     ASSERT_EQ(d.grid().row_count(), 2);
     w->set_text("something else");
     d.run_command("sqla");
     EXPECT_EQ(w->get_text(0), "select id from many where id < 3");
-    d.dbadata_dbsactive = false;
+    d.data_display_window_dbsactive = false;
     d.run_command("sqla");
-    EXPECT_EQ(host_.messages().back(), "Note: cannot switch to database " + d.dbadata_dbname +
+    EXPECT_EQ(host_.messages().back(), "Note: cannot switch to database " +
+                                           d.data_display_window_dbname +
                                            " as this is no longer active");
 }
 

@@ -11,8 +11,8 @@
 #include "core/option_groups.h"
 #include "exec/history_file.h"
 #include "platform/grid_widget.h"
-#include "sqlwin/dbaprochist.h"
 #include "sqlwin/hist_write.h"
+#include "sqlwin/procedure_history_window.h"
 #include "sqlwin_fixture.h"
 
 namespace vyx::test {
@@ -42,7 +42,9 @@ class proc_history : public sqlwin_test {
         p.result = result;
         history_append(prochist_file, history_proc_record());
     }
-    const platform::grid_model& grid(const dbaprochist& h) { return h.sghist->model(); }
+    const platform::grid_model& grid(const procedure_history_window& h) {
+        return h.sghist->model();
+    }
 
     prochist_entry saved_;
 };
@@ -50,7 +52,7 @@ class proc_history : public sqlwin_test {
 TEST_F(proc_history, lists_newest_first_and_copies_the_current_row) {
     add_run(1, "db1", "OK");
     add_run(2, "db2", "failed\nline two");
-    dbaprochist h(0);
+    procedure_history_window h(0);
     h.Form_Load();
     EXPECT_EQ(h.windowTitle().toStdString(), "Run Procedure History (" + prochist_file + ")");
     const platform::grid_model& g = grid(h);
@@ -81,7 +83,7 @@ TEST_F(proc_history, lists_newest_first_and_copies_the_current_row) {
 }
 
 TEST_F(proc_history, an_empty_file_gives_an_empty_grid_and_retrieve_only_closes) {
-    dbaprochist h(0);
+    procedure_history_window h(0);
     h.Form_Load();
     EXPECT_EQ(grid(h).row_count(), 0);
     prochist_rec.name = "kept";
@@ -92,7 +94,7 @@ TEST_F(proc_history, an_empty_file_gives_an_empty_grid_and_retrieve_only_closes)
 
 TEST_F(proc_history, a_row_whose_date_is_not_a_date_keeps_the_previous_date_time) {
     add_run(1, "db1", "OK");
-    dbaprochist h(0);
+    procedure_history_window h(0);
     h.Form_Load();
     const date_time before = *history_date("2001-01-01 00:00:00");
     prochist_rec.run_time = before;
@@ -104,7 +106,7 @@ TEST_F(proc_history, a_row_whose_date_is_not_a_date_keeps_the_previous_date_time
 
 TEST_F(proc_history, save_as_writes_every_row_and_reads_back_the_same) {
     for (int i = 1; i <= 25; ++i) add_run(i, "db" + std::to_string(i % 3), i % 2 ? "OK" : "bad");
-    dbaprochist h(0);
+    procedure_history_window h(0);
     h.Form_Load();
     ASSERT_EQ(grid(h).row_count(), 25);
     const std::string out = dir_.file("copy.txt");
@@ -113,7 +115,7 @@ TEST_F(proc_history, save_as_writes_every_row_and_reads_back_the_same) {
     EXPECT_EQ(host_.messages().back(), "25 entries written to " + out);
     EXPECT_EQ(h.window_file, prochist_file) << "Save as leaves the window's file";
 
-    dbaprochist back(0);
+    procedure_history_window back(0);
     back.Form_Load();
     host_.file_choices.push_back(file_dialog_answer{out});
     back.open_file();
@@ -135,7 +137,7 @@ TEST_F(proc_history, save_as_writes_every_row_and_reads_back_the_same) {
 
 TEST_F(proc_history, a_failed_write_warns_and_keeps_the_grid) {
     add_run(1, "db1", "OK");
-    dbaprochist h(0);
+    procedure_history_window h(0);
     h.Form_Load();
     const std::string bad = dir_.file("missing/dir/out.txt");
     h.write_history(bad, 5, false);

@@ -81,7 +81,7 @@ TEST(query_dir, names_and_folders) {
 TEST(sql_caption, parts_in_order) {
     caption_state s;
     EXPECT_EQ(sql_caption(s), "Run SQL");
-    s.dbasql_num = 2;
+    s.sql_window_num = 2;
     s.query_table = "a_table_name_of_thirty_one_char";
     s.queryname = "/q/Report.sql";
     s.modified = true;

@@ -19,10 +19,10 @@
 #include "script/batch_run.h"
 #include "script/script_hooks.h"
 #include "script/services.h"
-#include "shell/dbamdi.h"
-#include "shell/forms.h"
-#include "shell/sm_toolbar.h"
+#include "shell/main_window.h"
 #include "sqlwin_fixture.h"
+#include "window_kit/forms.h"
+#include "window_kit/sm_toolbar.h"
 
 namespace vyx::test {
 namespace {
@@ -42,7 +42,7 @@ class script_window_services : public sqlwin_test {
     }
     void TearDown() override {
         // The SQL windows a script opened.
-        for (dbasql* w : sql_windows())
+        for (sql_window* w : sql_windows())
             if (w->property("from_script").toBool()) {
                 w->setAttribute(Qt::WA_DeleteOnClose, false);
                 form_unloaded(w);
@@ -60,29 +60,29 @@ class script_window_services : public sqlwin_test {
         sqlwin_test::TearDown();
     }
     // The connection names a SQL window lists once it is activated.
-    static std::vector<std::string> listed(dbasql* w) {
+    static std::vector<std::string> listed(sql_window* w) {
         w->Form_Activate();
         std::vector<std::string> names;
         QComboBox* box = w->sm->tool("dbslist")->combo();
         for (int i = 0; i < box->count(); ++i) names.push_back(box->itemText(i).toStdString());
         return names;
     }
-    static std::vector<dbasql*> sql_windows() {
-        std::vector<dbasql*> found;
+    static std::vector<sql_window*> sql_windows() {
+        std::vector<sql_window*> found;
         for (QWidget* f : loaded_forms())
-            if (auto* w = dynamic_cast<dbasql*>(f)) found.push_back(w);
+            if (auto* w = dynamic_cast<sql_window*>(f)) found.push_back(w);
         return found;
     }
     // Runs a script as "vyx script log" would; the log's lines.
     std::vector<std::string> run_script(const std::string& text) {
-        mdi_ = std::make_unique<dbamdi>();
+        mdi_ = std::make_unique<main_window>();
         register_form(mdi_.get(), "dbamdi");
         batch_script_file = dir_.file("script.sql");
         write_file_bytes(batch_script_file, text);
         batch_log_file = dir_.file("script.log");
         batch_mode = true;
         run_batch();
-        for (dbasql* w : sql_windows()) w->setProperty("from_script", true);
+        for (sql_window* w : sql_windows()) w->setProperty("from_script", true);
         // Each line without its "yyyy-mm-dd hh:mm:ss " in front.
         const std::string log = read_file_bytes(dir_.file("script.log"));
         std::vector<std::string> lines;
@@ -93,7 +93,7 @@ class script_window_services : public sqlwin_test {
         }
         return lines;
     }
-    std::unique_ptr<dbamdi> mdi_;
+    std::unique_ptr<main_window> mdi_;
     std::string old_odbcini_;
 };
 
@@ -101,19 +101,19 @@ class script_window_services : public sqlwin_test {
 // the open SQL windows as they were.
 TEST_F(script_window_services, connect_and_disconnect_directives_update_every_connection_list) {
     sign_on_sqlite(1);
-    dbasql* a = open("");
-    dbasql* b = open("");
+    sql_window* a = open("");
+    sql_window* b = open("");
     EXPECT_EQ(listed(b), std::vector<std::string>{"lite1"});
     a->setvars("--vyx connect,conn=Driver=SQLite3;Database=" + dir_.file("two.db"), 1, "", "", "",
                "", "", false, true);
     a->run_command();
     ASSERT_TRUE(conn_in_use(2)) << status(a);
     const std::string second = conns[2].conn_name;
-    for (dbasql* w : {a, b}) EXPECT_EQ(listed(w), (std::vector<std::string>{"lite1", second}));
+    for (sql_window* w : {a, b}) EXPECT_EQ(listed(w), (std::vector<std::string>{"lite1", second}));
     a->setvars("--vyx disconnect,dbs=" + second, 1, "", "", "", "", "", false, true);
     a->run_command();
     EXPECT_FALSE(conn_in_use(2));
-    for (dbasql* w : {a, b}) EXPECT_EQ(listed(w), std::vector<std::string>{"lite1"});
+    for (sql_window* w : {a, b}) EXPECT_EQ(listed(w), std::vector<std::string>{"lite1"});
 }
 
 TEST_F(script_window_services, statements_after_startup_run_in_a_sql_window) {
@@ -123,7 +123,7 @@ TEST_F(script_window_services, statements_after_startup_run_in_a_sql_window) {
         "--vyx connect,dbs=VYXDemo\n--vyx startup,mode=online\n"
         "select count(*) from customers;\n");
     EXPECT_FALSE(batch_mode);
-    const std::vector<dbasql*> windows = sql_windows();
+    const std::vector<sql_window*> windows = sql_windows();
     ASSERT_EQ(windows.size(), 1u);
     EXPECT_EQ(grid(windows[0]), (std::vector<std::vector<std::string>>{{"240"}}));
     ASSERT_GE(lines.size(), 3u);

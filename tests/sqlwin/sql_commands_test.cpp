@@ -23,17 +23,17 @@
 #include "exec/exec_hooks.h"
 #include "exec/history_file.h"
 #include "exec/query_files.h"
-#include "output/dbasgprint.h"
 #include "output/export_options.h"
+#include "output/print_data_window.h"
 #include "platform/grid_widget.h"
-#include "shell/form_kinds.h"
-#include "sqlwin/dbahist.h"
-#include "sqlwin/dbalogcode.h"
-#include "sqlwin/dbatabexp.h"
 #include "sqlwin/err_codes.h"
+#include "sqlwin/error_codes_dialog.h"
+#include "sqlwin/export_to_table_dialog.h"
 #include "sqlwin/hist_write.h"
+#include "sqlwin/history_window.h"
 #include "sqlwin/sql_editor.h"
 #include "sqlwin_fixture.h"
+#include "window_kit/form_kinds.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -50,8 +50,8 @@ class sql_commands : public sqlwin_test {
         run("insert into t values (1, 'one'), (2, 'two'), (3, 'two')");
     }
     // A window whose query table is t with its columns listed.
-    dbasql* on_table_t() {
-        dbasql* w = open("select * from t");
+    sql_window* on_table_t() {
+        sql_window* w = open("select * from t");
         w->set_table_list_one("t");
         w->change_table("t", "", "t", "");
         std::string c, t;
@@ -59,15 +59,15 @@ class sql_commands : public sqlwin_test {
         return w;
     }
     // A window on query file q ("select 1 as x") with an unsaved edit.
-    dbasql* open_edited_query(const std::string& q) {
+    sql_window* open_edited_query(const std::string& q) {
         std::ofstream(q) << "select 1 as x";
-        dbasql* w = open("");
+        sql_window* w = open("");
         query_read(q, true);
         w->open_query(q, query_text, true);
         w->sv->append("\n-- my edit");
         return w;
     }
-    void choose(dbasql* w, const std::string& col) {
+    void choose(sql_window* w, const std::string& col) {
         for (int i = 0; i < w->lstcol->count(); ++i)
             if (w->lstcol->item(i)->text().toStdString() == col) {
                 w->lstcol->setCurrentRow(i);
@@ -77,7 +77,7 @@ class sql_commands : public sqlwin_test {
 };
 
 TEST_F(sql_commands, column_analysis_runs_its_statements) {
-    dbasql* w = on_table_t();
+    sql_window* w = on_table_t();
     w->analysis_command(analysis_kind::rows);
     EXPECT_EQ(grid(w), (std::vector<std::vector<std::string>>{{"3"}}));
     w->lstcol->clearSelection();
@@ -100,7 +100,7 @@ TEST_F(sql_commands, column_analysis_runs_its_statements) {
 TEST_F(sql_commands, export_to_file_writes_nothing_without_a_file) {
     install_engine_links();
     export_defaults();
-    dbasql* w = open("select id from t order by id");
+    sql_window* w = open("select id from t order by id");
     w->menu_item("menfile")->trigger();
     EXPECT_EQ(status(w), "The Export Options window is not available in this build");
 
@@ -123,7 +123,7 @@ TEST_F(sql_commands, export_to_file_writes_nothing_without_a_file) {
 }
 
 TEST_F(sql_commands, transactions_begin_commit_and_rollback) {
-    dbasql* w = open("");
+    sql_window* w = open("");
     auto_commit = true;
     w->begin_trans();
     EXPECT_TRUE(conns[1].txn_mode);
@@ -156,7 +156,7 @@ TEST_F(sql_commands, transactions_begin_commit_and_rollback) {
 }
 
 TEST_F(sql_commands, history_lists_newest_first_retrieves_saves_and_purges) {
-    dbasql* w = open("select 1 as a");
+    sql_window* w = open("select 1 as a");
     w->run_command();
     w->set_text("select 2 as b");
     w->run_command();
@@ -165,8 +165,8 @@ TEST_F(sql_commands, history_lists_newest_first_retrieves_saves_and_purges) {
     ASSERT_EQ(history_records(), 3);
     w->set_text("");
 
-    dbahist h;
-    h.dbasql_called = w;
+    history_window h;
+    h.sql_window_called = w;
     h.Form_Load();
     const platform::grid_model& g = h.sghist->model();
     ASSERT_EQ(g.row_count(), 3);
@@ -178,7 +178,7 @@ TEST_F(sql_commands, history_lists_newest_first_retrieves_saves_and_purges) {
     // Print opens Print Data on the history grid.
     const platform::grid_model* printed = nullptr;
     QTimer::singleShot(0, [&] {
-        auto* p = qobject_cast<dbasgprint*>(QApplication::activeModalWidget());
+        auto* p = qobject_cast<print_data_window*>(QApplication::activeModalWidget());
         ASSERT_NE(p, nullptr);
         printed = p->sg;
         p->reject();
@@ -189,7 +189,7 @@ TEST_F(sql_commands, history_lists_newest_first_retrieves_saves_and_purges) {
     EXPECT_TRUE(hist_retrieved);
     EXPECT_EQ(w->sv->text(), "select 2 as b");
 
-    dbahist h2;
+    history_window h2;
     h2.Form_Load();
     h2.sghist->model().set_current(1, 1);
     h2.delete_entry();
@@ -198,7 +198,7 @@ TEST_F(sql_commands, history_lists_newest_first_retrieves_saves_and_purges) {
     EXPECT_EQ(history_records(), 2);
     EXPECT_EQ(host_.messages().back(), "2 entries written to " + hist_file);
 
-    dbahist h3;
+    history_window h3;
     h3.Form_Load();
     host_.inputs.push_back("1");
     h3.purge();
@@ -212,7 +212,7 @@ TEST_F(sql_commands, history_lists_newest_first_retrieves_saves_and_purges) {
 }
 
 TEST_F(sql_commands, printing_gives_a_pdf_with_the_title) {
-    dbasql* w = open("select 1\nfrom t");
+    sql_window* w = open("select 1\nfrom t");
     w->setWindowTitle("Run SQL - printed");
     const std::string title = w->print_title();
     EXPECT_EQ(title.rfind("Run SQL - printed (", 0), 0u);
@@ -237,7 +237,7 @@ TEST_F(sql_commands, recent_queries_show_relative_names_and_reopen) {
     recent_queries[1] = q2;
     recent_queries[2] = q1;
     recent_tables.fill("");
-    dbasql* w = open("");
+    sql_window* w = open("");
     w->build_table_hist();
     EXPECT_EQ(w->menu_item("menq1")->text().toStdString(), "&1. ../sub/second");
     EXPECT_EQ(w->menu_item("menq2")->text().toStdString(), "&2. first");
@@ -258,7 +258,7 @@ TEST_F(sql_commands, recent_queries_show_relative_names_and_reopen) {
 TEST_F(sql_commands, switch_table_asks_before_it_drops_the_query_file) {
     prompt_save_query = true;
     const std::string q = dir_.file("mine.sql");
-    dbasql* w = open_edited_query(q);
+    sql_window* w = open_edited_query(q);
     ASSERT_TRUE(w->sv->isModified());
     host_.answers.push_back(msg_answer::cancel);
     w->switch_table("t", "", "t");
@@ -286,7 +286,7 @@ struct table_t_picker : QWidget, picker_form_state {
 TEST_F(sql_commands, switch_to_another_table_takes_the_pickers_table) {
     prompt_save_query = true;
     const std::string q = dir_.file("mine.sql");
-    dbasql* w = open_edited_query(q);
+    sql_window* w = open_edited_query(q);
     set_form_factory("dbanewtab", []() -> QWidget* { return new table_t_picker; });
     host_.answers.push_back(msg_answer::cancel);
     w->menu_item("mennewtab")->trigger();
@@ -303,7 +303,7 @@ TEST_F(sql_commands, switch_to_another_table_takes_the_pickers_table) {
 
 TEST_F(sql_commands, check_file_save_counts_a_failed_save_as_cancel) {
     prompt_save_query = true;
-    dbasql* w = open("select 1");
+    sql_window* w = open("select 1");
     w->set_query(dir_.file("gone/never/q.sql"), "");
     w->sv->append(" ");
     host_.answers.push_back(msg_answer::yes);
@@ -320,7 +320,7 @@ TEST_F(sql_commands, save_as_names_the_file_only_and_lists_it) {
     const std::string target = query_dir + "/other.sql";
     std::ofstream(target) << "select 'theirs'";
     recent_queries.fill("");
-    dbasql* w = open("select 'mine'");
+    sql_window* w = open("select 'mine'");
     // No overwrites the other file; Yes replaces it.
     host_.file_choices.push_back(file_dialog_answer{target, 1});
     host_.answers.push_back(msg_answer::no);
@@ -342,7 +342,7 @@ TEST_F(sql_commands, open_query_makes_its_table_current_and_reopen_asks_nothing)
     prompt_save_query = true;
     const std::string q = dir_.file("rows.sql");
     std::ofstream(q) << "select name from t";
-    dbasql* w = open("select 1");
+    sql_window* w = open("select 1");
     host_.file_choices.push_back(file_dialog_answer{q, 1});
     w->open_query_command();
     EXPECT_EQ(w->queryname, q);
@@ -364,7 +364,7 @@ TEST_F(sql_commands, save_query_goes_to_save_as_for_changed_or_read_only_files) 
     std_file_dialog = true;
     const std::string q = dir_.file("shared.sql");
     write_file_bytes(q, "select 'theirs'");
-    dbasql* w = open("");
+    sql_window* w = open("");
     query_read(q, true);
     w->open_query(q, query_text, true);
     w->sv->append(" -- mine");
@@ -402,7 +402,7 @@ TEST_F(sql_commands, a_file_run_from_disk_is_not_tied_to_the_window) {
     write_file_bytes(big, body);
     recent_queries.fill("");
     recent_queries[1] = big;
-    dbasql* w = open("select 2");
+    sql_window* w = open("select 2");
     host_.answers.push_back(msg_answer::yes);
     w->recent_query(1);
     EXPECT_EQ(w->sv->text().rfind("<file>", 0), 0u);
@@ -411,7 +411,8 @@ TEST_F(sql_commands, a_file_run_from_disk_is_not_tied_to_the_window) {
 }
 
 TEST_F(sql_commands, unformat_keeps_comments_and_the_text_around_the_selection) {
-    dbasql* w = open("select 0;\nselect a, -- key\n  b from t;\nselect c,\n  d from t;\nselect 9;");
+    sql_window* w =
+        open("select 0;\nselect a, -- key\n  b from t;\nselect c,\n  d from t;\nselect 9;");
     w->sv->selectAll();
     w->reformat_command(false);
     const std::string text = w->sv->text();
@@ -425,12 +426,12 @@ TEST_F(sql_commands, unformat_keeps_comments_and_the_text_around_the_selection) 
 }
 
 TEST_F(sql_commands, error_codes_and_export_to_table_dialogs) {
-    dbalogcode d;
+    error_codes_dialog d;
     d.txtcodes->setText(" 23000, s0002 ");
     d.ok_clicked();
     EXPECT_EQ(err_codes, "23000,S0002");
 
-    dbatabexp x;
+    export_to_table_dialog x;
     x.dbnum = 1;
     x.sql = "select * from t";
     x.Form_Load();
@@ -451,7 +452,7 @@ TEST_F(sql_commands, error_codes_and_export_to_table_dialogs) {
 TEST_F(sql_commands, export_to_table_offers_the_error_report_when_rows_failed) {
     run("create table t_dup (id integer primary key, name varchar(20))");
     run("insert into t_dup values (1, 'x')");
-    dbatabexp x;
+    export_to_table_dialog x;
     x.dbnum = 1;
     x.sql = "select * from t";
     x.Form_Load();

@@ -22,14 +22,14 @@ TEST_F(sql_context_pg, a_window_reused_for_another_connection_forgets_the_table)
     sign_on_sqlite(1);
     run("create table customers (customer_id integer, customer_name varchar(80))", 1);
     sign_on(cs, "pgtest", 2);
-    dbasql* w = open("select * from customers", 1);
+    sql_window* w = open("select * from customers", 1);
     w->build_table_list(true, false, false, false);
     ASSERT_EQ(w->lstcol->count(), 2);
     ASSERT_NE(from_q(w->windowTitle()).find("customers"), std::string::npos);
 
     // Opened from the PostgreSQL explorer without a table.
     w->setvars("", 2, "", "", "", "", "", false, true);
-    EXPECT_EQ(w->dbasql_dbnum, 2);
+    EXPECT_EQ(w->sql_window_dbnum, 2);
     EXPECT_EQ(w->lstcol->count(), 0);
     EXPECT_EQ(w->lsttab->count(), 0);
     EXPECT_EQ(from_q(w->windowTitle()).find("customers"), std::string::npos)

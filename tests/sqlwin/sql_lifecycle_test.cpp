@@ -25,14 +25,14 @@
 #include "exec/query_files.h"
 #include "odbc/odbc_state.h"
 #include "script/batch_state.h"
-#include "shell/dbamdi.h"
-#include "shell/edit_helpers.h"
-#include "shell/forms.h"
-#include "shell/sm_toolbar.h"
-#include "shell/window_utils.h"
+#include "shell/main_window.h"
 #include "sqlwin/sql_editor.h"
 #include "sqlwin/sql_layout.h"
 #include "sqlwin_fixture.h"
+#include "window_kit/edit_helpers.h"
+#include "window_kit/forms.h"
+#include "window_kit/sm_toolbar.h"
+#include "window_kit/window_utils.h"
 
 namespace vyx::test {
 namespace {
@@ -40,18 +40,18 @@ namespace {
 class sql_lifecycle : public sqlwin_test {
   protected:
     // The SQL window with the highest number (the newest).
-    static dbasql* newest_window() {
-        dbasql* newest = nullptr;
+    static sql_window* newest_window() {
+        sql_window* newest = nullptr;
         for (QWidget* f : loaded_forms())
-            if (auto* s = dynamic_cast<dbasql*>(f);
-                s && (!newest || s->dbasql_num > newest->dbasql_num))
+            if (auto* s = dynamic_cast<sql_window*>(f);
+                s && (!newest || s->sql_window_num > newest->sql_window_num))
                 newest = s;
         return newest;
     }
     // Windows a command opened; closed with the test.
-    void own(dbasql* w) { opened_.push_back(w); }
+    void own(sql_window* w) { opened_.push_back(w); }
     void TearDown() override {
-        for (dbasql* w : opened_) {
+        for (sql_window* w : opened_) {
             w->setAttribute(Qt::WA_DeleteOnClose, false);
             form_unloaded(w);
             delete w;
@@ -67,11 +67,11 @@ class sql_lifecycle : public sqlwin_test {
     }
 
   private:
-    std::vector<dbasql*> opened_;
+    std::vector<sql_window*> opened_;
 };
 
 TEST_F(sql_lifecycle, menu_bar_items_have_their_captions_and_shortcuts) {
-    dbasql* w = open("");
+    sql_window* w = open("");
     struct item_case {
         const char* name;
         const char* caption;
@@ -131,7 +131,7 @@ TEST_F(sql_lifecycle, menu_bar_items_have_their_captions_and_shortcuts) {
 }
 
 TEST_F(sql_lifecycle, toolbar_keys_move_the_lists_and_stop) {
-    dbasql* w = open("");
+    sql_window* w = open("");
     w->set_list_pos(1);
     w->run_tool("viewl");
     EXPECT_EQ(w->list_pos, 2);
@@ -168,7 +168,7 @@ TEST_F(sql_lifecycle, toolbar_keys_move_the_lists_and_stop) {
 }
 
 TEST_F(sql_lifecycle, editor_keys_caret_display_and_long_status) {
-    dbasql* w = open("select 1\nfrom t");
+    sql_window* w = open("select 1\nfrom t");
     w->sv->set_caret(0, 0);
     w->show_caret_pos(w->sv->caret_line(), w->sv->caret_col());
     EXPECT_EQ(w->caret_panel->text().toStdString(), "line  1 col  1");
@@ -193,7 +193,7 @@ TEST_F(sql_lifecycle, editor_keys_caret_display_and_long_status) {
 TEST_F(sql_lifecycle, changed_query_file_is_offered_once) {
     const std::string path = dir_.file("q.sql");
     write_file_bytes(path, "select 1\r\n");
-    dbasql* w = open("");
+    sql_window* w = open("");
     query_read(path, true);
     w->open_query(path, query_text, true);
     write_file_bytes(path, "select 2\r\n");
@@ -209,7 +209,7 @@ TEST_F(sql_lifecycle, changed_query_file_is_offered_once) {
 }
 
 TEST_F(sql_lifecycle, closing_rules) {
-    dbasql* w = open("select 1");
+    sql_window* w = open("select 1");
     host_.transcript.clear();
     // Operating-system shut-down: no question, a running query is stopped.
     query_running = true;
@@ -247,7 +247,7 @@ TEST_F(sql_lifecycle, closing_an_untitled_window_asks_about_its_changed_text) {
     };
     for (const answer_case& c : cases) {
         SCOPED_TRACE(c.what);
-        dbasql* w = open("");
+        sql_window* w = open("");
         w->sv->append("select 42");
         host_.transcript.clear();
         host_.answers = {c.answer};
@@ -260,7 +260,7 @@ TEST_F(sql_lifecycle, closing_an_untitled_window_asks_about_its_changed_text) {
         }
     }
     // Unchanged or blank text asks nothing.
-    dbasql* w = open("");
+    sql_window* w = open("");
     w->sv->append("  ");
     host_.transcript.clear();
     EXPECT_TRUE(w->query_unload(false));
@@ -274,7 +274,7 @@ TEST_F(sql_lifecycle, closing_asks_about_the_query_file_and_open_updates) {
     prompt_save_query = true;
     const std::string path = dir_.file("q.sql");
     write_file_bytes(path, "select 1");
-    dbasql* w = open("");
+    sql_window* w = open("");
     query_read(path, true);
     w->open_query(path, query_text, true);
     w->sv->append(" -- edit");
@@ -304,28 +304,28 @@ TEST_F(sql_lifecycle, closing_asks_about_the_query_file_and_open_updates) {
 }
 
 TEST_F(sql_lifecycle, another_window_copies_the_whole_text_or_starts_blank) {
-    dbasql* w = open("select name\nfrom t");
+    sql_window* w = open("select name\nfrom t");
     w->sv->set_selection(0, 0, 6, 0);
     w->run_tool("sql");
-    dbasql* next = newest_window();
+    sql_window* next = newest_window();
     ASSERT_NE(next, w);
     own(next);
     EXPECT_EQ(next->sv->text(), w->sv->text());
-    EXPECT_EQ(next->dbasql_dbnum, 1);
+    EXPECT_EQ(next->sql_window_dbnum, 1);
     EXPECT_FALSE(next->sv->isUndoAvailable()) << "the new window's undo history starts empty";
     EXPECT_TRUE(next->queryname.empty());
 
     new_sql_blank = true;
     w->menu_item("menanother")->trigger();
-    dbasql* blank = newest_window();
+    sql_window* blank = newest_window();
     ASSERT_NE(blank, next);
     own(blank);
     EXPECT_EQ(blank->sv->text(), "");
-    EXPECT_EQ(blank->dbasql_dbnum, 1);
+    EXPECT_EQ(blank->sql_window_dbnum, 1);
 }
 
 TEST_F(sql_lifecycle, return_sql_writes_the_link_file_or_reports) {
-    dbasql* w = open("select 1\nfrom t");
+    sql_window* w = open("select 1\nfrom t");
     return_app = "Caller";
     link_out_file = dir_.file("no such folder/out.sql");
     w->comret->setEnabled(true);
@@ -349,7 +349,7 @@ TEST_F(sql_lifecycle, return_sql_writes_the_link_file_or_reports) {
     w->link_poll();
     EXPECT_TRUE(w->comret->isEnabled());
     EXPECT_FALSE(w->timlink->isActive());
-    dbasql* opened = newest_window();
+    sql_window* opened = newest_window();
     ASSERT_NE(opened, w);
     own(opened);
     EXPECT_EQ(opened->sv->text(), "select 99");
@@ -358,7 +358,7 @@ TEST_F(sql_lifecycle, return_sql_writes_the_link_file_or_reports) {
 
 TEST_F(sql_lifecycle, bottom_panel_height_limits_and_carry_over) {
     sqlwin_pane_height = 4000;  // the last window closed had this panel
-    dbasql* w = open("select 1");
+    sql_window* w = open("select 1");
     w->set_list_pos(0);
     w->resize(900, 700);
     w->show();
@@ -392,13 +392,13 @@ TEST_F(sql_lifecycle, bottom_panel_height_limits_and_carry_over) {
 }
 
 TEST_F(sql_lifecycle, window_bar_buttons_are_numbered_past_the_first) {
-    auto mdi = std::make_unique<dbamdi>();
+    auto mdi = std::make_unique<main_window>();
     register_form(mdi.get(), "dbamdi");
     exec_hooks().open_sql_window(0, "select 1");
     exec_hooks().open_sql_window(0, "select 2");
-    std::vector<dbasql*> opened;
+    std::vector<sql_window*> opened;
     for (QWidget* f : loaded_forms())
-        if (auto* w = dynamic_cast<dbasql*>(f)) opened.push_back(w);
+        if (auto* w = dynamic_cast<sql_window*>(f)) opened.push_back(w);
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(mdi->button_of(opened[0])->caption(), "SQL");
     EXPECT_EQ(mdi->button_of(opened[1])->caption(), "SQL (2)");

@@ -30,18 +30,18 @@
 #include "exec/query_files.h"
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
-#include "shell/dbamdi.h"
-#include "shell/forms.h"
-#include "sqlwin/dbasave.h"
+#include "shell/main_window.h"
+#include "sqlwin/query_files_window.h"
 #include "sqlwin/sql_editor.h"
 #include "sqlwin/sqlwin_state.h"
 #include "sqlwin/stmt_tables.h"
 #include "sqlwin_fixture.h"
+#include "window_kit/forms.h"
 
 namespace vyx::test {
 namespace {
 
-class sql_window : public sqlwin_test {
+class sql_ui : public sqlwin_test {
   protected:
     void SetUp() override {
         sqlwin_test::SetUp();
@@ -54,8 +54,8 @@ class sql_window : public sqlwin_test {
     }
 };
 
-TEST_F(sql_window, select_current_statement_then_run_runs_it_alone) {
-    dbasql* w = open(
+TEST_F(sql_ui, select_current_statement_then_run_runs_it_alone) {
+    sql_window* w = open(
         "insert into t values (4, 'a'); insert into t values (5, 'b'); "
         "insert into t values (6, 'c');");
     w->sv->set_caret(40, 0);
@@ -81,8 +81,8 @@ TEST_F(sql_window, select_current_statement_then_run_runs_it_alone) {
 
 // The window's keys work with the focus in the editor and in a helper list,
 // including keys the editor control would otherwise keep for itself.
-TEST_F(sql_window, accelerators_work_from_the_editor_and_the_helper_lists) {
-    dbasql* w = open("insert into t values (4, 'four')");
+TEST_F(sql_ui, accelerators_work_from_the_editor_and_the_helper_lists) {
+    sql_window* w = open("insert into t values (4, 'four')");
     w->set_list_pos(1);  // beside the editor, whatever the grid does
     w->show();
     QApplication::setActiveWindow(w);
@@ -134,10 +134,10 @@ TEST_F(sql_window, accelerators_work_from_the_editor_and_the_helper_lists) {
     }
 }
 
-TEST_F(sql_window, run_takes_a_selection_of_five_or_more_else_the_whole_text) {
+TEST_F(sql_ui, run_takes_a_selection_of_five_or_more_else_the_whole_text) {
     // The whole text is one statement; its first four characters alone
     // would be no statement at all.
-    dbasql* w = open("select name from t where id = 1");
+    sql_window* w = open("select name from t where id = 1");
     w->sv->set_selection(0, 0, 4, 0);
     w->run_command();
     EXPECT_EQ(grid(w), (std::vector<std::vector<std::string>>{{"one"}}));
@@ -157,8 +157,9 @@ TEST_F(sql_window, run_takes_a_selection_of_five_or_more_else_the_whole_text) {
     EXPECT_EQ(ids().size(), 3u);
 }
 
-TEST_F(sql_window, a_selection_of_two_statements_runs_both) {
-    dbasql* w = open("insert into t values (7, 'x');\ninsert into t values (8, 'y');\nselect 1;");
+TEST_F(sql_ui, a_selection_of_two_statements_runs_both) {
+    sql_window* w =
+        open("insert into t values (7, 'x');\ninsert into t values (8, 'y');\nselect 1;");
     w->sv->set_selection(0, 0, 30, 1);
     w->run_command();
     const auto rows = ids();
@@ -167,8 +168,8 @@ TEST_F(sql_window, a_selection_of_two_statements_runs_both) {
     EXPECT_EQ(rows[4][0], "8");
 }
 
-TEST_F(sql_window, blank_text_and_history_once_per_connection) {
-    dbasql* w = open("   \n  ");
+TEST_F(sql_ui, blank_text_and_history_once_per_connection) {
+    sql_window* w = open("   \n  ");
     w->run_command();
     EXPECT_EQ(status(w), "Query is blank");
     EXPECT_EQ(history_records(), 0);
@@ -178,23 +179,23 @@ TEST_F(sql_window, blank_text_and_history_once_per_connection) {
     EXPECT_EQ(history_records(), 1) << "the same text on the same connection is recorded once";
     sign_on_sqlite(2);
     w->set_database("lite2");
-    EXPECT_EQ(w->dbasql_dbnum, 2);
+    EXPECT_EQ(w->sql_window_dbnum, 2);
     EXPECT_EQ(status(w), "Database changed to lite2");
     run("create table t (id integer)", 2);
     w->run_command();
     EXPECT_EQ(history_records(), 2);
 }
 
-TEST_F(sql_window, failing_directive_stops_the_run) {
+TEST_F(sql_ui, failing_directive_stops_the_run) {
     exec_hooks().vyxcomm = [](std::string&, int, int&, std::string&, status_text*,
                               const abort_button&) { return std::string("***ERROR: bad option"); };
-    dbasql* w = open("--vyx options,bad=1\ninsert into t values (9, 'z');");
+    sql_window* w = open("--vyx options,bad=1\ninsert into t values (9, 'z');");
     w->run_command();
     EXPECT_EQ(status(w), "***ERROR: bad option");
     EXPECT_EQ(ids().size(), 3u);
 }
 
-TEST_F(sql_window, query_file_with_parameters_runs_and_saves_back_unchanged) {
+TEST_F(sql_ui, query_file_with_parameters_runs_and_saves_back_unchanged) {
     const std::string path = dir_.file("by id.sql");
     const std::string bytes = "--#Which id\r\n--@2\r\nselect name from t where id = ?\r\n";
     write_file_bytes(path, bytes);
@@ -203,7 +204,7 @@ TEST_F(sql_window, query_file_with_parameters_runs_and_saves_back_unchanged) {
         parms_dialog_answer = "y";
         return true;
     };
-    dbasql* w = open("");
+    sql_window* w = open("");
     query_read(path, true);
     ASSERT_TRUE(query_text_ok);
     w->open_query(path, query_text, true);
@@ -218,11 +219,11 @@ TEST_F(sql_window, query_file_with_parameters_runs_and_saves_back_unchanged) {
 }
 
 // Autosave used to rewrite the file after a run whatever its state.
-TEST_F(sql_window, autosave_respects_read_only_and_changes_on_disk) {
+TEST_F(sql_ui, autosave_respects_read_only_and_changes_on_disk) {
     autosave = true;
     const std::string path = dir_.file("auto.sql");
     write_file_bytes(path, "select 1");
-    dbasql* w = open("");
+    sql_window* w = open("");
     w->open_query(path, "select 1", true);
     w->sv->insert_text(8, 0, " as one");
     w->query_read_only = true;
@@ -245,17 +246,17 @@ TEST_F(sql_window, autosave_respects_read_only_and_changes_on_disk) {
     EXPECT_EQ(read_file_bytes(path), "select 2 as two");
 }
 
-TEST_F(sql_window, setvars_takes_the_first_open_connection) {
+TEST_F(sql_ui, setvars_takes_the_first_open_connection) {
     sign_on_sqlite(3);
     sign_on_sqlite(5);
     close_connection(1);
-    dbasql* w = open("select 1", 0);
-    EXPECT_EQ(w->dbasql_dbnum, 3);
+    sql_window* w = open("select 1", 0);
+    EXPECT_EQ(w->sql_window_dbnum, 3);
     EXPECT_NE(w->windowTitle().toStdString().find("lite3"), std::string::npos);
 }
 
-TEST_F(sql_window, explain_is_refused_where_the_dbms_has_none) {
-    dbasql* w = open("select * from t");
+TEST_F(sql_ui, explain_is_refused_where_the_dbms_has_none) {
+    sql_window* w = open("select * from t");
     w->explain_command();
     const auto msgs = host_.messages();
     ASSERT_FALSE(msgs.empty());
@@ -267,9 +268,9 @@ TEST_F(sql_window, explain_is_refused_where_the_dbms_has_none) {
               "Cannot do EXPLAIN with multiple SQL statements. Select a single statement");
 }
 
-TEST_F(sql_window, tables_of_the_statement) {
+TEST_F(sql_ui, tables_of_the_statement) {
     run("create table t2 (k integer, v varchar(5))");
-    dbasql* w = open("select * from t a, (select 1 as x) b, t2");
+    sql_window* w = open("select * from t a, (select 1 as x) b, t2");
     ASSERT_EQ(w->lsttab->count(), 3);
     EXPECT_EQ(w->lsttab->itemText(1).toStdString(), "(expression)");
     EXPECT_EQ(w->query_tables[1], std::string("a\x01t"));
@@ -289,20 +290,20 @@ TEST_F(sql_window, tables_of_the_statement) {
     EXPECT_EQ(w->sv->text(), "select k, v ");
 }
 
-TEST_F(sql_window, view_settings_are_shared_and_saved) {
-    dbasql* w = open("select 1");
+TEST_F(sql_ui, view_settings_are_shared_and_saved) {
+    sql_window* w = open("select 1");
     w->menu_item("menlistbox1")->trigger();
     EXPECT_EQ(sqlwin_list_pos, 1);
     EXPECT_TRUE(sql_view_changed);
     save_sql_view();
-    dbasql* w2 = open("select 2");
+    sql_window* w2 = open("select 2");
     EXPECT_EQ(w2->list_pos, 1);
     EXPECT_EQ(Get_Setting(app_name, "Options", "sqlopt", ""), sql_view_text());
     (void)w;
 }
 
-TEST_F(sql_window, transaction_controls_and_reminder) {
-    dbasql* w = open("insert into t values (10, 'ten')");
+TEST_F(sql_ui, transaction_controls_and_reminder) {
+    sql_window* w = open("insert into t values (10, 'ten')");
     EXPECT_TRUE(w->menu_item("menbegin")->isEnabled());
     EXPECT_FALSE(w->menu_item("mencom")->isEnabled());
     w->menu_item("menbegin")->trigger();
@@ -320,16 +321,16 @@ TEST_F(sql_window, transaction_controls_and_reminder) {
     EXPECT_EQ(ids().size(), 3u) << "rolled back";
 }
 
-TEST_F(sql_window, main_window_opens_sql_windows_on_its_bar) {
-    auto mdi = std::make_unique<dbamdi>();
+TEST_F(sql_ui, main_window_opens_sql_windows_on_its_bar) {
+    auto mdi = std::make_unique<main_window>();
     register_form(mdi.get(), "dbamdi");
     exec_hooks().open_sql_window(0, "select 42");
     exec_hooks().open_sql_window(0, "select 43");
-    std::vector<dbasql*> opened;
+    std::vector<sql_window*> opened;
     for (QWidget* f : loaded_forms())
-        if (auto* s = dynamic_cast<dbasql*>(f)) opened.push_back(s);
+        if (auto* s = dynamic_cast<sql_window*>(f)) opened.push_back(s);
     ASSERT_EQ(opened.size(), 2u);
-    EXPECT_EQ(opened[0]->dbasql_dbnum, 1);
+    EXPECT_EQ(opened[0]->sql_window_dbnum, 1);
     EXPECT_NE(mdi->button_of(opened[0]), nullptr);
     EXPECT_EQ(opened[1]->windowTitle().toStdString(), "Run SQL (2) - lite1");
     EXPECT_EQ(opened[1]->get_text(0), "select 43");
@@ -350,9 +351,9 @@ TEST_F(sql_window, main_window_opens_sql_windows_on_its_bar) {
 // With the default options a result's numeric columns stand right-aligned
 // (by the column's SQL type), text columns left; the sorted column shows its
 // arrow, which turns with the order.
-TEST_F(sql_window, numbers_align_right_and_the_sorted_column_shows_its_arrow) {
+TEST_F(sql_ui, numbers_align_right_and_the_sorted_column_shows_its_arrow) {
     set_options(build_default_option_string());
-    dbasql* w = open("select id, name from t");
+    sql_window* w = open("select id, name from t");
     w->run_command();
     ASSERT_EQ(grid(w).size(), 3u);
     const platform::grid_model& m = w->sgsql->model();
@@ -370,8 +371,8 @@ TEST_F(sql_window, numbers_align_right_and_the_sorted_column_shows_its_arrow) {
     EXPECT_EQ(grid(w).front()[1], "two");
 }
 
-TEST_F(sql_window, the_active_window_menus_show_on_the_one_menu_bar) {
-    auto mdi = std::make_unique<dbamdi>();
+TEST_F(sql_ui, the_active_window_menus_show_on_the_one_menu_bar) {
+    auto mdi = std::make_unique<main_window>();
     register_form(mdi.get(), "dbamdi");
     mdi->show();
     const auto titles = [&] {
@@ -381,9 +382,9 @@ TEST_F(sql_window, the_active_window_menus_show_on_the_one_menu_bar) {
     };
     const std::vector<std::string> own = titles();
     exec_hooks().open_sql_window(0, "select 42");
-    std::vector<dbasql*> opened;
+    std::vector<sql_window*> opened;
     for (QWidget* f : loaded_forms())
-        if (auto* s = dynamic_cast<dbasql*>(f)) opened.push_back(s);
+        if (auto* s = dynamic_cast<sql_window*>(f)) opened.push_back(s);
     ASSERT_EQ(opened.size(), 1u);
     auto* sub = qobject_cast<QMdiSubWindow*>(opened[0]->parentWidget());
     mdi->mdi_area()->setActiveSubWindow(sub);
@@ -403,7 +404,7 @@ TEST_F(sql_window, the_active_window_menus_show_on_the_one_menu_bar) {
     opened[0]->sv->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
     int sql_windows = 0;
-    for (QWidget* f : loaded_forms()) sql_windows += dynamic_cast<dbasql*>(f) ? 1 : 0;
+    for (QWidget* f : loaded_forms()) sql_windows += dynamic_cast<sql_window*>(f) ? 1 : 0;
     EXPECT_EQ(sql_windows, 2);
     // No window left: the main window's own menus again.
     for (QMdiSubWindow* w : mdi->mdi_area()->subWindowList()) {
@@ -433,7 +434,7 @@ class query_file_window : public sqlwin_test {
 };
 
 TEST_F(query_file_window, lists_sorts_and_runs_from_file) {
-    dbasave dlg;
+    query_files_window dlg;
     dlg.smode = "R";
     dlg.Form_Load();
     dlg.do_sort(3);
@@ -458,7 +459,7 @@ TEST_F(query_file_window, editor_gets_the_path_as_one_argument) {
                      "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\" >> '" + out + "'; done\n");
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     editor_path = script;
-    dbasave dlg;
+    query_files_window dlg;
     dlg.smode = "R";
     dlg.Form_Load();
     dlg.filename_change("one.sql");
@@ -468,7 +469,7 @@ TEST_F(query_file_window, editor_gets_the_path_as_one_argument) {
 
 TEST_F(query_file_window, save_mode_appends_the_mask_extension) {
     shared_sql_text = "select 9";
-    dbasave dlg;
+    query_files_window dlg;
     dlg.smode = "S";
     dlg.Form_Load();
     dlg.txtfname->setText("report");
@@ -498,7 +499,7 @@ TEST_F(query_file_window, save_mode_takes_a_typed_path_against_the_folder) {
         recent_dirs.fill("");
         recent_dirs[1] = folder;
         shared_sql_text = "select 9";
-        dbasave dlg;
+        query_files_window dlg;
         dlg.smode = "S";
         dlg.Form_Load();
         dlg.txtfname->setText(QString::fromStdString(c.typed));
@@ -515,7 +516,7 @@ TEST_F(query_file_window, return_in_the_folder_box_lists_that_folder) {
     const std::string other = dir_.file("elsewhere/");
     write_file_bytes(other + "three.sql", "select 3");
     shared_sql_text = "select 9";
-    dbasave dlg;
+    query_files_window dlg;
     dlg.smode = "S";
     dlg.Form_Load();
     dlg.show();

@@ -6,11 +6,11 @@
 #include "core/state.h"
 #include "exec/history_file.h"
 #include "platform/grid_widget.h"
-#include "shell/form_kinds.h"
-#include "shell/forms.h"
-#include "shell/image_store.h"
 #include "sqlwin/editor_keywords.h"
 #include "sqlwin/sqlwin_state.h"
+#include "window_kit/form_kinds.h"
+#include "window_kit/forms.h"
+#include "window_kit/image_store.h"
 
 namespace vyx::test {
 
@@ -27,7 +27,7 @@ void sqlwin_test::SetUp() {
 }
 
 void sqlwin_test::TearDown() {
-    for (dbasql* w : windows_) {
+    for (sql_window* w : windows_) {
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         form_unloaded(w);
         delete w;
@@ -37,14 +37,14 @@ void sqlwin_test::TearDown() {
     exec_test::TearDown();
 }
 
-dbasql* sqlwin_test::open(const std::string& text, int dbnum) {
-    auto* w = dynamic_cast<dbasql*>(get_form_factory("dbasql")());
+sql_window* sqlwin_test::open(const std::string& text, int dbnum) {
+    auto* w = dynamic_cast<sql_window*>(get_form_factory("dbasql")());
     windows_.push_back(w);
     w->setvars(text, dbnum, "", "", "", "", "", false, true);
     return w;
 }
 
-std::vector<std::vector<std::string>> sqlwin_test::grid(dbasql* w) {
+std::vector<std::vector<std::string>> sqlwin_test::grid(sql_window* w) {
     return grid_rows(w->sgsql->model());
 }
 
@@ -54,7 +54,7 @@ int sqlwin_test::history_records() {
     return g.row_count();
 }
 
-std::string sqlwin_test::status(dbasql* w) {
+std::string sqlwin_test::status(sql_window* w) {
     return w->statsql_label->text().toStdString();
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "exec_fixture.h"
-#include "sqlwin/dbasql.h"
+#include "sqlwin/sql_window.h"
 
 namespace vyx::test {
 
@@ -17,15 +17,15 @@ class sqlwin_test : public exec_test {
     void TearDown() override;
 
     // A new SQL window on connection dbnum showing text.
-    dbasql* open(const std::string& text, int dbnum = 1);
+    sql_window* open(const std::string& text, int dbnum = 1);
     // The own grid's rows.
-    std::vector<std::vector<std::string>> grid(dbasql* w);
+    std::vector<std::vector<std::string>> grid(sql_window* w);
     // Records in the SQL history file.
     int history_records();
-    std::string status(dbasql* w);
+    std::string status(sql_window* w);
 
   private:
-    std::vector<dbasql*> windows_;
+    std::vector<sql_window*> windows_;
 };
 
 }  // namespace vyx::test

@@ -18,11 +18,11 @@
 #include "core/startup.h"
 #include "exec/user_parms.h"
 #include "platform/grid_widget.h"
-#include "shell/form_kinds.h"
-#include "shell/window_utils.h"
 #include "sqlwin/sql_editor.h"
 #include "sqlwin/sqlwin_state.h"
 #include "sqlwin_fixture.h"
+#include "window_kit/form_kinds.h"
+#include "window_kit/window_utils.h"
 
 namespace vyx::test {
 namespace {
@@ -52,7 +52,7 @@ class tool_commands : public sqlwin_test {
 
 TEST_F(tool_commands, db2_command_takes_a_long_selection_and_records_a_repeat_once) {
     db2_clp_program = "true";  // runs, writes no output
-    dbasql* w = open("select n from g\nselect c from g");
+    sql_window* w = open("select n from g\nselect c from g");
     w->db2_command();
     w->db2_command();
     EXPECT_EQ(history_records(), 1);
@@ -80,7 +80,7 @@ TEST_F(tool_commands, db2_command_takes_a_long_selection_and_records_a_repeat_on
 }
 
 TEST_F(tool_commands, ddl_of_a_query_shows_in_the_viewer_without_save) {
-    dbasql* w = open("select n, c from g");
+    sql_window* w = open("select n, c from g");
     w->ddl_command();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].caption, "Create table DDL");
@@ -118,7 +118,7 @@ TEST_F(tool_commands, ddl_refuses_what_is_not_one_query_and_runs_nothing) {
         SCOPED_TRACE(t.text);
         shown.clear();
         host_.transcript.clear();
-        dbasql* w = open(t.text);
+        sql_window* w = open(t.text);
         w->ddl_command();
         if (*t.message) {
             EXPECT_TRUE(shown.empty());
@@ -135,7 +135,7 @@ TEST_F(tool_commands, ddl_refuses_what_is_not_one_query_and_runs_nothing) {
 }
 
 TEST_F(tool_commands, parameter_preview_needs_parameters_enabled) {
-    dbasql* w = open("select * from g where n = $num");
+    sql_window* w = open("select * from g where n = $num");
     w->parameters_view_command();
     EXPECT_EQ(host_.messages().back(),
               "Parameters have not been enabled. Click on Tools > Parameters (in the Run SQL "
@@ -160,7 +160,7 @@ TEST_F(tool_commands, parameter_preview_needs_parameters_enabled) {
 }
 
 TEST_F(tool_commands, admin_actions_fill_the_create_menu_and_open_with_the_pass_values) {
-    dbasql* w = open("create view v as select n from g");
+    sql_window* w = open("create view v as select n from g");
     w->query_table_owner = "main";
 
     // Without the admin engine: no items, and an action opens nothing.
@@ -218,13 +218,13 @@ TEST_F(tool_commands, admin_actions_fill_the_create_menu_and_open_with_the_pass_
 // A Query Builder standing in for the real one: records what it was given.
 class fake_builder : public QWidget, public gui_form_state {
   public:
-    QWidget* dbadata_form() const override { return nullptr; }
+    QWidget* data_display_window_form() const override { return nullptr; }
     void setgui(bool) override { parsed = sql; }
     std::string parsed;
 };
 
 TEST_F(tool_commands, build_query_hands_the_text_and_its_source_to_the_builder) {
-    dbasql* w = open("select n from g where n > 1");
+    sql_window* w = open("select n from g where n > 1");
     fake_builder* made = nullptr;
     set_form_factory("dbagui", [&made]() -> QWidget* { return made = new fake_builder; });
     w->queryname = "/q/one.sql";
@@ -235,7 +235,7 @@ TEST_F(tool_commands, build_query_hands_the_text_and_its_source_to_the_builder) 
     EXPECT_EQ(whole->query_source, "S");
     EXPECT_EQ(whole->dbnum, 1);
     EXPECT_EQ(whole->queryname, "/q/one.sql");
-    EXPECT_EQ(whole->dbasql_form, w);
+    EXPECT_EQ(whole->sql_window_form, w);
     EXPECT_FALSE(whole->dbname.empty());
 
     w->sv->setSelection(0, 0, 0, 15);
@@ -247,7 +247,7 @@ TEST_F(tool_commands, build_query_hands_the_text_and_its_source_to_the_builder) 
 }
 
 TEST_F(tool_commands, parameters_and_explain_plan_open_through_the_host_and_hook) {
-    dbasql* w = open("select 1");
+    sql_window* w = open("select 1");
     w->parameters_command();
     EXPECT_EQ(host_.transcript.back().kind, "window");
     EXPECT_EQ(host_.transcript.back().text, "dbaparameters");
@@ -280,7 +280,7 @@ TEST_F(tool_commands, print_titles_the_grid_with_the_connection_and_one_line_of_
     const std::string sql =
         "select n,\n  c\nfrom g  where n in (1, 2, 3, 4, 5, 6, 7, 8, 9, 10, "
         "11, 12, 13, 14, 15)\norder by n";
-    dbasql* w = open(sql);
+    sql_window* w = open(sql);
     w->show_data_grid = true;
     w->run_command();
     ASSERT_EQ(grid(w).size(), 2u);
@@ -309,7 +309,7 @@ TEST_F(tool_commands, print_titles_the_grid_with_the_connection_and_one_line_of_
 }
 
 TEST_F(tool_commands, grid_column_names_and_the_first_visible_column_across_a_sort) {
-    dbasql* w = open("select n, c, n as n2, c as c2 from g");
+    sql_window* w = open("select n, c, n as n2, c as c2 from g");
     w->show_data_grid = true;
     w->run_command();
     platform::grid_model& g = w->sgsql->model();

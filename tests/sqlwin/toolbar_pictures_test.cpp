@@ -8,13 +8,13 @@
 #include <set>
 
 #include "datawin/datawin_ui.h"
-#include "shell/dbamdi.h"
-#include "shell/form_kinds.h"
-#include "shell/forms.h"
-#include "shell/image_store.h"
-#include "shell/sm_toolbar.h"
-#include "shell/toolbar_lists.h"
+#include "shell/main_window.h"
 #include "sqlwin_fixture.h"
+#include "window_kit/form_kinds.h"
+#include "window_kit/forms.h"
+#include "window_kit/image_store.h"
+#include "window_kit/sm_toolbar.h"
+#include "window_kit/toolbar_lists.h"
 
 namespace vyx::test {
 namespace {
@@ -41,7 +41,7 @@ TEST_F(toolbar_pictures, every_default_toolbar_key_has_a_picture_of_its_own) {
     // The SQL window stays the fixture's: it is opened before the main
     // window, which would own it.
     std::set<std::string> keys = button_keys(open("select 1"));
-    auto mdi = std::make_unique<dbamdi>();
+    auto mdi = std::make_unique<main_window>();
     register_form(mdi.get(), "dbamdi");
     register_data_windows();
     QWidget* data = get_form_factory("dbadata")();

@@ -6,7 +6,7 @@
 #include "core/files.h"
 #include "exec/parm_lists.h"
 #include "run_fixture.h"
-#include "shell/text_editor.h"
+#include "window_kit/text_editor.h"
 
 namespace vyx::test {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "exec/parm_lists.h"
 #include "sqlwin_fixture.h"
-#include "stmttools/dbaparms.h"
+#include "stmttools/query_parameters_window.h"
 #include "stmttools/stmttools_ui.h"
 #include "support/test_env.h"
 
@@ -22,9 +22,10 @@ class parms_pg : public sqlwin_test {
         sqlwin_test::SetUp();
         register_stmttools_windows();
     }
-    static void on_modal(std::function<void(dbaparms*)> fn) {
+    static void on_modal(std::function<void(query_parameters_window*)> fn) {
         QTimer::singleShot(0, [fn] {
-            if (auto* d = qobject_cast<dbaparms*>(QApplication::activeModalWidget())) fn(d);
+            if (auto* d = qobject_cast<query_parameters_window*>(QApplication::activeModalWidget()))
+                fn(d);
         });
     }
 };
@@ -33,10 +34,10 @@ TEST_F(parms_pg, TwoMarkersAreAskedForAndBound) {
     VYX_REQUIRE_PG(cs);
     pg = true;
     sign_on(cs, "pgtest");
-    dbasql* w = open("select cast(? as integer) + 1 as a, cast(? as varchar(10)) as b");
+    sql_window* w = open("select cast(? as integer) + 1 as a, cast(? as varchar(10)) as b");
     w->show_data_grid = true;
     int rows_shown = -1;
-    on_modal([&rows_shown](dbaparms* d) {
+    on_modal([&rows_shown](query_parameters_window* d) {
         rows_shown = static_cast<int>(d->txtvalue.size());
         d->txtvalue[0]->setText("41");
         d->txtvalue[1]->setText("two");
@@ -49,7 +50,7 @@ TEST_F(parms_pg, TwoMarkersAreAskedForAndBound) {
     for (bool close_box : {false, true}) {
         SCOPED_TRACE(close_box ? "close box" : "Cancel");
         parms_dialog_answer = "y";
-        on_modal([close_box](dbaparms* d) {
+        on_modal([close_box](query_parameters_window* d) {
             if (close_box)
                 d->close();
             else

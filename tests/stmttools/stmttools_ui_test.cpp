@@ -31,23 +31,23 @@
 #include "exec/user_parms.h"
 #include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
-#include "output/dbasgprint.h"
+#include "output/print_data_window.h"
 #include "platform/grid_qt_style.h"
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "script/services.h"
-#include "shell/dbamdi.h"
-#include "shell/forms.h"
+#include "shell/main_window.h"
 #include "sqlwin/sql_editor.h"
 #include "sqlwin_fixture.h"
-#include "stmttools/dbalog.h"
-#include "stmttools/dbaparameters.h"
-#include "stmttools/dbaparms.h"
+#include "stmttools/query_parameters_window.h"
+#include "stmttools/run_window.h"
 #include "stmttools/stmttools_ui.h"
+#include "stmttools/user_parameters_window.h"
 #include "support/event_loop.h"
-#include "viewers/dbadate.h"
-#include "viewers/dbatxtdetail.h"
+#include "viewers/select_date_dialog.h"
+#include "viewers/text_detail_dialog.h"
+#include "window_kit/forms.h"
 
 namespace vyx::test {
 namespace {
@@ -60,7 +60,7 @@ class stmttools_ui : public sqlwin_test {
         register_stmttools_windows();
     }
     void TearDown() override {
-        if (dbalog* w = dbalog::instance(false)) {
+        if (run_window* w = run_window::instance(false)) {
             form_unloaded(w);
             delete w;
         }
@@ -72,7 +72,7 @@ class stmttools_ui : public sqlwin_test {
             if (QWidget* m = QApplication::activeModalWidget()) fn(m);
         });
     }
-    std::vector<std::string> column(dbalog* w, std::int32_t col) {
+    std::vector<std::string> column(run_window* w, std::int32_t col) {
         std::vector<std::string> out;
         const platform::grid_model& g = w->sglog->model();
         for (std::int32_t r = 1; r <= g.row_count(); ++r) out.emplace_back(g.cell(r, col));
@@ -81,11 +81,11 @@ class stmttools_ui : public sqlwin_test {
 };
 
 TEST_F(stmttools_ui, SqlWindowHandsSeveralStatementsToTheRunWindow) {
-    dbasql* sql = open(
+    sql_window* sql = open(
         "create table ui_t (id integer);\ninsert into ui_t values (1);\ninsert into ui_t values "
         "(2);");
     sql->run_command();
-    dbalog* w = dbalog::instance(false);
+    run_window* w = run_window::instance(false);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(column(w, col_line), (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_EQ(w->status_text_now(), "Loaded 3 statements");
@@ -97,7 +97,7 @@ TEST_F(stmttools_ui, SqlWindowHandsSeveralStatementsToTheRunWindow) {
     // Print opens Print Data on the script's grid, titled as the window.
     std::string printed;
     QTimer::singleShot(0, [&] {
-        auto* p = qobject_cast<dbasgprint*>(QApplication::activeModalWidget());
+        auto* p = qobject_cast<print_data_window*>(QApplication::activeModalWidget());
         ASSERT_NE(p, nullptr);
         printed = p->print_title + "|" + std::to_string(p->sg->row_count());
         p->reject();
@@ -120,7 +120,7 @@ TEST_F(stmttools_ui, AfterARunTheOutcomesShowWhole) {
         "create table ui_w (id integer);\ninsert into ui_w values (1);\n"
         "insert into ui_w values (2);")
         ->run_command();
-    dbalog* w = dbalog::instance(false);
+    run_window* w = run_window::instance(false);
     ASSERT_NE(w, nullptr);
     w->resize(1200, 700);
     w->show();
@@ -151,11 +151,11 @@ TEST_F(stmttools_ui, AfterARunTheOutcomesShowWhole) {
 // to the front and keeps each statement's outcome; the SQL window says how
 // many ran and how many failed.
 TEST_F(stmttools_ui, TheSqlWindowCountsTheStatementsThatRanAndFailed) {
-    dbasql* sql = open(
+    sql_window* sql = open(
         "create table ui_c (id integer);\ninsert into ui_c values (1);\n"
         "insert into no_such_table values (2);");
     sql->run_command();
-    dbalog* w = dbalog::instance(false);
+    run_window* w = run_window::instance(false);
     ASSERT_NE(w, nullptr);
     QCoreApplication::processEvents();
     w->run_clicked();
@@ -185,17 +185,17 @@ TEST_F(stmttools_ui, FetchProgressLeavesTheStatusBarWhenTheFetchEnds) {
 // Closing remembers the window's size and its two text boxes' heights; the
 // next Run window opens with them.
 TEST_F(stmttools_ui, PlaceAndBoxHeightsComeBack) {
-    dbalog* w = dbalog::instance(true);
+    run_window* w = run_window::instance(true);
     w->resize(700, 600);
     w->show();
     QApplication::processEvents();
     const int statement_box = w->txtsql->height();
     w->close();
     QApplication::processEvents();
-    delete dbalog::instance(false);
+    delete run_window::instance(false);
     EXPECT_FALSE(Get_Setting(app_name, "Screen Positions", "multdiv", "").empty());
 
-    w = dbalog::instance(true);
+    w = run_window::instance(true);
     w->show();
     QApplication::processEvents();
     EXPECT_EQ(w->height(), 600);
@@ -213,10 +213,10 @@ TEST_F(stmttools_ui, CloseDuringRunAsksThenStopsTheLoop) {
         "create table ui_slow as with recursive r(n) as (select 1 union all select n+1 "
         "from r where n < 30000000) select count(*) as c from r",
         "create table ui_after_close (x integer)"};
-    dbalog* w = dbalog::instance(true);
+    run_window* w = run_window::instance(true);
     ASSERT_TRUE(w->loadgrid(o));
     w->show();
-    QPointer<dbalog> alive(w);
+    QPointer<run_window> alive(w);
     pumping.answers = {msg_answer::no, msg_answer::yes};
     bool kept = false, reload_refused = false;
     std::string second_run;
@@ -259,7 +259,7 @@ TEST_F(stmttools_ui, AutorunOpenerGetsTheOutcomesOnClose) {
         outcomes = out;
         results = res;
     };
-    dbalog* w = dbalog::instance(true);
+    run_window* w = run_window::instance(true);
     w->loadgrid(o);
     EXPECT_EQ(column(w, col_run),
               (std::vector<std::string>{"Completed", "Completed", "Error", "Y"}));
@@ -282,7 +282,7 @@ TEST_F(stmttools_ui, CloseBoxCancelsAndRunBindsBothValues) {
     EXPECT_EQ(last_call.msg, "SQL cancelled");
 
     on_modal([](QWidget* m) {
-        auto* d = qobject_cast<dbaparms*>(m);
+        auto* d = qobject_cast<query_parameters_window*>(m);
         ASSERT_NE(d, nullptr);
         ASSERT_EQ(d->txtvalue.size(), 2u);
         d->txtvalue[0]->setText("5");
@@ -301,7 +301,7 @@ TEST_F(stmttools_ui, TheParameterHintMovesNothing) {
     resize_query_parms(3);
     parm_dlg_count = 3;
     for (int p = 1; p <= 3; ++p) parm_dlg_captions[p] = "A parameter";
-    dbaparms d(1, false);
+    query_parameters_window d(1, false);
     d.show();
     QTest::qWait(20);
     const QRect run = d.comok->geometry();
@@ -324,7 +324,7 @@ TEST_F(stmttools_ui, PasswordIsMaskedAndNumbersAreChecked) {
     parm_dlg_selects[2] = "(A, B,\"C,D\")";
     parm_dlg_values[2] = "<3>";
     {
-        dbaparms d(1, false);
+        query_parameters_window d(1, false);
         EXPECT_EQ(d.txtvalue[0]->echoMode(), QLineEdit::Password);
         EXPECT_EQ(parm_dlg_kinds[1], "");
         EXPECT_EQ(d.cmbvalue[1]->count(), 3);
@@ -337,7 +337,7 @@ TEST_F(stmttools_ui, PasswordIsMaskedAndNumbersAreChecked) {
     parm_dlg_values[1] = "ten";
     parm_dlg_selects[2].clear();
     parm_dlg_from_pipeline = true;
-    dbaparms d(1, true);
+    query_parameters_window d(1, true);
     d.show();
     d.comok->click();
     parm_dlg_from_pipeline = false;
@@ -356,10 +356,10 @@ TEST_F(stmttools_ui, DateButtonTakesSelectDatesValue) {
     parm_dlg_count = 1;
     parm_dlg_selects[1] = "date";
     parm_dlg_values[1] = "2024-03-05";
-    dbaparms d(1, false);
+    query_parameters_window d(1, false);
     ASSERT_TRUE(d.comparm[0]->isVisibleTo(&d));
     on_modal([](QWidget* m) {
-        auto* pick = qobject_cast<dbadate*>(m);
+        auto* pick = qobject_cast<select_date_dialog*>(m);
         ASSERT_NE(pick, nullptr);
         pick->mv->setSelectedDate(QDate(2024, 3, 9));
         pick->comok->click();
@@ -377,10 +377,10 @@ TEST_F(stmttools_ui, DoubleClickEditsTheValueInTheTextPopup) {
     resize_query_parms(1);
     parm_dlg_count = 1;
     parm_dlg_values[1] = "short";
-    dbaparms d(1, false);
+    query_parameters_window d(1, false);
     d.show();
     on_modal([](QWidget* m) {
-        auto* popup = qobject_cast<dbatxtdetail*>(m);
+        auto* popup = qobject_cast<text_detail_dialog*>(m);
         ASSERT_NE(popup, nullptr);
         popup->txtvalue->setPlainText("a much longer value");
         popup->comok->click();
@@ -388,7 +388,7 @@ TEST_F(stmttools_ui, DoubleClickEditsTheValueInTheTextPopup) {
     QTest::mouseDClick(d.txtvalue[0], Qt::LeftButton);
     EXPECT_EQ(d.txtvalue[0]->text().toStdString(), "a much longer value");
     on_modal([](QWidget* m) {
-        auto* popup = qobject_cast<dbatxtdetail*>(m);
+        auto* popup = qobject_cast<text_detail_dialog*>(m);
         ASSERT_NE(popup, nullptr);
         popup->txtvalue->setPlainText("dropped");
         popup->comcancel->click();
@@ -401,7 +401,7 @@ TEST_F(stmttools_ui, DoubleClickEditsTheValueInTheTextPopup) {
 TEST_F(stmttools_ui, UserParametersMaskPasswordsAndKeepTheFlag) {
     user_parms = {{}, {"pw", "", "secret", true, ""}, {"region", "", "north", false, ""}};
     user_parm_count = 2;
-    dbaparameters d;
+    user_parameters_window d;
     EXPECT_EQ(d.shown_value(0), "******");
     EXPECT_EQ(d.shown_value(1), "north");
     ASSERT_EQ(d.sg->rowCount(), 3);
@@ -416,7 +416,7 @@ TEST_F(stmttools_ui, UserParametersMaskPasswordsAndKeepTheFlag) {
     EXPECT_NE(bytes.find("added;v"), std::string::npos);
     EXPECT_TRUE(user_parms[1].pwd);
 
-    dbasql* sql = open("select $region");
+    sql_window* sql = open("select $region");
     parms_on = false;
     sql->parameters_view_command();
     ASSERT_FALSE(host_.messages().empty());
@@ -441,7 +441,7 @@ TEST_F(stmttools_ui, SetparmValueIsInTheFileAfterTheProgramCloses) {
     user_parms_dirty = false;
     sql_call c = user_call("--vyx setparm,parm=region,value=west");
     ASSERT_TRUE(c.ok) << c.msg;
-    auto mdi = std::make_unique<dbamdi>();
+    auto mdi = std::make_unique<main_window>();
     register_form(mdi.get(), "dbamdi");
     host_.answers = {msg_answer::yes, msg_answer::yes};
     mdi->close();

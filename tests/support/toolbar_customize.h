@@ -6,13 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "shell/dbatoolbar.h"
+#include "window_kit/customize_toolbar_dialog.h"
 
 namespace vyx::test {
 
 inline void answer_customize(std::vector<std::pair<QString, bool>> ticks) {
     QTimer::singleShot(0, [ticks = std::move(ticks)] {
-        dbatoolbar& d = dbatoolbar::instance();
+        customize_toolbar_dialog& d = customize_toolbar_dialog::instance();
         for (int i = 0; i < d.sg->topLevelItemCount(); ++i) {
             QTreeWidgetItem* row = d.sg->topLevelItem(i);
             for (const auto& [what, on] : ticks)

@@ -10,7 +10,6 @@
 #include "core/files.h"
 #include "core/host.h"
 #include "platform/grid_model.h"
-#include "shell/text_editor.h"
 #include "sqltext/view_as.h"
 #include "support/test_env.h"
 #include "viewers/date_pick.h"
@@ -20,6 +19,7 @@
 #include "viewers/sendto_rows.h"
 #include "viewers/value_cell.h"
 #include "viewers/view_as_run.h"
+#include "window_kit/text_editor.h"
 
 namespace vyx {
 namespace {

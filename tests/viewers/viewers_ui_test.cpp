@@ -27,23 +27,23 @@
 #include "core/hooks.h"
 #include "core/startup.h"
 #include "platform/grid_widget.h"
-#include "shell/find_form.h"
-#include "shell/form_kinds.h"
-#include "shell/forms.h"
-#include "shell/window_utils.h"
 #include "sqltext/view_as.h"
 #include "sqlwin/sql_editor.h"
 #include "sqlwin_fixture.h"
 #include "support/event_loop.h"
-#include "viewers/dbabase64.h"
-#include "viewers/dbadate.h"
-#include "viewers/dbafind.h"
-#include "viewers/dbamsgbox.h"
-#include "viewers/dbasendto.h"
-#include "viewers/dbatxtdetail.h"
-#include "viewers/frmunicode.h"
+#include "viewers/base64_window.h"
+#include "viewers/customize_view_as_dialog.h"
+#include "viewers/find_replace_window.h"
+#include "viewers/select_date_dialog.h"
+#include "viewers/text_detail_dialog.h"
+#include "viewers/unicode_keyboard.h"
+#include "viewers/value_viewer_window.h"
 #include "viewers/viewer_state.h"
 #include "viewers/viewers_ui.h"
+#include "window_kit/find_form.h"
+#include "window_kit/form_kinds.h"
+#include "window_kit/forms.h"
+#include "window_kit/window_utils.h"
 
 namespace vyx::test {
 namespace {
@@ -80,7 +80,7 @@ TEST_F(viewers_ui, show_msgbox_opens_the_viewer) {
     std::string text = "one\ntwo\r\nthree";
     std::string shown;
     bool seen = false;
-    on_modal<dbamsgbox>([&](dbamsgbox& w) {
+    on_modal<value_viewer_window>([&](value_viewer_window& w) {
         seen = true;
         shown = text_of(w.txtmsg);
         EXPECT_EQ(w.windowTitle().toStdString(), "Detail of a Data Value");
@@ -94,7 +94,7 @@ TEST_F(viewers_ui, show_msgbox_opens_the_viewer) {
     EXPECT_EQ(shown, "one\ntwo\nthree");
 
     std::string nul("a\0b", 3);
-    on_modal<dbamsgbox>([&](dbamsgbox& w) {
+    on_modal<value_viewer_window>([&](value_viewer_window& w) {
         shown = text_of(w.txtmsg);
         w.accept();
     });
@@ -104,7 +104,7 @@ TEST_F(viewers_ui, show_msgbox_opens_the_viewer) {
     EXPECT_EQ(shown, "a^b");
 
     std::string label = "a note";
-    on_modal<dbamsgbox>([&](dbamsgbox& w) {
+    on_modal<value_viewer_window>([&](value_viewer_window& w) {
         EXPECT_TRUE(w.txtmsg->isHidden());
         EXPECT_EQ(w.lblmsg->text().toStdString(), "a note");
         w.accept();
@@ -112,7 +112,7 @@ TEST_F(viewers_ui, show_msgbox_opens_the_viewer) {
     show_msgbox(label, nullptr, "Note", true, false, true);
 
     // The engine's text hook (explain plans, export samples) opens the viewer.
-    on_modal<dbamsgbox>([&](dbamsgbox& w) {
+    on_modal<value_viewer_window>([&](value_viewer_window& w) {
         EXPECT_EQ(w.windowTitle().toStdString(), "Plan");
         EXPECT_TRUE(w.mennonprop->isChecked());
         shown = text_of(w.txtmsg);
@@ -125,17 +125,17 @@ TEST_F(viewers_ui, show_msgbox_opens_the_viewer) {
 TEST_F(viewers_ui, copy_to_run_sql_window_opens_the_text_on_the_connection) {
     sign_on_sqlite(2);
     std::string text = "select 42";
-    on_modal<dbamsgbox>([](dbamsgbox& w) {
+    on_modal<value_viewer_window>([](value_viewer_window& w) {
         EXPECT_TRUE(w.mencopysql->isVisible());
         w.copy_to_sql();
     });
     show_msgbox(text, nullptr, "", true, true, false, false, nullptr, true, 2);
-    dbasql* got = nullptr;
+    sql_window* got = nullptr;
     for (QWidget* f : loaded_forms())
-        if (auto* s = dynamic_cast<dbasql*>(f)) got = s;
+        if (auto* s = dynamic_cast<sql_window*>(f)) got = s;
     ASSERT_NE(got, nullptr);
     EXPECT_EQ(got->sv->text(), "select 42");
-    EXPECT_EQ(got->dbasql_dbnum, 2);
+    EXPECT_EQ(got->sql_window_dbnum, 2);
     got->setAttribute(Qt::WA_DeleteOnClose, false);
     form_unloaded(got);
     delete got;
@@ -151,7 +151,7 @@ TEST_F(viewers_ui, a_grid_value_steps_through_the_grid_and_shows_hex) {
     g.set_cell(2, 1, "<vyxfile>" + lob_owner_dir(4) + "/gone.bin");
     g.set_current(1, 1);
     std::string text = "ignored";
-    on_modal<dbamsgbox>([&](dbamsgbox& w) {
+    on_modal<value_viewer_window>([&](value_viewer_window& w) {
         EXPECT_EQ(w.statmsg->currentMessage().toStdString(),
                   "Row 1 of NAME. Text length is 2 bytes");
         EXPECT_TRUE(w.tools["down"]->isEnabled());
@@ -183,7 +183,7 @@ TEST_F(viewers_ui, a_grid_value_steps_through_the_grid_and_shows_hex) {
 
 TEST_F(viewers_ui, text_popup_hands_back_the_edited_text) {
     std::string text;
-    on_modal<dbatxtdetail>([](dbatxtdetail& w) {
+    on_modal<text_detail_dialog>([](text_detail_dialog& w) {
         EXPECT_EQ(w.sb->text().toStdString(), "Text length: no characters");
         w.txtvalue->setPlainText("abc");
         EXPECT_EQ(w.sb->text().toStdString(), "Text length: 3 characters");
@@ -194,7 +194,7 @@ TEST_F(viewers_ui, text_popup_hands_back_the_edited_text) {
     EXPECT_TRUE(detail_ok);
 
     text = "x";
-    on_modal<dbatxtdetail>([](dbatxtdetail& w) {
+    on_modal<text_detail_dialog>([](text_detail_dialog& w) {
         EXPECT_EQ(w.sb->text().toStdString(), "Text length: 1 character");
         w.txtvalue->setPlainText("changed");
         w.comrefresh->click();
@@ -208,9 +208,9 @@ TEST_F(viewers_ui, text_popup_hands_back_the_edited_text) {
 }
 
 TEST_F(viewers_ui, the_table_id_box_takes_the_popup_text) {
-    dbasql* w = open("select 1");
+    sql_window* w = open("select 1");
     w->txttabid->setText("t1");
-    on_modal<dbatxtdetail>([](dbatxtdetail& d) {
+    on_modal<text_detail_dialog>([](text_detail_dialog& d) {
         EXPECT_EQ(d.txtvalue->toPlainText().toStdString(), "t1");
         d.txtvalue->setPlainText("emp");
         d.comok->click();
@@ -224,9 +224,9 @@ TEST_F(viewers_ui, the_table_id_box_takes_the_popup_text) {
 TEST_F(viewers_ui, find_and_replace_on_the_sql_editor) {
     find_history.clear();
     replace_history.clear();
-    dbasql* w = open("select abc from t where abc = 1 or abc = 2");
+    sql_window* w = open("select abc from t where abc = 1 or abc = 2");
     w->find_command(0);
-    auto* f = dynamic_cast<dbafind*>(first_form("dbafind"));
+    auto* f = dynamic_cast<find_replace_window*>(first_form("dbafind"));
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->windowTitle().toStdString(), "Find");
     EXPECT_FALSE(f->comok->isEnabled());
@@ -252,7 +252,7 @@ TEST_F(viewers_ui, find_and_replace_on_the_sql_editor) {
     // The first "Replace ..." only switches to replace mode.
     find_replace_mode = false;
     w->find_command(0);
-    f = dynamic_cast<dbafind*>(first_form("dbafind"));
+    f = dynamic_cast<find_replace_window*>(first_form("dbafind"));
     ASSERT_NE(f, nullptr);
     f->cmbs->setCurrentText("abc");
     const std::string unchanged = w->sv->text();
@@ -270,9 +270,9 @@ TEST_F(viewers_ui, find_and_replace_on_the_sql_editor) {
 // The Find window outlives the SQL window it serves: its buttons go dead
 // instead of reaching the deleted editor.
 TEST_F(viewers_ui, closing_the_sql_window_disables_find) {
-    dbasql* w = open("abc abc");
+    sql_window* w = open("abc abc");
     w->find_command(0);
-    auto* f = dynamic_cast<dbafind*>(first_form("dbafind"));
+    auto* f = dynamic_cast<find_replace_window*>(first_form("dbafind"));
     ASSERT_NE(f, nullptr);
     f->cmbs->setCurrentText("abc");
     EXPECT_TRUE(f->comok->isEnabled());
@@ -285,7 +285,7 @@ TEST_F(viewers_ui, closing_the_sql_window_disables_find) {
 }
 
 TEST_F(viewers_ui, converter_texts) {
-    auto* w = dynamic_cast<dbabase64*>(open_converter());
+    auto* w = dynamic_cast<base64_window*>(open_converter());
     ASSERT_NE(w, nullptr);
     w->txtenc[0]->setPlainText("AB");
     w->comencode_click(4);
@@ -315,7 +315,7 @@ TEST_F(viewers_ui, select_date_builds_the_literal) {
     conns[1].time_fmt = "hh:nn:ss";
     conns[1].datetime_sep = " ";
     std::string txt;
-    on_modal<dbadate>([&](dbadate& w) {
+    on_modal<select_date_dialog>([&](select_date_dialog& w) {
         w.mv->setSelectedDate(QDate(2024, 3, 5));
         w.dt->setTime(QTime(14, 7, 9));
         w.txtfrac->setText("123");
@@ -328,7 +328,7 @@ TEST_F(viewers_ui, select_date_builds_the_literal) {
     EXPECT_EQ(date_pick_value, "2024-03-05 14:07:09.123");
 
     // A text that is no date opens on today; the close box hands back nothing.
-    on_modal<dbadate>([](dbadate& w) {
+    on_modal<select_date_dialog>([](select_date_dialog& w) {
         EXPECT_EQ(w.mv->selectedDate(), QDate::currentDate());
         w.close();
     });
@@ -338,7 +338,7 @@ TEST_F(viewers_ui, select_date_builds_the_literal) {
 
 TEST_F(viewers_ui, customize_view_as_refuses_a_row_without_a_file_type) {
     sendto_parse("Text,txt;Html,html;Image,jpg");
-    dbasendto w;
+    customize_view_as_dialog w;
     w.txtdesc[3]->setText("Notes");
     w.txtprog[3]->setText("/usr/bin/less");
     w.ok_click();
@@ -355,7 +355,7 @@ TEST_F(viewers_ui, customize_view_as_refuses_a_row_without_a_file_type) {
 }
 
 TEST_F(viewers_ui, unicode_keyboard_inserts_at_the_caret) {
-    frmunicode w;
+    unicode_keyboard w;
     platform::grid_model& g = w.sg->model();
     EXPECT_EQ(g.row_count(), 2048);
     EXPECT_EQ(g.cell(1, 1), "0-1F");

@@ -20,14 +20,14 @@
 #include "platform/qt_text.h"
 #include "qbuilder/qb_hooks.h"
 #include "qbuilder/qb_model.h"
-#include "shell/text_editor.h"
-#include "shell/window_utils.h"
 #include "sqlwin/sqlwin_state.h"
-#include "where/dbawhere.h"
-#include "where/frmquery.h"
 #include "where/search_sql.h"
+#include "where/search_table_window.h"
+#include "where/where_clause_dialog.h"
 #include "where/where_ui.h"
 #include "window_fixture.h"
+#include "window_kit/text_editor.h"
+#include "window_kit/window_utils.h"
 
 namespace vyx::test {
 
@@ -50,7 +50,7 @@ int row_of(platform::grid_widget* grid, const std::string& column) {
     return -1;
 }
 
-void make_current(frmquery& q, const std::string& column, int search) {
+void make_current(search_table_window& q, const std::string& column, int search) {
     const int r = row_of(q.grid(), column);
     ASSERT_GE(r, 1) << column;
     q.grid()->model().set_current(r, search + 1);
@@ -58,7 +58,8 @@ void make_current(frmquery& q, const std::string& column, int search) {
 }
 
 // Types the text into the cell through the grid's editor, as a user does.
-void type_cell(frmquery& q, const std::string& column, int search, const std::string& text) {
+void type_cell(search_table_window& q, const std::string& column, int search,
+               const std::string& text) {
     make_current(q, column, search);
     q.grid()->start_edit();
     ASSERT_TRUE(q.grid()->editing());
@@ -66,7 +67,7 @@ void type_cell(frmquery& q, const std::string& column, int search, const std::st
     q.grid()->end_edit(true);
 }
 
-std::string condition(const frmquery& q) {
+std::string condition(const search_table_window& q) {
     return from_q(q.condition_box()->toPlainText());
 }
 
@@ -84,18 +85,18 @@ class search_window_test : public data_window_db {
             "(3, 'XYZ', 25, '2004-07-01'), (4, 'it''s', 7, NULL)");
     }
     void TearDown() override {
-        if (frmquery* q = current_search_window()) delete q;
+        if (search_table_window* q = current_search_window()) delete q;
         QApplication::processEvents();
         data_window_db::TearDown();
     }
 };
 
 TEST_F(search_window_test, attached_search_reruns_the_data_window_and_stays_open) {
-    dbadata* w = query("select id, name, qty from srch");
+    data_display_window* w = query("select id, name, qty from srch");
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->grid().row_count(), 4);
     ASSERT_TRUE(w->run_command("search"));
-    frmquery* q = current_search_window();
+    search_table_window* q = current_search_window();
     ASSERT_NE(q, nullptr);
     EXPECT_TRUE(q->isVisible());
     EXPECT_FALSE(q->isModal());
@@ -149,7 +150,7 @@ TEST_F(search_window_test, attached_search_reruns_the_data_window_and_stays_open
 TEST_F(search_window_test, hand_back_returns_the_condition_all_rows_or_nothing) {
     ASSERT_TRUE(static_cast<bool>(sqlwin_hooks().search_table));
     when_modal([](QWidget* w) {
-        auto* q = qobject_cast<frmquery*>(w);
+        auto* q = qobject_cast<search_table_window*>(w);
         ASSERT_NE(q, nullptr);
         EXPECT_TRUE(q->isModal());
         type_cell(*q, "name", 1, "ABC,'it''s'");
@@ -159,7 +160,7 @@ TEST_F(search_window_test, hand_back_returns_the_condition_all_rows_or_nothing) 
 
     // The kept search comes back for the same table.
     when_modal([](QWidget* w) {
-        auto* q = qobject_cast<frmquery*>(w);
+        auto* q = qobject_cast<search_table_window*>(w);
         EXPECT_EQ(condition(*q), "(name='ABC' or name='it''s')");
         q->show_all_rows();
     });
@@ -169,7 +170,7 @@ TEST_F(search_window_test, hand_back_returns_the_condition_all_rows_or_nothing) 
     EXPECT_EQ(sqlwin_hooks().search_table(1, "srch"), "");
 
     when_modal([](QWidget* w) {
-        auto* q = qobject_cast<frmquery*>(w);
+        auto* q = qobject_cast<search_table_window*>(w);
         q->clear_search(true);
         q->search();  // nothing typed: all rows
     });
@@ -179,7 +180,7 @@ TEST_F(search_window_test, hand_back_returns_the_condition_all_rows_or_nothing) 
 
 TEST_F(search_window_test, value_list_and_examples_follow_the_current_column) {
     when_modal([](QWidget* w) {
-        auto* q = qobject_cast<frmquery*>(w);
+        auto* q = qobject_cast<search_table_window*>(w);
         make_current(*q, "d", 1);
         EXPECT_TRUE(q->date_button()->isVisibleTo(q));
         EXPECT_NE(from_q(q->example_box()->toPlainText()).find("now         - current datetime"),
@@ -211,7 +212,7 @@ TEST_F(where_dialog_test, builder_conditions_are_added_changed_and_stepped_throu
     req.changed = [&changes] { ++changes; };
 
     when_modal([](QWidget* w) {
-        auto* d = qobject_cast<dbawhere*>(w);
+        auto* d = qobject_cast<where_clause_dialog*>(w);
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(from_q(d->windowTitle()), "New Where Clause");
         EXPECT_EQ(from_q(d->tables_box()->currentText()), "srch ");
@@ -258,7 +259,7 @@ TEST_F(where_dialog_test, builder_conditions_are_added_changed_and_stepped_throu
     // Modify: the first condition, then Next to the second.
     req.clause_num = 1;
     when_modal([](QWidget* w) {
-        auto* d = qobject_cast<dbawhere*>(w);
+        auto* d = qobject_cast<where_clause_dialog*>(w);
         EXPECT_EQ(from_q(d->windowTitle()), "Modify Where Clause");
         EXPECT_FALSE(d->another_button()->isEnabled());
         EXPECT_FALSE(d->prev_item()->isEnabled());
@@ -266,11 +267,11 @@ TEST_F(where_dialog_test, builder_conditions_are_added_changed_and_stepped_throu
         EXPECT_EQ(from_q(d->value_box()->text()), "5");
         d->value_box()->setText("6");
         d->next_clause();
-        EXPECT_EQ(d->dbawhere_num, 2);
+        EXPECT_EQ(d->where_clause_dialog_num, 2);
         EXPECT_EQ(from_q(d->clause_box()->toPlainText()), "name IN ('ABD','it''s')");
         EXPECT_FALSE(d->next_item()->isEnabled());
         d->next_clause();  // the last one: nothing
-        EXPECT_EQ(d->dbawhere_num, 2);
+        EXPECT_EQ(d->where_clause_dialog_num, 2);
         d->prev_clause();
         EXPECT_EQ(from_q(d->clause_box()->toPlainText()), "qty = 6");
         d->ok_clicked();
@@ -286,7 +287,7 @@ TEST_F(where_dialog_test, from_a_sql_window_the_condition_goes_in_at_the_caret) 
     ed.set_text("select * from srch where id > 0");
     ed.set_caret(31, 1);
     when_modal([](QWidget* w) {
-        auto* d = qobject_cast<dbawhere*>(w);
+        auto* d = qobject_cast<where_clause_dialog*>(w);
         QListWidget* cols = d->columns_list();
         cols->setCurrentRow(1);
         emit cols->itemClicked(cols->currentItem());

@@ -1,0 +1,175 @@
+#include "admin/admin_window_open.h"
+
+#include <map>
+
+#include "admin/admin_actions.h"
+#include "admin/admin_definitions.h"
+#include "admin/admin_lookup.h"
+#include "admin/admin_object_model.h"
+#include "admin/admin_template.h"
+#include "connect/conn_trace.h"
+#include "connect/connect_hooks.h"
+#include "connect/profile_files.h"
+#include "core/conn_table.h"
+#include "core/errors.h"
+#include "core/hooks.h"
+#include "core/host.h"
+#include "core/state.h"
+
+namespace vyx {
+namespace {
+
+std::map<std::string, adm_window_opener>& openers() {
+    static std::map<std::string, adm_window_opener> table;
+    return table;
+}
+
+// A signed-on connection of the group (the lowest number); 0 when none.
+int conn_of_group(int dbgroup) {
+    for (int d = 1; d <= max_connections; ++d)
+        if (conn_in_use(d) && conns[d].profile_group == dbgroup) return d;
+    return 0;
+}
+
+}  // namespace
+
+const std::vector<std::string>& adm_window_kinds() {
+    static const std::vector<std::string> kinds{"sing", "index", "pk",   "fk",
+                                                "tab",  "mult",  "comp", "auth"};
+    return kinds;
+}
+
+bool adm_known_window_kind(const std::string& kind) {
+    for (const auto& k : adm_window_kinds())
+        if (k == kind) return true;
+    return false;
+}
+
+void adm_register_window(const std::string& kind, adm_window_opener opener) {
+    if (opener)
+        openers()[kind] = std::move(opener);
+    else
+        openers().erase(kind);
+}
+
+bool adm_window_available(const std::string& kind) {
+    return openers().count(kind) != 0;
+}
+
+bool adm_show_object(const adm_open_request& request) {
+    if (!adm_entry_ok(request.dbgroup, request.action)) return false;
+    adm_open_request r = request;
+    const adm_action& a = adm_entry(request.dbgroup, request.action);
+    r.window_type = a.window_type;
+    if (r.mode.empty()) r.mode = "prop";
+    auto it = openers().find(a.window_type);
+    if (it != openers().end()) {
+        it->second(r);
+        return true;
+    }
+    if (a.window_type.empty() || a.window_type == "none" || adm_known_window_kind(a.window_type))
+        return false;
+    msgbox("Unknown window type \"" + a.window_type + "\" in admin action " +
+           std::to_string(request.action) + " (" + a.action_name + ")");
+    return false;
+}
+
+int adm_mode_num(const std::string& mode) {
+    if (mode == "prop") return 1;
+    if (mode == "new") return 2;
+    if (mode == "alt") return 3;
+    if (mode == "redef") return 4;
+    if (mode == "oth") return 5;
+    return 2;
+}
+
+std::string adm_window_caption(int dbnum, admobj* obj, const std::string& mode) {
+    std::string prefix;
+    if (mode == "new")
+        prefix = "Create ";
+    else if (mode == "alt")
+        prefix = "Alter ";
+    else if (mode == "redef")
+        prefix = "Redefine ";
+    else if (mode == "prop")
+        prefix = "Properties of ";
+    if (!obj || !valid_dbnum(dbnum)) return prefix;
+    return conns[dbnum].conn_name + " - " + prefix + adm_gen(dbnum, obj->Caption, obj);
+}
+
+std::vector<adm_menu_item> adm_sql_actions(int dbgroup) {
+    std::vector<adm_menu_item> items;
+    const int dbnum = conn_of_group(dbgroup);
+    if (dbnum == 0) return items;
+    adm_ensure_loaded(dbnum);
+    for (int n : adm_get_actions_for_type(dbgroup, dbnum, "sql", 10)) {
+        const adm_action& a = adm_entry(dbgroup, n);
+        // A compare needs the explorer's object and filter: not offered here.
+        if (a.window_type != "comp" && adm_window_available(a.window_type))
+            items.push_back({n, a.action_name});
+    }
+    return items;
+}
+
+void adm_reset_state() {
+    for (int g = 1; g <= adm_max_groups; ++g) {
+        adm_clear_group(g);
+        adm_group_tables& t = adm_tables(g);
+        t.loaded = false;
+        t.uses_default_file = false;
+        for (auto& a : t.actions) a = adm_action{};
+    }
+    genned_sql_list.clear();
+}
+
+void install_admin_services() {
+    register_state_reset(adm_reset_state);
+    conn_hooks().admin_group_reset = adm_group_reset;
+    hooks().adm_install_files = [] {
+        const std::string folder = profile_dir();
+        for (const auto& name : adm_copy_shipped_files(shipped_data_dir(), folder))
+            write_debug("adm_install_files", name, folder);
+    };
+    hooks().adm_format = [](int dbnum, const std::string& value, const std::string& format) {
+        return adm_format(dbnum, value, format, nullptr);
+    };
+    admin_services& h = admin_hooks();
+    h.sql_actions = [](int group) {
+        std::vector<admin_action> out;
+        for (const auto& i : adm_sql_actions(group)) out.push_back({i.number, i.caption});
+        return out;
+    };
+    const auto described = [](int group, const std::vector<int>& numbers) {
+        std::vector<admin_type_action> out;
+        for (int n : numbers) {
+            const adm_action& a = adm_tables(group).actions[static_cast<std::size_t>(n)];
+            out.push_back({n, a.action_name, a.menu_group,
+                           a.image.empty() ? adm_get_action_objtype(group, n) : a.image});
+        }
+        return out;
+    };
+    h.actions_for_type = [described](int group, int dbnum, const std::string& objtype, int max) {
+        adm_ensure_loaded(dbnum);
+        return described(group, adm_get_actions_for_type(group, dbnum, objtype, max));
+    };
+    h.new_actions = [described](int group, int dbnum, int max) {
+        adm_ensure_loaded(dbnum);
+        return described(group, adm_get_new_actions(group, dbnum, max));
+    };
+    h.get_oneparm = [](int group, int action, const std::string& key) {
+        return adm_get_oneparm(group, action, key);
+    };
+    h.show_object = [](int group, int dbnum, const adm_pass_list& pass, int action,
+                       const std::string& mode, const std::string& filter) {
+        adm_open_request r;
+        r.dbgroup = group;
+        r.dbnum = dbnum;
+        r.action = action;
+        r.pass = pass;
+        r.mode = mode;
+        r.filter_text = filter;
+        adm_show_object(r);
+    };
+}
+
+}  // namespace vyx

@@ -1,0 +1,333 @@
+#include "compare/compare_columns_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "catalog/catalog_state.h"
+#include "catalog/colinfo.h"
+#include "compare/column_compare.h"
+#include "compare/compare_grid_menus.h"
+#include "compare/compschema.h"
+#include "compare/schema_compare_window.h"
+#include "core/conn_lookup.h"
+#include "core/conn_table.h"
+#include "core/errors.h"
+#include "core/grid_columns.h"
+#include "core/host.h"
+#include "core/names.h"
+#include "core/plural_text.h"
+#include "core/qt_status.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "platform/grid_widget.h"
+#include "platform/qt_text.h"
+#include "sqltext/ident_quote.h"
+#include "window_kit/form_setup.h"
+#include "window_kit/forms.h"
+#include "window_kit/grid_helpers.h"
+#include "window_kit/window_helpers.h"
+#include "window_kit/window_utils.h"
+
+namespace vyx {
+namespace {
+
+compare_columns_window* the_compare_columns_window = nullptr;
+table_picker installed_table_picker;
+
+// The window's entry in the position table.
+constexpr int comp_slot = 9;
+
+// The column count of a table as its label shows it.
+std::string count_label(int slot) {
+    const int n = slot >= 1 ? colinfo_count[static_cast<std::size_t>(slot)] : 0;
+    return n > 0 ? plural_text("col", n) : "Not found";
+}
+
+}  // namespace
+
+void set_table_picker(table_picker picker) {
+    installed_table_picker = std::move(picker);
+}
+
+compare_columns_window::compare_columns_window(QWidget* parent) : QDialog(parent) {
+    form_init(this, "dbacomp");
+    setWindowTitle(tr("Compare Columns"));
+    auto* top = new QVBoxLayout(this);
+    auto* frm = new QGroupBox(this);
+    auto* grid = new QGridLayout(frm);
+    auto* by = new QGroupBox(tr("Compare by"), frm);
+    auto* by_layout = new QVBoxLayout(by);
+    optby0 = new QRadioButton(tr("Column Number"), by);
+    optby1 = new QRadioButton(tr("Column Name"), by);
+    optby0->setChecked(true);
+    by_layout->addWidget(optby0);
+    by_layout->addWidget(optby1);
+    grid->addWidget(by, 0, 0, 2, 1);
+    txtfile0 = new QLineEdit(frm);
+    txtfile0->setReadOnly(true);
+    txtdbs = new QLineEdit(frm);
+    txtdbs->setReadOnly(true);
+    lblinfo1 = new QLabel(frm);
+    grid->addWidget(new QLabel(tr("Compare"), frm), 0, 1);
+    grid->addWidget(txtfile0, 0, 2);
+    grid->addWidget(new QLabel(tr("in"), frm), 0, 4);
+    grid->addWidget(txtdbs, 0, 5);
+    grid->addWidget(lblinfo1, 0, 6);
+    // Typed (qualified for its connection) until the object picker chooses it.
+    txtfile1 = new QLineEdit(frm);
+    comsel = new QPushButton(tr("..."), frm);
+    comsel->setFixedWidth(30);
+    cmbdbs = new QComboBox(frm);
+    lblinfo2 = new QLabel(frm);
+    grid->addWidget(new QLabel(tr("To"), frm), 1, 1);
+    grid->addWidget(txtfile1, 1, 2);
+    grid->addWidget(comsel, 1, 3);
+    grid->addWidget(new QLabel(tr("in"), frm), 1, 4);
+    grid->addWidget(cmbdbs, 1, 5);
+    grid->addWidget(lblinfo2, 1, 6);
+    grid->setColumnStretch(2, 1);
+    top->addWidget(frm);
+    sgcomp = new platform::grid_widget(this);
+    top->addWidget(sgcomp, 1);
+    comabort = new QPushButton(tr("Abort"), this);
+    top->addLayout(button_row(this, {comabort, row_stretch}));
+    statmsg = new QLabel(this);
+    top->addWidget(statmsg);
+    status_ = std::make_unique<label_status>(statmsg);
+    build_menus();
+    top->setMenuBar(findChild<QMenuBar*>());
+
+    platform::grid_model& g = sgcomp->model();
+    grid_init_styles(g, true, true);
+    grid_set_columns(g, "Column,Type,Len,Scale,Nulls,Column,Type,Len,Scale,Nulls,Compare",
+                     "2000,1000,500,500,500,2000,1000,500,500,500,1800", false);
+    // Sized by its layout first, so that a window with no stored place
+    // is centred by its real size.
+    adjustSize();
+    window_setpos(this, 3, comp_slot, "sqlcomp", false, false);
+
+    connect(optby0, &QRadioButton::toggled, this, [this](bool on) {
+        if (!loading_) compare_by(on ? 0 : 1);
+    });
+    connect(comabort, &QPushButton::clicked, this, [] { abort_flag = true; });
+    connect(comsel, &QPushButton::clicked, this, [this] { choose_table2(); });
+    connect(txtfile1, &QLineEdit::editingFinished, this, [this] { table2_typed(); });
+    connect(cmbdbs, &QComboBox::activated, this, [this] { database_changed(); });
+}
+
+compare_columns_window::~compare_columns_window() {
+    if (the_compare_columns_window == this) the_compare_columns_window = nullptr;
+}
+
+void compare_columns_window::build_menus() {
+    auto* bar = new QMenuBar(this);
+    QAction* menexit = bar->addAction(tr("&Close"));
+    connect(menexit, &QAction::triggered, this, &QWidget::close);
+    add_grid_menus(bar, this, sgcomp, status_.get(), "Select All", "Copy Cells", [this] {
+        return "Compare " + from_q(txtfile0->text()) + " in " + from_q(txtdbs->text()) + " to " +
+               from_q(txtfile1->text()) + " in " + from_q(cmbdbs->currentText());
+    });
+    menprev = bar->addAction(tr("P&rev"));
+    mennext = bar->addAction(tr("&Next"));
+    connect(menprev, &QAction::triggered, this, [this] { prev(); });
+    connect(mennext, &QAction::triggered, this, [this] { next(); });
+    add_help_menu(bar, this, 10);
+}
+
+void compare_columns_window::load() {
+    loading_ = true;
+    if (ccomp_table2.empty()) choose_table2();
+    txtdbs->setText(to_q(conn_name_of(ccomp_dbnum1)));
+    load_dbs_combo(cmbdbs, ccomp_dbnum2);
+    set_caption();
+    list_pos = ccomp_list_grid ? ccomp_list_grid->current_row() : 0;
+    (ccomp_by == 1 ? optby1 : optby0)->setChecked(true);
+    loading_ = false;
+    set_nav_menus();
+    get_cols();
+    run_compare();
+}
+
+void compare_columns_window::get_cols() {
+    busy = true;
+    try {
+        std::string cat1, cat2 = ccomp_dbname2;
+        sysq_ui ui{status_.get(), nullptr};
+        const int slot1 = get_colinfo(ccomp_dbnum1, "", ccomp_schema1, ccomp_table1, cat1, "", "",
+                                      ui, false, false, false, "get_cols");
+        lblinfo1->setText(to_q(count_label(slot1)));
+        const int slot2 = get_colinfo(ccomp_dbnum2, "", ccomp_schema2, ccomp_table2, cat2, "", "",
+                                      ui, false, false, false, "get_cols");
+        lblinfo2->setText(to_q(count_label(slot2)));
+        busy = false;
+    } catch (const std::exception& e) {
+        report_error("get_cols", e);
+    }
+}
+
+void compare_columns_window::set_caption() {
+    txtfile0->setText(to_q(qualify_name(ccomp_dbnum1, ccomp_schema1, ccomp_table1, true)));
+    txtfile1->setText(
+        to_q(qualify_name(ccomp_dbnum2, ccomp_schema2, ccomp_table2, true, ccomp_dbname2)));
+    setWindowTitle(tr("Compare Columns"));
+}
+
+void compare_columns_window::run_compare() {
+    busy_cursor busy;
+    sgcomp->model().set_row_count(0);
+    column_compare_ui out;
+    out.grid = &sgcomp->model();
+    out.ui.stat = status_.get();
+    do_compare(ccomp_dbnum1, ccomp_schema1, ccomp_dbnum2, ccomp_schema2, ccomp_table1, ccomp_table2,
+               ccomp_dbname2, ccomp_by == 0, out);
+}
+
+void compare_columns_window::set_nav_menus() {
+    const bool list = ccomp_list_grid != nullptr;
+    menprev->setEnabled(list && list_pos > 1);
+    mennext->setEnabled(list && list_pos < ccomp_list_grid->row_count());
+}
+
+void compare_columns_window::step(int direction) {
+    if (busy || !ccomp_list_grid || !current_schema_compare_window()) return;
+    const platform::grid_model& g = *ccomp_list_grid;
+    std::int32_t row = list_pos + direction;
+    while (row >= 1 && row <= g.row_count() && (g.cell(row, 1).empty() || g.cell(row, 3).empty()))
+        row += direction;
+    if (row < 1 || row > g.row_count()) return;
+    list_pos = row;
+    set_nav_menus();
+    ccomp_list_grid->set_current(list_pos, std::max(ccomp_list_grid->current_col(), 1));
+    current_schema_compare_window()->set_compare(list_pos);
+    ccomp_by = optby1->isChecked() ? 1 : 0;
+    set_caption();
+    get_cols();
+    run_compare();
+}
+
+void compare_columns_window::next() {
+    step(1);
+}
+
+void compare_columns_window::prev() {
+    step(-1);
+}
+
+void compare_columns_window::choose_table2() {
+    if (!installed_table_picker) {
+        // No picker in this build: table 2 is typed into its box.
+        txtfile1->setFocus();
+        return;
+    }
+    const std::string name = qualify_name(ccomp_dbnum2, ccomp_schema1, ccomp_table1, false);
+    table_pick pick;
+    if (!installed_table_picker(ccomp_dbnum2, "Select table to compare to " + name, pick) ||
+        pick.name.empty())
+        return;
+    if (pick.dbnum != ccomp_dbnum2) {
+        ccomp_dbnum2 = comp_target_dbnum = pick.dbnum;
+        load_dbs_combo(cmbdbs, ccomp_dbnum2);
+    }
+    std::string catalog;
+    split_qualified_name(ccomp_dbnum2, pick.name, ccomp_schema2, ccomp_table2, false, catalog);
+    ccomp_dbname2 = pick.dbname;
+    if (loading_) return;
+    set_caption();
+    get_cols();
+    run_compare();
+}
+
+void compare_columns_window::table2_typed() {
+    const std::string text = trim(from_q(txtfile1->text()));
+    if (text.empty() ||
+        text == qualify_name(ccomp_dbnum2, ccomp_schema2, ccomp_table2, true, ccomp_dbname2))
+        return;
+    std::string schema, table, catalog;
+    split_qualified_name(ccomp_dbnum2, text, schema, table, false, catalog);
+    // A name without a schema stays in table 2's schema.
+    if (!schema.empty()) ccomp_schema2 = schema;
+    ccomp_table2 = table;
+    ccomp_dbname2 = catalog;
+    set_caption();
+    get_cols();
+    run_compare();
+}
+
+void compare_columns_window::database_changed() {
+    const int dbnum = find_dbs(from_q(cmbdbs->currentText()));
+    if (dbnum == 0 || dbnum == ccomp_dbnum2) return;
+    ccomp_dbnum2 = dbnum;
+    ccomp_dbname2.clear();
+    get_cols();
+    run_compare();
+}
+
+void compare_columns_window::compare_by(int by) {
+    ccomp_by = ccomp_by_last = by;
+    get_cols();
+    run_compare();
+}
+
+void compare_columns_window::closeEvent(QCloseEvent* event) {
+    win_savepos(this, 3, comp_slot, false);
+    QDialog::closeEvent(event);
+}
+
+compare_columns_window* show_compare_columns_window(QWidget* owner, bool modal) {
+    if (!the_compare_columns_window) {
+        the_compare_columns_window = new compare_columns_window(owner);
+        the_compare_columns_window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    // An open window takes the new pair at once.
+    the_compare_columns_window->load();
+    if (modal) {
+        the_compare_columns_window->exec();
+        return nullptr;
+    }
+    the_compare_columns_window->show();
+    the_compare_columns_window->raise();
+    return the_compare_columns_window;
+}
+
+compare_columns_window* current_compare_columns_window() {
+    return the_compare_columns_window;
+}
+
+void open_column_compare(int dbnum, const std::string& schema, const std::string& table,
+                         QWidget* owner) {
+    if (table.empty()) {
+        msgbox("Select a table first");
+        return;
+    }
+    if (comp_target_dbnum == 0) comp_target_dbnum = dbnum;
+    table_pick pick{comp_target_dbnum, qualify_name(comp_target_dbnum, schema, table, false), ""};
+    const std::string title = "Select table to compare to " + pick.name;
+    if (installed_table_picker &&
+        (!installed_table_picker(comp_target_dbnum, title, pick) || pick.name.empty()))
+        return;
+    comp_target_dbnum = pick.dbnum;
+    std::string catalog;
+    split_qualified_name(comp_target_dbnum, pick.name, ccomp_schema2, ccomp_table2, false, catalog);
+    if (ccomp_schema2.empty()) ccomp_schema2 = schema;
+    ccomp_dbnum1 = dbnum;
+    ccomp_schema1 = schema;
+    ccomp_table1 = table;
+    ccomp_dbnum2 = comp_target_dbnum;
+    ccomp_dbname2 = pick.dbname;
+    ccomp_by = ccomp_by_last;
+    ccomp_list_grid = nullptr;
+    show_compare_columns_window(owner, true);
+}
+
+}  // namespace vyx

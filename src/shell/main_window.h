@@ -1,0 +1,168 @@
+#pragma once
+// The main window: the frame that holds every other window of the
+// interactive program in its workspace, with the window bar (one button per
+// work window) and the File, Options and Help menus. It starts and ends the
+// interactive program, hands out result, SQL and Query Builder windows,
+// finds loaded windows, signs on (its connect entry) and owns the program's
+// side of the cancel window.
+//
+// UI thread only. One main window per process (main_mdi()).
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+
+namespace vyx {
+
+class shared_menu_bar;
+class sm_tool;
+class sm_toolbar;
+
+class main_window : public QMainWindow {
+    Q_OBJECT
+  public:
+    explicit main_window(QWidget* parent = nullptr);
+    ~main_window() override;
+
+    // The load: shared state, settings, options, ODBC environment, recent
+    // list, command line, placement; then the interactive opening (shown,
+    // automatic connections, sign-on). A failing step shows "Error
+    // initializing VYX. " and its text; the next step runs.
+    void MDIForm_Load(const std::vector<std::string>& args);
+    // The interactive opening alone (the load calls it).
+    void interactive_opening();
+    // Ends the program: the main window closes without asking.
+    void unloadall();
+
+    // --- Connect entry ---
+    // recent_connect_id 0: the pending data file or the sign-on window; 1
+    // to recent_count: that recent entry directly.
+    void database_connect(int recent_connect_id);
+    // The explorer the last connect opened, or null.
+    QPointer<QWidget> newtab;
+
+    // --- Child windows ---
+    // Puts a work window into the workspace (in its frame).
+    QMdiSubWindow* add_child(QWidget* form);
+    // A Data Display window for a result: a reusable one (not locked, not
+    // editing, no row editor, not owned by a linked window) unless getnew,
+    // else a new one; its button labelled. Null only after an error.
+    QWidget* getform(bool getnew, const std::string& shortname, const std::string& longname,
+                     const std::string& button_caption);
+    // A SQL / Query Builder window: a loaded one, or (cancreatenew) a new,
+    // not yet loaded one; null when none.
+    QWidget* getsqlform(bool getnew, bool cancreatenew);
+    QWidget* getguiform(bool getnew, bool cancreatenew);
+    QWidget* getform_with_name(const std::string& form_name);
+    void closefindform();
+    std::string get_admin_windows();
+    void set_caption(int dbnum);
+    void set_dbexplorer_font();
+    void show_oracle_dbms(int dbnum);
+    // 0 cascade, 1 tile horizontally, 2 tile vertically.
+    void arrange(int arrangement);
+
+    // --- Window bar ---
+    int add_button(int hwnd, const std::string& icon, const std::string& cap,
+                   const std::string& pref, const std::string& ctlafter, QWidget* f);
+    void set_data_display_window_caption(QWidget* f, const std::string& shortname,
+                                         const std::string& button_caption);
+    void set_caption_length(sm_tool* item);
+    void check_toolbar_size();
+    void change_toolbar_size(double ratio);
+    void setactive(const std::string& butkey);
+    void set_button_checked(const std::string& butkey);
+    bool is_form_active(int hwnd) const;
+    void do_unload(QWidget* f);
+    int get_window_state(const std::string& buttonkey) const;
+    void set_form_focus(int form_hwnd);
+    void build_window_list(sm_tool* item);
+    void set_windowlist_icon();
+    void save_main_window_options();
+    int tb_get_style() const;
+    void tb_set_height();
+    // The window bar and its button of a window.
+    sm_toolbar* tb() const { return tb_; }
+    sm_tool* button_of(const QWidget* f) const;
+    // The window bar's context menu items by name ("menrename", "menwin",
+    // "menshrink", "menalign0" ...), for the windows and tests.
+    QAction* bar_menu_item(const std::string& name) const;
+    QMenu* bar_menu() const { return menalignc_; }
+    // The bar's context-menu handler (mouse button 2 right, 4 middle).
+    void bar_mouse(int button, int shift, int x, int y);
+    sm_tool* menu_button() const { return menu_button_; }
+
+    QMdiArea* mdi_area() const { return mdi_; }
+    // The menu bar shared with the work windows.
+    shared_menu_bar* menus() const { return menus_; }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+  private:
+    // Load steps with their own error message.
+    void load_step(const std::function<void()>& step);
+    void build_menus();
+    void build_window_bar();
+    void send_ver_msg();
+    void setup_cancel_client();
+    void refresh_connection_status();
+
+    // Closing: the question (false: stay open); then the shut-down.
+    bool MDIForm_QueryUnload();
+    // Closes the other windows, newest first; false when one refused.
+    bool close_children();
+    void MDIForm_Unload();
+
+    // Window bar events.
+    void buttonclick(sm_tool* tool);
+    void tbbd(sm_tool* tool);
+    void on_subwindow_activated(QMdiSubWindow* sub);
+    void menu_rename();
+    void menu_selective_close();
+    void menu_state(int state);
+    void menu_close_window();
+    void menu_button_size(int index);
+    void menu_align(int index);
+    void menu_shrink();
+    void menu_options();
+    void show_about();
+    void record_position();
+
+    QMdiArea* mdi_;
+    shared_menu_bar* menus_ = nullptr;
+    sm_toolbar* tb_;
+    QLabel* conn_label_;
+    QMenu* menalignc_;
+    std::vector<std::pair<std::string, QAction*>> bar_items_;
+    QAction* menshrink_ = nullptr;
+    QAction* menopt_ = nullptr;
+    sm_tool* menu_button_ = nullptr;
+    bool bar_updating_ = false;
+    // The last database_connect filled a connection slot.
+    bool last_connect_opened_ = false;
+    // No version was recorded: the program's first start.
+    bool first_run_ = false;
+    bool loaded_ = false;
+    bool closing_ = false;
+    bool unloaded_ = false;
+    // The user agreed to exit while a window ran a statement: the close is
+    // carried out, without asking again, once the run has returned.
+    bool exit_agreed_ = false;
+    // The connection the caption shows; a new SQL window opens on it.
+    int caption_dbnum_ = 0;
+};
+
+// The main window of the process, or null.
+main_window* main_mdi();
+
+}  // namespace vyx

@@ -1,0 +1,483 @@
+// Running SQL from the SQL window.
+//
+// do_sql takes the window's text (Run: the selection of at least five
+// characters or the whole text; Explain: the selection or the statement
+// under the caret), collects its statements and decides for each what
+// happens: a "--vyx" directive goes to the directive interpreter, a
+// statement runs through the statement pipeline into the window's own grid
+// or a Data Display window (or is explained), and a script of several
+// statements goes to the run window when one is installed, else runs here
+// statement by statement. The mode comes from smode: "S" run and show, "X"
+// explain, "FP" export to a file, "W" export to a SQL window.
+#include <QAction>
+#include <QPushButton>
+
+#include <algorithm>
+#include <exception>
+
+#include "core/conn_table.h"
+#include "core/dirs.h"
+#include "core/errors.h"
+#include "core/file_names.h"
+#include "core/files.h"
+#include "core/general.h"
+#include "core/history_entry.h"
+#include "core/host.h"
+#include "core/option_groups.h"
+#include "core/options.h"
+#include "core/splitters.h"
+#include "core/sql_lines.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "core/text_helpers.h"
+#include "exec/do_sql.h"
+#include "exec/exec_hooks.h"
+#include "exec/exec_state.h"
+#include "exec/history_file.h"
+#include "exec/user_parms.h"
+#include "odbc/odbc_state.h"
+#include "odbc/parameters.h"
+#include "odbc/prepare.h"
+#include "odbc/transactions.h"
+#include "output/export_data.h"
+#include "output/export_done.h"
+#include "output/export_options.h"
+#include "platform/grid_widget.h"
+#include "script/batch_state.h"
+#include "sqlwin/explain.h"
+#include "sqlwin/query_caption.h"
+#include "sqlwin/sql_editor.h"
+#include "sqlwin/sql_window.h"
+#include "sqlwin/sqlwin_state.h"
+#include "window_kit/edit_helpers.h"
+#include "window_kit/form_kinds.h"
+#include "window_kit/run_scope.h"
+#include "window_kit/sm_toolbar.h"
+
+namespace vyx {
+namespace {
+
+bool blank_text(const std::string& s) {
+    return trim(replace_all(replace_all(replace_all(s, "\r", " "), "\n", " "), "\t", " ")).empty();
+}
+
+std::string elapsed_now() {
+    float secs = static_cast<float>(exec_secs + fetch_secs + fetch_loop_secs + export_secs);
+    return format_secs(secs);
+}
+
+}  // namespace
+
+void sql_window::set_abort_enabled(bool enab) {
+    comabort->setEnabled(enab);
+    if (sm_tool* t = sm->tool("stop")) t->set_enabled(enab);
+    comrunnew->setEnabled(!enab);
+}
+
+bool sql_window::own_grid_target() const {
+    // Without a Data Display window the rows show in the window's own grid.
+    return show_data_grid || !get_form_factory("dbadata");
+}
+
+void sql_window::unlink_locked_window() {
+    if (!data_display_window_) return;
+    auto* d = dynamic_cast<data_form_state*>(data_display_window_.data());
+    if (!d || !d->data_display_window_locked()) return;
+    data_display_window_ = nullptr;
+}
+
+void sql_window::run_command() {
+    smode = "S";
+    if (run_active) return;
+    // The selection when it holds at least 5 characters, else the whole
+    // text; the statements are collected from the same range.
+    const std::string text = editor_sel_or_all(*sv, sql_from_selection, 5, 0);
+    text_range range;
+    if (sql_from_selection)
+        sv_get_sel_bounds(*sv, range.start_line, range.end_line, range.start_col, range.end_col);
+    run_range_ = range;
+    bool ok = true;
+    std::string result;
+    do_sql(text, queryname, querytime, false, ok, result);
+    run_range_.reset();
+}
+
+text_span sql_window::caret_statement() {
+    text_span span = sv_find_current_stmt(*sv, sql_window_dbnum, &statsql());
+    // Just after a statement's delimiter the caret means that statement.
+    if (blank_text(span_text(*sv, span)) && span.start_col > 1 &&
+        span.start_line == sv->caret_line() + 1) {
+        const int line = sv->caret_line(), col = sv->caret_col();
+        sv->set_caret(span.start_col - 2, span.start_line - 1);
+        span = sv_find_current_stmt(*sv, sql_window_dbnum, &statsql());
+        sv->set_caret(col, line);
+    }
+    return span;
+}
+
+void sql_window::select_current_statement() {
+    select_span(*sv, caret_statement());
+}
+
+void sql_window::export_to_sql_window() {
+    smode = "W";
+    export_opts.delim = ",";
+    const std::string text = editor_sel_or_all(*sv, sql_from_selection, 5, 0);
+    bool ok = true;
+    std::string result;
+    do_sql(text, "", "", false, ok, result);
+}
+
+void sql_window::explain_command() {
+    smode = "X";
+    run_in_mode();
+}
+
+void sql_window::run_in_mode() {
+    std::string text;
+    run_range_.reset();
+    if (run_range(*sv).end_line != 0) {
+        text = sv_get_seltext(*sv);
+    } else {
+        const text_span span = caret_statement();
+        text = span_text(*sv, span);
+        run_range_ = text_range{span.start_line, span.end_line, span.start_col, span.end_col};
+    }
+    bool ok = true;
+    std::string result;
+    do_sql(text, queryname, querytime, false, ok, result);
+    run_range_.reset();
+}
+
+bool sql_window::get_sql_text(bool get_all, bool always_remove_comments) {
+    try {
+        const text_range range = run_range_ ? *run_range_ : run_range(*sv);
+        collected_ = collect_statements(*sv, sql_window_dbnum, range, get_all,
+                                        always_remove_comments || remove_comments);
+        return collected_.single();
+    } catch (const std::exception& e) {
+        report_error("get_sql_text", e);
+        collected_ = {};
+        return false;
+    }
+}
+
+bool sql_window::hand_to_run_window(const std::string& qname) {
+    run_window_request r;
+    r.mode = smode;
+    r.queryname = query_name_from_file(qname);
+    r.queryname_full = qname;
+    r.dbnum = sql_window_dbnum;
+    r.syntax_only = syntax_only;
+    r.editor = sv;
+    set_abort_enabled(true);
+    const bool loaded = sqlwin_hooks().run_window_load(r);
+    set_abort_enabled(false);
+    if (loaded && sqlwin_hooks().run_window_show) sqlwin_hooks().run_window_show();
+    return loaded;
+}
+
+// What one run of do_sql collects on its way.
+struct sql_window::run_state {
+    bool processed_ok = true;
+    std::string run_result, message, elapsed, confirm;
+    bool record = false;
+    int exports = 0;
+};
+
+void sql_window::do_sql(const std::string& sql, const std::string& qname, const std::string& qtime,
+                        bool onlyonestmt, bool& processed_ok, std::string& run_result) {
+    run_state r;
+    // The window's run is in progress until do_sql returns; a close asked
+    // for meanwhile waits for it.
+    const run_scope running(this);
+    const bool was_active = run_active;
+    run_active = true;
+    try {
+        if (blank_text(sql)) {
+            statsql().set_text("Query is blank");
+        } else if (!conn_in_use(sql_window_dbnum)) {
+            msgbox("No database connection", msg_icon::warning);
+            r.processed_ok = false;
+            r.run_result = "No database connection";
+        } else {
+            // The same text run again on the same connection is recorded once.
+            const sql_hist_entry& last = cur_hist_entry;
+            r.record = !(last.sql == trim(sql) &&
+                         last.database == conns[sql_window_dbnum].conn_name && last.saved.empty());
+            cur_hist_entry.run_from = "SQL";
+            hist_new_entry(sql_window_dbnum, sql, queryname, querytime);
+            bool ran = true;
+            if (sql.compare(0, 6, "<file>") == 0)
+                r.message = do_sql_runfromfile_text(sql, r.processed_ok);
+            else
+                ran = run_statements(sql, qname, qtime, onlyonestmt, r);
+            if (ran) finish_run(r);
+        }
+    } catch (const std::exception& e) {
+        report_error("dbasql_do_sql", e);
+        set_abort_enabled(false);
+    }
+    run_active = was_active;
+    processed_ok = r.processed_ok;
+    run_result = r.run_result;
+}
+
+bool sql_window::run_statements(const std::string& sql, const std::string& qname,
+                                const std::string& qtime, bool onlyonestmt, run_state& r) {
+    bool single = true;
+    if (onlyonestmt) {
+        collected_ = {};
+        collected_.items.push_back(sql);
+        collected_.directive.push_back(is_vyx_directive(sql));
+    } else {
+        single = get_sql_text(false, false);
+    }
+    if (collected_.items.empty()) {
+        statsql().set_text("Query is blank");
+        return false;
+    }
+    if (!single) {
+        if (smode == "X") {
+            msgbox("Cannot do EXPLAIN with multiple SQL statements. Select a single statement");
+            return false;
+        }
+        if (sqlwin_hooks().run_window_load) {
+            hand_to_run_window(qname);
+            r.message = "Ran multiple statements";
+            smode.clear();
+            if (hist_from_scripts) r.record = false;
+            return true;
+        }
+        // No run window: the statements run here, one after the other.
+        get_sql_text(true, false);
+    }
+    for (std::size_t i = 0; i < collected_.items.size(); ++i) {
+        // Closing the window stopped the run: the rest does not start.
+        if (close_pending(this)) break;
+        if (collected_.directive[i]) {
+            if (smode == "X") continue;
+            if (!run_directive(collected_.items[i], r)) break;
+            continue;
+        }
+        if (smode == "F" || smode == "FP") ++r.exports;
+        run_item(collected_.items[i], qname, qtime, r.processed_ok, r.run_result, r.elapsed,
+                 r.message);
+    }
+    return true;
+}
+
+bool sql_window::run_directive(std::string item, run_state& r) {
+    set_abort_enabled(true);
+    if (parms_on) item = subst_user_parms(item);
+    // A CONNECT or USE hands back a connection; the window keeps its own.
+    int scratch = sql_window_dbnum;
+    r.confirm = "Command Processed OK";
+    r.message = exec_hooks().vyxcomm
+                    ? exec_hooks().vyxcomm(item, sql_window_dbnum, scratch, r.confirm, &statsql(),
+                                           [this](bool on) { set_abort_enabled(on); })
+                    : "***ERROR: Directives cannot be run here";
+    if (export_opts.export_pending) smode = "FP";
+    set_abort_enabled(false);
+    r.elapsed.clear();
+    setmode();
+    if (r.message.empty()) return true;
+    r.processed_ok = false;
+    return false;
+}
+
+void sql_window::finish_run(run_state& r) {
+    if (smode != "W" && r.exports > 0) file_msg();
+    if (r.message.empty()) r.message = r.confirm;
+    if (r.elapsed.empty())
+        statsql().set_text(r.message);
+    else if (r.message.empty())
+        statsql().set_text("");
+    else
+        statsql().set_text(r.message + " (" + r.elapsed + " secs)");
+    if (!queryname.empty() && autosave && r.processed_ok) {
+        const std::string refusal = autosave_refusal(queryname, querytime, query_read_only);
+        if (refusal.empty())
+            sql_query_save(queryname, editor_get_text(*sv, 0), false);
+        else
+            statsql().set_text(statsql().text() + " - " + refusal);
+    }
+    if (r.record) {
+        cur_hist_entry.result = r.message;
+        cur_hist_entry.elapsed = r.elapsed;
+        history_append(hist_file, history_sql_record(cur_hist_entry));
+    }
+    syntax_only = false;
+    if (conn_in_use(sql_window_dbnum) && tran_prompt && conns[sql_window_dbnum].txn_mode &&
+        conns[sql_window_dbnum].txn_rows >= 1)
+        msgbox(tran_message(4, sql_window_dbnum));
+}
+
+void sql_window::run_item(std::string item, const std::string& qname, const std::string& qtime,
+                          bool& processed_ok, std::string& run_result, std::string& elapsed,
+                          std::string& message) {
+    bool showplan = false;
+    if (smode == "X") {
+        const std::string query = explain_query(sql_window_dbnum, item);
+        if (!query.empty()) {
+            item = query;
+            smode = "S";
+        } else if (conns[sql_window_dbnum].dbms_type == "M") {
+            const std::string err =
+                execute_direct(sql_window_dbnum, "set showplan_all on", false, true, true);
+            if (!err.empty()) {
+                message = err;
+                processed_ok = false;
+                return;
+            }
+            smode = "S";
+            showplan = true;
+        }
+    }
+    if (smode == "X") {
+        message =
+            do_expl(sql_window_dbnum, item, &statsql(), [this](bool on) { set_abort_enabled(on); });
+        processed_ok = message.empty() || message == "SQL Explained";
+        run_result = message;
+        return;
+    }
+    if (debug_on) write_debug("run_sql", "---------->");
+    set_abort_enabled(true);
+    unlink_locked_window();
+    // The Data Display window the rows go to lives as long as the run.
+    const run_scope data_running(data_display_window_.data());
+    if (!remove_comments) item = remove_comments_from_start_of_sql(item);
+    const bool own = smode == "S" && own_grid_target();
+    sql_call c = new_sql_call(sql_window_dbnum, item, own ? "Y" : smode, max_rows, fetch_rows);
+    c.queryname = qname;
+    c.querytime = qtime;
+    c.status = &statsql();
+    c.abort = [this](bool on) { set_abort_enabled(on); };
+    c.syntax_only = syntax_only;
+    c.owner_sql_window = this;
+    c.lob_files = !own;
+    c.keep_open_allowed = !own;
+    if (own) {
+        if (!show_data_grid) {
+            show_data_grid = true;
+            setup_window();
+        }
+        c.grid = &sgsql->model();
+        grid_sql = item;
+    } else {
+        c.window = dynamic_cast<data_window*>(data_display_window_.data());
+        c.layout_file = next_layout_file;
+        next_layout_file.clear();
+    }
+    ::vyx::do_sql(c);
+    if (own && result_col_count > 0) {
+        set_grid_tags();
+        save_grid_info(result_col_count, num_parms, qname, qtime);
+    }
+    if (!own && c.window) data_display_window_ = dynamic_cast<QWidget*>(c.window);
+    elapsed = elapsed_now();
+    set_abort_enabled(false);
+    proc_parms_text = out_parms_text;
+    if (QAction* a = menu_item("menproc")) a->setVisible(!proc_parms_text.empty());
+    processed_ok = c.ok;
+    run_result = c.msg;
+    message = c.msg;
+    if (showplan) {
+        const std::string err =
+            execute_direct(sql_window_dbnum, "set showplan_all off", false, true, true);
+        if (!err.empty()) message = err;
+    }
+}
+
+std::string sql_window::do_sql_runfromfile_text(const std::string& sql, bool& processed_ok) {
+    const std::vector<run_file_line> files = parse_run_from_file(sql);
+    if (smode == "X") {
+        msgbox("Cannot do EXPLAIN with run-from-file X");
+        return "";
+    }
+    std::string message;
+    bool first = true;
+    for (const run_file_line& f : files) {
+        if (abort_flag) break;
+        if (!fileexists(f.path)) {
+            msgbox("Error: file " + f.path + " does not exist");
+            continue;
+        }
+        if (sqlwin_hooks().run_window_load) {
+            run_window_request r;
+            r.mode = smode;
+            r.queryname_full = f.path;
+            r.dbnum = sql_window_dbnum;
+            r.syntax_only = syntax_only;
+            r.from_file = true;
+            r.append = !first;
+            r.script_path = f.path;
+            r.start_line = f.start_line;
+            set_abort_enabled(true);
+            sqlwin_hooks().run_window_load(r);
+            set_abort_enabled(false);
+            first = false;
+            message = "Ran multiple statements";
+            continue;
+        }
+        // No run window: the file's statements run here, one after the other.
+        read_outcome text = read_file(f.path);
+        if (!text.ok()) {
+            msgbox("Error reading file " + f.path + "\r\n" + text.error, msg_icon::error);
+            continue;
+        }
+        const collected_stmts stmts = collect_text_statements(
+            text.text, sql_window_dbnum, std::max(f.start_line, 1), remove_comments);
+        std::string result, elapsed;
+        for (std::size_t i = 0; i < stmts.items.size() && !abort_flag; ++i) {
+            if (stmts.directive[i]) continue;
+            run_item(stmts.items[i], f.path, "", processed_ok, result, elapsed, message);
+            if (!processed_ok) break;
+        }
+    }
+    if (!first && sqlwin_hooks().run_window_show) sqlwin_hooks().run_window_show();
+    return message;
+}
+
+void sql_window::save_grid_info(int numcols, int numparms, const std::string& qname,
+                                const std::string& qtime) {
+    grid_info_rec& g = grid_info;
+    g.numcols = numcols;
+    g.numparms = numparms;
+    g.col_names.assign(1, "");
+    g.col_types.assign(1, 0);
+    const auto kept = std::clamp<std::ptrdiff_t>(numcols + 1, 0, std::ssize(result_cols));
+    g.cols.assign(result_cols.begin(), result_cols.begin() + kept);
+    for (int i = 1; i <= numcols && static_cast<std::size_t>(i) < result_cols.size(); ++i) {
+        g.col_names.push_back(result_cols[static_cast<std::size_t>(i)].name);
+        g.col_types.push_back(result_cols[static_cast<std::size_t>(i)].sql_type);
+    }
+    g.qinfo = shared_qinfo;
+    g.diagrec = sql_warnings;
+    g.queryname = qname;
+    g.querytime = qtime;
+    g.lobfileseq = lob_file_seq;
+    g.haslobfiles = lob_files_made;
+    g.history_key = cur_hist_entry.key;
+    g.elap = elapsed_now();
+    g.dbname = conn_in_use(sql_window_dbnum) ? conns[sql_window_dbnum].conn_name : "";
+}
+
+void sql_window::set_grid_info() {
+    shared_qinfo = grid_info.qinfo;
+    result_col_count = grid_info.numcols;
+    if (result_cols.size() < grid_info.cols.size()) result_cols.resize(grid_info.cols.size());
+    std::copy(grid_info.cols.begin(), grid_info.cols.end(), result_cols.begin());
+}
+
+void sql_window::set_refind() {
+    if (sm_tool* t = smedit->tool("findnext"))
+        if (QAction* a = menu_item("menfind1")) t->set_enabled(a->isEnabled());
+}
+
+void sql_window::get_sql_text_before_after(std::string& beforetext, std::string& aftertext) const {
+    editor_text_around_sel(*sv, beforetext, aftertext);
+}
+
+}  // namespace vyx

@@ -1,0 +1,64 @@
+#pragma once
+// The Enter Query Parameters window: one row per parameter (description,
+// value, type and a picker button) read from and written to the parameter
+// lists (exec/parm_lists.h), keystroke by keystroke. Run answers "y",
+// Cancel and the close box "c" (parms_dialog_answer); the answer is set to
+// "c" as the window opens, so no earlier answer survives a close.
+//
+// UI thread only. Modal.
+#include <QDialog>
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace vyx {
+
+class query_parameters_window : public QDialog {
+    Q_OBJECT
+  public:
+    query_parameters_window(int dbnum, bool called_from_dosql, QWidget* parent = nullptr);
+
+    // The statement pipeline's and the QUERYPARM directive's question:
+    // shows the window modally (owned by the Run window with from_run);
+    // true once it was shown.
+    static bool ask(int dbnum, bool from_run);
+
+    // Builds the rows from the parameter lists.
+    void sgload_text();
+    // Fills row i's drop-down from a picker text (a list or a SELECT).
+    void do_dropdown(int i, const std::string& picker);
+    // Run: the file values checked, the values checked against their
+    // markers; then closes with "y". Refused values keep the window open.
+    void run_clicked();
+    // A row button: the date picker or Load from File.
+    void row_button(int i);
+    // The Select Date window for row i (kind "d", "t" or "s").
+    void pick_date(int i, const std::string& kind);
+
+    // The value of row i in the larger text window; the box takes the
+    // edited text after OK.
+    void edit_value(int i);
+
+    void reject() override;
+
+    int dbnum = 0;
+    bool called_from_dosql = false;
+    std::vector<QLineEdit*> txtdesc, txtvalue;
+    std::vector<QComboBox*> cmbvalue;
+    std::vector<QLabel*> lbltype;
+    std::vector<QPushButton*> comparm;
+    QPushButton *comok = nullptr, *comcan = nullptr;
+    QLabel* statmsg = nullptr;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void value_changed(int i, const QString& text);
+};
+
+}  // namespace vyx

@@ -1,0 +1,162 @@
+#pragma once
+// What the main window reads of the work windows, by kind. A work window
+// derives from QWidget and from the interface of its kind; the main window
+// finds it among the loaded windows by its form name and reads it through
+// the interface. Windows of a kind are made through the factory the kind's
+// owner installs (set_form_factory).
+//
+// UI thread only.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace vyx {
+
+namespace platform {
+class grid_model;
+}
+class pick_query;
+
+// Every window with a button on the window bar.
+class bar_window {
+  public:
+    virtual ~bar_window() = default;
+    // The key of its window-bar button (set by add_button).
+    std::string sbutt;
+};
+
+// Data Display window ("dbadata").
+class data_form_state : public bar_window {
+  public:
+    virtual bool data_display_window_locked() const = 0;
+    virtual bool upd_mode() const = 0;
+    virtual bool dbarow_window_open() const = 0;
+    // The SQL or Query Builder window that owns it when linked, else null.
+    virtual QWidget* data_display_window_sql_window() const = 0;
+    virtual QWidget* data_display_window_query_builder_window() const = 0;
+};
+
+// SQL window ("dbasql").
+class sql_form_state : public bar_window {
+  public:
+    // The number shown in its caption; set before the window is loaded.
+    int sql_window_num = 0;
+    // Its linked Data Display window, or null.
+    virtual QWidget* sql_window_data_display_window() const = 0;
+};
+
+// Query Builder ("dbagui").
+class gui_form_state : public bar_window {
+  public:
+    virtual QWidget* data_display_window_form() const = 0;
+    // Set by the window that opens it, before setgui.
+    int dbnum = 0;
+    std::string queryname, querytime;  // the query file the SQL belongs to
+    bool query_read_only = false;
+    std::string dbname;                  // the connection's name
+    QWidget* sql_window_form = nullptr;  // the SQL window that opened it
+    std::string sql;                     // the SQL to parse
+    std::string query_source;            // "P": a selection, "S": a whole text
+    std::string viewowner;
+    // Parses sql into the query model, builds the table boxes and
+    // regenerates the SQL.
+    virtual void setgui(bool flag) = 0;
+};
+
+// Server-output window ("dbaoraout").
+class oraout_form_state : public bar_window {
+  public:
+    virtual int dbnum() const = 0;
+    // Sets the window up for a connection and loads it.
+    virtual void setvars(int dbnum) = 0;
+};
+
+// Database Explorer ("dbatab").
+class explorer_form_state : public bar_window {
+  public:
+    // Applies the explorer font options to its trees and grids.
+    virtual void setfont() = 0;
+};
+
+// Grid print window ("dbasgprint"), shown modally. The opener sets the
+// values before showing it; the header text starts as print_title. A grid
+// that shows a caption hands its size (points above the grid's font) and
+// alignment (4 left, 5 centre, 6 right) for the header band.
+class grid_print_form_state {
+  public:
+    virtual ~grid_print_form_state() = default;
+    platform::grid_model* sg = nullptr;  // the grid to print (not owned)
+    std::string print_title;
+    std::int16_t print_title_size = -1;  // -1: the stored header size
+    std::int16_t print_title_align = 0;  // 0: the header's alignment
+};
+
+// Windows that show the list of open connections ("dbasql", "admmon"):
+// told when that list changed.
+class dbs_list_form {
+  public:
+    virtual ~dbs_list_form() = default;
+    virtual void dbs_list_changed() = 0;
+};
+
+// The object picker ("dbanewtab"): the caller sets the shared pick_ inputs
+// (core/pick_values.h) and these, shows it with show_modal (which deletes
+// nothing: the caller owns the window) and reads the shared results.
+class picker_form_state {
+  public:
+    virtual ~picker_form_state() = default;
+    int dbnum = 0;
+    std::string title;
+    std::string objname;  // the word for the object in messages ("table")
+    bool showdblist = false;
+    bool showcopy = false;
+    bool allow_diffdb = false;
+    std::string table_list;      // the caller's tables (flattened)
+    pick_query* fgui = nullptr;  // a query the picker adds the chosen tables to
+    // True when a choice was made (OK or Copy).
+    virtual bool show_modal() = 0;
+};
+
+// One use of the object picker: the shared inputs and the picker's own set
+// from the request, the picker shown modally, the shared results left for
+// the caller. False when nothing was chosen or no picker is installed
+// (installed is then false).
+struct picker_request {
+    int dbnum = 0;
+    std::string title, objname;
+    bool single = true, schemas = false;
+    std::string caller = "S";
+    std::string objtype;  // the type filter ("" the types that hold rows, "%" every type)
+    std::string table_list;
+    bool showdblist = false, allow_diffdb = false, showcopy = false;
+    bool fav_add = false;
+    pick_query* fgui = nullptr;  // a Build Query window: the picker adds the tables to it
+};
+bool run_object_picker(const picker_request& request, bool* installed = nullptr);
+
+// What the options window changed, for the windows that apply it at once.
+struct options_change {
+    bool editor = false;         // SQL editor styles, font or tab settings
+    bool explorer_font = false;  // the explorer grids' font (explorer_form_state::setfont)
+    bool grids = false;          // the look of result grids
+};
+
+// Windows that apply changed options at once ("dbasql"): told after the
+// options window saved them.
+class options_form_listener {
+  public:
+    virtual ~options_form_listener() = default;
+    virtual void options_changed(const options_change& what) = 0;
+};
+
+// Makes a new window of a kind ("dbadata", "dbasql", "dbagui",
+// "dbaoraout", "dbasgprint"). A Data Display window comes back loaded;
+// the others are loaded by their caller.
+using form_factory = std::function<QWidget*()>;
+void set_form_factory(const std::string& form_name, form_factory factory);
+// The installed factory, or an empty one.
+form_factory get_form_factory(const std::string& form_name);
+
+}  // namespace vyx

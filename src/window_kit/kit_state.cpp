@@ -1,0 +1,14 @@
+#include "window_kit/kit_state.h"
+
+#include "window_kit/win_positions.h"
+
+namespace vyx {
+
+void reset_kit_state() {
+    mdimax = true;
+    rename_text.clear();
+    copy_status.clear();
+    win_positions.fill(win_pos{});
+}
+
+}  // namespace vyx

@@ -1,0 +1,23 @@
+#pragma once
+// The window kit's part of the shared state: what the windows of every
+// subsystem read and write by name through the kit. reset_kit_state()
+// resets it, with the remembered window places (registered by the main
+// window's load, main_load.h).
+//
+// UI thread only.
+#include <string>
+
+namespace vyx {
+
+// Child windows open maximised (Screen Positions/mdimax).
+inline bool mdimax = true;
+
+// The rename dialog's text: the old name in, the new name out.
+inline std::string rename_text;
+
+// The status text of the last grid copy.
+inline std::string copy_status;
+
+void reset_kit_state();
+
+}  // namespace vyx

@@ -1,0 +1,52 @@
+#include "window_kit/rename_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "platform/qt_text.h"
+#include "window_kit/forms.h"
+#include "window_kit/kit_state.h"
+
+namespace vyx {
+
+rename_dialog::rename_dialog(QWidget* parent)
+    : QDialog(parent),
+      txtold(new QLineEdit(this)),
+      txtnew(new QLineEdit(this)),
+      Label1_0(new QLabel(tr("Old name"), this)),
+      Label1_1(new QLabel(tr("New name"), this)) {
+    form_init(this, "dbarename");
+    setWindowTitle(tr("Rename"));
+    txtold->setReadOnly(true);
+    txtold->setText(to_q(rename_text));
+    txtnew->setText(to_q(rename_text));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    comok = buttons->button(QDialogButtonBox::Ok);
+    comok->setEnabled(!rename_text.empty());
+    connect(txtnew, &QLineEdit::textChanged, this,
+            [this](const QString& t) { comok->setEnabled(!t.isEmpty()); });
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        rename_text = from_q(txtnew->text());
+        accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label1_0);
+    layout->addWidget(txtold);
+    layout->addWidget(Label1_1);
+    layout->addWidget(txtnew);
+    layout->addWidget(buttons);
+    setMinimumWidth(360);
+    txtnew->setFocus();
+    txtnew->selectAll();
+}
+
+void rename_dialog::set_labels(const std::string& old_label, const std::string& new_label) {
+    Label1_0->setText(to_q(old_label));
+    Label1_1->setText(to_q(new_label));
+}
+
+}  // namespace vyx

@@ -1,0 +1,95 @@
+#include "window_kit/window_fit.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
+#include <QTimer>
+#include <QVariant>
+#include <QWidget>
+#include <algorithm>
+
+#include "window_kit/forms.h"
+
+namespace vyx {
+namespace {
+
+QMargins margins_between(const QRect& outer, const QRect& inner) {
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+// The window manager's frame around the window; before the window shows,
+// the main window's frame stands in for it.
+QMargins frame_margins(const QWidget* w) {
+    if (w->isVisible()) return margins_between(w->frameGeometry(), w->geometry());
+    const QWidget* m = main_form();
+    if (m && m != w && m->isVisible()) return margins_between(m->frameGeometry(), m->geometry());
+    return {};
+}
+
+const char* const checked_when_shown = "vyx_checked_when_shown";
+
+// Once the window shows, its real frame is known: the window is checked
+// again then.
+class check_when_shown : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            auto* w = static_cast<QWidget*>(watched);
+            w->removeEventFilter(this);
+            w->setProperty(checked_when_shown, false);
+            QTimer::singleShot(0, w, [w] { keep_on_screen(w); });
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
+
+QRect work_area(const QWidget* window) {
+    const QWidget* m = main_form();
+    const QScreen* s = m && m != window && m->isVisible() ? m->screen() : nullptr;
+    if (!s && window) s = window->screen();
+    if (!s) s = QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+void keep_on_screen(QWidget* window) {
+    if (!window || !window->isWindow()) return;
+    const QRect area = work_area(window);
+    const QMargins f = frame_margins(window);
+    const QSize most(area.width() - f.left() - f.right(), area.height() - f.top() - f.bottom());
+    const QSize size = window->size().boundedTo(most).expandedTo(window->minimumSize());
+    if (size != window->size()) window->resize(size);
+    if (!window->isVisible() && !window->property(checked_when_shown).toBool()) {
+        window->setProperty(checked_when_shown, true);
+        window->installEventFilter(new check_when_shown(window));
+    }
+    // A dialog not yet placed is centred over its owner when it shows, and
+    // Qt keeps that place on the screen.
+    if (!window->isVisible() && !window->testAttribute(Qt::WA_Moved)) return;
+    const int outer_w = size.width() + f.left() + f.right();
+    const int outer_h = size.height() + f.top() + f.bottom();
+    QPoint at = window->pos();
+    at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - outer_w)));
+    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - outer_h)));
+    if (at != window->pos()) window->move(at);
+}
+
+void fit_to_contents(QWidget* window, const QSize& preferred) {
+    if (!window) return;
+    if (QLayout* l = window->layout()) l->activate();
+    QSize want = window->sizeHint().expandedTo(window->minimumSizeHint());
+    if (preferred.isValid()) want = want.expandedTo(preferred);
+    window->resize(want.expandedTo(window->minimumSize()));
+    keep_on_screen(window);
+}
+
+void fit_to_contents(QWidget* window) {
+    fit_to_contents(window, QSize());
+}
+
+}  // namespace vyx

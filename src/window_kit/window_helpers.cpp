@@ -1,0 +1,274 @@
+#include "window_kit/window_helpers.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QEvent>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QThread>
+#include <QTimer>
+#include <QTreeWidget>
+#include <utility>
+
+#include "core/conn_table.h"
+#include "core/list_sort.h"
+#include "core/state.h"
+#include "core/utf8.h"
+#include "platform/qt_text.h"
+#include "window_kit/form_setup.h"
+#include "window_kit/forms.h"
+#include "window_kit/run_scope.h"
+#include "window_kit/window_utils.h"
+
+namespace vyx {
+namespace {
+
+// Reports the item a navigation key moves a list's or tree's current item
+// to, once the view has moved it.
+class node_keys : public QObject {
+  public:
+    node_keys(QAbstractItemView* view, QObject* context, std::function<void()> report)
+        : QObject(view), view_(view), context_(context), report_(std::move(report)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != view_ || event->type() != QEvent::KeyPress) return false;
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_Left:
+            case Qt::Key_Right:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+            case Qt::Key_Home:
+            case Qt::Key_End:
+                break;
+            default:
+                return false;
+        }
+        // Persistent: the item may be gone by then.
+        const QPersistentModelIndex before(view_->currentIndex());
+        QTimer::singleShot(0, this, [this, before] {
+            const QModelIndex now = view_->currentIndex();
+            if (context_ && now.isValid() && QPersistentModelIndex(now) != before) report_();
+        });
+        return false;
+    }
+
+  private:
+    QAbstractItemView* view_;
+    QPointer<QObject> context_;
+    std::function<void()> report_;
+};
+
+// A click on an item of view, or a key moving its current item, reports
+// that item.
+template <typename View, typename Item>
+void report_chosen(View* view, QObject* context, std::function<void(Item*)> chosen) {
+    QObject::connect(view, &View::itemClicked, context, [chosen](Item* item) { chosen(item); });
+    view->installEventFilter(new node_keys(view, context, [view, chosen] {
+        if (Item* now = view->currentItem()) chosen(now);
+    }));
+}
+
+}  // namespace
+
+void on_node_chosen(QTreeWidget* tree, QObject* context,
+                    std::function<void(QTreeWidgetItem*)> chosen) {
+    report_chosen(tree, context, std::move(chosen));
+}
+
+void on_node_chosen(QListWidget* list, QObject* context,
+                    std::function<void(QListWidgetItem*)> chosen) {
+    report_chosen(list, context, std::move(chosen));
+}
+
+void lv_sort_column(QTreeWidget* list, int clicked) {
+    QHeaderView* header = list->header();
+    list_sort_state state;
+    state.sorted = header->isSortIndicatorShown();
+    state.column = header->sortIndicatorSection();
+    state.descending = header->sortIndicatorOrder() == Qt::DescendingOrder;
+    lv_sort_column(state, clicked);
+    header->setSortIndicatorShown(true);
+    list->sortByColumn(state.column, state.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void select_all_on_focus(QLineEdit* box) {
+    if (box && !box->text().isEmpty()) box->setSelection(0, static_cast<int>(box->text().size()));
+}
+
+void select_all_text(QLineEdit* box) {
+    if (!box->text().isEmpty()) box->setSelection(0, static_cast<int>(box->text().size()));
+}
+
+void load_dbs_combo(QComboBox* combo, int dbnum) {
+    combo->clear();
+    for (int slot = 1; slot <= max_connections; ++slot)
+        if (conn_in_use(slot))
+            combo->addItem(to_q(conns[static_cast<std::size_t>(slot)].conn_name));
+    if (conn_in_use(dbnum)) {
+        QString name = to_q(conns[static_cast<std::size_t>(dbnum)].conn_name);
+        if (combo->isEditable())
+            combo->setEditText(name);
+        else
+            combo->setCurrentIndex(combo->findText(name));
+    } else {
+        combo->setCurrentIndex(-1);
+    }
+}
+
+std::string browse_folder(const std::string& title, QWidget* owner,
+                          const std::string& start_folder) {
+    browse_start_dir = start_folder;
+    QString dir = QFileDialog::getExistingDirectory(owner, to_q(title), to_q(browse_start_dir),
+                                                    QFileDialog::ShowDirsOnly);
+    return from_q(dir);
+}
+
+void flash_done(QAbstractButton* button) {
+    QString caption = button->text();
+    button->setText(QStringLiteral("Done!"));
+    button->repaint();
+    QThread::msleep(500);
+    button->setText(caption);
+}
+
+QHBoxLayout* button_row(QWidget* parent, std::initializer_list<button_row_item> items) {
+    auto* row = new QHBoxLayout;
+    for (const button_row_item& item : items) {
+        if (std::holds_alternative<row_stretch_t>(item)) {
+            row->addStretch(1);
+        } else if (auto* widget = std::get_if<QWidget*>(&item)) {
+            row->addWidget(*widget);
+        } else {
+            const auto& spec = std::get<row_button>(item);
+            auto* button = new QPushButton(spec.caption, parent);
+            if (spec.name) button->setObjectName(QString::fromLatin1(spec.name));
+            if (spec.is_default) button->setDefault(true);
+            if (spec.clicked)
+                QObject::connect(button, &QPushButton::clicked, parent ? parent : button,
+                                 spec.clicked);
+            if (spec.keep) *spec.keep = button;
+            row->addWidget(button);
+        }
+    }
+    return row;
+}
+
+busy_cursor::busy_cursor(bool show) : shown_(show) {
+    if (shown_) QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+busy_cursor::~busy_cursor() {
+    release();
+}
+
+void busy_cursor::release() {
+    if (!shown_) return;
+    shown_ = false;
+    QApplication::restoreOverrideCursor();
+}
+
+QMenu* add_help_menu(QMenuBar* bar, QWidget* window, std::function<std::int32_t()> topic) {
+    QMenu* help = bar->addMenu(QObject::tr("&Help"));
+    QAction* menhelp = help->addAction(QObject::tr("H&elp"), window, [topic = std::move(topic)] {
+        std::int32_t hwnd = 0;
+        show_help(topic(), hwnd);
+    });
+    menhelp->setShortcut(QKeySequence(Qt::Key_F1));
+    menu_set_picture(menhelp, "help");
+    window->addAction(menhelp);
+    return help;
+}
+
+QMenu* add_help_menu(QMenuBar* bar, QWidget* window, std::int32_t topic) {
+    return add_help_menu(bar, window, [topic] { return topic; });
+}
+
+bool window_may_unload(QWidget* form, QCloseEvent* event, const std::function<bool()>& agree,
+                       const std::function<void()>& stop) {
+    if (!close_pending(form) && !agree()) {
+        event->ignore();
+        return false;
+    }
+    if (stop) stop();
+    if (put_off_close_during_run(form)) {
+        event->ignore();
+        return false;
+    }
+    clear_close_pending(form);
+    return true;
+}
+
+bool stop_run_before_close(bool running, QCloseEvent* event) {
+    if (!running) return true;
+    abort_flag = true;
+    event->ignore();
+    return false;
+}
+
+namespace {
+
+class click_viewer : public QObject {
+  public:
+    click_viewer(QWidget* widget, QWidget* owner, std::function<std::string()> text,
+                 int longer_than, bool can_save)
+        : QObject(widget),
+          owner_(owner),
+          text_(std::move(text)),
+          longer_than_(longer_than),
+          can_save_(can_save) {}
+
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonRelease) {
+            std::string t = text_();
+            if (static_cast<int>(char_count(t)) > longer_than_)
+                show_msgbox(t, owner_.data(), "", true, can_save_);
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+  private:
+    QPointer<QWidget> owner_;
+    std::function<std::string()> text_;
+    int longer_than_;
+    bool can_save_;
+};
+
+class status_click_filter : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonRelease)
+            if (auto* bar = qobject_cast<QStatusBar*>(watched)) {
+                std::string text = from_q(bar->currentMessage());
+                if (char_count(text) > 30) show_msgbox(text, main_form());
+            }
+        return QObject::eventFilter(watched, e);
+    }
+};
+
+}  // namespace
+
+void view_text_on_click(QWidget* widget, QWidget* owner, std::function<std::string()> text,
+                        int longer_than, bool can_save) {
+    widget->installEventFilter(
+        new click_viewer(widget, owner, std::move(text), longer_than, can_save));
+}
+
+void view_long_status_on_click(QStatusBar* bar) {
+    bar->installEventFilter(new status_click_filter(bar));
+}
+
+}  // namespace vyx

@@ -1,0 +1,410 @@
+// The admin object window against PostgreSQL with the shipped definitions:
+// views, sequences, functions and roles created, altered and dropped; the
+// table window's New and Modify of an index through the window as its
+// dialog; a foreign key's columns paired with the referenced key; the text
+// editor's commands; and what bad input gets.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+
+#include "admin/admin_definitions.h"
+#include "admin/admin_object_model.h"
+#include "admin/admin_object_rules.h"
+#include "admin/admin_object_window.h"
+#include "admin/admin_table.h"
+#include "admin/admin_table_window.h"
+#include "admin/admin_window_open.h"
+#include "admin_fixture.h"
+#include "admin_table_ui_fixture.h"
+#include "catalog/catalog_hooks.h"
+#include "catalog/primary_key.h"
+#include "core/conn_table.h"
+#include "core/host.h"
+#include "core/startup.h"
+#include "odbc/prepare.h"
+#include "platform/grid_model.h"
+#include "platform/grid_widget.h"
+#include "sqlwin/sql_editor.h"
+#include "stmttools/run_window.h"
+#include "window_kit/window_utils.h"
+
+namespace vyx {
+namespace {
+
+const char* const sing_setup[] = {
+    "drop schema if exists adm_s cascade",
+    "drop role if exists adm_s_role",
+    "create schema adm_s",
+    "create table adm_s.dept (dept_id integer primary key)",
+    "create table adm_s.pair (a integer, b integer, primary key (a, b))",
+    "create table adm_s.items (id integer primary key, dept_id integer, x integer, y integer, "
+    "name varchar(40))",
+    "insert into adm_s.items values (1, null, 1, 1, 'one')",
+};
+
+class admin_object_window_pg : public test::admin_db_test {
+  protected:
+    bool start() {
+        if (!start_pg_admin(sing_setup)) return false;
+        stmt_kind_table = {{"SELEC", "SEL"}, {"INSER", "INS"}, {"UPDAT", "UPD"}, {"DELET", "DEL"},
+                           {"WITH", "SEL"},  {"CREAT", "CRE"}, {"DROP", "DRO"},  {"ALTER", "ALT"}};
+        set_msgbox_viewer([this](const viewer_request& r) { shown.push_back(r.text); });
+        register_admin_object_window();
+        return true;
+    }
+    void TearDown() override {
+        for (auto& w : windows)
+            if (w) delete w.data();
+        if (run_window* log = run_window::instance(false)) delete log;
+        for (const char* kind : {"sing", "index", "pk", "fk"}) adm_register_window(kind, nullptr);
+        set_adm_object_picker(nullptr);
+        catalog_hooks().choose_key = nullptr;
+        set_msgbox_viewer(nullptr);
+        if (conn_in_use(1)) {
+            execute_direct(1, "drop schema if exists adm_s cascade", false, false, false);
+            execute_direct(1, "drop role if exists adm_s_role", false, false, false);
+        }
+        admin_db_test::TearDown();
+    }
+    admin_object_window* open_window(const std::string& key, const std::string& caption,
+                                     const std::string& mode, const std::string& name,
+                                     const std::string& third = "") {
+        auto* w = new admin_object_window;
+        windows.emplace_back(w);
+        adm_pass_values pass;
+        pass[0] = "adm_s";
+        pass[1] = name;
+        pass[2] = third;
+        const int a = action(1, key, caption);
+        EXPECT_GT(a, 0) << caption;
+        EXPECT_TRUE(w->setvars(conns[1].profile_group, 1, a, pass, mode, "object",
+                               adm_entry(conns[1].profile_group, a).window_type, false));
+        w->show();
+        return w;
+    }
+    static int parm(const admobj* o, const std::string& id) { return adm_find_parm(o, id, 0); }
+    static void type(admin_object_window* w, const std::string& name, const std::string& value) {
+        auto* t = dynamic_cast<QLineEdit*>(w->control(parm(w->object(), name)));
+        ASSERT_TRUE(t) << name;
+        t->setText(QString::fromStdString(value));
+    }
+    static void set_text(admin_object_window* w, const std::string& text) {
+        w->editor()->selectAll();
+        w->editor()->replaceSelectedText(QString::fromStdString(text));
+    }
+    std::string last_shown() const { return shown.empty() ? "" : shown.back(); }
+
+    std::vector<std::string> shown;
+    std::vector<QPointer<QWidget>> windows;
+};
+
+TEST_F(admin_object_window_pg, view_is_created_altered_and_dropped) {
+    if (!start()) GTEST_SKIP() << "no PostgreSQL server";
+    admin_object_window* w = open_window("sql", "Create View", "new", "");
+    ASSERT_TRUE(w->editor());
+    type(w, "name", "v1");
+    set_text(w, "select id, name from adm_s.items");
+    w->load_view_text();
+    platform::grid_model& cols = w->available_grid()->model();
+    ASSERT_EQ(cols.row_count(), 2);
+    EXPECT_EQ(cols.cell(1, 1), "id");
+    EXPECT_EQ(cols.cell(2, 1), "name");
+    w->preview();
+    EXPECT_NE(last_shown().find("create view adm_s.v1 as select id, name from adm_s.items"),
+              std::string::npos)
+        << last_shown();
+    w->run();
+    EXPECT_EQ(column(1, "select count(*) from adm_s.v1"), "1");
+
+    admin_object_window* a = open_window("view", "Properties", "alt", "v1");
+    type(a, "comment", "the view");
+    a->preview();
+    EXPECT_EQ(last_shown(), "comment on view adm_s.v1 is 'the view';\r\n");
+    a->run();
+    EXPECT_EQ(column(1, "select obj_description('adm_s.v1'::regclass)"), "the view");
+
+    admin_object_window* d = open_window("view", "Drop View", "oth", "v1");
+    d->preview();
+    EXPECT_NE(last_shown().find("drop view adm_s.v1"), std::string::npos) << last_shown();
+    EXPECT_EQ(last_shown().find("create view"), std::string::npos) << last_shown();
+    d->run();
+    EXPECT_EQ(column(1, "select count(*) from pg_views where schemaname = 'adm_s'"), "0");
+}
+
+TEST_F(admin_object_window_pg, view_text_is_described_and_never_run) {
+    if (!start()) GTEST_SKIP() << "no PostgreSQL server";
+    admin_object_window* w = open_window("sql", "Create View", "new", "");
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"   ", "Your View Text is blank"},
+        {"delete from adm_s.items", "Your View SQL is invalid\r\nThe view text must be a query"},
+        {"select id from adm_s.items; drop table adm_s.items",
+         "Your View SQL is invalid\r\nThe view text must be a query"},
+        {"insert into adm_s.dept values (7) returning dept_id",
+         "Your View SQL is invalid\r\nThe view text must be a query"},
+    };
+    for (const auto& c : cases) {
+        host_.transcript.clear();
+        set_text(w, c.text);
+        w->load_view_text();
+        ASSERT_FALSE(messages().empty()) << c.text;
+        EXPECT_EQ(messages().back(), c.message) << c.text;
+    }
+    // A query is described, not run: its side effect does not happen.
+    run(1,
+        "create function adm_s.bump() returns integer language sql as 'insert into adm_s.dept "
+        "values (9) returning dept_id'");
+    set_text(w, "select adm_s.bump() as bumped");
+    w->load_view_text();
+    ASSERT_EQ(w->available_grid()->model().row_count(), 1);
+    EXPECT_EQ(w->available_grid()->model().cell(1, 1), "bumped");
+    EXPECT_EQ(column(1, "select count(*) from adm_s.items"), "1");
+    EXPECT_EQ(column(1, "select count(*) from adm_s.dept"), "0");
+    set_text(w, "select nosuch from adm_s.items");
+    w->load_view_text();
+    EXPECT_EQ(messages().back().rfind("Your View SQL is invalid\r\n", 0), 0u) << messages().back();
+    // Generating refuses what is missing and generates nothing.
+    set_text(w, "");
+    host_.transcript.clear();
+    w->preview();
+    ASSERT_FALSE(messages().empty());
+    EXPECT_NE(messages().back().find("Name"), std::string::npos) << messages().back();
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(admin_object_window_pg, an_existing_object_gets_the_hint) {
+    if (!start()) GTEST_SKIP() << "no PostgreSQL server";
+    run(1, "create view adm_s.v2 as select 1 as one");
+    admin_object_window* w = open_window("sql", "Create View", "new", "");
+    type(w, "name", "v2");
+    set_text(w, "select 2 as one");
+    host_.answers.push_back(msg_answer::yes);  // run what was not previewed
+    w->run();
+    ASSERT_FALSE(messages().empty());
+    EXPECT_NE(messages().back().find("This indicates that your object already exists. Select "
+                                     "\"Replace if Exists\""),
+              std::string::npos)
+        << messages().back();
+    // "Replace if exists": the view is created or replaced.
+    ASSERT_TRUE(w->replace_box()->isVisible());
+    w->replace_box()->setChecked(true);
+    w->preview();
+    EXPECT_NE(last_shown().find("Create or Replace view adm_s.v2 as select 2 as one"),
+              std::string::npos)
+        << last_shown();
+    EXPECT_EQ(last_shown().find("drop view"), std::string::npos) << last_shown();
+    w->run();
+    EXPECT_EQ(column(1, "select one from adm_s.v2"), "2");
+}
+
+TEST_F(admin_object_window_pg, sequence_is_created_and_altered) {
+    if (!start()) GTEST_SKIP() << "no PostgreSQL server";
+    admin_object_window* w = open_window("sql", "Create Sequence", "new", "");
+    type(w, "name", "s1");
+    type(w, "start", "5");
+    w->preview();
+    w->run();
+    EXPECT_EQ(column(1, "select nextval('adm_s.s1')"), "5");
+    admin_object_window* a = open_window("sequence", "Alter Sequence", "alt", "s1");
+    type(a, "increment", "x");
+    host_.transcript.clear();
+    a->preview();
+    ASSERT_FALSE(messages().empty());
+    EXPECT_NE(messages().back().find("Increment"), std::string::npos) << messages().back();
+    type(a, "increment", "3");
+    EXPECT_TRUE(a->control(parm(a->object(), "increment"))->property("changed").toBool());
+    a->preview();
+    EXPECT_EQ(last_shown(), "alter sequence adm_s.s1 increment by 3;\r\n");
+    a->run();
+    EXPECT_EQ(column(1, "select nextval('adm_s.s1')"), "8");
+    EXPECT_FALSE(a->control(parm(a->object(), "increment"))->property("changed").toBool());
+}
+
+TEST_F(admin_object_window_pg, function_is_created) {
+    if (!start()) GTEST_SKIP() << "no PostgreSQL server";
+    admin_object_window* w = open_window("sql", "Create Function", "new", "");
+    type(w, "name", "plus1");
+    type(w, "args", "a integer");
+    type(w, "result", "integer");
+    set_text(w, "begin\n  return a + 1;\nend;");
+    w->preview();
+    w->run();
+    EXPECT_EQ(column(1, "select adm_s.plus1(41)"), "42");
+}
+
+TEST_F(admin_object_window_pg, role_is_created_and_altered) {
+    if (!start()) GTEST_SKIP() << "no PostgreSQL server";
+    // Opened with a table selected in the explorer: the new role is not named after it.
+    admin_object_window* w = open_window("DB", "Create Role", "new", "items");
+    auto* name = dynamic_cast<QLineEdit*>(w->control(parm(w->object(), "name")));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), "");
+    std::vector<std::string> headings;
+    for (auto* l : w->findChildren<QLabel*>())
+        if (l->text().startsWith("Member Of")) headings.push_back(l->text().toStdString());
+    EXPECT_EQ(headings, std::vector<std::string>{"Member Of"});
+    type(w, "name", "adm_s_role");
+    w->preview();
+    EXPECT_NE(last_shown().find("create role adm_s_role nologin inherit connection limit -1"),
+              std::string::npos)
+        << last_shown();
+    w->run();
+    EXPECT_EQ(column(1, "select rolconnlimit from pg_roles where rolname = 'adm_s_role'"), "-1");
+    adm_pass_values pass;
+    pass[1] = "adm_s_role";
+    auto* a = new admin_object_window;
+    windows.emplace_back(a);
+    const int alter = action(1, "role", "Alter Role");
+    ASSERT_TRUE(a->setvars(conns[1].profile_group, 1, alter, pass, "alt", "object", "sing", false));
+    type(a, "connlimit", "5");
+    a->preview();
+    EXPECT_EQ(last_shown(), "alter role adm_s_role connection limit 5;\r\n");
+    a->run();
+    EXPECT_EQ(column(1, "select rolconnlimit from pg_roles where rolname = 'adm_s_role'"), "5");
+}
+
+// The modal dialog the table window opened, once it shows.
+admin_object_window* dialog_of() {
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* s = qobject_cast<admin_object_window*>(t); s && s->isVisible() && s->dialog_use())
+            return s;
+    return nullptr;
+}
+
+TEST_F(admin_object_window_pg, table_window_new_and_modify_index_through_the_dialog) {
+    if (!start()) GTEST_SKIP() << "no PostgreSQL server";
+    auto* t = new admin_table_window;
+    windows.emplace_back(t);
+    adm_pass_values pass;
+    pass[0] = "adm_s";
+    pass[1] = "items";
+    ASSERT_TRUE(t->setvars(conns[1].profile_group, 1, action(1, "table", "Alter Table"), pass,
+                           "alt", "table"));
+    t->tabs()->setCurrentIndex(4);
+    platform::grid_model& list = t->list_grid(4)->model();
+    ASSERT_EQ(list.row_count(), 0);
+    std::vector<std::string> offered;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        admin_object_window* d = dialog_of();
+        ASSERT_TRUE(d);
+        seen = true;
+        EXPECT_EQ(d->button("OK") != nullptr, true);
+        EXPECT_EQ(d->button("Cancel") != nullptr, true);
+        platform::grid_model& avail = d->available_grid()->model();
+        for (int r = 1; r <= avail.row_count(); ++r)
+            offered.push_back(std::string(avail.cell(r, 1)));
+        type(d, "name", "items_xy");
+        avail.set_current(3, 1);  // x
+        d->key_add();
+        d->key_add();  // y, now current
+        platform::grid_model& key = d->key_grid()->model();
+        ASSERT_EQ(key.row_count(), 2);
+        key.set_cell(2, 2, "DESC");
+        EXPECT_TRUE(avail.row_hidden(3));
+        d->run();
+    });
+    t->button("New")->click();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(offered, (std::vector<std::string>{"id", "dept_id", "x", "y", "name"}));
+    ASSERT_EQ(list.row_count(), 1);
+    EXPECT_EQ(list.row_tag(1), adm_state::added);
+    EXPECT_EQ(list.row_style(1), "new");
+    // Modify opens the entry again in Redefine mode; Cancel keeps it.
+    ASSERT_TRUE(t->button("Modify"));
+    seen = false;
+    QTimer::singleShot(0, [&] {
+        admin_object_window* d = dialog_of();
+        ASSERT_TRUE(d);
+        seen = true;
+        EXPECT_EQ(d->mode(), "redef");
+        platform::grid_model& key = d->key_grid()->model();
+        ASSERT_EQ(key.row_count(), 2);
+        EXPECT_EQ(key.cell(1, 1), "x");
+        EXPECT_EQ(key.cell(2, 2), "DESC");
+        EXPECT_TRUE(d->available_grid()->model().row_hidden(3));
+        d->close();
+    });
+    t->button("Modify")->click();
+    ASSERT_TRUE(seen);
+    t->preview();
+    EXPECT_NE(last_shown().find("create index items_xy on adm_s.items (x, y desc)"),
+              std::string::npos)
+        << last_shown();
+    t->run();
+    EXPECT_EQ(column(1, "select indexdef from pg_indexes where indexname = 'items_xy'"),
+              "CREATE INDEX items_xy ON adm_s.items USING btree (x, y DESC)");
+    EXPECT_EQ(list.row_tag(1), adm_state::existing);
+}
+
+TEST_F(admin_object_window_pg, foreign_key_pairs_with_the_referenced_key) {
+    if (!start()) GTEST_SKIP() << "no PostgreSQL server";
+    std::string picked = "pair";
+    set_adm_object_picker([&picked](adm_pick& p) {
+        p.schema = "adm_s";
+        p.name = picked;
+        return true;
+    });
+    admin_object_window* w = open_window("fk", "Create Foreign Key", "new", "items");
+    ASSERT_TRUE(w->key_grid());
+    type(w, "name", "items_pair");
+    type(w, "refschema", "adm_s");
+    platform::grid_model& avail = w->available_grid()->model();
+    ASSERT_EQ(avail.row_count(), 5);  // the table's columns
+    w->pick_for_parm(parm(w->object(), "reftable"));
+    ASSERT_TRUE(w->button("Specify Key"));
+    platform::grid_model& ref = w->ref_grid()->model();
+    ASSERT_EQ(ref.row_count(), 2);
+    platform::grid_model& key = w->key_grid()->model();
+    avail.set_current(3, 1);
+    w->key_add();  // x
+    // One key column for a key of two: refused.
+    host_.transcript.clear();
+    w->preview();
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(messages().back(), "You must have the same number of Key columns and PK columns");
+    w->key_add();  // y
+    EXPECT_EQ(key.cell(1, 2), "a");
+    EXPECT_EQ(key.cell(2, 2), "b");
+    // A drag in the key grid pairs the rows by their new places.
+    key.move_row(2, 1);
+    emit w->key_grid()->rows_moved(2, 1);
+    QApplication::processEvents();
+    EXPECT_EQ(key.cell(1, 1), "y");
+    EXPECT_EQ(key.cell(1, 2), "a");
+    EXPECT_EQ(key.cell(2, 2), "b");
+    // Specify Key: the key the user chose, paired again.
+    catalog_hooks().choose_key = [](int dbnum, const std::string& table, bool, bool, bool) {
+        EXPECT_EQ(table, "adm_s.pair");
+        pk_store_cols("b,a", 3, dbnum, table);
+        return true;
+    };
+    w->specify_key();
+    EXPECT_EQ(key.cell(1, 2), "b");
+    EXPECT_EQ(key.cell(2, 2), "a");
+    w->preview();
+    EXPECT_NE(last_shown().find("foreign key (y, x) references adm_s.pair (b, a)"),
+              std::string::npos)
+        << last_shown();
+    // A table without a primary key says so.
+    run(1, "create table adm_s.nokey (k integer)");
+    picked = "nokey";
+    host_.transcript.clear();
+    w->pick_for_parm(parm(w->object(), "reftable"));
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(messages().back(), adm_no_pk_text("adm_s.nokey"));
+    EXPECT_EQ(key.cell(1, 2), "");
+}
+
+}  // namespace
+}  // namespace vyx

@@ -1,0 +1,289 @@
+// Template expansion, formats, template functions, query references and the
+// list of generated statements, as tables of cases.
+#include <gtest/gtest.h>
+
+#include "admin/admin_definitions.h"
+#include "admin/admin_object_model.h"
+#include "admin/admin_query.h"
+#include "admin/admin_template.h"
+#include "admin/admin_values.h"
+#include "admin/admin_window_open.h"
+#include "admin_unit_fixture.h"
+#include "connect/profile_tables.h"
+#include "core/conn_table.h"
+#include "odbc/odbc_state.h"
+
+namespace vyx {
+namespace {
+
+class adm_tmpl : public test::admin_unit_test {
+  protected:
+    void SetUp() override {
+        admin_unit_test::SetUp();
+        adm_load_info(1,
+                      write("t_adm.cfg",
+                            "action;obj;thing;tab;x;;;CAPTION=Thing <fullname>;"
+                            "(n=name);(n=size);(n=comment);(n=col);(n=k,id=kind,v=(a:A:x,b:B:*));"
+                            "SUBOBJ=(cols);\r\n"
+                            "action;obj;cols;none;x;;;(n=c);\r\n"
+                            "query;7;main 7;\r\nquery;12;main 12;\r\nquery;14;q14;\r\n"
+                            "query;15;q15;\r\nddl;12;ddl twelve;\r\n"),
+                      1, false);
+        adm_load_info(1, write("t_adm_usr.cfg", "query;7;user 7;\r\n"), 1, true);
+        ASSERT_TRUE(obj_.get_parms(1, 1, 1));
+        set("name", "T1");
+        obj_.fullname = "s.T1";
+        obj_.ObjParms.set(1, "p1");
+    }
+    void set(const std::string& id, const std::string& v, bool changed = true) {
+        for (auto& p : obj_.Parameters)
+            if (p->id == id) {
+                p->value = v;
+                p->changed = changed;
+            }
+    }
+    std::string gen(const std::string& t, adm_gen_options o = {}) {
+        return adm_gen(1, t, &obj_, o);
+    }
+    admobj obj_;
+};
+
+TEST_F(adm_tmpl, expansion_cases) {
+    set("size", "");
+    set("comment", "hi");
+    set("col", "c", false);
+    set("kind", "X");
+    obj_.SubObjects[0]->genned_sql.set(1,
+                                       "a int\x01"
+                                       "b int");
+    struct row {
+        const char* tmpl;
+        const char* out;
+    };
+    const row rows[] = {
+        {"plain text", "plain text"},
+        {"", ""},
+        {"<NAME> <name>", "T1 T1"},
+        {"<nosuch>", "<nosuch>"},
+        {"a < b and c > d", "a < b and c > d"},
+        {"a <> b", "a <> b"},
+        {"<abcdefghijabcdefghijabcdefghij1>", "<abcdefghijabcdefghijabcdefghij1>"},
+        {"[nb,size <size>,]", ""},
+        {"[ch,alter column <col>,]", ""},
+        {"[ch,alter <name>,]", "alter T1"},
+        {"[ifnb(<comment>),comment is '<comment>']", "comment is 'hi'"},
+        {"[foo(<name>),a,b]", "[foo(T1),a,b]"},
+        {"<$1>|<$7>|<$6>", "p1|Invalid parameter: $7|"},
+        {"a<c>b", "a,b"},
+        {"a<cc>b", "a,b"},
+        {"{cols}", "a int, b int"},
+        {"{cols:<cr>}", "a int\r\nb int"},
+        {"{COLS}", ""},
+        {"<fullname>", "s.T1"},
+        {"<name:conv(T1,one,two)>", "one"},
+        {"<kind:datavals>", "A"},
+        {"$fn(list,(,<c>,),a,,b)", "(a,b)"},
+        {"$fn(list,(,<c>,),,)", ""},
+        {"$fn(db2type,VARCHAR,B)|$fn(db2type,INTEGER,B)", "VARCHAR FOR BIT DATA|INTEGER"},
+        {"$fn(deftype390,Y,Y)$fn(deftype390,Y,N)", "01"},
+        {"$fn(def390,S,x)|$fn(def390,1,abc)|$fn(def390, U,x)", "CURRENT SQLID|'abc'|x"},
+        {"$fn(def390,1,<comment:conv(hi,it's)>)", "'it''s'"},
+        {"$fn(db2user,PUBLIC,G)|$fn(db2user,BOB,U)", "|user"},
+        {"$fn(informixdef,x,T,)|$fn(informixdef,abc,L,0)|$fn(informixdef,0 hello,L,2)",
+         "TODAY|'abc'|hello"},
+        {"$fn(informixdef,<comment:conv(hi,o'k)>,L,0)", "'o''k'"},
+        {"$fn(subobj,ind)|$fn(foo,1)|$fn(FOO,1)", "|Invalid function foo|Invalid function FOO"},
+        {"$fn(coltype,,10,0)", ""},
+    };
+    for (const row& r : rows) EXPECT_EQ(gen(r.tmpl), r.out) << r.tmpl;
+    adm_gen_options keep;
+    keep.keep_c = true;
+    EXPECT_EQ(gen("a<c>b", keep),
+              "a\x03"
+              "b");
+    adm_gen_options nested;
+    nested.level = 2;
+    EXPECT_EQ(gen("a<cc>b", nested), "a<cc>b");
+    set("size", "10");
+    EXPECT_EQ(gen("[nb,size <size>,]"), "size 10");
+}
+
+TEST_F(adm_tmpl, query_columns) {
+    result_col_count = 3;
+    row_values = {"", "a", "NULL", "c"};
+    adm_col_names = {"", "one", "two", "three"};
+    adm_col_count = 3;
+    adm_gen_options o;
+    o.query_no = 2;
+    bool blank = false, unchanged = false;
+    EXPECT_EQ(adm_gen_sql_obj(1, "<Q3.name>", &obj_, blank, unchanged, o), "");
+    EXPECT_TRUE(blank);
+    EXPECT_EQ(gen("<Q1.three>|<Q1.4>|<Q1.2>|<Q1.ONE>|<Q1.none>"), "c|||a|Data not available");
+    EXPECT_EQ(last_qref_qno, 1);
+}
+
+// A value is literal text: a value holding tags, functions, braces,
+// brackets, escapes or quotes is never expanded or run.
+TEST_F(adm_tmpl, values_stay_literal) {
+    const std::string hostile =
+        "x'; drop table t; $fn(lookupm,a,b,c,1) {cols} [if(y),A,B] <name> <s>";
+    set("comment", hostile);
+    EXPECT_EQ(gen("comment is <comment>"), "comment is " + hostile);
+    EXPECT_EQ(gen("[ifnb(<comment>),c=<comment>,none]"), "c=" + hostile);
+    EXPECT_EQ(gen("$fn(list,(,<c>,),<comment>)"), "(" + hostile + ")");
+    // A value's commas do not split the function's arguments.
+    set("comment", "a,b");
+    EXPECT_EQ(gen("$fn(list,[,-,],<comment>,z)"), "[a,b-z]");
+}
+
+TEST_F(adm_tmpl, conditions) {
+    struct row {
+        const char* cond;
+        bool result;
+        bool skip;
+    };
+    const row rows[] = {
+        {"a=A", true, false},       {"a=\"b\"", false, false},  {"a<>b", true, false},
+        {"eq(a,b,A)", true, false}, {"ne(a,b,c)", true, false}, {"ne(a,A)", false, false},
+        {"gt(10,9)", true, false},  {"le(3x,2)", false, false}, {"if(y)", true, false},
+        {"if(True)", true, false},  {"if(true)", false, false}, {"ifnot(0)", true, false},
+        {"ifnb( )", false, false},  {"ifb()", true, false},     {"con(Hello,ELL)", true, false},
+        {"nope(1)", true, true},
+    };
+    for (const row& r : rows) {
+        EXPECT_EQ(adm_check_cond(r.cond), r.result) << r.cond;
+        EXPECT_EQ(cond_skip_flag, r.skip) << r.cond;
+    }
+}
+
+TEST_F(adm_tmpl, formats) {
+    struct row {
+        const char* value;
+        const char* format;
+        const char* out;
+    };
+    const row rows[] = {
+        {"YES", "bool", "1"},
+        {"true", "bool", "0"},
+        {"n", "yn", "Yes"},
+        {"N", "yn", "No"},
+        {"", "yn", "Yes"},
+        {"d", "conv(A,Ascending,D,Descending)", "Descending"},
+        {"X", "conv(A,Ascending,D,Descending)", "X"},
+        {"X", "conv(A,Ascending,D,Descending,Other)", "Other"},
+        {"6", "ifbit(4,Y,N)", "Y"},
+        {"3", "ifbit(4,Y,N)", "N"},
+        {"5", "ifbit(4)", "1"},
+        {"2", "ifbit(4)", "0"},
+        {"7", "ifbit(0,Y,N)", "N"},
+        {"12", "if(gt,10)", "1"},
+        {"9", "if(gt,10)", "0"},
+        {"", "if(gt,10)", "0"},
+        {"12", "if(GT,10)", "0"},
+        {"1048576", "size", "1M"},
+        {"3072", "size", "3K"},
+        {"1500", "size", "1500"},
+        {"0", "size", "0M"},
+        {"abc", "size", "abc"},
+        {"59", "secstotime", "59 secs"},
+        {"61", "secstotime", "1 mins 1 secs"},
+        {"-61", "secstotime", "1 mins 1 secs"},
+        {"3725", "secstotime", "1 hrs 02 mins 05 secs"},
+        {"384", "sqlmxuser", "[1,128]"},
+        {"65535", "sqlmxuser", "[255,255]"},
+        {"select a from t1 where x = 1", "between(from,where)", "t1"},
+        {"AFTER UPDATE OF c1, c2 ON tab", "between(of,on)", "c1, c2"},
+        {"x ON t OF c", "between(of,on)", ""},
+        {"PCTFREE=10 PCTUSED=40", "getparm(PCTFREE)", "10 "},
+        {"PCTUSED=40", "getparm(PCTFREE)", ""},
+        {"create table x (a int)", "wordafter(table)", "x "},
+        {"create view v as select a from t", "after2(select)", "select a from t"},
+        {"create view v as select a from t with check option", "vieww", "check option"},
+        {"select 1 WITH CHECK OPTION;", "viewc", "1"},
+        {"select a from t where x = 1 order by a", "before(order,where)",
+         "select a from t where x = 1 "},
+        {"  select a from t where x = 1", "before(where)", "  select a from t "},
+        {"CREATE VIEW v AS SELECT 1", "chalter", "alter VIEW v AS SELECT 1"},
+        {"'my.s'.t", "schema", "'my.s'"},
+        {"'my.s'.t", "tabname", "t"},
+        {"CHECK (a > (b + 1)) x", "debrak3", "a > (b + 1)"},
+        {"(a)", "debrak3", ""},
+        {"(a)", "debrak", "a"},
+        {"CREATE TABLE t (a INT, b INT)", "debrak2", "a INT, b INT"},
+        {"my table; InnoDB free: 4096 kB", "mdesc", "my table"},
+        {"12", "perc", "12%"},
+        {"", "perc", ""},
+        {"it's", "dequote", "it''s"},
+        {"abc", "foo", "abc"},
+        {"x;  ", "trimsemi", "x"},
+        {"a,b", "repc", "a*b"},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(adm_format(1, r.value, r.format, nullptr), r.out) << r.value << " " << r.format;
+}
+
+TEST_F(adm_tmpl, query_references) {
+    prof_queries[1][12].sql = "system 12";
+    prof_queries[1][3].sql = "system 3";
+    prof_queries[1][4].sql = "system 4";
+    struct row {
+        const char* ref;
+        const char* out;
+    };
+    const row rows[] = {
+        {"7", "user 7"},
+        {"12", "main 12"},
+        {"S12", "system 12"},
+        {"s12", "system 12"},
+        {"S0", "S0"},
+        {"S201", "S201"},
+        {"0", "0"},
+        {"121", "121"},
+        {"[v:ge:9,14,15]", "q14"},
+        {"[v:ge:10,14]", "[v:ge:10,14]"},
+        {"[hasschema,S3,S4]", "system 3"},
+        {"select 1", "select 1"},
+        {"20", ""},
+    };
+    for (const row& r : rows) EXPECT_EQ(adm_get_sql2(1, 1, r.ref), r.out) << r.ref;
+    admquery q;
+    q.ADM_OBJ = &obj_;
+    q.Query = "7";
+    EXPECT_EQ(q.get_sql(1, 1, true), "main 7");
+    EXPECT_EQ(adm_get_sql_obj(1, "create ddl12", &obj_), "create ddl twelve");
+    EXPECT_EQ(adm_get_sql_obj(1, "ddl101", &obj_), "ddl101");
+    EXPECT_EQ(adm_get_sql_obj(1, "ddl0", &obj_), "ddl0");
+    const adm_combo_query c = admin_split_query(1, "<Q12.2(<p.name>),x>");
+    EXPECT_EQ(c.sql, "main 12");
+    EXPECT_EQ(c.column, 2);
+    EXPECT_EQ(c.parm[0], "<p.name>");
+    EXPECT_EQ(c.further, "x");
+    EXPECT_EQ(admin_split_query(1, "<S12>").sql, "system 12");
+    EXPECT_EQ(admin_split_query(1, "<Q0>").sql, "");
+    EXPECT_EQ(admin_split_query(1, "<Q121>").sql, "");
+}
+
+TEST_F(adm_tmpl, statement_list) {
+    genned_sql_list.clear();
+    adm_sqlline("-- a comment block", "c", 0, 0, 0);
+    adm_sqlline(adm_gen(1, "create table t<del>comment on t", &obj_), "p", 0, 0, 0);
+    adm_sqlline("comment on t", "p", 0, 0, 0);
+    adm_sqlline("", "p", 0, 0, 0);
+    adm_sqlline(".", "p", 0, 0, 0);
+    adm_sqlline("-- second", "c", 0, 0, 0);
+    adm_sqlline("db2 runstats on table db2 T", "s", 2, 3, 4);
+    ASSERT_EQ(genned_sql_list.size(), 5u);
+    EXPECT_EQ(genned_sql_list[4].ref_no, 2);
+    EXPECT_EQ(adm_genned_sql_text(false),
+              "-- a comment block\r\ncreate table t;\r\ncomment on t;\r\n\r\n-- second\r\n"
+              "db2 runstats on table db2 T;\r\n");
+    // Only a leading "db2 " goes.
+    EXPECT_NE(adm_genned_sql_text(true).find("\r\nrunstats on table db2 T;"), std::string::npos);
+    genned_sql_list.clear();
+    EXPECT_EQ(adm_genned_sql_text(false), "");
+    std::string colpos = "$@(10)x";
+    EXPECT_EQ(adm_do_colpos(colpos), std::string(9, ' ') + "x");
+}
+
+}  // namespace
+}  // namespace vyx
