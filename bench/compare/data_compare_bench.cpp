@@ -146,7 +146,7 @@ engine_run run_engine(const std::string& cs1, const std::string& cs2, const std:
         a.dbnum = d;
         a.conn_str = d == 1 ? cs1 : cs2;
         a.dsn = d == 1 ? "side1" : "side2";
-        if (!vyx::do_conn(a).empty()) die("cannot sign on");
+        if (!vyx::do_conn(a).message().empty()) die("cannot sign on");
     }
     vyx::datacomp_defaults();
     vyx::datacomp_options& o = vyx::datacomp_opts;

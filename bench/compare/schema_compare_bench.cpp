@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     a.dbnum = 1;
     a.conn_str = cs;
     a.dsn = "bench";
-    if (!vyx::do_conn(a).empty()) die("cannot sign on");
+    if (!vyx::do_conn(a).message().empty()) die("cannot sign on");
     create_schemas(tables);
     // Visible to the raw connection too, whatever the transaction mode.
     exec("commit");

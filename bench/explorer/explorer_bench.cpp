@@ -91,7 +91,7 @@ void run(const std::string& label, const std::string& conn_str, const std::strin
         a.dbnum = 1;
         a.conn_str = conn_str;
         a.dsn = "bench";
-        if (const std::string err = vyx::do_conn(a); !err.empty()) die(err);
+        if (const std::string err = vyx::do_conn(a).message(); !err.empty()) die(err);
         const auto t0 = clock_type::now();
         vyx::explorer_session s(1);
         const auto nodes = s.type_nodes();

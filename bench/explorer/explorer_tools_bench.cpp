@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     a.dbnum = 1;
     a.conn_str = lite;
     a.dsn = "bench";
-    if (const std::string err = vyx::do_conn(a); !err.empty()) die(err);
+    if (const std::string err = vyx::do_conn(a).message(); !err.empty()) die(err);
     vyx::explorer_session s(1);
     s.choose_node(1, "", "");
     vyx::platform::grid_model grid;

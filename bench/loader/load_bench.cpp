@@ -122,7 +122,8 @@ load_figures run_load(const std::string& dir, const std::string& csv, int commit
     f.message = vyx::load_data(call);
     f.secs = seconds(start);
     f.peak_kb = peak_mark ? peak_rss_kb() - before : -1;
-    if (call.msg_style == 16 || !call.setup_done) die("load failed: " + f.message);
+    if (call.msg_style == vyx::msg_icon::error || !call.setup_done)
+        die("load failed: " + f.message);
     return f;
 }
 
@@ -134,7 +135,7 @@ void bench_driver(const char* label, const std::string& cs, const std::string& d
     sign_on.dbnum = 1;
     sign_on.conn_str = cs;
     sign_on.dsn = "bench";
-    if (std::string e = vyx::do_conn(sign_on); !e.empty()) die("cannot sign on: " + e);
+    if (std::string e = vyx::do_conn(sign_on).message(); !e.empty()) die("cannot sign on: " + e);
     const std::string csv = dir + "/plain.csv";
     write_csv(csv, rows, 0);
     std::printf("%s, %ld rows, %.1f MB\n", label, rows,

@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     a.dbnum = 1;
     a.conn_str = pg;
     a.dsn = "bench";
-    if (const std::string err = vyx::do_conn(a); !err.empty()) die(err);
+    if (const std::string err = vyx::do_conn(a).message(); !err.empty()) die(err);
 
     vyx::pick_single = true;
     vyx::pick_schemas = false;

@@ -1,6 +1,7 @@
 #include "connect/conn_string.h"
 #include "connect/dsn_lists.h"
 #include "connect/sign_on.h"
+#include "core/errors.h"
 #include "core/text_basics.h"
 
 #include <vector>
@@ -61,7 +62,9 @@ void open_file_database(int dbnum, const std::string& path) {
     a.dbnum = dbnum;
     a.conn_str = conn;
     a.dsn = kind->dsn;
-    do_conn(a);
+    // A driver's own dialog that was cancelled needs no message.
+    if (const sign_on_result result = do_conn(a); !result.error.empty())
+        report_error("open_file_database", result.error);
 }
 
 }  // namespace vyx

@@ -63,10 +63,11 @@ void do_reconnect(int dbnum, const std::function<void(const std::string&)>& stat
     a.connect_as = c.connect_as;
     a.status = status;
     a.reconnect = true;
-    last_err_msg = do_conn(a);
+    const sign_on_result result = do_conn(a);
+    last_err_msg = result.error;
     current_host().restore_cursor();
-    if (!last_err_msg.empty()) show_signon_error(last_err_msg);
-    if (status) status("Signon to " + name + (last_err_msg.empty() ? " successful" : " failed"));
+    if (!result.error.empty()) show_signon_error(result.error);
+    if (status) status("Signon to " + name + (result.signed_on() ? " successful" : " failed"));
 }
 
 std::string set_rowcount(int dbnum, std::int32_t rows) {

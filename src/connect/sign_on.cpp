@@ -219,14 +219,14 @@ bool add_application_attributes(do_conn_args& a) {
 
 // Connects the driver; "" when connected (the handle is then in the slot),
 // else the result of the sign-on.
-std::string connect_phase(do_conn_args& a, signon_state& st) {
+sign_on_result connect_phase(do_conn_args& a, signon_state& st) {
     conn_info& c = conns[a.dbnum];
     if (a.driver.empty()) a.driver = get_dsn_driver(a.dsn);
     if (st.given) {
         a.driver = conn_str_driver(a.conn_str);
         if (a.driver.empty()) a.driver = get_dsn_driver(conn_attr_value(a.conn_str, "DSN"));
     }
-    if (!driver_allowed(a, st.given)) return not_authorised_text;
+    if (!driver_allowed(a, st.given)) return sign_on_result::failed(not_authorised_text);
 
     const std::string suffix =
         contains_ci(a.driver, "oracle") && !a.connect_as.empty() ? " as " + a.connect_as : "";
@@ -239,7 +239,8 @@ std::string connect_phase(do_conn_args& a, signon_state& st) {
     SQLHDBC h = SQL_NULL_HDBC;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, henv, &h))) {
         last_err_msg = SqlErrMsgD(nullptr, "SQLAllocHandle");
-        return "Unable to allocate a database handle: " + crlf + last_err_msg;
+        return sign_on_result::failed("Unable to allocate a database handle: " + crlf +
+                                      last_err_msg);
     }
     dbc_guard dbc(h);
     if (app_attrs)
@@ -261,7 +262,7 @@ std::string connect_phase(do_conn_args& a, signon_state& st) {
         std::string text = "Signon failed - insufficient information supplied";
         if (a.prompt_mode == 0) text += ". Use Advanced > Prompt for Missing Info";
         status_text(a, text);
-        return "100";
+        return sign_on_result{.not_completed = true, .error = {}};
     }
     if (!SQL_SUCCEEDED(rc)) {
         // Let file drivers ask for the missing file.
@@ -269,7 +270,7 @@ std::string connect_phase(do_conn_args& a, signon_state& st) {
                                      contains_ci(a.dsn, "Prog"));
         if (!retry ||
             !SQL_SUCCEEDED(driver_connect(h, a, conn_str, SQL_DRIVER_COMPLETE, st.out_conn)))
-            return SqlErrMsgD(h, "SQLDriverConnect");
+            return sign_on_result::failed(SqlErrMsgD(h, "SQLDriverConnect"));
     }
     dbc.set_connected();
     status_text(a, "Signon successful");
@@ -289,12 +290,12 @@ std::string connect_phase(do_conn_args& a, signon_state& st) {
         bool save_pwd = a.save_pwd && !no_save_password && !no_save_password_locked;
         database_history(recent_entry(a, st.given, save_pwd));
     }
-    return "";
+    return {};
 }
 
 // Everything the program learns and sets up once the driver is connected;
 // a step that fails is passed over. The result of the sign-on.
-std::string info_phase(do_conn_args& a, const signon_state& st) {
+sign_on_result info_phase(do_conn_args& a, const signon_state& st) {
     const int d = a.dbnum;
     conn_info& c = conns[d];
     signon_work work;
@@ -346,7 +347,7 @@ std::string info_phase(do_conn_args& a, const signon_state& st) {
     std::string group_error = assign_profile_group(d, work, a.reconnect);
     if (!group_error.empty()) {
         free_slot(d);
-        return group_error;
+        return sign_on_result::failed(group_error);
     }
     info_step("profile", [&] { load_group_profile(d, work, a.status); });
     info_step("explorer", [&] {
@@ -374,16 +375,18 @@ std::string info_phase(do_conn_args& a, const signon_state& st) {
         if (c.dbms_type == "H") sqlmx_nodecat(d, get_info_text(c.hdbc, SQL_SERVER_NAME));
     });
     a.driver = c.driver_name;
-    return "";
+    return {};
 }
 
 }  // namespace
 
-std::string do_conn(do_conn_args& a) {
-    if (!valid_dbnum(a.dbnum)) {
-        report_error("do_conn", "Invalid connection number " + std::to_string(a.dbnum));
-        return "";
-    }
+std::string sign_on_result::message() const {
+    return not_completed ? "Signon was not completed" : error;
+}
+
+sign_on_result do_conn(do_conn_args& a) {
+    if (!valid_dbnum(a.dbnum))
+        return sign_on_result::failed("Invalid connection number " + std::to_string(a.dbnum));
     // The bundled demo is made on the program's first start; a batch job run
     // before the window was ever opened, or after its file was removed,
     // makes it here.
@@ -395,11 +398,11 @@ std::string do_conn(do_conn_args& a) {
     note_secret(a.pwd);
     note_conn_secrets(a.conn_str);
     try {
-        std::string result = connect_phase(a, st);
-        if (!result.empty() || !conns[a.dbnum].hdbc) return result;
+        sign_on_result result = connect_phase(a, st);
+        if (!result.signed_on()) return result;
+        if (!conns[a.dbnum].hdbc) return sign_on_result::failed("The driver gave no connection");
     } catch (const std::exception& e) {
-        report_error("do_conn", e);
-        return "";
+        return sign_on_result::failed(e.what());
     }
     return info_phase(a, st);
 }

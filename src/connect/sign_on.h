@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "core/conn_table.h"
 
@@ -36,15 +37,28 @@ struct do_conn_args {
     std::string driver;          // in/out: the driver description or ""; on return SQL_DRIVER_NAME
 };
 
-// Signs the slot on. Returns "" when it is signed on; "100" when the driver
-// reported no data (its dialog was cancelled, or the information was not
-// enough: the reason is in the status); otherwise a message for the caller
-// to show, with the slot left free.
+// How a sign-on ended.
+struct sign_on_result {
+    // The driver reported no data: its dialog was cancelled, or what it was
+    // given was not enough (the reason went to the status text).
+    bool not_completed = false;
+    // What went wrong, for the caller to show, with the slot left free; ""
+    // when signed on or not completed.
+    std::string error;
+
+    static sign_on_result failed(std::string text) { return {false, std::move(text)}; }
+    bool signed_on() const { return !not_completed && error.empty(); }
+    // One text for a caller that only reports the outcome: the error, "Signon
+    // was not completed", or "" when signed on.
+    std::string message() const;
+};
+
+// Signs the slot on.
 //
 // A machine-wide Settings/DriverList restricts the drivers: every driver
 // the connection can reach (the data source's, the connection string's
 // DRIVER=, the data source its DSN= names) must be an item of the list.
-std::string do_conn(do_conn_args& args);
+sign_on_result do_conn(do_conn_args& args);
 
 inline const std::string not_authorised_text = "You are not authorised to connect to this database";
 

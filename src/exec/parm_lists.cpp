@@ -30,7 +30,7 @@ void preset_file_parm(int n, const std::string& path) {
         for (int k = 1; k <= parm_capacity; ++k) {
             const auto i = static_cast<std::size_t>(k);
             parm_given[i] = 0;
-            parm_dirs[i] = 1;
+            parm_dirs[i] = parm_dir::in;
             parm_types[i].clear();
             query_parm_files[i] = 0;
         }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "odbc/statement.h"
+
 namespace vyx {
 
 // Entries every list holds (30 at start-up).
@@ -30,10 +32,10 @@ inline std::vector<std::int32_t> parm_dlg_flags;
 inline std::vector<std::string> query_parm_values;
 inline std::vector<char> query_parm_nulls;
 
-// PARMS presets for the next statement: direction of marker n (1 in, 2
-// in/out, 4 out; 0 not given), data type text, and -1 when a value or a
-// direction was given. parms_preset (core/startup.h) says they are in place.
-inline std::vector<std::int16_t> parm_dirs;
+// PARMS presets for the next statement: direction of marker n (unknown when
+// not given), data type text, and -1 when a value or a direction was given.
+// parms_preset (core/startup.h) says they are in place.
+inline std::vector<parm_dir> parm_dirs;
 inline std::vector<std::string> parm_types;
 inline std::vector<std::int32_t> parm_given;
 // The file mark of a preset value: marker n's value is the path of a file

@@ -73,10 +73,10 @@ bool ask_for_values(sql_run& r) {
 void apply_presets(sql_run& r) {
     for (int n = 1; n <= num_parms; ++n) {
         const auto i = static_cast<size_t>(n);
-        std::int16_t dir = parm_dirs[i] == 0 ? 1 : parm_dirs[i];
+        const parm_dir dir = parm_dirs[i] == parm_dir::unknown ? parm_dir::in : parm_dirs[i];
         parm_desc[i].io_type = dir;
         proc_parms[i].io_type = dir;
-        if (dir != 1) r.outputs_wanted = true;
+        if (dir != parm_dir::in) r.outputs_wanted = true;
         if (parm_types[i].empty()) continue;
         std::int16_t type = 0, digits = 0;
         std::int32_t size = 0;
@@ -141,7 +141,7 @@ void collect_output_parms(sql_run& r) {
     proc_parm_count = num_parms;
     get_output_parms(st);
     for (int n = 1; n <= num_parms; ++n) {
-        if (parm_desc[static_cast<size_t>(n)].io_type == 1) continue;
+        if (parm_desc[static_cast<size_t>(n)].io_type == parm_dir::in) continue;
         std::string v = proc_parms[static_cast<size_t>(n)].value;
         if (hex0_as_space) std::replace(v.begin(), v.end(), '\0', ' ');
         out_parms_text = append_sep(
@@ -189,7 +189,7 @@ void do_proc(int dbnum, status_text* status, const abort_button& abort) {
     try {
         // The grid reads "RC" back as kind 0; the value is bound as output.
         const int rc_parm = return_parm();
-        if (rc_parm > 0) proc_parms[static_cast<size_t>(rc_parm)].io_type = 5;
+        if (rc_parm > 0) proc_parms[static_cast<size_t>(rc_parm)].io_type = parm_dir::return_value;
         const bool selected = proc_form == proc_call_form::select_value;
         platform::grid_model value_grid;
         sql_call c =
@@ -222,9 +222,9 @@ void do_proc(int dbnum, status_text* status, const abort_button& abort) {
             for (int i = 1; i <= proc_parm_count && static_cast<size_t>(i) < proc_parms.size();
                  ++i) {
                 const proc_parm_rec& p = proc_parms[static_cast<size_t>(i)];
-                line += "ptype=" + std::to_string(p.io_type) + " disp=" + p.type_text +
-                        " len=" + std::to_string(p.col_size) + " val=" + left_chars(p.value, 50) +
-                        ";";
+                line += "ptype=" + std::to_string(static_cast<int>(p.io_type)) +
+                        " disp=" + p.type_text + " len=" + std::to_string(p.col_size) +
+                        " val=" + left_chars(p.value, 50) + ";";
             }
             write_debug("do_proc", line);
         }
@@ -252,18 +252,22 @@ void parse_type_spec(int group, const std::string& type_text, std::int16_t& sql_
     digits = static_cast<std::int16_t>(numeric_value(digits_text));
 }
 
-std::string proc_parm_type_name(int code) {
+std::string proc_parm_type_name(parm_dir code) {
     static const char* const names[] = {"UNKNOWN", "IN", "INOUT", "RESULT", "OUT", "RC"};
-    if (code >= 0 && code <= 5) return names[code];
-    return "? (" + std::to_string(code) + ")";
+    const int n = static_cast<int>(code);
+    if (n >= 0 && n <= 5) return names[n];
+    return "? (" + std::to_string(n) + ")";
 }
 
-std::int16_t proc_parm_type_num(const std::string& word) {
-    static const char* const words[] = {"IN", "INOUT", "RESULT", "OUT"};
+parm_dir proc_parm_type_num(const std::string& word) {
+    static const std::pair<const char*, parm_dir> words[] = {{"IN", parm_dir::in},
+                                                             {"INOUT", parm_dir::in_out},
+                                                             {"RESULT", parm_dir::result_column},
+                                                             {"OUT", parm_dir::out}};
     const std::string w = to_upper(word);
-    for (std::int16_t i = 0; i < 4; ++i)
-        if (w == words[i]) return static_cast<std::int16_t>(i + 1);
-    return 0;
+    for (const auto& [name, dir] : words)
+        if (w == name) return dir;
+    return parm_dir::unknown;
 }
 
 }  // namespace vyx

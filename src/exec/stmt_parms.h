@@ -11,6 +11,7 @@
 #include "core/status_text.h"
 #include "exec/data_window.h"
 #include "exec/exec_state.h"
+#include "odbc/statement.h"
 
 namespace vyx {
 
@@ -36,8 +37,8 @@ void parse_type_spec(int group, const std::string& type_text, std::int16_t& sql_
 
 // The word of an ODBC procedure-column type: 0 "UNKNOWN", 1 "IN", 2
 // "INOUT", 3 "RESULT", 4 "OUT", 5 "RC", others "? (" code ")".
-std::string proc_parm_type_name(int code);
+std::string proc_parm_type_name(parm_dir code);
 // The code of IN, INOUT, RESULT or OUT (any case); 0 for any other word.
-std::int16_t proc_parm_type_num(const std::string& word);
+parm_dir proc_parm_type_num(const std::string& word);
 
 }  // namespace vyx

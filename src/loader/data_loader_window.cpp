@@ -891,7 +891,7 @@ void data_loader_window::run_load(bool preview) {
         if (!preview) std::remove(load_opts.reportfile.c_str());
         const abort_button abort = [this](bool on) { comabort->setEnabled(on); };
         std::string text;
-        int style = 48;
+        msg_icon style = msg_icon::warning;
         bool shown = false;
         std::unique_ptr<more_information_window> shown_rows;
         if (preview) {
@@ -912,7 +912,9 @@ void data_loader_window::run_load(bool preview) {
             const load_outcome out =
                 script_hooks().load_data(status_.get(), abort, cols_.lens, cols_.types);
             text = out.message;
-            style = out.kind == 16 ? 16 : out.success && out.kind == 64 ? 64 : 48;
+            style = out.icon == msg_icon::error                        ? msg_icon::error
+                    : out.success && out.icon == msg_icon::information ? msg_icon::information
+                                                                       : msg_icon::warning;
         }
         running = false;
         comabort->setEnabled(false);
@@ -923,7 +925,7 @@ void data_loader_window::run_load(bool preview) {
                 show_detail(*shown_rows, "Preview of data that will be loaded into your table",
                             text);
             else
-                msgbox(text, style == 16 ? msg_icon::error : msg_icon::warning);
+                msgbox(text, style == msg_icon::error ? msg_icon::error : msg_icon::warning);
         }
         comscript->hide();
         if ((load_opts.imode || load_opts.umode) && load_opts.script &&

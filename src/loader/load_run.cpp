@@ -341,7 +341,7 @@ class load_runner {
 };
 
 std::string load_runner::run() {
-    c_.msg_style = 48;
+    c_.msg_style = msg_icon::warning;
     c_.setup_done = false;
     try {
         if (c_.status) c_.status->set_text("Initialising load");
@@ -397,7 +397,7 @@ std::string load_runner::run() {
     } catch (const std::exception& e) {
         report_error("load_data", e);
         result_ = "Error during load: " + std::string(e.what());
-        c_.msg_style = 16;
+        c_.msg_style = msg_icon::error;
     }
     cleanup();
     return result_;
@@ -1819,7 +1819,7 @@ void load_runner::stop(const std::string& kind, bool commit, std::int32_t row) {
                             "error. " + note + " " + counts();
     report(msg);
     if (batch_mode) write_batch_log(msg, "");
-    c_.msg_style = 16;
+    c_.msg_style = msg_icon::error;
     throw run_end{msg};
 }
 
@@ -1836,7 +1836,7 @@ void load_runner::connection_gone(const std::string& error) {
     report("Last committed row: Row=" + std::to_string(last_committed_row_));
     report(message);
     if (batch_mode) write_batch_log(message, "");
-    c_.msg_style = 16;
+    c_.msg_style = msg_icon::error;
     throw run_end{message};
 }
 
@@ -1865,7 +1865,7 @@ void load_runner::fatal(const std::string& message, bool with_counts) {
                     : message;
     report(text);
     if (batch_mode) write_batch_log(text, "");
-    c_.msg_style = 16;
+    c_.msg_style = msg_icon::error;
     throw run_end{text};
 }
 
@@ -1924,7 +1924,7 @@ void load_runner::finish_loop() {
             c_.preview_grid->autosize_columns(1.4);
         }
         result_.clear();
-        c_.msg_style = 64;
+        c_.msg_style = msg_icon::information;
         return;
     }
     if (tran_) {
@@ -1940,7 +1940,8 @@ void load_runner::finish_loop() {
               std::to_string(static_cast<long long>(rows_read_ / per)) + " rows/sec)";
     if (batch_mode) write_batch_log(result_, "");
     report(result_);
-    c_.msg_style = rows_read_ == 0 || (other_ == 0 && dup_count_ == 0) ? 64 : 48;
+    c_.msg_style = rows_read_ == 0 || (other_ == 0 && dup_count_ == 0) ? msg_icon::information
+                                                                       : msg_icon::warning;
 }
 
 void load_runner::cleanup() {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/host.h"
 #include "core/status_text.h"
 #include "exec/data_window.h"
 #include "platform/grid_model.h"
@@ -41,8 +42,8 @@ struct load_call {
     std::vector<std::string> col_classes;
     platform::grid_model* preview_grid = nullptr;
 
-    bool setup_done = false;  // out: set up, rows about to be read
-    int msg_style = 48;       // out: 48 warning, 64 information, 16 error
+    bool setup_done = false;                 // out: set up, rows about to be read
+    msg_icon msg_style = msg_icon::warning;  // out: how the end message shows
 };
 
 std::string load_data(load_call& call);
@@ -56,7 +57,7 @@ std::string load_script_path();
 struct load_result {
     std::string message;
     bool setup_done = false;
-    int msg_style = 48;
+    msg_icon msg_style = msg_icon::warning;
 };
 load_result run_load(status_text* status, const abort_button& abort,
                      const std::vector<std::int32_t>& lengths,

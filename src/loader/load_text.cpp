@@ -267,13 +267,11 @@ std::vector<std::string> split_load_list(const std::string& text, char sep) {
     return items;
 }
 
-void load_end_msg(const std::string& text, int style) {
+void load_end_msg(const std::string& text, msg_icon icon) {
     if (text.empty() || text == "Load cancelled") return;
-    const msg_icon icon = style == 16   ? msg_icon::error
-                          : style == 64 ? msg_icon::information
-                                        : msg_icon::warning;
+    if (icon != msg_icon::error && icon != msg_icon::information) icon = msg_icon::warning;
     const std::string& report = load_opts.reportfile;
-    if ((style == 48 || style == 16) && !report.empty() && file_len(report) > 0) {
+    if (icon != msg_icon::information && !report.empty() && file_len(report) > 0) {
         if (ask(text + "\r\nDo you want to view the error report (see the Error Handling tab for "
                        "the error reports)?",
                 msg_buttons::yes_no, msg_answer::no, icon) == msg_answer::yes)

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/host.h"
+
 namespace vyx {
 
 // "" when path names an existing file, else "File <path> is a folder, not a
@@ -26,10 +28,10 @@ std::string load_counts_text(bool insert_phase, bool update_phase, std::int32_t 
                              std::int32_t not_found, std::int32_t blanks);
 
 // The end-of-load message: nothing for "" or "Load cancelled"; with an error
-// report that is not empty after a warning (48) or error (16) style, the
-// text and the question whether to view the report, Yes opening it in the
-// editor; else the text with its style.
-void load_end_msg(const std::string& text, int style);
+// report that is not empty after a warning or an error, the text and the
+// question whether to view the report, Yes opening it in the editor; else
+// the text with its icon.
+void load_end_msg(const std::string& text, msg_icon icon);
 
 // The marker of a column: "?", an Oracle TO_DATE around it (todate on, a
 // DATE column) or a Sybase convert for a type written without quotes.

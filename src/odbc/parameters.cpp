@@ -35,8 +35,19 @@ constexpr std::int32_t int32_max = std::numeric_limits<std::int32_t>::max();
 // values instead of from its description.
 constexpr SQLLEN value_sized_from = 256;
 
-SQLSMALLINT direction_code(int io) {
-    return io == 4 ? SQL_PARAM_OUTPUT : io == 2 ? SQL_PARAM_INPUT_OUTPUT : SQL_PARAM_INPUT;
+SQLSMALLINT direction_code(parm_dir io) {
+    return io == parm_dir::out      ? SQL_PARAM_OUTPUT
+           : io == parm_dir::in_out ? SQL_PARAM_INPUT_OUTPUT
+                                    : SQL_PARAM_INPUT;
+}
+
+bool is_number_class(parm_class c) {
+    return c == parm_class::i32 || c == parm_class::i16 || c == parm_class::f32 ||
+           c == parm_class::f64;
+}
+
+parm_class char_class_of(SQLSMALLINT ctype) {
+    return ctype == SQL_C_WCHAR ? parm_class::wide_text : parm_class::text;
 }
 
 // Binds with retries while the driver is still busy.
@@ -57,7 +68,7 @@ SQLRETURN bind_parameter(SQLHSTMT h, int i, param_binding& p, SQLPOINTER value, 
 SQLRETURN bind_char_value(SQLHSTMT h, int i, param_binding& p, const std::string& value,
                           SQLLEN buffer_len, bool bind_now) {
     bool wide = p.ctype == SQL_C_WCHAR;
-    bool input = p.io_type != 4;
+    bool input = p.io_type != parm_dir::out;
     // A wide value is written straight into the buffer: counted first, so
     // no converted copy of a long value is ever made.
     SQLLEN need = !input ? 0
@@ -102,19 +113,20 @@ SQLRETURN bind_char_value(SQLHSTMT h, int i, param_binding& p, const std::string
 // std::overflow_error when it does not fit.
 void put_number(param_binding& p, const std::string& value) {
     double v = odbc_detail::leading_number(value);
-    if (p.cls == "I" || p.cls == "S") {
+    if (p.cls == parm_class::i32 || p.cls == parm_class::i16) {
+        const bool i32 = p.cls == parm_class::i32;
         double r = std::nearbyint(v);
-        double lo = p.cls == "I" ? -2147483648.0 : -32768.0;
-        double hi = p.cls == "I" ? 2147483647.0 : 32767.0;
+        double lo = i32 ? -2147483648.0 : -32768.0;
+        double hi = i32 ? 2147483647.0 : 32767.0;
         if (!(r >= lo && r <= hi)) throw std::overflow_error("Overflow");
-        if (p.cls == "I") {
+        if (i32) {
             p.lval = static_cast<std::int32_t>(r);
             p.ind = 4;
         } else {
             p.sval = static_cast<std::int16_t>(r);
             p.ind = 2;
         }
-    } else if (p.cls == "R") {
+    } else if (p.cls == parm_class::f32) {
         if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max())
             throw std::overflow_error("Overflow");
         p.rval = static_cast<float>(v);
@@ -153,7 +165,7 @@ std::string trace_summary(const statement& st, int count) {
             i < static_cast<int>(proc_parms.size()) ? proc_parms[static_cast<size_t>(i)].name : "";
         out += "parm=" + std::to_string(i) + " name=" + name +
                " datatype=" + std::to_string(p.sql_type) + " parmtype=" + std::to_string(p.ctype) +
-               " bindtype=" + p.cls + " outlen=" + std::to_string(p.ind) +
+               " bindtype=" + parm_class_code(p.cls) + " outlen=" + std::to_string(p.ind) +
                " buffer=" + std::to_string(p.buf.size()) + " prec=" + std::to_string(p.col_size) +
                " prec_used=" + std::to_string(p.bound_size) + " scale=" + std::to_string(p.digits) +
                " vallen=" + std::to_string(value.size()) + " val=" + left_chars(value, 20) + ";";
@@ -172,25 +184,27 @@ SQLRETURN bind_one(int dbnum, statement& st, int i, const parm_desc_rec& desc,
     p.sql_type = static_cast<std::int16_t>(t);
     p.col_size = s;
     p.digits = desc.digits;
-    int io = desc.io_type;
+    const parm_dir io = desc.io_type;
     // A result column or a return value ("?=" of the call escape) is output
     // only: psqlODBC refuses a return value bound for input.
-    p.io_type = static_cast<std::int16_t>(io == 1 || io == 2 || io == 4 ? io
-                                          : io == 3 || io == 5          ? 4
-                                                                        : 2);
+    p.io_type = io == parm_dir::in || io == parm_dir::in_out || io == parm_dir::out ? io
+                : io == parm_dir::result_column || io == parm_dir::return_value     ? parm_dir::out
+                                                                                : parm_dir::in_out;
     SQLULEN prec = s == int32_max ? static_cast<SQLULEN>(s) : static_cast<SQLULEN>(s) + 1;
     const std::string& value = pp.value;
 
     struct numeric_class {
         int sql_type;
-        const char* cls;
+        parm_class cls;
         SQLSMALLINT ctype;
         SQLULEN min_prec;
     };
     static const numeric_class numeric_classes[] = {
-        {SQL_INTEGER, "I", SQL_C_SLONG, 4}, {SQL_SMALLINT, "S", SQL_C_SSHORT, 2},
-        {SQL_REAL, "R", SQL_C_FLOAT, 4},    {SQL_FLOAT, "F", SQL_C_DOUBLE, 8},
-        {SQL_DOUBLE, "F", SQL_C_DOUBLE, 8},
+        {SQL_INTEGER, parm_class::i32, SQL_C_SLONG, 4},
+        {SQL_SMALLINT, parm_class::i16, SQL_C_SSHORT, 2},
+        {SQL_REAL, parm_class::f32, SQL_C_FLOAT, 4},
+        {SQL_FLOAT, parm_class::f64, SQL_C_DOUBLE, 8},
+        {SQL_DOUBLE, parm_class::f64, SQL_C_DOUBLE, 8},
     };
     for (const numeric_class& nc : numeric_classes) {
         if (nc.sql_type != t) continue;
@@ -200,14 +214,14 @@ SQLRETURN bind_one(int dbnum, statement& st, int i, const parm_desc_rec& desc,
         bool integral = t == SQL_INTEGER || t == SQL_SMALLINT;
         p.bound_size = static_cast<SQLULEN>(std::max(pp.col_size, 0));
         p.digits = integral ? 0 : pp.digits;
-        if (p.io_type != 4 && !pp.is_null) put_number(p, value);
-        SQLPOINTER target = p.cls == "I"   ? static_cast<SQLPOINTER>(&p.lval)
-                            : p.cls == "S" ? static_cast<SQLPOINTER>(&p.sval)
-                            : p.cls == "R" ? static_cast<SQLPOINTER>(&p.rval)
-                                           : static_cast<SQLPOINTER>(&p.dval);
+        if (p.io_type != parm_dir::out && !pp.is_null) put_number(p, value);
+        SQLPOINTER target = p.cls == parm_class::i32   ? static_cast<SQLPOINTER>(&p.lval)
+                            : p.cls == parm_class::i16 ? static_cast<SQLPOINTER>(&p.sval)
+                            : p.cls == parm_class::f32 ? static_cast<SQLPOINTER>(&p.rval)
+                                                       : static_cast<SQLPOINTER>(&p.dval);
         SQLLEN fixed = p.ind;
         SQLRETURN rc = bind_parameter(h, i, p, target, static_cast<SQLLEN>(prec));
-        p.ind = p.io_type == 4 ? 0 : fixed;
+        p.ind = p.io_type == parm_dir::out ? 0 : fixed;
         return rc;
     }
 
@@ -222,8 +236,8 @@ SQLRETURN bind_one(int dbnum, statement& st, int i, const parm_desc_rec& desc,
                                                        : SQL_C_CHAR;
     std::string dbms = dbms_of(dbnum);
     if (p.ctype == SQL_C_WCHAR && !(dbms == "A" && prec > 100)) prec *= 2;
-    p.cls = p.ctype == SQL_C_WCHAR ? "CW" : "C";
-    if (pp.from_file && !pp.is_null && p.io_type == 1) {
+    p.cls = char_class_of(p.ctype);
+    if (pp.from_file && !pp.is_null && p.io_type == parm_dir::in) {
         bool need_len = valid_dbnum(dbnum) && conns[dbnum].need_long_len;
         p.ind = need_len ? SQL_LEN_DATA_AT_EXEC(99900) : SQL_DATA_AT_EXEC;
         if (!need_len && dbms != "O") prec = std::min<SQLULEN>(prec, 100);
@@ -239,18 +253,38 @@ SQLRETURN bind_one(int dbnum, statement& st, int i, const parm_desc_rec& desc,
         return rc;
     }
     adjust_char_size(dbnum, t, desc.digits, prec, p);
-    if (p.ctype == SQL_C_CHAR && p.cls == "CW") p.cls = "C";
+    p.cls = char_class_of(p.ctype);
     SQLLEN len = static_cast<SQLLEN>(prec) * (p.ctype == SQL_C_WCHAR ? 2 : 1);
     if (len < 20000) len += 5;
     p.bound_size = prec;
     // An input parameter described only by the driver's default size for
     // any value (SQLite: 64 KiB for every marker) gets a buffer for the
     // values it is given, which grows when a longer one comes.
-    if (p.io_type == 1 && len > value_sized_from) len = value_sized_from;
+    if (p.io_type == parm_dir::in && len > value_sized_from) len = value_sized_from;
     return bind_char_value(h, i, p, value, len, true);
 }
 
 }  // namespace
+
+const char* parm_class_code(parm_class c) {
+    switch (c) {
+        case parm_class::i32:
+            return "I";
+        case parm_class::i16:
+            return "S";
+        case parm_class::f32:
+            return "R";
+        case parm_class::f64:
+            return "F";
+        case parm_class::text:
+            return "C";
+        case parm_class::wide_text:
+            return "CW";
+        case parm_class::unbound:
+            break;
+    }
+    return "";
+}
 
 void resize_parms(int size) {
     if (size < 0) size = 0;
@@ -273,9 +307,10 @@ std::string bind_parameters(int dbnum, statement& st, int count, bool proc, bool
     std::string result;
     try {
         for (i = 1; i <= count; ++i) {
-            parm_desc_rec desc = static_cast<size_t>(i) < parm_desc.size()
-                                     ? parm_desc[static_cast<size_t>(i)]
-                                     : parm_desc_rec{SQL_CHAR, 100, 0, 0, 1, "CHAR(100)"};
+            parm_desc_rec desc =
+                static_cast<size_t>(i) < parm_desc.size()
+                    ? parm_desc[static_cast<size_t>(i)]
+                    : parm_desc_rec{SQL_CHAR, 100, 0, 0, parm_dir::in, "CHAR(100)"};
             proc_parm_rec pp = static_cast<size_t>(i) < proc_parms.size()
                                    ? proc_parms[static_cast<size_t>(i)]
                                    : proc_parm_rec{};
@@ -285,15 +320,15 @@ std::string bind_parameters(int dbnum, statement& st, int count, bool proc, bool
                 result = SqlErrMsg(dbnum, st.handle(),
                                    "SQLBindParms_Error: parm=" + std::to_string(i) +
                                        ": type=" + std::to_string(desc.sql_type) +
-                                       ": ptype=" + std::to_string(p.io_type) +
+                                       ": ptype=" + std::to_string(static_cast<int>(p.io_type)) +
                                        ": prec=" + std::to_string(p.bound_size) +
                                        ": outlen=" + std::to_string(p.ind),
                                    true);
                 break;
             }
-            if (p.io_type != 4 && pp.is_null) {
+            if (p.io_type != parm_dir::out && pp.is_null) {
                 p.ind = SQL_NULL_DATA;
-            } else if (check_numbers && p.io_type != 4 && p.cls != "C" && p.cls != "CW" &&
+            } else if (check_numbers && p.io_type != parm_dir::out && is_number_class(p.cls) &&
                        !is_numeric_text(pp.value)) {
                 result = "Error: parameter  " + std::to_string(i) + " " + pp.name +
                          " is not numeric. Value=" + pp.value;
@@ -349,16 +384,16 @@ std::string set_parameter_values(int dbnum, int count, statement& st,
                 p.ind = SQL_NULL_DATA;
                 continue;
             }
-            bool char_class = p.cls.empty() || p.cls[0] == 'C';
+            const bool char_class = !is_number_class(p.cls);
             if (char_class && given.from_file) {
                 p.file = value;
                 p.from_file = true;
-                if (!p.cls.empty()) {
+                if (p.cls != parm_class::unbound) {
                     SQLULEN size = p.col_size == int32_max ? static_cast<SQLULEN>(p.col_size)
                                                            : static_cast<SQLULEN>(p.col_size) + 1;
                     if (valid_dbnum(dbnum) && conns[dbnum].is_db2 && size == 32701) size = 32700;
                     p.bound_size = size;
-                    p.io_type = 1;
+                    p.io_type = parm_dir::in;
                     p.digits = 0;
                     p.ind = need_len ? SQL_LEN_DATA_AT_EXEC(99900) : SQL_DATA_AT_EXEC;
                     SQLLEN ind = p.ind;
@@ -377,12 +412,12 @@ std::string set_parameter_values(int dbnum, int count, statement& st,
                                            true);
                         break;
                     }
-                    p.cls.clear();
+                    p.cls = parm_class::unbound;
                 }
                 p.ind = need_len ? SQL_LEN_DATA_AT_EXEC(99900) : SQL_DATA_AT_EXEC;
                 continue;
             }
-            if (p.cls == "I" || p.cls == "S" || p.cls == "R" || p.cls == "F") {
+            if (is_number_class(p.cls)) {
                 if (!is_numeric_text(value)) {
                     result =
                         "Value '" + value + "' for column " + std::to_string(i) + " is not numeric";
@@ -394,8 +429,8 @@ std::string set_parameter_values(int dbnum, int count, statement& st,
             if (char_class) {
                 // A parameter last bound for file data takes an ordinary value
                 // again as a character value, so no earlier file is resent.
-                bool rebind = p.cls.empty();
-                if (rebind) p.cls = p.ctype == SQL_C_WCHAR ? "CW" : "C";
+                bool rebind = p.cls == parm_class::unbound;
+                if (rebind) p.cls = char_class_of(p.ctype);
                 p.from_file = false;
                 SQLLEN len = static_cast<SQLLEN>(p.buf.empty() ? 0 : p.buf.size() - 1);
                 SQLRETURN rc = bind_char_value(h, i, p, value, len, rebind);
@@ -407,8 +442,9 @@ std::string set_parameter_values(int dbnum, int count, statement& st,
         } catch (const std::exception& e) {
             result = e.what();
             if (debug_on)
-                write_debug("SQLSetParms_error: " + result, std::to_string(count), p.cls,
-                            std::to_string(value.size()), left_chars(value, 100));
+                write_debug("SQLSetParms_error: " + result, std::to_string(count),
+                            parm_class_code(p.cls), std::to_string(value.size()),
+                            left_chars(value, 100));
         }
     }
     if (debug_on) {
@@ -417,8 +453,8 @@ std::string set_parameter_values(int dbnum, int count, statement& st,
             const param_binding& p = st.params[static_cast<size_t>(i)];
             std::string v =
                 static_cast<size_t>(i) < values.size() ? values[static_cast<size_t>(i)].text : "";
-            line += std::to_string(i) + "=" + p.cls + "=" + left_chars(v, 20) + "(" +
-                    std::to_string(p.ind) + ")+";
+            line += std::to_string(i) + "=" + parm_class_code(p.cls) + "=" + left_chars(v, 20) +
+                    "(" + std::to_string(p.ind) + ")+";
         }
         write_debug("SQLSetParms", line);
     }
@@ -428,7 +464,9 @@ std::string set_parameter_values(int dbnum, int count, statement& st,
 void get_output_parms(statement& st) {
     for (int i = 1; i <= proc_parm_count && static_cast<size_t>(i) < proc_parms.size(); ++i) {
         proc_parm_rec& pp = proc_parms[static_cast<size_t>(i)];
-        if (pp.io_type != 4 && pp.io_type != 2 && pp.io_type != 5) continue;
+        if (pp.io_type != parm_dir::out && pp.io_type != parm_dir::in_out &&
+            pp.io_type != parm_dir::return_value)
+            continue;
         if (static_cast<size_t>(i) >= st.params.size()) continue;
         const param_binding& p = st.params[static_cast<size_t>(i)];
         pp.is_null = p.ind == SQL_NULL_DATA;
@@ -436,22 +474,19 @@ void get_output_parms(statement& st) {
             pp.value = "(null)";
             continue;
         }
-        std::string cls = p.cls;
-        bool wide = !cls.empty() && cls.back() == 'W';
-        if (wide) cls.pop_back();
-        if (cls == "I") {
+        if (p.cls == parm_class::i32) {
             pp.value = std::to_string(p.lval);
-        } else if (cls == "S") {
+        } else if (p.cls == parm_class::i16) {
             pp.value = std::to_string(p.sval);
-        } else if (cls == "R") {
+        } else if (p.cls == parm_class::f32) {
             pp.value = format_general(p.rval, 7);
-        } else if (cls == "F") {
+        } else if (p.cls == parm_class::f64) {
             pp.value = format_general(p.dval, 15);
         } else if (p.ind < 1) {
             pp.value.clear();
-        } else if (cls == "C") {
+        } else if (p.cls == parm_class::text || p.cls == parm_class::wide_text) {
             size_t n = std::min(static_cast<size_t>(p.ind), p.buf.size());
-            if (wide)
+            if (p.cls == parm_class::wide_text)
                 pp.value =
                     odbc_detail::from_utf16(reinterpret_cast<const char16_t*>(p.buf.data()), n / 2);
             else

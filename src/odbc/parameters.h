@@ -20,8 +20,8 @@ struct parm_desc_rec {
     std::int32_t col_size = 0;
     std::int16_t digits = 0;
     std::int16_t nullable = 0;
-    std::int16_t io_type = 0;  // 1 in, 2 in/out, 3 result column, 4 out, 5 return value
-    std::string type_text;     // such as VARCHAR(20)
+    parm_dir io_type = parm_dir::unknown;
+    std::string type_text;  // such as VARCHAR(20)
 };
 
 // Name, value and procedure attributes of a parameter.
@@ -29,7 +29,7 @@ struct proc_parm_rec {
     std::string name;
     std::string type_text;
     std::int32_t col_size = 0;
-    std::int16_t io_type = 0;
+    parm_dir io_type = parm_dir::unknown;
     std::int16_t sql_type = 0;
     std::int16_t digits = 0;
     std::string required;  // "N" when nullable, else "Y"

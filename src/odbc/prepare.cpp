@@ -90,8 +90,9 @@ void set_attributes(int dbnum, statement& st, const std::string& sql, std::int32
 void fill_default_parms(int group) {
     for (int i = 1; i <= num_parms; ++i) {
         parm_desc_rec& d = parm_desc[static_cast<size_t>(i)];
-        d = parm_desc_rec{SQL_CHAR, 100, 0,
-                          0,        1,   get_type_text(odbc_type_name(group, SQL_CHAR), 100, 0)};
+        d = parm_desc_rec{
+            SQL_CHAR, 100,          0,
+            0,        parm_dir::in, get_type_text(odbc_type_name(group, SQL_CHAR), 100, 0)};
         if (debug_on)
             write_debug("SetParm", "parm" + std::to_string(i) +
                                        " type=1=" + odbc_type_name(group, SQL_CHAR) + " len=100");
@@ -121,7 +122,7 @@ std::string describe_parms(int dbnum, int group, statement& st) {
             d.col_size = static_cast<std::int32_t>(std::min<SQLULEN>(size, 2147483647));
             d.digits = digits;
             d.nullable = nullable;
-            d.io_type = 1;
+            d.io_type = parm_dir::in;
             std::string name = odbc_type_name(group, d.sql_type);
             d.type_text = get_type_text(name, d.col_size, d.digits);
             if (debug_on)

@@ -18,13 +18,37 @@
 
 namespace vyx {
 
+// How a bound parameter's value is held for the driver.
+enum class parm_class : std::uint8_t {
+    unbound,    // not bound, or bound again for data sent from a file
+    i32,        // SQL_C_SLONG in lval
+    i16,        // SQL_C_SSHORT in sval
+    f32,        // SQL_C_FLOAT in rval
+    f64,        // SQL_C_DOUBLE in dval
+    text,       // SQL_C_CHAR (or SQL_C_BINARY) in buf
+    wide_text,  // SQL_C_WCHAR in buf
+};
+// The class as the debug trace writes it ("I", "S", "R", "F", "C", "CW", "").
+const char* parm_class_code(parm_class c);
+
+// The direction of a parameter, by the codes of the ODBC catalog
+// (SQLProcedureColumns' COLUMN_TYPE) and of SQLBindParameter.
+enum class parm_dir : std::int16_t {
+    unknown = 0,
+    in = 1,
+    in_out = 2,
+    result_column = 3,
+    out = 4,
+    return_value = 5,
+};
+
 // A bound parameter.
 struct param_binding {
-    std::string cls;  // "I", "S", "R", "F", "C", "CW"; "" once rebound for file data
+    parm_class cls = parm_class::unbound;
     std::int16_t sql_type = 0;
     std::int32_t col_size = 0;  // as described
     std::int16_t digits = 0;
-    std::int16_t io_type = 1;  // direction bound: 1 in, 2 in/out, 4 out
+    parm_dir io_type = parm_dir::in;  // direction bound: in, in_out or out
     std::int16_t ctype = 0;
     SQLULEN bound_size = 0;  // column size given to the driver
     SQLLEN ind = 0;

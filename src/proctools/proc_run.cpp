@@ -98,7 +98,7 @@ std::string lookup_by_catalog(int dbnum, const std::string& schema, const std::s
         proc_parm_rec& p = parm(++n);
         p = proc_parm_rec{};
         p.name = e[1];
-        p.io_type = static_cast<std::int16_t>(val_long(e[2]));
+        p.io_type = static_cast<parm_dir>(val_long(e[2]));
         p.sql_type = static_cast<std::int16_t>(val_long(e[3]));
         p.col_size = val_long(e[4]);
         p.type_text = e[5];
@@ -107,7 +107,7 @@ std::string lookup_by_catalog(int dbnum, const std::string& schema, const std::s
     }
     // The driver lists a function's return value first: the escape binds it
     // to "?=", a selected value comes after the arguments.
-    proc_has_return = n > 0 && parm(1).io_type == 5;
+    proc_has_return = n > 0 && parm(1).io_type == parm_dir::return_value;
     if (proc_has_return && proc_form == proc_call_form::select_value)
         std::rotate(proc_parms.begin() + 1, proc_parms.begin() + 2, proc_parms.begin() + n + 1);
     proc_parm_found = proc_parm_count = n;
@@ -226,12 +226,14 @@ std::string gen_proc_script(int dbnum, const std::string& call_name,
     std::string script;
     for (std::size_t k = 0; k < count; ++k) {
         const int i = static_cast<int>(k) + 1;
-        const std::int16_t kind = proc_parm_type_num(rows[k].kind_word);
+        const parm_dir kind = proc_parm_type_num(rows[k].kind_word);
         std::string line = "--vyx parms,parmno=" + std::to_string(i);
-        if (kind == 1 || kind == 2) line += ",value=" + script_value(rows[k].value);
-        if (kind == 2) line += ",ptype=inout";
+        if (kind == parm_dir::in || kind == parm_dir::in_out)
+            line += ",value=" + script_value(rows[k].value);
+        if (kind == parm_dir::in_out) line += ",ptype=inout";
         // The return value's "?=" is bound as output, or the driver refuses it.
-        if (kind == 4 || (proc_has_return && i == 1 && to_upper(rows[k].kind_word) == "RC"))
+        if (kind == parm_dir::out ||
+            (proc_has_return && i == 1 && to_upper(rows[k].kind_word) == "RC"))
             line += ",ptype=out";
         if (i < static_cast<int>(proc_parms.size()))
             line += ",dtype=" + script_type(group, parm(i));
@@ -244,7 +246,7 @@ std::string gen_proc_script(int dbnum, const std::string& call_name,
 
 value_look check_parm_value(const proc_parm_rec& p, const std::string& text, std::string& warning) {
     warning.clear();
-    if (text.empty() || is_null_text(text) || p.io_type == 4) return value_look::normal;
+    if (text.empty() || is_null_text(text) || p.io_type == parm_dir::out) return value_look::normal;
     switch (get_type_class(normalize_sql_type(p.sql_type))) {
         case 'C':
             if (p.col_size != 0 && char_count(text) > static_cast<std::size_t>(p.col_size)) {
@@ -325,8 +327,8 @@ std::string run_procedure(int dbnum, const std::string& schema, const std::strin
                           status_text* status, const abort_button& abort) {
     for (int i = 1; i <= proc_parm_count; ++i) {
         proc_parm_rec& p = parm(i);
-        p.is_null = p.io_type != 4 && is_null_text(p.value);
-        if (p.io_type == 4) p.value.clear();
+        p.is_null = p.io_type != parm_dir::out && is_null_text(p.value);
+        if (p.io_type == parm_dir::out) p.value.clear();
     }
     // The pending history entry: the same run as the last one keeps it.
     const std::string list = proc_hist_parms();
@@ -346,7 +348,7 @@ std::string run_procedure(int dbnum, const std::string& schema, const std::strin
     do_proc(dbnum, status, abort);
     for (int i = 1; i <= proc_parm_count; ++i) {
         proc_parm_rec& p = parm(i);
-        if (p.io_type == 1) continue;
+        if (p.io_type == parm_dir::in) continue;
         if (hex0_as_space) std::replace(p.value.begin(), p.value.end(), '\0', ' ');
     }
     float secs = static_cast<float>(exec_secs + fetch_secs);

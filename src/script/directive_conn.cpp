@@ -113,10 +113,11 @@ std::string directive_connect(directive_call& call) {
         return "Limit of " + std::to_string(max_connections) + " opened databases has been reached";
     if (script_hooks().dbs_list_changed) script_hooks().dbs_list_changed();
     a.dbnum = slot;
-    err = do_conn(a);
-    if (err == "100")
-        err = "Signon to " + (a.dsn.empty() ? mask_password(a.conn_str, ";") : a.dsn) +
-              " was not completed";
+    const sign_on_result result = do_conn(a);
+    err = result.not_completed
+              ? "Signon to " + (a.dsn.empty() ? mask_password(a.conn_str, ";") : a.dsn) +
+                    " was not completed"
+              : result.error;
     if (!err.empty()) return err;
     if (script_hooks().connected) script_hooks().connected(slot);
     call.dbnum_out = slot;

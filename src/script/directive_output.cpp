@@ -114,7 +114,7 @@ std::string directive_load(directive_call& call) {
     }
     load_outcome r = script_hooks().load_data(call.status, call.abort, lengths, types);
     call.msg = r.message;
-    if (r.kind != 16 && r.success) return "";
+    if (r.icon != msg_icon::error && r.success) return "";
     return r.message.empty() ? "Error during load" : r.message;
 }
 

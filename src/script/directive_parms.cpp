@@ -249,7 +249,7 @@ std::string directive_parms(directive_call& call) {
                 for (int n = 1; n <= parm_capacity; ++n) {
                     const auto i = static_cast<std::size_t>(n);
                     parm_given[i] = 0;
-                    parm_dirs[i] = 1;
+                    parm_dirs[i] = parm_dir::in;
                     parm_types[i].clear();
                 }
                 parms_preset = true;
@@ -276,12 +276,12 @@ std::string directive_parms(directive_call& call) {
             case pm_ptype: {
                 const std::string kind = to_lower(pair.value);
                 if (kind == "out") {
-                    parm_dirs[i] = 4;
+                    parm_dirs[i] = parm_dir::out;
                     parm_given[i] = -1;
                 } else if (kind == "inout") {
-                    parm_dirs[i] = 2;
+                    parm_dirs[i] = parm_dir::in_out;
                 } else if (kind == "in") {
-                    parm_dirs[i] = 1;
+                    parm_dirs[i] = parm_dir::in;
                 } else {
                     recorded = "PTYPE " + pair.value + " is not valid. Must be one of in,inout,out";
                 }
@@ -293,7 +293,8 @@ std::string directive_parms(directive_call& call) {
     }
     if (marker > 0) {
         const auto i = static_cast<std::size_t>(marker);
-        if (parm_given[i] != -1 && (parm_dirs[i] == 1 || parm_dirs[i] == 2))
+        if (parm_given[i] != -1 &&
+            (parm_dirs[i] == parm_dir::in || parm_dirs[i] == parm_dir::in_out))
             return "VALUE must be specified for parameter " + std::to_string(marker);
     }
     return recorded;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/host.h"
 #include "core/status_text.h"
 #include "exec/data_window.h"
 
@@ -20,7 +21,7 @@ namespace vyx {
 struct load_outcome {
     std::string message;
     bool success = false;
-    int kind = 0;  // 16: an error (as a message box's icon)
+    msg_icon icon = msg_icon::none;  // how the end message shows
 };
 
 // What compare_data reports.

@@ -69,9 +69,10 @@ void main_window::database_connect(int recent_connect_id) {
                 a.database = e.database;
                 a.connect_as = e.connect_as;
             }
-            last_err_msg = do_conn(a);
-            if (!last_err_msg.empty())
-                msgbox("Error connecting to " + e.name + "\r\n" + last_err_msg);
+            const sign_on_result result = do_conn(a);
+            last_err_msg = result.error;
+            if (!result.error.empty())
+                msgbox("Error connecting to " + e.name + "\r\n" + result.error);
         } else {
             sign_on_window dlg(this);
             dlg.dbnum = slot;

@@ -218,12 +218,14 @@ void sign_on_window::signon() {
             statmsg->showMessage(to_q(text));
             current_host().pump_events();
         };
+        sign_on_result result;
         {
             busy_cursor busy;
-            last_err_msg = do_conn(args);
+            result = do_conn(args);
         }
+        last_err_msg = result.error;
         current_host().restore_cursor();
-        if (last_err_msg == "100") return;
+        if (result.not_completed) return;
         if (last_err_msg.find("ORA-28001") != std::string::npos) {
             showform(true);
             chkprompt->setChecked(true);

@@ -71,7 +71,7 @@ std::string run_explain_call(int dbnum, const std::string& call, const std::stri
     int rc_parm = 0, err_parm = 0;
     for (int n = 1; n <= max_explain_values; ++n) {
         const auto i = static_cast<std::size_t>(n);
-        parm_dirs[i] = 0;
+        parm_dirs[i] = parm_dir::unknown;
         parm_types[i].clear();
         parm_given[i] = 0;
         query_parm_values[i].clear();
@@ -160,7 +160,7 @@ expl_parm_def parse_expl_parm(const std::string& definition) {
         }
     }
     const std::string dir = to_lower(trim(parts[0]));
-    p.direction = dir == "out" ? 4 : dir == "inout" ? 2 : 1;
+    p.direction = dir == "out" ? parm_dir::out : dir == "inout" ? parm_dir::in_out : parm_dir::in;
     p.data_type = parts.size() > 1 ? trim(parts[1]) : "";
     p.value = value;
     return p;

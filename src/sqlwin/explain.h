@@ -13,6 +13,7 @@
 
 #include "core/status_text.h"
 #include "exec/data_window.h"
+#include "odbc/statement.h"
 
 namespace vyx {
 
@@ -63,7 +64,7 @@ class db2_user_schema {
 // "inout", anything else input), data type, value template and role
 // ("<rc>", "<errtext>" or empty).
 struct expl_parm_def {
-    std::int16_t direction = 1;  // 1 input, 2 input-output, 4 output
+    parm_dir direction = parm_dir::in;
     std::string data_type;
     std::string value;
     std::string role;

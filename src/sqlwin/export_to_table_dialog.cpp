@@ -186,7 +186,9 @@ void export_to_table_dialog::run() {
         comok->setEnabled(true);
         comcan->setEnabled(true);
         // The load's end message, offering its error report when rows failed.
-        load_end_msg(out.message, out.kind == 16 || out.kind == 64 ? out.kind : 48);
+        load_end_msg(out.message, out.icon == msg_icon::error || out.icon == msg_icon::information
+                                      ? out.icon
+                                      : msg_icon::warning);
     } catch (const std::exception& e) {
         comabort->setEnabled(false);
         comok->setEnabled(true);

@@ -237,7 +237,7 @@ TEST_F(directive_test, datacomp_names_its_files_only_after_success_and_logs_one_
 TEST_F(directive_test, load_hands_types_and_lengths_to_the_loader) {
     std::vector<std::int32_t> lengths;
     std::vector<std::string> types;
-    load_outcome outcome{"3 rows loaded", true, 64};
+    load_outcome outcome{"3 rows loaded", true, msg_icon::information};
     script_hooks().load_data = [&](status_text*, const abort_button&,
                                    const std::vector<std::int32_t>& l,
                                    const std::vector<std::string>& t) {
@@ -251,9 +251,9 @@ TEST_F(directive_test, load_hands_types_and_lengths_to_the_loader) {
     EXPECT_EQ(msg, "3 rows loaded");
     EXPECT_EQ(types, (std::vector<std::string>{"", "int", "varchar(10)"}));
     EXPECT_EQ(lengths, (std::vector<std::int32_t>{0, 4, 10}));
-    outcome = {"Table t not found", true, 16};
+    outcome = {"Table t not found", true, msg_icon::error};
     EXPECT_EQ(run(line), "***ERROR: Table t not found");
-    outcome = {"", false, 0};
+    outcome = {"", false, msg_icon::none};
     EXPECT_EQ(run(line), "***ERROR: Error during load");
 }
 
@@ -364,7 +364,7 @@ TEST_F(directive_test, parms_presets_for_the_next_statement) {
     EXPECT_TRUE(parms_preset);
     EXPECT_EQ(query_parm_values[1], "abc");
     EXPECT_EQ(parm_types[1], "VARCHAR(10)");
-    EXPECT_EQ(parm_dirs[2], 4);
+    EXPECT_EQ(parm_dirs[2], parm_dir::out);
     EXPECT_EQ(parm_given[2], -1);
     EXPECT_EQ(query_parm_values[3], "a,b)");
     // A marker beyond the lists grows them, keeping what they hold.
@@ -375,7 +375,7 @@ TEST_F(directive_test, parms_presets_for_the_next_statement) {
     parms_preset = false;
     ASSERT_EQ(run("--vyx parms,parmno=1,value=z"), "");
     EXPECT_EQ(parm_given[2], 0);
-    EXPECT_EQ(parm_dirs[2], 1);
+    EXPECT_EQ(parm_dirs[2], parm_dir::in);
 }
 
 TEST_F(directive_test, user_parameter_directives_outside_batch_need_the_option) {

@@ -44,7 +44,7 @@ void catalog_test::connect_sqlite(int dbnum, const std::string& name) {
     a.dbnum = dbnum;
     a.conn_str = sqlite_conn_str(dir_.file(name + ".db"));
     a.dsn = name;
-    ASSERT_EQ(do_conn(a), "");
+    ASSERT_EQ(do_conn(a).message(), "");
 }
 
 void catalog_test::connect_pg(int dbnum, const std::string& conn_str) {
@@ -53,7 +53,7 @@ void catalog_test::connect_pg(int dbnum, const std::string& conn_str) {
     a.dbnum = dbnum;
     a.conn_str = conn_str;
     a.dsn = "pgtest";
-    ASSERT_EQ(do_conn(a), "");
+    ASSERT_EQ(do_conn(a).message(), "");
 }
 
 void catalog_test::exec(int dbnum, const std::string& sql) {

@@ -147,7 +147,7 @@ void compare_fixture::sign_on() {
         a.dbnum = side + 1;
         a.conn_str = db.conn_strs[static_cast<std::size_t>(side)];
         a.dsn = db.dbs1;  // the second SQLite file becomes "SQLite3 (2)"
-        ASSERT_EQ(do_conn(a), "");
+        ASSERT_EQ(do_conn(a).message(), "");
     }
     dbnum1 = 1;
     dbnum2 = db.pg ? 1 : 2;

@@ -72,7 +72,7 @@ class datacomp_window : public datacomp_test {
             a.dbnum = static_cast<int>(i) + 1;
             a.conn_str = db.conn_strs[i];
             a.dsn = db.dbs1;
-            ASSERT_EQ(do_conn(a), "");
+            ASSERT_EQ(do_conn(a).message(), "");
         }
     }
     void TearDown() override {

@@ -39,7 +39,7 @@ class sign_on_pg : public test::connect_test {
         a.dsn = "pgdb";
         a.uid = uid;
         a.pwd = pwd;
-        return do_conn(a);
+        return do_conn(a).message();
     }
     std::string server_, uid_, pwd_;
 };
@@ -119,7 +119,7 @@ TEST_F(sign_on_pg, a_direct_connect_entry_signs_on_again_with_the_typed_password
         a.uid = uid;
         a.pwd = conn_attr_value(server_, "Pwd");
         a.save_recent = true;
-        ASSERT_EQ(do_conn(a), "") << "round " << round;
+        ASSERT_EQ(do_conn(a).message(), "") << "round " << round;
         const recent_conn& e = recent_conns[1];
         EXPECT_EQ(e.name, "direct");
         EXPECT_FALSE(has_credentials(e.conn_str)) << e.conn_str;
@@ -165,7 +165,7 @@ TEST_F(sign_on_pg, results_stream_through_a_cursor) {
             a.uid = uid_;
             a.pwd = pwd_;
         }
-        ASSERT_EQ(do_conn(a), "") << "case " << i;
+        ASSERT_EQ(do_conn(a).message(), "") << "case " << i;
         // A result being read: with the option, a cursor holds its rest.
         SQLHSTMT st = SQL_NULL_HSTMT;
         ASSERT_TRUE(SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, conns[1].hdbc, &st)));

@@ -43,7 +43,7 @@ class sign_on : public test::connect_test {
         a.conn_str = test::sqlite_conn_str(dir_.file(name + ".db")) + extra;
         a.dsn = name;
         a.save_recent = true;
-        return do_conn(a);
+        return do_conn(a).message();
     }
     std::string connect_dsn(int dbnum, const std::string& dsn, const std::string& uid = "",
                             const std::string& pwd = "") {
@@ -52,7 +52,7 @@ class sign_on : public test::connect_test {
         a.dsn = dsn;
         a.uid = uid;
         a.pwd = pwd;
-        return do_conn(a);
+        return do_conn(a).message();
     }
 };
 
@@ -139,7 +139,7 @@ TEST_F(sign_on, the_driver_list_checks_the_driver_reached) {
         a.dbnum = 1;
         a.dsn = r.dsn;
         a.conn_str = r.conn_str;
-        std::string result = do_conn(a);
+        std::string result = do_conn(a).message();
         if (r.allowed) {
             EXPECT_EQ(result, "");
             close_connection(1);
@@ -164,7 +164,7 @@ TEST_F(sign_on, built_strings_are_quoted_and_statuses_shown) {
     a.dsn = "lite";
     a.uid = "ann";
     a.status = [&](const std::string& s) { statuses.push_back(s); };
-    ASSERT_EQ(do_conn(a), "");
+    ASSERT_EQ(do_conn(a).message(), "");
     EXPECT_EQ(a.conn_str, "DSN=lite;UID=ann;");
     EXPECT_EQ(statuses.front(), "Signing onto database (with no password) - please wait");
     EXPECT_EQ(conns[1].conn_str_in, "");
@@ -175,7 +175,7 @@ TEST_F(sign_on, built_strings_are_quoted_and_statuses_shown) {
     a.pwd = "a;b}c";
     a.database = dir_.file("plain.db");
     statuses.clear();
-    ASSERT_EQ(do_conn(a), "");
+    ASSERT_EQ(do_conn(a).message(), "");
     EXPECT_EQ(a.conn_str, "DSN=lite;UID=ann;PWD={a;b}}c};Database=" + dir_.file("plain.db") + ";");
     EXPECT_EQ(statuses.front(), "Signing onto database  - please wait");
 }
@@ -200,7 +200,7 @@ TEST_F(sign_on, recent_entries_keep_no_password_in_clear) {
     a.dsn = "saved";
     a.save_recent = true;
     a.save_pwd = true;
-    ASSERT_EQ(do_conn(a), "");
+    ASSERT_EQ(do_conn(a).message(), "");
     EXPECT_EQ(recent_conns[1].name, "saved");
     EXPECT_EQ(decrypt_password(recent_conns[1].pwd), std::optional<std::string>("se;cret"));
     EXPECT_EQ(conns[2].conn_str_in, a.conn_str);  // the slot keeps what it signed on with
@@ -209,7 +209,7 @@ TEST_F(sign_on, recent_entries_keep_no_password_in_clear) {
     a.dbnum = 3;
     a.conn_str = test::sqlite_conn_str(dir_.file("locked.db")) + pwd_attr;
     a.dsn = "locked";
-    ASSERT_EQ(do_conn(a), "");
+    ASSERT_EQ(do_conn(a).message(), "");
     EXPECT_EQ(recent_conns[1].pwd, "");
 }
 
@@ -393,7 +393,7 @@ TEST_F(sign_on, sqlite_results_stream) {
         a.dbnum = 1;
         a.dsn = c.dsn;
         a.conn_str = c.conn_str;
-        ASSERT_EQ(do_conn(a), "") << c.conn_str;
+        ASSERT_EQ(do_conn(a).message(), "") << c.conn_str;
         // The driver's completed string says which way it reads.
         EXPECT_EQ(conn_attr_value(conns[1].conn_str_out, "StepAPI"), c.step_api)
             << c.dsn << " " << c.conn_str;

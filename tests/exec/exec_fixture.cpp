@@ -76,7 +76,7 @@ void exec_test::sign_on(const std::string& conn_str, const std::string& name, in
     a.dbnum = dbnum;
     a.conn_str = conn_str;
     a.dsn = name;
-    ASSERT_EQ(do_conn(a), "") << name;
+    ASSERT_EQ(do_conn(a).message(), "") << name;
 }
 
 void exec_test::sign_on_sqlite(int dbnum) {

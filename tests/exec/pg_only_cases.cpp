@@ -52,12 +52,12 @@ TEST_F(exec_db, procedure_calls_and_output_presets) {
     proc_parm_count = 3;
     proc_parms[1] = proc_parm_rec{};
     proc_parms[1].value = "21";
-    proc_parms[1].io_type = 1;
+    proc_parms[1].io_type = parm_dir::in;
     proc_parms[1].sql_type = SQL_INTEGER;
     proc_parms[1].col_size = 10;
     for (int n : {2, 3}) {
         proc_parms[static_cast<size_t>(n)] = proc_parm_rec{};
-        proc_parms[static_cast<size_t>(n)].io_type = 4;
+        proc_parms[static_cast<size_t>(n)].io_type = parm_dir::out;
         proc_parms[static_cast<size_t>(n)].sql_type = n == 2 ? SQL_INTEGER : SQL_VARCHAR;
         proc_parms[static_cast<size_t>(n)].col_size = 20;
     }
@@ -71,7 +71,7 @@ TEST_F(exec_db, procedure_calls_and_output_presets) {
     run("create or replace function vyx_io(inout a integer) language sql as 'select a * 2'");
     parms_preset = true;
     parm_given[1] = -1;
-    parm_dirs[1] = 2;
+    parm_dirs[1] = parm_dir::in_out;
     parm_types[1] = "INTEGER";
     query_parm_values[1] = "5";
     sql_call c = user_call("{call vyx_io(?)}");

@@ -215,10 +215,10 @@ TEST_F(pipeline_unit, procedure_calls_and_type_texts) {
     parse_type_spec(0, "VARCHAR(20)", type, size, digits);
     EXPECT_EQ(size, 20);
     EXPECT_EQ(digits, 0);
-    EXPECT_EQ(proc_parm_type_num("inout"), 2);
-    EXPECT_EQ(proc_parm_type_num("rc"), 0);
-    EXPECT_EQ(proc_parm_type_name(4), "OUT");
-    EXPECT_EQ(proc_parm_type_name(9), "? (9)");
+    EXPECT_EQ(proc_parm_type_num("inout"), parm_dir::in_out);
+    EXPECT_EQ(proc_parm_type_num("rc"), parm_dir::unknown);
+    EXPECT_EQ(proc_parm_type_name(parm_dir::out), "OUT");
+    EXPECT_EQ(proc_parm_type_name(static_cast<parm_dir>(9)), "? (9)");
 }
 
 TEST_F(pipeline_unit, query_table_limits) {

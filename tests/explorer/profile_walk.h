@@ -40,7 +40,7 @@ inline std::string sign_on_with_profile(int dbnum, const std::string& conn_str,
     a.dbnum = dbnum;
     a.conn_str = conn_str;
     a.dsn = dsn;
-    return do_conn(a);
+    return do_conn(a).message();
 }
 
 inline bool failed(const std::string& status) {

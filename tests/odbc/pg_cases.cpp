@@ -154,11 +154,11 @@ TEST_F(driver_layer, output_parameters_come_back_as_text) {
     std::string sql = "{call vyx_out(?, ?, ?)}";
     ASSERT_EQ(prepare_sql(1, 0, st, sql, 0, true, nullptr, false, false, false, false), "");
     proc_parm_count = 3;
-    parm_desc[1] = {SQL_INTEGER, 10, 0, 0, 1, "INTEGER"};
-    parm_desc[2] = {SQL_INTEGER, 10, 0, 0, 4, "INTEGER"};
-    parm_desc[3] = {SQL_VARCHAR, 20, 0, 0, 4, "VARCHAR(20)"};
+    parm_desc[1] = {SQL_INTEGER, 10, 0, 0, parm_dir::in, "INTEGER"};
+    parm_desc[2] = {SQL_INTEGER, 10, 0, 0, parm_dir::out, "INTEGER"};
+    parm_desc[3] = {SQL_VARCHAR, 20, 0, 0, parm_dir::out, "VARCHAR(20)"};
     proc_parms[1].value = "21";
-    proc_parms[2].io_type = proc_parms[3].io_type = 4;
+    proc_parms[2].io_type = proc_parms[3].io_type = parm_dir::out;
     ASSERT_EQ(bind_parameters(1, *st, 3, true, false), "");
     std::int32_t rows = 0;
     bool file_failed = false;

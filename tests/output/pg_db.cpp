@@ -12,7 +12,7 @@ void db_export::connect_database() {
     a.dbnum = 1;
     a.conn_str = cs;
     a.dsn = "export";
-    ASSERT_EQ(do_conn(a), "");
+    ASSERT_EQ(do_conn(a).message(), "");
     for (const char* t : {"t", "src", "dst", "f", "s", "b"})
         exec(std::string("drop table if exists ") + t);
 }

@@ -11,7 +11,7 @@ void db_export::connect_database() {
     a.dbnum = 1;
     a.conn_str = "Driver=SQLite3;Database=" + dir_.file("export.db") + ";StepAPI=1;";
     a.dsn = "export";
-    ASSERT_EQ(do_conn(a), "");
+    ASSERT_EQ(do_conn(a).message(), "");
 }
 
 }  // namespace vyx::test

@@ -62,8 +62,8 @@ TEST_F(proc_pg, runs_show_outputs_and_record_history_once_per_outcome) {
     ASSERT_EQ(get_proc_info(1, "public", "vyx_pp", &status_, nullptr), "");
     ASSERT_EQ(proc_parm_count, 2);
     EXPECT_EQ(proc_parms[1].name, "a");
-    EXPECT_EQ(proc_parms[1].io_type, 1);
-    EXPECT_EQ(proc_parms[2].io_type, 2);
+    EXPECT_EQ(proc_parms[1].io_type, parm_dir::in);
+    EXPECT_EQ(proc_parms[2].io_type, parm_dir::in_out);
     proc_parms[1].value = "ab|c";
     proc_parms[2].value = "5";
     std::string shown = run_procedure(1, "public", "vyx_pp", &status_, nullptr);
@@ -180,7 +180,7 @@ TEST_F(routine_forms_pg, procedures_run_through_call_and_return_inout_values) {
 
     ASSERT_EQ(get_proc_info(1, "public", "vyx_bump_out", &status_, nullptr), "");
     ASSERT_EQ(proc_parm_count, 2);
-    EXPECT_EQ(proc_parms[2].io_type, 2);
+    EXPECT_EQ(proc_parms[2].io_type, parm_dir::in_out);
     proc_parms[1].value = "1";
     proc_parms[2].value = "2.5";
     shown = run_procedure(1, "public", "vyx_bump_out", &status_, nullptr);

@@ -43,7 +43,7 @@ TEST(run_procedure, value_checks_by_type) {
         proc_parm_rec p;
         p.sql_type = c.sql_type;
         p.col_size = c.size;
-        p.io_type = c.kind;
+        p.io_type = static_cast<parm_dir>(c.kind);
         std::string warning;
         EXPECT_EQ(check_parm_value(p, c.text, warning), c.look) << c.text;
         EXPECT_EQ(warning, c.warning) << c.text;

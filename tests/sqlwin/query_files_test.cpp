@@ -116,13 +116,13 @@ TEST(explain_text, placeholders_and_parameters) {
                               "vyx1", "PT"),
               "explain select 1; -- select 1 vyx1/vyx1 PT");
     expl_parm_def p = parse_expl_parm("OUT,int4,,<RC>");
-    EXPECT_EQ(p.direction, 4);
+    EXPECT_EQ(p.direction, parm_dir::out);
     EXPECT_EQ(p.data_type, "int4");
     EXPECT_EQ(p.role, "<rc>");
     p = parse_expl_parm("inout,varchar,a,b");
-    EXPECT_EQ(p.direction, 2);
+    EXPECT_EQ(p.direction, parm_dir::in_out);
     EXPECT_EQ(p.value, "a,b");
-    EXPECT_EQ(parse_expl_parm("in,varchar,<sql>").direction, 1);
+    EXPECT_EQ(parse_expl_parm("in,varchar,<sql>").direction, parm_dir::in);
     EXPECT_EQ(expl_call_outcome(true, "", "0", ""), "");
     EXPECT_EQ(expl_call_outcome(false, "ERROR: no plan", "", ""), "ERROR: no plan");
     EXPECT_EQ(expl_call_outcome(true, "", "4", "table missing"), "table missing");

@@ -78,8 +78,8 @@ TEST_F(parm_test, RefusedRowsAndFailedWriteChangeNothing) {
 TEST_F(parm_test, NumericMarkerRefusesText) {
     resize_query_parms(2);
     parm_desc.assign(3, {});
-    parm_desc[1] = {4, 10, 0, 0, 1, "INTEGER"};
-    parm_desc[2] = {12, 20, 0, 0, 1, "VARCHAR(20)"};
+    parm_desc[1] = {4, 10, 0, 0, parm_dir::in, "INTEGER"};
+    parm_desc[2] = {12, 20, 0, 0, parm_dir::in, "VARCHAR(20)"};
     parm_dlg_values[1] = "12x";
     parm_dlg_values[2] = "any text";
     parm_dlg_from_pipeline = true;

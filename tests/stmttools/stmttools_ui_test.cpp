@@ -332,7 +332,7 @@ TEST_F(stmttools_ui, PasswordIsMaskedAndNumbersAreChecked) {
     }
 
     parm_desc.assign(3, {});
-    parm_desc[1] = {4, 10, 0, 0, 1, "INTEGER"};
+    parm_desc[1] = {4, 10, 0, 0, parm_dir::in, "INTEGER"};
     parm_dlg_kinds[1] = "INTEGER";
     parm_dlg_values[1] = "ten";
     parm_dlg_selects[2].clear();
