@@ -124,6 +124,17 @@ std::string bytes_to_text(std::string bytes, bool partial, bool& is_unicode) {
     return utf8_or_latin1(bytes);
 }
 
+}  // namespace
+
+std::string script_text_of(std::string bytes) {
+    if (bytes.size() >= 2 && bytes.compare(0, 2, utf16_mark) == 0)
+        return utf16le_to_utf8(bytes.data() + 2, bytes.size() - 2);
+    if (bytes.compare(0, 3, bom_char) == 0) bytes.erase(0, 3);
+    return bytes;
+}
+
+namespace {
+
 // The text as it starts a file: without a leading U+FEFF, since files are
 // written without a byte-order mark.
 std::string without_mark(const std::string& text) {

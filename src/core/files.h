@@ -54,6 +54,12 @@ struct read_outcome {
 // bytes become text (see above); without, the raw bytes are returned.
 read_outcome read_file(const std::string& path, std::int64_t max_bytes = 0, bool convert = true);
 
+// A script file's bytes as statements carry them: UTF-16LE text (with its
+// mark) becomes UTF-8 and a UTF-8 mark is dropped; any other bytes stay as
+// they are, so that bytes which are not UTF-8 inside a literal (a dump's
+// binary values) reach the driver as they stand in the file.
+std::string script_text_of(std::string bytes);
+
 struct write_options {
     bool append = false;
     // The encoding requests of the Unicode option. Every file is UTF-8, so

@@ -1,7 +1,11 @@
 #include "support/run_program.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+
+#include <chrono>
+#include <thread>
 
 extern char** environ;
 
@@ -40,6 +44,23 @@ int wait_for(pid_t pid) {
     return status;
 }
 
+int wait_for(pid_t pid, int seconds) {
+    if (pid <= 0) return -1;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        int status = 0;
+        const pid_t got = waitpid(pid, &status, WNOHANG);
+        if (got == pid) return status;
+        if (got < 0) return -1;
+        if (std::chrono::steady_clock::now() >= until) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -2;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 int exit_code(int status) {
     return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -48,6 +69,13 @@ int run_program(const std::string& program, const std::vector<std::string>& args
                 const std::map<std::string, std::string>& env,
                 const std::vector<std::string>& removed) {
     return exit_code(wait_for(start_program(program, args, env, removed)));
+}
+
+int run_program_for(int seconds, const std::string& program, const std::vector<std::string>& args,
+                    const std::map<std::string, std::string>& env,
+                    const std::vector<std::string>& removed) {
+    const int status = wait_for(start_program(program, args, env, removed), seconds);
+    return status == -2 ? -2 : exit_code(status);
 }
 
 }  // namespace vyx::test

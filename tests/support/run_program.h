@@ -16,6 +16,8 @@ pid_t start_program(const std::string& program, const std::vector<std::string>& 
 
 // The wait status of the process, or -1.
 int wait_for(pid_t pid);
+// The same, but a process still running after `seconds` is killed: then -2.
+int wait_for(pid_t pid, int seconds);
 
 // The exit code of a wait status; -1 when the process did not end normally.
 int exit_code(int status);
@@ -25,5 +27,11 @@ int exit_code(int status);
 int run_program(const std::string& program, const std::vector<std::string>& args,
                 const std::map<std::string, std::string>& env,
                 const std::vector<std::string>& removed = {});
+
+// The same, but a program still running after `seconds` is killed: then -2,
+// so that a run that hangs fails its test rather than the whole test run.
+int run_program_for(int seconds, const std::string& program, const std::vector<std::string>& args,
+                    const std::map<std::string, std::string>& env,
+                    const std::vector<std::string>& removed = {});
 
 }  // namespace vyx::test
