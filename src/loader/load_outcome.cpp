@@ -277,6 +277,7 @@ void load_runner::cleanup() {
                 " Read=" + single_text(read_secs_) + " Format=" + single_text(format_secs_) +
                 " Load=" + seconds_text(load_secs_) + " Update=" + seconds_text(update_secs_));
         src_.reset();
+        reader_.close();
         if (tran_) {
             (void)do_rollback(target_, false, false);
             (void)set_tran_mode(target_, "OFF", false);

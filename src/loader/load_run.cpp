@@ -12,6 +12,7 @@
 #include "catalog/catalog_state.h"
 #include "catalog/colinfo.h"
 #include "catalog/primary_key.h"
+#include "connect/reader_connection.h"
 #include "core/batch_log.h"
 #include "core/conn_lookup.h"
 #include "core/conn_table.h"
@@ -85,6 +86,7 @@ std::string load_runner::run() {
             start_preview();
         } else {
             open_files();
+            open_source_reader();
             if (std::string e = set_tran_mode(target_, "ON", false); !e.empty()) {
                 report("Unable to start a transaction: " + e);
                 throw run_end{"Unable to start a transaction: " + e};
@@ -97,8 +99,17 @@ std::string load_runner::run() {
             o_.numrows > 0 ? std::max<std::int32_t>(o_.startrow, 1) - 1 + o_.numrows : 0;
         std::string err;
         bool fatal_open = false;
-        src_ = open_load_source(source_db_, o_.loadcols.empty() ? col_count_ : 0, limit, c_.status,
-                                c_.abort, err, fatal_open);
+        const int values = o_.loadcols.empty() ? col_count_ : 0;
+        if (reader_.dbnum() != 0) {
+            src_ = open_load_source(reader_.dbnum(), values, limit, c_.status, c_.abort, err,
+                                    fatal_open);
+            // What the reader cannot see (a temporary table of the
+            // session) is read on the target's connection after all.
+            if (!src_) reader_.close();
+        }
+        if (!src_)
+            src_ =
+                open_load_source(source_db_, values, limit, c_.status, c_.abort, err, fatal_open);
         if (!src_) {
             if (fatal_open) fatal(err);
             // Stopped before any row: LOAD fails.
@@ -139,6 +150,24 @@ void load_runner::check_connections() {
     // own savepoint releases every later one.) SQLite's driver rolls back
     // only the failed statement.
     user_tran_ = o_.commitrows != 1;
+}
+
+// psqlODBC reads a result through a cursor of the transaction it runs in
+// (UseDeclareFetch, which the sign-on sets), and an insert that fails on
+// the same connection ends that cursor: the next fetch fails. A source on
+// the target's own PostgreSQL connection is therefore read on a connection
+// of its own, outside the load's transaction, unless the session holds
+// writes not yet committed (a script's own transaction), which only the
+// target's connection sees.
+void load_runner::open_source_reader() {
+    if (source_db_ != target_ || dbms_of(target_) != "P") return;
+    const std::vector<std::string> state = query_row(
+        "select case when txid_current_if_assigned() is null then 1 else 0 end, "
+        "current_setting('search_path')",
+        2);
+    if (state.empty() || state[0] != "1" || !reader_.open(target_).empty()) return;
+    // Names without a schema resolve as they do on the target's connection.
+    (void)execute_direct(reader_.dbnum(), "set search_path to " + state[1], false, false, false);
 }
 
 void load_runner::create_table() {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "connect/reader_connection.h"
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "exec/do_sql.h"
@@ -100,6 +101,7 @@ class load_runner {
     void read_columns();
     void find_key_positions();
     void open_files();
+    void open_source_reader();
     void prepare_statements();
     sql_call target_call(const std::string& sql, const std::string& mode);
     stmt_ptr prepare(const std::string& sql);
@@ -227,6 +229,9 @@ class load_runner {
     const size_t table_keys_most_ = load_table_keys_most;
     bool table_keys_read_ = false, table_keys_known_ = false;
     hash_set table_keys_{table_keys_most_ + 1};
+    // The source's own connection, when it is read apart from the target's
+    // (closed after src_).
+    reader_connection reader_;
     std::unique_ptr<load_source> src_;
     load_out_file report_, dups_, errors_;
     load_spool spool_;

@@ -1,0 +1,101 @@
+// LOAD from tables and queries of the target's own database, run by batch
+// scripts with the shipped profiles and default options, on each driver;
+// the database's own client reads back what arrived.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../batch/batch_fixture.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "support/native_client.h"
+#include "support/test_env.h"
+
+namespace vyx::test {
+namespace {
+
+class load_values_test : public batch_db {
+  protected:
+    void SetUp() override {
+        batch_db::SetUp();
+        if (IsSkipped()) return;
+        // The profiles that ship with the program (an empty profile folder
+        // of the user's own).
+        ini_dir = dir_.file("profiles");
+        kind = native_kind(conn_str);
+    }
+    batch_outcome run(const std::vector<std::string>& lines) {
+        std::string text = "--vyx connect,conn=" + conn_str + "\n";
+        for (const std::string& l : lines) text += l + (l.rfind("--vyx", 0) == 0 ? "\n" : ";\n");
+        return run_script(write_script("load" + std::to_string(++runs_) + ".sql", text));
+    }
+    std::string files_spec() const {
+        return ",dupfile=" + dir_.file("dups.csv") + ",errorfile=" + dir_.file("errors.csv") +
+               ",reportfile=" + dir_.file("report.csv");
+    }
+    std::string native(const std::string& sql) { return native_query(conn_str, sql); }
+    int lines_of(const std::string& name) {
+        const std::string text = read_or_empty(dir_.file(name));
+        if (text.empty()) return 0;
+        int n = 1;
+        for (size_t i = 0; i + 1 < text.size(); ++i) n += text[i] == '\r' && text[i + 1] == '\n';
+        return n;
+    }
+    std::string read_or_empty(const std::string& path) {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f) return "";
+        std::fclose(f);
+        return read_file_bytes(path);
+    }
+    std::string log_text() {
+        std::string all;
+        for (const std::string& l : log_lines()) {
+            if (l.rfind("-----Processing file ", 0) == 0) all.clear();
+            all += l + "\n";
+        }
+        return all;
+    }
+    std::string drop(const std::string& table) const { return "drop table if exists " + table; }
+    char kind = 'S';
+    int runs_ = 0;
+};
+
+// A load from a table (or query) of the target's own connection stopped at
+// the first duplicate on PostgreSQL ("Error reading table ... Query aborted
+// after processing 1 rows", nothing loaded): the failed insert aborted the
+// transaction that held the source's cursor. Every good row goes in and
+// each duplicate is counted and written, whichever connection the source
+// is read on.
+TEST_F(load_values_test, copying_new_rows_from_a_table_of_the_same_database_skips_duplicates) {
+    std::string fill = "insert into lv_src (id, name) values ";
+    for (int k = 1; k <= 300; ++k)
+        fill += (k > 1 ? ",(" : "(") + std::to_string(k) + ",'n" + std::to_string(k) + "')";
+    for (const std::string& source : {std::string("table"), std::string("query")}) {
+        SCOPED_TRACE(source);
+        const std::string from =
+            source == "table"
+                ? ",source=table,fromtab=lv_src"
+                : ",source=query,querytext=\"select id, name from lv_src order by id\"";
+        batch_outcome r = run(
+            {drop("lv_src"), drop("lv_dst"),
+             "create table lv_src (id integer not null primary key, name varchar(20))",
+             "create table lv_dst (id integer not null primary key, name varchar(20))", fill,
+             "insert into lv_dst (id, name) values (7, 'old'), (150, 'old'), (299, 'old')",
+             "--vyx load,dbs=" + name + ",tab=lv_dst" + from + ",fromdbs=" + name + files_spec()});
+        EXPECT_EQ(r.exit_status, 0) << log_text();
+        EXPECT_NE(log_text().find("Load completed. Rows read=300. Loaded OK=297. Dups rejected=3. "
+                                  "Other error=0."),
+                  std::string::npos)
+            << log_text();
+        EXPECT_EQ(native("select count(*) from lv_dst"), "300\n");
+        EXPECT_EQ(native("select count(*) from lv_dst where name = 'old'"), "3\n");
+        EXPECT_EQ(native("select count(*) from lv_dst where name = 'n150'"), "0\n");
+        EXPECT_EQ(lines_of("dups.csv"), 3);
+        EXPECT_EQ(lines_of("errors.csv"), 0);
+        EXPECT_NE(read_or_empty(dir_.file("dups.csv")).find("\"150\",\"n150\""), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace vyx::test
