@@ -17,6 +17,7 @@
 #include "core/batch_log.h"
 #include "core/conn_lookup.h"
 #include "core/conn_table.h"
+#include "core/encodings.h"
 #include "core/errors.h"
 #include "core/files.h"
 #include "core/host.h"
@@ -45,6 +46,7 @@
 #include "odbc/parameters.h"
 #include "odbc/prepare.h"
 #include "odbc/transactions.h"
+#include "odbc/type_codes.h"
 #include "odbc/wait.h"
 #include "sqltext/ident_quote.h"
 #include "sqltext/type_list.h"
@@ -111,6 +113,14 @@ void load_runner::row_loop() {
     flush_batch();
 }
 
+// Source value k as text: bytes as their hexadecimal digits, a value the
+// fetch kept in a file as the file's content.
+std::string source_text(const load_source& s, size_t k) {
+    const bool bytes = k < s.binary.size() && s.binary[k];
+    std::string text = s.files[k] ? read_file(s.values[k]).text : s.values[k];
+    return bytes && !s.nulls[k] ? str_to_hex(text) : text;
+}
+
 bool load_runner::map_row(load_row& r) {
     load_source& s = *src_;
     if (o_.source == "F") {
@@ -119,10 +129,11 @@ bool load_runner::map_row(load_row& r) {
         r.text = std::move(s.raw);
     } else {
         // The error files hold the values themselves, also those the fetch
-        // kept in files.
-        std::vector<std::string> shown = s.values;
+        // kept in files, and bytes as hexadecimal digits.
+        std::vector<std::string> shown(s.values.size());
         for (size_t k = 1; k < shown.size(); ++k)
-            if (s.files[k]) shown[k] = read_file(s.values[k]).text;
+            shown[k] = s.files[k] || (k < s.binary.size() && s.binary[k]) ? source_text(s, k)
+                                                                          : s.values[k];
         r.text = csv_row_text(shown, s.nulls);
     }
     r.values.assign(static_cast<size_t>(col_count_) + 1, parm_value{});
@@ -135,22 +146,30 @@ bool load_runner::map_row(load_row& r) {
     for (int i = 1; i <= col_count_; ++i) {
         parm_value& v = r.values[static_cast<size_t>(i)];
         const int d = direct_[static_cast<size_t>(i)];
-        if (d > 0 && d <= s.count()) {
+        const auto k = static_cast<size_t>(d);
+        const bool bytes = d > 0 && k < s.binary.size() && s.binary[k];
+        if (d > 0 && d <= s.count() && (!bytes || bytes_[static_cast<size_t>(i)])) {
             // A long value goes with the row rather than being copied.
-            std::string& from = s.values[static_cast<size_t>(d)];
-            if (moves_[static_cast<size_t>(i)] && !s.files[static_cast<size_t>(d)])
+            std::string& from = s.values[k];
+            if (moves_[static_cast<size_t>(i)] && !s.files[k])
                 v.text = std::move(from);
             else
                 v.text = from;
-            v.is_null = s.nulls[static_cast<size_t>(d)] || is_null_value(v.text);
-            v.from_file = s.files[static_cast<size_t>(d)];
+            // Bytes go to a binary column as bytes.
+            v.binary = bytes;
+            v.is_null = s.nulls[k] || (!bytes && is_null_value(v.text));
+            v.from_file = s.files[k];
             continue;
         }
         if (!vals_made) {
             vals_made = true;
             vals = s.values;
-            for (size_t k = 1; k < vals.size(); ++k)
-                if (s.nulls[k]) vals[k] = "(null)";
+            for (size_t j = 1; j < vals.size(); ++j) {
+                if (s.nulls[j])
+                    vals[j] = "(null)";
+                else if (j < s.binary.size() && s.binary[j])
+                    vals[j] = source_text(s, j);
+            }
         }
         column_value cv = expand_load_spec(specs_[static_cast<size_t>(i - 1)], vals);
         if (!cv.ok() && c_.preview) {
@@ -166,7 +185,7 @@ bool load_runner::map_row(load_row& r) {
     // row goes to the error file rather than lose the rest of the value.
     for (int i = 1; i <= col_count_ && !c_.preview; ++i) {
         const parm_value& v = r.values[static_cast<size_t>(i)];
-        if (!v.from_file && v.text.find('\0') != std::string::npos)
+        if (!v.from_file && !v.binary && v.text.find('\0') != std::string::npos)
             return refuse_row(r, "The value for column " + names_[static_cast<size_t>(i)] +
                                      " holds a NUL character (code 0), which cannot be stored");
     }
@@ -326,7 +345,8 @@ void load_runner::preview_row(const load_row& r) {
     for (int i = 1; i <= col_count_; ++i) {
         const auto k = static_cast<size_t>(i);
         const parm_value& v = r.values[k];
-        const std::string text = v.from_file ? read_file(v.text).text : v.text;
+        std::string text = v.from_file ? read_file(v.text).text : v.text;
+        if (v.binary && !v.is_null) text = str_to_hex(text);
         g->set_cell(row, i, text);
         if (v.is_null || is_null_value(text) || o_.tabcreate) continue;
         const std::string cls = k < c_.col_classes.size() ? c_.col_classes[k] : std::string();

@@ -12,6 +12,7 @@
 #include "catalog/catalog_state.h"
 #include "catalog/colinfo.h"
 #include "catalog/primary_key.h"
+#include "catalog/sysq_run.h"
 #include "connect/reader_connection.h"
 #include "core/batch_log.h"
 #include "core/conn_lookup.h"
@@ -45,6 +46,7 @@
 #include "odbc/parameters.h"
 #include "odbc/prepare.h"
 #include "odbc/transactions.h"
+#include "odbc/type_codes.h"
 #include "odbc/wait.h"
 #include "sqltext/ident_quote.h"
 #include "sqltext/type_list.h"
@@ -247,6 +249,23 @@ void load_runner::read_columns() {
         const int code = t.empty() ? 12 : col_type_rev(group, t, false);
         type_codes_.push_back(code == 0 ? 12 : code);
     }
+    read_byte_columns();
+}
+
+// Which target columns take bytes, as the driver describes the table's
+// columns: type names do not say it for every driver (MariaDB's varbinary,
+// SQLite's blob).
+void load_runner::read_byte_columns() {
+    bytes_.assign(static_cast<size_t>(col_count_) + 1, false);
+    std::string cols;
+    for (int i = 1; i <= col_count_; ++i)
+        cols += (i > 1 ? ", " : "") + names_[static_cast<size_t>(i)];
+    if (!sysq_describe(target_, "select " + cols + " from " + qual_ + " where 1 = 0").empty() ||
+        result_col_count != col_count_)
+        return;
+    for (int i = 1; i <= col_count_; ++i)
+        bytes_[static_cast<size_t>(i)] =
+            is_binary_type(result_cols[static_cast<size_t>(i)].sql_type);
 }
 
 void load_runner::find_key_positions() {

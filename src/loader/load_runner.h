@@ -99,6 +99,7 @@ class load_runner {
     void create_table();
     void read_keys();
     void read_columns();
+    void read_byte_columns();
     void find_key_positions();
     void open_files();
     void open_source_reader();
@@ -181,6 +182,8 @@ class load_runner {
     std::vector<std::string> names_{std::string()};
     std::vector<std::string> types_{std::string()};
     std::vector<int> type_codes_{0};
+    // The target column takes bytes (1-based).
+    std::vector<bool> bytes_{false};
     std::vector<std::int32_t> lens_{0};
     std::vector<int> keys_;
     std::vector<int> upd_order_;

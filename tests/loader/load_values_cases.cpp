@@ -97,5 +97,89 @@ TEST_F(load_values_test, copying_new_rows_from_a_table_of_the_same_database_skip
     }
 }
 
+// One database the binary values come from or go to.
+struct binary_side {
+    std::string conn_str, name;
+    std::string b1, b2;  // its binary column types
+    char kind = 'S';
+    std::string hex(const std::string& col) const {
+        const std::string h =
+            kind == 'P' ? "upper(encode(" + col + ", 'hex'))" : "hex(" + col + ")";
+        return "case when " + col + " is null then 'null' else " + h + " end";
+    }
+    std::string literal(const std::string& hex_digits) const {
+        return kind == 'P' ? "decode('" + hex_digits + "', 'hex')" : "X'" + hex_digits + "'";
+    }
+};
+
+binary_side side_of(const std::string& cs, const std::string& name) {
+    binary_side s;
+    s.conn_str = cs;
+    s.name = name;
+    s.kind = native_kind(cs);
+    s.b1 = s.kind == 'S' ? "blob" : s.kind == 'P' ? "bytea" : "varbinary(32)";
+    s.b2 = s.kind == 'Y' || s.kind == 'M' ? "blob" : s.b1;
+    return s;
+}
+
+// Binary values went into MariaDB re-encoded as characters (00 FF 80 stored
+// as 00 C3BF C280) and a varbinary as its hex text; into SQLite as hex text,
+// or cut at their first NUL. Bytes arrive as bytes from every binary source
+// into every binary target, from a table and from a query.
+TEST_F(load_values_test, binary_values_arrive_byte_for_byte_from_every_database) {
+    const std::vector<std::string> values = {"00", "FF", "80", "410042", "00FF80DEADBEEF", ""};
+    std::vector<binary_side> sources = {
+        side_of("Driver=SQLite3;Database=" + dir_.file("src.db") + ";StepAPI=1", "SQLite3")};
+    if (kind == 'S') sources[0] = side_of(conn_str, name);
+    for (const std::string& cs : {pg_connection_string(), mariadb_connection_string()})
+        if (!cs.empty() && cs != conn_str) sources.push_back(side_of(cs, ""));
+    if (kind != 'S') sources.push_back(side_of(conn_str, name));
+    const binary_side target = side_of(conn_str, name);
+    std::string expected;
+    for (size_t k = 0; k < values.size(); ++k)
+        expected += std::to_string(k + 1) + "|" + values[k] + "|" + values[k] + "\n";
+    expected += std::to_string(values.size() + 1) + "|null|null\n";
+    for (binary_side& src : sources) {
+        std::string fill;
+        for (size_t k = 0; k < values.size(); ++k)
+            fill += (k ? "," : "") + ("(" + std::to_string(k + 1) + ", " + src.literal(values[k]) +
+                                      ", " + src.literal(values[k]) + ")");
+        fill += ",(" + std::to_string(values.size() + 1) + ", null, null)";
+        native_query(src.conn_str, "drop table if exists lvb_src");
+        native_query(src.conn_str, "create table lvb_src (id integer not null primary key, b1 " +
+                                       src.b1 + ", b2 " + src.b2 + ")");
+        native_query(src.conn_str, "insert into lvb_src (id, b1, b2) values " + fill);
+        for (const std::string& how : {std::string("table"), std::string("query")}) {
+            SCOPED_TRACE(src.conn_str + " by " + how);
+            native("drop table if exists lvb_dst");
+            native("create table lvb_dst (id integer not null primary key, b1 " + target.b1 +
+                   ", b2 " + target.b2 + ")");
+            std::string script = "--vyx connect,conn=" + conn_str + "\n";
+            std::string from = src.name;
+            if (src.conn_str != conn_str) {
+                script += "--vyx connect,conn=" + src.conn_str + "\n";
+                from = src.kind == 'S'   ? "SQLite3"
+                       : src.kind == 'P' ? "PostgreSQL Unicode"
+                                         : "MariaDB Unicode";
+                if (from == name) from += "1";
+            }
+            script += "--vyx load,dbs=" + name + ",tab=lvb_dst" +
+                      (how == "table" ? ",source=table,fromtab=lvb_src"
+                                      : ",source=query,querytext=\"select id, b1, b2 from "
+                                        "lvb_src\"") +
+                      ",fromdbs=" + from + files_spec() + "\n";
+            batch_outcome r =
+                run_script(write_script("bin" + std::to_string(++runs_) + ".sql", script));
+            EXPECT_EQ(r.exit_status, 0) << log_text();
+            EXPECT_EQ(native("select id, " + target.hex("b1") + ", " + target.hex("b2") +
+                             " from lvb_dst order by id"),
+                      expected)
+                << log_text();
+            EXPECT_EQ(lines_of("errors.csv"), 0) << read_or_empty(dir_.file("errors.csv"));
+        }
+        native_query(src.conn_str, "drop table lvb_src");
+    }
+}
+
 }  // namespace
 }  // namespace vyx::test
