@@ -175,9 +175,13 @@ void load_runner::open_source_reader() {
 void load_runner::create_table() {
     std::string sql = gen_create(qual_, source_db_, target_, c_.status);
     if (sql.rfind("Error:", 0) == 0) throw run_end{sql};
-    if (o_.tabprompt && !batch_mode && loader_hooks().review_create_table &&
-        !loader_hooks().review_create_table(sql))
-        throw run_end{"Load cancelled"};
+    if (o_.tabprompt && !batch_mode && loader_hooks().review_create_table) {
+        // The time the question waits for the user is not the load's.
+        const auto asked = clock_type::now();
+        const bool go = loader_hooks().review_create_table(sql);
+        start_ += clock_type::now() - asked;
+        if (!go) throw run_end{"Load cancelled"};
+    }
     if (o_.tabdrop) {
         if (c_.status) c_.status->set_text("Dropping table");
         (void)execute_direct(target_, "drop table " + qual_, false, false, false);
