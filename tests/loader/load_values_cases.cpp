@@ -181,5 +181,140 @@ TEST_F(load_values_test, binary_values_arrive_byte_for_byte_from_every_database)
     }
 }
 
+// The type of each column of a table, as its DBMS declares it.
+std::string declared_types(const std::string& cs, const std::string& table) {
+    switch (native_kind(cs)) {
+        case 'P':
+            return native_query(cs,
+                                "select attname || ' ' || format_type(atttypid, atttypmod) "
+                                "from pg_attribute where attrelid = '" +
+                                    table + "'::regclass and attnum > 0 order by attnum");
+        case 'S':
+            return native_query(
+                cs, "select name || ' ' || type from pragma_table_info('" + table + "')");
+        default:
+            return native_query(cs,
+                                "select concat(column_name, ' ', column_type) from "
+                                "information_schema.columns where table_schema = database() "
+                                "and table_name = '" +
+                                    table + "' order by ordinal_position");
+    }
+}
+
+// TABCREATE from a PostgreSQL source made numeric numeric(28,6) (1.23456789
+// stored as 1.234568 with "Loaded OK"), varchar varchar(255) and jsonb
+// character varying, and failed on json, arrays and money; from MariaDB
+// datetime(3) became datetime, bit(3) bit(1), and enum failed. Within one
+// DBMS a created column has its source column's type, and every value
+// arrives.
+TEST_F(load_values_test, a_created_table_has_the_types_of_its_source_in_the_same_dbms) {
+    struct column {
+        std::string type, value, back;
+    };
+    std::vector<column> cols;
+    if (kind == 'P')
+        cols = {{"numeric", "1.23456789012345678901", "1.23456789012345678901"},
+                {"numeric(10,2)", "12.50", "12.50"},
+                {"character varying", "'" + std::string(300, 'v') + "'", std::string(300, 'v')},
+                {"jsonb", "'{\"a\": [1, 2]}'", "{\"a\": [1, 2]}"},
+                {"json", "'{\"b\":1}'", "{\"b\":1}"},
+                {"integer[]", "'{1,2,3}'", "{1,2,3}"},
+                {"money", "12.34", "$12.34"},
+                {"timestamp(3) without time zone", "'2024-01-31 10:11:12.345'",
+                 "2024-01-31 10:11:12.345"}};
+    else if (kind == 'S')
+        cols = {{"NUMERIC(10,2)", "12.5", "12.5"},
+                {"REAL", "8.0", "8.0"},
+                {"VARCHAR(5)", "'abc'", "abc"}};
+    else
+        cols = {{"datetime(3)", "'2024-01-31 10:11:12.345'", "2024-01-31 10:11:12.345"},
+                {"bit(3)", "b'101'", "5"},
+                {"enum('a','b')", "'b'", "b"},
+                {"decimal(30,10)", "12345678901234567890.0123456789",
+                 "12345678901234567890.0123456789"},
+                {"varchar(300)", "'" + std::string(300, 'v') + "'", std::string(300, 'v')}};
+    std::string create = "create table lvt_src (id integer not null primary key", values = "1";
+    std::string read = "select id", types = "id integer\n", back = "1";
+    for (size_t k = 0; k < cols.size(); ++k) {
+        const std::string c = "c" + std::to_string(k + 1);
+        create += ", " + c + " " + cols[k].type;
+        values += ", " + cols[k].value;
+        read += ", " + (kind == 'M' && cols[k].type == "bit(3)" ? c + " + 0" : c);
+        back += "|" + cols[k].back;
+    }
+    native("drop table if exists lvt_src");
+    native(create + ")");
+    native("insert into lvt_src values (" + values + ")");
+    const std::string source_types = declared_types(conn_str, "lvt_src");
+    for (const std::string& how : {std::string("table"), std::string("query")}) {
+        SCOPED_TRACE(how);
+        native("drop table if exists lvt_dst");
+        batch_outcome r =
+            run({"--vyx load,dbs=" + name + ",tab=lvt_dst,tabcreate=y" +
+                 (how == "table" ? ",source=table,fromtab=lvt_src"
+                                 : ",source=query,querytext=\"select * from lvt_src\"") +
+                 ",fromdbs=" + name + files_spec()});
+        EXPECT_EQ(r.exit_status, 0) << log_text();
+        if (kind == 'S' && how == "query") continue;  // a query's columns declare no types
+        std::string expected = source_types;
+        // A query's columns may be NULL whatever their table says.
+        EXPECT_EQ(declared_types(conn_str, "lvt_dst"), expected);
+        EXPECT_EQ(native(read + " from lvt_dst"), back + "\n") << log_text();
+    }
+}
+
+// After an EXPORT to CSV, a LOAD with TABCREATE into SQLite typed a column
+// of whole reals (8.0) DECIMAL, whose numeric affinity stored them as the
+// integer 8.
+TEST_F(load_values_test, whole_reals_of_a_file_stay_reals_in_a_created_sqlite_table) {
+    if (kind != 'S') GTEST_SKIP() << "SQLite's type affinity";
+    write_file_bytes(dir_.file("reals.csv"), "id,amount,n\r\n1,8.0,3\r\n2,2.5,123456\r\n");
+    batch_outcome r = run({"drop table if exists lvt_reals",
+                           "--vyx load,dbs=" + name + ",tab=lvt_reals,tabcreate=y,filename=" +
+                               dir_.file("reals.csv") + ",fileheader=y" + files_spec()});
+    EXPECT_EQ(r.exit_status, 0) << log_text();
+    EXPECT_EQ(native("select typeof(Column2), Column2, typeof(Column3), Column3 from lvt_reals "
+                     "order by Column1"),
+              "real|8.0|integer|3\nreal|2.5|integer|123456\n");
+}
+
+// Across DBMSs a created column holds every value of its source column (an
+// unconstrained PostgreSQL numeric keeps its digits), and a column no type
+// of the target can hold is refused before anything is created.
+TEST_F(load_values_test, a_created_table_holds_every_value_of_a_source_of_another_dbms) {
+    const std::string pg = pg_connection_string();
+    if (pg.empty() || kind == 'P') GTEST_SKIP() << "needs a PostgreSQL source and another target";
+    native_query(pg, "drop table if exists lvt_pg");
+    native_query(pg,
+                 "create table lvt_pg (id integer primary key, n numeric, t varchar, "
+                 "j jsonb, a integer[])");
+    native_query(pg, "insert into lvt_pg values (1, 1.2345678901, '" + std::string(400, 'w') +
+                         "', '{\"k\": 1}', '{1,2}')");
+    native("drop table if exists lvt_cross");
+    const std::string load = "--vyx load,dbs=" + name +
+                             ",tab=lvt_cross,tabcreate=y,source=table,"
+                             "fromtab=lvt_pg,fromdbs=PostgreSQL Unicode" +
+                             files_spec();
+    std::string script = "--vyx connect,conn=" + conn_str + "\n--vyx connect,conn=" + pg + "\n";
+    batch_outcome r = run_script(write_script("cross1.sql", script + load + "\n"));
+    EXPECT_EQ(r.exit_status, 0) << log_text();
+    EXPECT_EQ(native("select id, n, t, j, a from lvt_cross"),
+              "1|1.2345678901" + std::string(kind == 'S' ? "" : "00000000000000000000") + "|" +
+                  std::string(400, 'w') + "|{\"k\": 1}|{1,2}\n")
+        << log_text();
+    if (kind != 'M') return;
+    native_query(pg, "drop table lvt_pg");
+    native_query(pg, "create table lvt_pg (id integer primary key, n numeric(70,2))");
+    native("drop table if exists lvt_cross");
+    r = run_script(write_script("cross2.sql", script + load + "\n"));
+    EXPECT_EQ(r.exit_status, 8) << log_text();
+    EXPECT_NE(log_text().find("holds every value of column n (numeric(70,2))"), std::string::npos)
+        << log_text();
+    EXPECT_EQ(native("select count(*) from information_schema.tables where table_schema = "
+                     "database() and table_name = 'lvt_cross'"),
+              "0\n");
+    native_query(pg, "drop table lvt_pg");
+}
+
 }  // namespace
 }  // namespace vyx::test
