@@ -185,6 +185,11 @@ bool load_runner::map_row(load_row& r) {
     // row goes to the error file rather than lose the rest of the value.
     for (int i = 1; i <= col_count_ && !c_.preview; ++i) {
         const parm_value& v = r.values[static_cast<size_t>(i)];
+        if (value_limit_ > 0 && !v.from_file && v.text.size() > value_limit_)
+            return refuse_row(r, "The value for column " + names_[static_cast<size_t>(i)] + " is " +
+                                     std::to_string(v.text.size()) +
+                                     " bytes long: the database takes at most " +
+                                     std::to_string(value_limit_));
         if (!v.from_file && !v.binary && v.text.find('\0') != std::string::npos)
             return refuse_row(r, "The value for column " + names_[static_cast<size_t>(i)] +
                                      " holds a NUL character (code 0), which cannot be stored");

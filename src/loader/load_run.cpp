@@ -254,8 +254,24 @@ void load_runner::read_columns() {
         type_codes_.push_back(code == 0 ? 12 : code);
     }
     read_byte_columns();
+    read_value_limit();
 }
 
+// The longest value the target takes: a longer one is refused with its row
+// before it is sent. MariaDB's server ends the connection at a statement
+// larger than max_allowed_packet (so the rows after it were lost with it);
+// PostgreSQL takes at most 1 GB in a field; SQLite at most SQLITE_MAX_LENGTH
+// (1,000,000,000 bytes unless built otherwise).
+void load_runner::read_value_limit() {
+    const std::string& dbms = dbms_of(target_);
+    if (dbms == "P") value_limit_ = (std::size_t{1} << 30) - 1;
+    if (dbms == "?") value_limit_ = 1000000000;
+    if (dbms != "Y") return;
+    const std::vector<std::string> packet = query_row("select @@max_allowed_packet", 1);
+    const long long bytes = packet.empty() ? 0 : std::atoll(packet[0].c_str());
+    // Room for the statement and the other values of the row.
+    if (bytes > 4096) value_limit_ = static_cast<std::size_t>(bytes) - 4096;
+}
 // Which target columns take bytes, as the driver describes the table's
 // columns: type names do not say it for every driver (MariaDB's varbinary,
 // SQLite's blob).

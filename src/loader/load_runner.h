@@ -100,6 +100,7 @@ class load_runner {
     void read_keys();
     void read_columns();
     void read_byte_columns();
+    void read_value_limit();
     void find_key_positions();
     void open_files();
     void open_source_reader();
@@ -184,6 +185,8 @@ class load_runner {
     std::vector<int> type_codes_{0};
     // The target column takes bytes (1-based).
     std::vector<bool> bytes_{false};
+    // The longest value in bytes the target takes (0: not known).
+    std::size_t value_limit_ = 0;
     std::vector<std::int32_t> lens_{0};
     std::vector<int> keys_;
     std::vector<int> upd_order_;

@@ -181,6 +181,27 @@ TEST_F(load_values_test, binary_values_arrive_byte_for_byte_from_every_database)
     }
 }
 
+// A value longer than MariaDB takes in one statement (max_allowed_packet,
+// 16 MB by default) made the server end the connection: the rows after it
+// were never loaded and the load ended "Connection lost". Such a value is
+// refused with its row, which goes whole to the error file, and the load
+// goes on.
+TEST_F(load_values_test, a_value_longer_than_the_database_takes_goes_to_the_error_file) {
+    if (kind != 'M') GTEST_SKIP() << "MariaDB's statement size limit";
+    const std::string big(17 << 20, 'x');
+    write_file_bytes(dir_.file("big.csv"), "1,short\n2," + big + "\n3,short\n");
+    batch_outcome r = run(
+        {drop("lv_big"), "create table lv_big (id integer primary key, t longtext)",
+         "--vyx load,dbs=" + name + ",tab=lv_big,filename=" + dir_.file("big.csv") + files_spec()});
+    EXPECT_EQ(r.exit_status, 0) << log_text();
+    EXPECT_NE(log_text().find("Loaded OK=2. Dups rejected=0. Other error=1."), std::string::npos)
+        << log_text();
+    EXPECT_EQ(native("select id, t from lv_big order by id"), "1|short\n3|short\n");
+    EXPECT_EQ(read_or_empty(dir_.file("errors.csv")), "2," + big);
+    EXPECT_NE(read_or_empty(dir_.file("report.csv")).find("bytes long: the database takes at most"),
+              std::string::npos);
+}
+
 // The type of each column of a table, as its DBMS declares it.
 std::string declared_types(const std::string& cs, const std::string& table) {
     switch (native_kind(cs)) {
