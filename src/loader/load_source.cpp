@@ -17,6 +17,7 @@
 #include "odbc/fetch.h"
 #include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
+#include "odbc/type_codes.h"
 #include "odbc/wait.h"
 #include "platform/xlsx_read.h"
 #include "sqltext/ident_quote.h"
@@ -346,6 +347,12 @@ class query_source : public load_source {
         do_sql(call_);
         cols_ = call_.stmt ? result_col_count : 0;
         opts_.rtrim = rtrim_strings;
+        // Bytes stay bytes, to be bound as bytes.
+        opts_.raw_bytes = true;
+        binary.assign(static_cast<size_t>(cols_) + 1, false);
+        for (int i = 1; i <= cols_ && static_cast<size_t>(i) < result_cols.size(); ++i)
+            binary[static_cast<size_t>(i)] =
+                is_binary_type(result_cols[static_cast<size_t>(i)].sql_type);
     }
     ~query_source() override {
         drop_files();
