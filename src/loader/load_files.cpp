@@ -35,12 +35,13 @@ std::string load_out_file::start(const std::string& path, bool /*unicode*/, bool
 }
 
 std::string load_out_file::write_line(const std::string& text) {
-    if (failed_) return "Unable to write to file " + path_;
+    if (failed_) return error_;
     if (!f_) {
         f_ = open_private_file(part_, false);
         if (!f_) {
             failed_ = true;
-            return system_error("Unable to create file ", path_);
+            error_ = system_error("Unable to create file ", path_);
+            return error_;
         }
     }
     // The line break and the text are written apart: a long row is never
@@ -50,13 +51,17 @@ std::string load_out_file::write_line(const std::string& text) {
         failed_ = true;
     if (std::fwrite(text.data(), 1, text.size(), f_) != text.size()) failed_ = true;
     if (lines_end_ && std::fwrite(brk.data(), 1, brk.size(), f_) != brk.size()) failed_ = true;
-    if (failed_) return system_error("Unable to write to file ", path_);
+    if (failed_) {
+        error_ = system_error("Unable to write to file ", path_);
+        return error_;
+    }
     ++lines_;
     return "";
 }
 
 std::string load_out_file::finish() {
-    if (!f_) return "";
+    // A file that could not even be made has lost every line given to it.
+    if (!f_) return error_;
     const bool bad = std::fclose(f_) != 0 || failed_;
     f_ = nullptr;
     if (bad) return system_error("Unable to write to file ", path_);

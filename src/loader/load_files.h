@@ -26,12 +26,14 @@ class load_out_file {
     std::string start(const std::string& path, bool unicode, bool lines_end);
     // Appends one line ("" or the error text).
     std::string write_line(const std::string& text);
-    // Closes the file and renames it into place ("" or the error text).
+    // Closes the file and renames it into place: "" or the error text, also
+    // of an earlier failed write (its line is lost).
     std::string finish();
     std::int64_t lines() const { return lines_; }
 
   private:
     std::string path_, part_;
+    std::string error_;  // why the first failed write failed
     std::FILE* f_ = nullptr;
     bool lines_end_ = false, failed_ = false;
     std::int64_t lines_ = 0;

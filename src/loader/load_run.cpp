@@ -34,6 +34,7 @@
 #include "loader/load_column_spec.h"
 #include "loader/load_create.h"
 #include "loader/load_files.h"
+#include "loader/load_guard.h"
 #include "loader/load_options.h"
 #include "loader/load_source.h"
 #include "loader/load_spec.h"
@@ -394,6 +395,9 @@ std::string load_runner::run() {
         finish_loop();
     } catch (const run_end& e) {
         result_ = e.message;
+        // Refused before the first row (the row loop's own ends are
+        // errors): the load did nothing, so it did not succeed.
+        if (c_.msg_style != msg_icon::error) c_.setup_done = false;
     } catch (const std::exception& e) {
         report_error("load_data", e);
         result_ = "Error during load: " + std::string(e.what());
@@ -1976,8 +1980,13 @@ void load_runner::cleanup() {
             w.unicode = unicode_on;
             if (std::string e = write_file(c_.script_file, script_text_, w); !e.empty()) report(e);
         }
+        // A row's line or the report lost makes the whole load fail.
         for (load_out_file* f : {&dups_, &errors_, &report_})
-            if (std::string e = f->finish(); !e.empty()) report_error("load_data", e);
+            if (std::string e = f->finish(); !e.empty()) {
+                if (result_.find(e) == std::string::npos)
+                    result_ += (result_.empty() ? "" : "\r\n") + e;
+                c_.msg_style = msg_icon::error;
+            }
     } catch (const std::exception& e) {
         report_error("load_data", e);
     }
@@ -2060,6 +2069,8 @@ load_result run_load(status_text* status, const abort_button& abort,
     call.col_types = types;
     call.script_file = load_script_path();
     load_result r;
+    r.message = check_load_files(call.script_file);
+    if (!r.message.empty()) return r;
     r.message = load_data(call);
     r.setup_done = call.setup_done;
     r.msg_style = call.msg_style;

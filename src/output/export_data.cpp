@@ -221,6 +221,8 @@ void export_driver::open_output() {
     } else if (!form_->own_file()) {
         int err = 0;
         std::string msg = file_.open(job_.file, job_.append, err);
+        // Refused without a system error: the text says why, as it stands.
+        if (!msg.empty() && err == 0) throw export_write_error(msg);
         if (!msg.empty()) throw open_failure(msg, err);
         channel_ = std::make_unique<line_channel>(channel_kind::utf8_file, &file_, nullptr);
     }

@@ -76,9 +76,12 @@ class fast_export {
         file_name_ = o.file;
         o.out_file = file_name_;
         int err = 0;
-        opened_ = file_.open(file_name_, o.filemode_append, err).empty();
+        const std::string refused = file_.open(file_name_, o.filemode_append, err);
+        opened_ = refused.empty();
         if (opened_) return true;
-        last_err_msg = "Cannot write to file " + file_name_ + "\r\n" + platform::errno_text(err);
+        last_err_msg =
+            err == 0 ? refused
+                     : "Cannot write to file " + file_name_ + "\r\n" + platform::errno_text(err);
         return false;
     }
 

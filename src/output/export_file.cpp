@@ -5,11 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <vector>
 
+#include "core/files.h"
+#include "core/output_guard.h"
 #include "core/text_basics.h"
 #include "platform/system.h"
 
@@ -46,6 +47,10 @@ std::string export_file::open(const std::string& path, bool append, int& errno_v
     path_ = path;
     append_ = append;
     errno_value = 0;
+    // A batch job never writes its export into its own script or log.
+    if (std::string clash = output_clash({{"export file", path}}, batch_job_files());
+        !clash.empty())
+        return clash;
     struct stat old {};
     bool exists = ::stat(path.c_str(), &old) == 0;
     std::error_code ec;

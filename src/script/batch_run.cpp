@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <string>
 
 #include "connect/sign_on.h"
@@ -11,6 +12,7 @@
 #include "core/errors.h"
 #include "core/host.h"
 #include "core/options.h"
+#include "core/output_guard.h"
 #include "core/startup.h"
 #include "core/state.h"
 #include "exec/exec_hooks.h"
@@ -30,13 +32,19 @@ std::string folder_of(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// The script's folder and log; "noappend" (exactly) starts a new log.
-void prepare_log() {
+// The script's folder and log; "noappend" (exactly) starts a new log. ""
+// or why the run must not start: a log that is the script itself would be
+// deleted or written into.
+std::string prepare_log() {
     batch_script_dir = folder_of(batch_script_file);
     script_path = batch_script_file;
     stop_on_error = false;
     if (batch_log_file.empty()) batch_log_file = batch_script_dir + "vyx_output.log";
+    std::string clash =
+        output_clash({{"batch log", batch_log_file}}, {{"script file", batch_script_file}});
+    if (!clash.empty()) return clash + ": nothing was run";
     if (batch_append_word == "noappend") std::remove(batch_log_file.c_str());
+    return "";
 }
 
 // The display and fetch options a run overrides, put back when the script
@@ -129,7 +137,12 @@ void finish_run() {
 }  // namespace
 
 batch_outcome run_batch() {
-    prepare_log();
+    if (std::string refused = prepare_log(); !refused.empty()) {
+        // Not into the log: it is the script.
+        std::cerr << refused << std::endl;
+        batch_exit_code = 8;
+        return {false, exit_status()};
+    }
     if (startup_mode == 1) export_opts.out_file.clear();
     batch_exit_code = 0;
     const std::string env_error = alloc_henv();

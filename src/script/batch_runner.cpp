@@ -10,12 +10,14 @@
 #include "core/errors.h"
 #include "core/files.h"
 #include "core/options.h"
+#include "core/output_guard.h"
 #include "core/sql_lines.h"
 #include "core/state.h"
 #include "core/text_helpers.h"
 #include "exec/do_sql.h"
 #include "exec/exec_state.h"
 #include "exec/user_parms.h"
+#include "platform/system.h"
 #include "script/batch_state.h"
 #include "script/directive_interp.h"
 #include "script/script_hooks.h"
@@ -42,12 +44,16 @@ std::string canonical_path(const std::string& path) {
 // The script is on the chain while its runner runs.
 class running_entry {
   public:
-    explicit running_entry(const std::string& path) {
+    explicit running_entry(const std::string& path) : file_(path) {
         running_scripts.push_back({path, canonical_path(path)});
     }
     ~running_entry() { running_scripts.pop_back(); }
     running_entry(const running_entry&) = delete;
     running_entry& operator=(const running_entry&) = delete;
+
+  private:
+    // No output of the run may name it while it runs.
+    running_script_file file_;
 };
 
 // "a > b > next": the running scripts, then the one asked for.

@@ -1,0 +1,171 @@
+// The files a batch job writes, run by the built program as cron runs it:
+// in the job's folder, relative names as the user types them, the shipped
+// profiles and default options. An output that names a file the job reads
+// is refused before anything is opened; a load that cannot write its files
+// fails before the first row; a lost log fails the run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "program_fixture.h"
+#include "support/odbc_raw.h"
+
+namespace vyx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string input_text = "id,name\r\n1,a\r\n2,b\r\n";
+
+class files_guard : public program_test {
+  protected:
+    void SetUp() override {
+        db_ = dir_.file("g.db");
+        raw_connection c(conn_str());
+        c.exec("create table t (id integer primary key, name varchar(10))");
+        c.exec("insert into t values (9, 'kept')");
+        write_file_bytes(dir_.file("in.csv"), input_text);
+        fs::create_directories(dir_.file("sub"));
+    }
+    std::string conn_str() const { return "Driver=SQLite3;Database=" + db_ + ";StepAPI=1"; }
+    // Runs the lines after a CONNECT as job.sql in the test's folder, with
+    // the log run.log there; the exit status.
+    int run_job(const std::string& lines, const std::map<std::string, std::string>& extra = {}) {
+        job_ = script("job.sql", "--vyx connect,conn=" + conn_str() + "\n" + lines);
+        return exit_code(wait_for(start_vyx({"job.sql", "run.log"}, "config", extra, dir_.path())));
+    }
+    // The Finished line of the last statement that starts with head.
+    std::string finished_after(const std::string& head) {
+        const std::vector<std::string> log = log_texts(dir_.file("run.log"));
+        for (std::size_t i = log.size(); i-- > 1;)
+            if (log[i - 1].rfind("Running : " + head, 0) == 0) return log[i];
+        return "";
+    }
+    std::string rows() {
+        return raw_connection(conn_str()).scalar("select group_concat(id) from t");
+    }
+    // Hidden files the program left in the test's folder.
+    std::vector<std::string> hidden_files() {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(dir_.path()))
+            if (e.path().filename().string()[0] == '.') out.push_back(e.path().filename());
+        return out;
+    }
+    std::string db_, job_;
+};
+
+// The load opened its error file for writing before it read its input:
+// errorfile=in.csv deleted in.csv and the run said the file did not exist.
+TEST_F(files_guard, load_output_naming_its_input_script_or_log_deletes_nothing) {
+    fs::create_symlink("in.csv", dir_.file("link.csv"));
+    struct named_case {
+        std::string outputs;  // the LOAD's file keys as typed
+        std::string refusal;  // what the error names
+    };
+    const named_case cases[] = {
+        {"errorfile=in.csv", "Error file in.csv names the same file as the input file in.csv"},
+        {"dupfile=./in.csv",
+         "Duplicate file ./in.csv names the same file as the input file in.csv"},
+        {"reportfile=sub/../in.csv",
+         "Report file sub/../in.csv names the same file as the input file in.csv"},
+        {"errorfile=link.csv", "Error file link.csv names the same file as the input file in.csv"},
+        {"errorfile=" + dir_.file("in.csv"),
+         "Error file " + dir_.file("in.csv") + " names the same file as the input file in.csv"},
+        {"reportfile=job.sql",
+         "Report file job.sql names the same file as the running script job.sql"},
+        {"errorfile=run.log", "Error file run.log names the same file as the batch log run.log"},
+        {"errorfile=rejects.csv,dupfile=rejects.csv",
+         "Error file rejects.csv names the same file as the duplicate file rejects.csv"},
+    };
+    for (const named_case& c : cases) {
+        write_file_bytes(dir_.file("rejects.csv"), "old rejects\r\n");
+        const std::string load =
+            "--vyx load,dbs=SQLite3,tab=t,filename=in.csv,fileheader=y,del=y," + c.outputs;
+        EXPECT_EQ(run_job(load + "\n"), 8) << c.outputs;
+        EXPECT_EQ(finished_after("--vyx load"), "Finished: ***ERROR: " + c.refusal) << c.outputs;
+        EXPECT_EQ(read_file_bytes(dir_.file("in.csv")), input_text) << c.outputs;
+        EXPECT_EQ(read_file_bytes(dir_.file("rejects.csv")), "old rejects\r\n") << c.outputs;
+        EXPECT_EQ(read_file_bytes(job_).rfind("--vyx connect", 0), 0u) << c.outputs;
+        EXPECT_EQ(rows(), "9") << c.outputs << ": the table was emptied";
+        EXPECT_EQ(hidden_files(), std::vector<std::string>{}) << c.outputs;
+    }
+}
+
+// EXPORT into the running script replaced the script; DATACOMP's report
+// and script in one file kept only the one written last.
+TEST_F(files_guard, export_and_compare_outputs_naming_the_job_or_each_other_are_refused) {
+    EXPECT_EQ(run_job("--vyx export,file=job.sql,filemode=replace\nselect 1 as x;\n"), 8);
+    // The export names its file as it resolved it.
+    EXPECT_EQ(finished_after("select 1"), "Finished: Export file " + dir_.file("job.sql") +
+                                              " names the same file as the running script job.sql");
+    EXPECT_EQ(read_file_bytes(job_).rfind("--vyx connect", 0), 0u);
+
+    EXPECT_EQ(run_job("--vyx export,file=./run.log,filemode=append\nselect 2 as x;\n"), 8);
+    EXPECT_EQ(finished_after("select 2"), "Finished: Export file " + dir_.file("./run.log") +
+                                              " names the same file as the batch log run.log");
+
+    raw_connection(conn_str()).exec("create table u (id integer primary key, name varchar(10))");
+    EXPECT_EQ(run_job("--vyx datacomp,dbs1=SQLite3,dbs2=SQLite3,tab1=t,tab2=u,pk1=(id),pk2=(id),"
+                      "rpt=y,rptfile=same.txt,genscript=2,genfile=sub/../same.txt\n"),
+              8);
+    EXPECT_NE(read_file_bytes(dir_.file("run.log"))
+                  .find("Script file sub/../same.txt names the same file as the report file "
+                        "same.txt"),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(dir_.file("same.txt")));
+    EXPECT_EQ(hidden_files(), std::vector<std::string>{});
+}
+
+// A log named like the script: noappend deleted the script before it ran.
+TEST_F(files_guard, a_log_that_is_the_script_runs_nothing) {
+    job_ = script("job.sql", "--vyx connect,conn=" + conn_str() + "\ndelete from t;\n");
+    EXPECT_EQ(exit_code(wait_for(
+                  start_vyx({"job.sql", "./job.sql", "noappend"}, "config", {}, dir_.path()))),
+              8);
+    EXPECT_EQ(read_file_bytes(job_).rfind("--vyx connect", 0), 0u);
+    EXPECT_EQ(rows(), "9");
+}
+
+// With the work folder unusable the load loaded nothing, logged "Command
+// processed OK" and the run exited 0. Its default duplicate, error and
+// report files live there.
+TEST_F(files_guard, load_whose_default_files_cannot_be_written_fails_before_the_first_row) {
+    const std::string work = dir_.file("data/Brenlow/VYX/workfiles");
+    fs::create_directories(fs::path(work).parent_path());
+    write_file_bytes(work, "a plain file where the work folder belongs");
+    const std::string load = "--vyx load,dbs=SQLite3,tab=t,filename=in.csv,fileheader=y,del=y";
+    EXPECT_EQ(run_job(load + "\nselect count(*) from t;\n"), 8);
+    const std::string line = finished_after("--vyx load");
+    EXPECT_EQ(
+        line.rfind(
+            "Finished: ***ERROR: Duplicate file " + work + "/load_dups.csv cannot be written: ", 0),
+        0u)
+        << line;
+    EXPECT_EQ(rows(), "9") << "del=y emptied the table of a load that could not start";
+}
+
+// A report asked for in a folder that does not exist was silently not
+// written while the rows loaded.
+TEST_F(files_guard, load_whose_report_folder_is_missing_fails_before_the_first_row) {
+    EXPECT_EQ(run_job("--vyx load,dbs=SQLite3,tab=t,filename=in.csv,fileheader=y,"
+                      "reportfile=missing/report.csv\n"),
+              8);
+    EXPECT_EQ(finished_after("--vyx load"),
+              "Finished: ***ERROR: Report file missing/report.csv cannot be written: No such file "
+              "or directory");
+    EXPECT_EQ(rows(), "9");
+}
+
+// A batch log on a full disk: every line was lost and the run exited 0.
+TEST_F(files_guard, lost_batch_log_ends_the_run_with_code_8) {
+    job_ =
+        script("job.sql", "--vyx connect,conn=" + conn_str() + "\ndelete from t where id = 9;\n");
+    EXPECT_EQ(exit_code(wait_for(start_vyx({"job.sql", "/dev/full"}, "config", {}, dir_.path()))),
+              8);
+    EXPECT_EQ(rows(), "") << "the script ran";
+}
+
+}  // namespace
+}  // namespace vyx::test
