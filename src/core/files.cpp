@@ -149,7 +149,10 @@ replace_error replace_file(const std::string& path, const std::string& bytes) {
     for (int attempt = 0; attempt < 100 && fd.get() < 0; ++attempt) {
         tmp = unique_beside(target.string(), ".tmp");
         fd.assign(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, private_file_mode));
-        if (fd.get() < 0 && errno != EEXIST) return {errno, true};
+        if (fd.get() >= 0) break;
+        const int open_err = errno;
+        platform::part_file_done(tmp);
+        if (open_err != EEXIST) return {open_err, true};
     }
     if (fd.get() < 0) return {EEXIST, true};
     if (had_old) ::fchmod(fd.get(), (old.st_mode & 07777) | S_IWUSR);
@@ -159,6 +162,7 @@ replace_error replace_file(const std::string& path, const std::string& bytes) {
     if (err == 0) err = close_err;
     if (err == 0 && ::rename(tmp.c_str(), target.c_str()) != 0) err = errno;
     if (err != 0) ::unlink(tmp.c_str());
+    platform::part_file_done(tmp);
     return {err, false};
 }
 
@@ -416,9 +420,14 @@ std::string unique_beside(const std::string& path, const std::string& suffix) {
     static std::atomic<unsigned> counter{0};
     const fs::path target(path);
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    return (dir / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
-                   std::to_string(counter++) + suffix))
-        .string();
+    const std::string name = target.filename().string();
+    // Such files of runs that were killed go when the next run writes here.
+    platform::remove_stale_part_files(dir.string(), name, suffix);
+    const std::string beside = (dir / ("." + name + "." + std::to_string(::getpid()) + "." +
+                                       std::to_string(counter++) + suffix))
+                                   .string();
+    platform::note_part_file(beside);
+    return beside;
 }
 
 std::FILE* open_private_file(const std::string& path, bool append) {

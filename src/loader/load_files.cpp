@@ -22,7 +22,10 @@ std::string system_error(const std::string& what, const std::string& path) {
 
 load_out_file::~load_out_file() {
     if (f_) std::fclose(f_);
-    if (!part_.empty()) std::remove(part_.c_str());
+    if (!part_.empty()) {
+        std::remove(part_.c_str());
+        platform::part_file_done(part_);
+    }
 }
 
 std::string load_out_file::start(const std::string& path, bool /*unicode*/, bool lines_end) {
@@ -67,6 +70,7 @@ std::string load_out_file::finish() {
     if (bad) return system_error("Unable to write to file ", path_);
     if (std::rename(part_.c_str(), path_.c_str()) != 0)
         return system_error("Unable to create file ", path_);
+    platform::part_file_done(part_);
     part_.clear();
     return "";
 }

@@ -191,8 +191,16 @@ class fast_export {
                         "Fetch=" + std::to_string(fetch_call_secs));
         if (call_.abort_button) call_.abort_button(false);
         abort_flag = false;
-        // Only a whole export, or the rows before an abort, reach the file.
+        // Only a whole export, or the rows before an abort, reach the file;
+        // a run stopped by an exit signal leaves the file as it was.
         bool failed = !call_.success && !aborted_;
+        if (platform::stop_signal() != 0 && !failed) {
+            failed = true;
+            call_.success = false;
+            last_err_msg = "Export stopped by " + platform::signal_name(platform::stop_signal()) +
+                           " after fetching " + plural_text("row", rows_) + ": " + file_name_ +
+                           " was not changed";
+        }
         bool written = false;
         try {
             if (failed) {

@@ -20,6 +20,7 @@
 #include "odbc/transactions.h"
 #include "output/export_done.h"
 #include "output/export_options.h"
+#include "platform/system.h"
 #include "script/batch_runner.h"
 #include "script/batch_state.h"
 
@@ -112,6 +113,20 @@ void refuse_parameter_dialog_in_batch() {
     };
 }
 
+// An exit signal during the run: the work under way is asked to stop (the
+// signal thread repeats this, as starting work clears the flag).
+void request_stop() {
+    abort_flag = true;
+}
+
+// The work under way did not stop in time: the program ends at once.
+void stop_overdue(int sig) {
+    write_batch_log("-----Run stopped by " + platform::signal_name(sig) +
+                        ": the statement under way did not stop within 10 seconds; the program "
+                        "ends now",
+                    "");
+}
+
 int exit_status() {
     return batch_exit_code != 0 && set_exit_code ? batch_exit_code : 0;
 }
@@ -158,8 +173,12 @@ batch_outcome run_batch() {
     run_options saved{};
     saved.save();
     int dbnum = 0;
+    platform::stop_on_exit_signals(request_stop, stop_overdue);
     process_batch_file(dbnum, batch_script_file);
-    if (!batch_mode) {
+    // Stopped during the script's last statement: said here.
+    (void)run_stopped();
+    if (!batch_mode && !run_stopped()) {
+        platform::stop_on_exit_signals(nullptr, nullptr);
         saved.restore();
         batch_script_file.clear();
         return {true, 0};

@@ -109,7 +109,10 @@ void log_finished(const std::string& text) {
 bool run_directive(int& dbnum, std::string& sql) {
     include_file.clear();
     std::string msg;
-    const std::string err = vyxcomm(sql, dbnum, dbnum, msg);
+    std::string err = vyxcomm(sql, dbnum, dbnum, msg);
+    // Work an exit signal cut short did not do what it was asked.
+    if (err.empty() && platform::stop_signal() != 0)
+        err = "***ERROR: Stopped by " + platform::signal_name(platform::stop_signal());
     log_finished(err.empty() ? "Command processed OK" : err);
     bool ok = err.empty();
     if (!include_file.empty()) {
@@ -163,6 +166,7 @@ bool run_statements(int& dbnum, const std::string& text, const std::string& file
     cursor.line_no = 0;
     cursor.skip_comments = true;
     while (cursor.more()) {
+        if (run_stopped()) return false;
         // The splitter follows the script's connection (dollar quotes on
         // PostgreSQL, comment lines on Oracle).
         cursor.dbnum = conn_in_use(dbnum) ? dbnum : 0;
@@ -198,6 +202,20 @@ class parms_swap {
 };
 
 }  // namespace
+
+bool run_stopped() {
+    const int sig = platform::stop_signal();
+    if (sig == 0) return false;
+    static bool logged = false;
+    if (!logged) {
+        logged = true;
+        write_batch_log(
+            "-----Run stopped by " + platform::signal_name(sig) + ": no further statement was run",
+            "");
+        set_failed_exit_code();
+    }
+    return true;
+}
 
 std::string include_refusal(const std::string& path) {
     const std::string canonical = canonical_path(path);

@@ -5,8 +5,14 @@
 // fails before the first row; a lost log fails the run.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "program_fixture.h"
@@ -165,6 +171,93 @@ TEST_F(files_guard, lost_batch_log_ends_the_run_with_code_8) {
     EXPECT_EQ(exit_code(wait_for(start_vyx({"job.sql", "/dev/full"}, "config", {}, dir_.path()))),
               8);
     EXPECT_EQ(rows(), "") << "the script ran";
+}
+
+// TERM or INT during an EXPORT or a LOAD left a hidden .NAME.<pid>.<n>.part
+// file with partial rows and no log line.
+TEST_F(files_guard, exit_signals_stop_the_run_and_leave_no_part_file) {
+    std::string big = "id,name\r\n1,a\r\n1,twice\r\n";
+    for (int i = 2; i < 400000; ++i) big += std::to_string(i) + ",n\r\n";
+    write_file_bytes(dir_.file("big.csv"), big);
+    write_file_bytes(dir_.file("out.csv"), "old export\r\n");
+    struct stop_case {
+        int sig;
+        std::string lines, part, stopped;
+    };
+    const stop_case cases[] = {
+        {SIGTERM,
+         "--vyx export,file=out.csv,filemode=replace\nWITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
+         "SELECT x + 1 FROM c WHERE x < 100000000) SELECT x, 'row ' || x FROM c;\n",
+         ".out.csv.", "Finished: Export stopped by SIGTERM after fetching "},
+        {SIGINT,
+         "--vyx load,dbs=SQLite3,tab=t,filename=big.csv,fileheader=y,dupfile=dups.csv,"
+         "errorfile=errors.csv,reportfile=report.csv\n",
+         ".dups.csv.", "Load aborted. Rows read="},
+    };
+    for (const stop_case& c : cases) {
+        const std::string signame = c.sig == SIGTERM ? "SIGTERM" : "SIGINT";
+        job_ = script("job.sql", "--vyx connect,conn=" + conn_str() + "\n" + c.lines +
+                                     "delete from t where id = 9;\n");
+        fs::remove(dir_.file("run.log"));
+        const pid_t pid = start_vyx({"job.sql", "run.log"}, "config", {}, dir_.path());
+        ASSERT_GT(pid, 0);
+        // Signalled while its part file is being written.
+        auto writing = [&] {
+            for (const std::string& f : hidden_files())
+                if (f.rfind(c.part, 0) == 0) return true;
+            return false;
+        };
+        for (int turns = 0; turns < 1200 && !writing(); ++turns)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(writing()) << signame;
+        ::kill(pid, c.sig);
+        const int status = wait_for(pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << signame << " " << status;
+        EXPECT_EQ(hidden_files(), std::vector<std::string>{}) << signame;
+        const std::string log = read_file_bytes(dir_.file("run.log"));
+        EXPECT_NE(log.find(c.stopped), std::string::npos) << log;
+        EXPECT_NE(log.find("-----Run stopped by " + signame + ": no further statement was run"),
+                  std::string::npos)
+            << log;
+        EXPECT_NE(log.find("-----VYX terminating code 8"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Running : delete"), std::string::npos) << log;
+    }
+    EXPECT_EQ(read_file_bytes(dir_.file("out.csv")), "old export\r\n");
+    // Every row the load read is in the table or the duplicate file.
+    const std::string log = read_file_bytes(dir_.file("run.log"));
+    const std::size_t at = log.find("Load aborted. Rows read=");
+    ASSERT_NE(at, std::string::npos);
+    const int read = std::stoi(log.substr(at + 24));
+    const int loaded = std::stoi(raw_connection(conn_str()).scalar("select count(*) from t")) - 1;
+    auto lines = [this](const std::string& name) {
+        if (!fs::exists(dir_.file(name))) return 0;
+        const std::string text = read_file_bytes(dir_.file(name));
+        int n = 0;
+        for (std::size_t from = 0; from < text.size(); ++n) {
+            const std::size_t end = text.find("\r\n", from);
+            from = end == std::string::npos ? text.size() : end + 2;
+        }
+        return n;
+    };
+    EXPECT_EQ(read - 1, loaded + lines("dups.csv") + lines("errors.csv")) << "rows read " << read;
+    EXPECT_EQ(read_file_bytes(dir_.file("dups.csv")).rfind("1,twice", 0), 0u);
+}
+
+// Part files of runs that were killed are removed by the next run that
+// writes beside them; those of a running process stay.
+TEST_F(files_guard, a_later_run_removes_part_files_of_processes_gone) {
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_GT(gone, 0);
+    wait_for(gone);
+    const std::string dead = ".out.csv." + std::to_string(gone) + ".0.part";
+    const std::string alive = ".out.csv." + std::to_string(::getpid()) + ".0.part";
+    const std::string other = ".other.csv." + std::to_string(gone) + ".0.part";
+    for (const std::string& f : {dead, alive, other}) write_file_bytes(dir_.file(f), "partial");
+    EXPECT_EQ(run_job("--vyx export,file=out.csv,filemode=replace\nselect id from t;\n"), 0);
+    EXPECT_FALSE(fs::exists(dir_.file(dead)));
+    EXPECT_TRUE(fs::exists(dir_.file(alive)));
+    EXPECT_TRUE(fs::exists(dir_.file(other)));
 }
 
 }  // namespace
