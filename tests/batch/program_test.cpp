@@ -1,7 +1,9 @@
 // The vyx program started with a script, as a scheduler starts it: no
 // display, private settings, the exit status and the files it leaves.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -188,6 +190,43 @@ TEST_F(program_run, a_later_run_puts_back_lost_default_entries) {
     const std::string repaired = read_file_bytes(ini);
     EXPECT_NE(repaired.find("dbs5=DB2\n"), std::string::npos);
     EXPECT_NE(repaired.find("Comment_Bold=n\n"), std::string::npos);
+}
+
+// Settings were read from the whole file at every read, about 200 times in
+// a run, each at a cost that grew faster than the file: a swollen settings
+// file made every run crawl. Now a run reads the file again only when it
+// changed. Its opens are counted by inotify.
+TEST_F(program_run, a_run_reads_its_settings_file_once) {
+    const std::string first = script("first.sql", "--vyx closexl\n");
+    ASSERT_EQ(run_vyx({first}), 0);
+    // A swollen file: a value of a megabyte among the program's own.
+    const std::string ini = dir_.file("config/settings.ini");
+    write_file_bytes(ini, read_file_bytes(ini) + "[Brenlow\\Junk]\nBig=" +
+                              std::string(std::size_t{1} << 20, 'x') + "\n");
+    std::string text =
+        "--vyx connect,conn=Driver=SQLite3;Database=" + dir_.file("n.db") + ";StepAPI=1\n";
+    for (int i = 0; i < 100; ++i) text += "select " + std::to_string(i) + ";\n";
+    const std::string path = script("n.sql", text);
+    const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    // Closes are watched too: inotify folds repeated events that are alike
+    // into one.
+    ASSERT_GE(inotify_add_watch(fd, dir_.file("config").c_str(), IN_OPEN | IN_CLOSE), 0);
+    EXPECT_EQ(run_vyx({path}), 0);
+    int opens = 0;
+    alignas(inotify_event) char buf[65536];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) {
+        for (char* p = buf; p < buf + n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(p);
+            if ((e->mask & IN_OPEN) && e->len > 0 && std::string(e->name) == "settings.ini")
+                ++opens;
+            p += sizeof(inotify_event) + e->len;
+        }
+    }
+    ::close(fd);
+    EXPECT_LE(opens, 3);
+    // What the run wrote is still there, the swollen value too.
+    EXPECT_NE(read_file_bytes(ini).find("Big=" + std::string(1000, 'x')), std::string::npos);
 }
 
 // An exit signal used to leave the private temporary folder behind, in the
