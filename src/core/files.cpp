@@ -204,9 +204,11 @@ int convert_utf16_file(int fd, const std::string& path) {
 // Opens path for appending (created when missing, private) and takes an
 // exclusive lock that lasts until the descriptor is closed, so appenders
 // never interleave. A file that begins with the UTF-16LE mark is first
-// rewritten as UTF-8. has_text: the file holds text beyond a UTF-8 mark.
+// rewritten as UTF-8. has_text: the file holds text beyond a UTF-8 mark;
+// open_line: that text does not end with a line end (files of earlier
+// versions, which put the line break before each line).
 // The descriptor, or -1 with errno set.
-int open_locked_append(const std::string& path, bool& has_text) {
+int open_locked_append(const std::string& path, bool& has_text, bool& open_line) {
     for (int attempt = 0; attempt < 1000; ++attempt) {
         unique_fd fd(
             ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, private_file_mode));
@@ -224,6 +226,9 @@ int open_locked_append(const std::string& path, bool& has_text) {
         else if (err == 0 && held > 0) {
             const bool utf8_mark = got == 3 && std::string(head, 3) == bom_char;
             has_text = st.st_size > (utf8_mark ? 3 : 0);
+            char last = '\n';
+            if (has_text && ::pread(fd.get(), &last, 1, st.st_size - 1) != 1) last = '\n';
+            open_line = has_text && last != '\n';
             return fd.release();
         }
         if (err != 0) {
@@ -234,6 +239,19 @@ int open_locked_append(const std::string& path, bool& has_text) {
     }
     errno = EAGAIN;
     return -1;
+}
+
+// The text as a line, or lines, of a file: ended by CR LF unless it ends
+// with a line end already.
+std::string as_lines(std::string text) {
+    if (text.empty() || text.back() != '\n') text += crlf;
+    return text;
+}
+
+// What an append writes: the text as lines, after a line break when the
+// file's last line has none.
+std::string appended(const std::string& text, bool has_text, bool open_line) {
+    return (open_line ? crlf : std::string()) + as_lines(has_text ? text : without_mark(text));
 }
 
 std::string write_failed(const std::string& path, const std::string& reason, bool show) {
@@ -267,6 +285,7 @@ void reset_outfile_rec(outfile_rec& rec) {
     rec.file_name.clear();
     rec.handle = nullptr;
     rec.is_empty = true;
+    rec.open_line = false;
     rec.unicode = true;
 }
 
@@ -324,10 +343,10 @@ std::string write_file(const std::string& path, const std::string& text, const w
             return write_failed(path, platform::errno_text(r.err), o.show_message);
         }
         clear_readonly(path);
-        bool has_text = false;
-        unique_fd fd(open_locked_append(path, has_text));
+        bool has_text = false, open_line = false;
+        unique_fd fd(open_locked_append(path, has_text, open_line));
         if (fd.get() < 0) return open_failed(path, true, errno, o.show_message);
-        int err = write_all(fd.get(), has_text ? crlf + text : without_mark(text));
+        int err = write_all(fd.get(), appended(text, has_text, open_line));
         int close_err = fd.reset();
         if (err == 0) err = close_err;
         if (err != 0) return write_failed(path, platform::errno_text(err), o.show_message);
@@ -349,9 +368,9 @@ std::string file_open_write(outfile_rec& rec, const std::string& path, bool appe
     }
     clear_readonly(path);
     std::FILE* f = nullptr;
-    bool has_text = false;
+    bool has_text = false, open_line = false;
     if (append) {
-        unique_fd fd(open_locked_append(path, has_text));
+        unique_fd fd(open_locked_append(path, has_text, open_line));
         if (fd.get() >= 0 && (f = ::fdopen(fd.get(), "ab")) != nullptr) fd.release();
     } else {
         f = open_private_file(path, false);
@@ -359,11 +378,12 @@ std::string file_open_write(outfile_rec& rec, const std::string& path, bool appe
     if (!f) return open_failed(path, append, errno, show_message);
     rec.handle = f;
     rec.is_empty = !has_text;
+    rec.open_line = open_line;
     return "";
 }
 
 std::string file_write_text(outfile_rec& rec, const std::string& text, bool show_message) {
-    const std::string bytes = rec.is_empty ? without_mark(text) : crlf + text;
+    const std::string bytes = appended(text, !rec.is_empty, rec.open_line);
     std::string reason;
     if (!rec.handle) {
         reason = platform::errno_text(EBADF);
@@ -378,6 +398,7 @@ std::string file_write_text(outfile_rec& rec, const std::string& text, bool show
         return reason;
     }
     rec.is_empty = false;
+    rec.open_line = false;
     return "";
 }
 
@@ -390,10 +411,10 @@ std::string file_close(outfile_rec& rec) {
 
 std::string file_append_line(const std::string& path, const std::string& text) {
     clear_readonly(path);
-    bool has_text = false;
-    unique_fd fd(open_locked_append(path, has_text));
+    bool has_text = false, open_line = false;
+    unique_fd fd(open_locked_append(path, has_text, open_line));
     if (fd.get() < 0) return platform::errno_text(errno);
-    int err = write_all(fd.get(), has_text ? crlf + text : without_mark(text));
+    int err = write_all(fd.get(), appended(text, has_text, open_line));
     int close_err = fd.reset();
     if (err == 0) err = close_err;
     return err == 0 ? "" : platform::errno_text(err);

@@ -28,10 +28,9 @@ load_out_file::~load_out_file() {
     }
 }
 
-std::string load_out_file::start(const std::string& path, bool /*unicode*/, bool lines_end) {
+std::string load_out_file::start(const std::string& path, bool /*unicode*/) {
     path_ = path;
     part_ = unique_beside(path, ".part");
-    lines_end_ = lines_end;
     if (std::remove(path.c_str()) != 0 && errno != ENOENT)
         return system_error("Unable to delete file ", path);
     return "";
@@ -47,13 +46,11 @@ std::string load_out_file::write_line(const std::string& text) {
             return error_;
         }
     }
-    // The line break and the text are written apart: a long row is never
-    // copied to put its line break to it.
+    // The text and its line end are written apart: a long row is never
+    // copied to put its line end to it.
     const std::string_view brk = "\r\n";
-    if (!lines_end_ && lines_ > 0 && std::fwrite(brk.data(), 1, brk.size(), f_) != brk.size())
-        failed_ = true;
     if (std::fwrite(text.data(), 1, text.size(), f_) != text.size()) failed_ = true;
-    if (lines_end_ && std::fwrite(brk.data(), 1, brk.size(), f_) != brk.size()) failed_ = true;
+    if (std::fwrite(brk.data(), 1, brk.size(), f_) != brk.size()) failed_ = true;
     if (failed_) {
         error_ = system_error("Unable to write to file ", path_);
         return error_;

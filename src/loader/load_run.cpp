@@ -522,9 +522,9 @@ void load_runner::find_key_positions() {
 
 void load_runner::open_files() {
     const bool uni = unicode_on;
-    std::string err = dups_.start(o_.dupfile, uni, false);
-    if (err.empty()) err = errors_.start(o_.errorfile, uni, false);
-    if (err.empty()) err = report_.start(o_.reportfile, false, true);
+    std::string err = dups_.start(o_.dupfile, uni);
+    if (err.empty()) err = errors_.start(o_.errorfile, uni);
+    if (err.empty()) err = report_.start(o_.reportfile, false);
     if (err.empty() && o_.script && (o_.imode || o_.umode) && !c_.script_file.empty() &&
         std::remove(c_.script_file.c_str()) != 0 && errno != ENOENT)
         err = "Unable to delete file " + c_.script_file;

@@ -50,7 +50,8 @@ class files_guard : public program_test {
         return "";
     }
     std::string rows() {
-        return raw_connection(conn_str()).scalar("select group_concat(id) from t");
+        return raw_connection(conn_str())
+            .scalar("select group_concat(id) from (select id from t order by id)");
     }
     // Hidden files the program left in the test's folder.
     std::vector<std::string> hidden_files() {
@@ -258,6 +259,79 @@ TEST_F(files_guard, a_later_run_removes_part_files_of_processes_gone) {
     EXPECT_FALSE(fs::exists(dir_.file(dead)));
     EXPECT_TRUE(fs::exists(dir_.file(alive)));
     EXPECT_TRUE(fs::exists(dir_.file(other)));
+}
+
+// Text files ended without a line end after their last line: wc -l
+// undercounted them and cat a b glued two records into one. Every line of
+// every text file a job writes ends with CR LF, the last one too.
+TEST_F(files_guard, every_text_file_a_job_writes_ends_its_last_line) {
+    raw_connection(conn_str()).exec("create table u (id integer primary key, name varchar(10))");
+    raw_connection(conn_str()).exec("insert into u values (1, 'other')");
+    write_file_bytes(dir_.file("in.csv"), "id,name\r\n1,a\r\n1,twice\r\nx,bad\r\n2,b\r\n");
+    const std::string files = "dupfile=dups.csv,errorfile=errors.csv,reportfile=report.csv";
+    ASSERT_EQ(run_job("delete from t;\n--vyx load,dbs=SQLite3,tab=t,filename=in.csv,fileheader=y," +
+                      files +
+                      ",imode=y,script=y\n--vyx export,file=out.csv,filemode=replace\n"
+                      "select * from t;\n--vyx datacomp,dbs1=SQLite3,dbs2=SQLite3,tab1=t,"
+                      "tab2=u,pk1=(id),pk2=(id),rpt=y,rptfile=dc.txt,genscript=2,"
+                      "genfile=dc.sql,gendiff=y,diff_file=dc.diff\n"),
+              0);
+    const std::string script_file = dir_.file("data/Brenlow/VYX/workfiles/load_script.sql");
+    for (const std::string& f :
+         {dir_.file("dups.csv"), dir_.file("errors.csv"), dir_.file("report.csv"), script_file,
+          dir_.file("out.csv"), dir_.file("dc.txt"), dir_.file("dc.sql"), dir_.file("dc.diff"),
+          dir_.file("run.log")}) {
+        const std::string text = read_file_bytes(f);
+        ASSERT_GE(text.size(), 2u) << f;
+        EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << f;
+    }
+    EXPECT_EQ(read_file_bytes(dir_.file("dups.csv")), "1,twice\r\n");
+    EXPECT_EQ(read_file_bytes(dir_.file("errors.csv")), "x,bad\r\n");
+    // A second run appends to the script: its first line stays a line.
+    ASSERT_EQ(run_job("delete from t;\n--vyx load,dbs=SQLite3,tab=t,filename=in.csv,fileheader=y," +
+                      files + ",imode=y,script=y\n"),
+              0);
+    const std::string script_text = read_file_bytes(script_file);
+    EXPECT_EQ(script_text.find(";I"), std::string::npos) << script_text;
+}
+
+// Smaller faults of a job's files and directives, each as the job met it.
+TEST_F(files_guard, small_faults_of_directives_and_exports) {
+    // INCLUDE of a device said the file did not exist.
+    EXPECT_EQ(run_job("--vyx include,file=/dev/zero\n"), 8);
+    EXPECT_EQ(finished_after("--vyx include"),
+              "Finished: ***ERROR: Error: /dev/zero is not a regular file, so it cannot be a "
+              "script");
+    // The HTML title was written as typed, markup and all.
+    EXPECT_EQ(run_job("--vyx export,file=t.html,type=html,filemode=replace,title=Bob's <b>&</b>\n"
+                      "select id from t;\n"),
+              0);
+    const std::string page = read_file_bytes(dir_.file("t.html"));
+    EXPECT_NE(page.find("<title>Bob's &lt;b&gt;&amp;&lt;/b&gt;</title>"), std::string::npos)
+        << page;
+    // Batch mode asks nothing: the question after an export was written to
+    // every batch log. The log keeps the summary.
+    const std::string log = read_file_bytes(dir_.file("run.log"));
+    EXPECT_EQ(log.find("Do you wish"), std::string::npos) << log;
+    EXPECT_NE(log.find("1 row of data written to " + dir_.file("t.html")), std::string::npos);
+}
+
+// A directive value holding a lone quote swallowed the pairs after it, and
+// the error named another parameter (FILEMODE, VALUE) or a file made of
+// several pairs.
+TEST_F(files_guard, a_lone_quote_in_a_value_keeps_to_its_own_parameter) {
+    write_file_bytes(dir_.file("it's.csv"), "old\r\n");
+    write_file_bytes(dir_.file("O'Brien.csv"), "id,name\r\n5,o'brien\r\n");
+    EXPECT_EQ(run_job("--vyx export,file=it's.csv,stext=it's mine,filemode=replace\n"
+                      "select id from t;\n"
+                      "--vyx setparm,parm=it's,value=1\n"
+                      "--vyx load,dbs=SQLite3,tab=t,filename=O'Brien.csv,fileheader=y\n"
+                      "--vyx load,dbs=SQLite3,tab=t,source=query,querytext=select 6 as id "
+                      "-- it's the sixth,fromdbs=SQLite3\n"),
+              0)
+        << read_file_bytes(dir_.file("run.log"));
+    EXPECT_EQ(read_file_bytes(dir_.file("it's.csv")), "it's mine\r\nid\r\n9\r\n");
+    EXPECT_EQ(rows(), "5,6,9");
 }
 
 }  // namespace
