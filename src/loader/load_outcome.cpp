@@ -300,8 +300,13 @@ void load_runner::cleanup() {
             w.unicode = unicode_on;
             if (std::string e = write_file(c_.script_file, script_text_, w); !e.empty()) report(e);
         }
+        // A row's line or the report lost makes the whole load fail.
         for (load_out_file* f : {&dups_, &errors_, &report_})
-            if (std::string e = f->finish(); !e.empty()) report_error("load_data", e);
+            if (std::string e = f->finish(); !e.empty()) {
+                if (result_.find(e) == std::string::npos)
+                    result_ += (result_.empty() ? "" : "\r\n") + e;
+                c_.msg_style = msg_icon::error;
+            }
     } catch (const std::exception& e) {
         report_error("load_data", e);
     }

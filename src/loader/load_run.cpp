@@ -35,6 +35,7 @@
 #include "loader/load_column_spec.h"
 #include "loader/load_create.h"
 #include "loader/load_files.h"
+#include "loader/load_guard.h"
 #include "loader/load_options.h"
 #include "loader/load_runner.h"
 #include "loader/load_source.h"
@@ -124,6 +125,9 @@ std::string load_runner::run() {
         finish_loop();
     } catch (const run_end& e) {
         result_ = e.message;
+        // Refused before the first row (the row loop's own ends are
+        // errors): the load did nothing, so it did not succeed.
+        if (c_.msg_style != msg_icon::error) c_.setup_done = false;
     } catch (const std::exception& e) {
         report_error("load_data", e);
         result_ = "Error during load: " + std::string(e.what());
@@ -303,9 +307,9 @@ void load_runner::find_key_positions() {
 
 void load_runner::open_files() {
     const bool uni = unicode_on;
-    std::string err = dups_.start(o_.dupfile, uni, false);
-    if (err.empty()) err = errors_.start(o_.errorfile, uni, false);
-    if (err.empty()) err = report_.start(o_.reportfile, false, true);
+    std::string err = dups_.start(o_.dupfile, uni);
+    if (err.empty()) err = errors_.start(o_.errorfile, uni);
+    if (err.empty()) err = report_.start(o_.reportfile, false);
     if (err.empty() && o_.script && (o_.imode || o_.umode) && !c_.script_file.empty() &&
         std::remove(c_.script_file.c_str()) != 0 && errno != ENOENT)
         err = "Unable to delete file " + c_.script_file;
@@ -446,6 +450,8 @@ load_result run_load(status_text* status, const abort_button& abort,
     call.col_types = types;
     call.script_file = load_script_path();
     load_result r;
+    r.message = check_load_files(call.script_file);
+    if (!r.message.empty()) return r;
     r.message = load_data(call);
     r.setup_done = call.setup_done;
     r.msg_style = call.msg_style;

@@ -308,13 +308,20 @@ class sheet_source : public load_source {
         nulls.assign(values.size(), false);
         files.assign(values.size(), false);
         blank = true;
+        bad.clear();
         for (int c = 1; c <= cols_; ++c) {
+            // A value the workbook does not hold makes the row an error row.
+            if (bad.empty() && !s.faults.empty()) {
+                auto fault = s.faults.find({row_ - 1, first_col_ + c - 2});
+                if (fault != s.faults.end()) bad = fault->second;
+            }
             const platform::xlsx_cell* cell = s.find(row_ - 1, first_col_ + c - 2);
             std::string v = cell ? cell_text(s, *cell) : "";
             if (!v.empty()) blank = false;
             nulls[static_cast<size_t>(c)] = v.empty() && load_opts.nullifblank;
             values[static_cast<size_t>(c)] = std::move(v);
         }
+        if (!bad.empty()) blank = false;
         raw.clear();
         ++row_;
         return read_status::row;
