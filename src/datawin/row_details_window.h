@@ -152,6 +152,11 @@ class row_details_window : public QWidget {
     void load_row(std::int32_t row);
     void set_auto(bool inserting);
 
+    // The grid's columns.
+    enum grid_col { c_name = 0, c_tick, c_upd, c_type, c_value, c_count };
+    // The window's place in the table of remembered positions.
+    static constexpr int row_slot = 8;
+
     data_display_window& w_;
     QTableWidget* sg_ = nullptr;
     QLabel* statupd_ = nullptr;
