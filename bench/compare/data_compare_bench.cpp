@@ -148,8 +148,8 @@ engine_run run_engine(const std::string& cs1, const std::string& cs2, const std:
         a.dsn = d == 1 ? "side1" : "side2";
         if (!vyx::do_conn(a).message().empty()) die("cannot sign on");
     }
-    vyx::datacomp_defaults();
-    vyx::datacomp_options& o = vyx::datacomp_opts;
+    vyx::datacomp_options o;
+    vyx::datacomp_defaults(o);
     for (int s = 0; s < 2; ++s) {
         o.side[static_cast<std::size_t>(s)].tab = "dcb";
         o.side[static_cast<std::size_t>(s)].pk = "id";
@@ -164,7 +164,7 @@ engine_run run_engine(const std::string& cs1, const std::string& cs2, const std:
     const auto t = clock_type::now();
     {
         growth_meter m;
-        r.outcome = vyx::datacomp_batch_run(nullptr, {});
+        r.outcome = vyx::datacomp_batch_run(o, nullptr, {});
         r.memory = {m.kb(), m.peak_mb()};
     }
     r.seconds = seconds(t);

@@ -126,7 +126,8 @@ load_figures run_load(const std::string& dir, const std::string& csv, int commit
         (commitrows > 0 ? ",commitrows=" + std::to_string(commitrows) : std::string()) +
         ",dupfile=" + dir + "/dups.csv" + ",errorfile=" + dir + "/errors.csv,reportfile=" + dir +
         "/report.csv";
-    if (!vyx::load_set_options(spec).empty()) die("bad load spec");
+    const vyx::load_spec_reading read = vyx::read_load_spec(spec, vyx::load_options{});
+    if (!read.message.empty()) die("bad load spec");
     vyx::load_call call;
     if (!directive) {
         call.col_types = {"", "integer", "varchar(40)", "real", "date"};
@@ -136,7 +137,7 @@ load_figures run_load(const std::string& dir, const std::string& csv, int commit
     const long before = rss_kb();
     auto start = clock_type::now();
     load_figures f;
-    f.message = vyx::load_data(call);
+    f.message = vyx::load_data(read.options, call);
     f.secs = seconds(start);
     f.peak_kb = peak_mark ? peak_rss_kb() - before : -1;
     if (call.msg_style == vyx::msg_icon::error || !call.setup_done)

@@ -1,6 +1,5 @@
 #include "app/engine_links.h"
 
-#include "catalog/catalog_hooks.h"
 #include "connect/password_crypt.h"
 #include "core/hooks.h"
 #include "exec/exec_hooks.h"
@@ -9,7 +8,6 @@
 #include "output/export_data.h"
 #include "output/export_options.h"
 #include "output/stmt_source.h"
-#include "window_kit/grid_helpers.h"
 
 namespace vyx {
 namespace {
@@ -44,12 +42,6 @@ void install_engine_links() {
     exec_hooks().export_prepared = [] { return export_opts.export_pending; };
     export_password() = {encrypt_password, decrypt_password};
     hooks().recent_query_add = [](const std::string& path) { recent_query_add(path); };
-    // The shared grid helpers finish the grids the pipeline and the catalog fill.
-    exec_hooks().grid_finish_fill = grid_finish_fill;
-    exec_hooks().grid_set_limits = grid_set_limits;
-    catalog_hooks().grid_get_style = grid_get_style;
-    catalog_hooks().grid_set_db_rowheight = grid_set_db_rowheight;
-    catalog_hooks().grid_set_font = grid_set_font;
     install_key_store();
 }
 

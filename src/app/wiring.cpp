@@ -5,11 +5,9 @@
 #include "admin/admin_window_open.h"
 #include "app/engine_links.h"
 #include "catalog/services.h"
-#include "compare/data_compare.h"
 #include "compare/services.h"
 #include "connect/services.h"
 #include "exec/services.h"
-#include "loader/load_run.h"
 #include "loader/services.h"
 #include "odbc/services.h"
 #include "output/services.h"
@@ -34,19 +32,6 @@ void install_engine_services() {
     install_catalog_services();
     install_shell_services();
     install_engine_links();
-    // LOAD and Export data to Table run the Data Loader; the script of
-    // literal statements goes to the default folder.
-    script_hooks().load_data = [](status_text* status, const abort_button& abort,
-                                  const std::vector<std::int32_t>& lengths,
-                                  const std::vector<std::string>& types) {
-        const load_result r = run_load(status, abort, lengths, types);
-        return load_outcome{r.message, r.setup_done, r.msg_style};
-    };
-    // DATACOMP runs the data compare; every failure and abort fails it.
-    script_hooks().compare_data = [](status_text* status, const abort_button& abort) {
-        const dc_outcome r = datacomp_batch_run(status, abort);
-        return compare_outcome{r.text, r.rc != 0};
-    };
 }
 
 void install_program_services() {

@@ -17,16 +17,6 @@ struct catalog_services {
     // Main window: the number (from 1) of the first image of its image list
     // whose key equals the text exactly; 0 when none. Empty: 0.
     std::function<int(const std::string& key)> image_index;
-    // Grid helpers: the style that shows an object type's picture (made on
-    // first use). Empty: the name "icon" + code, no style made.
-    std::function<std::string(platform::grid_model& grid, int group, const std::string& code)>
-        grid_get_style;
-    // Grid helpers: explorer row heights from the settings. Empty: nothing.
-    std::function<void(platform::grid_model& grid)> grid_set_db_rowheight;
-    // Grid helpers: the font of every style of the grid. Empty: nothing.
-    std::function<void(platform::grid_model& grid, const std::string& name, std::int16_t size,
-                       bool heading_font, bool large_caption)>
-        grid_set_font;
     // Query Builder: opens a builder window on a view's statement (view as
     // query), with the view's schema. Empty: nothing.
     std::function<void(int dbnum, const std::string& sql, const std::string& view_owner)>
@@ -49,11 +39,5 @@ struct catalog_services {
 };
 
 catalog_services& catalog_hooks();
-
-// The installed service or its fallback.
-std::string object_style(platform::grid_model& grid, int group, const std::string& code);
-void set_db_rowheight(platform::grid_model& grid);
-void set_grid_font(platform::grid_model& grid, const std::string& name, std::int16_t size,
-                   bool heading_font, bool large_caption);
 
 }  // namespace vyx

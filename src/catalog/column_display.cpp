@@ -10,6 +10,7 @@
 #include "core/host.h"
 #include "core/state.h"
 #include "sqltext/ident_quote.h"
+#include "window_kit/grid_helpers.h"
 
 namespace vyx {
 
@@ -47,7 +48,7 @@ std::string disp_column_info(int dbnum, platform::grid_model& grid, int slot,
             if (grid.col_count() >= 1) grid.set_cell_style(r, 1, platform::style_name::normal);
         }
         grid_autosize_cols(grid, 1.2);
-        set_db_rowheight(grid);
+        grid_set_db_rowheight(grid);
         grid.set_redraw(true);
         if (grid.col_count() > 0) grid.set_current(1, 1);
     } catch (const std::exception& e) {

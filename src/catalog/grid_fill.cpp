@@ -3,6 +3,7 @@
 #include "catalog/catalog_hooks.h"
 #include "core/options.h"
 #include "core/text_helpers.h"
+#include "window_kit/grid_helpers.h"
 
 namespace vyx {
 
@@ -13,7 +14,7 @@ void grid_autosize_cols(platform::grid_model& grid, double factor) {
 
 void finish_list_grid(platform::grid_model& grid, double factor) {
     grid_autosize_cols(grid, factor);
-    set_db_rowheight(grid);
+    grid_set_db_rowheight(grid);
     if (grid.row_count() > 0 && grid.col_count() > 0) grid.set_current(1, 1);
     grid.set_redraw(true);
 }

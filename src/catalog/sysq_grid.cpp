@@ -19,6 +19,7 @@
 #include "core/text_basics.h"
 #include "odbc/odbc_state.h"
 #include "sqltext/sql_types.h"
+#include "window_kit/grid_helpers.h"
 
 namespace vyx {
 namespace {
@@ -108,7 +109,7 @@ void fill_row(platform::grid_model& grid, std::int32_t row, fill_context& f) {
             const std::string& code = row_code_of(f);
             if (!code.empty()) {
                 if (!f.last.known || f.last.code != code) {
-                    f.last = {true, code, object_style(grid, f.group, code)};
+                    f.last = {true, code, grid_get_style(grid, f.group, code)};
                 }
                 if (!f.last.style.empty()) grid.set_cell_style(row, 1, f.last.style);
                 if (v.data() == f.text.data()) {
@@ -137,7 +138,7 @@ void end_colinfo_grid(platform::grid_model& grid, std::int32_t rows, int mode,
     // The explorer sizes the columns of a list it shows after its own filter
     // (mode 2); a list that failed is sized here.
     if (mode != 2 || !last_sql_error.empty()) grid_autosize_cols(grid, 1.2);
-    set_db_rowheight(grid);
+    grid_set_db_rowheight(grid);
     // Mode 2 fills the explorer's middle grid, which keeps fixed heights.
     if (mode != 2 && variable_row_height) {
         grid.edit_appearance().max_row_height = 100000;
@@ -155,8 +156,8 @@ void setup_system_grid(platform::grid_model& grid, int queryno, int dbgroup) {
     grid.set_col_count(0);
     grid.edit_column(0).tag = setup_marker + std::to_string(queryno);
     grid.edit_appearance().word_wrap = false;
-    set_grid_font(grid, db_font_name, static_cast<std::int16_t>(db_font_size), false, false);
-    set_db_rowheight(grid);
+    grid_set_font(grid, db_font_name, static_cast<std::int16_t>(db_font_size), false, false);
+    grid_set_db_rowheight(grid);
     if (!valid_group(dbgroup) || queryno < 1 || queryno > max_prof_queries) return;
     const prof_query& q = prof_queries[dbgroup][queryno];
     for (int j = 1; j <= std::min<int>(q.col_count, max_query_cols); ++j) {
@@ -196,7 +197,7 @@ int disp_colinfo(int dbnum, platform::grid_model& grid, const std::string& sql,
         } else {
             grid_set_col_types(grid, false, result_classes(cursor.cols));
             grid.set_redraw(false);
-            set_db_rowheight(grid);
+            grid_set_db_rowheight(grid);
             enable_abort(ui);
             grid_clear_filter(grid);
             const prof_query* q = query_of(dbnum, queryno);
@@ -271,7 +272,7 @@ void disp_colinfo_detail(platform::grid_model& grid, bool detail, const std::str
         report_error("disp_colinfo_detail", e);
     }
     grid_autosize_cols(grid, 1.4);
-    set_db_rowheight(grid);
+    grid_set_db_rowheight(grid);
     if (qtype == "T") {
         grid.edit_appearance().word_wrap = true;
         grid.edit_appearance().max_row_height = 10000;
@@ -338,7 +339,7 @@ void disp_access_grid(int dbnum, platform::grid_model& grid, bool detail, const 
     sysq_close(dbnum, cursor, "disp_access_grid");
     grid.set_row_count(made);
     grid_autosize_cols(grid, 1.4);
-    set_db_rowheight(grid);
+    grid_set_db_rowheight(grid);
     grid.set_redraw(true);
     current_host().restore_cursor();
 }

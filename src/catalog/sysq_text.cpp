@@ -11,6 +11,7 @@
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "odbc/odbc_state.h"
+#include "window_kit/grid_helpers.h"
 
 namespace vyx {
 namespace {
@@ -34,7 +35,7 @@ void show_in_grid(platform::grid_model& grid, const std::string& text) {
     grid.edit_appearance().max_row_height = 30000;
     grid_set_row_heights(grid, true, min_row_height);
     grid_autosize_cols(grid, 1.4);
-    set_db_rowheight(grid);
+    grid_set_db_rowheight(grid);
     grid.set_redraw(true);
 }
 

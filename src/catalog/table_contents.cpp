@@ -13,6 +13,7 @@
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
 #include "sqltext/ident_quote.h"
+#include "window_kit/grid_helpers.h"
 
 namespace vyx {
 
@@ -32,7 +33,7 @@ std::string get_tab_cont(platform::grid_model* grid, int dbnum, const std::strin
             get_tabsql(dbnum, fullname, creator, name, dbname, creator_id, name_id, ui);
         caption = (row_limit == 30 ? "Sample contents of " : "Contents of ") + fullname;
         if (grid) {
-            set_grid_font(*grid, data_font_name, static_cast<std::int16_t>(data_font_size), false,
+            grid_set_font(*grid, data_font_name, static_cast<std::int16_t>(data_font_size), false,
                           true);
             std::string err = sysq_to_grid(dbnum, sql, row_limit, *grid, ui);
             if (!err.empty()) {

@@ -17,6 +17,7 @@
 #include "odbc/diag.h"
 #include "odbc/odbc_state.h"
 #include "odbc/wait.h"
+#include "window_kit/grid_helpers.h"
 
 namespace vyx {
 namespace {
@@ -66,7 +67,7 @@ void add_grid_row(table_list_state& s, SQLHSTMT h) {
     platform::grid_model& grid = *s.grid;
     const std::int32_t row = s.taken;
     if (!code.empty()) {
-        const std::string style = object_style(grid, c.profile_group, code);
+        const std::string style = grid_get_style(grid, c.profile_group, code);
         if (!style.empty() && grid.col_count() >= 1) grid.set_cell_style(row, 1, style);
         name = picture_room + name;
     }

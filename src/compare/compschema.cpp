@@ -3,7 +3,6 @@
 #include "compare/schema_compare.h"
 #include "core/conn_table.h"
 #include "core/state.h"
-#include "script/script_hooks.h"
 
 namespace vyx {
 

@@ -11,7 +11,25 @@
 
 namespace vyx {
 
-struct schema_compare_request;
+// One side of a schema compare.
+struct schema_side {
+    int dbnum = 0;
+    std::string object, schema;
+    std::string filter;    // side 1 only
+    std::string database;  // side 2 only
+    bool operator==(const schema_side&) const = default;
+};
+
+// A schema compare as the COMPSCHEMA directive asks for it.
+struct schema_compare_request {
+    schema_side side1, side2;
+    bool full = false;          // METHOD=FULL: column details, else counts
+    bool by_col_number = true;  // COLMETHOD=COLNO, else by name
+    std::string report_file;
+    bool replace = false;    // FILEMODE=REPLACE, else append
+    bool report_all = true;  // REPORT=ALL, else only the differing objects
+    bool operator==(const schema_compare_request&) const = default;
+};
 
 // Schema compare settings (Compare Tables in Schema).
 inline int scomp_dbnum1 = 0, scomp_dbnum2 = 0;

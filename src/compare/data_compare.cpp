@@ -29,6 +29,7 @@
 #include "core/text_helpers.h"
 #include "exec/do_sql.h"
 #include "exec/parm_lists.h"
+#include "loader/load_options.h"
 #include "loader/load_text.h"
 #include "odbc/fetch.h"
 #include "odbc/odbc_state.h"
@@ -239,7 +240,7 @@ class sqlite_streaming {
 
 class compare_engine {
   public:
-    explicit compare_engine(const dc_run& run) : run_(run), o_(datacomp_opts) {}
+    compare_engine(const datacomp_options& options, const dc_run& run) : run_(run), o_(options) {}
     dc_outcome go();
 
   private:
@@ -289,7 +290,8 @@ class compare_engine {
     std::string summary() const;
 
     const dc_run& run_;
-    datacomp_options& o_;
+    // The run's own copy: a table side without a key gets its primary key.
+    datacomp_options o_;
     std::array<side_state, 2> side_;
     sqlite_streaming streaming_;
     dc_row_rules rules_;
@@ -448,8 +450,12 @@ void compare_engine::read_columns(side_state& s) {
         s.info.keys.push_back(c);
         const dc_column& col = s.info.cols[static_cast<std::size_t>(c)];
         key_names.push_back(quote_name(dbnum, col.name));
+        // An Oracle DATE key takes the Data Loader's TO_DATE choice, as a
+        // load's markers do.
         key_where = append_sep(
-            key_where, key_names.back() + " = " + load_param_marker(dbnum, col.type), " AND ");
+            key_where,
+            key_names.back() + " = " + load_param_marker(dbnum, col.type, load_opts.todate),
+            " AND ");
     }
     std::string order;
     for (std::size_t k = 0; k < key_names.size(); ++k) {
@@ -933,21 +939,23 @@ dc_outcome compare_engine::go() {
     }
     if (out.rc == 0 && o_.rpt && o_.rptshow && !batch_mode && file_size(o_.rptfile) > 0)
         show_file(o_.rptfile, true);
+    out.keys = {o_.side[0].pk, o_.side[1].pk};
     return out;
 }
 
 }  // namespace
 
-dc_outcome compare_data(const dc_run& run) {
-    compare_engine e(run);
+dc_outcome compare_data(const datacomp_options& options, const dc_run& run) {
+    compare_engine e(options, run);
     return e.go();
 }
 
-dc_outcome datacomp_batch_run(status_text* status, const abort_button& abort) {
+dc_outcome datacomp_batch_run(const datacomp_options& options, status_text* status,
+                              const abort_button& abort) {
     dc_run run;
     run.status = status;
     run.abort = abort;
-    return compare_data(run);
+    return compare_data(options, run);
 }
 
 std::string datacomp_read_spec_file(const std::string& path) {

@@ -3,7 +3,7 @@
 // in key order at the same time and merged by their key. Every row on one
 // side only, and every pair that differs in a compared column, goes to the
 // report, the synchronisation script and the difference file as
-// datacomp_opts asks; a second pass can re-read the differing rows after a
+// its options ask; a second pass can re-read the differing rows after a
 // delay. One row per side is held at a time.
 //
 // The files the run writes are written beside their targets and put in
@@ -13,10 +13,12 @@
 //
 // UI thread only; the message loop runs at most every 100 rows or 50 ms,
 // and abort_flag is tested there.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "compare/datacomp_options.h"
 #include "compare/datacomp_values.h"
 #include "core/status_text.h"
 #include "exec/data_window.h"
@@ -58,6 +60,10 @@ struct dc_outcome {
     std::int16_t rc = 0;
     bool aborted = false;
     std::int32_t rows_compared = 0, differences = 0, rows1 = 0, rows2 = 0;
+    // Each side's key list as the run compared by: a table side the options
+    // gave no key gets its primary key here (empty when the run stopped
+    // before it read the keys).
+    std::array<std::string, 2> keys;
 };
 
 struct dc_run {
@@ -69,12 +75,13 @@ struct dc_run {
     bool keep_files = false;
 };
 
-// Runs the compare that datacomp_opts describes. A table side with an empty
-// key list gets the table's primary key, stored in its pk.
-dc_outcome compare_data(const dc_run& run);
+// Runs the compare that the options describe. A table side with an empty
+// key list is compared by the table's primary key (the outcome's keys).
+dc_outcome compare_data(const datacomp_options& options, const dc_run& run);
 
 // The DATACOMP directive's compare: compare_data without grids.
-dc_outcome datacomp_batch_run(status_text* status, const abort_button& abort);
+dc_outcome datacomp_batch_run(const datacomp_options& options, status_text* status,
+                              const abort_button& abort);
 
 // Reads a spec file (its line ends trimmed) into datacomp_opts: "" or the
 // message of datacomp_set_options, or why the file could not be read.

@@ -341,7 +341,7 @@ void data_compare_window::build_menus() {
     });
     connect(view, &QAction::triggered, this, [this] {
         const std::string msg = controls_to_opts();
-        msgbox(msg.empty() ? build_datacomp_spec() : msg);
+        msgbox(msg.empty() ? build_datacomp_spec(datacomp_opts) : msg);
     });
 
     mengrid = new QMenu(tr("Grid"), this);
@@ -558,7 +558,10 @@ void data_compare_window::compare() {
     run.abort = [this](bool on) { comabort->setEnabled(on); };
     run.grids = &grids;
     run.keep_files = true;
-    const dc_outcome r = compare_data(run);
+    const dc_outcome r = compare_data(datacomp_opts, run);
+    // The keys the run found stay in the window's options, as shown.
+    for (std::size_t i = 0; i < 2; ++i)
+        if (!r.keys[i].empty()) datacomp_opts.side[i].pk = r.keys[i];
     status_->set_text(r.text);
     // The script belongs to the connection it was written for.
     const datacomp_options& o = datacomp_opts;
@@ -755,7 +758,7 @@ std::string data_compare_window::open_spec(const std::string& path) {
 std::string data_compare_window::save_spec(const std::string& path) {
     const std::string msg = controls_to_opts();
     if (!msg.empty()) return msg;
-    const std::string err = write_file(path, build_datacomp_spec());
+    const std::string err = write_file(path, build_datacomp_spec(datacomp_opts));
     if (err.empty()) datacomp_spec_file = path;
     return err;
 }

@@ -1,6 +1,7 @@
 #include "compare/datacomp_options.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/file_names.h"
 #include "core/text_helpers.h"
@@ -87,7 +88,10 @@ const key_rule<D> key_rules[] = {
 }  // namespace
 
 void datacomp_defaults() {
-    datacomp_options& o = datacomp_opts;
+    datacomp_defaults(datacomp_opts);
+}
+
+void datacomp_defaults(datacomp_options& o) {
     for (datacomp_side& s : o.side) s = datacomp_side{true, "", "", "", "", "", "", ""};
     o.genscript = 0;
     o.genfile = {datacomp_def_genfile, insert_before_ext(datacomp_def_genfile, "U"),
@@ -110,26 +114,36 @@ void reset_datacomp_state() {
     datacomp_opts = datacomp_options{};
 }
 
-std::string datacomp_set_options(const std::string& spec) {
-    if (spec.compare(0, 14, "--vyx datacomp") != 0) return not_a_datacomp_spec;
-    datacomp_defaults();
+datacomp_spec_reading read_datacomp_spec(const std::string& spec) {
+    datacomp_spec_reading out;
+    if (spec.compare(0, 14, "--vyx datacomp") != 0) {
+        out.message = not_a_datacomp_spec;
+        return out;
+    }
+    datacomp_defaults(out.options);
     // Item by item, so that a value that cannot be converted is named; it
     // ends the reading with an error, never with the defaults for the rest.
-    std::string msg;
     for (const std::string& item :
          spec_text::spec_items(spec.size() > 15 ? spec.substr(15) : "", true)) {
         bool completed = false;
         std::string m =
-            spec_text::read_items(std::vector<std::string>{item}, key_rules, datacomp_opts,
+            spec_text::read_items(std::vector<std::string>{item}, key_rules, out.options,
                                   "datacomp_set_options", {.trim_key = true}, &completed);
         if (!completed) {
             std::string key, value;
             split_keyval(item, "=", key, value, true);
-            return "Invalid value for " + trim_blanks(key) + ": " + value;
+            out.message = "Invalid value for " + trim_blanks(key) + ": " + value;
+            return out;
         }
-        if (!m.empty()) msg = m;
+        if (!m.empty()) out.message = m;
     }
-    return msg;
+    return out;
+}
+
+std::string datacomp_set_options(const std::string& spec) {
+    datacomp_spec_reading r = read_datacomp_spec(spec);
+    if (r.message != not_a_datacomp_spec) datacomp_opts = std::move(r.options);
+    return r.message;
 }
 
 }  // namespace vyx

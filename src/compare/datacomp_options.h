@@ -57,22 +57,38 @@ struct datacomp_options {
     bool ignore_tstamp_scale = false;
 };
 
+// The data compare's one global: the last compare's options, which the
+// Data Compare window shows and DATACOMP reads its spec into. No run reads
+// it; each gets its options as a value.
 inline datacomp_options datacomp_opts;
 
 inline const std::string not_a_datacomp_spec = "Not an VYX datacomp spec";
 
 // Every field to its default (the files from the default names).
+void datacomp_defaults(datacomp_options& options);
+// datacomp_defaults of datacomp_opts.
 void datacomp_defaults();
+// datacomp_opts to its starting state; tests run it between cases.
 void reset_datacomp_state();
 
-// Reads a spec into datacomp_opts after datacomp_defaults (a text with a
-// wrong head changes nothing). Returns "", not_a_datacomp_spec, or
-// "Unknown parameter: " + the last unknown key (the others are read). A
-// value that cannot be converted is reported under "datacomp_set_options"
-// and ends the reading with "Invalid value for " + key + ": " + value.
+// What reading a spec gives: the options and the reader's answer.
+struct datacomp_spec_reading {
+    datacomp_options options;
+    std::string message;
+};
+
+// Reads a spec over datacomp_defaults. The message is "",
+// not_a_datacomp_spec, or "Unknown parameter: " + the last unknown key (the
+// others are read). A value that cannot be converted is reported under
+// "datacomp_set_options" and ends the reading with "Invalid value for " +
+// key + ": " + value.
+datacomp_spec_reading read_datacomp_spec(const std::string& spec);
+
+// read_datacomp_spec into datacomp_opts (a text with a wrong head changes
+// nothing); returns the message.
 std::string datacomp_set_options(const std::string& spec);
 
-// The spec of datacomp_opts, one line.
-std::string build_datacomp_spec();
+// The spec of the options, one line.
+std::string build_datacomp_spec(const datacomp_options& options);
 
 }  // namespace vyx

@@ -32,8 +32,7 @@ void add_files(std::string& out, const datacomp_options& o) {
 
 }  // namespace
 
-std::string build_datacomp_spec() {
-    const datacomp_options& o = datacomp_opts;
+std::string build_datacomp_spec(const datacomp_options& o) {
     std::string out = "--vyx datacomp";
     add_side(out, o.side[0], "1");
     add_side(out, o.side[1], "2");

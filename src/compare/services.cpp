@@ -26,7 +26,7 @@ void read_stored_objcomp_options(const std::string& line) {
 
 void install_compare_services() {
     register_state_reset(reset_compare_state);
-    hooks().datacomp_defaults = datacomp_defaults;
+    hooks().datacomp_defaults = [] { datacomp_defaults(); };
     hooks().objcomp_set_options = read_stored_objcomp_options;
     hooks().objcomp_defaults = objcomp_defaults;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "connect/conn_actions.h"
@@ -267,7 +268,9 @@ sign_on_result connect_phase(do_conn_args& a, signon_state& st) {
         std::string text = "Signon failed - insufficient information supplied";
         if (a.prompt_mode == 0) text += ". Use Advanced > Prompt for Missing Info";
         status_text(a, text);
-        return sign_on_result{.not_completed = true, .error = {}};
+        sign_on_result r;
+        r.not_completed = true;
+        return r;
     }
     if (!SQL_SUCCEEDED(rc)) {
         // Let file drivers ask for the missing file.
@@ -389,7 +392,9 @@ std::string sign_on_result::message() const {
     return not_completed ? "Signon was not completed" : error;
 }
 
-sign_on_result do_conn(do_conn_args& a) {
+namespace {
+
+sign_on_result sign_on(do_conn_args& a) {
     if (!valid_dbnum(a.dbnum))
         return sign_on_result::failed("Invalid connection number " + std::to_string(a.dbnum));
     // The bundled demo is made on the program's first start; a batch job run
@@ -410,6 +415,16 @@ sign_on_result do_conn(do_conn_args& a) {
         return sign_on_result::failed(e.what());
     }
     return info_phase(a, st);
+}
+
+}  // namespace
+
+sign_on_result do_conn(const do_conn_args& args) {
+    do_conn_args a = args;
+    sign_on_result result = sign_on(a);
+    result.conn_str = std::move(a.conn_str);
+    result.driver = std::move(a.driver);
+    return result;
 }
 
 std::string close_connection(int dbnum) {

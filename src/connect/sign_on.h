@@ -22,7 +22,7 @@ namespace vyx {
 
 struct do_conn_args {
     int dbnum = 0;         // the slot 1 to 20, chosen by the caller
-    std::string conn_str;  // in/out: a full connection string, or "" to build one
+    std::string conn_str;  // a full connection string, or "" to build one
     std::string dsn;       // data source, or the name a connection string is known by
     std::string uid, pwd, database;
     // 0 no prompt, 1 prompt for missing information, 2 prompted sign-on.
@@ -34,7 +34,7 @@ struct do_conn_args {
     bool save_pwd = false;       // keep the password, encrypted, in that entry
     std::string connect_as;      // Oracle privilege ("sysdba", "sysoper") or ""
     bool prompt_forced = false;  // the recent entry then keeps prompt mode 0
-    std::string driver;          // in/out: the driver description or ""; on return SQL_DRIVER_NAME
+    std::string driver;          // the driver description or ""
 };
 
 // How a sign-on ended.
@@ -45,8 +45,16 @@ struct sign_on_result {
     // What went wrong, for the caller to show, with the slot left free; ""
     // when signed on or not completed.
     std::string error;
+    // The connection string the driver was given (built from the parts when
+    // the arguments held none; it may hold the password), and the driver:
+    // its SQL_DRIVER_NAME once signed on, else the description found.
+    std::string conn_str, driver;
 
-    static sign_on_result failed(std::string text) { return {false, std::move(text)}; }
+    static sign_on_result failed(std::string text) {
+        sign_on_result r;
+        r.error = std::move(text);
+        return r;
+    }
     bool signed_on() const { return !not_completed && error.empty(); }
     // One text for a caller that only reports the outcome: the error, "Signon
     // was not completed", or "" when signed on.
@@ -58,7 +66,7 @@ struct sign_on_result {
 // A machine-wide Settings/DriverList restricts the drivers: every driver
 // the connection can reach (the data source's, the connection string's
 // DRIVER=, the data source its DSN= names) must be an item of the list.
-sign_on_result do_conn(do_conn_args& args);
+sign_on_result do_conn(const do_conn_args& args);
 
 inline const std::string not_authorised_text = "You are not authorised to connect to this database";
 

@@ -80,12 +80,6 @@ struct exec_services {
     std::function<void(int dbnum, const std::string& column, const std::string& table,
                        const std::string& type_name)>
         vals_dialog;
-
-    // Grid helpers: finishing a filled result grid (fit: column widths;
-    // row: the current row) and the limits set before rows are loaded.
-    // Empty: painting on, the grid shown, widths fitted when asked.
-    std::function<void(platform::grid_model& grid, bool fit, std::int32_t row)> grid_finish_fill;
-    std::function<void(platform::grid_model& grid)> grid_set_limits;
 };
 
 exec_services& exec_hooks();

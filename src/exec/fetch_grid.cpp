@@ -14,11 +14,11 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/text_helpers.h"
-#include "exec/exec_hooks.h"
 #include "exec/exec_state.h"
 #include "odbc/fetch.h"
 #include "odbc/odbc_state.h"
 #include "sqltext/sql_types.h"
+#include "window_kit/grid_helpers.h"
 
 namespace vyx {
 namespace {
@@ -44,7 +44,7 @@ void new_columns(grid_model& grid, int count, bool for_window) {
             {std::string(1, get_type_class(rc.sql_type)), rc.col_size, rc.display_scale});
     }
     grid_set_col_types(grid, true, classes);
-    if (exec_hooks().grid_set_limits) exec_hooks().grid_set_limits(grid);
+    grid_set_limits(grid);
 }
 
 // The next row count: a quarter more (at least 1000 rows), cut to the row
@@ -78,20 +78,6 @@ void trace_timing(const loop_timing& t) {
 }
 
 }  // namespace
-
-void finish_grid_fill(grid_model& grid, bool fit, std::int32_t row) {
-    if (exec_hooks().grid_finish_fill) {
-        exec_hooks().grid_finish_fill(grid, fit, row);
-        return;
-    }
-    if (fit) {
-        grid.autosize_columns(1.4);
-        grid.set_current(row, grid.current_col());
-        grid.set_top_row(row);
-    }
-    grid.set_redraw(true);
-    grid.edit_appearance().visible = true;
-}
 
 namespace {
 
@@ -278,7 +264,7 @@ std::string get_data_odbc(grid_fetch& f) {
     if (w) w->fetch_end(s.place_shown);
     grid.set_row_count(s.i);
     auto r = debug_on ? steady::now() : steady::time_point{};
-    finish_grid_fill(grid, !s.first_paint, f.start_row);
+    grid_finish_fill(grid, !s.first_paint, f.start_row);
     if (debug_on) s.timing.resize = secs_since(r);
     fetch_loop_secs = secs_since(start);
     if (debug_on) trace_timing(s.timing);

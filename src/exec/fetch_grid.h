@@ -42,9 +42,4 @@ struct grid_fetch {
 // on one statement.
 std::string get_data_odbc(grid_fetch& f);
 
-// Finishes a filled grid through the grid helpers (exec_hooks), or, when
-// they are not installed, fits the widths (with fit), shows row and turns
-// painting on.
-void finish_grid_fill(platform::grid_model& grid, bool fit, std::int32_t row);
-
 }  // namespace vyx

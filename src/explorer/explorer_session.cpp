@@ -27,6 +27,7 @@
 #include "odbc/prepare.h"
 #include "odbc/transactions.h"
 #include "sqltext/ident_quote.h"
+#include "window_kit/grid_helpers.h"
 
 namespace vyx {
 namespace {
@@ -195,7 +196,7 @@ explorer_session::list_outcome explorer_session::fill_list(platform::grid_model&
         // comes from the row's object code, as when the list was read.
         for (std::int32_t row = 1; row <= grid.row_count(); ++row) {
             const std::string code(grid.row_key(row));
-            const std::string style = code.empty() ? "" : object_style(grid, dbgroup, code);
+            const std::string style = code.empty() ? "" : grid_get_style(grid, dbgroup, code);
             if (!style.empty()) grid.set_cell_style(row, 1, style);
         }
         apply_filter(grid, filter);

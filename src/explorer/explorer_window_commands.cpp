@@ -71,6 +71,7 @@
 #include "window_kit/form_kinds.h"
 #include "window_kit/form_setup.h"
 #include "window_kit/forms.h"
+#include "window_kit/grid_helpers.h"
 #include "window_kit/image_store.h"
 #include "window_kit/kit_state.h"
 #include "window_kit/rename_dialog.h"
@@ -839,7 +840,7 @@ void explorer_window::click_fav_folder(QTreeWidgetItem* node) {
         const std::string cells[] = {f.name, f.type, f.desc, f.schemaid, f.tabid, f.tabid2};
         for (int c = 0; c < 6; ++c) g.set_cell(r, c + 1, cells[c]);
         g.set_row_key(r, f.objtype);
-        const std::string style = object_style(g, session_.dbgroup, f.objtype);
+        const std::string style = grid_get_style(g, session_.dbgroup, f.objtype);
         if (g.has_style(style)) g.set_cell_style(r, 1, style);
     }
     g.set_redraw(true);

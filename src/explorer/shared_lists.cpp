@@ -47,7 +47,7 @@ void save_shared_lists(int dbnum) {
     put("Options", "List3", l3);
     put("Save", "find", tab_joined(find_history));
     put("Save", "repl", tab_joined(replace_history));
-    put("Settings", "Loadopts", build_load_spec());
+    put("Settings", "Loadopts", build_load_spec(load_opts));
     put("Settings", "Exportopts", build_export_spec(dbnum, true));
     put("Settings", "AlwaysPrompt", std::to_string(always_prompt));
     if (copy_options_changed) {

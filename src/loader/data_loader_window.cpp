@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "catalog/catalog_hooks.h"
 #include "catalog/catalog_state.h"
@@ -50,7 +51,6 @@
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
-#include "script/script_hooks.h"
 #include "sqltext/ident_quote.h"
 #include "window_kit/form_kinds.h"
 #include "window_kit/forms.h"
@@ -449,7 +449,7 @@ void data_loader_window::get_options(bool loadall) {
         txtoutfile[1]->setText(to_q(o.errorfile));
         txtoutfile[2]->setText(to_q(o.reportfile));
         if (loadall) {
-            put_mapping(sgtab->model(), sgsource->model());
+            put_mapping(load_opts, sgtab->model(), sgsource->model());
             save_mapping(sgsource->model(), saved_map_);
         }
         txtcomm->clear();
@@ -784,12 +784,7 @@ bool data_loader_window::gather(bool check, load_options& o) {
         o.fromdbs = box(cmbdbs[2]);
     }
     if (ok) {
-        // The checks read the shared record: the gathered one stands in for
-        // the time of the check.
-        const load_options before = load_opts;
-        load_opts = o;
-        msg = check_load_options();
-        load_opts = before;
+        msg = check_load_options(o);
         ok = msg.empty();
     }
     o.dupcont = optdupstop[0]->isChecked();
@@ -845,13 +840,10 @@ std::string data_loader_window::open_spec(const std::string& path) {
     std::string text = r.text;
     const std::size_t end = text.find_first_of("\r\n");
     if (end != std::string::npos) text.resize(end);
-    const load_options before = load_opts;
-    const std::string msg = load_set_options(text);
-    if (!msg.empty()) {
-        // A spec that could not be read whole changes nothing.
-        load_opts = before;
-        return msg;
-    }
+    load_spec_reading read = read_load_spec(text, load_opts);
+    // A spec that could not be read whole changes nothing.
+    if (!read.message.empty()) return read.message;
+    load_opts = std::move(read.options);
     get_options(true);
     status_->set_text("Load spec retrieved OK");
     return "";
@@ -860,12 +852,12 @@ std::string data_loader_window::open_spec(const std::string& path) {
 std::string data_loader_window::save_spec(const std::string& path) {
     if (!set_options(true)) return "";
     load_spec_file = path;
-    return write_file(path, build_load_spec() + "\r\n");
+    return write_file(path, build_load_spec(load_opts) + "\r\n");
 }
 
 void data_loader_window::view_spec() {
     if (!set_options(true)) return;
-    std::string text = build_load_spec();
+    std::string text = build_load_spec(load_opts);
     show_msgbox(text, this, "Load Options", true);
 }
 
@@ -905,16 +897,17 @@ void data_loader_window::run_load(bool preview) {
             call.col_types = cols_.types;
             call.script_file = script_file;
             call.preview_grid = &shown_rows->sgdetail->model();
-            text = load_data(call);
+            text = load_data(load_opts, call);
             style = call.msg_style;
             shown = call.setup_done;
-        } else if (script_hooks().load_data) {
-            const load_outcome out =
-                script_hooks().load_data(status_.get(), abort, cols_.lens, cols_.types);
+        } else {
+            const load_result out =
+                vyx::run_load(load_opts, status_.get(), abort, cols_.lens, cols_.types);
             text = out.message;
-            style = out.icon == msg_icon::error                        ? msg_icon::error
-                    : out.success && out.icon == msg_icon::information ? msg_icon::information
-                                                                       : msg_icon::warning;
+            style = out.msg_style == msg_icon::error ? msg_icon::error
+                    : out.setup_done && out.msg_style == msg_icon::information
+                        ? msg_icon::information
+                        : msg_icon::warning;
         }
         running = false;
         comabort->setEnabled(false);
@@ -931,7 +924,7 @@ void data_loader_window::run_load(bool preview) {
         if ((load_opts.imode || load_opts.umode) && load_opts.script &&
             !read_file(script_file, 10).text.empty())
             comscript->show();
-        if (!preview) load_end_msg(text, style);
+        if (!preview) load_end_msg(text, style, load_opts.reportfile);
     } catch (const std::exception& e) {
         running = false;
         filling_combos_ = false;
@@ -955,7 +948,8 @@ void data_loader_window::view_source() {
         if (!set_options(false)) return;
         more_information_window shown_rows(this);
         comabort->setEnabled(true);
-        const std::string err = load_view_source(shown_rows.sgdetail->model(), status_.get());
+        const std::string err =
+            load_view_source(load_opts, shown_rows.sgdetail->model(), status_.get());
         comabort->setEnabled(false);
         if (!err.empty()) {
             msgbox(err, msg_icon::warning);

@@ -153,7 +153,7 @@ statement* load_runner::batch_statement(int rows) {
     stmt_ptr st;
     try {
         st = prepare_insert(
-            load_gen_insert_sql(target_, qual_, o_.tabcols, col_count_, types_, rows));
+            load_gen_insert_sql(target_, qual_, o_.tabcols, col_count_, types_, rows, o_.todate));
     } catch (const std::exception&) {
         st.reset();
     }

@@ -34,9 +34,10 @@ struct source_col {
 // declares, each made a type of the target that holds every value of it;
 // false when they cannot be read or a type is not known here (cols empty),
 // or with err set when no type of the target holds a column's values.
-bool declared_source(int src, int target, std::vector<source_col>& cols, std::string& err) {
+bool declared_source(const load_options& o, int src, int target, std::vector<source_col>& cols,
+                     std::string& err) {
     std::vector<declared_col> declared;
-    if (!read_declared_types(src, declared)) return false;
+    if (!read_declared_types(o, src, declared)) return false;
     for (const declared_col& d : declared) {
         std::string why;
         std::string type = holding_type(dbms_of(src), d.type, dbms_of(target), why);
@@ -55,10 +56,9 @@ bool declared_source(int src, int target, std::vector<source_col>& cols, std::st
 }
 
 // The source columns of a table or query, with types for the target.
-bool describe_source(int src, int target, status_text* status, std::vector<source_col>& cols,
-                     std::string& err) {
-    const load_options& o = load_opts;
-    if (declared_source(src, target, cols, err)) return true;
+bool describe_source(const load_options& o, int src, int target, status_text* status,
+                     std::vector<source_col>& cols, std::string& err) {
+    if (declared_source(o, src, target, cols, err)) return true;
     if (!err.empty()) return false;
     std::string cat;
     const std::string what = o.source == "T" ? o.fromtab : "(" + o.querytext + ")";
@@ -117,12 +117,12 @@ std::string tablespace_clause(const std::string& dbms, const std::string& space)
 
 }  // namespace
 
-std::vector<std::string> get_file_datatypes(int target_dbnum, status_text* status) {
-    const load_options& o = load_opts;
+std::vector<std::string> get_file_datatypes(const load_options& o, int target_dbnum,
+                                            status_text* status) {
     std::vector<std::string> types(1);
     std::string err;
     bool fatal = false;
-    std::unique_ptr<load_source> src = open_load_source(0, 0, 0, status, {}, err, fatal);
+    std::unique_ptr<load_source> src = open_load_source(o, 0, 0, 0, status, {}, err, fatal);
     if (!src) return types;
     const int limit = o.source == "X" ? 100 : 1000;
     std::vector<scan_col> cols;
@@ -159,15 +159,14 @@ std::vector<std::string> get_file_datatypes(int target_dbnum, status_text* statu
     return types;
 }
 
-std::string gen_create(const std::string& table, int src_dbnum, int target_dbnum,
-                       status_text* status) {
-    const load_options& o = load_opts;
+std::string gen_create(const load_options& o, const std::string& table, int src_dbnum,
+                       int target_dbnum, status_text* status) {
     std::vector<source_col> src;
     if (o.source == "T" || o.source == "Q") {
         std::string err;
-        if (!describe_source(src_dbnum, target_dbnum, status, src, err)) return err;
+        if (!describe_source(o, src_dbnum, target_dbnum, status, src, err)) return err;
     } else {
-        std::vector<std::string> types = get_file_datatypes(target_dbnum, status);
+        std::vector<std::string> types = get_file_datatypes(o, target_dbnum, status);
         for (size_t k = 1; k < types.size(); ++k)
             src.push_back(source_col{"Column" + std::to_string(k), types[k], true});
     }

@@ -10,17 +10,19 @@
 #include <vector>
 
 #include "core/status_text.h"
+#include "loader/load_options.h"
 
 namespace vyx {
 
 // The CREATE TABLE text; "" when there is nothing to create; for a table or
 // query source that cannot be described, "Error: unable to obtain
 // information on load source" and the reason.
-std::string gen_create(const std::string& table, int src_dbnum, int target_dbnum,
-                       status_text* status);
+std::string gen_create(const load_options& options, const std::string& table, int src_dbnum,
+                       int target_dbnum, status_text* status);
 
-// Type texts (1-based) of the columns of the file or sheet load_opts names,
+// Type texts (1-based) of the columns of the file or sheet the options name,
 // from its first 1000 lines or 100 rows.
-std::vector<std::string> get_file_datatypes(int target_dbnum, status_text* status);
+std::vector<std::string> get_file_datatypes(const load_options& options, int target_dbnum,
+                                            status_text* status);
 
 }  // namespace vyx

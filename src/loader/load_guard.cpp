@@ -7,8 +7,7 @@
 
 namespace vyx {
 
-std::string check_load_files(const std::string& script_file) {
-    const load_options& o = load_opts;
+std::string check_load_files(const load_options& o, const std::string& script_file) {
     std::vector<run_file> outputs = {
         {"duplicate file", o.dupfile}, {"error file", o.errorfile}, {"report file", o.reportfile}};
     if (o.script && (o.imode || o.umode)) outputs.push_back({"script file", script_file});

@@ -4,13 +4,15 @@
 // them, and each folder must take a new file. A refused load opens no file
 // and changes nothing in the database.
 //
-// UI thread only (reads load_opts).
+// UI thread only.
 #include <string>
+
+#include "loader/load_options.h"
 
 namespace vyx {
 
-// "" or why the load described by load_opts must not start. script_file is
+// "" or why the load the options describe must not start. script_file is
 // the file of literal statements the run would write ("" for none).
-std::string check_load_files(const std::string& script_file);
+std::string check_load_files(const load_options& options, const std::string& script_file);
 
 }  // namespace vyx

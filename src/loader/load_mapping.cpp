@@ -283,8 +283,7 @@ std::string gather_mapping(const grid_model& tab, const grid_model& map, int dbn
     return "";
 }
 
-void put_mapping(grid_model& tab, grid_model& map) {
-    const load_options& o = load_opts;
+void put_mapping(const load_options& o, grid_model& tab, grid_model& map) {
     const std::vector<std::string> names = split_load_list(o.tabcols);
     const std::vector<std::string> types = split_load_list(o.tabcols_types);
     const std::vector<std::string> lens = split_load_list(o.tabcols_lens);

@@ -6,7 +6,7 @@
 // and a hidden row number; the row key holds the source column a plain
 // "<n>" spec names). The window shows these grids and keeps no other copy
 // of the mapping; these functions fill them, edit them and gather them
-// into load_opts, and back.
+// into the load options, and back.
 //
 // UI thread only.
 #include <cstdint>
@@ -73,7 +73,7 @@ bool delete_mapping_row(platform::grid_model& map, std::int32_t row);
 // connection's literal formats, else empty.
 void default_extra(platform::grid_model& map, const platform::grid_model& tab, int dbnum);
 
-// What gathering the grids hands to the load besides load_opts.
+// What gathering the grids hands to the load besides the options.
 struct gathered_columns {
     std::vector<std::string> classes{std::string()}, types{std::string()};
     std::vector<std::int32_t> lens{0};
@@ -84,8 +84,8 @@ struct gathered_columns {
 struct load_options;
 std::string gather_mapping(const platform::grid_model& tab, const platform::grid_model& map,
                            int dbnum, bool check, gathered_columns& out, load_options& o);
-// load_opts' column lists into the grids: the target grid keeps at most
+// The options' column lists into the grids: the target grid keeps at most
 // its rows, the mapping grid gets one row per load spec.
-void put_mapping(platform::grid_model& tab, platform::grid_model& map);
+void put_mapping(const load_options& o, platform::grid_model& tab, platform::grid_model& map);
 
 }  // namespace vyx

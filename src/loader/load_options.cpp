@@ -22,7 +22,10 @@ std::string default_report_file() {
 }
 
 void load_defaults() {
-    load_options& o = load_opts;
+    load_defaults(load_opts);
+}
+
+void load_defaults(load_options& o) {
     o.dbs.clear();
     o.tab.clear();
     o.tabcols.clear();

@@ -1,7 +1,7 @@
 #pragma once
-// The load options: one record that describes the next data load (target,
+// The load options: one record that describes a data load (target,
 // source, column mapping, error handling, commits, table creation, mode).
-// Every way of starting a load fills it and then runs the load. The load
+// Every way of starting a load fills one and hands it to the run. The load
 // spec file is the core's load_spec_file.
 //
 // UI thread only.
@@ -58,13 +58,19 @@ struct load_options {
     bool umode = false, ident = false;
 };
 
+// The loader's one global: the last load's options, which the Data Loader
+// window shows, the LOAD directive reads its spec over, and Settings/Loadopts
+// keeps. No run reads it; each gets its options as a value.
 inline load_options load_opts;
 
 // Sets the fields that have a default; target_dbnum, loadcols_names,
 // loadcols_types, the worksheet area, same_schema_table, same_table and
 // script keep their values.
+void load_defaults(load_options& options);
+// load_defaults of load_opts.
 void load_defaults();
-// The starting state: empty texts, false flags, zero numbers.
+// load_opts to its starting state (empty texts, false flags, zero numbers);
+// tests run it between cases.
 void reset_load_state();
 
 // The default files of a load, in def_dir.

@@ -227,10 +227,10 @@ row_result load_runner::run_literal(const std::string& sql) {
     return res;
 }
 
-std::string literal_of(int dbnum, const parm_value& v, int code) {
-    if (!v.from_file) return load_literal(dbnum, v.text, v.is_null, code);
+std::string literal_of(int dbnum, const parm_value& v, int code, bool todate) {
+    if (!v.from_file) return load_literal(dbnum, v.text, v.is_null, code, todate);
     read_outcome in = read_file(v.text);
-    return load_literal(dbnum, in.text, false, code);
+    return load_literal(dbnum, in.text, false, code, todate);
 }
 
 row_result load_runner::insert_row(load_row& r) {
@@ -240,7 +240,7 @@ row_result load_runner::insert_row(load_row& r) {
         std::string sql = insert_sql_;
         for (int i = 1; i <= col_count_; ++i)
             sql += (i > 1 ? ", " : "") + literal_of(target_, r.values[static_cast<size_t>(i)],
-                                                    type_codes_[static_cast<size_t>(i)]);
+                                                    type_codes_[static_cast<size_t>(i)], o_.todate);
         sql += ")";
         res = run_literal(sql);
         if (o_.script && res.ok) add_script(sql);
@@ -279,7 +279,8 @@ row_result load_runner::update_row(load_row& r, bool after_dup) {
             const parm_value& v = r.values[static_cast<size_t>(i)];
             const std::string& name = names_[static_cast<size_t>(i)];
             const bool key = std::find(keys_.begin(), keys_.end(), i) != keys_.end();
-            const std::string lit = literal_of(target_, v, type_codes_[static_cast<size_t>(i)]);
+            const std::string lit =
+                literal_of(target_, v, type_codes_[static_cast<size_t>(i)], o_.todate);
             if (key)
                 where_list += (where_list.empty() ? "" : " and ") +
                               (v.is_null ? name + " IS NULL" : name + "=" + lit);

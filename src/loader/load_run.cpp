@@ -70,10 +70,10 @@ std::string load_runner::run() {
         update_phase_ = o_.mode == 1 || o_.mode == 2;
         verb_ = update_phase_ && !insert_phase_ ? "Updating" : "Loading";
         // The spec names connections, never their connection strings.
-        if (debug_on) write_debug("load_data", "---------->", build_load_spec());
+        if (debug_on) write_debug("load_data", "---------->", build_load_spec(o_));
         if (read_only_mode) throw run_end{"Data Loader can not be run in read-only mode"};
         check_connections();
-        if (std::string why = check_load_options(); !why.empty()) throw run_end{why};
+        if (std::string why = check_load_options(o_); !why.empty()) throw run_end{why};
         qual_ = quote_typed_table(target_, o_.tab);
         if (insert_phase_ && o_.tabcreate && !c_.preview) create_table();
         if (update_phase_) read_keys();
@@ -104,15 +104,15 @@ std::string load_runner::run() {
         bool fatal_open = false;
         const int values = o_.loadcols.empty() ? col_count_ : 0;
         if (reader_.dbnum() != 0) {
-            src_ = open_load_source(reader_.dbnum(), values, limit, c_.status, c_.abort, err,
+            src_ = open_load_source(o_, reader_.dbnum(), values, limit, c_.status, c_.abort, err,
                                     fatal_open);
             // What the reader cannot see (a temporary table of the
             // session) is read on the target's connection after all.
             if (!src_) reader_.close();
         }
         if (!src_)
-            src_ =
-                open_load_source(source_db_, values, limit, c_.status, c_.abort, err, fatal_open);
+            src_ = open_load_source(o_, source_db_, values, limit, c_.status, c_.abort, err,
+                                    fatal_open);
         if (!src_) {
             if (fatal_open) fatal(err);
             // Stopped before any row: LOAD fails.
@@ -177,7 +177,7 @@ void load_runner::open_source_reader() {
 }
 
 void load_runner::create_table() {
-    std::string sql = gen_create(qual_, source_db_, target_, c_.status);
+    std::string sql = gen_create(o_, qual_, source_db_, target_, c_.status);
     if (sql.rfind("Error:", 0) == 0) throw run_end{sql};
     if (o_.tabprompt && !batch_mode && loader_hooks().review_create_table) {
         // The time the question waits for the user is not the load's.
@@ -357,10 +357,11 @@ stmt_ptr load_runner::prepare_insert(const std::string& sql) {
 }
 
 void load_runner::prepare_statements() {
-    insert_sql_ =
-        load_gen_insert_sql(target_, qual_, o_.tabcols, col_count_, types_, o_.imode ? 0 : 1);
+    insert_sql_ = load_gen_insert_sql(target_, qual_, o_.tabcols, col_count_, types_,
+                                      o_.imode ? 0 : 1, o_.todate);
     if (update_phase_) {
-        std::string sql = load_gen_upd_sql(target_, qual_, names_, keys_, types_, upd_order_);
+        std::string sql =
+            load_gen_upd_sql(target_, qual_, names_, keys_, types_, upd_order_, o_.todate);
         if (sql.empty())
             throw run_end{
                 "Every column of the load is a key column: there is nothing to update "
@@ -440,7 +441,7 @@ std::string load_script_path() {
     return def_dir + "/load_script.sql";
 }
 
-load_result run_load(status_text* status, const abort_button& abort,
+load_result run_load(const load_options& options, status_text* status, const abort_button& abort,
                      const std::vector<std::int32_t>& lengths,
                      const std::vector<std::string>& types) {
     load_call call;
@@ -450,16 +451,16 @@ load_result run_load(status_text* status, const abort_button& abort,
     call.col_types = types;
     call.script_file = load_script_path();
     load_result r;
-    r.message = check_load_files(call.script_file);
+    r.message = check_load_files(options, call.script_file);
     if (!r.message.empty()) return r;
-    r.message = load_data(call);
+    r.message = load_data(options, call);
     r.setup_done = call.setup_done;
     r.msg_style = call.msg_style;
     return r;
 }
 
-std::string load_data(load_call& call) {
-    load_engine::load_runner runner(call);
+std::string load_data(const load_options& options, load_call& call) {
+    load_engine::load_runner runner(options, call);
     return runner.run();
 }
 

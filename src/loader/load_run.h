@@ -1,5 +1,5 @@
 #pragma once
-// load_data: runs the load that load_opts describes: prepares the target
+// load_data: runs the load that the options describe: prepares the target
 // (created, dropped, emptied), reads the source row by row, maps each row
 // through the column load specs, inserts, inserts-or-updates or updates it
 // with bound parameters (or literal statements, also into a script), and
@@ -18,6 +18,7 @@
 #include "core/host.h"
 #include "core/status_text.h"
 #include "exec/data_window.h"
+#include "loader/load_options.h"
 #include "platform/grid_model.h"
 
 namespace vyx {
@@ -46,12 +47,12 @@ struct load_call {
     msg_icon msg_style = msg_icon::warning;  // out: how the end message shows
 };
 
-std::string load_data(load_call& call);
+std::string load_data(const load_options& options, load_call& call);
 
 // The script file the Data Loader's runs write: load_script.sql in def_dir.
 std::string load_script_path();
 
-// A run of load_opts as the program's windows and LOAD start it: the
+// A run of the options as the program's windows and LOAD start it: the
 // target columns' lengths and types (1-based, may be empty), the script
 // into load_script_path().
 struct load_result {
@@ -59,7 +60,7 @@ struct load_result {
     bool setup_done = false;
     msg_icon msg_style = msg_icon::warning;
 };
-load_result run_load(status_text* status, const abort_button& abort,
+load_result run_load(const load_options& options, status_text* status, const abort_button& abort,
                      const std::vector<std::int32_t>& lengths,
                      const std::vector<std::string>& types);
 

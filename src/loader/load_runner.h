@@ -90,7 +90,7 @@ std::string seconds_text(double secs);
 
 class load_runner {
   public:
-    explicit load_runner(load_call& call) : c_(call), o_(load_opts) {}
+    load_runner(const load_options& options, load_call& call) : c_(call), o_(options) {}
     std::string run();
 
   private:
@@ -175,7 +175,8 @@ class load_runner {
     std::string counts() const;
 
     load_call& c_;
-    load_options& o_;
+    // The run's own copy: it fills in the target's columns as it finds them.
+    load_options o_;
     int target_ = 0, source_db_ = 0;
     std::string qual_;
     bool insert_phase_ = false, update_phase_ = false;

@@ -24,19 +24,6 @@ namespace {
 
 constexpr int most_sample_cols = 1000;
 
-// The load's source readers work from load_opts: a look at a source sets
-// the fields it needs for the time of the read and puts the record back.
-class borrowed_options {
-  public:
-    borrowed_options() : saved_(load_opts) {}
-    ~borrowed_options() { load_opts = saved_; }
-    borrowed_options(const borrowed_options&) = delete;
-    borrowed_options& operator=(const borrowed_options&) = delete;
-
-  private:
-    load_options saved_;
-};
-
 void size_sample(load_sample& s, int n) {
     s.col_count = n;
     s.names.assign(static_cast<std::size_t>(n) + 1, std::string());
@@ -48,10 +35,10 @@ bool is_xls(const std::string& fname) {
     return iequals(get_file_ext(fname), "xls");
 }
 
-// The file or sheet load_opts names, read from its start.
-std::unique_ptr<load_source> open_file_source(std::string& err) {
+// The file or sheet the options name, read from its start.
+std::unique_ptr<load_source> open_file_source(const load_options& o, std::string& err) {
     bool fatal = false;
-    return open_load_source(0, 0, 0, nullptr, {}, err, fatal);
+    return open_load_source(o, 0, 0, 0, nullptr, {}, err, fatal);
 }
 
 // The workbook of an .xlsx file; "" or why not.
@@ -80,14 +67,13 @@ load_sample read_file_sample(const std::string& fname, const std::string& delim,
         s.error = why;
         return s;
     }
-    borrowed_options keep;
-    load_opts.source = "F";
-    load_opts.filename = fname;
-    load_opts.delim = delim.empty() ? "," : delim;
-    load_opts.sdelim = sdelim;
-    load_opts.nullifblank = false;
+    load_options o;
+    o.source = "F";
+    o.filename = fname;
+    o.delim = delim.empty() ? "," : delim;
+    o.sdelim = sdelim;
     std::string err;
-    std::unique_ptr<load_source> src = open_file_source(err);
+    std::unique_ptr<load_source> src = open_file_source(o, err);
     if (!src) {
         s.error = err;
         return s;
@@ -153,17 +139,16 @@ load_sample read_sheet_sample(const std::string& fname, const std::string& sheet
     const int n = std::max(used_cols, ecol);
     size_sample(s, n);
     if (ecol < scol) return s;
-    borrowed_options keep;
-    load_opts.source = "X";
-    load_opts.filename = fname;
-    load_opts.sheet = sheet;
-    load_opts.xl_srow = srow;
-    load_opts.xl_erow = srow + 1;
-    load_opts.xl_scol = static_cast<std::int16_t>(scol);
-    load_opts.xl_ecol = static_cast<std::int16_t>(ecol);
-    load_opts.nullifblank = false;
+    load_options o;
+    o.source = "X";
+    o.filename = fname;
+    o.sheet = sheet;
+    o.xl_srow = srow;
+    o.xl_erow = srow + 1;
+    o.xl_scol = static_cast<std::int16_t>(scol);
+    o.xl_ecol = static_cast<std::int16_t>(ecol);
     std::string err;
-    std::unique_ptr<load_source> src = open_file_source(err);
+    std::unique_ptr<load_source> src = open_file_source(o, err);
     if (!src) {
         s.error = err;
         return s;
@@ -187,16 +172,16 @@ load_sample read_sql_sample(int dbnum, const std::string& source, bool is_table)
     if (dbnum <= 0 || source.empty()) return s;
     const std::string failed =
         is_table ? "Unable to get check source data" : "Note: query text is not valid";
-    borrowed_options keep;
-    load_opts.source = is_table ? "T" : "Q";
-    load_opts.fromtab = is_table ? source : std::string();
-    load_opts.querytext = is_table ? std::string() : source;
+    load_options o;
+    o.source = is_table ? "T" : "Q";
+    o.fromtab = is_table ? source : std::string();
+    o.querytext = is_table ? std::string() : source;
     std::string err;
     bool fatal = false;
-    std::unique_ptr<load_source> src = open_load_source(dbnum, 0, 1, nullptr, {}, err, fatal);
+    std::unique_ptr<load_source> src = open_load_source(o, dbnum, 0, 1, nullptr, {}, err, fatal);
     if (!src) {
         // The reader names the table it could not read; the user sees why.
-        const std::string lead = "Error reading table " + load_opts.fromtab + " ";
+        const std::string lead = "Error reading table " + o.fromtab + " ";
         if (err.rfind(lead, 0) == 0) err.erase(0, lead.size());
         s.error = failed + "\r\n" + err;
         return s;
@@ -232,9 +217,8 @@ load_sample read_sql_sample(int dbnum, const std::string& source, bool is_table)
     return s;
 }
 
-std::string load_view_source(platform::grid_model& grid, status_text* status,
+std::string load_view_source(const load_options& o, platform::grid_model& grid, status_text* status,
                              std::int64_t max_bytes) {
-    const load_options& o = load_opts;
     grid.remove_all_columns();
     grid.set_row_count(0);
     if (o.source == "X" && o.xl_ecol < o.xl_scol) return "End cell less than start cell";
@@ -242,7 +226,7 @@ std::string load_view_source(platform::grid_model& grid, status_text* status,
     if (o.source == "F" && !fileexists(o.filename)) return "";
     std::string err;
     bool fatal = false;
-    std::unique_ptr<load_source> src = open_load_source(0, 0, 0, status, {}, err, fatal);
+    std::unique_ptr<load_source> src = open_load_source(o, 0, 0, 0, status, {}, err, fatal);
     if (!src) return err;
     constexpr int most_view_cols = 500;
     std::int64_t bytes = 0;

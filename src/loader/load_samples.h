@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/status_text.h"
+#include "loader/load_options.h"
 #include "platform/grid_model.h"
 
 namespace vyx {
@@ -48,12 +49,12 @@ std::string load_sheet_names(const std::string& fname, std::vector<std::string>&
 std::string load_sheet_area(const std::string& fname, const std::string& sheet,
                             std::int32_t& last_row, int& last_col);
 
-// The source load_opts names (a file or a worksheet area) into a grid, one
+// The source the options name (a file or a worksheet area) into a grid, one
 // row per line or sheet row, its values in columns "Column 1" ...: at most
 // the first max_bytes of a file and 500 values a line. Stops when the abort
 // flag is set. "" or why nothing could be shown ("End cell less than start
 // cell" for a reversed column range).
-std::string load_view_source(platform::grid_model& grid, status_text* status,
-                             std::int64_t max_bytes = 100000);
+std::string load_view_source(const load_options& options, platform::grid_model& grid,
+                             status_text* status, std::int64_t max_bytes = 100000);
 
 }  // namespace vyx

@@ -44,7 +44,8 @@ constexpr std::size_t max_record_bytes = std::size_t{64} << 20;
 // closed later.
 class file_source : public load_source {
   public:
-    file_source(std::FILE* f, const delimited_format& fmt) : f_(f), fmt_(fmt) {}
+    file_source(std::FILE* f, const std::string& name, const delimited_format& fmt)
+        : f_(f), name_(name), fmt_(fmt) {}
     ~file_source() override { std::fclose(f_); }
     file_source(const file_source&) = delete;
     file_source& operator=(const file_source&) = delete;
@@ -133,8 +134,8 @@ class file_source : public load_source {
         files.assign(values.size(), false);
         const int limit = cache_size > 0 ? cache_size : 500;
         if (count() >= limit) {
-            err = "Line " + std::to_string(first_line) + " of file " + load_opts.filename +
-                  " has " + std::to_string(count()) + " fields: a line may have fewer than " +
+            err = "Line " + std::to_string(first_line) + " of file " + name_ + " has " +
+                  std::to_string(count()) + " fields: a line may have fewer than " +
                   std::to_string(limit) + " (Maximum Query Columns in the options)";
             return read_status::failed;
         }
@@ -199,7 +200,7 @@ class file_source : public load_source {
             if (hi >= 0xD8 && hi <= 0xDB) keep += 2;
         }
         if (eof_ && keep == 1)
-            note = "Note: file " + load_opts.filename +
+            note = "Note: file " + name_ +
                    " ends with a single byte that is not a whole UTF-16 character; it was not read";
         else
             carry_ = bytes.substr(bytes.size() - keep);
@@ -209,7 +210,7 @@ class file_source : public load_source {
 
     bool read_done(std::size_t got, std::string& err) {
         if (std::ferror(f_)) {
-            err = "Error reading file " + load_opts.filename + ": " + std::strerror(errno);
+            err = "Error reading file " + name_ + ": " + std::strerror(errno);
             return false;
         }
         if (got < chunk_bytes) eof_ = true;
@@ -217,6 +218,7 @@ class file_source : public load_source {
     }
 
     std::FILE* f_;
+    std::string name_;
     delimited_format fmt_;
     std::string buf_, carry_;
     std::size_t pos_ = 0;
@@ -293,13 +295,14 @@ std::string cell_text(const platform::xlsx_sheet& sheet, const platform::xlsx_ce
 class sheet_source : public load_source {
   public:
     sheet_source(platform::xlsx_book book, int sheet, std::int32_t first_row, std::int32_t last_row,
-                 int first_col, int cols)
+                 int first_col, int cols, bool nullifblank)
         : book_(std::move(book)),
           sheet_(sheet),
           row_(first_row),
           last_row_(last_row),
           first_col_(first_col),
-          cols_(cols) {}
+          cols_(cols),
+          nullifblank_(nullifblank) {}
 
     read_status next(std::string&) override {
         if (row_ > last_row_) return read_status::end;
@@ -318,7 +321,7 @@ class sheet_source : public load_source {
             const platform::xlsx_cell* cell = s.find(row_ - 1, first_col_ + c - 2);
             std::string v = cell ? cell_text(s, *cell) : "";
             if (!v.empty()) blank = false;
-            nulls[static_cast<size_t>(c)] = v.empty() && load_opts.nullifblank;
+            nulls[static_cast<size_t>(c)] = v.empty() && nullifblank_;
             values[static_cast<size_t>(c)] = std::move(v);
         }
         if (!bad.empty()) blank = false;
@@ -332,6 +335,7 @@ class sheet_source : public load_source {
     int sheet_;
     std::int32_t row_, last_row_;
     int first_col_, cols_;
+    bool nullifblank_;
 };
 
 class query_source : public load_source {
@@ -413,8 +417,7 @@ class query_source : public load_source {
     int cols_ = 0;
 };
 
-std::unique_ptr<load_source> open_sheet(int value_count, std::string& err) {
-    const load_options& o = load_opts;
+std::unique_ptr<load_source> open_sheet(const load_options& o, int value_count, std::string& err) {
     const std::string name = to_lower(o.filename);
     if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".xls") == 0) {
         err = "Cannot read " + o.filename +
@@ -440,7 +443,7 @@ std::unique_ptr<load_source> open_sheet(int value_count, std::string& err) {
     if (value_count > 0) cols = value_count;
     if (cols < 1) cols = 1;
     return std::make_unique<sheet_source>(std::move(book), sheet, first_row, last_row, first_col,
-                                          cols);
+                                          cols, o.nullifblank);
 }
 
 }  // namespace
@@ -509,13 +512,12 @@ void split_delimited(const std::string& record, const delimited_format& f,
         for (std::size_t k = 1; k < values.size(); ++k) nulls[k] = values[k].empty();
 }
 
-std::unique_ptr<load_source> open_load_source(int src_dbnum, int value_count,
+std::unique_ptr<load_source> open_load_source(const load_options& o, int src_dbnum, int value_count,
                                               std::int32_t row_limit, status_text* status,
                                               const abort_button& abort, std::string& err,
                                               bool& fatal) {
-    const load_options& o = load_opts;
     fatal = false;
-    if (o.source == "X") return open_sheet(value_count, err);
+    if (o.source == "X") return open_sheet(o, value_count, err);
     if (o.source == "T" || o.source == "Q") {
         if (status) status->set_text("Preparing read of source");
         const std::string sql = o.source == "T"
@@ -545,7 +547,7 @@ std::unique_ptr<load_source> open_load_source(int src_dbnum, int value_count,
     fmt.delim = load_delim_char(o.delim);
     fmt.sdelim = o.sdelim;
     fmt.nullifblank = o.nullifblank;
-    return std::make_unique<file_source>(f, fmt);
+    return std::make_unique<file_source>(f, o.filename, fmt);
 }
 
 std::string csv_row_text(const std::vector<std::string>& values, const std::vector<bool>& nulls) {

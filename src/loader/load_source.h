@@ -14,6 +14,7 @@
 
 #include "core/status_text.h"
 #include "exec/data_window.h"
+#include "loader/load_options.h"
 
 namespace vyx {
 
@@ -61,14 +62,14 @@ class load_source {
     std::string note;
 };
 
-// Opens the source load_opts describes. src_dbnum: the source connection
+// Opens the source the options describe. src_dbnum: the source connection
 // of a table or query; value_count: the number of sheet columns to read
 // when the area has no end column (0: the area's). On failure: nullptr and
 // err (fatal: read errors of tables and queries).
-std::unique_ptr<load_source> open_load_source(int src_dbnum, int value_count,
-                                              std::int32_t row_limit, status_text* status,
-                                              const abort_button& abort, std::string& err,
-                                              bool& fatal);
+std::unique_ptr<load_source> open_load_source(const load_options& options, int src_dbnum,
+                                              int value_count, std::int32_t row_limit,
+                                              status_text* status, const abort_button& abort,
+                                              std::string& err, bool& fatal);
 
 // The values of a row as one CSV line: each in double quotes with embedded
 // double quotes doubled, joined by ",".

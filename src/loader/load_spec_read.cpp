@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/text_basics.h"
@@ -112,26 +113,36 @@ const key_rule<L> key_rules[] = {
 
 }  // namespace
 
-std::string load_set_options(const std::string& spec) {
-    if (spec.compare(0, 10, "--vyx load") != 0) return not_a_load_spec;
-    load_defaults();
-    std::string msg;
+load_spec_reading read_load_spec(const std::string& spec, const load_options& last) {
+    load_spec_reading out{last, ""};
+    if (spec.compare(0, 10, "--vyx load") != 0) {
+        out.message = not_a_load_spec;
+        return out;
+    }
+    load_defaults(out.options);
     // Item by item, so that a value that cannot be converted is named and
     // ends the reading with an error: a load must not run on the defaults of
     // the keys not reached.
     for (const std::string& item :
          spec_text::spec_items(spec.size() > 11 ? spec.substr(11) : "", true)) {
         bool completed = false;
-        std::string r = spec_text::read_items(std::vector<std::string>{item}, key_rules, load_opts,
-                                              "load_set_options", {}, &completed);
+        std::string r = spec_text::read_items(std::vector<std::string>{item}, key_rules,
+                                              out.options, "load_set_options", {}, &completed);
         if (!completed) {
             std::string key, value;
             split_keyval(item, "=", key, value, true);
-            return bad_load_value + key + "=" + value;
+            out.message = bad_load_value + key + "=" + value;
+            return out;
         }
-        if (!r.empty()) msg = r;
+        if (!r.empty()) out.message = r;
     }
-    return msg;
+    return out;
+}
+
+std::string load_set_options(const std::string& spec) {
+    load_spec_reading r = read_load_spec(spec, load_opts);
+    load_opts = std::move(r.options);
+    return r.message;
 }
 
 }  // namespace vyx

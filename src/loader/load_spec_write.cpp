@@ -68,8 +68,7 @@ void add_error_handling(std::string& out, const load_options& o) {
 
 }  // namespace
 
-std::string build_load_spec() {
-    const load_options& o = load_opts;
+std::string build_load_spec(const load_options& o) {
     std::string out = "--vyx load";
     add_value(out, "dbs", o.dbs);
     add_value(out, "tab", o.tab);

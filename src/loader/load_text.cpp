@@ -90,8 +90,7 @@ std::string load_file_missing(const std::string& path) {
     return "";
 }
 
-std::string check_load_options() {
-    const load_options& o = load_opts;
+std::string check_load_options(const load_options& o) {
     const bool file = o.source == "F" || o.source == "X";
     if (o.tab.empty()) return "No table specified";
     if (file && o.filename.empty()) return "No filename was specified";
@@ -120,9 +119,9 @@ std::string load_counts_text(bool insert_phase, bool update_phase, std::int32_t 
     return t;
 }
 
-std::string load_param_marker(int dbnum, const std::string& type_text) {
+std::string load_param_marker(int dbnum, const std::string& type_text, bool todate) {
     const std::string dbms = dbms_of(dbnum);
-    if (dbms == "O" && load_opts.todate && iequals(type_text, "DATE")) {
+    if (dbms == "O" && todate && iequals(type_text, "DATE")) {
         std::string fmt = conns[dbnum].date_fmt + " " + conns[dbnum].time_fmt;
         fmt = replace_all(replace_all(replace_all(fmt, "mmm", "mon"), "nn", "mi"), "hh", "hh24");
         return "TO_DATE(?,'" + fmt + "')";
@@ -137,11 +136,13 @@ std::string load_param_marker(int dbnum, const std::string& type_text) {
 }
 
 std::string load_gen_insert_sql(int dbnum, const std::string& table, const std::string& columns,
-                                int col_count, const std::vector<std::string>& types, int rows) {
+                                int col_count, const std::vector<std::string>& types, int rows,
+                                bool todate) {
     std::string group = "(";
     for (int i = 1; i <= col_count; ++i) {
         if (i > 1) group += ",";
-        group += static_cast<size_t>(i) < types.size() ? load_param_marker(dbnum, types[i]) : "?";
+        group += static_cast<size_t>(i) < types.size() ? load_param_marker(dbnum, types[i], todate)
+                                                       : "?";
     }
     group += ")";
     std::string sql = "insert into " + table + " (" + columns + ") values";
@@ -153,13 +154,15 @@ std::string load_gen_insert_sql(int dbnum, const std::string& table, const std::
 
 std::string load_gen_upd_sql(int dbnum, const std::string& table,
                              const std::vector<std::string>& names, const std::vector<int>& keys,
-                             const std::vector<std::string>& types, std::vector<int>& order) {
+                             const std::vector<std::string>& types, std::vector<int>& order,
+                             bool todate) {
     order.clear();
     if (keys.empty()) return "";
     std::string set_list, where_list;
     std::vector<int> key_order;
     for (size_t i = 1; i < names.size(); ++i) {
-        const std::string marker = i < types.size() ? load_param_marker(dbnum, types[i]) : "?";
+        const std::string marker =
+            i < types.size() ? load_param_marker(dbnum, types[i], todate) : "?";
         const std::string item = names[i] + "=" + marker;
         bool is_key = false;
         for (int k : keys) is_key = is_key || static_cast<size_t>(k) == i;
@@ -183,7 +186,8 @@ std::string load_identity_sql(const std::string& table, const std::string& word)
     return "set identity_insert " + table + " " + word;
 }
 
-std::string load_literal(int dbnum, const std::string& value, bool is_null, int type_code) {
+std::string load_literal(int dbnum, const std::string& value, bool is_null, int type_code,
+                         bool todate) {
     if (is_null) return "Null";
     // A text that the literal builder reads as a word of its own ("(blank)",
     // "NULL") is data here.
@@ -193,10 +197,10 @@ std::string load_literal(int dbnum, const std::string& value, bool is_null, int 
         const bool date_form = !value.empty() &&
                                std::isdigit(static_cast<unsigned char>(value[0])) &&
                                value.find('\'') == std::string::npos;
-        return date_form ? get_sql_literal(dbnum, value, type_code, 0, load_opts.todate, false)
+        return date_form ? get_sql_literal(dbnum, value, type_code, 0, todate, false)
                          : quote_literal(dbnum, value);
     }
-    return get_sql_literal(dbnum, value, type_code, 0, load_opts.todate, false);
+    return get_sql_literal(dbnum, value, type_code, 0, todate, false);
 }
 
 void classify_value(std::string& value, std::string& cls, int& width, int& scale) {
@@ -271,10 +275,9 @@ std::vector<std::string> split_load_list(const std::string& text, char sep) {
     return items;
 }
 
-void load_end_msg(const std::string& text, msg_icon icon) {
+void load_end_msg(const std::string& text, msg_icon icon, const std::string& report) {
     if (text.empty() || text == "Load cancelled") return;
     if (icon != msg_icon::error && icon != msg_icon::information) icon = msg_icon::warning;
-    const std::string& report = load_opts.reportfile;
     if (icon != msg_icon::information && !report.empty() && file_len(report) > 0) {
         if (ask(text + "\r\nDo you want to view the error report (see the Error Handling tab for "
                        "the error reports)?",

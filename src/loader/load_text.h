@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/host.h"
+#include "loader/load_options.h"
 
 namespace vyx {
 
@@ -16,10 +17,10 @@ namespace vyx {
 // file" or "File <path> does not exist".
 std::string load_file_missing(const std::string& path);
 
-// "" when load_opts can be used, else the first message that applies (no
+// "" when the options can be used, else the first message that applies (no
 // table, no file, missing file, no sheet, no delimiter, no source table,
 // source and target the same table, no query).
-std::string check_load_options();
+std::string check_load_options(const load_options& options);
 
 // The outcome line: "Loaded OK=n. Dups rejected=n. Other error=n" and the
 // like, by phase; blank lines ignored only when there were some.
@@ -28,27 +29,29 @@ std::string load_counts_text(bool insert_phase, bool update_phase, std::int32_t 
                              std::int32_t not_found, std::int32_t blanks);
 
 // The end-of-load message: nothing for "" or "Load cancelled"; with an error
-// report that is not empty after a warning or an error, the text and the
+// report (the load's report file) that is not empty after a warning or an error, the text and the
 // question whether to view the report, Yes opening it in the editor; else
 // the text with its icon.
-void load_end_msg(const std::string& text, msg_icon icon);
+void load_end_msg(const std::string& text, msg_icon icon, const std::string& report);
 
 // The marker of a column: "?", an Oracle TO_DATE around it (todate on, a
 // DATE column) or a Sybase convert for a type written without quotes.
-std::string load_param_marker(int dbnum, const std::string& type_text);
+std::string load_param_marker(int dbnum, const std::string& type_text, bool todate);
 
 // "insert into " + table + " (" + columns + ") values" and rows groups of
 // markers "(?,?)" separated by ","; with rows 0 the text ends after
 // "values(" for literal values. types: 1-based type texts (may be short).
 std::string load_gen_insert_sql(int dbnum, const std::string& table, const std::string& columns,
-                                int col_count, const std::vector<std::string>& types, int rows);
+                                int col_count, const std::vector<std::string>& types, int rows,
+                                bool todate);
 
 // "update T set A=?, C=? where B=?" with the markers in order: the set
 // columns then the key columns (order gets their positions, 1-based). ""
 // without keys or without a column to set.
 std::string load_gen_upd_sql(int dbnum, const std::string& table,
                              const std::vector<std::string>& names, const std::vector<int>& keys,
-                             const std::vector<std::string>& types, std::vector<int>& order);
+                             const std::vector<std::string>& types, std::vector<int>& order,
+                             bool todate);
 
 // "set identity_insert " + table + " " + word.
 std::string load_identity_sql(const std::string& table, const std::string& word);
@@ -57,7 +60,8 @@ std::string load_identity_sql(const std::string& table, const std::string& word)
 // value, a number bare only when it is a valid number of its type, a date
 // only when it is in date form, anything else quoted with its quotes
 // doubled.
-std::string load_literal(int dbnum, const std::string& value, bool is_null, int type_code);
+std::string load_literal(int dbnum, const std::string& value, bool is_null, int type_code,
+                         bool todate);
 
 // The class of one value for the type scan: "" (blank or NULL), "N"
 // number, "C" text, "D" date, "S" text beginning with a date; width and

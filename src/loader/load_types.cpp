@@ -33,8 +33,7 @@ bool rows_into(int src, const std::string& sql, const std::vector<std::string>& 
     return true;
 }
 
-bool read_postgresql(int src, std::vector<declared_col>& cols) {
-    const load_options& o = load_opts;
+bool read_postgresql(const load_options& o, int src, std::vector<declared_col>& cols) {
     const std::string of_relation =
         "select a.attname, format_type(a.atttypid, a.atttypmod), "
         "case when a.attnotnull then 'N' else 'Y' end from pg_attribute a where a.attrelid = "
@@ -55,8 +54,7 @@ bool read_postgresql(int src, std::vector<declared_col>& cols) {
     return ok;
 }
 
-bool read_mariadb(int src, std::vector<declared_col>& cols) {
-    const load_options& o = load_opts;
+bool read_mariadb(const load_options& o, int src, std::vector<declared_col>& cols) {
     if (o.source == "T")
         return rows_into(src, "show columns from " + quote_typed_table(src, o.fromtab), {}, 1, 2, 3,
                          "NO", cols);
@@ -76,8 +74,7 @@ bool read_mariadb(int src, std::vector<declared_col>& cols) {
     return ok;
 }
 
-bool read_sqlite(int src, std::vector<declared_col>& cols) {
-    const load_options& o = load_opts;
+bool read_sqlite(const load_options& o, int src, std::vector<declared_col>& cols) {
     if (o.source != "T") return false;
     return rows_into(src, "pragma table_info(" + quote_typed_table(src, o.fromtab) + ")", {}, 2, 3,
                      4, "1", cols);
@@ -353,13 +350,13 @@ std::string sqlite_type(const classified& c) {
 
 }  // namespace
 
-bool read_declared_types(int src, std::vector<declared_col>& cols) {
+bool read_declared_types(const load_options& o, int src, std::vector<declared_col>& cols) {
     cols.clear();
     const std::string dbms = dbms_of(src);
     bool ok = false;
-    if (dbms == "P") ok = read_postgresql(src, cols);
-    if (dbms == "Y") ok = read_mariadb(src, cols);
-    if (dbms == "?") ok = read_sqlite(src, cols);
+    if (dbms == "P") ok = read_postgresql(o, src, cols);
+    if (dbms == "Y") ok = read_mariadb(o, src, cols);
+    if (dbms == "?") ok = read_sqlite(o, src, cols);
     if (!ok) cols.clear();
     return ok;
 }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "loader/load_options.h"
+
 namespace vyx {
 
 struct declared_col {
@@ -24,7 +26,7 @@ struct declared_col {
 // their DBMS declares them; false (cols empty) where the DBMS or the
 // source gives no declared types: the caller then goes by the ODBC
 // description.
-bool read_declared_types(int src, std::vector<declared_col>& cols);
+bool read_declared_types(const load_options& options, int src, std::vector<declared_col>& cols);
 
 // The type text for a column of DBMS to_dbms (a DBMS type code) that holds
 // every value of a column declared type on from_dbms. "" when no type of

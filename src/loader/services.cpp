@@ -20,7 +20,7 @@ void read_stored_load_options(const std::string& spec) {
 void install_loader_services() {
     register_state_reset(reset_load_state);
     hooks().load_set_options = read_stored_load_options;
-    hooks().load_defaults = load_defaults;
+    hooks().load_defaults = [] { load_defaults(); };
 }
 
 }  // namespace vyx

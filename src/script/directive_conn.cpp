@@ -115,7 +115,7 @@ std::string directive_connect(directive_call& call) {
     a.dbnum = slot;
     const sign_on_result result = do_conn(a);
     err = result.not_completed
-              ? "Signon to " + (a.dsn.empty() ? mask_password(a.conn_str, ";") : a.dsn) +
+              ? "Signon to " + (a.dsn.empty() ? mask_password(result.conn_str, ";") : a.dsn) +
                     " was not completed"
               : result.error;
     if (!err.empty()) return err;

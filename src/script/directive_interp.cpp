@@ -3,6 +3,7 @@
 #include "script/directive_interp.h"
 
 #include <exception>
+#include <utility>
 
 #include "compare/datacomp_options.h"
 #include "core/encodings.h"
@@ -55,20 +56,30 @@ const handler_row* handler_of(directive_fn fn) {
 }
 
 // The spec reader of OUTPUT, EXPORT, LOAD and DATACOMP reads the whole
-// line; its error text is the directive's result unchanged. False for the
-// other functions.
-bool read_spec(directive_fn fn, const std::string& text, std::string& err) {
-    switch (fn) {
+// line; its error text is the directive's result unchanged. LOAD and
+// DATACOMP get their options in the call; they also become the last load's
+// and the last compare's options, as the windows' own runs keep them.
+// False for the other functions.
+bool read_spec(const std::string& text, directive_call& call, std::string& err) {
+    switch (call.fn) {
         case directive_fn::output:
         case directive_fn::export_:
             err = export_set_options(text);
             return true;
-        case directive_fn::load:
-            err = load_set_options(text);
+        case directive_fn::load: {
+            load_spec_reading r = read_load_spec(text, load_opts);
+            load_opts = r.options;
+            call.load = std::move(r.options);
+            err = std::move(r.message);
             return true;
-        case directive_fn::datacomp:
-            err = datacomp_set_options(text);
+        }
+        case directive_fn::datacomp: {
+            datacomp_spec_reading r = read_datacomp_spec(text);
+            if (r.message != not_a_datacomp_spec) datacomp_opts = r.options;
+            call.datacomp = std::move(r.options);
+            err = std::move(r.message);
             return true;
+        }
         default:
             return false;
     }
@@ -96,7 +107,7 @@ std::string interpret(std::string& text, int dbnum, int& dbnum_out, std::string&
     call.status = status;
     call.abort = abort;
     std::string err;
-    if (read_spec(call.fn, text, err)) {
+    if (read_spec(text, call, err)) {
         if (!err.empty()) return err;
     } else if (call.fn == directive_fn::queryinfo) {
         return "";

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "compare/compschema.h"
+#include "compare/data_compare.h"
 #include "compare/datacomp_options.h"
 #include "core/batch_log.h"
 #include "core/conn_lookup.h"
@@ -15,10 +17,10 @@
 #include "core/text_basics.h"
 #include "exec/exec_state.h"
 #include "loader/load_options.h"
+#include "loader/load_run.h"
 #include "output/export_files.h"
 #include "output/export_options.h"
 #include "script/directive_handlers.h"
-#include "script/script_hooks.h"
 
 namespace vyx {
 namespace {
@@ -103,43 +105,59 @@ std::string directive_output(directive_call&) {
     return "";
 }
 
-std::string directive_load(directive_call& call) {
-    std::vector<std::string> types = split_list(load_opts.tabcols_types, true);
-    std::vector<std::int32_t> lengths(types.size(), 100);
-    lengths[0] = 0;
-    std::vector<std::string> given = split_list(load_opts.tabcols_lens, false);
-    for (std::size_t i = 1; i < types.size() && i < given.size(); ++i) {
+load_target_columns load_directive_columns(const load_options& o) {
+    load_target_columns out;
+    out.types = split_list(o.tabcols_types, true);
+    out.lengths.assign(out.types.size(), 100);
+    out.lengths[0] = 0;
+    std::vector<std::string> given = split_list(o.tabcols_lens, false);
+    for (std::size_t i = 1; i < out.types.size() && i < given.size(); ++i) {
         if (!is_numeric_text(given[i]))
             throw std::invalid_argument("column length " + given[i] + " is not a number");
-        lengths[i] = static_cast<std::int32_t>(val_int(given[i]));
+        out.lengths[i] = static_cast<std::int32_t>(val_int(given[i]));
     }
-    load_outcome r = script_hooks().load_data(call.status, call.abort, lengths, types);
-    call.msg = r.message;
-    if (r.icon != msg_icon::error && r.success) return "";
+    return out;
+}
+
+std::string load_directive_answer(const load_result& r, std::string& msg) {
+    msg = r.message;
+    if (r.msg_style != msg_icon::error && r.setup_done) return "";
     return r.message.empty() ? "Error during load" : r.message;
 }
 
-std::string directive_datacomp(directive_call& call) {
-    compare_outcome r = script_hooks().compare_data(call.status, call.abort);
-    const datacomp_options& o = datacomp_opts;
+std::string directive_load(directive_call& call) {
+    const load_target_columns cols = load_directive_columns(call.load);
+    // The script of literal statements goes to the default folder.
+    const load_result r = run_load(call.load, call.status, call.abort, cols.lengths, cols.types);
+    return load_directive_answer(r, call.msg);
+}
+
+std::string datacomp_directive_text(const datacomp_options& o, const dc_outcome& r) {
     std::string text = r.text;
     // A failed or aborted compare has written no script and no difference
     // file: no line claims one.
-    if (!r.error) {
+    if (r.rc == 0) {
         if (o.rpt) text += "\r\nCompare report has been written to " + o.rptfile;
         if (o.genscript != 0 && file_len(o.genfile[script_all]) > 0)
             text += "\r\nResync script has been written to " + o.genfile[script_all];
         if (!o.diff_file_in.empty())
             text += "\r\nDifference file has been written to " + o.diff_file;
     }
+    return text;
+}
+
+std::string directive_datacomp(directive_call& call) {
+    // Every failure and abort fails the directive.
+    const dc_outcome r = datacomp_batch_run(call.datacomp, call.status, call.abort);
+    const std::string text = datacomp_directive_text(call.datacomp, r);
     if (batch_mode) write_batch_log(text, "");
-    call.ok = !r.error;
+    call.ok = r.rc == 0;
     call.msg = text;
     return text;
 }
 
-std::string directive_compschema(directive_call& call) {
-    schema_compare_request q;
+std::string read_compschema_request(const directive_call& call, schema_compare_request& q) {
+    q = schema_compare_request{};
     for (const directive_pair& p : call.pairs) {
         if (p.parm == c_dbs1 || p.parm == c_dbs2) {
             const int dbnum = find_dbs(p.value);
@@ -165,10 +183,13 @@ std::string directive_compschema(directive_call& call) {
             return key;
     }
     if (q.side2.object.empty()) q.side2.object = q.side1.object;
-    if (std::string why = output_clash({{"report file", q.report_file}}, batch_job_files());
-        !why.empty())
-        return why;
-    return script_hooks().do_tablist_comp(q);
+    return output_clash({{"report file", q.report_file}}, batch_job_files());
+}
+
+std::string directive_compschema(directive_call& call) {
+    schema_compare_request q;
+    if (std::string why = read_compschema_request(call, q); !why.empty()) return why;
+    return run_schema_compare(q);
 }
 
 }  // namespace vyx

@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "compare/datacomp_options.h"
 #include "core/status_text.h"
 #include "exec/data_window.h"
+#include "loader/load_options.h"
 
 namespace vyx {
 
@@ -90,6 +92,9 @@ struct directive_call {
     std::string name;  // the function name in capitals
     std::string text;  // the whole directive line, without its trailing ";"
     std::vector<directive_pair> pairs;
+    // LOAD and DATACOMP: the options their spec line gives.
+    load_options load;
+    datacomp_options datacomp;
     int dbnum = 0;      // the script's current connection
     int dbnum_out = 0;  // a connection a handler opened or selected (0: none)
     std::string msg;

@@ -1,6 +1,5 @@
 #include "script/services.h"
 
-#include "compare/compschema.h"
 #include "core/state.h"
 #include "exec/exec_hooks.h"
 #include "script/batch_runner.h"
@@ -22,7 +21,6 @@ void install_script_services() {
                    status_text* status, const abort_button& abort) {
         return vyxcomm(text, dbnum, script_dbnum, msg, status, abort);
     };
-    script_hooks().do_tablist_comp = run_schema_compare;
     x.process_batch_file = [](int& script_dbnum, const std::string& file) {
         return process_batch_file(script_dbnum, file);
     };

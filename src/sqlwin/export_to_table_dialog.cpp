@@ -25,7 +25,6 @@
 #include "loader/load_spec.h"
 #include "loader/load_text.h"
 #include "platform/qt_text.h"
-#include "script/script_hooks.h"
 #include "shell/main_window.h"
 #include "sqlwin/table_export.h"
 #include "window_kit/form_kinds.h"
@@ -158,12 +157,14 @@ void export_to_table_dialog::set_load_options() {
     c.drop = chkdrop->isChecked();
     c.del = chkdel->isChecked();
     c.review = chkprev->isChecked();
-    set_table_export_options(c);
+    // The dialog's load becomes the last load's options, as the Data
+    // Loader's own runs do.
+    load_opts = table_export_options(c, load_opts);
 }
 
 std::string export_to_table_dialog::control_statement() {
     set_load_options();
-    return build_load_spec();
+    return build_load_spec(load_opts);
 }
 
 void export_to_table_dialog::run() {
@@ -174,21 +175,17 @@ void export_to_table_dialog::run() {
         comcan->setEnabled(false);
         label_status status(statmsg);
         const abort_button abort = [this](bool on) { comabort->setEnabled(on); };
-        load_outcome out;
-        if (script_hooks().load_data) {
-            out = script_hooks().load_data(&status, abort, {}, {});
-        } else {
-            const load_result r = run_load(&status, abort, {}, {});
-            out = load_outcome{r.message, r.setup_done, r.msg_style};
-        }
+        const load_result out = run_load(load_opts, &status, abort, {}, {});
         statmsg->setText(to_q(out.message));
         comabort->setEnabled(false);
         comok->setEnabled(true);
         comcan->setEnabled(true);
         // The load's end message, offering its error report when rows failed.
-        load_end_msg(out.message, out.icon == msg_icon::error || out.icon == msg_icon::information
-                                      ? out.icon
-                                      : msg_icon::warning);
+        load_end_msg(out.message,
+                     out.msg_style == msg_icon::error || out.msg_style == msg_icon::information
+                         ? out.msg_style
+                         : msg_icon::warning,
+                     load_opts.reportfile);
     } catch (const std::exception& e) {
         comabort->setEnabled(false);
         comok->setEnabled(true);

@@ -10,9 +10,9 @@ std::string export_table_default(const std::string& query_table) {
     return query_table.empty() ? "newtable" : query_table + "_new";
 }
 
-void set_table_export_options(const table_export_choice& c) {
-    load_defaults();
-    load_options& o = load_opts;
+load_options table_export_options(const table_export_choice& c, const load_options& last) {
+    load_options o = last;
+    load_defaults(o);
     o.dbs = c.target_dbs;
     o.tab = c.table;
     o.numrows = max_rows;
@@ -32,6 +32,7 @@ void set_table_export_options(const table_export_choice& c) {
     o.loadcols.clear();
     o.loadcols_names.clear();
     o.loadcols_types.clear();
+    return o;
 }
 
 }  // namespace vyx

@@ -3,8 +3,10 @@
 // and the load options it sets before running the Data Loader with a
 // query as the source.
 //
-// UI thread only (writes load_opts, reads the connection table).
+// UI thread only (reads the connection table).
 #include <string>
+
+#include "loader/load_options.h"
 
 namespace vyx {
 
@@ -21,7 +23,8 @@ struct table_export_choice {
 // query_table + "_new", or "newtable" without a query table.
 std::string export_table_default(const std::string& query_table);
 
-// load_defaults, then the target, the query source and the four choices.
-void set_table_export_options(const table_export_choice& c);
+// last after load_defaults, then the target, the query source and the four
+// choices.
+load_options table_export_options(const table_export_choice& c, const load_options& last);
 
 }  // namespace vyx

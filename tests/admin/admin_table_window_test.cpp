@@ -32,8 +32,8 @@
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "stmttools/run_window.h"
+#include "support/shared_menu_bar_case.h"
 #include "viewers/text_detail_dialog.h"
-#include "window_kit/shared_menus.h"
 #include "window_kit/window_utils.h"
 
 namespace vyx {
@@ -73,20 +73,8 @@ class admin_table_ui : public test::admin_db_test {
 
 // In the workspace the window's menus show on the main window's one bar.
 TEST_F(admin_table_ui, its_menus_join_the_main_window_bar) {
-    admin_table_window* w = open_window("Create Table", "new", "");
-    QMainWindow frame;
-    frame.menuBar()->addMenu("&File");
-    auto* menus = new shared_menu_bar(&frame);
-    menus->keep_own_menus();
-    menus->adopt(w);
-    menus->show_menus_of(w);
-    QStringList titles;
-    for (QAction* a : frame.menuBar()->actions()) titles << a->text();
-    for (const char* menu : {"&Edit", "&Script", "&Transaction"})
-        EXPECT_TRUE(titles.contains(menu)) << menu << " in " << titles.join(",").toStdString();
-    w->show();
-    QApplication::processEvents();
-    EXPECT_FALSE(w->menuBar()->isVisible());
+    test::expect_menus_on_main_bar(open_window("Create Table", "new", ""),
+                                   {"&Edit", "&Script", "&Transaction"});
 }
 
 TEST_F(admin_table_ui, create_checks_previews_and_runs) {

@@ -57,12 +57,12 @@ std::vector<slot> every_slot() {
     static_assert(member_count<core_hooks>() == 27, "list every slot of core_hooks");
     static_assert(member_count<odbc_services>() == 4, "list every slot of odbc_services");
     static_assert(member_count<connect_hooks>() == 4, "list every slot of connect_hooks");
-    static_assert(member_count<exec_services>() == 11, "list every slot of exec_services");
-    static_assert(member_count<catalog_services>() == 7, "list every slot of catalog_services");
+    static_assert(member_count<exec_services>() == 9, "list every slot of exec_services");
+    static_assert(member_count<catalog_services>() == 4, "list every slot of catalog_services");
     static_assert(member_count<loader_services>() == 1, "list every slot of loader_services");
     static_assert(member_count<qbuilder_window_services>() == 1,
                   "list every slot of qbuilder_window_services");
-    static_assert(member_count<script_services>() == 7, "list every slot of script_services");
+    static_assert(member_count<script_services>() == 4, "list every slot of script_services");
     static_assert(member_count<sqlwin_services>() == 6, "list every slot of sqlwin_services");
     static_assert(member_count<admin_services>() == 5, "list every slot of admin_services");
     return {
@@ -110,20 +110,12 @@ std::vector<slot> every_slot() {
         VYX_SLOT(exec_hooks(), export_options_window),
         VYX_SLOT(exec_hooks(), export_result),
         VYX_SLOT(exec_hooks(), vals_dialog),
-        VYX_SLOT(exec_hooks(), grid_finish_fill),
-        VYX_SLOT(exec_hooks(), grid_set_limits),
         VYX_SLOT(catalog_hooks(), image_index),
-        VYX_SLOT(catalog_hooks(), grid_get_style),
-        VYX_SLOT(catalog_hooks(), grid_set_db_rowheight),
-        VYX_SLOT(catalog_hooks(), grid_set_font),
         VYX_SLOT(catalog_hooks(), open_query_builder),
         VYX_SLOT(catalog_hooks(), user_key),
         VYX_SLOT(catalog_hooks(), choose_key),
         VYX_SLOT(loader_hooks(), review_create_table),
         VYX_SLOT(qb_hooks(), where_dialog),
-        VYX_SLOT(script_hooks(), load_data),
-        VYX_SLOT(script_hooks(), compare_data),
-        VYX_SLOT(script_hooks(), do_tablist_comp),
         VYX_SLOT(script_hooks(), dbs_list_changed),
         VYX_SLOT(script_hooks(), connected),
         VYX_SLOT(script_hooks(), start_interactive),

@@ -21,11 +21,13 @@
 #include "exec/exec_state.h"
 #include "exec/parm_lists.h"
 #include "exec/user_parms.h"
+#include "loader/load_spec.h"
 #include "odbc/odbc_state.h"
 #include "output/export_options.h"
 #include "script/batch_runner.h"
 #include "script/batch_state.h"
 #include "script/column_helpers.h"
+#include "script/directive_handlers.h"
 #include "script/directive_interp.h"
 #include "script/directive_table.h"
 #include "script/script_hooks.h"
@@ -166,7 +168,7 @@ TEST_F(directive_test, connect_at_the_connection_limit_fails) {
     reset_conn_table();
 }
 
-TEST_F(directive_test, compschema_checks_its_values_and_hands_on_the_request) {
+TEST_F(directive_test, compschema_checks_its_values_and_reads_the_whole_request) {
     conns[1].conn_name = "left";
     conns[1].schema_term = "schema";
     conns[2].conn_name = "right";
@@ -184,77 +186,95 @@ TEST_F(directive_test, compschema_checks_its_values_and_hands_on_the_request) {
         {head, "***ERROR:  Parameter SCHEMA1 must be given"},
     };
     for (const text_case& c : cases) EXPECT_EQ(run(c.line), c.result) << c.line;
-    // A compare that fails fails the directive.
-    script_hooks().do_tablist_comp = [](const schema_compare_request&) {
-        return std::string("Error getting table-list for schema s for database left: gone");
-    };
-    EXPECT_EQ(run(head + ",schema1=s"),
-              "***ERROR: Error getting table-list for schema s for database left: gone");
-    schema_compare_request seen;
-    script_hooks().do_tablist_comp = [&seen](const schema_compare_request& q) {
-        seen = q;
-        return std::string();
-    };
-    ASSERT_EQ(run(head + ",schema1=s,schema2=ignored,object1=t,method=FULL,colmethod=name,"
-                         "filemode=replace,report=diff"),
-              "");
-    EXPECT_EQ(seen.side1.dbnum, 1);
-    EXPECT_EQ(seen.side2.dbnum, 2);
-    EXPECT_EQ(seen.side1.schema, "s");
-    EXPECT_EQ(seen.side2.schema, "");  // a DBMS without schemas
-    EXPECT_EQ(seen.side2.object, "t");
-    EXPECT_TRUE(seen.full);
-    EXPECT_FALSE(seen.by_col_number);
-    EXPECT_TRUE(seen.replace);
-    EXPECT_FALSE(seen.report_all);
-    EXPECT_EQ(seen.report_file, "r.txt");
+    // The request is compared whole, so that a field added to it is checked
+    // too. (A compare that fails failing the directive is run on a real
+    // database in the schema compare's batch tests.)
+    std::string line = head +
+                       ",schema1=s,schema2=ignored,object1=t,method=FULL,colmethod=name,"
+                       "filemode=replace,report=diff";
+    directive_call call;
+    call.fn = directive_fn::compschema;
+    ASSERT_EQ(
+        read_directive_pairs(call.fn, "COMPSCHEMA", line.substr(line.find(',') + 1), call.pairs),
+        "");
+    schema_compare_request q;
+    ASSERT_EQ(read_compschema_request(call, q), "");
+    schema_compare_request expected;
+    expected.side1 = {1, "t", "s", "", ""};
+    expected.side2 = {2, "t", "", "", ""};  // a DBMS without schemas
+    expected.full = true;
+    expected.by_col_number = false;
+    expected.report_file = "r.txt";
+    expected.replace = true;
+    expected.report_all = false;
+    EXPECT_EQ(q, expected);
     reset_conn_table();
 }
 
-TEST_F(directive_test, datacomp_names_its_files_only_after_success_and_logs_one_entry) {
-    batch_mode = true;
-    batch_log_file = dir_.file("batch.log");
+TEST_F(directive_test, datacomp_names_its_files_only_after_success) {
     const std::string sync = dir_.file("sync.sql"), empty = dir_.file("empty.sql");
     write_file_bytes(sync, "delete from a where id=1;");
     write_file_bytes(empty, "");
-    compare_outcome outcome{"3 rows differ", true};
-    script_hooks().compare_data = [&outcome](status_text*, const abort_button&) { return outcome; };
     const std::string line = "--vyx datacomp,tab1=a,tab2=b,rptfile=/r/rep.txt,genscript=1,genfile=";
-    // A failed compare claims no file.
-    EXPECT_EQ(run(line + sync), "***ERROR: 3 rows differ");
-    outcome.error = false;
-    EXPECT_EQ(run(line + sync + ",rpt=n"), "");
-    EXPECT_EQ(msg, "3 rows differ\r\nResync script has been written to " + sync);
-    // An empty script is not named.
-    EXPECT_EQ(run(line + empty), "");
-    EXPECT_EQ(msg, "3 rows differ\r\nCompare report has been written to /r/rep.txt");
-    EXPECT_EQ(log_lines(batch_log_file),
-              (std::vector<std::string>{
-                  "3 rows differ", "3 rows differ", "Resync script has been written to " + sync,
-                  "3 rows differ", "Compare report has been written to /r/rep.txt"}));
+    struct one_case {
+        std::string spec;
+        std::int16_t rc;
+        std::string text;
+    };
+    const one_case cases[] = {
+        // A failed compare claims no file.
+        {line + sync, 12, "3 rows differ"},
+        {line + sync + ",rpt=n", 0, "3 rows differ\r\nResync script has been written to " + sync},
+        // An empty script is not named.
+        {line + empty, 0, "3 rows differ\r\nCompare report has been written to /r/rep.txt"},
+    };
+    for (const one_case& c : cases) {
+        const datacomp_spec_reading read = read_datacomp_spec(c.spec);
+        ASSERT_EQ(read.message, "") << c.spec;
+        dc_outcome run;
+        run.text = "3 rows differ";
+        run.rc = c.rc;
+        EXPECT_EQ(datacomp_directive_text(read.options, run), c.text) << c.spec;
+    }
 }
 
-TEST_F(directive_test, load_hands_types_and_lengths_to_the_loader) {
-    std::vector<std::int32_t> lengths;
-    std::vector<std::string> types;
-    load_outcome outcome{"3 rows loaded", true, msg_icon::information};
-    script_hooks().load_data = [&](status_text*, const abort_button&,
-                                   const std::vector<std::int32_t>& l,
-                                   const std::vector<std::string>& t) {
-        lengths = l;
-        types = t;
-        return outcome;
+TEST_F(directive_test, a_datacomp_that_fails_fails_the_directive_with_one_log_entry) {
+    batch_mode = true;
+    batch_log_file = dir_.file("batch.log");
+    const std::string result = run("--vyx datacomp,dbs1=nowhere,tab1=a,dbs2=nowhere,tab2=b");
+    EXPECT_EQ(result, "***ERROR: You are not signed onto database nowhere");
+    EXPECT_EQ(log_lines(batch_log_file),
+              (std::vector<std::string>{"You are not signed onto database nowhere"}));
+}
+
+TEST_F(directive_test, load_reads_the_target_columns_types_and_lengths) {
+    const load_options o = read_load_spec(
+                               "--vyx load,tab=t,source=query,tabcols_types=(int,varchar(10)),"
+                               "tabcols_lens=(4,10,99)",
+                               load_options{})
+                               .options;
+    EXPECT_EQ(load_directive_columns(o),
+              (load_target_columns{{0, 4, 10}, {"", "int", "varchar(10)"}}));
+}
+
+TEST_F(directive_test, load_fails_unless_the_load_ran) {
+    struct one_case {
+        load_result run;
+        std::string result;
     };
-    const std::string line =
-        "--vyx load,tab=t,source=query,tabcols_types=(int,varchar(10)),tabcols_lens=(4,10,99)";
-    ASSERT_EQ(run(line), "");
-    EXPECT_EQ(msg, "3 rows loaded");
-    EXPECT_EQ(types, (std::vector<std::string>{"", "int", "varchar(10)"}));
-    EXPECT_EQ(lengths, (std::vector<std::int32_t>{0, 4, 10}));
-    outcome = {"Table t not found", true, msg_icon::error};
-    EXPECT_EQ(run(line), "***ERROR: Table t not found");
-    outcome = {"", false, msg_icon::none};
-    EXPECT_EQ(run(line), "***ERROR: Error during load");
+    const one_case cases[] = {
+        {{"3 rows loaded", true, msg_icon::information}, ""},
+        {{"Table t not found", true, msg_icon::error}, "Table t not found"},
+        {{"", false, msg_icon::none}, "Error during load"},
+    };
+    for (const one_case& c : cases) {
+        std::string shown;
+        EXPECT_EQ(load_directive_answer(c.run, shown), c.result) << c.run.message;
+        EXPECT_EQ(shown, c.run.message);
+    }
+    // Through the interpreter: a load without a database never starts.
+    EXPECT_EQ(run("--vyx load,tab=t,source=query,querytext=select 1"),
+              "***ERROR: You must specify a database");
 }
 
 TEST_F(directive_test, unexpected_handler_errors_are_processing_errors) {

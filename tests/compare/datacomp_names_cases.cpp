@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../batch/batch_fixture.h"
+#include "../batch/fresh_install_fixture.h"
 #include "core/options.h"
 #include "core/state.h"
 #include "core/utf8.h"
@@ -16,16 +16,8 @@
 namespace vyx::test {
 namespace {
 
-class datacomp_names : public batch_db {
+class datacomp_names : public fresh_install_db {
   protected:
-    void SetUp() override {
-        batch_db::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        // A fresh installation: no profile in the profile folder, so the
-        // shipped ones serve.
-        ini_dir = dir_.file("profiles");
-        maria = conn_str.find("MariaDB") != std::string::npos;
-    }
     batch_outcome run(const std::string& body) {
         return run_script(write_script("run" + std::to_string(++runs_) + ".sql",
                                        "--vyx connect,conn=" + conn_str + "\n" + body));
@@ -34,14 +26,6 @@ class datacomp_names : public batch_db {
         return run("--vyx datacomp,dbs1=" + name + ",dbs2=" + name + ",tab1=dc_a,tab2=dc_b" +
                    ",rptfile=" + dir_.file("report.txt") + ",genfile=" + dir_.file("sync.sql") +
                    ",genscript=2" + keys + "\n");
-    }
-    // A name quoted for the test's own statements.
-    std::string q(const std::string& n) const { return maria ? "`" + n + "`" : "\"" + n + "\""; }
-    std::string scalar(const std::string& sql) { return raw_connection(conn_str).scalar(sql); }
-    std::string log_text() {
-        std::string all;
-        for (const std::string& l : log_lines()) all += l + "\n";
-        return all;
     }
     // The rows of a table, in key order, as one text.
     std::string rows(const std::string& table, const std::string& key) {
@@ -55,8 +39,6 @@ class datacomp_names : public batch_db {
                    " ";
         return all;
     }
-    bool maria = false;
-    int runs_ = 0;
 };
 
 TEST_F(datacomp_names, the_key_is_read_and_the_script_of_reserved_word_columns_makes_them_equal) {

@@ -36,7 +36,7 @@ TEST_F(datacomp, defaults_and_the_spec_of_a_simple_compare) {
     o.side[0] = {true, "EMP", "ID", "", "", "prod", "", ""};
     o.side[1] = {true, "EMP", "ID", "", "", "test", "", ""};
     o.genscript = 2;
-    EXPECT_EQ(build_datacomp_spec(),
+    EXPECT_EQ(build_datacomp_spec(datacomp_opts),
               "--vyx datacomp,tab1=EMP,dbs1=prod,pk1=(ID),cols1=(),tab2=EMP,dbs2=test,pk2=(ID),"
               "cols2=(),genscript=2,rpt=y");
 }
@@ -106,9 +106,9 @@ TEST_F(datacomp, a_spec_file_ending_with_a_line_end_keeps_its_last_value) {
 }
 
 void expect_round_trip() {
-    std::string spec = build_datacomp_spec();
+    std::string spec = build_datacomp_spec(datacomp_opts);
     ASSERT_EQ(datacomp_set_options(spec), "") << spec;
-    EXPECT_EQ(build_datacomp_spec(), spec);
+    EXPECT_EQ(build_datacomp_spec(datacomp_opts), spec);
 }
 
 TEST_F(datacomp, records_round_trip) {
@@ -127,7 +127,7 @@ TEST_F(datacomp, records_round_trip) {
     o.gendiff = true;
     o.diff_file = "/r/diff.txt";
     o.ignore_tstamp_scale = true;
-    std::string spec = build_datacomp_spec();
+    std::string spec = build_datacomp_spec(datacomp_opts);
     EXPECT_NE(spec.find(",query1=(select id, a, b from t)"), std::string::npos);
     EXPECT_NE(spec.find(",filter2=(c in (1, 2))"), std::string::npos);
     EXPECT_EQ(spec.find("filter1"), std::string::npos);

@@ -164,19 +164,20 @@ TEST_F(sign_on, built_strings_are_quoted_and_statuses_shown) {
     a.dsn = "lite";
     a.uid = "ann";
     a.status = [&](const std::string& s) { statuses.push_back(s); };
-    ASSERT_EQ(do_conn(a).message(), "");
-    EXPECT_EQ(a.conn_str, "DSN=lite;UID=ann;");
+    sign_on_result r = do_conn(a);
+    ASSERT_EQ(r.message(), "");
+    EXPECT_EQ(r.conn_str, "DSN=lite;UID=ann;");
     EXPECT_EQ(statuses.front(), "Signing onto database (with no password) - please wait");
     EXPECT_EQ(conns[1].conn_str_in, "");
     EXPECT_EQ(conns[1].uid, "ann");
     close_connection(1);
 
-    a.conn_str.clear();
     a.pwd = "a;b}c";
     a.database = dir_.file("plain.db");
     statuses.clear();
-    ASSERT_EQ(do_conn(a).message(), "");
-    EXPECT_EQ(a.conn_str, "DSN=lite;UID=ann;PWD={a;b}}c};Database=" + dir_.file("plain.db") + ";");
+    r = do_conn(a);
+    ASSERT_EQ(r.message(), "");
+    EXPECT_EQ(r.conn_str, "DSN=lite;UID=ann;PWD={a;b}}c};Database=" + dir_.file("plain.db") + ";");
     EXPECT_EQ(statuses.front(), "Signing onto database  - please wait");
 }
 

@@ -15,6 +15,7 @@
 #include "odbc/prepare.h"
 #include "odbc/transactions.h"
 #include "profile_walk.h"
+#include "window_kit/grid_helpers.h"
 
 namespace vyx {
 namespace {
@@ -95,7 +96,7 @@ TEST_F(explorer_sqlite, history_of_three_restores_without_a_query) {
     EXPECT_EQ(std::string(grid_.row_key(1)), "T");
     // Each name keeps its picture, and the names' column fits them (the
     // grid was last set up for another list, with narrow columns).
-    EXPECT_EQ(std::string(grid_.cell_style(1, 1)), object_style(grid_, s.dbgroup, "T"));
+    EXPECT_EQ(std::string(grid_.cell_style(1, 1)), grid_get_style(grid_, s.dbgroup, "T"));
     EXPECT_GT(grid_.column(1).width, 500);
     const int slot = s.history.find(11, "", "");
     EXPECT_EQ(s.history.newest_first().front(), slot);

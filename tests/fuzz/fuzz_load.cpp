@@ -16,12 +16,12 @@
 
 namespace {
 
-// Reads up to rows rows of the source load_opts names.
-void read_rows(int rows) {
+// Reads up to rows rows of the source the options name.
+void read_rows(const vyx::load_options& o, int rows) {
     using namespace vyx;
     std::string err;
     bool fatal = false;
-    std::unique_ptr<load_source> src = open_load_source(0, 0, 0, nullptr, {}, err, fatal);
+    std::unique_ptr<load_source> src = open_load_source(o, 0, 0, 0, nullptr, {}, err, fatal);
     for (int i = 0; src && i < rows && src->next(err) == read_status::row; ++i) {
     }
 }
@@ -36,12 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string csv = fuzz::as_file(data, size, ".csv");
     const char* const formats[][2] = {{",", "\""}, {"tab", ""}, {"||", "''"}};
     for (const auto& f : formats) {
-        load_opts = load_options{};
-        load_opts.source = "F";
-        load_opts.filename = csv;
-        load_opts.delim = f[0];
-        load_opts.sdelim = f[1];
-        read_rows(1 << 20);
+        load_options o;
+        o.source = "F";
+        o.filename = csv;
+        o.delim = f[0];
+        o.sdelim = f[1];
+        read_rows(o, 1 << 20);
         read_file_sample(csv, load_delim_char(f[0]), f[1], true);
     }
     std::string book;
@@ -54,12 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> sheets;
     if (!book.empty() && load_sheet_names(book, sheets).empty() && !sheets.empty()) {
         read_sheet_sample(book, sheets[0], 1, 1, 20, true);
-        load_opts = load_options{};
-        load_opts.source = "X";
-        load_opts.filename = book;
-        load_opts.sheet = sheets[0];
-        load_opts.xl_ecol = 50;
-        read_rows(50);
+        load_options o;
+        o.source = "X";
+        o.filename = book;
+        o.sheet = sheets[0];
+        o.xl_ecol = 50;
+        read_rows(o, 50);
     }
     return 0;
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../batch/batch_fixture.h"
+#include "../batch/fresh_install_fixture.h"
 #include "core/options.h"
 #include "core/state.h"
 #include "support/odbc_raw.h"
@@ -15,35 +15,17 @@
 namespace vyx::test {
 namespace {
 
-class load_names : public batch_db {
+class load_names : public fresh_install_db {
   protected:
-    void SetUp() override {
-        batch_db::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        // A fresh installation: no profile in the profile folder, so the
-        // shipped ones serve.
-        ini_dir = dir_.file("profiles");
-        maria = conn_str.find("MariaDB") != std::string::npos;
-    }
     batch_outcome run(const std::vector<std::string>& lines) {
         std::string text = "--vyx connect,conn=" + conn_str + "\n";
         for (const std::string& l : lines) text += l + (l.rfind("--vyx", 0) == 0 ? "\n" : ";\n");
         return run_script(write_script("load" + std::to_string(++runs_) + ".sql", text));
     }
-    // A name quoted for the test's own statements.
-    std::string q(const std::string& n) const { return maria ? "`" + n + "`" : "\"" + n + "\""; }
     std::string file(const std::string& n) const { return dir_.file(n); }
     std::string files_spec() const {
         return ",errorfile=" + file("errors.csv") + ",reportfile=" + file("report.csv");
     }
-    std::string scalar(const std::string& sql) { return raw_connection(conn_str).scalar(sql); }
-    std::string log_text() {
-        std::string all;
-        for (const std::string& l : log_lines()) all += l + "\n";
-        return all;
-    }
-    bool maria = false;
-    int runs_ = 0;
 };
 
 TEST_F(load_names, columns_named_by_reserved_words_load_and_update_by_the_table_key) {

@@ -31,7 +31,8 @@ TEST_F(load_spec, defaults_and_their_spec) {
     EXPECT_EQ(load_opts.dupfile, "/d/load_dups.csv");
     EXPECT_EQ(load_opts.commitrows, 1);
     EXPECT_TRUE(load_opts.tabprompt && load_opts.dupcont && load_opts.describe_query);
-    EXPECT_EQ(build_load_spec(), "--vyx load,dbs=DB,tab=T,source=file,filename=,delim=comma");
+    EXPECT_EQ(build_load_spec(load_opts),
+              "--vyx load,dbs=DB,tab=T,source=file,filename=,delim=comma");
 }
 
 TEST_F(load_spec, reading_items) {
@@ -113,9 +114,9 @@ TEST_F(load_spec, a_value_that_cannot_be_converted_ends_the_reading_with_an_erro
 }
 
 void expect_round_trip() {
-    std::string spec = build_load_spec();
+    std::string spec = build_load_spec(load_opts);
     ASSERT_EQ(load_set_options(spec), "") << spec;
-    EXPECT_EQ(build_load_spec(), spec);
+    EXPECT_EQ(build_load_spec(load_opts), spec);
 }
 
 TEST_F(load_spec, records_round_trip) {

@@ -34,24 +34,23 @@ TEST(load_text, literal_values_never_reach_sql_unchecked) {
         {"anything", true, 4, "Null"},
     };
     for (const literal_case& c : cases)
-        EXPECT_EQ(load_literal(0, c.value, c.is_null, c.type_code), c.literal) << c.value;
+        EXPECT_EQ(load_literal(0, c.value, c.is_null, c.type_code, false), c.literal) << c.value;
 }
 
 TEST(load_text, statements_and_their_parameter_order) {
-    load_opts.todate = false;
     std::vector<std::string> types = {"", "int", "varchar(5)", "date"};
-    EXPECT_EQ(load_gen_insert_sql(0, "T", "A,B,C", 3, types, 1),
+    EXPECT_EQ(load_gen_insert_sql(0, "T", "A,B,C", 3, types, 1, false),
               "insert into T (A,B,C) values(?,?,?)");
-    EXPECT_EQ(load_gen_insert_sql(0, "T", "A,B", 2, types, 3),
+    EXPECT_EQ(load_gen_insert_sql(0, "T", "A,B", 2, types, 3, false),
               "insert into T (A,B) values(?,?),(?,?),(?,?)");
-    EXPECT_EQ(load_gen_insert_sql(0, "T", "A", 1, types, 0), "insert into T (A) values(");
+    EXPECT_EQ(load_gen_insert_sql(0, "T", "A", 1, types, 0, false), "insert into T (A) values(");
     std::vector<int> order;
-    EXPECT_EQ(load_gen_upd_sql(0, "T", {"", "A", "B", "C"}, {2}, types, order),
+    EXPECT_EQ(load_gen_upd_sql(0, "T", {"", "A", "B", "C"}, {2}, types, order, false),
               "update T set A=?, C=? where B=?");
     EXPECT_EQ(order, (std::vector<int>{1, 3, 2}));
     // Every column a key: nothing to set, no statement.
-    EXPECT_EQ(load_gen_upd_sql(0, "T", {"", "A"}, {1}, types, order), "");
-    EXPECT_EQ(load_gen_upd_sql(0, "T", {"", "A"}, {}, types, order), "");
+    EXPECT_EQ(load_gen_upd_sql(0, "T", {"", "A"}, {1}, types, order, false), "");
+    EXPECT_EQ(load_gen_upd_sql(0, "T", {"", "A"}, {}, types, order, false), "");
 }
 
 TEST(load_text, outcome_line_by_phase) {

@@ -1,8 +1,8 @@
 // The Data Loader window driven as a user drives it, offscreen, against
 // each driver: the target grid of a table, the samples of a CSV file on
 // the Mapping page, load spec files round trips, the enabling rules, bad
-// input refused with the options untouched, Preview, Load Data through
-// the program's load entry (with Abort), and the editor for output files.
+// input refused with the options untouched, Preview, Load Data (with
+// Abort), and the editor for output files.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -41,7 +41,6 @@
 #include "platform/qt_text.h"
 #include "platform/xlsx_book.h"
 #include "platform/xlsx_write.h"
-#include "script/script_hooks.h"
 #include "sqltext/services.h"
 #include "window_kit/window_helpers.h"
 
@@ -50,18 +49,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Sets the abort flag once the load reports its progress.
-class aborting_status : public status_text {
+// Abort pressed the first time a running load lets window events run.
+class aborting_host : public test_host {
   public:
-    explicit aborting_status(status_text* inner) : inner_(inner) {}
-    void set_text(const std::string& text) override {
-        if (text.find("rows read so far") != std::string::npos) abort_flag = true;
-        inner_->set_text(text);
+    void pump_events() override {
+        test_host::pump_events();
+        abort_flag = true;
     }
-    std::string text() const override { return inner_->text(); }
-
-  private:
-    status_text* inner_;
 };
 
 class load_window : public exec_db {
@@ -78,21 +72,12 @@ class load_window : public exec_db {
         load_opts.reportfile = dir_.file("report.csv");
         run("drop table if exists lw_t");
         run("create table lw_t (id integer, name varchar(5), price numeric(8,2))");
-        // The program's load entry, recording the spec it was handed.
-        script_hooks().load_data = [this](status_text* status, const abort_button& abort,
-                                          const std::vector<std::int32_t>& lengths,
-                                          const std::vector<std::string>& types) {
-            received.push_back(build_load_spec());
-            aborting_status stopper(status);
-            const load_result r = run_load(abort_next ? &stopper : status, abort, lengths, types);
-            return load_outcome{r.message, r.setup_done, r.msg_style};
-        };
     }
     void TearDown() override {
         delete current_data_loader_window();
-        script_hooks().load_data = nullptr;
         exec_db::TearDown();
     }
+    std::string rows_in_lw_t() { return select_rows("select count(*) from lw_t")[0][0]; }
     std::string conn() const { return pg ? "pgtest" : "lite1"; }
     std::string csv(const std::string& name, const std::string& text) {
         write_file_bytes(dir_.file(name), text);
@@ -114,9 +99,6 @@ class load_window : public exec_db {
             if (QWidget* m = QApplication::activeModalWidget()) m->close();
         });
     }
-
-    std::vector<std::string> received;
-    bool abort_next = false;
 };
 
 TEST_F(load_window, a_table_and_a_csv_source_fill_both_grids) {
@@ -191,11 +173,11 @@ TEST_F(load_window, load_data_runs_the_options_shown_and_the_counts_add_up) {
         csv("in.csv", "id,name,price\r\n1,ok,2.5\r\n2,far too long,1\r\n3,ok,x\r\n");
     data_loader_window* w = window_on_csv(path);
     ASSERT_TRUE(w->set_options(true));
-    const std::string shown = build_load_spec();
+    const std::string shown = build_load_spec(load_opts);
     host_.answers.push_back(msg_answer::no);
     w->run_load(false);
-    ASSERT_EQ(received.size(), 1u);
-    EXPECT_EQ(received[0], shown);
+    // The run took the options shown and left them as they were.
+    EXPECT_EQ(build_load_spec(load_opts), shown);
     // Every data row is loaded, a duplicate or in the error file, and the
     // message says as much as the table holds.
     const std::string said = status(w);
@@ -246,9 +228,12 @@ TEST_F(load_window, abort_stops_a_running_load_and_says_how_far_it_got) {
     std::string text = "id,name,price\r\n";
     for (int i = 1; i <= 200; ++i) text += std::to_string(i) + ",n,1\r\n";
     data_loader_window* w = window_on_csv(csv("big.csv", text));
-    abort_next = true;
-    host_.answers.push_back(msg_answer::no);
-    w->run_load(false);
+    aborting_host aborting;
+    aborting.answers.push_back(msg_answer::no);
+    {
+        scoped_host use(aborting);
+        w->run_load(false);
+    }
     const std::string said = status(w);
     EXPECT_EQ(said.rfind("Load aborted. Rows read=", 0), 0u) << said;
     EXPECT_TRUE(w->comload[0]->isEnabled());
@@ -288,15 +273,15 @@ TEST_F(load_window, spec_files_round_trip_every_control_also_with_cr_lf) {
     EXPECT_EQ(w->cmbmode->currentIndex(), 1);
     EXPECT_EQ(w->sgsource->model().cell(2, map_col::spec), "'x'");
     ASSERT_TRUE(w->set_options(true));
-    const std::string first = build_load_spec();
+    const std::string first = build_load_spec(load_opts);
     EXPECT_EQ(load_opts.sdelim, "");
     ASSERT_EQ(w->save_spec(dir_.file("saved.txt")), "");
     ASSERT_EQ(w->open_spec(dir_.file("saved.txt")), "");
     ASSERT_TRUE(w->set_options(true));
-    EXPECT_EQ(build_load_spec(), first);
+    EXPECT_EQ(build_load_spec(load_opts), first);
 
     EXPECT_EQ(w->open_spec(csv("not.txt", "select 1\r\n")), not_a_load_spec);
-    EXPECT_EQ(build_load_spec(), first);
+    EXPECT_EQ(build_load_spec(load_opts), first);
     host_.transcript.clear();
     ASSERT_EQ(w->open_spec(csv("other.txt", "--vyx load,dbs=nowhere,tab=lw_t\r\n")), "");
     EXPECT_EQ(host_.messages().front(), "Note: you are not signed onto database nowhere");
@@ -349,13 +334,13 @@ TEST_F(load_window, bad_input_is_refused_and_leaves_the_options_as_they_were) {
         ASSERT_EQ(fresh, w);
         w->txtsrow->setText("1");
         ASSERT_TRUE(w->set_options(true));
-        const std::string before = build_load_spec();
+        const std::string before = build_load_spec(load_opts);
         c.make();
         EXPECT_FALSE(w->set_options(true));
         EXPECT_EQ(host_.messages().back(), c.message);
-        EXPECT_EQ(build_load_spec(), before) << c.message;
+        EXPECT_EQ(build_load_spec(load_opts), before) << c.message;
         w->run_load(false);
-        EXPECT_TRUE(received.empty()) << c.message;
+        EXPECT_EQ(rows_in_lw_t(), "0") << c.message;
     }
     // A query that does not describe says so and leaves no rows.
     w->ss->setCurrentIndex(0);
@@ -412,8 +397,7 @@ TEST_F(load_window, preview_shows_the_mapped_rows_with_bad_values_marked) {
     EXPECT_EQ(rows, 2);
     EXPECT_EQ(styles, (std::vector<std::string>{"badval", "badval", ""}));
     EXPECT_FALSE(steps);
-    EXPECT_TRUE(received.empty());
-    EXPECT_EQ(select_rows("select count(*) from lw_t")[0][0], "0");
+    EXPECT_EQ(rows_in_lw_t(), "0");
 }
 
 TEST_F(load_window, view_opens_output_files_in_the_editor_as_one_argument) {

@@ -1,6 +1,6 @@
 // What the Data Loader window stands on, without the window: the looks at
 // a source (file lines, a worksheet area, a table, a query), the mapping
-// grids filled, edited and gathered into load_opts, and a preview of a
+// grids filled, edited and gathered into the load options, and a preview of a
 // load through the SQLite driver.
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ class loader_engine : public exec_test {
         install_sqltext_services();
         install_catalog_services();
         install_loader_services();
-        load_defaults();
+        load_defaults(opts_);
         sign_on_sqlite(1);
         run("create table tgt (id integer primary key, name varchar(5), price numeric(8,2))");
         init_target_grid(tab_);
@@ -47,12 +47,12 @@ class loader_engine : public exec_test {
     // A load of the file in.csv holding text into tgt on lite1, with its
     // report beside it.
     void file_load(const std::string& text, bool header) {
-        load_opts.dbs = "lite1";
-        load_opts.tab = "tgt";
-        load_opts.source = "F";
-        load_opts.filename = file("in.csv", text);
-        load_opts.fileheader = header;
-        load_opts.reportfile = dir_.file("report.csv");
+        opts_.dbs = "lite1";
+        opts_.tab = "tgt";
+        opts_.source = "F";
+        opts_.filename = file("in.csv", text);
+        opts_.fileheader = header;
+        opts_.reportfile = dir_.file("report.csv");
     }
     std::vector<std::string> names(const load_sample& s) {
         return {s.names.begin() + 1, s.names.end()};
@@ -61,6 +61,8 @@ class loader_engine : public exec_test {
         return {s.samples.begin() + 1, s.samples.end()};
     }
     grid_model tab_, map_;
+    // The load each case runs.
+    load_options opts_;
 };
 
 TEST_F(loader_engine, file_samples_with_either_line_end_quotes_and_delimiters) {
@@ -122,19 +124,19 @@ TEST_F(loader_engine, worksheet_samples_follow_the_area_and_bad_sheets_are_named
 }
 
 TEST_F(loader_engine, viewing_a_file_or_a_reversed_sheet_area) {
-    load_opts.source = "F";
-    load_opts.filename = file("v.csv", "a,\"b,c\"\r\n1,2,3\n");
-    load_opts.delim = ",";
+    opts_.source = "F";
+    opts_.filename = file("v.csv", "a,\"b,c\"\r\n1,2,3\n");
+    opts_.delim = ",";
     grid_model g;
-    EXPECT_EQ(load_view_source(g, nullptr), "");
+    EXPECT_EQ(load_view_source(opts_, g, nullptr), "");
     ASSERT_EQ(g.row_count(), 2);
     EXPECT_EQ(g.col_count(), 3);
     EXPECT_EQ(g.column(1).caption, "Column 1");
     EXPECT_EQ(g.cell(1, 2), "b,c");
-    load_opts.source = "X";
-    load_opts.xl_scol = 3;
-    load_opts.xl_ecol = 2;
-    EXPECT_EQ(load_view_source(g, nullptr), "End cell less than start cell");
+    opts_.source = "X";
+    opts_.xl_scol = 3;
+    opts_.xl_ecol = 2;
+    EXPECT_EQ(load_view_source(opts_, g, nullptr), "End cell less than start cell");
 }
 
 TEST_F(loader_engine, table_and_query_samples_and_their_failures) {
@@ -182,7 +184,7 @@ TEST_F(loader_engine, the_target_grid_and_the_mapping_gather_into_the_options) {
 
     tab_.set_cell(2, tgt_col::include, "0");
     gathered_columns cols;
-    load_options o = load_opts;
+    load_options o = opts_;
     EXPECT_EQ(gather_mapping(tab_, map_, 1, true, cols, o), "");
     EXPECT_EQ(o.tabcols, "id,price");
     EXPECT_EQ(o.tabcols_lens.back(), ',');
@@ -218,8 +220,8 @@ TEST_F(loader_engine, insert_delete_and_default_extra_rows) {
 
 TEST_F(loader_engine, a_preview_maps_rows_marks_bad_values_and_changes_nothing) {
     file_load("id,name,price\r\n1,ok,2.5\r\n2,far too long,x\r\n", true);
-    load_opts.tabcols = "id,name,price";
-    load_opts.loadcols = "<1>^<2>^<3>^";
+    opts_.tabcols = "id,name,price";
+    opts_.loadcols = "<1>^<2>^<3>^";
     grid_model preview;
     load_call call;
     call.preview = true;
@@ -227,7 +229,7 @@ TEST_F(loader_engine, a_preview_maps_rows_marks_bad_values_and_changes_nothing) 
     call.col_classes = {"", "N", "C", "N"};
     call.col_lens = {0, 10, 5, 8};
     call.col_types = {"", "integer", "varchar(5)", "numeric(8,2)"};
-    EXPECT_EQ(load_data(call), "");
+    EXPECT_EQ(load_data(opts_, call), "");
     EXPECT_TRUE(call.setup_done);
     ASSERT_EQ(preview.row_count(), 2);
     EXPECT_EQ(preview.column(2).caption, "name");
@@ -238,15 +240,15 @@ TEST_F(loader_engine, a_preview_maps_rows_marks_bad_values_and_changes_nothing) 
     EXPECT_EQ(select_rows("select count(*) from tgt")[0][0], "0");
     EXPECT_EQ(read_file_bytes(dir_.file("report.csv")), "");
     // A table still to be created has nothing to measure against.
-    load_opts.tabcreate = true;
-    EXPECT_EQ(load_data(call), "");
+    opts_.tabcreate = true;
+    EXPECT_EQ(load_data(opts_, call), "");
     EXPECT_EQ(preview.cell_style(2, 2), "");
 }
 
 TEST_F(loader_engine, identity_insert_is_sent_only_where_the_dbms_has_it_and_stops_when_refused) {
     file_load("1,ab,2.5\r\n2,cd,3\r\n", false);
-    load_opts.ident = true;
-    load_opts.commitrows = 10;
+    opts_.ident = true;
+    opts_.commitrows = 10;
     const std::string own_code = conns[1].dbms_type;
     struct one_case {
         std::string dbms, message, rows;
@@ -266,7 +268,7 @@ TEST_F(loader_engine, identity_insert_is_sent_only_where_the_dbms_has_it_and_sto
         conns[1].dbms_type = c.dbms;
         debug_on = true;
         load_call call;
-        const std::string message = load_data(call);
+        const std::string message = load_data(opts_, call);
         debug_on = false;
         conns[1].dbms_type = own_code;
         EXPECT_EQ(message.rfind(c.message, 0), 0U) << c.dbms << ": " << message;
@@ -276,7 +278,7 @@ TEST_F(loader_engine, identity_insert_is_sent_only_where_the_dbms_has_it_and_sto
         EXPECT_EQ(trace.find("set identity_insert tgt on") != std::string::npos, c.sent) << c.dbms;
         EXPECT_EQ(trace.find("set identity_insert tgt off") != std::string::npos, c.sent) << c.dbms;
         if (c.sent) {
-            EXPECT_NE(read_file_bytes(load_opts.reportfile).find(c.message), std::string::npos);
+            EXPECT_NE(read_file_bytes(opts_.reportfile).find(c.message), std::string::npos);
         }
     }
 }

@@ -37,8 +37,8 @@
 #include "platform/grid_model.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
+#include "support/shared_menu_bar_case.h"
 #include "window_kit/form_kinds.h"
-#include "window_kit/shared_menus.h"
 #include "window_kit/window_utils.h"
 
 namespace vyx {
@@ -119,19 +119,7 @@ class mon_window : public test::admin_db_test {
 
 // In the workspace the monitor's menus show on the main window's one bar.
 TEST_F(mon_window, its_menus_join_the_main_window_bar) {
-    QMainWindow frame;
-    frame.menuBar()->addMenu("&File");
-    auto* menus = new shared_menu_bar(&frame);
-    menus->keep_own_menus();
-    menus->adopt(w);
-    menus->show_menus_of(w);
-    QStringList titles;
-    for (QAction* a : frame.menuBar()->actions()) titles << a->text();
-    EXPECT_TRUE(titles.contains("History")) << titles.join(",").toStdString();
-    EXPECT_TRUE(titles.contains("Customize")) << titles.join(",").toStdString();
-    w->show();
-    QApplication::processEvents();
-    EXPECT_FALSE(w->menuBar()->isVisible());
+    test::expect_menus_on_main_bar(w, {"History", "Customize"});
 }
 
 TEST_F(mon_window, entries_show_as_grouped_buttons_and_fill_their_panes) {

@@ -25,6 +25,7 @@
 #include "options/option_samples.h"
 #include "options/option_table.h"
 #include "options/options_actions.h"
+#include "options/options_fixture.h"
 #include "options/options_form.h"
 
 namespace vyx {
@@ -32,16 +33,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class options_engine : public test::exec_test {
+class options_engine : public test::options_test {
   protected:
-    void SetUp() override {
-        exec_test::SetUp();
-        ini_dir = dir_.file("cfg");
-        // Options read again take the config folder from the settings: keep
-        // it in the test's folder, not beside the program.
-        Save_Setting(app_name, "Options", "IniDir", ini_dir);
-        for (const std::string& d : {def_dir, ini_dir, query_dir, hist_dir}) make_directory(d);
-    }
     std::string setting(const std::string& section, const std::string& key) {
         return Get_Setting(app_name, section, key, "<none>");
     }

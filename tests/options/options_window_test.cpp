@@ -28,22 +28,15 @@
 #include "exec/exec_fixture.h"
 #include "options/option_samples.h"
 #include "options/option_table.h"
+#include "options/options_fixture.h"
 #include "options/options_window.h"
 #include "sqlwin/editor_keywords.h"
 
 namespace vyx {
 namespace {
 
-class options_ui : public test::exec_test {
+class options_ui : public test::options_test {
   protected:
-    void SetUp() override {
-        exec_test::SetUp();
-        ini_dir = dir_.file("cfg");
-        // Options read again take the config folder from the settings: keep
-        // it in the test's folder, not beside the program.
-        Save_Setting(app_name, "Options", "IniDir", ini_dir);
-        for (const std::string& d : {def_dir, ini_dir, query_dir, hist_dir}) make_directory(d);
-    }
     template <class T>
     T* find(options_window& w, const char* name) {
         T* c = w.findChild<T*>(name);

@@ -213,8 +213,7 @@ TEST_F(tool_engines, table_export_control_statement) {
     c.sql = "select \"a\" from t";
     c.target_dbs = "target";
     c.table = "t_new";
-    set_table_export_options(c);
-    const std::string spec = build_load_spec();
+    const std::string spec = build_load_spec(table_export_options(c, load_options{}));
     EXPECT_EQ(spec.rfind("--vyx load,dbs=target,tab=t_new", 0), 0u) << spec;
     EXPECT_NE(spec.find(",source=query,querytext=\"select &dquote.a&dquote. from t\""),
               std::string::npos)
@@ -226,9 +225,9 @@ TEST_F(tool_engines, table_export_control_statement) {
     c.create = false;
     c.del = true;
     c.drop = true;
-    set_table_export_options(c);
-    EXPECT_NE(build_load_spec().find(",tabdrop=y"), std::string::npos);
-    EXPECT_NE(build_load_spec().find(",del=y"), std::string::npos);
+    const std::string again = build_load_spec(table_export_options(c, load_options{}));
+    EXPECT_NE(again.find(",tabdrop=y"), std::string::npos);
+    EXPECT_NE(again.find(",del=y"), std::string::npos);
     max_rows = 0;
 }
 
