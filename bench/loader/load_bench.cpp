@@ -99,9 +99,9 @@ long lines_of(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (text.empty()) return 0;
-    if (text.size() >= 2 && text[0] == '\xFF' && text[1] == '\xFE')
-        return static_cast<long>(std::count(text.begin(), text.end(), '\n')) / 1 + 1;
-    return static_cast<long>(std::count(text.begin(), text.end(), '\n')) + 1;
+    // Every line ends, the last one too.
+    const long breaks = static_cast<long>(std::count(text.begin(), text.end(), '\n'));
+    return text.back() == '\n' ? breaks : breaks + 1;
 }
 
 struct load_figures {

@@ -82,13 +82,25 @@ void add_array_element(std::string& out, const parm_value& v) {
 
 void load_runner::send_row(load_row& r) {
     bool plain = batch_size_ > 1;
-    for (size_t i = 1; plain && i < r.values.size(); ++i) plain = !r.values[i].from_file;
+    std::size_t bytes = 0;
+    for (size_t i = 1; plain && i < r.values.size(); ++i) {
+        plain = !r.values[i].from_file;
+        bytes += r.values[i].text.size();
+    }
+    // A batch holds its rows' values once more (PostgreSQL's arrays) and
+    // goes as one statement, which the target takes up to its limit: long
+    // rows go alone, and a batch is sent before it grows past its share.
+    const std::size_t most =
+        value_limit_ > 0 ? std::min(batch_bytes_most, value_limit_ / 2) : batch_bytes_most;
+    if (plain && bytes > most / 8) plain = false;
+    if (plain && batch_bytes_ + bytes > most) flush_batch();
     if (!plain) {
         flush_batch();
         outcome(r, execute_row(r));
         commit_rule(r.row);
         return;
     }
+    batch_bytes_ += bytes;
     if (is_repeat(r)) {
         // As many rows wait beside a batch as the stop rules leave room for.
         const std::int32_t room = repeat_room();
@@ -112,6 +124,8 @@ void load_runner::send_row(load_row& r) {
 // fail than the stop rules leave room for, the batch is cut before the first
 // that does not fit and the rest is sent after it the same way.
 void load_runner::flush_batch() {
+    batch_bytes_ = 0;
+    if (send_naming_conflicts()) return;
     bool asked = false;
     while (!batch_rows_.empty() || !repeats_.empty()) {
         std::vector<load_row> later_rows, later_aside;

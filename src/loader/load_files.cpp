@@ -92,9 +92,16 @@ std::string load_spool::add(std::int32_t row, bool updated, const std::string& t
     head[sizeof row] = kind;
     std::memcpy(head + sizeof row + 1, &size, sizeof size);
     held_.append(head, sizeof head);
-    held_ += text;
     ++count_;
-    return held_.size() > spool_held_bytes ? spill() : "";
+    if (text.size() <= spool_held_bytes) {
+        held_ += text;
+        return held_.size() > spool_held_bytes ? spill() : "";
+    }
+    // A long row goes straight to the file, never copied in memory.
+    if (std::string e = spill(); !e.empty()) return e;
+    if (std::fwrite(text.data(), 1, text.size(), f_) != text.size())
+        return system_error("Unable to write to file ", path_);
+    return "";
 }
 
 // Moves the records held in memory to the end of the file.
@@ -110,6 +117,7 @@ std::string load_spool::spill() {
         return system_error("Unable to write to file ", path_);
     in_file_ = count_;
     held_.clear();
+    if (held_.capacity() > 2 * spool_held_bytes) held_.shrink_to_fit();
     return "";
 }
 

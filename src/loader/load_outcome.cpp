@@ -73,6 +73,7 @@ void load_runner::outcome(const load_row& r, const row_result& res) {
     if (res.dup) {
         ++dup_count_;
         learn_dup_key(res.error);
+        keep_dup_error(res.error);
         if (std::string e = dups_.write_line(r.text); !e.empty()) fatal(e);
         std::string why = res.error;
         for (size_t a = why.find('['); a != std::string::npos; a = why.find('[')) {
@@ -115,7 +116,7 @@ void load_runner::commit_rule(std::int32_t row) {
     }
     ++since_commit_;
     if (!user_tran_) {
-        if (pending_loaded_ + pending_updated_ > 0) {
+        if (pending_loaded_ + pending_updated_ > 0 || delete_pending_) {
             commit_pending("Error during commit, load terminated: ");
             last_committed_row_ = row;
         } else {
@@ -143,11 +144,13 @@ void load_runner::commit_pending(const std::string& fatal_prefix) {
     updated_ += pending_updated_;
     pending_loaded_ = pending_updated_ = 0;
     last_committed_row_ = rows_read_;
+    delete_pending_ = false;
     spool_.clear();
 }
 
 void load_runner::lose_pending(const std::string& reason) {
     (void)do_rollback(target_, false, false);
+    delete_pending_ = false;
     std::string err = spool_.drain([&](std::int32_t row, bool updated, const std::string& text) {
         ++other_;
         std::string e = errors_.write_line(text);
@@ -200,10 +203,15 @@ void load_runner::fatal(const std::string& message, bool with_counts) {
     // The open transaction is never left to the switch back to automatic
     // commit: it is committed when errcommit asks for it and still can be,
     // else rolled back, and its rows go to the error file.
-    if (tran_ && (pending_loaded_ + pending_updated_ > 0 || since_commit_ > 0)) {
+    // errcommit keeps the rows sent before the failure; a delete (del) with
+    // no row after it is rolled back: the load did not start.
+    const bool rows_pending = pending_loaded_ + pending_updated_ > 0 || since_commit_ > 0;
+    if (tran_ && (rows_pending || delete_pending_)) {
         std::string note = "Rollback issued.";
         bool committed = false;
-        if (o_.errcommit && !target_lost_ && do_commit(target_, false, false).empty()) {
+        if (o_.errcommit && rows_pending && !target_lost_ &&
+            do_commit(target_, false, false).empty()) {
+            delete_pending_ = false;
             loaded_ += pending_loaded_;
             updated_ += pending_updated_;
             pending_loaded_ = pending_updated_ = 0;
@@ -251,7 +259,7 @@ void load_runner::finish_loop() {
         return;
     }
     if (tran_) {
-        if (pending_loaded_ + pending_updated_ > 0 || user_tran_)
+        if (pending_loaded_ + pending_updated_ > 0 || user_tran_ || delete_pending_)
             commit_pending("Error during commit: ");
         if (user_tran_) report_and_trace("Commit issued at end of processing");
     }
@@ -289,6 +297,7 @@ void load_runner::cleanup() {
         for (auto& [keys, st] : probes_)
             if (st) finish_statement(target_, st, "load_data", false);
         if (array_batch_) finish_statement(target_, array_batch_, "load_data", false);
+        if (conflict_batch_) finish_statement(target_, conflict_batch_, "load_data", false);
         if (upd_) finish_statement(target_, upd_, "load_data", false);
         // Never leave the session with identity insert on, whatever ended
         // the run.

@@ -183,8 +183,17 @@ bool load_runner::map_row(load_row& r) {
     }
     // A text value ends at its first NUL on its way to the database: the
     // row goes to the error file rather than lose the rest of the value.
+    // The values of a row go in one statement, which the target takes up
+    // to its limit too.
+    std::size_t row_bytes = 0;
     for (int i = 1; i <= col_count_ && !c_.preview; ++i) {
         const parm_value& v = r.values[static_cast<size_t>(i)];
+        if (!v.from_file) row_bytes += v.text.size();
+        if (value_limit_ > 0 && row_bytes > value_limit_ && v.text.size() <= value_limit_)
+            return refuse_row(r, "The values of the row are more than " +
+                                     std::to_string(value_limit_) +
+                                     " bytes long together: the database takes at most " +
+                                     std::to_string(value_limit_));
         if (value_limit_ > 0 && !v.from_file && v.text.size() > value_limit_)
             return refuse_row(r, "The value for column " + names_[static_cast<size_t>(i)] + " is " +
                                      std::to_string(v.text.size()) +

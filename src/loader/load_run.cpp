@@ -77,11 +77,6 @@ std::string load_runner::run() {
         qual_ = quote_typed_table(target_, o_.tab);
         if (insert_phase_ && o_.tabcreate && !c_.preview) create_table();
         if (update_phase_) read_keys();
-        if (insert_phase_ && o_.del && !o_.tabcreate && !c_.preview) {
-            std::string err = empty_table(target_, qual_, c_.status);
-            if (!err.empty())
-                throw run_end{"Unable to delete contents of table " + qual_ + "\r\n" + err};
-        }
         read_columns();
         if (update_phase_) find_key_positions();
         c_.setup_done = true;
@@ -97,6 +92,7 @@ std::string load_runner::run() {
             tran_ = true;
             if (user_tran_) report("Transaction started");
             identity_insert("on");
+            empty_target();
         }
         const std::int32_t limit =
             o_.numrows > 0 ? std::max<std::int32_t>(o_.startrow, 1) - 1 + o_.numrows : 0;
@@ -135,6 +131,19 @@ std::string load_runner::run() {
     }
     cleanup();
     return result_;
+}
+
+// del: the table is emptied inside the load's transaction, whatever the
+// connection's commit mode was, and the delete is committed with the
+// load's first commit (with commitrows 1 that of the first row, even when
+// that row fails). A load that ends before it (a source that cannot be
+// opened, a first batch that is rolled back) leaves the rows where they
+// were.
+void load_runner::empty_target() {
+    if (!insert_phase_ || !o_.del || o_.tabcreate) return;
+    std::string err = empty_table(target_, qual_, c_.status);
+    if (!err.empty()) throw run_end{"Unable to delete contents of table " + qual_ + "\r\n" + err};
+    delete_pending_ = true;
 }
 
 void load_runner::check_connections() {
@@ -268,7 +277,10 @@ void load_runner::read_columns() {
 // (1,000,000,000 bytes unless built otherwise).
 void load_runner::read_value_limit() {
     const std::string& dbms = dbms_of(target_);
-    if (dbms == "P") value_limit_ = (std::size_t{1} << 30) - 1;
+    // PostgreSQL's server ends the connection at a message over 1 GB - 2
+    // bytes, and the message that binds a row holds all its values, their
+    // lengths and the statement's name: 64 kB are left for those.
+    if (dbms == "P") value_limit_ = (std::size_t{1} << 30) - 2 - (std::size_t{1} << 16);
     if (dbms == "?") value_limit_ = 1000000000;
     if (dbms != "Y") return;
     const std::vector<std::string> packet = query_row("select @@max_allowed_packet", 1);

@@ -104,6 +104,7 @@ class load_runner {
     void find_key_positions();
     void open_files();
     void open_source_reader();
+    void empty_target();
     void prepare_statements();
     sql_call target_call(const std::string& sql, const std::string& mode);
     stmt_ptr prepare(const std::string& sql);
@@ -126,6 +127,10 @@ class load_runner {
     void send_rows(std::vector<load_row>& rows, size_t from, size_t to, bool any_size = false);
     bool send_around_repeats(std::vector<load_row>& rows, std::vector<load_row>& aside);
     void learn_dup_key(const std::string& error);
+    void keep_dup_error(const std::string& error);
+    std::string dup_error_for(const std::string& key_text) const;
+    std::string conflict_sql() const;
+    bool send_naming_conflicts();
     bool key_hash(const load_row& r, std::uint64_t& h) const;
     void set_aside_stored_keys(bool asked, std::vector<load_row>& later_rows,
                                std::vector<load_row>& later_aside);
@@ -211,6 +216,10 @@ class load_runner {
     stmt_ptr array_batch_;
     int batch_size_ = 0;
     std::vector<load_row> batch_rows_;
+    // The bytes of the values of the rows waiting to be sent (batch_rows_
+    // and repeats_), and their most.
+    std::size_t batch_bytes_ = 0;
+    static constexpr std::size_t batch_bytes_most = std::size_t{32} << 20;
     // The columns (1-based) of the unique key a duplicate-key error named
     // (empty until one did), the keys of the rows loaded since and those of
     // the batch being filled, as hashes. A row whose key repeats one of
@@ -220,6 +229,14 @@ class load_runner {
     hash_set loaded_keys_{size_t{1} << 20};
     hash_set batch_keys_{size_t{1} << 16};
     std::vector<load_row> repeats_;
+    // PostgreSQL, inserts only: the server's error of the first duplicate
+    // that named the key, and the batch statement that skips and names the
+    // rows whose key is there already, each of which gets that error with
+    // its own key (load_conflicts.cpp); conflict_failed_ once that
+    // statement cannot run.
+    std::string dup_error_;
+    stmt_ptr conflict_batch_;
+    bool conflict_failed_ = false;
     // A batch failed on a key the file had not repeated: from then on each
     // batch first asks the table which of its keys it holds already, until
     // the answer is none.
@@ -243,6 +260,8 @@ class load_runner {
     load_out_file report_, dups_, errors_;
     load_spool spool_;
     bool tran_ = false, user_tran_ = false;
+    // The table was emptied (del) in the transaction now open.
+    bool delete_pending_ = false;
     // The target's connection is gone: nothing more is sent to it.
     bool target_lost_ = false;
     // Identity insert was switched on (or tried) for the target table.

@@ -119,6 +119,16 @@ class file_source : public load_source {
                                  std::to_string(max_record_bytes >> 20) + " MB"
                            : std::string("before the end of the file")) +
                   "; the line is taken alone";
+        } else if (scan - pos_ > 4 * chunk_bytes) {
+            // A long record is taken out of the buffer, not copied: what
+            // follows it (about a chunk) becomes the buffer.
+            std::string rest = buf_.substr(scan < buf_.size() ? line_end_after(scan) : scan);
+            buf_.resize(scan);
+            buf_.erase(0, pos_);
+            record = std::move(buf_);
+            buf_ = std::move(rest);
+            pos_ = 0;
+            line_ = first_line + breaks;
         } else {
             record = buf_.substr(pos_, scan - pos_);
             pos_ = scan < buf_.size() ? line_end_after(scan) : scan;

@@ -123,5 +123,37 @@ TEST_F(file_faults, a_workbook_cell_whose_shared_string_is_missing_is_an_error_r
         << bytes("report.csv");
 }
 
+// A load told to empty its table first (del=y) emptied it, then failed on
+// its source before the first row: the table was left empty. The delete
+// now goes with the load's first commit, with a commit every so many rows
+// (the default) or after every row; a load that reads no row still leaves
+// the table empty.
+TEST_F(file_faults, a_load_that_fails_before_its_first_row_leaves_the_table_as_it_was) {
+    struct del_case {
+        const char* what;
+        const char* options;
+        const char* query;
+        int exit_status;
+        bool emptied;
+    };
+    const del_case cases[] = {
+        {"default commits, missing source table", "", "select * from no_such_table", 8, false},
+        {"commit after every row, missing source table", ",commitrows=1",
+         "select * from no_such_table", 8, false},
+        {"default commits, no row read", "", "select * from {Q:order} where id < 0", 0, true},
+        {"commit after every row, no row read", ",commitrows=1",
+         "select * from {Q:order} where id < 0", 0, true},
+    };
+    for (const del_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        make_sample("order");
+        EXPECT_EQ(run(connect_line() + "--vyx load,dbs={NAME},tab=order,del=y" + c.options +
+                      ",source=query,querytext=" + c.query + ",fromdbs={NAME}\n"),
+                  c.exit_status)
+            << log_text();
+        EXPECT_EQ(rows(select_all("order")), c.emptied ? "" : sample_rows) << log_text();
+    }
+}
+
 }  // namespace
 }  // namespace vyx::test

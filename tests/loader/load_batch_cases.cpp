@@ -24,7 +24,7 @@
 namespace vyx::test {
 namespace {
 
-// Lines of a duplicate or error file (separated by CR LF, no final break),
+// Lines of a duplicate or error file (each ended by CR LF),
 // counted as CSV records: a line break inside double quotes stays inside.
 int records(const std::string& text) {
     if (text.empty()) return 0;
@@ -32,7 +32,7 @@ int records(const std::string& text) {
     bool quoted = false;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '"') quoted = !quoted;
-        if (!quoted && text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++n;
+        if (!quoted && text[i] == '\r' && i + 2 < text.size() && text[i + 1] == '\n') ++n;
     }
     return n;
 }
@@ -259,7 +259,7 @@ TEST_F(load_test, batches_on_and_off_give_the_same_counts_files_and_table) {
     EXPECT_EQ(outcome[0][0],
               "Load completed. Rows read=46. Loaded OK=40. Dups rejected=5. Other "
               "error=1");
-    EXPECT_EQ(outcome[0][2], "41,this text is far too long for its column");
+    EXPECT_EQ(outcome[0][2], "41,this text is far too long for its column\r\n");
     EXPECT_EQ(outcome[0][5], "Row=8 Row=16 Row=24 Row=32 Row=40 Row=46 ");
 }
 

@@ -99,9 +99,10 @@ std::string file_text(const std::string& path) {
     return text;
 }
 
+// Every line ends, the last one too.
 int file_lines(const std::string& text) {
     if (text.empty()) return 0;
-    int n = 1;
+    int n = text.back() == '\n' ? 0 : 1;
     for (size_t at = 0; (at = text.find('\n', at)) != std::string::npos; ++at) ++n;
     return n;
 }
@@ -288,7 +289,10 @@ TEST_F(batch_db, duplicate_keys_leave_the_rest_of_a_batch_to_go_in_at_once) {
             const std::string report = file_text(dir_.file("report.csv"));
             for (size_t at = 0; (at = report.find("Row=", at)) != std::string::npos; ++at)
                 rows_named += report.substr(at, report.find(' ', at) - at) + " ";
-            outcome[pass] = {file_text(dir_.file("dups.csv")), rows_named,
+            // Each duplicate's entry names its own key, in the server's words:
+            // the report up to its last line (which holds the time taken).
+            const std::string dup_lines = report.substr(0, report.find("Load completed"));
+            outcome[pass] = {file_text(dir_.file("dups.csv")), rows_named, dup_lines,
                              db.scalar("select count(*) || ' ' || sum(id) from lt_rep where "
                                        "id >= 0"),
                              db.scalar("select count(*) from lt_rep where name like 'again%'")};
@@ -296,8 +300,9 @@ TEST_F(batch_db, duplicate_keys_leave_the_rest_of_a_batch_to_go_in_at_once) {
         load_batch_rows = 0;
         EXPECT_EQ(outcome[0], outcome[1]);
         EXPECT_EQ(file_lines(outcome[0][0]), c.in_table ? 6000 / c.every : 200);
-        EXPECT_EQ(outcome[0][2], "6001 18003000");
-        EXPECT_EQ(outcome[0][3], "0");
+        EXPECT_NE(outcome[0][2].find("already exists"), std::string::npos) << outcome[0][2];
+        EXPECT_EQ(outcome[0][3], "6001 18003000");
+        EXPECT_EQ(outcome[0][4], "0");
     }
     load_table_keys_most = keys_most;
 }

@@ -39,7 +39,7 @@ class load_values_test : public batch_db {
         const std::string text = read_or_empty(dir_.file(name));
         if (text.empty()) return 0;
         int n = 1;
-        for (size_t i = 0; i + 1 < text.size(); ++i) n += text[i] == '\r' && text[i + 1] == '\n';
+        for (size_t i = 0; i + 2 < text.size(); ++i) n += text[i] == '\r' && text[i + 1] == '\n';
         return n;
     }
     std::string read_or_empty(const std::string& path) {
@@ -200,6 +200,36 @@ TEST_F(load_values_test, a_value_longer_than_the_database_takes_goes_to_the_erro
     EXPECT_EQ(read_or_empty(dir_.file("errors.csv")), "2," + big);
     EXPECT_NE(read_or_empty(dir_.file("report.csv")).find("bytes long: the database takes at most"),
               std::string::npos);
+}
+
+// Rows whose values are each within MariaDB's statement size limit
+// (max_allowed_packet, 16 MB by default) but not together: 40 rows of
+// 900 kB went in one multi-row INSERT of 36 MB and a row of two 9 MB values
+// in one of 18 MB; the server ended the connection at each and the load
+// ended "Connection lost" with the rows after them. A batch is sent before
+// it grows past the limit's share, and a row over the limit is refused with
+// its row in the error file.
+TEST_F(load_values_test, rows_over_the_statement_limit_together_still_load) {
+    if (kind != 'M') GTEST_SKIP() << "MariaDB's statement size limit";
+    const std::string mid(900 << 10, 'y'), half(9 << 20, 'z');
+    std::string csv;
+    for (int k = 1; k <= 40; ++k) csv += std::to_string(k) + "," + mid + ",b\n";
+    csv += "41," + half + "," + half + "\n42,short,b\n";
+    write_file_bytes(dir_.file("wide.csv"), csv);
+    batch_outcome r = run({drop("lv_wide"),
+                           "create table lv_wide (id integer primary key, t longtext, u longtext)",
+                           "--vyx load,dbs=" + name +
+                               ",tab=lv_wide,filename=" + dir_.file("wide.csv") + files_spec()});
+    EXPECT_EQ(r.exit_status, 0) << log_text();
+    EXPECT_NE(log_text().find("Loaded OK=41. Dups rejected=0. Other error=1."), std::string::npos)
+        << log_text();
+    EXPECT_EQ(native("select count(*), sum(length(t)) from lv_wide where id <= 40"),
+              "40|" + std::to_string(40 * mid.size()) + "\n");
+    EXPECT_EQ(native("select t from lv_wide where id = 42"), "short\n");
+    std::string errors = read_or_empty(dir_.file("errors.csv"));
+    if (errors.size() >= 2 && errors.compare(errors.size() - 2, 2, "\r\n") == 0)
+        errors.resize(errors.size() - 2);
+    EXPECT_TRUE(errors == "41," + half + "," + half) << errors.size();
 }
 
 // The type of each column of a table, as its DBMS declares it.

@@ -1,0 +1,201 @@
+// The load run on PostgreSQL once a duplicate has named the key: a batch
+// that skips the rows whose key is there already and names them, so that a
+// duplicate costs no statement of its own.
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/conn_lookup.h"
+#include "core/phase_timer.h"
+#include "loader/load_runner.h"
+#include "odbc/fetch.h"
+#include "odbc/odbc_state.h"
+
+namespace vyx::load_engine {
+
+namespace {
+
+// Where the key's values stand in a duplicate-key error of PostgreSQL
+// ("Key (a, b)=(1, x) already exists."): the start and end of "1, x";
+// false when the error does not have that form.
+bool key_values_at(const std::string& error, size_t& from, size_t& to) {
+    const size_t key = error.find("Key (");
+    if (key == std::string::npos) return false;
+    const size_t eq = error.find(")=(", key);
+    const size_t end = error.find(") already exists", key);
+    if (eq == std::string::npos || end == std::string::npos || end < eq) return false;
+    from = eq + 3;
+    to = end;
+    return true;
+}
+
+}  // namespace
+
+// The error of the first duplicate that named the key: each row the batch
+// below finds there already gets it with its own key's values in place.
+void load_runner::keep_dup_error(const std::string& error) {
+    size_t from = 0, to = 0;
+    if (dup_error_.empty() && !dup_key_.empty() && key_values_at(error, from, to))
+        dup_error_ = error;
+}
+
+std::string load_runner::dup_error_for(const std::string& key_text) const {
+    size_t from = 0, to = 0;
+    if (!key_values_at(dup_error_, from, to)) return dup_error_;
+    return dup_error_.substr(0, from) + key_text + dup_error_.substr(to);
+}
+
+// The rows go in through the unnested arrays as a batch does, in the file's
+// order, skipping each row whose key the table holds (or a row before it in
+// the batch took). The query gives back those rows by their place in the
+// batch (every row with its whole key but the first of each key that went
+// in), with their keys as the server writes them in its error (the types'
+// own output), and, last, the number of rows that went in. Joins and a
+// grouping, so that the server hashes the batch once (a subquery per row
+// took a tenth of a second a batch). psqlODBC runs a statement that begins
+// with SELECT or WITH through a cursor when UseDeclareFetch is on (the
+// sign-on's default), and a cursor may not hold an INSERT: the comment in
+// front makes the driver send the statement as it stands (it reads the
+// first word only after blanks and parentheses).
+std::string load_runner::conflict_sql() const {
+    std::string arrays, cols, keys, key_cols, nulls, went_in, whole, shown;
+    for (size_t i = 1; i < array_types_.size(); ++i) {
+        arrays += (i > 1 ? ", " : "") + ("cast(? as " + array_types_[i] + "[])");
+        cols += (i > 1 ? ", " : "") + ("vyx_c" + std::to_string(i));
+    }
+    for (size_t k = 0; k < dup_key_.size(); ++k) {
+        const std::string& name = names_[dup_key_[k]];
+        const std::string col = "vyx_c" + std::to_string(dup_key_[k]);
+        const std::string sep = k ? " and " : "";
+        keys += (k ? ", " : "") + name;
+        key_cols += (k ? ", " : "") + col;
+        went_in += sep + "vyx_i." + name + " = vyx_f." + col;
+        whole += " and vyx_v." + col + " is not null";
+        shown += ", format('%s', vyx_v." + col + ")";
+        nulls += ", null";
+    }
+    return "/* load: rows whose key is there already */ with vyx_v as (select * from unnest(" +
+           arrays + ") with ordinality as vyx_u(" + cols + ", vyx_n)), vyx_i as (insert into " +
+           qual_ + " (" + o_.tabcols + ") select " + cols +
+           " from vyx_v order by vyx_n on conflict (" + keys + ") do nothing returning " + keys +
+           "), vyx_f as (select " + key_cols + ", min(vyx_n) as vyx_n from vyx_v group by " +
+           key_cols + "), vyx_in as (select vyx_f.vyx_n from vyx_f join vyx_i on " + went_in +
+           ") select vyx_v.vyx_n" + shown +
+           " from vyx_v left join vyx_in on vyx_in.vyx_n = vyx_v.vyx_n where vyx_in.vyx_n is null" +
+           whole + " union all select -count(*)" + nulls + " from vyx_i";
+}
+
+// The batch and the rows waiting beside it through conflict_sql; false,
+// with nothing sent, where it does not apply (rows the stop rules could end
+// the run at) or the statement fails (the rows then go the general way,
+// which finds each one's outcome).
+bool load_runner::send_naming_conflicts() {
+    if (dup_error_.empty() || conflict_failed_ || target_lost_ || !insert_phase_ || update_phase_ ||
+        o_.imode || dbms_of(target_) != "P")
+        return false;
+    const size_t n = batch_rows_.size() + repeats_.size();
+    if (n < 2 || (!o_.dupcont && dup_count_ + static_cast<std::int32_t>(n) >= o_.dupstopafter))
+        return false;
+    if (!column_types_read_) read_column_types();
+    if (array_types_.empty()) return false;
+    if (!conflict_batch_) {
+        try {
+            conflict_batch_ = prepare(conflict_sql());
+        } catch (const std::exception&) {
+            conflict_failed_ = true;
+            return false;
+        }
+    }
+    // The rows in the file's order.
+    std::vector<load_row*> rows;
+    rows.reserve(n);
+    for (size_t k = 0, a = 0; k < batch_rows_.size() || a < repeats_.size();)
+        rows.push_back(a == repeats_.size() ||
+                               (k < batch_rows_.size() && batch_rows_[k].row < repeats_[a].row)
+                           ? &batch_rows_[k++]
+                           : &repeats_[a++]);
+    static const parm_value null_value = [] {
+        parm_value v;
+        v.is_null = true;
+        return v;
+    }();
+    std::vector<parm_value> arrays(static_cast<size_t>(col_count_) + 1);
+    for (size_t i = 1; i < arrays.size(); ++i) {
+        std::string& out = arrays[i].text;
+        out = "{";
+        for (const load_row* r : rows)
+            add_array_element(out, i < r->values.size() ? r->values[i] : null_value);
+        out += '}';
+    }
+    // Rows by their place in the batch (from 1): the key's text of each
+    // that was there already.
+    std::vector<std::string> dup_keys(n + 1);
+    std::vector<bool> is_dup(n + 1, false);
+    long went_in = -1;
+    {
+        phase_timer t(timed(load_secs_));
+        last_sqlstate.clear();
+        const int cols = open_query(*conflict_batch_, arrays);
+        std::string err;
+        fetch_options opts;
+        opts.whole_values = true;
+        while (cols == static_cast<int>(dup_key_.size()) + 1 &&
+               fetch_next_row(target_, *conflict_batch_, cols, err, nullptr, opts) == fetch_row) {
+            const long at = std::atol(row_values[1].c_str());
+            if (at <= 0) {
+                went_in = -at;
+                continue;
+            }
+            if (static_cast<size_t>(at) > n) break;
+            std::string key;
+            for (size_t c = 2; c < row_values.size() && c <= dup_key_.size() + 1; ++c)
+                key += (c > 2 ? ", " : "") + row_values[c];
+            is_dup[static_cast<size_t>(at)] = true;
+            dup_keys[static_cast<size_t>(at)] = std::move(key);
+        }
+        SQLFreeStmt(conflict_batch_->handle(), SQL_CLOSE);
+        if (cols < 0) {
+            // A row that breaks another rule fails the whole statement; a
+            // failure of the statement itself ends its use.
+            if (last_sqlstate.rfind("23", 0) != 0) conflict_failed_ = true;
+            return false;
+        }
+    }
+    arrays.clear();
+    std::vector<load_row> sent, aside;
+    sent.swap(batch_rows_);
+    aside.swap(repeats_);
+    batch_keys_.clear();
+    const long dups = std::count(is_dup.begin(), is_dup.end(), true);
+    if (went_in < 0 || went_in + dups != static_cast<long>(n)) {
+        // The server's answer does not add up (a trigger that changed a
+        // key): what went in is not known, so nothing of the transaction
+        // stands.
+        for (const load_row* r : rows) {
+            ++pending_loaded_;
+            if (std::string e = spool_.add(r->row, false, r->text); !e.empty()) fatal(e);
+        }
+        lose_pending("The rows that went in could not be told from the duplicates");
+        fatal("Load terminated: the rows that went in could not be told from the duplicates");
+    }
+    for (size_t k = 0; k < n; ++k) {
+        load_row& r = *rows[k];
+        if (!is_dup[k + 1]) {
+            ++pending_loaded_;
+            if (std::string e = spool_.add(r.row, false, r.text); !e.empty()) fatal(e);
+            note_loaded(r);
+            commit_rule(r.row);
+            continue;
+        }
+        row_result res;
+        res.ok = false;
+        res.dup = true;
+        res.error = dup_error_for(dup_keys[k + 1]);
+        outcome(r, res);
+        commit_rule(r.row);
+    }
+    return true;
+}
+
+}  // namespace vyx::load_engine
