@@ -91,6 +91,19 @@ bool declared_exact(SQLHSTMT h, int i) {
     return lower == "numeric" || lower == "decimal";
 }
 
+// A text attribute of result column i ("" when the driver gives none).
+std::u16string column_attr_text(SQLHSTMT h, int i, SQLUSMALLINT field) {
+    std::u16string text(256, u'\0');
+    SQLSMALLINT bytes = 0;
+    if (!SQL_SUCCEEDED(SQLColAttributeW(h, static_cast<SQLUSMALLINT>(i), field, text.data(),
+                                        static_cast<SQLSMALLINT>(text.size() * 2), &bytes,
+                                        nullptr)) ||
+        bytes <= 0)
+        return std::u16string();
+    text.resize(std::min<size_t>(static_cast<size_t>(bytes) / 2, text.size()));
+    return text;
+}
+
 // SQLite's driver describes a NUMERIC(10,2) column as DOUBLE 10,0, and
 // hands back what the table stores (8900, 31190.3). Its declared type,
 // which SQLColumns gives as "NUMERIC(10,2)", has the scale; 0 when the
@@ -98,19 +111,8 @@ bool declared_exact(SQLHSTMT h, int i) {
 // driver reports an alias as the base column name: such a column finds
 // nothing here and keeps its values as stored.
 int sqlite_declared_scale(int dbnum, SQLHSTMT h, int i) {
-    const auto attr_text = [h, i](SQLUSMALLINT field) {
-        std::u16string text(256, u'\0');
-        SQLSMALLINT bytes = 0;
-        if (!SQL_SUCCEEDED(SQLColAttributeW(h, static_cast<SQLUSMALLINT>(i), field, text.data(),
-                                            static_cast<SQLSMALLINT>(text.size() * 2), &bytes,
-                                            nullptr)) ||
-            bytes <= 0)
-            return std::u16string();
-        text.resize(std::min<size_t>(static_cast<size_t>(bytes) / 2, text.size()));
-        return text;
-    };
-    std::u16string table = attr_text(SQL_DESC_BASE_TABLE_NAME);
-    std::u16string column = attr_text(SQL_DESC_BASE_COLUMN_NAME);
+    std::u16string table = column_attr_text(h, i, SQL_DESC_BASE_TABLE_NAME);
+    std::u16string column = column_attr_text(h, i, SQL_DESC_BASE_COLUMN_NAME);
     if (table.empty() || column.empty()) return 0;
     std::string err;
     const std::unique_ptr<statement> st = statement::allocate(dbnum, "sqlite_declared_scale", err);
@@ -129,6 +131,15 @@ int sqlite_declared_scale(int dbnum, SQLHSTMT h, int i) {
         return 0;
     type.resize(std::min<size_t>(static_cast<size_t>(ind) / 2, type.size() - 1));
     return declared_scale(odbc_detail::from_utf16(type));
+}
+
+// SQLite's driver, streaming (StepAPI=1), describes a column that no table
+// column stands behind (count(*), 7, id*2) as VARCHAR(255) named "varchar"
+// whatever it holds; without streaming it typed such a column by the first
+// row's value. True for such a column.
+bool sqlite_expression(SQLHSTMT h, int i) {
+    return column_attr_text(h, i, SQL_DESC_TYPE_NAME) == u"varchar" &&
+           column_attr_text(h, i, SQL_DESC_BASE_TABLE_NAME).empty();
 }
 
 // The class an SQLite column of C type code c would be bound as, for the
@@ -322,6 +333,7 @@ std::string bind_columns(int dbnum, int group, statement& st, int& column_count,
     SQLHSTMT h = st.handle();
     SQLFreeStmt(h, SQL_UNBIND);
     st.cols.assign(static_cast<size_t>(column_count) + 1, column_binding{});
+    st.value_typed = st.row_pending = false;
     const conn_info& conn = conns[dbnum];
     bool leave_unbound = getdata_all;
     int char_bufs = 0;
@@ -389,6 +401,8 @@ std::string bind_columns(int dbnum, int group, statement& st, int& column_count,
             if (conn.dbms_type == "I" && t == SQL_TIMESTAMP && len < 23) c = SQL_CHAR;
             if (conn.dbms_type == "VE" && t == SQL_TIME) c = SQL_TIMESTAMP;
             col.text_of = text_of;
+            if (st.sqlite_driver && t == SQL_VARCHAR && sqlite_expression(h, i))
+                st.value_typed = col.typed_by_value = true;
             bind_request req =
                 choose_binding(col, t, c, len, conn.dbms_type, wide_text(st), char_bufs);
             if (col.cls.empty()) {

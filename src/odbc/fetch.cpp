@@ -306,7 +306,12 @@ int fetch_next_row(int dbnum, statement& st, int column_count, std::string& err_
             write_debug("Fetching", "stmt=" + std::to_string(reinterpret_cast<std::uintptr_t>(h)),
                         "group=1");
         call_result r;
-        if (!st.first_fetch_done) {
+        if (st.row_pending) {
+            // fetched ahead by peek_first_row
+            st.row_pending = false;
+            r.rc = st.pending_rc;
+            r.diags = std::move(st.pending_diags);
+        } else if (!st.first_fetch_done) {
             // The first fetch may do the query's work: it runs on a worker,
             // and on SQLite's streaming driver an abort cancels it.
             r = run_blocking(st, ui, rows_fetched == 0 ? "fetching first row" : "fetching data",
@@ -374,6 +379,60 @@ int fetch_next_row(int dbnum, statement& st, int column_count, std::string& err_
     }
 }
 
+namespace {
+
+// SQLite's text of an INTEGER ("-12", "0"; no leading zero, within 64 bits)
+// and of a REAL ("3.0", "1.0e+20", "Inf"): SQLite writes a REAL always with
+// a point or an exponent.
+bool sqlite_integer_text(std::string_view v) {
+    const std::size_t digits = !v.empty() && v[0] == '-' ? 1 : 0;
+    if (v.size() == digits || (v[digits] == '0' && v.size() > digits + 1)) return false;
+    long long n = 0;
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+    return ec == std::errc{} && end == v.data() + v.size();
+}
+bool sqlite_real_value(std::string_view v) {
+    if (v == "Inf" || v == "-Inf") return true;
+    const std::size_t first = !v.empty() && v[0] == '-' ? 1 : 0;
+    if (v.size() <= first || v[first] < '0' || v[first] > '9') return false;
+    if (v.find_first_of(".e") == std::string_view::npos) return false;
+    double d = 0;
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
+    return ec == std::errc{} && end == v.data() + v.size();
+}
+
+}  // namespace
+
+void peek_first_row(int dbnum, statement& st, const wait_ui* ui) {
+    (void)dbnum;
+    if (!st.value_typed || st.first_fetch_done || st.row_pending) return;
+    SQLHSTMT h = st.handle();
+    call_result r =
+        run_blocking(st, ui, "fetching first row", abort_mode::cancel, [h] { return SQLFetch(h); });
+    st.first_fetch_done = true;
+    st.row_pending = true;
+    st.pending_rc = r.rc;
+    st.pending_diags = std::move(r.diags);
+    if (!SQL_SUCCEEDED(r.rc) || stmt_cancelled) return;
+    for (std::size_t i = 1; i < st.cols.size() && i < result_cols.size(); ++i) {
+        column_binding& col = st.cols[i];
+        if (!col.typed_by_value || col.kind != col_kind::text || col.wide || col.ind < 0 ||
+            truncated(col, false))
+            continue;
+        const std::string_view v(col.buf.data(), static_cast<std::size_t>(col.ind));
+        result_col& rc = result_cols[i];
+        if (sqlite_integer_text(v)) {
+            rc.sql_type = SQL_BIGINT;
+            rc.col_size = 19;
+            col.text_of = col_kind::i32;
+        } else if (sqlite_real_value(v)) {
+            rc.sql_type = SQL_DOUBLE;
+            rc.col_size = 15;
+            col.text_of = col_kind::f64;
+        }
+    }
+}
+
 bool get_more_results(int dbnum, statement& st) {
     if (debug_on) write_debug("SQLMoreResults");
     SQLHSTMT h = st.handle();
@@ -382,6 +441,7 @@ bool get_more_results(int dbnum, statement& st) {
         if (rc == SQL_SUCCESS && debug_on) write_debug("SQLMoreResults", "Another result-set");
         if (rc == SQL_SUCCESS_WITH_INFO) collect_statement_warnings(dbnum, h, "SQLMoreResults");
         st.first_fetch_done = false;
+        st.row_pending = false;
         return true;
     }
     if (rc == SQL_NO_DATA) return false;

@@ -318,12 +318,13 @@ void pad_to_scale(std::string& value, int scale) {
 }
 
 void sqlite_real_text(std::string& value, bool sql_form) {
+    if (sql_form) return;
     if (plain_decimal(value)) {
         const std::size_t point = value.find('.');
         if (point != std::string::npos) {
             value.erase(value.find_last_not_of('0') + 1);
             if (value.back() == '.') value.pop_back();
-            if (decimal_comma && !sql_form && value.size() > point) value[point] = ',';
+            if (decimal_comma && value.size() > point) value[point] = ',';
         }
         if (value == "-0") value = "0";
         return;
@@ -332,9 +333,6 @@ void sqlite_real_text(std::string& value, bool sql_form) {
     const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), d);
     if (ec != std::errc{} || end != value.data() + value.size()) return;
     format_general_to(value, d, 15);
-    if (sql_form)
-        for (char& c : value)
-            if (c == ',') c = '.';
 }
 
 void sqlite_date_text(std::string& value, bool sql_form, int dbnum) {

@@ -26,7 +26,9 @@ std::string format_timestamp_rec(const SQL_TIMESTAMP_STRUCT& ts, bool sql_form, 
 // A REAL or DATE value that SQLite's driver gave as its stored text, made
 // the text the bound type shows (format_general_to with 15 digits, or
 // format_date_rec): "2.0" becomes "2", "1.0e+20" becomes "1E+20". A text
-// that is no such value stays as it is.
+// that is no such value stays as it is. In SQL form a REAL keeps SQLite's
+// own text ("3.0", "1.0e+20", "Inf"), as sqlite3 writes it: a file or a
+// statement that reads it back into SQLite gets a REAL again.
 void sqlite_real_text(std::string& value, bool sql_form);
 void sqlite_date_text(std::string& value, bool sql_form, int dbnum);
 // The precision and scale of a declared type such as "NUMERIC(10,2)"

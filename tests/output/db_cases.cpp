@@ -42,7 +42,9 @@ TEST_F(db_export, csv_export_of_a_query) {
               "1,\"Smith\",1.5,\"2024-01-02\"\r\n"
               "2,(null),(null),(null)\r\n"
               "3,\"O\"\"Brien, Jr\",2.25,\"2024-03-04\"\r\n"
-              "4,\"Zoë Ωmega 日本\",-7,\"2024-05-06\"\r\n");
+              "4,\"Zoë Ωmega 日本\"," +
+                  // SQLite writes a whole REAL with its point, as sqlite3 does.
+                  std::string(pg ? "-7" : "-7.0") + ",\"2024-05-06\"\r\n");
     EXPECT_EQ(export_rows, 4);
 
     std::string err = export_sql("select nothing from nowhere");
