@@ -155,9 +155,25 @@ col_kind sqlite_text_kind(int c) {
             return col_kind::f64;
         case SQL_DATE:
             return col_kind::date;
+        // SQLite keeps a time or timestamp as the text it was given
+        // ('2024-02-29T13:45:56.123456Z', '13:45:56.789'): a time record
+        // would drop its fraction, its "T" and its zone.
+        case SQL_TIMESTAMP:
+            return col_kind::timestamp;
+        case SQL_TIME:
+            return col_kind::time;
         default:
             return col_kind::unbound;
     }
+}
+
+// A time of day that the driver's time record cannot hold: fractions of a
+// second (PostgreSQL's and MariaDB's time(6), which the drivers describe
+// with 6 decimal digits), or MariaDB's TIME at all, which runs from
+// -838:59:59 to 838:59:59 (its driver refuses such a value as a record,
+// SQLSTATE 22007, and the fetch would fail). Read as the driver's text.
+bool time_as_text(int c, const result_col& rc, const std::string& dbms) {
+    return c == SQL_TIME && (rc.digits > 0 || dbms == "Y");
 }
 
 struct bind_request {
@@ -259,7 +275,7 @@ void trace_binding(int group, const statement& st, int count) {
 }  // namespace
 
 bool wide_text(const statement& st) {
-    return unicode_on && !st.sqlite_driver;
+    return unicode_on && !st.sqlite_driver && !st.mariadb_driver;
 }
 
 std::string describe_result(int dbnum, statement& st, int& column_count) {
@@ -365,7 +381,10 @@ std::string bind_columns(int dbnum, int group, statement& st, int& column_count,
             col.bound_type = static_cast<std::int16_t>(t);
             col.bound_len = len;
             col.max_len = std::max(max_len, len);
-            col.whole = lobs_forced;
+            // An export reads every value whole: a statement or a file that
+            // reads it back must get the value, and the forms that cut a
+            // long text (the delimited ones) cut it themselves.
+            col.whole = lobs_forced || export_mode;
             int c = t;
             label = "SQLBindCols:" + std::to_string(i) + ":" + rc.name + ":" + std::to_string(c) +
                     ":" + std::to_string(len);
@@ -387,7 +406,8 @@ std::string bind_columns(int dbnum, int group, statement& st, int& column_count,
             // SQLite stores these values as text: read as text, the driver
             // does not convert them to a binary value that the fetch would
             // only write out as text again.
-            const col_kind text_of = st.sqlite_driver ? sqlite_text_kind(c) : col_kind::unbound;
+            col_kind text_of = st.sqlite_driver ? sqlite_text_kind(c) : col_kind::unbound;
+            if (time_as_text(c, rc, conn.dbms_type)) text_of = col_kind::time;
             if (text_of != col_kind::unbound) {
                 col.buf_len = std::max<SQLLEN>(col.buf_len, 32);
                 c = 0;

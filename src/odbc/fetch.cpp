@@ -44,6 +44,12 @@ struct row_dbms {
     bool vertica, hana, sql_server;
 };
 
+// How binary values become text: the option, or hexadecimal for values
+// that go into SQL.
+int binary_mode(const fetch_options& o) {
+    return o.binary_hex ? 1 : bin_display;
+}
+
 // The text of a bound character column; its length in bytes of the buffer.
 void char_text(std::string& out, const column_binding& col, bool wide, const row_dbms& dbms) {
     SQLLEN n = col.ind;
@@ -108,7 +114,7 @@ bool refetch_long_value(int dbnum, statement& st, int i, const column_binding& c
         n = static_cast<SQLLEN>(buf.size());
     }
     if (col.kind == col_kind::binary) {
-        out = col_bytes_to_text(buf.data(), static_cast<size_t>(n), bin_display, o.raw_bits,
+        out = col_bytes_to_text(buf.data(), static_cast<size_t>(n), binary_mode(o), o.raw_bits,
                                 o.ebcdic, form, cut, whole);
     } else if (wide) {
         out = odbc_detail::from_utf16(reinterpret_cast<const char16_t*>(buf.data()),
@@ -150,6 +156,7 @@ int get_unbound(int dbnum, statement& st, int i, const fetch_options& o, std::st
     g.rtrim = to_file || o.rtrim;
     g.ebcdic = !to_file && o.ebcdic;
     g.display = o.display;
+    g.binary_hex = o.binary_hex;
     if (to_file) {
         g.folder = o.lob_folder;
         g.ext = o.lob_ext;
@@ -245,7 +252,7 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
                       refetch_long_value(dbnum, st, i, col, false, o, form, v, &cut, &whole))) {
                     SQLLEN n = std::min<SQLLEN>(col.ind == SQL_NO_TOTAL ? col.buf_len : col.ind,
                                                 static_cast<SQLLEN>(col.buf.size()) - 5);
-                    v = col_bytes_to_text(col.buf.data(), static_cast<size_t>(n), bin_display,
+                    v = col_bytes_to_text(col.buf.data(), static_cast<size_t>(n), binary_mode(o),
                                           o.raw_bits, o.ebcdic, form, &cut, &whole);
                 }
                 if (cut) kind = value_kind::cut;

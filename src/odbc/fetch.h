@@ -38,6 +38,8 @@ struct fetch_options {
     bool ebcdic = false;        // DB2 z/OS (type "3") character data from EBCDIC
     bool display = false;       // binary values as grid cells show them (display_hex_form);
                                 // else the export writers' bare hexadecimal
+    bool binary_hex = false;    // binary values always as hexadecimal digits, whatever
+                                // bin_display says (values written into SQL)
     std::string lob_folder;     // long-value files; "" = the private temporary folder
     std::string lob_ext;
     std::string lob_prefix;

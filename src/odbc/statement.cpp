@@ -43,6 +43,7 @@ std::unique_ptr<statement> statement::allocate(int dbnum, const std::string& lab
     }
     auto st = std::unique_ptr<statement>(new statement(dbnum, h));
     st->sqlite_driver = driver_is_sqlite(dbnum);
+    st->mariadb_driver = driver_is_mariadb(dbnum);
     return st;
 }
 
@@ -92,21 +93,36 @@ SQLRETURN send_sql(const statement& st, const std::string& sql, bool direct) {
     return direct ? SQLExecDirectW(h, text, len) : SQLPrepareW(h, text, len);
 }
 
-bool driver_is_sqlite(int dbnum) {
-    // Asked once per connection handle.
-    static std::array<std::pair<void*, bool>, max_connections + 1> known{};
-    if (!valid_dbnum(dbnum) || !conns[dbnum].hdbc) return false;
+namespace {
+
+// The driver's name of connection dbnum in lower case, asked once per
+// connection handle.
+const std::string& driver_name(int dbnum) {
+    static std::array<std::pair<void*, std::string>, max_connections + 1> known{};
+    static const std::string none;
+    if (!valid_dbnum(dbnum) || !conns[dbnum].hdbc) return none;
     auto& entry = known[static_cast<size_t>(dbnum)];
     if (entry.first != conns[dbnum].hdbc) {
         SQLWCHAR name[128] = {};
         SQLSMALLINT len = 0;
         SQLGetInfoW(conns[dbnum].hdbc, SQL_DRIVER_NAME, name, sizeof name, &len);
-        std::string driver = to_lower(odbc_detail::from_utf16(
-            reinterpret_cast<const char16_t*>(name),
-            std::min<size_t>(static_cast<size_t>(std::max<SQLSMALLINT>(len, 0)) / 2, 127)));
-        entry = {conns[dbnum].hdbc, driver.find("sqlite") != std::string::npos};
+        entry = {
+            conns[dbnum].hdbc,
+            to_lower(odbc_detail::from_utf16(
+                reinterpret_cast<const char16_t*>(name),
+                std::min<size_t>(static_cast<size_t>(std::max<SQLSMALLINT>(len, 0)) / 2, 127)))};
     }
     return entry.second;
+}
+
+}  // namespace
+
+bool driver_is_sqlite(int dbnum) {
+    return driver_name(dbnum).find("sqlite") != std::string::npos;
+}
+
+bool driver_is_mariadb(int dbnum) {
+    return driver_name(dbnum).find("maodbc") != std::string::npos;
 }
 
 }  // namespace vyx

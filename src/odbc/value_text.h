@@ -104,6 +104,10 @@ std::string col_bytes_to_text(const char* buf, size_t len, int bin_display, bool
 std::string format_general(double value, int digits);
 // The same into out, reusing its storage (the fetch's row buffer).
 void format_general_to(std::string& out, double value, int digits);
+// The shortest text that reads back as the same double (with single, the
+// same float), with a point for decimals and the exponent as "E+20"; the
+// infinities and NaN as "inf", "-inf" and "nan".
+void format_round_trip_to(std::string& out, double value, bool single);
 // The date text of y, m, d, h, n, s in a format of codes yyyy yy mmmm mmm
 // mm m dd d hh h nn n ss s (any case); other characters stand as they are.
 std::string format_date_parts(const std::string& format, int y, int mo, int d, int h, int mi,

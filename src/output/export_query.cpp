@@ -4,6 +4,7 @@
 #include "core/options.h"
 #include "core/state.h"
 #include "odbc/columns.h"
+#include "odbc/fetch.h"
 #include "odbc/odbc_state.h"
 #include "odbc/prepare.h"
 #include "odbc/wait.h"

@@ -1,5 +1,6 @@
 #include "support/run_program.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -7,9 +8,11 @@ extern char** environ;
 
 namespace vyx::test {
 
-pid_t start_program(const std::string& program, const std::vector<std::string>& args,
-                    const std::map<std::string, std::string>& env,
-                    const std::vector<std::string>& removed) {
+namespace {
+
+pid_t spawn(const std::string& program, const std::vector<std::string>& args,
+            const std::map<std::string, std::string>& env, const std::vector<std::string>& removed,
+            const posix_spawn_file_actions_t* actions) {
     std::map<std::string, std::string> all;
     for (char** e = environ; *e; ++e) {
         std::string kv = *e;
@@ -29,9 +32,35 @@ pid_t start_program(const std::string& program, const std::vector<std::string>& 
     for (std::string& s : argv_text) argv.push_back(s.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
+    if (posix_spawn(&pid, program.c_str(), actions, nullptr, argv.data(), envp.data()) != 0)
         return -1;
     return pid;
+}
+
+}  // namespace
+
+pid_t start_program(const std::string& program, const std::vector<std::string>& args,
+                    const std::map<std::string, std::string>& env,
+                    const std::vector<std::string>& removed) {
+    return spawn(program, args, env, removed, nullptr);
+}
+
+int run_program_io(const std::string& program, const std::vector<std::string>& args,
+                   const std::map<std::string, std::string>& env, const std::string& in_path,
+                   const std::string& out_path, const std::string& err_path) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!in_path.empty())
+        posix_spawn_file_actions_addopen(&actions, 0, in_path.c_str(), O_RDONLY, 0);
+    if (!out_path.empty())
+        posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!err_path.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const pid_t pid = spawn(program, args, env, {}, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    return exit_code(wait_for(pid));
 }
 
 int wait_for(pid_t pid) {

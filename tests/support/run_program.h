@@ -26,4 +26,11 @@ int run_program(const std::string& program, const std::vector<std::string>& args
                 const std::map<std::string, std::string>& env,
                 const std::vector<std::string>& removed = {});
 
+// run_program with the program's standard input read from in_path and its
+// standard output and error written to out_path and err_path (each "" to
+// leave the stream as it is).
+int run_program_io(const std::string& program, const std::vector<std::string>& args,
+                   const std::map<std::string, std::string>& env, const std::string& in_path,
+                   const std::string& out_path, const std::string& err_path);
+
 }  // namespace vyx::test
