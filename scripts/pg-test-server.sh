@@ -6,7 +6,8 @@
 #                                       vyxtest2, for two-database tests)
 #   pg-test-server.sh stop STATE_DIR    stops it and removes its folder
 # Works as root (initdb, pg_ctl and psql run as the postgres user) and as
-# an ordinary user. TCP logins need a password (scram-sha-256).
+# an ordinary user. TCP logins need a password (scram-sha-256). The role vyx
+# may create databases: dump tests restore into fresh ones.
 set -euo pipefail
 
 cmd=${1:?start or stop}
@@ -41,7 +42,7 @@ start)
     "-p $port -k $data -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
     >/dev/null || { cat "$data/server.log" >&2; exit 1; }
   as_pg "$bin/psql" -h "$data" -p "$port" -U postgres -d postgres -v ON_ERROR_STOP=1 -q \
-    -c "create role vyx login createrole password '$pw'" \
+    -c "create role vyx login createrole createdb password '$pw'" \
     -c "create database vyxtest owner vyx" \
     -c "create database vyxtest2 owner vyx" >/dev/null
   {

@@ -122,20 +122,50 @@ void trace_call(const sql_call& c) {
     }
 }
 
-// Step 22: COMMIT and ROLLBACK are never prepared. True when handled.
+// A user's statement without parameter markers runs at once, as the
+// database's own client runs it: drivers lose or refuse some statements
+// when they are prepared first (psqlODBC drops a prepared BEGIN, so the
+// work after it is committed statement by statement; MariaDB's server
+// refuses an SQL-level EXECUTE in the prepared protocol). Prepared remain
+// the statements with markers, the syntax check, a description of the
+// result alone (mode "C"), a statement kept for its caller to execute
+// again (mode "LI") and a change that Safe Update Mode may hold back.
+bool runs_as_its_client_runs_it(const sql_run& r) {
+    const sql_call& c = r.c;
+    return !c.internal && !c.syntax_only && !c.proc_call && r.mode != "C" && r.mode != "LI" &&
+           !ask_safe_update(c.dbnum, r.kind) && !has_parameter_markers(c.dbnum, c.sql);
+}
+
+// Step 22: a COMMIT or ROLLBACK of the whole transaction is never prepared.
+// In the program's transaction mode the driver holds the transaction and
+// ends it; in auto-commit mode the transaction is one the script began on
+// the server, and the statement goes there (end_server_transaction). Other
+// transaction statements (ROLLBACK TO a savepoint, COMMIT PREPARED ...)
+// run as ordinary statements. True when handled.
 bool commit_or_rollback(sql_run& r) {
     sql_call& c = r.c;
     if (r.kind != "COM" && r.kind != "ROL") return false;
+    const transaction_end end = transaction_end_of(c.dbnum, c.sql);
+    if (end == transaction_end::none) return false;
     if (c.syntax_only) {
         c.msg = "Syntax checked OK";
         return true;
     }
-    bool commit = r.kind == "COM";
-    std::string err = commit ? do_commit(c.dbnum, true, false) : do_rollback(c.dbnum, true, false);
-    if (!err.empty())
+    const bool commit = end == transaction_end::commit;
+    sql_warnings.clear();
+    const std::string err =
+        conns[c.dbnum].txn_mode
+            ? (commit ? do_commit(c.dbnum, true, false) : do_rollback(c.dbnum, true, false))
+            : end_server_transaction(c.dbnum, c.sql, commit, true);
+    if (!err.empty()) {
         fail(r, err);
-    else
+    } else if (!sql_warnings.empty()) {
+        // The server's own words, such as that no transaction was open.
+        c.msg = sql_warnings;
+        sql_warnings.clear();
+    } else {
         c.msg = commit ? "Commit processed OK" : "Rollback processed OK";
+    }
     return true;
 }
 
@@ -366,6 +396,7 @@ bool new_statement(sql_run& r, bool& keep_for_caller) {
     abort_flag = false;
     start_history(r);
     parse_statement(r);
+    if (runs_as_its_client_runs_it(r)) c.exec_direct = true;
     // Nor does the server cut a result that may stay open for Get More Rows.
     const bool open_later = may_stay_open(r);
     if (!open_later)

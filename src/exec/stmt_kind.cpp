@@ -111,6 +111,49 @@ std::string strictest_kind(int dbnum, const std::string& sql) {
     return "SEL";
 }
 
+transaction_end transaction_end_of(int dbnum, const std::string& sql) {
+    sql_scanner scanner(sql, dialect_of(dbnum));
+    sql_token_span t;
+    std::vector<std::string> words;
+    while (scanner.next(t)) {
+        if (is_comment_or_blank(t.kind)) continue;
+        if (t.kind == sql_token::symbol && sql[t.begin] == ';') continue;
+        if (t.kind != sql_token::word || words.size() == 2) return transaction_end::none;
+        words.push_back(word_of(sql, t));
+    }
+    if (words.empty()) return transaction_end::none;
+    if (words.size() == 2 && words[1] != "WORK" && words[1] != "TRANSACTION" && words[1] != "TRAN")
+        return transaction_end::none;
+    return words[0] == "COMMIT"     ? transaction_end::commit
+           : words[0] == "ROLLBACK" ? transaction_end::rollback
+                                    : transaction_end::none;
+}
+
+bool has_parameter_markers(int dbnum, const std::string& sql) {
+    if (sql.find('?') == std::string::npos) return false;
+    sql_scanner scanner(sql, dialect_of(dbnum));
+    sql_token_span t;
+    while (scanner.next(t))
+        if (t.kind == sql_token::symbol && sql[t.begin] == '?') return true;
+    return false;
+}
+
+bool copies_from_client(int dbnum, const std::string& sql) {
+    sql_scanner scanner(sql, dialect_of(dbnum));
+    sql_token_span t;
+    std::string previous;
+    bool first = true;
+    while (scanner.next(t)) {
+        if (t.kind != sql_token::word) continue;
+        const std::string w = word_of(sql, t);
+        if (first && w != "COPY") return false;
+        first = false;
+        if (previous == "FROM" && w == "STDIN") return true;
+        previous = w;
+    }
+    return false;
+}
+
 bool directive_changes_data(const std::string& line) {
     std::string rest = trim(line.size() > 5 ? line.substr(5) : "");
     std::string name = to_upper(trim(rest.substr(0, rest.find(','))));

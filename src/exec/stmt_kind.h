@@ -27,6 +27,20 @@ std::string statement_kind(int dbnum, const std::string& sql);
 // ";" outside literals, quoted names and comments); "SEL" when all select.
 std::string strictest_kind(int dbnum, const std::string& sql);
 
+// A statement that ends the whole transaction: COMMIT or ROLLBACK, with WORK,
+// TRANSACTION or TRAN at most, and nothing after. ROLLBACK TO a savepoint,
+// COMMIT PREPARED, ... AND CHAIN and the like are other statements.
+enum class transaction_end { none, commit, rollback };
+transaction_end transaction_end_of(int dbnum, const std::string& sql);
+
+// A "?" parameter marker in SQL text proper (not in a literal, a quoted name
+// or a comment).
+bool has_parameter_markers(int dbnum, const std::string& sql);
+
+// COPY ... FROM STDIN: the rows follow the statement in the script, which
+// only psql sends to the server.
+bool copies_from_client(int dbnum, const std::string& sql);
+
 // A "--vyx" directive that changes data (LOAD, DATACOMP): refused in
 // read-only mode.
 bool directive_changes_data(const std::string& line);

@@ -178,7 +178,14 @@ std::string prepare_allocated(int dbnum, int group, statement& st, const std::st
     // SQL_NO_DATA: a direct UPDATE or DELETE that touched no row.
     if (!SQL_SUCCEEDED(r.rc) && r.rc != SQL_NO_DATA) {
         failed = true;
-        return SqlErrMsg(dbnum, h, "SQLPrepare", true, &r.diags);
+        std::string err = SqlErrMsg(dbnum, h, "SQLPrepare", true, &r.diags);
+        // MariaDB Connector/ODBC refuses SET NAMES itself: it keeps the
+        // character set it converts text with, utf8mb4 for this program.
+        if (st.mariadb_driver && err.find("SET NAMES is not allowed") != std::string::npos)
+            err += crlf +
+                   "The MariaDB ODBC driver sets the connection's character set itself and does "
+                   "not allow SET NAMES; this connection already exchanges text in utf8mb4.";
+        return err;
     }
     if (r.rc == SQL_SUCCESS_WITH_INFO && diag_warnings_on)
         collect_statement_warnings(dbnum, h, "SQLPrep", &r.diags);

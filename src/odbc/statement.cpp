@@ -12,7 +12,9 @@
 #include "core/errors.h"
 #include "core/state.h"
 #include "core/text_basics.h"
+#include "core/utf8.h"
 #include "odbc/diag.h"
+#include "odbc/mariadb_text.h"
 #include "odbc/odbc_state.h"
 #include "odbc/wide_text.h"
 
@@ -42,8 +44,12 @@ std::unique_ptr<statement> statement::allocate(int dbnum, const std::string& lab
         return nullptr;
     }
     auto st = std::unique_ptr<statement>(new statement(dbnum, h));
-    st->sqlite_driver = driver_is_sqlite(dbnum);
-    st->mariadb_driver = driver_is_mariadb(dbnum);
+    const driver_kind driver = driver_of(dbnum);
+    st->sqlite_driver = driver == driver_kind::sqlite;
+    st->mariadb_driver = driver == driver_kind::mariadb;
+    // Anonymous blocks are MariaDB's own; the driver also reaches MySQL.
+    st->anonymous_blocks =
+        st->mariadb_driver && to_lower(conns[dbnum].dbms_name).find("mariadb") != std::string::npos;
     return st;
 }
 
@@ -87,42 +93,48 @@ SQLRETURN send_sql(const statement& st, const std::string& sql, bool direct) {
         auto len = static_cast<SQLINTEGER>(sql.size());
         return direct ? SQLExecDirect(h, text, len) : SQLPrepare(h, text, len);
     }
-    std::u16string wide = odbc_detail::to_utf16(sql);
+    // Bytes that are not UTF-8 (a dump's binary values) go as the database's
+    // own client sends them: on SQLite above, as they stand; on MariaDB's
+    // driver in hexadecimal literals; elsewhere as Latin-1 characters.
+    std::u16string wide =
+        odbc_detail::to_utf16(st.mariadb_driver    ? mariadb_text(sql, st.anonymous_blocks)
+                              : is_valid_utf8(sql) ? sql
+                                                   : utf8_or_latin1(sql));
     auto* text = reinterpret_cast<SQLWCHAR*>(wide.data());
     auto len = static_cast<SQLINTEGER>(wide.size());
+    if (direct && st.mariadb_driver) {
+        // MariaDB's driver leaves its connection lock held by this thread
+        // when the server refuses a text of several statements given to
+        // SQLExecDirect; a prepare and an execute release it on failure.
+        SQLRETURN rc = SQLPrepareW(h, text, len);
+        return SQL_SUCCEEDED(rc) ? SQLExecute(h) : rc;
+    }
     return direct ? SQLExecDirectW(h, text, len) : SQLPrepareW(h, text, len);
 }
 
-namespace {
-
-// The driver's name of connection dbnum in lower case, asked once per
-// connection handle.
-const std::string& driver_name(int dbnum) {
-    static std::array<std::pair<void*, std::string>, max_connections + 1> known{};
-    static const std::string none;
-    if (!valid_dbnum(dbnum) || !conns[dbnum].hdbc) return none;
+driver_kind driver_of(int dbnum) {
+    // Asked once per connection handle.
+    static std::array<std::pair<void*, driver_kind>, max_connections + 1> known{};
+    if (!valid_dbnum(dbnum) || !conns[dbnum].hdbc) return driver_kind::other;
     auto& entry = known[static_cast<size_t>(dbnum)];
     if (entry.first != conns[dbnum].hdbc) {
         SQLWCHAR name[128] = {};
         SQLSMALLINT len = 0;
         SQLGetInfoW(conns[dbnum].hdbc, SQL_DRIVER_NAME, name, sizeof name, &len);
-        entry = {
-            conns[dbnum].hdbc,
-            to_lower(odbc_detail::from_utf16(
-                reinterpret_cast<const char16_t*>(name),
-                std::min<size_t>(static_cast<size_t>(std::max<SQLSMALLINT>(len, 0)) / 2, 127)))};
+        std::string driver = to_lower(odbc_detail::from_utf16(
+            reinterpret_cast<const char16_t*>(name),
+            std::min<size_t>(static_cast<size_t>(std::max<SQLSMALLINT>(len, 0)) / 2, 127)));
+        // Connector/ODBC ships as libmaodbc.so.
+        const driver_kind kind = driver.find("sqlite") != std::string::npos   ? driver_kind::sqlite
+                                 : driver.find("maodbc") != std::string::npos ? driver_kind::mariadb
+                                                                              : driver_kind::other;
+        entry = {conns[dbnum].hdbc, kind};
     }
     return entry.second;
 }
 
-}  // namespace
-
 bool driver_is_sqlite(int dbnum) {
-    return driver_name(dbnum).find("sqlite") != std::string::npos;
-}
-
-bool driver_is_mariadb(int dbnum) {
-    return driver_name(dbnum).find("maodbc") != std::string::npos;
+    return driver_of(dbnum) == driver_kind::sqlite;
 }
 
 }  // namespace vyx

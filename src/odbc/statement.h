@@ -56,6 +56,11 @@ struct param_binding {
     std::string file;        // path of a value sent from a file
     bool from_file = false;  // bound for data at execution
     std::int32_t file_colsize = 0;
+    // Bound for bytes (SQL_C_BINARY) in place of the type it was described
+    // as, which the described_ fields keep for a value that is not bytes.
+    bool as_bytes = false;
+    parm_class described_cls = parm_class::unbound;
+    std::int16_t described_ctype = 0, described_sql_type = 0;
     std::vector<char> buf;  // character and binary values (one spare byte)
     std::int32_t lval = 0;
     std::int16_t sval = 0;
@@ -150,8 +155,11 @@ class statement {
     // of the query and may be cancelled (StepAPI=1 steps there), and SQL
     // text goes to it through the narrow calls (see send_sql).
     bool sqlite_driver = false;
-    // The connection runs on MariaDB Connector/ODBC (see wide_text).
+    // The connection runs on MariaDB Connector/ODBC (see send_sql and
+    // wide_text).
     bool mariadb_driver = false;
+    // The server runs anonymous blocks (BEGIN NOT ATOMIC ... END): MariaDB.
+    bool anonymous_blocks = false;
     // Set before bind_columns: on SQLite's driver, whose TEXT columns all
     // claim 65,536 characters whatever they hold, character columns get a
     // short buffer and a longer value is read again whole (catalog lists,
@@ -170,15 +178,19 @@ class statement {
 
 using stmt_ptr = std::unique_ptr<statement>;
 
+// The ODBC drivers whose behaviour the statement layer works around.
+enum class driver_kind : std::uint8_t { other, sqlite, mariadb };
+// The driver connection dbnum runs on (asked once per connection handle).
+driver_kind driver_of(int dbnum);
 // True when connection dbnum runs on the SQLite ODBC driver.
 bool driver_is_sqlite(int dbnum);
-// True when connection dbnum runs on MariaDB Connector/ODBC.
-bool driver_is_mariadb(int dbnum);
 
 // Prepares sql on st, or with direct executes it at once: through the wide
 // call, but as UTF-8 through the narrow call on SQLite's driver, which
 // garbles some non-Latin text given to SQLPrepareW and SQLExecDirectW
-// (Arabic letters end a literal early). Any thread (touches only st's handle).
+// (Arabic letters end a literal early). On MariaDB's driver the text may be
+// padded or wrapped, and direct execution is a prepare and an execute (see
+// mariadb_text). Any thread (touches only st's handle).
 SQLRETURN send_sql(const statement& st, const std::string& sql, bool direct);
 
 }  // namespace vyx

@@ -10,6 +10,7 @@
 #include "core/state.h"
 #include "odbc/diag.h"
 #include "odbc/odbc_text.h"
+#include "odbc/prepare.h"
 
 namespace vyx {
 namespace {
@@ -65,6 +66,20 @@ std::string set_tran_mode(int dbnum, const std::string& mode, bool audit) {
         c.txn_mode = false;
     }
     if (audit && audit_on) audit_pair(dbnum, "Transaction mode set " + mode + " successfully");
+    return "";
+}
+
+std::string end_server_transaction(int dbnum, const std::string& sql, bool commit, bool audit) {
+    const std::string action = commit ? "Commit" : "Rollback";
+    if (debug_on) write_debug(action, std::to_string(dbnum), sql);
+    if (!valid_dbnum(dbnum) || !conns[dbnum].hdbc) return "No connection " + std::to_string(dbnum);
+    const std::string err = execute_direct(dbnum, sql, false, false, false);
+    if (!err.empty()) {
+        if (audit_on) audit_pair(dbnum, action + " failed " + err);
+        return err;
+    }
+    if (audit && audit_on) audit_pair(dbnum, action + " successful");
+    conns[dbnum].txn_stmts = conns[dbnum].txn_rows = 0;
     return "";
 }
 

@@ -14,6 +14,14 @@ std::string set_tran_mode(int dbnum, const std::string& mode, bool audit);
 // counts ("... Committed"). Returns "" or the error text.
 std::string do_commit(int dbnum, bool audit, bool message);
 std::string do_rollback(int dbnum, bool audit, bool message);
+// Ends a transaction the server holds: in auto-commit mode a transaction
+// can only be one a script began with its own BEGIN, which the driver may
+// not know of (SQLite's driver does nothing on a commit call in auto-commit
+// mode, and the transaction would be rolled back at disconnect). The
+// statement (COMMIT or ROLLBACK, as written) goes to the server; results,
+// audit lines and counters as do_commit and do_rollback. A warning of the
+// server (no transaction in progress) stays in sql_warnings.
+std::string end_server_transaction(int dbnum, const std::string& sql, bool commit, bool audit);
 // Level 1 read uncommitted, 2 read committed; other levels do nothing.
 std::string db_isolation(int dbnum, int level);
 // The texts shown about pending transactions (codes 1 to 7).

@@ -10,12 +10,16 @@
 #include "core/errors.h"
 #include "core/files.h"
 #include "core/options.h"
+#include "core/output_guard.h"
 #include "core/sql_lines.h"
 #include "core/state.h"
+#include "core/text_basics.h"
 #include "core/text_helpers.h"
 #include "exec/do_sql.h"
 #include "exec/exec_state.h"
+#include "exec/stmt_kind.h"
 #include "exec/user_parms.h"
+#include "platform/system.h"
 #include "script/batch_state.h"
 #include "script/directive_interp.h"
 #include "script/script_hooks.h"
@@ -42,12 +46,16 @@ std::string canonical_path(const std::string& path) {
 // The script is on the chain while its runner runs.
 class running_entry {
   public:
-    explicit running_entry(const std::string& path) {
+    explicit running_entry(const std::string& path) : file_(path) {
         running_scripts.push_back({path, canonical_path(path)});
     }
     ~running_entry() { running_scripts.pop_back(); }
     running_entry(const running_entry&) = delete;
     running_entry& operator=(const running_entry&) = delete;
+
+  private:
+    // No output of the run may name it while it runs.
+    running_script_file file_;
 };
 
 // "a > b > next": the running scripts, then the one asked for.
@@ -103,7 +111,10 @@ void log_finished(const std::string& text) {
 bool run_directive(int& dbnum, std::string& sql) {
     include_file.clear();
     std::string msg;
-    const std::string err = vyxcomm(sql, dbnum, dbnum, msg);
+    std::string err = vyxcomm(sql, dbnum, dbnum, msg);
+    // Work an exit signal cut short did not do what it was asked.
+    if (err.empty() && platform::stop_signal() != 0)
+        err = "***ERROR: Stopped by " + platform::signal_name(platform::stop_signal());
     log_finished(err.empty() ? "Command processed OK" : err);
     bool ok = err.empty();
     if (!include_file.empty()) {
@@ -149,6 +160,62 @@ bool run_statement(int& dbnum, const std::string& stmt, bool directive) {
     return c.ok;
 }
 
+// The client whose command line a line of a script is (see client_lines).
+std::string client_of(int dbnum, const std::string& line) {
+    if (line[0] == '.') return "the sqlite3 shell";
+    const std::string type = conn_in_use(dbnum) ? conns[dbnum].dbms_type : "";
+    return type == "P"   ? "the psql client"
+           : type == "Y" ? "the mariadb client"
+                         : "a database's command-line client";
+}
+
+// The first word of a client command line and what follows it.
+std::pair<std::string, std::string> command_words(const std::string& line) {
+    std::size_t end = line.find_first_of(" \t");
+    if (end == std::string::npos) end = line.size();
+    return {line.substr(0, end), rtrim_white(ltrim_white(line.substr(end)))};
+}
+
+// A command line of a database's own command-line client. The mariadb
+// client's DELIMITER sets the delimiter of the statements that follow, and
+// psql's \restrict and \unrestrict (which pg_dump writes around a dump)
+// change nothing where no other command runs; the text of any other command
+// must not reach the server, and what follows it may need it (another
+// database after \connect), so the file ends there. False when it ends.
+bool run_client_command(stmt_cursor& cursor, const std::string& line, int dbnum,
+                        const std::string& file) {
+    write_batch_log("Running : " + batch_log_statement(line), "");
+    const auto [word, rest] = command_words(line);
+    if (iequals(word, "DELIMITER") && !rest.empty()) {
+        cursor.delimiter = command_words(rest).first;
+        log_finished("Statements end at " + cursor.delimiter);
+        return true;
+    }
+    if (word == "\\restrict" || word == "\\unrestrict") {
+        log_finished(word + " is a command of the psql client; nothing to do here");
+        return true;
+    }
+    if (line.rfind("/*M!999999\\-", 0) == 0) {
+        log_finished("The mariadb client's sandbox mode; nothing to do here");
+        return true;
+    }
+    const std::string client = client_of(dbnum, line);
+    log_finished("***ERROR: Line " + std::to_string(cursor.first_line) + " of " + file + " holds " +
+                 word + ", a command of " + client +
+                 ", which this program does not run; the rest of the file was not run");
+    return false;
+}
+
+// COPY ... FROM STDIN: its rows are the lines that follow it. They are not
+// statements, so the file ends there.
+void refuse_client_copy(const stmt_cursor& cursor, const std::string& stmt,
+                        const std::string& file) {
+    write_batch_log("Running : " + batch_log_statement(stmt), "");
+    log_finished("***ERROR: Line " + std::to_string(cursor.first_line) + " of " + file +
+                 " holds COPY ... FROM STDIN, whose rows only the psql client sends from the "
+                 "lines that follow it; the rest of the file was not run");
+}
+
 // The statements of the text, in order. False when stop_on_error ended them.
 bool run_statements(int& dbnum, const std::string& text, const std::string& file) {
     stmt_cursor cursor;
@@ -156,7 +223,9 @@ bool run_statements(int& dbnum, const std::string& text, const std::string& file
     cursor.read_pos = 1;
     cursor.line_no = 0;
     cursor.skip_comments = true;
+    cursor.client_lines = true;
     while (cursor.more()) {
+        if (run_stopped()) return false;
         // The splitter follows the script's connection (dollar quotes on
         // PostgreSQL, comment lines on Oracle).
         cursor.dbnum = conn_in_use(dbnum) ? dbnum : 0;
@@ -164,6 +233,13 @@ bool run_statements(int& dbnum, const std::string& text, const std::string& file
         cursor.is_directive = false;
         const std::string stmt = rtrim_white(ltrim_white(get_next_sql_stmt(cursor)));
         if (stmt.empty()) continue;
+        if (cursor.is_client_command || (!cursor.is_directive && copies_from_client(dbnum, stmt))) {
+            if (cursor.is_client_command && run_client_command(cursor, stmt, dbnum, file)) continue;
+            if (!cursor.is_client_command) refuse_client_copy(cursor, stmt, file);
+            set_failed_exit_code();
+            write_batch_log("-----File processing terminated due to error", "");
+            return false;
+        }
         if (cursor.open_kind != sql_token::blank) {
             write_batch_log("Running : " + batch_log_statement(stmt), "");
             log_finished(cut_statement_error(cursor, file));
@@ -192,6 +268,20 @@ class parms_swap {
 };
 
 }  // namespace
+
+bool run_stopped() {
+    const int sig = platform::stop_signal();
+    if (sig == 0) return false;
+    static bool logged = false;
+    if (!logged) {
+        logged = true;
+        write_batch_log(
+            "-----Run stopped by " + platform::signal_name(sig) + ": no further statement was run",
+            "");
+        set_failed_exit_code();
+    }
+    return true;
+}
 
 std::string include_refusal(const std::string& path) {
     const std::string canonical = canonical_path(path);
@@ -230,7 +320,10 @@ bool process_batch_file(int& dbnum, const std::string& path) {
     try {
         std::string refused = include_refusal(file);
         read_outcome r;
-        if (refused.empty()) r = read_file(file);
+        if (refused.empty()) {
+            r = read_file(file, 0, false);
+            r.text = script_text_of(std::move(r.text));
+        }
         if (!refused.empty()) {
             refused = "***ERROR: " + refused;
         } else if (!r.ok()) {

@@ -51,10 +51,14 @@ delim_mode current_delim_mode() {
 class stmt_reader {
   public:
     explicit stmt_reader(stmt_cursor& c)
-        : c_(c), dialect_(dialect_of(c.dbnum)), mode_(current_delim_mode()) {}
+        : c_(c),
+          dialect_(dialect_of(c.dbnum)),
+          mode_(c.delimiter.empty() ? current_delim_mode() : delim_mode::character),
+          delim_(c.delimiter.empty() ? sql_delim : c.delimiter) {}
 
     std::string run() {
         c_.is_directive = false;
+        c_.is_client_command = false;
         c_.open_kind = sql_token::blank;
         c_.open_line = 0;
         while (true) {
@@ -107,6 +111,13 @@ class stmt_reader {
             c_.first_line = c_.line_no;
             return directive;
         }
+        if (c_.client_lines && !has_text(buf_) && !state_.inside() && is_client_line(line)) {
+            std::string command(trim_view(line));
+            c_.set_carried_line("");
+            c_.is_client_command = true;
+            c_.first_line = c_.line_no;
+            return command;
+        }
         line_scan s = comment_line ? line_scan{} : scan_line(line);
         if (s.delim != npos) {
             std::string_view before = line.substr(0, s.delim);
@@ -121,6 +132,18 @@ class stmt_reader {
         if (was_empty) c_.first_line = c_.line_no;
         c_.set_carried_line("");
         return std::nullopt;
+    }
+
+    static bool is_client_line(std::string_view line) {
+        const std::size_t b = line.find_first_not_of(" \t");
+        if (b == npos) return false;
+        if (line[b] == '\\' || line[b] == '.') return true;
+        // mariadb-dump's first line, a command to the client in a comment
+        // that no server runs.
+        if (line.substr(b).rfind("/*M!999999\\-", 0) == 0) return true;
+        std::string_view word = line.substr(b, 10);
+        return word.size() == 10 && iequals(std::string(word.substr(0, 9)), "DELIMITER") &&
+               (word[9] == ' ' || word[9] == '\t');
     }
 
     // Where the line (not a comment line) ends the statement.
@@ -154,15 +177,67 @@ class stmt_reader {
                 s.comment = tok.begin;
                 break;
             }
-            if (mode_ == delim_mode::character && is_code(tok.kind) &&
-                line.compare(tok.begin, sql_delim.size(), sql_delim) == 0) {
-                s.delim = tok.begin;
-                s.delim_len = sql_delim.size();
-                break;
+            if (mode_ == delim_mode::character && is_code(tok.kind)) {
+                // A delimiter of the script's own may stand inside a word
+                // ("END$$") or run over several symbols (";;").
+                std::size_t at = tok.begin;
+                while (at < tok.end && line.compare(at, delim_.size(), delim_) != 0) ++at;
+                if (at < tok.end && !inside_body()) {
+                    s.delim = at;
+                    s.delim_len = delim_.size();
+                    break;
+                }
             }
+            if (is_code(tok.kind) && tok.kind != sql_token::blank) note_code(line, tok);
         }
         state_ = scanner.state();
         return s;
+    }
+
+    // A trigger, function or procedure whose body is a BEGIN ... END block
+    // of statements (SQLite's triggers, BEGIN ATOMIC bodies, MySQL's
+    // routines written without DELIMITER) holds semicolons of its own: as
+    // the sqlite3 shell reads it, the statement ends only at a ";" that
+    // follows "; END".
+    bool inside_body() const {
+        return body_open_ && delim_ == ";" && !(last_code_ == "END" && before_last_code_ == ";");
+    }
+
+    void note_code(std::string_view line, const sql_token_span& tok) {
+        std::string code(line.substr(tok.begin, tok.end - tok.begin));
+        if (tok.kind == sql_token::word) code = to_upper(code);
+        before_last_code_ = std::move(last_code_);
+        last_code_ = code;
+        if (tok.kind != sql_token::word) {
+            // A routine's name and definer come before its parameters.
+            if (lead_ != lead_state::done && code == "(" && !routine_) lead_ = lead_state::done;
+            return;
+        }
+        switch (lead_) {
+            case lead_state::first:
+                lead_ = code == "CREATE" ? lead_state::after_create : lead_state::done;
+                break;
+            case lead_state::after_create:
+                if (code == "TRIGGER" || code == "FUNCTION" || code == "PROCEDURE") {
+                    routine_ = true;
+                    lead_ = lead_state::done;
+                } else if (code == "DEFINER") {
+                    lead_ = lead_state::definer;
+                } else if (code != "OR" && code != "REPLACE" && code != "TEMP" &&
+                           code != "TEMPORARY") {
+                    lead_ = lead_state::done;
+                }
+                break;
+            case lead_state::definer:
+                if (code == "TRIGGER" || code == "FUNCTION" || code == "PROCEDURE") {
+                    routine_ = true;
+                    lead_ = lead_state::done;
+                }
+                break;
+            case lead_state::done:
+                if (routine_ && code == "BEGIN") body_open_ = true;
+                break;
+        }
     }
 
     static std::string_view trim_view(std::string_view s) {
@@ -235,6 +310,13 @@ class stmt_reader {
     stmt_cursor& c_;
     sql_dialect dialect_;
     delim_mode mode_;
+    std::string delim_;
+    // The statement's first words, as far as they tell a routine.
+    enum class lead_state { first, after_create, definer, done };
+    lead_state lead_ = lead_state::first;
+    bool routine_ = false;    // CREATE ... TRIGGER, FUNCTION or PROCEDURE
+    bool body_open_ = false;  // and its BEGIN has come
+    std::string last_code_, before_last_code_;
     sql_lex_state state_;
     std::int32_t open_line_ = 0;
     std::string buf_;

@@ -46,6 +46,16 @@ struct stmt_cursor {
     std::int32_t read_pos = 1;
     // Drop comment lines and "--" comments from the statements.
     bool skip_comments = false;
+    // The statement delimiter in force in place of the options' (a script's
+    // DELIMITER command sets it); empty: the options'.
+    std::string delimiter;
+    // Return the command lines of the databases' own command-line clients
+    // alone, marked (is_client_command): at the start of a statement, a line
+    // whose first word is DELIMITER (the mariadb client's), that begins
+    // with "\" (psql's meta-commands, the mariadb client's) or "." (the
+    // sqlite3 shell's), or mariadb-dump's "/*M!999999\- enable the sandbox
+    // mode */". No SQL statement begins so.
+    bool client_lines = false;
     // Set once the last line has been read.
     bool end_of_input = false;
     // A line source instead of text; not owned.
@@ -61,6 +71,8 @@ struct stmt_cursor {
     std::int32_t start_line = 0, start_col = 0, end_line = 0, end_col = 0;
     // Out: the returned statement is a "--vyx" directive line.
     bool is_directive = false;
+    // Out: the returned text is a client command line (see client_lines).
+    bool is_client_command = false;
     // Out: the returned statement was cut while a literal, quoted identifier
     // or block comment was still open (at the end of the input, or before a
     // directive line): what was open (blank when nothing was) and the line it

@@ -42,6 +42,10 @@ std::string acceptance::expand(const std::string& text) const {
             out += conn;
         else if (key == "CONN2")
             out += conn2;
+        else if (key == "BEGIN")
+            out += db == dbms::sqlite ? "BEGIN TRANSACTION"
+                   : db == dbms::pg   ? "BEGIN"
+                                      : "START TRANSACTION";
         else if (key == "DSN_LINES" || key == "UID" || key == "PWD")
             out += data_source_part(key);
         else if (key.rfind("Q:", 0) == 0)
@@ -90,8 +94,9 @@ int acceptance::run(const std::string& script_text) {
                                               {"XDG_DATA_HOME", file("data")}};
     // The user's own data sources, when the test wrote them.
     if (std::filesystem::exists(file("odbc.ini"))) env["ODBCINI"] = file("odbc.ini");
-    return run_program(VYX_PROGRAM, {last_script_, last_log_}, env,
-                       {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+    // A run that hangs is killed (-2) and fails its case, not the test run.
+    return run_program_for(run_limit_seconds, VYX_PROGRAM, {last_script_, last_log_}, env,
+                           {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
 }
 
 std::string acceptance::log_text() const {

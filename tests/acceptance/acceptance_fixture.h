@@ -38,11 +38,14 @@ class acceptance : public ::testing::Test {
 
     // The text with "{DIR}" replaced by the test's folder (with a trailing
     // "/"), "{NAME}" by the connection's name, "{CONN}" and "{CONN2}" by the
-    // connection strings, and "{Q:name}" by the name quoted for the DBMS.
+    // connection strings, "{Q:name}" by the name quoted for the DBMS, and
+    // "{BEGIN}" by the DBMS's statement that begins a transaction.
     std::string expand(const std::string& text) const;
     // Runs the program on the script text (expanded, written to a file of
-    // the test's folder); its exit status. The log is the last run's.
+    // the test's folder); its exit status, -2 when it ran longer than
+    // run_limit_seconds. The log is the last run's.
     int run(const std::string& script_text);
+    static constexpr int run_limit_seconds = 300;
     // The lines of the last run's log without their date and time, from
     // "-----Processing file " to "-----End of file ".
     std::vector<std::string> script_log() const;

@@ -168,6 +168,51 @@ const script_case tran_cases[] = {
 INSTANTIATE_TEST_SUITE_P(tran, script_test, ::testing::ValuesIn(tran_cases),
                          case_name<script_case>);
 
+// A script's own transaction statements: in auto-commit mode the server
+// holds the transaction they begin, and they end it there.
+const script_case script_transaction_cases[] = {
+    {"script_begin_and_commit",
+     {},
+     connect + "{BEGIN};\n" + insert4 + "commit;\n",
+     0,
+     rows_and_4,
+     "",
+     "Finished: Commit processed OK"},
+    {"script_begin_and_rollback",
+     {},
+     connect + "{BEGIN};\n" + insert4 + "rollback;\n",
+     0,
+     sample_rows,
+     "",
+     "Finished: Rollback processed OK"},
+    {"rollback_to_a_savepoint_keeps_the_work_before_it",
+     {},
+     connect + "{BEGIN};\n" + insert4 + "savepoint s1;\n" + insert5 +
+         "rollback to savepoint s1;\ncommit;\n",
+     0,
+     rows_and_4,
+     ""},
+    {"rollback_to_a_savepoint_in_transaction_mode",
+     {},
+     connect + "--vyx tran,mode=on\n" + insert4 + "savepoint s1;\n" + insert5 +
+         "rollback to savepoint s1;\ncommit;\n",
+     0,
+     rows_and_4,
+     ""},
+    // Words the drivers reject before the server sees them: each ends its
+    // step with an error and the run goes on (MariaDB's driver once kept its
+    // connection locked after refusing a text this short).
+    {"rejected_words_end_their_step_and_the_run_goes_on",
+     {},
+     connect + "foo;\nzz;\n" + insert4,
+     8,
+     rows_and_4,
+     "",
+     "Running : zz"},
+};
+INSTANTIATE_TEST_SUITE_P(script_transaction, script_test,
+                         ::testing::ValuesIn(script_transaction_cases), case_name<script_case>);
+
 const script_case include_cases[] = {
     {"statements_of_the_file",
      {{"inc.sql", insert4}},

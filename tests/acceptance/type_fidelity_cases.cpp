@@ -6,7 +6,8 @@
 // from the copy and compared value by value. One table of cases per path;
 // where a format or the DBMS allows a difference, the case names the
 // columns it leaves out of the comparison and says why. LOAD from a table
-// or a query and TABCREATE are paths of their own: rows of the same tables.
+// or a query, on the same connection and a second one, and TABCREATE are
+// a table of cases of their own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,11 +54,19 @@ class type_fidelity : public acceptance {
     std::vector<std::string> shown_rows(const std::string& name,
                                         const std::vector<std::string>& skipped,
                                         const std::string& connection = "") const {
-        return lines_of(client(connection).query(shown_values_query(table_, db, name, skipped)));
+        return lines_of(native_query(connection.empty() ? conn : connection,
+                                     shown_values_query(table_, db, name, skipped)));
     }
 
-    native_client client(const std::string& connection = "") const {
-        return native_client(db, connection.empty() ? conn : connection, dir_.path());
+    // Runs the SQL file of the test's folder through the client: "" when
+    // every statement ran, else what the client said.
+    std::string apply(const std::string& name, const std::string& connection = "") const {
+        try {
+            native_apply(connection.empty() ? conn : connection, file(name));
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return "";
     }
 
     // The columns a case leaves out on this driver.
@@ -95,7 +104,7 @@ TEST_P(sql_export_test, the_client_gives_back_every_value) {
                   c.options + "\nselect * from " + q("tf") + " order by id;\n"),
               0)
         << log_text();
-    EXPECT_EQ(client().apply(file("tf.sql")), "") << bytes("tf.sql").substr(0, 4000);
+    EXPECT_EQ(apply("tf.sql"), "") << bytes("tf.sql").substr(0, 4000);
     const std::vector<std::string> skip = skipped(c.differences);
     expect_same_values(table_, shown_rows("tf_copy", skip), shown_rows("tf", skip), skip);
 }
@@ -371,6 +380,7 @@ std::vector<difference> markup_differences(bool xml) {
         {dbms::sqlite, {"t"}, "long texts and line breaks"},
         {dbms::mariadb, {"lt"}, "long texts"},
     };
+    if (!xml) d.push_back({dbms::pg, {"c"}, "a page keeps no trailing blanks of a char(5)"});
     if (xml) {
         d.push_back({dbms::pg, {"by"}, "binary values as bytes"});
         d.push_back({dbms::sqlite, {"b"}, "binary values as bytes"});
@@ -386,6 +396,81 @@ const markup_case markup_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(markup, markup_export_test, ::testing::ValuesIn(markup_cases),
                          case_name<markup_case>);
+
+// ----------------------------------------------------------------------
+// LOAD from the table or a query of it, on the same connection or on a
+// second one (another database of the same DBMS), into an empty table of
+// the same definition or into one TABCREATE makes.
+
+struct table_load_case {
+    std::string name;
+    bool second;          // the source on the second connection
+    bool created;         // the target made by TABCREATE
+    std::string options;  // the source's options of the LOAD directive
+    std::vector<difference> differences = {};
+    pending_mark pending = {};
+    friend void PrintTo(const table_load_case& c, std::ostream* os) { *os << c.name; }
+};
+
+class table_load_test : public type_fidelity,
+                        public ::testing::WithParamInterface<table_load_case> {};
+
+TEST_P(table_load_test, the_target_holds_every_value) {
+    const table_load_case& c = GetParam();
+    VYX_SKIP_IF_PENDING(c.pending);
+    const std::string source = c.second ? conn2 : conn;
+    make("tf", true, source);
+    if (c.created)
+        exec({drop("tf_copy")});
+    else
+        make("tf_copy", false);
+    const std::string from_dbs = c.second ? "{NAME} (2)" : "{NAME}";
+    ASSERT_EQ(run(connect_line() + (c.second ? "--vyx connect,conn={CONN2}\n" : "") +
+                  "--vyx load,dbs={NAME},tab=tf_copy,fromdbs=" + from_dbs + "," + c.options +
+                  (c.created ? ",tabcreate=y" : "") +
+                  ",errorfile={DIR}err.csv,reportfile={DIR}rep.csv\n"),
+              0)
+        << log_text();
+    const std::string rows = std::to_string(table_.rows.size());
+    std::string outcome;
+    for (const std::string& l : script_log())
+        if (l.rfind("Load completed.", 0) == 0) outcome = l;
+    EXPECT_NE(outcome.find("Rows read=" + rows + ". Loaded OK=" + rows + "."), std::string::npos)
+        << log_text();
+    const std::vector<std::string> skip = skipped(c.differences);
+    expect_same_values(table_, shown_rows("tf_copy", skip), shown_rows("tf", skip, source), skip);
+}
+
+// What LOAD still does wrong with values read from a table (pending): a
+// SQLite boolean arrives as the text True or False and an infinity as the
+// text inf, a text "(null)" as NULL; MariaDB refuses a BIT(1) value given
+// as True or False ("Data too long for column").
+const std::vector<difference> table_load_faults = {
+    {dbms::sqlite,
+     {"bo", "r", "vc"},
+     "booleans as True/False, inf as a text, (null) as NULL",
+     true},
+};
+const pending_mark bit_rows = {
+    "LOAD gives a MariaDB BIT(1) target True or False, refused as too long", {dbms::mariadb}};
+
+const table_load_case table_load_cases[] = {
+    {"table_on_the_same_connection", false, false, "source=table,fromtab=tf", table_load_faults,
+     bit_rows},
+    {"query_on_the_same_connection", false, false,
+     "source=query,querytext=\"select * from tf order by id\"", table_load_faults, bit_rows},
+    {"table_on_a_second_connection", true, false, "source=table,fromtab=tf", table_load_faults,
+     bit_rows},
+    {"query_on_a_second_connection", true, false,
+     "source=query,querytext=\"select * from tf order by id\"", table_load_faults, bit_rows},
+    {"table_into_a_created_table", false, true, "source=table,fromtab=tf", table_load_faults,
+     bit_rows},
+    {"table_of_a_second_connection_into_a_created_table", true, true, "source=table,fromtab=tf",
+     table_load_faults, bit_rows},
+};
+
+INSTANTIATE_TEST_SUITE_P(load, table_load_test, ::testing::ValuesIn(table_load_cases),
+                         case_name<table_load_case>);
 
 // ----------------------------------------------------------------------
 // DATACOMP between the table and a copy on the second database that
@@ -455,7 +540,7 @@ TEST_P(datacomp_fidelity_test, the_resync_script_makes_side_two_hold_every_value
                                         "9;0;0;Row not in table 1;"}));
 
     // The script, run by the client on side 2.
-    EXPECT_EQ(client(conn2).apply(file("sync.sql")), "") << bytes("sync.sql").substr(0, 4000);
+    EXPECT_EQ(apply("sync.sql", conn2), "") << bytes("sync.sql").substr(0, 4000);
     const std::vector<std::string> skip = skipped(c.differences);
     expect_same_values(table_, shown_rows("tf", skip, conn2), shown_rows("tf", skip), skip);
 }

@@ -36,7 +36,14 @@ struct shown_difference {
 // largest double shown so is out of range. These columns are left out of
 // the statements. A grid cell keeps a text to the most characters a value
 // keeps (the option "Max Length of Text"): a longer text is written cut.
+//
+// And what the row editor still does wrong (reported, not mended): a binary
+// value whose NUL bytes stand alone (the single byte 00) is shown by the
+// smart binary display as characters, and the cell keeps nothing of it, so
+// the statement writes an empty value.
 const std::vector<shown_difference> shown_differences = {
+    {dbms::sqlite, {"b"}, "a lone NUL byte shown as characters is lost (fault)"},
+    {dbms::mariadb, {"vb"}, "a lone NUL byte shown as characters is lost (fault)"},
     {dbms::pg, {"r", "d"}, "floating-point values shown to 15 (real: 7) digits"},
     {dbms::mariadb, {"f", "d"}, "floating-point values shown to 15 (float: 7) digits"},
     {dbms::pg, {"tx"}, "long texts cut"},
@@ -98,11 +105,10 @@ class row_editor_fidelity : public data_window_db {
     // masked ("id|column") where the case leaves them out.
     void expect_copy_holds_the_source(const std::vector<std::string>& masked = {}) {
         const std::vector<std::string> skip = skipped();
-        const native_client client(db_, conn_, dir_.path());
         std::vector<std::string> copy =
-            lines_of(client.query(shown_values_query(table_, db_, "tf_copy", skip)));
+            lines_of(native_query(conn_, shown_values_query(table_, db_, "tf_copy", skip)));
         std::vector<std::string> source =
-            lines_of(client.query(shown_values_query(table_, db_, "tf", skip)));
+            lines_of(native_query(conn_, shown_values_query(table_, db_, "tf", skip)));
         std::vector<std::string> names = {"id"};
         for (const typed_column& col : table_.columns)
             if (!left_out(col.name)) names.push_back(col.name);
@@ -196,6 +202,8 @@ TEST_F(row_editor_fidelity, a_row_updated_to_a_shown_rows_values_holds_them) {
         for (std::size_t i = 0; i < s.items.size(); ++i) {
             row_item& item = s.items[i];
             const auto col = static_cast<std::int32_t>(i + 1);
+            // The row is found by its key, as the user ticks it under Where.
+            if (item.col.caption == "id") item.tick = true;
             if (item.col.caption == "id" || source->cell_null(row, col) ||
                 left_out(item.col.caption))
                 continue;

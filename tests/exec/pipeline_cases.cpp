@@ -46,14 +46,22 @@ TEST_F(exec_db, statement_results_commit_and_busy_refusal) {
     EXPECT_EQ(c.msg, "SQL executed OK. Number of rows affected=1");
     EXPECT_EQ(conns[1].txn_stmts, 1);
     EXPECT_EQ(rows_affected, 1);
+    // A transaction the statements began on the server ends there: the
+    // commit keeps the row, the rollback drops the next one.
+    ASSERT_TRUE(user_call("BEGIN").ok);
+    ASSERT_TRUE(user_call("insert into t1 values (2)").ok);
     std::string history = read_file_bytes(hist_file);
     c = user_call("COMMIT");
     EXPECT_TRUE(c.ok);
     EXPECT_EQ(c.msg, "Commit processed OK");
     EXPECT_EQ(read_file_bytes(hist_file), history);
     EXPECT_EQ(conns[1].txn_stmts, 0);
+    ASSERT_TRUE(user_call("BEGIN").ok);
+    ASSERT_TRUE(user_call("insert into t1 values (3)").ok);
     c = user_call("rollback");
     EXPECT_EQ(c.msg, "Rollback processed OK");
+    EXPECT_EQ(select_rows("select id from t1 order by id"),
+              (std::vector<std::vector<std::string>>{{"1"}, {"2"}}));
 
     // Mode "P": the caller fetches, the statement stays busy.
     sql_call p = user_call("select id from t1", "P");

@@ -1,9 +1,11 @@
 // The statement splitter and the comment stripper of admin scripts.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/options.h"
 #include "core/startup.h"
+#include "core/text_basics.h"
 #include "sqltext/script_comments.h"
 #include "sqltext/stmt_splitter.h"
 #include "sqltext_fixture.h"
@@ -84,6 +86,80 @@ TEST_F(splitter_test, delimiter_cases) {
         {"blank lines inside a statement stay", "\n\nselect 1\n\nfrom t;", {"select 1\n\nfrom t"}},
     };
     for (const row& r : rows) EXPECT_EQ(split(r.text), r.expected) << r.name;
+}
+
+// A routine whose body is a BEGIN ... END block of statements ends only at
+// a ";" after "; END", as the sqlite3 shell reads it; other statements that
+// mention BEGIN or END end at their ";".
+TEST_F(splitter_test, routine_bodies_keep_their_semicolons) {
+    struct row {
+        const char* name;
+        std::string text;
+        strings expected;
+    };
+    const std::string trigger =
+        "CREATE TRIGGER t AFTER INSERT ON c BEGIN\n"
+        "  INSERT INTO o VALUES (CASE WHEN NEW.x > 1 THEN 'a' ELSE 'b' END);\n"
+        "  UPDATE c SET n = 'x;y' WHERE id = NEW.id;\nEND";
+    const row rows[] = {
+        {"sqlite_trigger", trigger + ";\nselect 1;", {trigger, "select 1"}},
+        {"temporary_trigger",
+         "create temp trigger t after delete on c begin delete from o; end;\nselect 2;",
+         {"create temp trigger t after delete on c begin delete from o; end", "select 2"}},
+        {"begin_atomic_function",
+         "create function f(x int) returns int language sql begin atomic select x + 1; end;\n"
+         "select 3;",
+         {"create function f(x int) returns int language sql begin atomic select x + 1; end",
+          "select 3"}},
+        {"trigger_without_a_block",
+         "create trigger t before insert on c for each row execute function f();\nselect 4;",
+         {"create trigger t before insert on c for each row execute function f()", "select 4"}},
+        {"table_with_words_of_a_routine",
+         "create table t (function int, begin int);\nselect 5;",
+         {"create table t (function int, begin int)", "select 5"}},
+        {"transaction_begin_and_end",
+         "begin;\ninsert into t values (1);\nend;",
+         {"begin", "insert into t values (1)", "end"}},
+    };
+    for (const row& r : rows) EXPECT_EQ(split(r.text), r.expected) << r.name;
+}
+
+// With client lines on, DELIMITER and other client command lines come back
+// alone and marked; a script's own delimiter may stand inside a word.
+TEST_F(splitter_test, client_command_lines_and_a_scripts_own_delimiter) {
+    stmt_cursor c;
+    const std::string text =
+        "/*M!999999\\- enable the sandbox mode */\n"
+        "DELIMITER $$\n"
+        "create procedure p() begin select 1; select 2; end$$\n"
+        "delimiter ;;\n"
+        "select 3;; select 4;;\n"
+        "DELIMITER ;\n"
+        "\\connect other\n"
+        ".mode csv\n"
+        "select 5;";
+    c.text = text;
+    c.client_lines = true;
+    std::vector<std::pair<std::string, bool>> got;
+    while (c.more()) {
+        std::string s = get_next_sql_stmt(c);
+        if (s.empty()) continue;
+        if (c.is_client_command && iequals(s.substr(0, 9), "DELIMITER")) c.delimiter = s.substr(10);
+        got.emplace_back(s, c.is_client_command);
+    }
+    const std::vector<std::pair<std::string, bool>> expected = {
+        {"/*M!999999\\- enable the sandbox mode */", true},
+        {"DELIMITER $$", true},
+        {"create procedure p() begin select 1; select 2; end", false},
+        {"delimiter ;;", true},
+        {"select 3", false},
+        {"select 4", false},
+        {"DELIMITER ;", true},
+        {"\\connect other", true},
+        {".mode csv", true},
+        {"select 5", false},
+    };
+    EXPECT_EQ(got, expected);
 }
 
 TEST_F(splitter_test, skip_comments_drops_comment_lines_and_comments) {

@@ -1,86 +1,157 @@
 #include "support/native_client.h"
 
-#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include "support/run_program.h"
-#include "support/test_env.h"
+#include <cstring>
+#include <map>
+#include <stdexcept>
+#include <vector>
+
+extern char** environ;
 
 namespace vyx::test {
 
-native_client::native_client(dbms d, const std::string& conn_str, const std::string& dir)
-    : db_(d), dir_(dir) {
-    for (std::size_t start = 0; start < conn_str.size();) {
-        std::size_t end = conn_str.find(';', start);
-        if (end == std::string::npos) end = conn_str.size();
-        const std::string item = conn_str.substr(start, end - start);
-        start = end + 1;
-        const std::size_t eq = item.find('=');
-        if (eq != std::string::npos) keys_[item.substr(0, eq)] = item.substr(eq + 1);
+namespace {
+
+// The value of key in an ODBC connection string (any case; braces removed).
+std::string attribute(const std::string& cs, const std::string& key) {
+    size_t pos = 0;
+    while (pos < cs.size()) {
+        const size_t eq = cs.find('=', pos);
+        if (eq == std::string::npos) break;
+        std::string k = cs.substr(pos, eq - pos);
+        size_t end = eq + 1;
+        std::string v;
+        if (end < cs.size() && cs[end] == '{') {
+            const size_t close = cs.find('}', end);
+            v = cs.substr(end + 1, close - end - 1);
+            end = close + 1;
+        } else {
+            end = cs.find(';', end);
+            v = cs.substr(eq + 1, end == std::string::npos ? std::string::npos : end - eq - 1);
+        }
+        if (strcasecmp(k.c_str(), key.c_str()) == 0) return v;
+        if (end == std::string::npos) break;
+        pos = cs.find(';', end);
+        if (pos == std::string::npos) break;
+        ++pos;
     }
+    return "";
 }
 
-std::string native_client::apply(const std::string& file) const {
-    const std::string err = dir_ + "/client.err";
-    int code = -1;
-    if (db_ == dbms::pg)
-        code = run_program_io("/usr/bin/psql", pg_args({"-v", "ON_ERROR_STOP=1", "-f", file}),
-                              pg_env(), "", dir_ + "/client.out", err);
-    else if (db_ == dbms::sqlite)
-        code = run_program_io("/usr/bin/sqlite3", {"-bail", key("Database")}, {}, file,
-                              dir_ + "/client.out", err);
-    else
-        code = run_program_io("/usr/bin/mariadb", mariadb_args({}), {}, file, dir_ + "/client.out",
-                              err);
-    return code == 0 ? "" : "exit " + std::to_string(code) + ": " + read_file_bytes(err);
+// Runs program with args and the extra environment, its standard input read
+// from the file input ("" to leave it as it is); its standard output and
+// standard error, and the exit code.
+std::string capture(const std::string& program, const std::vector<std::string>& args,
+                    const std::map<std::string, std::string>& env, int& code,
+                    const std::string& input = "") {
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    if (!input.empty()) posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+    std::vector<std::string> all{program};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> vars;
+    for (char** e = environ; *e; ++e) {
+        const std::string var = *e;
+        if (!env.count(var.substr(0, var.find('=')))) vars.push_back(var);
+    }
+    for (const auto& [k, v] : env) vars.push_back(k + "=" + v);
+    std::vector<char*> envp;
+    for (std::string& v : vars) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string out;
+    char buf[65536];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+        out.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    if (rc != 0) throw std::runtime_error("cannot start " + program);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
 }
 
-std::string native_client::query(const std::string& sql) const {
-    const std::string out = dir_ + "/client.out", err = dir_ + "/client.err";
-    int code = -1;
-    if (db_ == dbms::pg)
-        code = run_program_io("/usr/bin/psql", pg_args({"-c", sql}), pg_env(), "", out, err);
-    else if (db_ == dbms::sqlite)
-        code = run_program_io("/usr/bin/sqlite3", {key("Database"), sql}, {}, "", out, err);
-    else
-        code = run_program_io("/usr/bin/mariadb", mariadb_args({"-e", sql}), {}, "", out, err);
-    EXPECT_EQ(code, 0) << read_file_bytes(err);
-    return read_file_bytes(out);
+}  // namespace
+
+char native_kind(const std::string& conn_str) {
+    const std::string driver = attribute(conn_str, "Driver");
+    if (strcasestr(driver.c_str(), "sqlite")) return 'S';
+    if (strcasestr(driver.c_str(), "postgres")) return 'P';
+    return 'M';
 }
 
-std::vector<std::string> native_client::pg_args(std::vector<std::string> more) const {
-    std::vector<std::string> a = {"-X", "-q",        "-A", "-t",       "-h", key("Server"),
-                                  "-p", key("Port"), "-U", key("Uid"), "-d", key("Database")};
-    a.insert(a.end(), more.begin(), more.end());
-    return a;
+namespace {
+
+// Runs the client on sql, or with from_file on the SQL file of that path
+// (stopping at its first failing statement).
+std::string run_client(const std::string& conn_str, const std::string& sql, bool from_file) {
+    int code = 0;
+    std::string out;
+    const std::string input = from_file ? sql : "";
+    switch (native_kind(conn_str)) {
+        case 'S': {
+            std::vector<std::string> args = {"-batch", "-noheader", "-separator", "|"};
+            if (from_file) args.push_back("-bail");
+            args.push_back(attribute(conn_str, "Database"));
+            if (!from_file) args.push_back(sql);
+            out = capture("/usr/bin/sqlite3", args, {}, code, input);
+            break;
+        }
+        case 'P':
+            out = capture(
+                "/usr/bin/psql",
+                {"-X", "-q", "-A", "-t", "-F", "|", "-v", "ON_ERROR_STOP=1", "-h",
+                 attribute(conn_str, "Server"), "-p", attribute(conn_str, "Port"), "-U",
+                 attribute(conn_str, "Uid"), "-d", attribute(conn_str, "Database"),
+                 from_file ? "-f" : "-c", sql},
+                {{"PGPASSWORD", attribute(conn_str, "Pwd")}, {"PGCLIENTENCODING", "UTF8"}}, code);
+            break;
+        default: {
+            std::vector<std::string> args = {"--batch",
+                                             "--skip-column-names",
+                                             "--raw",
+                                             "--default-character-set=utf8mb4",
+                                             "-h",
+                                             attribute(conn_str, "Server"),
+                                             "-P",
+                                             attribute(conn_str, "Port"),
+                                             "-u",
+                                             attribute(conn_str, "Uid"),
+                                             attribute(conn_str, "Database")};
+            if (!from_file) args.insert(args.end(), {"-e", sql});
+            out = capture("/usr/bin/mariadb", args, {{"MYSQL_PWD", attribute(conn_str, "Pwd")}},
+                          code, input);
+            for (char& ch : out)
+                if (ch == '\t') ch = '|';
+        }
+    }
+    if (code != 0) throw std::runtime_error("the client failed: " + out);
+    return out;
 }
 
-std::map<std::string, std::string> native_client::pg_env() const {
-    return {{"PGPASSWORD", key("Pwd")}, {"PGCLIENTENCODING", "UTF8"}};
+}  // namespace
+
+std::string native_query(const std::string& conn_str, const std::string& sql) {
+    return run_client(conn_str, sql, false);
 }
 
-std::vector<std::string> native_client::mariadb_args(std::vector<std::string> more) const {
-    std::vector<std::string> a = {"-h",
-                                  key("Server"),
-                                  "-P",
-                                  key("Port"),
-                                  "-u",
-                                  key("Uid"),
-                                  "-p" + key("Pwd"),
-                                  "--default-character-set=utf8mb4",
-                                  "-B",
-                                  "-N",
-                                  "-D",
-                                  key("Database")};
-    a.insert(a.end(), more.begin(), more.end());
-    return a;
-}
-
-std::string native_client::key(const std::string& k) const {
-    const auto it = keys_.find(k);
-    if (it == keys_.end()) return "";
-    std::string v = it->second;
-    if (v.size() > 1 && v.front() == '{' && v.back() == '}') v = v.substr(1, v.size() - 2);
-    return v;
+std::string native_apply(const std::string& conn_str, const std::string& path) {
+    return run_client(conn_str, path, true);
 }
 
 }  // namespace vyx::test

@@ -1,35 +1,23 @@
 #pragma once
-// The DBMS's own command-line client (psql, sqlite3, mariadb) on one of the
-// test databases, given by its ODBC connection string: it runs the SQL
-// files the program writes and shows values as the DBMS itself writes them.
-#include <map>
+// The databases' own command-line clients (sqlite3, psql, mariadb), for
+// tests that let them judge what the program stored.
 #include <string>
-#include <vector>
-
-#include "support/dbms_kind.h"
 
 namespace vyx::test {
 
-class native_client {
-  public:
-    // dir: a folder for the client's output files.
-    native_client(dbms d, const std::string& conn_str, const std::string& dir);
+// Runs sql through the client of the database that the ODBC connection
+// string reaches (its Database, Server, Port, Uid and Pwd): the rows it
+// prints, fields joined by "|", each row ended by "\n". Throws
+// std::runtime_error when the client fails, with what it printed.
+std::string native_query(const std::string& conn_str, const std::string& sql);
 
-    // Runs the SQL file through the client; "" when every statement ran,
-    // else what the client said.
-    std::string apply(const std::string& file) const;
-    // The query's rows as the client writes them, one line each.
-    std::string query(const std::string& sql) const;
+// Runs the SQL file at path through the client as a user feeds it a script,
+// stopping at the first statement that fails: what the client printed.
+// Throws std::runtime_error when a statement fails, with what it printed.
+std::string native_apply(const std::string& conn_str, const std::string& path);
 
-  private:
-    std::vector<std::string> pg_args(std::vector<std::string> more) const;
-    std::map<std::string, std::string> pg_env() const;
-    std::vector<std::string> mariadb_args(std::vector<std::string> more) const;
-    std::string key(const std::string& k) const;
-
-    dbms db_;
-    std::string dir_;
-    std::map<std::string, std::string> keys_;
-};
+// Which DBMS the connection string reaches: 'S' SQLite, 'P' PostgreSQL,
+// 'M' MariaDB.
+char native_kind(const std::string& conn_str);
 
 }  // namespace vyx::test

@@ -1,18 +1,19 @@
 #include "support/run_program.h"
 
-#include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+
+#include <chrono>
+#include <thread>
 
 extern char** environ;
 
 namespace vyx::test {
 
-namespace {
-
-pid_t spawn(const std::string& program, const std::vector<std::string>& args,
-            const std::map<std::string, std::string>& env, const std::vector<std::string>& removed,
-            const posix_spawn_file_actions_t* actions) {
+pid_t start_program(const std::string& program, const std::vector<std::string>& args,
+                    const std::map<std::string, std::string>& env,
+                    const std::vector<std::string>& removed, const std::string& cwd) {
     std::map<std::string, std::string> all;
     for (char** e = environ; *e; ++e) {
         std::string kv = *e;
@@ -31,42 +32,36 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& args,
     std::vector<char*> argv;
     for (std::string& s : argv_text) argv.push_back(s.data());
     argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), actions, nullptr, argv.data(), envp.data()) != 0)
-        return -1;
-    return pid;
-}
-
-}  // namespace
-
-pid_t start_program(const std::string& program, const std::vector<std::string>& args,
-                    const std::map<std::string, std::string>& env,
-                    const std::vector<std::string>& removed) {
-    return spawn(program, args, env, removed, nullptr);
-}
-
-int run_program_io(const std::string& program, const std::vector<std::string>& args,
-                   const std::map<std::string, std::string>& env, const std::string& in_path,
-                   const std::string& out_path, const std::string& err_path) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (!in_path.empty())
-        posix_spawn_file_actions_addopen(&actions, 0, in_path.c_str(), O_RDONLY, 0);
-    if (!out_path.empty())
-        posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (!err_path.empty())
-        posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const pid_t pid = spawn(program, args, env, {}, &actions);
+    if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    return exit_code(wait_for(pid));
+    return rc == 0 ? pid : -1;
 }
 
 int wait_for(pid_t pid) {
     int status = 0;
     if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
     return status;
+}
+
+int wait_for(pid_t pid, int seconds) {
+    if (pid <= 0) return -1;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        int status = 0;
+        const pid_t got = waitpid(pid, &status, WNOHANG);
+        if (got == pid) return status;
+        if (got < 0) return -1;
+        if (std::chrono::steady_clock::now() >= until) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -2;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 int exit_code(int status) {
@@ -77,6 +72,13 @@ int run_program(const std::string& program, const std::vector<std::string>& args
                 const std::map<std::string, std::string>& env,
                 const std::vector<std::string>& removed) {
     return exit_code(wait_for(start_program(program, args, env, removed)));
+}
+
+int run_program_for(int seconds, const std::string& program, const std::vector<std::string>& args,
+                    const std::map<std::string, std::string>& env,
+                    const std::vector<std::string>& removed) {
+    const int status = wait_for(start_program(program, args, env, removed), seconds);
+    return status == -2 ? -2 : exit_code(status);
 }
 
 }  // namespace vyx::test

@@ -9,13 +9,16 @@
 namespace vyx::test {
 
 // Starts program with args, in this process's environment less the names in
-// removed and with the values in env set; its process id, or -1.
+// removed and with the values in env set, in the folder cwd ("" this
+// process's own); its process id, or -1.
 pid_t start_program(const std::string& program, const std::vector<std::string>& args,
                     const std::map<std::string, std::string>& env,
-                    const std::vector<std::string>& removed = {});
+                    const std::vector<std::string>& removed = {}, const std::string& cwd = "");
 
 // The wait status of the process, or -1.
 int wait_for(pid_t pid);
+// The same, but a process still running after `seconds` is killed: then -2.
+int wait_for(pid_t pid, int seconds);
 
 // The exit code of a wait status; -1 when the process did not end normally.
 int exit_code(int status);
@@ -26,11 +29,10 @@ int run_program(const std::string& program, const std::vector<std::string>& args
                 const std::map<std::string, std::string>& env,
                 const std::vector<std::string>& removed = {});
 
-// run_program with the program's standard input read from in_path and its
-// standard output and error written to out_path and err_path (each "" to
-// leave the stream as it is).
-int run_program_io(const std::string& program, const std::vector<std::string>& args,
-                   const std::map<std::string, std::string>& env, const std::string& in_path,
-                   const std::string& out_path, const std::string& err_path);
+// The same, but a program still running after `seconds` is killed: then -2,
+// so that a run that hangs fails its test rather than the whole test run.
+int run_program_for(int seconds, const std::string& program, const std::vector<std::string>& args,
+                    const std::map<std::string, std::string>& env,
+                    const std::vector<std::string>& removed = {});
 
 }  // namespace vyx::test

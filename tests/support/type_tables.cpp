@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 namespace vyx::test {
 namespace {
@@ -208,10 +209,23 @@ void expect_same_values(const type_table& t, const std::vector<std::string>& cop
             start = bar + 1;
         }
     };
+    // Rows pair by their key: a row missing from the copy is named once,
+    // not as a difference in every row after it.
+    std::map<std::string, std::vector<std::string>> copied;
+    for (const std::string& row : copy) {
+        std::vector<std::string> a = cells(row);
+        copied[a[0]] = std::move(a);
+    }
     EXPECT_EQ(copy.size(), source.size()) << "rows";
-    for (std::size_t r = 0; r < copy.size() && r < source.size(); ++r) {
-        const std::vector<std::string> a = cells(copy[r]), b = cells(source[r]);
-        for (std::size_t c = 0; c < a.size() && c < b.size() && c < names.size(); ++c)
+    for (const std::string& row : source) {
+        const std::vector<std::string> b = cells(row);
+        const auto found = copied.find(b[0]);
+        if (found == copied.end()) {
+            ADD_FAILURE() << "row " << b[0] << " is not in the copy";
+            continue;
+        }
+        const std::vector<std::string>& a = found->second;
+        for (std::size_t c = 1; c < a.size() && c < b.size() && c < names.size(); ++c)
             EXPECT_TRUE(a[c] == b[c])
                 << "row " << b[0] << ", column " << names[c] << ": the copy holds "
                 << a[c].substr(0, 200) << " where the source holds " << b[c].substr(0, 200);
