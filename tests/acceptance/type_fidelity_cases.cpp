@@ -443,13 +443,15 @@ TEST_P(table_load_test, the_target_holds_every_value) {
 
 // What LOAD still does wrong with values read from a table (pending): a
 // SQLite boolean arrives as the text True or False and an infinity as the
-// text inf, a text "(null)" as NULL; MariaDB refuses a BIT(1) value given
-// as True or False ("Data too long for column").
+// text inf, a text "(null)" (on PostgreSQL the JSON null) as NULL; MariaDB
+// refuses a BIT(1) value given as True or False ("Data too long for
+// column").
 const std::vector<difference> table_load_faults = {
     {dbms::sqlite,
      {"bo", "r", "vc"},
      "booleans as True/False, inf as a text, (null) as NULL",
      true},
+    {dbms::pg, {"j"}, "the JSON null (the text null) as NULL", true},
 };
 const pending_mark bit_rows = {
     "LOAD gives a MariaDB BIT(1) target True or False, refused as too long", {dbms::mariadb}};
