@@ -48,6 +48,9 @@ namespace {
 
 using clock_type = std::chrono::steady_clock;
 const std::string rule(60, '-');
+// The difference file's status of a pair that a case-blind compare holds
+// equal while its texts differ in case: the second pass scripts it.
+const std::string case_only_status = "Rows differ only in case";
 
 // The phases of a run the debug trace's timing line reports.
 struct run_timing {
@@ -94,6 +97,11 @@ class side_reader {
                           if (a) a(true);
                       }};
         opts_.rtrim = rtrim_strings;
+        // Values are compared and written into the resync script as the
+        // database has them: dates and numbers in their SQL form, binary
+        // values as their bytes' hexadecimal digits.
+        opts_.sql_form = true;
+        opts_.binary_hex = true;
         do_sql(call_);
         if (!call_.ok) {
             std::string err = call_.msg.empty() ? last_sql_error : call_.msg;
@@ -281,6 +289,11 @@ class compare_engine {
     bool fetch(side_state& s);
     std::vector<dc_value> key_of(const side_state& s, const dc_row& row) const;
     int compare_key_rows(const dc_row& r1, const dc_row& r2) const;
+    void note_types(side_state& s);
+    // The pair's statement into the script files, updating the columns
+    // flagged; fails the run when a file cannot be written.
+    void write_script(const dc_row_result& r, const dc_row& r1, const dc_row& r2,
+                      const std::vector<char>& columns);
     std::string handle_step(bool has1, bool has2, const std::vector<dc_value>& key,
                             std::int32_t id1, std::int32_t id2, bool second_pass);
     void merge();
@@ -302,6 +315,9 @@ class compare_engine {
     bool report_failed_ = false;
     bool merge_started_ = false, aborted_ = false, limit_reached_ = false;
     std::int32_t compared_ = 0, diffs_ = 0;
+    // Pairs of the first pass of a two-pass compare that only the script
+    // takes for different (case_only_status).
+    std::int32_t case_only_ = 0;
     run_timing timing_;
     bool timing_on_ = false;
     double* timed(double& total) { return timing_on_ ? &total : nullptr; }
@@ -385,6 +401,14 @@ void compare_engine::write_head() {
         l.push_back("Columns: " + (d.cols.empty() ? std::string("all") : d.cols));
         if (d.cols.find('*') != std::string::npos)
             l.push_back("(note: columns prefixed with * are not compared)");
+    }
+    if (o_.case_sensitive) {
+        l.push_back("Texts are compared with regard to case");
+    } else {
+        l.push_back(std::string("Texts are compared without regard to case") +
+                    (o_.genscript != 0
+                         ? "; the script also makes texts that differ only in case the same"
+                         : ""));
     }
     if (o_.genscript != 0) {
         l.push_back("Generating script file to make table " + std::to_string(o_.genscript) +
@@ -528,7 +552,14 @@ void compare_engine::open_side(side_state& s) {
         fail("Error reading table " + s.desc + ": the SELECT gives " +
              std::to_string(s.reader.cols()) + " columns where the table has " +
              std::to_string(s.info.cols.size() - 1));
+    note_types(s);
     for (int k : s.info.keys) s.key_class.push_back(get_type_class(s.reader.sql_type(k)));
+}
+
+// The result's type code of each column, which the script's literals read.
+void compare_engine::note_types(side_state& s) {
+    for (std::size_t c = 1; c < s.info.cols.size() && static_cast<int>(c) <= s.reader.cols(); ++c)
+        s.info.cols[c].sql_type = s.reader.sql_type(static_cast<int>(c));
 }
 
 std::vector<dc_value> compare_engine::key_of(const side_state& s, const dc_row& row) const {
@@ -607,16 +638,30 @@ std::string compare_engine::handle_step(bool has1, bool has2, const std::vector<
             id1 = id2 = run_.grids->add_step(step);
         }
     }
+    if (ok && !r.case_only.empty()) {
+        // Equal to the compare, but the script makes the texts the same.
+        if (outputs) {
+            write_script(r, r1, r2, r.case_only);
+        } else if (diff_.is_open()) {
+            ++case_only_;
+            const std::string err = diff_.write(diff_line(key, id1, id2, case_only_status));
+            if (!err.empty()) {
+                report_error("write_script", err);
+                fail(err);
+            }
+        }
+    }
     if (!ok) {
         if (!second_pass) ++diffs_;
         if (o_.rpt && outputs) write_report(report_line(r.status_text, key, r.detail));
         if (outputs && o_.genscript != 0) {
-            phase_timer t(timed(timing_.script));
-            const std::string err = compare_data_sql(
-                script_, r, r1, r2, {side_[0].info, side_[1].info}, positions_, differs_);
-            if (!err.empty()) {
-                report_error("write_script", err);
-                fail(err);
+            if (r.case_only.empty()) {
+                write_script(r, r1, r2, differs_);
+            } else {
+                std::vector<char> both = differs_;
+                for (std::size_t p = 0; p < both.size() && p < r.case_only.size(); ++p)
+                    both[p] = static_cast<char>(both[p] || r.case_only[p]);
+                write_script(r, r1, r2, both);
             }
         }
         if (diff_.is_open()) {
@@ -629,6 +674,17 @@ std::string compare_engine::handle_step(bool has1, bool has2, const std::vector<
         }
     }
     return r.code;
+}
+
+void compare_engine::write_script(const dc_row_result& r, const dc_row& r1, const dc_row& r2,
+                                  const std::vector<char>& columns) {
+    phase_timer t(timed(timing_.script));
+    const std::string err =
+        compare_data_sql(script_, r, r1, r2, {side_[0].info, side_[1].info}, positions_, columns);
+    if (!err.empty()) {
+        report_error("write_script", err);
+        fail(err);
+    }
 }
 
 bool compare_engine::let_events_run(std::int32_t n) {
@@ -749,6 +805,7 @@ void compare_engine::second_pass(const std::string& input, std::int32_t expected
                 const std::string label = s.index == 0 ? "table1" : "table2";
                 std::string e = s.reader.open(s.info.dbnum, s.reselect, 0, o_.blobs, run_, key);
                 if (!e.empty()) fail("Error reading " + label + ": " + e);
+                note_types(s);
                 const int st = s.reader.next(s.row, e);
                 if (st != fetch_row && st != fetch_end) fail("Error reading " + label + ": " + e);
                 has[s.index] = st == fetch_row;
@@ -863,7 +920,7 @@ dc_outcome compare_engine::go() {
             merge_started_ = true;
             timing_.init = elapsed();
             merge();
-            if (!aborted_ && !limit_reached_ && o_.twopass && diffs_ > 0) {
+            if (!aborted_ && !limit_reached_ && o_.twopass && (diffs_ > 0 || case_only_ > 0)) {
                 for (side_state& s : side_)
                     s.reader.close(s.index == 0 ? "do_tablist_comp1" : "do_tablist_comp2");
                 const std::string text = "Compare found " + std::to_string(diffs_) +

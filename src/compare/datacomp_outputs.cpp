@@ -93,13 +93,9 @@ void dc_output::discard() {
     release_lock();
 }
 
-std::string compare_literal(int dbnum, const dc_value& v, const std::string& type_name) {
+std::string compare_literal(int dbnum, const dc_value& v, const dc_column& column) {
     if (v.null) return "NULL";
-    // Texts the literal maker reads as NULL or as the empty string are
-    // values here: the fetch says what is NULL.
-    if (v.text.empty() || is_null_text(v.text) || v.text == "(blank)")
-        return quote_literal(dbnum, v.text);
-    return get_sql_literal_tname(dbnum, v.text, type_name, true, false);
+    return fetched_literal(dbnum, v.text, column.sql_type, column.type, true);
 }
 
 namespace {
@@ -108,10 +104,10 @@ std::string key_condition(const dc_side_info& t, const dc_row& row) {
     std::string cond;
     for (int k : t.keys) {
         const auto c = static_cast<std::size_t>(k);
-        cond = append_sep(cond,
-                          quote_name(t.dbnum, t.cols[c].name) + "=" +
-                              compare_literal(t.dbnum, row[c], t.cols[c].type),
-                          " and ");
+        cond = append_sep(
+            cond,
+            quote_name(t.dbnum, t.cols[c].name) + "=" + compare_literal(t.dbnum, row[c], t.cols[c]),
+            " and ");
     }
     return cond;
 }
@@ -138,7 +134,7 @@ std::string compare_data_sql(dc_script& script, const dc_row_result& r, const dc
         if (v.file && err.empty())
             err = "A long value cannot be written into the script: column " + c.name +
                   ". Compare without long values (blobs) to script this row";
-        return compare_literal(t.dbnum, v, c.type);
+        return compare_literal(t.dbnum, v, c);
     };
     std::string sql;
     int kind = 0;

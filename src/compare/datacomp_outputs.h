@@ -73,8 +73,9 @@ std::string compare_data_sql(dc_script& script, const dc_row_result& r, const dc
                              const std::vector<dc_position>& positions,
                              const std::vector<char>& differs);
 
-// The literal of a fetched value for a column of the named type.
-std::string compare_literal(int dbnum, const dc_value& v, const std::string& type_name);
+// The literal of a fetched value for a column (its type name and the
+// result's type code), in the target connection's own syntax.
+std::string compare_literal(int dbnum, const dc_value& v, const dc_column& column);
 
 // "STATUS=" status " KEY=" key detail, the key values joined by "+".
 std::string report_line(const std::string& status_text, const std::vector<dc_value>& key,

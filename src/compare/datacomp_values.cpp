@@ -195,6 +195,11 @@ bool same_values(const dc_value& v1, const dc_value& v2, const dc_column& c1, co
     return compare_texts(shown1, shown2, rules.mode) == 0;
 }
 
+// Both values are texts: neither NULL nor a file.
+bool both_texts(const dc_value& v1, const dc_value& v2) {
+    return !v1.null && !v2.null && !v1.file && !v2.file;
+}
+
 }  // namespace
 
 dc_row_result compare_rows(bool has1, bool has2, const dc_row& r1, const dc_row& r2,
@@ -223,7 +228,15 @@ dc_row_result compare_rows(bool has1, bool has2, const dc_row& r1, const dc_row&
         const auto c2 = static_cast<std::size_t>(positions[p].col2);
         if (c1 == 0 || c2 == 0 || c1 >= r1.size() || c2 >= r2.size()) continue;
         std::string shown1, shown2, why;
-        if (same_values(r1[c1], r2[c2], cols1[c1], cols2[c2], rules, shown1, shown2, why)) continue;
+        if (same_values(r1[c1], r2[c2], cols1[c1], cols2[c2], rules, shown1, shown2, why)) {
+            if (rules.genscript != 0 && rules.mode == dc_text && both_texts(r1[c1], r2[c2]) &&
+                compare_texts(shown1, shown2, dc_binary) != 0) {
+                r.case_only.resize(positions.size(), 0);
+                r.case_only[p] = 1;
+                r.update = true;
+            }
+            continue;
+        }
         differs[p] = 1;
         r.code = "notok";
         r.status_text = "Rows are different";

@@ -29,6 +29,9 @@ struct dc_column {
     std::string type;  // type name as the database reports it
     // get_type_class of the type ('N' numeric, 'C' character, ...).
     char type_class = 'C';
+    // The ODBC type code of the side's result column (0 until the side's
+    // SELECT is open): how the value was fetched.
+    int sql_type = 0;
 };
 
 // Compare modes: 0 by character codes (case counts), 1 without regard to case.
@@ -75,6 +78,11 @@ struct dc_row_result {
     std::string status_text;  // "", "Rows are different", "Row not in table 2", ...
     std::string detail;       // CRLF "column=..." per differing position
     bool insert = false, remove = false, update = false;
+    // Compared without regard to case with a script asked for: per position,
+    // texts the compare holds the same that differ in case. The script sets
+    // them too (update is set), so that it makes the tables the same; the
+    // verdict stays the compare's. Empty when there are none.
+    std::vector<char> case_only;
 };
 
 struct dc_row_rules {

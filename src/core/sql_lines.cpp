@@ -285,7 +285,13 @@ std::string quote_literal(int dbnum, const std::string& text) {
     const std::string type = dbnum >= 1 ? dbms_of(dbnum) : "";
     if (type == "I" && text.find('\'') != std::string::npos)
         return "\"" + replace_all(text, "\"", "\"\"") + "\"";
-    const std::string s = type == "Y" ? replace_all(text, "\\", "\\\\") : text;
+    // MySQL and MariaDB read a backslash in a literal as an escape, and a
+    // NUL byte would end the statement's text: both are written escaped.
+    std::string s = text;
+    if (type == "Y") {
+        s = replace_all(s, "\\", "\\\\");
+        if (s.find('\0') != std::string::npos) s = replace_all(s, std::string(1, '\0'), "\\0");
+    }
     return "'" + replace_all(s, "'", "''") + "'";
 }
 

@@ -46,6 +46,21 @@ std::string column_name(const row_context& ctx, const row_item& item) {
     return quote_name(ctx.dbnum, item.col.table_col);
 }
 
+// The literal of the text an item was loaded with: a fetched text is never
+// a NULL, whatever it reads.
+std::string fetched_text_literal(const row_context& ctx, const row_item& item) {
+    // A text that reads as the words for NULL or the empty string (the JSON
+    // null, a name "Null") is that text.
+    if (typed_null(item.fetched) || item.fetched == "(blank)")
+        return fetched_literal(ctx.dbnum, item.fetched, item.col.sql_type, "", false);
+    const std::string v =
+        convert_disp_value(item.fetched, item.col.sql_type, item.col.length, ctx.dbnum);
+    if (v == "?") return v;
+    std::string lit = get_sql_literal(ctx.dbnum, v, item.col.sql_type, 0, false, false);
+    if (lit == "Null" || (v == "(blank)" && lit == "''")) lit = quote_literal(ctx.dbnum, v);
+    return lit;
+}
+
 // The value expression of an item in SET or VALUES; raises parmno for "?"
 // and for a file value, whose line is added to out.
 std::string value_expr(const row_context& ctx, const row_item& item, int& parmno,
@@ -65,6 +80,10 @@ std::string value_expr(const row_context& ctx, const row_item& item, int& parmno
     }
     if (ctx.to_date && item.col.sql_type == sql_timestamp)
         return gen_to_date(ctx.dbnum, item.value, true);
+    // A value left as the row was loaded (a copied row) is that value: a
+    // text that reads "NULL" or "(blank)" stays that text.
+    if (!item.fetched_null && item.file.empty() && item.value == item.fetched)
+        return fetched_text_literal(ctx, item);
     return row_literal(ctx.dbnum, item.value, item.col.sql_type);
 }
 
@@ -73,13 +92,7 @@ std::string where_literal(const row_context& ctx, const row_item& item) {
     if (item.fetched_null) return "Null";
     if (ctx.to_date && item.col.sql_type == sql_timestamp)
         return gen_to_date(ctx.dbnum, item.fetched, true);
-    const std::string v =
-        convert_disp_value(item.fetched, item.col.sql_type, item.col.length, ctx.dbnum);
-    if (v == "?") return v;
-    // A fetched text is never a NULL, whatever it reads.
-    std::string lit = get_sql_literal(ctx.dbnum, v, item.col.sql_type, 0, false, false);
-    if (lit == "Null" || (v == "(blank)" && lit == "''")) lit = quote_literal(ctx.dbnum, v);
-    return lit;
+    return fetched_text_literal(ctx, item);
 }
 
 std::string today_text(int dbnum, int type) {

@@ -228,6 +228,12 @@ bool handle_results(sql_run& r, std::int32_t first_count, bool& keep_for_caller)
             }
             lob_files_made = made;
             if (made) lob_file_seq = lob_file_seq >= 99 ? 1 : lob_file_seq + 1;
+            // Columns that SQLite's streaming driver leaves untyped take the
+            // type of their first value before anyone reads the types.
+            wait_ui ui{c.status != nullptr, [&c] {
+                           if (c.abort) c.abort(true);
+                       }};
+            peek_first_row(c.dbnum, st, &ui);
             if (r.mode == "P") {
                 keep_for_caller = true;
                 return false;

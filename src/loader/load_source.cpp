@@ -368,8 +368,11 @@ class query_source : public load_source {
         do_sql(call_);
         cols_ = call_.stmt ? result_col_count : 0;
         opts_.rtrim = rtrim_strings;
-        // Bytes stay bytes, to be bound as bytes.
+        // Bytes stay bytes, to be bound as bytes; a double keeps every
+        // digit (15 digits wrote the largest one as 1.79769313486232E+308,
+        // out of range for the target).
         opts_.raw_bytes = true;
+        opts_.exact_floats = true;
         binary.assign(static_cast<size_t>(cols_) + 1, false);
         for (int i = 1; i <= cols_ && static_cast<size_t>(i) < result_cols.size(); ++i)
             binary[static_cast<size_t>(i)] =

@@ -91,6 +91,19 @@ bool declared_exact(SQLHSTMT h, int i) {
     return lower == "numeric" || lower == "decimal";
 }
 
+// A text attribute of result column i ("" when the driver gives none).
+std::u16string column_attr_text(SQLHSTMT h, int i, SQLUSMALLINT field) {
+    std::u16string text(256, u'\0');
+    SQLSMALLINT bytes = 0;
+    if (!SQL_SUCCEEDED(SQLColAttributeW(h, static_cast<SQLUSMALLINT>(i), field, text.data(),
+                                        static_cast<SQLSMALLINT>(text.size() * 2), &bytes,
+                                        nullptr)) ||
+        bytes <= 0)
+        return std::u16string();
+    text.resize(std::min<size_t>(static_cast<size_t>(bytes) / 2, text.size()));
+    return text;
+}
+
 // SQLite's driver describes a NUMERIC(10,2) column as DOUBLE 10,0, and
 // hands back what the table stores (8900, 31190.3). Its declared type,
 // which SQLColumns gives as "NUMERIC(10,2)", has the scale; 0 when the
@@ -98,19 +111,8 @@ bool declared_exact(SQLHSTMT h, int i) {
 // driver reports an alias as the base column name: such a column finds
 // nothing here and keeps its values as stored.
 int sqlite_declared_scale(int dbnum, SQLHSTMT h, int i) {
-    const auto attr_text = [h, i](SQLUSMALLINT field) {
-        std::u16string text(256, u'\0');
-        SQLSMALLINT bytes = 0;
-        if (!SQL_SUCCEEDED(SQLColAttributeW(h, static_cast<SQLUSMALLINT>(i), field, text.data(),
-                                            static_cast<SQLSMALLINT>(text.size() * 2), &bytes,
-                                            nullptr)) ||
-            bytes <= 0)
-            return std::u16string();
-        text.resize(std::min<size_t>(static_cast<size_t>(bytes) / 2, text.size()));
-        return text;
-    };
-    std::u16string table = attr_text(SQL_DESC_BASE_TABLE_NAME);
-    std::u16string column = attr_text(SQL_DESC_BASE_COLUMN_NAME);
+    std::u16string table = column_attr_text(h, i, SQL_DESC_BASE_TABLE_NAME);
+    std::u16string column = column_attr_text(h, i, SQL_DESC_BASE_COLUMN_NAME);
     if (table.empty() || column.empty()) return 0;
     std::string err;
     const std::unique_ptr<statement> st = statement::allocate(dbnum, "sqlite_declared_scale", err);
@@ -131,6 +133,15 @@ int sqlite_declared_scale(int dbnum, SQLHSTMT h, int i) {
     return declared_scale(odbc_detail::from_utf16(type));
 }
 
+// SQLite's driver, streaming (StepAPI=1), describes a column that no table
+// column stands behind (count(*), 7, id*2) as VARCHAR(255) named "varchar"
+// whatever it holds; without streaming it typed such a column by the first
+// row's value. True for such a column.
+bool sqlite_expression(SQLHSTMT h, int i) {
+    return column_attr_text(h, i, SQL_DESC_TYPE_NAME) == u"varchar" &&
+           column_attr_text(h, i, SQL_DESC_BASE_TABLE_NAME).empty();
+}
+
 // The class an SQLite column of C type code c would be bound as, for the
 // types read as text instead.
 col_kind sqlite_text_kind(int c) {
@@ -144,9 +155,25 @@ col_kind sqlite_text_kind(int c) {
             return col_kind::f64;
         case SQL_DATE:
             return col_kind::date;
+        // SQLite keeps a time or timestamp as the text it was given
+        // ('2024-02-29T13:45:56.123456Z', '13:45:56.789'): a time record
+        // would drop its fraction, its "T" and its zone.
+        case SQL_TIMESTAMP:
+            return col_kind::timestamp;
+        case SQL_TIME:
+            return col_kind::time;
         default:
             return col_kind::unbound;
     }
+}
+
+// A time of day that the driver's time record cannot hold: fractions of a
+// second (PostgreSQL's and MariaDB's time(6), which the drivers describe
+// with 6 decimal digits), or MariaDB's TIME at all, which runs from
+// -838:59:59 to 838:59:59 (its driver refuses such a value as a record,
+// SQLSTATE 22007, and the fetch would fail). Read as the driver's text.
+bool time_as_text(int c, const result_col& rc, const std::string& dbms) {
+    return c == SQL_TIME && (rc.digits > 0 || dbms == "Y");
 }
 
 struct bind_request {
@@ -248,7 +275,7 @@ void trace_binding(int group, const statement& st, int count) {
 }  // namespace
 
 bool wide_text(const statement& st) {
-    return unicode_on && !st.sqlite_driver;
+    return unicode_on && !st.sqlite_driver && !st.mariadb_driver;
 }
 
 std::string describe_result(int dbnum, statement& st, int& column_count) {
@@ -322,6 +349,7 @@ std::string bind_columns(int dbnum, int group, statement& st, int& column_count,
     SQLHSTMT h = st.handle();
     SQLFreeStmt(h, SQL_UNBIND);
     st.cols.assign(static_cast<size_t>(column_count) + 1, column_binding{});
+    st.value_typed = st.row_pending = false;
     const conn_info& conn = conns[dbnum];
     bool leave_unbound = getdata_all;
     int char_bufs = 0;
@@ -353,7 +381,10 @@ std::string bind_columns(int dbnum, int group, statement& st, int& column_count,
             col.bound_type = static_cast<std::int16_t>(t);
             col.bound_len = len;
             col.max_len = std::max(max_len, len);
-            col.whole = lobs_forced;
+            // An export reads every value whole: a statement or a file that
+            // reads it back must get the value, and the forms that cut a
+            // long text (the delimited ones) cut it themselves.
+            col.whole = lobs_forced || export_mode;
             int c = t;
             label = "SQLBindCols:" + std::to_string(i) + ":" + rc.name + ":" + std::to_string(c) +
                     ":" + std::to_string(len);
@@ -375,7 +406,8 @@ std::string bind_columns(int dbnum, int group, statement& st, int& column_count,
             // SQLite stores these values as text: read as text, the driver
             // does not convert them to a binary value that the fetch would
             // only write out as text again.
-            const col_kind text_of = st.sqlite_driver ? sqlite_text_kind(c) : col_kind::unbound;
+            col_kind text_of = st.sqlite_driver ? sqlite_text_kind(c) : col_kind::unbound;
+            if (time_as_text(c, rc, conn.dbms_type)) text_of = col_kind::time;
             if (text_of != col_kind::unbound) {
                 col.buf_len = std::max<SQLLEN>(col.buf_len, 32);
                 c = 0;
@@ -389,6 +421,8 @@ std::string bind_columns(int dbnum, int group, statement& st, int& column_count,
             if (conn.dbms_type == "I" && t == SQL_TIMESTAMP && len < 23) c = SQL_CHAR;
             if (conn.dbms_type == "VE" && t == SQL_TIME) c = SQL_TIMESTAMP;
             col.text_of = text_of;
+            if (st.sqlite_driver && t == SQL_VARCHAR && sqlite_expression(h, i))
+                st.value_typed = col.typed_by_value = true;
             bind_request req =
                 choose_binding(col, t, c, len, conn.dbms_type, wide_text(st), char_bufs);
             if (col.cls.empty()) {

@@ -13,7 +13,10 @@ namespace vyx {
 // True when st reads character data as UTF-16 (SQL_C_WCHAR): with the
 // Unicode option, except from SQLite, whose driver hands over the UTF-8 it
 // keeps as SQL_C_CHAR unchanged, so that the text needs no conversion to
-// UTF-16 and back.
+// UTF-16 and back, and from MariaDB, whose Connector/ODBC 3.1.15 hands over
+// UTF-8 as SQL_C_CHAR whole, but into SQL_C_WCHAR cuts a text at a NUL
+// character and, for a value longer than the buffer, reads past the end of
+// its own conversion buffer.
 bool wide_text(const statement& st);
 
 // Describes the columns of st's current result into result_cols (1 to
@@ -27,7 +30,8 @@ std::string describe_result(int dbnum, statement& st, int& column_count);
 // bytes into buffers, longer values left to SQLGetData; with lobs_allowed
 // and the long-value options (or lobs_forced) long values go to files
 // (class FF; file_cols set). max_len caps the bound length of long columns
-// (not for long types in export_mode). Returns "" or the error text.
+// (not for long types in export_mode, whose values are read whole). Returns ""
+// or the error text.
 std::string bind_columns(int dbnum, int group, statement& st, int& column_count,
                          const std::string& caller, std::int32_t max_len, bool lobs_allowed,
                          bool& file_cols, bool lobs_forced, bool export_mode);

@@ -47,6 +47,7 @@ void set_file_lengths(int dbnum, statement& st) {
 call_result execute_with_data(int dbnum, statement& st, const wait_ui* ui, bool& file_failed,
                               std::string& result) {
     SQLHSTMT h = st.handle();
+    st.row_pending = false;
     set_file_lengths(dbnum, st);
     call_result r =
         run_blocking(st, ui, "running query", abort_mode::cancel, [h] { return SQLExecute(h); });

@@ -45,6 +45,12 @@ struct row_dbms {
     bool vertica, hana, sql_server;
 };
 
+// How binary values become text: the option, or hexadecimal for values
+// that go into SQL.
+int binary_mode(const fetch_options& o) {
+    return o.binary_hex ? 1 : bin_display;
+}
+
 // The text of a bound character column; its length in bytes of the buffer.
 void char_text(std::string& out, const column_binding& col, bool wide, const row_dbms& dbms) {
     SQLLEN n = col.ind;
@@ -109,7 +115,7 @@ bool refetch_long_value(int dbnum, statement& st, int i, const column_binding& c
         n = static_cast<SQLLEN>(buf.size());
     }
     if (col.kind == col_kind::binary) {
-        out = col_bytes_to_text(buf.data(), static_cast<size_t>(n), bin_display,
+        out = col_bytes_to_text(buf.data(), static_cast<size_t>(n), binary_mode(o),
                                 o.raw_bits || o.raw_bytes, o.ebcdic, form, cut, whole);
     } else if (wide) {
         out = odbc_detail::from_utf16(reinterpret_cast<const char16_t*>(buf.data()),
@@ -151,6 +157,7 @@ int get_unbound(int dbnum, statement& st, int i, const fetch_options& o, std::st
     g.rtrim = to_file || o.rtrim;
     g.ebcdic = !to_file && o.ebcdic;
     g.display = o.display;
+    g.binary_hex = o.binary_hex;
     if (to_file) {
         g.folder = o.lob_folder;
         g.ext = o.lob_ext;
@@ -204,7 +211,7 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
                 if (!(truncated(col, col.wide) && refetch_long_value(dbnum, st, i, col, col.wide, o,
                                                                      form, v, nullptr, nullptr)))
                     char_text(v, col, col.wide, flags);
-                if (col.text_of == col_kind::f64) sqlite_real_text(v, o.sql_form);
+                if (col.text_of == col_kind::f64) sqlite_real_text(v, o.sql_form || o.exact_floats);
                 if (col.text_of == col_kind::date) sqlite_date_text(v, o.sql_form, dbnum);
                 if (o.display && col.shown_scale > 0) pad_to_scale(v, col.shown_scale);
                 char_value = col.text_of == col_kind::unbound;
@@ -216,10 +223,10 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
                 int_text(v, col.sval);
                 break;
             case col_kind::f64:
-                odbc_detail::float_text_to(v, col.dval, 15, o.sql_form);
+                odbc_detail::float_text_to(v, col.dval, 15, o.sql_form || o.exact_floats);
                 break;
             case col_kind::f32:
-                odbc_detail::float_text_to(v, col.rval, 7, o.sql_form);
+                odbc_detail::float_text_to(v, col.rval, 7, o.sql_form || o.exact_floats);
                 break;
             case col_kind::timestamp:
                 v = format_timestamp_rec(col.ts, o.sql_form, col.frac_digits, col.cut_chars, dbnum,
@@ -246,7 +253,7 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
                       refetch_long_value(dbnum, st, i, col, false, o, form, v, &cut, &whole))) {
                     SQLLEN n = std::min<SQLLEN>(col.ind == SQL_NO_TOTAL ? col.buf_len : col.ind,
                                                 static_cast<SQLLEN>(col.buf.size()) - 5);
-                    v = col_bytes_to_text(col.buf.data(), static_cast<size_t>(n), bin_display,
+                    v = col_bytes_to_text(col.buf.data(), static_cast<size_t>(n), binary_mode(o),
                                           o.raw_bits || o.raw_bytes, o.ebcdic, form, &cut, &whole);
                 }
                 if (cut) kind = value_kind::cut;
@@ -307,7 +314,12 @@ int fetch_next_row(int dbnum, statement& st, int column_count, std::string& err_
             write_debug("Fetching", "stmt=" + std::to_string(reinterpret_cast<std::uintptr_t>(h)),
                         "group=1");
         call_result r;
-        if (!st.first_fetch_done) {
+        if (st.row_pending) {
+            // fetched ahead by peek_first_row
+            st.row_pending = false;
+            r.rc = st.pending_rc;
+            r.diags = std::move(st.pending_diags);
+        } else if (!st.first_fetch_done) {
             // The first fetch may do the query's work: it runs on a worker,
             // and on SQLite's streaming driver an abort cancels it.
             r = run_blocking(st, ui, rows_fetched == 0 ? "fetching first row" : "fetching data",
@@ -375,6 +387,60 @@ int fetch_next_row(int dbnum, statement& st, int column_count, std::string& err_
     }
 }
 
+namespace {
+
+// SQLite's text of an INTEGER ("-12", "0"; no leading zero, within 64 bits)
+// and of a REAL ("3.0", "1.0e+20", "Inf"): SQLite writes a REAL always with
+// a point or an exponent.
+bool sqlite_integer_text(std::string_view v) {
+    const std::size_t digits = !v.empty() && v[0] == '-' ? 1 : 0;
+    if (v.size() == digits || (v[digits] == '0' && v.size() > digits + 1)) return false;
+    long long n = 0;
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+    return ec == std::errc{} && end == v.data() + v.size();
+}
+bool sqlite_real_value(std::string_view v) {
+    if (v == "Inf" || v == "-Inf") return true;
+    const std::size_t first = !v.empty() && v[0] == '-' ? 1 : 0;
+    if (v.size() <= first || v[first] < '0' || v[first] > '9') return false;
+    if (v.find_first_of(".e") == std::string_view::npos) return false;
+    double d = 0;
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
+    return ec == std::errc{} && end == v.data() + v.size();
+}
+
+}  // namespace
+
+void peek_first_row(int dbnum, statement& st, const wait_ui* ui) {
+    (void)dbnum;
+    if (!st.value_typed || st.first_fetch_done || st.row_pending) return;
+    SQLHSTMT h = st.handle();
+    call_result r =
+        run_blocking(st, ui, "fetching first row", abort_mode::cancel, [h] { return SQLFetch(h); });
+    st.first_fetch_done = true;
+    st.row_pending = true;
+    st.pending_rc = r.rc;
+    st.pending_diags = std::move(r.diags);
+    if (!SQL_SUCCEEDED(r.rc) || stmt_cancelled) return;
+    for (std::size_t i = 1; i < st.cols.size() && i < result_cols.size(); ++i) {
+        column_binding& col = st.cols[i];
+        if (!col.typed_by_value || col.kind != col_kind::text || col.wide || col.ind < 0 ||
+            truncated(col, false))
+            continue;
+        const std::string_view v(col.buf.data(), static_cast<std::size_t>(col.ind));
+        result_col& rc = result_cols[i];
+        if (sqlite_integer_text(v)) {
+            rc.sql_type = SQL_BIGINT;
+            rc.col_size = 19;
+            col.text_of = col_kind::i32;
+        } else if (sqlite_real_value(v)) {
+            rc.sql_type = SQL_DOUBLE;
+            rc.col_size = 15;
+            col.text_of = col_kind::f64;
+        }
+    }
+}
+
 bool get_more_results(int dbnum, statement& st) {
     if (debug_on) write_debug("SQLMoreResults");
     SQLHSTMT h = st.handle();
@@ -383,6 +449,7 @@ bool get_more_results(int dbnum, statement& st) {
         if (rc == SQL_SUCCESS && debug_on) write_debug("SQLMoreResults", "Another result-set");
         if (rc == SQL_SUCCESS_WITH_INFO) collect_statement_warnings(dbnum, h, "SQLMoreResults");
         st.first_fetch_done = false;
+        st.row_pending = false;
         return true;
     }
     if (rc == SQL_NO_DATA) return false;

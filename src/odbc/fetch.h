@@ -39,6 +39,10 @@ struct fetch_options {
     bool ebcdic = false;        // DB2 z/OS (type "3") character data from EBCDIC
     bool display = false;       // binary values as grid cells show them (display_hex_form);
                                 // else the export writers' bare hexadecimal
+    bool exact_floats = false;  // floating-point values as the shortest text that reads back
+                                // as the same number, whatever sql_form says
+    bool binary_hex = false;    // binary values always as hexadecimal digits, whatever
+                                // bin_display says (values written into SQL)
     std::string lob_folder;     // long-value files; "" = the private temporary folder
     std::string lob_ext;
     std::string lob_prefix;
@@ -48,6 +52,16 @@ struct fetch_options {
 // row_values. err_text receives the error or abort text.
 int fetch_next_row(int dbnum, statement& st, int column_count, std::string& err_text,
                    const wait_ui* ui, const fetch_options& opts);
+
+// On SQLite's driver, which describes a column without a table column
+// behind it only as VARCHAR while it streams (see
+// column_binding::typed_by_value), fetches the first row ahead, on a worker
+// as the first fetch runs, and types such columns by its values: an
+// integer as BIGINT, a real as DOUBLE (result_cols and the bindings), a
+// NULL or a text leaves the column as it is. The row stays the driver's
+// current row for the next fetch_next_row. Does nothing for any other
+// statement or once the first fetch is made. Call after bind_columns.
+void peek_first_row(int dbnum, statement& st, const wait_ui* ui);
 
 // True when another result of st follows (it is then current).
 bool get_more_results(int dbnum, statement& st);

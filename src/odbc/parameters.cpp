@@ -111,8 +111,30 @@ SQLRETURN bind_char_value(SQLHSTMT h, int i, param_binding& p, const std::string
 
 // A numeric value into the parameter's own value field; throws
 // std::overflow_error when it does not fit.
+// The floating-point specials as the databases and their drivers write them
+// (PostgreSQL's NaN and Infinity, the fetch's nan and -inf): into v.
+bool float_special(const std::string& value, double& v) {
+    std::string word = to_lower(trim_blanks(value));
+    const bool negative = !word.empty() && word[0] == '-';
+    if (negative || (!word.empty() && word[0] == '+')) word.erase(0, 1);
+    if (word == "nan") {
+        v = std::numeric_limits<double>::quiet_NaN();
+    } else if (word == "inf" || word == "infinity") {
+        v = std::numeric_limits<double>::infinity();
+    } else {
+        return false;
+    }
+    if (negative) v = -v;
+    return true;
+}
+
+bool is_float_class(parm_class c) {
+    return c == parm_class::f32 || c == parm_class::f64;
+}
+
 void put_number(param_binding& p, const std::string& value) {
     double v = odbc_detail::leading_number(value);
+    if (is_float_class(p.cls)) float_special(value, v);
     if (p.cls == parm_class::i32 || p.cls == parm_class::i16) {
         const bool i32 = p.cls == parm_class::i32;
         double r = std::nearbyint(v);
@@ -449,7 +471,9 @@ std::string set_parameter_values(int dbnum, int count, statement& st,
                 continue;
             }
             if (is_number_class(p.cls)) {
-                if (!is_numeric_text(value)) {
+                double special = 0;
+                if (!is_numeric_text(value) &&
+                    !(is_float_class(p.cls) && float_special(value, special))) {
                     result =
                         "Value '" + value + "' for column " + std::to_string(i) + " is not numeric";
                     break;

@@ -29,6 +29,9 @@ void finish_char_value(std::string& value, int sql_type, const std::string& dbms
 std::string bit_text(const char* data, size_t len, bool raw) {
     std::string v(data, len);
     if (len > 1 && !v.empty() && v.back() == '\0') v.pop_back();
+    // MariaDB Connector/ODBC hands a BIT(1) value to SQL_C_CHAR as its raw
+    // byte, 0x00 or 0x01, not as the digit.
+    if (v.size() == 1 && (v[0] == '\0' || v[0] == '\1')) v = v[0] == '\0' ? "0" : "1";
     if (!raw) {
         if (v == "0") return "False";
         if (v == "1") return "True";
@@ -43,10 +46,14 @@ std::string float_text(double value, int digits, bool sql_form) {
 }
 
 void float_text_to(std::string& out, double value, int digits, bool sql_form) {
+    // SQL text and files read the value back: the shortest text that reads
+    // back as the same number (15 digits are not enough for every double:
+    // 1.79769313486232E+308 is out of range).
+    if (sql_form) {
+        format_round_trip_to(out, value, digits <= 7);
+        return;
+    }
     format_general_to(out, value, digits);
-    if (sql_form)
-        for (char& c : out)
-            if (c == ',') c = '.';
 }
 
 }  // namespace vyx::odbc_detail

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "odbc/cancel_target.h"
+#include "odbc/diag.h"
 
 namespace vyx {
 
@@ -109,12 +110,18 @@ struct column_binding {
     // A bound value longer than its buffer is read again whole (statements
     // that must see every long value whole: compares, loads).
     bool whole = false;
-    // SQLite: an integer, real or date column read as the driver's text, the
-    // class its type would have had (i32, i16, f64, date), else unbound.
+    // A column read as the driver's text, the class its type would have had
+    // (i32, i16, f64, date, timestamp, time), else unbound: SQLite's
+    // integer, real, date, time and timestamp columns, and times that the
+    // time record cannot hold.
     col_kind text_of = col_kind::unbound;
     // SQLite: the declared scale of a NUMERIC(p,s) column, which displays
     // show (see pad_to_scale); 0 for none.
     int shown_scale = 0;
+    // SQLite: a column that no table column stands behind and that the
+    // streaming driver describes only as VARCHAR (count(*), 7, id*2): its
+    // type comes from the first row's value (peek_first_row).
+    bool typed_by_value = false;
 };
 
 class statement {
@@ -136,11 +143,20 @@ class statement {
     std::vector<column_binding> cols;
     // The first fetch of the current result has been made.
     bool first_fetch_done = false;
+    // Some column is typed_by_value (set by bind_columns).
+    bool value_typed = false;
+    // The first row was fetched ahead (peek_first_row) and is the driver's
+    // current row: the next fetch_next_row takes it, with the answer and
+    // diagnostics of its SQLFetch, instead of fetching.
+    bool row_pending = false;
+    SQLRETURN pending_rc = SQL_SUCCESS;
+    diag_list pending_diags;
     // The connection runs on SQLite's driver: its first fetch does the work
     // of the query and may be cancelled (StepAPI=1 steps there), and SQL
     // text goes to it through the narrow calls (see send_sql).
     bool sqlite_driver = false;
-    // The connection runs on MariaDB Connector/ODBC (see send_sql).
+    // The connection runs on MariaDB Connector/ODBC (see send_sql and
+    // wide_text).
     bool mariadb_driver = false;
     // The server runs anonymous blocks (BEGIN NOT ATOMIC ... END): MariaDB.
     bool anonymous_blocks = false;

@@ -318,12 +318,13 @@ void pad_to_scale(std::string& value, int scale) {
 }
 
 void sqlite_real_text(std::string& value, bool sql_form) {
+    if (sql_form) return;
     if (plain_decimal(value)) {
         const std::size_t point = value.find('.');
         if (point != std::string::npos) {
             value.erase(value.find_last_not_of('0') + 1);
             if (value.back() == '.') value.pop_back();
-            if (decimal_comma && !sql_form && value.size() > point) value[point] = ',';
+            if (decimal_comma && value.size() > point) value[point] = ',';
         }
         if (value == "-0") value = "0";
         return;
@@ -332,9 +333,6 @@ void sqlite_real_text(std::string& value, bool sql_form) {
     const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), d);
     if (ec != std::errc{} || end != value.data() + value.size()) return;
     format_general_to(value, d, 15);
-    if (sql_form)
-        for (char& c : value)
-            if (c == ',') c = '.';
 }
 
 void sqlite_date_text(std::string& value, bool sql_form, int dbnum) {
@@ -479,19 +477,27 @@ std::string convert_disp_value(const std::string& cell, int sql_type, int col_si
     if (cell == "?") return cell;
     if (is_null_text(cell)) return "Null";
     bool failed = false;
+    // With the display formats the connection's literal formats, a cell
+    // already is its literal: read again, a time would lose its fraction
+    // and a timestamp its "T" and its zone ('2024-02-29T13:45:56+05:30').
+    const bool same_formats =
+        display_date_fmt() == conn_date_fmt(dbnum) && display_time_fmt() == conn_time_fmt(dbnum);
     switch (sql_type) {
         case SQL_DATE:
         case SQL_TYPE_DATE: {
             SQL_DATE_STRUCT d{};
+            if (same_formats) return cell;
             return conv_date_text(cell, display_date_fmt(), true, failed, d, dbnum);
         }
         case SQL_TIME:
         case SQL_TYPE_TIME: {
             SQL_TIME_STRUCT t{};
+            if (same_formats) return cell;
             return conv_time_text(cell, display_time_fmt(), true, failed, t, dbnum);
         }
         case SQL_TIMESTAMP:
         case SQL_TYPE_TIMESTAMP:
+            if (same_formats) return cell;
             return conv_timestamp_text(cell, display_date_fmt(), display_time_fmt(), true, col_size,
                                        valid_dbnum(dbnum) && conns[dbnum].ts_style == "A", dbnum);
         case SQL_NUMERIC:
@@ -665,6 +671,17 @@ void format_general_to(std::string& out, double value, int digits) {
         if (*p == 'e') *p = 'E';
         if (*p == '.' && decimal_comma) *p = ',';
     }
+    out.assign(buf, res.ptr);
+}
+
+void format_round_trip_to(std::string& out, double value, bool single) {
+    char buf[64];
+    const std::to_chars_result res =
+        single ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(value),
+                               std::chars_format::general)
+               : std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general);
+    for (char* p = buf; p != res.ptr; ++p)
+        if (*p == 'e') *p = 'E';
     out.assign(buf, res.ptr);
 }
 

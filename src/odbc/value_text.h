@@ -26,7 +26,9 @@ std::string format_timestamp_rec(const SQL_TIMESTAMP_STRUCT& ts, bool sql_form, 
 // A REAL or DATE value that SQLite's driver gave as its stored text, made
 // the text the bound type shows (format_general_to with 15 digits, or
 // format_date_rec): "2.0" becomes "2", "1.0e+20" becomes "1E+20". A text
-// that is no such value stays as it is.
+// that is no such value stays as it is. In SQL form a REAL keeps SQLite's
+// own text ("3.0", "1.0e+20", "Inf"), as sqlite3 writes it: a file or a
+// statement that reads it back into SQLite gets a REAL again.
 void sqlite_real_text(std::string& value, bool sql_form);
 void sqlite_date_text(std::string& value, bool sql_form, int dbnum);
 // The precision and scale of a declared type such as "NUMERIC(10,2)"
@@ -102,6 +104,10 @@ std::string col_bytes_to_text(const char* buf, size_t len, int bin_display, bool
 std::string format_general(double value, int digits);
 // The same into out, reusing its storage (the fetch's row buffer).
 void format_general_to(std::string& out, double value, int digits);
+// The shortest text that reads back as the same double (with single, the
+// same float), with a point for decimals and the exponent as "E+20"; the
+// infinities and NaN as "inf", "-inf" and "nan".
+void format_round_trip_to(std::string& out, double value, bool single);
 // The date text of y, m, d, h, n, s in a format of codes yyyy yy mmmm mmm
 // mm m dd d hh h nn n ss s (any case); other characters stand as they are.
 std::string format_date_parts(const std::string& format, int y, int mo, int d, int h, int mi,

@@ -276,6 +276,11 @@ void export_driver::setup_lobs() {
 bool export_driver::row_loop() {
     const std::int64_t limit = export_opts.maxrows;
     src_.set_display_dates(export_opts.userdate);
+    // A file holds a binary value as the hexadecimal digits of its bytes
+    // (an INSERT statement as the literal of them): the display option's
+    // characters would write a NUL byte, and bytes that happen to be
+    // printable could not be told from a text. XML embeds its own form.
+    src_.set_binary_hex(job_.type != export_type::xml);
     std::string msg;
     std::int64_t since_report = 0;
     source_status status = src_.next(cells_, msg);

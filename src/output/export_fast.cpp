@@ -88,7 +88,14 @@ class fast_export {
     SQLRETURN fetch() {
         SQLRETURN rc;
         statement& st = src_.stmt();
-        if (!st.first_fetch_done) {
+        fetched_ahead_ = false;
+        if (st.row_pending) {
+            // The first row was fetched before the buffer was bound (the
+            // statement typed its columns by it): its value is read whole.
+            st.row_pending = false;
+            rc = st.pending_rc;
+            fetched_ahead_ = SQL_SUCCEEDED(rc) && read_whole(long_value_);
+        } else if (!st.first_fetch_done) {
             call_result r = run_blocking(st, src_.ui(), "fetching first row",
                                          st.sqlite_driver ? abort_mode::cancel : abort_mode::note,
                                          [h = h_] { return SQLFetch(h); });
@@ -122,7 +129,9 @@ class fast_export {
     }
 
     void write_row() {
-        if (ind_ > 0 && (ind_ == SQL_NO_TOTAL || ind_ > fast_buffer_chars)) {
+        if (fetched_ahead_) {
+            file_.write(long_value_);
+        } else if (ind_ > 0 && (ind_ == SQL_NO_TOTAL || ind_ > fast_buffer_chars)) {
             if (read_whole(long_value_)) {
                 file_.write(long_value_);
             } else {
@@ -243,6 +252,8 @@ class fast_export {
     std::vector<char> buf_ = std::vector<char>(fast_buffer_chars + 1, '\0');
     SQLLEN ind_ = 0;
     std::string long_value_;
+    // The current row is the one fetched ahead; its value is long_value_.
+    bool fetched_ahead_ = false;
     export_file file_;
     steady::time_point start_ = steady::now();
     std::string file_name_;  // the file written: the option's, or the run's own

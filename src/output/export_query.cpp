@@ -4,6 +4,7 @@
 #include "core/options.h"
 #include "core/state.h"
 #include "odbc/columns.h"
+#include "odbc/fetch.h"
 #include "odbc/odbc_state.h"
 #include "odbc/prepare.h"
 #include "odbc/wait.h"
@@ -28,6 +29,7 @@ std::string export_query(export_call& call, const std::string& sql) {
                            true);
     std::string msg;
     if (err.empty()) {
+        peek_first_row(dbnum, *st, nullptr);
         result_col_count = cols;
         stmt_source source(dbnum, *st, cols);
         msg = export_data(call, source);

@@ -88,19 +88,23 @@ class insert_form : public export_form {
         parts_.push_back(from_u32(rest));
     }
 
-    // The literal of a fetched value. A character value that reads like the
-    // words for NULL or an empty string is still that text.
+    // The literal of a value. A statement's values come as the fetch gives
+    // them (binary values as hexadecimal digits) and take the target's own
+    // literal forms; a grid's cells are texts as the user sees them. A
+    // character value that reads like the words for NULL or an empty string
+    // is still that text.
     std::string literal(const export_job& job, size_t j, std::string value) const {
         const export_options& o = export_opts;
         const export_column& c = job.cols[j];
         if (rtrim_strings) rtrim_in_place(value);
         char cls = job.classes[j];
-        if (cls == 'C' && (is_null_text(value) || value == "(blank)")) return "'" + value + "'";
+        // Numbers went out with the machine's decimal comma.
+        if (cls == 'N') value = replace_all(value, ",", ".");
         bool oracle = valid_dbnum(job.dbnum) && conns[job.dbnum].dbms_type == "O";
-        std::string lit = get_sql_literal(job.dbnum, value, c.sql_type, 0,
-                                          oracle && o.todate && c.sql_type == 11, false);
-        if (cls == 'N') lit = replace_all(lit, ",", ".");
-        return lit;
+        const bool to_date = oracle && o.todate && c.sql_type == 11;
+        if (job.from_query) return fetched_literal(job.dbnum, value, c.sql_type, "", to_date);
+        if (cls == 'C' && (is_null_text(value) || value == "(blank)")) return "'" + value + "'";
+        return get_sql_literal(job.dbnum, value, c.sql_type, 0, to_date, false);
     }
 
     std::string terminator_;

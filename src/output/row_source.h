@@ -65,6 +65,9 @@ class row_source {
     // Values of dates and times in the user's display formats rather than
     // the standard text (set before the first row).
     virtual void set_display_dates(bool on) { (void)on; }
+    // Binary values as hexadecimal digits whatever the binary display
+    // option says (set before the first row): values that go into SQL.
+    virtual void set_binary_hex(bool on) { (void)on; }
 
     // The next row into cells (resized to the column count). On failed,
     // message holds the error or abort text.

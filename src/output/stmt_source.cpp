@@ -66,10 +66,10 @@ source_status stmt_source::next(std::vector<export_cell>& cells, std::string& me
     for (int i = 1; i <= count_; ++i) {
         export_cell& c = cells[static_cast<size_t>(i - 1)];
         std::string& v = row_values[static_cast<size_t>(i)];
-        const column_binding& col = st_.cols[static_cast<size_t>(i)];
-        bool bound = col.kind != col_kind::unbound && col.kind != col_kind::file &&
-                     col.kind != col_kind::error;
-        c.null = bound ? col.ind == SQL_NULL_DATA : v == null_text;
+        // The fetch says what is NULL: a text that reads "(null)" is a text.
+        c.null = static_cast<size_t>(i) < row_kinds.size()
+                     ? row_kinds[static_cast<size_t>(i)] == value_kind::null
+                     : v == null_text;
         c.text.swap(v);
     }
     return source_status::row;

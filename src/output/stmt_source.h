@@ -29,6 +29,7 @@ class stmt_source : public row_source {
     // columns after the first such column are read unbound too.
     std::string fetch_to_files(const std::vector<bool>& columns, const lob_target& where) override;
     void set_display_dates(bool on) override { opts_.sql_form = !on; }
+    void set_binary_hex(bool on) override { opts_.binary_hex = on; }
     source_status next(std::vector<export_cell>& cells, std::string& message) override;
 
     int dbnum() const { return dbnum_; }

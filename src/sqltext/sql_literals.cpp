@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include "connect/profile_tables.h"
 #include "core/conn_table.h"
@@ -16,6 +17,15 @@
 #include "sqltext/text_parts.h"
 
 namespace vyx {
+
+literal_syntax literal_syntax_of(int dbnum) {
+    const conn_info* c = conn_of(dbnum);
+    if (!c) return literal_syntax::other;
+    if (c->dbms_type == "P") return literal_syntax::postgres;
+    if (c->dbms_type == "Y") return literal_syntax::mysql;
+    if (ifind(c->dbms_name, "sqlite") != std::string::npos) return literal_syntax::sqlite;
+    return literal_syntax::other;
+}
 
 namespace {
 
@@ -100,6 +110,20 @@ std::string bit_literal(int dbnum, const std::string& value) {
     return is_integer_text(value) ? trim_blanks(value) : quote_literal(dbnum, value);
 }
 
+// A boolean: PostgreSQL's boolean takes no number (1 and 0 are refused), so
+// there the words TRUE and FALSE; elsewhere as a bit.
+std::string bool_literal(int dbnum, const std::string& value) {
+    if (literal_syntax_of(dbnum) != literal_syntax::postgres) return bit_literal(dbnum, value);
+    static const char* const yes[] = {"1", "t", "true", "y", "yes", "on"};
+    static const char* const no[] = {"0", "f", "false", "n", "no", "off"};
+    const std::string word = to_lower(trim_blanks(value));
+    for (const char* w : yes)
+        if (word == w) return "TRUE";
+    for (const char* w : no)
+        if (word == w) return "FALSE";
+    return quote_literal(dbnum, value);
+}
+
 std::string date_literal(int dbnum, const std::string& value, int type_code, bool use_to_date) {
     const std::string dbms = dbms_of(dbnum);
     if (value.empty()) return "Null";
@@ -115,15 +139,30 @@ std::string date_literal(int dbnum, const std::string& value, int type_code, boo
     return is_date_expression(value) ? value : quote_literal(dbnum, value);
 }
 
+// Bare hexadecimal digits as a binary literal of the dialect; "" for a
+// dialect without one of its own.
+std::string syntax_hex(literal_syntax d, const std::string& digits) {
+    switch (d) {
+        case literal_syntax::postgres:
+            return "decode('" + digits + "', 'hex')";
+        case literal_syntax::sqlite:
+        case literal_syntax::mysql:
+            return "X'" + digits + "'";
+        case literal_syntax::other:
+            break;
+    }
+    return "";
+}
+
 // The hexadecimal digits of a binary value as the DBMS reads them back: the
 // connection's own prefix and suffix, except where the DBMS would take a
 // "0x" text for something else (SQLite reads it as an integer, PostgreSQL
 // refuses it).
-std::string hex_form(const conn_info* c, const std::string& prefix, const std::string& body,
+std::string hex_form(int dbnum, const std::string& prefix, const std::string& body,
                      const std::string& suffix) {
-    if (c && prefix == "0x" && suffix.empty()) {
-        if (c->dbms_type == "P") return "decode('" + body + "', 'hex')";
-        if (ifind(c->dbms_name, "sqlite") != std::string::npos) return "X'" + body + "'";
+    if (prefix == "0x" && suffix.empty()) {
+        std::string own = syntax_hex(literal_syntax_of(dbnum), body);
+        if (!own.empty()) return own;
     }
     return prefix + body + suffix;
 }
@@ -134,13 +173,18 @@ std::string binary_literal(int dbnum, const std::string& value, int type_code, b
     if (!as_is) {
         const std::string prefix = c ? c->hex_prefix : "";
         const std::string suffix = c ? c->hex_suffix : "";
-        prepared = quote_literal(dbnum, value);
+        // A value the grid shows as characters (the smart and text display
+        // modes) is those bytes: where the DBMS has a literal of bytes it is
+        // written so, which keeps SQLite's blob a blob, PostgreSQL's bytea
+        // from reading a backslash as an escape, and a NUL byte whole.
+        const std::string own = syntax_hex(literal_syntax_of(dbnum), str_to_hex(value));
+        prepared = own.empty() ? quote_literal(dbnum, value) : own;
         if (!prefix.empty() && value.compare(0, prefix.size(), prefix) == 0) {
             std::string body = replace_all(value, "''", "'").substr(prefix.size());
             if (!suffix.empty() && body.size() >= suffix.size() &&
                 body.compare(body.size() - suffix.size(), suffix.size(), suffix) == 0)
                 body.resize(body.size() - suffix.size());
-            if (is_hex_text(body) || body.empty()) prepared = hex_form(c, prefix, body, suffix);
+            if (is_hex_text(body) || body.empty()) prepared = hex_form(dbnum, prefix, body, suffix);
         }
     }
     if (dbms_of(dbnum) != "O" || type_code != -3) return prepared;
@@ -158,9 +202,24 @@ bool is_integer_code(int code) {
     return code == 4 || code == 5 || code == -5 || code == -6;
 }
 
+// SQLite's own words for its infinities (the driver's text of a REAL) and
+// the other spellings of them; SQLite reads 9e999 as infinity.
+std::string sqlite_infinity(const std::string& value) {
+    std::string word = to_lower(trim_blanks(value));
+    const bool negative = !word.empty() && word[0] == '-';
+    if (negative || (!word.empty() && word[0] == '+')) word.erase(0, 1);
+    if (word != "inf" && word != "infinity") return "";
+    return negative ? "-9e999" : "9e999";
+}
+
 std::string number_literal(int dbnum, const std::string& value, bool integer) {
     const bool valid = integer ? is_integer_text(value) : is_numeric_text(value);
-    return valid ? trim_blanks(value) : quote_literal(dbnum, value);
+    if (valid) return trim_blanks(value);
+    if (!integer && literal_syntax_of(dbnum) == literal_syntax::sqlite) {
+        std::string inf = sqlite_infinity(value);
+        if (!inf.empty()) return inf;
+    }
+    return quote_literal(dbnum, value);
 }
 
 bool is_numeric_type_name(const std::string& name, const std::string& dbms) {
@@ -172,7 +231,83 @@ bool is_numeric_type_name(const std::string& name, const std::string& dbms) {
     return name == "LONG" && dbms != "O";
 }
 
+// What a fetched value is, for the rules that write it.
+enum class fetched_kind { text, number, boolean, bit_string, binary };
+
+bool is_binary_type_name(const std::string& name) {
+    for (const char* p :
+         {"BINARY", "VARBINARY", "LONG VARBINARY", "BYTEA", "IMAGE", "RAW", "LONG RAW"})
+        if (name == p || (name.rfind(p, 0) == 0 && name[std::strlen(p)] == '(')) return true;
+    return name.size() >= 4 && name.compare(name.size() - 4, 4, "BLOB") == 0;
+}
+
+// A name the rules know decides; else the code. The result column's code
+// says how the value was fetched: a binary code always means hexadecimal
+// digits (MySQL's BIT(n) comes as bytes), and BIT means a truth value.
+fetched_kind kind_of(int code, const std::string& name, const std::string& dbms, literal_syntax d) {
+    if (get_type_class(code) == 'B') return fetched_kind::binary;
+    if (!name.empty()) {
+        if (name.rfind("BOOL", 0) == 0) return fetched_kind::boolean;
+        if (d == literal_syntax::postgres &&
+            (name == "BIT" || name == "VARBIT" || name.rfind("BIT VARYING", 0) == 0))
+            return fetched_kind::bit_string;
+        if (name.rfind("INTERV", 0) != 0 && is_numeric_type_name(name, dbms))
+            return fetched_kind::number;
+        if (code == 0 && is_binary_type_name(name)) return fetched_kind::binary;
+    }
+    if (code == -7) return fetched_kind::boolean;
+    if (is_numeric_code(code)) return fetched_kind::number;
+    return fetched_kind::text;
+}
+
+// A text as a literal: SQLite's text may hold a NUL byte, which no quoted
+// literal can carry (the SQL text ends there), so such a text is written as
+// its bytes cast to text.
+std::string text_literal(int dbnum, const std::string& value) {
+    if (value.find('\0') != std::string::npos && literal_syntax_of(dbnum) == literal_syntax::sqlite)
+        return "CAST(X'" + str_to_hex(value) + "' AS TEXT)";
+    return quote_literal(dbnum, value);
+}
+
 }  // namespace
+
+std::string fetched_literal(int dbnum, const std::string& value, int type_code,
+                            const std::string& type_name, bool use_to_date) {
+    const std::string name = to_upper(trim_blanks(type_name));
+    const literal_syntax d = literal_syntax_of(dbnum);
+    switch (kind_of(type_code, name, dbms_of(dbnum), d)) {
+        case fetched_kind::binary: {
+            // A value that is no hexadecimal digits is characters: their bytes.
+            if (!is_hex_text(value) && !value.empty()) {
+                const std::string own = syntax_hex(d, str_to_hex(value));
+                return own.empty() ? quote_literal(dbnum, value) : own;
+            }
+            std::string own = syntax_hex(d, value);
+            if (!own.empty()) return own;
+            const conn_info* c = conn_of(dbnum);
+            if (!c || c->hex_prefix.empty()) return quote_literal(dbnum, value);
+            return binary_literal(dbnum, c->hex_prefix + value + c->hex_suffix, type_code, false);
+        }
+        case fetched_kind::boolean:
+            return bool_literal(dbnum, value);
+        case fetched_kind::bit_string:
+            return quote_literal(dbnum, value);
+        case fetched_kind::number:
+            return number_literal(dbnum, value, false);
+        case fetched_kind::text:
+            break;
+    }
+    // Texts that the literal rules read as NULL or as the empty string are
+    // values here.
+    if (value.empty() || is_null_text(value) || value == "(blank)" ||
+        value.find('\0') != std::string::npos)
+        return text_literal(dbnum, value);
+    const char cls = get_type_class(type_code);
+    if (cls == 'D' || cls == 'T' || cls == 'S')
+        return date_literal(dbnum, value, type_code, use_to_date);
+    if (!name.empty()) return get_sql_literal_tname(dbnum, value, type_name, use_to_date, false);
+    return quote_literal(dbnum, value);
+}
 
 std::string get_sql_literal(int dbnum, const std::string& value, int type_code, int as_is_mode,
                             bool use_to_date, bool null_by_option) {
@@ -191,7 +326,7 @@ std::string get_sql_literal(int dbnum, const std::string& value, int type_code, 
         case 'B':
             return binary_literal(dbnum, value, type_code, as_is);
         case 'Y':
-            return as_is ? value : bit_literal(dbnum, value);
+            return as_is ? value : bool_literal(dbnum, value);
         default:
             return as_is ? value : quote_literal(dbnum, value);
     }
@@ -214,7 +349,12 @@ std::string get_sql_literal_tname(int dbnum, const std::string& value, const std
             result = "INTERVAL " + s + (blank == std::string::npos ? "" : name.substr(blank));
     } else if (is_numeric_type_name(name, dbms)) {
         result = value.empty() ? value : number_literal(dbnum, value, false);
-    } else if (name == "BIT" || starts("BOOL")) {
+    } else if (name == "BIT" && literal_syntax_of(dbnum) == literal_syntax::postgres) {
+        // A bit string ('101'): a bit column takes no number.
+        result = s;
+    } else if (starts("BOOL")) {
+        result = bool_literal(dbnum, value);
+    } else if (name == "BIT") {
         result = bit_literal(dbnum, value);
     } else if (starts("DATE")) {
         if (dbms == "O" && use_to_date)

@@ -14,11 +14,36 @@
 // text "NULL" (any case) or "(null)", or with null_by_option exactly the
 // option null_text (when it is not empty).
 //
+// Where DBMSs write a kind of value each their own way, the literal takes
+// the connection's own syntax, so that its native client reads back the
+// value that was meant: binary values (decode(..., 'hex') on PostgreSQL,
+// X'..' on SQLite and MySQL/MariaDB), booleans (TRUE and FALSE on
+// PostgreSQL, whose boolean takes no number; 1 and 0 elsewhere),
+// PostgreSQL's bit strings (quoted: a bit column takes no number), and the
+// floating-point specials (9e999 for SQLite's infinity, quoted words on
+// PostgreSQL).
+//
 // UI thread only (reads the connection table and options).
 #include <cstdint>
 #include <string>
 
 namespace vyx {
+
+// The SQL dialects whose literals differ from the others'.
+enum class literal_syntax { other, postgres, mysql, sqlite };
+literal_syntax literal_syntax_of(int dbnum);
+
+// A value as the fetch delivered it, as a literal of the connection's own
+// syntax: typed by the result column's ODBC type code and, where the caller
+// knows it, the database's name of the column's type (a name the rules know
+// decides over the code). Binary values come as bare hexadecimal digits
+// (two per byte; a value that is no such digits is characters, written as
+// their bytes), numbers as the driver writes them, dates and times as
+// text. Never a NULL (the caller writes NULL for one): an empty value, or
+// one that reads "NULL" or "(blank)", is that text. use_to_date: Oracle
+// dates and timestamps as TO_DATE expressions.
+std::string fetched_literal(int dbnum, const std::string& value, int type_code,
+                            const std::string& type_name, bool use_to_date);
 
 // The literal of a value of an ODBC SQL type code.
 std::string get_sql_literal(int dbnum, const std::string& value, int type_code, int as_is_mode,

@@ -9,11 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "support/dbms_kind.h"
 #include "support/test_env.h"
 
 namespace vyx::test {
-
-enum class dbms { sqlite, pg, mariadb };
 
 // A case that cannot pass yet: the reason, and the drivers it holds for
 // (none listed: every driver).

@@ -126,15 +126,17 @@ TEST_F(program_run, runs_at_once_replace_one_file_whole) {
     ASSERT_EQ(files.size(), 1u) << "every log names the one file";
     const std::filesystem::path file = *files.begin();
     EXPECT_EQ(file.filename(), "output.txt");
-    // Whole, and one run's rows only. SQLite types the expressions as text:
-    // quoted.
+    // Whole, and one run's rows only. The expressions are numbers (their
+    // values say so), written bare as sqlite3 writes them.
     const std::string text = read_file_bytes(file.string());
     ASSERT_GT(text.size(), 10u);
-    const std::string run = text.substr(8, text.find('"', 8) - 8);
+    const std::string run = text.substr(7, text.find(',', 7) - 7);
     std::string expected = "run,i\r\n";
-    for (int i = 1; i <= 20000; ++i)
-        expected += "\"" + run + "\",\"" + std::to_string(i) + "\"\r\n";
-    EXPECT_EQ(text, expected);
+    for (int i = 1; i <= 20000; ++i) expected += run + "," + std::to_string(i) + "\r\n";
+    EXPECT_TRUE(text == expected)
+        << "the file differs from one whole run's rows at byte "
+        << std::mismatch(text.begin(), text.end(), expected.begin(), expected.end()).first -
+               text.begin();
     std::vector<std::string> beside;
     for (const auto& e : std::filesystem::directory_iterator(file.parent_path()))
         beside.push_back(e.path().filename().string());

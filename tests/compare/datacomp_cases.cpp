@@ -412,6 +412,63 @@ TEST_P(datacomp_test, a_connection_ended_by_the_server_fails_the_compare) {
     EXPECT_NE(read_file(report).text.find("Compare stopped after "), std::string::npos);
 }
 
+// With the default options texts compare without regard to case, and a
+// script "to make table 2 the same as table 1" left 'Y' where table 1
+// holds 'y'. The report and the count keep the case-blind verdict and the
+// report's head says how texts were compared; the script also sets the
+// texts that differ only in case, in one pass and in two, so that side 2
+// then compares the same even with case on.
+TEST_P(datacomp_test, a_resync_script_makes_texts_that_differ_only_in_case_the_same) {
+    const std::string ddl =
+        "create table {T}people (id integer not null primary key, name varchar(20), "
+        "note varchar(20))";
+    const std::string side2 =
+        "insert into {T}people values (1, 'Y', 'a'), (2, 'same', 'X'), "
+        "(3, 'bob', 'q'), (4, 'same', 'same')";
+    make_sides({ddl,
+                "insert into {T}people values (1, 'y', 'a'), (2, 'same', 'x'), "
+                "(3, 'Bob', 'z'), (4, 'same', 'same')"},
+               {ddl, side2});
+    const std::string sides =
+        "tab1=" + tab(1, "people") + ",pk1=(id),tab2=" + tab(2, "people") + ",pk2=(id)";
+    const std::string t2 = tab(2, "people");
+    const std::vector<std::string> expected_script = {
+        "update " + t2 + " set name='y' where id=1;", "update " + t2 + " set note='x' where id=2;",
+        "update " + t2 + " set name='Bob', note='z' where id=3;"};
+    for (const std::string& mode : {std::string(), std::string(",twopass=y")}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(run_on(2, {"delete from {T}people", side2}), 0);
+        ASSERT_EQ(compare(sides + ",genscript=2,gendiff=y" + mode), 0) << result;
+        if (mode.empty()) {
+            EXPECT_EQ(count_line(result),
+                      "Compare completed. 4 rows compared. 1 differences found. Rows read=(4,4).");
+        }
+        std::vector<std::string> status;
+        bool said = false;
+        for (const std::string& l : file_lines(report)) {
+            if (l.rfind("STATUS=", 0) == 0 || l.rfind("column=", 0) == 0) status.push_back(l);
+            said |= l ==
+                    "Texts are compared without regard to case; the script also makes "
+                    "texts that differ only in case the same";
+        }
+        EXPECT_TRUE(said) << join_lines(file_lines(report));
+        EXPECT_EQ(status, (std::vector<std::string>{"STATUS=Rows are different KEY=3",
+                                                    "column=note,value1='z',value2='q'"}));
+        EXPECT_EQ(file_lines(script), expected_script);
+    }
+    std::vector<std::string> sync;
+    for (const std::string& l : file_lines(script)) sync.push_back(l.substr(0, l.size() - 1));
+    ASSERT_EQ(run_on(2, sync), 0) << join_lines(script_lines());
+    ASSERT_EQ(compare(sides + ",case=y"), 0) << result;
+    EXPECT_EQ(count_line(result),
+              "Compare completed. 4 rows compared. 0 differences found. Rows read=(4,4).");
+    for (const std::string& l : file_lines(report)) {
+        if (l.rfind("Texts are compared", 0) == 0) {
+            EXPECT_EQ(l, "Texts are compared with regard to case");
+        }
+    }
+}
+
 // The resync script, the report and the difference file were UTF-16LE with
 // a mark: psql refused the script ("invalid byte sequence for encoding
 // UTF8: 0xff"). They are UTF-8 without a mark, and psql runs the script.

@@ -110,6 +110,40 @@ TEST(datacomp_values, rows_compare_null_as_null) {
     EXPECT_TRUE(r.remove);
 }
 
+// A case-blind compare holds 'y' and 'Y' the same; a script that is asked
+// for must still set them, or it leaves the tables different. Differences
+// in form only (1.50 against 1.5, NULL against '' with nulls) need no
+// statement.
+TEST(datacomp_values, texts_differing_only_in_case_are_scripted_not_reported) {
+    const std::vector<dc_column> cols{
+        {}, {"id", "integer"}, {"v", "varchar(10)"}, {"n", "decimal(10,2)"}, {"w", "varchar(10)"}};
+    const std::vector<dc_position> pos{{1, 1}, {2, 2}, {3, 3}, {4, 4}};
+    auto row = [](const std::string& v, const std::string& n, const dc_value& w) {
+        return dc_row{{}, text("1"), text(v), text(n), w};
+    };
+    std::vector<char> differs;
+    dc_row_rules rules;
+    rules.nulls = true;
+    auto r = compare_rows(true, true, row("y", "1.50", text("")), row("Y", "1.5", null_value), pos,
+                          cols, cols, rules, differs);
+    EXPECT_EQ(r.code, "ok");
+    EXPECT_FALSE(r.update);
+    EXPECT_TRUE(r.case_only.empty());
+    rules.genscript = 2;
+    r = compare_rows(true, true, row("y", "1.50", text("")), row("Y", "1.5", null_value), pos, cols,
+                     cols, rules, differs);
+    EXPECT_EQ(r.code, "ok");
+    EXPECT_EQ(r.status_text, "");
+    EXPECT_EQ(differs, (std::vector<char>{0, 0, 0, 0}));
+    EXPECT_TRUE(r.update);
+    EXPECT_EQ(r.case_only, (std::vector<char>{0, 1, 0, 0}));
+    rules.mode = dc_binary;
+    r = compare_rows(true, true, row("y", "1.50", text("")), row("Y", "1.5", null_value), pos, cols,
+                     cols, rules, differs);
+    EXPECT_EQ(r.code, "notok");
+    EXPECT_TRUE(r.case_only.empty());
+}
+
 TEST(datacomp_values, long_values_and_first_difference) {
     test::temp_dir dir;
     const std::string a = dir.file("a"), b = dir.file("b");
@@ -148,13 +182,15 @@ TEST(datacomp_values, difference_file_keys_come_back_raw) {
 }
 
 TEST(datacomp_values, script_literals_take_null_from_the_fetch_and_numbers_only_when_valid) {
-    EXPECT_EQ(compare_literal(0, null_value, "varchar(10)"), "NULL");
-    EXPECT_EQ(compare_literal(0, text("(null)"), "varchar(10)"), "'(null)'");
-    EXPECT_EQ(compare_literal(0, text("(blank)"), "varchar(10)"), "'(blank)'");
-    EXPECT_EQ(compare_literal(0, text(""), "integer"), "''");
-    EXPECT_EQ(compare_literal(0, text("12.50"), "decimal(10,2)"), "12.50");
+    auto col = [](const std::string& type, int code) { return dc_column{"c", type, 'C', code}; };
+    EXPECT_EQ(compare_literal(0, null_value, col("varchar(10)", 12)), "NULL");
+    EXPECT_EQ(compare_literal(0, text("(null)"), col("varchar(10)", 12)), "'(null)'");
+    EXPECT_EQ(compare_literal(0, text("(blank)"), col("varchar(10)", 12)), "'(blank)'");
+    EXPECT_EQ(compare_literal(0, text(""), col("integer", 4)), "''");
+    EXPECT_EQ(compare_literal(0, text("12.50"), col("decimal(10,2)", 3)), "12.50");
     // A character source value for a numeric target stays a quoted text.
-    EXPECT_EQ(compare_literal(0, text("12; drop table t"), "integer"), "'12; drop table t'");
+    EXPECT_EQ(compare_literal(0, text("12; drop table t"), col("integer", 4)),
+              "'12; drop table t'");
 }
 
 }  // namespace

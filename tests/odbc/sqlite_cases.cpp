@@ -1,5 +1,6 @@
 // Statement-layer behaviour that only SQLite's driver shows.
 #include <gtest/gtest.h>
+#include <sqlext.h>
 
 #include "core/options.h"
 #include "core/state.h"
@@ -67,6 +68,46 @@ TEST_F(driver_layer, sqlite_numbers_and_dates_keep_their_values) {
         ASSERT_EQ(fetch_next_row(1, *st, cols, err, nullptr, {}), fetch_row) << err;
         for (int c = 0; c < 3; ++c) EXPECT_EQ(row_values[c + 1], row[c]) << row[0];
     }
+    finish_statement(1, st, "test", false);
+}
+
+// SQLite's driver, streaming, describes every column that no table column
+// stands behind as VARCHAR: since streaming became the default, count(*),
+// 7 and id*2 were exported as the texts "3","7","6" where sqlite3 writes
+// 3,7,6. Such a column takes the type of its first value, and that row
+// still comes first. In SQL form (exports) a REAL keeps SQLite's own text
+// (3.0, as sqlite3 writes it); a grid shows it as its type shows it.
+TEST_F(driver_layer, sqlite_expression_columns_take_the_type_of_their_first_value) {
+    fresh_table("v", "id integer, r real, w");
+    exec("insert into v values (1, 3.0, '7')");
+    exec("insert into v values (2, 1e20, 'x')");
+    exec("insert into v values (3, null, 8)");
+    stmt_ptr st;
+    std::string sql =
+        "select count(*), 7, id*2, r*2, 'x' || id, x'00ff', null, r, w from v group by id "
+        "order by id";
+    ASSERT_EQ(prepare_sql(1, 0, st, sql, 0, false, nullptr, false, false, true, false), "");
+    int cols = 0;
+    bool files = false;
+    ASSERT_EQ(describe_result(1, *st, cols), "");
+    ASSERT_EQ(bind_columns(1, 0, *st, cols, "test", 200, false, files, false, false), "");
+    peek_first_row(1, *st, nullptr);
+    const int types[] = {SQL_BIGINT,  SQL_BIGINT,  SQL_BIGINT, SQL_DOUBLE, SQL_VARCHAR,
+                         SQL_VARCHAR, SQL_VARCHAR, SQL_DOUBLE, SQL_VARCHAR};
+    for (int c = 1; c <= cols; ++c)
+        EXPECT_EQ(result_cols[static_cast<std::size_t>(c)].sql_type, types[c - 1]) << c;
+    fetch_options sql_form;
+    sql_form.sql_form = true;
+    const std::vector<std::vector<std::string>> expected = {
+        {"1", "7", "2", "6.0", "x1", "X'00FF'", null_text, "3.0", "7"},
+        {"1", "7", "4", "2.0e+20", "x2", "X'00FF'", null_text, "1.0e+20", "x"},
+        {"1", "7", "6", null_text, "x3", "X'00FF'", null_text, null_text, "8"}};
+    std::string err;
+    for (const auto& row : expected) {
+        ASSERT_EQ(fetch_next_row(1, *st, cols, err, nullptr, sql_form), fetch_row) << err;
+        for (int c = 0; c < cols; ++c) EXPECT_EQ(row_values[c + 1], row[c]) << row[0] << " " << c;
+    }
+    EXPECT_EQ(fetch_next_row(1, *st, cols, err, nullptr, sql_form), fetch_end);
     finish_statement(1, st, "test", false);
 }
 

@@ -2,12 +2,15 @@
 
 #include <sqlext.h>
 
+#include <cstdlib>
+
 #include "core/conn_table.h"
 #include "core/options.h"
 #include "core/startup.h"
 #include "core/state.h"
 #include "odbc/long_data.h"
 #include "odbc/odbc_state.h"
+#include "odbc/row_text.h"
 #include "odbc/value_text.h"
 #include "support/test_env.h"
 
@@ -163,6 +166,46 @@ TEST_F(value_text, byte_buffers_and_binary_display) {
     decimal_comma = false;
     EXPECT_EQ(format_general(1e20, 15), "1E+20");
     EXPECT_EQ(format_general(0.1f, 7), "0.1");
+}
+
+// Exports and compares read numbers in SQL form, and a file or a statement
+// reads them back: 15 digits wrote the largest double as
+// 1.79769313486232E+308, which PostgreSQL refused as out of range. Grids
+// keep their 15 digits.
+TEST_F(value_text, numbers_in_sql_form_read_back_as_the_same_number) {
+    struct row {
+        double value;
+        int digits;
+        const char *sql, *shown;
+    };
+    const row rows[] = {
+        {1.7976931348623157e308, 15, "1.7976931348623157E+308", "1.79769313486232E+308"},
+        {0.1 + 0.2, 15, "0.30000000000000004", "0.3"},
+        {2.2250738585072014e-308, 15, "2.2250738585072014E-308", "2.2250738585072E-308"},
+        {-3.0, 15, "-3", "-3"},
+        {3.4028234663852886e38, 7, "3.4028235E+38", "3.402823E+38"},
+        {static_cast<double>(0.1f), 7, "0.1", "0.1"},
+    };
+    decimal_comma = true;
+    for (const row& r : rows) {
+        std::string out;
+        odbc_detail::float_text_to(out, r.value, r.digits, true);
+        EXPECT_EQ(out, r.sql) << r.sql;
+        char* end = nullptr;
+        EXPECT_EQ(r.digits == 7 ? static_cast<double>(std::strtof(out.c_str(), &end))
+                                : std::strtod(out.c_str(), &end),
+                  r.value);
+    }
+    decimal_comma = false;
+    for (const row& r : rows) EXPECT_EQ(odbc_detail::float_text(r.value, r.digits, false), r.shown);
+}
+
+// MariaDB's driver hands a BIT(1) value to SQL_C_CHAR as its raw byte.
+TEST_F(value_text, a_bit_given_as_its_byte_reads_as_its_digit) {
+    EXPECT_EQ(odbc_detail::bit_text("\x01", 1, false), "True");
+    EXPECT_EQ(odbc_detail::bit_text("\0", 1, true), "0");
+    EXPECT_EQ(odbc_detail::bit_text("1", 1, false), "True");
+    EXPECT_EQ(odbc_detail::bit_text("5", 1, false), "5");
 }
 
 TEST_F(value_text, long_value_file_names) {

@@ -42,7 +42,9 @@ TEST_F(db_export, csv_export_of_a_query) {
               "1,\"Smith\",1.5,\"2024-01-02\"\r\n"
               "2,(null),(null),(null)\r\n"
               "3,\"O\"\"Brien, Jr\",2.25,\"2024-03-04\"\r\n"
-              "4,\"Zoë Ωmega 日本\",-7,\"2024-05-06\"\r\n");
+              "4,\"Zoë Ωmega 日本\"," +
+                  // SQLite writes a whole REAL with its point, as sqlite3 does.
+                  std::string(pg ? "-7" : "-7.0") + ",\"2024-05-06\"\r\n");
     EXPECT_EQ(export_rows, 4);
 
     std::string err = export_sql("select nothing from nowhere");
@@ -147,9 +149,13 @@ TEST_F(db_export, xml_embeds_or_links_binary_values) {
     EXPECT_EQ(test::read_file_bytes(m[1].str()), "\x01\x02\xff");
 }
 
-// Grid cells show binary values framed and cut (the binary display rule);
-// the delimited and INSERT writers keep their own bare hexadecimal form.
-TEST_F(db_export, delimited_and_insert_exports_keep_bare_binary_text) {
+// Grid cells show binary values framed and cut (the binary display rule).
+// A file held the smart display mode's characters for a value of printable
+// bytes ("AB" for 4142, and a NUL byte for 00), and the INSERT writer the
+// digits as a quoted text ('4142'), which the database stored as those
+// characters. Files hold the bare hexadecimal digits, and INSERT statements
+// the database's own binary literals, whatever the display mode.
+TEST_F(db_export, files_hold_binary_values_as_hex_and_inserts_as_binary_literals) {
     exec("create table b (id integer, data " + blob_type + ")");
     std::string hex = "01";
     for (int i = 1; i < 60; ++i) hex += "41";
@@ -159,15 +165,17 @@ TEST_F(db_export, delimited_and_insert_exports_keep_bare_binary_text) {
     const int saved = bin_display;
     for (int mode : {1, 2}) {
         bin_display = mode;
-        const std::string second = mode == 1 ? "4142" : "AB";
         spec("type=csv", "b.csv");
         export_sql("select id, data from b order by id");
-        EXPECT_EQ(out("b.csv"), "id,data\r\n1," + hex + "\r\n2," + second + "\r\n") << mode;
+        EXPECT_EQ(out("b.csv"), "id,data\r\n1," + hex + "\r\n2,4142\r\n") << mode;
         spec("type=insert,insert_tab=c", "b.sql");
         export_sql("select id, data from b order by id");
-        EXPECT_EQ(out("b.sql"), "Insert into c values(1, '" + hex +
-                                    "');\r\nInsert into c values(2, '" +
-                                    (mode == 1 ? "4142" : "AB") + "');\r\n");
+        auto lit = [this](const std::string& digits) {
+            return pg ? "decode('" + digits + "', 'hex')" : "X'" + digits + "'";
+        };
+        EXPECT_EQ(out("b.sql"), "Insert into c values(1, " + lit(hex) +
+                                    ");\r\nInsert into c values(2, " + lit("4142") + ");\r\n")
+            << mode;
     }
     bin_display = saved;
 }

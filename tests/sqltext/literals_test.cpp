@@ -100,9 +100,9 @@ TEST_F(literals_test, literals_by_type_code) {
         {oracle, "abc", -3, "HEXTORAW('616263')"},
         {mssql, "0x1F2e", -4, "0x1F2e"},
         {db2, "x'AB'", -2, "x'AB'"},
-        {pg, "  true ", -7, "1"},
-        {pg, "False", -7, "0"},
-        {pg, "2", -7, "2"},
+        {mssql, "  true ", -7, "1"},
+        {mssql, "False", -7, "0"},
+        {mssql, "2", -7, "2"},
         {maxdb, "true", -7, "true"},
         {pg, "2001-01-23", 93, "'2001-01-23'"},
     });
@@ -145,7 +145,7 @@ TEST_F(literals_test, literals_by_type_name) {
         {pg, "12x", "numeric", "'12x'"},
         {pg, "NULL", "varchar", "NULL"},
         {pg, "(blank)", "varchar", "''"},
-        {pg, "true", "bool", "1"},
+        {mysql, "true", "bool", "1"},
         {sqlmx, "2001-01-23", "TIMESTAMP", "TIMESTAMP '2001-01-23 00:00:00'"},
         {sqlmx, "12:00:00", "TIME", "TIME '12:00:00'"},
         {sqlmx, "1 02:00:00", "INTERVAL DAY TO SECOND", "INTERVAL '1 02:00:00' DAY TO SECOND"},
@@ -159,6 +159,94 @@ TEST_F(literals_test, literals_by_type_name) {
         EXPECT_EQ(get_sql_literal_tname(r.dbnum, r.value, r.type, false, false), r.expected)
             << r.value << " " << r.type;
     }
+}
+
+// A resync script and an INSERT export wrote a bytea as '00FF80' (psql
+// stores the six characters), PostgreSQL booleans as 1 and 0 (refused: "is
+// of type boolean but expression is of type integer"), and SQLite's
+// infinity as the text 'Inf'. Each value takes the target's own literal.
+TEST_F(literals_test, fetched_values_take_the_targets_own_literals) {
+    struct row {
+        int dbnum;
+        std::string value;
+        int code;
+        std::string type;  // the database's name of the type, or ""
+        std::string expected;
+    };
+    const row rows[] = {
+        // binary values, fetched as hexadecimal digits
+        {pg, "00FF80", -4, "bytea", "decode('00FF80', 'hex')"},
+        {pg, "", -4, "", "decode('', 'hex')"},
+        {sqlite, "00FF80", -2, "", "X'00FF80'"},
+        {mysql, "00FF80", -3, "varbinary", "X'00FF80'"},
+        {mysql, "05", -2, "bit", "X'05'"},
+        {mssql, "00FF", -3, "", "0x00FF"},
+        {db2, "00FF", -3, "", "x'00FF'"},
+        {oracle, "00FF", -3, "", "HEXTORAW('00FF')"},
+        {pg, "6162", 0, "bytea", "decode('6162', 'hex')"},
+        {sqlite, "NULL", -2, "", "X'4E554C4C'"},
+        // booleans: PostgreSQL's driver describes them as VARCHAR(5)
+        {pg, "1", 12, "bool", "TRUE"},
+        {pg, "0", 12, "bool", "FALSE"},
+        {pg, "True", -7, "", "TRUE"},
+        {pg, "maybe", 12, "bool", "'maybe'"},
+        {sqlite, "True", -7, "boolean", "1"},
+        {mysql, "False", -7, "bit", "0"},
+        {mysql, "1", -6, "tinyint", "1"},
+        // PostgreSQL bit strings take no number
+        {pg, "101", 12, "bit", "'101'"},
+        {pg, "1", 12, "varbit", "'1'"},
+        // numbers and the floating-point specials
+        {pg, "123456789012345678901234567890.123456789", 2, "numeric",
+         "123456789012345678901234567890.123456789"},
+        {pg, "1.7976931348623157E+308", 8, "float8", "1.7976931348623157E+308"},
+        {pg, "nan", 8, "float8", "'nan'"},
+        {pg, "-inf", 8, "", "'-inf'"},
+        {sqlite, "Inf", 8, "REAL", "9e999"},
+        {sqlite, "-Inf", 8, "", "-9e999"},
+        {sqlite, "3.0", 8, "", "3.0"},
+        {pg, "12abc", 4, "int4", "'12abc'"},
+        // texts, dates and times stay quoted, whatever they read like
+        {pg, "NULL", 12, "varchar", "'NULL'"},
+        {pg, "(blank)", 12, "", "'(blank)'"},
+        {pg, "", 12, "text", "''"},
+        {pg, "2024-02-29 13:45:56.123456", 11, "timestamp", "'2024-02-29 13:45:56.123456'"},
+        {mysql, "-838:59:59.999999", 10, "time", "'-838:59:59.999999'"},
+        {sqlite, "2024-02-29T13:45:56.123456Z", 11, "datetime", "'2024-02-29T13:45:56.123456Z'"},
+        {pg, "1 year 2 mons", 12, "interval", "'1 year 2 mons'"},
+        {pg, "{\"a\": 1}", 12, "json", "'{\"a\": 1}'"},
+        {mysql, "a\\b", 12, "text", "'a\\\\b'"},
+        {mysql, std::string("a\0b", 3), 12, "longtext", "'a\\0b'"},
+        {sqlite, std::string("a\0b", 3), 12, "text", "CAST(X'610062' AS TEXT)"},
+    };
+    for (const row& r : rows) {
+        EXPECT_EQ(fetched_literal(r.dbnum, r.value, r.code, r.type, false), r.expected)
+            << r.value << " code " << r.code << " " << r.type;
+    }
+    EXPECT_EQ(fetched_literal(oracle, "2001-01-23", 11, "", true),
+              "TO_DATE('2001-01-23','yyyy-mm-dd')");
+}
+
+// Values the user typed into a grid or a dialog: the same rules where the
+// value says what it is.
+TEST_F(literals_test, typed_booleans_bits_and_binary_take_the_targets_own_literals) {
+    expect_code_literals({
+        {pg, " true ", -7, "TRUE"},
+        {pg, "f", -7, "FALSE"},
+        {pg, "2", -7, "'2'"},
+        {sqlite, "0x00FF", -2, "X'00FF'"},
+        // characters shown for bytes: those bytes, never a text
+        {sqlite, "abc", -2, "X'616263'"},
+        {pg, "a\\b", -4, "decode('615C62', 'hex')"},
+        {sqlite, "", -3, "X''"},
+        {mysql, "0x00FF", -3, "X'00FF'"},
+        {sqlite, "-Inf", 8, "-9e999"},
+    });
+    conns[pg].hex_prefix = "0x";
+    EXPECT_EQ(get_sql_literal(pg, "0x00ff", -4, 0, false, false), "decode('00ff', 'hex')");
+    EXPECT_EQ(get_sql_literal_tname(pg, "false", "bool", false, false), "FALSE");
+    EXPECT_EQ(get_sql_literal_tname(pg, "101", "bit", false, false), "'101'");
+    EXPECT_EQ(get_sql_literal_tname(mysql, "1", "bit", false, false), "1");
 }
 
 TEST_F(literals_test, quote_by_type_uses_the_literal_prefix) {

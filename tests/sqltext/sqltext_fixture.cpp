@@ -34,6 +34,7 @@ const slot slots[] = {
     {11, "4", "\"", "\"", 1, "library", "'", "x'"},
     {12, "Z", "\"", "\"", 1, "owner", "'", "x'"},
     {13, "?", " ", " ", 0, "", "'", ""},
+    {14, "?", "\"", "\"", 0, "", "'", "0x"},
 };
 
 }  // namespace
@@ -56,6 +57,7 @@ void sqltext_test::SetUp() {
         c.hex_suffix = std::string(s.hex_prefix) == "x'" ? "'" : "";
         c.profile_group = static_cast<std::int16_t>(s.dbnum <= 10 ? s.dbnum : 0);
     }
+    conns[sqlite].dbms_name = "SQLite";
     conns[mssql].is_mssyb = conns[sybase].is_mssyb = true;
     conns[db2].is_db2 = conns[iseries].is_db2 = true;
     conns[oracle].date_fmt = "yyyy-mm-dd";

@@ -15,7 +15,7 @@ class sqltext_test : public settings_test {
     // Connection slots standing for one DBMS each.
     static constexpr int pg = 1, mssql = 2, oracle = 3, mysql = 4, informix = 5, access = 6,
                          sqlmx = 7, db2 = 8, excel = 9, sybase = 10, iseries = 11, maxdb = 12,
-                         noquote = 13;
+                         noquote = 13, sqlite = 14;
 
     void SetUp() override;
     void TearDown() override;

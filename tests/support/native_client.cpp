@@ -1,5 +1,6 @@
 #include "support/native_client.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,10 +42,12 @@ std::string attribute(const std::string& cs, const std::string& key) {
     return "";
 }
 
-// Runs program with args and the extra environment; its standard output
-// and standard error, and the exit code.
+// Runs program with args and the extra environment, its standard input read
+// from the file input ("" to leave it as it is); its standard output and
+// standard error, and the exit code.
 std::string capture(const std::string& program, const std::vector<std::string>& args,
-                    const std::map<std::string, std::string>& env, int& code) {
+                    const std::map<std::string, std::string>& env, int& code,
+                    const std::string& input = "") {
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t actions;
@@ -52,6 +55,7 @@ std::string capture(const std::string& program, const std::vector<std::string>& 
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
+    if (!input.empty()) posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
     std::vector<std::string> all{program};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -91,36 +95,63 @@ char native_kind(const std::string& conn_str) {
     return 'M';
 }
 
-std::string native_query(const std::string& conn_str, const std::string& sql) {
+namespace {
+
+// Runs the client on sql, or with from_file on the SQL file of that path
+// (stopping at its first failing statement).
+std::string run_client(const std::string& conn_str, const std::string& sql, bool from_file) {
     int code = 0;
     std::string out;
+    const std::string input = from_file ? sql : "";
     switch (native_kind(conn_str)) {
-        case 'S':
-            out = capture(
-                "/usr/bin/sqlite3",
-                {"-batch", "-noheader", "-separator", "|", attribute(conn_str, "Database"), sql},
-                {}, code);
+        case 'S': {
+            std::vector<std::string> args = {"-batch", "-noheader", "-separator", "|"};
+            if (from_file) args.push_back("-bail");
+            args.push_back(attribute(conn_str, "Database"));
+            if (!from_file) args.push_back(sql);
+            out = capture("/usr/bin/sqlite3", args, {}, code, input);
             break;
+        }
         case 'P':
             out = capture(
                 "/usr/bin/psql",
                 {"-X", "-q", "-A", "-t", "-F", "|", "-v", "ON_ERROR_STOP=1", "-h",
                  attribute(conn_str, "Server"), "-p", attribute(conn_str, "Port"), "-U",
-                 attribute(conn_str, "Uid"), "-d", attribute(conn_str, "Database"), "-c", sql},
+                 attribute(conn_str, "Uid"), "-d", attribute(conn_str, "Database"),
+                 from_file ? "-f" : "-c", sql},
                 {{"PGPASSWORD", attribute(conn_str, "Pwd")}, {"PGCLIENTENCODING", "UTF8"}}, code);
             break;
         default: {
-            out = capture("/usr/bin/mariadb",
-                          {"--batch", "--skip-column-names", "--raw", "-h",
-                           attribute(conn_str, "Server"), "-P", attribute(conn_str, "Port"), "-u",
-                           attribute(conn_str, "Uid"), attribute(conn_str, "Database"), "-e", sql},
-                          {{"MYSQL_PWD", attribute(conn_str, "Pwd")}}, code);
+            std::vector<std::string> args = {"--batch",
+                                             "--skip-column-names",
+                                             "--raw",
+                                             "--default-character-set=utf8mb4",
+                                             "-h",
+                                             attribute(conn_str, "Server"),
+                                             "-P",
+                                             attribute(conn_str, "Port"),
+                                             "-u",
+                                             attribute(conn_str, "Uid"),
+                                             attribute(conn_str, "Database")};
+            if (!from_file) args.insert(args.end(), {"-e", sql});
+            out = capture("/usr/bin/mariadb", args, {{"MYSQL_PWD", attribute(conn_str, "Pwd")}},
+                          code, input);
             for (char& ch : out)
                 if (ch == '\t') ch = '|';
         }
     }
     if (code != 0) throw std::runtime_error("the client failed: " + out);
     return out;
+}
+
+}  // namespace
+
+std::string native_query(const std::string& conn_str, const std::string& sql) {
+    return run_client(conn_str, sql, false);
+}
+
+std::string native_apply(const std::string& conn_str, const std::string& path) {
+    return run_client(conn_str, path, true);
 }
 
 }  // namespace vyx::test

@@ -11,6 +11,11 @@ namespace vyx::test {
 // std::runtime_error when the client fails, with what it printed.
 std::string native_query(const std::string& conn_str, const std::string& sql);
 
+// Runs the SQL file at path through the client as a user feeds it a script,
+// stopping at the first statement that fails: what the client printed.
+// Throws std::runtime_error when a statement fails, with what it printed.
+std::string native_apply(const std::string& conn_str, const std::string& path);
+
 // Which DBMS the connection string reaches: 'S' SQLite, 'P' PostgreSQL,
 // 'M' MariaDB.
 char native_kind(const std::string& conn_str);

@@ -1,0 +1,559 @@
+// Every common type of each DBMS, with its edge values, moved through the
+// paths that write values: EXPORT in every format, read back by the DBMS's
+// own client where the file is SQL and by LOAD where it is a data file, and
+// DATACOMP's report, difference file and resync script. The values are then
+// read by the DBMS's own client (psql, sqlite3, mariadb) from the source and
+// from the copy and compared value by value. One table of cases per path;
+// where a format or the DBMS allows a difference, the case names the
+// columns it leaves out of the comparison and says why. LOAD from a table
+// or a query, on the same connection and a second one, and TABCREATE are
+// a table of cases of their own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "acceptance/acceptance_fixture.h"
+#include "support/native_client.h"
+#include "support/odbc_raw.h"
+#include "support/type_tables.h"
+
+namespace vyx::test {
+namespace {
+
+// Columns a case leaves out of the comparison on a driver, and why: a
+// difference the format or the directive's rules allow, or a known fault
+// mended elsewhere (pending).
+struct difference {
+    dbms on;
+    std::vector<std::string> columns;
+    std::string why;
+    bool pending = false;
+};
+
+class type_fidelity : public acceptance {
+  protected:
+    void SetUp() override {
+        acceptance::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        table_ = type_table_for(db);
+    }
+
+    // The type table made as name on the connection, filled with the rows
+    // when filled.
+    void make(const std::string& name, bool filled, const std::string& connection = "") {
+        raw_connection c(connection.empty() ? conn : connection);
+        for (const std::string& s : type_table_statements(table_, db, name, filled)) c.exec(s);
+    }
+
+    // Each row of the table as the client shows its values, the columns
+    // of skipped left out.
+    std::vector<std::string> shown_rows(const std::string& name,
+                                        const std::vector<std::string>& skipped,
+                                        const std::string& connection = "") const {
+        return lines_of(native_query(connection.empty() ? conn : connection,
+                                     shown_values_query(table_, db, name, skipped)));
+    }
+
+    // Runs the SQL file of the test's folder through the client: "" when
+    // every statement ran, else what the client said.
+    std::string apply(const std::string& name, const std::string& connection = "") const {
+        try {
+            native_apply(connection.empty() ? conn : connection, file(name));
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return "";
+    }
+
+    // The columns a case leaves out on this driver.
+    std::vector<std::string> skipped(const std::vector<difference>& differences) const {
+        std::vector<std::string> out;
+        for (const difference& d : differences)
+            if (d.on == db) out.insert(out.end(), d.columns.begin(), d.columns.end());
+        return out;
+    }
+
+    type_table table_;
+};
+
+// ----------------------------------------------------------------------
+// EXPORT as SQL (the INSERT form), the file run by the client into an
+// empty table of the same definition.
+
+struct sql_export_case {
+    std::string name;
+    std::string options;  // after "type=insert,file=..."
+    std::vector<difference> differences = {};
+    pending_mark pending = {};
+    friend void PrintTo(const sql_export_case& c, std::ostream* os) { *os << c.name; }
+};
+
+class sql_export_test : public type_fidelity,
+                        public ::testing::WithParamInterface<sql_export_case> {};
+
+TEST_P(sql_export_test, the_client_gives_back_every_value) {
+    const sql_export_case& c = GetParam();
+    VYX_SKIP_IF_PENDING(c.pending);
+    make("tf", true);
+    make("tf_copy", false);
+    ASSERT_EQ(run(connect_line() + "--vyx export,file={DIR}tf.sql,type=insert,insert_tab=tf_copy" +
+                  c.options + "\nselect * from " + q("tf") + " order by id;\n"),
+              0)
+        << log_text();
+    EXPECT_EQ(apply("tf.sql"), "") << bytes("tf.sql").substr(0, 4000);
+    const std::vector<std::string> skip = skipped(c.differences);
+    expect_same_values(table_, shown_rows("tf_copy", skip), shown_rows("tf", skip), skip);
+}
+
+const sql_export_case sql_export_cases[] = {
+    {"values_only", ""},
+    {"with_the_column_list", ",isrtcols=y"},
+    {"lines_of_at_most_80_characters", ",maxlen=80"},
+};
+
+INSTANTIATE_TEST_SUITE_P(insert_form, sql_export_test, ::testing::ValuesIn(sql_export_cases),
+                         case_name<sql_export_case>);
+
+// ----------------------------------------------------------------------
+// EXPORT to a data file, read back by LOAD into an empty table of the same
+// definition.
+
+struct file_export_case {
+    std::string name;
+    std::string export_options;  // after "file=..."
+    std::string file;
+    std::string load_options;  // after "filename=..."
+    std::vector<difference> differences = {};
+    pending_mark pending = {};
+    friend void PrintTo(const file_export_case& c, std::ostream* os) { *os << c.name; }
+};
+
+class file_export_test : public type_fidelity,
+                         public ::testing::WithParamInterface<file_export_case> {};
+
+TEST_P(file_export_test, load_gives_back_every_value) {
+    const file_export_case& c = GetParam();
+    VYX_SKIP_IF_PENDING(c.pending);
+    make("tf", true);
+    make("tf_copy", false);
+    ASSERT_EQ(run(connect_line() + "--vyx export,file={DIR}" + c.file + c.export_options +
+                  "\nselect * from " + q("tf") + " order by id;\n"),
+              0)
+        << log_text();
+    EXPECT_EQ(run(connect_line() + "--vyx load,dbs={NAME},tab=tf_copy,filename={DIR}" + c.file +
+                  c.load_options + ",errorfile={DIR}err.csv,reportfile={DIR}rep.csv\n"),
+              0)
+        << log_text() << bytes("err.csv");
+    const std::vector<std::string> skip = skipped(c.differences);
+    expect_same_values(table_, shown_rows("tf_copy", skip), shown_rows("tf", skip), skip);
+}
+
+// What a data file and the default options allow: a long text is cut to
+// the most characters an exported value keeps (the option "Max Length of
+// Text"), a line break becomes a blank (the export's remlf default), and
+// LOAD reads an empty value and the texts NULL and (null) as NULL (its
+// nullifblank default and its words for NULL), so the text columns and the
+// ones holding an empty value are left out; a workbook keeps a date or a
+// time as a day number, read back to the second. And, pending, what LOAD
+// does wrong, mended on the loader's branch (issue 70 point 1): a binary
+// value is stored as the text of its digits, a boolean as the export's
+// True or False, SQLite's infinity as the text Inf.
+std::vector<difference> file_differences(bool workbook) {
+    std::vector<difference> d = {
+        {dbms::pg, {"tx", "c", "vc", "vb"}, "texts: cut, line breaks, empty and NULL words"},
+        {dbms::sqlite, {"t", "vc", "c"}, "texts: cut, line breaks, empty and NULL words"},
+        {dbms::mariadb,
+         {"lt", "tx", "c", "vc", "st"},
+         "texts: cut, line breaks, empty and NULL words"},
+        {dbms::pg, {"by"}, "binary values stored as their digits", true},
+        {dbms::sqlite, {"b"}, "binary values stored as their digits", true},
+        {dbms::mariadb, {"bn", "vb", "bl", "bt"}, "binary values stored as their digits", true},
+        {dbms::sqlite, {"bo", "r"}, "booleans as True and False, Inf as a text", true},
+        {dbms::mariadb, {"b1"}, "BIT(1) from True and False", true},
+    };
+    if (workbook) {
+        d.push_back({dbms::pg, {"t", "tt", "ts", "tstz"}, "day numbers to the second"});
+        d.push_back({dbms::sqlite, {"ts", "dtm", "tm"}, "day numbers to the second"});
+        d.push_back({dbms::mariadb, {"t", "dtm", "ts"}, "day numbers to the second"});
+    }
+    return d;
+}
+
+// LOAD refuses whole rows of these tables on PostgreSQL (NaN and Infinity
+// are "not numeric") and MariaDB (a binary value's digits are "too long"
+// for BINARY(4)): mended on the loader's branch (issue 70 point 1).
+const pending_mark loader_rows = {
+    "LOAD refuses rows holding NaN or Infinity (PostgreSQL) or binary values (MariaDB); mended "
+    "on the loader's branch",
+    {dbms::pg, dbms::mariadb}};
+
+const file_export_case file_export_cases[] = {
+    {"csv", "", "tf.csv", ",fileheader=y", file_differences(false), loader_rows},
+    {"tab", ",type=tab", "tf.txt", ",fileheader=y,delim=tab", file_differences(false), loader_rows},
+    {"delimited_by_a_bar", ",type=delim,delim=|", "tf.txt", ",fileheader=y,delim=|",
+     file_differences(false), loader_rows},
+    {"workbook", ",type=excel", "tf.xlsx", ",source=excel,sheet=Sheet1,fileheader=y",
+     file_differences(true), loader_rows},
+};
+
+INSTANTIATE_TEST_SUITE_P(data_files, file_export_test, ::testing::ValuesIn(file_export_cases),
+                         case_name<file_export_case>);
+
+// ----------------------------------------------------------------------
+// EXPORT to a page or a document, which no reader of the program or the
+// clients reads back: each value's text in the file is compared with the
+// delimited export's text of it, which LOAD reads back above.
+
+// A delimited line cut into its fields: a field in double quotes loses them
+// and a doubled quote inside stands for one; "(null)" unquoted is NULL.
+std::vector<std::string> csv_fields(const std::string& line) {
+    std::vector<std::string> out;
+    std::string field;
+    bool quoted = false, was_quoted = false;
+    for (std::size_t i = 0; i <= line.size(); ++i) {
+        const char ch = i < line.size() ? line[i] : ',';
+        if (quoted) {
+            if (ch == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else if (ch == '"') {
+                quoted = false;
+            } else {
+                field += ch;
+            }
+        } else if (ch == '"') {
+            quoted = was_quoted = true;
+        } else if (ch == ',') {
+            out.push_back(!was_quoted && field == "(null)" ? "<NULL>" : field);
+            field.clear();
+            was_quoted = false;
+        } else {
+            field += ch;
+        }
+    }
+    return out;
+}
+
+std::string unescape_markup(std::string v) {
+    std::string out;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (v[i] != '&') {
+            out += v[i];
+            continue;
+        }
+        const std::size_t semi = v.find(';', i);
+        const std::string e = v.substr(i + 1, semi - i - 1);
+        if (e == "amp")
+            out += '&';
+        else if (e == "lt")
+            out += '<';
+        else if (e == "gt")
+            out += '>';
+        else if (e == "quot")
+            out += '"';
+        else if (e == "apos")
+            out += '\'';
+        else if (e == "nbsp")
+            out += "<NBSP>";
+        else if (!e.empty() && e[0] == '#') {
+            const unsigned long code = std::stoul(e.substr(1));
+            // UTF-8 of the code point
+            if (code < 0x80) {
+                out += static_cast<char>(code);
+            } else if (code < 0x800) {
+                out += static_cast<char>(0xC0 | (code >> 6));
+                out += static_cast<char>(0x80 | (code & 0x3F));
+            } else if (code < 0x10000) {
+                out += static_cast<char>(0xE0 | (code >> 12));
+                out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+                out += static_cast<char>(0x80 | (code & 0x3F));
+            } else {
+                out += static_cast<char>(0xF0 | (code >> 18));
+                out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+                out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+                out += static_cast<char>(0x80 | (code & 0x3F));
+            }
+        }
+        i = semi;
+    }
+    return out;
+}
+
+// The cells of an HTML export, row by row ("&nbsp;" as <NBSP>).
+std::vector<std::vector<std::string>> html_cells(const std::string& page) {
+    std::vector<std::vector<std::string>> rows;
+    for (std::size_t at = page.find("<tr>"); at != std::string::npos;
+         at = page.find("<tr>", at + 4)) {
+        const std::size_t end = page.find("</tr>", at);
+        std::vector<std::string> row;
+        for (std::size_t td = page.find("<td", at); td != std::string::npos && td < end;
+             td = page.find("<td", td + 3)) {
+            const std::size_t open = page.find('>', td) + 1;
+            row.push_back(unescape_markup(page.substr(open, page.find("</td>", open) - open)));
+        }
+        if (!row.empty()) rows.push_back(row);
+    }
+    return rows;
+}
+
+// The values of a flat XML export, row by row: an attribute per value, none
+// for a NULL.
+std::vector<std::vector<std::string>> xml_cells(const std::string& doc,
+                                                const std::vector<std::string>& names) {
+    std::vector<std::vector<std::string>> rows;
+    const std::size_t data = doc.find("<dataset>");
+    for (std::size_t at = doc.find("<tf", data); at != std::string::npos;
+         at = doc.find("<tf", at + 3)) {
+        const std::size_t end = doc.find("/>", at);
+        const std::string element = doc.substr(at, end - at);
+        std::vector<std::string> row;
+        for (const std::string& n : names) {
+            const std::size_t a = element.find("\n" + n + "=\"");
+            if (a == std::string::npos) {
+                row.push_back("<NULL>");
+                continue;
+            }
+            const std::size_t from = a + n.size() + 3;
+            row.push_back(unescape_markup(element.substr(from, element.find('"', from) - from)));
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+struct markup_case {
+    std::string name;
+    std::string type;
+    std::vector<difference> differences = {};
+    friend void PrintTo(const markup_case& c, std::ostream* os) { *os << c.name; }
+};
+
+class markup_export_test : public type_fidelity,
+                           public ::testing::WithParamInterface<markup_case> {};
+
+TEST_P(markup_export_test, every_value_reads_as_the_delimited_files_value) {
+    const markup_case& c = GetParam();
+    make("tf", true);
+    const std::string ext = c.type == "html" ? "html" : "xml";
+    ASSERT_EQ(run(connect_line() + "--vyx export,file={DIR}tf.csv\nselect * from " + q("tf") +
+                  " order by id;\n--vyx export,file={DIR}tf." + ext + ",type=" + c.type +
+                  "\nselect * from " + q("tf") + " order by id;\n"),
+              0)
+        << log_text();
+    std::vector<std::string> names = {"id"};
+    for (const typed_column& col : table_.columns) names.push_back(col.name);
+    std::vector<std::vector<std::string>> csv;
+    // Line breaks inside a value are blanks in the delimited file (remlf).
+    for (const std::string& l : lines_of(bytes("tf.csv"))) csv.push_back(csv_fields(l));
+    ASSERT_FALSE(csv.empty());
+    csv.erase(csv.begin());
+    const std::vector<std::vector<std::string>> cells =
+        c.type == "html" ? html_cells(bytes("tf.html")) : xml_cells(bytes("tf.xml"), names);
+    ASSERT_EQ(cells.size(), csv.size());
+    const std::vector<std::string> skip = skipped(c.differences);
+    for (std::size_t r = 0; r < csv.size(); ++r) {
+        ASSERT_EQ(cells[r].size(), names.size()) << "row " << r + 1;
+        ASSERT_EQ(csv[r].size(), names.size()) << "row " << r + 1;
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            if (std::find(skip.begin(), skip.end(), names[k]) != skip.end()) continue;
+            std::string want = csv[r][k];
+            if (c.type == "html" && (want.empty() || want == "<NULL>")) want = "<NBSP>";
+            EXPECT_TRUE(cells[r][k] == want)
+                << "row " << csv[r][0] << ", column " << names[k] << ": the file holds "
+                << cells[r][k].substr(0, 200) << " where the delimited file holds "
+                << want.substr(0, 200);
+        }
+    }
+}
+
+// The delimited file cuts a long text to the most characters a value keeps
+// and turns a line break into a blank; the page and the document keep the
+// whole text (HTML writes an empty text as a NULL is written, &nbsp;). XML
+// writes a binary value as its bytes (its own form), not as their digits.
+std::vector<difference> markup_differences(bool xml) {
+    std::vector<difference> d = {
+        {dbms::pg, {"tx"}, "long texts"},
+        {dbms::sqlite, {"t"}, "long texts and line breaks"},
+        {dbms::mariadb, {"lt"}, "long texts"},
+    };
+    if (!xml) d.push_back({dbms::pg, {"c"}, "a page keeps no trailing blanks of a char(5)"});
+    if (xml) {
+        d.push_back({dbms::pg, {"by"}, "binary values as bytes"});
+        d.push_back({dbms::sqlite, {"b"}, "binary values as bytes"});
+        d.push_back({dbms::mariadb, {"bn", "vb", "bl", "bt"}, "binary values as bytes"});
+    }
+    return d;
+}
+
+const markup_case markup_cases[] = {
+    {"html", "html", markup_differences(false)},
+    {"xml", "xml", markup_differences(true)},
+};
+
+INSTANTIATE_TEST_SUITE_P(markup, markup_export_test, ::testing::ValuesIn(markup_cases),
+                         case_name<markup_case>);
+
+// ----------------------------------------------------------------------
+// LOAD from the table or a query of it, on the same connection or on a
+// second one (another database of the same DBMS), into an empty table of
+// the same definition or into one TABCREATE makes.
+
+struct table_load_case {
+    std::string name;
+    bool second;          // the source on the second connection
+    bool created;         // the target made by TABCREATE
+    std::string options;  // the source's options of the LOAD directive
+    std::vector<difference> differences = {};
+    pending_mark pending = {};
+    friend void PrintTo(const table_load_case& c, std::ostream* os) { *os << c.name; }
+};
+
+class table_load_test : public type_fidelity,
+                        public ::testing::WithParamInterface<table_load_case> {};
+
+TEST_P(table_load_test, the_target_holds_every_value) {
+    const table_load_case& c = GetParam();
+    VYX_SKIP_IF_PENDING(c.pending);
+    const std::string source = c.second ? conn2 : conn;
+    make("tf", true, source);
+    if (c.created)
+        exec({drop("tf_copy")});
+    else
+        make("tf_copy", false);
+    const std::string from_dbs = c.second ? "{NAME} (2)" : "{NAME}";
+    ASSERT_EQ(run(connect_line() + (c.second ? "--vyx connect,conn={CONN2}\n" : "") +
+                  "--vyx load,dbs={NAME},tab=tf_copy,fromdbs=" + from_dbs + "," + c.options +
+                  (c.created ? ",tabcreate=y" : "") +
+                  ",errorfile={DIR}err.csv,reportfile={DIR}rep.csv\n"),
+              0)
+        << log_text();
+    const std::string rows = std::to_string(table_.rows.size());
+    std::string outcome;
+    for (const std::string& l : script_log())
+        if (l.rfind("Load completed.", 0) == 0) outcome = l;
+    EXPECT_NE(outcome.find("Rows read=" + rows + ". Loaded OK=" + rows + "."), std::string::npos)
+        << log_text();
+    const std::vector<std::string> skip = skipped(c.differences);
+    expect_same_values(table_, shown_rows("tf_copy", skip), shown_rows("tf", skip, source), skip);
+}
+
+// What LOAD still does wrong with values read from a table (pending): a
+// SQLite boolean arrives as the text True or False and an infinity as the
+// text inf, a text "(null)" (on PostgreSQL the JSON null) as NULL; MariaDB
+// refuses a BIT(1) value given as True or False ("Data too long for
+// column").
+const std::vector<difference> table_load_faults = {
+    {dbms::sqlite,
+     {"bo", "r", "vc"},
+     "booleans as True/False, inf as a text, (null) as NULL",
+     true},
+    {dbms::pg, {"j"}, "the JSON null (the text null) as NULL", true},
+};
+const pending_mark bit_rows = {
+    "LOAD gives a MariaDB BIT(1) target True or False, refused as too long", {dbms::mariadb}};
+
+const table_load_case table_load_cases[] = {
+    {"table_on_the_same_connection", false, false, "source=table,fromtab=tf", table_load_faults,
+     bit_rows},
+    {"query_on_the_same_connection", false, false,
+     "source=query,querytext=\"select * from tf order by id\"", table_load_faults, bit_rows},
+    {"table_on_a_second_connection", true, false, "source=table,fromtab=tf", table_load_faults,
+     bit_rows},
+    {"query_on_a_second_connection", true, false,
+     "source=query,querytext=\"select * from tf order by id\"", table_load_faults, bit_rows},
+    {"table_into_a_created_table", false, true, "source=table,fromtab=tf", table_load_faults,
+     bit_rows},
+    {"table_of_a_second_connection_into_a_created_table", true, true, "source=table,fromtab=tf",
+     table_load_faults, bit_rows},
+};
+
+INSTANTIATE_TEST_SUITE_P(load, table_load_test, ::testing::ValuesIn(table_load_cases),
+                         case_name<table_load_case>);
+
+// ----------------------------------------------------------------------
+// DATACOMP between the table and a copy on the second database that
+// differs in every way a row can (a row whose every value differs, a row
+// missing, an extra row, a text differing only in case): the result, the
+// report, the difference file, and the resync script run by the client on
+// side 2, after which side 2 holds side 1's values.
+
+struct resync_case {
+    std::string name;
+    std::string options;  // after the sides and files
+    std::vector<difference> differences = {};
+    pending_mark pending = {};
+    friend void PrintTo(const resync_case& c, std::ostream* os) { *os << c.name; }
+};
+
+class datacomp_fidelity_test : public type_fidelity,
+                               public ::testing::WithParamInterface<resync_case> {};
+
+TEST_P(datacomp_fidelity_test, the_resync_script_makes_side_two_hold_every_value) {
+    const resync_case& c = GetParam();
+    VYX_SKIP_IF_PENDING(c.pending);
+    make("tf", true);
+    make("tf", true, conn2);
+    {
+        // Row 1: every value NULL on side 2; row 2 missing; row 9 extra; a
+        // text of row 4 differing only in case.
+        raw_connection side2(conn2);
+        side2.exec("delete from " + q("tf") + " where id in (1, 2)");
+        side2.exec("insert into " + q("tf") + " (id) values (1)");
+        side2.exec("insert into " + q("tf") + " (id) values (9)");
+        side2.exec("update " + q("tf") + " set " + q("c") + " = ' X' where id = 4");
+    }
+    const int status = run(connect_line() +
+                           "--vyx connect,conn={CONN2}\n--vyx datacomp,dbs1={NAME},tab1=tf,"
+                           "dbs2={NAME} (2),tab2=tf,rptfile={DIR}report.txt,genscript=2,"
+                           "genfile={DIR}sync.sql,gendiff=y,diff_file={DIR}diff.txt" +
+                           c.options + "\n");
+    EXPECT_EQ(status, 0) << log_text();
+    std::string result;
+    for (const std::string& l : script_log())
+        if (result.empty() && l.rfind("Compare ", 0) == 0)
+            result = l.substr(0, l.find(" Elapsed="));
+    const std::size_t rows = table_.rows.size();
+    EXPECT_EQ(result, "Compare completed. " + std::to_string(rows + 1) +
+                          " rows compared. 3 differences found. Rows read=(" +
+                          std::to_string(rows) + "," + std::to_string(rows) + ").")
+        << log_text();
+
+    // The report: how texts were compared, and one line per differing
+    // column of row 1 (every column but the ones NULL on both sides).
+    std::vector<std::string> status_lines;
+    int column_lines = 0;
+    bool said_case = false;
+    for (const std::string& l : lines_of(bytes("report.txt"))) {
+        if (l.rfind("STATUS=", 0) == 0) status_lines.push_back(l);
+        if (l.rfind("column=", 0) == 0) ++column_lines;
+        said_case |= l.rfind("Texts are compared without regard to case", 0) == 0;
+    }
+    EXPECT_TRUE(said_case) << bytes("report.txt");
+    EXPECT_EQ(status_lines, (std::vector<std::string>{"STATUS=Rows are different KEY=1",
+                                                      "STATUS=Row not in table 2 KEY=2",
+                                                      "STATUS=Row not in table 1 KEY=9"}));
+    EXPECT_EQ(column_lines, static_cast<int>(table_.columns.size()));
+    EXPECT_EQ(lines_of(bytes("diff.txt")),
+              (std::vector<std::string>{"1;0;0;Rows are different;", "2;0;0;Row not in table 2;",
+                                        "9;0;0;Row not in table 1;"}));
+
+    // The script, run by the client on side 2.
+    EXPECT_EQ(apply("sync.sql", conn2), "") << bytes("sync.sql").substr(0, 4000);
+    const std::vector<std::string> skip = skipped(c.differences);
+    expect_same_values(table_, shown_rows("tf", skip, conn2), shown_rows("tf", skip), skip);
+}
+
+const resync_case resync_cases[] = {
+    {"one_pass", ""},
+    {"two_passes", ",twopass=y"},
+};
+
+INSTANTIATE_TEST_SUITE_P(datacomp, datacomp_fidelity_test, ::testing::ValuesIn(resync_cases),
+                         case_name<resync_case>);
+
+}  // namespace
+}  // namespace vyx::test

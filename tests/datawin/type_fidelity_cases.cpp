@@ -1,0 +1,231 @@
+// The row editor of the Data Display window (Row Details) on a table of
+// every common type with edge values: a row inserted as a copy of a shown
+// row, and a row updated to a shown row's values, are read back by the
+// DBMS's own client and compared value by value with the source. Where the
+// grid shows a value in another form than the database holds it, the case
+// names the columns it leaves out and says why.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/conn_table.h"
+#include "core/options.h"
+#include "core/text_helpers.h"
+#include "datawin/row_stmts.h"
+#include "exec/do_sql.h"
+#include "odbc/odbc_state.h"
+#include "support/native_client.h"
+#include "support/odbc_raw.h"
+#include "support/type_tables.h"
+#include "window_fixture.h"
+
+namespace vyx::test {
+namespace {
+
+// Columns left out on a driver, and why.
+struct shown_difference {
+    dbms on;
+    std::vector<std::string> columns;
+    std::string why;
+};
+
+// A grid shows a double to 15 significant digits and a real to 7 (the
+// display format), and the row editor writes what the cell shows: the
+// largest double shown so is out of range. These columns are left out of
+// the statements. A grid cell keeps a text to the most characters a value
+// keeps (the option "Max Length of Text"): a longer text is written cut.
+//
+// And what the row editor still does wrong (reported, not mended): a binary
+// value whose NUL bytes stand alone (the single byte 00) is shown by the
+// smart binary display as characters, and the cell keeps nothing of it, so
+// the statement writes an empty value.
+const std::vector<shown_difference> shown_differences = {
+    {dbms::sqlite, {"b"}, "a lone NUL byte shown as characters is lost (fault)"},
+    {dbms::mariadb, {"vb"}, "a lone NUL byte shown as characters is lost (fault)"},
+    {dbms::pg, {"r", "d"}, "floating-point values shown to 15 (real: 7) digits"},
+    {dbms::mariadb, {"f", "d"}, "floating-point values shown to 15 (float: 7) digits"},
+    {dbms::pg, {"tx"}, "long texts cut"},
+    {dbms::sqlite, {"t"}, "long texts cut"},
+    {dbms::mariadb, {"lt"}, "long texts cut"},
+};
+
+class row_editor_fidelity : public data_window_db {
+  protected:
+    void SetUp() override {
+        data_window_db::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        const std::string& type = conns[1].dbms_type;
+        db_ = type == "P" ? dbms::pg : type == "Y" ? dbms::mariadb : dbms::sqlite;
+        conn_ = db_ == dbms::pg        ? pg_connection_string()
+                : db_ == dbms::mariadb ? mariadb_connection_string()
+                                       : "Driver=SQLite3;Database=" + dir_.file("test1.db");
+        table_ = type_table_for(db_);
+        raw_connection c(conn_);
+        for (const std::string& s : type_table_statements(table_, db_, "tf", true)) c.exec(s);
+        for (const std::string& s : type_table_statements(table_, db_, "tf_copy", false)) c.exec(s);
+    }
+
+    // The rows of a query as a Data Display window shows them, and the row
+    // editor's columns of the table.
+    void fetch(const std::string& sql, const std::string& table,
+               std::unique_ptr<platform::grid_model>& grid, std::vector<row_column>& columns) {
+        grid = std::make_unique<platform::grid_model>();
+        sql_call c = new_sql_call(1, sql, "Y", max_rows, fetch_rows);
+        c.grid = grid.get();
+        do_sql(c);
+        ASSERT_TRUE(c.ok) << c.msg;
+        std::vector<result_col> cols(result_cols.begin(),
+                                     result_cols.begin() + grid->col_count() + 1);
+        columns.clear();
+        for (std::int32_t g = 1; g <= grid->col_count(); ++g) {
+            const auto& gc = grid->column(g);
+            columns.push_back(describe_row_column(1, conns[1].profile_group, table, g, gc.caption,
+                                                  gc.key, cols, gc.caption));
+        }
+    }
+
+    std::string select_all(const std::string& table) const {
+        return "select * from " + quoted_name(db_, table) + " order by id";
+    }
+
+    std::vector<std::string> skipped() const {
+        std::vector<std::string> skip;
+        for (const shown_difference& d : shown_differences)
+            if (d.on == db_) skip.insert(skip.end(), d.columns.begin(), d.columns.end());
+        return skip;
+    }
+    bool left_out(const std::string& column) const {
+        const std::vector<std::string> skip = skipped();
+        return std::find(skip.begin(), skip.end(), column) != skip.end();
+    }
+
+    // Expects the copy to hold the source's values, but in the cells of
+    // masked ("id|column") where the case leaves them out.
+    void expect_copy_holds_the_source(const std::vector<std::string>& masked = {}) {
+        const std::vector<std::string> skip = skipped();
+        std::vector<std::string> copy =
+            lines_of(native_query(conn_, shown_values_query(table_, db_, "tf_copy", skip)));
+        std::vector<std::string> source =
+            lines_of(native_query(conn_, shown_values_query(table_, db_, "tf", skip)));
+        std::vector<std::string> names = {"id"};
+        for (const typed_column& col : table_.columns)
+            if (!left_out(col.name)) names.push_back(col.name);
+        for (std::vector<std::string>* rows : {&copy, &source})
+            for (std::string& row : *rows) row = mask(row, names, masked);
+        expect_same_values(table_, copy, source, skip);
+    }
+
+    // The row's values with the masked cells made "<left out>".
+    static std::string mask(const std::string& row, const std::vector<std::string>& names,
+                            const std::vector<std::string>& masked) {
+        std::vector<std::string> cells;
+        for (std::size_t start = 0;;) {
+            const std::size_t bar = row.find('|', start);
+            cells.push_back(row.substr(start, bar - start));
+            if (bar == std::string::npos) break;
+            start = bar + 1;
+        }
+        std::string out;
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            const bool hidden =
+                c < names.size() &&
+                std::find(masked.begin(), masked.end(), cells[0] + "|" + names[c]) != masked.end();
+            out += (c ? "|" : "") + (hidden ? std::string("<left out>") : cells[c]);
+        }
+        return out;
+    }
+
+    static std::vector<std::string> lines_of(const std::string& text) {
+        std::vector<std::string> out;
+        std::size_t start = 0;
+        for (std::size_t at; (at = text.find('\n', start)) != std::string::npos; start = at + 1)
+            out.push_back(text.substr(start, at - start));
+        if (start < text.size()) out.push_back(text.substr(start));
+        return out;
+    }
+
+    dbms db_ = dbms::sqlite;
+    std::string conn_;
+    type_table table_;
+    row_context ctx_;
+};
+
+// Insert (duplicate) mode: each shown row written into the empty copy.
+TEST_F(row_editor_fidelity, a_row_inserted_from_a_shown_row_holds_its_values) {
+    std::unique_ptr<platform::grid_model> grid;
+    std::vector<row_column> columns;
+    fetch(select_all("tf"), "tf", grid, columns);
+    ctx_.dbnum = 1;
+    ctx_.table = "tf_copy";
+    ASSERT_EQ(grid->row_count(), static_cast<std::int32_t>(table_.rows.size()));
+    for (std::int32_t row = 1; row <= grid->row_count(); ++row) {
+        row_snapshot s = load_row_items(1, *grid, row, columns, row_mode::insert_dup, ctx_);
+        set_default_ticks(s.items, row_mode::insert_dup, true);
+        for (row_item& item : s.items)
+            if (left_out(item.col.caption)) item.tick = false;
+        row_statement st;
+        std::string err;
+        ASSERT_TRUE(build_row_insert(ctx_, s.items, st, err)) << err;
+        const row_run_result r = run_row_statement(1, st, row_mode::insert_dup, nullptr, {});
+        EXPECT_TRUE(r.ok) << r.msg << "\n" << st.sql.substr(0, 2000);
+    }
+    expect_copy_holds_the_source();
+}
+
+// Update mode: each row of the copy, holding only its key, set to the
+// values the source's row shows.
+TEST_F(row_editor_fidelity, a_row_updated_to_a_shown_rows_values_holds_them) {
+    {
+        raw_connection c(conn_);
+        for (std::size_t i = 0; i < table_.rows.size(); ++i) {
+            const std::string& r = table_.rows[i];
+            c.exec("insert into " + quoted_name(db_, "tf_copy") + " (id) values (" +
+                   r.substr(0, r.find(',')) + ")");
+        }
+    }
+    std::unique_ptr<platform::grid_model> source, target;
+    std::vector<row_column> source_cols, target_cols;
+    fetch(select_all("tf"), "tf", source, source_cols);
+    fetch(select_all("tf_copy"), "tf_copy", target, target_cols);
+    ctx_.dbnum = 1;
+    ctx_.table = "tf_copy";
+    // The row editor reads a typed NULL or (null) as NULL and (blank) as
+    // the empty text: a source text that reads so is not typed.
+    std::vector<std::string> masked;
+    ASSERT_EQ(target->row_count(), source->row_count());
+    for (std::int32_t row = 1; row <= target->row_count(); ++row) {
+        row_snapshot s = load_row_items(1, *target, row, target_cols, row_mode::update, ctx_);
+        set_default_ticks(s.items, row_mode::update, true);
+        bool any = false;
+        for (std::size_t i = 0; i < s.items.size(); ++i) {
+            row_item& item = s.items[i];
+            const auto col = static_cast<std::int32_t>(i + 1);
+            // The row is found by its key, as the user ticks it under Where.
+            if (item.col.caption == "id") item.tick = true;
+            if (item.col.caption == "id" || source->cell_null(row, col) ||
+                left_out(item.col.caption))
+                continue;
+            // The user types the shown value, or loads it whole from the
+            // value viewer where the cell shows it cut.
+            const std::string_view whole = source->cell_whole_value(row, col);
+            item.value = std::string(whole.empty() ? source->cell(row, col) : whole);
+            if (is_null_text(item.value) || item.value == "(blank)") {
+                masked.push_back(std::string(source->cell(row, 1)) + "|" + item.col.caption);
+                continue;
+            }
+            item.upd = any = true;
+        }
+        if (!any) continue;
+        row_statement st;
+        std::string err;
+        ASSERT_TRUE(build_row_update(ctx_, s.items, st, err)) << err;
+        const row_run_result r = run_row_statement(1, st, row_mode::update, nullptr, {});
+        EXPECT_TRUE(r.ok) << r.msg << "\n" << st.sql.substr(0, 2000);
+    }
+    expect_copy_holds_the_source(masked);
+}
+
+}  // namespace
+}  // namespace vyx::test

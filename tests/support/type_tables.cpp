@@ -1,0 +1,236 @@
+#include "support/type_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+namespace vyx::test {
+namespace {
+
+const std::string long_text = [] {
+    std::string s;
+    for (int i = 0; i < 20000; ++i) s += "long ";
+    return s + "end";
+}();
+
+type_table pg_table() {
+    type_table t;
+    t.before = {
+        "do $$ begin create type tf_mood as enum ('sad', 'happy'); "
+        "exception when duplicate_object then null; end $$"};
+    t.shown = "quote_nullable(%::text)";
+    t.columns = {{"b", "boolean"},
+                 {"i2", "smallint"},
+                 {"i4", "integer"},
+                 {"i8", "bigint"},
+                 {"n", "numeric"},
+                 {"n30", "numeric(30,10)"},
+                 {"r", "real"},
+                 {"d", "double precision"},
+                 {"dt", "date"},
+                 {"t", "time(6)"},
+                 {"tt", "time with time zone"},
+                 {"ts", "timestamp(6)"},
+                 {"tstz", "timestamp with time zone"},
+                 {"iv", "interval"},
+                 {"u", "uuid"},
+                 {"j", "json"},
+                 {"jb", "jsonb"},
+                 {"arr", "integer[]"},
+                 {"tarr", "text[]"},
+                 {"by", "bytea"},
+                 {"bt", "bit(3)"},
+                 {"vb", "bit varying(8)"},
+                 {"e", "tf_mood"},
+                 {"m", "money"},
+                 {"c", "char(5)"},
+                 {"vc", "varchar(20)"},
+                 {"tx", "text"}};
+    t.rows = {
+        "1, true, -32768, -2147483648, -9223372036854775808, "
+        "123456789012345678901234567890.123456789, 12345678901234567890.0123456789, 3.4e38, "
+        "1.7976931348623157e308, '0001-01-01', '23:59:59.999999', '12:34:56.5+05:30', "
+        "'2024-02-29 13:45:56.123456', '2024-02-29 13:45:56.123456+02', "
+        "'1 year 2 mons 3 days 04:05:06.789', 'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11', "
+        "'{\"a\": [1, 2.50, \"x\"]}', '{\"k\": \"v\xC3\xBC\", \"n\": 1.50}', '{1,2,NULL,-3}', "
+        "'{\"a b\",\"c,d\",\"q\\\"x\",NULL}', '\\x00ff80deadbeef', B'101', B'1', 'happy', 12.34, "
+        "'ab', 'it''s', 'M\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC \\ back'",
+        "2, false, 32767, 2147483647, 9223372036854775807, -0.000000000000000000000000000001, "
+        "-99999999999999999999.9999999999, 'NaN', 'Infinity', '9999-12-31', '00:00:00', "
+        "'00:00:00-12', '1999-12-31 23:59:59', '1970-01-01 00:00:00+00', '-3 days -00:00:01.5', "
+        "'00000000-0000-0000-0000-000000000000', '[]', '{}', '{}', '{}', '\\x', B'000', B'', "
+        "'sad', -0.01, '', '', ''",
+        "3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+        "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL",
+        "4, NULL, 0, 0, 0, 0, 0, '-Infinity', 2.2250738585072014e-308, '2000-02-29', "
+        "'24:00:00', '23:59:59.999999-15:59', '0001-01-01 00:00:00', "
+        "'9999-12-31 23:59:59.999999+00', '00:00:00', NULL, 'null', '[1, {\"a\": null}]', "
+        "'{{1,2},{3,4}}', '{\"\"}', '\\x616263005c78ff00', NULL, NULL, NULL, 0, ' x', "
+        "'\xC5\x81\xC3\x93"
+        "d\xC5\xBA \"q\"', '" +
+            long_text + "'"};
+    return t;
+}
+
+type_table sqlite_table() {
+    type_table t;
+    t.shown = "quote(%)";
+    t.columns = {{"i", "integer"},    {"r", "real"},  {"n", "numeric"},  {"dc", "decimal(18,4)"},
+                 {"t", "text"},       {"b", "blob"},  {"d", "date"},     {"ts", "timestamp"},
+                 {"dtm", "datetime"}, {"tm", "time"}, {"bo", "boolean"}, {"vc", "varchar(20)"},
+                 {"c", "char(5)"}};
+    t.rows = {
+        "1, -9223372036854775808, 3.0, 123456789012345678, 12345.6789, "
+        "'M\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC it''s', x'00ff80deadbeef', '2024-02-29', "
+        "'2024-02-29 13:45:56.123', '2024-02-29T13:45:56.123456+05:30', '13:45:56.789', 1, "
+        "'a,b', 'ab'",
+        "2, 9223372036854775807, 0.1, -1.5, -0.5, '', x'', '0001-01-01', '1999-12-31 23:59:59', "
+        "'2024-01-01 00:00:00', '00:00:00', 0, '', ''",
+        "3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL",
+        "4, 0, 9e999, 0, 0, '" + long_text +
+            "', x'00', '9999-12-31', '2000-02-29 00:00:00.000001', '2024-02-29 13:45:56Z', "
+            "'24:00:00', NULL, '\xC5\x81\xC3\x93"
+            "d\xC5\xBA \"q\"', ' x'",
+        "5, 1, -9e999, 1e18, 99999999999999.9999, 'line 1' || char(10) || 'line 2' || char(9), "
+        "x'ff', NULL, NULL, NULL, NULL, NULL, NULL, NULL",
+        "6, NULL, 1e308, NULL, NULL, 'NULL', x'4e554c4c', NULL, NULL, NULL, NULL, NULL, "
+        "'(null)', '(blank)'"};
+    return t;
+}
+
+type_table mariadb_table() {
+    type_table t;
+    t.shown = "quote(%)";
+    t.options = " default charset=utf8mb4";
+    t.columns = {{"b", "boolean"},
+                 {"ti", "tinyint"},
+                 {"si", "smallint"},
+                 {"mi", "mediumint"},
+                 {"i", "int"},
+                 {"bi", "bigint"},
+                 {"ubi", "bigint unsigned"},
+                 {"n", "decimal(30,10)"},
+                 {"f", "float"},
+                 {"d", "double"},
+                 {"dt", "date"},
+                 {"t", "time(6)"},
+                 {"dtm", "datetime(6)"},
+                 {"ts", "timestamp(6) null default null"},
+                 {"y", "year"},
+                 {"bn", "binary(4)", "quote(hex(%))"},
+                 {"vb", "varbinary(20)", "quote(hex(%))"},
+                 {"bl", "blob", "quote(hex(%))"},
+                 {"bt", "bit(3)", "quote(bin(%))"},
+                 {"b1", "bit(1)", "quote(bin(%))"},
+                 {"e", "enum('a','b')"},
+                 {"st", "set('x','y')"},
+                 {"j", "json"},
+                 {"u", "uuid"},
+                 {"ip", "inet6"},
+                 {"c", "char(5)"},
+                 {"vc", "varchar(20)"},
+                 {"tx", "text"},
+                 {"lt", "longtext"}};
+    t.rows = {
+        "1, true, -128, -32768, -8388608, -2147483648, -9223372036854775808, "
+        "18446744073709551615, 12345678901234567890.0123456789, 3.40282e38, "
+        "1.7976931348623157e308, '1000-01-01', '-838:59:59.999999', "
+        "'2024-02-29 13:45:56.123456', '2024-02-29 13:45:56.123456', 2155, x'00ff8000', "
+        "x'00ff80deadbeef', x'00ff80', b'101', b'1', 'b', 'x,y', '{\"a\": [1, 2.50, \"x\"]}', "
+        "'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11', '::1', 'ab', 'it''s', "
+        "'M\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC \\\\ back', 'x'",
+        "2, false, 127, 32767, 8388607, 2147483647, 9223372036854775807, 0, -0.0000000001, -1.5, "
+        "0.1, '9999-12-31', '838:59:59', '1000-01-01 00:00:00', '1970-01-01 00:00:01', 1901, "
+        "x'', x'', x'', b'000', b'0', 'a', '', '[]', '00000000-0000-0000-0000-000000000000', "
+        "'2001:db8::ff00:42:8329', '', '', '', ''",
+        "3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+        "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+        "NULL",
+        "4, NULL, 0, 0, 0, 0, 0, 1, 99999999999999999999.9999999999, -1.17549e-38, "
+        "2.2250738585072014e-308, '2000-02-29', '00:00:00.000001', '9999-12-31 23:59:59.999999', "
+        "'2038-01-18 00:00:00.999999', 2000, x'ffffffff', x'00', x'ff', b'111', NULL, NULL, 'y', "
+        "'null', NULL, NULL, ' x', '\xC5\x81\xC3\x93"
+        "d\xC5\xBA \"q\"', '(null)', '" +
+            long_text + "'"};
+    return t;
+}
+
+}  // namespace
+
+type_table type_table_for(dbms d) {
+    return d == dbms::pg ? pg_table() : d == dbms::sqlite ? sqlite_table() : mariadb_table();
+}
+
+std::string quoted_name(dbms d, const std::string& name) {
+    return d == dbms::mariadb ? "`" + name + "`" : "\"" + name + "\"";
+}
+
+std::vector<std::string> type_table_statements(const type_table& t, dbms d, const std::string& name,
+                                               bool filled) {
+    std::vector<std::string> out = t.before;
+    out.push_back("drop table if exists " + quoted_name(d, name));
+    std::string cols = "id integer primary key";
+    for (const typed_column& col : t.columns)
+        cols += ", " + quoted_name(d, col.name) + " " + col.type;
+    out.push_back("create table " + quoted_name(d, name) + " (" + cols + ")" + t.options);
+    if (filled)
+        for (const std::string& r : t.rows)
+            out.push_back("insert into " + quoted_name(d, name) + " values (" + r + ")");
+    return out;
+}
+
+std::string shown_values_query(const type_table& t, dbms d, const std::string& name,
+                               const std::vector<std::string>& skipped) {
+    std::string list = d == dbms::sqlite ? "id" : "concat_ws('|', id";
+    for (const typed_column& col : t.columns) {
+        if (std::find(skipped.begin(), skipped.end(), col.name) != skipped.end()) continue;
+        std::string shown = col.shown.empty() ? t.shown : col.shown;
+        shown.replace(shown.find('%'), 1, quoted_name(d, col.name));
+        list += d == dbms::sqlite ? " || '|' || " + shown : ", " + shown;
+    }
+    if (d != dbms::sqlite) list += ")";
+    return "select " + list + " from " + quoted_name(d, name) + " order by id";
+}
+
+void expect_same_values(const type_table& t, const std::vector<std::string>& copy,
+                        const std::vector<std::string>& source,
+                        const std::vector<std::string>& skipped) {
+    std::vector<std::string> names = {"id"};
+    for (const typed_column& col : t.columns)
+        if (std::find(skipped.begin(), skipped.end(), col.name) == skipped.end())
+            names.push_back(col.name);
+    auto cells = [](const std::string& row) {
+        std::vector<std::string> out;
+        for (std::size_t start = 0;;) {
+            const std::size_t bar = row.find('|', start);
+            out.push_back(row.substr(start, bar - start));
+            if (bar == std::string::npos) return out;
+            start = bar + 1;
+        }
+    };
+    // Rows pair by their key: a row missing from the copy is named once,
+    // not as a difference in every row after it.
+    std::map<std::string, std::vector<std::string>> copied;
+    for (const std::string& row : copy) {
+        std::vector<std::string> a = cells(row);
+        copied[a[0]] = std::move(a);
+    }
+    EXPECT_EQ(copy.size(), source.size()) << "rows";
+    for (const std::string& row : source) {
+        const std::vector<std::string> b = cells(row);
+        const auto found = copied.find(b[0]);
+        if (found == copied.end()) {
+            ADD_FAILURE() << "row " << b[0] << " is not in the copy";
+            continue;
+        }
+        const std::vector<std::string>& a = found->second;
+        for (std::size_t c = 1; c < a.size() && c < b.size() && c < names.size(); ++c)
+            EXPECT_TRUE(a[c] == b[c])
+                << "row " << b[0] << ", column " << names[c] << ": the copy holds "
+                << a[c].substr(0, 200) << " where the source holds " << b[c].substr(0, 200);
+        EXPECT_EQ(a.size(), b.size()) << "row " << b[0];
+    }
+}
+
+}  // namespace vyx::test

@@ -1,0 +1,52 @@
+#pragma once
+// A table of every common type of each DBMS the tests reach, with rows of
+// edge values, for tests that move values through the program and compare
+// them with the source through the DBMS's own client: how to make it, and
+// how the client shows each value exactly.
+#include <string>
+#include <vector>
+
+#include "support/dbms_kind.h"
+
+namespace vyx::test {
+
+// One column of a type table: its name, its type, and how the client shows
+// its value exactly ("%" stands for the column; "" for the table's shown).
+struct typed_column {
+    std::string name;
+    std::string type;
+    std::string shown = "";
+};
+
+// A table with every common type of a DBMS and rows of edge values. The
+// first column, id, is the key; the values lists start with it.
+struct type_table {
+    std::vector<std::string> before;  // run before the table is made
+    std::vector<typed_column> columns;
+    std::vector<std::string> rows;  // the VALUES lists, id first
+    std::string options;            // after "create table t (...)"
+    std::string shown;              // how the client shows a value by default
+};
+
+type_table type_table_for(dbms d);
+
+// The name quoted as the DBMS quotes identifiers.
+std::string quoted_name(dbms d, const std::string& name);
+
+// The statements that make the table as name (empty, or with the rows).
+std::vector<std::string> type_table_statements(const type_table& t, dbms d, const std::string& name,
+                                               bool filled);
+
+// The query that shows each row of the table as "id|value|value..." in
+// key order, the values as the client writes them exactly, the columns of
+// skipped left out.
+std::string shown_values_query(const type_table& t, dbms d, const std::string& name,
+                               const std::vector<std::string>& skipped);
+
+// Expects the copy's rows (lines of shown_values_query) to show the
+// source's values, naming each value that differs.
+void expect_same_values(const type_table& t, const std::vector<std::string>& copy,
+                        const std::vector<std::string>& source,
+                        const std::vector<std::string>& skipped);
+
+}  // namespace vyx::test
