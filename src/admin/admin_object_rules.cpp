@@ -71,9 +71,18 @@ std::string admin_object_plan::subobj_style(int k) const {
 }
 
 admin_object_plan admin_object_layout(admobj* adm, const std::string& mode,
-                                      const std::string& window_type) {
+                                      const std::string& window_type, bool drop) {
     admin_object_plan plan;
     if (!adm) return plan;
+    if (drop) {
+        admin_object_section sec;
+        sec.sectiono = 1;
+        sec.name = adm->sections.empty() ? "main" : adm->sections.front()->SectionName;
+        sec.style = "simple";
+        plan.sections.push_back(std::move(sec));
+        plan.fixed_height = true;
+        return plan;
+    }
     std::vector<admin_object_section> all;
     bool named = false;
     int n = 0;
@@ -276,8 +285,8 @@ adm_generation admin_object_generate(int dbnum, int dbgroup, admobj* adm, const 
     if (!adm) return out;
     try {
         int pos = 0;
-        std::string text = check_mand(adm, pos);
-        if (text.empty()) text = check_num(adm, pos);
+        std::string text = opt.drop ? "" : check_mand(adm, pos);
+        if (text.empty() && !opt.drop) text = check_num(adm, pos);
         if (!text.empty()) {
             out.message = text;
             out.focus_parm = adm->ParmOK(pos) ? pos : 0;
