@@ -12,10 +12,13 @@
 // every row is accounted for, the time per row against the same clean load into the same table with
 // its goal), a file with one 50 MB field loaded by the directive with its default options (the
 // growth of peak memory against that row, with its goal) and, on a thousandth of the rows, with
-// commitrows 1, the default (rate for reference).
+// commitrows 1, the default (rate for reference); and new rows copied from a
+// table of the same database into another (clean and with 1% of the keys
+// already there), against the clean file load.
 //
 // Usage: loader_load_bench [rows] [pg]   (PostgreSQL too when VYX_TEST_PG is
-// set; "pg": PostgreSQL only)
+// set; "pg": PostgreSQL only). VYX_LOAD_BENCH_ONLY=peer,dups,copy,long,commit1
+// runs only those sections besides the clean loads.
 #include <unistd.h>
 
 #include <cstdio>
@@ -50,12 +53,22 @@ void exec(const std::string& sql) {
     SQLEndTran(SQL_HANDLE_DBC, vyx::conns[1].hdbc, SQL_COMMIT);
 }
 
-long scalar_count() {
+// Sections to run (VYX_LOAD_BENCH_ONLY: a comma-separated list of peer,
+// dups, copy, long, commit1; unset: all). The clean loads always run: the
+// other figures are ratios to them.
+bool wanted(const std::string& section) {
+    const char* only = std::getenv("VYX_LOAD_BENCH_ONLY");
+    if (!only || !*only) return true;
+    return ("," + std::string(only) + ",").find("," + section + ",") != std::string::npos;
+}
+
+long scalar_count(const std::string& table = "lt_bench") {
     SQLHSTMT st = SQL_NULL_HSTMT;
     SQLAllocHandle(SQL_HANDLE_STMT, vyx::conns[1].hdbc, &st);
     SQLINTEGER n = -1;
     SQLLEN ind = 0;
-    if (SQL_SUCCEEDED(SQLExecDirect(st, (SQLCHAR*)"select count(*) from lt_bench", SQL_NTS)) &&
+    const std::string sql = "select count(*) from " + table;
+    if (SQL_SUCCEEDED(SQLExecDirect(st, (SQLCHAR*)sql.c_str(), SQL_NTS)) &&
         SQL_SUCCEEDED(SQLFetch(st)))
         SQLGetData(st, 1, SQL_C_SLONG, &n, 0, &ind);
     SQLFreeHandle(SQL_HANDLE_STMT, st);
@@ -102,9 +115,13 @@ struct load_figures {
 // writes LOAD, and the run reads the columns from the catalog.
 // commitrows 0: the directive's default.
 load_figures run_load(const std::string& dir, const std::string& csv, int commitrows,
-                      bool directive, const std::string& table = "lt_bench") {
+                      bool directive, const std::string& table = "lt_bench",
+                      const std::string& from_table = "") {
+    const std::string source = from_table.empty() ? ",filename=" + csv
+                                                  : ",source=table,fromtab=" + from_table +
+                                                        ",fromdbs=" + vyx::conns[1].conn_name;
     const std::string spec =
-        "--vyx load,dbs=" + vyx::conns[1].conn_name + ",tab=" + table + ",filename=" + csv +
+        "--vyx load,dbs=" + vyx::conns[1].conn_name + ",tab=" + table + source +
         (directive ? std::string() : ",tabcols=(id,name,amount,day)") +
         (commitrows > 0 ? ",commitrows=" + std::to_string(commitrows) : std::string()) +
         ",dupfile=" + dir + "/dups.csv" + ",errorfile=" + dir + "/errors.csv,reportfile=" + dir +
@@ -146,14 +163,14 @@ void bench_driver(const char* label, const std::string& cs, const std::string& d
     // machine took up to half as long again.
     exec("drop table if exists lt_bench");
     std::vector<double> peer_runs;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < (wanted("peer") ? 3 : 0); ++run) {
         exec(table_sql);
         peer_runs.push_back(peer(csv));
         if (peer_runs.back() < 0) die(std::string(peer_name) + " failed");
         exec("drop table lt_bench");
     }
     exec(table_sql);
-    const double theirs = median(peer_runs);
+    const double theirs = peer_runs.empty() ? 1 : median(peer_runs);
     std::printf("  %s: %.2f s, %.0f rows/s\n", peer_name, theirs, rows / theirs);
     double clean[2] = {0, 0};
     for (const bool directive : {false, true}) {
@@ -199,6 +216,7 @@ void bench_driver(const char* label, const std::string& cs, const std::string& d
                 std::to_string(others) + ") select -n, 'other' from g");
     };
     for (const int kind : {0, 1, 2, 3}) {
+        if (!wanted("dups")) break;
         const long others = kind == 2 ? 200000 : kind == 3 ? 1000000 : 0;
         const bool in_file = kind == 0;
         const std::string& file = in_file ? dup_csv : csv;
@@ -246,10 +264,45 @@ void bench_driver(const char* label, const std::string& cs, const std::string& d
         }
     }
 
+    // New rows copied from a table of the same database into another, the
+    // source read while the target is written (the LOAD directive, commitrows
+    // 10000 as the file loads above): clean, and with 1% of the keys already
+    // in the target; rows/s against the clean file load into an empty table.
+    if (wanted("copy")) {
+        exec("drop table if exists lt_bench");
+        exec(table_sql);
+        run_load(dir, csv, 10000, true);
+        for (const long old : {0L, rows / 100}) {
+            std::vector<double> runs;
+            long loaded = 0, dups = 0;
+            for (int run = 0; run < 3; ++run) {
+                exec("drop table if exists lt_copy");
+                exec(
+                    "create table lt_copy (id integer primary key, name varchar(40), amount real, "
+                    "day date)");
+                if (old > 0)
+                    exec(
+                        "insert into lt_copy (id, name) select id, 'old' from lt_bench where "
+                        "id % 100 = 0");
+                load_figures f = run_load(dir, "", 10000, true, "lt_copy", "lt_bench");
+                runs.push_back(f.secs);
+                loaded = scalar_count("lt_copy") - old;
+                dups = old > 0 ? lines_of(dir + "/dups.csv") : 0;
+            }
+            const double secs = median(runs);
+            std::printf(
+                "  copy from a table of the same database%s: %.2f s, %.0f rows/s; loaded %ld + "
+                "duplicates %ld = %s; against the clean file load: ratio %.2f\n",
+                old > 0 ? ", 1% of keys already there" : "", secs, rows / secs, loaded, dups,
+                loaded + dups == rows ? "all accounted for" : "ROWS LOST", secs / clean[1]);
+        }
+        exec("drop table lt_copy");
+    }
+
     // One 50 MB field among short rows, loaded as a user writes LOAD with
     // the default options: the growth of peak memory against the longest
     // row.
-    {
+    if (wanted("long")) {
         const std::string long_csv = dir + "/long.csv";
         const size_t field = size_t{50} << 20;
         {
@@ -278,6 +331,11 @@ void bench_driver(const char* label, const std::string& cs, const std::string& d
 
     // commitrows 1 (a commit, and on SQLite a sync of the file, per row) on
     // a thousandth of the rows.
+    if (!wanted("commit1")) {
+        exec("drop table lt_bench");
+        vyx::close_connection(1);
+        return;
+    }
     const long few = std::max(rows / 1000, 100L);
     const std::string few_csv = dir + "/few.csv";
     write_csv(few_csv, few, 0);

@@ -143,6 +143,7 @@ admin_config_window::admin_config_window(int dbgroup, int dbnum, QWidget* parent
     d->dbgroup = dbgroup;
     d->dbnum = dbnum;
     setObjectName("admconfig");
+    form_init(this, "admconfig");
     setWindowTitle("Administration Configuration");
     d->build();
     d->filling = true;

@@ -76,6 +76,9 @@ int main(int argc, char* argv[]) {
         vyx::install_batch_start([&ui] { ui.main_window_after_batch(); });
         vyx::main_load_settings(args);
         const vyx::batch_outcome outcome = vyx::run_batch();
+        // A run an exit signal stopped ends as the signal ends a program.
+        if (const int sig = vyx::platform::stop_signal(); sig != 0)
+            vyx::platform::end_by_signal(sig);
         if (!outcome.interactive) return outcome.exit_status;
         ui.main_window_after_batch()->interactive_opening();
         return ui.exec();

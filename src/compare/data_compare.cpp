@@ -21,6 +21,7 @@
 #include "core/host.h"
 #include "core/names.h"
 #include "core/options.h"
+#include "core/output_guard.h"
 #include "core/phase_timer.h"
 #include "core/sql_lines.h"
 #include "core/state.h"
@@ -268,6 +269,7 @@ class compare_engine {
         }
     }
     void refuse_options();
+    std::string file_clash() const;
     void describe_sides();
     void lookup_key(side_state& s);
     void write_head();
@@ -320,6 +322,26 @@ void compare_engine::refuse_options() {
              std::to_string(o_.genscript) + " must be a table");
     if (o_.rpt && o_.rptfile.empty()) fail("Report file not specified");
     if (!o_.diff_file_in.empty() && o_.diff_file.empty()) fail("Difference file not specified");
+    if (std::string why = file_clash(); !why.empty()) fail(why);
+}
+
+// The files the compare writes must not name each other, the difference
+// file it reads (the new difference file may replace it: that file is read
+// whole first), the running script or the batch log.
+std::string compare_engine::file_clash() const {
+    std::vector<run_file> outputs;
+    if (o_.rpt) outputs.push_back({"report file", o_.rptfile});
+    if (o_.gendiff || o_.twopass || !o_.diff_file_in.empty())
+        outputs.push_back({"difference file", o_.diff_file});
+    static const char* const script_roles[] = {"script file", "script file for updates",
+                                               "script file for inserts",
+                                               "script file for deletes"};
+    for (std::size_t f = 0; o_.genscript != 0 && f < o_.genfile.size(); ++f)
+        if (f == 0 || o_.sep_files) outputs.push_back({script_roles[f], o_.genfile[f]});
+    std::vector<run_file> read = batch_job_files();
+    if (!o_.diff_file_in.empty() && !same_file(o_.diff_file_in, o_.diff_file))
+        read.insert(read.begin(), {"difference file read", o_.diff_file_in});
+    return output_clash(outputs, read);
 }
 
 void compare_engine::describe_sides() {

@@ -13,6 +13,7 @@
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
 #include "odbc/parameters.h"
+#include "platform/system.h"
 #include "sqltext/ident_quote.h"
 #include "sqltext/sql_literals.h"
 
@@ -65,6 +66,7 @@ std::string dc_output::commit() {
     if (err.empty() && std::rename(part_.c_str(), path_.c_str()) != 0)
         err = "Unable to create file " + path_ + "\r\n" + std::strerror(errno);
     if (!err.empty()) std::remove(part_.c_str());
+    platform::part_file_done(part_);
     part_.clear();
     release_lock();
     return err;
@@ -85,6 +87,7 @@ void dc_output::discard() {
     if (!part_.empty()) {
         (void)file_close(rec_);
         std::remove(part_.c_str());
+        platform::part_file_done(part_);
         part_.clear();
     }
     release_lock();

@@ -50,7 +50,7 @@ std::string joined(const std::vector<std::string>& lines) {
 }  // namespace
 
 void objcomp_report::write(const std::string& text) {
-    text_ += (text_.empty() ? "" : crlf) + text;
+    text_ += text + crlf;
 }
 
 void objcomp_report::header(const std::vector<admobj*>& list, const std::string& filter,

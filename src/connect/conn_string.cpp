@@ -158,4 +158,29 @@ std::string with_credentials(const std::string& conn_str, const std::string& uid
     return out;
 }
 
+std::string with_pwd_key(const std::string& conn_str) {
+    std::string out, raw;
+    for (size_t pos = 0; pos < conn_str.size();) {
+        const conn_attribute a = next_attribute(conn_str, pos, raw);
+        const size_t eq = raw.find('=');
+        if (is_password_key(a.key) && eq != std::string::npos) raw = "PWD=" + raw.substr(eq + 1);
+        out += raw;
+        // pos is one past the ";" that ended the attribute, if there was one.
+        if (pos <= conn_str.size()) out += ';';
+    }
+    return out;
+}
+
+bool password_unmaskable(const std::string& conn_str) {
+    std::string raw;
+    for (size_t pos = 0; pos < conn_str.size();) {
+        const conn_attribute a = next_attribute(conn_str, pos, raw);
+        const size_t eq = raw.find('=');
+        if (is_password_key(a.key) && eq != std::string::npos &&
+            raw.find_first_of(";]", eq + 1) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace vyx

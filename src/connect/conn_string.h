@@ -71,4 +71,17 @@ std::string strip_password(const std::string& conn_str, std::string& password);
 std::string with_credentials(const std::string& conn_str, const std::string& uid,
                              const std::string& pwd);
 
+// The connection string with every password attribute's key spelled
+// "PWD" (PWD, Pwd, pwd, Password, PASSWORD, quoted or braced), the rest as
+// written. PWD is the password keyword of ODBC itself, which every driver
+// reads (psqlODBC and MariaDB Connector/ODBC read Password too, SQLite's
+// driver PWD only); unixODBC's trace masks a password only after the
+// exact text "PWD=".
+std::string with_pwd_key(const std::string& conn_str);
+
+// True when a password value holds ";" or "]" (inside braces): unixODBC's
+// trace masks a value only up to the first of them, so the rest would be
+// written in clear.
+bool password_unmaskable(const std::string& conn_str);
+
 }  // namespace vyx

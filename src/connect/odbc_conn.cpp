@@ -66,4 +66,27 @@ std::string disconnect_handle(odbc_handle hdbc) {
     return "";
 }
 
+namespace {
+
+void set_trace(SQLULEN value) {
+    SQLSetConnectAttr(SQL_NULL_HDBC, SQL_ATTR_TRACE, reinterpret_cast<SQLPOINTER>(value),
+                      SQL_IS_UINTEGER);
+}
+
+}  // namespace
+
+trace_pause::trace_pause(bool wanted) {
+    if (!wanted) return;
+    SQLUINTEGER on = SQL_OPT_TRACE_OFF;
+    if (!SQL_SUCCEEDED(SQLGetConnectAttr(SQL_NULL_HDBC, SQL_ATTR_TRACE, &on, sizeof on, nullptr)) ||
+        on != SQL_OPT_TRACE_ON)
+        return;
+    set_trace(SQL_OPT_TRACE_OFF);
+    paused_ = true;
+}
+
+trace_pause::~trace_pause() {
+    if (paused_) set_trace(SQL_OPT_TRACE_ON);
+}
+
 }  // namespace vyx

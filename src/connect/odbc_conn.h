@@ -42,4 +42,17 @@ bool has_function(odbc_handle hdbc, std::uint16_t function);
 // disconnect (the handle is then kept, as the caller may retry), else "".
 std::string disconnect_handle(odbc_handle hdbc);
 
+// Switches the driver manager's trace off for its lifetime when asked and
+// the trace is on (the trace is process-wide), and back on at its end.
+class trace_pause {
+  public:
+    explicit trace_pause(bool wanted);
+    ~trace_pause();
+    trace_pause(const trace_pause&) = delete;
+    trace_pause& operator=(const trace_pause&) = delete;
+
+  private:
+    bool paused_ = false;
+};
+
 }  // namespace vyx

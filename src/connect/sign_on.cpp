@@ -250,11 +250,16 @@ sign_on_result connect_phase(do_conn_args& a, signon_state& st) {
     // without the driver's streaming options: they are added for the driver
     // only.
     const std::string dsn = st.given ? conn_attr_value(a.conn_str, "DSN") : a.dsn;
-    const std::string conn_str = with_streaming_options(
+    // unixODBC's trace writes the string it is handed and masks a password
+    // only after the exact text "PWD=", and only up to the value's first ";"
+    // or "]": the key is spelled PWD whatever the user typed, and a password
+    // the mask cannot cover is sent with the trace paused.
+    const std::string conn_str = with_pwd_key(with_streaming_options(
         st.given ? with_credentials(a.conn_str, a.uid, a.pwd) : a.conn_str, a.driver,
-        [&dsn](const std::string& key) { return get_dsn_attribute(dsn, key); });
+        [&dsn](const std::string& key) { return get_dsn_attribute(dsn, key); }));
     write_debug("Connecting to database with " + mask_password(conn_str, ";"), a.driver);
 
+    const trace_pause untraced(password_unmaskable(conn_str));
     SQLRETURN rc = driver_connect(h, a, conn_str, a.prompt_mode, st.out_conn);
     last_rc = rc;
     write_debug("Connect completed with rc=" + std::to_string(rc));

@@ -34,6 +34,9 @@ void write_batch_log(const std::string& text, const std::string& log_path) {
         }
     }
     if (ok) return;
+    // A batch job whose log was lost (a full disk, a folder gone) has not
+    // done what it was asked: it ends with the failure code.
+    if (batch_mode && path == batch_log_file && batch_exit_code < 8) batch_exit_code = 8;
     const std::string msg =
         "Error writing to batch log " + path + "\r\n" + platform::errno_text(err);
     // The batch host writes its messages to this same log: a message about

@@ -6,7 +6,8 @@ namespace vyx {
 // Appends one line to the batch log: the date and time, a blank and the text
 // with its passwords masked. An empty path means the log named on the
 // command line; with no log nothing is written. A failed write is shown
-// (also in batch mode, where it goes to standard error); the caller is not told.
+// (also in batch mode, where it goes to standard error); the caller is not
+// told, but a batch run whose own log was lost ends with exit code 8.
 void write_batch_log(const std::string& text, const std::string& log_path);
 
 }  // namespace vyx

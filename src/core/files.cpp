@@ -160,7 +160,10 @@ replace_error replace_file(const std::string& path, const std::string& bytes) {
     for (int attempt = 0; attempt < 100 && fd.get() < 0; ++attempt) {
         tmp = unique_beside(target.string(), ".tmp");
         fd.assign(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, private_file_mode));
-        if (fd.get() < 0 && errno != EEXIST) return {errno, true};
+        if (fd.get() >= 0) break;
+        const int open_err = errno;
+        platform::part_file_done(tmp);
+        if (open_err != EEXIST) return {open_err, true};
     }
     if (fd.get() < 0) return {EEXIST, true};
     if (had_old) ::fchmod(fd.get(), (old.st_mode & 07777) | S_IWUSR);
@@ -170,6 +173,7 @@ replace_error replace_file(const std::string& path, const std::string& bytes) {
     if (err == 0) err = close_err;
     if (err == 0 && ::rename(tmp.c_str(), target.c_str()) != 0) err = errno;
     if (err != 0) ::unlink(tmp.c_str());
+    platform::part_file_done(tmp);
     return {err, false};
 }
 
@@ -211,9 +215,11 @@ int convert_utf16_file(int fd, const std::string& path) {
 // Opens path for appending (created when missing, private) and takes an
 // exclusive lock that lasts until the descriptor is closed, so appenders
 // never interleave. A file that begins with the UTF-16LE mark is first
-// rewritten as UTF-8. has_text: the file holds text beyond a UTF-8 mark.
+// rewritten as UTF-8. has_text: the file holds text beyond a UTF-8 mark;
+// open_line: that text does not end with a line end (files of earlier
+// versions, which put the line break before each line).
 // The descriptor, or -1 with errno set.
-int open_locked_append(const std::string& path, bool& has_text) {
+int open_locked_append(const std::string& path, bool& has_text, bool& open_line) {
     for (int attempt = 0; attempt < 1000; ++attempt) {
         unique_fd fd(
             ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, private_file_mode));
@@ -231,6 +237,9 @@ int open_locked_append(const std::string& path, bool& has_text) {
         else if (err == 0 && held > 0) {
             const bool utf8_mark = got == 3 && std::string(head, 3) == bom_char;
             has_text = st.st_size > (utf8_mark ? 3 : 0);
+            char last = '\n';
+            if (has_text && ::pread(fd.get(), &last, 1, st.st_size - 1) != 1) last = '\n';
+            open_line = has_text && last != '\n';
             return fd.release();
         }
         if (err != 0) {
@@ -241,6 +250,19 @@ int open_locked_append(const std::string& path, bool& has_text) {
     }
     errno = EAGAIN;
     return -1;
+}
+
+// The text as a line, or lines, of a file: ended by CR LF unless it ends
+// with a line end already.
+std::string as_lines(std::string text) {
+    if (text.empty() || text.back() != '\n') text += crlf;
+    return text;
+}
+
+// What an append writes: the text as lines, after a line break when the
+// file's last line has none.
+std::string appended(const std::string& text, bool has_text, bool open_line) {
+    return (open_line ? crlf : std::string()) + as_lines(has_text ? text : without_mark(text));
 }
 
 std::string write_failed(const std::string& path, const std::string& reason, bool show) {
@@ -274,6 +296,7 @@ void reset_outfile_rec(outfile_rec& rec) {
     rec.file_name.clear();
     rec.handle = nullptr;
     rec.is_empty = true;
+    rec.open_line = false;
     rec.unicode = true;
 }
 
@@ -331,10 +354,10 @@ std::string write_file(const std::string& path, const std::string& text, const w
             return write_failed(path, platform::errno_text(r.err), o.show_message);
         }
         clear_readonly(path);
-        bool has_text = false;
-        unique_fd fd(open_locked_append(path, has_text));
+        bool has_text = false, open_line = false;
+        unique_fd fd(open_locked_append(path, has_text, open_line));
         if (fd.get() < 0) return open_failed(path, true, errno, o.show_message);
-        int err = write_all(fd.get(), has_text ? crlf + text : without_mark(text));
+        int err = write_all(fd.get(), appended(text, has_text, open_line));
         int close_err = fd.reset();
         if (err == 0) err = close_err;
         if (err != 0) return write_failed(path, platform::errno_text(err), o.show_message);
@@ -356,9 +379,9 @@ std::string file_open_write(outfile_rec& rec, const std::string& path, bool appe
     }
     clear_readonly(path);
     std::FILE* f = nullptr;
-    bool has_text = false;
+    bool has_text = false, open_line = false;
     if (append) {
-        unique_fd fd(open_locked_append(path, has_text));
+        unique_fd fd(open_locked_append(path, has_text, open_line));
         if (fd.get() >= 0 && (f = ::fdopen(fd.get(), "ab")) != nullptr) fd.release();
     } else {
         f = open_private_file(path, false);
@@ -366,11 +389,12 @@ std::string file_open_write(outfile_rec& rec, const std::string& path, bool appe
     if (!f) return open_failed(path, append, errno, show_message);
     rec.handle = f;
     rec.is_empty = !has_text;
+    rec.open_line = open_line;
     return "";
 }
 
 std::string file_write_text(outfile_rec& rec, const std::string& text, bool show_message) {
-    const std::string bytes = rec.is_empty ? without_mark(text) : crlf + text;
+    const std::string bytes = appended(text, !rec.is_empty, rec.open_line);
     std::string reason;
     if (!rec.handle) {
         reason = platform::errno_text(EBADF);
@@ -385,6 +409,7 @@ std::string file_write_text(outfile_rec& rec, const std::string& text, bool show
         return reason;
     }
     rec.is_empty = false;
+    rec.open_line = false;
     return "";
 }
 
@@ -397,10 +422,10 @@ std::string file_close(outfile_rec& rec) {
 
 std::string file_append_line(const std::string& path, const std::string& text) {
     clear_readonly(path);
-    bool has_text = false;
-    unique_fd fd(open_locked_append(path, has_text));
+    bool has_text = false, open_line = false;
+    unique_fd fd(open_locked_append(path, has_text, open_line));
     if (fd.get() < 0) return platform::errno_text(errno);
-    int err = write_all(fd.get(), has_text ? crlf + text : without_mark(text));
+    int err = write_all(fd.get(), appended(text, has_text, open_line));
     int close_err = fd.reset();
     if (err == 0) err = close_err;
     return err == 0 ? "" : platform::errno_text(err);
@@ -427,9 +452,14 @@ std::string unique_beside(const std::string& path, const std::string& suffix) {
     static std::atomic<unsigned> counter{0};
     const fs::path target(path);
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    return (dir / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
-                   std::to_string(counter++) + suffix))
-        .string();
+    const std::string name = target.filename().string();
+    // Such files of runs that were killed go when the next run writes here.
+    platform::remove_stale_part_files(dir.string(), name, suffix);
+    const std::string beside = (dir / ("." + name + "." + std::to_string(::getpid()) + "." +
+                                       std::to_string(counter++) + suffix))
+                                   .string();
+    platform::note_part_file(beside);
+    return beside;
 }
 
 std::FILE* open_private_file(const std::string& path, bool append) {

@@ -10,7 +10,9 @@
 // or from earlier versions); any other file is read as UTF-8 with a
 // leading UTF-8 mark dropped, and a byte that is not valid UTF-8 is taken
 // as its Latin-1 character. Appending to a UTF-16LE file first rewrites it
-// as UTF-8. Lines are separated by CR LF.
+// as UTF-8. Every line ends with CR LF, the last one too (wc -l counts it,
+// cat a b keeps the files' records apart); a file of an earlier version
+// whose last line has no line end gets one before the next line appended.
 //
 // Concurrent runs: a replaced file is written beside its target and renamed
 // over it when whole, so a reader never sees half of it and the last whole
@@ -30,6 +32,7 @@ struct outfile_rec {
     std::string file_name;
     std::FILE* handle = nullptr;
     bool is_empty = true;
+    bool open_line = false;  // the file's last line, written before, has no line end
     bool unicode = true;
 };
 
@@ -75,8 +78,9 @@ struct write_options {
 // beside it and renamed over it, so a failed write leaves the old file
 // whole; the new file keeps the old one's permissions, read-only cleared.
 // A symbolic link stays a link: the file it points to is replaced.
-// Appending (under the lock): CR LF goes before the text when the file
-// holds text already. A leading U+FEFF of the text is not written at the
+// Appending (under the lock): the text is written as lines (ended by CR
+// LF unless it ends with a line end), after a CR LF when the file's last
+// line has none. A leading U+FEFF of the text is not written at the
 // start of a file. Failures: "Unable to open file " (appending) or "Unable
 // to create file " + path + CR LF + the system's text; a failed write gives
 // the system's text; with show_message "Unable to write to " + path + CR LF
@@ -90,15 +94,15 @@ std::string write_file(const std::string& path, const std::string& text,
 // record; the file is UTF-8 either way.
 std::string file_open_write(outfile_rec& rec, const std::string& path, bool append, bool unicode,
                             bool show_message);
-// Writes one line: CR LF before it unless it is the file's first. Every
-// line is flushed, so a failure shows at once ("Unable to write to file "
-// with show_message).
+// Writes one line (or lines), ended by CR LF unless the text ends with a
+// line end. Every line is flushed, so a failure shows at once ("Unable to
+// write to file " with show_message).
 std::string file_write_text(outfile_rec& rec, const std::string& text, bool show_message);
 // Closes the file; the result is the error of the close, "" when fine.
 std::string file_close(outfile_rec& rec);
 
-// Appends one line (the history files): CR LF before it when the file holds
-// text. Shows nothing.
+// Appends one line (the history files), written as file_write_text
+// writes it. Shows nothing.
 std::string file_append_line(const std::string& path, const std::string& text);
 
 // Waits for the exclusive lock on the existing file path and returns the

@@ -1,6 +1,17 @@
 #include "core/settings.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <stdexcept>
+#include <string_view>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/state.h"
@@ -17,32 +28,146 @@ std::string user_section(const std::string& app, const std::string& section) {
     return app + "\\" + section;
 }
 
-platform::ini_file load_or_throw(const std::string& path) {
-    platform::ini_file f;
-    std::string error;
-    if (!f.load(path, error)) throw std::runtime_error("Unable to read " + path + ": " + error);
-    return f;
+// What tells one version of a settings file from another without reading
+// it: its identity (a file written whole is a new file, renamed over the
+// old one), size and change times.
+struct file_stamp {
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime{}, ctime{};
+    bool operator==(const file_stamp& o) const {
+        return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size &&
+               mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec &&
+               ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
+    }
+};
+
+file_stamp stamp_of(const std::string& path) {
+    file_stamp st;
+    struct stat sb {};
+    if (::stat(path.c_str(), &sb) != 0) return st;
+    st = {true, sb.st_dev, sb.st_ino, sb.st_size, sb.st_mtim, sb.st_ctim};
+    return st;
 }
 
-void save_or_throw(const platform::ini_file& f, const std::string& path) {
+// Every program that writes the file whole, this one included, renames a
+// new file over it: a new identity, seen at once. A file changed in place
+// shows new times, but a file system that keeps times in whole seconds
+// shows none for a change within the same second: such a version younger
+// than two seconds is checked by its bytes at every use.
+bool settled(const file_stamp& st) {
+    if (!st.exists || st.mtime.tv_nsec != 0 || st.ctime.tv_nsec != 0) return true;
+    return ::time(nullptr) - st.mtime.tv_sec > 2;
+}
+
+std::size_t bytes_hash(const std::string& bytes) {
+    return std::hash<std::string_view>{}(bytes);
+}
+
+// A settings file as last read or written, kept while the file on disk
+// stays the same: it is read once, and again only when it changed.
+struct cached_file {
+    std::string path;
+    file_stamp stamp;
+    bool young = false;    // checked by its bytes at every use
+    std::size_t hash = 0;  // of the bytes read, for a young version
+    platform::ini_file file;
+};
+
+// The settings files of the run (the per-user and machine-wide ones; a
+// test may point them elsewhere).
+std::vector<cached_file>& cached_files() {
+    static std::vector<cached_file> files;
+    return files;
+}
+
+constexpr std::size_t most_cached = 4;
+
+cached_file& cache_entry(const std::string& path) {
+    std::vector<cached_file>& files = cached_files();
+    for (cached_file& f : files)
+        if (f.path == path) return f;
+    if (files.size() >= most_cached) files.erase(files.begin());
+    files.push_back({path, {}, false, 0, {}});
+    files.back().stamp.size = -1;  // never equal to a real file's stamp
+    return files.back();
+}
+
+// The whole bytes of the file ("" when it does not exist); throws when it
+// exists but cannot be read.
+std::string read_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (errno == ENOENT || !std::filesystem::exists(path)) return "";
+        throw std::runtime_error("Unable to read " + path + ": " + std::strerror(errno));
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad()) throw std::runtime_error("Unable to read " + path + ": " + std::strerror(errno));
+    return std::move(bytes).str();
+}
+
+// The store as the file holds it now.
+platform::ini_file& current(const std::string& path) {
+    cached_file& c = cache_entry(path);
+    const file_stamp now = stamp_of(path);
+    if (now == c.stamp && !c.young) return c.file;
+    try {
+        const std::string bytes = now.exists ? read_bytes(path) : std::string();
+        const std::size_t hash = bytes_hash(bytes);
+        if (!(now == c.stamp && hash == c.hash)) c.file.parse(bytes);
+        c.stamp = now;
+        c.hash = hash;
+        c.young = !settled(now);
+    } catch (...) {
+        c.stamp.size = -1;
+        throw;
+    }
+    return c.file;
+}
+
+// Writes the store over the file (whole, beside it, then renamed) and
+// keeps it as the file's current version; on failure the next use reads
+// the file again.
+void save_or_throw(platform::ini_file& f, const std::string& path) {
+    cached_file& c = cache_entry(path);
+    const std::string bytes = f.text();
     std::string error;
-    if (!f.save(path, error)) throw std::runtime_error("Unable to write " + path + ": " + error);
+    if (!platform::ini_file::save_text(path, bytes, error)) {
+        c.stamp.size = -1;
+        throw std::runtime_error("Unable to write " + path + ": " + error);
+    }
+    c.stamp = stamp_of(path);
+    c.hash = bytes_hash(bytes);
+    c.young = !settled(c.stamp);
 }
 
 std::string user_value(const std::string& app, const std::string& section, const std::string& key,
                        const std::string& def) {
-    auto v = load_or_throw(platform::user_settings_path()).get(user_section(app, section), key);
+    auto v = current(platform::user_settings_path()).get(user_section(app, section), key);
     if (!v) return def;
     return v->is_dword ? std::to_string(v->dword) : v->text;
 }
 
+// Read, change and write the file under its lock, so that programs
+// changing it at once each see the others' changes.
+template <typename Change>
+bool change_file(const std::string& path, Change change) {
+    const platform::ini_lock lock(path);
+    platform::ini_file& f = current(path);
+    if (!change(f)) return false;
+    save_or_throw(f, path);
+    return true;
+}
+
 void save_user_value(const std::string& app, const std::string& section, const std::string& key,
                      const platform::ini_value& value) {
-    const std::string path = platform::user_settings_path();
-    const platform::ini_lock lock(path);
-    platform::ini_file f = load_or_throw(path);
-    f.set(user_section(app, section), key, value);
-    save_or_throw(f, path);
+    change_file(platform::user_settings_path(), [&](platform::ini_file& f) {
+        f.set(user_section(app, section), key, value);
+        return true;
+    });
 }
 
 }  // namespace
@@ -50,10 +175,14 @@ void save_user_value(const std::string& app, const std::string& section, const s
 std::string Get_Setting_reg(const std::string& section, const std::string& key) {
     std::string result = "*";
     try {
-        platform::ini_file f;
-        std::string error;
-        if (!f.load(platform::machine_settings_path(), error)) return result;
-        auto v = f.get(section, key);
+        const platform::ini_file* f = nullptr;
+        // A machine-wide file that cannot be read holds nothing.
+        try {
+            f = &current(platform::machine_settings_path());
+        } catch (const std::runtime_error&) {
+            return result;
+        }
+        auto v = f->get(section, key);
         if (v && !v->is_dword) result = v->text;
     } catch (const std::exception& e) {
         report_error("Get_Setting_reg", e);
@@ -78,15 +207,16 @@ std::string Get_Setting(const std::string& app, const std::string& section, cons
 std::int32_t save_setting_machine(const std::string& section, const std::string& key,
                                   const std::string& value) {
     const std::string path = platform::machine_settings_path();
-    const platform::ini_lock lock(path);
-    platform::ini_file f;
     std::string error;
-    bool ok = f.load(path, error);
-    if (ok) {
-        f.set(section, key, platform::ini_value{false, value, 0});
-        ok = f.save(path, error);
+    try {
+        change_file(path, [&](platform::ini_file& f) {
+            f.set(section, key, platform::ini_value{false, value, 0});
+            return true;
+        });
+        return 0;
+    } catch (const std::runtime_error& e) {
+        error = e.what();
     }
-    if (ok) return 0;
     if (!machine_save_warned) {
         if (debug_on)
             write_debug("Unable to save machine-wide setting " + path + " [" + section + "] " +
@@ -122,12 +252,9 @@ std::int16_t Save_Setting(const std::string& app, const std::string& section,
 
 bool delete_setting(const std::string& app, const std::string& section, const std::string& key) {
     try {
-        const std::string path = platform::user_settings_path();
-        const platform::ini_lock lock(path);
-        platform::ini_file f = load_or_throw(path);
-        if (!f.remove_key(user_section(app, section), key)) return false;
-        save_or_throw(f, path);
-        return true;
+        return change_file(platform::user_settings_path(), [&](platform::ini_file& f) {
+            return f.remove_key(user_section(app, section), key);
+        });
     } catch (const std::exception& e) {
         report_error("delete_setting", e);
         return false;
@@ -136,12 +263,9 @@ bool delete_setting(const std::string& app, const std::string& section, const st
 
 bool delete_section(const std::string& app, const std::string& section) {
     try {
-        const std::string path = platform::user_settings_path();
-        const platform::ini_lock lock(path);
-        platform::ini_file f = load_or_throw(path);
-        if (!f.remove_section(user_section(app, section))) return false;
-        save_or_throw(f, path);
-        return true;
+        return change_file(platform::user_settings_path(), [&](platform::ini_file& f) {
+            return f.remove_section(user_section(app, section));
+        });
     } catch (const std::exception& e) {
         report_error("delete_section", e);
         return false;
@@ -151,7 +275,7 @@ bool delete_section(const std::string& app, const std::string& section) {
 std::optional<std::uint32_t> get_setting_dword(const std::string& app, const std::string& section,
                                                const std::string& key) {
     try {
-        auto v = load_or_throw(platform::user_settings_path()).get(user_section(app, section), key);
+        auto v = current(platform::user_settings_path()).get(user_section(app, section), key);
         if (!v || !v->is_dword) return std::nullopt;
         return v->dword;
     } catch (const std::exception& e) {
@@ -172,13 +296,14 @@ bool save_setting_dword(const std::string& app, const std::string& section, cons
 }
 
 bool save_machine_dword(const std::string& section, const std::string& key, std::uint32_t value) {
-    const std::string path = platform::machine_settings_path();
-    const platform::ini_lock lock(path);
-    platform::ini_file f;
-    std::string error;
-    if (!f.load(path, error)) return false;
-    f.set(section, key, platform::ini_value{true, "", value});
-    return f.save(path, error);
+    try {
+        return change_file(platform::machine_settings_path(), [&](platform::ini_file& f) {
+            f.set(section, key, platform::ini_value{true, "", value});
+            return true;
+        });
+    } catch (const std::runtime_error&) {
+        return false;
+    }
 }
 
 }  // namespace vyx

@@ -3,7 +3,12 @@
 // name, a section and a key. The per-user store is an INI file in the user's
 // config folder; the machine-wide store, where an administrator fixes values
 // for every user, is an INI file under /etc/xdg (see platform/system.h for
-// both paths and their overrides). Both are read afresh on every call.
+// both paths and their overrides). Each file is read once and again only
+// when it changed on disk (another program may write it): its identity,
+// size and times tell (on a file system that keeps times in whole seconds,
+// a version changed in the last two seconds is also checked by its bytes).
+// Every change re-reads the file under its lock when it changed, and
+// writes it whole, beside it, then renamed over it.
 //
 // UI thread only.
 #include <cstdint>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <vector>
 
 #include "core/text_basics.h"
@@ -41,6 +42,44 @@ std::size_t to_pos(std::size_t offset) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr char lone_single = '\x01', lone_double = '\x02';
+
+bool is_letter_byte(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return std::isalpha(u) || u >= 0x80;
+}
+
+}  // namespace
+
+std::string mark_lone_quotes(const std::string& text) {
+    if (text.find_first_of(std::string{lone_single, lone_double}) != npos) return text;
+    std::string out = text;
+    // An apostrophe between two letters (it's, O'Brien) opens nothing.
+    for (std::size_t i = 1; i + 1 < out.size(); ++i)
+        if (out[i] == '\'' && is_letter_byte(out[i - 1]) && is_letter_byte(out[i + 1]))
+            out[i] = lone_single;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const char c = out[i];
+        if (c != '\'' && c != '"') continue;
+        const std::size_t close = out.find(c, i + 1);
+        if (close == npos)
+            out[i] = c == '\'' ? lone_single : lone_double;
+        else
+            i = close;
+    }
+    return out;
+}
+
+std::string unmark_lone_quotes(std::string text) {
+    for (char& c : text) {
+        if (c == lone_single) c = '\'';
+        if (c == lone_double) c = '"';
+    }
+    return text;
+}
 
 std::size_t find_unquoted(const std::string& text, std::size_t start, const std::string& word,
                           bool paren_aware, bool bracket_aware, bool ignore_case,

@@ -26,6 +26,15 @@ std::size_t find_unquoted(const std::string& text, std::size_t start, const std:
                           bool paren_aware = false, bool bracket_aware = false,
                           bool ignore_case = false, std::size_t* word_len = nullptr);
 
+// An apostrophe between two letters (it's, O'Brien) and a quote that no
+// later quote of its kind closes open nothing: the text with each such
+// quote replaced by a control character, so that the quote-aware splitters
+// above take it as a plain character, and the pieces given back their
+// quotes. A text that holds those control characters already is left as it
+// is.
+std::string mark_lone_quotes(const std::string& text);
+std::string unmark_lone_quotes(std::string text);
+
 // The last occurrence of word (any case) lying wholly within the first
 // `from` bytes and outside single and double quotes.
 std::size_t find_unquoted_rev(const std::string& text, std::size_t from, const std::string& word);

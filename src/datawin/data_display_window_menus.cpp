@@ -11,6 +11,7 @@
 #include "core/errors.h"
 #include "core/plural_text.h"
 #include "core/qt_status.h"
+#include "core/text_basics.h"
 #include "core/text_helpers.h"
 #include "datawin/data_display_window.h"
 #include "datawin/datawin_state.h"
@@ -549,8 +550,11 @@ void data_display_window::setmode() {
 
 void data_display_window::set_caption() {
     if (main_window* m = main_mdi()) m->set_caption(data_display_window_dbnum);
-    std::string caption =
-        upd_mode_ ? "Editing - " + query.edit_table : "Results - " + query_caption;
+    // A result of no table (a select of expressions) has no name to show.
+    const std::string shown = trim_blanks(query_caption);
+    std::string caption = upd_mode_       ? "Editing - " + query.edit_table
+                          : shown.empty() ? std::string("Results")
+                                          : "Results - " + shown;
     if (!data_display_window_dbname.empty()) caption += " - " + data_display_window_dbname;
     setWindowTitle(to_q(caption));
     if (main_window* m = main_mdi())

@@ -12,6 +12,7 @@
 #include "loader/load_options.h"
 #include "loader/load_source.h"
 #include "loader/load_text.h"
+#include "loader/load_types.h"
 #include "sqltext/ident_quote.h"
 #include "sqltext/type_list.h"
 
@@ -29,10 +30,36 @@ struct source_col {
     bool nullable = true;
 };
 
+// The source columns of a table or query with the types their DBMS
+// declares, each made a type of the target that holds every value of it;
+// false when they cannot be read or a type is not known here (cols empty),
+// or with err set when no type of the target holds a column's values.
+bool declared_source(int src, int target, std::vector<source_col>& cols, std::string& err) {
+    std::vector<declared_col> declared;
+    if (!read_declared_types(src, declared)) return false;
+    for (const declared_col& d : declared) {
+        std::string why;
+        std::string type = holding_type(dbms_of(src), d.type, dbms_of(target), why);
+        if (!why.empty()) {
+            err = "Error: no type of " + conns[target].dbms_name + " holds every value of column " +
+                  d.name + " (" + d.type + "): " + why;
+            return false;
+        }
+        if (type.empty()) {
+            cols.clear();
+            return false;
+        }
+        cols.push_back(source_col{d.name, std::move(type), d.nullable});
+    }
+    return true;
+}
+
 // The source columns of a table or query, with types for the target.
 bool describe_source(int src, int target, status_text* status, std::vector<source_col>& cols,
                      std::string& err) {
     const load_options& o = load_opts;
+    if (declared_source(src, target, cols, err)) return true;
+    if (!err.empty()) return false;
     std::string cat;
     const std::string what = o.source == "T" ? o.fromtab : "(" + o.querytext + ")";
     const int slot = get_colinfo(src, what, "", "", cat, "", "", sysq_ui{status, nullptr}, true,

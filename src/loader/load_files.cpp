@@ -22,46 +22,52 @@ std::string system_error(const std::string& what, const std::string& path) {
 
 load_out_file::~load_out_file() {
     if (f_) std::fclose(f_);
-    if (!part_.empty()) std::remove(part_.c_str());
+    if (!part_.empty()) {
+        std::remove(part_.c_str());
+        platform::part_file_done(part_);
+    }
 }
 
-std::string load_out_file::start(const std::string& path, bool /*unicode*/, bool lines_end) {
+std::string load_out_file::start(const std::string& path, bool /*unicode*/) {
     path_ = path;
     part_ = unique_beside(path, ".part");
-    lines_end_ = lines_end;
     if (std::remove(path.c_str()) != 0 && errno != ENOENT)
         return system_error("Unable to delete file ", path);
     return "";
 }
 
 std::string load_out_file::write_line(const std::string& text) {
-    if (failed_) return "Unable to write to file " + path_;
+    if (failed_) return error_;
     if (!f_) {
         f_ = open_private_file(part_, false);
         if (!f_) {
             failed_ = true;
-            return system_error("Unable to create file ", path_);
+            error_ = system_error("Unable to create file ", path_);
+            return error_;
         }
     }
-    // The line break and the text are written apart: a long row is never
-    // copied to put its line break to it.
+    // The text and its line end are written apart: a long row is never
+    // copied to put its line end to it.
     const std::string_view brk = "\r\n";
-    if (!lines_end_ && lines_ > 0 && std::fwrite(brk.data(), 1, brk.size(), f_) != brk.size())
-        failed_ = true;
     if (std::fwrite(text.data(), 1, text.size(), f_) != text.size()) failed_ = true;
-    if (lines_end_ && std::fwrite(brk.data(), 1, brk.size(), f_) != brk.size()) failed_ = true;
-    if (failed_) return system_error("Unable to write to file ", path_);
+    if (std::fwrite(brk.data(), 1, brk.size(), f_) != brk.size()) failed_ = true;
+    if (failed_) {
+        error_ = system_error("Unable to write to file ", path_);
+        return error_;
+    }
     ++lines_;
     return "";
 }
 
 std::string load_out_file::finish() {
-    if (!f_) return "";
+    // A file that could not even be made has lost every line given to it.
+    if (!f_) return error_;
     const bool bad = std::fclose(f_) != 0 || failed_;
     f_ = nullptr;
     if (bad) return system_error("Unable to write to file ", path_);
     if (std::rename(part_.c_str(), path_.c_str()) != 0)
         return system_error("Unable to create file ", path_);
+    platform::part_file_done(part_);
     part_.clear();
     return "";
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The files a load writes: the report (UTF-8, one CR LF ended line per
-// entry), the duplicate and error files (one row per line, lines separated
-// by CR LF), all UTF-8 without a mark whatever the Unicode option says,
+// The files a load writes: the report (one line per entry), the duplicate
+// and error files (one row per line), every line ended by CR LF, the last
+// one too, all UTF-8 without a mark whatever the Unicode option says,
 // each written beside its path and renamed over it when the run ends; and the spool of the rows
 // sent since the last commit, kept in the private temporary folder until the commit succeeds.
 //
@@ -21,19 +21,20 @@ class load_out_file {
     load_out_file& operator=(const load_out_file&) = delete;
 
     // The file to write (an old one is deleted now); unicode: the Unicode
-    // option, which does not change the encoding; lines_end: every line
-    // ends with CR LF (the report) rather than being separated by it.
-    std::string start(const std::string& path, bool unicode, bool lines_end);
+    // option, which does not change the encoding.
+    std::string start(const std::string& path, bool unicode);
     // Appends one line ("" or the error text).
     std::string write_line(const std::string& text);
-    // Closes the file and renames it into place ("" or the error text).
+    // Closes the file and renames it into place: "" or the error text, also
+    // of an earlier failed write (its line is lost).
     std::string finish();
     std::int64_t lines() const { return lines_; }
 
   private:
     std::string path_, part_;
+    std::string error_;  // why the first failed write failed
     std::FILE* f_ = nullptr;
-    bool lines_end_ = false, failed_ = false;
+    bool failed_ = false;
     std::int64_t lines_ = 0;
 };
 

@@ -17,6 +17,7 @@
 #include "odbc/fetch.h"
 #include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
+#include "odbc/type_codes.h"
 #include "odbc/wait.h"
 #include "platform/xlsx_read.h"
 #include "sqltext/ident_quote.h"
@@ -307,13 +308,20 @@ class sheet_source : public load_source {
         nulls.assign(values.size(), false);
         files.assign(values.size(), false);
         blank = true;
+        bad.clear();
         for (int c = 1; c <= cols_; ++c) {
+            // A value the workbook does not hold makes the row an error row.
+            if (bad.empty() && !s.faults.empty()) {
+                auto fault = s.faults.find({row_ - 1, first_col_ + c - 2});
+                if (fault != s.faults.end()) bad = fault->second;
+            }
             const platform::xlsx_cell* cell = s.find(row_ - 1, first_col_ + c - 2);
             std::string v = cell ? cell_text(s, *cell) : "";
             if (!v.empty()) blank = false;
             nulls[static_cast<size_t>(c)] = v.empty() && load_opts.nullifblank;
             values[static_cast<size_t>(c)] = std::move(v);
         }
+        if (!bad.empty()) blank = false;
         raw.clear();
         ++row_;
         return read_status::row;
@@ -346,6 +354,12 @@ class query_source : public load_source {
         do_sql(call_);
         cols_ = call_.stmt ? result_col_count : 0;
         opts_.rtrim = rtrim_strings;
+        // Bytes stay bytes, to be bound as bytes.
+        opts_.raw_bytes = true;
+        binary.assign(static_cast<size_t>(cols_) + 1, false);
+        for (int i = 1; i <= cols_ && static_cast<size_t>(i) < result_cols.size(); ++i)
+            binary[static_cast<size_t>(i)] =
+                is_binary_type(result_cols[static_cast<size_t>(i)].sql_type);
     }
     ~query_source() override {
         drop_files();

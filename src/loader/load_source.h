@@ -46,6 +46,9 @@ class load_source {
     std::vector<bool> nulls{false};
     // The value is the path of a long-value file the fetch wrote.
     std::vector<bool> files{false};
+    // The column holds bytes (a binary column of a table or query): the
+    // value (or its file) holds them as they are.
+    std::vector<bool> binary{false};
     // The row as it stands in a file (the record without its line end), or
     // empty for other sources (the error files then get the values in CSV).
     std::string raw;

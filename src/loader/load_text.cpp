@@ -233,6 +233,10 @@ std::string file_col_type(const std::string& dbms_type, const std::string& cls, 
     if (d == "P" && cls == "N" && scale == 0 && width >= 5)
         return width <= 18 ? "BIGINT" : "DECIMAL(" + std::to_string(width) + ",0)";
     if (d == "P" && (cls == "D" || cls == "S")) return cls == "D" ? "DATE" : "TIMESTAMP";
+    // SQLite keeps a value by the affinity of its column's type: under
+    // DECIMAL (numeric affinity) a whole real such as 8.0 is stored as the
+    // integer 8, under DOUBLE (real affinity) a whole number becomes a real.
+    if (d == "?" && cls == "N") return scale > 0 ? "REAL" : width <= 18 ? "INTEGER" : "NUMERIC";
     if (cls == "N" && scale == 0) return width < 5 ? "INTEGER" : d == "M" ? "DECIMAL" : "DOUBLE";
     if (cls == "N") {
         if (d == "A") return "NUMBER";

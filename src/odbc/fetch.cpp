@@ -24,6 +24,7 @@
 #include "odbc/odbc_text.h"
 #include "odbc/row_text.h"
 #include "odbc/transactions.h"
+#include "odbc/type_codes.h"
 #include "odbc/value_text.h"
 #include "odbc/wide_text.h"
 
@@ -108,8 +109,8 @@ bool refetch_long_value(int dbnum, statement& st, int i, const column_binding& c
         n = static_cast<SQLLEN>(buf.size());
     }
     if (col.kind == col_kind::binary) {
-        out = col_bytes_to_text(buf.data(), static_cast<size_t>(n), bin_display, o.raw_bits,
-                                o.ebcdic, form, cut, whole);
+        out = col_bytes_to_text(buf.data(), static_cast<size_t>(n), bin_display,
+                                o.raw_bits || o.raw_bytes, o.ebcdic, form, cut, whole);
     } else if (wide) {
         out = odbc_detail::from_utf16(reinterpret_cast<const char16_t*>(buf.data()),
                                       static_cast<size_t>(n) / 2);
@@ -146,7 +147,7 @@ int get_unbound(int dbnum, statement& st, int i, const fetch_options& o, std::st
     g.lengths = o.lengths;
     g.to_file = to_file;
     g.whole_value = o.whole_values;
-    g.raw = !to_file && o.raw_bits;
+    g.raw = !to_file && (o.raw_bits || (o.raw_bytes && is_binary_type(col.bound_type)));
     g.rtrim = to_file || o.rtrim;
     g.ebcdic = !to_file && o.ebcdic;
     g.display = o.display;
@@ -246,7 +247,7 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
                     SQLLEN n = std::min<SQLLEN>(col.ind == SQL_NO_TOTAL ? col.buf_len : col.ind,
                                                 static_cast<SQLLEN>(col.buf.size()) - 5);
                     v = col_bytes_to_text(col.buf.data(), static_cast<size_t>(n), bin_display,
-                                          o.raw_bits, o.ebcdic, form, &cut, &whole);
+                                          o.raw_bits || o.raw_bytes, o.ebcdic, form, &cut, &whole);
                 }
                 if (cut) kind = value_kind::cut;
                 break;

@@ -34,6 +34,7 @@ struct fetch_options {
     bool lengths = false;       // with show_lengths: "(n)" before character values
     bool whole_values = false;  // unbound columns read whole, not their first chunk
     bool raw_bits = false;      // BIT stays "0"/"1"; binary bytes stay raw
+    bool raw_bytes = false;     // binary bytes stay raw (BIT as without raw_bits)
     bool rtrim = false;         // trailing blanks of character values removed
     bool ebcdic = false;        // DB2 z/OS (type "3") character data from EBCDIC
     bool display = false;       // binary values as grid cells show them (display_hex_form);

@@ -137,6 +137,36 @@ void put_number(param_binding& p, const std::string& value) {
     }
 }
 
+// The value field of a numeric parameter.
+SQLPOINTER number_field(param_binding& p) {
+    return p.cls == parm_class::i32   ? static_cast<SQLPOINTER>(&p.lval)
+           : p.cls == parm_class::i16 ? static_cast<SQLPOINTER>(&p.sval)
+           : p.cls == parm_class::f32 ? static_cast<SQLPOINTER>(&p.rval)
+                                      : static_cast<SQLPOINTER>(&p.dval);
+}
+
+// Binds the parameter for bytes (SQL_C_BINARY into SQL_LONGVARBINARY), or
+// back to the type it was described as. MariaDB's driver describes every
+// marker as text and re-encodes the bytes of a text value that are not
+// UTF-8; SQLite's stores a text value as text and ends it at a NUL: bytes
+// arrive whole only bound as bytes. The caller binds again.
+void bind_as_bytes(param_binding& p, bool bytes) {
+    if (bytes) {
+        p.described_cls = p.cls;
+        p.described_ctype = p.ctype;
+        p.described_sql_type = p.sql_type;
+        p.ctype = SQL_C_BINARY;
+        p.sql_type = SQL_LONGVARBINARY;
+        p.cls = parm_class::text;
+        p.bound_size = std::max<SQLULEN>(p.bound_size, p.buf.empty() ? 1 : p.buf.size() - 1);
+    } else {
+        p.cls = p.described_cls;
+        p.ctype = p.described_ctype;
+        p.sql_type = p.described_sql_type;
+    }
+    p.as_bytes = bytes;
+}
+
 // The column size and buffer length of a character parameter by DBMS.
 void adjust_char_size(int dbnum, int t, int digits, SQLULEN& p, param_binding& b) {
     std::string dbms = dbms_of(dbnum);
@@ -215,12 +245,8 @@ SQLRETURN bind_one(int dbnum, statement& st, int i, const parm_desc_rec& desc,
         p.bound_size = static_cast<SQLULEN>(std::max(pp.col_size, 0));
         p.digits = integral ? 0 : pp.digits;
         if (p.io_type != parm_dir::out && !pp.is_null) put_number(p, value);
-        SQLPOINTER target = p.cls == parm_class::i32   ? static_cast<SQLPOINTER>(&p.lval)
-                            : p.cls == parm_class::i16 ? static_cast<SQLPOINTER>(&p.sval)
-                            : p.cls == parm_class::f32 ? static_cast<SQLPOINTER>(&p.rval)
-                                                       : static_cast<SQLPOINTER>(&p.dval);
         SQLLEN fixed = p.ind;
-        SQLRETURN rc = bind_parameter(h, i, p, target, static_cast<SQLLEN>(prec));
+        SQLRETURN rc = bind_parameter(h, i, p, number_field(p), static_cast<SQLLEN>(prec));
         p.ind = p.io_type == parm_dir::out ? 0 : fixed;
         return rc;
     }
@@ -384,6 +410,11 @@ std::string set_parameter_values(int dbnum, int count, statement& st,
                 p.ind = SQL_NULL_DATA;
                 continue;
             }
+            bool rebind_bytes = false;
+            if (given.binary != p.as_bytes) {
+                bind_as_bytes(p, given.binary);
+                rebind_bytes = true;
+            }
             const bool char_class = !is_number_class(p.cls);
             if (char_class && given.from_file) {
                 p.file = value;
@@ -424,13 +455,27 @@ std::string set_parameter_values(int dbnum, int count, statement& st,
                     break;
                 }
                 put_number(p, value);
+                if (rebind_bytes) {
+                    const SQLLEN ind = p.ind;
+                    SQLRETURN rc = bind_parameter(h, i, p, number_field(p), 0);
+                    p.ind = ind;
+                    if (!SQL_SUCCEEDED(rc)) {
+                        result = SqlErrMsg(dbnum, h, "SQLSetParms:" + std::to_string(i), true);
+                        break;
+                    }
+                }
                 continue;
             }
             if (char_class) {
                 // A parameter last bound for file data takes an ordinary value
                 // again as a character value, so no earlier file is resent.
-                bool rebind = p.cls == parm_class::unbound;
-                if (rebind) p.cls = char_class_of(p.ctype);
+                // SQLite's driver takes the length of a SQL_C_BINARY value
+                // when it is bound, not from the indicator at execution: a
+                // later value would be cut or padded to the first one's
+                // length. Each binary value is bound anew there.
+                bool rebind = p.cls == parm_class::unbound || rebind_bytes ||
+                              (p.ctype == SQL_C_BINARY && driver_is_sqlite(dbnum));
+                if (p.cls == parm_class::unbound) p.cls = char_class_of(p.ctype);
                 p.from_file = false;
                 SQLLEN len = static_cast<SQLLEN>(p.buf.empty() ? 0 : p.buf.size() - 1);
                 SQLRETURN rc = bind_char_value(h, i, p, value, len, rebind);

@@ -45,10 +45,13 @@ struct proc_parm_rec {
 
 // One value for one more execution of a bound statement: a text, a NULL, or
 // the path of a long-value file the fetch wrote (see proc_parm_rec).
+// binary: text holds bytes (or the file holds them), bound as SQL_C_BINARY
+// whatever type the marker was described as.
 struct parm_value {
     std::string text;
     bool is_null = false;
     bool from_file = false;
+    bool binary = false;
 };
 
 // Markers of the statement just prepared (0 for direct execution).

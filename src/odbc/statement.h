@@ -55,6 +55,11 @@ struct param_binding {
     std::string file;        // path of a value sent from a file
     bool from_file = false;  // bound for data at execution
     std::int32_t file_colsize = 0;
+    // Bound for bytes (SQL_C_BINARY) in place of the type it was described
+    // as, which the described_ fields keep for a value that is not bytes.
+    bool as_bytes = false;
+    parm_class described_cls = parm_class::unbound;
+    std::int16_t described_ctype = 0, described_sql_type = 0;
     std::vector<char> buf;  // character and binary values (one spare byte)
     std::int32_t lval = 0;
     std::int16_t sval = 0;

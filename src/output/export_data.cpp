@@ -26,6 +26,7 @@
 #include "output/markup_text.h"
 #include "output/spec_text.h"
 #include "output/stmt_source.h"
+#include "platform/system.h"
 #include "sqltext/sql_types.h"
 #include "sqltext/type_list.h"
 
@@ -221,6 +222,8 @@ void export_driver::open_output() {
     } else if (!form_->own_file()) {
         int err = 0;
         std::string msg = file_.open(job_.file, job_.append, err);
+        // Refused without a system error: the text says why, as it stands.
+        if (!msg.empty() && err == 0) throw export_write_error(msg);
         if (!msg.empty()) throw open_failure(msg, err);
         channel_ = std::make_unique<line_channel>(channel_kind::utf8_file, &file_, nullptr);
     }
@@ -422,6 +425,15 @@ void export_driver::count_rows() {
 void export_driver::finishing(bool normal) {
     export_options& o = export_opts;
     bool written = false;
+    // A run stopped by an exit signal leaves the file as it was.
+    const bool stopped = platform::stop_signal() != 0 && output_open_ && !job_.to_text && !failed_;
+    if (stopped) {
+        failed_ = true;
+        job_.success = false;
+        last_err_msg = "Export stopped by " + platform::signal_name(platform::stop_signal()) +
+                       " after fetching " + plural_text("row", rows_written_) + ": " + job_.file +
+                       " was not changed";
+    }
     if (output_open_) {
         try {
             job_.discard = failed_;
@@ -440,7 +452,7 @@ void export_driver::finishing(bool normal) {
         }
     }
     // Said once rows were on their way; a refusal before that is its own message.
-    if (failed_ && step_ >= 7 && !job_.to_text)
+    if (failed_ && !stopped && step_ >= 7 && !job_.to_text)
         last_err_msg += "\r\nExport incomplete: " + std::to_string(rows_written_) +
                         (rows_written_ == 1 ? " row" : " rows") + " written before the error; " +
                         job_.file + " was not changed";

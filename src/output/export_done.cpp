@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "core/batch_log.h"
 #include "core/errors.h"
 #include "core/files.h"
 #include "core/hooks.h"
@@ -72,8 +73,13 @@ void file_msg() {
         if (debug_on)
             write_debug("file_msg", export_confirmed ? "True" : "False", o.delim,
                         o.prompt ? "True" : "False", xl_was_running ? "True" : "False");
-        if (export_type_of(o.delim) != export_type::excel && export_confirmed && o.prompt)
-            offer_to_view(summary);
+        // Batch mode asks nothing: its log gets the summary alone.
+        if (export_type_of(o.delim) != export_type::excel && export_confirmed && o.prompt) {
+            if (batch_mode)
+                write_batch_log(summary, "");
+            else
+                offer_to_view(summary);
+        }
         if (export_type_of(o.delim) == export_type::insert && !batch_mode &&
             hooks().recent_query_add)
             hooks().recent_query_add(o.out_file);

@@ -76,9 +76,12 @@ class fast_export {
         file_name_ = o.file;
         o.out_file = file_name_;
         int err = 0;
-        opened_ = file_.open(file_name_, o.filemode_append, err).empty();
+        const std::string refused = file_.open(file_name_, o.filemode_append, err);
+        opened_ = refused.empty();
         if (opened_) return true;
-        last_err_msg = "Cannot write to file " + file_name_ + "\r\n" + platform::errno_text(err);
+        last_err_msg =
+            err == 0 ? refused
+                     : "Cannot write to file " + file_name_ + "\r\n" + platform::errno_text(err);
         return false;
     }
 
@@ -188,8 +191,16 @@ class fast_export {
                         "Fetch=" + std::to_string(fetch_call_secs));
         if (call_.abort_button) call_.abort_button(false);
         abort_flag = false;
-        // Only a whole export, or the rows before an abort, reach the file.
+        // Only a whole export, or the rows before an abort, reach the file;
+        // a run stopped by an exit signal leaves the file as it was.
         bool failed = !call_.success && !aborted_;
+        if (platform::stop_signal() != 0 && !failed) {
+            failed = true;
+            call_.success = false;
+            last_err_msg = "Export stopped by " + platform::signal_name(platform::stop_signal()) +
+                           " after fetching " + plural_text("row", rows_) + ": " + file_name_ +
+                           " was not changed";
+        }
         bool written = false;
         try {
             if (failed) {

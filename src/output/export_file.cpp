@@ -5,11 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <vector>
 
+#include "core/files.h"
+#include "core/output_guard.h"
 #include "core/text_basics.h"
 #include "platform/system.h"
 
@@ -31,12 +32,13 @@ export_file::~export_file() {
 
 // A new file in dir, named after the target, opened for writing; 0 or errno.
 int export_file::open_new_file(const std::string& dir, const std::string& name) {
-    static std::atomic<unsigned> counter{0};
-    std::string tmp = (std::filesystem::path(dir) / ("." + name + "." + std::to_string(::getpid()) +
-                                                     "." + std::to_string(counter++) + ".part"))
-                          .string();
+    const std::string tmp = unique_beside((std::filesystem::path(dir) / name).string(), ".part");
     f_ = std::fopen(tmp.c_str(), "wbx");
-    if (!f_) return errno;
+    if (!f_) {
+        const int err = errno;
+        platform::part_file_done(tmp);
+        return err;
+    }
     tmp_ = tmp;
     return 0;
 }
@@ -46,6 +48,10 @@ std::string export_file::open(const std::string& path, bool append, int& errno_v
     path_ = path;
     append_ = append;
     errno_value = 0;
+    // A batch job never writes its export into its own script or log.
+    if (std::string clash = output_clash({{"export file", path}}, batch_job_files());
+        !clash.empty())
+        return clash;
     struct stat old {};
     bool exists = ::stat(path.c_str(), &old) == 0;
     std::error_code ec;
@@ -130,6 +136,7 @@ void export_file::commit() {
     if (err == 0 && append_) {
         err = append_to_target();
     } else if (err == 0 && std::rename(tmp_.c_str(), path_.c_str()) == 0) {
+        platform::part_file_done(tmp_);
         tmp_.clear();
     } else if (err == 0) {
         err = errno;
@@ -143,7 +150,10 @@ void export_file::discard() {
     f_ = nullptr;
     delete[] buffer_;
     buffer_ = nullptr;
-    if (!tmp_.empty()) std::remove(tmp_.c_str());
+    if (!tmp_.empty()) {
+        std::remove(tmp_.c_str());
+        platform::part_file_done(tmp_);
+    }
     tmp_.clear();
     if (target_fd_ >= 0) ::close(target_fd_);
     target_fd_ = -1;

@@ -39,7 +39,7 @@ class export_file {
     // Opens the new file for path, to be appended to it or to replace it.
     // An existing target must be writable when appending. Returns "" or the
     // error text; errno_value gets errno (ENOENT when the folder does not
-    // exist).
+    // exist), or 0 when a batch job's script or log was named.
     std::string open(const std::string& path, bool append, int& errno_value);
     bool is_open() const { return f_ != nullptr; }
     // True when the file held bytes before it was opened for appending.

@@ -49,10 +49,10 @@ class html_form : public export_form {
             std::string err = write_file(o.stylefile, build_css_text());
             if (!err.empty()) report_error("Unable to create style file " + o.stylefile, err);
         }
-        out.line("<title>" + o.title + "</title>");
+        out.line("<title>" + escape_html(o.title) + "</title>");
         out.line("</head>");
         out.line("<body>");
-        out.line("<p><b><font size=+2>" + o.title + "</font></b></p>");
+        out.line("<p><b><font size=+2>" + escape_html(o.title) + "</font></b></p>");
         out.line("<table border=" + o.border + " cellpadding=" + o.padding +
                  " cellspacing=" + o.spacing + ">");
         out.line("<tr>");

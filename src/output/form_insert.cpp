@@ -26,7 +26,9 @@ class insert_form : public export_form {
         const export_options& o = export_opts;
         terminator_ = o.insert_delim;
         if (iequals(terminator_, "go") || terminator_ == "/") terminator_ = "\r\n" + terminator_;
-        std::string head = "Insert into " + job.insert_tab;
+        // The table as the loader names it: a reserved word or an odd name
+        // quoted for the connection, the letter case left to the DBMS.
+        std::string head = "Insert into " + quote_typed_table(job.dbnum, job.insert_tab);
         if (o.isrtcols) {
             std::string list = o.colnames;
             if (list.empty())

@@ -7,6 +7,7 @@
 
 #include "core/splitters.h"
 #include "core/state.h"
+#include "core/text_scan.h"
 
 namespace vyx::spec_text {
 
@@ -36,17 +37,23 @@ size_t number_length(const std::string& s, size_t pos) {
 
 }  // namespace
 
+// A lone quote (O'Brien, it's) is part of its value and hides no comma.
 std::vector<std::string> comma_pieces(const std::string& text) {
     std::vector<std::string> pieces;
+    const std::string marked = mark_lone_quotes(text);
     size_t pos = 1;
     bool at_end = false;
-    while (!at_end) pieces.push_back(get_line(text, ",", pos, at_end, true, true, true));
+    while (!at_end)
+        pieces.push_back(unmark_lone_quotes(get_line(marked, ",", pos, at_end, true, true, true)));
     return pieces;
 }
 
 std::vector<std::string> spec_items(const std::string& text, bool parens) {
-    splitup_line(text, ",", true, parens);
-    return std::vector<std::string>(split_items.begin() + 1, split_items.begin() + 1 + split_count);
+    splitup_line(mark_lone_quotes(text), ",", true, parens);
+    std::vector<std::string> items;
+    for (int i = 1; i <= split_count; ++i)
+        items.push_back(unmark_lone_quotes(split_items[static_cast<size_t>(i)]));
+    return items;
 }
 
 std::vector<std::string> list_items(const std::string& text, int max_items) {

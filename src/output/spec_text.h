@@ -21,11 +21,13 @@ namespace vyx::spec_text {
 
 // The pieces of a text cut at commas outside quotes and parentheses, one
 // get_line at a time, each trimmed: a trailing comma yields no empty last
-// piece, an empty text one empty piece.
+// piece, an empty text one empty piece. A quote that nothing closes is a
+// plain character.
 std::vector<std::string> comma_pieces(const std::string& text);
 
 // The items of a spec after its head (splitup_line at commas outside quotes
-// and, with parens, parentheses), copied out of the shared word list.
+// and, with parens, parentheses), copied out of the shared word list. A
+// quote that nothing closes is a plain character.
 std::vector<std::string> spec_items(const std::string& text, bool parens);
 
 // A list cut at commas outside quotes (split_simple) into at most max_items

@@ -15,13 +15,19 @@
 namespace vyx::platform {
 namespace {
 
-bool iequals(const std::string& a, const std::string& b) {
+// Sections and keys are matched without regard to (ASCII) case.
+std::string folded(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool same_text(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
+    for (std::size_t i = 0; i < a.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(a[i])) !=
             std::tolower(static_cast<unsigned char>(b[i])))
             return false;
-    }
     return true;
 }
 
@@ -137,74 +143,127 @@ ini_value decode_value(const std::string& raw) {
 
 }  // namespace
 
+// A section of this many entries or fewer is searched in order; a larger
+// one through its index.
+constexpr std::size_t unindexed_entries = 16;
+
+void ini_file::section_data::add(std::string key, ini_value value) {
+    if (!index.empty()) index.emplace(folded(key), entries.size());
+    entries.push_back({std::move(key), std::move(value)});
+    if (index.empty() && entries.size() > unindexed_entries) reindex();
+}
+
+void ini_file::section_data::reindex() {
+    index.clear();
+    if (entries.size() <= unindexed_entries) return;
+    for (std::size_t i = 0; i < entries.size(); ++i) index.emplace(folded(entries[i].key), i);
+}
+
+std::size_t ini_file::section_data::find(const std::string& key) const {
+    if (index.empty()) {
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (same_text(entries[i].key, key)) return i;
+        return entries.size();
+    }
+    auto it = index.find(folded(key));
+    return it == index.end() ? entries.size() : it->second;
+}
+
+void ini_file::reindex() {
+    index_.clear();
+    for (std::size_t i = 0; i < sections_.size(); ++i) index_.emplace(folded(sections_[i].name), i);
+}
+
 ini_file::section_data* ini_file::find_section(const std::string& name) {
-    for (auto& s : sections_)
-        if (iequals(s.name, name)) return &s;
-    return nullptr;
+    auto it = index_.find(folded(name));
+    return it == index_.end() ? nullptr : &sections_[it->second];
 }
 
 const ini_file::section_data* ini_file::find_section(const std::string& name) const {
-    for (auto& s : sections_)
-        if (iequals(s.name, name)) return &s;
-    return nullptr;
+    auto it = index_.find(folded(name));
+    return it == index_.end() ? nullptr : &sections_[it->second];
+}
+
+ini_file::section_data& ini_file::section_for(const std::string& name) {
+    if (section_data* s = find_section(name)) return *s;
+    index_.emplace(folded(name), sections_.size());
+    sections_.push_back({name, {}, {}});
+    return sections_.back();
 }
 
 bool ini_file::load(const std::string& path, std::string& error) {
     sections_.clear();
+    index_.clear();
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         if (errno == ENOENT || !std::filesystem::exists(path)) return true;
         error = std::strerror(errno);
         return false;
     }
-    std::string line;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad()) {
+        error = std::strerror(errno);
+        return false;
+    }
+    parse(bytes.view());
+    return true;
+}
+
+void ini_file::parse(std::string_view text) {
+    sections_.clear();
+    index_.clear();
     section_data* current = nullptr;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    for (std::size_t from = 0; from < text.size();) {
+        std::size_t end = text.find('\n', from);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(from, end - from);
+        from = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty() || line[0] == ';' || line[0] == '#') continue;
         if (line[0] == '[') {
-            size_t close = line.rfind(']');
-            std::string name =
-                line.substr(1, close == std::string::npos ? std::string::npos : close - 1);
-            current = find_section(name);
-            if (!current) {
-                sections_.push_back({name, {}});
-                current = &sections_.back();
-            }
+            const std::size_t close = line.rfind(']');
+            current = &section_for(std::string(line.substr(
+                1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
             continue;
         }
         if (!current) continue;
         std::string key;
         size_t pos = 0;
+        const std::string whole(line);
         if (line[0] == '"') {
-            key = unquote(line, pos);
-            if (pos >= line.size() || line[pos] != '=') continue;
+            key = unquote(whole, pos);
+            if (pos >= whole.size() || whole[pos] != '=') continue;
         } else {
-            pos = line.find('=');
+            pos = whole.find('=');
             if (pos == std::string::npos) continue;
-            key = line.substr(0, pos);
+            key = whole.substr(0, pos);
         }
-        current->entries.push_back({key, decode_value(line.substr(pos + 1))});
+        current->add(std::move(key), decode_value(whole.substr(pos + 1)));
     }
-    if (in.bad()) {
-        error = std::strerror(errno);
-        return false;
+}
+
+std::string ini_file::text() const {
+    std::string out;
+    for (const auto& s : sections_) {
+        if (s.entries.empty()) continue;
+        out += '[' + s.name + "]\n";
+        for (const auto& e : s.entries) {
+            out += needs_quotes(e.key, true) ? quote(e.key) : e.key;
+            out += '=';
+            out += encode_value(e.value);
+            out += '\n';
+        }
+        out += '\n';
     }
-    return true;
+    return out;
 }
 
 bool ini_file::save(const std::string& path, std::string& error) const {
-    std::ostringstream out;
-    for (const auto& s : sections_) {
-        if (s.entries.empty()) continue;
-        out << '[' << s.name << "]\n";
-        for (const auto& e : s.entries)
-            out << (needs_quotes(e.key, true) ? quote(e.key) : e.key) << '='
-                << encode_value(e.value) << '\n';
-        out << '\n';
-    }
-    const std::string data = out.str();
+    return save_text(path, text(), error);
+}
 
+bool ini_file::save_text(const std::string& path, const std::string& data, std::string& error) {
     std::error_code ec;
     std::filesystem::path target(path);
     // Settings kept elsewhere through a link (dotfiles in a repository): the
@@ -255,46 +314,37 @@ bool ini_file::save(const std::string& path, std::string& error) const {
 std::optional<ini_value> ini_file::get(const std::string& section, const std::string& key) const {
     const section_data* s = find_section(section);
     if (!s) return std::nullopt;
-    for (const auto& e : s->entries)
-        if (iequals(e.key, key)) return e.value;
-    return std::nullopt;
+    const std::size_t at = s->find(key);
+    if (at == s->entries.size()) return std::nullopt;
+    return s->entries[at].value;
 }
 
 void ini_file::set(const std::string& section, const std::string& key, const ini_value& value) {
-    section_data* s = find_section(section);
-    if (!s) {
-        sections_.push_back({section, {}});
-        s = &sections_.back();
+    section_data& s = section_for(section);
+    const std::size_t at = s.find(key);
+    if (at < s.entries.size()) {
+        s.entries[at].value = value;
+        return;
     }
-    for (auto& e : s->entries) {
-        if (iequals(e.key, key)) {
-            e.value = value;
-            return;
-        }
-    }
-    s->entries.push_back({key, value});
+    s.add(key, value);
 }
 
 bool ini_file::remove_key(const std::string& section, const std::string& key) {
     section_data* s = find_section(section);
     if (!s) return false;
-    for (auto it = s->entries.begin(); it != s->entries.end(); ++it) {
-        if (iequals(it->key, key)) {
-            s->entries.erase(it);
-            return true;
-        }
-    }
-    return false;
+    const std::size_t at = s->find(key);
+    if (at == s->entries.size()) return false;
+    s->entries.erase(s->entries.begin() + static_cast<std::ptrdiff_t>(at));
+    s->reindex();
+    return true;
 }
 
 bool ini_file::remove_section(const std::string& section) {
-    for (auto it = sections_.begin(); it != sections_.end(); ++it) {
-        if (iequals(it->name, section)) {
-            sections_.erase(it);
-            return true;
-        }
-    }
-    return false;
+    auto it = index_.find(folded(section));
+    if (it == index_.end()) return false;
+    sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(it->second));
+    reindex();
+    return true;
 }
 
 std::vector<std::string> ini_file::keys(const std::string& section) const {

@@ -1,6 +1,8 @@
 #include "platform/system.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +13,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <poll.h>
 #include <pthread.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -59,17 +62,83 @@ void on_exit_signal(int sig) {
     errno = saved;
 }
 
-// Waits for an exit signal, removes the private temporary folder, then ends
-// the process with the signal's default action.
-void watch_exit_signals(int read_end) {
-    unsigned char byte = 0;
-    for (;;) {
-        const ssize_t n = ::read(read_end, &byte, 1);
-        if (n == 1) break;
-        if (n < 0 && errno == EINTR) continue;
-        return;
+// The files being written beside their targets, removed when a signal
+// ends the process before they are whole.
+struct part_files {
+    std::mutex mutex;
+    std::vector<std::string> paths;
+    void remove_all() {
+        std::lock_guard lock(mutex);
+        for (const std::string& p : paths) ::unlink(p.c_str());
+        paths.clear();
     }
-    const int sig = byte;
+};
+
+part_files& parts() {
+    static part_files holder;
+    return holder;
+}
+
+std::atomic<int> stop_signal_seen{0};
+std::atomic<void (*)()> stop_request{nullptr};
+std::atomic<void (*)(int)> stop_overdue{nullptr};
+
+// The time a stopped run has to end by itself.
+constexpr auto stop_grace = std::chrono::seconds(10);
+
+// The next signal number from the pipe; 0 when none came within timeout_ms
+// (-1: no limit), -1 when the pipe failed.
+int next_signal(int read_end, int timeout_ms) {
+    for (;;) {
+        pollfd p{read_end, POLLIN, 0};
+        const int ready = ::poll(&p, 1, timeout_ms);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) return -1;
+        if (ready == 0) return 0;
+        unsigned char byte = 0;
+        const ssize_t n = ::read(read_end, &byte, 1);
+        if (n == 1) return byte;
+        if (n < 0 && errno == EINTR) continue;
+        return -1;
+    }
+}
+
+// Waits for an exit signal. With a stop request installed the program is
+// asked to stop (again every 100 ms: starting work clears the request) and
+// given time to end by itself; without one, or when it does not end in
+// time or a second signal comes, the files being written and the private
+// temporary folder are removed and the process ends with the signal's
+// default action.
+void watch_exit_signals(int read_end) {
+    const int sig = next_signal(read_end, -1);
+    if (sig <= 0) return;
+    if (stop_request.load()) {
+        stop_signal_seen = sig;
+        const auto until = std::chrono::steady_clock::now() + stop_grace;
+        while (std::chrono::steady_clock::now() < until) {
+            if (void (*request)() = stop_request.load()) request();
+            if (next_signal(read_end, 100) != 0) break;
+        }
+        if (void (*overdue)(int) = stop_overdue.load()) overdue(sig);
+    }
+    end_by_signal(sig);
+}
+
+bool process_alive(pid_t pid) {
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+bool all_digits(const std::string& s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+}  // namespace
+
+void end_by_signal(int sig) {
+    parts().remove_all();
     temp_holder().remove();
     ::signal(sig, SIG_DFL);
     sigset_t set;
@@ -80,7 +149,59 @@ void watch_exit_signals(int read_end) {
     ::_exit(128 + sig);
 }
 
-}  // namespace
+void stop_on_exit_signals(void (*request)(), void (*overdue)(int sig)) {
+    stop_overdue = overdue;
+    stop_request = request;
+}
+
+int stop_signal() {
+    return stop_signal_seen.load();
+}
+
+std::string signal_name(int sig) {
+    const char* abbrev = ::sigabbrev_np(sig);
+    return abbrev ? std::string("SIG") + abbrev : "signal " + std::to_string(sig);
+}
+
+void note_part_file(const std::string& path) {
+    std::lock_guard lock(parts().mutex);
+    parts().paths.push_back(path);
+}
+
+void part_file_done(const std::string& path) {
+    std::lock_guard lock(parts().mutex);
+    std::vector<std::string>& p = parts().paths;
+    for (auto it = p.begin(); it != p.end(); ++it)
+        if (*it == path) {
+            p.erase(it);
+            return;
+        }
+}
+
+void remove_stale_part_files(const std::string& dir, const std::string& name,
+                             const std::string& suffix) {
+    const std::string head = "." + name + ".";
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(dir, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::string file = it->path().filename().string();
+        if (file.size() <= head.size() + suffix.size() || file.rfind(head, 0) != 0 ||
+            file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        // ".NAME." + process id + "." + count + suffix
+        const std::string middle =
+            file.substr(head.size(), file.size() - head.size() - suffix.size());
+        const std::size_t dot = middle.find('.');
+        if (dot == std::string::npos || !all_digits(middle.substr(0, dot)) ||
+            !all_digits(middle.substr(dot + 1)) || middle.size() - dot > 12 || dot > 9)
+            continue;
+        const auto pid = static_cast<pid_t>(std::stol(middle.substr(0, dot)));
+        std::error_code kind;
+        if (pid > 0 && pid != ::getpid() && !process_alive(pid) && it->is_regular_file(kind) &&
+            !it->is_symlink(kind))
+            std::filesystem::remove(it->path(), kind);
+    }
+}
 
 std::string program_dir() {
     std::error_code ec;

@@ -26,14 +26,41 @@ std::string user_data_dir();
 // exit signal, see below). Ends with "/".
 std::string private_temp_dir();
 
-// From now on SIGTERM, SIGINT and SIGHUP remove the private temporary folder
-// before the process ends with the signal's conventional status. The
-// handler only writes the signal number to a pipe; a thread of its own
-// reads it, removes the folder and re-raises the signal with its default
-// action. A signal the process was started with ignored stays ignored.
-// Call once, early in main(). Started programs get the default actions back
-// when they are executed.
+// From now on SIGTERM, SIGINT and SIGHUP remove the files being written
+// beside their targets and the private temporary folder before the process
+// ends with the signal's conventional status. The handler only writes the
+// signal number to a pipe; a thread of its own reads it, removes the files
+// and re-raises the signal with its default action. A signal the process
+// was started with ignored stays ignored. Call once, early in main().
+// Started programs get the default actions back when they are executed.
 void remove_private_temp_on_exit_signals();
+
+// While request is installed, an exit signal stops the program instead of
+// ending it at once: stop_signal() gives the signal from then on, and
+// request (called on the signal thread, every 100 ms) asks the running work
+// to stop; the program then ends itself, normally through end_by_signal.
+// When it has not ended 10 seconds later, or a second signal comes,
+// overdue (on the signal thread) has its say and the process ends as
+// without a request. nullptr uninstalls. Both must be safe to call from
+// another thread.
+void stop_on_exit_signals(void (*request)(), void (*overdue)(int sig));
+// The exit signal that asked the program to stop; 0 when none came.
+int stop_signal();
+// "SIGTERM", "SIGINT", ... for a signal number.
+std::string signal_name(int sig);
+// Removes the files being written and the private temporary folder, then
+// ends the process by the signal's default action. Never returns.
+[[noreturn]] void end_by_signal(int sig);
+
+// A file being written beside its target (a hidden name unique to this
+// process): removed when an exit signal ends the process. part_file_done
+// when it has been renamed into place or removed.
+void note_part_file(const std::string& path);
+void part_file_done(const std::string& path);
+// Removes the files ".NAME.<process id>.<count>" + suffix in dir that
+// processes which no longer exist left behind.
+void remove_stale_part_files(const std::string& dir, const std::string& name,
+                             const std::string& suffix);
 
 std::string os_user_name();
 std::string host_name();

@@ -66,6 +66,7 @@ void xlsx_sheet::clear() {
     rows.clear();
     styles.assign(1, xlsx_style{});
     col_widths.clear();
+    faults.clear();
 }
 
 int xlsx_book::find_sheet(const std::string& name) const {

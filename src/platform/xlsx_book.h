@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vyx::platform {
@@ -52,6 +53,10 @@ struct xlsx_sheet {
     std::map<std::int32_t, double> col_widths;  // in characters
     bool is_protected = false;
     std::string password;  // for writing only (a file keeps a hash)
+    // Cells whose value the file does not hold (a shared string it does
+    // not list), by (row, col): why, naming the cell. Such a cell reads
+    // as blank; it is not written.
+    std::map<std::pair<std::int32_t, std::int32_t>, std::string> faults;
 
     // The cell, created (with the rows and columns before it) when missing.
     xlsx_cell& at(std::int32_t row, std::int32_t col);

@@ -407,6 +407,14 @@ struct sheet_reader {
         }
     }
 
+    // "B3" for row 2, column 1.
+    static std::string cell_name(std::int32_t r, std::int32_t c) {
+        std::string letters;
+        for (std::int32_t n = c + 1; n > 0; n = (n - 1) / 26)
+            letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
+        return letters + std::to_string(r + 1);
+    }
+
     void bad_ref(const std::string& ref) {
         reader.fail("Worksheet " + sheet.name + " names a cell that is not valid: \"" +
                     ref.substr(0, 40) + "\" (columns go from A to XFD, rows from 1 to " +
@@ -424,9 +432,20 @@ struct sheet_reader {
         xlsx_cell& c = *cell;
         c.style = style_of(cell_style);
         if (type == "s") {
-            size_t i = static_cast<size_t>(std::atol(value.c_str()));
-            c.type = xlsx_type::text;
-            c.text = i < strings.size() ? strings[i] : "";
+            const bool digits = !value.empty() && value.size() < 10 &&
+                                value.find_first_not_of("0123456789") == std::string::npos;
+            const size_t i =
+                digits ? static_cast<size_t>(std::atol(value.c_str())) : strings.size();
+            if (i < strings.size()) {
+                c.type = xlsx_type::text;
+                c.text = strings[i];
+            } else {
+                sheet.faults[{row, col}] = "Cell " + cell_name(row, col) + " of worksheet " +
+                                           sheet.name + " refers to shared string \"" +
+                                           value.substr(0, 20) +
+                                           "\", which the workbook does not hold (it holds " +
+                                           std::to_string(strings.size()) + ")";
+            }
         } else if (type == "inlineStr") {
             c.type = xlsx_type::text;
             c.text = inline_text;

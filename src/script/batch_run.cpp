@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <string>
 
 #include "connect/sign_on.h"
@@ -11,6 +12,7 @@
 #include "core/errors.h"
 #include "core/host.h"
 #include "core/options.h"
+#include "core/output_guard.h"
 #include "core/startup.h"
 #include "core/state.h"
 #include "exec/exec_hooks.h"
@@ -18,6 +20,7 @@
 #include "odbc/transactions.h"
 #include "output/export_done.h"
 #include "output/export_options.h"
+#include "platform/system.h"
 #include "script/batch_runner.h"
 #include "script/batch_state.h"
 
@@ -30,13 +33,19 @@ std::string folder_of(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// The script's folder and log; "noappend" (exactly) starts a new log.
-void prepare_log() {
+// The script's folder and log; "noappend" (exactly) starts a new log. ""
+// or why the run must not start: a log that is the script itself would be
+// deleted or written into.
+std::string prepare_log() {
     batch_script_dir = folder_of(batch_script_file);
     script_path = batch_script_file;
     stop_on_error = false;
     if (batch_log_file.empty()) batch_log_file = batch_script_dir + "vyx_output.log";
+    std::string clash =
+        output_clash({{"batch log", batch_log_file}}, {{"script file", batch_script_file}});
+    if (!clash.empty()) return clash + ": nothing was run";
     if (batch_append_word == "noappend") std::remove(batch_log_file.c_str());
+    return "";
 }
 
 // The display and fetch options a run overrides, put back when the script
@@ -104,6 +113,20 @@ void refuse_parameter_dialog_in_batch() {
     };
 }
 
+// An exit signal during the run: the work under way is asked to stop (the
+// signal thread repeats this, as starting work clears the flag).
+void request_stop() {
+    abort_flag = true;
+}
+
+// The work under way did not stop in time: the program ends at once.
+void stop_overdue(int sig) {
+    write_batch_log("-----Run stopped by " + platform::signal_name(sig) +
+                        ": the statement under way did not stop within 10 seconds; the program "
+                        "ends now",
+                    "");
+}
+
 int exit_status() {
     return batch_exit_code != 0 && set_exit_code ? batch_exit_code : 0;
 }
@@ -129,7 +152,12 @@ void finish_run() {
 }  // namespace
 
 batch_outcome run_batch() {
-    prepare_log();
+    if (std::string refused = prepare_log(); !refused.empty()) {
+        // Not into the log: it is the script.
+        std::cerr << refused << std::endl;
+        batch_exit_code = 8;
+        return {false, exit_status()};
+    }
     if (startup_mode == 1) export_opts.out_file.clear();
     batch_exit_code = 0;
     const std::string env_error = alloc_henv();
@@ -145,8 +173,12 @@ batch_outcome run_batch() {
     run_options saved{};
     saved.save();
     int dbnum = 0;
+    platform::stop_on_exit_signals(request_stop, stop_overdue);
     process_batch_file(dbnum, batch_script_file);
-    if (!batch_mode) {
+    // Stopped during the script's last statement: said here.
+    (void)run_stopped();
+    if (!batch_mode && !run_stopped()) {
+        platform::stop_on_exit_signals(nullptr, nullptr);
         saved.restore();
         batch_script_file.clear();
         return {true, 0};

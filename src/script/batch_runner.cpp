@@ -10,6 +10,7 @@
 #include "core/errors.h"
 #include "core/files.h"
 #include "core/options.h"
+#include "core/output_guard.h"
 #include "core/sql_lines.h"
 #include "core/state.h"
 #include "core/text_basics.h"
@@ -18,6 +19,7 @@
 #include "exec/exec_state.h"
 #include "exec/stmt_kind.h"
 #include "exec/user_parms.h"
+#include "platform/system.h"
 #include "script/batch_state.h"
 #include "script/directive_interp.h"
 #include "script/script_hooks.h"
@@ -44,12 +46,16 @@ std::string canonical_path(const std::string& path) {
 // The script is on the chain while its runner runs.
 class running_entry {
   public:
-    explicit running_entry(const std::string& path) {
+    explicit running_entry(const std::string& path) : file_(path) {
         running_scripts.push_back({path, canonical_path(path)});
     }
     ~running_entry() { running_scripts.pop_back(); }
     running_entry(const running_entry&) = delete;
     running_entry& operator=(const running_entry&) = delete;
+
+  private:
+    // No output of the run may name it while it runs.
+    running_script_file file_;
 };
 
 // "a > b > next": the running scripts, then the one asked for.
@@ -105,7 +111,10 @@ void log_finished(const std::string& text) {
 bool run_directive(int& dbnum, std::string& sql) {
     include_file.clear();
     std::string msg;
-    const std::string err = vyxcomm(sql, dbnum, dbnum, msg);
+    std::string err = vyxcomm(sql, dbnum, dbnum, msg);
+    // Work an exit signal cut short did not do what it was asked.
+    if (err.empty() && platform::stop_signal() != 0)
+        err = "***ERROR: Stopped by " + platform::signal_name(platform::stop_signal());
     log_finished(err.empty() ? "Command processed OK" : err);
     bool ok = err.empty();
     if (!include_file.empty()) {
@@ -216,6 +225,7 @@ bool run_statements(int& dbnum, const std::string& text, const std::string& file
     cursor.skip_comments = true;
     cursor.client_lines = true;
     while (cursor.more()) {
+        if (run_stopped()) return false;
         // The splitter follows the script's connection (dollar quotes on
         // PostgreSQL, comment lines on Oracle).
         cursor.dbnum = conn_in_use(dbnum) ? dbnum : 0;
@@ -258,6 +268,20 @@ class parms_swap {
 };
 
 }  // namespace
+
+bool run_stopped() {
+    const int sig = platform::stop_signal();
+    if (sig == 0) return false;
+    static bool logged = false;
+    if (!logged) {
+        logged = true;
+        write_batch_log(
+            "-----Run stopped by " + platform::signal_name(sig) + ": no further statement was run",
+            "");
+        set_failed_exit_code();
+    }
+    return true;
+}
 
 std::string include_refusal(const std::string& path) {
     const std::string canonical = canonical_path(path);

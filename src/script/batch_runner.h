@@ -18,6 +18,11 @@ namespace vyx {
 // unexpected error (each logged).
 bool process_batch_file(int& dbnum, const std::string& path);
 
+// True when an exit signal (TERM, INT, HUP) asked the run to stop; the
+// first call that finds it so logs that the run was stopped and sets exit
+// code 8. The runner runs no further statement once it is so.
+bool run_stopped();
+
 // Scripts may include scripts up to this depth (the command line's script
 // counts as the first).
 constexpr std::size_t max_include_depth = 32;

@@ -197,8 +197,12 @@ std::string directive_include(directive_call& call) {
         include_file.clear();
         return refused;
     }
-    const std::string err = folder ? "Error: " + include_file + " is a folder, not a file"
-                                   : "Error: file " + include_file + " does not exist";
+    // A device or a pipe (/dev/zero, a fifo) is there but holds no script.
+    const bool there = std::filesystem::exists(include_file, ec);
+    const std::string err =
+        folder  ? "Error: " + include_file + " is a folder, not a file"
+        : there ? "Error: " + include_file + " is not a regular file, so it cannot be a script"
+                : "Error: file " + include_file + " does not exist";
     include_file.clear();
     if (not_found_error) return err;
     write_batch_log(err, "");

@@ -9,6 +9,7 @@
 #include "core/conn_lookup.h"
 #include "core/conn_table.h"
 #include "core/files.h"
+#include "core/output_guard.h"
 #include "core/splitters.h"
 #include "core/state.h"
 #include "core/text_basics.h"
@@ -164,6 +165,9 @@ std::string directive_compschema(directive_call& call) {
             return key;
     }
     if (q.side2.object.empty()) q.side2.object = q.side1.object;
+    if (std::string why = output_clash({{"report file", q.report_file}}, batch_job_files());
+        !why.empty())
+        return why;
     return script_hooks().do_tablist_comp(q);
 }
 

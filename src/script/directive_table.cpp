@@ -69,12 +69,13 @@ std::string read_directive_pairs(directive_fn fn, const std::string& name,
     std::string mask = std::string(def.mask) + std::string(max_directive_pairs, 'N');
     pairs.clear();
     std::vector<std::string> items;
-    int n = parm_text.empty()
-                ? 0
-                : split_simple(parm_text, ",", max_directive_pairs, items, true, false, true, true);
+    // A lone quote (O'Brien) is part of its value and hides no comma.
+    int n = parm_text.empty() ? 0
+                              : split_simple(mark_lone_quotes(parm_text), ",", max_directive_pairs,
+                                             items, true, false, true, true);
     for (int i = 1; i <= n; ++i) {
         std::string key, value;
-        split_keyval(items[static_cast<size_t>(i)], "=", key, value, true);
+        split_keyval(unmark_lone_quotes(items[static_cast<size_t>(i)]), "=", key, value, true);
         int parm = list_index(list, key);
         if (parm == 0)
             return "Parameter " + to_upper(key) + " of function " + name +

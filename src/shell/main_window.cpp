@@ -104,6 +104,11 @@ main_window::~main_window() {
     // destructor: their signals must not reach the half-destroyed window.
     mdi_->disconnect(this);
     tb_->disconnect(this);
+    for (QMdiSubWindow* sub : mdi_->subWindowList())
+        if (QWidget* form = sub->widget()) {
+            form->removeEventFilter(this);
+            form->disconnect(this);
+        }
     exec_hooks().getform = nullptr;
 }
 

@@ -49,7 +49,10 @@ class main_window : public QMainWindow {
     QPointer<QWidget> newtab;
 
     // --- Child windows ---
-    // Puts a work window into the workspace (in its frame).
+    // Puts a work window into the workspace (in its frame). Every child
+    // window gets a window-bar button (a kind without one of its own gets a
+    // general one once it has loaded), and when the window closes itself its
+    // frame goes and the next window comes to the front with its menus.
     QMdiSubWindow* add_child(QWidget* form);
     // A Data Display window for a result: a reusable one (not locked, not
     // editing, no row editor, not owned by a linked window) unless getnew,
@@ -81,6 +84,8 @@ class main_window : public QMainWindow {
     void set_button_checked(const std::string& butkey);
     bool is_form_active(int hwnd) const;
     void do_unload(QWidget* f);
+    // Removes the button (and its separator) of the window with handle h.
+    void remove_button(int h);
     int get_window_state(const std::string& buttonkey) const;
     void set_form_focus(int form_hwnd);
     void build_window_list(sm_tool* item);
@@ -105,6 +110,7 @@ class main_window : public QMainWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 
@@ -122,6 +128,13 @@ class main_window : public QMainWindow {
     // Closes the other windows, newest first; false when one refused.
     bool close_children();
     void MDIForm_Unload();
+
+    // Child windows (main_window_children.cpp).
+    void watch_child(QWidget* form, QMdiSubWindow* sub);
+    void ensure_button(QWidget* form);
+    void child_closed(QWidget* form, QMdiSubWindow* sub);
+    void hook_window_menus();
+    void list_windows(QMenu* menu);
 
     // Window bar events.
     void buttonclick(sm_tool* tool);

@@ -65,6 +65,10 @@ void main_window::tb_set_height() {
 
 int main_window::add_button(int hwnd, const std::string& icon, const std::string& cap,
                             const std::string& pref, const std::string& ctlafter, QWidget* f) {
+    // A window that puts itself on the bar after the general button that
+    // its frame got keeps only its own.
+    if (sm_tool* general = button_of(f); general && general->key().rfind('W', 0) == 0)
+        remove_button(hwnd);
     bar_updating_ = true;
     int position = 0;
     try {
@@ -185,9 +189,8 @@ bool main_window::is_form_active(int hwnd) const {
     return false;
 }
 
-void main_window::do_unload(QWidget* f) {
+void main_window::remove_button(int h) {
     try {
-        const int h = form_handle(f);
         for (int i = 1; h && i <= tb_->count(); ++i) {
             if (!key_is_handle(tb_->tool(i)->key(), h)) continue;
             if (i < tb_->count()) tb_->remove_tool(i + 1);
@@ -198,6 +201,10 @@ void main_window::do_unload(QWidget* f) {
     } catch (const std::exception& e) {
         trace_error("do_unload", e.what());
     }
+}
+
+void main_window::do_unload(QWidget* f) {
+    remove_button(form_handle(f));
     current_host().pump_events();
     bool any_window = false;
     for (int i = 1; i <= tb_->count(); ++i)
@@ -303,11 +310,12 @@ void main_window::on_subwindow_activated(QMdiSubWindow* sub) {
     // window keeps its menus on the bar.
     QMdiSubWindow* current = sub ? sub : mdi_->currentSubWindow();
     if (menus_) menus_->show_menus_of(current ? current->widget() : nullptr);
+    hook_window_menus();
     if (!sub || bar_updating_) return;
     auto* w = dynamic_cast<bar_window*>(sub->widget());
-    if (!w || w->sbutt.empty()) return;
-    setactive(w->sbutt);
-    const sm_tool* b = tb_->tool(w->sbutt);
+    const sm_tool* b = w && !w->sbutt.empty() ? tb_->tool(w->sbutt) : button_of(sub->widget());
+    if (!b) return;
+    setactive(b->key());
     set_caption(b && is_numeric_text(b->tag) ? static_cast<int>(val_int(b->tag)) : 0);
 }
 

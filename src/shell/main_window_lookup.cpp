@@ -65,6 +65,7 @@ QMdiSubWindow* main_window::add_child(QWidget* form) {
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(form->windowIcon());
     menus_->adopt(form);
+    watch_child(form, sub);
     return sub;
 }
 

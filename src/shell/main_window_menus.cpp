@@ -5,6 +5,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QStyle>
+#include <algorithm>
 
 #include <cmath>
 #include "core/errors.h"
@@ -181,17 +183,35 @@ void main_window::bar_mouse(int button, int /*shift*/, int x, int y) {
 }
 
 void main_window::arrange(int arrangement) {
-    if (arrangement == 0) {
-        mdi_->cascadeSubWindows();
-        return;
-    }
-    // Tiled in rows (1) or columns (2), every window that is not minimised.
+    // Every window that is not minimised, inside the workspace: nothing to
+    // scroll to.
     std::vector<QMdiSubWindow*> subs;
     for (QMdiSubWindow* s : mdi_->subWindowList())
         if (!s->isMinimized() && s->isVisible()) subs.push_back(s);
     if (subs.empty()) return;
     const QRect area = mdi_->viewport()->rect();
     const int n = static_cast<int>(subs.size());
+    if (arrangement == 0) {
+        // Cascaded: each a title bar lower and to the right of the one
+        // before, the last on top; the steps start again at the top left
+        // when they would leave the workspace.
+        const int step = std::max(24, style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4);
+        const int w = std::max(area.width() - step * (n - 1), area.width() / 2);
+        const int h = std::max(area.height() - step * (n - 1), area.height() / 2);
+        // Out of the maximised state first, all of them: a window made
+        // active while another is maximised is maximised in its turn.
+        for (QMdiSubWindow* s : subs) s->showNormal();
+        for (int i = 0; i < n; ++i) {
+            QMdiSubWindow* s = subs[static_cast<size_t>(i)];
+            const int x = (i * step) % std::max(1, area.width() - w + 1);
+            const int y = (i * step) % std::max(1, area.height() - h + 1);
+            s->setGeometry(x, y, w, h);
+            s->raise();
+        }
+        mdi_->setActiveSubWindow(subs.back());
+        return;
+    }
+    // Tiled in rows (1) or columns (2).
     for (int i = 0; i < n; ++i) {
         subs[static_cast<size_t>(i)]->showNormal();
         if (arrangement == 1) {

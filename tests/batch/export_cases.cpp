@@ -102,13 +102,12 @@ TEST_F(batch_db, the_run_summary_counts_the_rows_of_each_file) {
                                     "\nselect 1 as n union all select 2 union all select 3;\n");
     EXPECT_EQ(run_script(script).exit_status, 0);
     std::vector<std::string> lines = log_lines();
-    ASSERT_GE(lines.size(), 5u);
-    const std::vector<std::string> tail(lines.end() - 5, lines.end());
+    ASSERT_GE(lines.size(), 4u);
+    const std::vector<std::string> tail(lines.end() - 4, lines.end());
     expect_log(tail, {
                          "-----VYX finished",
                          "2 rows of data written to " + a,
-                         "3 rows of data written to " + b + ".",
-                         "Do you wish to view a sample of the file?",
+                         "3 rows of data written to " + b,
                          "-----VYX terminating code 0",
                      });
 }

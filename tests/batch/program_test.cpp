@@ -1,7 +1,9 @@
 // The vyx program started with a script, as a scheduler starts it: no
 // display, private settings, the exit status and the files it leaves.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,35 +17,14 @@
 #include <thread>
 #include <vector>
 
+#include "program_fixture.h"
 #include "support/odbc_raw.h"
-#include "support/run_program.h"
-#include "support/test_env.h"
 
 namespace vyx::test {
 namespace {
 
-class program_test : public ::testing::Test {
+class program_run : public program_test {
   protected:
-    // Starts vyx with the arguments and a private environment: settings in
-    // the folder config of the test's folder, extra variables on top. The
-    // process id, or -1.
-    pid_t start_vyx(const std::vector<std::string>& args, const std::string& config = "config",
-                    const std::map<std::string, std::string>& extra = {}) {
-        std::map<std::string, std::string> env = {
-            {"HOME", dir_.file("home")},
-            {"VYX_CONFIG_HOME", dir_.file(config)},
-            {"VYX_MACHINE_CONFIG", dir_.file("machine/settings.ini")},
-            {"XDG_DATA_HOME", dir_.file("data")}};
-        for (const auto& [k, v] : extra) env[k] = v;
-        // No display of any kind: batch mode must not need one.
-        return start_program(VYX_PROGRAM, args, env,
-                             {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
-    }
-    // Runs vyx with the arguments; its exit status (-1 when it did not end
-    // normally).
-    int run_vyx(const std::vector<std::string>& args, const std::string& config = "config") {
-        return exit_code(wait_for(start_vyx(args, config)));
-    }
     // "section/key" for every key of the settings file in folder config.
     std::set<std::string> setting_keys(const std::string& config) {
         std::set<std::string> keys;
@@ -58,27 +39,9 @@ class program_test : public ::testing::Test {
         }
         return keys;
     }
-    std::string script(const std::string& name, const std::string& text) {
-        write_file_bytes(dir_.file(name), text);
-        return dir_.file(name);
-    }
-    // The log's texts without the date and time in front.
-    std::vector<std::string> log_texts(const std::string& path) {
-        std::vector<std::string> out;
-        const std::string text = read_file_bytes(path);
-        for (std::size_t start = 0; start < text.size();) {
-            std::size_t end = text.find("\r\n", start);
-            if (end == std::string::npos) end = text.size();
-            std::string line = text.substr(start, end - start);
-            out.push_back(line.size() > 20 && line[4] == '-' ? line.substr(20) : line);
-            start = end + 2;
-        }
-        return out;
-    }
-    temp_dir dir_;
 };
 
-TEST_F(program_test, script_runs_without_a_display_and_exits_with_its_code) {
+TEST_F(program_run, script_runs_without_a_display_and_exits_with_its_code) {
     const std::string db = dir_.file("run.db");
     const std::string out = dir_.file("out.txt");
     const std::string path =
@@ -99,13 +62,13 @@ TEST_F(program_test, script_runs_without_a_display_and_exits_with_its_code) {
     EXPECT_EQ(read_file_bytes(out), "7\t\"seven\"\r\n");
 }
 
-TEST_F(program_test, exit_code_option_off_exits_zero_after_a_failure) {
+TEST_F(program_run, exit_code_option_off_exits_zero_after_a_failure) {
     const std::string path = script("lenient.sql", "--vyx options,setexitcode=no\nselect 1;\n");
     EXPECT_EQ(run_vyx({path}), 0);
     EXPECT_EQ(log_texts(dir_.file("vyx_output.log")).back(), "-----VYX terminating code 8");
 }
 
-TEST_F(program_test, missing_script_exits_8_with_its_log_in_the_named_folder) {
+TEST_F(program_run, missing_script_exits_8_with_its_log_in_the_named_folder) {
     std::filesystem::create_directories(dir_.file("jobs"));
     EXPECT_EQ(run_vyx({dir_.file("jobs/none.sql")}), 8);
     std::vector<std::string> log = log_texts(dir_.file("jobs/vyx_output.log"));
@@ -117,7 +80,7 @@ TEST_F(program_test, missing_script_exits_8_with_its_log_in_the_named_folder) {
 // file, as cron jobs do: the file keeps its name, a reader never sees half
 // of it, and the last whole file wins. No other name and no lock file
 // appears beside it.
-TEST_F(program_test, runs_at_once_replace_one_file_whole) {
+TEST_F(program_run, runs_at_once_replace_one_file_whole) {
     constexpr int runs = 8;
     // Every run waits on this database's lock before its export, so all of
     // them write the file at once when the lock goes.
@@ -178,7 +141,7 @@ TEST_F(program_test, runs_at_once_replace_one_file_whole) {
     EXPECT_EQ(beside, std::vector<std::string>{"output.txt"});
 }
 
-TEST_F(program_test, named_log_and_noappend) {
+TEST_F(program_run, named_log_and_noappend) {
     const std::string path = script("ok.sql", "--vyx closexl\n");
     const std::string log = dir_.file("named.log");
     EXPECT_EQ(run_vyx({path, log}), 0);
@@ -191,7 +154,7 @@ TEST_F(program_test, named_log_and_noappend) {
 
 // Programs started at once on an empty settings folder used to write their
 // own stale copies of the settings over each other, losing whole entries.
-TEST_F(program_test, first_runs_at_once_keep_every_setting) {
+TEST_F(program_run, first_runs_at_once_keep_every_setting) {
     const std::string path = script("ok.sql", "--vyx closexl\n");
     ASSERT_EQ(run_vyx({path, dir_.file("reference.log")}, "reference"), 0);
     const std::set<std::string> expected = setting_keys("reference");
@@ -205,7 +168,7 @@ TEST_F(program_test, first_runs_at_once_keep_every_setting) {
 
 // Default entries lost from a settings file (as earlier programs lost them)
 // are put back by the next run; the user's own values stay.
-TEST_F(program_test, a_later_run_puts_back_lost_default_entries) {
+TEST_F(program_run, a_later_run_puts_back_lost_default_entries) {
     const std::string path = script("ok.sql", "--vyx closexl\n");
     ASSERT_EQ(run_vyx({path}), 0);
     const std::set<std::string> expected = setting_keys("config");
@@ -229,9 +192,46 @@ TEST_F(program_test, a_later_run_puts_back_lost_default_entries) {
     EXPECT_NE(repaired.find("Comment_Bold=n\n"), std::string::npos);
 }
 
+// Settings were read from the whole file at every read, about 200 times in
+// a run, each at a cost that grew faster than the file: a swollen settings
+// file made every run crawl. Now a run reads the file again only when it
+// changed. Its opens are counted by inotify.
+TEST_F(program_run, a_run_reads_its_settings_file_once) {
+    const std::string first = script("first.sql", "--vyx closexl\n");
+    ASSERT_EQ(run_vyx({first}), 0);
+    // A swollen file: a value of a megabyte among the program's own.
+    const std::string ini = dir_.file("config/settings.ini");
+    write_file_bytes(ini, read_file_bytes(ini) + "[Brenlow\\Junk]\nBig=" +
+                              std::string(std::size_t{1} << 20, 'x') + "\n");
+    std::string text =
+        "--vyx connect,conn=Driver=SQLite3;Database=" + dir_.file("n.db") + ";StepAPI=1\n";
+    for (int i = 0; i < 100; ++i) text += "select " + std::to_string(i) + ";\n";
+    const std::string path = script("n.sql", text);
+    const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    // Closes are watched too: inotify folds repeated events that are alike
+    // into one.
+    ASSERT_GE(inotify_add_watch(fd, dir_.file("config").c_str(), IN_OPEN | IN_CLOSE), 0);
+    EXPECT_EQ(run_vyx({path}), 0);
+    int opens = 0;
+    alignas(inotify_event) char buf[65536];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) {
+        for (char* p = buf; p < buf + n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(p);
+            if ((e->mask & IN_OPEN) && e->len > 0 && std::string(e->name) == "settings.ini")
+                ++opens;
+            p += sizeof(inotify_event) + e->len;
+        }
+    }
+    ::close(fd);
+    EXPECT_LE(opens, 3);
+    // What the run wrote is still there, the swollen value too.
+    EXPECT_NE(read_file_bytes(ini).find("Big=" + std::string(1000, 'x')), std::string::npos);
+}
+
 // An exit signal used to leave the private temporary folder behind, in the
 // window program and in a batch run alike.
-TEST_F(program_test, exit_signals_remove_the_private_temporary_folder) {
+TEST_F(program_run, exit_signals_remove_the_private_temporary_folder) {
     const std::string db = dir_.file("slow.db");
     const std::string slow = script(
         "slow.sql", "--vyx connect,conn=Driver=SQLite3;Database=" + db +

@@ -198,5 +198,26 @@ TEST_F(recent_password, typed_credentials_join_a_connection_string_in_braces) {
     }
 }
 
+// unixODBC's trace masks a password only after "PWD=" spelled so, and only
+// up to the value's first ";" or "]".
+TEST_F(recent_password, the_driver_manager_gets_the_password_key_as_pwd) {
+    struct c {
+        const char *conn, *out;
+        bool unmaskable;
+    };
+    for (const c& t : {
+             c{"Driver=X;Uid=u;Pwd=p1", "Driver=X;Uid=u;PWD=p1", false},
+             c{"Driver=X;pwd=p2;Port=5", "Driver=X;PWD=p2;Port=5", false},
+             c{"Driver=X; Password = p3 ;", "Driver=X;PWD= p3 ;", false},
+             c{"Driver=X;\"Pwd\"=p4;{PASSWORD}={p;5}", "Driver=X;PWD=p4;PWD={p;5}", true},
+             c{"Driver=X;PWD={a]b}", "Driver=X;PWD={a]b}", true},
+             c{"Driver=X;PWD={a}}b};Database=d;x", "Driver=X;PWD={a}}b};Database=d;x", false},
+             c{"Driver=X;Pwdx=keep;", "Driver=X;Pwdx=keep;", false},
+         }) {
+        EXPECT_EQ(with_pwd_key(t.conn), t.out) << t.conn;
+        EXPECT_EQ(password_unmaskable(t.conn), t.unmaskable) << t.conn;
+    }
+}
+
 }  // namespace
 }  // namespace vyx

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "core/errors.h"
 #include "core/host.h"
@@ -126,6 +128,54 @@ TEST_F(settings_store, dword_values_are_told_apart_from_strings) {
     EXPECT_EQ(Get_Setting(app_name, "Syntax", "Name", "gone"), "gone");
     EXPECT_TRUE(delete_section(app_name, "Syntax"));
     EXPECT_FALSE(get_setting_dword(app_name, "Syntax", "Colour1").has_value());
+}
+
+// The file is read again only when it changed: another program's change,
+// a new file renamed over it or the file rewritten in place, is seen; a
+// save re-reads it under the lock and keeps the other program's keys.
+TEST_F(settings_store, a_change_by_another_program_is_seen) {
+    ASSERT_EQ(Save_Setting(app_name, "Options", "A", "one"), 0);
+    EXPECT_EQ(Get_Setting(app_name, "Options", "A", ""), "one");
+    const std::string text = test::read_file_bytes(user_ini());
+    auto with_a = [&text](const std::string& value) {
+        std::string t = text;
+        t.replace(t.find("A=one"), 5, "A=" + value);
+        return t;
+    };
+    test::write_file_bytes(user_ini() + ".new", with_a("two"));
+    std::filesystem::rename(user_ini() + ".new", user_ini());
+    EXPECT_EQ(Get_Setting(app_name, "Options", "A", ""), "two");
+    // Rewritten in place a clock tick later, the size unchanged.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    test::write_file_bytes(user_ini(), with_a("six"));
+    EXPECT_EQ(Get_Setting(app_name, "Options", "A", ""), "six");
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    test::write_file_bytes(user_ini(), with_a("six") + "[Brenlow\\Other]\nB=kept\n");
+    ASSERT_EQ(Save_Setting(app_name, "Options", "A", "ten"), 0);
+    EXPECT_EQ(Get_Setting(app_name, "Other", "B", ""), "kept");
+    const std::string after = test::read_file_bytes(user_ini());
+    EXPECT_NE(after.find("A=ten"), std::string::npos) << after;
+    EXPECT_NE(after.find("B=kept"), std::string::npos) << after;
+}
+
+// Large sections and many sections read and change as few do.
+TEST_F(settings_store, many_keys_and_sections_keep_their_values) {
+    std::string text = "[Brenlow\\Big]\n";
+    for (int i = 0; i < 5000; ++i)
+        text += "Key" + std::to_string(i) + "=v" + std::to_string(i) + "\n";
+    for (int i = 0; i < 2000; ++i)
+        text += "[Brenlow\\S" + std::to_string(i) + "]\nk=" + std::to_string(i) + "\n";
+    test::write_file_bytes(user_ini(), text);
+    EXPECT_EQ(Get_Setting(app_name, "big", "KEY4321", ""), "v4321");
+    EXPECT_EQ(Get_Setting(app_name, "s1999", "K", ""), "1999");
+    ASSERT_EQ(Save_Setting(app_name, "Big", "Key17", "changed"), 0);
+    EXPECT_TRUE(delete_setting(app_name, "Big", "Key16"));
+    EXPECT_TRUE(delete_section(app_name, "S5"));
+    EXPECT_EQ(Get_Setting(app_name, "Big", "Key17", ""), "changed");
+    EXPECT_EQ(Get_Setting(app_name, "Big", "Key16", "gone"), "gone");
+    EXPECT_EQ(Get_Setting(app_name, "Big", "Key4999", ""), "v4999");
+    EXPECT_EQ(Get_Setting(app_name, "S5", "k", "gone"), "gone");
+    EXPECT_EQ(Get_Setting(app_name, "S6", "k", ""), "6");
 }
 
 }  // namespace

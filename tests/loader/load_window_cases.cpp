@@ -17,8 +17,10 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "../exec/exec_db.h"
 #include "catalog/catalog_hooks.h"
@@ -212,6 +214,32 @@ TEST_F(load_window, load_data_runs_the_options_shown_and_the_counts_add_up) {
         EXPECT_NE(host_.messages().back().find("Do you want to view the error report"),
                   std::string::npos);
     }
+}
+
+// "Elapsed" counted the time the Create Table question waited for the user,
+// so that a short load then read "0 rows/sec".
+TEST_F(load_window, elapsed_times_the_load_and_not_the_create_table_question) {
+    run("drop table if exists lw_new");
+    data_loader_window* w = window_on_csv(csv("new.csv", "id,name,price\r\n1,a,1\r\n2,b,2\r\n"));
+    w->cmbtable[0]->setEditText("lw_new");
+    w->chkcreate->setChecked(true);
+    w->chkreview->setChecked(true);
+    // The user reads the CREATE TABLE for a while before saying OK.
+    loader_hooks().review_create_table = [](std::string&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        return true;
+    };
+    host_.answers.push_back(msg_answer::no);
+    w->run_load(false);
+    loader_hooks().review_create_table = nullptr;
+    const std::string said = status(w);
+    ASSERT_EQ(said.rfind("Load completed. Rows read=3.", 0), 0u) << said;
+    const std::size_t at = said.find("Elapsed=");
+    ASSERT_NE(at, std::string::npos) << said;
+    EXPECT_LT(std::stod(said.substr(at + 8)), 1.0) << said;
+    EXPECT_EQ(said.find("(0 rows/sec)"), std::string::npos) << said;
+    EXPECT_EQ(select_rows("select count(*) from lw_new")[0][0], "2");
+    run("drop table lw_new");
 }
 
 TEST_F(load_window, abort_stops_a_running_load_and_says_how_far_it_got) {

@@ -6,10 +6,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 
@@ -23,6 +25,7 @@
 #include "ui_fixture.h"
 #include "window_kit/forms.h"
 #include "window_kit/kit_state.h"
+#include "window_kit/shared_menus.h"
 #include "window_kit/sm_toolbar.h"
 
 namespace vyx {
@@ -192,6 +195,92 @@ TEST_F(mdi_windows, admin_windows_are_listed_by_caption) {
     s->setWindowTitle("Index ix1");
     open_window("ADMx", "Z", "", "table");
     EXPECT_EQ(mdi().get_admin_windows(), "Table orders\r\nIndex ix1");
+}
+
+// A work window with its own menus, one of them a Window menu, as the
+// Run window and the admin windows have.
+QMainWindow* menu_window(const std::string& form_name, const QString& title) {
+    auto* w = new QMainWindow;
+    form_init(w, form_name);
+    w->setWindowTitle(title);
+    auto* bar = new QMenuBar(w);
+    bar->addMenu("&Close");
+    bar->addMenu("&Window")->addAction("&Cascade");
+    w->setMenuBar(bar);
+    register_menus(w, bar);
+    return w;
+}
+
+QMenu* window_menu(main_window& mdi) {
+    for (QAction* a : mdi.menuBar()->actions())
+        if (a->menu() && a->menu()->title() == "&Window") return a->menu();
+    return nullptr;
+}
+
+// A window of a kind that does not put itself on the bar gets a button once
+// it has loaded, and an entry in the Window menu; when it closes itself (its
+// Exit) its frame goes with its button, and the window used before it comes
+// to the front with its own title and menus. Before, an empty frame stayed
+// with the closed window's title and menus, and the window had no button.
+TEST_F(mdi_windows, a_window_that_closes_itself_leaves_no_empty_frame) {
+    mdi().show();
+    QMainWindow* sql = menu_window("dbasql", "Run SQL - VYXDemo");
+    mdi().add_child(sql)->show();
+    mdi().add_button(form_handle(sql), "sql", "SQL", "S", "T", sql);
+    QPointer<QMainWindow> run = menu_window("dbalog", "VYXDemo - Run Multiple SQL Statements");
+    mdi().add_child(run)->show();
+    QApplication::processEvents();
+    const std::string run_key = key_of(run, "W");
+    sm_tool* b = mdi().button_of(run);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->key(), run_key);
+    EXPECT_EQ(b->tooltip(), "VYXDemo - Run Multiple SQL Statements");
+    EXPECT_TRUE(b->checked());
+
+    QMenu* window = window_menu(mdi());
+    ASSERT_NE(window, nullptr);
+    emit window->aboutToShow();
+    QStringList entries;
+    for (QAction* a : window->actions())
+        if (a->isCheckable()) entries << a->text() + (a->isChecked() ? " *" : "");
+    EXPECT_EQ(entries, QStringList({"&1 Run SQL - VYXDemo",
+                                    "&2 VYXDemo - Run Multiple SQL "
+                                    "Statements *"}));
+
+    run->close();
+    QTest::qWait(20);
+    EXPECT_TRUE(run.isNull());
+    EXPECT_EQ(mdi().tb()->tool(run_key), nullptr);
+    ASSERT_EQ(mdi().mdi_area()->subWindowList().size(), 1);
+    EXPECT_EQ(mdi().mdi_area()->activeSubWindow()->widget(), sql);
+    EXPECT_TRUE(mdi().button_of(sql)->checked());
+    EXPECT_EQ(mdi().menus()->shown_window(), sql);
+    form_unloaded(sql);
+}
+
+// Cascade puts every window inside the workspace, none maximised, each one
+// step lower and to the right: nothing is left to scroll to.
+TEST_F(mdi_windows, cascade_keeps_every_window_inside_the_workspace) {
+    mdi().resize(1000, 700);
+    mdi().show();
+    std::vector<QWidget*> windows;
+    for (const char* name : {"dbasql", "dbalog", "admtab"}) {
+        QMainWindow* w = menu_window(name, name);
+        mdi().add_child(w)->showMaximized();
+        windows.push_back(w);
+    }
+    QApplication::processEvents();
+    mdi().arrange(0);
+    const QRect area = mdi().mdi_area()->viewport()->rect();
+    int last_x = -1;
+    for (QWidget* w : windows) {
+        QWidget* frame = w->parentWidget();
+        EXPECT_FALSE(frame->isMaximized());
+        EXPECT_TRUE(area.contains(frame->geometry())) << frame->geometry().x();
+        EXPECT_GT(frame->x(), last_x);
+        last_x = frame->x();
+    }
+    for (QWidget* w : windows) form_unloaded(w);
 }
 
 TEST_F(mdi_windows, closing_the_last_window_ends_the_program_the_normal_way) {

@@ -13,7 +13,7 @@ namespace vyx::test {
 
 pid_t start_program(const std::string& program, const std::vector<std::string>& args,
                     const std::map<std::string, std::string>& env,
-                    const std::vector<std::string>& removed) {
+                    const std::vector<std::string>& removed, const std::string& cwd) {
     std::map<std::string, std::string> all;
     for (char** e = environ; *e; ++e) {
         std::string kv = *e;
@@ -32,10 +32,13 @@ pid_t start_program(const std::string& program, const std::vector<std::string>& 
     std::vector<char*> argv;
     for (std::string& s : argv_text) argv.push_back(s.data());
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
-        return -1;
-    return pid;
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
 }
 
 int wait_for(pid_t pid) {

@@ -9,10 +9,11 @@
 namespace vyx::test {
 
 // Starts program with args, in this process's environment less the names in
-// removed and with the values in env set; its process id, or -1.
+// removed and with the values in env set, in the folder cwd ("" this
+// process's own); its process id, or -1.
 pid_t start_program(const std::string& program, const std::vector<std::string>& args,
                     const std::map<std::string, std::string>& env,
-                    const std::vector<std::string>& removed = {});
+                    const std::vector<std::string>& removed = {}, const std::string& cwd = "");
 
 // The wait status of the process, or -1.
 int wait_for(pid_t pid);

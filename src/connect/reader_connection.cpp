@@ -1,0 +1,60 @@
+#include "connect/reader_connection.h"
+
+#include <sql.h>
+#include <sqlext.h>
+#include <sqlucode.h>
+
+#include "connect/odbc_conn.h"
+#include "core/conn_table.h"
+#include "odbc/diag.h"
+#include "odbc/odbc_state.h"
+#include "odbc/wide_text.h"
+
+namespace vyx {
+
+reader_connection::~reader_connection() {
+    close();
+}
+
+std::string reader_connection::open(int dbnum) {
+    close();
+    if (!valid_dbnum(dbnum) || !conn_in_use(dbnum)) return "No connection";
+    int slot = 0;
+    for (int d = max_connections; d >= 1 && slot == 0; --d)
+        if (!conn_in_use(d)) slot = d;
+    if (slot == 0) return "No free connection slot";
+    if (!henv) return "No ODBC environment";
+    SQLHDBC h = SQL_NULL_HDBC;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, henv, &h)))
+        return SqlErrMsgD(nullptr, "SQLAllocHandle");
+    dbc_guard dbc(h);
+    // The string the driver completed at the first sign-on holds all it
+    // needs, the password included; it never reaches a log here.
+    std::u16string cs = odbc_detail::to_utf16(conns[dbnum].conn_str_out);
+    const SQLRETURN rc = SQLDriverConnectW(h, nullptr, reinterpret_cast<SQLWCHAR*>(cs.data()),
+                                           static_cast<SQLSMALLINT>(cs.size()), nullptr, 0, nullptr,
+                                           SQL_DRIVER_NOPROMPT);
+    if (!SQL_SUCCEEDED(rc)) return SqlErrMsgD(h, "SQLDriverConnect");
+    dbc.set_connected();
+    conn_info& c = conns[slot];
+    c = conns[dbnum];
+    c.hdbc = dbc.release();
+    c.explorer = nullptr;
+    c.txn_mode = false;
+    c.txn_stmts = c.txn_rows = 0;
+    c.stmt_active = false;
+    // A name no user types, so that looking a connection up by its name
+    // never finds this one.
+    c.conn_name = c.conn_uname = "\x01reader " + std::to_string(slot);
+    dbnum_ = slot;
+    return "";
+}
+
+void reader_connection::close() {
+    if (dbnum_ == 0) return;
+    (void)disconnect_handle(conns[dbnum_].hdbc);
+    conns[dbnum_] = conn_info{};
+    dbnum_ = 0;
+}
+
+}  // namespace vyx

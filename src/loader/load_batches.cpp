@@ -1,0 +1,494 @@
+// The load run: multi-row inserts and how a failed one is sent again.
+#include "loader/load_runner.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string_view>
+
+#include "catalog/catalog_state.h"
+#include "catalog/colinfo.h"
+#include "catalog/primary_key.h"
+#include "core/batch_log.h"
+#include "core/conn_lookup.h"
+#include "core/conn_table.h"
+#include "core/errors.h"
+#include "core/files.h"
+#include "core/host.h"
+#include "core/names.h"
+#include "core/options.h"
+#include "core/phase_timer.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "core/text_helpers.h"
+#include "core/type_text.h"
+#include "core/utf8.h"
+#include "exec/do_sql.h"
+#include "exec/exec_state.h"
+#include "exec/marker_subst.h"
+#include "exec/reexec.h"
+#include "loader/load_column_spec.h"
+#include "loader/load_create.h"
+#include "loader/load_files.h"
+#include "loader/load_options.h"
+#include "loader/load_source.h"
+#include "loader/load_spec.h"
+#include "loader/load_text.h"
+#include "odbc/columns.h"
+#include "odbc/fetch.h"
+#include "odbc/odbc_state.h"
+#include "odbc/parameters.h"
+#include "odbc/prepare.h"
+#include "odbc/transactions.h"
+#include "odbc/wait.h"
+#include "sqltext/ident_quote.h"
+#include "sqltext/type_list.h"
+
+namespace vyx::load_engine {
+
+// The rows of a and b (each in the file's order) in the file's order.
+std::vector<load_row> merged(std::vector<load_row>& a, std::vector<load_row>& b) {
+    std::vector<load_row> all;
+    all.reserve(a.size() + b.size());
+    std::merge(std::make_move_iterator(a.begin()), std::make_move_iterator(a.end()),
+               std::make_move_iterator(b.begin()), std::make_move_iterator(b.end()),
+               std::back_inserter(all),
+               [](const load_row& x, const load_row& y) { return x.row < y.row; });
+    return all;
+}
+
+// One element more of a PostgreSQL array literal (out holds "{" and the
+// elements before): NULL bare, any other value quoted, its backslashes and
+// double quotes escaped, so that no value reads as NULL, a separator or a
+// nested array.
+void add_array_element(std::string& out, const parm_value& v) {
+    if (out.size() > 1) out += ',';
+    if (v.is_null) {
+        out += "NULL";
+        return;
+    }
+    out += '"';
+    for (char ch : v.text) {
+        if (ch == '"' || ch == '\\') out += '\\';
+        out += ch;
+    }
+    out += '"';
+}
+
+void load_runner::send_row(load_row& r) {
+    bool plain = batch_size_ > 1;
+    for (size_t i = 1; plain && i < r.values.size(); ++i) plain = !r.values[i].from_file;
+    if (!plain) {
+        flush_batch();
+        outcome(r, execute_row(r));
+        commit_rule(r.row);
+        return;
+    }
+    if (is_repeat(r)) {
+        // As many rows wait beside a batch as the stop rules leave room for.
+        const std::int32_t room = repeat_room();
+        if (room > 0 && static_cast<std::int32_t>(repeats_.size()) >= room) flush_batch();
+        if (room > 0)
+            repeats_.push_back(std::move(r));
+        else
+            batch_rows_.push_back(std::move(r));
+    } else {
+        batch_rows_.push_back(std::move(r));
+    }
+    // A batch never crosses a commit point.
+    const bool at_commit =
+        o_.commitrows > 1 &&
+        since_commit_ + static_cast<std::int32_t>(batch_rows_.size() + repeats_.size()) >=
+            o_.commitrows;
+    if (static_cast<int>(batch_rows_.size()) >= batch_size_ || at_commit) flush_batch();
+}
+
+// Sends the batch with the rows waiting beside it. When more rows are sure to
+// fail than the stop rules leave room for, the batch is cut before the first
+// that does not fit and the rest is sent after it the same way.
+void load_runner::flush_batch() {
+    bool asked = false;
+    while (!batch_rows_.empty() || !repeats_.empty()) {
+        std::vector<load_row> later_rows, later_aside;
+        set_aside_stored_keys(asked, later_rows, later_aside);
+        asked = true;
+        std::vector<load_row> rows, aside;
+        rows.swap(batch_rows_);
+        aside.swap(repeats_);
+        batch_keys_.clear();
+        if (aside.empty()) {
+            send_rows(rows, 0, rows.size());
+        } else if (!send_around_repeats(rows, aside)) {
+            // Sent in the file's order as any batch, in statements of few sizes.
+            std::vector<load_row> all = merged(rows, aside);
+            send_span(all, 0, all.size());
+        }
+        batch_rows_.swap(later_rows);
+        repeats_.swap(later_aside);
+    }
+}
+
+// A statement inserting rows rows at once, prepared when first needed
+// (nullptr when it cannot be prepared: those rows go one at a time).
+statement* load_runner::batch_statement(int rows) {
+    if (!column_types_read_) read_column_types();
+    if (!array_types_.empty()) {
+        // One statement takes a batch of any size.
+        if (!array_batch_) {
+            try {
+                array_batch_ = prepare(array_insert_sql());
+            } catch (const std::exception&) {
+                array_types_.clear();
+            }
+        }
+        if (array_batch_) return array_batch_.get();
+    }
+    auto found = batches_.find(rows);
+    if (found != batches_.end()) return found->second.get();
+    stmt_ptr st;
+    try {
+        st = prepare_insert(
+            load_gen_insert_sql(target_, qual_, o_.tabcols, col_count_, types_, rows));
+    } catch (const std::exception&) {
+        st.reset();
+    }
+    statement* raw = st.get();
+    batches_[rows] = std::move(st);
+    return raw;
+}
+
+// PostgreSQL takes a batch as one array per column, unnested into the
+// table: the server reads four arrays in place of thousands of parameters
+// and the driver binds as few. Only where every column's type reads its
+// text as it stands (numbers, texts, dates and times, intervals), so that
+// each value arrives as it would as a parameter of its own; a binary, a
+// Boolean, an array or a type of its own keeps the multi-row INSERT, as
+// does a type that cannot be read.
+void load_runner::read_column_types() {
+    column_types_read_ = true;
+    if (dbms_of(target_) != "P" || col_count_ < 1) return;
+    std::vector<size_t> cols;
+    for (int i = 1; i <= col_count_; ++i) cols.push_back(static_cast<size_t>(i));
+    std::vector<std::string> types = pg_types_of(cols);
+    if (types.empty()) return;
+    for (std::string& t : types) {
+        if (std::string_view("NSDT").find(t[0]) == std::string::npos) return;
+        t.erase(0, 1);
+    }
+    types.insert(types.begin(), std::string());
+    array_types_ = std::move(types);
+}
+
+std::string load_runner::array_insert_sql() const {
+    std::string arrays;
+    for (size_t i = 1; i < array_types_.size(); ++i)
+        arrays += (i > 1 ? ", " : "") + ("cast(? as " + array_types_[i] + "[])");
+    return "insert into " + qual_ + " (" + o_.tabcols + ") select * from unnest(" + arrays + ")";
+}
+
+// Sends rows [from, to) in order: whole batches through one multi-row
+// INSERT; a failed batch (rolled back by the statement's failure) is sent
+// again in tenths, down to single rows, each with its own outcome; the
+// single rows of a failed tenth go in one wait (send_singly). any_size: a
+// statement of any number of rows is made for them.
+void load_runner::send_rows(std::vector<load_row>& rows, size_t from, size_t to, bool any_size) {
+    const size_t count = to - from;
+    statement* st =
+        count > 1 && (any_size || count == static_cast<size_t>(batch_size_) || count % 10 == 0)
+            ? batch_statement(static_cast<int>(count))
+            : nullptr;
+    if (!st) {
+        // A SQLite built before 3.32 takes 999 markers at most: from here
+        // on the rows go in statements within that.
+        const size_t fits = 999 / static_cast<size_t>(std::max(col_count_, 1));
+        if (count > fits && fits > 1 && driver_is_sqlite(target_)) {
+            batch_size_ = static_cast<int>(fits);
+            for (size_t k = from; k < to; k += fits)
+                send_rows(rows, k, std::min(to, k + fits), true);
+            return;
+        }
+        send_singly(rows, from, to);
+        return;
+    }
+    std::string msg;
+    if (run_batch(*st, rows, from, to, msg)) {
+        for (size_t k = from; k < to; ++k) {
+            ++pending_loaded_;
+            if (std::string e = spool_.add(rows[k].row, false, rows[k].text); !e.empty()) fatal(e);
+            note_loaded(rows[k]);
+            commit_rule(rows[k].row);
+        }
+        return;
+    }
+    // Once the key is known, a batch that still fails met a key the table
+    // holds (the file's own repeats wait beside their batch).
+    // Keys read from the table that did not foresee it are of no more use:
+    // the table is asked batch by batch.
+    if (!dup_key_.empty() && !probe_failed_) probe_table_ = true;
+    if (table_keys_known_) {
+        table_keys_known_ = false;
+        table_keys_.clear();
+    }
+    if (connection_lost(last_sqlstate, msg)) {
+        // Every row of the statement met the dead connection.
+        target_lost_ = true;
+        for (size_t k = from; k < to; ++k) {
+            row_result res;
+            res.ok = false;
+            res.lost_connection = true;
+            res.error = msg;
+            outcome(rows[k], res);
+        }
+        connection_gone(msg);
+    }
+    // The server named the key of the row it failed at: the rows before
+    // that one went in before it, so they go again as a batch, the row
+    // alone, and the rest as a batch of its own.
+    if (const size_t at = named_failed_row(rows, from, to, msg); at < to) {
+        send_span(rows, from, at);
+        send_singly(rows, at, at + 1);
+        // Once the key is known the rest is asked about first, so that each
+        // key of it the table holds does not fail the rest once more.
+        if (to - at > 2 && !dup_key_.empty() && !probe_failed_ && batch_rows_.empty() &&
+            repeats_.empty() && repeat_room() > 0) {
+            probe_table_ = true;
+            batch_rows_.assign(std::make_move_iterator(rows.begin() + static_cast<long>(at + 1)),
+                               std::make_move_iterator(rows.begin() + static_cast<long>(to)));
+            flush_batch();
+            return;
+        }
+        send_span(rows, at + 1, to);
+        return;
+    }
+    const size_t part = count >= 10 && count % 10 == 0 ? count / 10 : 1;
+    if (part == 1) {
+        send_singly(rows, from, to);
+        return;
+    }
+    for (size_t k = from; k < to; k += part) send_rows(rows, k, std::min(to, k + part));
+}
+
+// Runs st with the values of rows [from, to): the rows lend their values to
+// the statement; a failed statement gives them back for sending again.
+bool load_runner::run_batch(statement& st, std::vector<load_row>& rows, size_t from, size_t to,
+                            std::string& msg) {
+    if (&st == array_batch_.get()) {
+        static const parm_value null_value = [] {
+            parm_value v;
+            v.is_null = true;
+            return v;
+        }();
+        std::vector<parm_value> arrays(static_cast<size_t>(col_count_) + 1);
+        for (size_t i = 1; i < arrays.size(); ++i) {
+            std::string& out = arrays[i].text;
+            out = "{";
+            for (size_t k = from; k < to; ++k)
+                add_array_element(out, i < rows[k].values.size() ? rows[k].values[i] : null_value);
+            out += '}';
+        }
+        bool ok = false, file_failed = false;
+        last_sqlstate.clear();
+        phase_timer t(timed(load_secs_));
+        do_sql_reex(target_, st, ok, msg, c_.status, c_.abort, file_failed, arrays);
+        return ok;
+    }
+    std::vector<parm_value> values(1);
+    values.reserve((to - from) * static_cast<size_t>(col_count_) + 1);
+    for (size_t k = from; k < to; ++k)
+        for (size_t i = 1; i < rows[k].values.size(); ++i)
+            values.push_back(std::move(rows[k].values[i]));
+    bool ok = false, file_failed = false;
+    last_sqlstate.clear();
+    {
+        phase_timer t(timed(load_secs_));
+        do_sql_reex(target_, st, ok, msg, c_.status, c_.abort, file_failed, values);
+    }
+    if (ok) return true;
+    size_t next = 1;
+    for (size_t k = from; k < to; ++k)
+        for (size_t i = 1; i < rows[k].values.size(); ++i)
+            rows[k].values[i] = std::move(values[next++]);
+    return false;
+}
+
+// A batch (rows) with the rows set aside beside it (aside, each sure to
+// fail: its key repeats one loaded before or one of the batch): the batch
+// goes as one statement, then the rows set aside run alone, all in one
+// wait, and every row's outcome is handled in the file's order. The rows of
+// a batch cut short (at a commit point, at the end) after its last whole
+// ten run alone too, so that the run prepares statements of few sizes.
+// False, with nothing sent, when a stop rule could end the run at a row
+// running alone (the rows after it would be in already) or the statement
+// fails.
+bool load_runner::send_around_repeats(std::vector<load_row>& rows, std::vector<load_row>& aside) {
+    size_t count = rows.size();
+    if (count != static_cast<size_t>(batch_size_)) count -= count % 10;
+    std::vector<load_row*> alone;
+    alone.reserve(rows.size() - count + aside.size());
+    for (size_t k = count, a = 0; k < rows.size() || a < aside.size();)
+        alone.push_back(a == aside.size() || (k < rows.size() && rows[k].row < aside[a].row)
+                            ? &rows[k++]
+                            : &aside[a++]);
+    const auto n = static_cast<std::int32_t>(alone.size());
+    if (target_lost_ || (!o_.dupcont && dup_count_ + n >= o_.dupstopafter) ||
+        (o_.errcont != -1 && other_ + n >= o_.errstopafter))
+        return false;
+    std::string msg;
+    statement* st = count > 1 ? batch_statement(static_cast<int>(count)) : nullptr;
+    if (count > 0 && (!st || !run_batch(*st, rows, 0, count, msg))) return false;
+    std::vector<row_exec> done;
+    if (!debug_on) {
+        std::vector<const std::vector<parm_value>*> values;
+        for (const load_row* r : alone) values.push_back(&r->values);
+        phase_timer t(timed(load_secs_));
+        done = do_sql_reex_rows(target_, *ins_, c_.status, c_.abort, values, true);
+    }
+    size_t k = 0, a = 0;
+    while (k < count || a < alone.size()) {
+        if (a == alone.size() || (k < count && rows[k].row < alone[a]->row)) {
+            ++pending_loaded_;
+            if (std::string e = spool_.add(rows[k].row, false, rows[k].text); !e.empty()) fatal(e);
+            note_loaded(rows[k]);
+            commit_rule(rows[k].row);
+            ++k;
+            continue;
+        }
+        load_row& r = *alone[a];
+        row_result res;
+        if (a < done.size() && done[a].ran) {
+            if (!done[a].error.empty()) {
+                res.ok = false;
+                res.error = done[a].error;
+                judge_insert_failure(res, done[a].sqlstate, done[a].native);
+            }
+        } else {
+            res = execute_row(r);
+        }
+        ++a;
+        if (res.lost_connection) {
+            // The rows of the batch after it went in with the transaction
+            // now lost.
+            target_lost_ = true;
+            outcome(r, res);
+            for (; k < count; ++k) outcome(rows[k], res);
+            for (; a < alone.size(); ++a) outcome(*alone[a], res);
+            connection_gone(res.error);
+        }
+        outcome(r, res);
+        commit_rule(r.row);
+    }
+    return true;
+}
+
+// Rows [from, to) of a failed batch that are sent again together: whole
+// hundreds, whole tens and the rest, each as one statement, so that the
+// statements of a run take few sizes and are prepared once.
+void load_runner::send_span(std::vector<load_row>& rows, size_t from, size_t to) {
+    for (const size_t unit : {size_t{100}, size_t{10}, size_t{1}}) {
+        const size_t whole = (to - from) / unit * unit;
+        if (whole == 0) continue;
+        send_rows(rows, from, from + whole, true);
+        from += whole;
+    }
+}
+
+// The row of [from, to) whose key a failed multi-row insert names
+// (PostgreSQL: "Key (a, b)=(1, x) already exists."): the row whose key
+// columns hold those values as given, the last of them when the batch
+// repeats the key (the first one went in before the repeat failed); to
+// when there is none. A wrong guess costs only time: every row still has
+// its own outcome.
+size_t load_runner::named_failed_row(const std::vector<load_row>& rows, size_t from, size_t to,
+                                     const std::string& error) const {
+    const size_t key = error.find("Key (");
+    if (key == std::string::npos) return to;
+    const size_t eq = error.find(")=(", key);
+    const size_t end = error.find(") already exists", key);
+    if (eq == std::string::npos || end == std::string::npos || end < eq) return to;
+    auto split = [](const std::string& text) {
+        std::vector<std::string> parts;
+        for (size_t pos = 0;;) {
+            const size_t comma = text.find(", ", pos);
+            parts.push_back(text.substr(pos, comma - pos));
+            if (comma == std::string::npos) return parts;
+            pos = comma + 2;
+        }
+    };
+    const std::vector<std::string> cols = split(error.substr(key + 5, eq - key - 5));
+    std::vector<std::string> vals{error.substr(eq + 3, end - eq - 3)};
+    if (cols.size() > 1) vals = split(vals[0]);
+    if (vals.size() != cols.size()) return to;
+    std::vector<size_t> at;
+    for (const std::string& c : cols) {
+        const std::string name = strip_ident_quotes(target_, c);
+        size_t found = 0;
+        for (size_t i = 1; i < names_.size() && found == 0; ++i)
+            if (strip_ident_quotes(target_, names_[i]) == name) found = i;
+        if (found == 0) return to;
+        at.push_back(found);
+    }
+    for (size_t k = to; k-- > from;) {
+        bool same = true;
+        for (size_t j = 0; j < at.size() && same; ++j) {
+            const parm_value& v = rows[k].values[at[j]];
+            same = !v.is_null && !v.from_file && v.text == vals[j];
+        }
+        if (same) return k;
+    }
+    return to;
+}
+
+// Plain inserts (no value from a file, no trace to write from the worker).
+bool load_runner::may_run_together(const std::vector<load_row>& rows, size_t from,
+                                   size_t to) const {
+    if (to - from < 2 || !insert_phase_ || update_phase_ || o_.imode || !ins_ || debug_on ||
+        target_lost_)
+        return false;
+    for (size_t k = from; k < to; ++k)
+        for (size_t i = 1; i < rows[k].values.size(); ++i)
+            if (rows[k].values[i].from_file) return false;
+    return true;
+}
+
+// Rows [from, to) one statement each, each with its own outcome. Plain
+// inserts (the rows of a failed batch) run in one wait up to the next row
+// that fails, so going row by row costs little more than the statements
+// themselves; a failure is handled (files, stop rules) before the rows
+// after it run, as when each row has a wait of its own.
+void load_runner::send_singly(std::vector<load_row>& rows, size_t from, size_t to) {
+    size_t k = from;
+    while (may_run_together(rows, k, to)) {
+        std::vector<const std::vector<parm_value>*> values;
+        for (size_t j = k; j < to; ++j) values.push_back(&rows[j].values);
+        std::vector<row_exec> done;
+        {
+            phase_timer t(timed(load_secs_));
+            done = do_sql_reex_rows(target_, *ins_, c_.status, c_.abort, values);
+        }
+        const size_t start = k;
+        for (; k < to && done[k - start].ran; ++k) {
+            const row_exec& e = done[k - start];
+            row_result res;
+            if (!e.error.empty()) {
+                res.ok = false;
+                res.error = e.error;
+                judge_insert_failure(res, e.sqlstate, e.native);
+            }
+            outcome(rows[k], res);
+            commit_rule(rows[k].row);
+        }
+        // Rows a cancel kept from running go one by one below.
+        if (k == start || (k < to && done[k - start - 1].error == execution_cancelled)) break;
+    }
+    for (; k < to; ++k) {
+        outcome(rows[k], execute_row(rows[k]));
+        commit_rule(rows[k].row);
+    }
+}
+
+}  // namespace vyx::load_engine

@@ -1,0 +1,421 @@
+// The load run: the keys the table or the run holds already.
+#include "loader/load_runner.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string_view>
+
+#include "catalog/catalog_state.h"
+#include "catalog/colinfo.h"
+#include "catalog/primary_key.h"
+#include "core/batch_log.h"
+#include "core/conn_lookup.h"
+#include "core/conn_table.h"
+#include "core/errors.h"
+#include "core/files.h"
+#include "core/host.h"
+#include "core/names.h"
+#include "core/options.h"
+#include "core/phase_timer.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "core/text_helpers.h"
+#include "core/type_text.h"
+#include "core/utf8.h"
+#include "exec/do_sql.h"
+#include "exec/exec_state.h"
+#include "exec/marker_subst.h"
+#include "exec/reexec.h"
+#include "loader/load_column_spec.h"
+#include "loader/load_create.h"
+#include "loader/load_files.h"
+#include "loader/load_options.h"
+#include "loader/load_source.h"
+#include "loader/load_spec.h"
+#include "loader/load_text.h"
+#include "odbc/columns.h"
+#include "odbc/fetch.h"
+#include "odbc/odbc_state.h"
+#include "odbc/parameters.h"
+#include "odbc/prepare.h"
+#include "odbc/transactions.h"
+#include "odbc/wait.h"
+#include "sqltext/ident_quote.h"
+#include "sqltext/type_list.h"
+
+namespace vyx::load_engine {
+
+// Markers of keys (from 1, key by key, each of columns values) as one
+// PostgreSQL array literal per key column.
+std::vector<parm_value> key_arrays(const std::vector<parm_value>& markers, size_t columns) {
+    std::vector<parm_value> arrays(columns + 1);
+    for (size_t c = 1; c <= columns; ++c) arrays[c].text = "{";
+    for (size_t m = 1; m < markers.size(); ++m)
+        add_array_element(arrays[(m - 1) % columns + 1].text, markers[m]);
+    for (size_t c = 1; c <= columns; ++c) arrays[c].text += '}';
+    return arrays;
+}
+
+// The hash of the row's values in the columns of dup_key_; false when one of
+// them is NULL (never a duplicate) or the key is not known.
+bool load_runner::key_hash(const load_row& r, std::uint64_t& h) const {
+    if (dup_key_.empty()) return false;
+    h = hash_start;
+    for (size_t col : dup_key_) {
+        const parm_value& v = r.values[col];
+        if (v.is_null || v.from_file) return false;
+        h = hash_on(h, v.text);
+    }
+    return true;
+}
+
+// Rows of the batch whose key the table holds already (the run's rows not
+// yet committed included), as the table gives the key back as text: they
+// wait beside the batch. A key written otherwise in the file ("07" for 7) is
+// not found; its row fails in the batch and goes the slower way. A query
+// that fails ends the asking. Only as many rows wait as the stop rules leave
+// room for: the batch's rows (and waiting ones) from the first that does not
+// fit go to later_rows (later_aside), for a batch of their own. asked: the
+// rows were asked about before (their stored marks stand).
+void load_runner::set_aside_stored_keys(bool asked, std::vector<load_row>& later_rows,
+                                        std::vector<load_row>& later_aside) {
+    if (!probe_table_ || dup_key_.empty() || batch_rows_.size() < 2) return;
+    const std::int32_t room = repeat_room();
+    if (room <= 0 ||
+        (!asked && (static_cast<std::int32_t>(repeats_.size()) >= room || !mark_stored_keys())))
+        return;
+    // Rows in the file's order up to the first that cannot wait.
+    std::vector<load_row> keep, aside;
+    size_t k = 0, a = 0;
+    std::int32_t waiting = 0;
+    while (k < batch_rows_.size() || a < repeats_.size()) {
+        const bool repeat = k == batch_rows_.size() ||
+                            (a < repeats_.size() && repeats_[a].row < batch_rows_[k].row);
+        const bool waits = repeat || batch_rows_[k].stored;
+        if (waits && waiting == room) break;
+        waiting += waits ? 1 : 0;
+        if (repeat)
+            aside.push_back(std::move(repeats_[a++]));
+        else if (waits)
+            aside.push_back(std::move(batch_rows_[k++]));
+        else
+            keep.push_back(std::move(batch_rows_[k++]));
+    }
+    later_rows.assign(std::make_move_iterator(batch_rows_.begin() + static_cast<long>(k)),
+                      std::make_move_iterator(batch_rows_.end()));
+    later_aside.assign(std::make_move_iterator(repeats_.begin() + static_cast<long>(a)),
+                       std::make_move_iterator(repeats_.end()));
+    batch_rows_.swap(keep);
+    repeats_.swap(aside);
+}
+
+// Marks the rows of the batch whose key the table holds (stored); false when
+// there are none or the asking ended.
+bool load_runner::mark_stored_keys() {
+    if (!table_keys_read_) read_table_keys();
+    std::vector<parm_value> markers(1);
+    std::vector<std::uint64_t> hashes(batch_rows_.size(), 0);
+    std::vector<bool> keyed(batch_rows_.size(), false);
+    for (size_t k = 0; k < batch_rows_.size(); ++k) {
+        if (!key_hash(batch_rows_[k], hashes[k])) continue;
+        keyed[k] = true;
+        if (!table_keys_known_)
+            for (size_t col : dup_key_) markers.push_back(batch_rows_[k].values[col]);
+    }
+    hash_set asked{size_t{1} << 16};
+    if (!table_keys_known_) {
+        const size_t keys = (markers.size() - 1) / dup_key_.size();
+        if (keys == 0) return false;
+        stmt_ptr* arrays = array_probe();
+        if (arrays) markers = key_arrays(markers, dup_key_.size());
+        stmt_ptr& probe = arrays ? *arrays : probes_[keys];
+        if (!probe) {
+            try {
+                probe = prepare(stored_keys_sql(keys));
+            } catch (const std::exception&) {
+                probe.reset();
+            }
+        }
+        if (!probe || fetch_keys(*probe, markers, asked, 0) < 0) {
+            probe_table_ = false;
+            probe_failed_ = true;
+            return false;
+        }
+    }
+    const hash_set& stored = table_keys_known_ ? table_keys_ : asked;
+    bool any = false;
+    for (size_t k = 0; k < batch_rows_.size(); ++k) {
+        batch_rows_[k].stored = keyed[k] && stored.contains(hashes[k]);
+        any = any || batch_rows_[k].stored;
+    }
+    // None there: no more asking until a batch fails again (the keys read
+    // from the table cost nothing to look at).
+    if (!any && !table_keys_known_) probe_table_ = false;
+    return any;
+}
+
+// Once, when a batch has first met a key the table holds: the keys of a
+// table of at most load_table_keys_most rows, read at once, answer for every
+// batch after it in place of a query per batch. A larger table, or one
+// that cannot be read, is asked batch by batch.
+void load_runner::read_table_keys() {
+    table_keys_read_ = true;
+    const std::string limit = std::to_string(table_keys_most_ + 1);
+    // A table too large is told by a count on the server, not by fetching
+    // half a million keys first; where the count cannot be had the keys
+    // are read as far as the limit.
+    const std::vector<std::string> count = query_row(
+        "select count(*) from (select 1 as vyx_one from " + qual_ + " limit " + limit + ") vyx_n",
+        1);
+    if (!count.empty() && std::atoll(count[0].c_str()) > static_cast<long long>(table_keys_most_))
+        return;
+    std::string cols;
+    for (size_t col : dup_key_) cols += (cols.empty() ? "" : ", ") + names_[col];
+    stmt_ptr st;
+    try {
+        st = prepare("select " + cols + " from " + qual_ + " limit " + limit);
+    } catch (const std::exception&) {
+        return;
+    }
+    const long rows = fetch_keys(*st, std::vector<parm_value>(1), table_keys_, table_keys_most_);
+    finish_statement(target_, st, "load_data", false);
+    table_keys_known_ = rows >= 0 && rows <= static_cast<long>(table_keys_most_);
+    if (!table_keys_known_) table_keys_.clear();
+}
+
+// Runs st (a query on the target) with markers and binds its columns: the
+// number of its columns, or -1 when it fails.
+int load_runner::open_query(statement& st, const std::vector<parm_value>& markers) {
+    bool ok = false, file_failed = false;
+    std::string err;
+    do_sql_reex(target_, st, ok, err, c_.status, c_.abort, file_failed, markers);
+    int cols = 0;
+    if (ok) err = describe_result(target_, st, cols);
+    if (ok && err.empty() && cols > 0) {
+        bool file_cols = false;
+        err = bind_columns(target_, conns[target_].profile_group, st, cols, "load_data", 1000000,
+                           false, file_cols, false, false);
+    }
+    return ok && err.empty() ? cols : -1;
+}
+
+// Runs st (a query giving back key columns) with markers and puts the hash
+// of every row's key into into, up to most + 1 rows (0: all). The rows
+// read; -1 when the query fails.
+long load_runner::fetch_keys(statement& st, const std::vector<parm_value>& markers, hash_set& into,
+                             size_t most) {
+    const int cols = open_query(st, markers);
+    if (cols < static_cast<int>(dup_key_.size())) return -1;
+    std::string err;
+    fetch_options opts;
+    opts.whole_values = true;
+    long rows = 0;
+    while ((most == 0 || static_cast<size_t>(rows) <= most) &&
+           fetch_next_row(target_, st, cols, err, nullptr, opts) == fetch_row) {
+        std::uint64_t h = hash_start;
+        for (size_t c = 1; c <= dup_key_.size() && c < row_values.size(); ++c)
+            h = hash_on(h, row_values[c]);
+        into.insert(h);
+        ++rows;
+    }
+    SQLFreeStmt(st.handle(), SQL_CLOSE);
+    return rows;
+}
+
+// The query that gives back those of keys keys (markers in the order of the
+// key's columns, key by key) that the table holds. PostgreSQL weighs a list
+// of keys against a scan of the whole table by sizes that a table filled by
+// this load does not have yet, and scanned a table of a few hundred
+// thousand rows for every batch (tens of milliseconds each); there each key
+// is looked up on its own (LIMIT 1 keeps the lookup from becoming a join
+// that may be planned as a scan again), which goes through the key's index
+// at any size of the table. The first row of the keys, of no value, takes
+// the key columns' own types: a key of no declared type would be taken as
+// text, which a date does not compare with.
+std::string load_runner::stored_keys_sql(size_t keys) const {
+    std::string cols, group;
+    for (size_t col : dup_key_) {
+        cols += (cols.empty() ? "" : ", ") + names_[col];
+        group += group.empty() ? "?" : ",?";
+    }
+    const bool pg = dbms_of(target_) == "P";
+    // The keys as rows of a VALUES list, or as a plain list for an IN of one
+    // column.
+    const bool as_rows = pg || dup_key_.size() > 1;
+    std::string list;
+    list.reserve(keys * (group.size() + 3));
+    for (size_t k = 0; k < keys; ++k)
+        list += (k ? "," : "") + (as_rows ? "(" + group + ")" : group);
+    if (pg) {
+        std::string typed, names, found, same;
+        for (size_t k = 0; k < dup_key_.size(); ++k) {
+            const std::string& col = names_[dup_key_[k]];
+            const std::string key = "vyx_k" + std::to_string(k + 1);
+            typed += (k ? ", " : "") + ("(select " + col + " from " + qual_ + " limit 0)");
+            names += (k ? ", " : "") + key;
+            found += (k ? ", " : "") + ("vyx_f." + col);
+            same += (k ? " and " : "") + ("vyx_s." + col + " = vyx_v." + key);
+        }
+        return "select " + found + " from (values (" + typed + ")," + list + ") vyx_v(" + names +
+               ") cross join lateral (select " + cols + " from " + qual_ + " vyx_s where " + same +
+               " limit 1) vyx_f";
+    }
+    if (!as_rows)
+        return "select " + cols + " from " + qual_ + " where " + cols + " in (" + list + ")";
+    return "select " + cols + " from " + qual_ + " where (" + cols + ") in (values " + list + ")";
+}
+
+// PostgreSQL: the query that takes a batch's keys as one array per key
+// column, in the columns' own types, and looks each key up by itself as
+// stored_keys_sql does. Its text is the same for every batch: psqlODBC sends
+// a query of the default sign-on (a cursor) with its values written in, and
+// the server parses and plans a list of a thousand keys anew each time, a
+// few milliseconds a batch.
+std::string load_runner::stored_keys_array_sql() const {
+    std::string cols, arrays, names, found, same;
+    for (size_t k = 0; k < dup_key_.size(); ++k) {
+        const std::string& col = names_[dup_key_[k]];
+        const std::string key = "vyx_k" + std::to_string(k + 1);
+        cols += (k ? ", " : "") + col;
+        arrays += (k ? ", " : "") + ("cast(? as " + key_types_[k] + "[])");
+        names += (k ? ", " : "") + key;
+        found += (k ? ", " : "") + ("vyx_f." + col);
+        same += (k ? " and " : "") + ("vyx_s." + col + " = vyx_v." + key);
+    }
+    return "select " + found + " from unnest(" + arrays + ") vyx_v(" + names +
+           ") cross join lateral (select " + cols + " from " + qual_ + " vyx_s where " + same +
+           " limit 1) vyx_f";
+}
+
+// Reads the key columns' types once; key_types_ stays empty when they
+// cannot be read.
+void load_runner::read_key_types() {
+    key_types_read_ = true;
+    std::vector<std::string> types = pg_types_of(dup_key_);
+    for (std::string& t : types) t.erase(0, 1);
+    key_types_ = std::move(types);
+}
+
+// The types of the columns cols (1-based) of the target, each as its
+// category letter followed by its schema and name, quoted (a domain's own;
+// bpchar, not "character", which as a cast means one character); empty
+// when one cannot be read.
+std::vector<std::string> load_runner::pg_types_of(const std::vector<size_t>& cols) {
+    std::string sql;
+    for (size_t k = 0; k < cols.size(); ++k)
+        sql += std::string(k ? ", " : "select ") +
+               "(select cast(t.typcategory as text) || quote_ident(n.nspname) || '.' || "
+               "quote_ident(t.typname) from pg_type t join pg_namespace n on n.oid = "
+               "t.typnamespace where t.oid = pg_typeof((select " +
+               names_[cols[k]] + " from " + qual_ + " limit 0)))";
+    std::vector<std::string> types = query_row(sql, cols.size());
+    for (const std::string& t : types)
+        if (t.size() < 2) return {};
+    return types;
+}
+
+// The first row of the query sql on the target when it gives columns
+// columns; empty when it fails or gives no row.
+std::vector<std::string> load_runner::query_row(const std::string& sql, size_t columns) {
+    std::vector<std::string> row;
+    try {
+        stmt_ptr st = prepare(sql);
+        const int got = open_query(*st, std::vector<parm_value>(1));
+        std::string err;
+        if (got == static_cast<int>(columns) &&
+            fetch_next_row(target_, *st, got, err, nullptr, {}) == fetch_row &&
+            row_values.size() > columns)
+            row.assign(row_values.begin() + 1, row_values.begin() + 1 + static_cast<long>(columns));
+        finish_statement(target_, st, "load_data", false);
+    } catch (const std::exception&) {
+        row.clear();
+    }
+    return row;
+}
+
+// PostgreSQL's probe by arrays, once the key columns' types are known;
+// nullptr elsewhere (the probe then lists the keys as markers).
+stmt_ptr* load_runner::array_probe() {
+    if (dbms_of(target_) != "P") return nullptr;
+    if (!key_types_read_) read_key_types();
+    if (key_types_.empty()) return nullptr;
+    stmt_ptr& probe = probes_[0];
+    if (!probe) {
+        try {
+            probe = prepare(stored_keys_array_sql());
+        } catch (const std::exception&) {
+            key_types_.clear();
+            return nullptr;
+        }
+    }
+    return &probe;
+}
+
+// The row's key repeats that of a row loaded before or of a row of the
+// batch being filled.
+bool load_runner::is_repeat(const load_row& r) {
+    std::uint64_t h = 0;
+    if (!key_hash(r, h) || target_lost_) return false;
+    const bool repeat = loaded_keys_.contains(h) || batch_keys_.contains(h);
+    if (!repeat) batch_keys_.insert(h);
+    return repeat;
+}
+
+// How many rows may wait beside a batch: the rows that run alone after it
+// (those and the up to 9 rows after the last whole ten of a batch cut
+// short) must not reach a stop rule, since the batch is in by then.
+std::int32_t load_runner::repeat_room() const {
+    constexpr std::int32_t any = 1 << 30;
+    const std::int32_t dups = o_.dupcont ? any : o_.dupstopafter - dup_count_;
+    const std::int32_t errors = o_.errcont == -1 ? any : o_.errstopafter - other_;
+    return std::min(dups, errors) - 1 - 9;
+}
+
+void load_runner::note_loaded(const load_row& r) {
+    std::uint64_t h = 0;
+    if (key_hash(r, h)) loaded_keys_.insert(h);
+}
+
+// The columns of the unique key a duplicate-key error names: PostgreSQL's
+// "Key (a, b)=(...) already exists", SQLite's "UNIQUE constraint failed:
+// t.a, t.b". Kept from the first error that names columns of the load.
+void load_runner::learn_dup_key(const std::string& error) {
+    if (!dup_key_.empty() || batch_size_ <= 1) return;
+    std::string list;
+    const size_t unique = error.find("UNIQUE constraint failed: ");
+    if (const size_t key = error.find("Key ("); key != std::string::npos) {
+        const size_t eq = error.find(")=(", key);
+        if (eq == std::string::npos) return;
+        list = error.substr(key + 5, eq - key - 5);
+    } else if (unique != std::string::npos) {
+        list = error.substr(unique + 26);
+        list = list.substr(0, list.find_first_of("\r\n"));
+        list = list.substr(0, list.find(" ("));
+    } else {
+        return;
+    }
+    std::vector<size_t> cols;
+    for (size_t pos = 0;;) {
+        const size_t comma = list.find(", ", pos);
+        std::string name = list.substr(pos, comma - pos);
+        // SQLite names the columns with their table.
+        if (unique != std::string::npos && name.find('.') != std::string::npos)
+            name = name.substr(name.rfind('.') + 1);
+        size_t found = 0;
+        for (size_t i = 1; i < names_.size() && found == 0; ++i)
+            if (iequals(strip_ident_quotes(target_, names_[i]), name)) found = i;
+        if (found == 0) return;
+        cols.push_back(found);
+        if (comma == std::string::npos) break;
+        pos = comma + 2;
+    }
+    dup_key_ = cols;
+}
+
+}  // namespace vyx::load_engine

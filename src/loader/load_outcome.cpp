@@ -1,0 +1,376 @@
+// The load run: what follows each row (files, stop rules, commits), the
+// end of the run and its clean-up.
+#include "loader/load_runner.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string_view>
+
+#include "catalog/catalog_state.h"
+#include "catalog/colinfo.h"
+#include "catalog/primary_key.h"
+#include "core/batch_log.h"
+#include "core/conn_lookup.h"
+#include "core/conn_table.h"
+#include "core/errors.h"
+#include "core/files.h"
+#include "core/host.h"
+#include "core/names.h"
+#include "core/options.h"
+#include "core/phase_timer.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "core/text_helpers.h"
+#include "core/type_text.h"
+#include "core/utf8.h"
+#include "exec/do_sql.h"
+#include "exec/exec_state.h"
+#include "exec/marker_subst.h"
+#include "exec/reexec.h"
+#include "loader/load_column_spec.h"
+#include "loader/load_create.h"
+#include "loader/load_files.h"
+#include "loader/load_options.h"
+#include "loader/load_source.h"
+#include "loader/load_spec.h"
+#include "loader/load_text.h"
+#include "odbc/columns.h"
+#include "odbc/fetch.h"
+#include "odbc/odbc_state.h"
+#include "odbc/parameters.h"
+#include "odbc/prepare.h"
+#include "odbc/transactions.h"
+#include "odbc/wait.h"
+#include "sqltext/ident_quote.h"
+#include "sqltext/type_list.h"
+
+namespace vyx::load_engine {
+
+std::string seconds_text(double secs) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", secs);
+    return buf;
+}
+
+void load_runner::outcome(const load_row& r, const row_result& res) {
+    if (res.ok) {
+        if (res.updated) {
+            ++pending_updated_;
+        } else {
+            ++pending_loaded_;
+            note_loaded(r);
+        }
+        if (std::string e = spool_.add(r.row, res.updated, r.text); !e.empty()) fatal(e);
+        return;
+    }
+    const std::string row_no = "Row=" + std::to_string(r.row) + " ";
+    if (res.dup) {
+        ++dup_count_;
+        learn_dup_key(res.error);
+        if (std::string e = dups_.write_line(r.text); !e.empty()) fatal(e);
+        std::string why = res.error;
+        for (size_t a = why.find('['); a != std::string::npos; a = why.find('[')) {
+            const size_t b = why.find(']', a);
+            if (b == std::string::npos) break;
+            why.erase(a, b - a + 1);
+        }
+        report(res.word + "error. " + row_no + " duplicate row " + why);
+        if (!o_.dupcont && dup_count_ >= o_.dupstopafter)
+            stop("duplicate-row ", o_.dupcommit, r.row);
+        return;
+    }
+    // A key that matched no row in update mode is counted as not found and
+    // still written, so that no row is lost.
+    const bool not_found_only = !insert_phase_ && res.error.rfind("Row not found", 0) == 0;
+    if (!not_found_only) ++other_;
+    if (std::string e = errors_.write_line(r.text); !e.empty()) fatal(e);
+    report(res.word + "error. " + row_no + " error. " + flatten_text(res.error, 200));
+    if (!not_found_only && other_ <= 9 && !o_.imode) trace_error_row(r);
+    if (res.lost_connection) {
+        if (target_lost_) return;  // the rest of the statement's rows
+        target_lost_ = true;
+        connection_gone(res.error);
+    }
+    if (res.severe) {
+        if (tran_ && !user_tran_) lose_pending("Rolled back with the row");
+        stop("severe ", false, r.row);
+    }
+    if (!not_found_only && o_.errcont != -1 && other_ >= o_.errstopafter)
+        stop("", o_.errcommit, r.row);
+}
+
+void load_runner::commit_rule(std::int32_t row) {
+    if (!tran_) {
+        loaded_ += pending_loaded_;
+        updated_ += pending_updated_;
+        pending_loaded_ = pending_updated_ = 0;
+        spool_.clear();
+        return;
+    }
+    ++since_commit_;
+    if (!user_tran_) {
+        if (pending_loaded_ + pending_updated_ > 0) {
+            commit_pending("Error during commit, load terminated: ");
+            last_committed_row_ = row;
+        } else {
+            (void)do_rollback(target_, false, false);
+        }
+        since_commit_ = 0;
+        return;
+    }
+    if (o_.commitrows != 0 && since_commit_ >= o_.commitrows) {
+        commit_pending("Error during commit, load terminated: ");
+        last_committed_row_ = row;
+        report_and_trace("Row=" + std::to_string(row) + " " + " Commit issued.");
+        since_commit_ = 0;
+    }
+}
+
+void load_runner::commit_pending(const std::string& fatal_prefix) {
+    std::string err = do_commit(target_, false, false);
+    if (!err.empty() && connection_lost(last_sqlstate, err)) connection_gone(err);
+    if (!err.empty()) {
+        lose_pending("The commit failed: " + flatten_text(err, 200));
+        fatal(fatal_prefix + err);
+    }
+    loaded_ += pending_loaded_;
+    updated_ += pending_updated_;
+    pending_loaded_ = pending_updated_ = 0;
+    last_committed_row_ = rows_read_;
+    spool_.clear();
+}
+
+void load_runner::lose_pending(const std::string& reason) {
+    (void)do_rollback(target_, false, false);
+    std::string err = spool_.drain([&](std::int32_t row, bool updated, const std::string& text) {
+        ++other_;
+        std::string e = errors_.write_line(text);
+        report(std::string(updated ? "Update " : "Insert ") + "error. Row=" + std::to_string(row) +
+               "  error. " + reason);
+        return e;
+    });
+    pending_loaded_ = pending_updated_ = 0;
+    if (!err.empty()) report(err);
+}
+
+void load_runner::stop(const std::string& kind, bool commit, std::int32_t row) {
+    std::string note;
+    if (tran_ && user_tran_) {
+        if (commit) {
+            commit_pending("Error during commit, load terminated: ");
+            note = "Commit issued.";
+        } else {
+            lose_pending("Rolled back when the load stopped");
+            note = "Rollback issued.";
+        }
+    }
+    rows_read_ = row;
+    const std::string msg = "Load terminated at row " + std::to_string(row) + " due to " + kind +
+                            "error. " + note + " " + counts();
+    report(msg);
+    if (batch_mode) write_batch_log(msg, "");
+    c_.msg_style = msg_icon::error;
+    throw run_end{msg};
+}
+
+// The target's connection is gone: the rows sent since the last commit
+// were lost with it and go to the error file; the run ends at once, saying
+// how far rows were committed.
+void load_runner::connection_gone(const std::string& error) {
+    target_lost_ = true;
+    if (tran_) lose_pending("Transaction lost with the connection");
+    since_commit_ = 0;
+    const std::string message = "Connection lost: rows up to " +
+                                std::to_string(last_committed_row_) + " were committed. " +
+                                counts() + ". " + flatten_text(error, 200);
+    report("Last committed row: Row=" + std::to_string(last_committed_row_));
+    report(message);
+    if (batch_mode) write_batch_log(message, "");
+    c_.msg_style = msg_icon::error;
+    throw run_end{message};
+}
+
+void load_runner::fatal(const std::string& message, bool with_counts) {
+    // The open transaction is never left to the switch back to automatic
+    // commit: it is committed when errcommit asks for it and still can be,
+    // else rolled back, and its rows go to the error file.
+    if (tran_ && (pending_loaded_ + pending_updated_ > 0 || since_commit_ > 0)) {
+        std::string note = "Rollback issued.";
+        bool committed = false;
+        if (o_.errcommit && !target_lost_ && do_commit(target_, false, false).empty()) {
+            loaded_ += pending_loaded_;
+            updated_ += pending_updated_;
+            pending_loaded_ = pending_updated_ = 0;
+            last_committed_row_ = rows_read_;
+            spool_.clear();
+            note = "Commit issued.";
+            committed = true;
+        }
+        if (!committed) lose_pending("Transaction lost: " + flatten_text(message, 200));
+        report(note);
+    }
+    report("Last committed row: Row=" + std::to_string(last_committed_row_));
+    const std::string text =
+        with_counts ? message + ". Rows read=" + std::to_string(rows_read_) + ". " + counts()
+                    : message;
+    report(text);
+    if (batch_mode) write_batch_log(text, "");
+    c_.msg_style = msg_icon::error;
+    throw run_end{text};
+}
+
+void load_runner::progress() {
+    const double secs =
+        std::max(1.0, std::chrono::duration<double>(clock_type::now() - start_).count());
+    if (c_.status)
+        c_.status->set_text(verb_ + " data - " + std::to_string(rows_read_) +
+                            " rows read so far. " + counts() + ". Elapsed=" + seconds_text(secs) +
+                            " secs (" + std::to_string(static_cast<long long>(rows_read_ / secs)) +
+                            " rows/sec). ");
+    const auto now = clock_type::now();
+    if (now - last_pump_ >= std::chrono::milliseconds(50)) {
+        last_pump_ = now;
+        current_host().pump_events();
+    }
+}
+
+void load_runner::finish_loop() {
+    if (c_.preview) {
+        if (c_.preview_grid) {
+            c_.preview_grid->set_redraw(true);
+            c_.preview_grid->autosize_columns(1.4);
+        }
+        result_.clear();
+        c_.msg_style = msg_icon::information;
+        return;
+    }
+    if (tran_) {
+        if (pending_loaded_ + pending_updated_ > 0 || user_tran_)
+            commit_pending("Error during commit: ");
+        if (user_tran_) report_and_trace("Commit issued at end of processing");
+    }
+    double secs = std::chrono::duration<double>(clock_type::now() - start_).count();
+    if (secs <= 0) secs = 1;
+    const double per = secs < 1 ? 1 : secs;
+    result_ = "Load " + end_word_ + ". Rows read=" + std::to_string(rows_read_) + ". " + counts() +
+              ". Elapsed=" + seconds_text(secs) + " secs" + " (" +
+              std::to_string(static_cast<long long>(rows_read_ / per)) + " rows/sec)";
+    if (batch_mode) write_batch_log(result_, "");
+    report(result_);
+    c_.msg_style = rows_read_ == 0 || (other_ == 0 && dup_count_ == 0) ? msg_icon::information
+                                                                       : msg_icon::warning;
+}
+
+void load_runner::cleanup() {
+    if (c_.preview_grid) c_.preview_grid->set_redraw(true);
+    try {
+        if (!c_.preview && timing_)
+            write_debug(
+                "Loading timing=Total=" +
+                single_text(std::chrono::duration<double>(clock_type::now() - start_).count()) +
+                " Read=" + single_text(read_secs_) + " Format=" + single_text(format_secs_) +
+                " Load=" + seconds_text(load_secs_) + " Update=" + seconds_text(update_secs_));
+        src_.reset();
+        reader_.close();
+        if (tran_) {
+            (void)do_rollback(target_, false, false);
+            (void)set_tran_mode(target_, "OFF", false);
+            if (user_tran_) report("Transaction terminated");
+        }
+        if (ins_) finish_statement(target_, ins_, "load_data", false);
+        for (auto& [rows, st] : batches_)
+            if (st) finish_statement(target_, st, "load_data", false);
+        for (auto& [keys, st] : probes_)
+            if (st) finish_statement(target_, st, "load_data", false);
+        if (array_batch_) finish_statement(target_, array_batch_, "load_data", false);
+        if (upd_) finish_statement(target_, upd_, "load_data", false);
+        // Never leave the session with identity insert on, whatever ended
+        // the run.
+        if (identity_sent_) identity_insert("off");
+        if (!script_text_.empty() && o_.script && (o_.imode || o_.umode) &&
+            !c_.script_file.empty()) {
+            write_options w;
+            w.append = true;
+            w.unicode = unicode_on;
+            if (std::string e = write_file(c_.script_file, script_text_, w); !e.empty()) report(e);
+        }
+        // A row's line or the report lost makes the whole load fail.
+        for (load_out_file* f : {&dups_, &errors_, &report_})
+            if (std::string e = f->finish(); !e.empty()) {
+                if (result_.find(e) == std::string::npos)
+                    result_ += (result_.empty() ? "" : "\r\n") + e;
+                c_.msg_style = msg_icon::error;
+            }
+    } catch (const std::exception& e) {
+        report_error("load_data", e);
+    }
+    abort_flag = false;
+    write_debug("load_end", "---------->");
+}
+
+// Identity insert on the target (SQL Server and Sybase, with ident set):
+// "on" before the first row ends the run when refused, "off" at the end
+// only reports a failure. Both go into the script.
+void load_runner::identity_insert(const std::string& word) {
+    const std::string& dbms = conns[target_].dbms_type;
+    if (!o_.ident || (dbms != "E" && dbms != "M")) return;
+    const std::string sql = load_identity_sql(qual_, word);
+    identity_sent_ = true;
+    const row_result res = run_literal(sql);
+    if (o_.script) add_script(sql);
+    if (res.ok) return;
+    const std::string why =
+        "Unable to set identity insert " + word + " for table " + qual_ + "\r\n" + res.error;
+    report(why);
+    if (word == "on") {
+        c_.setup_done = false;
+        throw run_end{why};
+    }
+}
+
+void load_runner::report(const std::string& line) {
+    (void)report_.write_line(line);
+}
+
+void load_runner::report_and_trace(const std::string& line) {
+    report(line);
+    write_debug("load_data", line);
+}
+
+// The values of a row that failed, with the type and length of each target
+// column, for the trace.
+void load_runner::trace_error_row(const load_row& r) {
+    if (!debug_on) return;
+    std::string text = "Error inserting data. Data is: ";
+    for (int i = 1; i <= col_count_; ++i) {
+        const auto k = static_cast<size_t>(i);
+        const std::string value = k < r.values.size() ? r.values[k].text : std::string();
+        text += std::to_string(i) + ",val=" + flatten_text(value, 50) + ",type=" + types_[k] +
+                ",len=" + std::to_string(lens_[k]) + ";";
+    }
+    write_debug("load_data", text);
+}
+
+void load_runner::add_script(const std::string& stmt) {
+    script_text_ += (script_text_.empty() ? "" : "\r\n") + stmt + ";";
+    if (script_text_.size() <= 1000 || c_.script_file.empty()) return;
+    write_options w;
+    w.append = true;
+    w.unicode = unicode_on;
+    if (std::string e = write_file(c_.script_file, script_text_, w); !e.empty()) fatal(e);
+    script_text_.clear();
+    script_started_ = true;
+}
+
+std::string load_runner::counts() const {
+    return load_counts_text(insert_phase_, update_phase_, loaded_, updated_, dup_count_, other_,
+                            not_found_, blanks_);
+}
+
+}  // namespace vyx::load_engine

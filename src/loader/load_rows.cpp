@@ -1,0 +1,365 @@
+// The load run: reading, mapping and sending one row; the preview.
+#include "loader/load_runner.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string_view>
+
+#include "catalog/catalog_state.h"
+#include "catalog/colinfo.h"
+#include "catalog/primary_key.h"
+#include "core/batch_log.h"
+#include "core/conn_lookup.h"
+#include "core/conn_table.h"
+#include "core/encodings.h"
+#include "core/errors.h"
+#include "core/files.h"
+#include "core/host.h"
+#include "core/names.h"
+#include "core/options.h"
+#include "core/phase_timer.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "core/text_helpers.h"
+#include "core/type_text.h"
+#include "core/utf8.h"
+#include "exec/do_sql.h"
+#include "exec/exec_state.h"
+#include "exec/marker_subst.h"
+#include "exec/reexec.h"
+#include "loader/load_column_spec.h"
+#include "loader/load_create.h"
+#include "loader/load_files.h"
+#include "loader/load_options.h"
+#include "loader/load_source.h"
+#include "loader/load_spec.h"
+#include "loader/load_text.h"
+#include "odbc/columns.h"
+#include "odbc/fetch.h"
+#include "odbc/odbc_state.h"
+#include "odbc/parameters.h"
+#include "odbc/prepare.h"
+#include "odbc/transactions.h"
+#include "odbc/type_codes.h"
+#include "odbc/wait.h"
+#include "sqltext/ident_quote.h"
+#include "sqltext/type_list.h"
+
+namespace vyx::load_engine {
+
+void load_runner::row_loop() {
+    if (c_.abort) c_.abort(true);
+    abort_flag = false;
+    if (c_.status) c_.status->set_text(verb_ + " data");
+    for (;;) {
+        if (o_.numrows > 0 && processed_ >= o_.numrows) break;
+        if (abort_flag) {
+            end_word_ = "aborted";
+            break;
+        }
+        std::string err;
+        read_status st;
+        {
+            phase_timer t(timed(read_secs_));
+            st = src_->next(err);
+        }
+        const bool file_like = o_.source == "F" || o_.source == "X";
+        if (!src_->note.empty()) {
+            report(src_->note);
+            src_->note.clear();
+        }
+        if (st == read_status::end) break;
+        if (st == read_status::failed) {
+            flush_batch();
+            // A file's reader words its own error (line, folder, field count);
+            // a table or query source is named, with the counts so far.
+            if (file_like) fatal(err);
+            const std::string what =
+                o_.source == "Q" ? std::string("query") : "table " + o_.fromtab;
+            fatal("Error reading " + what + " " + flatten_text(err, 200), true);
+        }
+        ++rows_read_;
+        const bool skip =
+            (file_like && o_.fileheader && rows_read_ == 1) || rows_read_ < o_.startrow;
+        if (skip && !src_->bad.empty())
+            report("Row=" + std::to_string(rows_read_) + " skipped. " + src_->bad);
+        if (!skip) {
+            if (file_like && src_->blank && o_.ignoreblank) {
+                ++blanks_;
+            } else {
+                load_row r;
+                r.row = rows_read_;
+                bool mapped;
+                {
+                    phase_timer t(timed(format_secs_));
+                    mapped = map_row(r);
+                }
+                if (!mapped) {
+                } else if (c_.preview) {
+                    preview_row(r);
+                } else {
+                    send_row(r);
+                }
+            }
+        }
+        if (rows_read_ % 30 == 0) progress();
+    }
+    flush_batch();
+}
+
+// Source value k as text: bytes as their hexadecimal digits, a value the
+// fetch kept in a file as the file's content.
+std::string source_text(const load_source& s, size_t k) {
+    const bool bytes = k < s.binary.size() && s.binary[k];
+    std::string text = s.files[k] ? read_file(s.values[k]).text : s.values[k];
+    return bytes && !s.nulls[k] ? str_to_hex(text) : text;
+}
+
+bool load_runner::map_row(load_row& r) {
+    load_source& s = *src_;
+    if (o_.source == "F") {
+        // The row's text goes with the row; the source has no further use
+        // for it.
+        r.text = std::move(s.raw);
+    } else {
+        // The error files hold the values themselves, also those the fetch
+        // kept in files, and bytes as hexadecimal digits.
+        std::vector<std::string> shown(s.values.size());
+        for (size_t k = 1; k < shown.size(); ++k)
+            shown[k] = s.files[k] || (k < s.binary.size() && s.binary[k]) ? source_text(s, k)
+                                                                          : s.values[k];
+        r.text = csv_row_text(shown, s.nulls);
+    }
+    r.values.assign(static_cast<size_t>(col_count_) + 1, parm_value{});
+    // The source values as the column specs read them, made only when a
+    // column has a spec of its own.
+    std::vector<std::string> vals;
+    bool vals_made = false;
+    ++processed_;
+    if (!s.bad.empty() && !c_.preview) return refuse_row(r, s.bad);
+    for (int i = 1; i <= col_count_; ++i) {
+        parm_value& v = r.values[static_cast<size_t>(i)];
+        const int d = direct_[static_cast<size_t>(i)];
+        const auto k = static_cast<size_t>(d);
+        const bool bytes = d > 0 && k < s.binary.size() && s.binary[k];
+        if (d > 0 && d <= s.count() && (!bytes || bytes_[static_cast<size_t>(i)])) {
+            // A long value goes with the row rather than being copied.
+            std::string& from = s.values[k];
+            if (moves_[static_cast<size_t>(i)] && !s.files[k])
+                v.text = std::move(from);
+            else
+                v.text = from;
+            // Bytes go to a binary column as bytes.
+            v.binary = bytes;
+            v.is_null = s.nulls[k] || (!bytes && is_null_value(v.text));
+            v.from_file = s.files[k];
+            continue;
+        }
+        if (!vals_made) {
+            vals_made = true;
+            vals = s.values;
+            for (size_t j = 1; j < vals.size(); ++j) {
+                if (s.nulls[j])
+                    vals[j] = "(null)";
+                else if (j < s.binary.size() && s.binary[j])
+                    vals[j] = source_text(s, j);
+            }
+        }
+        column_value cv = expand_load_spec(specs_[static_cast<size_t>(i - 1)], vals);
+        if (!cv.ok() && c_.preview) {
+            // The preview shows why the row would fail.
+            v.text = cv.error;
+            continue;
+        }
+        if (!cv.ok()) return refuse_row(r, cv.error);
+        v.is_null = is_null_value(cv.value);
+        v.text = std::move(cv.value);
+    }
+    // A text value ends at its first NUL on its way to the database: the
+    // row goes to the error file rather than lose the rest of the value.
+    for (int i = 1; i <= col_count_ && !c_.preview; ++i) {
+        const parm_value& v = r.values[static_cast<size_t>(i)];
+        if (value_limit_ > 0 && !v.from_file && v.text.size() > value_limit_)
+            return refuse_row(r, "The value for column " + names_[static_cast<size_t>(i)] + " is " +
+                                     std::to_string(v.text.size()) +
+                                     " bytes long: the database takes at most " +
+                                     std::to_string(value_limit_));
+        if (!v.from_file && !v.binary && v.text.find('\0') != std::string::npos)
+            return refuse_row(r, "The value for column " + names_[static_cast<size_t>(i)] +
+                                     " holds a NUL character (code 0), which cannot be stored");
+    }
+    return true;
+}
+
+bool load_runner::refuse_row(load_row& r, const std::string& why) {
+    flush_batch();
+    row_result res;
+    res.ok = false;
+    res.error = why;
+    outcome(r, res);
+    commit_rule(r.row);
+    return false;
+}
+
+row_result load_runner::execute_row(load_row& r) {
+    row_result res;
+    if (insert_phase_) res = insert_row(r);
+    if (update_phase_ && (!insert_phase_ || res.dup) && !res.lost_connection)
+        res = update_row(r, insert_phase_);
+    return res;
+}
+
+row_result load_runner::run_literal(const std::string& sql) {
+    row_result res;
+    sql_call call = target_call(sql, "N");
+    rows_affected = -1;
+    do_sql(call);
+    if (!call.ok) {
+        res.ok = false;
+        res.error = call.msg;
+    }
+    return res;
+}
+
+std::string literal_of(int dbnum, const parm_value& v, int code) {
+    if (!v.from_file) return load_literal(dbnum, v.text, v.is_null, code);
+    read_outcome in = read_file(v.text);
+    return load_literal(dbnum, in.text, false, code);
+}
+
+row_result load_runner::insert_row(load_row& r) {
+    phase_timer t(timed(load_secs_));
+    row_result res;
+    if (o_.imode) {
+        std::string sql = insert_sql_;
+        for (int i = 1; i <= col_count_; ++i)
+            sql += (i > 1 ? ", " : "") + literal_of(target_, r.values[static_cast<size_t>(i)],
+                                                    type_codes_[static_cast<size_t>(i)]);
+        sql += ")";
+        res = run_literal(sql);
+        if (o_.script && res.ok) add_script(sql);
+    } else {
+        bool file_failed = false;
+        last_sqlstate.clear();
+        do_sql_reex(target_, *ins_, res.ok, res.error, c_.status, c_.abort, file_failed, r.values);
+        res.severe = file_failed;
+    }
+    if (!res.ok) judge_insert_failure(res, last_sqlstate, last_native_err);
+    return res;
+}
+
+// A failed insert: a duplicate key, or the connection gone.
+void load_runner::judge_insert_failure(row_result& res, const std::string& state,
+                                       const std::string& native) const {
+    res.lost_connection = connection_lost(state, res.error);
+    res.dup = (state == "23000" || state == "23505") &&
+              !(conns[target_].dbms_type == "M" &&
+                to_lower(res.error).find("identity") != std::string::npos);
+    // SQLite's driver reports every constraint failure as HY000 with
+    // native code 19: only a UNIQUE or PRIMARY KEY one is a duplicate.
+    if (driver_is_sqlite(target_))
+        res.dup = native == "19" && (res.error.find("UNIQUE constraint") != std::string::npos ||
+                                     res.error.find("PRIMARY KEY") != std::string::npos);
+}
+
+row_result load_runner::update_row(load_row& r, bool after_dup) {
+    phase_timer t(timed(update_secs_));
+    row_result res;
+    res.word = "Update ";
+    std::int32_t affected = -1;
+    if (o_.umode) {
+        std::string set_list, where_list;
+        for (int i = 1; i <= col_count_; ++i) {
+            const parm_value& v = r.values[static_cast<size_t>(i)];
+            const std::string& name = names_[static_cast<size_t>(i)];
+            const bool key = std::find(keys_.begin(), keys_.end(), i) != keys_.end();
+            const std::string lit = literal_of(target_, v, type_codes_[static_cast<size_t>(i)]);
+            if (key)
+                where_list += (where_list.empty() ? "" : " and ") +
+                              (v.is_null ? name + " IS NULL" : name + "=" + lit);
+            else
+                set_list += (set_list.empty() ? "" : ", ") + name + "=" + lit;
+        }
+        const std::string sql = "update " + qual_ + " set " + set_list + " where " + where_list;
+        res = run_literal(sql);
+        res.word = "Update ";
+        affected = rows_affected;
+        if (o_.script && res.ok) add_script(sql);
+    } else {
+        std::vector<parm_value> vals(1);
+        for (int p : upd_order_) vals.push_back(r.values[static_cast<size_t>(p)]);
+        bool file_failed = false;
+        last_sqlstate.clear();
+        do_sql_reex(target_, *upd_, res.ok, res.error, c_.status, c_.abort, file_failed, vals);
+        res.severe = file_failed;
+        affected = rows_affected;
+    }
+    if (!res.ok) {
+        res.lost_connection = connection_lost(last_sqlstate, res.error);
+        return res;
+    }
+    if (affected == 1) {
+        res.updated = true;
+        return res;
+    }
+    std::string key_text;
+    for (int k : keys_)
+        key_text +=
+            names_[static_cast<size_t>(k)] + "=\"" + r.values[static_cast<size_t>(k)].text + "\" ";
+    if (affected > 1) {
+        res.ok = false;
+        res.severe = true;
+        res.error =
+            "An Update statement updated " + std::to_string(affected) +
+            " rows. This means that the Key is not unique. This is a severe error. Key=" + key_text;
+    } else if (affected == 0) {
+        ++not_found_;
+        res.ok = false;
+        res.error = after_dup ? "Update did not update row, as row not found. Key=" + key_text
+                              : "Row not found. Key=" + key_text;
+    }
+    last_sqlstate.clear();
+    return res;
+}
+
+void load_runner::start_preview() {
+    platform::grid_model* g = c_.preview_grid;
+    if (!g) return;
+    g->set_redraw(false);
+    g->remove_all_columns();
+    g->set_row_count(0);
+    platform::grid_style& bad = g->edit_style("badval");
+    bad.back = platform::colour_yellow;
+    for (int i = 1; i <= col_count_; ++i) {
+        const std::int32_t c = g->add_column(
+            "c" + std::to_string(i), strip_ident_quotes(target_, names_[static_cast<size_t>(i)]));
+        g->edit_column(c).tag = types_[static_cast<size_t>(i)];
+    }
+}
+
+void load_runner::preview_row(const load_row& r) {
+    platform::grid_model* g = c_.preview_grid;
+    if (!g) return;
+    const std::int32_t row = g->add_row();
+    for (int i = 1; i <= col_count_; ++i) {
+        const auto k = static_cast<size_t>(i);
+        const parm_value& v = r.values[k];
+        std::string text = v.from_file ? read_file(v.text).text : v.text;
+        if (v.binary && !v.is_null) text = str_to_hex(text);
+        g->set_cell(row, i, text);
+        if (v.is_null || is_null_value(text) || o_.tabcreate) continue;
+        const std::string cls = k < c_.col_classes.size() ? c_.col_classes[k] : std::string();
+        const std::int32_t len = k < c_.col_lens.size() ? c_.col_lens[k] : 0;
+        const bool bad = (cls == "N" && !is_numeric_text(text)) ||
+                         (cls == "C" && len > 0 && char_count(text) > static_cast<size_t>(len));
+        if (bad) g->set_cell_style(row, i, "badval");
+    }
+}
+
+}  // namespace vyx::load_engine

@@ -1,0 +1,263 @@
+#pragma once
+// The load run's engine, shared by the files of its phases: load_run.cpp
+// (set-up), load_rows.cpp (reading, mapping and sending one row, the
+// preview), load_batches.cpp (multi-row inserts and their retries around
+// duplicates), load_key_probe.cpp (which keys the table or the run holds
+// already) and load_outcome.cpp (files, stop rules, commits, the end).
+// Internal to the loader: callers use load_run.h.
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "connect/reader_connection.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "exec/do_sql.h"
+#include "loader/key_hash_set.h"
+#include "loader/load_files.h"
+#include "loader/load_options.h"
+#include "loader/load_run.h"
+#include "loader/load_source.h"
+#include "odbc/parameters.h"
+#include "odbc/statement.h"
+
+namespace vyx::load_engine {
+
+using clock_type = std::chrono::steady_clock;
+
+// One mapped row waiting to be sent.
+struct load_row {
+    std::int32_t row = 0;  // rows read when it was read
+    std::vector<parm_value> values;
+    std::string text;  // for the duplicate and error files
+    // The table held its key when its batch asked (set aside then).
+    bool stored = false;
+};
+
+// How a row went.
+struct row_result {
+    bool ok = true;
+    bool dup = false;
+    bool updated = false;
+    bool severe = false;
+    bool lost_connection = false;
+    std::string word = "Insert ";
+    std::string error;
+};
+
+// The run ended early; the message is the run's result.
+struct run_end {
+    std::string message;
+};
+
+// "(null)" or "null" in any case; checked for every value, so without
+// building lowered copies.
+inline bool is_null_value(const std::string& v) {
+    if (v.size() == 6) return v == "(null)";
+    if (v.size() != 4) return false;
+    static constexpr char word[] = "null";
+    for (size_t k = 0; k < 4; ++k)
+        if ((v[k] | 0x20) != word[k]) return false;
+    return true;
+}
+
+// The statement failed because the connection is gone: a SQLSTATE of class
+// 08 or an ended server session, or the drivers' own words for it.
+inline bool connection_lost(const std::string& state, const std::string& text) {
+    if (state.rfind("08", 0) == 0 || state == "57P01" || state == "57P02" || state == "57P03")
+        return true;
+    static const char* const words[] = {
+        "terminating connection",        "server closed the connection",
+        "could not send data to server", "no connection to the server",
+        "connection to server was lost", "communication link failure",
+        "the connection has been lost",  "lost connection to server",
+        "server has gone away"};
+    const std::string lower = to_lower(text);
+    for (const char* w : words)
+        if (lower.find(w) != std::string::npos) return true;
+    return false;
+}
+
+// One element more of a PostgreSQL array literal (load_batches.cpp).
+void add_array_element(std::string& out, const parm_value& v);
+
+// "#.##" seconds.
+std::string seconds_text(double secs);
+
+class load_runner {
+  public:
+    explicit load_runner(load_call& call) : c_(call), o_(load_opts) {}
+    std::string run();
+
+  private:
+    // Set-up.
+    void check_connections();
+    void create_table();
+    void read_keys();
+    void read_columns();
+    void read_byte_columns();
+    void read_value_limit();
+    void find_key_positions();
+    void open_files();
+    void open_source_reader();
+    void prepare_statements();
+    sql_call target_call(const std::string& sql, const std::string& mode);
+    stmt_ptr prepare(const std::string& sql);
+    stmt_ptr prepare_insert(const std::string& sql);
+    void read_specs();
+    // Rows.
+    void row_loop();
+    bool map_row(load_row& r);
+    // The row goes to the error file for why; false.
+    bool refuse_row(load_row& r, const std::string& why);
+    void start_preview();
+    void preview_row(const load_row& r);
+    void send_row(load_row& r);
+    void flush_batch();
+    statement* batch_statement(int rows);
+    void read_column_types();
+    std::string array_insert_sql() const;
+    bool run_batch(statement& st, std::vector<load_row>& rows, size_t from, size_t to,
+                   std::string& msg);
+    void send_rows(std::vector<load_row>& rows, size_t from, size_t to, bool any_size = false);
+    bool send_around_repeats(std::vector<load_row>& rows, std::vector<load_row>& aside);
+    void learn_dup_key(const std::string& error);
+    bool key_hash(const load_row& r, std::uint64_t& h) const;
+    void set_aside_stored_keys(bool asked, std::vector<load_row>& later_rows,
+                               std::vector<load_row>& later_aside);
+    bool mark_stored_keys();
+    std::string stored_keys_sql(size_t keys) const;
+    std::string stored_keys_array_sql() const;
+    void read_key_types();
+    std::vector<std::string> pg_types_of(const std::vector<size_t>& cols);
+    std::vector<std::string> query_row(const std::string& sql, size_t columns);
+    stmt_ptr* array_probe();
+    void read_table_keys();
+    int open_query(statement& st, const std::vector<parm_value>& markers);
+    long fetch_keys(statement& st, const std::vector<parm_value>& markers, hash_set& into,
+                    size_t most);
+    bool is_repeat(const load_row& r);
+    std::int32_t repeat_room() const;
+    void note_loaded(const load_row& r);
+    row_result execute_row(load_row& r);
+    row_result insert_row(load_row& r);
+    row_result update_row(load_row& r, bool after_dup);
+    row_result run_literal(const std::string& sql);
+    void send_singly(std::vector<load_row>& rows, size_t from, size_t to);
+    void send_span(std::vector<load_row>& rows, size_t from, size_t to);
+    size_t named_failed_row(const std::vector<load_row>& rows, size_t from, size_t to,
+                            const std::string& error) const;
+    bool may_run_together(const std::vector<load_row>& rows, size_t from, size_t to) const;
+    void judge_insert_failure(row_result& res, const std::string& state,
+                              const std::string& native) const;
+    void outcome(const load_row& r, const row_result& res);
+    void commit_rule(std::int32_t row);
+    void progress();
+    // Transactions.
+    void commit_pending(const std::string& fatal_prefix);
+    void lose_pending(const std::string& reason);
+    [[noreturn]] void stop(const std::string& kind, bool commit, std::int32_t row);
+    [[noreturn]] void fatal(const std::string& message, bool with_counts = false);
+    [[noreturn]] void connection_gone(const std::string& error);
+    // End.
+    void finish_loop();
+    void cleanup();
+    void identity_insert(const std::string& word);
+    void report(const std::string& line);
+    void report_and_trace(const std::string& line);
+    void trace_error_row(const load_row& r);
+    double* timed(double& phase) { return timing_ ? &phase : nullptr; }
+    void add_script(const std::string& stmt);
+    std::string counts() const;
+
+    load_call& c_;
+    load_options& o_;
+    int target_ = 0, source_db_ = 0;
+    std::string qual_;
+    bool insert_phase_ = false, update_phase_ = false;
+    std::string verb_;
+    std::vector<std::string> names_{std::string()};
+    std::vector<std::string> types_{std::string()};
+    std::vector<int> type_codes_{0};
+    // The target column takes bytes (1-based).
+    std::vector<bool> bytes_{false};
+    // The longest value in bytes the target takes (0: not known).
+    std::size_t value_limit_ = 0;
+    std::vector<std::int32_t> lens_{0};
+    std::vector<int> keys_;
+    std::vector<int> upd_order_;
+    std::vector<std::string> specs_;
+    // The target column takes source value n as it stands (0: made by a
+    // spec), so a value the fetch kept in a file is sent from that file.
+    std::vector<int> direct_{0};
+    // The column may take its source value away from the source: every
+    // column takes a value as it stands and no other one takes the same.
+    std::vector<bool> moves_{false};
+    int col_count_ = 0;
+    std::string insert_sql_;
+    stmt_ptr ins_, upd_;
+    // Multi-row INSERTs by their number of rows.
+    std::map<int, stmt_ptr> batches_;
+    // PostgreSQL: the columns' types (1-based, schema-qualified) when a
+    // batch goes as one array per column (empty: the multi-row INSERT), and
+    // that statement.
+    std::vector<std::string> array_types_;
+    bool column_types_read_ = false;
+    stmt_ptr array_batch_;
+    int batch_size_ = 0;
+    std::vector<load_row> batch_rows_;
+    // The columns (1-based) of the unique key a duplicate-key error named
+    // (empty until one did), the keys of the rows loaded since and those of
+    // the batch being filled, as hashes. A row whose key repeats one of
+    // them is sure to fail: it waits beside the batch (repeats_) and runs
+    // alone after it, so that the batch goes in at its first attempt.
+    std::vector<size_t> dup_key_;
+    hash_set loaded_keys_{size_t{1} << 20};
+    hash_set batch_keys_{size_t{1} << 16};
+    std::vector<load_row> repeats_;
+    // A batch failed on a key the file had not repeated: from then on each
+    // batch first asks the table which of its keys it holds already, until
+    // the answer is none.
+    bool probe_table_ = false, probe_failed_ = false;
+    // Those queries by their number of keys, prepared once; on PostgreSQL
+    // the one query (at 0) that takes the keys as an array per key column.
+    std::map<size_t, stmt_ptr> probes_;
+    // PostgreSQL: the key columns' types, qualified, for those arrays (read
+    // once; empty when they could not be read).
+    std::vector<std::string> key_types_;
+    bool key_types_read_ = false;
+    // The keys of a small table, read once when the asking first starts,
+    // answer in place of those queries until a batch fails again.
+    const size_t table_keys_most_ = load_table_keys_most;
+    bool table_keys_read_ = false, table_keys_known_ = false;
+    hash_set table_keys_{table_keys_most_ + 1};
+    // The source's own connection, when it is read apart from the target's
+    // (closed after src_).
+    reader_connection reader_;
+    std::unique_ptr<load_source> src_;
+    load_out_file report_, dups_, errors_;
+    load_spool spool_;
+    bool tran_ = false, user_tran_ = false;
+    // The target's connection is gone: nothing more is sent to it.
+    bool target_lost_ = false;
+    // Identity insert was switched on (or tried) for the target table.
+    bool identity_sent_ = false;
+    std::int32_t rows_read_ = 0, processed_ = 0, loaded_ = 0, updated_ = 0, dup_count_ = 0,
+                 other_ = 0, not_found_ = 0, blanks_ = 0, since_commit_ = 0;
+    std::int32_t pending_loaded_ = 0, pending_updated_ = 0, last_committed_row_ = 0;
+    std::string end_word_ = "completed";
+    std::string script_text_;
+    bool script_started_ = false;
+    clock_type::time_point start_ = clock_type::now(), last_pump_ = start_;
+    // Seconds spent reading, mapping, inserting and updating, for the
+    // trace's timing line (measured only with the trace on).
+    bool timing_ = debug_on;
+    double read_secs_ = 0, format_secs_ = 0, load_secs_ = 0, update_secs_ = 0;
+    std::string result_;
+};
+
+}  // namespace vyx::load_engine

@@ -1,0 +1,36 @@
+#pragma once
+// The column types of a table the load creates from a table or query
+// source: each source column's type as its DBMS declares it (PostgreSQL's
+// format_type, MariaDB's column type, SQLite's declared type), kept as it
+// stands for a target of the same DBMS, and across DBMSs the target's
+// nearest type that holds every value of it, widened where the plain
+// translation would narrow (a length, a precision, a time zone, an
+// unsigned range). A source column that no type of the target can hold is
+// an error before anything is created.
+//
+// UI thread only.
+#include <string>
+#include <vector>
+
+namespace vyx {
+
+struct declared_col {
+    std::string name;
+    std::string type;  // as the source DBMS declares it, e.g. numeric(10,2)
+    bool nullable = true;
+};
+
+// The columns of the load's table or query source on connection src as
+// their DBMS declares them; false (cols empty) where the DBMS or the
+// source gives no declared types: the caller then goes by the ODBC
+// description.
+bool read_declared_types(int src, std::vector<declared_col>& cols);
+
+// The type text for a column of DBMS to_dbms (a DBMS type code) that holds
+// every value of a column declared type on from_dbms. "" when no type of
+// the target holds them, with why set; "" without why when the pair is not
+// known here (the caller translates through the profiles then).
+std::string holding_type(const std::string& from_dbms, const std::string& type,
+                         const std::string& to_dbms, std::string& why);
+
+}  // namespace vyx

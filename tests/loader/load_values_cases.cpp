@@ -1,0 +1,341 @@
+// LOAD from tables and queries of the target's own database, run by batch
+// scripts with the shipped profiles and default options, on each driver;
+// the database's own client reads back what arrived.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../batch/batch_fixture.h"
+#include "core/state.h"
+#include "core/text_basics.h"
+#include "support/native_client.h"
+#include "support/test_env.h"
+
+namespace vyx::test {
+namespace {
+
+class load_values_test : public batch_db {
+  protected:
+    void SetUp() override {
+        batch_db::SetUp();
+        if (IsSkipped()) return;
+        // The profiles that ship with the program (an empty profile folder
+        // of the user's own).
+        ini_dir = dir_.file("profiles");
+        kind = native_kind(conn_str);
+    }
+    batch_outcome run(const std::vector<std::string>& lines) {
+        std::string text = "--vyx connect,conn=" + conn_str + "\n";
+        for (const std::string& l : lines) text += l + (l.rfind("--vyx", 0) == 0 ? "\n" : ";\n");
+        return run_script(write_script("load" + std::to_string(++runs_) + ".sql", text));
+    }
+    std::string files_spec() const {
+        return ",dupfile=" + dir_.file("dups.csv") + ",errorfile=" + dir_.file("errors.csv") +
+               ",reportfile=" + dir_.file("report.csv");
+    }
+    std::string native(const std::string& sql) { return native_query(conn_str, sql); }
+    int lines_of(const std::string& name) {
+        const std::string text = read_or_empty(dir_.file(name));
+        if (text.empty()) return 0;
+        int n = 1;
+        for (size_t i = 0; i + 1 < text.size(); ++i) n += text[i] == '\r' && text[i + 1] == '\n';
+        return n;
+    }
+    std::string read_or_empty(const std::string& path) {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f) return "";
+        std::fclose(f);
+        return read_file_bytes(path);
+    }
+    std::string log_text() {
+        std::string all;
+        for (const std::string& l : log_lines()) {
+            if (l.rfind("-----Processing file ", 0) == 0) all.clear();
+            all += l + "\n";
+        }
+        return all;
+    }
+    std::string drop(const std::string& table) const { return "drop table if exists " + table; }
+    char kind = 'S';
+    int runs_ = 0;
+};
+
+// A load from a table (or query) of the target's own connection stopped at
+// the first duplicate on PostgreSQL ("Error reading table ... Query aborted
+// after processing 1 rows", nothing loaded): the failed insert aborted the
+// transaction that held the source's cursor. Every good row goes in and
+// each duplicate is counted and written, whichever connection the source
+// is read on.
+TEST_F(load_values_test, copying_new_rows_from_a_table_of_the_same_database_skips_duplicates) {
+    std::string fill = "insert into lv_src (id, name) values ";
+    for (int k = 1; k <= 300; ++k)
+        fill += (k > 1 ? ",(" : "(") + std::to_string(k) + ",'n" + std::to_string(k) + "')";
+    for (const std::string& source : {std::string("table"), std::string("query")}) {
+        SCOPED_TRACE(source);
+        const std::string from =
+            source == "table"
+                ? ",source=table,fromtab=lv_src"
+                : ",source=query,querytext=\"select id, name from lv_src order by id\"";
+        batch_outcome r = run(
+            {drop("lv_src"), drop("lv_dst"),
+             "create table lv_src (id integer not null primary key, name varchar(20))",
+             "create table lv_dst (id integer not null primary key, name varchar(20))", fill,
+             "insert into lv_dst (id, name) values (7, 'old'), (150, 'old'), (299, 'old')",
+             "--vyx load,dbs=" + name + ",tab=lv_dst" + from + ",fromdbs=" + name + files_spec()});
+        EXPECT_EQ(r.exit_status, 0) << log_text();
+        EXPECT_NE(log_text().find("Load completed. Rows read=300. Loaded OK=297. Dups rejected=3. "
+                                  "Other error=0."),
+                  std::string::npos)
+            << log_text();
+        EXPECT_EQ(native("select count(*) from lv_dst"), "300\n");
+        EXPECT_EQ(native("select count(*) from lv_dst where name = 'old'"), "3\n");
+        EXPECT_EQ(native("select count(*) from lv_dst where name = 'n150'"), "0\n");
+        EXPECT_EQ(lines_of("dups.csv"), 3);
+        EXPECT_EQ(lines_of("errors.csv"), 0);
+        EXPECT_NE(read_or_empty(dir_.file("dups.csv")).find("\"150\",\"n150\""), std::string::npos);
+    }
+}
+
+// One database the binary values come from or go to.
+struct binary_side {
+    std::string conn_str, name;
+    std::string b1, b2;  // its binary column types
+    char kind = 'S';
+    std::string hex(const std::string& col) const {
+        const std::string h =
+            kind == 'P' ? "upper(encode(" + col + ", 'hex'))" : "hex(" + col + ")";
+        return "case when " + col + " is null then 'null' else " + h + " end";
+    }
+    std::string literal(const std::string& hex_digits) const {
+        return kind == 'P' ? "decode('" + hex_digits + "', 'hex')" : "X'" + hex_digits + "'";
+    }
+};
+
+binary_side side_of(const std::string& cs, const std::string& name) {
+    binary_side s;
+    s.conn_str = cs;
+    s.name = name;
+    s.kind = native_kind(cs);
+    s.b1 = s.kind == 'S' ? "blob" : s.kind == 'P' ? "bytea" : "varbinary(32)";
+    s.b2 = s.kind == 'Y' || s.kind == 'M' ? "blob" : s.b1;
+    return s;
+}
+
+// Binary values went into MariaDB re-encoded as characters (00 FF 80 stored
+// as 00 C3BF C280) and a varbinary as its hex text; into SQLite as hex text,
+// or cut at their first NUL. Bytes arrive as bytes from every binary source
+// into every binary target, from a table and from a query.
+TEST_F(load_values_test, binary_values_arrive_byte_for_byte_from_every_database) {
+    const std::vector<std::string> values = {"00", "FF", "80", "410042", "00FF80DEADBEEF", ""};
+    std::vector<binary_side> sources = {
+        side_of("Driver=SQLite3;Database=" + dir_.file("src.db") + ";StepAPI=1", "SQLite3")};
+    if (kind == 'S') sources[0] = side_of(conn_str, name);
+    for (const std::string& cs : {pg_connection_string(), mariadb_connection_string()})
+        if (!cs.empty() && cs != conn_str) sources.push_back(side_of(cs, ""));
+    if (kind != 'S') sources.push_back(side_of(conn_str, name));
+    const binary_side target = side_of(conn_str, name);
+    std::string expected;
+    for (size_t k = 0; k < values.size(); ++k)
+        expected += std::to_string(k + 1) + "|" + values[k] + "|" + values[k] + "\n";
+    expected += std::to_string(values.size() + 1) + "|null|null\n";
+    for (binary_side& src : sources) {
+        std::string fill;
+        for (size_t k = 0; k < values.size(); ++k)
+            fill += (k ? "," : "") + ("(" + std::to_string(k + 1) + ", " + src.literal(values[k]) +
+                                      ", " + src.literal(values[k]) + ")");
+        fill += ",(" + std::to_string(values.size() + 1) + ", null, null)";
+        native_query(src.conn_str, "drop table if exists lvb_src");
+        native_query(src.conn_str, "create table lvb_src (id integer not null primary key, b1 " +
+                                       src.b1 + ", b2 " + src.b2 + ")");
+        native_query(src.conn_str, "insert into lvb_src (id, b1, b2) values " + fill);
+        for (const std::string& how : {std::string("table"), std::string("query")}) {
+            SCOPED_TRACE(src.conn_str + " by " + how);
+            native("drop table if exists lvb_dst");
+            native("create table lvb_dst (id integer not null primary key, b1 " + target.b1 +
+                   ", b2 " + target.b2 + ")");
+            std::string script = "--vyx connect,conn=" + conn_str + "\n";
+            std::string from = src.name;
+            if (src.conn_str != conn_str) {
+                script += "--vyx connect,conn=" + src.conn_str + "\n";
+                from = src.kind == 'S'   ? "SQLite3"
+                       : src.kind == 'P' ? "PostgreSQL Unicode"
+                                         : "MariaDB Unicode";
+                if (from == name) from += "1";
+            }
+            script += "--vyx load,dbs=" + name + ",tab=lvb_dst" +
+                      (how == "table" ? ",source=table,fromtab=lvb_src"
+                                      : ",source=query,querytext=\"select id, b1, b2 from "
+                                        "lvb_src\"") +
+                      ",fromdbs=" + from + files_spec() + "\n";
+            batch_outcome r =
+                run_script(write_script("bin" + std::to_string(++runs_) + ".sql", script));
+            EXPECT_EQ(r.exit_status, 0) << log_text();
+            EXPECT_EQ(native("select id, " + target.hex("b1") + ", " + target.hex("b2") +
+                             " from lvb_dst order by id"),
+                      expected)
+                << log_text();
+            EXPECT_EQ(lines_of("errors.csv"), 0) << read_or_empty(dir_.file("errors.csv"));
+        }
+        native_query(src.conn_str, "drop table lvb_src");
+    }
+}
+
+// A value longer than MariaDB takes in one statement (max_allowed_packet,
+// 16 MB by default) made the server end the connection: the rows after it
+// were never loaded and the load ended "Connection lost". Such a value is
+// refused with its row, which goes whole to the error file, and the load
+// goes on.
+TEST_F(load_values_test, a_value_longer_than_the_database_takes_goes_to_the_error_file) {
+    if (kind != 'M') GTEST_SKIP() << "MariaDB's statement size limit";
+    const std::string big(17 << 20, 'x');
+    write_file_bytes(dir_.file("big.csv"), "1,short\n2," + big + "\n3,short\n");
+    batch_outcome r = run(
+        {drop("lv_big"), "create table lv_big (id integer primary key, t longtext)",
+         "--vyx load,dbs=" + name + ",tab=lv_big,filename=" + dir_.file("big.csv") + files_spec()});
+    EXPECT_EQ(r.exit_status, 0) << log_text();
+    EXPECT_NE(log_text().find("Loaded OK=2. Dups rejected=0. Other error=1."), std::string::npos)
+        << log_text();
+    EXPECT_EQ(native("select id, t from lv_big order by id"), "1|short\n3|short\n");
+    EXPECT_EQ(read_or_empty(dir_.file("errors.csv")), "2," + big);
+    EXPECT_NE(read_or_empty(dir_.file("report.csv")).find("bytes long: the database takes at most"),
+              std::string::npos);
+}
+
+// The type of each column of a table, as its DBMS declares it.
+std::string declared_types(const std::string& cs, const std::string& table) {
+    switch (native_kind(cs)) {
+        case 'P':
+            return native_query(cs,
+                                "select attname || ' ' || format_type(atttypid, atttypmod) "
+                                "from pg_attribute where attrelid = '" +
+                                    table + "'::regclass and attnum > 0 order by attnum");
+        case 'S':
+            return native_query(
+                cs, "select name || ' ' || type from pragma_table_info('" + table + "')");
+        default:
+            return native_query(cs,
+                                "select concat(column_name, ' ', column_type) from "
+                                "information_schema.columns where table_schema = database() "
+                                "and table_name = '" +
+                                    table + "' order by ordinal_position");
+    }
+}
+
+// TABCREATE from a PostgreSQL source made numeric numeric(28,6) (1.23456789
+// stored as 1.234568 with "Loaded OK"), varchar varchar(255) and jsonb
+// character varying, and failed on json, arrays and money; from MariaDB
+// datetime(3) became datetime, bit(3) bit(1), and enum failed. Within one
+// DBMS a created column has its source column's type, and every value
+// arrives.
+TEST_F(load_values_test, a_created_table_has_the_types_of_its_source_in_the_same_dbms) {
+    struct column {
+        std::string type, value, back;
+    };
+    std::vector<column> cols;
+    if (kind == 'P')
+        cols = {{"numeric", "1.23456789012345678901", "1.23456789012345678901"},
+                {"numeric(10,2)", "12.50", "12.50"},
+                {"character varying", "'" + std::string(300, 'v') + "'", std::string(300, 'v')},
+                {"jsonb", "'{\"a\": [1, 2]}'", "{\"a\": [1, 2]}"},
+                {"json", "'{\"b\":1}'", "{\"b\":1}"},
+                {"integer[]", "'{1,2,3}'", "{1,2,3}"},
+                {"money", "12.34", "$12.34"},
+                {"timestamp(3) without time zone", "'2024-01-31 10:11:12.345'",
+                 "2024-01-31 10:11:12.345"}};
+    else if (kind == 'S')
+        cols = {{"NUMERIC(10,2)", "12.5", "12.5"},
+                {"REAL", "8.0", "8.0"},
+                {"VARCHAR(5)", "'abc'", "abc"}};
+    else
+        cols = {{"datetime(3)", "'2024-01-31 10:11:12.345'", "2024-01-31 10:11:12.345"},
+                {"bit(3)", "b'101'", "5"},
+                {"enum('a','b')", "'b'", "b"},
+                {"decimal(30,10)", "12345678901234567890.0123456789",
+                 "12345678901234567890.0123456789"},
+                {"varchar(300)", "'" + std::string(300, 'v') + "'", std::string(300, 'v')}};
+    std::string create = "create table lvt_src (id integer not null primary key", values = "1";
+    std::string read = "select id", types = "id integer\n", back = "1";
+    for (size_t k = 0; k < cols.size(); ++k) {
+        const std::string c = "c" + std::to_string(k + 1);
+        create += ", " + c + " " + cols[k].type;
+        values += ", " + cols[k].value;
+        read += ", " + (kind == 'M' && cols[k].type == "bit(3)" ? c + " + 0" : c);
+        back += "|" + cols[k].back;
+    }
+    native("drop table if exists lvt_src");
+    native(create + ")");
+    native("insert into lvt_src values (" + values + ")");
+    const std::string source_types = declared_types(conn_str, "lvt_src");
+    for (const std::string& how : {std::string("table"), std::string("query")}) {
+        SCOPED_TRACE(how);
+        native("drop table if exists lvt_dst");
+        batch_outcome r =
+            run({"--vyx load,dbs=" + name + ",tab=lvt_dst,tabcreate=y" +
+                 (how == "table" ? ",source=table,fromtab=lvt_src"
+                                 : ",source=query,querytext=\"select * from lvt_src\"") +
+                 ",fromdbs=" + name + files_spec()});
+        EXPECT_EQ(r.exit_status, 0) << log_text();
+        if (kind == 'S' && how == "query") continue;  // a query's columns declare no types
+        std::string expected = source_types;
+        // A query's columns may be NULL whatever their table says.
+        EXPECT_EQ(declared_types(conn_str, "lvt_dst"), expected);
+        EXPECT_EQ(native(read + " from lvt_dst"), back + "\n") << log_text();
+    }
+}
+
+// After an EXPORT to CSV, a LOAD with TABCREATE into SQLite typed a column
+// of whole reals (8.0) DECIMAL, whose numeric affinity stored them as the
+// integer 8.
+TEST_F(load_values_test, whole_reals_of_a_file_stay_reals_in_a_created_sqlite_table) {
+    if (kind != 'S') GTEST_SKIP() << "SQLite's type affinity";
+    write_file_bytes(dir_.file("reals.csv"), "id,amount,n\r\n1,8.0,3\r\n2,2.5,123456\r\n");
+    batch_outcome r = run({"drop table if exists lvt_reals",
+                           "--vyx load,dbs=" + name + ",tab=lvt_reals,tabcreate=y,filename=" +
+                               dir_.file("reals.csv") + ",fileheader=y" + files_spec()});
+    EXPECT_EQ(r.exit_status, 0) << log_text();
+    EXPECT_EQ(native("select typeof(Column2), Column2, typeof(Column3), Column3 from lvt_reals "
+                     "order by Column1"),
+              "real|8.0|integer|3\nreal|2.5|integer|123456\n");
+}
+
+// Across DBMSs a created column holds every value of its source column (an
+// unconstrained PostgreSQL numeric keeps its digits), and a column no type
+// of the target can hold is refused before anything is created.
+TEST_F(load_values_test, a_created_table_holds_every_value_of_a_source_of_another_dbms) {
+    const std::string pg = pg_connection_string();
+    if (pg.empty() || kind == 'P') GTEST_SKIP() << "needs a PostgreSQL source and another target";
+    native_query(pg, "drop table if exists lvt_pg");
+    native_query(pg,
+                 "create table lvt_pg (id integer primary key, n numeric, t varchar, "
+                 "j jsonb, a integer[])");
+    native_query(pg, "insert into lvt_pg values (1, 1.2345678901, '" + std::string(400, 'w') +
+                         "', '{\"k\": 1}', '{1,2}')");
+    native("drop table if exists lvt_cross");
+    const std::string load = "--vyx load,dbs=" + name +
+                             ",tab=lvt_cross,tabcreate=y,source=table,"
+                             "fromtab=lvt_pg,fromdbs=PostgreSQL Unicode" +
+                             files_spec();
+    std::string script = "--vyx connect,conn=" + conn_str + "\n--vyx connect,conn=" + pg + "\n";
+    batch_outcome r = run_script(write_script("cross1.sql", script + load + "\n"));
+    EXPECT_EQ(r.exit_status, 0) << log_text();
+    EXPECT_EQ(native("select id, n, t, j, a from lvt_cross"),
+              "1|1.2345678901" + std::string(kind == 'S' ? "" : "00000000000000000000") + "|" +
+                  std::string(400, 'w') + "|{\"k\": 1}|{1,2}\n")
+        << log_text();
+    if (kind != 'M') return;
+    native_query(pg, "drop table lvt_pg");
+    native_query(pg, "create table lvt_pg (id integer primary key, n numeric(70,2))");
+    native("drop table if exists lvt_cross");
+    r = run_script(write_script("cross2.sql", script + load + "\n"));
+    EXPECT_EQ(r.exit_status, 8) << log_text();
+    EXPECT_NE(log_text().find("holds every value of column n (numeric(70,2))"), std::string::npos)
+        << log_text();
+    EXPECT_EQ(native("select count(*) from information_schema.tables where table_schema = "
+                     "database() and table_name = 'lvt_cross'"),
+              "0\n");
+    native_query(pg, "drop table lvt_pg");
+}
+
+}  // namespace
+}  // namespace vyx::test

@@ -1,0 +1,126 @@
+#include "support/native_client.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <map>
+#include <stdexcept>
+#include <vector>
+
+extern char** environ;
+
+namespace vyx::test {
+
+namespace {
+
+// The value of key in an ODBC connection string (any case; braces removed).
+std::string attribute(const std::string& cs, const std::string& key) {
+    size_t pos = 0;
+    while (pos < cs.size()) {
+        const size_t eq = cs.find('=', pos);
+        if (eq == std::string::npos) break;
+        std::string k = cs.substr(pos, eq - pos);
+        size_t end = eq + 1;
+        std::string v;
+        if (end < cs.size() && cs[end] == '{') {
+            const size_t close = cs.find('}', end);
+            v = cs.substr(end + 1, close - end - 1);
+            end = close + 1;
+        } else {
+            end = cs.find(';', end);
+            v = cs.substr(eq + 1, end == std::string::npos ? std::string::npos : end - eq - 1);
+        }
+        if (strcasecmp(k.c_str(), key.c_str()) == 0) return v;
+        if (end == std::string::npos) break;
+        pos = cs.find(';', end);
+        if (pos == std::string::npos) break;
+        ++pos;
+    }
+    return "";
+}
+
+// Runs program with args and the extra environment; its standard output
+// and standard error, and the exit code.
+std::string capture(const std::string& program, const std::vector<std::string>& args,
+                    const std::map<std::string, std::string>& env, int& code) {
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::vector<std::string> all{program};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> vars;
+    for (char** e = environ; *e; ++e) {
+        const std::string var = *e;
+        if (!env.count(var.substr(0, var.find('=')))) vars.push_back(var);
+    }
+    for (const auto& [k, v] : env) vars.push_back(k + "=" + v);
+    std::vector<char*> envp;
+    for (std::string& v : vars) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string out;
+    char buf[65536];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+        out.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    if (rc != 0) throw std::runtime_error("cannot start " + program);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+}
+
+}  // namespace
+
+char native_kind(const std::string& conn_str) {
+    const std::string driver = attribute(conn_str, "Driver");
+    if (strcasestr(driver.c_str(), "sqlite")) return 'S';
+    if (strcasestr(driver.c_str(), "postgres")) return 'P';
+    return 'M';
+}
+
+std::string native_query(const std::string& conn_str, const std::string& sql) {
+    int code = 0;
+    std::string out;
+    switch (native_kind(conn_str)) {
+        case 'S':
+            out = capture(
+                "/usr/bin/sqlite3",
+                {"-batch", "-noheader", "-separator", "|", attribute(conn_str, "Database"), sql},
+                {}, code);
+            break;
+        case 'P':
+            out = capture(
+                "/usr/bin/psql",
+                {"-X", "-q", "-A", "-t", "-F", "|", "-v", "ON_ERROR_STOP=1", "-h",
+                 attribute(conn_str, "Server"), "-p", attribute(conn_str, "Port"), "-U",
+                 attribute(conn_str, "Uid"), "-d", attribute(conn_str, "Database"), "-c", sql},
+                {{"PGPASSWORD", attribute(conn_str, "Pwd")}, {"PGCLIENTENCODING", "UTF8"}}, code);
+            break;
+        default: {
+            out = capture("/usr/bin/mariadb",
+                          {"--batch", "--skip-column-names", "--raw", "-h",
+                           attribute(conn_str, "Server"), "-P", attribute(conn_str, "Port"), "-u",
+                           attribute(conn_str, "Uid"), attribute(conn_str, "Database"), "-e", sql},
+                          {{"MYSQL_PWD", attribute(conn_str, "Pwd")}}, code);
+            for (char& ch : out)
+                if (ch == '\t') ch = '|';
+        }
+    }
+    if (code != 0) throw std::runtime_error("the client failed: " + out);
+    return out;
+}
+
+}  // namespace vyx::test

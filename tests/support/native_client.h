@@ -1,0 +1,18 @@
+#pragma once
+// The databases' own command-line clients (sqlite3, psql, mariadb), for
+// tests that let them judge what the program stored.
+#include <string>
+
+namespace vyx::test {
+
+// Runs sql through the client of the database that the ODBC connection
+// string reaches (its Database, Server, Port, Uid and Pwd): the rows it
+// prints, fields joined by "|", each row ended by "\n". Throws
+// std::runtime_error when the client fails, with what it printed.
+std::string native_query(const std::string& conn_str, const std::string& sql);
+
+// Which DBMS the connection string reaches: 'S' SQLite, 'P' PostgreSQL,
+// 'M' MariaDB.
+char native_kind(const std::string& conn_str);
+
+}  // namespace vyx::test
