@@ -14,6 +14,7 @@
 #include "catalog/primary_key.h"
 #include "catalog/sysq_run.h"
 #include "core/conn_table.h"
+#include "core/encodings.h"
 #include "core/errors.h"
 #include "core/names.h"
 #include "core/state.h"
@@ -292,6 +293,13 @@ adm_generation admin_object_generate(int dbnum, int dbgroup, admobj* adm, const 
             out.focus_parm = adm->ParmOK(pos) ? pos : 0;
             return out;
         }
+        // A password parameter's value is a secret: every log, trace and
+        // history text hides it from now on.
+        for (int n = 1; n <= adm->parm_count(); ++n)
+            if (adm->parm(n).Orig_Type == "pw") {
+                note_secret(adm->parm(n).value);
+                note_secret(replace_all(adm->parm(n).value, "'", "''"));  // as a literal
+            }
         genned_sql_list.clear();
         if (opt.drop) {
             if (adm->DelSQL.empty()) {

@@ -333,6 +333,7 @@ void admin_object_window::impl::layout_params(int sectiono, QFormLayout* form) {
         } else {
             auto* t = new QLineEdit;
             t->setReadOnly(c.locked);
+            if (p.Orig_Type == "pw") t->setEchoMode(QLineEdit::Password);
             QObject::connect(t, &QLineEdit::textChanged, w,
                              [this, n](const QString& s) { change_value(n, from_q(s)); });
             ctl = t;

@@ -27,6 +27,7 @@
 #include "admin/admin_window_open.h"
 #include "connect/conn_actions.h"
 #include "core/conn_table.h"
+#include "core/encodings.h"
 #include "core/host.h"
 #include "core/state.h"
 #include "core/status_text.h"
@@ -181,7 +182,8 @@ void adm_window_core::set_caption() {
 }
 
 void adm_window_core::show_generated(const std::vector<genned_sql>& stmts) {
-    std::string text = adm_statements_text(stmts);
+    // A password typed into a password parameter shows as asterisks.
+    std::string text = mask_secrets(adm_statements_text(stmts));
     show_msgbox(text, window, "Generated SQL", false, true, false, false, nullptr, true, dbnum,
                 true);
 }
