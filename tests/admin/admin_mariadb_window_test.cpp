@@ -6,56 +6,26 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
-#include <QPointer>
-#include <cstdlib>
 
-#include "admin/admin_definitions.h"
 #include "admin/admin_list_window.h"
-#include "admin/admin_lookup.h"
-#include "admin/admin_object_model.h"
-#include "admin/admin_object_window.h"
 #include "admin/admin_query.h"
-#include "admin/admin_table_window.h"
-#include "admin/admin_window_open.h"
-#include "admin_fixture.h"
 #include "admin_table_ui_fixture.h"
-#include "connect/profile_files.h"
-#include "core/conn_table.h"
+#include "admin_window_user_fixture.h"
 #include "core/file_names.h"
-#include "core/host.h"
-#include "core/state.h"
 #include "core/text_basics.h"
 #include "monitor/monitor.h"
-#include "odbc/parameters.h"
 #include "odbc/prepare.h"
 #include "platform/grid_model.h"
 #include "platform/grid_widget.h"
-#include "profile_walk.h"
-#include "sqlwin/sql_editor.h"
-#include "stmttools/run_window.h"
-#include "support/native_client.h"
-#include "window_kit/window_utils.h"
 
 namespace vyx {
 namespace {
 
-class admin_mariadb : public test::admin_db_test {
+class admin_mariadb : public test::admin_user_windows {
   protected:
-    // Signs connection 1 on with the shipped files, as the program does at
-    // start-up and sign-on.
     void start(const std::string& conn_str) {
-        server = conn_str;
-        const char* data = std::getenv("VYX_DATA");
-        ASSERT_TRUE(data);
-        // The profile folder of this test's own: start-up fills it.
-        ini_dir = dir_.path();
-        adm_copy_shipped_files(data, profile_dir());
-        ASSERT_EQ(test::sign_on_with_profile(1, server, "mariadbadmin"), "");
+        sign_on_as_user(conn_str, "mariadbadmin");
         cleanup();
-        adm_ensure_loaded(1);
-        resize_parms(30);
-        set_msgbox_viewer([this](const viewer_request& r) { shown.push_back(r.text); });
-        register_admin_object_window();
     }
     void cleanup() {
         for (const char* s : {"drop table if exists adm_c", "drop table if exists adm_t",
@@ -65,74 +35,9 @@ class admin_mariadb : public test::admin_db_test {
             execute_direct(1, s, false, false, false);
     }
     void TearDown() override {
-        for (auto& w : windows)
-            if (w) delete w.data();
-        if (run_window* log = run_window::instance(false)) delete log;
-        for (const char* kind : {"sing", "index", "pk", "fk"}) adm_register_window(kind, nullptr);
-        set_adm_object_picker(nullptr);
-        set_msgbox_viewer(nullptr);
         if (conn_in_use(1)) cleanup();
-        admin_db_test::TearDown();
+        admin_user_windows::TearDown();
     }
-    // An action's window as the explorer opens it: the database left empty
-    // (the connection's own), the object's name, and the list's hidden id
-    // (an index's or a trigger's table, a user's host).
-    template <class W>
-    W* open(const std::string& key, const std::string& caption, const std::string& mode,
-            const std::string& name, const std::string& name_id = "") {
-        auto* w = new W;
-        windows.emplace_back(w);
-        adm_pass_values pass;
-        pass[1] = name;
-        pass[2] = name;
-        pass[4] = name_id;
-        const int a = action(1, key, caption);
-        EXPECT_GT(a, 0) << caption;
-        const adm_action& e = adm_entry(conns[1].profile_group, a);
-        if constexpr (std::is_same_v<W, admin_table_window>)
-            EXPECT_TRUE(w->setvars(conns[1].profile_group, 1, a, pass, mode, key));
-        else
-            EXPECT_TRUE(w->setvars(conns[1].profile_group, 1, a, pass, mode, "object",
-                                   e.window_type, false));
-        w->show();
-        return w;
-    }
-    static void enter(admin_object_window* w, const std::string& id, const std::string& value) {
-        const int k = adm_find_parm(w->object(), id, 0);
-        ASSERT_GT(k, 0) << id;
-        w->set_value(k, value);
-    }
-    static void set_text(admin_object_window* w, const std::string& text) {
-        ASSERT_TRUE(w->editor());
-        w->editor()->selectAll();
-        w->editor()->replaceSelectedText(QString::fromStdString(text));
-    }
-    // What the mariadb client prints.
-    std::string native(const std::string& sql) { return test::native_query(server, sql); }
-    // Drops through the drop window: its title names the drop, No keeps the
-    // object, Yes drops it; nothing is asked to be entered.
-    void drop_through_window(const std::string& key, const std::string& caption,
-                             const std::string& name, const std::string& title,
-                             const std::string& count_sql, const std::string& name_id = "") {
-        SCOPED_TRACE(caption);
-        auto* d = open<admin_object_window>(key, caption, "oth", name, name_id);
-        EXPECT_EQ(d->windowTitle().toStdString(), conns[1].conn_name + " - " + title);
-        host_.transcript.clear();
-        host_.answers.push_back(msg_answer::no);
-        d->run();
-        ASSERT_EQ(messages().size(), 1u);
-        EXPECT_EQ(messages()[0].rfind("Do you really want to drop ", 0), 0u) << messages()[0];
-        EXPECT_EQ(native(count_sql), "1\n");
-        host_.answers.push_back(msg_answer::yes);
-        d->run();
-        EXPECT_EQ(messages().size(), 2u) << messages().back();
-        EXPECT_EQ(native(count_sql), "0\n");
-    }
-    std::string last_shown() const { return shown.empty() ? "" : shown.back(); }
-
-    std::string server;
-    std::vector<std::string> shown;
-    std::vector<QPointer<QWidget>> windows;
 };
 
 TEST_F(admin_mariadb, sign_on_takes_the_version_file_and_offers_every_object) {

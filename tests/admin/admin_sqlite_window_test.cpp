@@ -6,115 +6,34 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
-#include <QPointer>
-#include <cstdlib>
 
-#include "admin/admin_definitions.h"
-#include "admin/admin_object_model.h"
-#include "admin/admin_object_window.h"
-#include "admin/admin_table_window.h"
-#include "admin/admin_window_open.h"
-#include "admin_fixture.h"
 #include "admin_table_ui_fixture.h"
-#include "connect/profile_files.h"
-#include "core/conn_table.h"
+#include "admin_window_user_fixture.h"
 #include "core/file_names.h"
-#include "core/host.h"
-#include "core/state.h"
-#include "odbc/parameters.h"
+#include "core/text_basics.h"
+#include "odbc/prepare.h"
 #include "platform/grid_model.h"
 #include "platform/grid_widget.h"
-#include "profile_walk.h"
-#include "sqlwin/sql_editor.h"
-#include "stmttools/run_window.h"
-#include "support/native_client.h"
-#include "support/test_env.h"
-#include "window_kit/window_utils.h"
 
 namespace vyx {
 namespace {
 
-class admin_sqlite_windows : public test::admin_db_test {
+class admin_sqlite_windows : public test::admin_user_windows {
   protected:
     void SetUp() override {
-        admin_db_test::SetUp();
-        const char* data = std::getenv("VYX_DATA");
-        ASSERT_TRUE(data);
-        // The profile folder of this test's own: start-up fills it.
-        ini_dir = dir_.path();
-        adm_copy_shipped_files(data, profile_dir());
-        db = test::sqlite_conn_str(dir_.file("shop.db"));
-        ASSERT_EQ(test::sign_on_with_profile(1, db, "shop"), "");
-        adm_ensure_loaded(1);
-        resize_parms(30);
-        set_msgbox_viewer([this](const viewer_request& r) { shown.push_back(r.text); });
-        register_admin_object_window();
+        admin_user_windows::SetUp();
+        sign_on_as_user(test::sqlite_conn_str(dir_.file("shop.db")), "shop");
     }
-    void TearDown() override {
-        for (auto& w : windows)
-            if (w) delete w.data();
-        if (run_window* log = run_window::instance(false)) delete log;
-        for (const char* kind : {"sing", "index", "pk", "fk"}) adm_register_window(kind, nullptr);
-        set_adm_object_picker(nullptr);
-        set_msgbox_viewer(nullptr);
-        admin_db_test::TearDown();
-    }
-    template <class W>
-    // An action's window as the explorer opens it: the object's name and
-    // the list's hidden id (an index's or a trigger's table).
-    W* open(const std::string& key, const std::string& caption, const std::string& mode,
-            const std::string& name, const std::string& name_id = "") {
-        auto* w = new W;
-        windows.emplace_back(w);
-        adm_pass_values pass;
-        pass[4] = name_id;
-        pass[1] = name;
-        pass[2] = name;
-        const int a = action(1, key, caption);
-        EXPECT_GT(a, 0) << caption;
-        if constexpr (std::is_same_v<W, admin_table_window>)
-            EXPECT_TRUE(w->setvars(conns[1].profile_group, 1, a, pass, mode, key));
-        else
-            EXPECT_TRUE(w->setvars(conns[1].profile_group, 1, a, pass, mode, "object",
-                                   adm_entry(conns[1].profile_group, a).window_type, false));
-        w->show();
-        return w;
-    }
-    static void enter(admin_object_window* w, const std::string& id, const std::string& value) {
-        const int k = adm_find_parm(w->object(), id, 0);
-        ASSERT_GT(k, 0) << id;
-        w->set_value(k, value);
-    }
-    static void set_text(admin_object_window* w, const std::string& text) {
-        ASSERT_TRUE(w->editor());
-        w->editor()->selectAll();
-        w->editor()->replaceSelectedText(QString::fromStdString(text));
-    }
-    std::string native(const std::string& sql) { return test::native_query(db, sql); }
+    // Drops an object of that type through its drop window.
     void drop_through_window(const std::string& key, const std::string& caption,
                              const std::string& name, const std::string& title,
                              const std::string& type_word, const std::string& name_id = "") {
-        SCOPED_TRACE(caption);
-        const std::string count = "select count(*) from sqlite_schema where type = '" + type_word +
-                                  "' and name = '" + name + "'";
-        auto* d = open<admin_object_window>(key, caption, "oth", name, name_id);
-        EXPECT_EQ(d->windowTitle().toStdString(), conns[1].conn_name + " - " + title);
-        host_.transcript.clear();
-        host_.answers.push_back(msg_answer::no);
-        d->run();
-        ASSERT_EQ(messages().size(), 1u);
-        EXPECT_EQ(messages()[0].rfind("Do you really want to drop ", 0), 0u) << messages()[0];
-        EXPECT_EQ(native(count), "1\n");
-        host_.answers.push_back(msg_answer::yes);
-        d->run();
-        EXPECT_EQ(messages().size(), 2u) << messages().back();
-        EXPECT_EQ(native(count), "0\n");
+        admin_user_windows::drop_through_window(
+            key, caption, name, title,
+            "select count(*) from sqlite_schema where type = '" + type_word + "' and name = '" +
+                name + "'",
+            name_id);
     }
-    std::string last_shown() const { return shown.empty() ? "" : shown.back(); }
-
-    std::string db;
-    std::vector<std::string> shown;
-    std::vector<QPointer<QWidget>> windows;
 };
 
 TEST_F(admin_sqlite_windows, sign_on_takes_the_sqlite_definitions) {
