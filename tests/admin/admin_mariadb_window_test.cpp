@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <chrono>
+#include <thread>
 
 #include "admin/admin_list_window.h"
 #include "admin/admin_query.h"
@@ -14,6 +16,7 @@
 #include "core/file_names.h"
 #include "core/text_basics.h"
 #include "monitor/monitor.h"
+#include "monitor/monitor_action.h"
 #include "odbc/prepare.h"
 #include "platform/grid_model.h"
 #include "platform/grid_widget.h"
@@ -317,14 +320,38 @@ TEST_F(admin_mariadb, monitor_entries_run_and_sessions_can_be_killed) {
         }
     }
     EXPECT_GE(entries, 8);
-    std::string kills;
-    const int sessions = action(1, "mon", "Sessions");
-    for (int l = 0; l < adm_entry(g, sessions).line_count; ++l)
-        if (adm_entry(g, sessions).lines[static_cast<std::size_t>(l)].find("butt,Kill") !=
-            std::string::npos)
-            kills += adm_entry(g, sessions).lines[static_cast<std::size_t>(l)] + "\n";
-    EXPECT_NE(kills.find("\"kill query <1>\""), std::string::npos) << kills;
-    EXPECT_NE(kills.find("\"kill connection <1>\""), std::string::npos) << kills;
+
+    // Kill Query ends a sleeper's statement, Kill Connection another's
+    // session: the Sessions list finds each by its statement.
+    for (const char* button : {"Kill Query", "Kill Connection"}) {
+        SCOPED_TRACE(button);
+        const std::string tag = std::string("adm_sleeper_") + (button[5] == 'Q' ? "q" : "c");
+        const pid_t child = test::start_mariadb_sleeper(tag);
+        ASSERT_GT(child, 0) << "the mariadb client cannot be started";
+        auto o = std::make_unique<admobj>();
+        ASSERT_TRUE(o->get_parms(g, 1, action(1, "mon", "Sessions")));
+        platform::grid_model grid;
+        int row = 0;
+        for (int i = 0; i < 200 && row == 0; ++i) {
+            ASSERT_EQ(mon_fill_grid(1, g, *o, grid, false, true), "");
+            for (int r = 1; r <= grid.row_count(); ++r)
+                if (std::string(grid.cell(r, grid.col_count())).find(tag) != std::string::npos)
+                    row = r;
+            if (row == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ASSERT_GT(row, 0);
+        const std::string id(grid.cell(row, 1));
+        const admmonobj* kill = nullptr;
+        for (const auto& m : o->MonObjs)
+            if (m->montype == "butt" && m->Caption == button) kill = m.get();
+        ASSERT_TRUE(kill);
+        std::vector<std::string> cells;
+        for (int c = 1; c <= grid.col_count(); ++c) cells.emplace_back(grid.cell(row, c));
+        const mon_command cmd = mon_build_command(1, *o, kill->Query, cells, nullptr);
+        EXPECT_EQ(cmd.text, to_lower(button) + " '" + id + "'");  // the id as a literal
+        EXPECT_EQ(mon_run_command(1, cmd, nullptr), "Command run OK");
+        EXPECT_EQ(test::wait_for_child(child, 20), 1);  // the client reports the killed statement
+    }
 }
 
 }  // namespace
