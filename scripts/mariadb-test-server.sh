@@ -5,7 +5,8 @@
 #                                            source (databases vyxtest and vyxtest2)
 #   mariadb-test-server.sh stop STATE_DIR    stops it and removes its folder
 # Works as root (the server runs as the mysql user) and as an ordinary user.
-# TCP logins need a password.
+# TCP logins need a password. The test user holds the grant option, which
+# the admin windows' grants and revokes need.
 set -euo pipefail
 
 cmd=${1:?start or stop}
@@ -46,7 +47,7 @@ start)
   mariadb --no-defaults --socket="$data/sock" -u"$dbroot" -e "
     create database vyxtest; create database vyxtest2; create database vyxcmp1; create database vyxcmp2; create database vyxexpl; create database vyxexpl2; create database vyxacc1; create database vyxacc2;
     create user 'vyx'@'127.0.0.1' identified by '$pw';
-    grant all on *.* to 'vyx'@'127.0.0.1';"
+    grant all on *.* to 'vyx'@'127.0.0.1' with grant option;"
   {
     echo "VYX_MARIADB_DATA='$data'"
     echo "VYX_MARIADB_ROOT='$dbroot'"

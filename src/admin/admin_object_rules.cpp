@@ -14,6 +14,7 @@
 #include "catalog/primary_key.h"
 #include "catalog/sysq_run.h"
 #include "core/conn_table.h"
+#include "core/encodings.h"
 #include "core/errors.h"
 #include "core/names.h"
 #include "core/state.h"
@@ -71,9 +72,18 @@ std::string admin_object_plan::subobj_style(int k) const {
 }
 
 admin_object_plan admin_object_layout(admobj* adm, const std::string& mode,
-                                      const std::string& window_type) {
+                                      const std::string& window_type, bool drop) {
     admin_object_plan plan;
     if (!adm) return plan;
+    if (drop) {
+        admin_object_section sec;
+        sec.sectiono = 1;
+        sec.name = adm->sections.empty() ? "main" : adm->sections.front()->SectionName;
+        sec.style = "simple";
+        plan.sections.push_back(std::move(sec));
+        plan.fixed_height = true;
+        return plan;
+    }
     std::vector<admin_object_section> all;
     bool named = false;
     int n = 0;
@@ -276,13 +286,20 @@ adm_generation admin_object_generate(int dbnum, int dbgroup, admobj* adm, const 
     if (!adm) return out;
     try {
         int pos = 0;
-        std::string text = check_mand(adm, pos);
-        if (text.empty()) text = check_num(adm, pos);
+        std::string text = opt.drop ? "" : check_mand(adm, pos);
+        if (text.empty() && !opt.drop) text = check_num(adm, pos);
         if (!text.empty()) {
             out.message = text;
             out.focus_parm = adm->ParmOK(pos) ? pos : 0;
             return out;
         }
+        // A password parameter's value is a secret: every log, trace and
+        // history text hides it from now on.
+        for (int n = 1; n <= adm->parm_count(); ++n)
+            if (adm->parm(n).Orig_Type == "pw") {
+                note_secret(adm->parm(n).value);
+                note_secret(replace_all(adm->parm(n).value, "'", "''"));  // as a literal
+            }
         genned_sql_list.clear();
         if (opt.drop) {
             if (adm->DelSQL.empty()) {

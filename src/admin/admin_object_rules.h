@@ -59,8 +59,10 @@ struct admin_object_plan {
 // no key or text style for its sections gets the pane its window kind
 // ("index", "pk", "fk") or its text parameter (type "ed") needs, on its
 // first section: a view's text, a check's or a trigger's, other SQL text.
+// A drop shows the parameters of the first section alone: what is dropped
+// is named, nothing is entered.
 admin_object_plan admin_object_layout(admobj* adm, const std::string& mode,
-                                      const std::string& window_type);
+                                      const std::string& window_type, bool drop = false);
 
 // ---- Key and index column pickers ----
 
@@ -112,7 +114,8 @@ struct admin_object_gen_options {
 // mode (the grids by the caller, first); Create with "Replace if exists"
 // and Redefine generate the drop first, or "create or replace" where the
 // definition allows it. A drop action ("oth" mode) gives the object's drop
-// statement only.
+// statement only, and checks nothing: the object exists, only its name is
+// needed.
 adm_generation admin_object_generate(int dbnum, int dbgroup, admobj* adm, const std::string& mode,
                                      const admin_object_gen_options& opt, status_text* status);
 

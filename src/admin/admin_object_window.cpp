@@ -333,6 +333,7 @@ void admin_object_window::impl::layout_params(int sectiono, QFormLayout* form) {
         } else {
             auto* t = new QLineEdit;
             t->setReadOnly(c.locked);
+            if (p.Orig_Type == "pw") t->setEchoMode(QLineEdit::Password);
             QObject::connect(t, &QLineEdit::textChanged, w,
                              [this, n](const QString& s) { change_value(n, from_q(s)); });
             ctl = t;
@@ -689,7 +690,7 @@ bool admin_object_window::setvars(int dbg, int dbn, int action_number, const adm
         d->chkdrop->setVisible(
             mode == "new" && !lmode &&
             ((valid_dbnum(dbn) && conns[dbn].dbms_type == "O") || !d->adm->DelSQL.empty()));
-        d->plan = admin_object_layout(d->adm.get(), mode, acttype);
+        d->plan = admin_object_layout(d->adm.get(), mode, acttype, d->dropping);
         d->text_file = query_dir + "/savesql.sql";
         d->build_sections();
         add_help_menu(menuBar(), this, [this] { return help_topic(); });
@@ -875,13 +876,13 @@ bool admin_object_window::impl::generate(bool include_title, adm_generation& gen
     for (auto* g : sg)
         if (g) g->end_edit(true);
     if (sgindcol) sgindcol->end_edit(true);
-    if (!check_data()) return false;
+    // A drop needs the name alone: nothing entered is checked.
+    if (!dropping && !check_data()) return false;
     admin_object_gen_options opt;
     opt.include_title = include_title;
     opt.replace = chkdrop->isVisible() && chkdrop->isChecked();
     opt.dialog = lmode;
-    opt.drop = passed_mode == "oth" && adm_entry_ok(dbgroup, action_number) &&
-               adm_entry(dbgroup, action_number).menu_group == "drop";
+    opt.drop = dropping;
     gen = admin_object_generate(dbnum, dbgroup, adm.get(), passed_mode, opt, statmsg.get());
     if (gen.message.empty()) return !gen.stmts.empty();
     if (QWidget* c = w->control(gen.focus_parm)) c->setFocus();
@@ -915,7 +916,7 @@ void admin_object_window::run() {
         }
         adm_generation gen;
         if (!d->generate(false, gen)) return;
-        if (!d->run_confirmed(gen.stmts)) return;
+        if (d->dropping ? !d->drop_confirmed(gen.stmts) : !d->run_confirmed(gen.stmts)) return;
         std::vector<std::string> texts = adm_run_texts(gen.stmts);
         if (!texts.empty() && texts.front().rfind("db2 ", 0) == 0) {
             std::vector<genned_sql> keep = std::exchange(genned_sql_list, gen.stmts);

@@ -83,9 +83,11 @@ int adm_mode_num(const std::string& mode) {
     return 2;
 }
 
-std::string adm_window_caption(int dbnum, admobj* obj, const std::string& mode) {
+std::string adm_window_caption(int dbnum, admobj* obj, const std::string& mode, bool drop) {
     std::string prefix;
-    if (mode == "new")
+    if (drop)
+        prefix = "Drop ";
+    else if (mode == "new")
         prefix = "Create ";
     else if (mode == "alt")
         prefix = "Alter ";
@@ -95,6 +97,11 @@ std::string adm_window_caption(int dbnum, admobj* obj, const std::string& mode) 
         prefix = "Properties of ";
     if (!obj || !valid_dbnum(dbnum)) return prefix;
     return conns[dbnum].conn_name + " - " + prefix + adm_gen(dbnum, obj->Caption, obj);
+}
+
+bool adm_is_drop(int dbgroup, int action, const std::string& mode) {
+    return mode == "oth" && adm_entry_ok(dbgroup, action) &&
+           adm_entry(dbgroup, action).menu_group == "drop";
 }
 
 std::vector<adm_menu_item> adm_sql_actions(int dbgroup) {

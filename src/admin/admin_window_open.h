@@ -49,8 +49,11 @@ bool adm_show_object(const adm_open_request& request);
 
 // Modes: "prop" 1, "new" 2, "alt" 3, "redef" 4, "oth" 5, other words 2.
 int adm_mode_num(const std::string& mode);
-// conn_name + " - " + the mode's prefix + the expanded Caption.
-std::string adm_window_caption(int dbnum, admobj* obj, const std::string& mode);
+// conn_name + " - " + the mode's prefix + the expanded Caption; a drop
+// action names itself: "Drop " + the Caption.
+std::string adm_window_caption(int dbnum, admobj* obj, const std::string& mode, bool drop = false);
+// A drop action: one of the "drop" menu group, opened in mode "oth".
+bool adm_is_drop(int dbgroup, int action, const std::string& mode);
 
 // The SQL window's Create menu: the group's "sql" actions whose windows
 // exist, read on first use.

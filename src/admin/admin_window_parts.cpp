@@ -27,6 +27,7 @@
 #include "admin/admin_window_open.h"
 #include "connect/conn_actions.h"
 #include "core/conn_table.h"
+#include "core/encodings.h"
 #include "core/host.h"
 #include "core/state.h"
 #include "core/status_text.h"
@@ -85,6 +86,7 @@ bool adm_window_core::open_object(int dbg, int dbn, int action_number, const adm
     adm_pass_parms(adm.get(), pass);
     passed_mode = mode;
     mode_num = adm_mode_num(mode);
+    dropping = adm_is_drop(dbg, action_number, mode);
     return true;
 }
 
@@ -176,11 +178,12 @@ void adm_window_core::setmode() {
 }
 
 void adm_window_core::set_caption() {
-    window->setWindowTitle(to_q(adm_window_caption(dbnum, adm.get(), passed_mode)));
+    window->setWindowTitle(to_q(adm_window_caption(dbnum, adm.get(), passed_mode, dropping)));
 }
 
 void adm_window_core::show_generated(const std::vector<genned_sql>& stmts) {
-    std::string text = adm_statements_text(stmts);
+    // A password typed into a password parameter shows as asterisks.
+    std::string text = mask_secrets(adm_statements_text(stmts));
     show_msgbox(text, window, "Generated SQL", false, true, false, false, nullptr, true, dbnum,
                 true);
 }
@@ -198,6 +201,17 @@ bool adm_window_core::run_confirmed(const std::vector<genned_sql>& stmts) {
         return false;
     previewed = texts;
     return true;
+}
+
+bool adm_window_core::drop_confirmed(const std::vector<genned_sql>& stmts) {
+    if (!adm) return false;
+    std::string what = to_lower(adm->objname.empty() ? adm->title : adm->objname);
+    const std::string name = adm->fullname.empty() ? adm->Tname : adm->fullname;
+    if (!name.empty()) what += " " + name;
+    std::string text;
+    for (const std::string& t : adm_run_texts(stmts)) text += "\r\n" + t;
+    return ask("Do you really want to drop " + what + "?\r\n" + text, msg_buttons::yes_no,
+               msg_answer::no) == msg_answer::yes;
 }
 
 sql_call adm_window_core::run_statement(const std::string& text) {

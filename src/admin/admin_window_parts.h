@@ -70,6 +70,7 @@ struct adm_window_core {
     QMainWindow* window = nullptr;
     int dbgroup = 0, dbnum = 0, mode_num = 0;
     std::string passed_mode, otype;
+    bool dropping = false;  // a drop action: it names the object and asks first
     std::unique_ptr<admobj> adm;
     bool settingup = true, closed = false;
 
@@ -114,6 +115,9 @@ struct adm_window_core {
     // Run runs nothing the user has not seen: true when the list is the one
     // previewed, or when, shown now, the user says Yes.
     bool run_confirmed(const std::vector<genned_sql>& stmts);
+    // A drop runs only when the user says Yes to the question that names
+    // the object and shows the statement, previewed or not.
+    bool drop_confirmed(const std::vector<genned_sql>& stmts);
     // Several statements through the run window; a run that stops on a
     // failed statement says so here, where Run was pressed.
     void run_several(const std::vector<std::string>& texts,

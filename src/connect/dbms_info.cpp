@@ -151,6 +151,19 @@ std::vector<std::string> reserved_word_list(const std::string& driver_keywords) 
     return words;
 }
 
+std::string shown_version(const std::string& dbms_ver) {
+    const auto digit = [&dbms_ver](std::size_t i) {
+        return i < dbms_ver.size() && std::isdigit(static_cast<unsigned char>(dbms_ver[i]));
+    };
+    std::string out;
+    for (std::size_t i = 0; i < dbms_ver.size(); ++i) {
+        if (digit(i) && (i == 0 || !digit(i - 1)))
+            while (dbms_ver[i] == '0' && digit(i + 1)) ++i;
+        out += dbms_ver[i];
+    }
+    return out;
+}
+
 void read_dbms_info(int dbnum, std::string& driver) {
     conn_info& c = conns[dbnum];
     odbc_handle h = c.hdbc;

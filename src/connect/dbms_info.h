@@ -37,6 +37,10 @@ std::vector<std::string> reserved_word_list(const std::string& driver_keywords);
 // The version number of a DBMS version text: "08.00.2039" gives 8.0,
 // "10.02.0010" 10.2, "11.5" 11.5, "7" 7.
 double version_number(const std::string& dbms_ver);
+// The version as people write it: each number of the driver's text without
+// its leading zeros ("10.11.000019" from MariaDB Connector/ODBC gives
+// "10.11.19"); words and other characters stay as they are.
+std::string shown_version(const std::string& dbms_ver);
 
 // Looks the slot's dbms_name up in the DBMS-to-profile table.
 void lookup_dbms_profile(int dbnum, signon_work& work);

@@ -10,6 +10,7 @@
 #include "core/encodings.h"
 #include "core/file_names.h"
 #include "core/text_basics.h"
+#include "explorer/connection_words.h"
 #include "options/option_rules.h"
 #include "sqltext/sql_types.h"
 #include "sqltext/type_list.h"
@@ -51,6 +52,14 @@ std::string dbms_type_caption(const std::string& code) {
     return code;
 }
 
+// The database the connection is on: what the driver names (the current
+// database of PostgreSQL and MariaDB, the file of SQLite), else the one the
+// sign-on recorded.
+std::string database_name(const conn_info& c) {
+    const std::string name = c.hdbc ? get_info_text(c.hdbc, SQL_DATABASE_NAME) : std::string();
+    return name.empty() ? c.database : name;
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, std::string>> database_facts(int dbnum) {
@@ -70,12 +79,13 @@ std::vector<std::pair<std::string, std::string>> database_facts(int dbnum) {
     }
     // The shown copy is masked; the connection keeps its string for the
     // readers of its attributes and for a reconnect.
-    const std::string conn_text = replace_all(mask_password(c.conn_str_out, ";"), ";", "\r\n");
+    const std::string conn_text =
+        mask_password(connection_settings_in_words(c.conn_str_out), "\r\n");
     facts = {{"Database Type", c.dbms_name},
              {"Internal VYX Type", dbms_type_caption(c.dbms_type)},
              {"Database Version", c.dbms_ver},
              {"Instance", info(SQL_SERVER_NAME)},
-             {"Database Name", c.dbms_name},
+             {"Database Name", database_name(c)},
              {"Data Source Name", c.dbms_type == "Y" ? "" : info(SQL_DATA_SOURCE_NAME)},
              {"ODBC Driver", c.driver_name},
              {"ODBC Driver Version", c.driver_ver},

@@ -147,12 +147,20 @@ void grid_delegate::setEditorData(QWidget* editor, const QModelIndex& index) con
 void grid_delegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                  const QModelIndex& index) const {
     QString value;
-    if (auto* combo = qobject_cast<QComboBox*>(editor))
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         value = combo->currentText();
-    else if (auto* text = qobject_cast<QPlainTextEdit*>(editor))
+        // The list's inline completion keeps the letters typed and adds the
+        // rest as the item has them ("int" gives "intEGER"): a text that is
+        // an item apart from case takes the item's spelling.
+        if (combo->isEditable()) {
+            const int i = combo->findText(value, Qt::MatchFixedString);
+            if (i >= 0) value = combo->itemText(i);
+        }
+    } else if (auto* text = qobject_cast<QPlainTextEdit*>(editor)) {
         value = text->toPlainText();
-    else if (auto* line = qobject_cast<QLineEdit*>(editor))
+    } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         value = line->text();
+    }
     if (value != index.data(Qt::EditRole).toString()) model->setData(index, value, Qt::EditRole);
 }
 

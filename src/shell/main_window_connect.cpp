@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 
+#include "connect/dbms_info.h"
 #include "connect/password_crypt.h"
 #include "connect/recent_list.h"
 #include "connect/sign_on.h"
@@ -104,7 +105,8 @@ void main_window::refresh_connection_status() {
         if (c.conn_name.empty()) continue;
         if (!text.empty()) text += "   ";
         text += c.conn_name;
-        if (!c.dbms_name.empty()) text += " (" + c.dbms_name + " " + c.dbms_ver + ")";
+        if (!c.dbms_name.empty())
+            text += " (" + c.dbms_name + " " + shown_version(c.dbms_ver) + ")";
     }
     conn_label_->setText(text.empty() ? tr("Not connected") : to_q("Connected: " + text));
 }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <map>
 #include <thread>
+#include <vector>
 
 #include "admin/admin_definitions.h"
 #include "admin/admin_lookup.h"
@@ -164,34 +165,33 @@ int wait_for_child(pid_t child, int seconds) {
     return -2;
 }
 
-pid_t start_pg_sleeper(const std::string& tag) {
+namespace {
+
+// The attributes of an ODBC connection string, keys in lower case.
+std::map<std::string, std::string> conn_parts(const std::string& conn_str) {
     std::map<std::string, std::string> kv;
-    for (const std::string& item : [] {
-             std::vector<std::string> v;
-             std::string s = pg_connection_string(), cur;
-             for (char c : s) {
-                 if (c == ';') {
-                     v.push_back(cur);
-                     cur.clear();
-                 } else
-                     cur += c;
-             }
-             v.push_back(cur);
-             return v;
-         }()) {
-        const size_t eq = item.find('=');
-        if (eq != std::string::npos) kv[to_lower(item.substr(0, eq))] = item.substr(eq + 1);
+    std::string cur;
+    for (char c : conn_str + ";") {
+        if (c != ';') {
+            cur += c;
+            continue;
+        }
+        const size_t eq = cur.find('=');
+        if (eq != std::string::npos) kv[to_lower(cur.substr(0, eq))] = cur.substr(eq + 1);
+        cur.clear();
     }
+    return kv;
+}
+
+// Starts a client program with its output discarded: its process id, 0 on
+// failure.
+pid_t spawn_quiet(std::vector<std::string> args, const std::vector<std::string>& extra_env) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    env.push_back("PGPASSWORD=" + kv["pwd"]);
-    env.push_back("PGAPPNAME=" + tag + "_" + std::to_string(::getpid()));
+    env.insert(env.end(), extra_env.begin(), extra_env.end());
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::vector<std::string> args = {"psql",         "-h", kv["server"], "-p",
-                                     kv["port"],     "-U", kv["uid"],    "-d",
-                                     kv["database"], "-q", "-c",         "select pg_sleep(60)"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -201,9 +201,26 @@ pid_t start_pg_sleeper(const std::string& tag) {
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, "psql", &fa, nullptr, argv.data(), envp.data());
+    const int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&fa);
     return rc == 0 ? pid : 0;
+}
+
+}  // namespace
+
+pid_t start_pg_sleeper(const std::string& tag) {
+    auto kv = conn_parts(pg_connection_string());
+    return spawn_quiet(
+        {"psql", "-h", kv["server"], "-p", kv["port"], "-U", kv["uid"], "-d", kv["database"], "-q",
+         "-c", "select pg_sleep(60)"},
+        {"PGPASSWORD=" + kv["pwd"], "PGAPPNAME=" + tag + "_" + std::to_string(::getpid())});
+}
+
+pid_t start_mariadb_sleeper(const std::string& tag) {
+    auto kv = conn_parts(mariadb_connection_string());
+    return spawn_quiet({"mariadb", "--no-defaults", "-h", kv["server"], "-P", kv["port"], "-u",
+                        kv["uid"], kv["database"], "-e", "select sleep(60) as " + tag},
+                       {"MYSQL_PWD=" + kv["pwd"]});
 }
 
 }  // namespace vyx::test

@@ -57,6 +57,9 @@ class admin_db_test : public catalog_test {
 // child process whose application name is tag (output discarded); its
 // process id, 0 on failure.
 pid_t start_pg_sleeper(const std::string& tag);
+// Starts "select sleep(60) as tag" on the MariaDB test server in a mariadb
+// client child process (output discarded); its process id, 0 on failure.
+pid_t start_mariadb_sleeper(const std::string& tag);
 // Waits at most seconds for the child: its exit code; -2 when it had to be
 // ended.
 int wait_for_child(pid_t child, int seconds);

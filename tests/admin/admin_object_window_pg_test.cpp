@@ -131,12 +131,46 @@ TEST_F(admin_object_window_pg, view_is_created_altered_and_dropped) {
     a->run();
     EXPECT_EQ(column(1, "select obj_description('adm_s.v1'::regclass)"), "the view");
 
+    // The drop names itself and asks first, previewed or not: No keeps the view.
     admin_object_window* d = open_window("view", "Drop View", "oth", "v1");
+    EXPECT_NE(d->windowTitle().toStdString().find("Drop View adm_s.v1"), std::string::npos)
+        << d->windowTitle().toStdString();
     d->preview();
     EXPECT_NE(last_shown().find("drop view adm_s.v1"), std::string::npos) << last_shown();
     EXPECT_EQ(last_shown().find("create view"), std::string::npos) << last_shown();
+    host_.transcript.clear();
+    host_.answers.push_back(msg_answer::no);
+    d->run();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].rfind("Do you really want to drop view adm_s.v1?", 0), 0u)
+        << messages()[0];
+    EXPECT_EQ(column(1, "select count(*) from pg_views where schemaname = 'adm_s'"), "1");
+    host_.answers.push_back(msg_answer::yes);
     d->run();
     EXPECT_EQ(column(1, "select count(*) from pg_views where schemaname = 'adm_s'"), "0");
+}
+
+// Drop Table opened from the explorer: a window that names the drop, shows
+// no column grid to fill, and runs only after Yes.
+TEST_F(admin_object_window_pg, drop_table_names_itself_and_asks_first) {
+    if (!start()) GTEST_SKIP() << "no PostgreSQL server";
+    admin_object_window* d = open_window("table", "Drop Table", "oth", "items");
+    EXPECT_EQ(d->windowTitle().toStdString(), conns[1].conn_name + " - Drop Table adm_s.items");
+    host_.transcript.clear();
+    host_.answers.push_back(msg_answer::no);
+    d->run();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_NE(messages()[0].find("drop table adm_s.items"), std::string::npos) << messages()[0];
+    EXPECT_EQ(
+        column(1,
+               "select count(*) from pg_tables where schemaname = 'adm_s' and tablename = 'items'"),
+        "1");
+    host_.answers.push_back(msg_answer::yes);
+    d->run();
+    EXPECT_EQ(
+        column(1,
+               "select count(*) from pg_tables where schemaname = 'adm_s' and tablename = 'items'"),
+        "0");
 }
 
 TEST_F(admin_object_window_pg, view_text_is_described_and_never_run) {

@@ -338,6 +338,16 @@ TEST_F(admin_table_window_pg, the_explorer_offers_alter_for_a_table) {
         if (caption == "Owner Term") {
             EXPECT_EQ(value, "Schema");
         }
+        // The database's own name, and psqlODBC's settings in words.
+        if (caption == "Database Name") {
+            EXPECT_EQ(value, "vyxtest");
+        }
+        if (caption == "Connection Info") {
+            EXPECT_NE(value.find("\r\nFetch=10000\r\n"), std::string::npos) << value;
+            EXPECT_NE(value.find("\r\nUseDeclareFetch=1\r\n"), std::string::npos) << value;
+            EXPECT_EQ(value.find("A7="), std::string::npos) << value;
+            EXPECT_EQ(value.find("CX="), std::string::npos) << value;
+        }
     }
 
     QPointer<explorer_window> ex = new explorer_window(1);

@@ -15,8 +15,10 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 
 #include "admin/admin_definitions.h"
@@ -27,6 +29,7 @@
 #include "admin_table_ui_fixture.h"
 #include "core/conn_table.h"
 #include "core/host.h"
+#include "core/text_basics.h"
 #include "odbc/parameters.h"
 #include "platform/grid_model.h"
 #include "platform/grid_widget.h"
@@ -70,6 +73,36 @@ class admin_table_ui : public test::admin_db_test {
     std::vector<std::string> shown;
     std::vector<admin_table_window*> windows;
 };
+
+// A type typed in the other case than the list has, completed by the list,
+// is the list's item as it is spelt (not "intEGER").
+TEST_F(admin_table_ui, a_completed_type_keeps_the_spelling_of_the_list) {
+    admin_table_window* w = open_window("Create Table", "new", "");
+    QWidget* top = w->window();
+    top->show();
+    top->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    platform::grid_widget* cols = w->column_grid(0);
+    const int type = test::col_of(cols, "Type");
+    const auto starts_int = [](const std::string& s) {
+        return s.size() > 3 && to_lower(s.substr(0, 3)) == "int";
+    };
+    const auto& items = cols->model().column(type).dropdown;
+    const auto item = std::find_if(items.begin(), items.end(), starts_int);
+    ASSERT_NE(item, items.end());
+    std::string typed = item->substr(0, 3);
+    for (char& ch : typed)
+        ch = static_cast<char>(std::islower(static_cast<unsigned char>(ch)) ? std::toupper(ch)
+                                                                            : std::tolower(ch));
+    test::click_cell(cols, 1, 1);
+    test::type_keys(cols, "id");
+    test::click_cell(cols, 1, type);
+    test::type_keys(cols, QString::fromStdString(typed));
+    test::click_cell(cols, 1, 1);
+    const std::string cell(cols->model().cell(1, type));
+    EXPECT_TRUE(starts_int(cell)) << cell;
+    EXPECT_NE(std::find(items.begin(), items.end(), cell), items.end()) << cell;
+}
 
 // In the workspace the window's menus show on the main window's one bar.
 TEST_F(admin_table_ui, its_menus_join_the_main_window_bar) {

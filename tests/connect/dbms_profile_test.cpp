@@ -51,6 +51,22 @@ TEST_F(dbms_profile, version_numbers_and_type_corrections) {
     EXPECT_EQ(corrected_type_code("HP Vertica Analytic", "?"), "VE");
 }
 
+// The status bar's version: MariaDB Connector/ODBC pads the patch number
+// ("10.11.000019"); people write 10.11.19.
+TEST_F(dbms_profile, shown_version_drops_leading_zeros) {
+    const char* const cases[][2] = {
+        {"10.11.000019", "10.11.19"},
+        {"15.0.18", "15.0.18"},
+        {"08.00.2039", "8.0.2039"},
+        {"3.40.1", "3.40.1"},
+        {"10.0.5", "10.0.5"},
+        {"5.7.00 beta 007", "5.7.0 beta 7"},
+        {"", ""},
+        {"000", "0"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(shown_version(c[0]), c[1]) << c[0];
+}
+
 TEST_F(dbms_profile, oracle_conventions_and_version_file) {
     set_default_inifiles(false);
     date_format = "dd-mmm-yyyy";

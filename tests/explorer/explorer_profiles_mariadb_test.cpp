@@ -10,6 +10,7 @@
 #include "explorer/explorer_session.h"
 #include "odbc/prepare.h"
 #include "profile_walk.h"
+#include "support/native_client.h"
 
 namespace vyx {
 namespace {
@@ -34,10 +35,10 @@ TEST_F(mariadb_profile, every_list_and_detail_runs_and_the_database_list_switche
          "drop view if exists emp_v;"
          "drop function if exists emp_count;"
          "create table dept (dept_id integer primary key, dname varchar(30) not null);"
-         "create table emp (dept_id integer, emp_no integer, ename varchar(40), "
+         "create table emp (dept_id integer, emp_no integer, ename varchar(40) default 'n/a', "
          "primary key (dept_id, emp_no), unique index emp_name (ename), "
          "constraint emp_dept foreign key (dept_id) references dept (dept_id) "
-         "on delete cascade);"
+         "on delete cascade, constraint emp_no_pos check (emp_no > 0));"
          "create view emp_v as select ename from emp;"
          "insert into dept values (1, 'Sales')");
     ASSERT_EQ(execute_direct(2, "create trigger emp_t before insert on emp for each row set @n = 1",
@@ -59,6 +60,11 @@ TEST_F(mariadb_profile, every_list_and_detail_runs_and_the_database_list_switche
     EXPECT_EQ(w.listed.at("Functions and Procedures/Functions and Procedures"),
               std::vector<std::string>{"emp_count"});
     EXPECT_EQ(w.listed.at("Triggers/Triggers"), std::vector<std::string>{"emp_t"});
+    EXPECT_EQ(w.listed.at("Indexes/Indexes"), std::vector<std::string>{"emp_name"});
+    EXPECT_TRUE(test::has(w.listed.at("Databases/Databases"), "vyxexpl2"));
+    // A view's Desc is empty: its comment, not its kind.
+    EXPECT_EQ(test::native_query(server, prof_queries[group(2)][1].sql),
+              "dept|TABLE|\nemp|TABLE|\nemp_v|VIEW|\n");
     EXPECT_TRUE(test::has(w.listed.at("Users/Users"), "vyx"));
     EXPECT_EQ(w.shown.at("dept/Contents (first 30 rows)"), "Sample contents of dept");
     EXPECT_EQ(w.shown.at("emp/Primary Key"), "dept_id|dept_id");
@@ -66,11 +72,37 @@ TEST_F(mariadb_profile, every_list_and_detail_runs_and_the_database_list_switche
     EXPECT_EQ(w.shown.at("dept/Dependent Tables"), "vyxexpl|RESTRICT");
     EXPECT_EQ(w.shown.at("emp/Indexes"), "emp_name|ename");
     EXPECT_EQ(w.shown.at("emp/DDL"),
-              "CREATE TABLE emp (dept_id int(11) NOT NULL, emp_no int(11) NOT NULL, ename "
-              "varchar(40))");
+              "CREATE TABLE `emp` (`dept_id` int(11) NOT NULL, `emp_no` int(11) NOT NULL, "
+              "`ename` varchar(40) DEFAULT 'n/a', PRIMARY KEY (`dept_id`, `emp_no`), CONSTRAINT "
+              "`emp_name` UNIQUE (`ename`), CONSTRAINT `emp_dept` FOREIGN KEY (`dept_id`) "
+              "REFERENCES `dept` (`dept_id`) ON DELETE CASCADE ON UPDATE RESTRICT, CONSTRAINT "
+              "`emp_no_pos` CHECK (`emp_no` > 0))");
+    // The DDL makes the same table again, as the server's own client sees it.
+    const std::string before = test::native_query(server, "show create table emp");
+    exec(2, "drop table emp");
+    ASSERT_EQ(execute_direct(2, w.shown.at("emp/DDL"), false, false, false), "");
+    EXPECT_EQ(test::native_query(server, "show create table emp"), before);
     EXPECT_NE(w.shown.at("emp_t/Trigger Definition").find("set @n = 1"), std::string::npos);
     EXPECT_NE(w.shown.at("emp_v/View Definition").find("`vyxexpl`.`emp`"), std::string::npos);
-    EXPECT_NE(w.shown.at("emp_count/Source").find("count(*)"), std::string::npos);
+    // A routine's source is whole: its CREATE line, then the body; run, it
+    // makes the same routine again.
+    const std::string source = w.shown.at("emp_count/Source");
+    EXPECT_EQ(source.rfind("CREATE FUNCTION `emp_count`(`d` int(11)) RETURNS int(11) READS SQL "
+                           "DATA",
+                           0),
+              0u)
+        << source;
+    EXPECT_NE(source.find("count(*)"), std::string::npos);
+    const char* const routine =
+        "select routine_type, dtd_identifier, sql_data_access, routine_definition, (select "
+        "group_concat(concat(parameter_name, ' ', dtd_identifier)) from "
+        "information_schema.parameters where specific_schema = 'vyxexpl' and specific_name = "
+        "'emp_count') from information_schema.routines where routine_schema = 'vyxexpl' and "
+        "routine_name = 'emp_count'";
+    const std::string made = test::native_query(server, routine);
+    exec(2, "drop function emp_count");
+    ASSERT_EQ(execute_direct(2, source, false, false, false), "");
+    EXPECT_EQ(test::native_query(server, routine), made);
 
     // The database list holds the server's databases, the current one named;
     // a switch runs "use" and the connection shows the database it is on.

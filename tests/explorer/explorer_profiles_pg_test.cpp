@@ -7,6 +7,7 @@
 #include "core/options.h"
 #include "odbc/prepare.h"
 #include "profile_walk.h"
+#include "support/native_client.h"
 
 namespace vyx {
 namespace {
@@ -26,7 +27,9 @@ TEST_F(pg_profile, every_list_and_detail_runs) {
          "create schema xstore;"
          "create table xshop.dept (dept_id integer primary key, dname varchar(30) not null);"
          "create table xshop.emp (dept_id integer references xshop.dept (dept_id) on delete "
-         "cascade, emp_no integer, ename varchar(40), primary key (dept_id, emp_no));"
+         "cascade, emp_no integer constraint emp_no_pos check (emp_no > 0), ename varchar(40) "
+         "default 'n/a', primary key (dept_id, emp_no), constraint emp_uq unique (emp_no, "
+         "ename));"
          "create unique index emp_name on xshop.emp (ename);"
          "create view xshop.emp_v as select ename from xshop.emp;"
          "create sequence xshop.emp_seq;"
@@ -59,8 +62,11 @@ TEST_F(pg_profile, every_list_and_detail_runs) {
     EXPECT_EQ(w.shown.at("emp/Indexes"),
               "emp_name|CREATE UNIQUE INDEX emp_name ON xshop.emp USING btree (ename)");
     EXPECT_EQ(w.shown.at("emp/DDL"),
-              "CREATE TABLE xshop.emp (dept_id integer NOT NULL, emp_no "
-              "integer NOT NULL, ename character varying(40))");
+              "CREATE TABLE xshop.emp (dept_id integer NOT NULL, emp_no integer NOT NULL, ename "
+              "character varying(40) DEFAULT 'n/a'::character varying, CONSTRAINT emp_pkey "
+              "PRIMARY KEY (dept_id, emp_no), CONSTRAINT emp_uq UNIQUE (emp_no, ename), "
+              "CONSTRAINT emp_dept_id_fkey FOREIGN KEY (dept_id) REFERENCES xshop.dept(dept_id) "
+              "ON DELETE CASCADE, CONSTRAINT emp_no_pos CHECK ((emp_no > 0)))");
     EXPECT_EQ(w.shown.at("emp_t/Trigger Definition"),
               "CREATE TRIGGER emp_t BEFORE INSERT ON xshop.emp FOR EACH ROW EXECUTE FUNCTION "
               "xshop.touch()");
@@ -68,6 +74,18 @@ TEST_F(pg_profile, every_list_and_detail_runs) {
     EXPECT_NE(w.shown.at("emp_v/View Definition").find("FROM xshop.emp"), std::string::npos);
     EXPECT_NE(w.shown.at("touch/Source").find("CREATE OR REPLACE FUNCTION xshop.touch()"),
               std::string::npos);
+    // The DDL makes the same table again, as psql sees it.
+    const char* const catalog =
+        "select conname, contype::text, pg_get_constraintdef(oid) from pg_constraint where "
+        "conrelid = "
+        "'xshop.emp'::regclass union all select attname, format_type(atttypid, atttypmod), "
+        "attnotnull || ' ' || coalesce(pg_get_expr(adbin, adrelid), '') from pg_attribute left "
+        "join pg_attrdef on adrelid = attrelid and adnum = attnum where attrelid = "
+        "'xshop.emp'::regclass and attnum > 0 order by 1";
+    const std::string before = test::native_query(server, catalog);
+    exec(2, "drop table xshop.emp cascade");
+    ASSERT_EQ(execute_direct(2, w.shown.at("emp/DDL"), false, false, false), "");
+    EXPECT_EQ(test::native_query(server, catalog), before);
     exec(2, "drop schema xshop cascade; drop schema xstore cascade");
 }
 

@@ -7,6 +7,7 @@
 #include "core/options.h"
 #include "odbc/prepare.h"
 #include "profile_walk.h"
+#include "support/native_client.h"
 
 namespace vyx {
 namespace {
@@ -55,6 +56,16 @@ TEST_F(sqlite_profile, every_list_and_detail_runs) {
     EXPECT_EQ(w.shown.at("emp_name/Index Columns"), "1|ename");
     EXPECT_EQ(w.shown.at("emp_v/View Definition"), "CREATE VIEW emp_v as select ename from emp");
     EXPECT_NE(w.shown.at("dept/DDL").find("CREATE TABLE dept"), std::string::npos);
+    // The DDL makes the same table again, keys included, as sqlite3 sees it.
+    const std::string db = test::sqlite_conn_str(dir_.file("shop.db"));
+    const char* const catalog =
+        "select 'c', name, type, \"notnull\", dflt_value, pk from pragma_table_info('emp') union "
+        "all select 'f', \"table\", \"from\", \"to\", on_delete, seq from "
+        "pragma_foreign_key_list('emp') order by 1, 2";
+    const std::string before = test::native_query(db, catalog);
+    exec(2, "drop table emp");
+    ASSERT_EQ(execute_direct(2, w.shown.at("emp/DDL"), false, false, false), "");
+    EXPECT_EQ(test::native_query(db, catalog), before);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "connect/conn_trace.h"
 #include "connect/profile_loader.h"
 #include "core/grid_row_filter.h"
+#include "explorer/connection_words.h"
 #include "explorer/display_history.h"
 #include "explorer/explorer_commands.h"
 #include "explorer/explorer_profile.h"
@@ -92,6 +93,28 @@ TEST(database_properties, owner_term_is_shown_in_words) {
     EXPECT_EQ(shown_schema_term("x", ""), "Schema");
     EXPECT_EQ(shown_schema_term("Owner", "owner"), "Owner");
     EXPECT_EQ(shown_schema_term("", "schema"), "");
+}
+
+// psqlODBC's output string names its settings in two letters and packs
+// its switches into "CX"; the window writes them out. Other drivers' names
+// and braced values stay whole.
+TEST(database_properties, connection_settings_are_shown_in_words) {
+    EXPECT_EQ(
+        connection_settings_in_words("DSN=;DATABASE=vyxtest;SERVER=127.0.0.1;PORT=5432;UID=vyx;"
+                                     "PWD=x;CA=d;A7=10000;B0=255;B1=8190;BI=0;C2=;D1=0"),
+        "DSN=\r\nDATABASE=vyxtest\r\nSERVER=127.0.0.1\r\nPORT=5432\r\nUID=vyx\r\nPWD=x\r\n"
+        "SSLmode=disable\r\nFetch=10000\r\nMaxVarcharSize=255\r\nMaxLongVarcharSize=8190\r\n"
+        "Int8As=0\r\nExtraSysTablePrefixes=\r\nKeepaliveTime=0");
+    // 0x1c switches; bits 14 (UseDeclareFetch) and 18 (BoolsAsChar) on.
+    const std::string cx = connection_settings_in_words("CX=1c44000");
+    EXPECT_NE(cx.find("UseDeclareFetch=1"), std::string::npos) << cx;
+    EXPECT_NE(cx.find("BoolsAsChar=1"), std::string::npos) << cx;
+    EXPECT_NE(cx.find("ReadOnly=0"), std::string::npos) << cx;
+    EXPECT_EQ(cx.find("CX"), std::string::npos) << cx;
+    EXPECT_EQ(connection_settings_in_words("CX=zz9"), "CX=zz9");
+    EXPECT_EQ(connection_settings_in_words("Driver={PostgreSQL Unicode};PWD={a;b};A7=1"),
+              "Driver={PostgreSQL Unicode}\r\nPWD={a;b}\r\nFetch=1");
+    EXPECT_EQ(connection_settings_in_words(""), "");
 }
 
 TEST(specify_filter, filter_text_parts) {

@@ -1,0 +1,358 @@
+// The admin windows on MariaDB, signed on as a user signs on (the shipped
+// profiles and admin definitions, the version's admin file): each object
+// kind is created, altered where the database allows it, and dropped
+// through its window, and the server's own client judges what was made;
+// every drop names itself and asks; the System Monitor's entries run.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <chrono>
+#include <thread>
+
+#include "admin/admin_list_window.h"
+#include "admin/admin_query.h"
+#include "admin_table_ui_fixture.h"
+#include "admin_window_user_fixture.h"
+#include "core/file_names.h"
+#include "core/text_basics.h"
+#include "monitor/monitor.h"
+#include "monitor/monitor_action.h"
+#include "odbc/prepare.h"
+#include "platform/grid_model.h"
+#include "platform/grid_widget.h"
+
+namespace vyx {
+namespace {
+
+class admin_mariadb : public test::admin_user_windows {
+  protected:
+    void start(const std::string& conn_str) {
+        sign_on_as_user(conn_str, "mariadbadmin");
+        cleanup();
+    }
+    void cleanup() {
+        for (const char* s : {"drop table if exists adm_c", "drop table if exists adm_t",
+                              "drop table if exists adm_t2", "drop view if exists adm_v",
+                              "drop procedure if exists adm_p", "drop function if exists adm_f",
+                              "drop database if exists adm_db", "drop user if exists 'adm_u'@'%'"})
+            execute_direct(1, s, false, false, false);
+    }
+    void TearDown() override {
+        if (conn_in_use(1)) cleanup();
+        admin_user_windows::TearDown();
+    }
+};
+
+TEST_F(admin_mariadb, sign_on_takes_the_version_file_and_offers_every_object) {
+    VYX_REQUIRE_MARIADB(conn);
+    start(conn);
+    const std::string& file = conns[1].adm_cfg_file;
+    EXPECT_EQ(get_file_name(file), "mysql5_adm.cfg");
+    EXPECT_TRUE(messages().empty());
+    const int g = conns[1].profile_group;
+    EXPECT_TRUE(adm_tables(g).has_monitor);
+    EXPECT_TRUE(adm_group_has_mon(1));  // the explorer's Monitor button
+    const struct {
+        const char* key;
+        std::vector<std::string> captions;
+    } offered[] = {
+        {"table",
+         {"Properties", "Alter Table", "Rename Table", "Drop Table", "Generate DDL",
+          "Grant/Revoke"}},
+        {"view", {"Properties", "Alter View", "Drop View", "Generate DDL", "Grant/Revoke"}},
+        {"index", {"Properties", "Drop Index"}},
+        {"trigger", {"Properties", "Alter Trigger", "Drop Trigger"}},
+        {"procedure", {"Properties", "Alter Procedure", "Drop Procedure", "Grant/Revoke"}},
+        {"function", {"Properties", "Alter Function", "Drop Function", "Grant/Revoke"}},
+        {"database", {"Properties", "Alter Database", "Drop Database", "Grant/Revoke"}},
+        {"user", {"Properties", "Alter User", "Drop User"}},
+        {"sql",
+         {"Create Table", "Create View", "Create Trigger", "Create Index", "Create Procedure",
+          "Create Function"}},
+        {"DB", {"Create Database", "Create User"}},
+        {"mon", {"Sessions", "Status", "Variables"}},
+    };
+    for (const auto& o : offered)
+        for (const std::string& c : o.captions) EXPECT_GT(action(1, o.key, c), 0) << o.key << c;
+}
+
+TEST_F(admin_mariadb, table_is_created_altered_renamed_and_dropped) {
+    VYX_REQUIRE_MARIADB(conn);
+    start(conn);
+    auto* w = open<admin_table_window>("sql", "Create Table", "new", "");
+    dynamic_cast<QLineEdit*>(w->control(w->object()->Name_Parmno))->setText("adm_t");
+    platform::grid_widget* cols = w->column_grid(0);
+    const int type = test::col_of(cols, "Type");
+    const int nulls = test::col_of(cols, "Nulls");
+    test::edit_cell(cols, 1, 1, "id");
+    test::edit_cell(cols, 1, type, "int");
+    test::edit_cell(cols, 1, nulls, "N");
+    test::edit_cell(cols, 2, 1, "name");
+    test::edit_cell(cols, 2, type, "varchar(20)");
+    test::edit_cell(cols, 2, nulls, "Y");
+    w->preview();
+    EXPECT_NE(last_shown().find("create table adm_t (id int not null, name varchar(20))"),
+              std::string::npos)
+        << last_shown();
+    w->run();
+    const char* const columns =
+        "select group_concat(concat(column_name, ' ', column_type, ' ', is_nullable) order by "
+        "ordinal_position) from information_schema.columns where table_schema = database() and "
+        "table_name = '%s'";
+    const auto cols_of = [&](const std::string& t) {
+        return native(replace_all(columns, "%s", t));
+    };
+    EXPECT_EQ(cols_of("adm_t"), "id int(11) NO,name varchar(20) YES\n");
+
+    // Alter: a new column, and a column changed.
+    auto* a = open<admin_table_window>("table", "Alter Table", "alt", "adm_t");
+    cols = a->column_grid(0);
+    ASSERT_EQ(cols->model().row_count(), 3);  // two columns and the new-row line
+    test::edit_cell(cols, 3, 1, "note");
+    test::edit_cell(cols, 3, type, "varchar(10)");
+    test::edit_cell(cols, 2, type, "varchar(30)");
+    a->preview();
+    a->run();
+    if (run_window::instance(false)) test::finish_run();
+    EXPECT_EQ(cols_of("adm_t"), "id int(11) NO,name varchar(30) YES,note varchar(10) YES\n");
+
+    // Rename, then drop under the new name.
+    auto* r = open<admin_object_window>("table", "Rename Table", "oth", "adm_t");
+    enter(r, "newname", "adm_t2");
+    r->preview();
+    EXPECT_NE(last_shown().find("rename table adm_t to adm_t2"), std::string::npos) << last_shown();
+    r->run();
+    EXPECT_EQ(cols_of("adm_t2"), "id int(11) NO,name varchar(30) YES,note varchar(10) YES\n");
+    drop_through_window("table", "Drop Table", "adm_t2", "Drop Table vyxtest.adm_t2",
+                        "select count(*) from information_schema.tables where table_schema = "
+                        "database() and table_name = 'adm_t2'");
+    for (const std::string& m : messages())
+        EXPECT_EQ(m.find("You need to enter some data"), std::string::npos) << m;
+}
+
+TEST_F(admin_mariadb, view_is_created_altered_and_dropped) {
+    VYX_REQUIRE_MARIADB(conn);
+    start(conn);
+    run(1, "create table adm_t (id int primary key, name varchar(20))");
+    auto* w = open<admin_object_window>("sql", "Create View", "new", "");
+    enter(w, "name", "adm_v");
+    set_text(w, "select id from adm_t");
+    w->preview();
+    w->run();
+    EXPECT_EQ(native("select count(*) from information_schema.views where table_schema = "
+                     "database() and table_name = 'adm_v'"),
+              "1\n");
+    auto* a = open<admin_object_window>("view", "Alter View", "alt", "adm_v");
+    set_text(a, "select id, name from adm_t");
+    a->preview();
+    EXPECT_NE(
+        last_shown().find("create or replace view vyxtest.adm_v as select id, name from adm_t"),
+        std::string::npos)
+        << last_shown();
+    a->run();
+    EXPECT_EQ(native("select group_concat(column_name order by ordinal_position) from "
+                     "information_schema.columns where table_schema = database() and table_name "
+                     "= 'adm_v'"),
+              "id,name\n");
+    drop_through_window("view", "Drop View", "adm_v", "Drop View vyxtest.adm_v",
+                        "select count(*) from information_schema.views where table_schema = "
+                        "database() and table_name = 'adm_v'");
+}
+
+TEST_F(admin_mariadb, trigger_is_created_and_dropped) {
+    VYX_REQUIRE_MARIADB(conn);
+    start(conn);
+    run(1, "create table adm_t (id int primary key, name varchar(20))");
+    auto* w = open<admin_object_window>("sql", "Create Trigger", "new", "");
+    enter(w, "table", "adm_t");
+    enter(w, "name", "adm_trg");
+    set_text(w, "set new.name = upper(new.name)");
+    w->preview();
+    EXPECT_NE(last_shown().find("create trigger adm_trg BEFORE INSERT on adm_t for each row set "
+                                "new.name = upper(new.name)"),
+              std::string::npos)
+        << last_shown();
+    w->run();
+    run(1, "insert into adm_t values (1, 'ann')");
+    EXPECT_EQ(native("select name from adm_t"), "ANN\n");
+    auto* p = open<admin_object_window>("trigger", "Properties", "prop", "adm_trg", "adm_t");
+    EXPECT_EQ(value(*p->object(), "table"), "adm_t");
+    EXPECT_EQ(value(*p->object(), "text"), "set new.name = upper(new.name)");
+    drop_through_window("trigger", "Drop Trigger", "adm_trg", "Drop Trigger adm_trg on adm_t",
+                        "select count(*) from information_schema.triggers where trigger_schema "
+                        "= database() and trigger_name = 'adm_trg'",
+                        "adm_t");
+}
+
+TEST_F(admin_mariadb, procedure_and_function_are_created_read_and_dropped) {
+    VYX_REQUIRE_MARIADB(conn);
+    start(conn);
+    auto* p = open<admin_object_window>("sql", "Create Procedure", "new", "");
+    enter(p, "name", "adm_p");
+    enter(p, "args", "in a int, out b int");
+    set_text(p, "set b = a * 2");
+    p->preview();
+    p->run();
+    run(1, "call adm_p(21, @twice)");
+    EXPECT_EQ(column(1, "select @twice"), "42");
+    auto* f = open<admin_object_window>("sql", "Create Function", "new", "");
+    enter(f, "name", "adm_f");
+    enter(f, "args", "a int");
+    enter(f, "result", "int");
+    set_text(f, "return a + 1");
+    f->preview();
+    f->run();
+    EXPECT_EQ(column(1, "select adm_f(41)"), "42");
+    // Read back as they were made.
+    auto* pp = open<admin_object_window>("procedure", "Properties", "prop", "adm_p");
+    EXPECT_EQ(value(*pp->object(), "args"), "IN `a` int(11), OUT `b` int(11)");
+    auto* fp = open<admin_object_window>("function", "Properties", "prop", "adm_f");
+    EXPECT_EQ(value(*fp->object(), "result"), "int(11)");
+    drop_through_window("procedure", "Drop Procedure", "adm_p", "Drop Procedure vyxtest.adm_p",
+                        "select count(*) from information_schema.routines where routine_schema "
+                        "= database() and routine_name = 'adm_p'");
+    drop_through_window("function", "Drop Function", "adm_f", "Drop Function vyxtest.adm_f",
+                        "select count(*) from information_schema.routines where routine_schema "
+                        "= database() and routine_name = 'adm_f'");
+}
+
+TEST_F(admin_mariadb, index_is_created_and_dropped) {
+    VYX_REQUIRE_MARIADB(conn);
+    start(conn);
+    run(1, "create table adm_t (id int primary key, x int, y int)");
+    // Opened with the table selected: its columns are offered.
+    auto* w = open<admin_object_window>("sql", "Create Index", "new", "adm_t");
+    enter(w, "name", "adm_ix");
+    platform::grid_model& avail = w->available_grid()->model();
+    ASSERT_EQ(avail.row_count(), 3);
+    avail.set_current(2, 1);  // x
+    w->key_add();
+    w->key_add();  // y, now current
+    w->key_grid()->model().set_cell(2, 2, "DESC");
+    w->preview();
+    EXPECT_NE(last_shown().find("create index adm_ix on adm_t (x, y desc)"), std::string::npos)
+        << last_shown();
+    w->run();
+    EXPECT_EQ(native("select group_concat(concat(column_name, ' ', collation) order by "
+                     "seq_in_index) from information_schema.statistics where table_schema = "
+                     "database() and index_name = 'adm_ix'"),
+              "x A,y D\n");
+    drop_through_window("index", "Drop Index", "adm_ix", "Drop Index adm_ix on adm_t",
+                        "select count(distinct index_name) from information_schema.statistics "
+                        "where table_schema = database() and index_name = 'adm_ix'",
+                        "adm_t");
+}
+
+TEST_F(admin_mariadb, database_and_user_are_created_granted_and_dropped) {
+    VYX_REQUIRE_MARIADB(conn);
+    start(conn);
+    auto* d = open<admin_object_window>("DB", "Create Database", "new", "");
+    enter(d, "name", "adm_db");
+    enter(d, "charset", "utf8mb4");
+    d->preview();
+    d->run();
+    EXPECT_EQ(native("select default_character_set_name from information_schema.schemata where "
+                     "schema_name = 'adm_db'"),
+              "utf8mb4\n");
+    auto* u = open<admin_object_window>("DB", "Create User", "new", "");
+    enter(u, "name", "adm_u");
+    enter(u, "password", "s3cret'x");
+    u->preview();
+    // The password never shows.
+    EXPECT_EQ(last_shown().find("s3cret"), std::string::npos) << last_shown();
+    u->run();
+    EXPECT_EQ(native("select count(*) from mysql.user where user = 'adm_u' and host = '%'"), "1\n");
+
+    // Grant on a table to the new user through the authorities window.
+    run(1, "create table adm_t (id int)");
+    auto* g = new authorities_window;
+    windows.emplace_back(g);
+    adm_pass_values pass;
+    pass[1] = "adm_t";
+    pass[2] = "adm_t";
+    ASSERT_TRUE(g->setvars(conns[1].profile_group, 1, action(1, "table", "Grant/Revoke"), pass,
+                           nullptr, "table"));
+    g->add_users();  // "Add Users": every user gets a row
+    platform::grid_model& grants = g->grid()->model();
+    int row = 0;
+    std::string rows;
+    for (int r = 1; r <= grants.row_count(); ++r) {
+        rows += std::string(grants.cell(r, 1)) + "|";
+        if (std::string(grants.cell(r, 1)) == "'adm_u'@'%'") row = r;
+    }
+    ASSERT_GT(row, 0) << rows;
+    test::edit_cell(g->grid(), row, 2, "Y");  // select
+    g->preview();
+    g->run();
+    if (run_window::instance(false)) test::finish_run();
+    EXPECT_EQ(native("select privilege_type from information_schema.table_privileges where "
+                     "grantee = '''adm_u''@''%''' and table_name = 'adm_t'"),
+              "SELECT\n");
+
+    drop_through_window("user", "Drop User", "adm_u", "Drop User 'adm_u'@'%'",
+                        "select count(*) from mysql.user where user = 'adm_u'", "%");
+    drop_through_window("database", "Drop Database", "adm_db", "Drop Database adm_db",
+                        "select count(*) from information_schema.schemata where schema_name = "
+                        "'adm_db'");
+}
+
+// Each System Monitor entry's query runs on the server; the sessions list
+// shows this connection, and Kill Query and Kill Connection name it.
+TEST_F(admin_mariadb, monitor_entries_run_and_sessions_can_be_killed) {
+    VYX_REQUIRE_MARIADB(conn);
+    start(conn);
+    const int g = conns[1].profile_group;
+    int entries = 0;
+    for (int n = 1; n <= adm_tables(g).action_count; ++n) {
+        const adm_action& a = adm_entry(g, n);
+        if (a.keys[0] != "mon" && a.window_type != "mon") continue;
+        ++entries;
+        for (int l = 0; l < a.line_count; ++l) {
+            const std::string& line = a.lines[static_cast<std::size_t>(l)];
+            if (line.rfind("Q1=", 0) != 0) continue;
+            const int q = static_cast<int>(adm_number(line.substr(3)));
+            std::vector<std::string> parms;
+            if (line.find('(') != std::string::npos)
+                parms.push_back(column(1, "select connection_id()"));
+            const adm_result r =
+                adm_run_query(1, adm_tables(g).main_queries[static_cast<std::size_t>(q)], parms);
+            EXPECT_TRUE(r.ok) << a.action_name << ": " << r.error;
+        }
+    }
+    EXPECT_GE(entries, 8);
+
+    // Kill Query ends a sleeper's statement, Kill Connection another's
+    // session: the Sessions list finds each by its statement.
+    for (const char* button : {"Kill Query", "Kill Connection"}) {
+        SCOPED_TRACE(button);
+        const std::string tag = std::string("adm_sleeper_") + (button[5] == 'Q' ? "q" : "c");
+        const pid_t child = test::start_mariadb_sleeper(tag);
+        ASSERT_GT(child, 0) << "the mariadb client cannot be started";
+        auto o = std::make_unique<admobj>();
+        ASSERT_TRUE(o->get_parms(g, 1, action(1, "mon", "Sessions")));
+        platform::grid_model grid;
+        int row = 0;
+        for (int i = 0; i < 200 && row == 0; ++i) {
+            ASSERT_EQ(mon_fill_grid(1, g, *o, grid, false, true), "");
+            for (int r = 1; r <= grid.row_count(); ++r)
+                if (std::string(grid.cell(r, grid.col_count())).find(tag) != std::string::npos)
+                    row = r;
+            if (row == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ASSERT_GT(row, 0);
+        const std::string id(grid.cell(row, 1));
+        const admmonobj* kill = nullptr;
+        for (const auto& m : o->MonObjs)
+            if (m->montype == "butt" && m->Caption == button) kill = m.get();
+        ASSERT_TRUE(kill);
+        std::vector<std::string> cells;
+        for (int c = 1; c <= grid.col_count(); ++c) cells.emplace_back(grid.cell(row, c));
+        const mon_command cmd = mon_build_command(1, *o, kill->Query, cells, nullptr);
+        EXPECT_EQ(cmd.text, to_lower(button) + " '" + id + "'");  // the id as a literal
+        EXPECT_EQ(mon_run_command(1, cmd, nullptr), "Command run OK");
+        EXPECT_EQ(test::wait_for_child(child, 20), 1);  // the client reports the killed statement
+    }
+}
+
+}  // namespace
+}  // namespace vyx
