@@ -11,9 +11,9 @@
 namespace vyx {
 
 // True when st reads character data as UTF-16 (SQL_C_WCHAR): with the
-// Unicode option, except from SQLite, whose driver hands over the UTF-8 it
-// keeps as SQL_C_CHAR unchanged, so that the text needs no conversion to
-// UTF-16 and back.
+// Unicode option, except from a driver that hands over UTF-8 as SQL_C_CHAR
+// unchanged (see driver_takes_utf8), so that the text needs no conversion
+// to UTF-16 and back.
 bool wide_text(const statement& st);
 
 // Describes the columns of st's current result into result_cols (1 to
