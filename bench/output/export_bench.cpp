@@ -151,6 +151,25 @@ void bench_driver(const char* driver, const std::string& cs, const std::string& 
     vyx::conns[1] = vyx::conn_info{};
 }
 
+// The benchmark table on a server: filled by fill_sql, exported as above,
+// then dropped. tool(cs, select) times the server's own client.
+void bench_server(const char* driver, const std::string& cs, const std::string& dir, long rows,
+                  const std::string& fill_sql,
+                  double (*tool)(const std::string&, const std::string&), const char* tool_name) {
+    vyx::conns[1].conn_name = "setup";
+    vyx::conns[1].hdbc = connect(cs);
+    exec("drop table if exists vyx_export_bench");
+    exec("create table vyx_export_bench (id integer, name varchar(40), amount real, day date)");
+    exec(fill_sql);
+    disconnect(vyx::conns[1].hdbc);
+    bench_driver(
+        driver, cs, dir, rows, [&] { return tool(cs, select_sql); }, tool_name);
+    vyx::conns[1].hdbc = connect(cs);
+    exec("drop table vyx_export_bench");
+    disconnect(vyx::conns[1].hdbc);
+    vyx::conns[1] = vyx::conn_info{};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -187,52 +206,25 @@ int main(int argc, char** argv) {
     }
 
     const char* pg = std::getenv("VYX_TEST_PG");
-    if (pg && *pg && wanted("pg")) {
-        std::string cs = pg;
-        vyx::conns[1].conn_name = "setup";
-        vyx::conns[1].hdbc = connect(cs);
-        exec("drop table if exists vyx_export_bench");
-        exec("create table vyx_export_bench (id integer, name varchar(40), amount real, day date)");
-        exec(
-            "insert into vyx_export_bench select x, 'name ' || x, x * 0.5, date '2000-01-01' + "
-            "(x % 10000) from generate_series(1, " +
-            std::to_string(rows) + ") x");
-        disconnect(vyx::conns[1].hdbc);
-        bench_driver(
-            "PostgreSQL (UseDeclareFetch=1)", cs, dir, rows,
-            [&] { return time_psql_copy(cs, select_sql); }, "psql \\copy csv");
-        vyx::conns[1].hdbc = connect(cs);
-        exec("drop table vyx_export_bench");
-        disconnect(vyx::conns[1].hdbc);
-        vyx::conns[1] = vyx::conn_info{};
-    } else {
+    if (pg && *pg && wanted("pg"))
+        bench_server("PostgreSQL (UseDeclareFetch=1)", pg, dir, rows,
+                     "insert into vyx_export_bench select x, 'name ' || x, x * 0.5, date "
+                     "'2000-01-01' + (x % 10000) from generate_series(1, " +
+                         std::to_string(rows) + ") x",
+                     time_psql_copy, "psql \\copy csv");
+    else
         std::printf("PostgreSQL: skipped (VYX_TEST_PG is not set)\n");
-    }
-
     // MariaDB: the connection string as a user types it, the driver's
     // default options.
     const char* maria = std::getenv("VYX_TEST_MARIADB");
-    if (maria && *maria && wanted("mariadb")) {
-        std::string cs = maria;
-        vyx::conns[1].conn_name = "setup";
-        vyx::conns[1].hdbc = connect(cs);
-        exec("drop table if exists vyx_export_bench");
-        exec("create table vyx_export_bench (id integer, name varchar(40), amount real, day date)");
-        exec(
-            "insert into vyx_export_bench select seq, concat('name ', seq), seq * 0.5, "
-            "date '2000-01-01' + interval (seq % 10000) day from seq_1_to_" +
-            std::to_string(rows));
-        disconnect(vyx::conns[1].hdbc);
-        bench_driver(
-            "MariaDB", cs, dir, rows, [&] { return time_mariadb_select(cs, select_sql); },
-            "mariadb --batch --quick");
-        vyx::conns[1].hdbc = connect(cs);
-        exec("drop table vyx_export_bench");
-        disconnect(vyx::conns[1].hdbc);
-        vyx::conns[1] = vyx::conn_info{};
-    } else {
+    if (maria && *maria && wanted("mariadb"))
+        bench_server("MariaDB", maria, dir, rows,
+                     "insert into vyx_export_bench select seq, concat('name ', seq), seq * 0.5, "
+                     "date '2000-01-01' + interval (seq % 10000) day from seq_1_to_" +
+                         std::to_string(rows),
+                     time_mariadb_select, "mariadb --batch --quick");
+    else
         std::printf("MariaDB: skipped (VYX_TEST_MARIADB is not set)\n");
-    }
     std::filesystem::remove_all(dir);
     vyx::free_henv();
     return 0;
