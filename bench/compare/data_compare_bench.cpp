@@ -1,12 +1,11 @@
 // Two tables of (integer key, text, real, date), equal but for 1% changed
 // rows, 0.5% only in side 1 and 0.5% only in side 2, compared the way the
 // DATACOMP directive runs it (report, sync script and difference file on),
-// on SQLite (two files) and, with VYX_TEST_PG, on PostgreSQL (the test
-// server's two databases), signed on with connection strings as a user
-// types them, without the drivers' streaming options: the sign-on adds
-// those. The tables are compared through the engine call and through a
-// DATACOMP directive in a script run by the batch entry point (default
-// options, its own CONNECT lines), first at a tenth of the rows, then at
+// on SQLite (two files), with VYX_TEST_PG on PostgreSQL and with
+// VYX_TEST_MARIADB on MariaDB (the test servers' two databases), signed on with connection strings
+// as a user types them, without the drivers' streaming options: the sign-on adds those. The tables
+// are compared through the engine call and through a DATACOMP directive in a script run by the
+// batch entry point (default options, its own CONNECT lines), first at a tenth of the rows, then at
 // all of them. A raw ODBC loop fetches both sides with the ordered SELECTs
 // the compare issues.
 //
@@ -19,7 +18,8 @@
 // buffers whatever the rows: the goal is at most 1.5, where holding the
 // rows would give about 10.
 //
-// Usage: compare_data_bench [rows]
+// Usage: compare_data_bench [rows] [sqlite|pg|mariadb]   (a name: that DBMS
+// only)
 #include <sql.h>
 #include <sqlext.h>
 
@@ -61,14 +61,21 @@ void raw_exec(SQLHDBC dbc, const std::string& sql) {
 
 // Side 1 holds ids 1..n; side 2 changes every 100th name, lacks every 200th
 // row (from 7 on) and has n/200 rows of its own after n.
-void make_side(const std::string& cs, int side, long n, bool pg) {
+enum class dbms { sqlite, pg, mariadb };
+
+void make_side(const std::string& cs, int side, long n, dbms kind) {
     SQLHDBC dbc = connect(cs);
     raw_exec(dbc, "drop table if exists dcb");
     raw_exec(dbc,
              "create table dcb (id integer not null primary key, name varchar(40), "
              "amount real, day date)");
     const std::string rows = std::to_string(n);
-    if (pg) {
+    if (kind == dbms::mariadb) {
+        raw_exec(dbc,
+                 "insert into dcb select seq, concat('name ', seq), seq * 1.5, date '2000-01-01' + "
+                 "interval (seq % 3000) day from seq_1_to_" +
+                     rows);
+    } else if (kind == dbms::pg) {
         raw_exec(dbc,
                  "insert into dcb select i, 'name ' || i, i * 1.5, date '2000-01-01' + "
                  "(i % 3000) from generate_series(1, " +
@@ -87,7 +94,7 @@ void make_side(const std::string& cs, int side, long n, bool pg) {
         raw_exec(dbc, "insert into dcb select id + " + rows +
                           ", name, amount, day from dcb where id % 200 = 3");
     }
-    if (pg) raw_exec(dbc, "analyze dcb");
+    if (kind == dbms::pg) raw_exec(dbc, "analyze dcb");
     disconnect(dbc);
 }
 
@@ -184,14 +191,14 @@ void print_memory(const char* what, const memory_figures& small, const memory_fi
 }
 
 void run(const std::string& what, const std::string& cs1, const std::string& cs2,
-         const std::string& dbs1, const std::string& dbs2, long n, bool pg,
+         const std::string& dbs1, const std::string& dbs2, long n, dbms kind,
          const std::string& folder) {
     std::array<engine_run, 2> engine;
     std::array<memory_figures, 2> directive;
     for (int i = 0; i < 2; ++i) {
         const long rows = i == 0 ? n / 10 : n;
-        make_side(cs1, 1, rows, pg);
-        make_side(cs2, 2, rows, pg);
+        make_side(cs1, 1, rows, kind);
+        make_side(cs2, 2, rows, kind);
         engine[i] = run_engine(cs1, cs2, folder);
         directive[i] = run_directive(cs1, cs2, dbs1, dbs2, folder);
     }
@@ -228,10 +235,14 @@ int main(int argc, char** argv) {
     vyx::init_globals();
     init_engine();
     vyx::batch_mode = true;
-    run("SQLite, two files", "Driver=SQLite3;Database=" + folder + "/a.db",
-        "Driver=SQLite3;Database=" + folder + "/b.db", "SQLite3", "SQLite3 (2)", n, false, folder);
+    const std::string only = argc > 2 ? argv[2] : "";
+    auto wanted = [&only](const char* name) { return only.empty() || only == name; };
+    if (wanted("sqlite"))
+        run("SQLite, two files", "Driver=SQLite3;Database=" + folder + "/a.db",
+            "Driver=SQLite3;Database=" + folder + "/b.db", "SQLite3", "SQLite3 (2)", n,
+            dbms::sqlite, folder);
     const char* pg = std::getenv("VYX_TEST_PG");
-    if (pg && *pg) {
+    if (pg && *pg && wanted("pg")) {
         // The test server's string without the streaming options it carries.
         std::string cs;
         for (const vyx::conn_attribute& a : vyx::parse_conn_string(pg))
@@ -239,9 +250,19 @@ int main(int argc, char** argv) {
                 cs += vyx::conn_attr(a.key, a.value);
         run("PostgreSQL, two databases", cs,
             vyx::replace_all(cs, "Database=vyxtest;", "Database=vyxtest2;"), "PostgreSQL Unicode",
-            "PostgreSQL Unicode (2)", n, true, folder);
-    } else
+            "PostgreSQL Unicode (2)", n, dbms::pg, folder);
+    } else if (wanted("pg")) {
         std::printf("PostgreSQL: VYX_TEST_PG is not set\n");
+    }
+    const char* maria = std::getenv("VYX_TEST_MARIADB");
+    if (maria && *maria && wanted("mariadb")) {
+        const std::string cs = maria;
+        run("MariaDB, two databases", cs,
+            vyx::replace_all(cs, "Database=vyxtest;", "Database=vyxtest2;"), "MariaDB Unicode",
+            "MariaDB Unicode (2)", n, dbms::mariadb, folder);
+    } else if (wanted("mariadb")) {
+        std::printf("MariaDB: VYX_TEST_MARIADB is not set\n");
+    }
     std::filesystem::remove_all(folder);
     return 0;
 }

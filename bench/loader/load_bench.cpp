@@ -16,9 +16,13 @@
 // table of the same database into another (clean and with 1% of the keys
 // already there), against the clean file load.
 //
-// Usage: loader_load_bench [rows] [pg]   (PostgreSQL too when VYX_TEST_PG is
-// set; "pg": PostgreSQL only). VYX_LOAD_BENCH_ONLY=peer,dups,copy,long,commit1
-// runs only those sections besides the clean loads.
+// On MariaDB (VYX_TEST_MARIADB) the peer is the mariadb client's LOAD DATA
+// LOCAL INFILE.
+//
+// Usage: loader_load_bench [rows] [sqlite|pg|mariadb]   (PostgreSQL too when
+// VYX_TEST_PG is set, MariaDB when VYX_TEST_MARIADB is set; a name: that
+// DBMS only). VYX_LOAD_BENCH_ONLY=peer,dups,copy,long,commit1 runs only those
+// sections besides the clean loads.
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -359,8 +364,9 @@ int main(int argc, char** argv) {
                             std::to_string(getpid());
     std::filesystem::create_directories(dir);
     const std::string db = dir + "/bench.db";
-    const bool pg_only = argc > 2 && std::string(argv[2]) == "pg";
-    if (!pg_only)
+    const std::string only = argc > 2 ? argv[2] : "";
+    auto wanted_dbms = [&only](const char* name) { return only.empty() || only == name; };
+    if (wanted_dbms("sqlite"))
         bench_driver(
             "SQLite", "Driver=SQLite3;Database=" + db + ";StepAPI=1", dir, rows,
             [&](const std::string& csv) {
@@ -368,7 +374,7 @@ int main(int argc, char** argv) {
             },
             "sqlite3 .import", 2);
     const char* pg = std::getenv("VYX_TEST_PG");
-    if (pg && *pg) {
+    if (pg && *pg && wanted_dbms("pg")) {
         const std::string cs = pg;
         bench_driver(
             "PostgreSQL", cs, dir, rows,
@@ -382,6 +388,23 @@ int main(int argc, char** argv) {
             "psql \\copy", 3);
     } else {
         std::printf("PostgreSQL: skipped (VYX_TEST_PG is not set)\n");
+    }
+    const char* maria = std::getenv("VYX_TEST_MARIADB");
+    if (maria && *maria && wanted_dbms("mariadb")) {
+        const std::string cs = maria;
+        bench_driver(
+            "MariaDB", cs, dir, rows,
+            [&](const std::string& csv) {
+                std::map<std::string, std::string> env;
+                std::vector<std::string> args = mariadb_client(cs, env);
+                args.insert(args.end(), {"--local-infile=1", "-e",
+                                         "load data local infile '" + csv +
+                                             "' into table lt_bench fields terminated by ','"});
+                return time_tool(args, env);
+            },
+            "mariadb LOAD DATA LOCAL INFILE", 2);
+    } else {
+        std::printf("MariaDB: skipped (VYX_TEST_MARIADB is not set)\n");
     }
     std::filesystem::remove_all(dir);
     vyx::free_henv();

@@ -2,11 +2,14 @@
 // export writer (export_query: statement layer, row loop, delimited form),
 // and in the same run writes the same rows with a raw ODBC loop over bound
 // columns to a CSV file; prints the times, their ratio (goal: at most 1.2)
-// and how far the resident memory moved during the export (goal: flat).
-// The sqlite3 and psql command-line tools writing the same rows as CSV are
-// timed as the outside reference. Then 100,000 of the rows go to a workbook.
+// how far the resident memory moved during the export (goal: flat) and the
+// peak resident memory of the process during the export. The sqlite3, psql
+// and mariadb command-line tools writing the same rows are timed as the
+// outside reference. Then 100,000 of the rows go to a workbook.
 //
-// Usage: output_export_bench [rows]   (PostgreSQL too when VYX_TEST_PG is set)
+// Usage: output_export_bench [rows]   (PostgreSQL too when VYX_TEST_PG is set,
+// MariaDB when VYX_TEST_MARIADB is set; VYX_EXPORT_BENCH_ONLY=sqlite, pg or
+// mariadb runs that one only)
 #include <sql.h>
 #include <sqlext.h>
 #include <sys/wait.h>
@@ -81,7 +84,7 @@ class memory_probe : public vyx::status_text {
     long calls = 0, low = 0, high = 0;
 };
 
-long export_csv(const std::string& file, long& rss_move) {
+long export_csv(const std::string& file, long& rss_move, long& peak_kb) {
     if (!vyx::export_set_options("--vyx export,file=" + file + ",type=csv,filemode=replace")
              .empty())
         die("bad export spec");
@@ -90,7 +93,9 @@ long export_csv(const std::string& file, long& rss_move) {
     vyx::export_call call;
     call.dbnum = 1;
     call.status = &probe;
+    const bool peak_mark = reset_peak_rss();
     std::string msg = vyx::export_query(call, select_sql);
+    peak_kb = peak_mark ? peak_rss_kb() : -1;
     if (!call.success) die("export failed: " + msg);
     rss_move = probe.high - probe.low;
     return vyx::export_rows;
@@ -105,13 +110,13 @@ void bench_driver(const char* driver, const std::string& cs, const std::string& 
     vyx::conns[1].hdbc = connect(cs);
     SQLHDBC raw_dbc = connect(cs);
     std::vector<double> raw, ours;
-    long rows = 0, rss_move = 0;
+    long rows = 0, rss_move = 0, peak_kb = 0;
     for (int i = 0; i < runs; ++i) {
         auto t = clock_type::now();
         rows = raw_csv(raw_dbc, dir + "/raw.csv");
         raw.push_back(seconds(t));
         t = clock_type::now();
-        long got = export_csv(dir + "/export.csv", rss_move);
+        long got = export_csv(dir + "/export.csv", rss_move, peak_kb);
         ours.push_back(seconds(t));
         if (got != rows) die("row counts differ");
     }
@@ -119,8 +124,8 @@ void bench_driver(const char* driver, const std::string& cs, const std::string& 
     double r = median(raw), e = median(ours);
     std::printf(
         "%s, %ld rows to CSV: raw ODBC loop %.2f s, export %.2f s, ratio %.2f (goal <= 1.2); "
-        "resident memory moved %ld kB during the export\n",
-        driver, rows, r, e, e / r, rss_move);
+        "resident memory moved %ld kB during the export, peak %.1f MB\n",
+        driver, rows, r, e, e / r, rss_move, peak_kb / 1024.0);
     std::vector<double> tools;
     for (int i = 0; i < runs; ++i) tools.push_back(tool());
     if (*std::min_element(tools.begin(), tools.end()) >= 0)
@@ -146,6 +151,25 @@ void bench_driver(const char* driver, const std::string& cs, const std::string& 
     vyx::conns[1] = vyx::conn_info{};
 }
 
+// The benchmark table on a server: filled by fill_sql, exported as above,
+// then dropped. tool(cs, select) times the server's own client.
+void bench_server(const char* driver, const std::string& cs, const std::string& dir, long rows,
+                  const std::string& fill_sql,
+                  double (*tool)(const std::string&, const std::string&), const char* tool_name) {
+    vyx::conns[1].conn_name = "setup";
+    vyx::conns[1].hdbc = connect(cs);
+    exec("drop table if exists vyx_export_bench");
+    exec("create table vyx_export_bench (id integer, name varchar(40), amount real, day date)");
+    exec(fill_sql);
+    disconnect(vyx::conns[1].hdbc);
+    bench_driver(
+        driver, cs, dir, rows, [&] { return tool(cs, select_sql); }, tool_name);
+    vyx::conns[1].hdbc = connect(cs);
+    exec("drop table vyx_export_bench");
+    disconnect(vyx::conns[1].hdbc);
+    vyx::conns[1] = vyx::conn_info{};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -158,47 +182,49 @@ int main(int argc, char** argv) {
     std::string dir = std::filesystem::temp_directory_path().string() + "/vyx-export-bench-" +
                       std::to_string(getpid());
     std::filesystem::create_directories(dir);
+    const char* only = std::getenv("VYX_EXPORT_BENCH_ONLY");
+    auto wanted = [only](const char* name) { return !only || !*only || std::string(only) == name; };
     std::string db = dir + "/bench.db";
     std::string sqlite_cs = "Driver=SQLite3;Database=" + db + ";StepAPI=1";
-    vyx::conns[1].conn_name = "setup";
-    vyx::conns[1].hdbc = connect(sqlite_cs);
-    exec("create table vyx_export_bench (id integer, name varchar(40), amount real, day date)");
-    exec(
-        "insert into vyx_export_bench with recursive c(x) as (select 1 union all select x + 1 "
-        "from c where x < " +
-        std::to_string(rows) +
-        ") select x, 'name ' || x, x * 0.5, date('2000-01-01', '+' || (x % 10000) || ' days') "
-        "from c");
-    disconnect(vyx::conns[1].hdbc);
-    bench_driver(
-        "SQLite (StepAPI=1)", sqlite_cs, dir, rows,
-        [&] {
-            return time_tool({"sqlite3", "-csv", db, select_sql}, {});
-        },
-        "sqlite3 -csv");
-
-    const char* pg = std::getenv("VYX_TEST_PG");
-    if (pg && *pg) {
-        std::string cs = pg;
+    if (wanted("sqlite")) {
         vyx::conns[1].conn_name = "setup";
-        vyx::conns[1].hdbc = connect(cs);
-        exec("drop table if exists vyx_export_bench");
+        vyx::conns[1].hdbc = connect(sqlite_cs);
         exec("create table vyx_export_bench (id integer, name varchar(40), amount real, day date)");
         exec(
-            "insert into vyx_export_bench select x, 'name ' || x, x * 0.5, date '2000-01-01' + "
-            "(x % 10000) from generate_series(1, " +
-            std::to_string(rows) + ") x");
+            "insert into vyx_export_bench with recursive c(x) as (select 1 union all select x + 1 "
+            "from c where x < " +
+            std::to_string(rows) +
+            ") select x, 'name ' || x, x * 0.5, date('2000-01-01', '+' || (x % 10000) || ' days') "
+            "from c");
         disconnect(vyx::conns[1].hdbc);
         bench_driver(
-            "PostgreSQL (UseDeclareFetch=1)", cs, dir, rows,
-            [&] { return time_psql_copy(cs, select_sql); }, "psql \\copy csv");
-        vyx::conns[1].hdbc = connect(cs);
-        exec("drop table vyx_export_bench");
-        disconnect(vyx::conns[1].hdbc);
-        vyx::conns[1] = vyx::conn_info{};
-    } else {
-        std::printf("PostgreSQL: skipped (VYX_TEST_PG is not set)\n");
+            "SQLite (StepAPI=1)", sqlite_cs, dir, rows,
+            [&] {
+                return time_tool({"sqlite3", "-csv", db, select_sql}, {});
+            },
+            "sqlite3 -csv");
     }
+
+    const char* pg = std::getenv("VYX_TEST_PG");
+    if (pg && *pg && wanted("pg"))
+        bench_server("PostgreSQL (UseDeclareFetch=1)", pg, dir, rows,
+                     "insert into vyx_export_bench select x, 'name ' || x, x * 0.5, date "
+                     "'2000-01-01' + (x % 10000) from generate_series(1, " +
+                         std::to_string(rows) + ") x",
+                     time_psql_copy, "psql \\copy csv");
+    else
+        std::printf("PostgreSQL: skipped (VYX_TEST_PG is not set)\n");
+    // MariaDB: the connection string as a user types it, the driver's
+    // default options.
+    const char* maria = std::getenv("VYX_TEST_MARIADB");
+    if (maria && *maria && wanted("mariadb"))
+        bench_server("MariaDB", maria, dir, rows,
+                     "insert into vyx_export_bench select seq, concat('name ', seq), seq * 0.5, "
+                     "date '2000-01-01' + interval (seq % 10000) day from seq_1_to_" +
+                         std::to_string(rows),
+                     time_mariadb_select, "mariadb --batch --quick");
+    else
+        std::printf("MariaDB: skipped (VYX_TEST_MARIADB is not set)\n");
     std::filesystem::remove_all(dir);
     vyx::free_henv();
     return 0;

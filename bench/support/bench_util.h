@@ -173,4 +173,31 @@ inline double time_psql_copy(const std::string& cs, const std::string& select_sq
                      env);
 }
 
+// The mariadb client's arguments for the server of an ODBC connection
+// string, and its password in the environment (never on the command line).
+inline std::vector<std::string> mariadb_client(const std::string& cs,
+                                               std::map<std::string, std::string>& env) {
+    env["MYSQL_PWD"] = attribute(cs, "Pwd");
+    return {"mariadb",
+            "--no-defaults",
+            "--protocol=tcp",
+            "-h",
+            attribute(cs, "Server"),
+            "-P",
+            attribute(cs, "Port"),
+            "-u",
+            attribute(cs, "Uid"),
+            "-D",
+            attribute(cs, "Database")};
+}
+
+// The time the mariadb client takes to write the rows of select_sql as
+// tab-separated text (the outside reference for MariaDB).
+inline double time_mariadb_select(const std::string& cs, const std::string& select_sql) {
+    std::map<std::string, std::string> env;
+    std::vector<std::string> args = mariadb_client(cs, env);
+    args.insert(args.end(), {"--batch", "--quick", "-e", select_sql});
+    return time_tool(args, env);
+}
+
 }  // namespace vyx::bench

@@ -44,6 +44,10 @@ std::string conn_str_driver(const std::string& conn_str);
 //     StepAPI=1
 //   psqlODBC (a description beginning "PostgreSQL", or a library naming
 //     "psqlodbc"): UseDeclareFetch=1 and Fetch=10000
+// MariaDB Connector/ODBC 3.1 has no such option: it stores every result
+// whole at execute (mysql_stmt_store_result), whatever its no-cache and
+// forward-only option bits (OPTION=1048576, 2097152) or the statement's
+// cursor type say, so its strings are returned unchanged too.
 // For them each option is added unless the string gives it (by its name or
 // psqlODBC's short form, any case, any value) or dsn_value(name) is not
 // empty (the data source the string names sets it). Other strings are

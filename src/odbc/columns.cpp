@@ -275,7 +275,7 @@ void trace_binding(int group, const statement& st, int count) {
 }  // namespace
 
 bool wide_text(const statement& st) {
-    return unicode_on && !st.sqlite_driver && !st.mariadb_driver;
+    return unicode_on && !st.utf8_text;
 }
 
 std::string describe_result(int dbnum, statement& st, int& column_count) {

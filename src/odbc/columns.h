@@ -11,12 +11,11 @@
 namespace vyx {
 
 // True when st reads character data as UTF-16 (SQL_C_WCHAR): with the
-// Unicode option, except from SQLite, whose driver hands over the UTF-8 it
-// keeps as SQL_C_CHAR unchanged, so that the text needs no conversion to
-// UTF-16 and back, and from MariaDB, whose Connector/ODBC 3.1.15 hands over
-// UTF-8 as SQL_C_CHAR whole, but into SQL_C_WCHAR cuts a text at a NUL
-// character and, for a value longer than the buffer, reads past the end of
-// its own conversion buffer.
+// Unicode option, except from a driver that hands over UTF-8 as SQL_C_CHAR
+// unchanged (see driver_takes_utf8), so that the text needs no conversion
+// to UTF-16 and back. (MariaDB's Connector/ODBC 3.1.15 also cuts a text read
+// into SQL_C_WCHAR at a NUL character and, for a value longer than the
+// buffer, reads past the end of its own conversion buffer.)
 bool wide_text(const statement& st);
 
 // Describes the columns of st's current result into result_cols (1 to

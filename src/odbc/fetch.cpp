@@ -55,7 +55,8 @@ int binary_mode(const fetch_options& o) {
 void char_text(std::string& out, const column_binding& col, bool wide, const row_dbms& dbms) {
     SQLLEN n = col.ind;
     SQLLEN cap = static_cast<SQLLEN>(col.buf.size()) - 5 - (wide ? 2 : 1);
-    if (n == SQL_NO_TOTAL || n > cap) n = cap;  // a value longer than its buffer
+    const bool cut = n == SQL_NO_TOTAL || n > cap;  // a value longer than its buffer
+    if (cut) n = cap;
     if (n == 0 && dbms.vertica)
         n = static_cast<SQLLEN>(wide ? nul_pos_wide(col.buf.data(), col.buf.size())
                                      : nul_pos_ansi(col.buf.data(), col.buf.size()));
@@ -68,6 +69,9 @@ void char_text(std::string& out, const column_binding& col, bool wide, const row
                                       static_cast<size_t>(n) / 2);
     else
         out.assign(col.buf.data(), static_cast<size_t>(n));
+    // A cut UTF-8 value ends with a whole character. MariaDB's driver fills
+    // the whole buffer of a value longer than it, without a terminating NUL.
+    if (cut && !wide) out.resize(odbc_detail::whole_utf8_prefix(out));
     if (dbms.hana)
         for (char& c : out)
             if (c == '\0') c = ' ';
@@ -82,7 +86,7 @@ bool refetch_long_value(int dbnum, statement& st, int i, const column_binding& c
                         std::string* whole) {
     if (!(conns[dbnum].getdata_ext & SQL_GD_BOUND)) return false;
     SQLLEN term = col.kind == col_kind::binary ? 0 : wide ? 2 : 1;
-    SQLLEN per_char = col.kind == col_kind::binary ? 1 : wide ? 2 : 3;
+    SQLLEN per_char = col.kind == col_kind::binary ? 1 : wide ? 2 : 4;
     SQLLEN limit = static_cast<SQLLEN>(col.max_len) * per_char;
     SQLLEN want = col.ind == SQL_NO_TOTAL ? limit : std::min(col.ind, limit);
     // A statement that must see long values whole takes the value in

@@ -225,6 +225,17 @@ std::string trace_summary(const statement& st, int count) {
     return out;
 }
 
+// MariaDB's driver hands a SQL_C_CHAR value to the server as it stands:
+// bytes that are not UTF-8 would reach the utf8mb4 session as broken text,
+// where the wide path takes them as Latin-1 characters. They go as those
+// characters here too.
+const std::string& sendable_text(const statement& st, const param_binding& p,
+                                 const std::string& value, std::string& scratch) {
+    if (p.ctype != SQL_C_CHAR || !st.mariadb_driver || is_valid_utf8(value)) return value;
+    scratch = utf8_or_latin1(value);
+    return scratch;
+}
+
 // Binds parameter i of st; returns the driver's answer. Throws
 // std::overflow_error for a number that does not fit.
 SQLRETURN bind_one(int dbnum, statement& st, int i, const parm_desc_rec& desc,
@@ -274,10 +285,8 @@ SQLRETURN bind_one(int dbnum, statement& st, int i, const parm_desc_rec& desc,
     }
 
     bool binary = is_binary_type(t);
-    // SQLite's driver takes a SQL_C_CHAR value as the UTF-8 it is and binds
-    // it as it stands; a wide one it converts at every execution into a
-    // buffer of six bytes per character.
-    const bool wide = unicode_on && !driver_is_sqlite(dbnum);
+    // UTF-8 where the driver takes it as it stands (see driver_takes_utf8).
+    const bool wide = unicode_on && !driver_takes_utf8(dbnum);
     p.ctype = binary                                   ? SQL_C_BINARY
               : (t == SQL_NUMERIC || t == SQL_DECIMAL) ? SQL_C_CHAR
               : wide                                   ? SQL_C_WCHAR
@@ -309,7 +318,8 @@ SQLRETURN bind_one(int dbnum, statement& st, int i, const parm_desc_rec& desc,
     // any value (SQLite: 64 KiB for every marker) gets a buffer for the
     // values it is given, which grows when a longer one comes.
     if (p.io_type == parm_dir::in && len > value_sized_from) len = value_sized_from;
-    return bind_char_value(h, i, p, value, len, true);
+    std::string scratch;
+    return bind_char_value(h, i, p, sendable_text(st, p, value, scratch), len, true);
 }
 
 }  // namespace
@@ -502,7 +512,9 @@ std::string set_parameter_values(int dbnum, int count, statement& st,
                 if (p.cls == parm_class::unbound) p.cls = char_class_of(p.ctype);
                 p.from_file = false;
                 SQLLEN len = static_cast<SQLLEN>(p.buf.empty() ? 0 : p.buf.size() - 1);
-                SQLRETURN rc = bind_char_value(h, i, p, value, len, rebind);
+                std::string scratch;
+                SQLRETURN rc =
+                    bind_char_value(h, i, p, sendable_text(st, p, value, scratch), len, rebind);
                 if (!SQL_SUCCEEDED(rc)) {
                     result = SqlErrMsg(dbnum, h, "SQLSetParms:" + std::to_string(i), true);
                     break;

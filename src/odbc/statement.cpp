@@ -47,6 +47,7 @@ std::unique_ptr<statement> statement::allocate(int dbnum, const std::string& lab
     const driver_kind driver = driver_of(dbnum);
     st->sqlite_driver = driver == driver_kind::sqlite;
     st->mariadb_driver = driver == driver_kind::mariadb;
+    st->utf8_text = driver_takes_utf8(dbnum);
     // Anonymous blocks are MariaDB's own; the driver also reaches MySQL.
     st->anonymous_blocks =
         st->mariadb_driver && to_lower(conns[dbnum].dbms_name).find("mariadb") != std::string::npos;
@@ -112,29 +113,80 @@ SQLRETURN send_sql(const statement& st, const std::string& sql, bool direct) {
     return direct ? SQLExecDirectW(h, text, len) : SQLPrepareW(h, text, len);
 }
 
-driver_kind driver_of(int dbnum) {
-    // Asked once per connection handle.
-    static std::array<std::pair<void*, driver_kind>, max_connections + 1> known{};
-    if (!valid_dbnum(dbnum) || !conns[dbnum].hdbc) return driver_kind::other;
-    auto& entry = known[static_cast<size_t>(dbnum)];
-    if (entry.first != conns[dbnum].hdbc) {
-        SQLWCHAR name[128] = {};
-        SQLSMALLINT len = 0;
-        SQLGetInfoW(conns[dbnum].hdbc, SQL_DRIVER_NAME, name, sizeof name, &len);
-        std::string driver = to_lower(odbc_detail::from_utf16(
-            reinterpret_cast<const char16_t*>(name),
-            std::min<size_t>(static_cast<size_t>(std::max<SQLSMALLINT>(len, 0)) / 2, 127)));
-        // Connector/ODBC ships as libmaodbc.so.
-        const driver_kind kind = driver.find("sqlite") != std::string::npos   ? driver_kind::sqlite
-                                 : driver.find("maodbc") != std::string::npos ? driver_kind::mariadb
-                                                                              : driver_kind::other;
-        entry = {conns[dbnum].hdbc, kind};
+namespace {
+
+// What the program knows of the driver of a connection handle.
+struct driver_facts {
+    void* hdbc = nullptr;
+    driver_kind kind = driver_kind::other;
+    bool utf8_text = false;
+};
+
+driver_kind kind_of_driver(SQLHDBC dbc) {
+    SQLWCHAR name[128] = {};
+    SQLSMALLINT len = 0;
+    SQLGetInfoW(dbc, SQL_DRIVER_NAME, name, sizeof name, &len);
+    const std::string driver = to_lower(odbc_detail::from_utf16(
+        reinterpret_cast<const char16_t*>(name),
+        std::min<size_t>(static_cast<size_t>(std::max<SQLSMALLINT>(len, 0)) / 2, 127)));
+    // Connector/ODBC ships as libmaodbc.so.
+    return driver.find("sqlite") != std::string::npos   ? driver_kind::sqlite
+           : driver.find("maodbc") != std::string::npos ? driver_kind::mariadb
+                                                        : driver_kind::other;
+}
+
+// True when the MariaDB session on dbc sends and reads text in utf8mb4. A
+// prepare and an execute, as send_sql runs direct statements on this
+// driver; any failure leaves the wide path.
+bool mariadb_session_utf8mb4(SQLHDBC dbc) {
+    SQLHSTMT h = SQL_NULL_HSTMT;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &h))) return false;
+    std::u16string sql = u"select @@character_set_client, @@character_set_results";
+    bool utf8 = false;
+    if (SQL_SUCCEEDED(SQLPrepareW(h, reinterpret_cast<SQLWCHAR*>(sql.data()),
+                                  static_cast<SQLINTEGER>(sql.size()))) &&
+        SQL_SUCCEEDED(SQLExecute(h)) && SQL_SUCCEEDED(SQLFetch(h))) {
+        utf8 = true;
+        for (SQLUSMALLINT c = 1; c <= 2; ++c) {
+            char value[64] = {};
+            SQLLEN ind = 0;
+            utf8 = utf8 && SQL_SUCCEEDED(SQLGetData(h, c, SQL_C_CHAR, value, sizeof value, &ind)) &&
+                   ind != SQL_NULL_DATA && to_lower(value) == "utf8mb4";
+        }
     }
-    return entry.second;
+    SQLFreeStmt(h, SQL_CLOSE);
+    SQLFreeHandle(SQL_HANDLE_STMT, h);
+    return utf8;
+}
+
+// Asked once per connection handle.
+const driver_facts& facts_of(int dbnum) {
+    static std::array<driver_facts, max_connections + 1> known{};
+    static const driver_facts none;
+    if (!valid_dbnum(dbnum) || !conns[dbnum].hdbc) return none;
+    driver_facts& entry = known[static_cast<size_t>(dbnum)];
+    if (entry.hdbc != conns[dbnum].hdbc) {
+        SQLHDBC dbc = conns[dbnum].hdbc;
+        entry.hdbc = dbc;
+        entry.kind = kind_of_driver(dbc);
+        entry.utf8_text = entry.kind == driver_kind::sqlite ||
+                          (entry.kind == driver_kind::mariadb && mariadb_session_utf8mb4(dbc));
+    }
+    return entry;
+}
+
+}  // namespace
+
+driver_kind driver_of(int dbnum) {
+    return facts_of(dbnum).kind;
 }
 
 bool driver_is_sqlite(int dbnum) {
     return driver_of(dbnum) == driver_kind::sqlite;
+}
+
+bool driver_takes_utf8(int dbnum) {
+    return facts_of(dbnum).utf8_text;
 }
 
 }  // namespace vyx

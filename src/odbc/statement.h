@@ -158,6 +158,9 @@ class statement {
     // The connection runs on MariaDB Connector/ODBC (see send_sql and
     // wide_text).
     bool mariadb_driver = false;
+    // Character values go to the driver and come back as UTF-8 (SQL_C_CHAR)
+    // even with the Unicode option (see driver_takes_utf8).
+    bool utf8_text = false;
     // The server runs anonymous blocks (BEGIN NOT ATOMIC ... END): MariaDB.
     bool anonymous_blocks = false;
     // Set before bind_columns: on SQLite's driver, whose TEXT columns all
@@ -184,6 +187,17 @@ enum class driver_kind : std::uint8_t { other, sqlite, mariadb };
 driver_kind driver_of(int dbnum);
 // True when connection dbnum runs on the SQLite ODBC driver.
 bool driver_is_sqlite(int dbnum);
+// True when connection dbnum's driver takes and hands over character
+// values as the UTF-8 they are (SQL_C_CHAR), at less cost than as UTF-16:
+// - SQLite's driver keeps text as UTF-8; a wide parameter it converts at
+//   every execution into a buffer of six bytes per character.
+// - MariaDB Connector/ODBC passes SQL_C_CHAR values between the program and
+//   the server unchanged in the connection's character set, but opens a new
+//   iconv conversion for every value bound as SQL_C_WCHAR (about twice the
+//   driver's time per value). Only where the session's client and result
+//   character sets are both utf8mb4 (the driver's own choice for a Unicode
+//   connection; a CHARSET= attribute changes it), asked once per connection.
+bool driver_takes_utf8(int dbnum);
 
 // Prepares sql on st, or with direct executes it at once: through the wide
 // call, but as UTF-8 through the narrow call on SQLite's driver, which

@@ -1,0 +1,153 @@
+// Text of two-, three- and four-byte UTF-8 characters loaded by LOAD (bound
+// parameters), found by a literal in a WHERE clause and written by EXPORT
+// (bound columns), with values that fill their column to its declared size:
+// the database's own client reads the stored bytes back, and the exported
+// file holds the same bytes.
+#include <gtest/gtest.h>
+#include <stdio.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "acceptance/acceptance_fixture.h"
+
+namespace vyx::test {
+namespace {
+
+// "é" (2 bytes), "€" and "東" (3), "😀" and "𝄞" (4).
+const std::string e2 = "\xC3\xA9", euro = "\xE2\x82\xAC", east = "\xE6\x9D\xB1",
+                  smile = "\xF0\x9F\x98\x80", clef = "\xF0\x9D\x84\x9E";
+
+std::string times(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+// The values of column v (varchar(8)) and w (text) by key: mixed widths,
+// each width filling v's eight characters, and texts in w within the 200
+// characters an export keeps of a long value by default.
+struct text_row {
+    int id;
+    std::string v, w;
+};
+const text_row text_rows[] = {
+    {1, e2 + euro + smile + "a", "x" + east + clef + e2},
+    {2, times(e2, 8), times(e2, 150)},
+    {3, times(euro, 8), times(east, 150)},
+    {4, times(smile, 8), times(clef, 150) + "end"},
+    {5, "ab" + times(clef, 6), smile},
+};
+
+std::string hex_of(const std::string& bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char b : bytes) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+// The value of key in a connection string.
+std::string attribute(const std::string& cs, const std::string& key) {
+    const std::size_t at = cs.find(key + "=");
+    if (at == std::string::npos) return "";
+    const std::size_t from = at + key.size() + 1;
+    return cs.substr(from, cs.find(';', from) - from);
+}
+
+std::string shell_quoted(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+class text_bytes_test : public acceptance {
+  protected:
+    // The query's output through the database's own command-line client:
+    // one line per row, fields separated by a tab.
+    std::string client_rows(const std::string& query) const {
+        std::string command;
+        if (db == dbms::sqlite) {
+            command = "sqlite3 -separator '\t' " + shell_quoted(attribute(conn, "Database"));
+        } else if (db == dbms::pg) {
+            setenv("PGPASSWORD", attribute(conn, "Pwd").c_str(), 1);
+            command = "psql -X -q -A -t -F '\t' -h " + shell_quoted(attribute(conn, "Server")) +
+                      " -p " + shell_quoted(attribute(conn, "Port")) + " -U " +
+                      shell_quoted(attribute(conn, "Uid")) + " -d " +
+                      shell_quoted(attribute(conn, "Database")) + " -c";
+        } else {
+            setenv("MYSQL_PWD", attribute(conn, "Pwd").c_str(), 1);
+            command = "mariadb --no-defaults --protocol=tcp -N -B -h " +
+                      shell_quoted(attribute(conn, "Server")) + " -P " +
+                      shell_quoted(attribute(conn, "Port")) + " -u " +
+                      shell_quoted(attribute(conn, "Uid")) + " -D " +
+                      shell_quoted(attribute(conn, "Database")) + " -e";
+        }
+        command += " " + shell_quoted(query) + " 2>&1";
+        std::string out;
+        FILE* p = popen(command.c_str(), "r");
+        if (!p) return "cannot run " + command;
+        char buf[4096];
+        for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+        pclose(p);
+        return out;
+    }
+    // The stored bytes of v and w in hexadecimal, by key, as the client
+    // gives them.
+    std::string stored_hex() const {
+        const std::string hex =
+            db == dbms::pg ? "upper(encode(convert_to(%s, 'UTF8'), 'hex'))" : "hex(%s)";
+        auto of = [&hex](const char* col) {
+            std::string h = hex;
+            return h.replace(h.find("%s"), 2, col);
+        };
+        return client_rows("select id, " + of("v") + ", " + of("w") + " from tb order by id");
+    }
+    static std::string expected_hex() {
+        std::string out;
+        for (const text_row& r : text_rows)
+            out += std::to_string(r.id) + "\t" + hex_of(r.v) + "\t" + hex_of(r.w) + "\n";
+        return out;
+    }
+    void make_table() {
+        exec({drop("tb"),
+              "create table tb (id integer primary key, v varchar(8), w text)" + table_options()});
+    }
+};
+
+TEST_F(text_bytes_test, load_stores_every_byte) {
+    make_table();
+    std::string csv = "id,v,w\r\n";
+    for (const text_row& r : text_rows)
+        csv += std::to_string(r.id) + "," + r.v + "," + r.w + "\r\n";
+    write_file_bytes(file("in.csv"), csv);
+    const int status = run(connect_line() + "--vyx load,dbs={NAME},tab=tb,filename={DIR}in.csv\n");
+    EXPECT_EQ(status, 0) << log_text();
+    EXPECT_EQ(stored_hex(), expected_hex());
+}
+
+TEST_F(text_bytes_test, export_writes_every_byte) {
+    make_table();
+    std::vector<std::string> inserts;
+    for (const text_row& r : text_rows)
+        inserts.push_back("insert into tb values (" + std::to_string(r.id) + ", '" + r.v + "', '" +
+                          r.w + "')");
+    exec(inserts);
+    ASSERT_EQ(stored_hex(), expected_hex());
+    // The WHERE clause's literal holds four-byte characters: only row 4.
+    const int status =
+        run(connect_line() + "--vyx export,file={DIR}out.csv,type=csv\n" +
+            "select id, v, w from tb order by id;\n" + "--vyx export,file={DIR}one.csv,type=csv\n" +
+            "select id, v from tb where v = '" + times(smile, 8) + "';\n");
+    EXPECT_EQ(status, 0) << log_text();
+    std::string expected = "id,v,w\r\n";
+    for (const text_row& r : text_rows)
+        expected += std::to_string(r.id) + ",\"" + r.v + "\",\"" + r.w + "\"\r\n";
+    EXPECT_EQ(bytes("out.csv"), expected);
+    EXPECT_EQ(bytes("one.csv"), "id,v\r\n4,\"" + times(smile, 8) + "\"\r\n");
+}
+
+}  // namespace
+}  // namespace vyx::test
