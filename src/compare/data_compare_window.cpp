@@ -54,6 +54,7 @@
 #include "window_kit/form_setup.h"
 #include "window_kit/forms.h"
 #include "window_kit/grid_helpers.h"
+#include "window_kit/shared_menus.h"
 #include "window_kit/window_helpers.h"
 #include "window_kit/window_utils.h"
 
@@ -289,6 +290,8 @@ data_compare_window::~data_compare_window() {
 
 void data_compare_window::build_menus() {
     auto* bar = new QMenuBar(this);
+    // In the workspace the main window's bar shows these menus.
+    register_menus(this, bar);
     QAction* close = bar->addAction(tr("&Close"));
     QMenu* file = bar->addMenu(tr("&File"));
     QAction* open = file->addAction(tr("Open Compare Options"));

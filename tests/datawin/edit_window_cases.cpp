@@ -422,11 +422,19 @@ TEST_F(edit_window, auto_increment_cells_are_left_to_the_database) {
     move_to(w, 1);
     EXPECT_EQ(w->status_bar().text(), "Row inserted OK");
     EXPECT_EQ(select_rows("select count(*) from autot where name = 'b'")[0][0], "1");
-    // That row is found by its key only once it has been read again.
     bool cancel = false;
     emit w->grid_view()->before_edit(2, 2, cancel);
-    EXPECT_TRUE(cancel);
-    EXPECT_EQ(last_message(), "You must Refresh your data (F5) before you can edit this row");
+    if (driver_is_sqlite(1)) {
+        // SQLite gives a "serial" column (no row id) no value: that row is
+        // found by its key only once it has been read again.
+        EXPECT_TRUE(cancel);
+        EXPECT_EQ(last_message(), "You must Refresh your data (F5) before you can edit this row");
+    } else {
+        // The value the sequence gave is read back: the row is edited by it.
+        EXPECT_EQ(w->grid().cell(2, 1),
+                  select_rows("select id from autot where name = 'b'").at(0).at(0));
+        EXPECT_FALSE(cancel) << last_message();
+    }
     run("drop table autot");
 }
 
