@@ -52,6 +52,11 @@ const std::string rule(60, '-');
 // equal while its texts differ in case: the second pass scripts it.
 const std::string case_only_status = "Rows differ only in case";
 
+// "1 row", "2 rows": a count with its noun.
+std::string counted(std::int64_t n, const std::string& noun) {
+    return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
 // The phases of a run the debug trace's timing line reports.
 struct run_timing {
     double init = 0, fetch[2] = {0, 0}, copy[2] = {0, 0}, compare = 0, report = 0, script = 0,
@@ -731,8 +736,8 @@ void compare_engine::merge() {
         phase_timer t(timed(timing_.events));
         if (let_events_run(compared_) && compared_ % 100 == 0)
             status("Compared " + std::to_string(compared_) + " rows so far. " +
-                   std::to_string(diffs_) + " differences found. Elapsed=" + secs_text() +
-                   " secs (" + rate_text(compared_) + " rows/sec). ");
+                   counted(diffs_, "difference") + " found. Elapsed=" + secs_text() + " secs (" +
+                   rate_text(compared_) + " rows/sec). ");
     }
 }
 
@@ -857,10 +862,9 @@ void compare_engine::second_pass(const std::string& input, std::int32_t expected
 std::string compare_engine::summary() const {
     const side_state &a = side_[0], &b = side_[1];
     return std::string(aborted_ ? "Compare aborted after " : "Compare completed. ") +
-           std::to_string(compared_) + " rows compared. " + std::to_string(diffs_) +
-           " differences found. Rows read=(" + std::to_string(a.rows) + "," +
-           std::to_string(b.rows) + "). Elapsed=" + secs_text() + " secs (" + rate_text(compared_) +
-           " rows/sec). ";
+           counted(compared_, "row") + " compared. " + counted(diffs_, "difference") +
+           " found. Rows read=(" + std::to_string(a.rows) + "," + std::to_string(b.rows) +
+           "). Elapsed=" + secs_text() + " secs (" + rate_text(compared_) + " rows/sec). ";
 }
 
 dc_outcome compare_engine::go() {
@@ -971,10 +975,9 @@ dc_outcome compare_engine::go() {
         out.text = message;
         // Where the compare stopped.
         if (merge_started_)
-            out.text += crlf + "Compare stopped after " + std::to_string(compared_) +
-                        " rows compared. " + std::to_string(diffs_) +
-                        " differences found. Rows read=(" + std::to_string(side_[0].rows) + "," +
-                        std::to_string(side_[1].rows) + ").";
+            out.text += crlf + "Compare stopped after " + counted(compared_, "row") +
+                        " compared. " + counted(diffs_, "difference") + " found. Rows read=(" +
+                        std::to_string(side_[0].rows) + "," + std::to_string(side_[1].rows) + ").";
     }
     out.rc = message.empty() && !aborted_ ? 0 : 12;
     if (report_.is_open() && !report_failed_)

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -44,6 +45,7 @@
 #include "core/utf8.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
+#include "shell/main_window.h"
 #include "shell/qt_host.h"
 #include "sqltext/view_as.h"
 #include "stmttools/run_window.h"
@@ -52,6 +54,7 @@
 #include "window_kit/form_setup.h"
 #include "window_kit/forms.h"
 #include "window_kit/grid_helpers.h"
+#include "window_kit/shared_menus.h"
 #include "window_kit/window_helpers.h"
 #include "window_kit/window_utils.h"
 
@@ -59,6 +62,13 @@ namespace vyx {
 namespace {
 
 data_compare_window* the_data_compare_window = nullptr;
+
+// The window's place is remembered under "datacomp" in this slot: inside
+// the workspace (mode 2) for a child of the main window, else on the screen.
+constexpr int data_compare_slot = 25;
+int place_mode(const QWidget* w) {
+    return qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? 2 : 3;
+}
 
 QLineEdit* line_edit(QWidget* parent) {
     return new QLineEdit(parent);
@@ -225,6 +235,8 @@ data_compare_window::data_compare_window(QWidget* parent) : QDialog(parent) {
             show_detail(s, m.current_row(), m.current_col());
         });
         connect(sg[s], &platform::grid_widget::click, this, [this, s] { inspect_cell(s); });
+        connect(sg[s], &platform::grid_widget::row_col_change, this,
+                [this, s](std::int32_t, std::int32_t) { follow_row(s); });
         connect(sg[s], &platform::grid_widget::got_focus, this, [this, s] { cur_grid = s; });
         connect(sg[s], &platform::grid_widget::mouse_down, this,
                 [this, s](int button, int, int, int) {
@@ -278,6 +290,8 @@ data_compare_window::~data_compare_window() {
 
 void data_compare_window::build_menus() {
     auto* bar = new QMenuBar(this);
+    // In the workspace the main window's bar shows these menus.
+    register_menus(this, bar);
     QAction* close = bar->addAction(tr("&Close"));
     QMenu* file = bar->addMenu(tr("&File"));
     QAction* open = file->addAction(tr("Open Compare Options"));
@@ -688,6 +702,20 @@ void data_compare_window::sync_scroll(int side) {
     syncing_grids = false;
 }
 
+void data_compare_window::follow_row(int side) {
+    if (syncing_grids || busy) return;
+    const platform::grid_model& here = sg[static_cast<std::size_t>(side)]->model();
+    platform::grid_widget* there = sg[static_cast<std::size_t>(1 - side)];
+    platform::grid_model& other = there->model();
+    const std::int32_t row = here.current_row();
+    if (row < 1 || row > other.row_count() || other.col_count() < 1 || other.current_row() == row)
+        return;
+    const QScopedValueRollback<bool> syncing(syncing_grids, true);
+    const std::int32_t col = std::clamp<std::int32_t>(other.current_col(), 1, other.col_count());
+    other.set_current(row, col);
+    there->ensure_visible(row, col);
+}
+
 void data_compare_window::show_detail(int side, int row, int col) {
     // The pair of cells of one compared position: grid 1 has the status in
     // its first column.
@@ -744,7 +772,16 @@ void data_compare_window::run_script() {
     open.from = run_window_open::source::file;
     open.script_file = script_file;
     open.dbnum = script_dbnum;
-    if (run_window* w = run_window::instance(true)) w->loadgrid(open);
+    run_window* w = run_window::instance(true);
+    if (!w || !w->loadgrid(open)) return;
+    // The Run window comes to the front with the script's statements; the
+    // user runs them there and reads each one's outcome.
+    form_frame(w)->show();
+    w->show();
+    if (main_window* m = main_mdi())
+        m->set_form_focus(form_handle(w));
+    else
+        w->activateWindow();
 }
 
 std::string data_compare_window::open_spec(const std::string& path) {
@@ -788,15 +825,34 @@ void data_compare_window::closeEvent(QCloseEvent* event) {
     // opening and for the other windows that read them (the case option),
     // whether or not the sides are complete.
     if (number_boxes_ok().empty()) store_controls();
+    win_savepos(this, place_mode(this), data_compare_slot, false);
     QDialog::closeEvent(event);
 }
 
+void data_compare_window::reject() {
+    close();
+}
+
 data_compare_window* show_data_compare_window(QWidget* owner) {
-    if (!the_data_compare_window) the_data_compare_window = new data_compare_window(owner);
-    the_data_compare_window->show();
-    the_data_compare_window->raise();
-    the_data_compare_window->activateWindow();
-    return the_data_compare_window;
+    if (!the_data_compare_window) {
+        // In the workspace the window is one of the main window's windows,
+        // with its tab on the window bar; it does not stay above the rest.
+        main_window* m = main_mdi();
+        auto* w = new data_compare_window(m ? nullptr : owner);
+        the_data_compare_window = w;
+        if (m) m->add_child(w);
+        window_setpos(w, place_mode(w), data_compare_slot, "datacomp", false, true);
+    }
+    data_compare_window* w = the_data_compare_window;
+    form_frame(w)->show();
+    w->show();
+    if (main_window* m = main_mdi(); m && form_frame(w) != w) {
+        m->set_form_focus(form_handle(w));
+    } else {
+        w->raise();
+        w->activateWindow();
+    }
+    return w;
 }
 
 data_compare_window* current_data_compare_window() {

@@ -53,6 +53,9 @@ class data_compare_window : public QDialog {
     void inspect_cell(int side);
     // Keeps the other result grid's top row and first column in step.
     void sync_scroll(int side);
+    // The other result grid follows a move to another row (a click or a
+    // key) to the same row: one row holds the pair of both sides.
+    void follow_row(int side);
 
     // The column grids (index: side). load_sgcols lists the side's columns
     // from the database; set_column_grid from a stored column list ("*"
@@ -153,6 +156,9 @@ class data_compare_window : public QDialog {
     int script_dbnum = 0;
     bool busy = false;
 
+    // Esc closes the window as Close does.
+    void reject() override;
+
   protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -170,8 +176,9 @@ class data_compare_window : public QDialog {
     std::unique_ptr<label_status> status_;
 };
 
-// Shows the one Data Compare window (created when needed; an open one is
-// brought to the front) without waiting.
+// Shows the one Data Compare window (created when needed, in the main
+// window's workspace when there is one, at its remembered place; an open
+// one is brought to the front) without waiting.
 data_compare_window* show_data_compare_window(QWidget* owner = nullptr);
 data_compare_window* current_data_compare_window();
 

@@ -72,6 +72,9 @@ class pick_query {
     // Joins the new table tabno by entry joinno of qb_join_list; false when
     // no join was made.
     virtual bool add_join_from_list(int joinno, int tabno) = 0;
+    // Joins the query's table tabno to another of its tables by a
+    // relationship known between them; false when none is known.
+    virtual bool join_by_known_relationship(int tabno) = 0;
 };
 
 }  // namespace vyx

@@ -125,6 +125,9 @@ class data_display_window : public QWidget,
     void setmode();
     void set_caption();
     void set_info();
+    // The rows panel: the rows of the result less those not stored yet
+    // (new rows in edit mode).
+    void show_row_count(std::int32_t not_stored);
     void set_pivot();
     std::string open_cursor_msg() const;
     void dolock();

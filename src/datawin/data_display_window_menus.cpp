@@ -564,6 +564,12 @@ void data_display_window::set_caption() {
         }
 }
 
+void data_display_window::show_row_count(std::int32_t not_stored) {
+    const grid_model& g = grid();
+    panels_[3]->setText(
+        to_q(plural_text("row", g.data_row_count() - (has_totals_row(g) ? 1 : 0) - not_stored)));
+}
+
 void data_display_window::set_info() {
     const grid_model& g = grid();
     panels_[1]->setText(to_q(flatten_text(query.sql_text, 200)));

@@ -18,6 +18,9 @@
 #include "core/text_basics.h"
 #include "datawin/apply_changes.h"
 #include "datawin/data_display_window.h"
+#include "datawin/generated_key.h"
+#include "exec/internal_query.h"
+#include "odbc/fetch.h"
 #include "platform/grid_table_view.h"
 #include "platform/grid_value.h"
 #include "platform/grid_widget.h"
@@ -358,8 +361,10 @@ bool data_editor::commit_row() {
         } else if ((ok = apply(sql, "insert", confirm_insert, "", true))) {
             g.set_row_tag(row, "");
             newrow_id_ = -1;
+            show_generated_key(row);
             end_row(row);
             add_newrow_line();
+            show_row_count();
         }
     } else if (old_.empty()) {
         end_row(row);
@@ -380,6 +385,46 @@ bool data_editor::commit_row() {
     }
     committing_ = false;
     return ok;
+}
+
+void data_editor::show_generated_key(std::int32_t row) {
+    grid_model& g = grid();
+    // One key column the user left to the database.
+    std::int32_t col = 0;
+    std::string name;
+    for (int i = 1; i <= key_.key_count; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        const std::int32_t c = g.find_column(key_.key_cols[k]);
+        if (c < 1) continue;
+        const std::string v(g.cell(row, c));
+        if (!v.empty() && v != auto_value_text) continue;
+        if (col) return;  // several: no one generated value names the row
+        col = c;
+        name = key_.key_col_names[k];
+    }
+    if (!col) return;
+    const std::string sql = generated_key_sql(key_.dbnum, key_.upd_table, name);
+    if (sql.empty()) return;
+    try {
+        internal_query q(key_.dbnum, sql, 1, 0, nullptr, {});
+        std::string err;
+        if (!q.ok() || q.cols() < 1 || q.next(err) != fetch_row) return;
+        const std::string value = row_cell(1, true);
+        if (value.empty()) return;
+        g.set_cell(row, col, value);
+        g.set_cell_null(row, col, false);
+    } catch (const std::exception& e) {
+        // The row is stored; only its key stays unshown until a refresh.
+        trace_error("show_generated_key", e.what());
+    }
+}
+
+void data_editor::show_row_count() {
+    const grid_model& g = grid();
+    std::int32_t waiting = 0;
+    for (std::int32_t r = 1; r <= g.row_count(); ++r)
+        if (g.row_tag(r) == pending_tag) ++waiting;
+    w_.show_row_count(waiting);
 }
 
 void data_editor::edit_bypass() {
@@ -500,6 +545,7 @@ bool data_editor::delete_row(std::int32_t row) {
     }
     if (!apply(sql, "delete", confirm_delete, count, true)) return false;
     g.remove_rows(g.row_of_data_id(g.data_id(row)), 1);
+    show_row_count();
     return true;
 }
 

@@ -89,6 +89,11 @@ class data_editor : public QObject {
     bool commit_row();
     void end_row(std::int32_t row);
     bool delete_row(std::int32_t row);
+    // After an insert: the key the database gave the row (a key column
+    // left empty or to the database) read back into its cell.
+    void show_generated_key(std::int32_t row);
+    // The window's row count without the rows not stored yet.
+    void show_row_count();
     bool apply(const std::string& sql, const std::string& type, bool prompt,
                const std::string& count_sql, bool cancel_rc);
     void on_before_edit(std::int32_t row, std::int32_t col, bool& cancel);

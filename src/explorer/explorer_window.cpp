@@ -129,6 +129,7 @@ explorer_window::explorer_window(int d, QWidget* parent) : QWidget(parent), sess
     build_menus();
     build_admin_toolbar();
     build_text_popup();
+    connect_object_popup();
     connect_toolbars();
     show_toolbar();
     build_smexp();
@@ -267,14 +268,14 @@ void explorer_window::build_controls() {
     });
     connect(sgtab, &platform::grid_widget::row_col_change, this,
             [this](std::int32_t, std::int32_t) { row_changed(); });
-    connect(sgtab, &platform::grid_widget::double_click, this, [this] { mendisp(); });
+    connect(sgtab, &platform::grid_widget::double_click, this, [this] { do_double_click(); });
     connect(sgdata, &platform::grid_widget::double_click, this, [this] { mendispr(); });
     connect(sgdata, &platform::grid_widget::mouse_up, this, [this](int button, int, int, int) {
         if (button == 2) right_grid_popup();
     });
     // Enter on an object does what a double-click does.
     connect(sgtab, &platform::grid_widget::key_down, this, [this](int key, int) {
-        if (is_enter_key(key) && !sgtab->editing()) mendisp();
+        if (is_enter_key(key) && !sgtab->editing()) do_double_click();
     });
     connect(sgdata, &platform::grid_widget::key_down, this, [this](int key, int) {
         if (key == Qt::Key_Menu) right_grid_popup();
@@ -342,11 +343,12 @@ void explorer_window::build_menus() {
     build_grid_look_menus();
     menu2_ = menubar_->addMenu(tr("&List"));
     menu3_ = menubar_->addMenu(tr("&Details"));
-    item("&Table", "&Display Table", "F9", "table", [this] { mendisp(); });
-    item("&Table", "&Search Table", "Ctrl+Shift+F5", "search", [this] { mentabfilt(); });
+    object_items_.display = item("&Table", "&Display Table", "F9", "table", [this] { mendisp(); });
+    object_items_.search =
+        item("&Table", "&Search Table", "Ctrl+Shift+F5", "search", [this] { mentabfilt(); });
     item("&Table", "Display table selected in &right grid", "F11", "", [this] { mendispr(); });
     item("&Table", "&Run SQL", "", "sql", [this] { mensql(); });
-    item("&Table", "&Build Query", "", "query", [this] { mengui(); });
+    object_items_.build_query = item("&Table", "&Build Query", "", "query", [this] { mengui(); });
     item("F&avorites", "&Add to Favorites", "Ctrl+F2", "favadd", [this] { add_to_favorites(); });
     fav_multiple_item_ = item("F&avorites", "Add &Multiple Objects to Favorites", "", "favaddm",
                               [this] { add_multiple_to_favorites(); });
@@ -354,9 +356,11 @@ void explorer_window::build_menus() {
     fav_delete_item_ = item("F&avorites", "&Delete from Favorites", "Ctrl+Shift+F2", "favdel",
                             [this] { delete_from_favorites(); });
     fav_delete_item_->setEnabled(false);
-    item("T&ools", "E&xport Data", "F7", "export", [this] { menexport(); });
+    object_items_.export_data =
+        item("T&ools", "E&xport Data", "F7", "export", [this] { menexport(); });
     item("T&ools", "Export SQL", "", "", [this] { menxsql(); });
-    item("T&ools", "Simple DDL &Generator", "", "ddl", [this] { show_simple_ddl(this); });
+    object_items_.ddl =
+        item("T&ools", "Simple DDL &Generator", "", "ddl", [this] { show_simple_ddl(this); });
     item("T&ools", "Generate &Text", "Ctrl+T", "text",
          [this] { show_generate_text(this, session_.dbnum); });
     item("T&ools", "Display Saved Results", "Ctrl+D", "", [this] { menopenres(); });
@@ -374,7 +378,7 @@ void explorer_window::build_menus() {
     item("T&ools", "Configure System Queries", "", "", [this] {
         show_profile_editor(session_.dbnum, session_.dbgroup);
     })->setVisible(!conns[session_.dbnum].use_odbc_catalog);
-    item("T&ools", "Edit List of &Related Tables", "Ctrl+E", "", [this] {
+    object_items_.related = item("T&ools", "Edit List of &Related Tables", "Ctrl+E", "", [this] {
         show_relationship_editor(session_.dbnum, session_.fullname, false, true, main_form());
     });
     item("T&ools", "Reload cfg file", "", "", [this] { reload_cfg_file(); });
@@ -413,7 +417,7 @@ void explorer_window::build_menus() {
     });
     item("&Help", "&Database Details", "", "prop",
          [this] { show_database_properties(session_.dbnum, this); });
-    item("&Tools", "Run &Procedure", "Ctrl+R", "", [this] {
+    object_items_.run_proc = item("&Tools", "Run &Procedure", "Ctrl+R", "", [this] {
         run_proc_request r;
         r.dbnum = session_.dbnum;
         r.schema = session_.creator;
@@ -428,7 +432,7 @@ void explorer_window::build_menus() {
     item("&Tools", "Data &Loader", "Ctrl+L", "load", [this] {
         open_data_loader(session_.dbnum, session_.creator, session_.Tname, main_mdi());
     });
-    item("&Tools", "Compare &Data", "", "", [this] {
+    object_items_.data_compare = item("&Tools", "Compare &Data", "", "", [this] {
         const std::string table = session_.Tname.empty() || session_.creator.empty()
                                       ? session_.Tname
                                       : session_.creator + "." + session_.Tname;
@@ -442,6 +446,7 @@ void explorer_window::build_menus() {
     });
     item("&Tools", "Configure &Admin Component", "", "", [this] { configure_admin(); });
     QMenu* compare = menus_["Tools"]->addMenu(tr("Simple &Compare"));
+    object_items_.compare = compare->menuAction();
     connect(
         compare->addAction(tr("Compare &definition to another table")), &QAction::triggered, this,
         [this] { open_column_compare(session_.dbnum, session_.creator, session_.Tname, this); });
@@ -676,6 +681,7 @@ void explorer_window::row_changed() {
     middle_row_ = row;
     session_.select_row(sgtab->model(), row, middle_grid_display_type);
     set_toolbar_buttons(session_.Tname.empty() ? "" : session_.sel_objtype);
+    set_menu_buttons(session_.Tname.empty() ? "" : session_.sel_objtype);
     if (session_.Tname.empty()) {
         show_details(session_.list_objtype);
         session_.setup_detail_grid(sgdata->model());

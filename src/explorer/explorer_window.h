@@ -9,6 +9,7 @@
 // work; this class holds the controls.
 //
 // UI thread only.
+#include <QPoint>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -105,6 +106,19 @@ class explorer_window : public QWidget, public explorer_form_state {
     void customize_toolbar();
     // The main toolbar's tools for the selected object type.
     void set_toolbar_buttons(const std::string& objtype);
+    // The Table and Tools items that act on rows follow the selected
+    // object type (an index or a trigger has none); Run Procedure is shown
+    // for routines where updates are allowed.
+    void set_menu_buttons(const std::string& objtype);
+    // The object's pop-up over the middle grid: its details and admin
+    // actions (the Details menu) for the row at grid row row, placed at
+    // the global point at. Right button, press and hold, Shift+F10 and the
+    // menu key open it.
+    void object_popup(std::int32_t row, const QPoint& at);
+    QMenu* object_menu() const { return menu3_; }
+    // A double-click or Enter on an object: Display Table where it applies,
+    // else Run Procedure where that is offered.
+    void do_double_click();
     // The admin toolbar shown or hidden by the user (the "alter" tool).
     void show_admin(bool on);
     bool admin_shown() const { return admin_shown_; }
@@ -211,6 +225,8 @@ class explorer_window : public QWidget, public explorer_form_state {
     void configure_admin();
     void build_grid_look_menus();
     void build_text_popup();
+    // The middle grid's right button, press and hold and menu keys.
+    void connect_object_popup();
     void set_file_tools();
     // The grid the user was last in (the middle or the right one).
     platform::grid_widget* focus_grid() const;
@@ -248,6 +264,16 @@ class explorer_window : public QWidget, public explorer_form_state {
     bool admin_shown_ = true;
     QAction* reconnect_item_ = nullptr;
     QAction* close_item_ = nullptr;
+    // The items set_menu_buttons sets.
+    struct object_items {
+        QAction *display = nullptr, *search = nullptr, *compare = nullptr, *related = nullptr,
+                *ddl = nullptr, *data_compare = nullptr, *export_data = nullptr,
+                *build_query = nullptr, *run_proc = nullptr;
+    } object_items_;
+    std::string buttons_objtype_ = "\x01";  // the type the items were set for
+    QTimer* hold_timer_ = nullptr;          // press and hold on the middle grid
+    std::int32_t hold_row_ = 0;
+    QPoint hold_at_, hold_cursor_;
     std::vector<explorer_menu_item> lists_, details_;
     bool lists_updating_ = false;  // the combos are being filled by code
     bool busy_ = false;

@@ -576,7 +576,16 @@ bool picker_session::ok(const std::vector<std::int32_t>& rows) {
                 for (int i = 1; i <= pick_count; ++i)
                     pick_list[static_cast<std::size_t>(i)].tabno =
                         in_.fgui->add_table(pick_list[static_cast<std::size_t>(i)].name, dbnum_);
-                if (pick_caller == "T" && pick_count == 1 && in_.fgui->table_count() > 1) {
+                // Tables added to a query are joined by the relationships
+                // known between them (foreign keys, remembered ones); one
+                // table without any asks the user for its join.
+                bool joined = false;
+                if (pick_caller == "T" && in_.fgui->table_count() > 1)
+                    for (int i = 1; i <= pick_count; ++i)
+                        if (const int t = pick_list[static_cast<std::size_t>(i)].tabno; t > 0)
+                            joined = in_.fgui->join_by_known_relationship(t) || joined;
+                if (pick_caller == "T" && pick_count == 1 && !joined &&
+                    in_.fgui->table_count() > 1) {
                     const pick_rec& r = pick_list[1];
                     in_.fgui->join_new_table(in_.table_list + r.name + '\x01' + '\x01', r.tabno);
                 }

@@ -271,6 +271,19 @@ std::vector<int> add_related_tables(query_model& m, int t, status_text* stat) {
     return added;
 }
 
+bool join_by_known_relationship(query_model& m, int t, status_text* stat) {
+    if (!m.in_use(t)) return false;
+    qb_join_list_count = 0;
+    get_all_joins_for_tab(m, t, stat);
+    for (int n = 1; n <= qb_join_list_count; ++n) {
+        const std::string& related = qb_join_list[at(n)].related_table;
+        for (int u = 1; u <= m.tabs_count; ++u)
+            if (u != t && m.in_use(u) && m.tabs[at(u)].table_name == related)
+                return sql_addjoin_fromlist(m, n, u);
+    }
+    return false;
+}
+
 void sql_getpks(query_model& m) {
     for (int i = 1; i <= m.tabs_count; ++i) {
         if (!m.in_use(i)) continue;

@@ -92,6 +92,10 @@ std::vector<std::pair<int, int>> auto_join_pairs(const std::vector<std::string>&
 // Says "Select a table first ..." for no table and "Did not find any
 // tables related to ..." when there is none.
 std::vector<int> add_related_tables(query_model& m, int t, status_text* stat);
+// Joins table slot t to another table of the query by the first
+// relationship known between them (a foreign key or a remembered
+// relationship) that the query does not join yet; false when there is none.
+bool join_by_known_relationship(query_model& m, int t, status_text* stat);
 
 // ---- Table expressions ----
 

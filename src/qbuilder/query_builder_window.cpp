@@ -561,6 +561,10 @@ bool query_builder_window::add_join_from_list(int joinno, int tabno) {
     return sql_addjoin_fromlist(*model_, joinno, tabno);
 }
 
+bool query_builder_window::join_by_known_relationship(int tabno) {
+    return vyx::join_by_known_relationship(*model_, tabno, status_.get());
+}
+
 void query_builder_window::add_table_command() {
     try {
         const int before = model_->tabs_count;

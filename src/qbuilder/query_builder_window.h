@@ -73,6 +73,7 @@ class query_builder_window : public QWidget,
     void read_foreign_keys() override;
     void known_joins_for_table(int tabno) override;
     bool add_join_from_list(int joinno, int tabno) override;
+    bool join_by_known_relationship(int tabno) override;
 
     query_model& model() { return *model_; }
     std::string status() const;

@@ -3,6 +3,7 @@
 // empty frame behind: the next window comes to the front with its menus.
 #include <QAction>
 #include <QEvent>
+#include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -34,6 +35,7 @@ constexpr char general_letter[] = "W";
 std::string general_picture(const std::string& form) {
     if (form == "dbalog") return "sql";
     if (form == "admcompare") return "compare";
+    if (form == "dbadatacomp") return "datacomp";
     if (form.rfind("adm", 0) == 0) return "alter";
     return "appl";
 }
@@ -45,13 +47,20 @@ const char* const window_menu_mark = "vyx_window_menu";
 
 void main_window::watch_child(QWidget* form, QMdiSubWindow* sub) {
     form->installEventFilter(this);
+    // The frame's Close keeps Ctrl+F4 alone: Ctrl+W, which the platform's
+    // Close key adds, is a key of the windows themselves (Go to SQL window,
+    // Line wrap), and a key that two items claim fires neither.
+    if (QMenu* frame_menu = sub->systemMenu())
+        for (QAction* a : frame_menu->actions()) {
+            QList<QKeySequence> keys = a->shortcuts();
+            if (keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_W)) > 0) a->setShortcuts(keys);
+        }
     // Once its load has run: the kinds that put themselves on the bar have
     // done so by then.
     QPointer<QWidget> f(form);
     QTimer::singleShot(0, this, [this, f] {
         if (f) ensure_button(f);
     });
-    Q_UNUSED(sub);
 }
 
 void main_window::ensure_button(QWidget* form) {

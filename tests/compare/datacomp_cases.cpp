@@ -63,7 +63,7 @@ TEST_P(datacomp_test, compares_uncommitted_rows_and_keeps_transaction_mode) {
         "insert into " + tab(2, "emp") + " values (7,'Gus',70,'2005-05-05',NULL);\n";
     EXPECT_EQ(compare(sides, tran + row), 8) << result;
     EXPECT_EQ(count_line(result),
-              "Compare completed. 6 rows compared. 1 differences found. Rows read=(5,6).")
+              "Compare completed. 6 rows compared. 1 difference found. Rows read=(5,6).")
         << result;
     EXPECT_EQ(compare(sides, tran, row), 8) << result;
     EXPECT_NE(result.find("Transaction rolled back at end of script"), std::string::npos) << result;
@@ -151,9 +151,9 @@ TEST_P(datacomp_test, options_choose_rows_columns_and_outputs) {
         {q1 + ",genscript=2", "6 rows compared. 4 differences found. Rows read=(5,5)."},
         // The next rows are fetched before the limit is tested where the
         // database does not apply it to the SELECT.
-        {sides + ",maxrows=2", std::string("2 rows compared. 1 differences found. Rows read=") +
+        {sides + ",maxrows=2", std::string("2 rows compared. 1 difference found. Rows read=") +
                                    (db.pg ? "(3,3)." : "(2,2).")},
-        {sides + ",maxdiffs=1", "2 rows compared. 1 differences found. Rows read=(3,3)."},
+        {sides + ",maxdiffs=1", "2 rows compared. 1 difference found. Rows read=(3,3)."},
         {sides + ",showdiff=y,twopass=y,gendiff=y",
          "6 rows compared. 4 differences found. Rows read=(5,5)."},
     };
@@ -353,7 +353,7 @@ TEST_P(datacomp_test, long_values_compare_whole_and_are_never_scripted_as_file_n
         compare("tab1=" + tab(1, "lb") + ",pk1=(id),tab2=" + tab(2, "lb") + ",pk2=(id),blobs=y"), 0)
         << result;
     EXPECT_EQ(count_line(result),
-              "Compare completed. 1 rows compared. 1 differences found. Rows read=(1,1).");
+              "Compare completed. 1 row compared. 1 difference found. Rows read=(1,1).");
     const std::string text = read_file(report).text;
     EXPECT_NE(text.find("STATUS=Rows are different KEY=1"), std::string::npos) << text;
 }

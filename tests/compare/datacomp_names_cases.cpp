@@ -76,7 +76,7 @@ TEST_F(datacomp_names, a_key_given_in_quotes_is_one_column) {
     ASSERT_EQ(run(setup).exit_status, 0) << log_text();
     batch_outcome r = compare(",pk1=\"my col\",pk2=\"my col\"");
     EXPECT_EQ(r.exit_status, 0) << log_text();
-    EXPECT_NE(log_text().find("1 differences found"), std::string::npos) << log_text();
+    EXPECT_NE(log_text().find("1 difference found"), std::string::npos) << log_text();
 }
 
 }  // namespace

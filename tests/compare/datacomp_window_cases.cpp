@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextCursor>
@@ -39,8 +40,11 @@
 #include "datawin/data_display_window.h"
 #include "datawin/grd_file.h"
 #include "odbc/odbc_state.h"
+#include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
+#include "stmttools/run_window.h"
+#include "support/native_client.h"
 #include "window_kit/form_kinds.h"
 #include "window_kit/forms.h"
 #include "window_kit/window_utils.h"
@@ -321,6 +325,84 @@ data_compare_window* compare_w(datacomp_test& t, const std::string& spec_path,
     EXPECT_EQ(w->open_spec(spec_path), "");
     w->comcompare->click();
     return w;
+}
+
+// Run Script shows the Run window with the script's statements; its Run
+// makes side 2 like side 1, and each statement's outcome is in the grid.
+// Before, the script was loaded into a Run window that never showed.
+TEST_P(datacomp_window, run_script_shows_the_run_window_and_its_run_changes_the_data) {
+    const std::string spec = dir_.file("spec.txt");
+    test::write_file_bytes(spec, "--vyx datacomp,tab1=" + tab(1, "w") + ",dbs1=" + db.dbs1 +
+                                     ",pk1=(id),tab2=" + tab(2, "w") + ",dbs2=" + db.dbs2 +
+                                     ",pk2=(id),genscript=2,genfile=" + script + "\r\n");
+    data_compare_window* w = show_data_compare_window();
+    ASSERT_EQ(w->open_spec(spec), "");
+    QTest::mouseClick(w->comcompare, Qt::LeftButton);
+    ASSERT_TRUE(w->comrun->isEnabled()) << from_q(w->statmsg->text());
+    QTest::mouseClick(w->comrun, Qt::LeftButton);
+    QPointer<run_window> run = run_window::instance(false);
+    ASSERT_FALSE(run.isNull());
+    EXPECT_TRUE(run->isVisible());
+    const platform::grid_model& log = run->sglog->model();
+    EXPECT_EQ(log.row_count(), 3);  // an update, an insert and a delete
+    QTest::mouseClick(run->comrun, Qt::LeftButton);
+    EXPECT_EQ(run->status_text_now(), "Completed processing 3 statements");
+    EXPECT_EQ(run->script().outcomes, "YYY");
+    const std::string side2 = db.conn_strs.back();
+    EXPECT_EQ(native_query(side2, "select id, name from " + tab(2, "w") + " order by id"),
+              "1|a\n2|b\n3|c\n");
+    QTest::mouseClick(w->comcompare, Qt::LeftButton);
+    EXPECT_EQ(
+        from_q(w->statmsg->text()).rfind("Compare completed. 3 rows compared. 0 differences", 0),
+        0u)
+        << from_q(w->statmsg->text());
+    form_unloaded(run);
+    delete run;
+}
+
+// A move to another row of one result grid, by a click on any of its cells
+// (the status column and a column not compared among them) or by a key,
+// brings the other grid to the same row; "1 difference" is singular.
+TEST_P(datacomp_window, the_other_result_grid_follows_a_click_or_key_to_its_row) {
+    const auto change = [this](int side, const std::string& sql) {
+        const std::size_t i =
+            std::min<std::size_t>(static_cast<std::size_t>(side - 1), db.conn_strs.size() - 1);
+        native_query(db.conn_strs[i], side_text(side, sql));
+    };
+    change(2, "update {T}w set name = 'b' where id = 2");
+    data_compare_window* w = compare_w(*this, dir_.file("spec.txt"), db.dbs1, db.dbs2);
+    EXPECT_EQ(
+        from_q(w->statmsg->text()).rfind("Compare completed. 4 rows compared. 2 differences", 0),
+        0u)
+        << from_q(w->statmsg->text());
+    w->ss->setCurrentIndex(3);
+    w->resize(1000, 700);
+    w->show();
+    QApplication::processEvents();
+    platform::grid_model& g1 = w->sg[0]->model();
+    platform::grid_model& g2 = w->sg[1]->model();
+    const auto click = [](platform::grid_widget* g, std::int32_t row, std::int32_t col) {
+        platform::grid_table_view* v = g->table();
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {},
+                          v->visualRect(v->index_of(row, col)).center());
+    };
+    click(w->sg[0], 3, 1);  // the status column
+    EXPECT_EQ(g2.current_row(), 3);
+    click(w->sg[1], 2, 1);
+    EXPECT_EQ(g1.current_row(), 2);
+    QTest::keyClick(w->sg[1]->table(), Qt::Key_Down);
+    EXPECT_EQ(g1.current_row(), 3);
+    QTest::keyClick(w->sg[0]->table(), Qt::Key_Down);
+    EXPECT_EQ(g2.current_row(), 4);
+
+    // One difference left: the count is singular.
+    change(2, "delete from {T}w where id = 4; insert into {T}w values (3, 'c')");
+    change(1, "update {T}w set name = 'x' where id = 1");
+    QTest::mouseClick(w->comcompare, Qt::LeftButton);
+    EXPECT_EQ(from_q(w->statmsg->text())
+                  .rfind("Compare completed. 3 rows compared. 1 difference found.", 0),
+              0u)
+        << from_q(w->statmsg->text());
 }
 
 // Find non-matching row (F3) walks the rows that differ and says when

@@ -12,6 +12,7 @@
 #include "core/option_groups.h"
 #include "core/options.h"
 #include "datawin/data_editor.h"
+#include "odbc/statement.h"
 #include "platform/grid_table_adapter.h"
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
@@ -184,6 +185,45 @@ TEST_F(edit_window, enter_inserts_the_new_row_typed_with_keys_and_esc_drops_it) 
     EXPECT_EQ(emp().size(), 5u);
     EXPECT_EQ(g.col_count(), 3);
     EXPECT_EQ(view->model()->headerData(0, Qt::Horizontal).toString(), "id");
+}
+
+// A row inserted with Enter, its key left to the database: the row shows
+// the key the database gave it, the rows panel counts it, and a click on
+// another row afterwards selects that one row. Before, the key stayed
+// blank, the count kept the old number and the click selected from the
+// inserted row to the last.
+TEST_F(edit_window, an_inserted_row_shows_its_generated_key_and_count_and_a_click_selects_one_row) {
+    run("drop table if exists autok");
+    run(driver_is_sqlite(1) ? "create table autok(id integer primary key, name varchar(20))"
+                            : "create table autok(id serial primary key, name varchar(20))");
+    run("insert into autok(name) values ('a')");
+    run("insert into autok(name) values ('b')");
+    data_display_window* w = open_edit("select id, name from autok order by id");
+    ASSERT_TRUE(w && w->upd_mode());
+    grid_model& g = w->grid();
+    ASSERT_EQ(data_editor::of(*w).newrow_line(), 3);
+    EXPECT_EQ(w->status_panel(3), "2 rows");
+    ASSERT_TRUE(shown_at(w, 3, 2));
+    keys(w, "c");
+    key(w, Qt::Key_Return);
+    ASSERT_EQ(w->status_bar().text(), "Row inserted OK");
+    const std::string id = select_rows("select id from autok where name = 'c'").at(0).at(0);
+    EXPECT_EQ(g.cell(3, 1), id);
+    EXPECT_EQ(w->status_panel(3), "3 rows");
+    // The row is edited by that key at once, without a refresh.
+    bool cancel = false;
+    emit w->grid_view()->before_edit(3, 2, cancel);
+    EXPECT_FALSE(cancel) << last_message();
+
+    platform::grid_table_view* v = w->grid_view()->table();
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->index_of(2, 2)).center());
+    QApplication::processEvents();
+    EXPECT_EQ(g.current_row(), 2);
+    EXPECT_EQ(v->selectionModel()->selectedIndexes().size(), 1);
+    ASSERT_FALSE(g.selection().empty());
+    EXPECT_EQ(g.selection().front().first_row, 2);
+    EXPECT_EQ(g.selection().front().last_row, 2);
+    run("drop table autok");
 }
 
 TEST_F(edit_window, delete_row_asks_with_the_statement_and_deletes) {
@@ -382,11 +422,19 @@ TEST_F(edit_window, auto_increment_cells_are_left_to_the_database) {
     move_to(w, 1);
     EXPECT_EQ(w->status_bar().text(), "Row inserted OK");
     EXPECT_EQ(select_rows("select count(*) from autot where name = 'b'")[0][0], "1");
-    // That row is found by its key only once it has been read again.
     bool cancel = false;
     emit w->grid_view()->before_edit(2, 2, cancel);
-    EXPECT_TRUE(cancel);
-    EXPECT_EQ(last_message(), "You must Refresh your data (F5) before you can edit this row");
+    if (driver_is_sqlite(1)) {
+        // SQLite gives a "serial" column (no row id) no value: that row is
+        // found by its key only once it has been read again.
+        EXPECT_TRUE(cancel);
+        EXPECT_EQ(last_message(), "You must Refresh your data (F5) before you can edit this row");
+    } else {
+        // The value the sequence gave is read back: the row is edited by it.
+        EXPECT_EQ(w->grid().cell(2, 1),
+                  select_rows("select id from autot where name = 'b'").at(0).at(0));
+        EXPECT_FALSE(cancel) << last_message();
+    }
     run("drop table autot");
 }
 

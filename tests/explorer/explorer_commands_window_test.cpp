@@ -6,12 +6,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QStatusBar>
+#include <QStyleHints>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -50,6 +52,7 @@
 #include "support/toolbar_customize.h"
 #include "window_kit/customize_toolbar_dialog.h"
 #include "window_kit/form_kinds.h"
+#include "window_kit/forms.h"
 #include "window_kit/sm_toolbar.h"
 
 namespace vyx {
@@ -677,6 +680,143 @@ TEST_F(explorer_commands_window, enter_on_an_object_does_what_a_double_click_doe
     w_->statmsg->clearMessage();
     QTest::keyClick(w_->sgtab->table(), Qt::Key_Return);
     EXPECT_EQ(w_->status_text(), by_click);
+}
+
+// The items of the Table and Tools menus that act on rows, by their text.
+QAction* menu_item(QWidget* w, const char* text) {
+    for (QMenu* m : w->findChildren<QMenu*>())
+        for (QAction* a : m->actions())
+            if (a->text() == text) return a;
+    return nullptr;
+}
+
+QPoint row_point(platform::grid_widget* g, std::int32_t row) {
+    platform::grid_table_view* v = g->table();
+    return v->visualRect(v->index_of(row, 1)).center();
+}
+
+// The middle grid's pop-up, open now, with its item texts.
+std::vector<std::string> open_popup_items(QMenu* menu) {
+    std::vector<std::string> items;
+    if (QApplication::activePopupWidget() != menu) return items;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator()) items.push_back(from_q(a->text()));
+    menu->close();
+    QApplication::processEvents();
+    return items;
+}
+
+TEST_F(explorer_commands_window, an_index_greys_the_table_items_and_f9_runs_nothing_on_it) {
+    exec(1, "create index dept_by_name on dept (dname)");
+    const char* row_items[] = {"&Display Table",
+                               "&Search Table",
+                               "&Build Query",
+                               "E&xport Data",
+                               "Simple DDL &Generator",
+                               "Compare &Data",
+                               "Edit List of &Related Tables",
+                               "Simple &Compare"};
+    const auto click_node = [this](const char* text) {
+        QTreeWidgetItem* node = nullptr;
+        for (QTreeWidgetItemIterator it(w_->tv); *it; ++it)
+            if ((*it)->text(0) == text) node = *it;
+        ASSERT_NE(node, nullptr) << text;
+        QTest::mouseClick(w_->tv->viewport(), Qt::LeftButton, {},
+                          w_->tv->visualItemRect(node).center());
+        QApplication::processEvents();
+    };
+    // The Indexes node chosen with the mouse, the index with a click.
+    click_node("Indexes");
+    const std::int32_t r = row_named("dept_by_name");
+    ASSERT_GT(r, 0);
+    QTest::mouseClick(w_->sgtab->table()->viewport(), Qt::LeftButton, {}, row_point(w_->sgtab, r));
+    ASSERT_EQ(w_->session().Tname, "dept_by_name");
+    for (const char* text : row_items) {
+        SCOPED_TRACE(text);
+        QAction* a = menu_item(w_, text);
+        ASSERT_NE(a, nullptr);
+        EXPECT_FALSE(a->isEnabled());
+    }
+    // SQLite has no routines: Run Procedure is not offered.
+    EXPECT_FALSE(menu_item(w_, "Run &Procedure")->isVisible());
+    // F9 and a double-click run nothing on the index.
+    w_->statmsg->showMessage("before");
+    QTest::keyClick(w_->sgtab->table(), Qt::Key_F9);
+    QTest::keyClick(w_->sgtab->table(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(w_->status_text(), "before");
+    EXPECT_EQ(first_form("dbadata"), nullptr);
+
+    // A table enables them again.
+    click_node("Tables and Views");
+    select("dept");
+    for (const char* text : row_items) {
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(menu_item(w_, text)->isEnabled());
+    }
+}
+
+TEST_F(explorer_commands_window, right_click_hold_shift_f10_and_the_menu_key_open_the_object_menu) {
+    struct restore {
+        admin_services admin = admin_hooks();
+        ~restore() {
+            admin_hooks() = admin;
+            adm_reset_state();
+        }
+    } restore_hooks;
+    admin_hooks().actions_for_type = [](int, int, const std::string& objtype, int) {
+        return objtype.empty() || objtype == "DB"
+                   ? std::vector<admin_type_action>{}
+                   : std::vector<admin_type_action>{{5, "Properties", "prop", ""},
+                                                    {6, "Alter Table", "alter", ""}};
+    };
+    exec(1, "create view dept_v as select dname from dept");
+    w_->refresh_middle();
+    const std::int32_t table_row = row_named("dept"), view_row = row_named("dept_v");
+    ASSERT_GT(table_row, 0);
+    ASSERT_GT(view_row, 0);
+    QWidget* rows = w_->sgtab->table()->viewport();
+    QMenu* menu = w_->object_menu();
+
+    // The right button on the view: the view's details and the admin actions.
+    QTest::mouseClick(rows, Qt::RightButton, {}, row_point(w_->sgtab, view_row));
+    EXPECT_EQ(w_->session().Tname, "dept_v");
+    std::vector<std::string> items = open_popup_items(menu);
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.front(), "Columns");
+    EXPECT_NE(std::find(items.begin(), items.end(), "Properties"), items.end());
+    EXPECT_NE(std::find(items.begin(), items.end(), "Alter Table"), items.end());
+    EXPECT_EQ(std::find(items.begin(), items.end(), "&Primary Key"), items.end());
+
+    // Press and hold on the table: the table's menu.
+    QTest::mousePress(rows, Qt::LeftButton, {}, row_point(w_->sgtab, table_row));
+    QTest::qWait(QGuiApplication::styleHints()->mousePressAndHoldInterval() + 300);
+    items = open_popup_items(menu);
+    QTest::mouseRelease(rows, Qt::LeftButton, {}, row_point(w_->sgtab, table_row));
+    EXPECT_EQ(w_->session().Tname, "dept");
+    EXPECT_NE(std::find(items.begin(), items.end(), "&Primary Key"), items.end());
+    // A short click opens nothing.
+    QTest::mouseClick(rows, Qt::LeftButton, {}, row_point(w_->sgtab, table_row));
+    QTest::qWait(QGuiApplication::styleHints()->mousePressAndHoldInterval() + 300);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    // Shift+F10 and the menu key, on the current row.
+    QTest::keyClick(w_->sgtab->table(), Qt::Key_Down);
+    EXPECT_EQ(w_->session().Tname, "dept_v");
+    QTest::keyClick(w_->sgtab->table(), Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(open_popup_items(menu).front(), "Columns");
+    QTest::keyClick(w_->sgtab->table(), Qt::Key_Up);
+    QTest::keyClick(w_->sgtab->table(), Qt::Key_Menu);
+    items = open_popup_items(menu);
+    EXPECT_NE(std::find(items.begin(), items.end(), "&Primary Key"), items.end());
+    // An item of the menu shows its detail in the right grid.
+    QTest::mouseClick(rows, Qt::RightButton, {}, row_point(w_->sgtab, table_row));
+    ASSERT_EQ(QApplication::activePopupWidget(), menu);
+    for (QAction* a : menu->actions())
+        if (a->text() == "&Primary Key") a->trigger();
+    menu->close();
+    EXPECT_EQ(from_q(w_->lbldata->text()).rfind("Primary Key for", 0), 0u)
+        << from_q(w_->lbldata->text());
 }
 
 }  // namespace

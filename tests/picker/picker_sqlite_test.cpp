@@ -215,6 +215,13 @@ struct test_query : pick_query {
         joins_made.emplace_back(joinno, tabno);
         return true;
     }
+    // Tables named "rel..." have a relationship to the query's tables.
+    std::vector<int> known_joined;
+    bool join_by_known_relationship(int tabno) override {
+        if (added.at(static_cast<std::size_t>(tabno - 2)).rfind("rel", 0) != 0) return false;
+        known_joined.push_back(tabno);
+        return true;
+    }
 };
 
 TEST_F(picker_sqlite, multi_mode_adds_tables_to_the_query) {
@@ -237,6 +244,29 @@ TEST_F(picker_sqlite, multi_mode_adds_tables_to_the_query) {
     EXPECT_TRUE(pick_ok);
     p.cancel();
     EXPECT_FALSE(pick_ok);
+}
+
+// Tables picked together are joined by the relationships known between
+// them; the join dialog comes only for one table that has none.
+TEST_F(picker_sqlite, tables_with_known_relationships_are_joined_without_the_dialog) {
+    exec(1, "create table rel2 (id integer); create table rel3 (id integer)");
+    test_query q;
+    picker_inputs in;
+    in.fgui = &q;
+    in.table_list = std::string("dept\x01d\x011\x01");
+    open(false, false, "", in);
+    pick_caller = "T";
+    ASSERT_TRUE(p.ok({row_of("rel2"), row_of("emp"), row_of("rel3")}));
+    EXPECT_EQ(q.added.size(), 3u);
+    EXPECT_EQ(q.known_joined.size(), 2u);
+    EXPECT_EQ(q.joined, "");
+    q = test_query{};
+    in.fgui = &q;
+    open(false, false, "", in);
+    pick_caller = "T";
+    ASSERT_TRUE(p.ok({row_of("rel2")}));
+    EXPECT_EQ(q.known_joined, (std::vector<int>{2}));
+    EXPECT_EQ(q.joined, "");
 }
 
 TEST_F(picker_sqlite, ticked_relationships_add_their_tables_with_joins) {

@@ -108,6 +108,7 @@ struct no_relations : pick_query {
     void read_foreign_keys() override {}
     void known_joins_for_table(int) override {}
     bool add_join_from_list(int, int) override { return false; }
+    bool join_by_known_relationship(int) override { return false; }
 };
 
 TEST_F(picker_window, keeps_its_place_shows_long_status_texts_and_opens_the_relationships) {

@@ -24,6 +24,7 @@
 #include <QTableWidget>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -42,6 +43,7 @@
 #include "exec/exec_hooks.h"
 #include "odbc/parameters.h"
 #include "picker/object_picker_window.h"
+#include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "qb_fixture.h"
 #include "qbuilder/join_types_dialog.h"
@@ -466,6 +468,37 @@ TEST_F(qb_window, the_picker_adds_a_ticked_related_table_with_its_join) {
     });
     w->add_table_command();
     EXPECT_EQ(listed, 1);
+}
+
+// Tables picked together on the Tables tab of Add Table are joined by their
+// foreign keys: proj, then emp and dept (as orders, customer and region)
+// give a joined query. Before, the two tables came unjoined and the SQL
+// said it was not valid.
+TEST_F(qb_window, tables_added_together_are_joined_by_their_foreign_keys) {
+    QB_NEED_DB();
+    register_picker_windows();
+    query_builder_window* w = open("select p.title from " + s_ + "proj p");
+    on_modal<object_picker_window>([&](object_picker_window& p) {
+        p.resize(900, 600);
+        p.sgnewtab->apply_appearance();
+        QApplication::processEvents();
+        platform::grid_table_view* v = p.sgnewtab->table();
+        const auto at_row = [&](const std::string& tail) {
+            const std::int32_t r = row_to(p.sgnewtab->model(), 1, tail);
+            EXPECT_GT(r, 0) << tail;
+            return v->visualRect(v->index_of(r, 1)).center();
+        };
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, at_row("emp"));
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::ControlModifier, at_row("dept"));
+        QTest::mouseClick(p.comok, Qt::LeftButton);
+    });
+    w->add_table_command();
+    EXPECT_EQ(w->model().tabs_count_actual, 3);
+    EXPECT_EQ(w->model().joinlist_count, 2);
+    const std::string sql = to_lower(sql_of(w));
+    EXPECT_EQ(sql.find("not valid"), std::string::npos) << sql;
+    EXPECT_NE(sql.find(".emp_id="), std::string::npos) << sql;
+    EXPECT_NE(sql.find(".dept_id="), std::string::npos) << sql;
 }
 
 // A table added to the query is joined through the join dialog, which the

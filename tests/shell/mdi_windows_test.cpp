@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -357,6 +358,34 @@ TEST_F(mdi_windows, a_question_asked_while_a_statement_runs_comes_above_the_canc
         EXPECT_EQ(on_top, running);
     }
     query_running = false;
+}
+
+// Ctrl+W is a window's own key (Go to SQL window in a result window, Line
+// wrap in a SQL window): pressed in a window of the workspace it fires that
+// window's item. Before, the frame's Close took Ctrl+W as well and the key,
+// claimed twice, did nothing.
+TEST_F(mdi_windows, ctrl_w_fires_the_item_of_the_window_in_the_workspace) {
+    mdi().show();
+    int fired = 0;
+    QMainWindow* data = menu_window("dbadata", "Query Results");
+    auto* grid = new QLineEdit(data);
+    data->setCentralWidget(grid);
+    QAction* go = data->menuBar()->actions().back()->menu()->addAction("Go to SQL window");
+    go->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    go->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    data->addAction(go);
+    QObject::connect(go, &QAction::triggered, [&fired] { ++fired; });
+    QPointer<QMdiSubWindow> sub = mdi().add_child(data);
+    sub->show();
+    QApplication::processEvents();
+    mdi().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&mdi()));
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(fired, 1);
+    EXPECT_FALSE(sub.isNull());
+    EXPECT_TRUE(data->isVisible());
+    form_unloaded(data);
 }
 
 }  // namespace
