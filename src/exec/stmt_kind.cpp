@@ -111,6 +111,15 @@ std::string strictest_kind(int dbnum, const std::string& sql) {
     return "SEL";
 }
 
+bool changes_objects(int dbnum, const std::string& sql) {
+    for (const std::string& piece : sql_split(sql, ";", dialect_of(dbnum))) {
+        if (trim(piece).empty()) continue;
+        const std::string kind = statement_kind(dbnum, piece);
+        if (kind == "CRE" || kind == "DRO" || kind == "ALT") return true;
+    }
+    return false;
+}
+
 transaction_end transaction_end_of(int dbnum, const std::string& sql) {
     sql_scanner scanner(sql, dialect_of(dbnum));
     sql_token_span t;

@@ -26,6 +26,8 @@ std::string statement_kind(int dbnum, const std::string& sql);
 // The first kind other than "SEL" among the statements of the text (cut at
 // ";" outside literals, quoted names and comments); "SEL" when all select.
 std::string strictest_kind(int dbnum, const std::string& sql);
+// Some statement of the text creates, drops or alters an object.
+bool changes_objects(int dbnum, const std::string& sql);
 
 // A statement that ends the whole transaction: COMMIT or ROLLBACK, with WORK,
 // TRANSACTION or TRAN at most, and nothing after. ROLLBACK TO a savepoint,

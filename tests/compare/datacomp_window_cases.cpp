@@ -420,7 +420,7 @@ TEST_P(datacomp_window, the_result_grids_scroll_together) {
 }
 
 // The "..." buttons: the picker's choice lands in the side's connection and
-// table box with the Part's title, the chooser's columns in the key box; a
+// table box with the picker titled for the side, the chooser's columns in the key box; a
 // key asked for before its table or query says what is missing first.
 class stub_picker : public QWidget, public picker_form_state {
   public:
