@@ -154,6 +154,17 @@ TEST_F(explorer_sqlite, details_of_the_selected_object) {
     EXPECT_EQ(out.caption, "Sample contents of dept");
     EXPECT_EQ(out.status, "1 row displayed");
     EXPECT_EQ(right.row_count(), 1);
+    // A list of details counts what it shows.
+    out = s.fill_detail(right, viewer, 1, {});  // Columns
+    EXPECT_FALSE(out.failed) << out.status;
+    EXPECT_EQ(out.status, "2 objects displayed");
+    // An entry without a query is a fault of the profile, said as such.
+    const std::string kept = prof_menu3[s.dbgroup][s.menu3_set].queries[3];
+    prof_menu3[s.dbgroup][s.menu3_set].queries[3] = "0";
+    out = s.fill_detail(right, viewer, 3, {});
+    EXPECT_TRUE(out.no_query);
+    EXPECT_EQ(out.status, "No query defined for menu=1 entry=3. Probable error in system setup.");
+    prof_menu3[s.dbgroup][s.menu3_set].queries[3] = kept;
     s.select_row(grid_, view);
     s.details(s.sel_objtype);
     EXPECT_EQ(s.menu3_set, 2);

@@ -47,6 +47,7 @@
 #include "odbc/parameters.h"
 #include "picker/object_picker_window.h"
 #include "platform/grid_widget.h"
+#include "platform/qt_text.h"
 #include "qb_fixture.h"
 #include "qbuilder/join_types_dialog.h"
 #include "qbuilder/modify_join_dialog.h"

@@ -149,7 +149,9 @@ TEST_F(viewers_ui, unwrapped_text_opens_sized_for_its_lines) {
     EXPECT_TRUE(area.contains(frame)) << frame.width() << "x" << frame.height();
     // The long line shows whole when the screen has room for it, else the
     // box scrolls sideways.
-    if (widest + 80 < area.width()) EXPECT_GE(text_box.width(), widest);
+    if (widest + 80 < area.width()) {
+        EXPECT_GE(text_box.width(), widest);
+    }
 }
 
 TEST_F(viewers_ui, copy_to_run_sql_window_opens_the_text_on_the_connection) {
