@@ -76,8 +76,6 @@ struct conn_info {
     date_time last_used = zero_date();
     bool idle_closed = false;
     bool stmt_active = false;
-    // Statements run that created, dropped or altered objects.
-    std::int32_t object_changes = 0;
     std::int32_t rowcount_set = 0;
     QWidget* explorer = nullptr;
     std::string connect_as;

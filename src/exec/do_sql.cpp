@@ -418,7 +418,7 @@ bool new_statement(sql_run& r, bool& keep_for_caller) {
             return true;
         }
         // Lists of the connection's objects read before may now be stale.
-        if (changes_objects(c.dbnum, c.sql)) ++conns[c.dbnum].object_changes;
+        if (changes_objects(c.dbnum, c.sql)) note_object_change(c.dbnum);
     }
     if (commit_or_rollback(r)) return false;
     run_statement(r, keep_for_caller);

@@ -21,6 +21,7 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/text_basics.h"
+#include "exec/stmt_kind.h"
 #include "explorer/query_runner.h"
 #include "odbc/diag.h"
 #include "odbc/odbc_state.h"
@@ -188,7 +189,7 @@ explorer_session::list_outcome explorer_session::fill_list(platform::grid_model&
     list_objtype = item_type.empty() ? node_objtype : item_type;
     int slot = switchdb.empty() && !refresh ? history.find(q, creator, creator_id) : 0;
     // A list read before objects were created, dropped or altered is read again.
-    if (slot > 0 && history.entry(slot)->object_changes != conns[dbnum].object_changes) slot = 0;
+    if (slot > 0 && history.entry(slot)->object_changes != object_changes(dbnum)) slot = 0;
     if (slot > 0) {
         const hist_entry& e = *history.entry(slot);
         setup_system_grid(grid, q, dbgroup);
@@ -236,7 +237,7 @@ explorer_session::list_outcome explorer_session::fill_list(platform::grid_model&
         e.queryno = q;
         e.creator = creator;
         e.creator_id = creator_id;
-        e.object_changes = conns[dbnum].object_changes;
+        e.object_changes = object_changes(dbnum);
         history.store(std::move(e));
     }
     return out;
