@@ -15,6 +15,7 @@
 #include "core/hooks.h"
 #include "core/host.h"
 #include "core/state.h"
+#include "core/text_basics.h"
 
 namespace vyx {
 namespace {
@@ -95,8 +96,10 @@ std::string adm_window_caption(int dbnum, admobj* obj, const std::string& mode, 
         prefix = "Redefine ";
     else if (mode == "prop")
         prefix = "Properties of ";
-    if (!obj || !valid_dbnum(dbnum)) return prefix;
-    return conns[dbnum].conn_name + " - " + prefix + adm_gen(dbnum, obj->Caption, obj);
+    if (!obj || !valid_dbnum(dbnum)) return rtrim_blanks(prefix);
+    // A caption whose name is not given yet ends at the object kind.
+    return rtrim_blanks(conns[dbnum].conn_name + " - " + prefix +
+                        adm_gen(dbnum, obj->Caption, obj));
 }
 
 bool adm_is_drop(int dbgroup, int action, const std::string& mode) {

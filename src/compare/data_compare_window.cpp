@@ -47,6 +47,7 @@
 #include "platform/qt_text.h"
 #include "shell/main_window.h"
 #include "shell/qt_host.h"
+#include "sqltext/ident_quote.h"
 #include "sqltext/view_as.h"
 #include "stmttools/run_window.h"
 #include "viewers/viewers_ui.h"
@@ -162,6 +163,10 @@ data_compare_window::data_compare_window(QWidget* parent) : QDialog(parent) {
             if (!txttab[s]->isModified()) return;
             txttab[s]->setModified(false);
             changed_table(s, true);
+            // The box shows the name as statements will use it.
+            const int dbnum = find_dbs(from_q(cmbdbs[s]->currentText()));
+            if (dbnum > 0)
+                txttab[s]->setText(to_q(quote_typed_table(dbnum, from_q(txttab[s]->text()))));
         });
     }
     tgrid->setRowStretch(1, 1);
@@ -472,16 +477,32 @@ void data_compare_window::opts_to_controls() {
 }
 
 std::string data_compare_window::check_ok() const {
-    if (std::string msg = number_boxes_ok(); !msg.empty()) return msg;
-    if (chktwopass->isChecked() && !chkgendiff->isChecked())
-        return "Two pass compare needs the difference file: tick Generate difference file";
     for (int s = 0; s < 2; ++s) {
-        if (cmbdbs[s]->currentText().isEmpty()) return "Choose the database of each side";
-        if (chkquery[s]->isChecked() ? txtquery[s]->toPlainText().trimmed().isEmpty()
-                                     : txttab[s]->text().trimmed().isEmpty())
-            return std::string("Give the table or query to ") + (s == 0 ? "compare" : "compare to");
+        const auto i = static_cast<std::size_t>(s);
+        const std::string side = s == 0 ? "Compare" : "Compare-to";
+        if (find_dbs(from_q(cmbdbs[i]->currentText())) < 1)
+            return "You are not signed onto database " + from_q(cmbdbs[i]->currentText());
+        if (!chkquery[i]->isChecked() && txttab[i]->text().isEmpty())
+            return "Specify a " + side + " table";
+        const QString query = txtquery[i]->toPlainText();
+        if (chkquery[i]->isChecked() && (query.isEmpty() || query.startsWith("Enter")))
+            return "Specify a " + side + " query";
+        if (txtpk[i]->text().isEmpty()) return "Specify unique key for " + side + " table/query";
     }
-    return "";
+    const bool script = !optgen[0]->isChecked();
+    if (script && txtgenfile->text().isEmpty()) return "Specify a file for Generate Script";
+    if (chkrpt->isChecked() && txtrptfile->text().isEmpty()) return "Specify a Report file name";
+    if ((optgen[1]->isChecked() && chkquery[0]->isChecked()) ||
+        (optgen[2]->isChecked() && chkquery[1]->isChecked()))
+        return "Cannot specify Generate Script when using a query";
+    if (chktwopass->isChecked() && !chkgendiff->isChecked())
+        return "When using Two Pass Compare, must also generate a Difference File";
+    return number_boxes_ok();
+}
+
+void data_compare_window::show_check() {
+    const std::string msg = check_ok();
+    statmsg->setText(to_q(msg.empty() ? "Run Compare when ready" : msg));
 }
 
 std::string data_compare_window::controls_to_opts() {
@@ -756,7 +777,15 @@ void data_compare_window::view_script() {
         msgbox("No script has been written by the last compare", msg_icon::information);
         return;
     }
-    show_file(script_file, this, true);
+    read_outcome r = read_file(script_file, 0, true);
+    if (!r.ok()) {
+        msgbox(r.error, msg_icon::warning);
+        return;
+    }
+    // The title names the connection the script would change.
+    const std::string conn = conn_in_use(script_dbnum) ? conns[script_dbnum].conn_name : "";
+    show_msgbox(r.text, this, "Synchronization script (note: this will run against " + conn + ")",
+                false, true, false, false, nullptr, true, script_dbnum, true);
 }
 
 void data_compare_window::run_script() {
@@ -879,7 +908,7 @@ void data_compare_window::choose_table(int side) {
     txttab[i]->setText(to_q(pick_name2.empty() ? pick_name : pick_name2));
     txttab[i]->setModified(false);
     changed_table(side, true);
-    statmsg->setText(to_q(check_ok()));
+    show_check();
 }
 
 void data_compare_window::choose_key(int side) {
@@ -902,7 +931,7 @@ void data_compare_window::choose_key(int side) {
     const std::string d = from_q(cmbdbs[i]->currentText());
     if (key_count[3] > 0 && iequals(key_table[3], source) && iequals(key_conn[3], d))
         set_pk_list(side);
-    statmsg->setText(to_q(check_ok()));
+    show_check();
 }
 
 void open_data_compare(int dbnum, const std::string& table, QWidget* owner) {
@@ -940,7 +969,7 @@ void open_data_compare(int dbnum, const std::string& table, QWidget* owner) {
         s1.is_table = true;
     }
     w->opts_to_controls();
-    w->statmsg->setText(to_q(w->check_ok()));
+    w->show_check();
 }
 
 }  // namespace vyx

@@ -40,6 +40,9 @@ class data_compare_window : public QDialog {
     void opts_to_controls();
     // Checks the controls ("" or the message, shown by the callers).
     std::string check_ok() const;
+    // The status bar shows what check_ok finds missing, or that the compare
+    // may run.
+    void show_check();
     // Copies the controls into datacomp_opts after check_ok.
     std::string controls_to_opts();
     // Compare: the result text shown in the status line.

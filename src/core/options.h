@@ -79,8 +79,8 @@ inline bool edit_check_unique = false;
 inline std::string default_option_string;
 std::string build_default_option_string();
 
-// Reads the main option group (Part order: List1, folders, Main, sizes,
-// editor, audit, FixedOptions text, machine locks, DiscInt, fonts).
+// Reads the main option group, in this order: List1, folders, Main, sizes,
+// editor, audit, FixedOptions text, machine locks, DiscInt, fonts.
 void get_options();
 // Decodes an option-flag string into the option variables.
 void set_options(const std::string& text);

@@ -42,6 +42,7 @@
 #include "window_kit/shared_menus.h"
 #include "window_kit/sm_toolbar.h"
 #include "window_kit/toolbar_lists.h"
+#include "window_kit/window_fit.h"
 
 namespace vyx {
 
@@ -349,6 +350,7 @@ void data_display_window::take_result(const result_handoff& h, stmt_ptr open_sta
     set_owner_windows(owner_widget(h.owner_sql_window), owner_widget(h.qb_window));
     update_statement_state(h.more_rows, std::move(open_statement));
     if (h.copy_qinfo) set_qinfo(h.qinfo);
+    plan_result_ = h.copy_qinfo && h.qinfo.stmt_kind == "EXP";
     setcols(static_cast<std::int16_t>(h.col_count));
     startrow = h.start_row;
     sqlsave_entry = h.sqlsave_entry;
@@ -375,6 +377,11 @@ void data_display_window::show_and_focus() {
     activateWindow();
     sharpdata_->setFocus();
     Form_Activate();
+    // Once laid out, a plan's lines take the window's width and wrap.
+    if (plan_result_)
+        QTimer::singleShot(0, this, [this] {
+            if (plan_result_) fit_columns_to_view(sharpdata_);
+        });
 }
 
 // ---- result_window ----

@@ -392,6 +392,8 @@ class data_display_window : public QWidget,
     std::int32_t anchor_row_ = 0, anchor_col_ = 0;  // where Shift went down; 0: none
     std::int32_t pivot_last_id_ = -1;               // the pivot's last row during a sort
     bool locked_ = false;
+    // The result is a plan the DBMS explained: its lines are shown whole.
+    bool plan_result_ = false;
     bool upd_mode_ = false;
     bool row_window_open_ = false;
     bool has_filter_ = false;

@@ -1,6 +1,6 @@
 #pragma once
 // Where the statement pipeline hands a result set: a Data Display window
-// (subsystem 9, a window: this engine only sees the interface below) and
+// (a window of datawin: this engine only sees the interface below) and
 // the windows linked to it. The window kind implements data_window; the
 // main window's getform hook (exec_hooks.h) gives the pipeline one. Tests
 // implement it over a bare grid model.

@@ -188,7 +188,10 @@ void count_changes(sql_run& r, std::int32_t count) {
         line = sql_warnings;
         sql_warnings.clear();
     }
-    if (count >= 0) line += ". Number of rows affected=" + std::to_string(count);
+    // PostgreSQL's CALL reports no row count (psqlODBC gives 0 whatever the
+    // procedure changed): a call there says nothing of rows.
+    const bool no_count = r.c.proc_call && conns[r.c.dbnum].dbms_type == "P";
+    if (count >= 0 && !no_count) line += ". Number of rows affected=" + std::to_string(count);
     r.collected = append_sep(r.collected, line, crlf);
 }
 
@@ -420,6 +423,8 @@ bool new_statement(sql_run& r, bool& keep_for_caller) {
             fail(r, refusal);
             return true;
         }
+        // Lists of the connection's objects read before may now be stale.
+        if (changes_objects(c.dbnum, c.sql)) note_object_change(c.dbnum);
     }
     if (commit_or_rollback(r)) return false;
     run_statement(r, keep_for_caller);

@@ -22,7 +22,12 @@ std::string result_window_title(int dbnum, const query_info& qi, const std::stri
     std::string table = qi.is_call ? proc_title : qi.first_table_sql;
     if (caption_table_only != 0) table = bare_name(dbnum, table);
     std::string title;
-    if (qi.is_call) {
+    if (qi.stmt_kind == "EXP") {
+        // The plan of a statement, named for what it explains.
+        const std::string what = qi.table_count > 1 ? std::string("table join") : table;
+        title = what.empty() ? "Explain plan" : "Explain plan for " + what;
+        short_name = "Explain";
+    } else if (qi.is_call) {
         title = "Run Procedure " + table;
         if (set_no >= 2) title += " (result set " + std::to_string(set_no) + ")";
         short_name = bare_name(dbnum, table);

@@ -1,5 +1,8 @@
 #include "exec/stmt_kind.h"
 
+#include <array>
+
+#include "core/conn_table.h"
 #include "core/text_basics.h"
 #include "sqltext/query_info.h"
 #include "sqltext/sql_scanner.h"
@@ -109,6 +112,27 @@ std::string strictest_kind(int dbnum, const std::string& sql) {
         if (kind != "SEL") return kind;
     }
     return "SEL";
+}
+
+bool changes_objects(int dbnum, const std::string& sql) {
+    for (const std::string& piece : sql_split(sql, ";", dialect_of(dbnum))) {
+        if (trim(piece).empty()) continue;
+        const std::string kind = statement_kind(dbnum, piece);
+        if (kind == "CRE" || kind == "DRO" || kind == "ALT") return true;
+    }
+    return false;
+}
+
+namespace {
+std::array<std::int32_t, max_connections + 1> object_change_counts{};
+}  // namespace
+
+std::int32_t object_changes(int dbnum) {
+    return valid_dbnum(dbnum) ? object_change_counts[static_cast<std::size_t>(dbnum)] : 0;
+}
+
+void note_object_change(int dbnum) {
+    if (valid_dbnum(dbnum)) ++object_change_counts[static_cast<std::size_t>(dbnum)];
 }
 
 transaction_end transaction_end_of(int dbnum, const std::string& sql) {

@@ -24,7 +24,8 @@ struct hist_entry {
     int list_index = -1;  // the list combo's index; -1 none
     int queryno = 0;
     std::string creator, creator_id;
-    std::int64_t seq = 0;  // higher is newer; 0 = empty entry
+    std::int32_t object_changes = 0;  // the connection's count when the list was read
+    std::int64_t seq = 0;             // higher is newer; 0 = empty entry
 };
 
 class display_history {

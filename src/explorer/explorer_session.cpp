@@ -21,6 +21,7 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/text_basics.h"
+#include "exec/stmt_kind.h"
 #include "explorer/query_runner.h"
 #include "odbc/diag.h"
 #include "odbc/odbc_state.h"
@@ -187,7 +188,9 @@ explorer_session::list_outcome explorer_session::fill_list(platform::grid_model&
     menu2_sel_by_entry[menu1_sel] = item;
     const std::string item_type = prof_menu2[dbgroup][menu2_show].obj_types[item];
     list_objtype = item_type.empty() ? node_objtype : item_type;
-    const int slot = switchdb.empty() && !refresh ? history.find(q, creator, creator_id) : 0;
+    int slot = switchdb.empty() && !refresh ? history.find(q, creator, creator_id) : 0;
+    // A list read before objects were created, dropped or altered is read again.
+    if (slot > 0 && history.entry(slot)->object_changes != object_changes(dbnum)) slot = 0;
     if (slot > 0) {
         const hist_entry& e = *history.entry(slot);
         setup_system_grid(grid, q, dbgroup);
@@ -235,6 +238,7 @@ explorer_session::list_outcome explorer_session::fill_list(platform::grid_model&
         e.queryno = q;
         e.creator = creator;
         e.creator_id = creator_id;
+        e.object_changes = object_changes(dbnum);
         history.store(std::move(e));
     }
     return out;
@@ -318,9 +322,9 @@ explorer_session::detail_outcome explorer_session::fill_detail(platform::grid_mo
     const int q = is_numeric_text(qtext) ? static_cast<int>(std::stod(qtext)) : 0;
     if (q <= 0) {
         out.failed = true;
+        out.no_query = true;
         out.status = "No query defined for menu=" + std::to_string(menu3_set) +
-                     " selection=" + std::to_string(menu3_sel) +
-                     ". Probable error in system setup.";
+                     " entry=" + std::to_string(menu3_sel) + ". Probable error in system setup.";
         return out;
     }
     if (Tname.empty()) return out;
@@ -358,10 +362,12 @@ explorer_session::detail_outcome explorer_session::fill_detail(platform::grid_mo
         }
         return out;
     }
-    out.text = kind == "X" || kind == "W";
+    out.text = kind == "X" || kind == "W" || kind == "Q";
     sysinfo_request r = request(grid, sysq_mode::right_grid, q, ui);
     r.name = Tname;
     r.name_id = tname_id;
+    // A query marked 3 identifies the object by its second id.
+    if (trim(prof_queries[dbgroup][q].kind2) == "3") r.creator_id = tname_id2;
     r.viewer = &viewer;
     std::string error;
     out.caption = GetSystemInfo(r, error);
@@ -371,10 +377,11 @@ explorer_session::detail_outcome explorer_session::fill_detail(platform::grid_mo
         grid.edit_appearance().max_col_width = 5000;
         grid_autosize_cols(grid, 1.4);
     }
-    // A detail that ran leaves the list's status in place.
     if (!error.empty()) {
         out.failed = error.rfind("Query failed", 0) == 0;
         out.status = error;
+    } else {
+        out.status = plural_text("object", grid.row_count()) + " displayed";
     }
     return out;
 }

@@ -101,6 +101,7 @@ class explorer_session {
         bool failed = false;
         bool text = false;      // shown in the text pane, not the grid
         bool contents = false;  // the object's sample contents
+        bool no_query = false;  // the entry has no query: a fault of the profile
     };
     // Runs detail entry (menu3_sel when 0) for the selected object.
     detail_outcome fill_detail(platform::grid_model& grid, text_viewer& viewer, int entry,

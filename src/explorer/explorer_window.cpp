@@ -430,7 +430,10 @@ void explorer_window::build_menus() {
         open_server_output(session_.dbnum);
     })->setVisible(conns[session_.dbnum].dbms_type == "O");
     item("&Tools", "Data &Loader", "Ctrl+L", "load", [this] {
-        open_data_loader(session_.dbnum, session_.creator, session_.Tname, main_mdi());
+        // Rows load into a table: a selected view or other object is no target.
+        const bool table = session_.sel_objtype == "T";
+        open_data_loader(session_.dbnum, table ? session_.creator : "", table ? session_.Tname : "",
+                         main_mdi());
     });
     object_items_.data_compare = item("&Tools", "Compare &Data", "", "", [this] {
         const std::string table = session_.Tname.empty() || session_.creator.empty()
@@ -543,6 +546,8 @@ void explorer_window::load_database_list() {
 
 void explorer_window::build_tree() {
     set_status("Loading Schema information - please wait");
+    // The lists are read again: the old heading goes with them.
+    lbltabs->clear();
     tv->clear();
     session_.menu1_sel = -1;
     auto* root = new QTreeWidgetItem(tv, QStringList{to_q(conns[session_.dbnum].conn_name)});
@@ -605,6 +610,8 @@ void explorer_window::click_node(QTreeWidgetItem* node) {
             // schema is chosen.
             if (session_.choose_node(position, "", "") || cmbtab->count() == 0) show_lists();
             session_.setup_list_grid(sgtab->model());
+            // The emptied list's heading names what is to be chosen.
+            lbltabs->setText(node->text(0));
             middle_row_ = -1;
             show_details(session_.node_objtype);
             session_.setup_detail_grid(sgdata->model());
@@ -787,6 +794,13 @@ void explorer_window::fill_right() {
         editor_viewer viewer(sv3);
         const std::string before = status_text();
         const auto out = session_.fill_detail(sgdata->model(), viewer, 0, ui());
+        if (out.no_query) {
+            // The pane keeps what it showed.
+            msgbox(out.status);
+            comabort_->setEnabled(false);
+            busy_ = false;
+            return;
+        }
         show_text_pane(out.text);
         lbldata->setText(to_q(out.caption));
         set_status(out.status.empty() ? before : out.status);

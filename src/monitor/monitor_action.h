@@ -38,7 +38,7 @@ std::string mon_build_prompt(int dbnum, admobj& obj, const std::string& tmpl,
 // waiting for it. Returns the status line text: "Command run OK" or the
 // error.
 std::string mon_run_command(int dbnum, const mon_command& cmd, status_text* status);
-// The confirmation question: the Part's text and the command as it runs.
+// The confirmation question: the entry's caption and the command as it runs.
 std::string mon_confirm_text(const std::string& caption, const std::string& parm1,
                              const mon_command& cmd);
 

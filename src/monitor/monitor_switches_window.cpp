@@ -16,6 +16,7 @@
 #include "monitor/monitor.h"
 #include "platform/qt_text.h"
 #include "window_kit/window_helpers.h"
+#include "window_kit/window_utils.h"
 
 namespace vyx {
 
@@ -29,12 +30,17 @@ monitor_switches_window::monitor_switches_window(int dbnum, QWidget* parent)
     }
     comupd = new QPushButton("Update", this);
     comref = new QPushButton("Refresh", this);
+    comhelp = new QPushButton("Help", this);
     comclose = new QPushButton("Close", this);
-    v->addLayout(button_row(this, {comupd, comref, comclose}));
+    v->addLayout(button_row(this, {comupd, comref, comhelp, comclose}));
     statmsg = new QLabel(this);
     v->addWidget(statmsg);
     connect(comupd, &QPushButton::clicked, this, &monitor_switches_window::update_switches);
     connect(comref, &QPushButton::clicked, this, &monitor_switches_window::refresh);
+    connect(comhelp, &QPushButton::clicked, this, [] {
+        std::int32_t hwnd = 0;
+        show_help(702, hwnd);
+    });
     connect(comclose, &QPushButton::clicked, this, &QDialog::close);
     refresh();
 }

@@ -23,6 +23,7 @@ class monitor_switches_window : public QDialog {
     std::array<QCheckBox*, 6> chkflag{};
     QPushButton* comupd = nullptr;
     QPushButton* comref = nullptr;
+    QPushButton* comhelp = nullptr;
     QPushButton* comclose = nullptr;
     QLabel* statmsg = nullptr;
 

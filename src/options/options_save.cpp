@@ -1,4 +1,8 @@
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <set>
@@ -41,14 +45,13 @@ std::string parent_of(const std::string& path) {
     return p == std::string::npos || p == 0 ? "" : path.substr(0, p);
 }
 
-bool make_one(const std::string& folder, std::string& error) {
-    try {
-        make_directory(folder);
-    } catch (const std::exception& e) {
-        error = e.what();
-    }
-    if (direxists(folder)) return true;
-    if (error.empty()) error = "The folder could not be made";
+// Makes one folder whose parent exists; parent_missing tells a failure
+// because it does not.
+bool make_one(const std::string& folder, std::string& error, bool& parent_missing) {
+    parent_missing = false;
+    if (::mkdir(folder.c_str(), 0700) == 0 || direxists(folder)) return true;
+    parent_missing = errno == ENOENT;
+    error = std::strerror(errno);
     return false;
 }
 
@@ -180,12 +183,30 @@ std::optional<std::string> check_dir(int row, const std::string& text,
             msg_buttons::yes_no, msg_answer::no) != msg_answer::yes)
         return std::nullopt;
     std::string error;
-    if (make_one(value, error)) return value;
+    bool parent_missing = false;
+    if (make_one(value, error, parent_missing)) return value;
     const std::string parent = parent_of(value);
-    if (!parent.empty() && !direxists(parent))
+    parent_missing = parent_missing && !parent.empty();
+    if (parent_missing)
         error += "\nThis error can happen if the parent directory (" + parent + ") doesn't exist";
     msgbox("Could not create directory: " + value + "\n" + error, msg_icon::error);
-    return std::nullopt;
+    if (!parent_missing) return std::nullopt;
+    // The parent (with any folders above it that are missing too) first.
+    if (ask("Would you like VYX to create directory " + parent + "?", msg_buttons::yes_no,
+            msg_answer::no) != msg_answer::yes)
+        return std::nullopt;
+    make_directory(parent);
+    if (!direxists(parent)) {
+        msgbox("Failed to create directory " + parent + "\n" + error, msg_icon::error);
+        return std::nullopt;
+    }
+    msgbox("Succeeded in creating directory: " + parent, msg_icon::information);
+    if (!make_one(value, error, parent_missing)) {
+        msgbox("Failed to create directory: " + value + "\n" + error, msg_icon::error);
+        return std::nullopt;
+    }
+    msgbox("Succeeded in creating directory: " + value, msg_icon::information);
+    return value;
 }
 
 std::string apply_isolation(int dbnum, bool uncommitted_read) {

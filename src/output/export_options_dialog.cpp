@@ -116,7 +116,7 @@ void export_options_dialog::build() {
     chklobs = check("Write LOBs to files");
     chkdelim = check("Delimit strings with");
     chkrem[0] = check("Remove delimiter character from strings");
-    chkrem[1] = check("Remove newline characters from stings");
+    chkrem[1] = check("Remove newline characters from strings");
     chkfdelim = check("Include blank between columns?");
     chkcontrol = check("Generate Control file");
     chkcol = check("Include Column List?");

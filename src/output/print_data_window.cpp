@@ -338,6 +338,8 @@ print_data_window::print_data_window(QWidget* parent)
     layout->addLayout(buttons);
     fit_to_contents(this, QSize(900, 760));
     window_setpos(this, 3, print_slot, "print", false, true);
+    // A remembered or default place may run past the screen's edge.
+    keep_on_screen(this);
 }
 
 QWidget* print_data_window::build_options() {

@@ -162,12 +162,12 @@ void object_picker_window::build_controls() {
     comcopy = new QPushButton(tr("Copy Table Name"), this);
     comok->setDefault(true);
     layout->addLayout(button_row(this, {comok, comcancel, comabort, comcopy, row_stretch}));
-    lblctrl = new QLabel(tr("Use Ctrl to select multiple tables"), this);
-    layout->addWidget(lblctrl);
     statmsg = new QStatusBar(this);
     statmsg->setSizeGripEnabled(false);
     statmsg->installEventFilter(this);
     layout->addWidget(statmsg);
+    // The status bar gives the hint to hold Ctrl for several tables.
+    hide_status_while_empty(statmsg);
     status_ = std::make_unique<bar_status>(statmsg);
     comabort->hide();
     resize(760, 520);
@@ -246,7 +246,6 @@ void object_picker_window::load() {
         sgnewtab->table()->setEditTriggers(QAbstractItemView::NoEditTriggers);
         cmbdb->setEnabled(allow_diffdb);
         comcopy->setVisible(showcopy);
-        lblctrl->setVisible(mode == picker_session::mode::multi);
         sstable->setTabText(
             0, mode == picker_session::mode::schema ? tr("Select Schema") : tr("Objects"));
         updating_ = true;
@@ -470,7 +469,6 @@ void object_picker_window::cancel() {
 void object_picker_window::tab_changed(int index) {
     if (updating_) return;
     try {
-        lblctrl->setVisible(index == 0 && session_->current_mode() == picker_session::mode::multi);
         const bool first = index == 1 && !session_->related_loaded();
         busy_cursor busy(first);
         if (first) {

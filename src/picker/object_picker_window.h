@@ -64,7 +64,6 @@ class object_picker_window : public QDialog, public picker_form_state {
     QPushButton* comcancel = nullptr;
     QPushButton* comcopy = nullptr;
     QPushButton* comabort = nullptr;
-    QLabel* lblctrl = nullptr;
     // The related-tables tab (multi-object mode).
     QWidget* related_page = nullptr;
     platform::grid_widget* sgjoins = nullptr;

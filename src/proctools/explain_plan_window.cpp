@@ -40,34 +40,11 @@
 #include "window_kit/form_setup.h"
 #include "window_kit/forms.h"
 #include "window_kit/grid_helpers.h"
+#include "window_kit/window_fit.h"
 #include "window_kit/window_helpers.h"
 #include "window_kit/window_utils.h"
 
 namespace vyx {
-
-namespace {
-
-// Columns as wide as their widest text, but none wider than the grid shows:
-// a longer plan line wraps within its cell and its row grows to hold it.
-void fit_plan_columns(platform::grid_widget* view) {
-    platform::grid_model& g = view->model();
-    if (g.row_count() < 1 || g.col_count() < 1) return;
-    g.autosize_columns(1.0);
-    const platform::twips room =
-        platform::px_to_twips(view, std::max(200, view->table()->viewport()->width() -
-                                                      view->table()->verticalHeader()->width()));
-    bool wrapped = false;
-    for (std::int32_t c = 1; c <= g.col_count(); ++c) {
-        if (g.column(c).width <= room) continue;
-        platform::grid_column& col = g.edit_column(c);
-        col.width = room;
-        col.word_wrap = wrapped = true;
-    }
-    if (wrapped) g.fit_row_heights(1, g.row_count());
-    view->apply_appearance();
-}
-
-}  // namespace
 
 explain_plan_window::explain_plan_window(int dbnum, QWidget* parent)
     : QDialog(parent), dbnum_(dbnum) {
@@ -314,7 +291,7 @@ void explain_plan_window::get_explain(const std::string& id) {
             const std::string err = sysq_to_grid(dbnum_, sql, 100, g, ui);
             if (!err.empty()) say(err);
         }
-        fit_plan_columns(sgex);
+        fit_columns_to_view(sgex);
         if (g.row_count() > 0) g.set_current(1, 1);
         fill_detail();
     } catch (const std::exception& e) {
@@ -335,7 +312,7 @@ void explain_plan_window::fill_detail() {
         d.set_cell(c, 1, g.column(c).caption);
         d.set_cell(c, 2, g.cell(r, c));
     }
-    fit_plan_columns(sgdet);
+    fit_columns_to_view(sgdet);
 }
 
 void explain_plan_window::get_sql(const std::string& id) {

@@ -96,6 +96,7 @@ run_procedure_window::run_procedure_window(QWidget* parent) : QWidget(parent, Qt
     statmsg = new QStatusBar(this);
     statmsg->setSizeGripEnabled(false);
     top->addWidget(statmsg);
+    hide_status_while_empty(statmsg);
     status_ = std::make_unique<bar_status>(statmsg);
     view_long_status_on_click(statmsg);
 
@@ -206,7 +207,10 @@ void run_procedure_window::set_proc() {
         schema_ = req.schema;
         lblc->setText(to_q(schema_));
         fill_list("");
-        lstproc->setCurrentText(to_q(req.name));
+        // The procedure asked for shows even when the list does not hold it.
+        if (!req.name.empty() && lstproc->findText(to_q(req.name)) < 0)
+            lstproc->insertItem(0, to_q(req.name));
+        lstproc->setCurrentIndex(lstproc->findText(to_q(req.name)));
         say("");
         load_proc();
         if (conn_in_use(req.dbnum) && conns[req.dbnum].dbms_type == "E")

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QShowEvent>
 #include <QStyleOptionButton>
 #include <algorithm>
 #include <cmath>
@@ -469,6 +470,17 @@ void qb_diagram::refresh_boxes() {
         b->update();
     }
     update_lines();
+}
+
+void qb_diagram::showEvent(QShowEvent* e) {
+    QGraphicsView::showEvent(e);
+    bool widened = false;
+    for (auto& [t, b] : boxes_)
+        if (b->fit_title() && model_ && model_->in_use(t)) {
+            model_->tabs[at(t)].box_width = twips_of(b->width());
+            widened = true;
+        }
+    if (widened) update_lines();
 }
 
 void qb_diagram::box_pressed(int t) {

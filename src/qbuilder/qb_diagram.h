@@ -98,6 +98,9 @@ class qb_diagram : public QGraphicsView {
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
+    // Boxes made before the window showed were measured in another font:
+    // their titles are fitted again.
+    void showEvent(QShowEvent* e) override;
     void drawBackground(QPainter* p, const QRectF& rect) override;
 
   private:

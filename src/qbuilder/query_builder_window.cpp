@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -61,7 +62,23 @@ namespace vyx {
 namespace {
 
 constexpr int gui_slot = 7;
+
+const char* const where_tab_tip =
+    "Use this tab to add a WHERE statement (search condition) to your Query \r\n"
+    "A WHERE statement consists of a number of WHERE clauses, connected by ANDs and ORs.\r\n"
+    "To add a new Where Clause, click on NEW";
 constexpr int px_twips = 15;
+
+// What the status bar says of a selected table box: the expression or the
+// table with its correlation name, and its connection.
+std::string table_status(const query_model& m, int t) {
+    const qb_table_rec& r = m.tabs[at(t)];
+    const bool expr = !r.expr_text.empty();
+    std::string text =
+        expr ? "Expression: " + r.from_name : trim("Table: " + r.full_name + " " + r.corr_name);
+    if (conn_in_use(r.dbnum)) text += " (" + conns[at(r.dbnum)].conn_name + ")";
+    return text;
+}
 
 // The two columns' types differ (lengths not counted).
 bool types_differ(const query_model& m, int t1, int c1, int t2, int c2) {
@@ -146,6 +163,10 @@ void query_builder_window::build_controls() {
         } else if (i == 0) {
             diagram->refresh_boxes();
         }
+    });
+    // A press on the Where tab tells the Query Assistant's user what it is for.
+    connect(sstab->tabBar(), &QTabBar::tabBarClicked, this, [this](int i) {
+        if (i == 3) show_query_tip(where_tab_tip, this, 70, 3, "");
     });
     connect(comabort, &QPushButton::clicked, this, [] { abort_flag = true; });
     resize(900, 680);
@@ -309,7 +330,7 @@ void query_builder_window::connect_diagram() {
     connect(diagram, &qb_diagram::box_close_requested, this, &query_builder_window::delete_table);
     connect(diagram, &qb_diagram::box_selected, this, [this](int t) {
         query_builder_window_seltab = t;
-        set_status(model_->in_use(t) ? model_->format_tabname(t) : "");
+        set_status(model_->in_use(t) ? table_status(*model_, t) : "");
     });
     connect(diagram, &qb_diagram::box_menu, this, &query_builder_window::box_menu);
     connect(diagram, &qb_diagram::column_hovered, this, [this](int t, int c) {
@@ -625,12 +646,15 @@ void query_builder_window::add_related_tables() {
 }
 
 void query_builder_window::get_pks() {
+    busy_cursor busy;
+    set_status("Getting primary keys for tables");
     try {
         sql_getpks(*model_);
         diagram->refresh_boxes();
     } catch (const std::exception& e) {
         report_error("sql_getpks", e);
     }
+    set_status("");
 }
 
 void query_builder_window::refresh_cache() {
@@ -663,17 +687,21 @@ void query_builder_window::select_list_changed() {
 }
 
 void query_builder_window::make_join(int t1, int c1, int t2, int c2) {
+    auto& cols = model_->cols;
+    const std::string name1 = model_->colname(t1, c1), name2 = model_->colname(t2, c2);
+    const std::string type1 = qb_cell(cols, t1, c1).col_type,
+                      type2 = qb_cell(cols, t2, c2).col_type;
     if (types_differ(*model_, t1, c1, t2, c2) &&
-        ask("The columns " + model_->colname(t1, c1) + " and " + model_->colname(t2, c2) +
-                " have different data types. Do you want to join them anyway?",
+        ask("Warning: you are joining columns of different types.\r\n" + name1 + " is of type \"" +
+                type1 + "\"\r\n" + name2 + " is of type \"" + type2 +
+                "\"\r\nDo you wish to join these?",
             msg_buttons::yes_no, msg_answer::no) != msg_answer::yes)
         return;
     if (!sql_addjoin_onecol(*model_, t1, c1, t2, c2, "Inner", "qry", "=", "", "")) return;
     build_joinlist();
     gensql();
     diagram->update_lines();
-    set_status("Join made: " + model_->format_tabname(t1) + "." + model_->colname(t1, c1) + " = " +
-               model_->format_tabname(t2) + "." + model_->colname(t2, c2));
+    set_status("Created join from " + name1 + " (" + type1 + ") to " + name2 + " (" + type2 + ")");
 }
 
 void query_builder_window::join_details(int j) {

@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -46,67 +47,89 @@ struct switch_option {
     bool qb_options::*as_bool;
 };
 
-const char* const case_items[] = {"As is", "Lower case", "Upper case", "Sentence case"};
+const char* const sort_columns_caption = "Show columns in alphabetic order";
+// Shown when the column order changes while the query has tables.
+const char* const sort_columns_warning =
+    "You can get unpredictable results if you change this setting while you are building a "
+    "query. It is recommended that you close and reopen the Query Builder window.\n"
+    "Before doing so, click on \"Save as Default Options\" to save your change to this setting.";
 
+const char* const case_items[] = {"as is", "lower case", "upper case", "sentence case"};
+const char* const ref_items[] = {"Column Names", "Column Numbers", "Column Aliases"};
+
+// The option pages in the tree's order: the tree node's text and the
+// caption shown over the page.
+struct option_page {
+    const char* node;
+    const char* caption;
+};
+const option_page pages[] = {
+    {"Line Breaks", "Line Breaks"},
+    {"Case", "Case"},
+    {"Statement Type", "Statement Type"},
+    {"Join Syntax", "Join Syntax"},
+    {"Table Id", "Construct Table-Id from"},
+    {"Column References", "How Columns are Referenced in ORDER BY and GROUP BY clauses"},
+    {"Other", "Miscellaneous other options"},
+    {"Default Options", "Default Options"},
+};
+
+// Choices are named after the option they hold.
 const std::vector<choice_option>& choices() {
     static const std::vector<choice_option> list = {
-        {"Letter Case",
-         "Column names",
-         &qb_options::optsql_colcase,
-         {case_items[0], case_items[1], case_items[2], case_items[3]}},
-        {"Letter Case",
-         "Table names",
-         &qb_options::optsql_tabcase,
-         {case_items[0], case_items[1], case_items[2], case_items[3]}},
-        {"Letter Case",
+        {"Line Breaks",
+         "Line Breaks in Column List",
+         &qb_options::optsql_brkcol,
+         {"None", "Line length max 60 bytes", "Every column"}},
+        {"Case",
          "Keywords",
          &qb_options::optsql_keycase,
-         {"Lower case", "Upper case", "Sentence case"}},
-        {"Line Breaks",
-         "Select list",
-         &qb_options::optsql_brkcol,
-         {"None", "Line length max 60 bytes", "Every column on a new line"}},
-        {"Joins",
-         "Inner joins",
+         {case_items[1], case_items[2], case_items[3]}},
+        {"Case",
+         "Table Names",
+         &qb_options::optsql_tabcase,
+         {case_items[0], case_items[1], case_items[2], case_items[3]}},
+        {"Case",
+         "Column Names",
+         &qb_options::optsql_colcase,
+         {case_items[0], case_items[1], case_items[2], case_items[3]}},
+        {"Join Syntax",
+         "Inner Join Syntax",
          &qb_options::optsql_innerjoin,
-         {"Tab1, Tab2 (join in the WHERE clause)", "Tab1 Inner Join Tab2"}},
-        {"Joins",
-         "Outer joins",
+         {"Tab1, Tab2", "Tab1 Inner Join Tab2"}},
+        {"Join Syntax",
+         "Outer Join Syntax",
          &qb_options::optsql_outerjoin,
-         {"LEFT/RIGHT/FULL OUTER JOIN", "The DBMS's native form"}},
-        {"Order By / Group By",
-         "ORDER BY items by",
-         &qb_options::optsql_ordname,
-         {"Name", "Number", "Alias"}},
-        {"Order By / Group By",
-         "GROUP BY items by",
-         &qb_options::optsql_groupname,
-         {"Name", "Number", "Alias"}},
-        {"Table Ids",
+         {"Tab1 Left Outer Join Tab2", "The DBMS's native form"}},
+        {"Table Id",
          "Table id",
          &qb_options::optsql_tabid,
-         {"First characters", "Unqualified name", "No table id", "Sequential letter",
-          "Last characters"}},
+         {"First", "Unqualified table name", "No table id", "Sequential letter (a,b,c etc)",
+          "Last"}},
+        {"Column References",
+         "Group By",
+         &qb_options::optsql_groupname,
+         {ref_items[0], ref_items[1], ref_items[2]}},
+        {"Column References",
+         "Order By",
+         &qb_options::optsql_ordname,
+         {ref_items[0], ref_items[1], ref_items[2]}},
     };
     return list;
 }
 
 const std::vector<switch_option>& switches() {
     static const std::vector<switch_option> list = {
-        {"Line Breaks", "Each clause on a new line", &qb_options::optsql_brkkey, nullptr},
-        {"Line Breaks", "Each WHERE condition on a new line", &qb_options::optsql_brkwhere,
-         nullptr},
-        {"Line Breaks", "Each FROM table on a new line", &qb_options::optsql_brktab, nullptr},
-        {"Line Breaks", "ON clauses on a new line", &qb_options::optsql_brkon, nullptr},
-        {"Other", "Tables under their fully qualified name", &qb_options::optsql_qual, nullptr},
-        {"Other", "Do not quote aliases for their letter case", nullptr,
-         &qb_options::optsql_qualcase},
-        {"Other", "\"select *\" when a whole table is selected", nullptr,
-         &qb_options::optsql_selast},
-        {"Other", "A new table brings its columns into the query", nullptr,
-         &qb_options::optsql_newcols},
-        {"Other", "Show columns in alphabetic order", nullptr, &qb_options::optsql_sortcols},
-        {"Other", "Save table positions with the query", nullptr, &qb_options::optsql_savepos},
+        {"Line Breaks", "On ON Clauses", &qb_options::optsql_brkon, nullptr},
+        {"Line Breaks", "On Keywords", &qb_options::optsql_brkkey, nullptr},
+        {"Line Breaks", "On Where stmt clauses", &qb_options::optsql_brkwhere, nullptr},
+        {"Line Breaks", "On Table names", &qb_options::optsql_brktab, nullptr},
+        {"Other", "Use \"select *\" when appropriate", nullptr, &qb_options::optsql_selast},
+        {"Other", "Always qualify table names", &qb_options::optsql_qual, nullptr},
+        {"Other", "Ignore case in correlation names", nullptr, &qb_options::optsql_qualcase},
+        {"Other", "Save Table Positions with Query", nullptr, &qb_options::optsql_savepos},
+        {"Other", "Include columns in New Tables", nullptr, &qb_options::optsql_newcols},
+        {"Other", sort_columns_caption, nullptr, &qb_options::optsql_sortcols},
     };
     return list;
 }
@@ -120,11 +143,10 @@ struct spin_option {
 
 const std::vector<spin_option>& spins() {
     static const std::vector<spin_option> list = {
-        {"Table Ids", "First: characters taken", &qb_options::optsql_tabid_chars, 1, 20},
-        {"Table Ids", "First: characters skipped", &qb_options::optsql_tabid_offset, 0, 20},
-        {"Table Ids", "Last: characters taken", &qb_options::optsql_tabid_chars_end, 1, 20},
-        {"Table Ids", "Last: characters left at the end", &qb_options::optsql_tabid_offset_end, 0,
-         20},
+        {"Table Id", "First: bytes of table name", &qb_options::optsql_tabid_chars, 1, 20},
+        {"Table Id", "First: Offset", &qb_options::optsql_tabid_offset, 0, 20},
+        {"Table Id", "Last: bytes of table name", &qb_options::optsql_tabid_chars_end, 1, 20},
+        {"Table Id", "Last: Offset", &qb_options::optsql_tabid_offset_end, 0, 20},
     };
     return list;
 }
@@ -154,17 +176,21 @@ QWidget* query_builder_window::build_options_page() {
     l->addWidget(tvopt);
     l->addWidget(optpages, 1);
     std::map<std::string, QFormLayout*> forms;
-    auto form_of = [&](const std::string& name) {
-        auto it = forms.find(name);
-        if (it != forms.end()) return it->second;
+    for (const option_page& p : pages) {
         auto* w = new QWidget(optpages);
         auto* f = new QFormLayout(w);
+        auto* caption = new QLabel(p.caption, w);
+        QFont bold = caption->font();
+        bold.setBold(true);
+        caption->setFont(bold);
+        caption->setWordWrap(true);
+        f->addRow(caption);
         optpages->addWidget(w);
-        auto* item = new QTreeWidgetItem(tvopt, {to_q(name)});
+        auto* item = new QTreeWidgetItem(tvopt, {p.node});
         item->setData(0, Qt::UserRole, optpages->count() - 1);
-        forms[name] = f;
-        return f;
-    };
+        forms[p.node] = f;
+    }
+    auto form_of = [&](const std::string& name) { return forms.at(name); };
 
     // Statement type.
     QFormLayout* st = form_of("Statement Type");
@@ -238,6 +264,9 @@ QWidget* query_builder_window::build_options_page() {
                 model_->opt.*(s.as_int) = on ? 1 : 0;
             else
                 model_->opt.*(s.as_bool) = on;
+            // The column lists already built keep their order.
+            if (s.as_bool == &qb_options::optsql_sortcols && model_->tabs_count_actual > 0)
+                msgbox(sort_columns_warning, msg_icon::information);
             option_changed();
         });
     }

@@ -123,6 +123,7 @@ void sign_on_window::build() {
     statmsg = new QStatusBar(this);
     statmsg->setSizeGripEnabled(false);
     layout->addWidget(statmsg);
+    hide_status_while_empty(statmsg);
     resize(660, 540);
 }
 
@@ -495,6 +496,15 @@ void sign_on_window::load() {
 void sign_on_window::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     activate();
+    // The user starts in the list of the chosen way of signing on.
+    QWidget* focus = focusWidget();
+    if (!focus || !focus->isVisible()) {
+        const int mode = optstype->checkedId();
+        QWidget* start = mode == 1   ? static_cast<QWidget*>(lvrecent)
+                         : mode == 2 ? static_cast<QWidget*>(lstdriver)
+                                     : static_cast<QWidget*>(lvdbs);
+        if (start->isVisible()) start->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 bool sign_on_window::event(QEvent* e) {

@@ -171,7 +171,7 @@ class sql_window : public QMainWindow,
         bool haslobfiles = false;
     } grid_info;
 
-    // ---- Opening SQL in the window (Part: window state) ----
+    // ---- Opening SQL in the window and its state ----
     void setvars(const std::string& s, int dbnum, const std::string& tnq, const std::string& cr,
                  const std::string& tname, const std::string& qname, const std::string& qtime,
                  bool paste_selected, bool clear_undo_buffer);

@@ -94,7 +94,9 @@ bool record_outcome(run_script& s, run_view& view, std::int32_t r, const std::st
     g.set_cell(r, col_status, o.ok ? "Y" : "N");
     g.set_cell(r, col_rows, std::to_string(rows_affected));
     g.set_cell(r, col_elapsed, format_secs(secs));
-    g.set_cell(r, col_run, "Completed");
+    // A statement that failed says so; like "Completed" it does not run
+    // again until it is set to "Y".
+    g.set_cell(r, col_run, o.ok ? "Completed" : "Failed");
     view.show_message(o.msg);
     current_host().pump_events();
     if (o.ok) {

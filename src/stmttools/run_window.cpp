@@ -16,6 +16,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 
 #include "core/conn_table.h"
@@ -465,6 +466,14 @@ void run_window::fit_outcome_columns() {
         platform::px_to_twips(sglog, sglog->table()->viewport()->width()) - others;
     if (g.column(col_result).width > room)
         g.edit_column(col_result).width = std::max<platform::twips>(room, 4000);
+    // Room still free goes to the statements, as far as they need it.
+    const platform::twips spare = room - g.column(col_result).width;
+    if (spare > 0) {
+        const platform::twips designed = g.column(col_stmt).width;
+        g.autosize_columns(1.0, col_stmt, col_stmt);
+        g.edit_column(col_stmt).width =
+            std::clamp(g.column(col_stmt).width, designed, designed + spare);
+    }
     sglog->apply_appearance();
 }
 

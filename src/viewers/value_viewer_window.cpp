@@ -5,8 +5,10 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -14,6 +16,7 @@
 #include <QTextBlock>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "core/conn_table.h"
@@ -41,6 +44,7 @@
 #include "window_kit/form_setup.h"
 #include "window_kit/forms.h"
 #include "window_kit/image_store.h"
+#include "window_kit/window_fit.h"
 #include "window_kit/window_helpers.h"
 
 namespace vyx {
@@ -117,10 +121,31 @@ value_viewer_window::value_viewer_window(const viewer_request& request, QWidget*
     mencopysql->setVisible(req_.can_copy_sql);
     if (req_.fixed_pitch) set_mono();
     set_view(req_.wrap ? 0 : 1);
+    if (!req_.wrap && !req_.label_mode) grow_to_text();
     build_sendto();
     setgrows();
     if (req_.source_grid) setgtext();
     setlength();
+}
+
+void value_viewer_window::grow_to_text() {
+    // Lines that do not wrap: the window takes their width and their number
+    // of lines, within the screen; what is left over scrolls.
+    if (layout()) layout()->activate();
+    const QFontMetrics fm(txtmsg->font());
+    int widest = 0, lines = 0;
+    for (const QString& line : txtmsg->toPlainText().split('\n')) {
+        widest = std::max(widest, fm.horizontalAdvance(line));
+        ++lines;
+    }
+    const int chrome_w = width() - txtmsg->viewport()->width();
+    const int chrome_h = height() - txtmsg->viewport()->height();
+    const QRect area = work_area(this);
+    const int w = std::min(area.width() - 40, widest + chrome_w + 4 * fm.averageCharWidth());
+    const int h =
+        std::min(area.height() - 80, lines * fm.lineSpacing() + chrome_h + fm.lineSpacing());
+    resize(std::max(width(), w), std::max(height(), h));
+    keep_on_screen(this);
 }
 
 value_viewer_window::~value_viewer_window() {

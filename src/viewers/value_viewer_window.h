@@ -79,6 +79,7 @@ class value_viewer_window : public QDialog {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    void grow_to_text();
     void build_menus();
     void build_toolbar();
     void highlight_partner();

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLayout>
 #include <QScreen>
 #include <QTimer>
@@ -9,6 +10,9 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "platform/grid_qt_style.h"
+#include "platform/grid_table_view.h"
+#include "platform/grid_widget.h"
 #include "window_kit/forms.h"
 
 namespace vyx {
@@ -90,6 +94,24 @@ void fit_to_contents(QWidget* window, const QSize& preferred) {
 
 void fit_to_contents(QWidget* window) {
     fit_to_contents(window, QSize());
+}
+
+void fit_columns_to_view(platform::grid_widget* view) {
+    platform::grid_model& g = view->model();
+    if (g.row_count() < 1 || g.col_count() < 1) return;
+    g.autosize_columns(1.0);
+    const platform::twips room =
+        platform::px_to_twips(view, std::max(200, view->table()->viewport()->width() -
+                                                      view->table()->verticalHeader()->width()));
+    bool wrapped = false;
+    for (std::int32_t c = 1; c <= g.col_count(); ++c) {
+        if (g.column(c).width <= room) continue;
+        platform::grid_column& col = g.edit_column(c);
+        col.width = room;
+        col.word_wrap = wrapped = true;
+    }
+    if (wrapped) g.fit_row_heights(1, g.row_count());
+    view->apply_appearance();
 }
 
 }  // namespace vyx

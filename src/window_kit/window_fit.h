@@ -9,6 +9,10 @@
 
 class QWidget;
 
+namespace vyx::platform {
+class grid_widget;
+}
+
 namespace vyx {
 
 // The free area of the screen that holds the main window (else the
@@ -27,5 +31,10 @@ void fit_to_contents(QWidget* window);
 // back. Before the window shows, the main window's frame stands in for its
 // own.
 void keep_on_screen(QWidget* window);
+
+// The grid's columns as wide as their widest text, but none wider than the
+// grid shows: a longer text wraps within its cell and its row grows to
+// hold it.
+void fit_columns_to_view(platform::grid_widget* view);
 
 }  // namespace vyx

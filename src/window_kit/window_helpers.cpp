@@ -271,4 +271,10 @@ void view_long_status_on_click(QStatusBar* bar) {
     bar->installEventFilter(new status_click_filter(bar));
 }
 
+void hide_status_while_empty(QStatusBar* bar) {
+    bar->setVisible(!bar->currentMessage().isEmpty());
+    QObject::connect(bar, &QStatusBar::messageChanged, bar,
+                     [bar](const QString& text) { bar->setVisible(!text.isEmpty()); });
+}
+
 }  // namespace vyx

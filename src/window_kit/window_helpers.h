@@ -134,4 +134,8 @@ void view_text_on_click(QWidget* widget, QWidget* owner, std::function<std::stri
 // in the common viewer over the main window.
 void view_long_status_on_click(QStatusBar* bar);
 
+// The status bar of a dialog takes room only while it says something, so an
+// empty one leaves no blank strip along the window's bottom.
+void hide_status_while_empty(QStatusBar* bar);
+
 }  // namespace vyx

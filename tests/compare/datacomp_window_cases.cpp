@@ -17,6 +17,7 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <functional>
 
 #include <QListWidget>
 #include "catalog/catalog_hooks.h"
@@ -162,6 +163,7 @@ TEST_P(datacomp_window, controls_that_cannot_be_used_stop_before_anything_is_cop
     for (QComboBox* c : w->cmbdbs) c->setCurrentIndex(0);
     w->txttab[0]->setText(to_q(tab(1, "w")));
     w->txttab[1]->setText(to_q(tab(2, "w")));
+    for (QLineEdit* k : w->txtpk) k->setText("id");
     w->set_column_grid(0, "id");
     w->txtdelay->setText("soon");
     EXPECT_EQ(w->controls_to_opts(),
@@ -405,6 +407,104 @@ TEST_P(datacomp_window, the_other_result_grid_follows_a_click_or_key_to_its_row)
         << from_q(w->statmsg->text());
 }
 
+// Before a compare each side is checked whole (connection, table or
+// query, key), then the script, report and two-pass boxes; the first thing
+// missing is told, and a compare that may run says so.
+TEST_P(datacomp_window, the_checks_before_a_compare_tell_the_first_thing_missing) {
+    data_compare_window* w = show_data_compare_window();
+    datacomp_defaults();
+    for (QComboBox* c : w->cmbdbs) c->setCurrentIndex(0);
+    for (QLineEdit* t : w->txttab) t->clear();
+    for (QLineEdit* k : w->txtpk) k->clear();
+    w->optgen[0]->setChecked(true);
+    w->chkrpt->setChecked(false);
+    w->chktwopass->setChecked(false);
+    struct step {
+        std::function<void()> fix;
+        const char* message;
+    };
+    const std::vector<step> steps = {
+        {[] {}, "Specify a Compare table"},
+        {[&] { w->txttab[0]->setText(to_q(tab(1, "w"))); },
+         "Specify unique key for Compare table/query"},
+        {[&] { w->txtpk[0]->setText("id"); }, "Specify a Compare-to table"},
+        {[&] {
+             w->chkquery[1]->setChecked(true);
+             w->txtquery[1]->setPlainText("Enter your query here");
+         },
+         "Specify a Compare-to query"},
+        {[&] { w->txtquery[1]->setPlainText(to_q("select * from " + tab(2, "w"))); },
+         "Specify unique key for Compare-to table/query"},
+        {[&] {
+             w->txtpk[1]->setText("id");
+             w->optgen[2]->setChecked(true);
+             w->txtgenfile->clear();
+         },
+         "Specify a file for Generate Script"},
+        {[&] { w->txtgenfile->setText(to_q(script)); },
+         "Cannot specify Generate Script when using a query"},
+        {[&] {
+             w->optgen[1]->setChecked(true);
+             w->chkrpt->setChecked(true);
+             w->txtrptfile->clear();
+         },
+         "Specify a Report file name"},
+        {[&] {
+             w->txtrptfile->setText(to_q(report));
+             w->chktwopass->setChecked(true);
+             w->chkgendiff->setChecked(false);
+         },
+         "When using Two Pass Compare, must also generate a Difference File"},
+        {[&] { w->chktwopass->setChecked(false); }, ""},
+    };
+    for (const step& st : steps) {
+        st.fix();
+        EXPECT_EQ(w->check_ok(), st.message);
+    }
+    w->show_check();
+    EXPECT_EQ(from_q(w->statmsg->text()), "Run Compare when ready");
+    // A connection that is not signed on is named.
+    w->cmbdbs[0]->setEditable(true);
+    w->cmbdbs[0]->setEditText("gone_db");
+    EXPECT_EQ(w->check_ok(), "You are not signed onto database gone_db");
+}
+
+// A table name typed into a side's box is shown, once the box is left, as
+// the statements will use it.
+TEST_P(datacomp_window, a_table_typed_in_is_shown_as_statements_use_it) {
+    data_compare_window* w = show_data_compare_window();
+    for (QComboBox* c : w->cmbdbs) c->setCurrentIndex(0);
+    QLineEdit* box = w->txttab[0];
+    box->setText("  " + to_q(tab(1, "w")) + " ");
+    box->setModified(true);
+    emit box->editingFinished();
+    EXPECT_EQ(from_q(box->text()), tab(1, "w"));
+}
+
+// View Script names in its title the connection the script would change.
+TEST_P(datacomp_window, the_script_viewer_names_the_connection_it_runs_against) {
+    data_compare_window* w = show_data_compare_window();
+    const std::string spec = dir_.file("spec2.txt");
+    test::write_file_bytes(spec, "--vyx datacomp,tab1=" + tab(1, "w") + ",dbs1=" + db.dbs1 +
+                                     ",pk1=(id),tab2=" + tab(2, "w") + ",dbs2=" + db.dbs2 +
+                                     ",pk2=(id),genscript=2,genfile=" + script + "\r\n");
+    ASSERT_EQ(w->open_spec(spec), "");
+    w->comcompare->click();
+    ASSERT_TRUE(w->comview->isEnabled());
+    std::vector<viewer_request> seen;
+    set_msgbox_viewer([&](const viewer_request& r) { seen.push_back(r); });
+    w->comview->click();
+    set_msgbox_viewer(nullptr);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].caption, "Synchronization script (note: this will run against " +
+                                   conns[w->script_dbnum].conn_name + ")");
+    EXPECT_FALSE(seen[0].wrap);
+    EXPECT_TRUE(seen[0].can_save);
+    EXPECT_TRUE(seen[0].can_copy_sql);
+    EXPECT_EQ(seen[0].dbnum, w->script_dbnum);
+    EXPECT_NE(seen[0].text.find("\r\n"), std::string::npos);
+}
+
 // Find non-matching row (F3) walks the rows that differ and says when
 // there are none, or no results at all.
 TEST_P(datacomp_window, find_non_matching_row_says_where_it_stopped) {
@@ -502,7 +602,7 @@ TEST_P(datacomp_window, the_result_grids_scroll_together) {
 }
 
 // The "..." buttons: the picker's choice lands in the side's connection and
-// table box with the Part's title, the chooser's columns in the key box; a
+// table box with the picker titled for the side, the chooser's columns in the key box; a
 // key asked for before its table or query says what is missing first.
 class stub_picker : public QWidget, public picker_form_state {
   public:
@@ -641,7 +741,7 @@ TEST_P(datacomp_window, the_explorer_s_table_comes_with_its_columns_and_key) {
     EXPECT_EQ(from_q(w->txtpk[0]->text()), "id");
     EXPECT_EQ(column_texts(w->sgcols[0]->model(), 3), (std::vector<std::string>{"id", "name"}));
     EXPECT_EQ(from_q(w->txttab[1]->text()), "");
-    EXPECT_EQ(from_q(w->statmsg->text()), "Give the table or query to compare to");
+    EXPECT_EQ(from_q(w->statmsg->text()), "Specify a Compare-to table");
 }
 
 // A query typed into a side's box lists its columns as the box is left;

@@ -175,6 +175,10 @@ TEST_F(pipeline_unit, result_titles) {
     EXPECT_EQ(title("select a, count(*) from t1 group by a"), "Summary of t1|Summary");
     EXPECT_EQ(title("select * from t1 join t2 on t1.a = t2.a"), "Table join|Join");
     EXPECT_EQ(title("select * from (select 1 a) x"), "Subselect|Subselect");
+    // A plan is named for what it explains, not for a join.
+    EXPECT_EQ(title("explain select * from t1 join t2 on t1.a = t2.a"),
+              "Explain plan for table join|Explain");
+    EXPECT_EQ(title("explain select * from orders"), "Explain plan for orders|Explain");
     EXPECT_EQ(title("select * from orders"), "orders|orders");
     EXPECT_EQ(title("{call sales.report(?)}", 3),
               "Run Procedure sales.report (result set 3)|report");

@@ -11,6 +11,8 @@
 #include "core/options.h"
 #include "core/settings.h"
 #include "core/startup.h"
+#include "core/text_basics.h"
+#include "exec/do_sql.h"
 #include "explorer/explorer_session.h"
 #include "odbc/prepare.h"
 #include "odbc/transactions.h"
@@ -110,6 +112,28 @@ TEST_F(explorer_sqlite, history_of_three_restores_without_a_query) {
     EXPECT_EQ(s.history.find(11, "", ""), slot);
 }
 
+// A table dropped through a statement the user runs: going back to the
+// list reads it again instead of showing the dropped table from the buffer.
+TEST_F(explorer_sqlite, a_list_read_before_a_drop_is_not_restored_from_the_buffer) {
+    explorer_session s(1);
+    s.history.init(3);
+    EXPECT_EQ(show(s, 1).status, "5 objects displayed");
+    show(s, 2);
+    sql_call c = new_sql_call(1, "drop table xabc", "Y");
+    do_sql(c);
+    ASSERT_TRUE(c.ok) << c.msg;
+    const auto out = show(s, 1);
+    EXPECT_FALSE(out.from_history);
+    EXPECT_EQ(out.status, "4 objects displayed");
+    for (std::int32_t r = 1; r <= grid_.row_count(); ++r)
+        EXPECT_EQ(trim(std::string(grid_.cell(r, 1))).find("xabc"), std::string::npos);
+    // A query changes no object: the list comes back from the buffer.
+    sql_call q = new_sql_call(1, "select * from dept", "Y");
+    do_sql(q);
+    show(s, 2);
+    EXPECT_TRUE(show(s, 1).from_history);
+}
+
 TEST_F(explorer_sqlite, details_of_the_selected_object) {
     explorer_session s(1);
     show(s, 1);
@@ -131,6 +155,17 @@ TEST_F(explorer_sqlite, details_of_the_selected_object) {
     EXPECT_EQ(out.caption, "Sample contents of dept");
     EXPECT_EQ(out.status, "1 row displayed");
     EXPECT_EQ(right.row_count(), 1);
+    // A list of details counts what it shows.
+    out = s.fill_detail(right, viewer, 1, {});  // Columns
+    EXPECT_FALSE(out.failed) << out.status;
+    EXPECT_EQ(out.status, "2 objects displayed");
+    // An entry without a query is a fault of the profile, said as such.
+    const std::string kept = prof_menu3[s.dbgroup][s.menu3_set].queries[3];
+    prof_menu3[s.dbgroup][s.menu3_set].queries[3] = "0";
+    out = s.fill_detail(right, viewer, 3, {});
+    EXPECT_TRUE(out.no_query);
+    EXPECT_EQ(out.status, "No query defined for menu=1 entry=3. Probable error in system setup.");
+    prof_menu3[s.dbgroup][s.menu3_set].queries[3] = kept;
     s.select_row(grid_, view);
     s.details(s.sel_objtype);
     EXPECT_EQ(s.menu3_set, 2);

@@ -276,7 +276,7 @@ TEST_F(options_engine, bad_input_stops_ok_on_its_page_and_saves_nothing) {
 
 TEST_F(options_engine, a_missing_folder_is_made_when_asked_and_one_that_cannot_be_made_stops_ok) {
     options_form f = load_options_form(0);
-    const std::string wanted = dir_.file("new/queries");
+    const std::string wanted = dir_.file("new_queries");
     f.dirs[2] = wanted + "/";
     host_.answers = {msg_answer::yes};
     ASSERT_FALSE(save_options_form(f).stopped());
@@ -305,6 +305,36 @@ TEST_F(options_engine, a_missing_folder_is_made_when_asked_and_one_that_cannot_b
     host_.answers = {msg_answer::no};
     EXPECT_EQ(save_options_form(f).control, "dirs3");
     EXPECT_FALSE(fs::exists(dir_.file("other/hist")));
+}
+
+// A folder whose parent is missing too: the parent is offered next, and
+// each folder made is reported.
+TEST_F(options_engine, a_folder_whose_parent_is_missing_offers_to_make_the_parent) {
+    options_form f = load_options_form(0);
+    const std::string parent = dir_.file("top/mid");
+    const std::string wanted = parent + "/hist";
+    f.dirs[3] = wanted;
+    host_.answers = {msg_answer::yes, msg_answer::yes};
+    host_.transcript.clear();
+    ASSERT_FALSE(save_options_form(f).stopped());
+    EXPECT_TRUE(fs::is_directory(wanted));
+    const auto m = host_.messages();
+    ASSERT_EQ(m.size(), 5u);
+    EXPECT_EQ(m[0], "Directory " + wanted + " does not exist. Would you like VYX to create it?");
+    EXPECT_EQ(m[1].rfind("Could not create directory: " + wanted + "\n", 0), 0u);
+    EXPECT_NE(
+        m[1].find("This error can happen if the parent directory (" + parent + ") doesn't exist"),
+        std::string::npos);
+    EXPECT_EQ(m[2], "Would you like VYX to create directory " + parent + "?");
+    EXPECT_EQ(m[3], "Succeeded in creating directory: " + parent);
+    EXPECT_EQ(m[4], "Succeeded in creating directory: " + wanted);
+
+    // No to the parent: nothing is made and OK stops on the row.
+    f = load_options_form(0);
+    f.dirs[3] = dir_.file("far/away/hist");
+    host_.answers = {msg_answer::yes, msg_answer::no};
+    EXPECT_EQ(save_options_form(f).control, "dirs3");
+    EXPECT_FALSE(fs::exists(dir_.file("far")));
 }
 
 TEST_F(options_engine, changing_the_default_directory_copies_its_files_and_says_to_restart) {

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFontMetricsF>
@@ -20,10 +21,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest/QTest>
 #include <cmath>
 #include <fstream>
@@ -45,6 +48,7 @@
 #include "picker/object_picker_window.h"
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
+#include "platform/qt_text.h"
 #include "qb_fixture.h"
 #include "qbuilder/join_types_dialog.h"
 #include "qbuilder/modify_join_dialog.h"
@@ -349,6 +353,57 @@ TEST_F(qb_window, an_option_page_regenerates_this_window_and_saves_as_the_defaul
     EXPECT_EQ(Get_Setting(app_name, "Options", "gui", "").substr(2, 1), "0");
     query_builder_window* c = open("select dname from " + s_ + "dept");
     EXPECT_EQ(sql_of(c).rfind("select", 0), 0u) << sql_of(c);
+}
+
+// The Options tab: the pages in their order under their captions; the
+// column order changed while the query has tables warns that the lists
+// already built keep their order.
+TEST_F(qb_window, the_option_pages_keep_their_captions_and_the_column_order_warns) {
+    QB_NEED_DB();
+    query_builder_window* w = open("select dname from " + s_ + "dept");
+    std::vector<std::string> nodes;
+    for (int i = 0; i < w->tvopt->topLevelItemCount(); ++i)
+        nodes.push_back(from_q(w->tvopt->topLevelItem(i)->text(0)));
+    EXPECT_EQ(nodes, (std::vector<std::string>{"Line Breaks", "Case", "Statement Type",
+                                               "Join Syntax", "Table Id", "Column References",
+                                               "Other", "Default Options"}));
+    std::vector<std::string> labels;
+    for (QLabel* l : w->findChildren<QLabel*>()) labels.push_back(from_q(l->text()));
+    for (const char* caption : {"Miscellaneous other options", "Construct Table-Id from",
+                                "How Columns are Referenced in ORDER BY and GROUP BY clauses"})
+        EXPECT_NE(std::find(labels.begin(), labels.end(), caption), labels.end()) << caption;
+    auto* sort = w->findChild<QCheckBox*>("Show columns in alphabetic order");
+    ASSERT_TRUE(sort);
+    host_.transcript.clear();
+    sort->click();
+    ASSERT_EQ(host_.messages().size(), 1u);
+    EXPECT_EQ(host_.messages()[0].rfind("You can get unpredictable results if you change this "
+                                        "setting while you are building a query. ",
+                                        0),
+              0u);
+    EXPECT_NE(host_.messages()[0].find("click on \"Save as Default Options\""), std::string::npos);
+    EXPECT_TRUE(w->model().opt.optsql_sortcols);
+}
+
+// A press on the Where tab shows the assistant's tip for it; the key
+// button leaves no status behind.
+TEST_F(qb_window, the_where_tab_tip_and_the_primary_key_status) {
+    QB_NEED_DB();
+    query_builder_window* w = open("select dname from " + s_ + "dept");
+    w->toggle_assistant();
+    QTabBar* bar = w->sstab->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(3).center());
+    ASSERT_TRUE(query_tip_window());
+    EXPECT_TRUE(query_tip_window()->isVisible());
+    QStringList shown;
+    for (QLabel* l : query_tip_window()->findChildren<QLabel*>()) shown << l->text();
+    EXPECT_TRUE(shown.join("|").contains("To add a new Where Clause, click on NEW"))
+        << shown.join("|").toStdString();
+    w->toggle_assistant();
+    // The key button's status goes once the keys are read.
+    w->set_status("before");
+    w->get_pks();
+    EXPECT_EQ(w->status(), "");
 }
 
 // Four joined tables drawn: every box shows on the canvas (the picture goes

@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTreeWidget>
 
 #include "connect/dsn_lists.h"
@@ -147,6 +148,25 @@ TEST_F(signon_ui, a_second_opening_stays_on_the_screen) {
     EXPECT_TRUE(screen.contains(again.frameGeometry()))
         << again.frameGeometry().y() << "+" << again.frameGeometry().height() << " x "
         << again.frameGeometry().x() << "+" << again.frameGeometry().width();
+}
+
+// The window opens with the list of data sources focused, so that arrow
+// keys choose at once, and with no empty status strip along its bottom; a
+// status text shows the strip while it is there.
+TEST_F(signon_ui, it_opens_focused_on_the_list_without_an_empty_status_strip) {
+    sign_on_window w;
+    w.dbnum = 1;
+    w.load();
+    w.show();
+    w.activateWindow();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.focusWidget(), w.lvdbs);
+    EXPECT_TRUE(w.statmsg->currentMessage().isEmpty());
+    EXPECT_FALSE(w.statmsg->isVisible());
+    w.statmsg->showMessage("Connecting");
+    EXPECT_TRUE(w.statmsg->isVisible());
+    w.statmsg->clearMessage();
+    EXPECT_FALSE(w.statmsg->isVisible());
 }
 
 TEST_F(signon_ui, the_recent_list_is_edited_in_the_window) {

@@ -78,7 +78,8 @@ TEST_F(run_loop_test, IgnoreDropsGoesOnOnlyAfterDropAndBlank) {
     load("drop table rl_gone1;\ndrop\ttable rl_gone2;\ndrop\ntable rl_gone3;\nselect 1 from rl_t;");
     s.stop = stop_choice::ignore_drops;
     ASSERT_TRUE(run_click());
-    EXPECT_EQ(column(col_run), (std::vector<std::string>{"Completed", "Completed", "Error", "Y"}));
+    // The drops that failed say so; the run went on past them.
+    EXPECT_EQ(column(col_run), (std::vector<std::string>{"Failed", "Failed", "Error", "Y"}));
     EXPECT_EQ(s.error_count, 3);
 }
 
@@ -93,7 +94,13 @@ TEST_F(run_loop_test, SuccessCodeGoesOn) {
     s.stop = stop_choice::yes;
     err_codes = "S0002," + state;
     ASSERT_TRUE(run_click());
-    EXPECT_EQ(column(col_run), (std::vector<std::string>{"Completed", "Completed"}));
+    EXPECT_EQ(column(col_run), (std::vector<std::string>{"Failed", "Completed"}));
+    // A failed row is passed over by the next run, as a completed one is.
+    const std::string count = select_rows("select count(*) from rl_t")[0][0];
+    s.sglog.set_cell(2, col_run, "Y");
+    ASSERT_TRUE(run_click());
+    EXPECT_EQ(column(col_run), (std::vector<std::string>{"Failed", "Completed"}));
+    EXPECT_EQ(std::stoi(select_rows("select count(*) from rl_t")[0][0]), std::stoi(count) + 1);
 }
 
 TEST_F(run_loop_test, PauseLetsTheStatementFinishAndMarksTheNext) {

@@ -100,6 +100,10 @@ TEST_F(stmttools_ui, SqlWindowHandsSeveralStatementsToTheRunWindow) {
         auto* p = qobject_cast<print_data_window*>(QApplication::activeModalWidget());
         ASSERT_NE(p, nullptr);
         printed = p->print_title + "|" + std::to_string(p->sg->row_count());
+        // Opened whole on the screen, frame included.
+        const QRect area = p->screen()->availableGeometry();
+        EXPECT_TRUE(area.contains(p->frameGeometry()))
+            << p->frameGeometry().y() << "+" << p->frameGeometry().height();
         p->reject();
     });
     w->print_script();
@@ -145,6 +149,33 @@ TEST_F(stmttools_ui, AfterARunTheOutcomesShowWhole) {
     for (std::int32_t c = 1; c <= g.col_count(); ++c)
         if (!g.column(c).hidden) total += shown_px(c);
     EXPECT_LE(total, w->sglog->table()->viewport()->width() + 2);
+}
+
+// A statement that failed while the run went on says "Failed" where the
+// others say "Completed"; a long statement takes the room the outcomes
+// leave, and its line number is the line it starts on.
+TEST_F(stmttools_ui, AFailedStatementSaysSoAndStatementsUseTheFreeRoom) {
+    open(
+        "create table ui_f (id integer, a_rather_long_column_name integer);\n\n"
+        "insert into ui_missing values (1);\n"
+        "insert into ui_f (id, a_rather_long_column_name) values (2, 3);")
+        ->run_command();
+    run_window* w = run_window::instance(false);
+    ASSERT_NE(w, nullptr);
+    w->resize(1200, 700);
+    w->show();
+    QCoreApplication::processEvents();
+    w->optstop[2]->click();  // No: go on after a failure
+    w->run_clicked();
+    QCoreApplication::processEvents();
+    const platform::grid_model& g = w->sglog->model();
+    EXPECT_EQ(column(w, col_run), (std::vector<std::string>{"Completed", "Failed", "Completed"}));
+    EXPECT_EQ(column(w, col_line), (std::vector<std::string>{"1", "3", "4"}));
+    const QFontMetrics fm(w->sglog->table()->font());
+    for (std::int32_t r = 1; r <= 3; ++r)
+        EXPECT_GE(platform::twips_to_px(w->sglog, g.column(col_stmt).width),
+                  fm.horizontalAdvance(to_q(std::string(g.cell(r, col_stmt)))))
+            << r;
 }
 
 // A run of statements handed over by the SQL window: the Run window comes

@@ -9,12 +9,14 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimeEdit>
 #include <QTimer>
@@ -120,6 +122,36 @@ TEST_F(viewers_ui, show_msgbox_opens_the_viewer) {
     });
     hooks().show_text("step 1\nstep 2", "Plan", true);
     EXPECT_EQ(shown, "step 1\nstep 2");
+}
+
+// Generated SQL, shown without wrapping, opens wide and tall enough for
+// its lines (within the screen), not at the viewer's small default size.
+TEST_F(viewers_ui, unwrapped_text_opens_sized_for_its_lines) {
+    std::string ddl = "CREATE TABLE public.gui_made (";
+    for (int i = 1; i <= 12; ++i)
+        ddl += (i > 1 ? ", " : "") + std::string("column_number_") + std::to_string(i) + " integer";
+    ddl += ");\nCOMMENT ON TABLE public.gui_made IS 'made';";
+    QSize size;
+    QRect frame, area, text_box;
+    int widest = 0;
+    on_modal<value_viewer_window>([&](value_viewer_window& w) {
+        QApplication::processEvents();
+        size = w.size();
+        frame = w.frameGeometry();
+        area = w.screen()->availableGeometry();
+        const QFontMetrics fm(w.txtmsg->font());
+        widest = fm.horizontalAdvance(w.txtmsg->toPlainText().split('\n').first());
+        text_box = w.txtmsg->viewport()->rect();
+        w.accept();
+    });
+    show_msgbox(ddl, nullptr, "Generated SQL", false, true, false, false, nullptr, true, 0, true);
+    EXPECT_GT(size.width(), 505);
+    EXPECT_TRUE(area.contains(frame)) << frame.width() << "x" << frame.height();
+    // The long line shows whole when the screen has room for it, else the
+    // box scrolls sideways.
+    if (widest + 80 < area.width()) {
+        EXPECT_GE(text_box.width(), widest);
+    }
 }
 
 TEST_F(viewers_ui, copy_to_run_sql_window_opens_the_text_on_the_connection) {
