@@ -80,6 +80,23 @@ void add_array_element(std::string& out, const parm_value& v) {
     out += '"';
 }
 
+std::vector<parm_value> column_arrays(const std::vector<const load_row*>& rows, int columns) {
+    static const parm_value null_value = [] {
+        parm_value v;
+        v.is_null = true;
+        return v;
+    }();
+    std::vector<parm_value> arrays(static_cast<size_t>(columns) + 1);
+    for (size_t i = 1; i < arrays.size(); ++i) {
+        std::string& out = arrays[i].text;
+        out = "{";
+        for (const load_row* r : rows)
+            add_array_element(out, i < r->values.size() ? r->values[i] : null_value);
+        out += '}';
+    }
+    return arrays;
+}
+
 void load_runner::send_row(load_row& r) {
     bool plain = batch_size_ > 1;
     std::size_t bytes = 0;
@@ -292,19 +309,9 @@ void load_runner::send_rows(std::vector<load_row>& rows, size_t from, size_t to,
 bool load_runner::run_batch(statement& st, std::vector<load_row>& rows, size_t from, size_t to,
                             std::string& msg) {
     if (&st == array_batch_.get()) {
-        static const parm_value null_value = [] {
-            parm_value v;
-            v.is_null = true;
-            return v;
-        }();
-        std::vector<parm_value> arrays(static_cast<size_t>(col_count_) + 1);
-        for (size_t i = 1; i < arrays.size(); ++i) {
-            std::string& out = arrays[i].text;
-            out = "{";
-            for (size_t k = from; k < to; ++k)
-                add_array_element(out, i < rows[k].values.size() ? rows[k].values[i] : null_value);
-            out += '}';
-        }
+        std::vector<const load_row*> sent;
+        for (size_t k = from; k < to; ++k) sent.push_back(&rows[k]);
+        const std::vector<parm_value> arrays = column_arrays(sent, col_count_);
         bool ok = false, file_failed = false;
         last_sqlstate.clear();
         phase_timer t(timed(load_secs_));

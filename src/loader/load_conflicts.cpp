@@ -115,19 +115,8 @@ bool load_runner::send_naming_conflicts() {
                                (k < batch_rows_.size() && batch_rows_[k].row < repeats_[a].row)
                            ? &batch_rows_[k++]
                            : &repeats_[a++]);
-    static const parm_value null_value = [] {
-        parm_value v;
-        v.is_null = true;
-        return v;
-    }();
-    std::vector<parm_value> arrays(static_cast<size_t>(col_count_) + 1);
-    for (size_t i = 1; i < arrays.size(); ++i) {
-        std::string& out = arrays[i].text;
-        out = "{";
-        for (const load_row* r : rows)
-            add_array_element(out, i < r->values.size() ? r->values[i] : null_value);
-        out += '}';
-    }
+    std::vector<parm_value> arrays =
+        column_arrays(std::vector<const load_row*>(rows.begin(), rows.end()), col_count_);
     // Rows by their place in the batch (from 1): the key's text of each
     // that was there already.
     std::vector<std::string> dup_keys(n + 1);

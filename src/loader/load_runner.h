@@ -85,6 +85,10 @@ inline bool connection_lost(const std::string& state, const std::string& text) {
 // One element more of a PostgreSQL array literal (load_batches.cpp).
 void add_array_element(std::string& out, const parm_value& v);
 
+// The values of the rows as one PostgreSQL array literal per column
+// (1-based; a row without the column gives NULL) (load_batches.cpp).
+std::vector<parm_value> column_arrays(const std::vector<const load_row*>& rows, int columns);
+
 // "#.##" seconds.
 std::string seconds_text(double secs);
 
