@@ -203,7 +203,10 @@ TEST_F(edit_window, an_inserted_row_shows_its_generated_key_and_count_and_a_clic
     grid_model& g = w->grid();
     ASSERT_EQ(data_editor::of(*w).newrow_line(), 3);
     EXPECT_EQ(w->status_panel(3), "2 rows");
-    ASSERT_TRUE(shown_at(w, 3, 2));
+    ASSERT_TRUE(shown_at(w, 1, 2));
+    // The new-row line chosen with the mouse, its value typed.
+    platform::grid_table_view* v = w->grid_view()->table();
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->index_of(3, 2)).center());
     keys(w, "c");
     key(w, Qt::Key_Return);
     ASSERT_EQ(w->status_bar().text(), "Row inserted OK");
@@ -215,7 +218,6 @@ TEST_F(edit_window, an_inserted_row_shows_its_generated_key_and_count_and_a_clic
     emit w->grid_view()->before_edit(3, 2, cancel);
     EXPECT_FALSE(cancel) << last_message();
 
-    platform::grid_table_view* v = w->grid_view()->table();
     QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->index_of(2, 2)).center());
     QApplication::processEvents();
     EXPECT_EQ(g.current_row(), 2);
