@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "acceptance/acceptance_fixture.h"
+#include "core/utf8.h"
 #include "support/native_client.h"
 #include "support/odbc_raw.h"
 #include "support/type_tables.h"
@@ -159,12 +160,12 @@ TEST_P(file_export_test, load_gives_back_every_value) {
 // nullifblank default and its words for NULL), so the text columns and the
 // ones holding an empty value are left out; a workbook keeps a date or a
 // time as a day number, read back to the second. And, pending, what LOAD
-// does wrong, mended on the loader's branch (issue 70 point 1): a binary
-// value is stored as the text of its digits, a boolean as the export's
+// still does wrong with a data file: a binary value is stored as the text
+// of its digits, a boolean as the export's
 // True or False, SQLite's infinity as the text Inf.
 std::vector<difference> file_differences(bool workbook) {
     std::vector<difference> d = {
-        {dbms::pg, {"tx", "c", "vc", "vb"}, "texts: cut, line breaks, empty and NULL words"},
+        {dbms::pg, {"tx", "c", "vc", "vb", "j"}, "texts: cut, line breaks, empty and NULL words"},
         {dbms::sqlite, {"t", "vc", "c"}, "texts: cut, line breaks, empty and NULL words"},
         {dbms::mariadb,
          {"lt", "tx", "c", "vc", "st"},
@@ -183,12 +184,16 @@ std::vector<difference> file_differences(bool workbook) {
     return d;
 }
 
-// LOAD refuses whole rows of these tables on PostgreSQL (NaN and Infinity
-// are "not numeric") and MariaDB (a binary value's digits are "too long"
-// for BINARY(4)): mended on the loader's branch (issue 70 point 1).
-const pending_mark loader_rows = {
-    "LOAD refuses rows holding NaN or Infinity (PostgreSQL) or binary values (MariaDB); mended "
-    "on the loader's branch",
+// LOAD refuses whole rows of MariaDB's table: a binary value's digits are
+// "too long" for BINARY(4).
+const pending_mark loader_rows = {"LOAD refuses rows holding binary values (MariaDB)",
+                                  {dbms::mariadb}};
+// And from a workbook PostgreSQL's largest double comes back as Infinity
+// and its smallest normal one is refused as out of range: the workbook
+// keeps their 17 digits as text, and they arrive cut to 15.
+const pending_mark workbook_rows = {
+    "LOAD from a workbook cuts doubles of 17 digits to 15 (PostgreSQL), refuses binary values "
+    "(MariaDB)",
     {dbms::pg, dbms::mariadb}};
 
 const file_export_case file_export_cases[] = {
@@ -197,7 +202,7 @@ const file_export_case file_export_cases[] = {
     {"delimited_by_a_bar", ",type=delim,delim=|", "tf.txt", ",fileheader=y,delim=|",
      file_differences(false), loader_rows},
     {"workbook", ",type=excel", "tf.xlsx", ",source=excel,sheet=Sheet1,fileheader=y",
-     file_differences(true), loader_rows},
+     file_differences(true), workbook_rows},
 };
 
 INSTANTIATE_TEST_SUITE_P(data_files, file_export_test, ::testing::ValuesIn(file_export_cases),
@@ -259,25 +264,8 @@ std::string unescape_markup(std::string v) {
             out += '\'';
         else if (e == "nbsp")
             out += "<NBSP>";
-        else if (!e.empty() && e[0] == '#') {
-            const unsigned long code = std::stoul(e.substr(1));
-            // UTF-8 of the code point
-            if (code < 0x80) {
-                out += static_cast<char>(code);
-            } else if (code < 0x800) {
-                out += static_cast<char>(0xC0 | (code >> 6));
-                out += static_cast<char>(0x80 | (code & 0x3F));
-            } else if (code < 0x10000) {
-                out += static_cast<char>(0xE0 | (code >> 12));
-                out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-                out += static_cast<char>(0x80 | (code & 0x3F));
-            } else {
-                out += static_cast<char>(0xF0 | (code >> 18));
-                out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-                out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-                out += static_cast<char>(0x80 | (code & 0x3F));
-            }
-        }
+        else if (!e.empty() && e[0] == '#')
+            out += from_u32(static_cast<char32_t>(std::stoul(e.substr(1))));
         i = semi;
     }
     return out;
