@@ -70,13 +70,6 @@ col_info read_column(int dbnum, SQLHSTMT h, bool& has_lob) {
     // psqlODBC reports a serial column as its integer type with the
     // sequence's nextval() as default: the database fills it.
     if (c.dbms_type == "P" && col.col_default.rfind("nextval(", 0) == 0) col.col_auto = true;
-    // psqlODBC reports a numeric declared without precision or scale with
-    // its own defaults, 28 and 6; its column 25 (the type modifier, read
-    // last: columns are read in order) is -1 for such a column.
-    if (c.dbms_type == "P" && col.col_type == "NUMERIC" && col_long(h, 25) == -1) {
-        col.col_len = 0;
-        col.col_scale = 0;
-    }
     return col;
 }
 

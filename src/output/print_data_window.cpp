@@ -336,7 +336,7 @@ print_data_window::print_data_window(QWidget* parent)
     layout->setMenuBar(menus);
     layout->addWidget(sspr);
     layout->addLayout(buttons);
-    fit_to_contents(this, QSize(900, 760));
+    fit_to_contents(this, QSize(900, 640));
     window_setpos(this, 3, print_slot, "print", false, true);
     // A remembered or default place may run past the screen's edge.
     keep_on_screen(this);
@@ -528,6 +528,8 @@ void print_data_window::showEvent(QShowEvent* e) {
     load_options();
     sspr->setCurrentIndex(1);
     render_preview();
+    // The options page may have grown the window: it stays on the screen.
+    keep_on_screen(this);
 }
 
 bool print_data_window::eventFilter(QObject* o, QEvent* e) {

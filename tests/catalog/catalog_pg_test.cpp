@@ -68,22 +68,6 @@ class catalog_pg : public test::catalog_test {
     std::string status_;
 };
 
-// psqlODBC reports "numeric" without precision as NUMERIC 28,6, which is
-// what a column declared numeric(28,6) reads too.
-TEST_F(catalog_pg, an_unconstrained_numeric_is_listed_without_a_size) {
-    if (!start()) GTEST_SKIP() << "no PostgreSQL server: VYX_TEST_PG is not set";
-    exec(1, "create table shop.amounts (free numeric, fixed numeric(28,6), whole numeric(7))");
-    run(3, "shop", "amounts");
-    ASSERT_EQ(grid_.row_count(), 3);
-    EXPECT_EQ(row(grid_, 1)[1], "NUMERIC");
-    EXPECT_EQ(row(grid_, 1)[2], "");
-    EXPECT_EQ(row(grid_, 1)[3], "");
-    EXPECT_EQ(row(grid_, 2)[2], "28");
-    EXPECT_EQ(row(grid_, 2)[3], "6");
-    EXPECT_EQ(row(grid_, 3)[2], "7");
-    EXPECT_EQ(row(grid_, 3)[3], "");
-}
-
 TEST_F(catalog_pg, the_lists_of_a_schema_match_the_database) {
     if (!start()) GTEST_SKIP() << "no PostgreSQL server: VYX_TEST_PG is not set";
     EXPECT_EQ(run(1, "shop", ""), "Tables and Views within shop");

@@ -713,6 +713,7 @@ TEST_P(datacomp_window, a_connection_chosen_again_looks_the_key_up_there) {
     // stays.
     w->cmbdbs[0]->setCurrentText(to_q(db.dbs1));
     w->txttab[0]->setText("x_k");
+    w->txtpk[0]->setText("a");
     ASSERT_EQ(w->controls_to_opts(), "");
     datacomp_opts.side[1].dbs = db.dbs2;
     datacomp_opts.side[1].pk = "a";

@@ -14,6 +14,7 @@
 #include "core/text_basics.h"
 #include "exec/do_sql.h"
 #include "explorer/explorer_session.h"
+#include "odbc/parameters.h"
 #include "odbc/prepare.h"
 #include "odbc/transactions.h"
 #include "profile_walk.h"
@@ -115,6 +116,10 @@ TEST_F(explorer_sqlite, history_of_three_restores_without_a_query) {
 // A table dropped through a statement the user runs: going back to the
 // list reads it again instead of showing the dropped table from the buffer.
 TEST_F(explorer_sqlite, a_list_read_before_a_drop_is_not_restored_from_the_buffer) {
+    resize_parms(30);
+    // The statement kinds as the program's start-up sets them.
+    stmt_kind_table = {{"SELEC", "SEL"}, {"INSER", "INS"}, {"UPDAT", "UPD"}, {"DELET", "DEL"},
+                       {"WITH", "SEL"},  {"CREAT", "CRE"}, {"DROP", "DRO"},  {"ALTER", "ALT"}};
     explorer_session s(1);
     s.history.init(3);
     EXPECT_EQ(show(s, 1).status, "5 objects displayed");
@@ -166,6 +171,7 @@ TEST_F(explorer_sqlite, details_of_the_selected_object) {
     EXPECT_TRUE(out.no_query);
     EXPECT_EQ(out.status, "No query defined for menu=1 entry=3. Probable error in system setup.");
     prof_menu3[s.dbgroup][s.menu3_set].queries[3] = kept;
+    s.fill_detail(right, viewer, 2, {});
     s.select_row(grid_, view);
     s.details(s.sel_objtype);
     EXPECT_EQ(s.menu3_set, 2);
