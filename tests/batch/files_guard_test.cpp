@@ -216,7 +216,11 @@ TEST_F(files_guard, exit_signals_stop_the_run_and_leave_no_part_file) {
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << signame << " " << status;
         EXPECT_EQ(hidden_files(), std::vector<std::string>{}) << signame;
         const std::string log = read_file_bytes(dir_.file("run.log"));
-        EXPECT_NE(log.find(c.stopped), std::string::npos) << log;
+        // The statement under way ends as the signal found it: in the fetch
+        // ("Query aborted after fetching") or between rows.
+        EXPECT_TRUE(log.find(c.stopped) != std::string::npos ||
+                    log.find("Finished: Query aborted after fetching ") != std::string::npos)
+            << log;
         EXPECT_NE(log.find("-----Run stopped by " + signame + ": no further statement was run"),
                   std::string::npos)
             << log;

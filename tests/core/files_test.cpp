@@ -94,18 +94,18 @@ TEST_F(files, an_aborted_read_returns_no_text_and_says_so) {
 TEST_F(files, writing_and_appending_byte_exact) {
     EXPECT_EQ(write_file(path("a.txt"), "a"), "");
     EXPECT_EQ(write_file(path("a.txt"), "b", {.append = true}), "");
-    EXPECT_EQ(read_file_bytes(path("a.txt")), "a\r\nb");
+    EXPECT_EQ(read_file_bytes(path("a.txt")), "a\r\nb\r\n");
 
     EXPECT_EQ(write_file(path("empty.txt"), ""), "");
     EXPECT_EQ(read_file_bytes(path("empty.txt")), "");
     EXPECT_EQ(write_file(path("h.txt"), "x", {.append = true}), "");
-    EXPECT_EQ(read_file_bytes(path("h.txt")), "x");
+    EXPECT_EQ(read_file_bytes(path("h.txt")), "x\r\n");
     // A file that holds only a UTF-8 mark gets no line break before the text.
     write_file_bytes(path("m.txt"), "\xEF\xBB\xBF");
     EXPECT_EQ(write_file(path("m.txt"), "c", {.append = true}), "");
     EXPECT_EQ(read_file_bytes(path("m.txt")),
               "\xEF\xBB\xBF"
-              "c");
+              "c\r\n");
 }
 
 // "Unicode" files were UTF-16LE with a mark, which psql, grep and editors
@@ -146,15 +146,15 @@ TEST_F(files, appending_to_an_older_utf16_file_turns_it_into_utf8) {
     EXPECT_TRUE(before.is_unicode);
     EXPECT_EQ(before.text, "a\r\n\xC3\xA9");
     EXPECT_EQ(write_file(path("old.txt"), "b", {.append = true, .unicode = true}), "");
-    EXPECT_EQ(read_file_bytes(path("old.txt")), "a\r\n\xC3\xA9\r\nb");
+    EXPECT_EQ(read_file_bytes(path("old.txt")), "a\r\n\xC3\xA9\r\nb\r\n");
 
     write_file_bytes(path("hist.txt"), mark + std::string("o\0n\0e\0", 6));
     EXPECT_EQ(file_append_line(path("hist.txt"), "two"), "");
-    EXPECT_EQ(read_file_bytes(path("hist.txt")), "one\r\ntwo");
+    EXPECT_EQ(read_file_bytes(path("hist.txt")), "one\r\ntwo\r\n");
 
     write_file_bytes(path("only_mark.txt"), mark);
     EXPECT_EQ(file_append_line(path("only_mark.txt"), "first"), "");
-    EXPECT_EQ(read_file_bytes(path("only_mark.txt")), "first");
+    EXPECT_EQ(read_file_bytes(path("only_mark.txt")), "first\r\n");
 }
 
 // Appenders in several processes: each line whole, none lost.
@@ -182,7 +182,8 @@ TEST_F(files, appends_from_several_processes_keep_every_line) {
     }
     const std::string text = read_file_bytes(shared);
     std::set<std::string> seen;
-    for (std::size_t start = 0; start <= text.size();) {
+    // Every line ends, the last one too.
+    for (std::size_t start = 0; start < text.size();) {
         std::size_t end = text.find("\r\n", start);
         if (end == std::string::npos) end = text.size();
         seen.insert(text.substr(start, end - start));
@@ -235,26 +236,26 @@ TEST_F(files, output_records_and_history_lines) {
     for (const char* line : {"x", "y", "z"}) EXPECT_EQ(file_write_text(rec, line, false), "");
     EXPECT_EQ(file_close(rec), "");
     EXPECT_EQ(rec.handle, nullptr);
-    EXPECT_EQ(read_file_bytes(path("out.txt")), "x\r\ny\r\nz");
+    EXPECT_EQ(read_file_bytes(path("out.txt")), "x\r\ny\r\nz\r\n");
 
     EXPECT_EQ(file_open_write(rec, path("out.txt"), true, false, false), "");
     EXPECT_FALSE(rec.is_empty);
     file_write_text(rec, "w", false);
     file_close(rec);
-    EXPECT_EQ(read_file_bytes(path("out.txt")), "x\r\ny\r\nz\r\nw");
+    EXPECT_EQ(read_file_bytes(path("out.txt")), "x\r\ny\r\nz\r\nw\r\n");
 
     EXPECT_EQ(file_open_write(rec, path("ansi.txt"), false, false, false), "");
     file_write_text(rec, "a", false);
     file_write_text(rec, "b", false);
     file_close(rec);
-    EXPECT_EQ(read_file_bytes(path("ansi.txt")), "a\r\nb");
+    EXPECT_EQ(read_file_bytes(path("ansi.txt")), "a\r\nb\r\n");
 
     EXPECT_NE(file_open_write(rec, path("no/such/dir/x.txt"), false, true, false), "");
     EXPECT_EQ(rec.handle, nullptr);
 
     EXPECT_EQ(file_append_line(path("hist.txt"), "one"), "");
     EXPECT_EQ(file_append_line(path("hist.txt"), "two"), "");
-    EXPECT_EQ(read_file_bytes(path("hist.txt")), "one\r\ntwo");
+    EXPECT_EQ(read_file_bytes(path("hist.txt")), "one\r\ntwo\r\n");
     EXPECT_NE(file_append_line(path("no/such/h.txt"), "x"), "");
 }
 

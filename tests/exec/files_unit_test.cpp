@@ -73,7 +73,7 @@ TEST_F(files_unit, history_records_are_utf16_lines_of_coded_fields) {
     history_append(hist_file, "");
     history_append(hist_file, rec);
     std::string bytes = read_file_bytes(hist_file);
-    EXPECT_EQ(bytes, rec + "\r\n" + rec);
+    EXPECT_EQ(bytes, rec + "\r\n" + rec + "\r\n");
     e.sql = std::string(25000, 's');
     EXPECT_NE(history_sql_record(e).find(std::string(20000, 's') + "\x03"), std::string::npos);
     EXPECT_EQ(history_sql_record(e).find(std::string(20001, 's')), std::string::npos);

@@ -243,7 +243,8 @@ TEST_F(exec_db, history_records_each_statement_once) {
     std::string text = read_file(hist_file).text;
     EXPECT_EQ(bytes, text) << "UTF-8 without a mark";
     std::vector<std::string> records;
-    for (std::size_t pos = 0; pos <= text.size();) {
+    // Every record ends with its line end, the last one too.
+    for (std::size_t pos = 0; pos < text.size();) {
         std::size_t end = text.find("\r\n", pos);
         records.push_back(
             text.substr(pos, end == std::string::npos ? std::string::npos : end - pos));

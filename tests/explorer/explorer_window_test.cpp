@@ -104,7 +104,9 @@ TEST_F(explorer_ui, sqlite_tree_lists_details_and_filter) {
     open(1);
     ASSERT_NE(node("Tables and Views"), nullptr);
     EXPECT_NE(node("Triggers"), nullptr);
-    EXPECT_EQ(w_->status_text(), "3 objects displayed");
+    // The first object's details (dept's two columns) are shown, and the
+    // status counts them.
+    EXPECT_EQ(w_->status_text(), "2 objects displayed");
     EXPECT_EQ(from_q(w_->lbltabs->text()), "demo - Tables and Views within Database");
     EXPECT_EQ(w_->cmbtab->count(), 3);
     // The filter box: "." for the start, "-" for the rest.
