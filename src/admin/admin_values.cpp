@@ -1025,16 +1025,12 @@ void adm_load_combo(int dbnum, int dbgroup, const list_target& list, const std::
             if (status) status->set_text("Getting drop-down data for " + name);
             if (ext_values) ext_values->clear();
             for (const auto& row : r.rows) {
-                // The values behind the items hold 201 rows.
-                if (ext_values && ext_values->size() > 200) {
-                    report_error("admin_load_combo", "More than 201 drop-down values for " + name);
-                    return;
-                }
-                // A value may itself name parameters of the object.
-                const std::string item =
-                    static_cast<size_t>(q.column) < row.size()
-                        ? adm_gen(dbnum, row[static_cast<size_t>(q.column)], obj)
-                        : "";
+                // A value read from the database is shown as it stands: it
+                // is never expanded as a template (a stored "$fn(...)" would
+                // otherwise run).
+                const std::string item = static_cast<size_t>(q.column) < row.size()
+                                             ? row[static_cast<size_t>(q.column)]
+                                             : "";
                 if (list.add) list.add(item);
                 if (ext_values) ext_values->push_back(row.size() > 2 ? row[2] : "");
             }

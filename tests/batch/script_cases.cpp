@@ -53,7 +53,7 @@ TEST_F(batch_db, log_lines_export_file_and_exit_code_of_a_script) {
             "-----End of file " + script,
             "-----VYX finished",
             // The offer to view the file has nobody to answer it: logged, No.
-            "2 rows of data written to " + out + ".",
+            "2 rows of data written to " + out + "*",
             "-----VYX terminating code 8",
         });
     EXPECT_EQ(read_file_bytes(out), "id,name\r\n1,\"apple\"\r\n2,\"pear, ripe\"\r\n");

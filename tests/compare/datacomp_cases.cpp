@@ -441,7 +441,7 @@ TEST_P(datacomp_test, a_resync_script_makes_texts_that_differ_only_in_case_the_s
         ASSERT_EQ(compare(sides + ",genscript=2,gendiff=y" + mode), 0) << result;
         if (mode.empty()) {
             EXPECT_EQ(count_line(result),
-                      "Compare completed. 4 rows compared. 1 differences found. Rows read=(4,4).");
+                      "Compare completed. 4 rows compared. 1 difference found. Rows read=(4,4).");
         }
         std::vector<std::string> status;
         bool said = false;

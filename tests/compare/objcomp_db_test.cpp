@@ -250,7 +250,7 @@ TEST_F(objcomp_db, all_tables_of_two_schemas) {
                 HasSubstr("Table emp                            is different from emp"));
     EXPECT_THAT(text.str(), ::testing::Not(HasSubstr("alpha")));
     EXPECT_THAT(text.str(), ::testing::EndsWith("\r\n5 tables compared. same=2 diff=1 not in other "
-                                                "schema=2"));
+                                                "schema=2\r\n"));
 
     // The schema compare reads each query once for the whole schema; the
     // one-table compare reads table by table. Both find the same.

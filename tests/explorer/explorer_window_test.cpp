@@ -229,7 +229,8 @@ TEST_F(explorer_ui, pg_one_schema_is_listed_at_the_first_click) {
     ASSERT_NE(tables, nullptr);
     ASSERT_EQ(tables->childCount(), 1);
     EXPECT_EQ(from_q(tables->child(0)->text(0)), "xone");
-    EXPECT_EQ(w_->status_text(), "3 objects displayed");
+    // The status counts the first object's details.
+    EXPECT_EQ(w_->status_text(), "1 object displayed");
     EXPECT_EQ(from_q(w_->lbltabs->text()), "Tables and Views within xone");
     // A node's filter comes back with the node.
     w_->txtfilter->setText("dept");

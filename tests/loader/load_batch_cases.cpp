@@ -278,7 +278,7 @@ TEST_F(load_test, modes_update_keys_and_rows_not_found) {
                               "error=0"),
               std::string::npos)
         << log_text();
-    EXPECT_EQ(read_or_empty(file("errors.csv")), "9,nine");
+    EXPECT_EQ(read_or_empty(file("errors.csv")), "9,nine\r\n");
     EXPECT_EQ(scalar("select name from lt_c where id=2"), "two");
     expect_identity(3, "lt_c where id <> 9 or name <> 'old'");
     // Load-update: the duplicates become updates.
@@ -400,7 +400,7 @@ TEST_F(load_test, table_source_row_window_null_keys_and_a_key_that_is_not_unique
         << log_text();
     EXPECT_EQ(scalar("select name from lt_t where id is null"), "was null");
     EXPECT_EQ(scalar("select count(*) from lt_t where name = 'twice'"), "0");
-    EXPECT_EQ(read_or_empty(file("errors.csv")), "7,twice");
+    EXPECT_EQ(read_or_empty(file("errors.csv")), "7,twice\r\n");
 }
 
 TEST_F(load_test, sheet_and_cell_area_of_a_workbook) {
@@ -432,51 +432,28 @@ TEST_F(load_test, sheet_and_cell_area_of_a_workbook) {
     EXPECT_EQ(scalar("select name from lt_x where id = 3"), "say \"3\"");
     // The duplicate lines are valid CSV: embedded quotes doubled.
     EXPECT_EQ(read_or_empty(file("dups.csv")),
-              "\"2\",\"say \"\"2\"\"\"\r\n\"3\",\"say \"\"3\"\"\"");
+              "\"2\",\"say \"\"2\"\"\"\r\n\"3\",\"say \"\"3\"\"\"\r\n");
     const std::string xls = file("old.xls");
     write_file_bytes(xls, "not a workbook");
     r = run({"--vyx load,dbs=" + name + ",tab=lt_x,source=excel,filename=" + xls + ",sheet=a"});
     EXPECT_NE(log_text().find("(.xls) are not read"), std::string::npos) << log_text();
 }
 
-// The fatal path (here: the duplicate file cannot be written) rolls the
-// open transaction back when errcommit says so, and its rows go to the
-// error file; it is never left to the switch back to automatic commit.
-TEST_F(load_test, fatal_path_rolls_back_and_writes_the_lost_rows) {
-    // Short rows, and rows that together outgrow what the run keeps of the
-    // uncommitted rows in memory (1 MB): the rest is kept in a file.
-    std::string big;
-    for (int k = 1; k <= 5; ++k)
-        big += std::to_string(k) + "," + std::string(300000, static_cast<char>('a' + k)) + "\n";
-    big += "5,again\n";
-    struct lost_case {
-        std::string csv;
-        int lost;
-    };
-    for (const lost_case& c : {lost_case{keyed_csv(9), 7}, lost_case{big, 5}}) {
-        write_file_bytes(file("in.csv"), c.csv);
-        for (const char* commit : {"n", "y"}) {
-            const bool rollback = std::string(commit) == "n";
-            batch_outcome r =
-                run({"drop table if exists lt_m",
-                     "create table lt_m (id integer primary key, name text)",
-                     "--vyx load,dbs=" + name + ",tab=lt_m,filename=" + file("in.csv") +
-                         ",commitrows=0,errcommit=" + (rollback ? "false" : "true") +
-                         ",dupfile=/no/such/folder/d.csv,errorfile=" + file("errors.csv") +
-                         ",reportfile=" + file("report.csv")});
-            EXPECT_EQ(r.exit_status, 8);
-            EXPECT_EQ(scalar("select count(*) from lt_m"), rollback ? "0" : std::to_string(c.lost))
-                << log_text();
-            EXPECT_EQ(errors(), rollback ? c.lost : 0);
-            if (rollback) {
-                EXPECT_GE(read_or_empty(file("errors.csv")).size(),
-                          static_cast<size_t>(c.csv.size() > 1000000 ? 5 * 300000 : 0));
-            }
-            const std::string report = read_or_empty(file("report.csv"));
-            EXPECT_NE(report.find(rollback ? "Rollback issued." : "Commit issued."),
-                      std::string::npos)
-                << report;
-        }
+// A duplicate file that cannot be written (its folder is missing) is
+// refused before the first row, whatever errcommit says: nothing is loaded
+// and no row is lost.
+TEST_F(load_test, a_duplicate_file_that_cannot_be_written_stops_the_load_before_its_first_row) {
+    write_file_bytes(file("in.csv"), keyed_csv(9));
+    for (const char* commit : {"false", "true"}) {
+        batch_outcome r = run(
+            {"drop table if exists lt_m", "create table lt_m (id integer primary key, name text)",
+             "--vyx load,dbs=" + name + ",tab=lt_m,filename=" + file("in.csv") +
+                 ",commitrows=0,errcommit=" + commit + ",dupfile=/no/such/folder/d.csv,errorfile=" +
+                 file("errors.csv") + ",reportfile=" + file("report.csv")});
+        EXPECT_EQ(r.exit_status, 8) << log_text();
+        EXPECT_EQ(scalar("select count(*) from lt_m"), "0") << log_text();
+        EXPECT_NE(log_text().find("/no/such/folder"), std::string::npos) << log_text();
+        EXPECT_EQ(errors(), 0);
     }
 }
 
@@ -644,7 +621,9 @@ TEST_F(load_test, no_line_of_a_file_disappears_whatever_its_quotes) {
         EXPECT_EQ(scalar("select count(*) from lt_q"), std::to_string(c.rows.size()));
         for (const auto& [id, value] : c.rows)
             EXPECT_EQ(scalar(std::string("select name from lt_q where id = ") + id), value) << id;
-        EXPECT_EQ(read_or_empty(file("errors.csv")), c.error_file);
+        // Every line of the error file ends, the last one too.
+        EXPECT_EQ(read_or_empty(file("errors.csv")),
+                  c.error_file.empty() ? "" : c.error_file + "\r\n");
         EXPECT_NE(read_or_empty(file("report.csv")).find(c.report_has), std::string::npos)
             << read_or_empty(file("report.csv"));
         (void)r;

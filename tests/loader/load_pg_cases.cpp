@@ -49,8 +49,8 @@ TEST_F(batch_db, a_load_cut_off_by_the_server_loses_no_row) {
     std::string errors = read_file_bytes(dir_.file("errors.csv"));
     if (errors.compare(0, 2, "\xFF\xFE") == 0) errors = errors.substr(2);
     int error_rows = 0;
+    // Every line ends, the last one too.
     for (size_t at = 0; (at = errors.find('\n', at)) != std::string::npos; ++at) ++error_rows;
-    error_rows += errors.empty() ? 0 : 1;
     // The batch of rows 51 to 60 was lost with the session; rows after it
     // were never read.
     EXPECT_EQ(in_table, 50);

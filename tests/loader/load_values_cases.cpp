@@ -197,7 +197,7 @@ TEST_F(load_values_test, a_value_longer_than_the_database_takes_goes_to_the_erro
     EXPECT_NE(log_text().find("Loaded OK=2. Dups rejected=0. Other error=1."), std::string::npos)
         << log_text();
     EXPECT_EQ(native("select id, t from lv_big order by id"), "1|short\n3|short\n");
-    EXPECT_EQ(read_or_empty(dir_.file("errors.csv")), "2," + big);
+    EXPECT_EQ(read_or_empty(dir_.file("errors.csv")), "2," + big + "\r\n");
     EXPECT_NE(read_or_empty(dir_.file("report.csv")).find("bytes long: the database takes at most"),
               std::string::npos);
 }

@@ -189,7 +189,7 @@ TEST_F(load_window, load_data_runs_the_options_shown_and_the_counts_add_up) {
     EXPECT_EQ(count_after("Loaded OK="), loaded) << said;
     const std::string errors = read_file(dir_.file("errors.csv")).text;
     const int error_rows =
-        errors.empty() ? 0 : 1 + static_cast<int>(std::count(errors.begin(), errors.end(), '\n'));
+        static_cast<int>(std::count(errors.begin(), errors.end(), '\n'));  // every line ends
     EXPECT_EQ(count_after("Other error="), error_rows) << said;
     EXPECT_EQ(3, loaded + count_after("Dups rejected=") + error_rows) << said;
     if (error_rows > 0) {

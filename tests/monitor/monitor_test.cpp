@@ -267,7 +267,7 @@ TEST_F(monitor_unit, the_index_is_real_csv_and_damaged_lines_are_skipped) {
     // A line damaged by hand, an empty line, then a good one.
     {
         std::ofstream out(index, std::ios::app | std::ios::binary);
-        out << "\r\n2026-12-14,\"broken\r\n";
+        out << "2026-12-14,\"broken\r\n\r\n";
     }
     EXPECT_EQ(mon_append_index(index, entry("Third", dir + "c.txt")), "");
     std::vector<std::string> damaged;

@@ -175,7 +175,8 @@ TEST_F(options_ui, a_folder_typed_on_file_locations_is_made_and_saved) {
     QLineEdit* queries = find<QLineEdit>(w, "dirs2");
     EXPECT_EQ(queries->text().toStdString(), query_dir);
     queries->setText(QString::fromStdString(dir_.file("mine/queries")));
-    host_.answers = {msg_answer::yes};
+    // Yes to making the folder, and to making its missing parent.
+    host_.answers = {msg_answer::yes, msg_answer::yes};
     ASSERT_TRUE(w.comsave());
     EXPECT_EQ(query_dir, dir_.file("mine/queries"));
     EXPECT_TRUE(QDir(QString::fromStdString(query_dir)).exists());

@@ -445,8 +445,10 @@ TEST_F(sql_commands, error_codes_and_export_to_table_dialogs) {
     x.chkdel->setChecked(true);
     EXPECT_NE(x.control_statement().find(",del=y"), std::string::npos);
     x.run();
-    // Run goes to the load engine, whose answer the dialog shows.
-    EXPECT_EQ(host_.messages().back().rfind("Unable to delete contents of table t_new", 0), 0u);
+    // Run goes to the load engine, whose answer the dialog shows: the table
+    // is looked for before anything is deleted.
+    EXPECT_EQ(host_.messages().back().rfind("Cannot find table t_new", 0), 0u)
+        << host_.messages().back();
 }
 
 TEST_F(sql_commands, export_to_table_offers_the_error_report_when_rows_failed) {
