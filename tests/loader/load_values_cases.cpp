@@ -3,6 +3,7 @@
 // the database's own client reads back what arrived.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -139,16 +140,20 @@ TEST_F(load_values_test, binary_values_arrive_byte_for_byte_from_every_database)
     for (size_t k = 0; k < values.size(); ++k)
         expected += std::to_string(k + 1) + "|" + values[k] + "|" + values[k] + "\n";
     expected += std::to_string(values.size() + 1) + "|null|null\n";
+    // The MariaDB server is shared by the programs of every database: each
+    // reads its own source table there.
+    const std::string src_table = std::string("lvb_src_") + static_cast<char>(std::tolower(kind));
     for (binary_side& src : sources) {
         std::string fill;
         for (size_t k = 0; k < values.size(); ++k)
             fill += (k ? "," : "") + ("(" + std::to_string(k + 1) + ", " + src.literal(values[k]) +
                                       ", " + src.literal(values[k]) + ")");
         fill += ",(" + std::to_string(values.size() + 1) + ", null, null)";
-        native_query(src.conn_str, "drop table if exists lvb_src");
-        native_query(src.conn_str, "create table lvb_src (id integer not null primary key, b1 " +
-                                       src.b1 + ", b2 " + src.b2 + ")");
-        native_query(src.conn_str, "insert into lvb_src (id, b1, b2) values " + fill);
+        native_query(src.conn_str, "drop table if exists " + src_table);
+        native_query(src.conn_str, "create table " + src_table +
+                                       " (id integer not null primary key, b1 " + src.b1 + ", b2 " +
+                                       src.b2 + ")");
+        native_query(src.conn_str, "insert into " + src_table + " (id, b1, b2) values " + fill);
         for (const std::string& how : {std::string("table"), std::string("query")}) {
             SCOPED_TRACE(src.conn_str + " by " + how);
             native("drop table if exists lvb_dst");
@@ -164,9 +169,9 @@ TEST_F(load_values_test, binary_values_arrive_byte_for_byte_from_every_database)
                 if (from == name) from += "1";
             }
             script += "--vyx load,dbs=" + name + ",tab=lvb_dst" +
-                      (how == "table" ? ",source=table,fromtab=lvb_src"
-                                      : ",source=query,querytext=\"select id, b1, b2 from "
-                                        "lvb_src\"") +
+                      (how == "table" ? ",source=table,fromtab=" + src_table
+                                      : ",source=query,querytext=\"select id, b1, b2 from " +
+                                            src_table + "\"") +
                       ",fromdbs=" + from + files_spec() + "\n";
             batch_outcome r =
                 run_script(write_script("bin" + std::to_string(++runs_) + ".sql", script));
@@ -177,7 +182,7 @@ TEST_F(load_values_test, binary_values_arrive_byte_for_byte_from_every_database)
                 << log_text();
             EXPECT_EQ(lines_of("errors.csv"), 0) << read_or_empty(dir_.file("errors.csv"));
         }
-        native_query(src.conn_str, "drop table lvb_src");
+        native_query(src.conn_str, "drop table " + src_table);
     }
 }
 

@@ -25,6 +25,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextBrowser>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest/QTest>
@@ -460,11 +461,20 @@ TEST_F(qb_window, a_view_opens_through_the_catalog_hook) {
     set_data_command("query", nullptr);
 }
 
-// Runs step on the modal dialog of type T once it shows, while the caller's
-// command waits in its exec.
+// Runs step on the modal dialog of type T once the caller's command waits in
+// its exec. A dialog that reads the catalog while it loads lets events run
+// during the wait (on a busy machine, long enough for the timer to fire): the
+// step waits until the dialog's own event loop is running (for at most ten
+// seconds, then it runs on whatever is there).
 template <class T>
-void on_modal(std::function<void(T&)> step) {
-    QTimer::singleShot(0, [step] {
+void on_modal(std::function<void(T&)> step, int loop_level = -1, int tries = 1000) {
+    if (loop_level < 0) loop_level = QThread::currentThread()->loopLevel();
+    QTimer::singleShot(0, [step, loop_level, tries] {
+        if (QThread::currentThread()->loopLevel() <= loop_level && tries > 0) {
+            QTimer::singleShot(
+                10, [step, loop_level, tries] { on_modal<T>(step, loop_level, tries - 1); });
+            return;
+        }
         auto* d = qobject_cast<T*>(QApplication::activeModalWidget());
         ASSERT_TRUE(d) << "no dialog of the kind expected";
         step(*d);
