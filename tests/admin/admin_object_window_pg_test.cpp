@@ -24,6 +24,7 @@
 #include "admin/admin_window_open.h"
 #include "admin_fixture.h"
 #include "admin_table_ui_fixture.h"
+#include "admin_window_user_fixture.h"
 #include "catalog/catalog_hooks.h"
 #include "catalog/primary_key.h"
 #include "core/conn_table.h"
@@ -50,29 +51,23 @@ const char* const sing_setup[] = {
     "insert into adm_s.items values (1, null, 1, 1, 'one')",
 };
 
-class admin_object_window_pg : public test::admin_db_test {
+class admin_object_window_pg : public test::admin_windows_test {
   protected:
     bool start() {
         if (!start_pg_admin(sing_setup)) return false;
         stmt_kind_table = {{"SELEC", "SEL"}, {"INSER", "INS"}, {"UPDAT", "UPD"}, {"DELET", "DEL"},
                            {"WITH", "SEL"},  {"CREAT", "CRE"}, {"DROP", "DRO"},  {"ALTER", "ALT"}};
-        set_msgbox_viewer([this](const viewer_request& r) { shown.push_back(r.text); });
-        register_admin_object_window();
+        watch_windows();
         return true;
     }
     void TearDown() override {
-        for (auto& w : windows)
-            if (w) delete w.data();
-        if (run_window* log = run_window::instance(false)) delete log;
-        for (const char* kind : {"sing", "index", "pk", "fk"}) adm_register_window(kind, nullptr);
-        set_adm_object_picker(nullptr);
+        close_windows();
         catalog_hooks().choose_key = nullptr;
-        set_msgbox_viewer(nullptr);
         if (conn_in_use(1)) {
             execute_direct(1, "drop schema if exists adm_s cascade", false, false, false);
             execute_direct(1, "drop role if exists adm_s_role", false, false, false);
         }
-        admin_db_test::TearDown();
+        admin_windows_test::TearDown();
     }
     admin_object_window* open_window(const std::string& key, const std::string& caption,
                                      const std::string& mode, const std::string& name,
@@ -96,14 +91,6 @@ class admin_object_window_pg : public test::admin_db_test {
         ASSERT_TRUE(t) << name;
         t->setText(QString::fromStdString(value));
     }
-    static void set_text(admin_object_window* w, const std::string& text) {
-        w->editor()->selectAll();
-        w->editor()->replaceSelectedText(QString::fromStdString(text));
-    }
-    std::string last_shown() const { return shown.empty() ? "" : shown.back(); }
-
-    std::vector<std::string> shown;
-    std::vector<QPointer<QWidget>> windows;
 };
 
 TEST_F(admin_object_window_pg, view_is_created_altered_and_dropped) {

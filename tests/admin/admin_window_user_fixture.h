@@ -30,7 +30,42 @@
 
 namespace vyx::test {
 
-class admin_user_windows : public admin_db_test {
+// The admin windows a test opens, and the messages they show, closed and
+// forgotten after each test.
+class admin_windows_test : public admin_db_test {
+  protected:
+    // Keeps the messages the windows show and lets the explorer's actions
+    // open object windows.
+    void watch_windows() {
+        set_msgbox_viewer([this](const viewer_request& r) { shown.push_back(r.text); });
+        register_admin_object_window();
+    }
+    // Closes the windows (and the Run window) the test opened.
+    void close_windows() {
+        for (auto& w : windows)
+            if (w) delete w.data();
+        windows.clear();
+        if (run_window* log = run_window::instance(false)) delete log;
+    }
+    void TearDown() override {
+        close_windows();
+        for (const char* kind : {"sing", "index", "pk", "fk"}) adm_register_window(kind, nullptr);
+        set_adm_object_picker(nullptr);
+        set_msgbox_viewer(nullptr);
+        admin_db_test::TearDown();
+    }
+    static void set_text(admin_object_window* w, const std::string& text) {
+        ASSERT_TRUE(w->editor());
+        w->editor()->selectAll();
+        w->editor()->replaceSelectedText(QString::fromStdString(text));
+    }
+    std::string last_shown() const { return shown.empty() ? "" : shown.back(); }
+
+    std::vector<std::string> shown;
+    std::vector<QPointer<QWidget>> windows;
+};
+
+class admin_user_windows : public admin_windows_test {
   protected:
     // Signs connection 1 on to conn_str under the data source name dsn.
     void sign_on_as_user(const std::string& conn_str, const std::string& dsn) {
@@ -42,17 +77,7 @@ class admin_user_windows : public admin_db_test {
         ASSERT_EQ(sign_on_with_profile(1, db, dsn), "");
         adm_ensure_loaded(1);
         resize_parms(30);
-        set_msgbox_viewer([this](const viewer_request& r) { shown.push_back(r.text); });
-        register_admin_object_window();
-    }
-    void TearDown() override {
-        for (auto& w : windows)
-            if (w) delete w.data();
-        if (run_window* log = run_window::instance(false)) delete log;
-        for (const char* kind : {"sing", "index", "pk", "fk"}) adm_register_window(kind, nullptr);
-        set_adm_object_picker(nullptr);
-        set_msgbox_viewer(nullptr);
-        admin_db_test::TearDown();
+        watch_windows();
     }
     // An action's window as the explorer opens it: the schema left empty
     // (the connection's own), the object's name, and the list's hidden id
@@ -81,11 +106,6 @@ class admin_user_windows : public admin_db_test {
         ASSERT_GT(k, 0) << id;
         w->set_value(k, value);
     }
-    static void set_text(admin_object_window* w, const std::string& text) {
-        ASSERT_TRUE(w->editor());
-        w->editor()->selectAll();
-        w->editor()->replaceSelectedText(QString::fromStdString(text));
-    }
     // What the database's own client prints.
     std::string native(const std::string& sql) { return native_query(db, sql); }
     // Drops through the drop window: its title names the drop, No keeps the
@@ -108,11 +128,7 @@ class admin_user_windows : public admin_db_test {
         EXPECT_EQ(messages().size(), 2u) << messages().back();
         EXPECT_EQ(native(count_sql), "0\n");
     }
-    std::string last_shown() const { return shown.empty() ? "" : shown.back(); }
-
     std::string db;
-    std::vector<std::string> shown;
-    std::vector<QPointer<QWidget>> windows;
 };
 
 }  // namespace vyx::test

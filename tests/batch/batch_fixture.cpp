@@ -96,6 +96,15 @@ batch_outcome batch_test::run_script(const std::string& path, const std::string&
     return out;
 }
 
+std::string batch_test::log_text() const {
+    std::string all;
+    for (const std::string& l : log_lines()) {
+        if (l.rfind("-----Processing file ", 0) == 0) all.clear();
+        all += l + "\n";
+    }
+    return all;
+}
+
 std::vector<std::string> batch_test::log_lines(const std::string& log) const {
     const std::string text = read_file_bytes(log.empty() ? last_log_ : log);
     std::vector<std::string> lines;

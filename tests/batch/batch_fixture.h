@@ -37,6 +37,8 @@ class batch_test : public settings_test {
     // The log lines from "-----Processing file " of the script on, without
     // the start, finish and export-closing lines.
     std::vector<std::string> script_lines(const std::string& log = "") const;
+    // The default log's lines of the last script run, each ended by "\n".
+    std::string log_text() const;
 
     std::string last_log_;
     // Placeholders of fixture scripts: the connection string, the test's

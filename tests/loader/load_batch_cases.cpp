@@ -3,7 +3,6 @@
 // identity: rows read = rows in the table + duplicates + rows in the error
 // file.
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <filesystem>
 #include <regex>
@@ -20,6 +19,7 @@
 #include "platform/xlsx_write.h"
 #include "support/odbc_raw.h"
 #include "support/run_program.h"
+#include "support/workbook_parts.h"
 
 namespace vyx::test {
 namespace {
@@ -68,15 +68,6 @@ class load_test : public batch_db {
         const int in_table = static_cast<int>(val_int(scalar("select count(*) from " + table)));
         EXPECT_EQ(data_rows, in_table + dups() + errors())
             << "table " << in_table << " dups " << dups() << " errors " << errors();
-    }
-    std::string log_text() {
-        // The log of the last script run.
-        std::string all;
-        for (const std::string& l : log_lines()) {
-            if (l.rfind("-----Processing file ", 0) == 0) all.clear();
-            all += l + "\n";
-        }
-        return all;
     }
 };
 
@@ -667,22 +658,6 @@ TEST_F(load_test, a_folder_as_the_file_and_a_utf16_file_with_an_odd_end) {
 }
 
 // A workbook of one sheet "Data" whose sheet part holds the given XML.
-void write_sheet_part(const std::string& path, const std::string& sheet_xml) {
-    const std::pair<const char*, std::string> members[] = {
-        {"xl/workbook.xml",
-         R"(<workbook xmlns:r="r"><sheets><sheet name="Data" r:id="rId1"/></sheets></workbook>)"},
-        {"xl/_rels/workbook.xml.rels",
-         R"(<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml"/></Relationships>)"},
-        {"xl/worksheets/sheet1.xml", sheet_xml},
-    };
-    int err = 0;
-    zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    ASSERT_NE(z, nullptr);
-    for (const auto& [name, text] : members)
-        ASSERT_GE(zip_file_add(z, name, zip_source_buffer(z, text.data(), text.size(), 0), 0), 0);
-    ASSERT_EQ(zip_close(z), 0);
-}
-
 // Hostile workbooks end the LOAD with an error that says what is wrong:
 // cell references past XFD or row 1048576 (also in a hyperlink), absurd
 // nesting, and a sheet part that says it inflates past the limit.
@@ -712,7 +687,7 @@ TEST_F(load_test, hostile_workbooks_end_the_load_with_a_message) {
     for (const book_case& c : cases) {
         SCOPED_TRACE(c.message);
         const std::string path = file("hostile" + std::to_string(++n) + ".xlsx");
-        write_sheet_part(path, c.xml);
+        test::write_workbook_parts(path, c.xml);
         batch_outcome r =
             run({"drop table if exists lt_h", "create table lt_h (id integer, name varchar(20))",
                  "--vyx load,dbs=" + name + ",tab=lt_h,source=excel,filename=" + path +

@@ -49,14 +49,6 @@ class load_values_test : public batch_db {
         std::fclose(f);
         return read_file_bytes(path);
     }
-    std::string log_text() {
-        std::string all;
-        for (const std::string& l : log_lines()) {
-            if (l.rfind("-----Processing file ", 0) == 0) all.clear();
-            all += l + "\n";
-        }
-        return all;
-    }
     std::string drop(const std::string& table) const { return "drop table if exists " + table; }
     char kind = 'S';
     int runs_ = 0;

@@ -1,7 +1,6 @@
 // Workbooks: the .xlsx writer and reader, and the workbook form of the
 // export writer read back through the reader.
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include "output/export_options.h"
 #include "platform/xlsx_read.h"
 #include "platform/xlsx_write.h"
+#include "support/workbook_parts.h"
 
 namespace vyx {
 namespace {
@@ -209,21 +209,8 @@ TEST_F(xlsx, an_xls_name_becomes_xlsx_and_a_bad_sheet_name_is_reported) {
 }
 
 // A workbook of one sheet "A" whose members hold the given XML.
-void write_parts(const std::string& path, const std::string& sheet_xml) {
-    const std::pair<const char*, std::string> members[] = {
-        {"xl/workbook.xml",
-         R"(<workbook xmlns:r="r"><sheets><sheet name="A" r:id="rId1"/></sheets></workbook>)"},
-        {"xl/_rels/workbook.xml.rels",
-         R"(<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml"/></Relationships>)"},
-        {"xl/worksheets/sheet1.xml",
-         "<worksheet><sheetData>" + sheet_xml + "</sheetData></worksheet>"},
-    };
-    int err = 0;
-    zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    ASSERT_NE(z, nullptr);
-    for (const auto& [name, text] : members)
-        ASSERT_GE(zip_file_add(z, name, zip_source_buffer(z, text.data(), text.size(), 0), 0), 0);
-    ASSERT_EQ(zip_close(z), 0);
+void write_parts(const std::string& path, const std::string& rows_xml) {
+    test::write_workbook_parts(path, test::sheet_part(rows_xml), "", "A");
 }
 
 TEST_F(xlsx, row_numbers_out_of_range_leave_their_cells_out) {

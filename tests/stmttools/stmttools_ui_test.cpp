@@ -72,6 +72,16 @@ class stmttools_ui : public sqlwin_test {
             if (QWidget* m = QApplication::activeModalWidget()) fn(m);
         });
     }
+    // The Run window the SQL window hands sql to, shown at 1200x700.
+    run_window* shown_run_window(const std::string& sql) {
+        open(sql)->run_command();
+        run_window* w = run_window::instance(false);
+        if (!w) return nullptr;
+        w->resize(1200, 700);
+        w->show();
+        QCoreApplication::processEvents();
+        return w;
+    }
     std::vector<std::string> column(run_window* w, std::int32_t col) {
         std::vector<std::string> out;
         const platform::grid_model& g = w->sglog->model();
@@ -123,15 +133,10 @@ TEST_F(stmttools_ui, SqlWindowHandsSeveralStatementsToTheRunWindow) {
 // Result whole, as long as the window has room; the grid keeps every
 // statement's outcome.
 TEST_F(stmttools_ui, AfterARunTheOutcomesShowWhole) {
-    open(
+    run_window* w = shown_run_window(
         "create table ui_w (id integer);\ninsert into ui_w values (1);\n"
-        "insert into ui_w values (2);")
-        ->run_command();
-    run_window* w = run_window::instance(false);
+        "insert into ui_w values (2);");
     ASSERT_NE(w, nullptr);
-    w->resize(1200, 700);
-    w->show();
-    QCoreApplication::processEvents();
     w->run_clicked();
     QCoreApplication::processEvents();
     const platform::grid_model& g = w->sglog->model();
@@ -158,16 +163,11 @@ TEST_F(stmttools_ui, AfterARunTheOutcomesShowWhole) {
 // others say "Completed"; a long statement takes the room the outcomes
 // leave, and its line number is the line it starts on.
 TEST_F(stmttools_ui, AFailedStatementSaysSoAndStatementsUseTheFreeRoom) {
-    open(
+    run_window* w = shown_run_window(
         "create table ui_f (id integer, a_rather_long_column_name integer);\n\n"
         "insert into ui_missing values (1);\n"
-        "insert into ui_f (id, a_rather_long_column_name) values (2, 3);")
-        ->run_command();
-    run_window* w = run_window::instance(false);
+        "insert into ui_f (id, a_rather_long_column_name) values (2, 3);");
     ASSERT_NE(w, nullptr);
-    w->resize(1200, 700);
-    w->show();
-    QCoreApplication::processEvents();
     w->optstop[2]->click();  // No: go on after a failure
     w->run_clicked();
     QCoreApplication::processEvents();
