@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "admin/admin_ddl.h"
 #include "admin/admin_definitions.h"
@@ -311,20 +313,56 @@ adm_type_cols adm_find_type_cols(const platform::grid_model& grid) {
     return t;
 }
 
+namespace {
+
+// The size a type is written with: "varchar(20)" gives {"20"}, "decimal(10, 2)"
+// gives {"10", "2"}; none for a type without one or with other words in its
+// brackets (enum('a','b')).
+std::vector<std::string> written_size(const std::string& type) {
+    const size_t open = type.find('(');
+    const size_t close = type.find(')', open == std::string::npos ? 0 : open);
+    if (open == std::string::npos || close == std::string::npos) return {};
+    const std::string inside = type.substr(open + 1, close - open - 1);
+    std::vector<std::string> parts;
+    for (size_t start = 0; start <= inside.size();) {
+        size_t comma = inside.find(',', start);
+        if (comma == std::string::npos) comma = inside.size();
+        const std::string part = trim(inside.substr(start, comma - start));
+        if (part.empty() || part.find_first_not_of("0123456789") != std::string::npos) return {};
+        parts.push_back(part);
+        start = comma + 1;
+    }
+    return parts.size() <= 2 ? parts : std::vector<std::string>{};
+}
+
+}  // namespace
+
 void adm_set_type_na(int dbgroup, platform::grid_model& grid, const adm_type_cols& cols, int row,
                      const std::string& mode) {
     if (!cols.type || !cols.length || !cols.scale || row < 1 || row > grid.row_count()) return;
     const std::string marker = mode == "prop" ? "" : "n/a";
-    const int t = find_type_index(dbgroup, std::string(grid.cell(row, cols.type)));
+    const std::string type(grid.cell(row, cols.type));
+    // A type typed with its size shows that size, not the one the row took
+    // from the row above it.
+    const std::vector<std::string> size = written_size(type);
+    const int t = find_type_index(dbgroup, type);
     if (t < 1 || t > prof_type_count[dbgroup]) {
         grid.set_cell_read_only(row, cols.length, false);
         grid.set_cell_read_only(row, cols.scale, false);
+        if (!size.empty()) {
+            grid.set_cell(row, cols.length, size[0]);
+            grid.set_cell(row, cols.scale, size.size() > 1 ? size[1] : "");
+        }
         return;
     }
+    int size_part = 0;
     auto one = [&](int col, bool takes) {
         if (takes) {
             grid.set_cell_read_only(row, col, false);
-            if (grid.cell(row, col) == marker) grid.set_cell(row, col, "");
+            if (size_part < static_cast<int>(size.size()))
+                grid.set_cell(row, col, size[size_part++]);
+            else if (grid.cell(row, col) == marker)
+                grid.set_cell(row, col, "");
         } else {
             grid.set_cell(row, col, marker);
             grid.set_cell_read_only(row, col, true);

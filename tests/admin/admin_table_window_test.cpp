@@ -104,6 +104,36 @@ TEST_F(admin_table_ui, a_completed_type_keeps_the_spelling_of_the_list) {
     EXPECT_NE(std::find(items.begin(), items.end(), cell), items.end()) << cell;
 }
 
+// A new row starts with the type and size of the row above it; a type typed
+// with its own size then shows that size, not the one taken from above.
+TEST_F(admin_table_ui, a_type_typed_with_its_size_shows_that_size) {
+    admin_table_window* w = open_window("Create Table", "new", "");
+    QWidget* top = w->window();
+    top->show();
+    top->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    platform::grid_widget* cols = w->column_grid(0);
+    const int type = test::col_of(cols, "Type");
+    const int length = test::col_of(cols, "Length");
+    const int scale = test::col_of(cols, "Scale");
+    ASSERT_GT(length, 0);
+    const auto enter_row = [&](int row, const QString& name, const QString& t) {
+        test::click_cell(cols, row, 1);
+        test::type_keys(cols, name);
+        test::click_cell(cols, row, type);
+        test::type_keys(cols, t);
+        test::click_cell(cols, row, 1);
+    };
+    enter_row(1, "total", "decimal(10,2)");
+    enter_row(2, "note", "varchar(20)");
+    const platform::grid_model& m = cols->model();
+    EXPECT_EQ(std::string(m.cell(1, length)), "10");
+    EXPECT_EQ(std::string(m.cell(1, scale)), "2");
+    EXPECT_EQ(std::string(m.cell(2, type)), "varchar(20)");
+    EXPECT_EQ(std::string(m.cell(2, length)), "20");
+    EXPECT_NE(std::string(m.cell(2, scale)), "2");
+}
+
 // In the workspace the window's menus show on the main window's one bar.
 TEST_F(admin_table_ui, its_menus_join_the_main_window_bar) {
     test::expect_menus_on_main_bar(open_window("Create Table", "new", ""),
