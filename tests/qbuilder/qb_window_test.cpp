@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFontMetricsF>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -345,12 +347,12 @@ TEST_F(qb_window, an_option_page_regenerates_this_window_and_saves_as_the_defaul
     QB_NEED_DB();
     query_builder_window* a = open("select dname from " + s_ + "dept where dept_id = 1");
     query_builder_window* b = open("select dname from " + s_ + "dept where dept_id = 1");
-    auto* keywords = a->findChild<QComboBox*>("Keywords");
-    ASSERT_TRUE(keywords);
-    keywords->setCurrentIndex(0);  // lower case
+    auto* lower = a->findChild<QRadioButton*>("optkeycase0");
+    ASSERT_TRUE(lower);
+    lower->click();
     EXPECT_EQ(sql_of(a).rfind("select", 0), 0u) << sql_of(a);
     EXPECT_EQ(sql_of(b).rfind("SELECT", 0), 0u) << sql_of(b);
-    a->findChild<QPushButton*>("comsavedef")->click();
+    a->findChild<QPushButton*>("comsave")->click();
     EXPECT_EQ(Get_Setting(app_name, "Options", "gui", "").substr(2, 1), "0");
     query_builder_window* c = open("select dname from " + s_ + "dept");
     EXPECT_EQ(sql_of(c).rfind("select", 0), 0u) << sql_of(c);
@@ -365,9 +367,9 @@ TEST_F(qb_window, the_option_pages_keep_their_captions_and_the_column_order_warn
     std::vector<std::string> nodes;
     for (int i = 0; i < w->tvopt->topLevelItemCount(); ++i)
         nodes.push_back(from_q(w->tvopt->topLevelItem(i)->text(0)));
-    EXPECT_EQ(nodes, (std::vector<std::string>{"Line Breaks", "Case", "Statement Type",
-                                               "Join Syntax", "Table Id", "Column References",
-                                               "Other", "Default Options"}));
+    EXPECT_EQ(nodes,
+              (std::vector<std::string>{"Line Breaks", "Case", "Statement Type", "Join Syntax",
+                                        "Table Id", "Column References", "Other"}));
     std::vector<std::string> labels;
     for (QLabel* l : w->findChildren<QLabel*>()) labels.push_back(from_q(l->text()));
     for (const char* caption : {"Miscellaneous other options", "Construct Table-Id from",
@@ -384,6 +386,79 @@ TEST_F(qb_window, the_option_pages_keep_their_captions_and_the_column_order_warn
               0u);
     EXPECT_NE(host_.messages()[0].find("click on \"Save as Default Options\""), std::string::npos);
     EXPECT_TRUE(w->model().opt.optsql_sortcols);
+}
+
+// The option pages are frames of option buttons picked with the mouse: a
+// click on a tree node shows its page, a click on a button applies it.
+// The outer join offers the connection's own form only where its DBMS has
+// one (the DBMS type is swapped here to show each form's caption).
+TEST_F(qb_window, the_option_pages_are_option_buttons_and_follow_the_dbms) {
+    QB_NEED_DB();
+    query_builder_window* w = open("select e.ename, d.dname from " + s_ + "emp e, " + s_ +
+                                   "dept d where e.dept_id = d.dept_id");
+    QTabBar* bar = w->sstab->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(4).center());
+    QTreeWidgetItem* join = w->tvopt->findItems("Join Syntax", Qt::MatchExactly).value(0);
+    ASSERT_TRUE(join);
+    QTest::mouseClick(w->tvopt->viewport(), Qt::LeftButton, {},
+                      w->tvopt->visualItemRect(join).center());
+    auto* outer = w->findChild<QGroupBox*>("frame_optouterjoin");
+    ASSERT_TRUE(outer);
+    EXPECT_TRUE(outer->isVisible());
+    EXPECT_EQ(from_q(outer->title()), "Outer Join Syntax");
+    EXPECT_TRUE(w->findChild<QRadioButton*>("optouterjoin1")->isHidden());
+    EXPECT_TRUE(w->findChild<QRadioButton*>("optouterjoin0")->isChecked());
+    auto* inner = w->findChild<QRadioButton*>("optinnerjoin1");
+    ASSERT_TRUE(inner && inner->isVisible());
+    EXPECT_EQ(from_q(inner->text()), "Tab1 Inner Join Tab2");
+    QTest::mouseClick(inner, Qt::LeftButton, {}, QPoint(8, inner->height() / 2));
+    EXPECT_EQ(w->model().opt.optsql_innerjoin, 1);
+    EXPECT_NE(sql_of(w).find("INNER JOIN"), std::string::npos) << sql_of(w);
+    // The defaults' buttons stay under whichever page shows.
+    EXPECT_TRUE(w->findChild<QPushButton*>("comsave")->isVisible());
+    EXPECT_TRUE(w->findChild<QPushButton*>("comdef")->isVisible());
+
+    struct dbms_case {
+        const char* code;
+        const char* native;  // "" when hidden
+        bool informix;
+    };
+    const dbms_case cases[] = {{"O", "Tab1 = Tab2(+)", false},  {"B", "Tab1 = Tab2(+)", false},
+                               {"E", "Tab1 *= Tab2", false},    {"M", "Tab1 *= Tab2", false},
+                               {"I", "Tab1, OUTER Tab2", true}, {"P", "", false}};
+    const std::string was = conns[w->dbnum].dbms_type;
+    for (const dbms_case& c : cases) {
+        conns[w->dbnum].dbms_type = c.code;
+        w->model().opt.optsql_outerjoin = 1;
+        w->model().opt.optsql_innerjoin = 1;
+        w->build_options();
+        auto* native = w->findChild<QRadioButton*>("optouterjoin1");
+        EXPECT_EQ(native->isHidden(), std::string(c.native).empty()) << c.code;
+        if (!native->isHidden()) {
+            EXPECT_EQ(from_q(native->text()), c.native) << c.code;
+        }
+        EXPECT_EQ(inner->isHidden(), c.informix) << c.code;
+        EXPECT_EQ(w->model().opt.optsql_outerjoin, std::string(c.native).empty() ? 0 : 1) << c.code;
+        EXPECT_EQ(w->model().opt.optsql_innerjoin, c.informix ? 0 : 1) << c.code;
+    }
+    conns[w->dbnum].dbms_type = was;
+
+    // The table-id page lists its styles with the numbers beside First and
+    // Last.
+    QTreeWidgetItem* tabid = w->tvopt->findItems("Table Id", Qt::MatchExactly).value(0);
+    QTest::mouseClick(w->tvopt->viewport(), Qt::LeftButton, {},
+                      w->tvopt->visualItemRect(tabid).center());
+    std::vector<std::string> styles;
+    for (QRadioButton* r :
+         w->findChild<QGroupBox*>("frame_opttabid")->findChildren<QRadioButton*>())
+        styles.push_back(from_q(r->text()));
+    EXPECT_EQ(styles,
+              (std::vector<std::string>{"No table id", "First", "Last", "Unqualified table name",
+                                        "Sequential letter (a,b,c etc)"}));
+    auto* chars = w->findChild<QSpinBox*>("txttabid0");
+    ASSERT_TRUE(chars && chars->isVisible());
+    QTest::mouseClick(w->findChild<QRadioButton*>("opttabid3"), Qt::LeftButton, {}, QPoint(8, 8));
+    EXPECT_EQ(w->model().opt.optsql_tabid, 3);
 }
 
 // A press on the Where tab shows the assistant's tip for it; the key
@@ -859,15 +934,15 @@ TEST_F(qb_window, size_of_tables_and_load_default_options) {
     const int t = w->model().new_tabnum;
     EXPECT_EQ(w->diagram->box_rect(t).size(), QSizeF(3000 / 15, 4500 / 15));
 
-    auto* keywords = w->findChild<QComboBox*>("Keywords");
-    ASSERT_TRUE(keywords);
-    keywords->setCurrentIndex(0);  // lower case
+    auto* lower = w->findChild<QRadioButton*>("optkeycase0");
+    ASSERT_TRUE(lower);
+    lower->click();
     ASSERT_NE(sql_of(w).find("\nselect"), std::string::npos) << sql_of(w);
     auto* load = w->findChild<QPushButton*>("comdef");
     ASSERT_TRUE(load);
     load->click();
     EXPECT_NE(sql_of(w).find("\nSELECT"), std::string::npos) << sql_of(w);
-    EXPECT_EQ(keywords->currentIndex(), 1);
+    EXPECT_TRUE(w->findChild<QRadioButton*>("optkeycase1")->isChecked());
     EXPECT_EQ(width->text().toStdString(), "2000");
     EXPECT_EQ(w->model().opt.optsql_boxheight, 2500);
 }
