@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -65,6 +66,7 @@
 #include "qbuilder/query_builder_window.h"
 #include "qbuilder/query_column_dialog.h"
 #include "shell/selective_tile_dialog.h"
+#include "sqltext/qb_records.h"
 #include "viewers/text_detail_dialog.h"
 #include "window_kit/forms.h"
 #include "window_kit/win_positions.h"
@@ -186,6 +188,45 @@ TEST_F(qb_window, opens_on_joined_tables_with_boxes_lines_grids_and_the_generate
     const QLineF line = w->diagram->join_line_twips(1);
     EXPECT_EQ(w->diagram->join_at(line.center() / twips_per_px), 1);
     EXPECT_EQ(w->diagram->join_at(QPointF(-500, -500)), 0);
+}
+
+// A column dragged with the mouse: over a column of another box the status
+// tells the join it would make, the drop tells the join made, and a join
+// refused (different types) leaves no status behind.
+TEST_F(qb_window, a_column_dragged_with_the_mouse_tells_the_join_it_is_making) {
+    QB_NEED_DB();
+    query_builder_window* w =
+        open("select e.ename, d.dname from " + s_ + "emp e, " + s_ + "dept d");
+    query_model& m = w->model();
+    const int c1 = m.sql_get_colnum(1, "dept_id"), c2 = m.sql_get_colnum(2, "dept_id");
+    const int name = m.sql_get_colnum(1, "ename");
+    ASSERT_GT(c1, 0);
+    QWidget* vp = w->diagram->viewport();
+    auto at = [w](int t, int c) {
+        return w->diagram->mapFromScene(w->diagram->column_point(t, c));
+    };
+    auto drag = [&](int t1, int from, int t2, int to) {
+        QTest::mousePress(vp, Qt::LeftButton, {}, at(t1, from));
+        QMouseEvent move(QEvent::MouseMove, QPointF(at(t2, to)),
+                         vp->mapToGlobal(QPointF(at(t2, to))), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(vp, &move);
+    };
+    auto type = [&m](int t, int c) { return qb_cell(m.cols, t, c).col_type; };
+    drag(1, c1, 2, c2);
+    EXPECT_EQ(w->status(),
+              "Creating join from dept_id(" + type(1, c1) + ") to dept_id(" + type(2, c2) + ")");
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, at(2, c2));
+    ASSERT_EQ(m.joinlist_count, 1);
+    EXPECT_EQ(w->status(),
+              "Created join from dept_id (" + type(1, c1) + ") to dept_id (" + type(2, c2) + ")");
+
+    host_.answers.push_back(msg_answer::no);
+    drag(1, name, 2, c2);
+    EXPECT_EQ(w->status().rfind("Creating join from ename(", 0), 0u) << w->status();
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, at(2, c2));
+    EXPECT_EQ(m.joinlist_count, 1);
+    EXPECT_EQ(w->status(), "");
 }
 
 TEST_F(qb_window, a_column_dragged_onto_another_box_joins_and_the_type_follows_grid_and_menu) {
