@@ -362,6 +362,7 @@ void admin_table_window::impl::layout_params(admobj* o, int sectiono, const std:
                                   [b](const std::string& s) { b->addItem(to_q(s)); }};
                     const bool was = settingup;
                     settingup = true;
+                    busy_cursor busy;
                     adm_load_combo(dbnum, dbgroup, t, parm->DataVals, statmsg.get(), obj, parm,
                                    &ext, parm->parmname);
                     for (int i = 0; i < b->count() && i < static_cast<int>(ext.size()); ++i)
@@ -438,8 +439,10 @@ void admin_table_window::impl::connect_grid(int i) {
         // A query list is read when its drop-down first opens.
         platform::grid_model& m = sgcol[i]->model();
         if (o->ParmOK(col) && col <= m.col_count() && o->parm(col).DataVals.rfind('<', 0) == 0 &&
-            m.column(col).dropdown.empty())
+            m.column(col).dropdown.empty()) {
+            busy_cursor busy;
             adm_set_gr_combo(dbnum, dbgroup, o, &o->parm(col), m.edit_column(col), statmsg.get());
+        }
     };
     wiring.mode = &passed_mode;
     wiring.status = statmsg.get();

@@ -360,7 +360,13 @@ void data_compare_window::build_menus() {
     });
     connect(view, &QAction::triggered, this, [this] {
         const std::string msg = controls_to_opts();
-        msgbox(msg.empty() ? build_datacomp_spec(datacomp_opts) : msg);
+        if (!msg.empty()) {
+            msgbox(msg);
+            return;
+        }
+        std::string spec = build_datacomp_spec(datacomp_opts);
+        show_msgbox(spec, this, "Compare Options", true, false, false, false, nullptr, true,
+                    find_dbs(from_q(cmbdbs[0]->currentText())));
     });
 
     mengrid = new QMenu(tr("Grid"), this);
@@ -476,7 +482,7 @@ void data_compare_window::opts_to_controls() {
     enable_boxes();
 }
 
-std::string data_compare_window::check_ok() const {
+std::string data_compare_window::check_ok(QWidget** fix) const {
     for (int s = 0; s < 2; ++s) {
         const auto i = static_cast<std::size_t>(s);
         const std::string side = s == 0 ? "Compare" : "Compare-to";
@@ -485,8 +491,10 @@ std::string data_compare_window::check_ok() const {
         if (!chkquery[i]->isChecked() && txttab[i]->text().isEmpty())
             return "Specify a " + side + " table";
         const QString query = txtquery[i]->toPlainText();
-        if (chkquery[i]->isChecked() && (query.isEmpty() || query.startsWith("Enter")))
+        if (chkquery[i]->isChecked() && (query.isEmpty() || query.startsWith("Enter"))) {
+            if (fix) *fix = txtquery[i];
             return "Specify a " + side + " query";
+        }
         if (txtpk[i]->text().isEmpty()) return "Specify unique key for " + side + " table/query";
     }
     const bool script = !optgen[0]->isChecked();
@@ -500,14 +508,18 @@ std::string data_compare_window::check_ok() const {
     return number_boxes_ok();
 }
 
-void data_compare_window::show_check() {
-    const std::string msg = check_ok();
+std::string data_compare_window::show_check() {
+    QWidget* fix = nullptr;
+    const std::string msg = check_ok(&fix);
     statmsg->setText(to_q(msg.empty() ? "Run Compare when ready" : msg));
+    // An empty query box takes the focus, ready for the query.
+    if (fix) fix->setFocus();
+    return msg;
 }
 
 std::string data_compare_window::controls_to_opts() {
     // Checked first: nothing is copied from controls that cannot be used.
-    const std::string msg = check_ok();
+    const std::string msg = show_check();
     if (!msg.empty()) return msg;
     store_controls();
     return "";
@@ -580,7 +592,7 @@ void data_compare_window::compare() {
     if (busy) return;
     const std::string msg = controls_to_opts();
     if (!msg.empty()) {
-        msgbox(msg, msg_icon::warning);
+        msgbox(msg);
         return;
     }
     busy = true;

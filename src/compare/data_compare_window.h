@@ -38,11 +38,13 @@ class data_compare_window : public QDialog {
 
     // Fills the controls from datacomp_opts.
     void opts_to_controls();
-    // Checks the controls ("" or the message, shown by the callers).
-    std::string check_ok() const;
+    // Checks the controls ("" or the message, shown by the callers); fix,
+    // when given, gets the control the user is to fill, if the check names
+    // one.
+    std::string check_ok(QWidget** fix = nullptr) const;
     // The status bar shows what check_ok finds missing, or that the compare
-    // may run.
-    void show_check();
+    // may run, and the control to fill takes the focus; returns the message.
+    std::string show_check();
     // Copies the controls into datacomp_opts after check_ok.
     std::string controls_to_opts();
     // Compare: the result text shown in the status line.

@@ -26,6 +26,7 @@ void show_signon_error(const std::string& text) {
     r.text = "Signon failed" + crlf + text;
     r.title = "Signon Error";
     r.icon = msg_icon::error;
+    r.help_topic = 90;
     current_host().show_msgbox(r);
 }
 

@@ -26,13 +26,14 @@ void msgbox(const std::string& text, msg_icon icon) {
     current_host().show_msgbox(r);
 }
 
-msg_answer ask(const std::string& text, msg_buttons buttons, msg_answer safe_default,
-               msg_icon icon) {
+msg_answer ask(const std::string& text, msg_buttons buttons, msg_answer safe_default, msg_icon icon,
+               std::int32_t help_topic) {
     msg_request r;
     r.text = text;
     r.buttons = buttons;
     r.icon = icon;
     r.safe_default = safe_default;
+    r.help_topic = help_topic;
     return current_host().show_msgbox(r);
 }
 
@@ -49,7 +50,8 @@ std::optional<std::string> batch_host::input_box(const std::string& prompt, cons
 }
 
 msg_answer test_host::show_msgbox(const msg_request& request) {
-    transcript.push_back({"msgbox", request.text, request.buttons, request.icon});
+    transcript.push_back(
+        {"msgbox", request.text, request.buttons, request.icon, request.help_topic});
     if (request.buttons == msg_buttons::ok) return msg_answer::ok;
     if (answers.empty()) return request.safe_default;
     msg_answer a = answers.front();

@@ -5,6 +5,7 @@
 // to the batch log and never waits, the test host answers from a script.
 //
 // UI thread only.
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -37,6 +38,8 @@ struct msg_request {
     msg_icon icon = msg_icon::none;
     // The answer given when nobody can be asked (batch mode).
     msg_answer safe_default = msg_answer::ok;
+    // A Help button opening this topic of the program's help; 0 for none.
+    std::int32_t help_topic = 0;
 };
 
 class host {
@@ -74,7 +77,7 @@ void set_host(host* h);
 // Shorthands for the common cases.
 void msgbox(const std::string& text, msg_icon icon = msg_icon::none);
 msg_answer ask(const std::string& text, msg_buttons buttons, msg_answer safe_default,
-               msg_icon icon = msg_icon::question);
+               msg_icon icon = msg_icon::question, std::int32_t help_topic = 0);
 
 // Writes each message to the batch log; answers every question with its safe
 // default; an input box cannot be answered, fails, and sets exit code 8.
@@ -96,6 +99,7 @@ class test_host : public host {
         std::string text;
         msg_buttons buttons = msg_buttons::ok;
         msg_icon icon = msg_icon::none;
+        std::int32_t help_topic = 0;
     };
     std::vector<record> transcript;
     std::deque<msg_answer> answers;

@@ -64,10 +64,9 @@ group_calculations_dialog::group_calculations_dialog(grid_model& f, QWidget* par
             [this](std::int32_t row, std::int32_t col) { sample_text(row, col); });
     connect(sg_, &grid_widget::row_col_change, this, [this] { row_changed(); });
     if (!grid_num_format)
-        msgbox(
-            "Note: to use Group Calculations you should set Options > \"Display Options\" > \"Use "
+        ask("Note: to use Group Calculations you should set Options > \"Display Options\" > \"Use "
             "Grid formatting for Numeric columns\" (then refresh the grid)",
-            msg_icon::information);
+            msg_buttons::ok, msg_answer::ok, msg_icon::information, 44);
 }
 
 grid_model& group_calculations_dialog::ticks() {

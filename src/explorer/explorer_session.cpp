@@ -341,6 +341,7 @@ explorer_session::detail_outcome explorer_session::fill_detail(platform::grid_mo
         run.stat = ui.stat;
         const std::string said = get_query_cont(run);
         note_use();
+        out.contents = true;
         out.failed = run.refused || run.ran == 0;
         out.caption = out.failed ? said : "Sample contents of " + Tname;
         out.status = out.failed ? said : sample_status(grid);
@@ -354,6 +355,7 @@ explorer_session::detail_outcome explorer_session::fill_detail(platform::grid_mo
         out.caption = get_tab_cont(&grid, dbnum, "S", fullname, creator, Tname, switchdb, text, 30,
                                    ui, creator_id, tname_id);
         note_use();
+        out.contents = true;
         if (out.caption.rfind("Sample contents of ", 0) != 0) {
             out.failed = true;
             out.status = out.caption;

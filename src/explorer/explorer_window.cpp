@@ -39,6 +39,7 @@
 #include "connect/sign_on.h"
 #include "core/conn_table.h"
 #include "core/errors.h"
+#include "core/grid_columns.h"
 #include "core/grid_row_filter.h"
 #include "core/host.h"
 #include "core/options.h"
@@ -802,6 +803,16 @@ void explorer_window::fill_right() {
             return;
         }
         show_text_pane(out.text);
+        if (out.contents) {
+            contents_shown_ = true;
+        } else if (contents_shown_) {
+            // Rows of an object are shown in a result grid's look: the
+            // details get the look the View menu gives the right grid.
+            platform::grid_model& g = sgdata->model();
+            if (!explorer_right_grid) grid_show_lines(g, false);
+            if (explorer_right_two_tone) grid_two_tone(g, true);
+            contents_shown_ = false;
+        }
         lbldata->setText(to_q(out.caption));
         set_status(out.status.empty() ? before : out.status);
         sgdata->apply_appearance();

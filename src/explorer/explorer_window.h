@@ -278,6 +278,7 @@ class explorer_window : public QWidget, public explorer_form_state {
     bool lists_updating_ = false;  // the combos are being filled by code
     bool busy_ = false;
     bool closing_ = false;
+    bool contents_shown_ = false;  // the right grid last showed rows of an object
     std::string node_key_;
     std::string shown_objtype_;
     std::int32_t middle_row_ = 0;

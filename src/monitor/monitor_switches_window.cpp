@@ -71,8 +71,8 @@ void monitor_switches_window::update_switches() {
         if (ask("VYX is changing the Monitor Switches by opening a DB2 Command window. This "
                 "change only remains in effect while this window is open. Please keep the DB2 "
                 "Command window open until you no longer need these Monitor Switches.",
-                msg_buttons::ok_cancel, msg_answer::cancel,
-                msg_icon::information) != msg_answer::ok)
+                msg_buttons::ok_cancel, msg_answer::cancel, msg_icon::information,
+                702) != msg_answer::ok)
             return;
         run_db2_clp(
             dbnum_, cmd, [this](const std::string& t) { statmsg->setText(to_q(t)); }, false, *name,

@@ -508,6 +508,11 @@ void qb_diagram::column_toggled_by_box(int t, int c, bool on) {
 }
 
 void qb_diagram::column_hovered_by_box(int t, int c) {
+    // Told once per column the pointer comes to, so that the status of a
+    // join just made stays until the pointer moves on.
+    if (t == hover_t_ && c == hover_c_) return;
+    hover_t_ = t;
+    hover_c_ = c;
     emit column_hovered(t, c);
 }
 
@@ -668,7 +673,9 @@ qb_table_box* qb_diagram::box_at(const QPointF& s, int* col) const {
 void qb_diagram::drag_begin(int t, int c, const QPointF& s) {
     drag_t_ = t;
     drag_c_ = c;
+    drag_to_t_ = drag_to_c_ = 0;
     if (qb_table_box* b = box(t)) b->set_highlight(c, true);
+    emit join_drag_over(t, c, 0, 0);
     delete rubber_;
     rubber_ = scene()->addLine(QLineF(s, s), QPen(sel_blue, 1.5, Qt::DashLine));
     rubber_->setZValue(2);
@@ -682,6 +689,11 @@ void qb_diagram::drag_move(const QPointF& s) {
     if (drag_over_ && drag_over_ != box(drag_t_)) drag_over_->clear_highlights();
     drag_over_ = over && over->tnum() != drag_t_ ? over : nullptr;
     if (drag_over_ && c) drag_over_->set_highlight(c, true);
+    if (drag_over_ && c && (drag_over_->tnum() != drag_to_t_ || c != drag_to_c_)) {
+        drag_to_t_ = drag_over_->tnum();
+        drag_to_c_ = c;
+        emit join_drag_over(drag_t_, drag_c_, drag_to_t_, drag_to_c_);
+    }
 }
 
 void qb_diagram::drag_end(const QPointF& s) {
@@ -692,8 +704,13 @@ void qb_diagram::drag_end(const QPointF& s) {
     drag_over_ = nullptr;
     int c2 = 0;
     qb_table_box* target = box_at(s, &c2);
+    hover_t_ = target ? target->tnum() : 0;
+    hover_c_ = c2;
     apply_join_colours();
-    if (target && target->tnum() != t1 && c2) emit join_dropped(t1, c1, target->tnum(), c2);
+    if (target && target->tnum() != t1 && c2)
+        emit join_dropped(t1, c1, target->tnum(), c2);
+    else
+        emit join_drag_cancelled();
 }
 
 void qb_diagram::mousePressEvent(QMouseEvent* e) {
@@ -733,6 +750,7 @@ void qb_diagram::mouseDoubleClickEvent(QMouseEvent* e) {
 void qb_diagram::mouseMoveEvent(QMouseEvent* e) {
     const QPointF s = mapToScene(e->position().toPoint());
     if (!box_at(s, nullptr) && !drag_t_) {
+        hover_t_ = hover_c_ = 0;
         mouse_twips_ = s * twips_per_px;
         emit canvas_hovered();
     }

@@ -81,6 +81,10 @@ class qb_diagram : public QGraphicsView {
   signals:
     void column_toggled(int t, int c, bool on);
     void join_dropped(int t1, int c1, int t2, int c2);
+    // A column drag from (t1, c1): started (t2 0), or now over column c2 of
+    // another box t2; cancelled when it ends without a join to make.
+    void join_drag_over(int t1, int c1, int t2, int c2);
+    void join_drag_cancelled();
     void join_pressed(int j, bool right, const QPoint& global);
     void join_double_clicked(int j);
     void canvas_clicked();
@@ -120,6 +124,8 @@ class qb_diagram : public QGraphicsView {
     QPointF mouse_twips_;
     // The drag of a column toward another box.
     int drag_t_ = 0, drag_c_ = 0;
+    int drag_to_t_ = 0, drag_to_c_ = 0;  // the other box's column last told
+    int hover_t_ = 0, hover_c_ = 0;      // the column the pointer was last over
     class QGraphicsLineItem* rubber_ = nullptr;
     qb_table_box* drag_over_ = nullptr;
 };

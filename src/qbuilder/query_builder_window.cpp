@@ -309,6 +309,18 @@ void query_builder_window::run_tool(const std::string& key) {
 void query_builder_window::connect_diagram() {
     connect(diagram, &qb_diagram::column_toggled, this, &query_builder_window::column_toggled);
     connect(diagram, &qb_diagram::join_dropped, this, &query_builder_window::make_join);
+    // While a column is dragged the status tells the join it would make.
+    connect(diagram, &qb_diagram::join_drag_over, this, [this](int t1, int c1, int t2, int c2) {
+        if (t2 == 0) {
+            set_status(set_col_msg(*model_, t1, c1));
+            return;
+        }
+        auto& cols = model_->cols;
+        set_status("Creating join from " + model_->colname(t1, c1) + "(" +
+                   qb_cell(cols, t1, c1).col_type + ") to " + model_->colname(t2, c2) + "(" +
+                   qb_cell(cols, t2, c2).col_type + ")");
+    });
+    connect(diagram, &qb_diagram::join_drag_cancelled, this, [this] { set_status(""); });
     connect(diagram, &qb_diagram::join_pressed, this, [this](int j, bool right, const QPoint& g) {
         if (right)
             join_menu(j, g);
@@ -695,8 +707,10 @@ void query_builder_window::make_join(int t1, int c1, int t2, int c2) {
         ask("Warning: you are joining columns of different types.\r\n" + name1 + " is of type \"" +
                 type1 + "\"\r\n" + name2 + " is of type \"" + type2 +
                 "\"\r\nDo you wish to join these?",
-            msg_buttons::yes_no, msg_answer::no) != msg_answer::yes)
+            msg_buttons::yes_no, msg_answer::no) != msg_answer::yes) {
+        set_status("");
         return;
+    }
     if (!sql_addjoin_onecol(*model_, t1, c1, t2, c2, "Inner", "qry", "=", "", "")) return;
     build_joinlist();
     gensql();

@@ -3,7 +3,6 @@
 // SQL; "Save as Default Options" keeps them for the windows opened later.
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QFont>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -19,6 +18,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/conn_table.h"
 #include "core/host.h"
 #include "platform/qt_text.h"
 #include "qbuilder/qb_diagram.h"
@@ -31,10 +31,13 @@ namespace vyx {
 
 namespace {
 
-// A choice among texts held in an int option.
+// A choice among option buttons held in an int option: the frame's
+// caption, the buttons' name (each button is that name and its value) and
+// their captions by value.
 struct choice_option {
     const char* page;
     const char* label;
+    const char* name;
     int qb_options::*value;
     std::vector<const char*> items;
 };
@@ -71,47 +74,61 @@ const option_page pages[] = {
     {"Table Id", "Construct Table-Id from"},
     {"Column References", "How Columns are Referenced in ORDER BY and GROUP BY clauses"},
     {"Other", "Miscellaneous other options"},
-    {"Default Options", "Default Options"},
 };
+
+// The table-id styles in the order the page lists them: No table id,
+// First, Last, Unqualified table name, Sequential letter.
+const int tabid_order[] = {2, 0, 4, 1, 3};
 
 // Choices are named after the option they hold.
 const std::vector<choice_option>& choices() {
     static const std::vector<choice_option> list = {
         {"Line Breaks",
          "Line Breaks in Column List",
+         "optbcol",
          &qb_options::optsql_brkcol,
          {"None", "Line length max 60 bytes", "Every column"}},
         {"Case",
          "Keywords",
+         "optkeycase",
          &qb_options::optsql_keycase,
          {case_items[1], case_items[2], case_items[3]}},
         {"Case",
          "Table Names",
+         "opttabcase",
          &qb_options::optsql_tabcase,
          {case_items[0], case_items[1], case_items[2], case_items[3]}},
         {"Case",
          "Column Names",
+         "optcolcase",
          &qb_options::optsql_colcase,
          {case_items[0], case_items[1], case_items[2], case_items[3]}},
         {"Join Syntax",
          "Inner Join Syntax",
+         "optinnerjoin",
          &qb_options::optsql_innerjoin,
          {"Tab1, Tab2", "Tab1 Inner Join Tab2"}},
+        // The second caption names the connection's own outer join
+        // (build_options); it is hidden where there is none.
         {"Join Syntax",
          "Outer Join Syntax",
+         "optouterjoin",
          &qb_options::optsql_outerjoin,
-         {"Tab1 Left Outer Join Tab2", "The DBMS's native form"}},
+         {"Tab1 Left Outer Join Tab2", ""}},
         {"Table Id",
-         "Table id",
+         "",
+         "opttabid",
          &qb_options::optsql_tabid,
          {"First", "Unqualified table name", "No table id", "Sequential letter (a,b,c etc)",
           "Last"}},
         {"Column References",
          "Group By",
+         "optgroupname",
          &qb_options::optsql_groupname,
          {ref_items[0], ref_items[1], ref_items[2]}},
         {"Column References",
          "Order By",
+         "optordname",
          &qb_options::optsql_ordname,
          {ref_items[0], ref_items[1], ref_items[2]}},
     };
@@ -134,21 +151,29 @@ const std::vector<switch_option>& switches() {
     return list;
 }
 
+// The table-id numbers, shown beside the First and Last buttons.
 struct spin_option {
-    const char* page;
-    const char* label;
+    const char* name;
     int qb_options::*value;
     int low, high;
 };
 
 const std::vector<spin_option>& spins() {
     static const std::vector<spin_option> list = {
-        {"Table Id", "First: bytes of table name", &qb_options::optsql_tabid_chars, 1, 20},
-        {"Table Id", "First: Offset", &qb_options::optsql_tabid_offset, 0, 20},
-        {"Table Id", "Last: bytes of table name", &qb_options::optsql_tabid_chars_end, 1, 20},
-        {"Table Id", "Last: Offset", &qb_options::optsql_tabid_offset_end, 0, 20},
+        {"txttabid0", &qb_options::optsql_tabid_chars, 1, 20},
+        {"txtoff0", &qb_options::optsql_tabid_offset, 0, 20},
+        {"txttabid1", &qb_options::optsql_tabid_chars_end, 1, 20},
+        {"txtoff1", &qb_options::optsql_tabid_offset_end, 0, 20},
     };
     return list;
+}
+
+// The outer join a DBMS writes natively, by its type code; "" for none.
+std::string native_outer_join(const std::string& code) {
+    if (code == "O" || code == "B") return "Tab1 = Tab2(+)";
+    if (code == "E" || code == "M") return "Tab1 *= Tab2";
+    if (code == "I") return "Tab1, OUTER Tab2";
+    return "";
 }
 
 // A table box size typed in twips: its whole-number value held between
@@ -168,7 +193,9 @@ int box_size_of(const std::string& text) {
 
 QWidget* query_builder_window::build_options_page() {
     auto* page = new QWidget(this);
-    auto* l = new QHBoxLayout(page);
+    auto* outer = new QVBoxLayout(page);
+    auto* l = new QHBoxLayout;
+    outer->addLayout(l, 1);
     tvopt = new QTreeWidget(page);
     tvopt->setHeaderHidden(true);
     tvopt->setMaximumWidth(200);
@@ -209,9 +236,9 @@ QWidget* query_builder_window::build_options_page() {
         r->setObjectName(to_q("optstype" + std::to_string(i)));
         group->addButton(r, i);
         st->addRow(r);
-        if (i == 1) st->addRow("Into table", into);
+        if (i == 1) st->addRow("Temp Table name", into);
         if (i == 2) {
-            st->addRow("View name", view);
+            st->addRow("View Name", view);
             st->addRow(viewcol);
         }
         if (i == 3) st->addRow("Statement ($sql stands for the query)", wrapper);
@@ -230,34 +257,71 @@ QWidget* query_builder_window::build_options_page() {
     connect(group, &QButtonGroup::idClicked, this, apply_type);
     for (QLineEdit* e : {into, view, wrapper}) connect(e, &QLineEdit::textEdited, this, apply_type);
     connect(viewcol, &QCheckBox::toggled, this, apply_type);
+    auto* apply = new QPushButton("Apply", page);
+    apply->setObjectName("comapp");
+    st->addRow(button_row(page, {apply, row_stretch}));
+    connect(apply, &QPushButton::clicked, this, apply_type);
 
+    // Each choice is a frame of option buttons; the table-id numbers sit
+    // beside the First and Last buttons.
+    auto spin_row = [this, page](std::size_t first) {
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(24, 0, 0, 0);
+        for (std::size_t k = first; k < first + 2; ++k) {
+            const spin_option& s = spins()[k];
+            auto* spin = new QSpinBox(page);
+            spin->setRange(s.low, s.high);
+            spin->setObjectName(s.name);
+            row->addWidget(spin);
+            if (k == first) row->addWidget(new QLabel("bytes of table name.  Offset", page));
+            connect(spin, &QSpinBox::valueChanged, this, [this, s](int v) {
+                if (loading_) return;
+                model_->opt.*(s.value) = v;
+                option_changed();
+            });
+        }
+        row->addStretch();
+        return row;
+    };
     for (const choice_option& c : choices()) {
-        auto* box = new QComboBox(page);
-        for (const char* item : c.items) box->addItem(item);
-        box->setObjectName(c.label);
-        form_of(c.page)->addRow(c.label, box);
-        connect(box, &QComboBox::currentIndexChanged, this, [this, c](int i) {
+        const bool tabid = c.value == &qb_options::optsql_tabid;
+        auto* frame = new QGroupBox(c.label, page);
+        frame->setObjectName(to_q(std::string("frame_") + c.name));
+        auto* v = new QVBoxLayout(frame);
+        auto* buttons = new QButtonGroup(page);
+        buttons->setObjectName(c.name);
+        std::vector<int> order;
+        if (tabid)
+            order.assign(std::begin(tabid_order), std::end(tabid_order));
+        else
+            for (int i = 0; i < static_cast<int>(c.items.size()); ++i) order.push_back(i);
+        for (int i : order) {
+            auto* r = new QRadioButton(c.items[static_cast<std::size_t>(i)], frame);
+            r->setObjectName(to_q(c.name + std::to_string(i)));
+            buttons->addButton(r, i);
+            v->addWidget(r);
+            if (tabid && i == 0) v->addLayout(spin_row(0));
+            if (tabid && i == 4) v->addLayout(spin_row(2));
+        }
+        form_of(c.page)->addRow(frame);
+        connect(buttons, &QButtonGroup::idClicked, this, [this, c](int i) {
             if (loading_) return;
             model_->opt.*(c.value) = i;
             option_changed();
         });
     }
-    for (const spin_option& s : spins()) {
-        auto* spin = new QSpinBox(page);
-        spin->setRange(s.low, s.high);
-        spin->setObjectName(s.label);
-        form_of(s.page)->addRow(s.label, spin);
-        connect(spin, &QSpinBox::valueChanged, this, [this, s](int v) {
-            if (loading_) return;
-            model_->opt.*(s.value) = v;
-            option_changed();
-        });
-    }
     QFormLayout* lb = form_of("Line Breaks");
+    // The line-break switches share a frame under the column-list choice.
+    auto* breaks = new QGroupBox("Line Breaks", page);
+    auto* breaks_layout = new QVBoxLayout(breaks);
+    lb->addRow(breaks);
     for (const switch_option& s : switches()) {
         auto* chk = new QCheckBox(s.label, page);
         chk->setObjectName(s.label);
-        form_of(s.page)->addRow(chk);
+        if (std::string(s.page) == "Line Breaks")
+            breaks_layout->addWidget(chk);
+        else
+            form_of(s.page)->addRow(chk);
         connect(chk, &QCheckBox::toggled, this, [this, s](bool on) {
             if (loading_) return;
             if (s.as_int)
@@ -300,18 +364,12 @@ QWidget* query_builder_window::build_options_page() {
     }
     sizes->addStretch();
     form_of("Other")->addRow("Size of Tables", sizes);
-    QFormLayout* def = form_of("Default Options");
+    // Under the pages: the defaults of new Build Query windows.
     auto* save = new QPushButton("Save as Default Options", page);
-    save->setObjectName("comsavedef");
+    save->setObjectName("comsave");
     auto* load = new QPushButton("Load Default Options", page);
     load->setObjectName("comdef");
-    def->addRow(
-        new QLabel("The options of this window become the options of every Build "
-                   "Query window opened later.",
-                   page));
-    def->addRow(save);
-    def->addRow(new QLabel("The defaults replace the options of this window.", page));
-    def->addRow(load);
+    outer->addLayout(button_row(page, {save, load, row_stretch}));
     connect(save, &QPushButton::clicked, this, [this, save] {
         save_default_options();
         flash_done(save);
@@ -330,11 +388,25 @@ QWidget* query_builder_window::build_options_page() {
 void query_builder_window::build_options() {
     const bool was = loading_;
     loading_ = true;
+    // The outer join choice names this connection's own form, or is hidden
+    // where the DBMS has none; Informix always writes its own joins.
+    const std::string code = dbms_of(dbnum);
+    const std::string native = native_outer_join(code);
+    if (auto* outer = findChild<QRadioButton*>("optouterjoin1")) {
+        outer->setText(to_q(native));
+        outer->setHidden(native.empty());
+    }
+    if (native.empty()) model_->opt.optsql_outerjoin = 0;
+    if (auto* inner = findChild<QRadioButton*>("optinnerjoin1")) inner->setHidden(code == "I");
+    if (code == "I") {
+        model_->opt.optsql_outerjoin = 1;
+        model_->opt.optsql_innerjoin = 0;
+    }
     for (const choice_option& c : choices())
-        if (auto* box = findChild<QComboBox*>(c.label))
-            box->setCurrentIndex(model_->opt.*(c.value));
+        if (auto* group = findChild<QButtonGroup*>(c.name))
+            if (QAbstractButton* b = group->button(model_->opt.*(c.value))) b->setChecked(true);
     for (const spin_option& s : spins())
-        if (auto* spin = findChild<QSpinBox*>(s.label)) spin->setValue(model_->opt.*(s.value));
+        if (auto* spin = findChild<QSpinBox*>(s.name)) spin->setValue(model_->opt.*(s.value));
     for (const switch_option& s : switches())
         if (auto* chk = findChild<QCheckBox*>(s.label))
             chk->setChecked(s.as_int ? model_->opt.*(s.as_int) != 0 : model_->opt.*(s.as_bool));

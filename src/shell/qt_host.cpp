@@ -13,6 +13,7 @@
 #include "platform/qt_text.h"
 #include "shell/register_components_dialog.h"
 #include "window_kit/forms.h"
+#include "window_kit/window_utils.h"
 
 namespace vyx {
 namespace {
@@ -97,7 +98,14 @@ msg_answer qt_host::show_msgbox(const msg_request& request) {
     // The cancel window stays on top while a statement runs; a question
     // asked meanwhile (closing a window, exiting) must come above it.
     if (query_running) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    return from_button(box.exec());
+    if (request.help_topic != 0) box.addButton(QMessageBox::Help);
+    // Help opens the topic and leaves the question open for its answer.
+    for (;;) {
+        const int b = box.exec();
+        if (b != QMessageBox::Help) return from_button(b);
+        std::int32_t hwnd = 0;
+        show_help(request.help_topic, hwnd);
+    }
 }
 
 std::optional<std::string> qt_host::input_box(const std::string& prompt, const std::string& title,

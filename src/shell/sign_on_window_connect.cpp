@@ -241,6 +241,7 @@ void sign_on_window::signon() {
             msg_request r;
             r.text = last_err_msg + "\r\nSignon failed";
             r.title = "Signon Error";
+            r.help_topic = 90;
             current_host().show_msgbox(r);
             statmsg->showMessage(tr("Signon failed"));
             return;

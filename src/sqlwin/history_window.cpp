@@ -294,6 +294,7 @@ void history_window::showEvent(QShowEvent* event) {
                     "on this";
         note.title = "SQL History";
         note.icon = msg_icon::information;
+        note.help_topic = 66;
         current_host().show_msgbox(note);
     } catch (const std::exception& e) {
         report_error("hist_act", e);

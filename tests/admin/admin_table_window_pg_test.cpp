@@ -12,12 +12,14 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include "admin/admin_definitions.h"
 #include "admin/admin_object_model.h"
 #include "admin/admin_table.h"
 #include "admin/admin_table_window.h"
@@ -224,6 +226,41 @@ TEST_F(admin_table_window_pg, create_starts_with_an_empty_name) {
         << shown[0];
     w->run();
     EXPECT_EQ(columns_of("fresh"), "id");
+}
+
+// A drop-down whose items come from a query is read when it first opens,
+// with the hourglass and the status naming the parameter while it is read.
+TEST_F(admin_table_window_pg, a_query_drop_down_is_read_under_the_hourglass) {
+    if (!start()) GTEST_SKIP() << "no PostgreSQL server";
+    ASSERT_EQ(
+        adm_load_info(conns[1].profile_group,
+                      write("shade_adm_usr.cfg",
+                            "action;obj;shade;tab;prop;;;\r\n"
+                            "\t(n=Name,stype=n);\r\n"
+                            "\t(n=Color,t=l,v=<Q90>);\r\n"
+                            "\tSQL=create table <name:*> (c varchar(10));\r\n"
+                            "action;sql,DB;Create Shade;tab;new;;shade;obj=shade;mode=new;\r\n"
+                            "query;90;select 'red' union all select 'blue';\r\n"),
+                      1, true),
+        "");
+    admin_table_window* w = open_window("sql", "Create Shade", "new", "");
+    auto* color = dynamic_cast<QComboBox*>(w->control(2));
+    ASSERT_TRUE(color);
+    w->show();
+    std::vector<std::pair<std::string, int>> seen;
+    QObject::connect(w->statusBar(), &QStatusBar::messageChanged, [&seen](const QString& m) {
+        const QCursor* c = QApplication::overrideCursor();
+        seen.emplace_back(from_q(m), c ? static_cast<int>(c->shape()) : -1);
+    });
+    QTest::keyClick(color, Qt::Key_F4);  // opens the list
+    color->hidePopup();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), std::make_pair(std::string("Getting drop-down data for Color"),
+                                           static_cast<int>(Qt::WaitCursor)));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    std::vector<std::string> items;
+    for (int i = 0; i < color->count(); ++i) items.push_back(from_q(color->itemText(i)));
+    EXPECT_EQ(items, (std::vector<std::string>{"red", "blue"}));
 }
 
 // The frozen name column stays in its pane whichever cell is current.

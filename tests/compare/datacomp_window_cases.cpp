@@ -4,6 +4,7 @@
 // connection, and controls that cannot be used stop the compare first.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,6 +32,7 @@
 #include "compare/select_result_dialog.h"
 #include "compare_fixture.h"
 #include "connect/sign_on.h"
+#include "core/conn_lookup.h"
 #include "core/conn_table.h"
 #include "core/files.h"
 #include "core/grid_columns.h"
@@ -467,6 +469,52 @@ TEST_P(datacomp_window, the_checks_before_a_compare_tell_the_first_thing_missing
     w->cmbdbs[0]->setEditable(true);
     w->cmbdbs[0]->setEditText("gone_db");
     EXPECT_EQ(w->check_ok(), "You are not signed onto database gone_db");
+}
+
+// Compare clicked with the Compare-to query still empty: the message box
+// and the status bar say so, the focus goes to that query box, and nothing
+// is compared. Once the inputs are whole, View Compare Options shows the
+// spec in the viewer under its caption.
+TEST_P(datacomp_window, a_compare_without_its_query_puts_the_focus_in_the_query_box) {
+    data_compare_window* w = show_data_compare_window();
+    datacomp_defaults();
+    for (QComboBox* c : w->cmbdbs) c->setCurrentIndex(0);
+    w->optgen[0]->setChecked(true);
+    w->chkrpt->setChecked(false);
+    w->chktwopass->setChecked(false);
+    w->txttab[0]->setText(to_q(tab(1, "w")));
+    w->txtpk[0]->setText("id");
+    if (!w->chkquery[1]->isChecked()) QTest::mouseClick(w->chkquery[1], Qt::LeftButton);
+    ASSERT_TRUE(w->chkquery[1]->isChecked());
+    w->txtquery[1]->clear();
+    w->txtpk[1]->setText("id");
+    w->txttab[0]->setFocus();
+    host_.transcript.clear();
+    QTest::mouseClick(w->comcompare, Qt::LeftButton);
+    ASSERT_EQ(host_.messages(), std::vector<std::string>{"Specify a Compare-to query"});
+    EXPECT_EQ(host_.transcript.back().icon, msg_icon::none);
+    EXPECT_EQ(from_q(w->statmsg->text()), "Specify a Compare-to query");
+    EXPECT_EQ(w->focusWidget(), w->txtquery[1]);
+    EXPECT_EQ(w->sg[0]->model().row_count(), 0);
+    EXPECT_TRUE(w->comcompare->isEnabled());
+
+    QTest::keyClicks(w->txtquery[1], to_q("select * from " + tab(2, "w")));
+    QAction* view = nullptr;
+    for (QAction* a : w->findChildren<QAction*>())
+        if (a->text() == "View Compare Options") view = a;
+    ASSERT_TRUE(view);
+    std::vector<viewer_request> seen;
+    set_msgbox_viewer([&](const viewer_request& r) { seen.push_back(r); });
+    view->trigger();
+    set_msgbox_viewer(nullptr);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].caption, "Compare Options");
+    EXPECT_TRUE(seen[0].wrap);
+    EXPECT_FALSE(seen[0].can_save);
+    EXPECT_TRUE(seen[0].can_copy_sql);
+    EXPECT_EQ(seen[0].dbnum, find_dbs(from_q(w->cmbdbs[0]->currentText())));
+    EXPECT_NE(seen[0].text.find("--vyx datacomp"), std::string::npos) << seen[0].text;
+    EXPECT_EQ(from_q(w->statmsg->text()), "Run Compare when ready");
 }
 
 // A table name typed into a side's box is shown, once the box is left, as

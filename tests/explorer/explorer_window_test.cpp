@@ -25,6 +25,7 @@
 #include "connect/profile_loader.h"
 #include "connect/profile_tables.h"
 #include "connect/sign_on.h"
+#include "core/grid_columns.h"
 #include "core/options.h"
 #include "core/result_grids.h"
 #include "core/startup.h"
@@ -181,6 +182,32 @@ TEST_F(explorer_ui, sqlite_tree_lists_details_and_filter) {
     w_->close();
     QApplication::processEvents();
     EXPECT_FALSE(conn_in_use(1));
+}
+
+// Rows of a table are shown in a result grid's look; the details shown next
+// take the right grid's look from the View menu again (set here: no lines,
+// two colours).
+TEST_F(explorer_ui, details_after_contents_take_the_right_grid_look_again) {
+    sign_on(1, test::sqlite_conn_str(dir_.file("demo.db")), "demo");
+    exec(1,
+         "create table dept (dept_id integer primary key, dname text);"
+         "insert into dept values (1, 'Sales')");
+    const bool lines = explorer_right_grid, tone = explorer_right_two_tone;
+    explorer_right_grid = false;
+    explorer_right_two_tone = true;
+    open(1);
+    select("dept");
+    choose_detail("Contents (first 30 rows)");
+    EXPECT_EQ(from_q(w_->lbldata->text()), "Sample contents of dept");
+    EXPECT_TRUE(w_->sgdata->model().appearance().grid_lines);
+    choose_detail("Columns");
+    EXPECT_EQ(w_->status_text(), "2 objects displayed");
+    EXPECT_FALSE(w_->sgdata->model().appearance().grid_lines);
+    platform::grid_model expected;
+    grid_two_tone(expected, true);
+    EXPECT_EQ(w_->sgdata->model().appearance().two_tone, expected.appearance().two_tone);
+    explorer_right_grid = lines;
+    explorer_right_two_tone = tone;
 }
 
 // The arrow keys move through the tree as clicks do: the list follows the

@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <filesystem>
 
 #include "admin/admin_definitions.h"
@@ -32,6 +33,7 @@
 #include "monitor/monitor_custom_window.h"
 #include "monitor/monitor_history.h"
 #include "monitor/monitor_history_window.h"
+#include "monitor/monitor_switches_window.h"
 #include "monitor/monitor_window.h"
 #include "odbc/prepare.h"
 #include "platform/grid_model.h"
@@ -120,6 +122,26 @@ class mon_window : public test::admin_db_test {
 // In the workspace the monitor's menus show on the main window's one bar.
 TEST_F(mon_window, its_menus_join_the_main_window_bar) {
     test::expect_menus_on_main_bar(w, {"History", "Customize"});
+}
+
+// Update in the DB2 Monitor Switches window asks for the instance, then
+// asks before it opens the DB2 command window, with a Help button for the
+// switches' help; the instance is kept in upper case for the next time.
+TEST_F(mon_window, the_switches_update_asks_with_help_and_keeps_the_instance) {
+    monitor_switches_window sw(1);
+    host_.transcript.clear();
+    host_.inputs.push_back(std::string("inst1"));
+    host_.answers.push_back(msg_answer::cancel);
+    QTest::mouseClick(sw.comupd, Qt::LeftButton);
+    std::vector<test_host::record> boxes;
+    for (const test_host::record& r : host_.transcript)
+        if (r.kind == "msgbox") boxes.push_back(r);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.rfind("VYX is changing the Monitor Switches", 0), 0u);
+    EXPECT_EQ(boxes[0].buttons, msg_buttons::ok_cancel);
+    EXPECT_EQ(boxes[0].icon, msg_icon::information);
+    EXPECT_EQ(boxes[0].help_topic, 702);
+    EXPECT_EQ(conns[1].mon_switches, "INST1");
 }
 
 TEST_F(mon_window, entries_show_as_grouped_buttons_and_fill_their_panes) {

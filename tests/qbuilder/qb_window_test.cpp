@@ -13,13 +13,16 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFontMetricsF>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -63,6 +66,7 @@
 #include "qbuilder/query_builder_window.h"
 #include "qbuilder/query_column_dialog.h"
 #include "shell/selective_tile_dialog.h"
+#include "sqltext/qb_records.h"
 #include "viewers/text_detail_dialog.h"
 #include "window_kit/forms.h"
 #include "window_kit/win_positions.h"
@@ -184,6 +188,45 @@ TEST_F(qb_window, opens_on_joined_tables_with_boxes_lines_grids_and_the_generate
     const QLineF line = w->diagram->join_line_twips(1);
     EXPECT_EQ(w->diagram->join_at(line.center() / twips_per_px), 1);
     EXPECT_EQ(w->diagram->join_at(QPointF(-500, -500)), 0);
+}
+
+// A column dragged with the mouse: over a column of another box the status
+// tells the join it would make, the drop tells the join made, and a join
+// refused (different types) leaves no status behind.
+TEST_F(qb_window, a_column_dragged_with_the_mouse_tells_the_join_it_is_making) {
+    QB_NEED_DB();
+    query_builder_window* w =
+        open("select e.ename, d.dname from " + s_ + "emp e, " + s_ + "dept d");
+    query_model& m = w->model();
+    const int c1 = m.sql_get_colnum(1, "dept_id"), c2 = m.sql_get_colnum(2, "dept_id");
+    const int name = m.sql_get_colnum(1, "ename");
+    ASSERT_GT(c1, 0);
+    QWidget* vp = w->diagram->viewport();
+    auto at = [w](int t, int c) {
+        return w->diagram->mapFromScene(w->diagram->column_point(t, c));
+    };
+    auto drag = [&](int t1, int from, int t2, int to) {
+        QTest::mousePress(vp, Qt::LeftButton, {}, at(t1, from));
+        QMouseEvent move(QEvent::MouseMove, QPointF(at(t2, to)),
+                         vp->mapToGlobal(QPointF(at(t2, to))), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(vp, &move);
+    };
+    auto type = [&m](int t, int c) { return qb_cell(m.cols, t, c).col_type; };
+    drag(1, c1, 2, c2);
+    EXPECT_EQ(w->status(),
+              "Creating join from dept_id(" + type(1, c1) + ") to dept_id(" + type(2, c2) + ")");
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, at(2, c2));
+    ASSERT_EQ(m.joinlist_count, 1);
+    EXPECT_EQ(w->status(),
+              "Created join from dept_id (" + type(1, c1) + ") to dept_id (" + type(2, c2) + ")");
+
+    host_.answers.push_back(msg_answer::no);
+    drag(1, name, 2, c2);
+    EXPECT_EQ(w->status().rfind("Creating join from ename(", 0), 0u) << w->status();
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, at(2, c2));
+    EXPECT_EQ(m.joinlist_count, 1);
+    EXPECT_EQ(w->status(), "");
 }
 
 TEST_F(qb_window, a_column_dragged_onto_another_box_joins_and_the_type_follows_grid_and_menu) {
@@ -345,12 +388,12 @@ TEST_F(qb_window, an_option_page_regenerates_this_window_and_saves_as_the_defaul
     QB_NEED_DB();
     query_builder_window* a = open("select dname from " + s_ + "dept where dept_id = 1");
     query_builder_window* b = open("select dname from " + s_ + "dept where dept_id = 1");
-    auto* keywords = a->findChild<QComboBox*>("Keywords");
-    ASSERT_TRUE(keywords);
-    keywords->setCurrentIndex(0);  // lower case
+    auto* lower = a->findChild<QRadioButton*>("optkeycase0");
+    ASSERT_TRUE(lower);
+    lower->click();
     EXPECT_EQ(sql_of(a).rfind("select", 0), 0u) << sql_of(a);
     EXPECT_EQ(sql_of(b).rfind("SELECT", 0), 0u) << sql_of(b);
-    a->findChild<QPushButton*>("comsavedef")->click();
+    a->findChild<QPushButton*>("comsave")->click();
     EXPECT_EQ(Get_Setting(app_name, "Options", "gui", "").substr(2, 1), "0");
     query_builder_window* c = open("select dname from " + s_ + "dept");
     EXPECT_EQ(sql_of(c).rfind("select", 0), 0u) << sql_of(c);
@@ -365,9 +408,9 @@ TEST_F(qb_window, the_option_pages_keep_their_captions_and_the_column_order_warn
     std::vector<std::string> nodes;
     for (int i = 0; i < w->tvopt->topLevelItemCount(); ++i)
         nodes.push_back(from_q(w->tvopt->topLevelItem(i)->text(0)));
-    EXPECT_EQ(nodes, (std::vector<std::string>{"Line Breaks", "Case", "Statement Type",
-                                               "Join Syntax", "Table Id", "Column References",
-                                               "Other", "Default Options"}));
+    EXPECT_EQ(nodes,
+              (std::vector<std::string>{"Line Breaks", "Case", "Statement Type", "Join Syntax",
+                                        "Table Id", "Column References", "Other"}));
     std::vector<std::string> labels;
     for (QLabel* l : w->findChildren<QLabel*>()) labels.push_back(from_q(l->text()));
     for (const char* caption : {"Miscellaneous other options", "Construct Table-Id from",
@@ -384,6 +427,79 @@ TEST_F(qb_window, the_option_pages_keep_their_captions_and_the_column_order_warn
               0u);
     EXPECT_NE(host_.messages()[0].find("click on \"Save as Default Options\""), std::string::npos);
     EXPECT_TRUE(w->model().opt.optsql_sortcols);
+}
+
+// The option pages are frames of option buttons picked with the mouse: a
+// click on a tree node shows its page, a click on a button applies it.
+// The outer join offers the connection's own form only where its DBMS has
+// one (the DBMS type is swapped here to show each form's caption).
+TEST_F(qb_window, the_option_pages_are_option_buttons_and_follow_the_dbms) {
+    QB_NEED_DB();
+    query_builder_window* w = open("select e.ename, d.dname from " + s_ + "emp e, " + s_ +
+                                   "dept d where e.dept_id = d.dept_id");
+    QTabBar* bar = w->sstab->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(4).center());
+    QTreeWidgetItem* join = w->tvopt->findItems("Join Syntax", Qt::MatchExactly).value(0);
+    ASSERT_TRUE(join);
+    QTest::mouseClick(w->tvopt->viewport(), Qt::LeftButton, {},
+                      w->tvopt->visualItemRect(join).center());
+    auto* outer = w->findChild<QGroupBox*>("frame_optouterjoin");
+    ASSERT_TRUE(outer);
+    EXPECT_TRUE(outer->isVisible());
+    EXPECT_EQ(from_q(outer->title()), "Outer Join Syntax");
+    EXPECT_TRUE(w->findChild<QRadioButton*>("optouterjoin1")->isHidden());
+    EXPECT_TRUE(w->findChild<QRadioButton*>("optouterjoin0")->isChecked());
+    auto* inner = w->findChild<QRadioButton*>("optinnerjoin1");
+    ASSERT_TRUE(inner && inner->isVisible());
+    EXPECT_EQ(from_q(inner->text()), "Tab1 Inner Join Tab2");
+    QTest::mouseClick(inner, Qt::LeftButton, {}, QPoint(8, inner->height() / 2));
+    EXPECT_EQ(w->model().opt.optsql_innerjoin, 1);
+    EXPECT_NE(sql_of(w).find("INNER JOIN"), std::string::npos) << sql_of(w);
+    // The defaults' buttons stay under whichever page shows.
+    EXPECT_TRUE(w->findChild<QPushButton*>("comsave")->isVisible());
+    EXPECT_TRUE(w->findChild<QPushButton*>("comdef")->isVisible());
+
+    struct dbms_case {
+        const char* code;
+        const char* native;  // "" when hidden
+        bool informix;
+    };
+    const dbms_case cases[] = {{"O", "Tab1 = Tab2(+)", false},  {"B", "Tab1 = Tab2(+)", false},
+                               {"E", "Tab1 *= Tab2", false},    {"M", "Tab1 *= Tab2", false},
+                               {"I", "Tab1, OUTER Tab2", true}, {"P", "", false}};
+    const std::string was = conns[w->dbnum].dbms_type;
+    for (const dbms_case& c : cases) {
+        conns[w->dbnum].dbms_type = c.code;
+        w->model().opt.optsql_outerjoin = 1;
+        w->model().opt.optsql_innerjoin = 1;
+        w->build_options();
+        auto* native = w->findChild<QRadioButton*>("optouterjoin1");
+        EXPECT_EQ(native->isHidden(), std::string(c.native).empty()) << c.code;
+        if (!native->isHidden()) {
+            EXPECT_EQ(from_q(native->text()), c.native) << c.code;
+        }
+        EXPECT_EQ(inner->isHidden(), c.informix) << c.code;
+        EXPECT_EQ(w->model().opt.optsql_outerjoin, std::string(c.native).empty() ? 0 : 1) << c.code;
+        EXPECT_EQ(w->model().opt.optsql_innerjoin, c.informix ? 0 : 1) << c.code;
+    }
+    conns[w->dbnum].dbms_type = was;
+
+    // The table-id page lists its styles with the numbers beside First and
+    // Last.
+    QTreeWidgetItem* tabid = w->tvopt->findItems("Table Id", Qt::MatchExactly).value(0);
+    QTest::mouseClick(w->tvopt->viewport(), Qt::LeftButton, {},
+                      w->tvopt->visualItemRect(tabid).center());
+    std::vector<std::string> styles;
+    for (QRadioButton* r :
+         w->findChild<QGroupBox*>("frame_opttabid")->findChildren<QRadioButton*>())
+        styles.push_back(from_q(r->text()));
+    EXPECT_EQ(styles,
+              (std::vector<std::string>{"No table id", "First", "Last", "Unqualified table name",
+                                        "Sequential letter (a,b,c etc)"}));
+    auto* chars = w->findChild<QSpinBox*>("txttabid0");
+    ASSERT_TRUE(chars && chars->isVisible());
+    QTest::mouseClick(w->findChild<QRadioButton*>("opttabid3"), Qt::LeftButton, {}, QPoint(8, 8));
+    EXPECT_EQ(w->model().opt.optsql_tabid, 3);
 }
 
 // A press on the Where tab shows the assistant's tip for it; the key
@@ -859,15 +975,15 @@ TEST_F(qb_window, size_of_tables_and_load_default_options) {
     const int t = w->model().new_tabnum;
     EXPECT_EQ(w->diagram->box_rect(t).size(), QSizeF(3000 / 15, 4500 / 15));
 
-    auto* keywords = w->findChild<QComboBox*>("Keywords");
-    ASSERT_TRUE(keywords);
-    keywords->setCurrentIndex(0);  // lower case
+    auto* lower = w->findChild<QRadioButton*>("optkeycase0");
+    ASSERT_TRUE(lower);
+    lower->click();
     ASSERT_NE(sql_of(w).find("\nselect"), std::string::npos) << sql_of(w);
     auto* load = w->findChild<QPushButton*>("comdef");
     ASSERT_TRUE(load);
     load->click();
     EXPECT_NE(sql_of(w).find("\nSELECT"), std::string::npos) << sql_of(w);
-    EXPECT_EQ(keywords->currentIndex(), 1);
+    EXPECT_TRUE(w->findChild<QRadioButton*>("optkeycase1")->isChecked());
     EXPECT_EQ(width->text().toStdString(), "2000");
     EXPECT_EQ(w->model().opt.optsql_boxheight, 2500);
 }

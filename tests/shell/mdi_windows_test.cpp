@@ -6,21 +6,28 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolButton>
 
 #include "core/conn_table.h"
+#include "core/general.h"
 #include "core/options.h"
 #include "core/settings.h"
 #include "exec/exec_hooks.h"
 #include "odbc/odbc_state.h"
+#include "platform/qt_text.h"
 #include "shell/qt_host.h"
 #include "shell/shell_state.h"
 #include "ui_fixture.h"
@@ -358,6 +365,52 @@ TEST_F(mdi_windows, a_question_asked_while_a_statement_runs_comes_above_the_canc
         EXPECT_EQ(on_top, running);
     }
     query_running = false;
+}
+
+// A message with a help topic has a Help button: a click opens the topic's
+// page and the message stays up for its answer; without a topic there is
+// no Help button.
+TEST_F(mdi_windows, a_message_with_help_opens_its_topic_and_still_waits_for_the_answer) {
+    qt_host host(&mdi());
+    QTemporaryDir dir;
+    const std::string saved = help_file;
+    help_file = from_q(dir.filePath("index.html"));
+    for (const char* page : {"index.html", "windows.html"}) {
+        QFile f(dir.filePath(page));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QTextBrowser opened;
+    QDesktopServices::setUrlHandler("file", &opened, "setSource");
+    msg_request q;
+    q.text = "Note: to use Group Calculations ...";
+    q.buttons = msg_buttons::ok_cancel;
+    q.help_topic = 44;
+    int boxes = 0;
+    on_next_modal([&](QWidget* box) {
+        ++boxes;
+        QAbstractButton* help = qobject_cast<QMessageBox*>(box)->button(QMessageBox::Help);
+        ASSERT_TRUE(help);
+        on_next_modal([&](QWidget* again) {
+            ++boxes;
+            QTest::mouseClick(qobject_cast<QMessageBox*>(again)->button(QMessageBox::Cancel),
+                              Qt::LeftButton);
+        });
+        QTest::mouseClick(help, Qt::LeftButton);
+    });
+    EXPECT_EQ(host.show_msgbox(q), msg_answer::cancel);
+    EXPECT_EQ(boxes, 2);
+    EXPECT_EQ(opened.source().fileName().toStdString(), "windows.html");
+    EXPECT_EQ(opened.source().fragment().toStdString(), "data-display");
+
+    q.help_topic = 0;
+    bool has_help = true;
+    on_next_modal([&](QWidget* box) {
+        has_help = qobject_cast<QMessageBox*>(box)->button(QMessageBox::Help) != nullptr;
+    });
+    host.show_msgbox(q);
+    EXPECT_FALSE(has_help);
+    QDesktopServices::unsetUrlHandler("file");
+    help_file = saved;
 }
 
 // Ctrl+W is a window's own key (Go to SQL window in a result window, Line
