@@ -26,13 +26,13 @@ namespace vyx::test {
 namespace {
 
 // Columns a case leaves out of the comparison on a driver, and why: a
-// difference the format or the directive's rules allow, or a known fault
-// mended elsewhere (pending).
+// difference the format or the directive's rules allow. With rows, only
+// the values of those rows (by id) are left out.
 struct difference {
     dbms on;
     std::vector<std::string> columns;
     std::string why;
-    bool pending = false;
+    std::vector<std::string> rows = {};
 };
 
 class type_fidelity : public acceptance {
@@ -74,8 +74,43 @@ class type_fidelity : public acceptance {
     std::vector<std::string> skipped(const std::vector<difference>& differences) const {
         std::vector<std::string> out;
         for (const difference& d : differences)
-            if (d.on == db) out.insert(out.end(), d.columns.begin(), d.columns.end());
+            if (d.on == db && d.rows.empty())
+                out.insert(out.end(), d.columns.begin(), d.columns.end());
         return out;
+    }
+
+    // Each row of the table as the client shows it (shown_rows), the values
+    // a case leaves out of single rows shown as "<left out>".
+    std::vector<std::string> compared_rows(const std::string& name,
+                                           const std::vector<difference>& differences,
+                                           const std::string& connection = "") const {
+        const std::vector<std::string> skip = skipped(differences);
+        std::vector<std::string> names = {"id"};
+        for (const typed_column& col : table_.columns)
+            if (std::find(skip.begin(), skip.end(), col.name) == skip.end())
+                names.push_back(col.name);
+        std::vector<std::string> rows = shown_rows(name, skip, connection);
+        for (std::string& row : rows) {
+            std::vector<std::string> cells;
+            for (std::size_t start = 0;;) {
+                const std::size_t bar = row.find('|', start);
+                cells.push_back(row.substr(start, bar - start));
+                if (bar == std::string::npos) break;
+                start = bar + 1;
+            }
+            for (const difference& d : differences) {
+                if (d.on != db || std::find(d.rows.begin(), d.rows.end(), cells[0]) == d.rows.end())
+                    continue;
+                for (const std::string& col : d.columns) {
+                    const auto at = std::find(names.begin(), names.end(), col) - names.begin();
+                    if (static_cast<std::size_t>(at) < cells.size())
+                        cells[static_cast<std::size_t>(at)] = "<left out>";
+                }
+            }
+            row.clear();
+            for (std::size_t k = 0; k < cells.size(); ++k) row += (k ? "|" : "") + cells[k];
+        }
+        return rows;
     }
 
     type_table table_;
@@ -149,8 +184,8 @@ TEST_P(file_export_test, load_gives_back_every_value) {
                   c.load_options + ",errorfile={DIR}err.csv,reportfile={DIR}rep.csv\n"),
               0)
         << log_text() << bytes("err.csv");
-    const std::vector<std::string> skip = skipped(c.differences);
-    expect_same_values(table_, shown_rows("tf_copy", skip), shown_rows("tf", skip), skip);
+    expect_same_values(table_, compared_rows("tf_copy", c.differences),
+                       compared_rows("tf", c.differences), skipped(c.differences));
 }
 
 // What a data file and the default options allow: a long text is cut to
@@ -159,10 +194,10 @@ TEST_P(file_export_test, load_gives_back_every_value) {
 // LOAD reads an empty value and the texts NULL and (null) as NULL (its
 // nullifblank default and its words for NULL), so the text columns and the
 // ones holding an empty value are left out; a workbook keeps a date or a
-// time as a day number, read back to the second. And, pending, what LOAD
-// still does wrong with a data file: a binary value is stored as the text
-// of its digits, a boolean as the export's
-// True or False, SQLite's infinity as the text Inf.
+// time as a day number, read back to the second. A binary value is
+// written as its hexadecimal digits, which LOAD reads back as bytes: an
+// empty one is an empty value, read as NULL (nullifblank) as an empty text
+// is; so is MariaDB's JSON null, the text null.
 std::vector<difference> file_differences(bool workbook) {
     std::vector<difference> d = {
         {dbms::pg, {"tx", "c", "vc", "vb", "j"}, "texts: cut, line breaks, empty and NULL words"},
@@ -170,11 +205,10 @@ std::vector<difference> file_differences(bool workbook) {
         {dbms::mariadb,
          {"lt", "tx", "c", "vc", "st"},
          "texts: cut, line breaks, empty and NULL words"},
-        {dbms::pg, {"by"}, "binary values stored as their digits", true},
-        {dbms::sqlite, {"b"}, "binary values stored as their digits", true},
-        {dbms::mariadb, {"bn", "vb", "bl", "bt"}, "binary values stored as their digits", true},
-        {dbms::sqlite, {"bo", "r"}, "booleans as True and False, Inf as a text", true},
-        {dbms::mariadb, {"b1"}, "BIT(1) from True and False", true},
+        {dbms::pg, {"by"}, "no bytes: an empty value, read as NULL", {"2"}},
+        {dbms::sqlite, {"b"}, "no bytes: an empty value, read as NULL", {"2"}},
+        {dbms::mariadb, {"vb", "bl"}, "no bytes: an empty value, read as NULL", {"2"}},
+        {dbms::mariadb, {"j"}, "the JSON null: the text null, read as NULL", {"4"}},
     };
     if (workbook) {
         d.push_back({dbms::pg, {"t", "tt", "ts", "tstz"}, "day numbers to the second"});
@@ -184,25 +218,13 @@ std::vector<difference> file_differences(bool workbook) {
     return d;
 }
 
-// LOAD refuses whole rows of MariaDB's table: a binary value's digits are
-// "too long" for BINARY(4).
-const pending_mark loader_rows = {"LOAD refuses rows holding binary values (MariaDB)",
-                                  {dbms::mariadb}};
-// And from a workbook PostgreSQL's largest double comes back as Infinity
-// and its smallest normal one is refused as out of range: the workbook
-// keeps their 17 digits as text, and they arrive cut to 15.
-const pending_mark workbook_rows = {
-    "LOAD from a workbook cuts doubles of 17 digits to 15 (PostgreSQL), refuses binary values "
-    "(MariaDB)",
-    {dbms::pg, dbms::mariadb}};
-
 const file_export_case file_export_cases[] = {
-    {"csv", "", "tf.csv", ",fileheader=y", file_differences(false), loader_rows},
-    {"tab", ",type=tab", "tf.txt", ",fileheader=y,delim=tab", file_differences(false), loader_rows},
+    {"csv", "", "tf.csv", ",fileheader=y", file_differences(false)},
+    {"tab", ",type=tab", "tf.txt", ",fileheader=y,delim=tab", file_differences(false)},
     {"delimited_by_a_bar", ",type=delim,delim=|", "tf.txt", ",fileheader=y,delim=|",
-     file_differences(false), loader_rows},
+     file_differences(false)},
     {"workbook", ",type=excel", "tf.xlsx", ",source=excel,sheet=Sheet1,fileheader=y",
-     file_differences(true), workbook_rows},
+     file_differences(true)},
 };
 
 INSTANTIATE_TEST_SUITE_P(data_files, file_export_test, ::testing::ValuesIn(file_export_cases),
@@ -429,34 +451,16 @@ TEST_P(table_load_test, the_target_holds_every_value) {
     expect_same_values(table_, shown_rows("tf_copy", skip), shown_rows("tf", skip, source), skip);
 }
 
-// What LOAD still does wrong with values read from a table (pending): a
-// SQLite boolean arrives as the text True or False and an infinity as the
-// text inf, a text "(null)" (on PostgreSQL the JSON null) as NULL; MariaDB
-// refuses a BIT(1) value given as True or False ("Data too long for
-// column").
-const std::vector<difference> table_load_faults = {
-    {dbms::sqlite,
-     {"bo", "r", "vc"},
-     "booleans as True/False, inf as a text, (null) as NULL",
-     true},
-    {dbms::pg, {"j"}, "the JSON null (the text null) as NULL", true},
-};
-const pending_mark bit_rows = {
-    "LOAD gives a MariaDB BIT(1) target True or False, refused as too long", {dbms::mariadb}};
-
+// A table or a query gives each value as it stands: none is left out.
 const table_load_case table_load_cases[] = {
-    {"table_on_the_same_connection", false, false, "source=table,fromtab=tf", table_load_faults,
-     bit_rows},
+    {"table_on_the_same_connection", false, false, "source=table,fromtab=tf"},
     {"query_on_the_same_connection", false, false,
-     "source=query,querytext=\"select * from tf order by id\"", table_load_faults, bit_rows},
-    {"table_on_a_second_connection", true, false, "source=table,fromtab=tf", table_load_faults,
-     bit_rows},
+     "source=query,querytext=\"select * from tf order by id\""},
+    {"table_on_a_second_connection", true, false, "source=table,fromtab=tf"},
     {"query_on_a_second_connection", true, false,
-     "source=query,querytext=\"select * from tf order by id\"", table_load_faults, bit_rows},
-    {"table_into_a_created_table", false, true, "source=table,fromtab=tf", table_load_faults,
-     bit_rows},
-    {"table_of_a_second_connection_into_a_created_table", true, true, "source=table,fromtab=tf",
-     table_load_faults, bit_rows},
+     "source=query,querytext=\"select * from tf order by id\""},
+    {"table_into_a_created_table", false, true, "source=table,fromtab=tf"},
+    {"table_of_a_second_connection_into_a_created_table", true, true, "source=table,fromtab=tf"},
 };
 
 INSTANTIATE_TEST_SUITE_P(load, table_load_test, ::testing::ValuesIn(table_load_cases),
