@@ -36,14 +36,10 @@ struct shown_difference {
 // largest double shown so is out of range. These columns are left out of
 // the statements. A grid cell keeps a text to the most characters a value
 // keeps (the option "Max Length of Text"): a longer text is written cut.
-//
-// And what the row editor still does wrong (reported, not mended): a binary
-// value whose NUL bytes stand alone (the single byte 00) is shown by the
-// smart binary display as characters, and the cell keeps nothing of it, so
-// the statement writes an empty value.
+// A binary value whose NUL bytes stand alone (the single byte 00) is shown
+// by the smart binary display as characters, its NUL as a blank that the
+// cell's trimming cuts: the row editor still writes the bytes.
 const std::vector<shown_difference> shown_differences = {
-    {dbms::sqlite, {"b"}, "a lone NUL byte shown as characters is lost (fault)"},
-    {dbms::mariadb, {"vb"}, "a lone NUL byte shown as characters is lost (fault)"},
     {dbms::pg, {"r", "d"}, "floating-point values shown to 15 (real: 7) digits"},
     {dbms::mariadb, {"f", "d"}, "floating-point values shown to 15 (float: 7) digits"},
     {dbms::pg, {"tx"}, "long texts cut"},
