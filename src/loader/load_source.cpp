@@ -304,7 +304,8 @@ std::string cell_text(const platform::xlsx_sheet& sheet, const platform::xlsx_ce
         char text[40];
         std::snprintf(text, sizeof text, "%04d-%02d-%02d", y, m, d);
         std::string out = text;
-        if (secs > 0) {
+        // A format with a time of day shows midnight too.
+        if (secs > 0 || format_has(format, "hs")) {
             std::snprintf(text, sizeof text, " %02d:%02d:%02d", static_cast<int>(secs / 3600),
                           static_cast<int>(secs / 60 % 60), static_cast<int>(secs % 60));
             out += text;

@@ -193,42 +193,90 @@ TEST_P(file_export_test, load_gives_back_every_value) {
 // Text"), a line break becomes a blank (the export's remlf default), and
 // LOAD reads an empty value and the texts NULL and (null) as NULL (its
 // nullifblank default and its words for NULL), so the text columns and the
-// ones holding an empty value are left out; a workbook keeps a date or a
-// time as a day number, read back to the second. A binary value is
-// written as its hexadecimal digits, which LOAD reads back as bytes: an
-// empty one is an empty value, read as NULL (nullifblank) as an empty text
-// is; so is MariaDB's JSON null, the text null.
-std::vector<difference> file_differences(bool workbook) {
-    std::vector<difference> d = {
-        {dbms::pg, {"tx", "c", "vc", "vb", "j"}, "texts: cut, line breaks, empty and NULL words"},
-        {dbms::sqlite, {"t", "vc", "c"}, "texts: cut, line breaks, empty and NULL words"},
-        {dbms::mariadb,
-         {"lt", "tx", "c", "vc", "st"},
-         "texts: cut, line breaks, empty and NULL words"},
-        {dbms::pg, {"by"}, "no bytes: an empty value, read as NULL", {"2"}},
-        {dbms::sqlite, {"b"}, "no bytes: an empty value, read as NULL", {"2"}},
-        {dbms::mariadb, {"vb", "bl"}, "no bytes: an empty value, read as NULL", {"2"}},
-        {dbms::mariadb, {"j"}, "the JSON null: the text null, read as NULL", {"4"}},
-    };
-    if (workbook) {
-        d.push_back({dbms::pg, {"t", "tt", "ts", "tstz"}, "day numbers to the second"});
-        d.push_back({dbms::sqlite, {"ts", "dtm", "tm"}, "day numbers to the second"});
-        d.push_back({dbms::mariadb, {"t", "dtm", "ts"}, "day numbers to the second"});
-    }
-    return d;
-}
+// ones holding an empty value are left out. A workbook keeps a date or a
+// time as a day number where the number holds it to the second, else as
+// its text, and a double as a number where the 16 digits the workbook
+// writes read back the same, else as its text. A binary value is written
+// as its hexadecimal digits, which LOAD reads back as bytes: an empty one
+// is an empty value, read as NULL (nullifblank) as an empty text is; so is
+// MariaDB's JSON null, the text null.
+const std::vector<difference> file_differences = {
+    {dbms::pg, {"tx", "c", "vc", "vb", "j"}, "texts: cut, line breaks, empty and NULL words"},
+    {dbms::sqlite, {"t", "vc", "c"}, "texts: cut, line breaks, empty and NULL words"},
+    {dbms::mariadb, {"lt", "tx", "c", "vc", "st"}, "texts: cut, line breaks, empty and NULL words"},
+    {dbms::pg, {"by"}, "no bytes: an empty value, read as NULL", {"2"}},
+    {dbms::sqlite, {"b"}, "no bytes: an empty value, read as NULL", {"2"}},
+    {dbms::mariadb, {"vb", "bl"}, "no bytes: an empty value, read as NULL", {"2"}},
+    {dbms::mariadb, {"j"}, "the JSON null: the text null, read as NULL", {"4"}},
+};
 
 const file_export_case file_export_cases[] = {
-    {"csv", "", "tf.csv", ",fileheader=y", file_differences(false)},
-    {"tab", ",type=tab", "tf.txt", ",fileheader=y,delim=tab", file_differences(false)},
+    {"csv", "", "tf.csv", ",fileheader=y", file_differences},
+    {"tab", ",type=tab", "tf.txt", ",fileheader=y,delim=tab", file_differences},
     {"delimited_by_a_bar", ",type=delim,delim=|", "tf.txt", ",fileheader=y,delim=|",
-     file_differences(false)},
+     file_differences},
     {"workbook", ",type=excel", "tf.xlsx", ",source=excel,sheet=Sheet1,fileheader=y",
-     file_differences(true)},
+     file_differences},
 };
 
 INSTANTIATE_TEST_SUITE_P(data_files, file_export_test, ::testing::ValuesIn(file_export_cases),
                          case_name<file_export_case>);
+
+// LOAD from a data file into a binary column of each DBMS: the
+// hexadecimal digits are the bytes, also after 0x or PostgreSQL's \x and
+// in small letters; a value that is not pairs of digits goes to the error
+// file with its reason, and the rows around it load.
+struct binary_value {
+    std::string field;   // the value in the file
+    std::string stored;  // the bytes' digits as the client shows them; "-": refused
+};
+
+const binary_value binary_values[] = {
+    {"00FF80", "00FF80"}, {"0x00ff", "00FF"}, {"\\x41", "41"}, {"abcd", "ABCD"},
+    {"0x", ""},           {"zz", "-"},        {"ABC", "-"},    {"0x0G", "-"},
+};
+
+TEST_F(type_fidelity, a_binary_value_of_a_data_file_is_its_bytes_or_an_error_row) {
+    const std::string type = db == dbms::pg       ? "bytea"
+                             : db == dbms::sqlite ? "blob"
+                                                  : "varbinary(20)";
+    exec({drop("bf"), "create table " + q("bf") + " (id integer primary key, b " + type + ")"});
+    std::string csv = "id,b\n", refused;
+    int loaded = 0;
+    for (std::size_t i = 0; i < std::size(binary_values); ++i) {
+        const std::string line = std::to_string(i + 1) + "," + binary_values[i].field;
+        csv += line + "\n";
+        if (binary_values[i].stored == "-")
+            refused += line + "\n";
+        else
+            ++loaded;
+    }
+    write_file_bytes(file("bf.csv"), csv);
+    ASSERT_EQ(run(connect_line() + "--vyx load,dbs={NAME},tab=bf,filename={DIR}bf.csv,"
+                                   "fileheader=y,errorfile={DIR}err.csv,reportfile={DIR}rep.csv\n"),
+              0)
+        << log_text();
+    EXPECT_EQ(lines_of(bytes("err.csv")), lines_of(refused));
+    const std::string why =
+        "The value for column b is not a binary value written as pairs of "
+        "hexadecimal digits";
+    int reasons = 0;
+    for (const std::string& l : lines_of(bytes("rep.csv")))
+        reasons += l.find(why) != std::string::npos;
+    EXPECT_EQ(reasons, static_cast<int>(std::size(binary_values)) - loaded) << bytes("rep.csv");
+    const std::string shown = db == dbms::pg ? "upper(encode(b, 'hex'))" : "hex(b)";
+    const std::vector<std::string> rows =
+        lines_of(native_query(conn, "select id, " + shown + " from " + q("bf") + " order by id"));
+    std::map<std::string, std::string> stored;
+    for (const std::string& r : rows) stored[r.substr(0, r.find('|'))] = r.substr(r.find('|') + 1);
+    for (std::size_t i = 0; i < std::size(binary_values); ++i) {
+        const std::string id = std::to_string(i + 1);
+        if (binary_values[i].stored == "-")
+            EXPECT_EQ(stored.count(id), 0u) << binary_values[i].field;
+        else
+            EXPECT_EQ(stored[id], binary_values[i].stored) << binary_values[i].field;
+    }
+}
 
 // ----------------------------------------------------------------------
 // EXPORT to a page or a document, which no reader of the program or the
