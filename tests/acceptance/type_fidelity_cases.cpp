@@ -91,13 +91,7 @@ class type_fidelity : public acceptance {
                 names.push_back(col.name);
         std::vector<std::string> rows = shown_rows(name, skip, connection);
         for (std::string& row : rows) {
-            std::vector<std::string> cells;
-            for (std::size_t start = 0;;) {
-                const std::size_t bar = row.find('|', start);
-                cells.push_back(row.substr(start, bar - start));
-                if (bar == std::string::npos) break;
-                start = bar + 1;
-            }
+            std::vector<std::string> cells = shown_cells(row);
             for (const difference& d : differences) {
                 if (d.on != db || std::find(d.rows.begin(), d.rows.end(), cells[0]) == d.rows.end())
                     continue;

@@ -116,13 +116,7 @@ class row_editor_fidelity : public data_window_db {
     // The row's values with the masked cells made "<left out>".
     static std::string mask(const std::string& row, const std::vector<std::string>& names,
                             const std::vector<std::string>& masked) {
-        std::vector<std::string> cells;
-        for (std::size_t start = 0;;) {
-            const std::size_t bar = row.find('|', start);
-            cells.push_back(row.substr(start, bar - start));
-            if (bar == std::string::npos) break;
-            start = bar + 1;
-        }
+        const std::vector<std::string> cells = shown_cells(row);
         std::string out;
         for (std::size_t c = 0; c < cells.size(); ++c) {
             const bool hidden =
