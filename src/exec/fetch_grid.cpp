@@ -17,6 +17,7 @@
 #include "exec/exec_state.h"
 #include "odbc/fetch.h"
 #include "odbc/odbc_state.h"
+#include "odbc/type_codes.h"
 #include "sqltext/sql_types.h"
 #include "window_kit/grid_helpers.h"
 
@@ -155,6 +156,16 @@ void store_row(grid_fetch& f, fill_state& s, int n) {
     const bool audit_row = audit_results && s.i < audit_maxrows;
     for (int k = 1; k <= n; ++k) {
         std::string& v = row_values[static_cast<size_t>(k)];
+        // Bytes shown as characters whose NUL bytes the display turns into
+        // blanks, or whose last blanks it cuts: the cell keeps the bytes
+        // themselves as its whole value, for the editors and the statements
+        // that write the row.
+        std::string bytes;
+        if (((hex0_as_space && v.find('\0') != std::string::npos) ||
+             (rtrim_strings && !v.empty() && v.back() == ' ')) &&
+            static_cast<size_t>(k) < result_cols.size() &&
+            is_binary_type(result_cols[static_cast<size_t>(k)].sql_type))
+            bytes = v;
         if (hex0_as_space) std::replace(v.begin(), v.end(), '\0', ' ');
         std::string_view cell = v;
         if (rtrim_strings) cell = cell.substr(0, cell.find_last_not_of(' ') + 1);
@@ -163,6 +174,8 @@ void store_row(grid_fetch& f, fill_state& s, int n) {
                                     ? row_kinds[static_cast<size_t>(k)]
                                     : value_kind::text;
         if (kind == value_kind::null) grid.set_cell_null(s.i, k, true);
+        if (!bytes.empty() && kind == value_kind::text && cell != bytes)
+            grid.set_cell_whole_value(s.i, k, bytes);
         // A cut value keeps its whole text for the value viewer, and is
         // never edited from the part it shows.
         if (kind == value_kind::cut) {

@@ -142,6 +142,7 @@ bool load_runner::map_row(load_row& r) {
     std::vector<std::string> vals;
     bool vals_made = false;
     ++processed_;
+    const bool file_like = o_.source == "F" || o_.source == "X";
     if (!s.bad.empty() && !c_.preview) return refuse_row(r, s.bad);
     for (int i = 1; i <= col_count_; ++i) {
         parm_value& v = r.values[static_cast<size_t>(i)];
@@ -157,7 +158,9 @@ bool load_runner::map_row(load_row& r) {
                 v.text = from;
             // Bytes go to a binary column as bytes.
             v.binary = bytes;
-            v.is_null = s.nulls[k] || (!bytes && is_null_value(v.text));
+            // A table or a query says which values are NULL: a text
+            // "(null)" or "null" read from one is a value (a JSON null).
+            v.is_null = s.nulls[k] || (file_like && is_null_value(v.text));
             v.from_file = s.files[k];
             continue;
         }
@@ -180,6 +183,20 @@ bool load_runner::map_row(load_row& r) {
         if (!cv.ok()) return refuse_row(r, cv.error);
         v.is_null = is_null_value(cv.value);
         v.text = std::move(cv.value);
+    }
+    if (!c_.preview) {
+        value_target t;
+        t.dbms = &dbms_of(target_);
+        t.from_data_file = file_like;
+        for (int i = 1; i <= col_count_; ++i) {
+            parm_value& v = r.values[static_cast<size_t>(i)];
+            t.form = forms_[static_cast<size_t>(i)];
+            if (v.is_null || v.from_file || t.form == target_form::plain) continue;
+            const std::string why = fit_value(v, t);
+            if (!why.empty())
+                return refuse_row(
+                    r, "The value for column " + names_[static_cast<size_t>(i)] + " " + why);
+        }
     }
     // A text value ends at its first NUL on its way to the database: the
     // row goes to the error file rather than lose the rest of the value.

@@ -293,15 +293,18 @@ void load_runner::read_value_limit() {
 // SQLite's blob).
 void load_runner::read_byte_columns() {
     bytes_.assign(static_cast<size_t>(col_count_) + 1, false);
+    forms_.assign(static_cast<size_t>(col_count_) + 1, target_form::plain);
     std::string cols;
     for (int i = 1; i <= col_count_; ++i)
         cols += (i > 1 ? ", " : "") + names_[static_cast<size_t>(i)];
     if (!sysq_describe(target_, "select " + cols + " from " + qual_ + " where 1 = 0").empty() ||
         result_col_count != col_count_)
         return;
-    for (int i = 1; i <= col_count_; ++i)
-        bytes_[static_cast<size_t>(i)] =
-            is_binary_type(result_cols[static_cast<size_t>(i)].sql_type);
+    for (int i = 1; i <= col_count_; ++i) {
+        const int type = result_cols[static_cast<size_t>(i)].sql_type;
+        bytes_[static_cast<size_t>(i)] = is_binary_type(type);
+        forms_[static_cast<size_t>(i)] = form_of_sql_type(type);
+    }
 }
 
 void load_runner::find_key_positions() {

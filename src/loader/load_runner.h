@@ -22,6 +22,7 @@
 #include "loader/load_options.h"
 #include "loader/load_run.h"
 #include "loader/load_source.h"
+#include "loader/load_value_forms.h"
 #include "odbc/parameters.h"
 #include "odbc/statement.h"
 
@@ -195,6 +196,8 @@ class load_runner {
     std::vector<int> type_codes_{0};
     // The target column takes bytes (1-based).
     std::vector<bool> bytes_{false};
+    // The form each target column takes its values in (1-based).
+    std::vector<target_form> forms_{target_form::plain};
     // The longest value in bytes the target takes (0: not known).
     std::size_t value_limit_ = 0;
     std::vector<std::int32_t> lens_{0};

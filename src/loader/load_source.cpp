@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "core/conn_table.h"
 #include "core/errors.h"
@@ -18,6 +19,7 @@
 #include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
 #include "odbc/type_codes.h"
+#include "odbc/value_text.h"
 #include "odbc/wait.h"
 #include "platform/xlsx_read.h"
 #include "sqltext/ident_quote.h"
@@ -250,14 +252,29 @@ void civil_from_days(std::int64_t z, int& y, int& m, int& d) {
     y = static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2));
 }
 
-bool is_date_format(const std::string& format) {
+// The number format shows one of the codes (outside quoted text).
+bool format_has(const std::string& format, std::string_view codes) {
     std::string f = to_lower(format);
     bool quoted = false;
     for (char c : f) {
         if (c == '"') quoted = !quoted;
-        if (!quoted && (c == 'y' || c == 'd')) return true;
+        if (!quoted && codes.find(c) != std::string_view::npos) return true;
     }
     return false;
+}
+
+bool is_date_format(const std::string& format) {
+    return format_has(format, "yd");
+}
+
+// A time of day (or a duration) in a cell without a date: hours, minutes
+// and seconds to the second.
+std::string time_of_serial(double serial) {
+    const auto secs = static_cast<std::int64_t>(std::llround(serial * 86400));
+    char text[40];
+    std::snprintf(text, sizeof text, "%02lld:%02d:%02d", static_cast<long long>(secs / 3600),
+                  static_cast<int>(secs / 60 % 60), static_cast<int>(secs % 60));
+    return text;
 }
 
 std::string cell_text(const platform::xlsx_sheet& sheet, const platform::xlsx_cell& c) {
@@ -287,19 +304,25 @@ std::string cell_text(const platform::xlsx_sheet& sheet, const platform::xlsx_ce
         char text[40];
         std::snprintf(text, sizeof text, "%04d-%02d-%02d", y, m, d);
         std::string out = text;
-        if (secs > 0) {
+        // A format with a time of day shows midnight too.
+        if (secs > 0 || format_has(format, "hs")) {
             std::snprintf(text, sizeof text, " %02d:%02d:%02d", static_cast<int>(secs / 3600),
                           static_cast<int>(secs / 60 % 60), static_cast<int>(secs % 60));
             out += text;
         }
         return out;
     }
+    if (format_has(format, "hs") && c.number >= 0) return time_of_serial(c.number);
     char text[40];
-    if (std::fabs(c.number) < 1e15 && c.number == std::floor(c.number))
+    if (std::fabs(c.number) < 1e15 && c.number == std::floor(c.number)) {
         std::snprintf(text, sizeof text, "%.0f", c.number);
-    else
-        std::snprintf(text, sizeof text, "%.15g", c.number);
-    return text;
+        return text;
+    }
+    // Every digit the cell holds: 15 cut a double of 17 digits (the largest
+    // one came back as Infinity, the smallest normal one out of range).
+    std::string out;
+    format_round_trip_to(out, c.number, false);
+    return out;
 }
 
 class sheet_source : public load_source {

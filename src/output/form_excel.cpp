@@ -60,6 +60,12 @@ bool parse_date_time(const std::string& s, char cls, double& serial) {
         p += n;
     }
     if (*p) return false;
+    // A workbook counts days from 1900: an earlier date stays text. A day
+    // number reads back to the second: a time with a fraction of a second
+    // stays text, so that it keeps every digit (and 23:59:59.999999 of the
+    // last day does not read back as a year 10000).
+    if ((cls == 'D' || cls == 'S') && y < 1900) return false;
+    if (sec != std::floor(sec)) return false;
     serial = cls == 'T' ? (h * 3600.0 + mi * 60.0 + sec) / 86400.0
                         : platform::xlsx_serial(y, mo, d, h, mi, sec);
     return true;
@@ -83,11 +89,17 @@ std::size_t significant_digits(const std::string& s) {
 
 // A number cell where a double holds the value; a NUMERIC value with more
 // than 15 significant digits stays text, so the sheet keeps every digit.
+// The workbook writer keeps 16 significant digits of a number: a double
+// that needs 17 to read back the same (1.7976931348623157E+308) stays
+// text too.
 bool parse_number(std::string s, double& v) {
     if (decimal_comma) s = replace_all(s, ",", ".");
     if (!is_numeric_text(s) || significant_digits(trim_blanks(s)) > 15) return false;
     v = std::strtod(trim_blanks(s).c_str(), nullptr);
-    return std::isfinite(v);
+    if (!std::isfinite(v)) return false;
+    char written[40];
+    std::snprintf(written, sizeof written, "%.16G", v);
+    return std::strtod(written, nullptr) == v;
 }
 
 // The workbook's number format of an export column's class.

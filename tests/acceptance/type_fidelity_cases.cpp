@@ -26,13 +26,13 @@ namespace vyx::test {
 namespace {
 
 // Columns a case leaves out of the comparison on a driver, and why: a
-// difference the format or the directive's rules allow, or a known fault
-// mended elsewhere (pending).
+// difference the format or the directive's rules allow. With rows, only
+// the values of those rows (by id) are left out.
 struct difference {
     dbms on;
     std::vector<std::string> columns;
     std::string why;
-    bool pending = false;
+    std::vector<std::string> rows = {};
 };
 
 class type_fidelity : public acceptance {
@@ -74,8 +74,37 @@ class type_fidelity : public acceptance {
     std::vector<std::string> skipped(const std::vector<difference>& differences) const {
         std::vector<std::string> out;
         for (const difference& d : differences)
-            if (d.on == db) out.insert(out.end(), d.columns.begin(), d.columns.end());
+            if (d.on == db && d.rows.empty())
+                out.insert(out.end(), d.columns.begin(), d.columns.end());
         return out;
+    }
+
+    // Each row of the table as the client shows it (shown_rows), the values
+    // a case leaves out of single rows shown as "<left out>".
+    std::vector<std::string> compared_rows(const std::string& name,
+                                           const std::vector<difference>& differences,
+                                           const std::string& connection = "") const {
+        const std::vector<std::string> skip = skipped(differences);
+        std::vector<std::string> names = {"id"};
+        for (const typed_column& col : table_.columns)
+            if (std::find(skip.begin(), skip.end(), col.name) == skip.end())
+                names.push_back(col.name);
+        std::vector<std::string> rows = shown_rows(name, skip, connection);
+        for (std::string& row : rows) {
+            std::vector<std::string> cells = shown_cells(row);
+            for (const difference& d : differences) {
+                if (d.on != db || std::find(d.rows.begin(), d.rows.end(), cells[0]) == d.rows.end())
+                    continue;
+                for (const std::string& col : d.columns) {
+                    const auto at = std::find(names.begin(), names.end(), col) - names.begin();
+                    if (static_cast<std::size_t>(at) < cells.size())
+                        cells[static_cast<std::size_t>(at)] = "<left out>";
+                }
+            }
+            row.clear();
+            for (std::size_t k = 0; k < cells.size(); ++k) row += (k ? "|" : "") + cells[k];
+        }
+        return rows;
     }
 
     type_table table_;
@@ -149,8 +178,8 @@ TEST_P(file_export_test, load_gives_back_every_value) {
                   c.load_options + ",errorfile={DIR}err.csv,reportfile={DIR}rep.csv\n"),
               0)
         << log_text() << bytes("err.csv");
-    const std::vector<std::string> skip = skipped(c.differences);
-    expect_same_values(table_, shown_rows("tf_copy", skip), shown_rows("tf", skip), skip);
+    expect_same_values(table_, compared_rows("tf_copy", c.differences),
+                       compared_rows("tf", c.differences), skipped(c.differences));
 }
 
 // What a data file and the default options allow: a long text is cut to
@@ -158,55 +187,90 @@ TEST_P(file_export_test, load_gives_back_every_value) {
 // Text"), a line break becomes a blank (the export's remlf default), and
 // LOAD reads an empty value and the texts NULL and (null) as NULL (its
 // nullifblank default and its words for NULL), so the text columns and the
-// ones holding an empty value are left out; a workbook keeps a date or a
-// time as a day number, read back to the second. And, pending, what LOAD
-// still does wrong with a data file: a binary value is stored as the text
-// of its digits, a boolean as the export's
-// True or False, SQLite's infinity as the text Inf.
-std::vector<difference> file_differences(bool workbook) {
-    std::vector<difference> d = {
-        {dbms::pg, {"tx", "c", "vc", "vb", "j"}, "texts: cut, line breaks, empty and NULL words"},
-        {dbms::sqlite, {"t", "vc", "c"}, "texts: cut, line breaks, empty and NULL words"},
-        {dbms::mariadb,
-         {"lt", "tx", "c", "vc", "st"},
-         "texts: cut, line breaks, empty and NULL words"},
-        {dbms::pg, {"by"}, "binary values stored as their digits", true},
-        {dbms::sqlite, {"b"}, "binary values stored as their digits", true},
-        {dbms::mariadb, {"bn", "vb", "bl", "bt"}, "binary values stored as their digits", true},
-        {dbms::sqlite, {"bo", "r"}, "booleans as True and False, Inf as a text", true},
-        {dbms::mariadb, {"b1"}, "BIT(1) from True and False", true},
-    };
-    if (workbook) {
-        d.push_back({dbms::pg, {"t", "tt", "ts", "tstz"}, "day numbers to the second"});
-        d.push_back({dbms::sqlite, {"ts", "dtm", "tm"}, "day numbers to the second"});
-        d.push_back({dbms::mariadb, {"t", "dtm", "ts"}, "day numbers to the second"});
-    }
-    return d;
-}
-
-// LOAD refuses whole rows of MariaDB's table: a binary value's digits are
-// "too long" for BINARY(4).
-const pending_mark loader_rows = {"LOAD refuses rows holding binary values (MariaDB)",
-                                  {dbms::mariadb}};
-// And from a workbook PostgreSQL's largest double comes back as Infinity
-// and its smallest normal one is refused as out of range: the workbook
-// keeps their 17 digits as text, and they arrive cut to 15.
-const pending_mark workbook_rows = {
-    "LOAD from a workbook cuts doubles of 17 digits to 15 (PostgreSQL), refuses binary values "
-    "(MariaDB)",
-    {dbms::pg, dbms::mariadb}};
+// ones holding an empty value are left out. A workbook keeps a date or a
+// time as a day number where the number holds it to the second, else as
+// its text, and a double as a number where the 16 digits the workbook
+// writes read back the same, else as its text. A binary value is written
+// as its hexadecimal digits, which LOAD reads back as bytes: an empty one
+// is an empty value, read as NULL (nullifblank) as an empty text is; so is
+// MariaDB's JSON null, the text null.
+const std::vector<difference> file_differences = {
+    {dbms::pg, {"tx", "c", "vc", "vb", "j"}, "texts: cut, line breaks, empty and NULL words"},
+    {dbms::sqlite, {"t", "vc", "c"}, "texts: cut, line breaks, empty and NULL words"},
+    {dbms::mariadb, {"lt", "tx", "c", "vc", "st"}, "texts: cut, line breaks, empty and NULL words"},
+    {dbms::pg, {"by"}, "no bytes: an empty value, read as NULL", {"2"}},
+    {dbms::sqlite, {"b"}, "no bytes: an empty value, read as NULL", {"2"}},
+    {dbms::mariadb, {"vb", "bl"}, "no bytes: an empty value, read as NULL", {"2"}},
+    {dbms::mariadb, {"j"}, "the JSON null: the text null, read as NULL", {"4"}},
+};
 
 const file_export_case file_export_cases[] = {
-    {"csv", "", "tf.csv", ",fileheader=y", file_differences(false), loader_rows},
-    {"tab", ",type=tab", "tf.txt", ",fileheader=y,delim=tab", file_differences(false), loader_rows},
+    {"csv", "", "tf.csv", ",fileheader=y", file_differences},
+    {"tab", ",type=tab", "tf.txt", ",fileheader=y,delim=tab", file_differences},
     {"delimited_by_a_bar", ",type=delim,delim=|", "tf.txt", ",fileheader=y,delim=|",
-     file_differences(false), loader_rows},
+     file_differences},
     {"workbook", ",type=excel", "tf.xlsx", ",source=excel,sheet=Sheet1,fileheader=y",
-     file_differences(true), workbook_rows},
+     file_differences},
 };
 
 INSTANTIATE_TEST_SUITE_P(data_files, file_export_test, ::testing::ValuesIn(file_export_cases),
                          case_name<file_export_case>);
+
+// LOAD from a data file into a binary column of each DBMS: the
+// hexadecimal digits are the bytes, also after 0x or PostgreSQL's \x and
+// in small letters; a value that is not pairs of digits goes to the error
+// file with its reason, and the rows around it load.
+struct binary_value {
+    std::string field;   // the value in the file
+    std::string stored;  // the bytes' digits as the client shows them; "-": refused
+};
+
+const binary_value binary_values[] = {
+    {"00FF80", "00FF80"}, {"0x00ff", "00FF"}, {"\\x41", "41"}, {"abcd", "ABCD"},
+    {"0x", ""},           {"zz", "-"},        {"ABC", "-"},    {"0x0G", "-"},
+};
+
+TEST_F(type_fidelity, a_binary_value_of_a_data_file_is_its_bytes_or_an_error_row) {
+    const std::string type = db == dbms::pg       ? "bytea"
+                             : db == dbms::sqlite ? "blob"
+                                                  : "varbinary(20)";
+    exec({drop("bf"), "create table " + q("bf") + " (id integer primary key, b " + type + ")"});
+    std::string csv = "id,b\n", refused;
+    int loaded = 0;
+    for (std::size_t i = 0; i < std::size(binary_values); ++i) {
+        const std::string line = std::to_string(i + 1) + "," + binary_values[i].field;
+        csv += line + "\n";
+        if (binary_values[i].stored == "-")
+            refused += line + "\n";
+        else
+            ++loaded;
+    }
+    write_file_bytes(file("bf.csv"), csv);
+    ASSERT_EQ(run(connect_line() + "--vyx load,dbs={NAME},tab=bf,filename={DIR}bf.csv,"
+                                   "fileheader=y,errorfile={DIR}err.csv,reportfile={DIR}rep.csv\n"),
+              0)
+        << log_text();
+    EXPECT_EQ(lines_of(bytes("err.csv")), lines_of(refused));
+    const std::string why =
+        "The value for column b is not a binary value written as pairs of "
+        "hexadecimal digits";
+    int reasons = 0;
+    for (const std::string& l : lines_of(bytes("rep.csv")))
+        reasons += l.find(why) != std::string::npos;
+    EXPECT_EQ(reasons, static_cast<int>(std::size(binary_values)) - loaded) << bytes("rep.csv");
+    const std::string shown = db == dbms::pg ? "upper(encode(b, 'hex'))" : "hex(b)";
+    const std::vector<std::string> rows =
+        lines_of(native_query(conn, "select id, " + shown + " from " + q("bf") + " order by id"));
+    std::map<std::string, std::string> stored;
+    for (const std::string& r : rows) stored[r.substr(0, r.find('|'))] = r.substr(r.find('|') + 1);
+    for (std::size_t i = 0; i < std::size(binary_values); ++i) {
+        const std::string id = std::to_string(i + 1);
+        if (binary_values[i].stored == "-")
+            EXPECT_EQ(stored.count(id), 0u) << binary_values[i].field;
+        else
+            EXPECT_EQ(stored[id], binary_values[i].stored) << binary_values[i].field;
+    }
+}
 
 // ----------------------------------------------------------------------
 // EXPORT to a page or a document, which no reader of the program or the
@@ -429,34 +493,16 @@ TEST_P(table_load_test, the_target_holds_every_value) {
     expect_same_values(table_, shown_rows("tf_copy", skip), shown_rows("tf", skip, source), skip);
 }
 
-// What LOAD still does wrong with values read from a table (pending): a
-// SQLite boolean arrives as the text True or False and an infinity as the
-// text inf, a text "(null)" (on PostgreSQL the JSON null) as NULL; MariaDB
-// refuses a BIT(1) value given as True or False ("Data too long for
-// column").
-const std::vector<difference> table_load_faults = {
-    {dbms::sqlite,
-     {"bo", "r", "vc"},
-     "booleans as True/False, inf as a text, (null) as NULL",
-     true},
-    {dbms::pg, {"j"}, "the JSON null (the text null) as NULL", true},
-};
-const pending_mark bit_rows = {
-    "LOAD gives a MariaDB BIT(1) target True or False, refused as too long", {dbms::mariadb}};
-
+// A table or a query gives each value as it stands: none is left out.
 const table_load_case table_load_cases[] = {
-    {"table_on_the_same_connection", false, false, "source=table,fromtab=tf", table_load_faults,
-     bit_rows},
+    {"table_on_the_same_connection", false, false, "source=table,fromtab=tf"},
     {"query_on_the_same_connection", false, false,
-     "source=query,querytext=\"select * from tf order by id\"", table_load_faults, bit_rows},
-    {"table_on_a_second_connection", true, false, "source=table,fromtab=tf", table_load_faults,
-     bit_rows},
+     "source=query,querytext=\"select * from tf order by id\""},
+    {"table_on_a_second_connection", true, false, "source=table,fromtab=tf"},
     {"query_on_a_second_connection", true, false,
-     "source=query,querytext=\"select * from tf order by id\"", table_load_faults, bit_rows},
-    {"table_into_a_created_table", false, true, "source=table,fromtab=tf", table_load_faults,
-     bit_rows},
-    {"table_of_a_second_connection_into_a_created_table", true, true, "source=table,fromtab=tf",
-     table_load_faults, bit_rows},
+     "source=query,querytext=\"select * from tf order by id\""},
+    {"table_into_a_created_table", false, true, "source=table,fromtab=tf"},
+    {"table_of_a_second_connection_into_a_created_table", true, true, "source=table,fromtab=tf"},
 };
 
 INSTANTIATE_TEST_SUITE_P(load, table_load_test, ::testing::ValuesIn(table_load_cases),

@@ -36,14 +36,10 @@ struct shown_difference {
 // largest double shown so is out of range. These columns are left out of
 // the statements. A grid cell keeps a text to the most characters a value
 // keeps (the option "Max Length of Text"): a longer text is written cut.
-//
-// And what the row editor still does wrong (reported, not mended): a binary
-// value whose NUL bytes stand alone (the single byte 00) is shown by the
-// smart binary display as characters, and the cell keeps nothing of it, so
-// the statement writes an empty value.
+// A binary value whose NUL bytes stand alone (the single byte 00) is shown
+// by the smart binary display as characters, its NUL as a blank that the
+// cell's trimming cuts: the row editor still writes the bytes.
 const std::vector<shown_difference> shown_differences = {
-    {dbms::sqlite, {"b"}, "a lone NUL byte shown as characters is lost (fault)"},
-    {dbms::mariadb, {"vb"}, "a lone NUL byte shown as characters is lost (fault)"},
     {dbms::pg, {"r", "d"}, "floating-point values shown to 15 (real: 7) digits"},
     {dbms::mariadb, {"f", "d"}, "floating-point values shown to 15 (float: 7) digits"},
     {dbms::pg, {"tx"}, "long texts cut"},
@@ -120,13 +116,7 @@ class row_editor_fidelity : public data_window_db {
     // The row's values with the masked cells made "<left out>".
     static std::string mask(const std::string& row, const std::vector<std::string>& names,
                             const std::vector<std::string>& masked) {
-        std::vector<std::string> cells;
-        for (std::size_t start = 0;;) {
-            const std::size_t bar = row.find('|', start);
-            cells.push_back(row.substr(start, bar - start));
-            if (bar == std::string::npos) break;
-            start = bar + 1;
-        }
+        const std::vector<std::string> cells = shown_cells(row);
         std::string out;
         for (std::size_t c = 0; c < cells.size(); ++c) {
             const bool hidden =

@@ -193,6 +193,16 @@ std::string shown_values_query(const type_table& t, dbms d, const std::string& n
     return "select " + list + " from " + quoted_name(d, name) + " order by id";
 }
 
+std::vector<std::string> shown_cells(const std::string& row) {
+    std::vector<std::string> out;
+    for (std::size_t start = 0;;) {
+        const std::size_t bar = row.find('|', start);
+        out.push_back(row.substr(start, bar - start));
+        if (bar == std::string::npos) return out;
+        start = bar + 1;
+    }
+}
+
 void expect_same_values(const type_table& t, const std::vector<std::string>& copy,
                         const std::vector<std::string>& source,
                         const std::vector<std::string>& skipped) {
@@ -200,25 +210,16 @@ void expect_same_values(const type_table& t, const std::vector<std::string>& cop
     for (const typed_column& col : t.columns)
         if (std::find(skipped.begin(), skipped.end(), col.name) == skipped.end())
             names.push_back(col.name);
-    auto cells = [](const std::string& row) {
-        std::vector<std::string> out;
-        for (std::size_t start = 0;;) {
-            const std::size_t bar = row.find('|', start);
-            out.push_back(row.substr(start, bar - start));
-            if (bar == std::string::npos) return out;
-            start = bar + 1;
-        }
-    };
     // Rows pair by their key: a row missing from the copy is named once,
     // not as a difference in every row after it.
     std::map<std::string, std::vector<std::string>> copied;
     for (const std::string& row : copy) {
-        std::vector<std::string> a = cells(row);
+        std::vector<std::string> a = shown_cells(row);
         copied[a[0]] = std::move(a);
     }
     EXPECT_EQ(copy.size(), source.size()) << "rows";
     for (const std::string& row : source) {
-        const std::vector<std::string> b = cells(row);
+        const std::vector<std::string> b = shown_cells(row);
         const auto found = copied.find(b[0]);
         if (found == copied.end()) {
             ADD_FAILURE() << "row " << b[0] << " is not in the copy";

@@ -43,6 +43,9 @@ std::vector<std::string> type_table_statements(const type_table& t, dbms d, cons
 std::string shown_values_query(const type_table& t, dbms d, const std::string& name,
                                const std::vector<std::string>& skipped);
 
+// The values of a row of shown_values_query, id first.
+std::vector<std::string> shown_cells(const std::string& row);
+
 // Expects the copy's rows (lines of shown_values_query) to show the
 // source's values, naming each value that differs.
 void expect_same_values(const type_table& t, const std::vector<std::string>& copy,

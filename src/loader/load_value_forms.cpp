@@ -1,0 +1,101 @@
+#include "loader/load_value_forms.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include "core/text_basics.h"
+#include "odbc/type_codes.h"
+
+namespace vyx::load_engine {
+namespace {
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The bytes of a data file's hexadecimal text: digits in pairs, after an
+// optional 0x (or PostgreSQL's \x). False when the text is not that.
+bool bytes_of_hex(const std::string& text, std::string& out) {
+    std::size_t from = 0;
+    if (text.size() >= 2 && (text[0] == '0' || text[0] == '\\') && (text[1] | 0x20) == 'x')
+        from = 2;
+    if ((text.size() - from) % 2 != 0) return false;
+    out.clear();
+    out.reserve((text.size() - from) / 2);
+    for (std::size_t i = from; i < text.size(); i += 2) {
+        const int hi = hex_value(text[i]), lo = hex_value(text[i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        out += static_cast<char>(hi * 16 + lo);
+    }
+    return true;
+}
+
+// A bit's value as 0 or 1 from the words an export or a fetch writes for
+// it; -1 for any other text.
+int bit_of(const std::string& text) {
+    const std::string word = to_lower(trim_blanks(text));
+    if (word == "1" || word == "true") return 1;
+    if (word == "0" || word == "false") return 0;
+    return -1;
+}
+
+}  // namespace
+
+target_form form_of_sql_type(int sql_type) {
+    if (is_binary_type(sql_type)) return target_form::bytes;
+    if (sql_type == SQL_BIT) return target_form::bit;
+    if (sql_type == SQL_REAL || sql_type == SQL_FLOAT || sql_type == SQL_DOUBLE)
+        return target_form::floating;
+    return target_form::plain;
+}
+
+std::string fit_value(parm_value& v, const value_target& t) {
+    switch (t.form) {
+        case target_form::plain:
+            return "";
+        case target_form::bytes: {
+            // A data file holds bytes as the hexadecimal digits the export
+            // writes; a value read from a table is bytes already.
+            if (v.binary || !t.from_data_file) return "";
+            std::string bytes;
+            if (!bytes_of_hex(v.text, bytes))
+                return "is not a binary value written as pairs of hexadecimal digits";
+            v.text = std::move(bytes);
+            v.binary = true;
+            return "";
+        }
+        case target_form::bit: {
+            // The export and the fetch write a bit as True or False.
+            // MariaDB's BIT(1) takes a text as its bytes ("1" is 0x31, too
+            // long for it): there the bit goes as the byte itself.
+            const int bit = v.binary ? -1 : bit_of(v.text);
+            if (bit < 0) return "";
+            if (t.dbms && *t.dbms == "Y") {
+                v.text = std::string(1, static_cast<char>(bit));
+                v.binary = true;
+            } else {
+                v.text = bit ? "1" : "0";
+                v.binary = false;
+            }
+            return "";
+        }
+        case target_form::floating: {
+            // SQLite's driver sends every value as text, and SQLite keeps
+            // Inf or infinity as a text even in a REAL column; a number too
+            // large for a double is stored as the infinity.
+            if (!t.dbms || *t.dbms != "?" || v.binary) return "";
+            const std::string word = to_lower(trim_blanks(v.text));
+            const bool minus = !word.empty() && word[0] == '-';
+            const std::string bare =
+                minus || (!word.empty() && word[0] == '+') ? word.substr(1) : word;
+            if (bare == "inf" || bare == "infinity") v.text = minus ? "-9e999" : "9e999";
+            return "";
+        }
+    }
+    return "";
+}
+
+}  // namespace vyx::load_engine

@@ -1,0 +1,29 @@
+#pragma once
+// A source value put in the form its target column takes it: the bytes a
+// data file writes as hexadecimal digits, a bit given as True or False,
+// an infinity SQLite would keep as text. Internal to the loader.
+#include <string>
+
+#include "odbc/parameters.h"
+
+namespace vyx::load_engine {
+
+// What a target column takes, as the driver describes it.
+enum class target_form { plain, bytes, bit, floating };
+
+// The form of a column the driver describes as sql_type.
+target_form form_of_sql_type(int sql_type);
+
+// Where the value is going: its column's form and name, the target's DBMS
+// type code, and whether it was read from a data file or a workbook.
+struct value_target {
+    target_form form = target_form::plain;
+    const std::string* dbms = nullptr;
+    bool from_data_file = false;
+};
+
+// Puts v (not NULL, not in a file) in the form t takes. "" when done, else
+// why the value cannot be stored in the column (the row is refused).
+std::string fit_value(parm_value& v, const value_target& t);
+
+}  // namespace vyx::load_engine
