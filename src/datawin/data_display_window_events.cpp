@@ -1,7 +1,7 @@
 // The result grid's click, key and sort events: the hints in the message
 // line, the context-menu key, the Shift range selection and the pivot's
 // last row kept last through a sort.
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QRect>
 #include <QTimer>
@@ -38,13 +38,6 @@ class key_release_filter : public QObject {
     std::function<void(int)> on_release_;
 };
 
-// Shift is held down now. The grid hears Shift come up only while it has
-// the focus: a capital typed into a new cell opens the cell editor, which
-// then takes the release.
-bool shift_held() {
-    return QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
-}
-
 // Keys that would change a value: Delete, the digits and the letters.
 bool value_key(int key) {
     return key == Qt::Key_Delete || (key >= Qt::Key_0 && key <= Qt::Key_9) ||
@@ -68,18 +61,15 @@ void data_display_window::connect_grid_events() {
             // Key hints are a courtesy: a failure changes nothing.
         }
     });
-    sharpdata_->table()->installEventFilter(
+    // Shift comes up wherever the focus is: a capital typed into a new cell
+    // opens the cell editor, which then takes the release, and a range
+    // started before it would go on after the row is inserted.
+    QCoreApplication::instance()->installEventFilter(
         new key_release_filter(this, [this](int key) { grid_key_up(key); }));
     // A change of the current cell with Shift held re-selects the range once
-    // the grid has finished its own handling; without Shift the range's
-    // start is forgotten.
+    // the grid has finished its own handling.
     connect(sharpdata_, &grid_widget::row_col_change, this, [this](std::int32_t, std::int32_t) {
-        if (anchor_col_ <= 0) return;
-        if (!shift_held()) {
-            grid_key_up(Qt::Key_Shift);
-            return;
-        }
-        QTimer::singleShot(0, this, [this] { extend_selection(); });
+        if (anchor_col_ > 0) QTimer::singleShot(0, this, [this] { extend_selection(); });
     });
     connect(sharpdata_, &grid_widget::before_sort, this, [this](std::int32_t) {
         const grid_model& g = grid();
