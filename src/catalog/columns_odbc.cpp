@@ -4,6 +4,8 @@
 #include <sqlucode.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "catalog/catalog_call.h"
 #include "catalog/catalog_state.h"
@@ -48,8 +50,29 @@ void sqlite_declared_type(col_info& col) {
     col.col_type = trim(col.col_type.substr(0, open));
 }
 
-// One column record from the current row.
-col_info read_column(int dbnum, SQLHSTMT h, bool& has_lob) {
+// psqlODBC reports a numeric or decimal column declared without precision
+// with its default precision and scale, 28 and 6, as it reports one
+// declared numeric(28,6). Only its own result column 25, TYPMOD, tells them
+// apart: -1 for the column without a declared precision. The number of
+// that column in the result of SQLColumns on h, 0 on other drivers.
+int typmod_column(SQLHSTMT h) {
+    constexpr SQLUSMALLINT typmod = 25;
+    SQLSMALLINT n = 0;
+    if (!SQL_SUCCEEDED(SQLNumResultCols(h, &n)) || n < typmod) return 0;
+    std::u16string name(16, u'\0');
+    SQLSMALLINT bytes = 0;
+    if (!SQL_SUCCEEDED(SQLColAttributeW(h, typmod, SQL_DESC_NAME, name.data(),
+                                        static_cast<SQLSMALLINT>(name.size() * 2), &bytes,
+                                        nullptr)))
+        return 0;
+    name.resize(
+        std::min<size_t>(static_cast<size_t>(std::max<SQLSMALLINT>(bytes, 0)) / 2, name.size()));
+    return name == u"TYPMOD" ? typmod : 0;
+}
+
+// One column record from the current row; typmod: the driver's TYPMOD
+// column (typmod_column), or 0.
+col_info read_column(int dbnum, SQLHSTMT h, bool& has_lob, int typmod) {
     const conn_info& c = conns[dbnum];
     col_info col;
     col.col_quote = "'";
@@ -63,6 +86,15 @@ col_info read_column(int dbnum, SQLHSTMT h, bool& has_lob) {
     // SQLite's driver writes the declared length into TYPE_NAME ("NUMERIC(10,2)")
     // and reports no meaningful DECIMAL_DIGITS: the scale is the declared one.
     if (driver_is_sqlite(dbnum)) sqlite_declared_type(col);
+    // A numeric without a declared precision has no length or scale: it
+    // is shown and written back as plain NUMERIC, never numeric(28,6).
+    if (typmod > 0 && col_long(h, typmod) == -1) {
+        const std::optional<std::int16_t> type = col_short(h, 5);
+        if (type == SQL_NUMERIC || type == SQL_DECIMAL) {
+            col.col_len = 0;
+            col.col_scale = 0;
+        }
+    }
     std::string remarks = col_text(h, 12);
     col.col_remarks = remarks.substr(0, remarks.find('\0'));
     col.col_nulls = col_short(h, 11).value_or(SQL_NULLABLE) == SQL_NO_NULLS ? "N" : "Y";
@@ -100,9 +132,10 @@ std::string getODBCSchemaColumns(
     if (!SQL_SUCCEEDED(call_columns(dbnum, st.handle(), schema, "%", catalog, true)))
         return st.error(false);
     bool has_lob = false;
+    const int typmod = typmod_column(st.handle());
     fetch_outcome f = st.fetch();
     for (; f == fetch_outcome::row && !abort_flag; f = st.fetch())
-        add(col_text(st.handle(), 3), read_column(dbnum, st.handle(), has_lob));
+        add(col_text(st.handle(), 3), read_column(dbnum, st.handle(), has_lob, typmod));
     return f == fetch_outcome::error ? st.error(false) : std::string();
 }
 
@@ -128,9 +161,10 @@ void getODBCColumns(int dbnum, int slot, const std::string& schema, const std::s
                 st.error(false);
             } else {
                 const int limit = std::max(cache_size, 1);
+                const int typmod = typmod_column(st.handle());
                 fetch_outcome f = st.fetch();
                 for (; f == fetch_outcome::row && n < limit; f = st.fetch()) {
-                    cols.push_back(read_column(dbnum, st.handle(), has_lob));
+                    cols.push_back(read_column(dbnum, st.handle(), has_lob, typmod));
                     ++n;
                 }
                 if (f == fetch_outcome::error) {

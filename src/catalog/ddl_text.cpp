@@ -37,7 +37,7 @@ std::string column_line(int source, int target, const col_info& col, bool table,
     const bool user_types =
         t.dbms_type == "M" || t.dbms_type == "E" || t.dbms_type == "S" || t.dbms_type == "Q";
     if (user_types && !native && !col.col_remarks.empty()) type = col.col_remarks;
-    place(line, 31, gen_ddl_type(target, type, col.col_len, col.col_scale));
+    place(line, 31, target_column_type(source, target, col, type));
     if (with_defaults && !trim(col.col_default).empty() && !t.use_odbc_catalog)
         place(line, 51, "Default " + col.col_default);
     if (col.col_nulls == "N") place(line, 61, "NOT NULL");
@@ -49,6 +49,22 @@ bool slot_has_cols(int slot) {
 }
 
 }  // namespace
+
+std::string target_column_type(int source_dbnum, int target_dbnum, const col_info& col,
+                               const std::string& type_name) {
+    std::int32_t length = col.col_len;
+    std::int16_t scale = col.col_scale;
+    const std::string type = to_upper(col.col_type);
+    const auto postgres = [](int dbnum) {
+        return valid_dbnum(dbnum) && ifind(conns[dbnum].dbms_name, "postgres") != std::string::npos;
+    };
+    if (length == 0 && (type == "NUMERIC" || type == "DECIMAL") && postgres(source_dbnum) &&
+        valid_dbnum(target_dbnum) && !postgres(target_dbnum)) {
+        length = 28;
+        scale = 6;
+    }
+    return gen_ddl_type(target_dbnum, type_name, length, scale);
+}
 
 std::string gen_tab_ddl(int source_dbnum, int target_dbnum, int slot, const std::string& name,
                         const std::string& kind, bool with_defaults, bool native) {

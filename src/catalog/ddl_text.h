@@ -9,6 +9,7 @@
 // UI thread only.
 #include <string>
 
+#include "catalog/catalog_state.h"
 #include "catalog/sysq_run.h"
 
 namespace vyx {
@@ -22,6 +23,15 @@ namespace vyx {
 // or a slot without columns.
 std::string gen_tab_ddl(int source_dbnum, int target_dbnum, int slot, const std::string& name,
                         const std::string& kind, bool with_defaults, bool native);
+
+// The type text of a column of source_dbnum written for target_dbnum: the
+// type translated to the target's profile with the column's length and
+// scale. A numeric PostgreSQL declares without precision (length 0) keeps
+// none on PostgreSQL; elsewhere a bare NUMERIC or DECIMAL takes a small
+// default precision (DECIMAL(10,0) on MariaDB), so it is written with the
+// 28 digits and 6 decimals psqlODBC reports for it.
+std::string target_column_type(int source_dbnum, int target_dbnum, const col_info& col,
+                               const std::string& type_name);
 
 // "Comment on Column " + table + "." + column + " is '...';" for each
 // column of the slot with remarks (column names quoted where needed,

@@ -1,6 +1,7 @@
 // The result grid's click, key and sort events: the hints in the message
 // line, the context-menu key, the Shift range selection and the pivot's
 // last row kept last through a sort.
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QRect>
 #include <QTimer>
@@ -60,7 +61,10 @@ void data_display_window::connect_grid_events() {
             // Key hints are a courtesy: a failure changes nothing.
         }
     });
-    sharpdata_->table()->installEventFilter(
+    // Shift comes up wherever the focus is: a capital typed into a new cell
+    // opens the cell editor, which then takes the release, and a range
+    // started before it would go on after the row is inserted.
+    QCoreApplication::instance()->installEventFilter(
         new key_release_filter(this, [this](int key) { grid_key_up(key); }));
     // A change of the current cell with Shift held re-selects the range once
     // the grid has finished its own handling.

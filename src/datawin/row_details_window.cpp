@@ -71,6 +71,23 @@ std::int32_t new_row_line(data_display_window& w) {
     return e ? e->newrow_line() : 0;
 }
 
+// A line of text under the grid is shown only while it says something: an
+// empty one left a blank strip along the window's bottom.
+void set_line(QLabel* label, const QString& text) {
+    label->setText(text);
+    label->setVisible(!text.isEmpty());
+}
+
+// The window's status on its line under the grid.
+class line_status : public label_status {
+  public:
+    explicit line_status(QLabel* label) : label_status(label), label_(label) {}
+    void set_text(const std::string& text) override { set_line(label_, to_q(text)); }
+
+  private:
+    QLabel* label_;
+};
+
 // "Row n of m" among the result's rows, the new-row line left out.
 std::string row_position(data_display_window& w, std::int32_t row) {
     const std::int32_t line = new_row_line(w);
@@ -349,7 +366,9 @@ void row_details_window::build() {
     statupd_->setWordWrap(true);
     layout->addWidget(statcols_);
     layout->addWidget(statupd_);
-    status_ = std::make_unique<label_status>(statupd_);
+    statcols_->hide();
+    statupd_->hide();
+    status_ = std::make_unique<line_status>(statupd_);
     statupd_->installEventFilter(this);
 
     connect(sg_, &QTableWidget::cellChanged, this, &row_details_window::on_item_changed);
@@ -740,7 +759,7 @@ void row_details_window::on_current_changed(int row, int prev_row) {
         for (int i : {0, 1, 2, 3, 5}) comex_[i]->setEnabled(true);
         const row_item& it = snap_.items[static_cast<std::size_t>(row)];
         const row_column& c = it.col;
-        statcols_->setText(to_q(c.caption + "   " + c.type_text + "   " + c.description));
+        set_line(statcols_, to_q(c.caption + "   " + c.type_text + "   " + c.description));
         const row_entry_rules rules = row_entry(w_.data_display_window_dbnum, it, mode_);
         comex_[3]->setVisible(rules.load_file);
         item("mendate")->setEnabled(rules.select_date);

@@ -26,6 +26,7 @@
 #include "window_kit/forms.h"
 #include "window_kit/shared_menus.h"
 #include "window_kit/text_editor.h"
+#include "window_kit/window_helpers.h"
 #include "window_kit/window_utils.h"
 
 namespace vyx {
@@ -75,6 +76,7 @@ more_information_window::more_information_window(QWidget* owner) : QDialog(owner
     statmsg = new QStatusBar(this);
     statmsg->setSizeGripEnabled(false);
     layout->addWidget(statmsg);
+    hide_status_while_empty(statmsg);
     status_ = std::make_unique<bar_status>(statmsg);
 
     // The text's menu, on the menu bar and as the text's pop-up.

@@ -5,6 +5,7 @@
 
 #include "catalog/catalog_state.h"
 #include "catalog/colinfo.h"
+#include "catalog/ddl_text.h"
 #include "core/conn_table.h"
 #include "core/names.h"
 #include "core/state.h"
@@ -74,8 +75,7 @@ bool describe_source(const load_options& o, int src, int target, status_text* st
         const col_info& ci = colinfo[static_cast<size_t>(slot)][static_cast<size_t>(i)];
         source_col c;
         c.name = ci.col_name;
-        c.type =
-            gen_ddl_type(target, convert_datatype(from, to, ci.col_type), ci.col_len, ci.col_scale);
+        c.type = target_column_type(src, target, ci, convert_datatype(from, to, ci.col_type));
         c.nullable = ci.col_nulls == "Y";
         cols.push_back(std::move(c));
     }

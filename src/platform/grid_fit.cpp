@@ -45,29 +45,35 @@ void grid_model::autosize_columns(double factor, std::int32_t first_col, std::in
     if (const grid_style* h = style(style_name::heading)) heading.merge_from(*h);
     std::int32_t rows = std::min(row_count(), fit_sample_rows);
     // Without a format anywhere a cell shows its value as it is.
-    bool named_formats = false;
-    for (const auto& named : styles_)
+    bool named_formats = false, pictures = false;
+    for (const auto& named : styles_) {
         named_formats = named_formats || named.second.format.has_value();
+        pictures = pictures || !named.second.picture.empty();
+    }
     for (std::int32_t col = std::max(1, first_col); col <= last_col; ++col) {
         grid_column& c = columns_[static_cast<std::size_t>(col)];
         grid_style base = effective_style(0, col);
         twips widest = m.text_width(c.caption, heading);
-        // The widest line of a cell that holds several.
-        const auto fit = [&](std::string_view v) {
+        // The widest line of a cell that holds several, after the cell's
+        // picture: a short name beside its picture is not cut.
+        const bool col_pictures = pictures || !c.style.picture.empty();
+        const auto fit = [&](std::int32_t row, std::string_view v) {
+            const twips before =
+                col_pictures && !effective_style(row, col).picture.empty() ? m.picture_width() : 0;
             std::size_t start = 0;
             while (start <= v.size()) {
                 std::size_t end = v.find('\n', start);
                 if (end == std::string_view::npos) end = v.size();
-                widest = std::max(widest, m.text_width(v.substr(start, end - start), base));
+                widest =
+                    std::max(widest, before + m.text_width(v.substr(start, end - start), base));
                 start = end + 1;
             }
         };
         if (c.kind == cell_kind::check_box || (!named_formats && !c.style.format)) {
-            for_each_cell(
-                col, [&fit](std::int32_t, std::string_view v) { fit(v); }, 1, rows);
+            for_each_cell(col, fit, 1, rows);
         } else {
             for (std::int32_t row = 1; row <= rows; ++row)
-                if (!is_group_row(row)) fit(display_text(row, col));
+                if (!is_group_row(row)) fit(row, display_text(row, col));
         }
         auto width = static_cast<twips>(std::lround((widest + cell_padding_x) * factor));
         if (look_.min_col_width > 0) width = std::max(width, look_.min_col_width);

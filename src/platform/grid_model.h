@@ -136,6 +136,8 @@ class grid_measurer {
     virtual ~grid_measurer() = default;
     virtual twips text_width(std::string_view text, const grid_style& style) const = 0;
     virtual twips line_height(const grid_style& style) const = 0;
+    // The room a cell's picture takes before its text (24 pixels).
+    virtual twips picture_width() const { return 360; }
 };
 
 class grid_model {

@@ -89,4 +89,13 @@ twips qt_measurer::line_height(const grid_style& style) const {
     return px_to_twips(widget_, fm.lineSpacing());
 }
 
+twips qt_measurer::picture_width() const {
+    // The item view draws a small icon with a focus margin and a blank on
+    // each side of it before the text.
+    const QStyle* style = widget_->style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget_) + 1;
+    return px_to_twips(widget_,
+                       style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, widget_) + 2 * margin);
+}
+
 }  // namespace vyx::platform

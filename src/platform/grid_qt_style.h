@@ -28,6 +28,7 @@ class qt_measurer : public grid_measurer {
     explicit qt_measurer(const QWidget* widget) : widget_(widget) {}
     twips text_width(std::string_view text, const grid_style& style) const override;
     twips line_height(const grid_style& style) const override;
+    twips picture_width() const override;
 
   private:
     const QWidget* widget_;

@@ -17,6 +17,8 @@
 #include "core/conn_table.h"
 #include "core/options.h"
 #include "core/state.h"
+#include "odbc/transactions.h"
+#include "support/native_client.h"
 
 namespace vyx {
 namespace {
@@ -170,6 +172,53 @@ TEST_F(catalog_pg, table_ddl_recreates_the_table_in_another_schema) {
     }
     // Defaults read through the ODBC catalog are not trusted for DDL.
     EXPECT_EQ(ddl.find("Default"), std::string::npos);
+}
+
+// A numeric declared without precision: psqlODBC reports it as 28 digits
+// with 6 decimals, as it does numeric(28,6). The column list shows it
+// without length or scale, and its DDL writes it back as plain numeric,
+// which psql confirms; numeric(28,6) and numeric(10,2) keep theirs.
+TEST_F(catalog_pg, an_unconstrained_numeric_keeps_no_precision_in_the_list_and_the_ddl) {
+    if (!start()) GTEST_SKIP() << "no PostgreSQL server: VYX_TEST_PG is not set";
+    exec(1,
+         "create table shop.amounts (free numeric, wide numeric(28,6), money numeric(10,2), "
+         "plain decimal, whole numeric(12))");
+    EXPECT_EQ(run(3, "shop", "amounts"), "Column list for shop.amounts");
+    ASSERT_EQ(grid_.row_count(), 5);
+    const std::vector<std::vector<std::string>> listed = {
+        {"free", "NUMERIC", "", ""},     {"wide", "NUMERIC", "28", "6"},
+        {"money", "NUMERIC", "10", "2"}, {"plain", "NUMERIC", "", ""},
+        {"whole", "NUMERIC", "12", ""},
+    };
+    for (std::int32_t r = 1; r <= 5; ++r) {
+        const std::vector<std::string> cells = row(grid_, r);
+        EXPECT_EQ(std::vector<std::string>(cells.begin(), cells.begin() + 4),
+                  listed[static_cast<size_t>(r - 1)]);
+    }
+
+    std::string cat;
+    const int slot = get_colinfo(1, "", "shop", "amounts", cat, "", "", {}, true, false, false, "");
+    ASSERT_EQ(colinfo_count[slot], 5);
+    const std::string ddl = gen_tab_ddl(1, 1, slot, "shop_copy.amounts", "Table ", true, false);
+    EXPECT_EQ(ddl.find("28,6"), ddl.rfind("28,6")) << ddl;
+    exec(1, ddl_statement(ddl));
+    ASSERT_EQ(do_commit(1, false, false), "");
+    EXPECT_EQ(test::native_query(test::pg_connection_string(),
+                                 "select column_name, coalesce(numeric_precision::text, '-'), "
+                                 "coalesce(numeric_scale::text, '-') from "
+                                 "information_schema.columns where table_schema = 'shop_copy' and "
+                                 "table_name = 'amounts' order by ordinal_position"),
+              "free|-|-\nwide|28|6\nmoney|10|2\nplain|-|-\nwhole|12|0\n");
+
+    // Another database gives a bare NUMERIC a precision of its own (MariaDB
+    // DECIMAL(10,0)): there the column keeps the size the driver reports.
+    connect_sqlite(2, "lite");
+    const std::string lite = gen_tab_ddl(1, 2, slot, "amounts", "Table ", false, false);
+    std::size_t sized = 0;
+    for (std::size_t at = lite.find("(28,6)"); at != std::string::npos;
+         at = lite.find("(28,6)", at + 1))
+        ++sized;
+    EXPECT_EQ(sized, 3u) << lite;
 }
 
 }  // namespace

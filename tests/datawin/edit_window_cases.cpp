@@ -228,6 +228,65 @@ TEST_F(edit_window, an_inserted_row_shows_its_generated_key_and_count_and_a_clic
     run("drop table autok");
 }
 
+// A capital letter typed into the new-row line: Shift goes down on the
+// grid, the letter opens the cell editor, and Shift comes up in the editor,
+// as the keyboard gives them. Shift is no longer held once the row is
+// inserted, so a click on another row selects that one cell. Before, the
+// grid kept the cell where Shift went down as the start of a range, and
+// the click selected from that row to the inserted one ("Selection: Rows 1
+// to 4").
+TEST_F(edit_window, a_capital_typed_into_the_new_row_leaves_no_range_anchor_after_the_insert) {
+    data_display_window* w = open_edit("select id, code, name from emp order by id");
+    ASSERT_TRUE(w && w->upd_mode());
+    grid_model& g = w->grid();
+    ASSERT_EQ(data_editor::of(*w).newrow_line(), 4);
+    ASSERT_TRUE(shown_at(w, 1, 1));
+    platform::grid_table_view* v = w->grid_view()->table();
+    const auto click = [v](std::int32_t row, std::int32_t col,
+                           Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, mods,
+                          v->visualRect(v->index_of(row, col)).center());
+        QApplication::processEvents();
+    };
+    click(4, 1);
+    keys(w, "4");
+    key(w, Qt::Key_Tab);
+    QTest::keyPress(key_target(w), Qt::Key_Shift, Qt::ShiftModifier);
+    QTest::keyClick(key_target(w), 'C', Qt::ShiftModifier);
+    ASSERT_NE(key_target(w), v) << "the letter opens the cell editor";
+    QTest::keyRelease(key_target(w), Qt::Key_Shift);
+    QApplication::processEvents();
+    keys(w, "4");
+    key(w, Qt::Key_Return);
+    ASSERT_EQ(w->status_bar().text(), "Row inserted OK");
+    EXPECT_EQ(select_rows("select code from emp where id = 4"),
+              (std::vector<std::vector<std::string>>{{"C4"}}));
+    EXPECT_EQ(w->status_panel(3), "4 rows");
+    ASSERT_FALSE(g.selection().empty());
+    EXPECT_EQ(g.selection().front().first_row, g.selection().front().last_row)
+        << "the move to the new-row line selected a range";
+
+    click(1, 2);
+    EXPECT_EQ(g.current_row(), 1);
+    ASSERT_FALSE(g.selection().empty());
+    EXPECT_EQ(g.selection().front().first_row, 1);
+    EXPECT_EQ(g.selection().front().last_row, 1);
+    EXPECT_EQ(v->selectionModel()->selectedIndexes().size(), 1);
+    EXPECT_EQ(w->status_bar().text().find("Selection:"), std::string::npos)
+        << w->status_bar().text();
+
+    // Shift held with the click still selects the range from the cell
+    // where Shift went down.
+    QTest::keyPress(v, Qt::Key_Shift, Qt::ShiftModifier);
+    click(3, 2, Qt::ShiftModifier);
+    QTest::keyRelease(v, Qt::Key_Shift);
+    QApplication::processEvents();
+    ASSERT_FALSE(g.selection().empty());
+    EXPECT_EQ(g.selection().front().first_row, 1);
+    EXPECT_EQ(g.selection().front().last_row, 3);
+    EXPECT_EQ(w->status_bar().text(), "Selection: Rows 1 to 3, Col 2");
+}
+
 TEST_F(edit_window, delete_row_asks_with_the_statement_and_deletes) {
     data_display_window* w = open_edit("select id, code, name from emp order by id");
     ASSERT_TRUE(w && w->upd_mode());

@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -223,6 +225,36 @@ TEST_F(row_window, rows_are_counted_without_the_edit_modes_new_row_line) {
     r->comnext();
     EXPECT_EQ(r->data_row(), 3);
     EXPECT_EQ(r->status_text(), "Row 3 of 3");
+    r->close();
+}
+
+// The lines of text under the grid show only while they say something: an
+// empty one was a blank strip along the window's bottom.
+TEST_F(row_window, no_empty_line_of_text_along_the_bottom) {
+    row_details_window* r = open("rowdisp");
+    ASSERT_TRUE(r);
+    r->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(r));
+    const auto empty_lines = [r] {
+        std::vector<std::string> found;
+        for (QLabel* l : r->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            if (l->isVisible() && l->text().isEmpty()) found.push_back("label");
+        for (QStatusBar* b : r->findChildren<QStatusBar*>(Qt::FindDirectChildrenOnly))
+            if (b->isVisible() && b->currentMessage().isEmpty()) found.push_back("status bar");
+        return found;
+    };
+    EXPECT_EQ(r->status_text(), "Row 1 of 3");
+    EXPECT_EQ(empty_lines(), std::vector<std::string>{});
+    // A click on a value names its column on a line of its own.
+    QTableWidget* g = r->grid();
+    const QRect cell = g->visualItemRect(g->item(r->row_of("name"), 4));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+    QApplication::processEvents();
+    bool named = false;
+    for (QLabel* l : r->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        named = named || (l->isVisible() && l->text().startsWith("name"));
+    EXPECT_TRUE(named);
+    EXPECT_EQ(empty_lines(), std::vector<std::string>{});
     r->close();
 }
 

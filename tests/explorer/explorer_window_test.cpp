@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -32,6 +33,7 @@
 #include "explorer/explorer_window.h"
 #include "favorites/fav_windows.h"
 #include "odbc/prepare.h"
+#include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "profile_walk.h"
@@ -208,6 +210,24 @@ TEST_F(explorer_ui, details_after_contents_take_the_right_grid_look_again) {
     EXPECT_EQ(w_->sgdata->model().appearance().two_tone, expected.appearance().two_tone);
     explorer_right_grid = lines;
     explorer_right_two_tone = tone;
+}
+
+// A list of one table with a short name: the name column is wide enough
+// for the table's picture and its whole name (before, the picture's room
+// came from widening the name by a share of its own width, and a short
+// name was cut to "c...").
+TEST_F(explorer_ui, a_short_name_alone_in_the_list_is_shown_whole_beside_its_picture) {
+    sign_on(1, test::sqlite_conn_str(dir_.file("demo.db")), "demo");
+    exec(1, "create table cd (a integer)");
+    open(1);
+    ASSERT_EQ(w_->sgtab->model().row_count(), 1);
+    ASSERT_EQ(row_of("cd"), 1);
+    QTableView* v = w_->sgtab->table();
+    const int name_col = v->horizontalHeader()->logicalIndex(0);
+    // What the view's delegate needs for the cell: picture, margins and text.
+    const QAbstractItemView* view = v;
+    EXPECT_GE(v->columnWidth(name_col), view->sizeHintForColumn(name_col))
+        << "the name is cut beside its picture";
 }
 
 // The arrow keys move through the tree as clicks do: the list follows the

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -381,10 +382,14 @@ TEST_F(load_window, preview_shows_the_mapped_rows_with_bad_values_marked) {
     std::vector<std::string> styles;
     std::int32_t rows = 0;
     bool steps = true;
+    std::string status_line;
+    bool line_shown = false;
     QTimer::singleShot(0, [&] {
         auto* d = qobject_cast<more_information_window*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
         title = from_q(d->windowTitle());
+        status_line = from_q(d->statmsg->currentMessage());
+        line_shown = d->statmsg->isVisible();
         const platform::grid_model& g = d->sgdetail->model();
         rows = g.row_count();
         for (auto [r, c] : {std::pair{2, 2}, {2, 3}, {1, 2}})
@@ -397,6 +402,9 @@ TEST_F(load_window, preview_shows_the_mapped_rows_with_bad_values_marked) {
     EXPECT_EQ(rows, 2);
     EXPECT_EQ(styles, (std::vector<std::string>{"badval", "badval", ""}));
     EXPECT_FALSE(steps);
+    // The status line shows only while it says something: empty, it was a
+    // blank strip along the window's bottom.
+    EXPECT_EQ(line_shown, !status_line.empty()) << status_line;
     EXPECT_EQ(rows_in_lw_t(), "0");
 }
 
