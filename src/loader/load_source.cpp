@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "core/conn_table.h"
 #include "core/errors.h"
@@ -33,6 +35,34 @@ constexpr std::size_t long_record_bytes = chunk_bytes;
 
 bool at(const std::string& s, std::size_t pos, const std::string& what) {
     return !what.empty() && s.compare(pos, what.size(), what) == 0;
+}
+
+// A record without string delimiters cut at each delimiter into values
+// (1-based), as split_delimited cuts it. The longest value takes the
+// record's own memory, trimmed in place; only the others are copied.
+void cut_plain_record(std::string& record, const std::string& d, std::vector<std::string>& values) {
+    std::vector<std::pair<std::size_t, std::size_t>> cuts;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = d.empty() ? std::string::npos : record.find(d, start);
+        if (end == std::string::npos) {
+            cuts.emplace_back(start, record.size());
+            break;
+        }
+        cuts.emplace_back(start, end);
+        start = end + d.size();
+    }
+    std::size_t longest = 0;
+    for (std::size_t k = 1; k < cuts.size(); ++k)
+        if (cuts[k].second - cuts[k].first > cuts[longest].second - cuts[longest].first)
+            longest = k;
+    values.resize(cuts.size() + 1);
+    for (std::size_t k = 0; k < cuts.size(); ++k)
+        if (k != longest)
+            values[k + 1].assign(record, cuts[k].first, cuts[k].second - cuts[k].first);
+    std::string& big = values[longest + 1];
+    big = std::move(record);
+    big.resize(cuts[longest].second);
+    big.erase(0, cuts[longest].first);
 }
 
 // A record in string delimiters may run over this many lines or bytes at
@@ -145,17 +175,15 @@ class file_source : public load_source {
         blank = raw.empty();
         raw_from_values =
             raw.size() >= long_record_bytes && (q.empty() || raw.find(q) == std::string::npos);
-        if (raw_from_values && (d.empty() || raw.find(d) == std::string::npos)) {
-            // One value, the whole record: moved, not copied.
-            values.resize(2);
-            values[1] = std::move(raw);
-            nulls.assign(2, false);
-        } else {
-            split_delimited(raw, fmt_, values, nulls);
-        }
         if (raw_from_values) {
+            cut_plain_record(raw, d, values);
+            nulls.assign(values.size(), false);
+            if (fmt_.nullifblank)
+                for (std::size_t k = 1; k < values.size(); ++k) nulls[k] = values[k].empty();
             raw_join = d;
             raw = std::string();
+        } else {
+            split_delimited(raw, fmt_, values, nulls);
         }
         files.assign(values.size(), false);
         const int limit = cache_size > 0 ? cache_size : 500;
