@@ -14,15 +14,17 @@
 // growth of peak memory against that row, with its goal) and, on a thousandth of the rows, with
 // commitrows 1, the default (rate for reference); and new rows copied from a
 // table of the same database into another (clean and with 1% of the keys
-// already there), against the clean file load.
+// already there), against the clean file load; and a file of one long line
+// (VYX_LOAD_BENCH_LINE_MB, 256 MB unless set), its peak memory against the
+// line.
 //
 // On MariaDB (VYX_TEST_MARIADB) the peer is the mariadb client's LOAD DATA
 // LOCAL INFILE.
 //
 // Usage: loader_load_bench [rows] [sqlite|pg|mariadb]   (PostgreSQL too when
 // VYX_TEST_PG is set, MariaDB when VYX_TEST_MARIADB is set; a name: that
-// DBMS only). VYX_LOAD_BENCH_ONLY=peer,dups,copy,long,commit1 runs only those
-// sections besides the clean loads.
+// DBMS only). VYX_LOAD_BENCH_ONLY=peer,dups,copy,long,line,commit1 runs only
+// those sections besides the clean loads.
 #include <unistd.h>
 
 #include <cstdio>
@@ -333,6 +335,41 @@ void bench_driver(const char* label, const std::string& cs, const std::string& d
             big.secs, big.peak_kb, big.peak_kb / 1024.0, big.peak_kb / 1024.0 / row_mb);
         exec("drop table lt_long");
         std::filesystem::remove(long_csv);
+    }
+
+    // A file of one line, one value of VYX_LOAD_BENCH_LINE_MB megabytes
+    // (256 unless set), loaded by the directive with its default options
+    // into a one-column text table: the growth of peak memory against the
+    // line; a value past the target's limit is refused with its line in the
+    // error file.
+    if (wanted("line")) {
+        const char* mb_env = std::getenv("VYX_LOAD_BENCH_LINE_MB");
+        const size_t mb = mb_env && *mb_env ? std::strtoul(mb_env, nullptr, 10) : 256;
+        const std::string line_csv = dir + "/line.csv";
+        {
+            std::FILE* f = std::fopen(line_csv.c_str(), "wb");
+            if (!f) die("cannot write " + line_csv);
+            const std::string piece(1 << 20, 'y');
+            for (size_t k = 0; k < mb; ++k) std::fwrite(piece.data(), 1, piece.size(), f);
+            std::fputs("\n", f);
+            std::fclose(f);
+        }
+        exec("drop table if exists lt_line");
+        exec("create table lt_line (body text)");
+        std::filesystem::remove(dir + "/errors.csv");
+        load_figures one = run_load(dir, line_csv, 0, true, "lt_line");
+        const bool loaded = one.message.find("Loaded OK=1.") != std::string::npos;
+        const long err_lines =
+            std::filesystem::exists(dir + "/errors.csv") ? lines_of(dir + "/errors.csv") : 0;
+        std::printf(
+            "  one line of %zu MB (LOAD directive, default options): %.2f s, %s, peak memory +%ld "
+            "kB = %.1f MB; peak growth against the line: ratio %.2f (goal <= 3)\n",
+            mb, one.secs,
+            loaded ? "loaded"
+                   : ("refused, " + std::to_string(err_lines) + " error-file line(s)").c_str(),
+            one.peak_kb, one.peak_kb / 1024.0, one.peak_kb / 1024.0 / static_cast<double>(mb));
+        exec("drop table lt_line");
+        std::filesystem::remove(line_csv);
     }
 
     // commitrows 1 (a commit, and on SQLite a sync of the file, per row) on

@@ -250,7 +250,7 @@ void load_runner::send_rows(std::vector<load_row>& rows, size_t from, size_t to,
     if (run_batch(*st, rows, from, to, msg)) {
         for (size_t k = from; k < to; ++k) {
             ++pending_loaded_;
-            if (std::string e = spool_.add(rows[k].row, false, rows[k].text); !e.empty()) fatal(e);
+            if (std::string e = spool_row(rows[k], false); !e.empty()) fatal(e);
             note_loaded(rows[k]);
             commit_rule(rows[k].row);
         }
@@ -329,12 +329,13 @@ bool load_runner::run_batch(statement& st, std::vector<load_row>& rows, size_t f
         phase_timer t(timed(load_secs_));
         do_sql_reex(target_, st, ok, msg, c_.status, c_.abort, file_failed, values);
     }
-    if (ok) return true;
+    // Back to their rows, sent or not: a row kept in its values (see
+    // load_row::text_cols) is written from them.
     size_t next = 1;
     for (size_t k = from; k < to; ++k)
         for (size_t i = 1; i < rows[k].values.size(); ++i)
             rows[k].values[i] = std::move(values[next++]);
-    return false;
+    return ok;
 }
 
 // A batch (rows) with the rows set aside beside it (aside, each sure to
@@ -373,7 +374,7 @@ bool load_runner::send_around_repeats(std::vector<load_row>& rows, std::vector<l
     while (k < count || a < alone.size()) {
         if (a == alone.size() || (k < count && rows[k].row < alone[a]->row)) {
             ++pending_loaded_;
-            if (std::string e = spool_.add(rows[k].row, false, rows[k].text); !e.empty()) fatal(e);
+            if (std::string e = spool_row(rows[k], false); !e.empty()) fatal(e);
             note_loaded(rows[k]);
             commit_rule(rows[k].row);
             ++k;

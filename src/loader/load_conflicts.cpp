@@ -163,7 +163,7 @@ bool load_runner::send_naming_conflicts() {
         // stands.
         for (const load_row* r : rows) {
             ++pending_loaded_;
-            if (std::string e = spool_.add(r->row, false, r->text); !e.empty()) fatal(e);
+            if (std::string e = spool_row(*r, false); !e.empty()) fatal(e);
         }
         lose_pending("The rows that went in could not be told from the duplicates");
         fatal("Load terminated: the rows that went in could not be told from the duplicates");
@@ -172,7 +172,7 @@ bool load_runner::send_naming_conflicts() {
         load_row& r = *rows[k];
         if (!is_dup[k + 1]) {
             ++pending_loaded_;
-            if (std::string e = spool_.add(r.row, false, r.text); !e.empty()) fatal(e);
+            if (std::string e = spool_row(r, false); !e.empty()) fatal(e);
             note_loaded(r);
             commit_rule(r.row);
             continue;

@@ -36,7 +36,7 @@ std::string load_out_file::start(const std::string& path, bool /*unicode*/) {
     return "";
 }
 
-std::string load_out_file::write_line(const std::string& text) {
+std::string load_out_file::write_line(const std::string_view* pieces, std::size_t count) {
     if (failed_) return error_;
     if (!f_) {
         f_ = open_private_file(part_, false);
@@ -49,7 +49,9 @@ std::string load_out_file::write_line(const std::string& text) {
     // The text and its line end are written apart: a long row is never
     // copied to put its line end to it.
     const std::string_view brk = "\r\n";
-    if (std::fwrite(text.data(), 1, text.size(), f_) != text.size()) failed_ = true;
+    for (std::size_t k = 0; k < count; ++k)
+        if (std::fwrite(pieces[k].data(), 1, pieces[k].size(), f_) != pieces[k].size())
+            failed_ = true;
     if (std::fwrite(brk.data(), 1, brk.size(), f_) != brk.size()) failed_ = true;
     if (failed_) {
         error_ = system_error("Unable to write to file ", path_);
@@ -83,8 +85,11 @@ constexpr std::size_t spool_held_bytes = std::size_t{1} << 20;
 
 }  // namespace
 
-std::string load_spool::add(std::int32_t row, bool updated, const std::string& text) {
-    const auto size = static_cast<std::uint64_t>(text.size());
+std::string load_spool::add(std::int32_t row, bool updated, const std::string_view* pieces,
+                            std::size_t count) {
+    const std::string_view* const end = pieces + count;
+    std::uint64_t size = 0;
+    for (const std::string_view* p = pieces; p != end; ++p) size += p->size();
     const char kind = updated ? 'U' : 'L';
     // The record: row, kind, length, text.
     char head[sizeof row + 1 + sizeof size];
@@ -93,14 +98,15 @@ std::string load_spool::add(std::int32_t row, bool updated, const std::string& t
     std::memcpy(head + sizeof row + 1, &size, sizeof size);
     held_.append(head, sizeof head);
     ++count_;
-    if (text.size() <= spool_held_bytes) {
-        held_ += text;
+    if (size <= spool_held_bytes) {
+        for (const std::string_view* p = pieces; p != end; ++p) held_ += *p;
         return held_.size() > spool_held_bytes ? spill() : "";
     }
     // A long row goes straight to the file, never copied in memory.
     if (std::string e = spill(); !e.empty()) return e;
-    if (std::fwrite(text.data(), 1, text.size(), f_) != text.size())
-        return system_error("Unable to write to file ", path_);
+    for (const std::string_view* p = pieces; p != end; ++p)
+        if (std::fwrite(p->data(), 1, p->size(), f_) != p->size())
+            return system_error("Unable to write to file ", path_);
     return "";
 }
 

@@ -6,12 +6,19 @@
 // sent since the last commit, kept in the private temporary folder until the commit succeeds.
 //
 // UI thread only.
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace vyx {
+
+// A row's text in pieces, written one after the other: a long row is
+// written from where its parts stand, never joined into a copy.
+using text_pieces = std::vector<std::string_view>;
 
 class load_out_file {
   public:
@@ -24,7 +31,9 @@ class load_out_file {
     // option, which does not change the encoding.
     std::string start(const std::string& path, bool unicode);
     // Appends one line ("" or the error text).
-    std::string write_line(const std::string& text);
+    std::string write_line(std::string_view text) { return write_line(&text, 1); }
+    std::string write_line(const text_pieces& text) { return write_line(text.data(), text.size()); }
+    std::string write_line(const std::string_view* pieces, std::size_t count);
     // Closes the file and renames it into place: "" or the error text, also
     // of an earlier failed write (its line is lost).
     std::string finish();
@@ -48,7 +57,14 @@ class load_spool {
     load_spool(const load_spool&) = delete;
     load_spool& operator=(const load_spool&) = delete;
 
-    std::string add(std::int32_t row, bool updated, const std::string& text);
+    std::string add(std::int32_t row, bool updated, std::string_view text) {
+        return add(row, updated, &text, 1);
+    }
+    std::string add(std::int32_t row, bool updated, const text_pieces& text) {
+        return add(row, updated, text.data(), text.size());
+    }
+    std::string add(std::int32_t row, bool updated, const std::string_view* pieces,
+                    std::size_t count);
     // The transaction was committed: forget the rows.
     void clear();
     // The transaction was lost: every row, in order, then forget them.

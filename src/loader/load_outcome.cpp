@@ -66,7 +66,7 @@ void load_runner::outcome(const load_row& r, const row_result& res) {
             ++pending_loaded_;
             note_loaded(r);
         }
-        if (std::string e = spool_.add(r.row, res.updated, r.text); !e.empty()) fatal(e);
+        if (std::string e = spool_row(r, res.updated); !e.empty()) fatal(e);
         return;
     }
     const std::string row_no = "Row=" + std::to_string(r.row) + " ";
@@ -74,7 +74,7 @@ void load_runner::outcome(const load_row& r, const row_result& res) {
         ++dup_count_;
         learn_dup_key(res.error);
         keep_dup_error(res.error);
-        if (std::string e = dups_.write_line(r.text); !e.empty()) fatal(e);
+        if (std::string e = write_row(dups_, r); !e.empty()) fatal(e);
         std::string why = res.error;
         for (size_t a = why.find('['); a != std::string::npos; a = why.find('[')) {
             const size_t b = why.find(']', a);
@@ -90,7 +90,7 @@ void load_runner::outcome(const load_row& r, const row_result& res) {
     // still written, so that no row is lost.
     const bool not_found_only = !insert_phase_ && res.error.rfind("Row not found", 0) == 0;
     if (!not_found_only) ++other_;
-    if (std::string e = errors_.write_line(r.text); !e.empty()) fatal(e);
+    if (std::string e = write_row(errors_, r); !e.empty()) fatal(e);
     report(res.word + "error. " + row_no + " error. " + flatten_text(res.error, 200));
     if (!not_found_only && other_ <= 9 && !o_.imode) trace_error_row(r);
     if (res.lost_connection) {

@@ -123,7 +123,21 @@ std::string source_text(const load_source& s, size_t k) {
 
 bool load_runner::map_row(load_row& r) {
     load_source& s = *src_;
-    if (o_.source == "F") {
+    if (o_.source == "F" && s.raw_from_values) {
+        // The record is its values joined by the delimiter: when each of
+        // them goes to a column of its own, the row's text is made from the
+        // columns' values when a file needs it; else it is joined now.
+        text_join_ = s.raw_join;
+        for (int k = 1; k <= s.count(); ++k) {
+            const auto kk = static_cast<size_t>(k);
+            r.text_cols.push_back(kk < moved_to_.size() ? moved_to_[kk] : 0);
+        }
+        if (std::count(r.text_cols.begin(), r.text_cols.end(), 0) > 0) {
+            r.text_cols.clear();
+            for (int k = 1; k <= s.count(); ++k)
+                r.text += (k > 1 ? s.raw_join : std::string()) + s.values[static_cast<size_t>(k)];
+        }
+    } else if (o_.source == "F") {
         // The row's text goes with the row; the source has no further use
         // for it.
         r.text = std::move(s.raw);
@@ -221,6 +235,16 @@ bool load_runner::map_row(load_row& r) {
                                      " holds a NUL character (code 0), which cannot be stored");
     }
     return true;
+}
+
+text_pieces load_runner::row_text(const load_row& r) const {
+    if (r.text_cols.empty()) return {r.text};
+    text_pieces out;
+    for (size_t k = 0; k < r.text_cols.size(); ++k) {
+        if (k > 0) out.emplace_back(text_join_);
+        out.emplace_back(r.values[static_cast<size_t>(r.text_cols[k])].text);
+    }
+    return out;
 }
 
 bool load_runner::refuse_row(load_row& r, const std::string& why) {

@@ -351,6 +351,8 @@ stmt_ptr load_runner::prepare(const std::string& sql) {
     call.parms_given = true;
     do_sql(call);
     if (!call.ok || !call.stmt) throw std::runtime_error(call.msg);
+    // Each row's values live until its statement has run.
+    call.stmt->values_stay = true;
     return std::move(call.stmt);
 }
 
@@ -445,9 +447,14 @@ void load_runner::read_specs() {
         direct_.push_back(direct);
     }
     const bool all_direct = std::count(direct_.begin() + 1, direct_.end(), 0) == 0;
-    for (int i = 1; i <= col_count_; ++i)
-        moves_.push_back(all_direct && std::count(direct_.begin() + 1, direct_.end(),
-                                                  direct_[static_cast<size_t>(i)]) == 1);
+    for (int i = 1; i <= col_count_; ++i) {
+        const int d = direct_[static_cast<size_t>(i)];
+        moves_.push_back(all_direct && std::count(direct_.begin() + 1, direct_.end(), d) == 1);
+        if (!moves_.back()) continue;
+        if (moved_to_.size() <= static_cast<size_t>(d))
+            moved_to_.resize(static_cast<size_t>(d) + 1);
+        moved_to_[static_cast<size_t>(d)] = i;
+    }
 }
 
 }  // namespace load_engine

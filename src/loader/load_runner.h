@@ -35,6 +35,10 @@ struct load_row {
     std::int32_t row = 0;  // rows read when it was read
     std::vector<parm_value> values;
     std::string text;  // for the duplicate and error files
+    // When not empty, the row's text is instead the values of these columns
+    // joined by the delimiter: a long record without string delimiters is
+    // kept once, in its values, not beside them too.
+    std::vector<int> text_cols;
     // The table held its key when its batch asked (set aside then).
     bool stored = false;
 };
@@ -118,6 +122,16 @@ class load_runner {
     // Rows.
     void row_loop();
     bool map_row(load_row& r);
+    // The row's text into the spool or a file, from its pieces when it is
+    // kept in its values (see load_row::text_cols): "" or the error.
+    text_pieces row_text(const load_row& r) const;
+    std::string spool_row(const load_row& r, bool updated) {
+        return r.text_cols.empty() ? spool_.add(r.row, updated, r.text)
+                                   : spool_.add(r.row, updated, row_text(r));
+    }
+    std::string write_row(load_out_file& f, const load_row& r) const {
+        return r.text_cols.empty() ? f.write_line(r.text) : f.write_line(row_text(r));
+    }
     // The row goes to the error file for why; false.
     bool refuse_row(load_row& r, const std::string& why);
     void start_preview();
@@ -210,6 +224,10 @@ class load_runner {
     // The column may take its source value away from the source: every
     // column takes a value as it stands and no other one takes the same.
     std::vector<bool> moves_{false};
+    // The column that takes source value n away as it stands (0: none).
+    std::vector<int> moved_to_{0};
+    // The file's delimiter, between the pieces of a row's text.
+    std::string text_join_;
     int col_count_ = 0;
     std::string insert_sql_;
     stmt_ptr ins_, upd_;

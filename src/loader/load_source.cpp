@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/conn_table.h"
 #include "core/errors.h"
@@ -29,9 +31,40 @@ namespace vyx {
 namespace {
 
 constexpr std::size_t chunk_bytes = 1 << 20;
+// A record at least this long is kept once, in its values, when it holds
+// no string delimiter (see load_source::raw_from_values).
+constexpr std::size_t long_record_bytes = chunk_bytes;
 
 bool at(const std::string& s, std::size_t pos, const std::string& what) {
     return !what.empty() && s.compare(pos, what.size(), what) == 0;
+}
+
+// A record without string delimiters cut at each delimiter into values
+// (1-based), as split_delimited cuts it. The longest value takes the
+// record's own memory, trimmed in place; only the others are copied.
+void cut_plain_record(std::string& record, const std::string& d, std::vector<std::string>& values) {
+    std::vector<std::pair<std::size_t, std::size_t>> cuts;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = d.empty() ? std::string::npos : record.find(d, start);
+        if (end == std::string::npos) {
+            cuts.emplace_back(start, record.size());
+            break;
+        }
+        cuts.emplace_back(start, end);
+        start = end + d.size();
+    }
+    std::size_t longest = 0;
+    for (std::size_t k = 1; k < cuts.size(); ++k)
+        if (cuts[k].second - cuts[k].first > cuts[longest].second - cuts[longest].first)
+            longest = k;
+    values.resize(cuts.size() + 1);
+    for (std::size_t k = 0; k < cuts.size(); ++k)
+        if (k != longest)
+            values[k + 1].assign(record, cuts[k].first, cuts[k].second - cuts[k].first);
+    std::string& big = values[longest + 1];
+    big = std::move(record);
+    big.resize(cuts[longest].second);
+    big.erase(0, cuts[longest].first);
 }
 
 // A record in string delimiters may run over this many lines or bytes at
@@ -142,7 +175,18 @@ class file_source : public load_source {
         else
             raw = utf8_or_latin1(record);
         blank = raw.empty();
-        split_delimited(raw, fmt_, values, nulls);
+        raw_from_values =
+            raw.size() >= long_record_bytes && (q.empty() || raw.find(q) == std::string::npos);
+        if (raw_from_values) {
+            cut_plain_record(raw, d, values);
+            nulls.assign(values.size(), false);
+            if (fmt_.nullifblank)
+                for (std::size_t k = 1; k < values.size(); ++k) nulls[k] = values[k].empty();
+            raw_join = d;
+            raw = std::string();
+        } else {
+            split_delimited(raw, fmt_, values, nulls);
+        }
         files.assign(values.size(), false);
         const int limit = cache_size > 0 ? cache_size : 500;
         if (count() >= limit) {
@@ -184,6 +228,7 @@ class file_source : public load_source {
         if (!utf16_ && !first_chunk_) {
             // UTF-8 or Latin-1 bytes go straight behind the unread part.
             const std::size_t old = buf_.size();
+            if (old >= 8 * chunk_bytes && old + chunk_bytes > buf_.capacity()) make_room();
             buf_.resize(old + chunk_bytes);
             const std::size_t got = std::fread(buf_.data() + old, 1, chunk_bytes, f_);
             buf_.resize(old + got);
@@ -218,6 +263,30 @@ class file_source : public load_source {
             carry_ = bytes.substr(bytes.size() - keep);
         buf_ += utf16le_to_utf8(bytes.data(), bytes.size() - keep);
         return true;
+    }
+
+    // A long line is measured in the file before its buffer grows again,
+    // and room made for all of it at once: growing by doubling holds the
+    // line twice while it is copied. A file that cannot seek back grows as
+    // it is read.
+    void make_room() {
+        const off_t at = ftello(f_);
+        if (at < 0) return;
+        std::string probe(chunk_bytes, '\0');
+        std::size_t ahead = 0;
+        for (;;) {
+            const std::size_t got = std::fread(probe.data(), 1, probe.size(), f_);
+            const std::size_t end = probe.find_first_of("\r\n");
+            if (end < got) {
+                ahead += end;
+                break;
+            }
+            ahead += got;
+            if (got < probe.size()) break;
+        }
+        std::clearerr(f_);
+        if (fseeko(f_, at, SEEK_SET) != 0) return;
+        buf_.reserve(buf_.size() + ahead + 2 * chunk_bytes);
     }
 
     bool read_done(std::size_t got, std::string& err) {

@@ -53,6 +53,10 @@ class load_source {
     // The row as it stands in a file (the record without its line end), or
     // empty for other sources (the error files then get the values in CSV).
     std::string raw;
+    // A long record without string delimiters is not kept in raw (left
+    // empty) beside its values: it is the values joined by raw_join.
+    bool raw_from_values = false;
+    std::string raw_join;
     // The record is an empty line (file) or an empty row (sheet).
     bool blank = false;
     // Why the record cannot be read as values ("" when it can): a string

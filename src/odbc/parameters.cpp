@@ -35,6 +35,10 @@ constexpr std::int32_t int32_max = std::numeric_limits<std::int32_t>::max();
 // values instead of from its description.
 constexpr SQLLEN value_sized_from = 256;
 
+// Bytes from which a value may be bound where it stands (see
+// statement::values_stay).
+constexpr std::size_t in_place_from = std::size_t{1} << 20;
+
 SQLSMALLINT direction_code(parm_dir io) {
     return io == parm_dir::out      ? SQL_PARAM_OUTPUT
            : io == parm_dir::in_out ? SQL_PARAM_INPUT_OUTPUT
@@ -66,9 +70,27 @@ SQLRETURN bind_parameter(SQLHSTMT h, int i, param_binding& p, SQLPOINTER value, 
 // never sent shortened. Only the bytes the previous value used are cleared,
 // so a large buffer costs nothing per value.
 SQLRETURN bind_char_value(SQLHSTMT h, int i, param_binding& p, const std::string& value,
-                          SQLLEN buffer_len, bool bind_now) {
+                          SQLLEN buffer_len, bool bind_now, bool may_stay = false) {
     bool wide = p.ctype == SQL_C_WCHAR;
     bool input = p.io_type != parm_dir::out;
+    if (may_stay && input && !wide && value.size() >= in_place_from) {
+        // Bound where it stands (see statement::values_stay): a copy would
+        // double what a long value costs.
+        const SQLULEN units = p.ctype == SQL_C_BINARY ? value.size() : char_count(value);
+        if (units > p.bound_size) p.bound_size = units;
+        std::vector<char>().swap(p.buf);
+        p.in_place = true;
+        p.ind = static_cast<SQLLEN>(value.size());
+        const SQLLEN ind = p.ind;
+        SQLRETURN rc = bind_parameter(h, i, p, const_cast<char*>(value.data()), ind);
+        p.ind = ind;
+        return rc;
+    }
+    if (p.in_place) {
+        // The buffer again, in place of the earlier value.
+        p.in_place = false;
+        bind_now = true;
+    }
     // A wide value is written straight into the buffer: counted first, so
     // no converted copy of a long value is ever made.
     SQLLEN need = !input ? 0
@@ -513,8 +535,9 @@ std::string set_parameter_values(int dbnum, int count, statement& st,
                 p.from_file = false;
                 SQLLEN len = static_cast<SQLLEN>(p.buf.empty() ? 0 : p.buf.size() - 1);
                 std::string scratch;
+                const std::string& sent = sendable_text(st, p, value, scratch);
                 SQLRETURN rc =
-                    bind_char_value(h, i, p, sendable_text(st, p, value, scratch), len, rebind);
+                    bind_char_value(h, i, p, sent, len, rebind, st.values_stay && &sent == &value);
                 if (!SQL_SUCCEEDED(rc)) {
                     result = SqlErrMsg(dbnum, h, "SQLSetParms:" + std::to_string(i), true);
                     break;

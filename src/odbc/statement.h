@@ -62,6 +62,8 @@ struct param_binding {
     parm_class described_cls = parm_class::unbound;
     std::int16_t described_ctype = 0, described_sql_type = 0;
     std::vector<char> buf;  // character and binary values (one spare byte)
+    // Bound to the caller's own value rather than buf (see values_stay).
+    bool in_place = false;
     std::int32_t lval = 0;
     std::int16_t sval = 0;
     float rval = 0;
@@ -161,6 +163,10 @@ class statement {
     // Character values go to the driver and come back as UTF-8 (SQL_C_CHAR)
     // even with the Unicode option (see driver_takes_utf8).
     bool utf8_text = false;
+    // The caller keeps every value it gives set_parameter_values until the
+    // statement has run: a long character or binary value is bound where it
+    // stands instead of being copied into the parameter's buffer.
+    bool values_stay = false;
     // The server runs anonymous blocks (BEGIN NOT ATOMIC ... END): MariaDB.
     bool anonymous_blocks = false;
     // Set before bind_columns: on SQLite's driver, whose TEXT columns all

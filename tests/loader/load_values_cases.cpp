@@ -199,6 +199,33 @@ TEST_F(load_values_test, a_value_longer_than_the_database_takes_goes_to_the_erro
               std::string::npos);
 }
 
+// A long record without string delimiters is kept once, in its values, and
+// a long value is bound where it stands: each row must still load exactly,
+// the short row after a long one included (its own value, not the long
+// one's), and each refused row reach its file byte for byte, also a row
+// with a field more than the table has, whose text is joined before its
+// values are sent.
+TEST_F(load_values_test, long_rows_kept_in_their_values_reach_the_table_and_files_exactly) {
+    const std::string a(2 << 20, 'a'), b(2 << 20, 'b'), c(1 << 20, 'c'), d(2 << 20, 'd'),
+        e(2 << 20, 'e');
+    const std::string nul_row = "4," + c + std::string(1, '\0') + c;
+    const std::string extra_row = "2," + d + ",extra";
+    write_file_bytes(dir_.file("long.csv"), "1," + a + "\n2,short\n1," + b + "\n" + nul_row +
+                                                "\n5,\"q," + e + "\"\n" + extra_row + "\n");
+    const std::string text_type = kind == 'M' ? "longtext" : "text";
+    batch_outcome r =
+        run({drop("lv_long"), "create table lv_long (id integer primary key, t " + text_type + ")",
+             "--vyx load,dbs=" + name + ",tab=lv_long,filename=" + dir_.file("long.csv") +
+                 files_spec()});
+    EXPECT_EQ(r.exit_status, 0) << log_text();
+    EXPECT_NE(log_text().find("Loaded OK=3. Dups rejected=2. Other error=1."), std::string::npos)
+        << log_text();
+    EXPECT_TRUE(native("select id, t from lv_long order by id") ==
+                "1|" + a + "\n2|short\n5|q," + e + "\n");
+    EXPECT_TRUE(read_or_empty(dir_.file("dups.csv")) == "1," + b + "\r\n" + extra_row + "\r\n");
+    EXPECT_TRUE(read_or_empty(dir_.file("errors.csv")) == nul_row + "\r\n");
+}
+
 // Rows whose values are each within MariaDB's statement size limit
 // (max_allowed_packet, 16 MB by default) but not together: 40 rows of
 // 900 kB went in one multi-row INSERT of 36 MB and a row of two 9 MB values
