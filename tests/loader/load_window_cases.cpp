@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <thread>
+#include <utility>
 
 #include "../exec/exec_db.h"
 #include "catalog/catalog_hooks.h"
@@ -51,12 +52,19 @@ namespace {
 namespace fs = std::filesystem;
 
 // Abort pressed the first time a running load lets window events run.
+// Presses Abort at the first pause for window events once started says the
+// load is under way (a pause while the load is still being set up, on a busy
+// machine, would stop it before its first row).
 class aborting_host : public test_host {
   public:
+    explicit aborting_host(std::function<bool()> started) : started_(std::move(started)) {}
     void pump_events() override {
         test_host::pump_events();
-        abort_flag = true;
+        if (started_()) abort_flag = true;
     }
+
+  private:
+    std::function<bool()> started_;
 };
 
 class load_window : public exec_db {
@@ -227,9 +235,10 @@ TEST_F(load_window, elapsed_times_the_load_and_not_the_create_table_question) {
 
 TEST_F(load_window, abort_stops_a_running_load_and_says_how_far_it_got) {
     std::string text = "id,name,price\r\n";
-    for (int i = 1; i <= 200; ++i) text += std::to_string(i) + ",n,1\r\n";
+    for (int i = 1; i <= 5000; ++i) text += std::to_string(i) + ",n,1\r\n";
     data_loader_window* w = window_on_csv(csv("big.csv", text));
-    aborting_host aborting;
+    aborting_host aborting(
+        [this, w] { return status(w).find("rows read so far") != std::string::npos; });
     aborting.answers.push_back(msg_answer::no);
     {
         scoped_host use(aborting);

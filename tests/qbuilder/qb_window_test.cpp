@@ -31,6 +31,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QtTest/QTest>
 #include <cmath>
 #include <fstream>
@@ -663,10 +664,32 @@ TEST_F(qb_window, tables_added_together_are_joined_by_their_foreign_keys) {
         p.resize(900, 600);
         p.sgnewtab->apply_appearance();
         QApplication::processEvents();
+        // On a server holding other schemas too, the list waits for the user
+        // to pick the schema.
+        if (row_to(p.sgnewtab->model(), 1, "emp") == 0 && !s_.empty()) {
+            const QString schema = QString::fromStdString(s_.substr(0, s_.size() - 1));
+            QTreeWidgetItem* node = nullptr;
+            for (QTreeWidgetItemIterator it(p.tv); *it; ++it)
+                if ((*it)->text(0).trimmed() == schema) node = *it;
+            if (!node) {
+                ADD_FAILURE() << "no node for the schema " << s_;
+                p.reject();
+                return;
+            }
+            p.tv->scrollToItem(node);
+            QTest::mouseClick(p.tv->viewport(), Qt::LeftButton, {},
+                              p.tv->visualItemRect(node).center());
+            QApplication::processEvents();
+        }
         platform::grid_table_view* v = p.sgnewtab->table();
+        if (row_to(p.sgnewtab->model(), 1, "emp") == 0 ||
+            row_to(p.sgnewtab->model(), 1, "dept") == 0) {
+            ADD_FAILURE() << "emp and dept are not listed";
+            p.reject();
+            return;
+        }
         const auto at_row = [&](const std::string& tail) {
             const std::int32_t r = row_to(p.sgnewtab->model(), 1, tail);
-            EXPECT_GT(r, 0) << tail;
             return v->visualRect(v->index_of(r, 1)).center();
         };
         QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, at_row("emp"));
