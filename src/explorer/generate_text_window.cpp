@@ -110,6 +110,7 @@ generate_text_window::generate_text_window(QWidget* parent) : QWidget(parent) {
     outer->addLayout(options);
     statmsg = new QStatusBar(this);
     outer->addWidget(statmsg);
+    hide_status_while_empty(statmsg);
     status_ = std::make_unique<bar_status>(statmsg);
 
     connect(comgen, &QPushButton::clicked, this, [this] { generate(""); });

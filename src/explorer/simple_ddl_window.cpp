@@ -113,6 +113,7 @@ simple_ddl_window::simple_ddl_window(QWidget* parent) : QWidget(parent) {
                           row_button{tr("Abort"), [] { abort_flag = true; }}}));
     statmsg = new QStatusBar(this);
     outer->addWidget(statmsg);
+    hide_status_while_empty(statmsg);
     status_ = std::make_unique<bar_status>(statmsg);
 
     connect(opttab[0], &QRadioButton::toggled, this, [this](bool tables) {

@@ -41,6 +41,7 @@
 #include "explorer/database_properties_dialog.h"
 #include "explorer/explorer_window.h"
 #include "explorer/generate_text_window.h"
+#include "explorer/simple_ddl_window.h"
 #include "favorites/favorites_store.h"
 #include "odbc/services.h"
 #include "platform/grid_table_view.h"
@@ -429,6 +430,25 @@ TEST_F(explorer_commands_window, generate_text_row_counts_and_gen_files) {
     g->retrieve_spec();
     EXPECT_EQ(messages().back(), "Note: file in invalid format. Will not be loaded.");
     EXPECT_EQ(from_q(g->txtsource->toPlainText()), "Select '$2', count(*) from $2;");
+    g->close();
+    QApplication::processEvents();
+}
+
+// Generate Text and the Simple DDL Generator keep no empty status strip along
+// their bottom: the bar shows only while it says something.
+TEST_F(explorer_commands_window, generators_show_their_status_bar_only_while_it_says_something) {
+    generate_text_window* g = show_generate_text(w_, 1);
+    ASSERT_NE(g, nullptr);
+    simple_ddl_window ddl(w_);
+    ddl.show();
+    QApplication::processEvents();
+    for (QStatusBar* bar : {g->statmsg, ddl.statmsg}) {
+        EXPECT_TRUE(bar->isHidden());
+        bar->showMessage("Generating");
+        EXPECT_FALSE(bar->isHidden());
+        bar->clearMessage();
+        EXPECT_TRUE(bar->isHidden());
+    }
     g->close();
     QApplication::processEvents();
 }
