@@ -206,6 +206,12 @@ bool load_runner::map_row(load_row& r) {
             parm_value& v = r.values[static_cast<size_t>(i)];
             t.form = forms_[static_cast<size_t>(i)];
             if (v.is_null || v.from_file || t.form == target_form::plain) continue;
+            if (!r.text_cols.empty()) {
+                // The row's text is made from its values: it is joined as
+                // read before a value takes its column's form.
+                for (const std::string_view piece : row_text(r)) r.text += piece;
+                r.text_cols.clear();
+            }
             const std::string why = fit_value(v, t);
             if (!why.empty())
                 return refuse_row(

@@ -226,6 +226,28 @@ TEST_F(load_values_test, long_rows_kept_in_their_values_reach_the_table_and_file
     EXPECT_TRUE(read_or_empty(dir_.file("errors.csv")) == nul_row + "\r\n");
 }
 
+// A long row is kept in its values and its text made from them when a file
+// needs it: a value that takes its column's form (hexadecimal digits
+// becoming bytes) must not change the row the duplicate file gets.
+TEST_F(load_values_test,
+       a_long_duplicate_row_reaches_the_file_as_read_after_its_bytes_are_decoded) {
+    const std::string a(2 << 20, 'a');
+    const std::string dup_row = "1,00FF80," + a;
+    write_file_bytes(dir_.file("longbin.csv"), dup_row + "\n" + dup_row + "\n");
+    const std::string text_type = kind == 'M' ? "longtext" : "text";
+    const std::string bin_type = kind == 'S' ? "blob" : kind == 'P' ? "bytea" : "varbinary(32)";
+    batch_outcome r =
+        run({drop("lv_longbin"),
+             "create table lv_longbin (id integer primary key, b " + bin_type + ", t " + text_type +
+                 ")",
+             "--vyx load,dbs=" + name + ",tab=lv_longbin,filename=" + dir_.file("longbin.csv") +
+                 files_spec()});
+    EXPECT_EQ(r.exit_status, 0) << log_text();
+    EXPECT_NE(log_text().find("Loaded OK=1. Dups rejected=1. Other error=0."), std::string::npos)
+        << log_text();
+    EXPECT_TRUE(read_or_empty(dir_.file("dups.csv")) == dup_row + "\r\n");
+}
+
 // Rows whose values are each within MariaDB's statement size limit
 // (max_allowed_packet, 16 MB by default) but not together: 40 rows of
 // 900 kB went in one multi-row INSERT of 36 MB and a row of two 9 MB values
