@@ -9,12 +9,11 @@
 // all of them. A raw ODBC loop fetches both sides with the ordered SELECTs
 // the compare issues.
 //
-// Prints the compare time, rows/s and the time ratio against the raw fetch
-// (goal: at most 2). For memory, each run's growth (the peak resident memory
-// during the run less the memory resident before it) and the process's peak
-// during the run; the memory ratio is the growth at all the rows over the
-// growth at a tenth of them (at least 1 MB, so that a tiny growth does not
-// make a large ratio). Both sides stream, so the compare holds a few MB of
+// Prints the compare time (the engine call and the directive), rows/s and the time ratio against
+// the raw fetch (goal: at most 2). For memory, each run's growth (the peak resident memory during
+// the run less the memory resident before it) and the process's peak during the run; the memory
+// ratio is the growth at all the rows over the growth at a tenth of them (at least 1 MB, so that a
+// tiny growth does not make a large ratio). Both sides stream, so the compare holds a few MB of
 // buffers whatever the rows: the goal is at most 1.5, where holding the
 // rows would give about 10.
 //
@@ -114,6 +113,7 @@ struct growth_meter {
 struct memory_figures {
     long growth_kb = 0;
     double peak_mb = 0;
+    double seconds = 0;  // the run's time
 };
 
 // The DATACOMP directive as a user runs it: a script that connects to both
@@ -132,8 +132,9 @@ memory_figures run_directive(const std::string& cs1, const std::string& cs2,
     vyx::batch_log_file = folder + "/datacomp.log";
     vyx::batch_mode = true;
     growth_meter m;
+    const auto t = clock_type::now();
     const int exit_status = vyx::run_batch().exit_status;
-    const memory_figures f{m.kb(), m.peak_mb()};
+    const memory_figures f{m.kb(), m.peak_mb(), seconds(t)};
     if (exit_status != 0) die("the DATACOMP directive ended with " + std::to_string(exit_status));
     // The run ends by freeing the ODBC environment the raw loops use.
     if (!vyx::alloc_henv().empty()) die("no ODBC environment");
@@ -143,6 +144,7 @@ memory_figures run_directive(const std::string& cs1, const std::string& cs2,
 struct engine_run {
     vyx::dc_outcome outcome;
     double seconds = 0;
+    double cpu = 0;  // processor seconds
     memory_figures memory;
 };
 
@@ -169,12 +171,14 @@ engine_run run_engine(const std::string& cs1, const std::string& cs2, const std:
     o.diff_file = folder + "/diff.txt";
     engine_run r;
     const auto t = clock_type::now();
+    const double cpu = cpu_seconds();
     {
         growth_meter m;
         r.outcome = vyx::datacomp_batch_run(o, nullptr, {});
         r.memory = {m.kb(), m.peak_mb()};
     }
     r.seconds = seconds(t);
+    r.cpu = cpu_seconds() - cpu;
     if (r.outcome.rc != 0) die("compare failed: " + r.outcome.text);
     vyx::close_connection(1);
     vyx::close_connection(2);
@@ -209,9 +213,11 @@ void run(const std::string& what, const std::string& cs1, const std::string& cs2
     };
     SQLHDBC d1 = connect(streaming(cs1)), d2 = connect(streaming(cs2));
     const auto t = clock_type::now();
+    const double cpu = cpu_seconds();
     const long rows = raw_fetch(d1, "select id, name, amount, day from dcb order by id") +
                       raw_fetch(d2, "select id, name, amount, day from dcb order by id");
     const double raw = seconds(t);
+    const double raw_cpu = cpu_seconds() - cpu;
     disconnect(d1);
     disconnect(d2);
     const engine_run& r = engine[1];
@@ -219,7 +225,10 @@ void run(const std::string& what, const std::string& cs1, const std::string& cs2
     std::printf("  compare (report, script, difference file): %.2f s, %.0f rows/s\n", r.seconds,
                 r.outcome.rows_compared / r.seconds);
     std::printf("  raw ODBC fetch of both sides (%ld rows): %.2f s\n", rows, raw);
-    std::printf("  time ratio %.2f (goal <= 2)\n", r.seconds / raw);
+    std::printf("  time ratio %.2f (goal <= 2); processor time %.2f s against %.2f s, ratio %.2f\n",
+                r.seconds / raw, r.cpu, raw_cpu, r.cpu / raw_cpu);
+    std::printf("  DATACOMP directive (connects included): %.2f s, time ratio %.2f\n",
+                directive[1].seconds, directive[1].seconds / raw);
     print_memory("engine call", engine[0].memory, engine[1].memory);
     print_memory("DATACOMP directive", directive[0], directive[1]);
 }

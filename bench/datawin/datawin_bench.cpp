@@ -47,12 +47,12 @@ const char* const select_sql = "select * from vyx_datawin_bench";
 constexpr int bench_cols = 10;
 constexpr int runs = 3;
 
-// Window events run every 100 rows of the fetch: the host notes resident
-// memory, the moment the window first shows rows, and (when asked) sets
-// Abort after a number of those turns.
+// Window events run every 100 rows of the fetch: the host notes the moment
+// the window first shows rows and (when asked) sets Abort after a number of
+// those turns. Memory is read from the kernel's peak mark, not here: reading
+// /proc at every turn would be timed as part of the fill.
 class sampling_host : public vyx::batch_host {
   public:
-    long peak = 0;
     vyx::platform::grid_model* watched = nullptr;
     clock_type::time_point start;
     double first_rows = -1;
@@ -60,7 +60,6 @@ class sampling_host : public vyx::batch_host {
     int turns = 0;
 
     void pump_events() override {
-        peak = std::max(peak, rss_kb());
         if (first_rows < 0 && watched && watched->appearance().visible &&
             watched->row_count() >= 100)
             first_rows = seconds(start);
@@ -117,8 +116,8 @@ struct window_run {
 
 window_run fill_window(sampling_host& host, vyx::data_display_window* w, long rows_wanted) {
     malloc_trim(0);  // what an earlier run freed does not hide this run's growth
+    if (!reset_peak_rss()) die("the kernel does not let the peak memory mark be reset");
     const long before = rss_kb();
-    host.peak = before;
     host.first_rows = -1;
     host.watched = &w->grid();
     vyx::sql_call c = vyx::new_sql_call(1, select_sql, "S", vyx::no_row_limit, vyx::fetch_rows);
@@ -129,7 +128,7 @@ window_run fill_window(sampling_host& host, vyx::data_display_window* w, long ro
     out.all_secs = seconds(host.start);
     if (!c.ok) die("do_sql failed: " + c.msg);
     out.first_rows = host.first_rows;
-    out.peak_kb = std::max(host.peak, rss_kb()) - before;
+    out.peak_kb = peak_rss_kb() - before;
     if (w->grid().row_count() != rows_wanted)
         die("the window holds " + std::to_string(w->grid().row_count()));
     return out;
@@ -144,13 +143,15 @@ void bench_driver(const char* driver, const std::string& cs, long rows_wanted) {
     vyx::scoped_host installed(host);
     // Each repetition times the raw loop, the fill of a grid model no window
     // shows, and the fill of the window; the ratios are of the medians.
-    std::vector<double> raw, model, all, first;
+    std::vector<double> raw, model, all, first, raw_cpu, all_cpu;
     window_run last;
     vyx::data_display_window* w = nullptr;
     for (int i = 0; i < runs; ++i) {
         auto t = clock_type::now();
+        double cpu = cpu_seconds();
         long raw_rows = raw_fetch(raw_dbc);
         raw.push_back(seconds(t));
+        raw_cpu.push_back(cpu_seconds() - cpu);
         if (raw_rows != rows_wanted) die("the raw loop read " + std::to_string(raw_rows) + " rows");
         {
             vyx::platform::grid_model bare;
@@ -163,7 +164,9 @@ void bench_driver(const char* driver, const std::string& cs, long rows_wanted) {
         // The window is made first so that the host can watch its grid.
         w = dynamic_cast<vyx::data_display_window*>(
             vyx::main_mdi()->getform(true, "bench", select_sql, "bench"));
+        cpu = cpu_seconds();
         last = fill_window(host, w, rows_wanted);
+        all_cpu.push_back(cpu_seconds() - cpu);
         all.push_back(last.all_secs);
         first.push_back(last.first_rows);
     }
@@ -178,6 +181,8 @@ void bench_driver(const char* driver, const std::string& cs, long rows_wanted) {
             "  all rows in the window after %.2f s, raw ODBC loop %.2f s, ratio %.2f "
             "(goal <= 1.5); into a grid model no window shows %.2f s, ratio %.2f\n",
             median(all), raw_secs, median(all) / raw_secs, median(model), median(model) / raw_secs);
+        std::printf("  processor time: window fill %.2f s, raw ODBC loop %.2f s, ratio %.2f\n",
+                    median(all_cpu), median(raw_cpu), median(all_cpu) / median(raw_cpu));
         std::printf(
             "  peak resident memory growth %ld kB, text of the rows %.0f kB, ratio %.2f "
             "(goal <= 2); grid model %zu kB\n",

@@ -4,6 +4,7 @@
 // a way out with a message.
 #include <sql.h>
 #include <sqlext.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +29,15 @@ using clock_type = std::chrono::steady_clock;
 
 inline double seconds(clock_type::time_point t) {
     return std::chrono::duration<double>(clock_type::now() - t).count();
+}
+
+// Processor seconds this process has used so far (user and system, all
+// threads): steadier than elapsed time on a shared machine.
+inline double cpu_seconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 // Resident memory of this process, in kB.

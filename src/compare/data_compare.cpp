@@ -193,7 +193,7 @@ struct side_state {
     side_reader reader;
     dc_row row;
     bool ended = false;
-    std::vector<dc_value> prev_key;
+    std::vector<dc_value> prev_key;  // the key of the row fetched last
     std::int32_t rows = 0;
 };
 
@@ -601,23 +601,28 @@ bool compare_engine::fetch(side_state& s) {
     if (st != fetch_row) fail("Error fetching data for " + s.desc + crlf + err);
     ++s.rows;
     phase_timer t(timed(timing_.copy[s.index]));
-    std::vector<dc_value> key = key_of(s, s.row);
+    const std::vector<int>& keys = s.info.keys;
     if (!s.prev_key.empty()) {
         int c = 0;
-        for (std::size_t k = 0; k < key.size() && c == 0; ++k)
-            c = compare_keys(s.prev_key[k], key[k], s.key_class[k], rules_.mode);
+        for (std::size_t k = 0; k < keys.size() && c == 0; ++k)
+            c = compare_keys(s.prev_key[k], s.row[static_cast<std::size_t>(keys[k])],
+                             s.key_class[k], rules_.mode);
         if (c > 0)
-            fail("The rows of " + s.desc + " do not come in key order: key " + key_display(key) +
-                 " follows key " + key_display(s.prev_key) +
+            fail("The rows of " + s.desc + " do not come in key order: key " +
+                 key_display(key_of(s, s.row)) + " follows key " + key_display(s.prev_key) +
                  ". The database sorts the key differently from the compare: give an order "
                  "(orderby" +
                  std::to_string(s.index + 1) +
                  ") that sorts it as the compare does, or change the case option");
         if (c == 0)
-            fail("The key of " + s.desc + " is not unique in the compare: key " + key_display(key) +
-                 " comes twice");
+            fail("The key of " + s.desc + " is not unique in the compare: key " +
+                 key_display(key_of(s, s.row)) + " comes twice");
     }
-    s.prev_key = std::move(key);
+    // The row's key is kept for the next row's check and for the outputs;
+    // the strings keep their room from row to row.
+    s.prev_key.resize(keys.size());
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        s.prev_key[k] = s.row[static_cast<std::size_t>(keys[k])];
     return true;
 }
 
@@ -732,7 +737,8 @@ void compare_engine::merge() {
         fetch1 = has1;
         fetch2 = has2;
         ++compared_;
-        handle_step(has1, has2, key_of(has1 ? a : b, has1 ? a.row : b.row), 0, 0, false);
+        // The key of the row a side fetched last is its prev_key.
+        handle_step(has1, has2, (has1 ? a : b).prev_key, 0, 0, false);
         phase_timer t(timed(timing_.events));
         if (let_events_run(compared_) && compared_ % 100 == 0)
             status("Compared " + std::to_string(compared_) + " rows so far. " +

@@ -43,6 +43,8 @@ std::string dc_output::open(const std::string& path, bool append, bool unicode) 
     }
     part_ = unique_beside(path_, ".part");
     std::string err = file_open_write(rec_, part_, false, unicode, false);
+    // The part file is renamed into place only when its close succeeds.
+    rec_.flush_each_text = false;
     if (err.empty() && !old_text.empty()) err = file_write_text(rec_, old_text, false);
     if (!err.empty()) {
         discard();

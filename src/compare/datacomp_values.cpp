@@ -1,8 +1,10 @@
 #include "compare/datacomp_values.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <string_view>
 #include <vector>
 
 #include "core/files.h"
@@ -19,32 +21,44 @@ int sign_of(long long v) {
     return v < 0 ? -1 : (v > 0 ? 1 : 0);
 }
 
+// The text without its leading and trailing blanks.
+std::string_view trimmed(std::string_view t) {
+    const std::size_t b = t.find_first_not_of(' ');
+    if (b == std::string_view::npos) return {};
+    return t.substr(b, t.find_last_not_of(' ') - b + 1);
+}
+
 // A plain decimal (sign, digits, one ".") split into its parts, leading
-// zeros of the whole part and trailing zeros of the fraction dropped.
+// zeros of the whole part and trailing zeros of the fraction dropped. The
+// parts are views of the text.
 struct decimal_parts {
     bool negative = false;
-    std::string whole, fraction;
+    std::string_view whole, fraction;
 };
 
-bool plain_decimal(const std::string& text, decimal_parts& d) {
-    const std::string t = trim_blanks(text);
+bool plain_decimal(std::string_view text, decimal_parts& d) {
+    const std::string_view t = trimmed(text);
     std::size_t i = 0;
     if (i < t.size() && (t[i] == '-' || t[i] == '+')) d.negative = t[i++] == '-';
-    bool digits = false, dot = false;
+    const std::size_t first = i;
+    std::size_t dot = std::string_view::npos;
     for (; i < t.size(); ++i) {
         const char c = t[i];
-        if (c >= '0' && c <= '9') {
-            (dot ? d.fraction : d.whole) += c;
-            digits = true;
-        } else if (c == '.' && !dot) {
-            dot = true;
-        } else {
+        if (c == '.' && dot == std::string_view::npos)
+            dot = i;
+        else if (c < '0' || c > '9')
             return false;
-        }
     }
-    if (!digits) return false;
-    d.whole.erase(0, std::min(d.whole.find_first_not_of('0'), d.whole.size()));
-    d.fraction.erase(d.fraction.find_last_not_of('0') + 1);
+    if (dot == std::string_view::npos) {
+        d.whole = t.substr(first);
+    } else {
+        d.whole = t.substr(first, dot - first);
+        d.fraction = t.substr(dot + 1);
+    }
+    if (d.whole.empty() && d.fraction.empty()) return false;  // no digits
+    d.whole.remove_prefix(std::min(d.whole.find_first_not_of('0'), d.whole.size()));
+    const std::size_t last = d.fraction.find_last_not_of('0');
+    d.fraction = d.fraction.substr(0, last == std::string_view::npos ? 0 : last + 1);
     if (d.whole.empty() && d.fraction.empty()) d.negative = false;  // -0 is 0
     return true;
 }
@@ -56,11 +70,77 @@ int compare_magnitudes(const decimal_parts& a, const decimal_parts& b) {
     return 0;
 }
 
+// Type names compared without regard to case, as the databases write them.
+bool type_starts(std::string_view t, std::string_view head) {
+    if (t.size() < head.size()) return false;
+    for (std::size_t i = 0; i < head.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(t[i])) != head[i]) return false;
+    return true;
+}
+bool type_has(std::string_view t, std::string_view word) {
+    for (std::size_t at = 0; at + word.size() <= t.size(); ++at)
+        if (type_starts(t.substr(at), word)) return true;
+    return false;
+}
+
+// The canonical text of value (see normalise_value): a view of the value
+// itself where the canonical form changes nothing, or of scratch.
+std::string_view canonical_text(const std::string& value, std::string_view type, int& length,
+                                bool nulls_as_empty, std::string& scratch) {
+    length = 0;
+    const bool numeric = type_starts(type, "num") || type_starts(type, "dec") ||
+                         type_starts(type, "cur") || type_starts(type, "big") ||
+                         type_has(type, "numeric") || type_has(type, "decimal");
+    if (numeric && is_numeric_text(value)) {
+        std::string_view v = value;
+        if (v.rfind('.', 0) == 0 || v.rfind("-.", 0) == 0) {
+            scratch = value;
+            scratch.insert(v[0] == '-' ? 1 : 0, "0");
+            v = scratch;
+        }
+        if (v.find('.') == std::string_view::npos ||
+            v.find_first_of("eE") != std::string_view::npos)
+            return v;
+        v = v.substr(0, v.find_last_not_of('0') + 1);
+        if (!v.empty() && v.back() == '.') v.remove_suffix(1);
+        return v;
+    }
+    if (type_starts(type, "dat") || type_starts(type, "timest")) {
+        std::string& v = scratch;
+        v = value;
+        std::replace(v.begin(), v.end(), ':', '.');
+        if (!v.empty() && v.back() == '.') v.pop_back();
+        if (v.size() == 26 && v.compare(19, 7, ".000000") == 0) v.resize(19);
+        if (v.size() == 19 && v.compare(11, 8, "00.00.00") == 0) v.resize(10);
+        if (v.size() > 11) v[10] = ' ';
+        length = static_cast<int>(v.size());
+        return v;
+    }
+    if (!type_starts(type, "interv"))
+        return nulls_as_empty && is_null_text(value) ? std::string_view() : value;
+    std::string& v = scratch;
+    v = trimmed(value);
+    std::replace(v.begin(), v.end(), ':', '.');
+    if (!v.empty() && v[0] == '+') v.erase(0, 1);
+    if (v.size() > 1 && v[0] == '0' && v[1] != ' ') v.erase(0, 1);
+    if (v.size() >= 7 && v.compare(v.size() - 7, 7, ".000000") == 0) v.resize(v.size() - 7);
+    if (v.size() >= 8 && v.compare(v.size() - 8, 8, "00.00.00") == 0) v.resize(v.size() - 9);
+    return v;
+}
+
 }  // namespace
 
-int compare_texts(const std::string& a, const std::string& b, int mode) {
+int compare_texts(std::string_view a, std::string_view b, int mode) {
     if (mode == dc_binary) return sign_of(a.compare(b));
-    return sign_of(to_lower(a).compare(to_lower(b)));
+    // Byte by byte in lower case, without copies: most values are equal.
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (a[i] == b[i]) continue;
+        const int x = std::tolower(static_cast<unsigned char>(a[i]));
+        const int y = std::tolower(static_cast<unsigned char>(b[i]));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 int compare_decimals(const std::string& a, const std::string& b, bool& ok) {
@@ -76,8 +156,8 @@ int compare_decimals(const std::string& a, const std::string& b, bool& ok) {
         return 0;
     }
     // An exponent: precise enough for the floating columns that write one.
-    const long double u = std::strtold(trim_blanks(a).c_str(), nullptr);
-    const long double v = std::strtold(trim_blanks(b).c_str(), nullptr);
+    const long double u = std::strtold(std::string(trimmed(a)).c_str(), nullptr);
+    const long double v = std::strtold(std::string(trimmed(b)).c_str(), nullptr);
     return u < v ? -1 : (u > v ? 1 : 0);
 }
 
@@ -94,38 +174,8 @@ int compare_keys(const dc_value& a, const dc_value& b, char key_class, int mode)
 
 std::string normalise_value(const std::string& value, const std::string& type_name, int& length,
                             bool nulls_as_empty) {
-    length = 0;
-    const std::string t = to_lower(type_name);
-    const std::string h3 = t.substr(0, 3), h6 = t.substr(0, 6);
-    const bool numeric = h3 == "num" || h3 == "dec" || h3 == "cur" || h3 == "big" ||
-                         t.find("numeric") != std::string::npos ||
-                         t.find("decimal") != std::string::npos;
-    if (numeric && is_numeric_text(value)) {
-        std::string v = value;
-        if (v.rfind('.', 0) == 0) v = "0" + v;
-        if (v.rfind("-.", 0) == 0) v = "-0" + v.substr(1);
-        if (v.find('.') == std::string::npos || v.find_first_of("eE") != std::string::npos)
-            return v;
-        v.erase(v.find_last_not_of('0') + 1);
-        if (!v.empty() && v.back() == '.') v.pop_back();
-        return v;
-    }
-    if (h3 == "dat" || h6 == "timest") {
-        std::string v = replace_all(value, ":", ".");
-        if (!v.empty() && v.back() == '.') v.pop_back();
-        if (v.size() == 26 && v.compare(19, 7, ".000000") == 0) v.resize(19);
-        if (v.size() == 19 && v.compare(11, 8, "00.00.00") == 0) v.resize(10);
-        if (v.size() > 11) v[10] = ' ';
-        length = static_cast<int>(v.size());
-        return v;
-    }
-    if (h6 != "interv") return nulls_as_empty && is_null_text(value) ? std::string() : value;
-    std::string v = replace_all(trim_blanks(value), ":", ".");
-    if (!v.empty() && v[0] == '+') v.erase(0, 1);
-    if (v.size() > 1 && v[0] == '0' && v[1] != ' ') v.erase(0, 1);
-    if (v.size() >= 7 && v.compare(v.size() - 7, 7, ".000000") == 0) v.resize(v.size() - 7);
-    if (v.size() >= 8 && v.compare(v.size() - 8, 8, "00.00.00") == 0) v.resize(v.size() - 9);
-    return v;
+    std::string scratch;
+    return std::string(canonical_text(value, type_name, length, nulls_as_empty, scratch));
 }
 
 std::string lob_compare(const std::string& file1, const std::string& file2, std::int64_t& size) {
@@ -166,31 +216,41 @@ std::int32_t first_diff_pos(const std::string& a, const std::string& b, bool cas
 
 namespace {
 
+// Where same_values puts the canonical texts that are not the values
+// themselves; kept between rows so that a compare allocates once.
+struct canonical_scratch {
+    std::string one, two;
+};
+
 // The text a value is compared in, and whether two values are the same.
+// The shown texts are views of the values, of the rules' NULL text or of
+// the scratch.
 bool same_values(const dc_value& v1, const dc_value& v2, const dc_column& c1, const dc_column& c2,
-                 const dc_row_rules& rules, std::string& shown1, std::string& shown2,
-                 std::string& why) {
+                 const dc_row_rules& rules, canonical_scratch& scratch, std::string_view& shown1,
+                 std::string_view& shown2, std::string& why) {
     if (v1.file && v2.file) {
         std::int64_t size = 0;
-        shown1 = file_value_marker + v1.text;
-        shown2 = file_value_marker + v2.text;
+        scratch.one = file_value_marker + v1.text;
+        scratch.two = file_value_marker + v2.text;
+        shown1 = scratch.one;
+        shown2 = scratch.two;
         why = lob_compare(v1.text, v2.text, size);
         return why.empty();
     }
     if (v1.null || v2.null) {
-        shown1 = v1.null ? rules.null_display : v1.text;
-        shown2 = v2.null ? rules.null_display : v2.text;
+        shown1 = v1.null ? std::string_view(rules.null_display) : std::string_view(v1.text);
+        shown2 = v2.null ? std::string_view(rules.null_display) : std::string_view(v2.text);
         if (v1.null && v2.null) return true;
         // With nulls, a NULL and an empty text are one.
         return rules.nulls && (v1.null ? v2.text : v1.text).empty();
     }
     int len1 = 0, len2 = 0;
-    shown1 = normalise_value(v1.text, c1.type, len1);
-    shown2 = normalise_value(v2.text, c2.type, len2);
+    shown1 = canonical_text(v1.text, c1.type, len1, false, scratch.one);
+    shown2 = canonical_text(v2.text, c2.type, len2, false, scratch.two);
     if (rules.ignore_tstamp_scale && len1 > 18 && len2 > 18) {
         const auto n = static_cast<std::size_t>(std::min(len1, len2));
-        shown1.resize(n);
-        shown2.resize(n);
+        shown1 = shown1.substr(0, n);
+        shown2 = shown2.substr(0, n);
     }
     return compare_texts(shown1, shown2, rules.mode) == 0;
 }
@@ -223,12 +283,15 @@ dc_row_result compare_rows(bool has1, bool has2, const dc_row& r1, const dc_row&
         if (rules.genscript == 2) (only1 ? r.insert : r.remove) = true;
         return r;
     }
+    thread_local canonical_scratch scratch;
     for (std::size_t p = 0; p < positions.size(); ++p) {
         const auto c1 = static_cast<std::size_t>(positions[p].col1);
         const auto c2 = static_cast<std::size_t>(positions[p].col2);
         if (c1 == 0 || c2 == 0 || c1 >= r1.size() || c2 >= r2.size()) continue;
-        std::string shown1, shown2, why;
-        if (same_values(r1[c1], r2[c2], cols1[c1], cols2[c2], rules, shown1, shown2, why)) {
+        std::string_view shown1, shown2;
+        std::string why;
+        if (same_values(r1[c1], r2[c2], cols1[c1], cols2[c2], rules, scratch, shown1, shown2,
+                        why)) {
             if (rules.genscript != 0 && rules.mode == dc_text && both_texts(r1[c1], r2[c2]) &&
                 compare_texts(shown1, shown2, dc_binary) != 0) {
                 r.case_only.resize(positions.size(), 0);
@@ -240,8 +303,9 @@ dc_row_result compare_rows(bool has1, bool has2, const dc_row& r1, const dc_row&
         differs[p] = 1;
         r.code = "notok";
         r.status_text = "Rows are different";
-        r.detail += "\r\ncolumn=" + cols1[c1].name + ",value1='" + flatten_text(shown1, 100) +
-                    "',value2='" + flatten_text(shown2, 100) + "'" +
+        r.detail += "\r\ncolumn=" + cols1[c1].name + ",value1='" +
+                    flatten_text(std::string(shown1), 100) + "',value2='" +
+                    flatten_text(std::string(shown2), 100) + "'" +
                     (why.empty() ? "" : " (" + why + ")");
         if (rules.genscript != 0) r.update = true;
     }

@@ -9,6 +9,7 @@
 // stays a value.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vyx {
@@ -38,7 +39,7 @@ struct dc_column {
 enum dc_mode : int { dc_binary = 0, dc_text = 1 };
 
 // -1, 0 or 1. Texts compared in the mode; by character codes in mode 0.
-int compare_texts(const std::string& a, const std::string& b, int mode);
+int compare_texts(std::string_view a, std::string_view b, int mode);
 
 // Two decimal numbers exactly, as written ("-12.50", "1e3" read through a
 // long double); false in ok when either is not a number.

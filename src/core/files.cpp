@@ -298,6 +298,7 @@ void reset_outfile_rec(outfile_rec& rec) {
     rec.is_empty = true;
     rec.open_line = false;
     rec.unicode = true;
+    rec.flush_each_text = true;
 }
 
 read_outcome read_file(const std::string& path, std::int64_t max_bytes, bool convert) {
@@ -400,7 +401,7 @@ std::string file_write_text(outfile_rec& rec, const std::string& text, bool show
         reason = platform::errno_text(EBADF);
     } else if ((!bytes.empty() &&
                 std::fwrite(bytes.data(), 1, bytes.size(), rec.handle) != bytes.size()) ||
-               std::fflush(rec.handle) != 0) {
+               (rec.flush_each_text && std::fflush(rec.handle) != 0)) {
         reason = platform::errno_text(errno ? errno : EIO);
     }
     if (!reason.empty()) {

@@ -34,6 +34,9 @@ struct outfile_rec {
     bool is_empty = true;
     bool open_line = false;  // the file's last line, written before, has no line end
     bool unicode = true;
+    // Each text written reaches the file at once. A part file that is
+    // renamed into place at the end needs only its close to succeed.
+    bool flush_each_text = true;
 };
 
 // Puts the record into its closed state (the file itself is neither closed

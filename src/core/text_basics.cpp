@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <string_view>
 
 namespace vyx {
 
@@ -90,8 +91,13 @@ std::string rtrim_blanks(const std::string& s) {
     return e == std::string::npos ? std::string() : s.substr(0, e + 1);
 }
 
-bool is_numeric_text(const std::string& text) {
-    const std::string t = trim_blanks(text);
+bool is_numeric_text(const std::string& s) {
+    // Blanks around the number are allowed; looked at in place.
+    const std::string_view text = s;
+    const std::size_t b = text.find_first_not_of(' ');
+    const std::string_view t = b == std::string_view::npos
+                                   ? std::string_view()
+                                   : text.substr(b, text.find_last_not_of(' ') - b + 1);
     size_t i = 0;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
     size_t digits = 0;

@@ -17,6 +17,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "catalog/select_columns.h"
 #include "core/conn_table.h"
@@ -49,6 +50,11 @@ namespace vyx {
 using namespace platform;
 
 namespace {
+
+// While rows are fetched the view is told of them first after this many
+// milliseconds, then at doubling intervals up to the longest.
+constexpr int first_fetch_show_ms = 200;
+constexpr int max_fetch_show_ms = 3200;
 
 std::map<std::string, data_command>& commands() {
     static std::map<std::string, data_command> map;
@@ -180,11 +186,14 @@ void data_display_window::build_controls() {
     connect(comrel_, &QPushButton::clicked, this, &data_display_window::menu_comrel);
     connect_grid();
     fetch_timer_ = new QTimer(this);
-    fetch_timer_->setInterval(200);
     connect(fetch_timer_, &QTimer::timeout, this, [this] {
         grid_model& g = grid();
         if (!g.redraw()) g.set_redraw(true);  // the rows so far, in one reset
         g.set_redraw(false);
+        // The view's work for the new rows grows with the rows it holds:
+        // a long fetch shows them at longer intervals (the status bar
+        // counts them meanwhile).
+        fetch_timer_->setInterval(std::min(fetch_timer_->interval() * 2, max_fetch_show_ms));
     });
 }
 
@@ -287,7 +296,7 @@ void data_display_window::cleanup_lobfiles() {
 
 void data_display_window::fetch_begin() {
     fetching_data = true;
-    fetch_timer_->start();
+    fetch_timer_->start(first_fetch_show_ms);
     if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->show();
     show();
     lblmsg_->setVisible(true);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/grid_columns.h"
@@ -152,30 +155,42 @@ void store_row(grid_fetch& f, fill_state& s, int n) {
         if (timed) s.timing.grow += secs_since(t);
     }
     auto t = timed ? steady::now() : steady::time_point{};
-    std::string audit_line;
-    const bool audit_row = audit_results && s.i < audit_maxrows;
+    // The row's texts as the grid shows them, stored in one call.
+    thread_local std::vector<std::string_view> cells;
+    thread_local std::vector<std::pair<int, std::string>> kept_bytes;
+    cells.resize(static_cast<std::size_t>(n));
+    kept_bytes.clear();
     for (int k = 1; k <= n; ++k) {
         std::string& v = row_values[static_cast<size_t>(k)];
         // Bytes shown as characters whose NUL bytes the display turns into
         // blanks, or whose last blanks it cuts: the cell keeps the bytes
         // themselves as its whole value, for the editors and the statements
         // that write the row.
-        std::string bytes;
         if (((hex0_as_space && v.find('\0') != std::string::npos) ||
              (rtrim_strings && !v.empty() && v.back() == ' ')) &&
             static_cast<size_t>(k) < result_cols.size() &&
             is_binary_type(result_cols[static_cast<size_t>(k)].sql_type))
-            bytes = v;
+            kept_bytes.emplace_back(k, v);
         if (hex0_as_space) std::replace(v.begin(), v.end(), '\0', ' ');
         std::string_view cell = v;
         if (rtrim_strings) cell = cell.substr(0, cell.find_last_not_of(' ') + 1);
-        grid.set_cell(s.i, k, cell);
+        cells[static_cast<size_t>(k - 1)] = cell;
+    }
+    grid.set_row_cells(s.i, cells.data(), n);
+    std::string audit_line;
+    const bool audit_row = audit_results && s.i < audit_maxrows;
+    std::size_t next_bytes = 0;
+    for (int k = 1; k <= n; ++k) {
+        const std::string_view cell = cells[static_cast<size_t>(k - 1)];
         const value_kind kind = static_cast<size_t>(k) < row_kinds.size()
                                     ? row_kinds[static_cast<size_t>(k)]
                                     : value_kind::text;
         if (kind == value_kind::null) grid.set_cell_null(s.i, k, true);
-        if (!bytes.empty() && kind == value_kind::text && cell != bytes)
-            grid.set_cell_whole_value(s.i, k, bytes);
+        if (next_bytes < kept_bytes.size() && kept_bytes[next_bytes].first == k) {
+            const std::string& bytes = kept_bytes[next_bytes++].second;
+            if (!bytes.empty() && kind == value_kind::text && cell != bytes)
+                grid.set_cell_whole_value(s.i, k, bytes);
+        }
         // A cut value keeps its whole text for the value viewer, and is
         // never edited from the part it shows.
         if (kind == value_kind::cut) {

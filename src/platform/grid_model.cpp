@@ -647,6 +647,23 @@ void grid_model::set_cell(std::int32_t row, std::int32_t col, std::string_view t
     touch_rows(row, row);
 }
 
+void grid_model::set_row_cells(std::int32_t row, const std::string_view* texts,
+                               std::int32_t count) {
+    if (count < 1) return;
+    check_cell(row, count);
+    const std::int32_t id = id_of(row);
+    if (id < 0) return;
+    const auto at = static_cast<std::size_t>(id);
+    for (std::int32_t col = 1; col <= count; ++col)
+        cells_[static_cast<std::size_t>(col - 1)].set(at, texts[col - 1]);
+    if (!null_cells_.empty() || !whole_values_.empty())
+        for (std::int32_t col = 1; col <= count; ++col) {
+            null_cells_.erase(cell_key(static_cast<std::uint32_t>(id), col));
+            whole_values_.erase(cell_key(static_cast<std::uint32_t>(id), col));
+        }
+    touch_rows(row, row);
+}
+
 bool grid_model::cell_null(std::int32_t row, std::int32_t col) const {
     std::int32_t id = id_of(row);
     if (id < 0 || col < 1 || col > col_count() || null_cells_.empty()) return false;

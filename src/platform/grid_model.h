@@ -219,6 +219,9 @@ class grid_model {
     // ---- Cells ----
     std::string_view cell(std::int32_t row, std::int32_t col) const;
     void set_cell(std::int32_t row, std::int32_t col, std::string_view text);
+    // Sets columns 1..count of the row at once, as set_cell does each: the
+    // fetch's way to store a row.
+    void set_row_cells(std::int32_t row, const std::string_view* texts, std::int32_t count);
     std::string_view cell_by_id(std::int32_t id, std::int32_t col) const;
     // Calls f(row, text) for the data rows first_row..last_row (-1: to the
     // end) of column col in display order, group rows left out: much faster

@@ -1,7 +1,12 @@
 #include "platform/text_column.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace vyx::platform {
@@ -53,6 +58,19 @@ void copy_bytes(unsigned char* to, const char* from, std::size_t n) {
     }
 }
 
+unsigned char* zeroed_bytes(std::size_t n) {
+    void* p = std::calloc(n, 1);
+    if (!p) throw std::bad_alloc();
+    // The page is written soon and whole: its memory pages are mapped in one
+    // call rather than one fault each (a kernel without the call faults
+    // them in as before).
+    static const std::uintptr_t sys_page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto from = (reinterpret_cast<std::uintptr_t>(p) + sys_page - 1) & ~(sys_page - 1);
+    const auto to = (reinterpret_cast<std::uintptr_t>(p) + n) & ~(sys_page - 1);
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+    return static_cast<unsigned char*>(p);
+}
+
 unsigned char* write_cell(unsigned char* p, std::string_view text) {
     std::size_t len = text.size();
     while (len >= 0x80) {
@@ -95,7 +113,7 @@ std::size_t text_column::reserve(std::size_t n) {
         page p;
         p.capacity = n;
         p.dedicated = true;
-        p.data.reset(new unsigned char[n]);
+        p.data.reset(zeroed_bytes(n));
         pages_.push_back(std::move(p));
         return pages_.size() - 1;
     }
@@ -104,7 +122,7 @@ std::size_t text_column::reserve(std::size_t n) {
         tail_block_ = no_block;
         page p;
         p.capacity = page_bytes;
-        p.data.reset(new unsigned char[page_bytes]);
+        p.data.reset(zeroed_bytes(page_bytes));  // zero: see text_column.h
         pages_.push_back(std::move(p));
         cur_page_ = pages_.size() - 1;
     }
@@ -136,6 +154,7 @@ void text_column::release_block(std::size_t b) {
         p.capacity = p.used = 0;
     } else if (is_tail(b)) {
         p.used -= bytes;
+        std::memset(p.data.get() + p.used, 0, bytes);
         tail_block_ = no_block;
     } else {
         garbage_ += bytes;
@@ -168,7 +187,9 @@ void text_column::resize(std::size_t rows) {
             std::size_t before = block_bytes(last);
             rows_ = rows;
             std::size_t after = block_bytes(last);
-            pages_[cur_page_].used -= before - after;
+            page& p = pages_[cur_page_];
+            p.used -= before - after;
+            std::memset(p.data.get() + p.used, 0, before - after);
             live_ -= before - after;
         }
         // Elsewhere cells past the end stay in their block, unread, until the
@@ -215,6 +236,7 @@ void text_column::set(std::size_t row, std::string_view text) {
     if (row >= rows_) resize(row + 1);
     std::size_t b = row / block_rows;
     std::size_t k = row % block_rows;
+    if (cursor_block_ == b && cursor_cell_ == k && append_at_cursor(b, k, text)) return;
     if (starts_[b] == empty_block) {
         // The first text of an empty block (a fill going down the rows):
         // the block is written at the end of the arena, its other cells
@@ -273,6 +295,9 @@ void text_column::set(std::size_t row, std::string_view text) {
                 write_cell(base + cell_start, text);
             }
             live_ = live_ - (pg.used - cell_start) + need;
+            // A shorter cell leaves bytes past the new end: they become zero.
+            if (cell_start + need < pg.used)
+                std::memset(base + cell_start + need, 0, pg.used - cell_start - need);
             pg.used = cell_start + need;
             cursor_block_ = b;
             cursor_cell_ = k + 1;
@@ -287,6 +312,30 @@ void text_column::set(std::size_t row, std::string_view text) {
     cells[k].assign(text);
     write_block(b, cells);
     maybe_compact();
+}
+
+bool text_column::append_at_cursor(std::size_t b, std::size_t k, std::string_view text) {
+    // The next cell of a fill going down the rows: the cell at the cursor
+    // and every cell after it in the block are empty (a byte each), and the
+    // block ends the current page.
+    if (!is_tail(b)) return false;
+    page& pg = pages_[cur_page_];
+    unsigned char* base = pg.data.get();
+    const std::size_t rest = rows_in_block(b) - k - 1;  // the empty cells after this one
+    if (pg.used - cursor_off_ != rest + 1 || base[cursor_off_] != 0) return false;
+    const std::size_t cell_len = len_size(text.size()) + text.size();
+    const std::size_t block_start = starts_[b] & 0xffffffffu;
+    const std::size_t end = cursor_off_ + cell_len + rest;
+    if (end > pg.capacity || end - block_start > big_block) return false;
+    // The empty cells after this one move up by the cell's length: the
+    // bytes they then take were zero already, either as the empty cells'
+    // own bytes or as the page's unused bytes.
+    write_cell(base + cursor_off_, text);
+    live_ += end - pg.used;
+    pg.used = end;
+    cursor_cell_ = k + 1;
+    cursor_off_ += cell_len;
+    return true;
 }
 
 void text_column::push_back(std::string_view text) {

@@ -8,10 +8,15 @@
 // or rewriting the cells of the block written last, is O(1); rewriting an older block moves it to
 // the end of the arena, and the arena is compacted when more than half of it is left behind.
 //
+// The bytes of a shared page past its used bytes are always zero, so that
+// a fill appending to the block at the end of the page need not write the
+// empty cells after the one it writes.
+//
 // Not thread-safe. Views returned by get() stay valid until the column
 // changes.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -70,8 +75,13 @@ class text_column {
     // Blocks larger than this get a page of their own, freed when they move.
     static constexpr std::size_t big_block = page_bytes / 4;
 
+    struct free_bytes {
+        void operator()(unsigned char* p) const { std::free(p); }
+    };
     struct page {
-        std::unique_ptr<unsigned char[]> data;
+        // From calloc: memory fresh from the system comes zero without
+        // being cleared again.
+        std::unique_ptr<unsigned char[], free_bytes> data;
         std::size_t capacity = 0;
         std::size_t used = 0;
         bool dedicated = false;
@@ -103,6 +113,9 @@ class text_column {
     void release_block(std::size_t b);
     bool is_tail(std::size_t b) const { return b == tail_block_; }
     void maybe_compact();
+    // Writes cell k of block b at the cursor when the fill goes down the
+    // rows; false when the block is not in that state.
+    bool append_at_cursor(std::size_t b, std::size_t k, std::string_view text);
 
     std::vector<page> pages_;
     std::vector<std::uint64_t> starts_;

@@ -34,8 +34,16 @@ TEST(datacomp_values, keys_order_exactly) {
         {null_value, text("0"), 'N', 1, -1},
         {null_value, null_value, 'N', 1, 0},
         {text(""), text("0"), 'N', 1, 1},
+        {text(" 1.50"), text("1.5 "), 'N', 1, 0},
+        {text("+007"), text("7"), 'N', 1, 0},
+        {text("-0.0"), text("0"), 'N', 1, 0},
+        {text("1e3"), text("999.5"), 'N', 1, 1},
         {text("abc"), text("ABC"), 'C', 1, 0},
         {text("abc"), text("ABC"), 'C', 0, 1},
+        {text("abd"), text("ABC"), 'C', 1, 1},
+        {text("ab"), text("ABC"), 'C', 1, -1},
+        {text("Zeta"), text("alpha"), 'C', 1, 1},
+        {text("\xc3\xa9"), text("e"), 'C', 1, 1},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.a.text + " / " + r.b.text);

@@ -75,6 +75,38 @@ TEST(text_column, filling_a_presized_column_row_by_row_stays_compact) {
     EXPECT_LT(col.memory_bytes(), text + 100000 * 2 + 128 * 1024);
 }
 
+// A fill down the rows that now and then rewrites its last cells shorter or
+// longer, and cuts the column back and grows it again: the cells written
+// after each of these read back whole, with no byte of an earlier cell.
+TEST(text_column, a_fill_that_goes_back_over_its_last_rows_reads_back) {
+    std::mt19937 rng(11);
+    text_column col;
+    std::vector<std::string> ref(3000);
+    col.resize(ref.size());
+    auto value = [&rng](std::size_t n) {
+        return std::string(rng() % 5 == 0 ? 0 : 1 + rng() % 20, static_cast<char>('a' + n % 26));
+    };
+    std::size_t last_cut_at = 0;
+    for (std::size_t i = 0; i < ref.size(); ++i) {
+        ref[i] = value(i);
+        col.set(i, ref[i]);
+        if (i % 7 == 3) {
+            const std::size_t back = i - rng() % std::min<std::size_t>(i + 1, 3);
+            ref[back] = value(back + 1);
+            col.set(back, ref[back]);
+        }
+        if (i % 50 == 49 && i > last_cut_at) {
+            last_cut_at = i;
+            const std::size_t cut = i + 1 - rng() % 10;
+            col.resize(cut);
+            std::fill(ref.begin() + static_cast<std::ptrdiff_t>(cut), ref.end(), std::string());
+            col.resize(ref.size());
+            i = cut - 1;
+        }
+    }
+    for (std::size_t i = 0; i < ref.size(); ++i) ASSERT_EQ(col.get(i), ref[i]) << "row " << i;
+}
+
 TEST(text_column, reorder_keeps_the_listed_rows) {
     text_column col;
     for (const char* v : {"a", "b", "c", "d"}) col.push_back(v);
