@@ -83,15 +83,31 @@ bool type_has(std::string_view t, std::string_view word) {
     return false;
 }
 
+// What a type name says of how its values take their canonical form.
+enum form_bits : std::int8_t { numeric_form = 1, datetime_form = 2, interval_form = 4 };
+
+std::int8_t form_of_type(std::string_view type) {
+    std::int8_t form = 0;
+    if (type_starts(type, "num") || type_starts(type, "dec") || type_starts(type, "cur") ||
+        type_starts(type, "big") || type_has(type, "numeric") || type_has(type, "decimal"))
+        form |= numeric_form;
+    if (type_starts(type, "dat") || type_starts(type, "timest")) form |= datetime_form;
+    if (type_starts(type, "interv")) form |= interval_form;
+    return form;
+}
+
+// The column's form, worked out from its type name once.
+std::int8_t form_of(const dc_column& c) {
+    if (c.value_form < 0) c.value_form = form_of_type(c.type);
+    return c.value_form;
+}
+
 // The canonical text of value (see normalise_value): a view of the value
 // itself where the canonical form changes nothing, or of scratch.
-std::string_view canonical_text(const std::string& value, std::string_view type, int& length,
+std::string_view canonical_text(const std::string& value, std::int8_t form, int& length,
                                 bool nulls_as_empty, std::string& scratch) {
     length = 0;
-    const bool numeric = type_starts(type, "num") || type_starts(type, "dec") ||
-                         type_starts(type, "cur") || type_starts(type, "big") ||
-                         type_has(type, "numeric") || type_has(type, "decimal");
-    if (numeric && is_numeric_text(value)) {
+    if ((form & numeric_form) && is_numeric_text(value)) {
         std::string_view v = value;
         if (v.rfind('.', 0) == 0 || v.rfind("-.", 0) == 0) {
             scratch = value;
@@ -105,7 +121,13 @@ std::string_view canonical_text(const std::string& value, std::string_view type,
         if (!v.empty() && v.back() == '.') v.remove_suffix(1);
         return v;
     }
-    if (type_starts(type, "dat") || type_starts(type, "timest")) {
+    if (form & datetime_form) {
+        // A date alone ("2004-01-01") is its own canonical form.
+        if (value.size() <= 11 && value.find(':') == std::string::npos &&
+            (value.empty() || value.back() != '.')) {
+            length = static_cast<int>(value.size());
+            return value;
+        }
         std::string& v = scratch;
         v = value;
         std::replace(v.begin(), v.end(), ':', '.');
@@ -116,7 +138,7 @@ std::string_view canonical_text(const std::string& value, std::string_view type,
         length = static_cast<int>(v.size());
         return v;
     }
-    if (!type_starts(type, "interv"))
+    if (!(form & interval_form))
         return nulls_as_empty && is_null_text(value) ? std::string_view() : value;
     std::string& v = scratch;
     v = trimmed(value);
@@ -175,7 +197,8 @@ int compare_keys(const dc_value& a, const dc_value& b, char key_class, int mode)
 std::string normalise_value(const std::string& value, const std::string& type_name, int& length,
                             bool nulls_as_empty) {
     std::string scratch;
-    return std::string(canonical_text(value, type_name, length, nulls_as_empty, scratch));
+    return std::string(
+        canonical_text(value, form_of_type(type_name), length, nulls_as_empty, scratch));
 }
 
 std::string lob_compare(const std::string& file1, const std::string& file2, std::int64_t& size) {
@@ -245,8 +268,8 @@ bool same_values(const dc_value& v1, const dc_value& v2, const dc_column& c1, co
         return rules.nulls && (v1.null ? v2.text : v1.text).empty();
     }
     int len1 = 0, len2 = 0;
-    shown1 = canonical_text(v1.text, c1.type, len1, false, scratch.one);
-    shown2 = canonical_text(v2.text, c2.type, len2, false, scratch.two);
+    shown1 = canonical_text(v1.text, form_of(c1), len1, false, scratch.one);
+    shown2 = canonical_text(v2.text, form_of(c2), len2, false, scratch.two);
     if (rules.ignore_tstamp_scale && len1 > 18 && len2 > 18) {
         const auto n = static_cast<std::size_t>(std::min(len1, len2));
         shown1 = shown1.substr(0, n);

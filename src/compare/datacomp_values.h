@@ -33,6 +33,9 @@ struct dc_column {
     // The ODBC type code of the side's result column (0 until the side's
     // SELECT is open): how the value was fetched.
     int sql_type = 0;
+    // How the values take their canonical form, worked out from type when
+    // first asked (-1 until then).
+    mutable std::int8_t value_form = -1;
 };
 
 // Compare modes: 0 by character codes (case counts), 1 without regard to case.
