@@ -21,13 +21,6 @@ int sign_of(long long v) {
     return v < 0 ? -1 : (v > 0 ? 1 : 0);
 }
 
-// The text without its leading and trailing blanks.
-std::string_view trimmed(std::string_view t) {
-    const std::size_t b = t.find_first_not_of(' ');
-    if (b == std::string_view::npos) return {};
-    return t.substr(b, t.find_last_not_of(' ') - b + 1);
-}
-
 // A plain decimal (sign, digits, one ".") split into its parts, leading
 // zeros of the whole part and trailing zeros of the fraction dropped. The
 // parts are views of the text.
@@ -37,7 +30,7 @@ struct decimal_parts {
 };
 
 bool plain_decimal(std::string_view text, decimal_parts& d) {
-    const std::string_view t = trimmed(text);
+    const std::string_view t = trim_blanks_view(text);
     std::size_t i = 0;
     if (i < t.size() && (t[i] == '-' || t[i] == '+')) d.negative = t[i++] == '-';
     const std::size_t first = i;
@@ -141,7 +134,7 @@ std::string_view canonical_text(const std::string& value, std::int8_t form, int&
     if (!(form & interval_form))
         return nulls_as_empty && is_null_text(value) ? std::string_view() : value;
     std::string& v = scratch;
-    v = trimmed(value);
+    v = trim_blanks_view(value);
     std::replace(v.begin(), v.end(), ':', '.');
     if (!v.empty() && v[0] == '+') v.erase(0, 1);
     if (v.size() > 1 && v[0] == '0' && v[1] != ' ') v.erase(0, 1);
@@ -178,8 +171,8 @@ int compare_decimals(const std::string& a, const std::string& b, bool& ok) {
         return 0;
     }
     // An exponent: precise enough for the floating columns that write one.
-    const long double u = std::strtold(std::string(trimmed(a)).c_str(), nullptr);
-    const long double v = std::strtold(std::string(trimmed(b)).c_str(), nullptr);
+    const long double u = std::strtold(std::string(trim_blanks_view(a)).c_str(), nullptr);
+    const long double v = std::strtold(std::string(trim_blanks_view(b)).c_str(), nullptr);
     return u < v ? -1 : (u > v ? 1 : 0);
 }
 

@@ -91,13 +91,15 @@ std::string rtrim_blanks(const std::string& s) {
     return e == std::string::npos ? std::string() : s.substr(0, e + 1);
 }
 
+std::string_view trim_blanks_view(std::string_view s) {
+    const std::size_t b = s.find_first_not_of(' ');
+    if (b == std::string_view::npos) return {};
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
 bool is_numeric_text(const std::string& s) {
     // Blanks around the number are allowed; looked at in place.
-    const std::string_view text = s;
-    const std::size_t b = text.find_first_not_of(' ');
-    const std::string_view t = b == std::string_view::npos
-                                   ? std::string_view()
-                                   : text.substr(b, text.find_last_not_of(' ') - b + 1);
+    const std::string_view t = trim_blanks_view(s);
     size_t i = 0;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
     size_t digits = 0;

@@ -2,6 +2,7 @@
 // Small text conversions used throughout the core.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vyx {
 
@@ -32,6 +33,8 @@ std::string replace_all(std::string s, const std::string& from, const std::strin
 std::string trim_blanks(const std::string& s);
 std::string ltrim_blanks(const std::string& s);
 std::string rtrim_blanks(const std::string& s);
+// The text without its leading and trailing blanks, as a view of it.
+std::string_view trim_blanks_view(std::string_view s);
 
 // True when the text, blanks around it apart, is a decimal number: an
 // optional sign, digits with at most one ".", an optional exponent.

@@ -101,7 +101,7 @@ class stmt_reader {
         if (c_.first_line == 0) c_.first_line = c_.line_no;
         if (is_vyx_directive(std::string(line.substr(0, 5)))) {
             if (has_text(buf_)) {
-                c_.set_carried_line(std::string(trim_view(line)));
+                c_.set_carried_line(std::string(trim_blanks_view(line)));
                 note_open();
                 return end_statement();
             }
@@ -112,7 +112,7 @@ class stmt_reader {
             return directive;
         }
         if (c_.client_lines && !has_text(buf_) && !state_.inside() && is_client_line(line)) {
-            std::string command(trim_view(line));
+            std::string command(trim_blanks_view(line));
             c_.set_carried_line("");
             c_.is_client_command = true;
             c_.first_line = c_.line_no;
@@ -238,12 +238,6 @@ class stmt_reader {
                 if (routine_ && code == "BEGIN") body_open_ = true;
                 break;
         }
-    }
-
-    static std::string_view trim_view(std::string_view s) {
-        std::size_t b = s.find_first_not_of(' ');
-        if (b == npos) return {};
-        return s.substr(b, s.find_last_not_of(' ') - b + 1);
     }
 
     // The statement ends here: says what is still open in it, if anything.
