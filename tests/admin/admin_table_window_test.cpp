@@ -70,6 +70,15 @@ class admin_table_ui : public test::admin_db_test {
                                "table"));
         return w;
     }
+    // Create Table shown and active, as a user types into it: its column
+    // grid, or nullptr when the window did not become active.
+    platform::grid_widget* shown_new_table() {
+        admin_table_window* w = open_window("Create Table", "new", "");
+        QWidget* top = w->window();
+        top->show();
+        top->activateWindow();
+        return QTest::qWaitForWindowActive(top) ? w->column_grid(0) : nullptr;
+    }
     std::vector<std::string> shown;
     std::vector<admin_table_window*> windows;
 };
@@ -77,12 +86,8 @@ class admin_table_ui : public test::admin_db_test {
 // A type typed in the other case than the list has, completed by the list,
 // is the list's item as it is spelt (not "intEGER").
 TEST_F(admin_table_ui, a_completed_type_keeps_the_spelling_of_the_list) {
-    admin_table_window* w = open_window("Create Table", "new", "");
-    QWidget* top = w->window();
-    top->show();
-    top->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
-    platform::grid_widget* cols = w->column_grid(0);
+    platform::grid_widget* cols = shown_new_table();
+    ASSERT_NE(cols, nullptr);
     const int type = test::col_of(cols, "Type");
     const auto starts_int = [](const std::string& s) {
         return s.size() > 3 && to_lower(s.substr(0, 3)) == "int";
@@ -107,12 +112,8 @@ TEST_F(admin_table_ui, a_completed_type_keeps_the_spelling_of_the_list) {
 // A new row starts with the type and size of the row above it; a type typed
 // with its own size then shows that size, not the one taken from above.
 TEST_F(admin_table_ui, a_type_typed_with_its_size_shows_that_size) {
-    admin_table_window* w = open_window("Create Table", "new", "");
-    QWidget* top = w->window();
-    top->show();
-    top->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
-    platform::grid_widget* cols = w->column_grid(0);
+    platform::grid_widget* cols = shown_new_table();
+    ASSERT_NE(cols, nullptr);
     const int type = test::col_of(cols, "Type");
     const int length = test::col_of(cols, "Length");
     const int scale = test::col_of(cols, "Scale");
