@@ -17,8 +17,8 @@ targets=()
 # same Qt, standard library and GoogleTest headers, and compiling eight
 # files at a time parses them once per batch (the release program builds
 # in well under half the time). A tree configured with cmake directly, as
-# developers' own trees are, builds file by file, which is where a missing
-# include shows.
+# developers' own trees are, builds file by file; scripts/check-includes.sh
+# checks that every file compiles so (CI runs it).
 case "${1:-}" in
   test)
     dir="$root/build-test"

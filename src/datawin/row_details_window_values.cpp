@@ -2,6 +2,7 @@
 // extended edits, value lists, dates, printing, the clipboard, sizing, the
 // key and the transaction.
 #include "datawin/row_details_window.h"
+#include "datawin/row_value_delegate.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/conn_lookup.h"
+#include "core/conn_table.h"
 #include "core/phase_timer.h"
 #include "loader/load_runner.h"
 #include "odbc/fetch.h"

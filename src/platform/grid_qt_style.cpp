@@ -1,6 +1,7 @@
 #include "platform/grid_qt_style.h"
 
 #include <QFontMetrics>
+#include <QStyle>
 #include <QWidget>
 #include <cmath>
 
