@@ -12,11 +12,12 @@ namespace {
 
 int statements_prepared = 0;
 
-// A dollar-quote tag for text, "$vyx_<word>$" or with a number, that the
-// text does not hold.
+// A dollar-quote tag for text, "$vyx<word>$" or with a number, that the
+// text does not hold. Letters and digits only: PostgreSQL's ODBC driver
+// knows no tag with "_" in it and would count a "?" inside as a marker.
 std::string free_tag(const std::string& text, const std::string& word) {
     for (int n = 0;; ++n) {
-        std::string tag = "$vyx_" + word + (n > 0 ? std::to_string(n) : "") + "$";
+        std::string tag = "$vyx" + word + (n > 0 ? std::to_string(n) : "") + "$";
         if (text.find(tag) == std::string::npos) return tag;
     }
 }

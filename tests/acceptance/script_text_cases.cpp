@@ -66,10 +66,11 @@ TEST_F(script_text, each_dbms_own_literal_and_comment_forms) {
     EXPECT_EQ(run(connect_line() + script), 0) << log_text();
     EXPECT_EQ(stored_hex(), (db == dbms::pg ? "1|69742773203F3B\n" : "1|78\n") + std::string("2|79\n"))
         << log_text();
-    if (db == dbms::sqlite)
+    if (db == dbms::sqlite) {
         EXPECT_TRUE(logged("Finished: A line that begins with # is a comment to the sqlite3 shell; "
                            "nothing to do here"))
             << log_text();
+    }
 }
 
 // A "?" in a comment or a literal is no marker: the statements run as their
