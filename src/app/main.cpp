@@ -4,12 +4,15 @@
 // program goes on in the main window.
 #include <QApplication>
 #include <QIcon>
+#include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/window_wiring.h"
 #include "app/wiring.h"
+#include "core/dirs.h"
 #include "platform/system.h"
 #include "script/batch_run.h"
 #include "shell/app_main.h"
@@ -19,6 +22,35 @@
 #include "window_kit/image_store.h"
 
 namespace {
+
+const char usage_text[] =
+    "Usage: vyx                          open the main window\n"
+    "       vyx SCRIPT [LOG [noappend]]  run the script in batch mode, without a window,\n"
+    "                                    and exit with its code; the log goes to LOG\n"
+    "                                    (default: vyx_output.log beside the script),\n"
+    "                                    started anew with noappend\n"
+    "       vyx FILE.xls|.mdb|.dbf|.csv  open the main window on that file as a database\n"
+    "       vyx --help                   show this text\n"
+    "       vyx --version                show the program's version\n";
+
+// An argument that begins with "-" is an option, never a script's name (a
+// script so named is given as ./-name). The exit status when the command
+// line asks for no run: --help and --version answer on standard output; an
+// option the program does not know is a usage error, told on standard
+// error. Nothing is written to any file.
+std::optional<int> answer_option(const std::vector<std::string>& args) {
+    if (args.empty() || args[0].empty() || args[0][0] != '-') return std::nullopt;
+    if (args[0] == "--help") {
+        std::fputs(usage_text, stdout);
+        return 0;
+    }
+    if (args[0] == "--version") {
+        std::printf("%s\n", vyx::get_version_text().c_str());
+        return 0;
+    }
+    std::fprintf(stderr, "vyx: unknown option %s\n%s", args[0].c_str(), usage_text);
+    return 2;
+}
 
 // The toolkit and the interactive host, made when the program first needs
 // a window: at once without a script, only after a STARTUP directive with
@@ -68,8 +100,9 @@ class interactive_program {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    vyx::platform::remove_private_temp_on_exit_signals();
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (const std::optional<int> status = answer_option(args)) return *status;
+    vyx::platform::remove_private_temp_on_exit_signals();
     vyx::install_program_services();
     interactive_program ui(argc, argv);
     if (!args.empty() && !vyx::is_data_file_arg(args[0])) {

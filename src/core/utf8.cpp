@@ -248,16 +248,20 @@ std::size_t irfind(const std::string& text, const std::string& word, std::size_t
 }
 
 bool is_valid_utf8(const std::string& bytes) {
+    return invalid_utf8_at(bytes) == std::string::npos;
+}
+
+std::size_t invalid_utf8_at(const std::string& bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
         if (static_cast<unsigned char>(bytes[i]) < 0x80) {
             ++i;
             continue;
         }
         std::size_t n = valid_seq_len(bytes, i);
-        if (n == 0) return false;
+        if (n == 0) return i;
         i += n;
     }
-    return true;
+    return std::string::npos;
 }
 
 std::string utf8_or_latin1(const std::string& bytes) {

@@ -48,6 +48,9 @@ std::size_t irfind(const std::string& text, const std::string& word,
 
 // True when the bytes are valid UTF-8.
 bool is_valid_utf8(const std::string& bytes);
+// The offset of the first byte that begins no valid UTF-8 sequence; npos
+// when the bytes are valid UTF-8.
+std::size_t invalid_utf8_at(const std::string& bytes);
 // Bytes read from an "ANSI" file as text: valid UTF-8 sequences are kept,
 // every other byte is taken as its Latin-1 character.
 std::string utf8_or_latin1(const std::string& bytes);

@@ -384,7 +384,7 @@ bool new_statement(sql_run& r, bool& keep_for_caller) {
     }
     conn_info& conn = conns[c.dbnum];
     stmt_async = async_cancel == "Y" && conn.async_ok && !c.no_async;
-    if (choose_exec_direct(c.sql)) c.exec_direct = true;
+    if (choose_exec_direct(c.dbnum, c.sql)) c.exec_direct = true;
     conn.last_used = now();
     if (r.mode == "T") {
         r.mode = "S";

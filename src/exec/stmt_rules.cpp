@@ -6,6 +6,7 @@
 #include "core/options.h"
 #include "core/state.h"
 #include "core/text_basics.h"
+#include "exec/stmt_kind.h"
 #include "odbc/unicode_literals.h"
 
 namespace vyx {
@@ -43,8 +44,8 @@ std::string check_stmt_permission(int dbnum, const std::string& kind) {
     return a == msg_answer::yes ? "" : "Statement not run";
 }
 
-bool choose_exec_direct(const std::string& sql) {
-    return use_exec_direct && sql.find('?') == std::string::npos;
+bool choose_exec_direct(int dbnum, const std::string& sql) {
+    return use_exec_direct && !has_parameter_markers(dbnum, sql);
 }
 
 std::string add_row_limit_clause(int dbnum, const std::string& sql, std::int32_t row_limit,

@@ -21,8 +21,8 @@ inline const std::string not_authorized_text = "You are not authorized to run th
 // ("Statement not run" on No).
 std::string check_stmt_permission(int dbnum, const std::string& kind);
 
-// The option "Use SQLExecDirect" and a text without any "?".
-bool choose_exec_direct(const std::string& sql);
+// The option "Use SQLExecDirect" and a text without parameter markers.
+bool choose_exec_direct(int dbnum, const std::string& sql);
 
 // The text with the DBMS's row-limit clause appended: DB2's FETCH FIRST and
 // PostgreSQL's or MySQL's LIMIT, each under its option, never for the

@@ -17,6 +17,7 @@
 #include "odbc/mariadb_text.h"
 #include "odbc/odbc_state.h"
 #include "odbc/wide_text.h"
+#include "sqltext/sql_scanner.h"
 
 namespace vyx {
 namespace {
@@ -87,16 +88,40 @@ int statement::open_handles() {
     return handles_open;
 }
 
-SQLRETURN send_sql(const statement& st, const std::string& sql, bool direct) {
+namespace {
+
+// SQLite's driver counts every "?" outside '...' and "..." as a parameter
+// marker, one in a comment too, and then refuses the statement ("parameter
+// marker count incorrect" at a prepare, "unbound parameters in query" at a
+// direct execution). A comment holds no data and SQLite passes over it: its
+// "?" goes as a blank.
+std::string sqlite_driver_text(const std::string& sql) {
+    std::string out = sql;
+    if (sql.find('?') == std::string::npos) return out;
+    sql_scanner scanner(sql, sql_dialect{});
+    sql_token_span t;
+    while (scanner.next(t)) {
+        if (t.kind != sql_token::line_comment && t.kind != sql_token::block_comment) continue;
+        for (std::size_t i = t.begin; i < t.end; ++i)
+            if (out[i] == '?') out[i] = ' ';
+    }
+    return out;
+}
+
+}  // namespace
+
+SQLRETURN send_sql(const statement& st, const std::string& given, bool direct) {
     SQLHSTMT h = st.handle();
     if (st.sqlite_driver) {
-        auto* text = reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.data()));
+        std::string sql = sqlite_driver_text(given);
+        auto* text = reinterpret_cast<SQLCHAR*>(sql.data());
         auto len = static_cast<SQLINTEGER>(sql.size());
         return direct ? SQLExecDirect(h, text, len) : SQLPrepare(h, text, len);
     }
     // Bytes that are not UTF-8 (a dump's binary values) go as the database's
     // own client sends them: on SQLite above, as they stand; on MariaDB's
     // driver in hexadecimal literals; elsewhere as Latin-1 characters.
+    const std::string& sql = given;
     std::u16string wide =
         odbc_detail::to_utf16(st.mariadb_driver    ? mariadb_text(sql, st.anonymous_blocks)
                               : is_valid_utf8(sql) ? sql

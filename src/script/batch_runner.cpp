@@ -1,5 +1,6 @@
 #include "script/batch_runner.h"
 
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <utility>
@@ -15,13 +16,16 @@
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
+#include "core/utf8.h"
 #include "exec/do_sql.h"
 #include "exec/exec_state.h"
 #include "exec/stmt_kind.h"
 #include "exec/user_parms.h"
+#include "odbc/statement.h"
 #include "platform/system.h"
 #include "script/batch_state.h"
 #include "script/directive_interp.h"
+#include "script/question_operators.h"
 #include "script/script_hooks.h"
 #include "sqltext/stmt_splitter.h"
 
@@ -100,6 +104,38 @@ std::string cut_statement_error(const stmt_cursor& cursor, const std::string& fi
            " stands inside " + what + "; the statement before it was not run";
 }
 
+// The offset where line number `line` of the text begins (lines counted as
+// line_of counts them); the text's size when it has fewer lines.
+std::size_t line_start(const std::string& text, std::size_t line) {
+    std::size_t at = 0;
+    for (std::size_t n = 1; n < line && at < text.size(); ++n) {
+        at = text.find_first_of("\r\n", at);
+        if (at == std::string::npos) return text.size();
+        at += text.compare(at, 2, "\r\n") == 0 ? 2 : 1;
+    }
+    return at;
+}
+
+// A statement whose bytes are not UTF-8 on a connection whose driver takes
+// text as UTF-16 (PostgreSQL's): the script's text is UTF-8, and no byte is
+// taken for a character of another encoding, which would store other text
+// than the file holds. Refused as psql refuses it, naming the line; "" when
+// the statement may run.
+std::string not_utf8_error(int dbnum, const stmt_cursor& cursor, const std::string& stmt,
+                           const std::string& text, const std::string& file) {
+    if (is_valid_utf8(stmt) || !conn_in_use(dbnum) || driver_of(dbnum) != driver_kind::other)
+        return "";
+    const std::size_t from = line_start(text, static_cast<std::size_t>(cursor.first_line));
+    const std::size_t bad = invalid_utf8_at(text.substr(from));
+    const std::size_t line = bad == std::string::npos ? static_cast<std::size_t>(cursor.first_line)
+                                                      : line_of(text, from + bad);
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02X",
+                  bad == std::string::npos ? 0u : static_cast<unsigned char>(text[from + bad]));
+    return "***ERROR: Line " + std::to_string(line) + " of " + file + " holds the byte " + hex +
+           ", which is not UTF-8 text; the statement was not run (save the script as UTF-8)";
+}
+
 void set_failed_exit_code() {
     if (batch_exit_code < 8) batch_exit_code = 8;
 }
@@ -155,7 +191,7 @@ bool run_statement(int& dbnum, const std::string& stmt, bool directive) {
     }
     sql_call c = new_sql_call(dbnum, sql, "F", max_rows, fetch_rows);
     c.script_dbnum = dbnum;
-    do_sql(c);
+    run_script_sql(c);
     log_finished(c.msg.empty() ? "SQL statement processed OK" : c.msg);
     return c.ok;
 }
@@ -177,9 +213,10 @@ std::pair<std::string, std::string> command_words(const std::string& line) {
 }
 
 // A command line of a database's own command-line client. The mariadb
-// client's DELIMITER sets the delimiter of the statements that follow, and
+// client's DELIMITER sets the delimiter of the statements that follow;
 // psql's \restrict and \unrestrict (which pg_dump writes around a dump)
-// change nothing where no other command runs; the text of any other command
+// change nothing where no other command runs, and the sqlite3 shell passes
+// over its "#" lines; the text of any other command
 // must not reach the server, and what follows it may need it (another
 // database after \connect), so the file ends there. False when it ends.
 bool run_client_command(stmt_cursor& cursor, const std::string& line, int dbnum,
@@ -193,6 +230,11 @@ bool run_client_command(stmt_cursor& cursor, const std::string& line, int dbnum,
     }
     if (word == "\\restrict" || word == "\\unrestrict") {
         log_finished(word + " is a command of the psql client; nothing to do here");
+        return true;
+    }
+    if (line[0] == '#') {
+        log_finished("A line that begins with # is a comment to the sqlite3 shell; nothing to do "
+                     "here");
         return true;
     }
     if (line.rfind("/*M!999999\\-", 0) == 0) {
@@ -240,9 +282,13 @@ bool run_statements(int& dbnum, const std::string& text, const std::string& file
             write_batch_log("-----File processing terminated due to error", "");
             return false;
         }
-        if (cursor.open_kind != sql_token::blank) {
+        const std::string refusal =
+            cursor.open_kind != sql_token::blank ? cut_statement_error(cursor, file)
+            : cursor.is_directive                ? ""
+                                                 : not_utf8_error(dbnum, cursor, stmt, text, file);
+        if (!refusal.empty()) {
             write_batch_log("Running : " + batch_log_statement(stmt), "");
-            log_finished(cut_statement_error(cursor, file));
+            log_finished(refusal);
         } else if (run_statement(dbnum, stmt, cursor.is_directive)) {
             continue;
         }

@@ -54,7 +54,9 @@ sql_dialect dialect_of(int dbnum, bool ident_quotes) {
     if (!valid_dbnum(dbnum)) return d;
     const conn_info& c = conns[dbnum];
     d.backslash_escapes = c.dbms_type == "Y";
+    d.hash_comments = d.backslash_escapes;
     d.dollar_quotes = c.dbms_type == "P";
+    d.escape_strings = d.dollar_quotes;
     if (ident_quotes && c.quote_open.size() == 1 && c.quote_open != "\"" && c.quote_open != " ") {
         d.ident_open = c.quote_open[0];
         d.ident_close = c.quote_close.size() == 1 ? c.quote_close[0] : d.ident_open;
@@ -80,7 +82,7 @@ void sql_scanner::scan_open(sql_token_span& token) {
         case sql_token::string_literal:
             while (i < n) {
                 char c = text_[i];
-                if (c == '\\' && dialect_.backslash_escapes) {
+                if (c == '\\' && (dialect_.backslash_escapes || state_.escapes)) {
                     i += 2;
                 } else if (c == '\'') {
                     if (i + 1 < n && text_[i + 1] == '\'') {
@@ -148,10 +150,12 @@ bool sql_scanner::next(sql_token_span& token) {
     }
     const char c = text_[pos_];
     const char c2 = pos_ + 1 < n ? text_[pos_ + 1] : '\0';
-    auto open = [&](sql_token kind, std::size_t skip, char close = 0, std::string tag = {}) {
+    auto open = [&](sql_token kind, std::size_t skip, char close = 0, std::string tag = {},
+                    bool escapes = false) {
         state_.open = kind;
         state_.close = close;
         state_.tag = std::move(tag);
+        state_.escapes = escapes;
         pos_ += skip;
         scan_open(token);
     };
@@ -166,7 +170,9 @@ bool sql_scanner::next(sql_token_span& token) {
         open(sql_token::quoted_ident, 1, '"');
     } else if (dialect_.ident_open != 0 && c == dialect_.ident_open) {
         open(sql_token::quoted_ident, 1, dialect_.ident_close);
-    } else if (c == '-' && c2 == '-') {
+    } else if (dialect_.escape_strings && (c == 'E' || c == 'e') && c2 == '\'') {
+        open(sql_token::string_literal, 2, 0, {}, true);
+    } else if ((c == '-' && c2 == '-') || (c == '#' && dialect_.hash_comments)) {
         std::size_t e = text_.find('\n', pos_);
         token.kind = sql_token::line_comment;
         token.end = pos_ = e == std::string_view::npos ? n : e;
@@ -177,7 +183,9 @@ bool sql_scanner::next(sql_token_span& token) {
         open(sql_token::dollar_literal, len, 0, std::string(text_.substr(pos_, len)));
     } else if (is_sql_word_byte(static_cast<unsigned char>(c))) {
         std::size_t i = pos_;
-        while (i < n && is_sql_word_byte(static_cast<unsigned char>(text_[i]))) ++i;
+        while (i < n && is_sql_word_byte(static_cast<unsigned char>(text_[i])) &&
+               !(text_[i] == '#' && dialect_.hash_comments))
+            ++i;
         token.kind = sql_token::word;
         token.end = pos_ = i;
     } else {

@@ -22,10 +22,10 @@ enum class sql_token : std::uint8_t {
     blank,           // blanks, tabs, CR, LF, FF, VT
     word,            // letters, digits, "_", "$", "#", "@" and every non-ASCII byte
     symbol,          // any other character, one at a time
-    string_literal,  // '...', a doubled quote inside it
+    string_literal,  // '...', a doubled quote inside it (E'...' on PostgreSQL)
     quoted_ident,    // "..." or the DBMS's own identifier quotes ([...], `...`)
     dollar_literal,  // $$...$$ or $tag$...$tag$ (PostgreSQL)
-    line_comment,    // "--" up to the line feed (the LF is not part of it)
+    line_comment,    // "--" (or MySQL's "#") up to the line feed (the LF is not part of it)
     block_comment,   // /* ... */, not nested
 };
 
@@ -45,14 +45,19 @@ struct sql_dialect {
     bool backslash_escapes = false;
     // PostgreSQL: $$...$$ and $tag$...$tag$ are string literals.
     bool dollar_quotes = false;
+    // PostgreSQL: E'...' (or e'...') is a literal in which a backslash
+    // escapes the character after it.
+    bool escape_strings = false;
+    // MySQL: "#" outside literals begins a comment up to the end of the line.
+    bool hash_comments = false;
     // A further pair of identifier quotes besides "..." (such as [ and ], or
     // ` and `); 0 for none.
     char ident_open = 0;
     char ident_close = 0;
 };
 
-// The dialect of connection dbnum: backslash escapes on MySQL ("Y"), dollar
-// quotes on PostgreSQL ("P"), and, with ident_quotes, the connection's own
+// The dialect of connection dbnum: backslash escapes and "#" comments on
+// MySQL ("Y"), dollar quotes and E'...' literals on PostgreSQL ("P"), and, with ident_quotes, the connection's own
 // identifier quotes when they are not the double quote or a blank. dbnum 0
 // (or outside 1 to 20) gives the plain rules.
 sql_dialect dialect_of(int dbnum, bool ident_quotes = true);
@@ -66,6 +71,8 @@ struct sql_lex_state {
     sql_token open = sql_token::blank;
     char close = 0;   // quoted_ident: its closing quote
     std::string tag;  // dollar_literal: its "$tag$"
+    // string_literal: a backslash escapes the character after it (E'...').
+    bool escapes = false;
     bool inside() const { return open != sql_token::blank; }
     // Inside a literal or a quoted identifier (a block comment not counted).
     bool in_quotes() const { return is_quoted(open); }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "core/conn_table.h"
 #include "core/errors.h"
 #include "core/options.h"
 #include "core/splitters.h"
@@ -54,7 +55,9 @@ class stmt_reader {
         : c_(c),
           dialect_(dialect_of(c.dbnum)),
           mode_(c.delimiter.empty() ? current_delim_mode() : delim_mode::character),
-          delim_(c.delimiter.empty() ? sql_delim : c.delimiter) {}
+          delim_(c.delimiter.empty() ? sql_delim : c.delimiter),
+          semicolons_end_(!c.delimiter.empty() && c.delimiter != ";" && dbms_of(c.dbnum) == "Y"),
+          hash_lines_(c.client_lines && is_sqlite(c.dbnum)) {}
 
     std::string run() {
         c_.is_directive = false;
@@ -111,7 +114,8 @@ class stmt_reader {
             c_.first_line = c_.line_no;
             return directive;
         }
-        if (c_.client_lines && !has_text(buf_) && !state_.inside() && is_client_line(line)) {
+        if (c_.client_lines && !has_text(buf_) && !state_.inside() &&
+            (is_client_line(line) || (hash_lines_ && c_.carried_off_ == 0 && line.substr(0, 1) == "#"))) {
             std::string command(trim_blanks_view(line));
             c_.set_carried_line("");
             c_.is_client_command = true;
@@ -131,7 +135,15 @@ class stmt_reader {
         append(keep);
         if (was_empty) c_.first_line = c_.line_no;
         c_.set_carried_line("");
+        // A line end inside quotes is part of the literal or name.
+        line_sep_ = state_.in_quotes() ? c_.carried_end_ : "\n";
         return std::nullopt;
+    }
+
+    // The sqlite3 shell's connections (the SQLite3 driver names its DBMS so).
+    static bool is_sqlite(int dbnum) {
+        const conn_info* c = conn_of(dbnum);
+        return c && iequals(c->dbms_name.substr(0, 6), "SQLite");
     }
 
     static bool is_client_line(std::string_view line) {
@@ -188,7 +200,14 @@ class stmt_reader {
                     break;
                 }
             }
-            if (is_code(tok.kind) && tok.kind != sql_token::blank) note_code(line, tok);
+            if (!is_code(tok.kind) || tok.kind == sql_token::blank) continue;
+            note_code(line, tok);
+            if (semicolons_end_ && block_depth_ == 0 && line[tok.begin] == ';' &&
+                tok.kind == sql_token::symbol) {
+                s.delim = tok.begin;
+                s.delim_len = 1;
+                break;
+            }
         }
         state_ = scanner.state();
         return s;
@@ -208,6 +227,7 @@ class stmt_reader {
         if (tok.kind == sql_token::word) code = to_upper(code);
         before_last_code_ = std::move(last_code_);
         last_code_ = code;
+        if (routine_ || anonymous_block_) note_block(code, tok.kind == sql_token::word);
         if (tok.kind != sql_token::word) {
             // A routine's name and definer come before its parameters.
             if (lead_ != lead_state::done && code == "(" && !routine_) lead_ = lead_state::done;
@@ -215,21 +235,31 @@ class stmt_reader {
         }
         switch (lead_) {
             case lead_state::first:
-                lead_ = code == "CREATE" ? lead_state::after_create : lead_state::done;
+                lead_ = code == "CREATE"  ? lead_state::after_create
+                        : code == "BEGIN" ? lead_state::after_begin
+                                          : lead_state::done;
+                break;
+            case lead_state::after_begin:
+                // MariaDB's anonymous block; a BEGIN alone starts a transaction.
+                if (code == "NOT") {
+                    anonymous_block_ = true;
+                    block_depth_ = 1;
+                }
+                lead_ = lead_state::done;
                 break;
             case lead_state::after_create:
-                if (code == "TRIGGER" || code == "FUNCTION" || code == "PROCEDURE") {
+                if (is_routine_word(code)) {
                     routine_ = true;
                     lead_ = lead_state::done;
                 } else if (code == "DEFINER") {
                     lead_ = lead_state::definer;
                 } else if (code != "OR" && code != "REPLACE" && code != "TEMP" &&
-                           code != "TEMPORARY") {
+                           code != "TEMPORARY" && code != "AGGREGATE") {
                     lead_ = lead_state::done;
                 }
                 break;
             case lead_state::definer:
-                if (code == "TRIGGER" || code == "FUNCTION" || code == "PROCEDURE") {
+                if (is_routine_word(code)) {
                     routine_ = true;
                     lead_ = lead_state::done;
                 }
@@ -238,6 +268,27 @@ class stmt_reader {
                 if (routine_ && code == "BEGIN") body_open_ = true;
                 break;
         }
+    }
+
+    static bool is_routine_word(const std::string& word) {
+        return word == "TRIGGER" || word == "FUNCTION" || word == "PROCEDURE" || word == "EVENT";
+    }
+
+    // How deep the routine's compound statements nest: BEGIN and CASE open
+    // one, END closes it; END IF, END LOOP and the like close statements
+    // that opened none, and END CASE closes a CASE statement.
+    void note_block(const std::string& code, bool word) {
+        if (block_end_pending_) {
+            block_end_pending_ = false;
+            if (word && (code == "IF" || code == "LOOP" || code == "WHILE" || code == "REPEAT" ||
+                         code == "FOR"))
+                return;
+            if (block_depth_ > 0) --block_depth_;
+            if (code == "CASE") return;
+        }
+        if (!word) return;
+        if (code == "BEGIN" || code == "CASE") ++block_depth_;
+        if (code == "END") block_end_pending_ = true;
     }
 
     // The statement ends here: says what is still open in it, if anything.
@@ -252,13 +303,13 @@ class stmt_reader {
     void keep_rest(std::size_t from) {
         std::string& line = c_.carried_;
         std::size_t start = std::min(c_.carried_off_ + from, line.size());
-        while (line.size() > start && line.back() == ' ') line.pop_back();
+        // Blanks at its end may belong to a literal that runs on.
         while (start < line.size() && line[start] == ' ') ++start;
         c_.carried_off_ = start;
     }
 
     void append(std::string_view text) {
-        if (!buf_.empty()) buf_ += '\n';
+        if (!buf_.empty()) buf_ += line_sep_;
         buf_.append(text);
     }
 
@@ -281,6 +332,7 @@ class stmt_reader {
             std::size_t stop = e == npos ? text.size() : e;
             line.assign(text.substr(idx, stop - idx));
             if (e != npos && text[e] == '\r' && e + 1 < text.size() && text[e + 1] == '\n') ++e;
+            c_.carried_end_.assign(e == npos ? std::string_view() : text.substr(stop, e + 1 - stop));
             next = e == npos ? text.size() + 1 : e + 1;
         }
         if (next >= text.size()) c_.end_of_input = true;
@@ -293,7 +345,10 @@ class stmt_reader {
         if (c_.line_no >= last) c_.end_of_input = true;
         if (c_.line_no > last || c_.line_no < 1 || c_.line_no > c_.editor->line_count()) return "";
         std::string line = c_.editor->line_text(c_.line_no - 1);
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        std::size_t end = line.size();
+        while (end > 0 && (line[end - 1] == '\n' || line[end - 1] == '\r')) --end;
+        c_.carried_end_ = end < line.size() ? line.substr(end) : "\n";
+        line.erase(end);
         if (c_.line_no == c_.end_line && c_.end_col > 0)
             line.erase(byte_offset_of_char(line, static_cast<std::size_t>(c_.end_col - 1)));
         if (c_.line_no == c_.start_line && c_.start_col > 1)
@@ -306,10 +361,19 @@ class stmt_reader {
     delim_mode mode_;
     std::string delim_;
     // The statement's first words, as far as they tell a routine.
-    enum class lead_state { first, after_create, definer, done };
+    enum class lead_state { first, after_create, after_begin, definer, done };
     lead_state lead_ = lead_state::first;
-    bool routine_ = false;    // CREATE ... TRIGGER, FUNCTION or PROCEDURE
+    bool routine_ = false;    // CREATE ... TRIGGER, FUNCTION, PROCEDURE or EVENT
     bool body_open_ = false;  // and its BEGIN has come
+    // A ";" outside a body ends the statement too (see the header).
+    bool semicolons_end_;
+    // A "#" line at the start of a statement is a client line (SQLite).
+    bool hash_lines_;
+    bool anonymous_block_ = false;  // BEGIN NOT ATOMIC
+    int block_depth_ = 0;
+    bool block_end_pending_ = false;
+    // What joins the next line to the statement.
+    std::string line_sep_ = "\n";
     std::string last_code_, before_last_code_;
     sql_lex_state state_;
     std::int32_t open_line_ = 0;

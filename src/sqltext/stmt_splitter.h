@@ -7,7 +7,14 @@
 // end of the input. A directive line comes back alone, marked as one.
 //
 // A text's lines end at CR LF, LF or a CR alone; the lines of a statement
-// are joined with a line feed, so no CR of a line end reaches a statement.
+// are joined with a line feed, except where a line ends inside a literal or
+// a quoted identifier: there the line end stays as the text holds it, since
+// the bytes between quotes are data.
+//
+// Under a script's own delimiter (the mariadb client's DELIMITER) on MySQL,
+// a ";" in SQL text proper outside a BEGIN ... END body also ends a
+// statement: the client sends such a chunk whole and the server runs each of
+// its statements, while the driver takes one statement at a time.
 //
 // UI thread only (reads the delimiter options and the connection table).
 #include <cstdint>
@@ -54,7 +61,8 @@ struct stmt_cursor {
     // whose first word is DELIMITER (the mariadb client's), that begins
     // with "\" (psql's meta-commands, the mariadb client's) or "." (the
     // sqlite3 shell's), or mariadb-dump's "/*M!999999\- enable the sandbox
-    // mode */". No SQL statement begins so.
+    // mode */"; on SQLite also a line whose first character is "#", which
+    // the sqlite3 shell passes over. No SQL statement begins so.
     bool client_lines = false;
     // Set once the last line has been read.
     bool end_of_input = false;
@@ -96,6 +104,8 @@ struct stmt_cursor {
     friend class stmt_reader;
     std::string carried_;
     std::size_t carried_off_ = 0;
+    // The line end of the carried line as the text holds it.
+    std::string carried_end_;
 };
 
 // The next statement of the input, possibly empty (callers trim it and skip

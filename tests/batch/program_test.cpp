@@ -154,6 +154,45 @@ TEST_F(program_run, named_log_and_noappend) {
     EXPECT_FALSE(std::filesystem::exists(dir_.file("vyx_output.log")));
 }
 
+// An argument that begins with "-" is an option, never a script: --help and
+// --version answer on standard output, anything else is a usage error on
+// standard error; none runs a script or writes a file.
+TEST_F(program_run, options_answer_without_running_a_script) {
+    struct row {
+        std::vector<std::string> args;
+        int exit;
+        std::string out_starts, err_starts;
+    };
+    const row rows[] = {
+        {{"--version"}, 0, "VYX v", ""},
+        {{"--help"}, 0, "Usage: vyx", ""},
+        {{"--bogus"}, 2, "", "vyx: unknown option --bogus\nUsage: vyx"},
+        {{"-x", "job.sql"}, 2, "", "vyx: unknown option -x\nUsage: vyx"},
+    };
+    for (const row& r : rows) {
+        const temp_dir cwd;
+        std::vector<std::string> args = {"-c", "exec \"$0\" \"$@\" >out 2>err", VYX_PROGRAM};
+        args.insert(args.end(), r.args.begin(), r.args.end());
+        const int status = exit_code(wait_for(
+            start_program("/bin/sh", args, {{"HOME", cwd.file("home")},
+                                            {"VYX_CONFIG_HOME", cwd.file("config")},
+                                            {"XDG_DATA_HOME", cwd.file("data")}},
+                          {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, cwd.path())));
+        EXPECT_EQ(status, r.exit) << r.args[0];
+        const std::string out = read_file_bytes(cwd.file("out"));
+        const std::string err = read_file_bytes(cwd.file("err"));
+        EXPECT_EQ(out.rfind(r.out_starts, 0), 0u) << r.args[0] << ": " << out;
+        EXPECT_EQ(out.empty(), r.out_starts.empty()) << r.args[0] << ": " << out;
+        EXPECT_EQ(err.rfind(r.err_starts, 0), 0u) << r.args[0] << ": " << err;
+        EXPECT_EQ(err.empty(), r.err_starts.empty()) << r.args[0] << ": " << err;
+        std::vector<std::string> left;
+        for (const auto& e : std::filesystem::directory_iterator(cwd.path()))
+            left.push_back(e.path().filename().string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"err", "out"})) << r.args[0];
+    }
+}
+
 // Programs started at once on an empty settings folder used to write their
 // own stale copies of the settings over each other, losing whole entries.
 TEST_F(program_run, first_runs_at_once_keep_every_setting) {

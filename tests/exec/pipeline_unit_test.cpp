@@ -158,8 +158,10 @@ TEST_F(pipeline_unit, row_limit_clauses_by_dbms) {
     conns[1].dbms_type = "M";
     EXPECT_EQ(driver_max_rows(1, "UPD", 500, false), 0);
     use_exec_direct = true;
-    EXPECT_TRUE(choose_exec_direct(sel));
-    EXPECT_FALSE(choose_exec_direct("select * from t where a = '?'"));
+    EXPECT_TRUE(choose_exec_direct(1, sel));
+    // Only a "?" in SQL text proper is a marker.
+    EXPECT_TRUE(choose_exec_direct(1, "select * from t where a = '?' /* ? */ -- ?"));
+    EXPECT_FALSE(choose_exec_direct(1, "select * from t where a = ?"));
 }
 
 TEST_F(pipeline_unit, result_titles) {

@@ -6,6 +6,7 @@
 #include "core/options.h"
 #include "core/startup.h"
 #include "core/text_basics.h"
+#include "core/text_helpers.h"
 #include "sqltext/script_comments.h"
 #include "sqltext/stmt_splitter.h"
 #include "sqltext_fixture.h"
@@ -53,6 +54,16 @@ using strings = std::vector<std::string>;
 
 class splitter_test : public sqltext_test {};
 
+class fixed_lines : public line_source {
+  public:
+    explicit fixed_lines(strings lines) : lines_(std::move(lines)) {}
+    int line_count() const override { return static_cast<int>(lines_.size()); }
+    std::string line_text(int n) const override { return lines_[static_cast<std::size_t>(n)]; }
+
+  private:
+    strings lines_;
+};
+
 TEST_F(splitter_test, delimiter_cases) {
     struct row {
         const char* name;
@@ -77,15 +88,117 @@ TEST_F(splitter_test, delimiter_cases) {
         {"last statement without delimiter, white space cut",
          "select 1;\nselect 2  \t\n\n",
          {"select 1", "select 2"}},
-        {"no CR of a CR LF line end reaches a statement",
-         "select 1\r\nfrom t;\r\nselect 'a\r\nb';\r\n",
-         {"select 1\nfrom t", "select 'a\nb'"}},
-        {"a CR alone ends a line",
-         "select 1\rfrom t;\rselect 'a\rb'\r\r;select 3\n;\r",
-         {"select 1\nfrom t", "select 'a\nb'", "select 3"}},
+        {"a CR LF line end becomes a line feed",
+         "select 1\r\nfrom t;\r\n",
+         {"select 1\nfrom t"}},
+        {"a CR alone ends a line", "select 1\rfrom t;\r\r;select 3\n;\r",
+         {"select 1\nfrom t", "select 3"}},
         {"blank lines inside a statement stay", "\n\nselect 1\n\nfrom t;", {"select 1\n\nfrom t"}},
     };
     for (const row& r : rows) EXPECT_EQ(split(r.text), r.expected) << r.name;
+}
+
+// Between quotes the line ends are data: they reach the statement as the
+// text holds them, and so do blanks at the end of a line there.
+TEST_F(splitter_test, line_ends_inside_quotes_stay_as_the_text_holds_them) {
+    struct row {
+        const char* name;
+        std::string text;
+        strings expected;
+    };
+    const row rows[] = {
+        {"CR LF in a literal", "select 1;\r\nselect 'a\r\nb'\r\nfrom t;\r\n",
+         {"select 1", "select 'a\r\nb'\nfrom t"}},
+        {"CR alone and LF in one literal", "select 'a\rb\nc'\r;", {"select 'a\rb\nc'"}},
+        {"empty CR LF lines in a literal", "select 'a\r\n\r\nb';", {"select 'a\r\n\r\nb'"}},
+        {"blanks before the line end of a literal opened after a delimiter",
+         "select 1; select 'a  \r\nb';", {"select 1", "select 'a  \r\nb'"}},
+        {"quoted name over two lines", "select 1 as \"a\r\nb\";", {"select 1 as \"a\r\nb\""}},
+        {"block comment over two lines is no data", "select /* a\r\nb */ 1;",
+         {"select /* a\nb */ 1"}},
+    };
+    for (const row& r : rows) EXPECT_EQ(split(r.text), r.expected) << r.name;
+    fixed_lines editor({"select 'a\r\n", "b';\r\n"});
+    stmt_cursor c;
+    c.editor = &editor;
+    EXPECT_EQ(get_next_sql_stmt(c), "select 'a\r\nb'");
+}
+
+// Each DBMS's own literal and comment forms: PostgreSQL's E'...' with
+// backslash escapes, MySQL's "#" comments (which may hold a quote).
+TEST_F(splitter_test, literal_and_comment_forms_of_each_dbms) {
+    struct row {
+        const char* name;
+        int dbnum;
+        std::string text;
+        strings expected;
+    };
+    const row rows[] = {
+        {"escape string on PostgreSQL", pg, "select E'esc \\' ?;', e'\\\\';\nselect 2;",
+         {"select E'esc \\' ?;', e'\\\\'", "select 2"}},
+        {"escape string over two lines", pg, "select E'a\\'\nb;';select 2;",
+         {"select E'a\\'\nb;'", "select 2"}},
+        {"no escape string elsewhere", mssql, "select E'a\\';select 2;",
+         {"select E'a\\'", "select 2"}},
+        {"a word ending in E is no escape string", pg, "select somE'a\\';select 2;",
+         {"select somE'a\\'", "select 2"}},
+        {"hash comment holding a quote on MySQL", mysql,
+         "select 1 # it's;\nfrom t;#x'\nselect 2;", {"select 1 # it's;\nfrom t", "#x'\nselect 2"}},
+        {"hash right after a word on MySQL", mysql, "select a#';\n;select 2;",
+         {"select a#';", "select 2"}},
+        {"hash is no comment elsewhere", pg, "select 1 # 2;select 3;", {"select 1 # 2", "select 3"}},
+    };
+    for (const row& r : rows) EXPECT_EQ(split(r.text, r.dbnum), r.expected) << r.name;
+    // With comments skipped the "#" comment goes as a "--" comment goes.
+    EXPECT_EQ(split("# it's\nselect 1 # x'\n;", mysql, true), strings{"select 1"});
+}
+
+// Under the mariadb client's DELIMITER a chunk may hold several statements:
+// each ";" outside a routine's BEGIN ... END ends one.
+TEST_F(splitter_test, a_mariadb_delimiter_chunk_yields_each_statement) {
+    struct row {
+        const char* name;
+        int dbnum;
+        std::string text;
+        strings expected;
+    };
+    const std::string procedure =
+        "CREATE DEFINER=`root`@`%` PROCEDURE p () SQL SECURITY INVOKER\nBEGIN\n"
+        "  DECLARE x INT DEFAULT 1;\n"
+        "  DECLARE CONTINUE HANDLER FOR SQLEXCEPTION BEGIN SET x = 0; END;\n"
+        "  IF x THEN SELECT 1; END IF;\n"
+        "  lbl: LOOP LEAVE lbl; END LOOP lbl;\n"
+        "  CASE x WHEN 1 THEN SELECT CASE WHEN x THEN 'a;' END; ELSE BEGIN END; END CASE;\n"
+        "END";
+    const row rows[] = {
+        {"drop and create", mysql, "DROP PROCEDURE IF EXISTS p; " + procedure + "$$\nselect 9$$",
+         {"DROP PROCEDURE IF EXISTS p", procedure, "select 9"}},
+        {"trigger then insert", mysql,
+         "CREATE TRIGGER t BEFORE INSERT ON c FOR EACH ROW BEGIN SET NEW.a = 1; END;\n"
+         "INSERT INTO c VALUES (1)$$",
+         {"CREATE TRIGGER t BEFORE INSERT ON c FOR EACH ROW BEGIN SET NEW.a = 1; END",
+          "INSERT INTO c VALUES (1)"}},
+        {"trigger body without a block", mysql,
+         "CREATE TRIGGER t BEFORE INSERT ON c FOR EACH ROW SET NEW.a = 1; select 2$$",
+         {"CREATE TRIGGER t BEFORE INSERT ON c FOR EACH ROW SET NEW.a = 1", "select 2"}},
+        {"anonymous block, then a transaction", mysql,
+         "BEGIN NOT ATOMIC SELECT 1; SELECT 2; END; BEGIN; select 3$$",
+         {"BEGIN NOT ATOMIC SELECT 1; SELECT 2; END", "BEGIN", "select 3"}},
+        {"plain statements", mysql, "select 1; select ';'$$", {"select 1", "select ';'"}},
+        {"elsewhere the chunk stays whole", pg, "select 1; select 2$$", {"select 1; select 2"}},
+    };
+    for (const row& r : rows) {
+        stmt_cursor c;
+        c.text = r.text;
+        c.dbnum = r.dbnum;
+        c.delimiter = "$$";
+        strings got;
+        while (c.more()) {
+            std::string s = get_next_sql_stmt(c);
+            if (!s.empty()) got.push_back(s);
+        }
+        EXPECT_EQ(got, r.expected) << r.name;
+    }
 }
 
 // A routine whose body is a BEGIN ... END block of statements ends only at
@@ -160,6 +273,35 @@ TEST_F(splitter_test, client_command_lines_and_a_scripts_own_delimiter) {
         {"select 5", false},
     };
     EXPECT_EQ(got, expected);
+}
+
+// The sqlite3 shell passes over a line that begins with "#" where a
+// statement would begin; elsewhere, and on other DBMSs, the line is SQL.
+TEST_F(splitter_test, hash_lines_are_client_lines_on_sqlite) {
+    const std::string text = "# it's a note\ncreate table a (x);\n  # indented\nselect 1; # rest\n";
+    for (int dbnum : {sqlite, mysql}) {
+        stmt_cursor c;
+        c.text = text;
+        c.dbnum = dbnum;
+        c.client_lines = true;
+        c.skip_comments = true;
+        std::vector<std::pair<std::string, bool>> got;
+        while (c.more()) {
+            std::string s = rtrim_white(ltrim_white(get_next_sql_stmt(c)));
+            if (!s.empty()) got.emplace_back(s, c.is_client_command);
+        }
+        const std::vector<std::pair<std::string, bool>> expected =
+            dbnum == sqlite ? std::vector<std::pair<std::string, bool>>{{"# it's a note", true},
+                                                                         {"create table a (x)",
+                                                                          false},
+                                                                         {"# indented\nselect 1",
+                                                                          false},
+                                                                         {"# rest", false}}
+                            : std::vector<std::pair<std::string, bool>>{{"create table a (x)",
+                                                                          false},
+                                                                         {"select 1", false}};
+        EXPECT_EQ(got, expected) << dbnum;
+    }
 }
 
 TEST_F(splitter_test, skip_comments_drops_comment_lines_and_comments) {
@@ -299,16 +441,6 @@ TEST_F(splitter_test, dollar_quoted_body_is_not_split_on_postgresql) {
     // Elsewhere "$" is no quote.
     EXPECT_EQ(split("select $$a;b$$;", mssql), (strings{"select $$a", "b$$"}));
 }
-
-class fixed_lines : public line_source {
-  public:
-    explicit fixed_lines(strings lines) : lines_(std::move(lines)) {}
-    int line_count() const override { return static_cast<int>(lines_.size()); }
-    std::string line_text(int n) const override { return lines_[static_cast<std::size_t>(n)]; }
-
-  private:
-    strings lines_;
-};
 
 TEST_F(splitter_test, editor_selection) {
     fixed_lines editor({"xx select 1;", "select 'é'; yy", "select 3;"});
