@@ -418,7 +418,8 @@ void export_driver::normal_ending() {
             if (!job_.sheet_shown.empty())
                 last_err_msg += " (Worksheet \"" + job_.sheet_shown + "\")";
         }
-        last_err_msg += rate_text(job_.rows_exported) + changed_values_note();
+        last_err_msg += rate_text(job_.rows_exported);
+        if (!job_.to_text) last_err_msg += changed_values_note();
     }
     if (call_.status) call_.status->set_text(last_err_msg);
     export_confirmed = true;
