@@ -525,7 +525,7 @@ void compare_engine::read_columns(side_state& s) {
 
 void compare_engine::open_outputs() {
     if (o_.gendiff) {
-        const std::string err = diff_.open(o_.diff_file, false, true);
+        const std::string err = diff_.open("difference file", o_.diff_file, false, true);
         if (!err.empty()) fail(err);
     }
     open_scripts();
@@ -542,7 +542,7 @@ void compare_engine::open_scripts() {
         const std::string& name = o_.genfile[static_cast<std::size_t>(f)];
         if (name.empty()) fail("Script file not specified");
         const std::string err =
-            script_.files[static_cast<std::size_t>(f)].open(name, o_.append, unicode);
+            script_.files[static_cast<std::size_t>(f)].open("script file", name, o_.append, unicode);
         if (!err.empty()) fail(err);
     }
 }
@@ -778,7 +778,7 @@ void compare_engine::second_pass(const std::string& input, std::int32_t expected
     auto rate = [&] { return std::to_string(static_cast<long long>(read / pass_secs())); };
     std::string message;
     try {
-        const std::string err = diff_.open(o_.diff_file, false, true);
+        const std::string err = diff_.open("difference file", o_.diff_file, false, true);
         if (!err.empty()) fail(err);
         const std::size_t keys = side_[0].info.keys.size();
         std::size_t pos = 0;
@@ -898,7 +898,7 @@ dc_outcome compare_engine::go() {
     try {
         refuse_options();
         if (o_.rpt) {
-            const std::string err = report_.open(o_.rptfile, o_.append, unicode_on);
+            const std::string err = report_.open("report file", o_.rptfile, o_.append, unicode_on);
             if (!err.empty()) fail(err);
         }
         describe_sides();
@@ -986,6 +986,17 @@ dc_outcome compare_engine::go() {
                         std::to_string(side_[0].rows) + "," + std::to_string(side_[1].rows) + ").";
     }
     out.rc = message.empty() && !aborted_ ? 0 : 12;
+    // A script or difference file of an earlier run stays where this one
+    // stopped: said, so that nobody runs the old script as this run's.
+    if (out.rc != 0) {
+        std::string kept;
+        for (const dc_output& f : script_.files)
+            if (f.is_open()) kept = append_sep(kept, f.path(), ", ");
+        if (diff_.is_open()) kept = append_sep(kept, diff_.path(), ", ");
+        if (!kept.empty())
+            out.text += crlf + "Not written, as the compare did not complete: " + kept +
+                        " (a file of that name from an earlier run is as it was)";
+    }
     if (report_.is_open() && !report_failed_)
         (void)report_.write(rule + crlf + out.text + crlf + rule);
     // Scripts and the difference file only when the run completed; the

@@ -21,34 +21,41 @@ namespace vyx {
 
 namespace fs = std::filesystem;
 
-std::string dc_output::open(const std::string& path, bool append, bool unicode) {
+std::string dc_output::open(const std::string& role, const std::string& path, bool append,
+                            bool unicode) {
     discard();
     path_ = path;
-    std::error_code ec;
-    if (fs::is_directory(path, ec))
-        return "Unable to create file " + path + "\r\nIt is a folder, not a file";
-    // A link stays a link: the file it points to is replaced.
-    if (fs::is_symlink(path, ec)) path_ = fs::weakly_canonical(path, ec).string();
+    const output_place place = place_output({role, path});
+    if (!place.error.empty()) return place.error;
     std::string old_text;
-    if (append && fs::exists(path_, ec)) {
+    if (append && !place.in_place && fs::exists(place.file)) {
         // Other runs appending to the same file wait until this one is done.
-        lock_fd_ = lock_existing_file(path_);
+        lock_fd_ = lock_existing_file(place.file);
         if (lock_fd_ < 0) return "Unable to open file " + path + "\r\n" + std::strerror(errno);
-        const read_outcome old = read_file(path_);
+        const read_outcome old = read_file(place.file);
         if (!old.ok()) {
             release_lock();
             return "Unable to open file " + path + "\r\n" + old.error;
         }
         old_text = old.text;
     }
-    part_ = unique_beside(path_, ".part");
-    std::string err = file_open_write(rec_, part_, false, unicode, false);
-    // The part file is renamed into place only when its close succeeds.
-    rec_.flush_each_text = false;
-    if (err.empty() && !old_text.empty()) err = file_write_text(rec_, old_text, false);
+    int open_err = 0;
+    if (std::string why = out_.open({role, path}, open_err); !why.empty()) {
+        release_lock();
+        if (open_err == 0) return why;
+        return "Unable to create file " + path + "\r\n" + platform::errno_text(open_err);
+    }
+    rec_ = {};
+    rec_.file_name = out_.file();
+    rec_.handle = out_.stream();
+    rec_.unicode = unicode;
+    // The new file is renamed into place only when its close succeeds.
+    rec_.flush_each_text = out_.in_place();
+    std::string err;
+    if (!old_text.empty()) err = file_write_text(rec_, old_text, false);
     if (!err.empty()) {
         discard();
-        return replace_all(err, part_, path);
+        return "Unable to create file " + path + "\r\n" + err;
     }
     return "";
 }
@@ -63,35 +70,32 @@ std::string dc_output::write(const std::string& text) {
 }
 
 std::string dc_output::commit() {
-    if (part_.empty()) return "";
-    std::string err = file_close(rec_);
-    if (err.empty() && std::rename(part_.c_str(), path_.c_str()) != 0)
-        err = "Unable to create file " + path_ + "\r\n" + std::strerror(errno);
-    if (!err.empty()) std::remove(part_.c_str());
-    platform::part_file_done(part_);
-    part_.clear();
+    if (!out_.is_open()) return "";
+    rec_.handle = nullptr;
+    const int err = out_.commit();
     release_lock();
-    return err;
+    return err == 0 ? "" : "Unable to create file " + path_ + "\r\n" + platform::errno_text(err);
 }
 
 std::string dc_output::read_back(std::string& text) {
     text.clear();
-    if (part_.empty()) return "";
-    std::string err = file_close(rec_);
-    const read_outcome in = read_file(part_);
-    if (err.empty() && !in.ok()) err = in.error;
+    if (!out_.is_open()) return "";
+    if (out_.in_place()) {
+        discard();
+        return "Difference file " + path_ +
+               " is a device or fifo: the second pass cannot read it back";
+    }
+    // The new file is read back by its name, then dropped.
+    std::fflush(out_.stream());
+    const read_outcome in = read_file(out_.part());
     text = in.text;
     discard();
-    return err;
+    return in.ok() ? "" : in.error;
 }
 
 void dc_output::discard() {
-    if (!part_.empty()) {
-        (void)file_close(rec_);
-        std::remove(part_.c_str());
-        platform::part_file_done(part_);
-        part_.clear();
-    }
+    rec_.handle = nullptr;
+    out_.discard();
     release_lock();
 }
 

@@ -10,11 +10,13 @@
 
 #include "compare/datacomp_values.h"
 #include "core/files.h"
+#include "core/output_guard.h"
 
 namespace vyx {
 
 // A file written beside its target (a hidden name unique to the run) and
-// renamed over it by commit; discard (or destruction) removes the part and
+// renamed over it by commit, or a device or fifo written in place
+// (core/output_guard.h); discard (or destruction) removes the part and
 // leaves the target as it was. Appending starts the part from the target's
 // text (as UTF-8) and holds an exclusive lock on the target until the part
 // replaces it, so runs appending to one file never lose each other's lines.
@@ -26,9 +28,11 @@ class dc_output {
     dc_output& operator=(const dc_output&) = delete;
 
     // "" or why the file cannot be written (a folder of that name, no
-    // permission, a missing folder).
-    std::string open(const std::string& path, bool append, bool unicode);
-    bool is_open() const { return rec_.handle != nullptr; }
+    // permission, a missing folder, a database the run has open); role
+    // names it ("report file").
+    std::string open(const std::string& role, const std::string& path, bool append,
+                     bool unicode);
+    bool is_open() const { return out_.is_open(); }
     // One line: CR LF before every line but the file's first.
     std::string write(const std::string& text);
     std::string commit();
@@ -41,8 +45,9 @@ class dc_output {
   private:
     void release_lock();
 
-    outfile_rec rec_;
-    std::string path_, part_;
+    output_file out_;
+    outfile_rec rec_;  // writes to out_'s stream
+    std::string path_;
     int lock_fd_ = -1;  // the lock on the target an append holds
 };
 

@@ -163,7 +163,14 @@ std::string with_pwd_key(const std::string& conn_str) {
     for (size_t pos = 0; pos < conn_str.size();) {
         const conn_attribute a = next_attribute(conn_str, pos, raw);
         const size_t eq = raw.find('=');
-        if (is_password_key(a.key) && eq != std::string::npos) raw = "PWD=" + raw.substr(eq + 1);
+        if (is_password_key(a.key) && eq != std::string::npos) {
+            // Blanks around a braced value are dropped: the driver manager
+            // takes a brace only right after the "=", and read " {a;b} " as
+            // " {a" and an attribute "b} ".
+            const bool braced = trim(raw.substr(eq + 1)).rfind('{', 0) == 0;
+            raw = "PWD=" +
+                  (braced ? "{" + replace_all(a.value, "}", "}}") + "}" : raw.substr(eq + 1));
+        }
         out += raw;
         // pos is one past the ";" that ended the attribute, if there was one.
         if (pos <= conn_str.size()) out += ';';

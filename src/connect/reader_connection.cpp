@@ -6,6 +6,7 @@
 
 #include "connect/odbc_conn.h"
 #include "core/conn_table.h"
+#include "core/secret_wipe.h"
 #include "odbc/diag.h"
 #include "odbc/odbc_state.h"
 #include "odbc/wide_text.h"
@@ -53,6 +54,7 @@ std::string reader_connection::open(int dbnum) {
 void reader_connection::close() {
     if (dbnum_ == 0) return;
     (void)disconnect_handle(conns[dbnum_].hdbc);
+    wipe_conn_secrets(conns[dbnum_]);
     conns[dbnum_] = conn_info{};
     dbnum_ = 0;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "connect/conn_actions.h"
+#include "connect/conn_query.h"
 #include "connect/conn_string.h"
 #include "connect/conn_trace.h"
 #include "connect/connect_hooks.h"
@@ -27,6 +28,8 @@
 #include "core/errors.h"
 #include "core/general.h"
 #include "core/options.h"
+#include "core/secret_wipe.h"
+#include "core/output_guard.h"
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/text_basics.h"
@@ -34,6 +37,7 @@
 #include "odbc/diag.h"
 #include "odbc/odbc_state.h"
 #include "odbc/prepare.h"
+#include "odbc/statement.h"
 #include "odbc/transactions.h"
 #include "odbc/wide_text.h"
 
@@ -120,8 +124,10 @@ SQLRETURN driver_connect(odbc_handle h, const do_conn_args& a, const std::string
         static_cast<SQLSMALLINT>(in.size()), reinterpret_cast<SQLWCHAR*>(buf.data()), out_conn_len,
         &out_len, static_cast<SQLUSMALLINT>(mode));
     size_t n = std::min<size_t>(buf.size(), static_cast<size_t>(std::max<SQLSMALLINT>(out_len, 0)));
-    buf.resize(n);
-    out = odbc_detail::from_utf16(buf.substr(0, buf.find(u'\0')));
+    out = odbc_detail::from_utf16(buf.substr(0, std::min(n, buf.find(u'\0'))));
+    // Both hold the password in wide characters.
+    wipe_secret(in);
+    wipe_secret(buf);
     return rc;
 }
 
@@ -187,6 +193,7 @@ void check_threading(int dbnum) {
 
 void free_slot(int dbnum) {
     disconnect_handle(conns[dbnum].hdbc);
+    wipe_conn_secrets(conns[dbnum]);
     conns[dbnum] = conn_info{};
     count_connections();
 }
@@ -203,19 +210,18 @@ struct signon_state {
 };
 
 // Adds the application attributes that SQL Server and Sybase drivers show
-// the server; true when the driver is one of them.
-bool add_application_attributes(do_conn_args& a) {
+// the server.
+void add_application_attributes(do_conn_args& a) {
     const std::string app = "VYXv" + get_version_digits() + "." + os_user;
     const bool sybase =
         contains_ci(a.driver, "sybase") || contains_ci(a.driver, "Adaptive Server Enterprise");
     if (sybase) {
         a.conn_str = append_attr(a.conn_str, conn_attr("app", app));
         a.conn_str = append_attr(a.conn_str, conn_attr("hostname", host_name_once()));
-        return true;
+        return;
     }
-    if (!contains_ci(a.driver, "sql server")) return false;
-    a.conn_str = append_attr(a.conn_str, conn_attr("app", app));
-    return true;
+    if (contains_ci(a.driver, "sql server"))
+        a.conn_str = append_attr(a.conn_str, conn_attr("app", app));
 }
 
 // Connects the driver; "" when connected (the handle is then in the slot),
@@ -234,7 +240,7 @@ sign_on_result connect_phase(do_conn_args& a, signon_state& st) {
     std::string qualifier;
     if (!st.given) a.conn_str = build_conn_str(a, suffix, qualifier);
     status_text(a, "Signing onto database " + qualifier + " - please wait");
-    const bool app_attrs = add_application_attributes(a);
+    add_application_attributes(a);
 
     if (!henv) alloc_henv();
     SQLHDBC h = SQL_NULL_HDBC;
@@ -244,8 +250,11 @@ sign_on_result connect_phase(do_conn_args& a, signon_state& st) {
                                       last_err_msg);
     }
     dbc_guard dbc(h);
-    if (app_attrs)
-        SQLSetConnectAttrW(h, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(30), 0);
+    // Every sign-on gives up after 30 seconds: a server that takes the
+    // connection but never answers (stopped, overloaded) would otherwise
+    // hold a batch job for ever. psqlODBC passes it to libpq as
+    // connect_timeout, MariaDB Connector/ODBC as its connect timeout.
+    SQLSetConnectAttrW(h, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(30), 0);
     // A Direct Connect string is kept (in the recent list, for a reconnect)
     // without the user id and password typed in the sign-on window and
     // without the driver's streaming options: they are added for the driver
@@ -255,9 +264,13 @@ sign_on_result connect_phase(do_conn_args& a, signon_state& st) {
     // only after the exact text "PWD=", and only up to the value's first ";"
     // or "]": the key is spelled PWD whatever the user typed, and a password
     // the mask cannot cover is sent with the trace paused.
-    const std::string conn_str = with_pwd_key(with_streaming_options(
+    std::string conn_str = with_pwd_key(with_streaming_options(
         st.given ? with_credentials(a.conn_str, a.uid, a.pwd) : a.conn_str, a.driver,
         [&dsn](const std::string& key) { return get_dsn_attribute(dsn, key); }));
+    const struct wipe_on_return {
+        std::string& text;
+        ~wipe_on_return() { wipe_secret(text); }
+    } wipe_conn_str{conn_str};
     write_debug("Connecting to database with " + mask_password(conn_str, ";"), a.driver);
 
     const trace_pause untraced(password_unmaskable(conn_str));
@@ -283,7 +296,10 @@ sign_on_result connect_phase(do_conn_args& a, signon_state& st) {
     dbc.set_connected();
     status_text(a, "Signon successful");
 
-    if (!a.reconnect) c = conn_info{};
+    if (!a.reconnect) {
+        wipe_conn_secrets(c);
+        c = conn_info{};
+    }
     c.dbms_name = get_info_text(h, SQL_DBMS_NAME);
     st.base_name = a.dsn;
     if (c.dbms_name.rfind("Ora", 0) == 0 && oracle_server_name)
@@ -346,6 +362,17 @@ sign_on_result info_phase(do_conn_args& a, const signon_state& st) {
         c.prompt_mode = a.prompt_mode;
         c.database = a.database;
         c.connect_as = a.connect_as;
+    });
+    info_step("database file", [&] {
+        // SQLite: the file of the main database, absolute, as the database
+        // itself names it (the connection string may name it relatively or
+        // through a data source). No output of the run may replace it.
+        std::string file;
+        if (driver_is_sqlite(d))
+            if (const std::vector<std::string> main = query_first_row(d, "pragma database_list");
+                main.size() >= 3)
+                file = main[2];
+        note_database_file(d, file);
     });
     info_step("files", [&] {
         name_connection_files(d);

@@ -18,6 +18,7 @@
 #include "core/file_names.h"
 #include "core/host.h"
 #include "core/options.h"
+#include "core/output_guard.h"
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
@@ -144,37 +145,23 @@ std::string without_mark(const std::string& text) {
 struct replace_error {
     int err = 0;           // 0: done
     bool opening = false;  // the new file could not be created
+    std::string refused;   // the output rule refused the file (err is 0)
 };
 
-// Writes bytes to a new file beside path and renames it over path. The new
-// file keeps the old one's permissions (owner write added); a file that did
-// not exist before is made private.
+// Writes bytes to a new file beside path and renames it over path, or
+// writes them in place to a device or fifo (the rule of output_guard.h).
+// The new file keeps the old one's permissions (owner write added); a file
+// that did not exist before is made private.
 replace_error replace_file(const std::string& path, const std::string& bytes) {
-    std::error_code ec;
-    fs::path target(path);
-    if (fs::is_symlink(target, ec)) target = fs::weakly_canonical(target, ec);
-    struct stat old {};
-    const bool had_old = ::stat(target.c_str(), &old) == 0;
-    std::string tmp;
-    unique_fd fd;
-    for (int attempt = 0; attempt < 100 && fd.get() < 0; ++attempt) {
-        tmp = unique_beside(target.string(), ".tmp");
-        fd.assign(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, private_file_mode));
-        if (fd.get() >= 0) break;
-        const int open_err = errno;
-        platform::part_file_done(tmp);
-        if (open_err != EEXIST) return {open_err, true};
-    }
-    if (fd.get() < 0) return {EEXIST, true};
-    if (had_old) ::fchmod(fd.get(), (old.st_mode & 07777) | S_IWUSR);
-    int err = write_all(fd.get(), bytes);
-    if (err == 0 && ::fsync(fd.get()) != 0) err = errno;
-    int close_err = fd.reset();
-    if (err == 0) err = close_err;
-    if (err == 0 && ::rename(tmp.c_str(), target.c_str()) != 0) err = errno;
-    if (err != 0) ::unlink(tmp.c_str());
-    platform::part_file_done(tmp);
-    return {err, false};
+    output_file out;
+    int open_err = 0;
+    if (std::string why = out.open({"file", path}, open_err); !why.empty())
+        return {open_err, true, open_err == 0 ? why : ""};
+    const int fd = ::fileno(out.stream());
+    int err = write_all(fd, bytes);
+    if (err == 0 && !out.in_place() && ::fsync(fd) != 0) err = errno;
+    if (err == 0) err = out.commit();
+    return {err, false, ""};
 }
 
 // The whole content of an open file, read from its start; false on error.
@@ -350,6 +337,7 @@ std::string write_file(const std::string& path, const std::string& text, const w
     try {
         if (!o.append) {
             const replace_error r = replace_file(path, without_mark(text));
+            if (!r.refused.empty()) return write_failed(path, r.refused, o.show_message);
             if (r.err == 0) return "";
             if (r.opening) return open_failed(path, false, r.err, o.show_message);
             return write_failed(path, platform::errno_text(r.err), o.show_message);

@@ -6,6 +6,7 @@
 // nothing.
 //
 // UI thread only (the list of running scripts is not locked).
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -43,10 +44,75 @@ std::vector<run_file> batch_job_files();
 // same file as the input file ./in.csv". Empty paths are passed over.
 std::string output_clash(const std::vector<run_file>& outputs, const std::vector<run_file>& read);
 
-// "" when a new file can be made beside the output (a file is made there
-// and removed again), else "<Role> <path> cannot be written: " and the
-// reason (a folder in its place, a missing or read-only folder, a plain
-// file where a folder should be).
+// "" when the output may be written (place_output below) and, unless it is
+// written in place, a new file can be made beside it (a file is made there
+// and removed again); else why not: "<Role> <path> cannot be written: " and
+// the reason (a folder in its place, a missing or read-only folder, a plain
+// file where a folder should be), or the clash with an open database.
 std::string output_unwritable(const run_file& output);
+
+// The sign-on notes the file of a connection's database (SQLite: the main
+// database, absolute) while that connection handle is open.
+void note_database_file(int dbnum, const std::string& file);
+// The databases the run has open as files, each as the "database of
+// connection <name>". No output may name one.
+std::vector<run_file> open_database_files();
+
+// Where an output's bytes go. One rule for every file the program writes
+// for the user (exports, the load's duplicate, error, report and script
+// files, compare reports, scripts and difference files, saved texts):
+// - a regular file, or none yet, gets a new file beside it that is renamed
+//   over it when whole; until then the old file stays as it was;
+// - a symbolic link is followed: the file it points to is replaced and the
+//   link stays a link;
+// - a character device, a fifo or a socket (/dev/null, /dev/stdout, a
+//   pipe), and any name under /dev or /proc, is written in place: opened,
+//   appended to, never removed, truncated or replaced;
+// - a folder or a disk device is refused, and so is a file a connection of
+//   the run has open as its database.
+struct output_place {
+    std::string error;  // "" or why the output is refused, naming it
+    std::string file;   // the file written (in place) or replaced
+    bool in_place = false;
+};
+output_place place_output(const run_file& output);
+
+// One output while it is written, by the rule above: a hidden file beside
+// the target, renamed over it by commit (the old file's permissions kept,
+// owner write added; a new file readable by its owner only), or the target
+// itself, opened in place for appending (a fifo only while a program reads
+// it: a batch job never waits for a reader). The destructor discards.
+class output_file {
+  public:
+    output_file() = default;
+    ~output_file() { discard(); }
+    output_file(const output_file&) = delete;
+    output_file& operator=(const output_file&) = delete;
+
+    // "" or why the output cannot be opened, naming it; nothing is changed
+    // on disk when it fails.
+    std::string open(const run_file& output);
+    // The same; errno_value gets the system's error of a failed open (0 for
+    // a refusal by the rule).
+    std::string open(const run_file& output, int& errno_value);
+    std::FILE* stream() const { return f_; }
+    bool is_open() const { return f_ != nullptr; }
+    bool in_place() const { return in_place_; }
+    // The file written or replaced (a link's target).
+    const std::string& file() const { return file_; }
+    // The new file beside it ("" when written in place).
+    const std::string& part() const { return part_; }
+    // Closes the stream and, for a new file, renames it over the target:
+    // 0 or errno. A failure discards the new file.
+    int commit();
+    // Closes the stream; a new file is removed and the target stays as it
+    // was.
+    void discard();
+
+  private:
+    std::FILE* f_ = nullptr;
+    std::string file_, part_;
+    bool in_place_ = false;
+};
 
 }  // namespace vyx

@@ -11,6 +11,7 @@
 #include "core/files.h"
 #include "core/hooks.h"
 #include "core/host.h"
+#include "core/options.h"
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/text_basics.h"
@@ -51,6 +52,26 @@ std::string export_grid_rows(data_display_window& w, const std::vector<export_co
     return message;
 }
 
+// The rows of the result the window has not fetched yet (the display
+// limit stopped the fetch) are fetched into the grid after its rows before
+// the grid is written: a file of only the rows fetched so far would be
+// short without a word. False when rows remain (the fetch was stopped).
+bool fetch_rest_for_export(data_display_window& w) {
+    if (!w.more_rows) return true;
+    struct restore {
+        std::int32_t rows = max_rows;
+        bool append = get_more_append;
+        ~restore() {
+            max_rows = rows;
+            get_more_append = append;
+        }
+    } saved;
+    max_rows = no_row_limit;
+    get_more_append = true;
+    w.get_more_rows();
+    return !w.more_rows;
+}
+
 }  // namespace
 
 void data_display_window::menu_export() {
@@ -78,11 +99,17 @@ void data_display_window::menu_export() {
                     query_caption) ||
             !export_confirmed)
             return;
+        const bool every_row = fetch_rest_for_export(*this);
         abort_flag = false;
         last_err_msg.clear();
         export_call call;
-        const std::string message = export_grid_rows(*this, described, call);
-        file_msg();
+        std::string message = export_grid_rows(*this, described, call);
+        const std::string short_note =
+            every_row ? ""
+                      : "(the rows fetched: the result has more rows. Get More Rows fetches "
+                        "them, or an export from the SQL window writes every row)";
+        if (!short_note.empty() && call.success) message += " " + short_note;
+        file_msg(short_note);
         status_bar().set_text(call.success                     ? message
                               : export_opts.export_msg.empty() ? message
                                                                : export_opts.export_msg);

@@ -98,6 +98,10 @@ std::vector<parm_value> column_arrays(const std::vector<const load_row*>& rows, 
 }
 
 void load_runner::send_row(load_row& r) {
+    if (stopping_) {
+        leave_unsent(r);
+        return;
+    }
     bool plain = batch_size_ > 1;
     std::size_t bytes = 0;
     for (size_t i = 1; plain && i < r.values.size(); ++i) {
@@ -142,6 +146,14 @@ void load_runner::send_row(load_row& r) {
 // that does not fit and the rest is sent after it the same way.
 void load_runner::flush_batch() {
     batch_bytes_ = 0;
+    if (stopping_) {
+        // The rows waiting when the run stopped stay unsent, each counted.
+        std::vector<load_row> rows, aside;
+        rows.swap(batch_rows_);
+        aside.swap(repeats_);
+        for (const load_row& r : merged(rows, aside)) leave_unsent(r);
+        return;
+    }
     if (send_naming_conflicts()) return;
     bool asked = false;
     while (!batch_rows_.empty() || !repeats_.empty()) {
@@ -254,6 +266,11 @@ void load_runner::send_rows(std::vector<load_row>& rows, size_t from, size_t to,
             note_loaded(rows[k]);
             commit_rule(rows[k].row);
         }
+        return;
+    }
+    // Failed as the run stops: the statement's rows did not go in.
+    if (stopped_while_sending(msg)) {
+        for (size_t k = from; k < to; ++k) leave_unsent(rows[k]);
         return;
     }
     // Once the key is known, a batch that still fails met a key the table
@@ -484,7 +501,7 @@ bool load_runner::may_run_together(const std::vector<load_row>& rows, size_t fro
 // after it run, as when each row has a wait of its own.
 void load_runner::send_singly(std::vector<load_row>& rows, size_t from, size_t to) {
     size_t k = from;
-    while (may_run_together(rows, k, to)) {
+    while (!stopped_while_sending("") && may_run_together(rows, k, to)) {
         std::vector<const std::vector<parm_value>*> values;
         for (size_t j = k; j < to; ++j) values.push_back(&rows[j].values);
         std::vector<row_exec> done;
@@ -508,6 +525,10 @@ void load_runner::send_singly(std::vector<load_row>& rows, size_t from, size_t t
         if (k == start || (k < to && done[k - start - 1].error == execution_cancelled)) break;
     }
     for (; k < to; ++k) {
+        if (stopped_while_sending("")) {
+            leave_unsent(rows[k]);
+            continue;
+        }
         outcome(rows[k], execute_row(rows[k]));
         commit_rule(rows[k].row);
     }

@@ -1,5 +1,6 @@
 #include "loader/load_files.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -7,7 +8,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "core/files.h"
 #include "platform/system.h"
 
 namespace vyx {
@@ -20,39 +20,27 @@ std::string system_error(const std::string& what, const std::string& path) {
 
 }  // namespace
 
-load_out_file::~load_out_file() {
-    if (f_) std::fclose(f_);
-    if (!part_.empty()) {
-        std::remove(part_.c_str());
-        platform::part_file_done(part_);
-    }
-}
-
-std::string load_out_file::start(const std::string& path, bool /*unicode*/) {
+std::string load_out_file::start(const std::string& path, const std::string& role,
+                                 bool /*unicode*/) {
     path_ = path;
-    part_ = unique_beside(path, ".part");
-    if (std::remove(path.c_str()) != 0 && errno != ENOENT)
-        return system_error("Unable to delete file ", path);
-    return "";
+    lines_ = 0;
+    failed_ = false;
+    error_.clear();
+    if (path.empty()) return "";
+    return out_.open({role, path});
 }
 
 std::string load_out_file::write_line(const std::string_view* pieces, std::size_t count) {
     if (failed_) return error_;
-    if (!f_) {
-        f_ = open_private_file(part_, false);
-        if (!f_) {
-            failed_ = true;
-            error_ = system_error("Unable to create file ", path_);
-            return error_;
-        }
-    }
+    std::FILE* f = out_.stream();
+    if (!f) return "";
     // The text and its line end are written apart: a long row is never
     // copied to put its line end to it.
     const std::string_view brk = "\r\n";
     for (std::size_t k = 0; k < count; ++k)
-        if (std::fwrite(pieces[k].data(), 1, pieces[k].size(), f_) != pieces[k].size())
+        if (std::fwrite(pieces[k].data(), 1, pieces[k].size(), f) != pieces[k].size())
             failed_ = true;
-    if (std::fwrite(brk.data(), 1, brk.size(), f_) != brk.size()) failed_ = true;
+    if (std::fwrite(brk.data(), 1, brk.size(), f) != brk.size()) failed_ = true;
     if (failed_) {
         error_ = system_error("Unable to write to file ", path_);
         return error_;
@@ -62,15 +50,21 @@ std::string load_out_file::write_line(const std::string_view* pieces, std::size_
 }
 
 std::string load_out_file::finish() {
-    // A file that could not even be made has lost every line given to it.
-    if (!f_) return error_;
-    const bool bad = std::fclose(f_) != 0 || failed_;
-    f_ = nullptr;
-    if (bad) return system_error("Unable to write to file ", path_);
-    if (std::rename(part_.c_str(), path_.c_str()) != 0)
-        return system_error("Unable to create file ", path_);
-    platform::part_file_done(part_);
-    part_.clear();
+    if (!out_.is_open()) return error_;
+    if (failed_) {
+        out_.discard();
+        return error_;
+    }
+    // Nothing to say and nothing to empty: no file is made.
+    struct stat st {};
+    if (lines_ == 0 && !out_.in_place() && ::stat(out_.file().c_str(), &st) != 0) {
+        out_.discard();
+        return "";
+    }
+    if (const int err = out_.commit(); err != 0) {
+        errno = err;
+        return system_error("Unable to write to file ", path_);
+    }
     return "";
 }
 

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/output_guard.h"
+
 namespace vyx {
 
 // A row's text in pieces, written one after the other: a long row is
@@ -23,26 +25,29 @@ using text_pieces = std::vector<std::string_view>;
 class load_out_file {
   public:
     load_out_file() = default;
-    ~load_out_file();
     load_out_file(const load_out_file&) = delete;
     load_out_file& operator=(const load_out_file&) = delete;
 
-    // The file to write (an old one is deleted now); unicode: the Unicode
+    // Opens the file to write ("" for none) by the outputs' rule
+    // (core/output_guard.h): an old file stays as it was until finish
+    // puts the new one in its place; a device or fifo is written in place.
+    // role names it in messages ("error file"). unicode: the Unicode
     // option, which does not change the encoding.
-    std::string start(const std::string& path, bool unicode);
+    std::string start(const std::string& path, const std::string& role, bool unicode);
     // Appends one line ("" or the error text).
     std::string write_line(std::string_view text) { return write_line(&text, 1); }
     std::string write_line(const text_pieces& text) { return write_line(text.data(), text.size()); }
     std::string write_line(const std::string_view* pieces, std::size_t count);
-    // Closes the file and renames it into place: "" or the error text, also
-    // of an earlier failed write (its line is lost).
+    // Closes the file and puts it in place: "" or the error text, also of
+    // an earlier failed write (its line is lost). A run that wrote no line
+    // leaves no new file where none was, and empties an old one.
     std::string finish();
     std::int64_t lines() const { return lines_; }
 
   private:
-    std::string path_, part_;
+    output_file out_;
+    std::string path_;
     std::string error_;  // why the first failed write failed
-    std::FILE* f_ = nullptr;
     bool failed_ = false;
     std::int64_t lines_ = 0;
 };

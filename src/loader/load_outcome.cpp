@@ -24,6 +24,7 @@
 #include "core/names.h"
 #include "core/options.h"
 #include "core/phase_timer.h"
+#include "core/plural_text.h"
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
@@ -91,7 +92,7 @@ void load_runner::outcome(const load_row& r, const row_result& res) {
     const bool not_found_only = !insert_phase_ && res.error.rfind("Row not found", 0) == 0;
     if (!not_found_only) ++other_;
     if (std::string e = write_row(errors_, r); !e.empty()) fatal(e);
-    report(res.word + "error. " + row_no + " error. " + flatten_text(res.error, 200));
+    report_row_error(res.word + "error. " + row_no + " error. " + flatten_text(res.error, 200));
     if (!not_found_only && other_ <= 9 && !o_.imode) trace_error_row(r);
     if (res.lost_connection) {
         if (target_lost_) return;  // the rest of the statement's rows
@@ -154,8 +155,8 @@ void load_runner::lose_pending(const std::string& reason) {
     std::string err = spool_.drain([&](std::int32_t row, bool updated, const std::string& text) {
         ++other_;
         std::string e = errors_.write_line(text);
-        report(std::string(updated ? "Update " : "Insert ") + "error. Row=" + std::to_string(row) +
-               "  error. " + reason);
+        report_row_error(std::string(updated ? "Update " : "Insert ") +
+                         "error. Row=" + std::to_string(row) + "  error. " + reason);
         return e;
     });
     pending_loaded_ = pending_updated_ = 0;
@@ -269,6 +270,11 @@ void load_runner::finish_loop() {
     result_ = "Load " + end_word_ + ". Rows read=" + std::to_string(rows_read_) + ". " + counts() +
               ". Elapsed=" + seconds_text(secs) + " secs" + " (" +
               std::to_string(static_cast<long long>(rows_read_ / per)) + " rows/sec)";
+    if (rows_with_more_fields_ > 0)
+        result_ += "\r\nNote: " + plural_text("row", rows_with_more_fields_) +
+                   " had more fields than the " + std::to_string(fields_taken_) +
+                   " the table's columns take: the fields after field " +
+                   std::to_string(fields_taken_) + " were not loaded";
     if (batch_mode) write_batch_log(result_, "");
     report(result_);
     c_.msg_style = rows_read_ == 0 || (other_ == 0 && dup_count_ == 0) ? msg_icon::information
@@ -345,6 +351,27 @@ void load_runner::identity_insert(const std::string& word) {
 
 void load_runner::report(const std::string& line) {
     (void)report_.write_line(line);
+}
+
+// A row the server refused: the report's line, and in a batch job the
+// log's too, so that the server's reason for each row is kept whether or
+// not a report file was asked for.
+void load_runner::report_row_error(const std::string& line) {
+    report(line);
+    if (batch_mode) write_batch_log(line, "");
+}
+
+void load_runner::leave_unsent(const load_row& r) {
+    ++other_;
+    if (std::string e = write_row(errors_, r); !e.empty()) fatal(e);
+    report_row_error(std::string(insert_phase_ ? "Insert " : "Update ") +
+                     "error. Row=" + std::to_string(r.row) +
+                     "  error. Not loaded: the load was stopped before the row went in");
+}
+
+bool load_runner::stopped_while_sending(const std::string& msg) {
+    if (abort_flag || msg == execution_cancelled) stopping_ = true;
+    return stopping_;
 }
 
 void load_runner::report_and_trace(const std::string& line) {

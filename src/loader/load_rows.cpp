@@ -59,8 +59,9 @@ void load_runner::row_loop() {
     if (c_.status) c_.status->set_text(verb_ + " data");
     for (;;) {
         if (o_.numrows > 0 && processed_ >= o_.numrows) break;
-        if (abort_flag) {
+        if (abort_flag || stopping_) {
             end_word_ = "aborted";
+            stopping_ = true;
             break;
         }
         std::string err;
@@ -157,6 +158,7 @@ bool load_runner::map_row(load_row& r) {
     bool vals_made = false;
     ++processed_;
     const bool file_like = o_.source == "F" || o_.source == "X";
+    if (file_like && fields_taken_ > 0 && s.count() > fields_taken_) ++rows_with_more_fields_;
     if (!s.bad.empty() && !c_.preview) return refuse_row(r, s.bad);
     for (int i = 1; i <= col_count_; ++i) {
         parm_value& v = r.values[static_cast<size_t>(i)];

@@ -322,9 +322,9 @@ void load_runner::find_key_positions() {
 
 void load_runner::open_files() {
     const bool uni = unicode_on;
-    std::string err = dups_.start(o_.dupfile, uni);
-    if (err.empty()) err = errors_.start(o_.errorfile, uni);
-    if (err.empty()) err = report_.start(o_.reportfile, false);
+    std::string err = dups_.start(o_.dupfile, "duplicate file", uni);
+    if (err.empty()) err = errors_.start(o_.errorfile, "error file", uni);
+    if (err.empty()) err = report_.start(o_.reportfile, "report file", false);
     if (err.empty() && o_.script && (o_.imode || o_.umode) && !c_.script_file.empty() &&
         std::remove(c_.script_file.c_str()) != 0 && errno != ENOENT)
         err = "Unable to delete file " + c_.script_file;
@@ -447,6 +447,8 @@ void load_runner::read_specs() {
         direct_.push_back(direct);
     }
     const bool all_direct = std::count(direct_.begin() + 1, direct_.end(), 0) == 0;
+    // Fields after the last one a column takes are not loaded: counted.
+    fields_taken_ = all_direct ? *std::max_element(direct_.begin(), direct_.end()) : 0;
     for (int i = 1; i <= col_count_; ++i) {
         const int d = direct_[static_cast<size_t>(i)];
         moves_.push_back(all_direct && std::count(direct_.begin() + 1, direct_.end(), d) == 1);

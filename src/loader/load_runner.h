@@ -193,6 +193,15 @@ class load_runner {
     void identity_insert(const std::string& word);
     void report(const std::string& line);
     void report_and_trace(const std::string& line);
+    void report_row_error(const std::string& line);
+    // A row read but not sent when the run stopped (Abort, an exit signal):
+    // an error-file line and a count, nothing sent.
+    void leave_unsent(const load_row& r);
+    // The statement of rows failed while the run is stopping: its rows were
+    // not loaded, and nothing of them is sent again (a statement sent after
+    // a cancel may meet the cancel and fail, or go in and be refused as a
+    // duplicate of itself).
+    bool stopped_while_sending(const std::string& msg);
     void trace_error_row(const load_row& r);
     double* timed(double& phase) { return timing_ ? &phase : nullptr; }
     void add_script(const std::string& stmt);
@@ -226,6 +235,10 @@ class load_runner {
     std::vector<bool> moves_{false};
     // The column that takes source value n away as it stands (0: none).
     std::vector<int> moved_to_{0};
+    // The last source value a column takes when every column takes one as
+    // it stands (0: a spec makes a value), and the rows that had more.
+    int fields_taken_ = 0;
+    std::int64_t rows_with_more_fields_ = 0;
     // The file's delimiter, between the pieces of a row's text.
     std::string text_join_;
     int col_count_ = 0;
@@ -241,6 +254,8 @@ class load_runner {
     stmt_ptr array_batch_;
     int batch_size_ = 0;
     std::vector<load_row> batch_rows_;
+    // Abort or an exit signal stopped the run: no more rows are sent.
+    bool stopping_ = false;
     // The bytes of the values of the rows waiting to be sent (batch_rows_
     // and repeats_), and their most.
     std::size_t batch_bytes_ = 0;

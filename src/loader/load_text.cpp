@@ -1,6 +1,7 @@
 #include "loader/load_text.h"
 
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 
 #include "core/conn_lookup.h"
@@ -90,6 +91,21 @@ std::string load_file_missing(const std::string& path) {
     return "";
 }
 
+namespace {
+
+// True when the file begins as a zip archive does, as every .xlsx workbook
+// does: its bytes read as text would load rows of binary noise.
+bool is_workbook_file(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    char head[4] = {};
+    const bool zip = std::fread(head, 1, 4, f) == 4 && std::string(head, 4) == "PK\x03\x04";
+    std::fclose(f);
+    return zip;
+}
+
+}  // namespace
+
 std::string check_load_options(const load_options& o) {
     const bool file = o.source == "F" || o.source == "X";
     if (o.tab.empty()) return "No table specified";
@@ -97,6 +113,10 @@ std::string check_load_options(const load_options& o) {
     if (file) {
         if (std::string why = load_file_missing(o.filename); !why.empty()) return why;
     }
+    if (o.source == "F" && is_workbook_file(o.filename))
+        return "File " + o.filename +
+               " is a workbook, not a text file: load it with source=excel and the sheet to "
+               "read (sheet=)";
     if (o.source == "X" && o.sheet.empty()) return "No Worksheet specified";
     if (o.source == "F" && o.delim.empty()) return "No delimiter specified";
     if (o.source == "T" && o.fromtab.empty()) return "No source table name was specified";

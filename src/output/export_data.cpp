@@ -100,6 +100,7 @@ class export_driver {
     void finishing(bool normal);
     void count_rows();
     std::string rate_text(std::int64_t rows) const;
+    std::string changed_values_note() const;
 
     export_call& call_;
     row_source& src_;
@@ -342,10 +343,16 @@ void export_driver::export_row(std::vector<export_cell>& cells) {
         // A text enclosed in the string delimiter keeps that delimiter: the
         // form doubles it inside the value, so the field reads back whole.
         const bool enclosed = job_.quoting && cls == 'C';
-        if (cls == 'C' || cls == 'B')
+        if (cls == 'C' || cls == 'B') {
+            bool blank_break = false, blank_delim = false;
             for (const std::string& r : removals_)
-                if (!(enclosed && r == o.sdelim) && c.text.find(r) != std::string::npos)
+                if (!(enclosed && r == o.sdelim) && c.text.find(r) != std::string::npos) {
                     c.text = replace_all(c.text, r, " ");
+                    (r == o.sdelim ? blank_delim : blank_break) = true;
+                }
+            job_.breaks_blanked += blank_break;
+            job_.delims_blanked += blank_delim;
+        }
     }
     form_->row(job_, cells);
 }
@@ -371,6 +378,25 @@ std::string export_driver::rate_text(std::int64_t rows) const {
     return " (" + std::to_string(static_cast<std::int64_t>(rows / secs)) + " rows/sec)";
 }
 
+// What the options changed in the values written: a file that reads back
+// other than the data says so, and names the option that did it.
+std::string export_driver::changed_values_note() const {
+    std::string note;
+    if (job_.values_cut > 0)
+        note += "\r\nNote: " + plural_text("value", job_.values_cut, true) + " cut to " +
+                std::to_string(col_len_limit) +
+                " characters by the option Max Column Size (Options, Display Limits)";
+    if (job_.breaks_blanked > 0)
+        note += "\r\nNote: " + plural_text("value", job_.breaks_blanked, true) +
+                " had line breaks made blanks by the export option remlf (Remove newline "
+                "characters from strings)";
+    if (job_.delims_blanked > 0)
+        note += "\r\nNote: " + plural_text("value", job_.delims_blanked, true) +
+                " had the string delimiter made blanks by the export option remdel (Remove "
+                "delimiter character from strings)";
+    return note;
+}
+
 void export_driver::normal_ending() {
     const export_options& o = export_opts;
     step_ = 8;
@@ -393,6 +419,7 @@ void export_driver::normal_ending() {
                 last_err_msg += " (Worksheet \"" + job_.sheet_shown + "\")";
         }
         last_err_msg += rate_text(job_.rows_exported);
+        if (!job_.to_text) last_err_msg += changed_values_note();
     }
     if (call_.status) call_.status->set_text(last_err_msg);
     export_confirmed = true;

@@ -66,10 +66,11 @@ std::string rows_summary() {
 
 }  // namespace
 
-void file_msg() {
+void file_msg(const std::string& note) {
     const export_options& o = export_opts;
     try {
         std::string summary = rows_summary();
+        if (!note.empty()) summary += " " + note;
         if (debug_on)
             write_debug("file_msg", export_confirmed ? "True" : "False", o.delim,
                         o.prompt ? "True" : "False", xl_was_running ? "True" : "False");

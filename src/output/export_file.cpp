@@ -52,35 +52,40 @@ std::string export_file::open(const std::string& path, bool append, int& errno_v
     if (std::string clash = output_clash({{"export file", path}}, batch_job_files());
         !clash.empty())
         return clash;
-    struct stat old {};
-    bool exists = ::stat(path.c_str(), &old) == 0;
-    std::error_code ec;
-    std::filesystem::path target(path);
-    // A link stays a link: the file it points to is replaced.
-    if (!append && std::filesystem::is_symlink(target, ec)) {
-        target = std::filesystem::weakly_canonical(target, ec);
-        path_ = target.string();
-    }
-    std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
-    std::string name = target.filename().string();
-    had_content_ = append && exists && old.st_size > 0;
+    const output_place place = place_output({"export file", path});
+    if (!place.error.empty()) return place.error;
     int err = 0;
-    if (append && exists) {
-        target_fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-        if (target_fd_ < 0) err = errno;
+    if (!append || place.in_place) {
+        // Replaced when whole, or written in place (a device, a fifo).
+        if (std::string why = out_.open({"export file", path}, err); !why.empty() && err == 0)
+            return why;
+        if (err == 0) {
+            f_ = out_.stream();
+            path_ = out_.file();
+            had_content_ = false;
+        }
+    } else {
+        struct stat old {};
+        const bool exists = ::stat(path.c_str(), &old) == 0;
+        const std::filesystem::path target(path);
+        const std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
+        const std::string name = target.filename().string();
+        had_content_ = exists && old.st_size > 0;
+        if (exists) {
+            target_fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            if (target_fd_ < 0) err = errno;
+        }
+        if (err == 0) err = open_new_file(dir, name);
+        // Appending needs no room beside the target: the private folder will do.
+        if (err != 0 && err != ENOENT && open_new_file(platform::private_temp_dir(), name) == 0)
+            err = 0;
     }
-    if (err == 0) err = open_new_file(dir, name);
-    // Appending needs no room beside the target: the private folder will do.
-    if (append && err != 0 && err != ENOENT &&
-        open_new_file(platform::private_temp_dir(), name) == 0)
-        err = 0;
     if (err != 0) {
         errno_value = err;
         discard();
         return "Unable to " + std::string(append ? "open" : "create") + " file " + path + "\r\n" +
                platform::errno_text(err);
     }
-    if (!append && exists) ::fchmod(::fileno(f_), (old.st_mode & 07777) | S_IWUSR);
     buffer_ = new char[buffer_size];
     std::setvbuf(f_, buffer_, _IOFBF, buffer_size);
     return "";
@@ -128,24 +133,27 @@ int export_file::append_to_target() {
 
 void export_file::commit() {
     if (!f_) return;
-    int err = std::fflush(f_) == 0 ? 0 : errno;
-    if (std::fclose(f_) != 0 && err == 0) err = errno;
-    f_ = nullptr;
+    int err = 0;
+    if (out_.is_open()) {
+        f_ = nullptr;
+        err = out_.commit();
+    } else {
+        err = std::fflush(f_) == 0 ? 0 : errno;
+        if (std::fclose(f_) != 0 && err == 0) err = errno;
+        f_ = nullptr;
+        if (err == 0) err = append_to_target();
+    }
     delete[] buffer_;
     buffer_ = nullptr;
-    if (err == 0 && append_) {
-        err = append_to_target();
-    } else if (err == 0 && std::rename(tmp_.c_str(), path_.c_str()) == 0) {
-        platform::part_file_done(tmp_);
-        tmp_.clear();
-    } else if (err == 0) {
-        err = errno;
-    }
     discard();
     if (err != 0) throw_write_error(path_, err);
 }
 
 void export_file::discard() {
+    if (out_.is_open()) {
+        f_ = nullptr;
+        out_.discard();
+    }
     if (f_) std::fclose(f_);
     f_ = nullptr;
     delete[] buffer_;

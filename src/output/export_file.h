@@ -5,7 +5,9 @@
 // Every file export is written into a new file beside the target (in the
 // private temporary folder when appending beside it is refused), and the
 // target is touched only by commit(): a replacement is renamed over the old
-// file, appended rows are copied onto its end under an exclusive lock, so
+// file (a link's target is replaced, a device or fifo is written in place,
+// a database the run has open is refused: core/output_guard.h), appended
+// rows are copied onto its end under an exclusive lock, so
 // concurrent appenders never interleave and a failed copy is cut back to
 // the old end. An export that fails or is discarded leaves the target as
 // it was. Lines are UTF-8 (no byte-order mark, whatever the Unicode
@@ -17,6 +19,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "core/output_guard.h"
 
 namespace vyx {
 
@@ -57,6 +61,9 @@ class export_file {
     int open_new_file(const std::string& dir, const std::string& name);
     int append_to_target();
 
+    // A replacement, or a target written in place (output_guard.h's rule).
+    output_file out_;
+    // The stream written: out_'s, or the new file of an append.
     std::FILE* f_ = nullptr;
     std::string path_, tmp_;
     bool append_ = false, had_content_ = false;

@@ -37,6 +37,10 @@ struct export_job {
     std::string query_name;  // the XML form cleans it
     line_channel* out = nullptr;
     std::int64_t rows_exported = 0;
+    // Values the options changed on their way out, for the end message:
+    // cut to the Max Column Size, line breaks or the string delimiter made
+    // blanks (remlf, remdel).
+    std::int64_t values_cut = 0, breaks_blanked = 0, delims_blanked = 0;
     bool success = true;
     std::string sheet_shown;  // the worksheet named in the end message
 };
@@ -79,8 +83,9 @@ std::unique_ptr<export_form> make_xml_form();
 std::unique_ptr<export_form> make_insert_form();
 std::unique_ptr<export_form> make_excel_form();
 
-// Values cut to the most characters kept (col_len_limit).
-void cut_to_max_len(std::string& value);
+// Values cut to the most characters kept (col_len_limit); true when the
+// value was longer.
+bool cut_to_max_len(std::string& value);
 // Trailing blanks removed in place.
 void rtrim_in_place(std::string& value);
 // The cut lines of a before- or after-text: "<cr>" made brk (when not

@@ -13,11 +13,13 @@
 #include "core/file_names.h"
 #include "core/host.h"
 #include "core/options.h"
+#include "core/output_guard.h"
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/utf8.h"
 #include "output/export_done.h"
+#include "output/export_file.h"
 #include "output/export_files.h"
 #include "output/export_forms.h"
 #include "output/markup_text.h"
@@ -126,6 +128,16 @@ class excel_form : public export_form {
     void open(export_job& job) override {
         const export_options& o = export_opts;
         choose_file(job);
+        // The book is saved beside its file and renamed over it: a link's
+        // target is replaced, and a device or fifo, which a book cannot be
+        // written to as it is made, is refused.
+        const output_place place = place_output({"export file", path_});
+        if (!place.error.empty()) throw export_write_error(place.error);
+        if (place.in_place)
+            throw export_write_error("Export file " + path_ +
+                                     " cannot be written: a workbook needs a file, not a "
+                                     "device or fifo");
+        save_to_ = place.file;
         std::error_code ec;
         if (std::filesystem::exists(path_, ec)) {
             std::string err;
@@ -204,7 +216,7 @@ class excel_form : public export_form {
             }
         }
         book_.active = sheet_;
-        std::string err = platform::write_xlsx(book_, path_);
+        std::string err = platform::write_xlsx(book_, save_to_);
         if (!err.empty()) throw export_write_error(err);
         xl_book = path_;
     }
@@ -319,6 +331,7 @@ class excel_form : public export_form {
 
     platform::xlsx_book book_;
     std::string path_;
+    std::string save_to_;  // the file replaced: path_, or its link's target
     int sheet_ = -1;
     std::int32_t offset_ = 0, col_ = 0, first_row_ = 0, heading_row_ = -1;
     bool ready_ = false;

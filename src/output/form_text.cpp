@@ -19,7 +19,7 @@ namespace {
 // A value of a delimited or fixed export, converted by the source's rules;
 // with quoting, enclosed in sdelim with each sdelim inside doubled, so the
 // line reads back whole (RFC 4180).
-void convert_value(const export_job& job, size_t j, export_cell& cell, std::string& out) {
+void convert_value(export_job& job, size_t j, export_cell& cell, std::string& out) {
     const export_options& o = export_opts;
     out.clear();
     if (cell.null) {
@@ -39,7 +39,7 @@ void convert_value(const export_job& job, size_t j, export_cell& cell, std::stri
         }
         return;
     }
-    cut_to_max_len(v);
+    if (cut_to_max_len(v)) ++job.values_cut;
     if (!job.quoting || o.sdelim.empty()) {
         out = v;
         return;
@@ -166,9 +166,11 @@ class fixed_form : public export_form {
 
 }  // namespace
 
-void cut_to_max_len(std::string& value) {
-    if (col_len_limit > 0 && value.size() > static_cast<size_t>(col_len_limit))
-        value = left_chars(value, static_cast<size_t>(col_len_limit));
+bool cut_to_max_len(std::string& value) {
+    if (col_len_limit <= 0 || value.size() <= static_cast<size_t>(col_len_limit)) return false;
+    const size_t bytes = value.size();
+    value = left_chars(value, static_cast<size_t>(col_len_limit));
+    return value.size() < bytes;
 }
 
 void rtrim_in_place(std::string& value) {

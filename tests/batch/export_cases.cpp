@@ -3,11 +3,18 @@
 // run's summary counts the rows of each file.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "batch_fixture.h"
+#include "core/text_helpers.h"
+#include "support/odbc_raw.h"
 
 namespace vyx::test {
 namespace {
@@ -110,6 +117,92 @@ TEST_F(batch_db, the_run_summary_counts_the_rows_of_each_file) {
                          "3 rows of data written to " + b,
                          "-----VYX terminating code 0",
                      });
+}
+
+// filemode=replace removed what it was given and put a file in its place:
+// the run's own SQLite database, a device, a fifo, a link. The database is
+// refused, naming both; a device or a fifo with a reader is written in
+// place; a link leads to the file it points to; in every form.
+TEST_F(batch_db, an_export_replaces_only_a_plain_file_of_its_own) {
+    namespace fs = std::filesystem;
+    auto export_to = [&](const std::string& file, const std::string& type) {
+        return run_script(write_script(
+            "out.sql", "--vyx connect,conn=" + conn_str + "\ncreate table if not exists kept_t (n "
+                       "integer);\n--vyx export,file=" + file + ",filemode=replace,type=" + type +
+                       "\nselect 1 as n;\n"));
+    };
+    ASSERT_EQ(::mkfifo(dir_.file("rows.fifo").c_str(), 0600), 0);
+    // A link to a file there is (csv), and one to a file not yet made
+    // (excel: a workbook there would be read and added to).
+    write_file_bytes(dir_.file("old.csv"), "old\r\n");
+    fs::create_symlink(dir_.file("old.csv"), dir_.file("csv.link"));
+    fs::create_symlink("new.xlsx", dir_.file("excel.link"));
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::mknod(dir_.file("null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+    }
+    for (const char* type : {"csv", "excel"}) {
+        SCOPED_TRACE(type);
+        const bool book = std::string(type) == "excel";
+        if (!pg) {
+            const std::string db = str_between(conn_str, "Database=", ";");
+            EXPECT_EQ(export_to(db, type).exit_status, 8);
+            EXPECT_NE(log_text().find("Export file " + db +
+                                      " names the same file as the database of connection " +
+                                      name + " " + db),
+                      std::string::npos)
+                << log_text();
+            EXPECT_EQ(raw_connection(conn_str).scalar("select count(*) from kept_t"), "0");
+        }
+        const int reader = ::open(dir_.file("rows.fifo").c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        const int status = export_to(dir_.file("rows.fifo"), type).exit_status;
+        char buf[256];
+        const ssize_t got = ::read(reader, buf, sizeof buf);
+        ::close(reader);
+        EXPECT_TRUE(fs::is_fifo(dir_.file("rows.fifo")));
+        if (book) {
+            // A workbook is made as a whole file: refused, the fifo kept.
+            EXPECT_EQ(status, 8);
+        } else {
+            EXPECT_EQ(status, 0) << log_text();
+            EXPECT_EQ(std::string(buf, got > 0 ? static_cast<size_t>(got) : 0), "n\r\n1\r\n");
+        }
+        const std::string link = dir_.file(std::string(type) + ".link");
+        EXPECT_EQ(export_to(link, type).exit_status, 0) << log_text();
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(read_file_bytes(dir_.file(book ? "new.xlsx" : "old.csv")).substr(0, book ? 2 : 6),
+                  book ? "PK" : "n\r\n1\r\n");
+        if (root) {
+            EXPECT_EQ(export_to(dir_.file("null"), type).exit_status, book ? 8 : 0) << log_text();
+            struct stat st {};
+            ASSERT_EQ(::stat(dir_.file("null").c_str(), &st), 0);
+            EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device became a file";
+        }
+    }
+}
+
+// With the default options a text was cut to 200 characters and a line
+// break became a blank while the export said only "rows written": a table
+// exported and loaded back lost every long text. The end message, and so
+// the log, counts the values changed and names the option that did it.
+TEST_F(batch_db, values_the_default_options_change_are_counted_and_named) {
+    const std::string out = dir_.file("long.csv");
+    const std::string lf = pg ? "chr(10)" : "char(10)";
+    const std::string script = write_script(
+        "long.sql", "--vyx connect,conn=" + conn_str + "\n--vyx export,file=" + out +
+                        "\nselect 1 as id, '" + std::string(300, 'x') +
+                        "' as body union all select 2, 'two' || " + lf +
+                        " || 'lines' union all select 3, 'short' order by 1;\n");
+    EXPECT_EQ(run_script(script).exit_status, 0) << log_text();
+    EXPECT_EQ(read_file_bytes(out),
+              "id,body\r\n1,\"" + std::string(200, 'x') + "\"\r\n2,\"two lines\"\r\n3,\"short\"\r\n");
+    for (const char* note :
+         {"Note: 1 value cut to 200 characters by the option Max Column Size (Options, Display "
+          "Limits)",
+          "Note: 1 value had line breaks made blanks by the export option remlf (Remove newline "
+          "characters from strings)"})
+        EXPECT_NE(log_text().find(note), std::string::npos) << log_text();
 }
 
 }  // namespace

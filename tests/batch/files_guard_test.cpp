@@ -5,6 +5,9 @@
 // fails before the first row; a lost log fails the run.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -202,11 +205,17 @@ TEST_F(files_guard, exit_signals_stop_the_run_and_leave_no_part_file) {
         fs::remove(dir_.file("run.log"));
         const pid_t pid = start_vyx({"job.sql", "run.log"}, "config", {}, dir_.path());
         ASSERT_GT(pid, 0);
-        // Signalled while its part file is being written.
+        // Signalled while its part file is being written (the load's once
+        // rows went in: its files are open from the start).
         auto writing = [&] {
+            bool part = false;
             for (const std::string& f : hidden_files())
-                if (f.rfind(c.part, 0) == 0) return true;
-            return false;
+                if (f.rfind(c.part, 0) == 0) part = true;
+            if (part && c.sig == SIGINT)
+                return std::atoi(raw_connection(conn_str())
+                                     .scalar("select count(*) from t where id < 3")
+                                     .c_str()) == 2;
+            return part;
         };
         for (int turns = 0; turns < 1200 && !writing(); ++turns)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -336,6 +345,31 @@ TEST_F(files_guard, a_lone_quote_in_a_value_keeps_to_its_own_parameter) {
         << read_file_bytes(dir_.file("run.log"));
     EXPECT_EQ(read_file_bytes(dir_.file("it's.csv")), "it's mine\r\nid\r\n9\r\n");
     EXPECT_EQ(rows(), "5,6,9");
+}
+
+// A server that takes the connection and never answers (a stopped or
+// hung server; here a socket nobody reads): the job waited for ever, until
+// a TERM. The sign-on gives up after its timeout and the run ends with
+// code 8.
+TEST_F(files_guard, a_server_that_never_answers_does_not_hold_the_job) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof at;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&at), &len), 0);
+    const std::string port = std::to_string(ntohs(at.sin_port));
+    script("stall.sql", "--vyx connect,conn=Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=" +
+                            port + ";Database=x;UID=u;PWD=p\nselect 1;\n");
+    const int status =
+        wait_for(start_vyx({"stall.sql", "stall.log"}, "config", {}, dir_.path()), 300);
+    ::close(listener);
+    EXPECT_EQ(exit_code(status), 8) << "the run was still waiting";
+    const std::string log = read_file_bytes(dir_.file("stall.log"));
+    EXPECT_NE(log.find("timeout expired"), std::string::npos) << log;
 }
 
 }  // namespace

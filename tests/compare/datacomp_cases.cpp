@@ -292,8 +292,10 @@ TEST_P(datacomp_test, a_failed_compare_is_no_success_and_leaves_no_script) {
         std::string keys, message;
     };
     const row rows[] = {
-        {sides + ",genscript=2,rptfile=" + folder, "Unable to create file " + folder},
-        {sides + ",genscript=2,gendiff=y,diff_file=" + folder, "Unable to create file " + folder},
+        {sides + ",genscript=2,rptfile=" + folder,
+         "Report file " + folder + " cannot be written: it is a folder, not a file"},
+        {sides + ",genscript=2,gendiff=y,diff_file=" + folder,
+         "Difference file " + folder + " cannot be written: it is a folder, not a file"},
         {"tab1=" + tab(1, "emp") + ",pk1=(id),tab2=" + tab(2, "nosuch") + ",pk2=(id),genscript=2",
          "Cannot find table " + tab(2, "nosuch") + " in database "},
         {sides + ",pk2=(nosuch),genscript=2", "Cannot find PK column nosuch in table "},
@@ -384,8 +386,13 @@ TEST_P(datacomp_test, an_aborted_compare_fails_and_says_where_it_stopped) {
     EXPECT_GT(host.pumps, 0);
     EXPECT_NE(result.find("Compare aborted after "), std::string::npos) << result;
     EXPECT_EQ(read_file(script).text, "old script");
+    // The old script stayed without a word: the log and the report say so.
+    const std::string kept = "Not written, as the compare did not complete: " + script +
+                             " (a file of that name from an earlier run is as it was)";
+    EXPECT_NE(result.find(kept), std::string::npos) << result;
     const std::string rpt = read_file(report).text;
     EXPECT_NE(rpt.find("Compare aborted after "), std::string::npos) << rpt;
+    EXPECT_NE(rpt.find(kept), std::string::npos) << rpt;
 }
 
 TEST_P(datacomp_test, a_connection_ended_by_the_server_fails_the_compare) {

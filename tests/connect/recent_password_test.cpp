@@ -213,6 +213,9 @@ TEST_F(recent_password, the_driver_manager_gets_the_password_key_as_pwd) {
              c{"Driver=X;PWD={a]b}", "Driver=X;PWD={a]b}", true},
              c{"Driver=X;PWD={a}}b};Database=d;x", "Driver=X;PWD={a}}b};Database=d;x", false},
              c{"Driver=X;Pwdx=keep;", "Driver=X;Pwdx=keep;", false},
+             // Blanks around the braces: unixODBC read " {p;6} " as " {p".
+             c{"Driver=X; pwd = {p;6} ;Port=5", "Driver=X;PWD={p;6};Port=5", true},
+             c{"Driver=X;PWD= {p7} ", "Driver=X;PWD={p7}", false},
          }) {
         EXPECT_EQ(with_pwd_key(t.conn), t.out) << t.conn;
         EXPECT_EQ(password_unmaskable(t.conn), t.unmaskable) << t.conn;

@@ -360,6 +360,36 @@ TEST_F(data_window_db, export_results_writes_the_visible_columns_in_grid_order) 
     EXPECT_NE(w->message_text().find("written to " + out), std::string::npos) << w->message_text();
 }
 
+// F7 on a result the display limit stopped at 50 of 4,000 rows, Max Rows
+// 0 "(0 for no limit)": "50 rows of data written", and the file held 50
+// rows. The window fetches the rest before it writes its grid.
+TEST_F(data_window_db, export_results_writes_every_row_of_a_result_cut_by_the_display_limit) {
+    make_rows("orders", 4000);
+    max_rows = 50;
+    get_more_rows = true;  // the shipped default: the result stays open
+    data_display_window* w = query("select * from orders order by id");
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->grid().row_count(), 50);
+    ASSERT_TRUE(w->more_rows);
+    export_defaults();
+    const std::string out = dir_.file("orders.csv");
+    exec_hooks().export_options_window = [&](int, const std::string&, const std::string&,
+                                             const std::string&) {
+        export_opts.file = out;
+        export_opts.maxrows = 0;
+        export_confirmed = true;
+        return true;
+    };
+    w->run_command("export");
+    exec_hooks().export_options_window = nullptr;
+    std::string expected = "id,name\r\n";
+    for (int i = 1; i <= 4000; ++i)
+        expected += std::to_string(i) + ",\"name " + std::to_string(i) + "\"\r\n";
+    EXPECT_EQ(read_file_bytes(out), expected);
+    EXPECT_EQ(w->message_text().rfind("4000 rows written to " + out, 0), 0u) << w->message_text();
+    EXPECT_EQ(max_rows, 50) << "the display limit is the user's again";
+}
+
 TEST_F(data_window_db, export_to_excel_writes_a_workbook_and_keeps_the_grid_types) {
     run("drop table if exists xl");
     run("create table xl (n integer, m integer)");

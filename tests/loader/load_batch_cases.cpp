@@ -4,15 +4,22 @@
 // file.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "../batch/batch_fixture.h"
+#include "core/host.h"
 #include "core/options.h"
 #include "core/state.h"
 #include "core/text_basics.h"
+#include "core/text_helpers.h"
 #include "core/utf8.h"
 #include "loader/load_run.h"
 #include "platform/xlsx_book.h"
@@ -428,6 +435,15 @@ TEST_F(load_test, sheet_and_cell_area_of_a_workbook) {
     write_file_bytes(xls, "not a workbook");
     r = run({"--vyx load,dbs=" + name + ",tab=lt_x,source=excel,filename=" + xls + ",sheet=a"});
     EXPECT_NE(log_text().find("(.xls) are not read"), std::string::npos) << log_text();
+    // Without source=excel the workbook's bytes were loaded as lines of text.
+    r = run({"--vyx load,dbs=" + name + ",tab=lt_x,filename=" + file("in.xlsx") + files_spec()});
+    EXPECT_EQ(r.exit_status, 8);
+    EXPECT_NE(log_text().find("File " + file("in.xlsx") +
+                              " is a workbook, not a text file: load it with source=excel and "
+                              "the sheet to read (sheet=)"),
+              std::string::npos)
+        << log_text();
+    EXPECT_EQ(scalar("select count(*) from lt_x"), "4");
 }
 
 // A duplicate file that cannot be written (its folder is missing) is
@@ -730,6 +746,166 @@ TEST_F(load_test, the_error_and_duplicate_files_are_read_by_grep) {
         EXPECT_EQ(run_program("/usr/bin/grep", {"-q", "-I", pattern, path}, {}), 0) << bytes;
     }
     expect_identity(4, "lt_g");
+}
+
+// Outputs that are not a plain file of the load's own: errorfile= naming the
+// SQLite database deleted the database ("Load completed ... Other error=3"),
+// a device or a fifo became a regular file, and a link was replaced by a
+// file. The database is refused, naming both; a device or a fifo with a
+// reader is written in place; a link leads to the file it points to.
+TEST_F(load_test, outputs_that_are_no_plain_file_are_written_in_place_or_refused) {
+    namespace fs = std::filesystem;
+    write_file_bytes(file("in.csv"), "1,again\n2,\n3,new\n");
+    const std::string db = str_between(conn_str, "Database=", ";");
+    auto load = [&](const std::string& files) {
+        return run({"drop table if exists lt_out",
+                    "create table lt_out (id integer primary key, name varchar(10) not null)",
+                    "insert into lt_out values (1, 'kept')",
+                    "--vyx load,dbs=" + name + ",tab=lt_out,filename=" + file("in.csv") + files});
+    };
+    if (!pg) {
+        for (const char* key : {"errorfile", "reportfile", "dupfile"}) {
+            SCOPED_TRACE(key);
+            const std::string role = std::string(key) == "errorfile"    ? "Error file "
+                                     : std::string(key) == "reportfile" ? "Report file "
+                                                                        : "Duplicate file ";
+            EXPECT_EQ(load("," + std::string(key) + "=" + db).exit_status, 8);
+            EXPECT_NE(log_text().find("***ERROR: " + role + db +
+                                      " names the same file as the database of connection " +
+                                      name + " " + db),
+                      std::string::npos)
+                << log_text();
+            EXPECT_EQ(scalar("select group_concat(name) from lt_out"), "kept");
+        }
+    }
+    // A fifo with a reader takes the rejected rows as they come.
+    ASSERT_EQ(::mkfifo(file("rejects.fifo").c_str(), 0600), 0);
+    {
+        const int reader = ::open(file("rejects.fifo").c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        EXPECT_EQ(load(",errorfile=" + file("rejects.fifo") + ",dupfile=" + file("rejects.fifo"))
+                      .exit_status,
+                  0)
+            << log_text();
+        char buf[256];
+        const ssize_t got = ::read(reader, buf, sizeof buf);
+        ::close(reader);
+        EXPECT_EQ(std::string(buf, got > 0 ? static_cast<size_t>(got) : 0), "1,again\r\n2,\r\n");
+        EXPECT_TRUE(fs::is_fifo(file("rejects.fifo")));
+    }
+    // Without one the load would wait for ever: refused before any row.
+    EXPECT_EQ(load(",errorfile=" + file("rejects.fifo")).exit_status, 8);
+    EXPECT_NE(log_text().find("***ERROR: Error file " + file("rejects.fifo") +
+                              " cannot be written: no program reads it"),
+              std::string::npos)
+        << log_text();
+    EXPECT_EQ(scalar("select count(*) from lt_out"), "1");
+    // A link, also one to a file not yet made, stays a link.
+    write_file_bytes(file("old_errors.csv"), "old\r\n");
+    fs::create_symlink(file("old_errors.csv"), file("errors.link"));
+    fs::create_symlink("new_dups.csv", file("dups.link"));
+    EXPECT_EQ(load(",errorfile=" + file("errors.link") + ",dupfile=" + file("dups.link"))
+                  .exit_status,
+              0)
+        << log_text();
+    EXPECT_TRUE(fs::is_symlink(file("errors.link")));
+    EXPECT_TRUE(fs::is_symlink(file("dups.link")));
+    EXPECT_EQ(read_file_bytes(file("old_errors.csv")), "2,\r\n");
+    EXPECT_EQ(read_file_bytes(file("new_dups.csv")), "1,again\r\n");
+    // A character device (a null device of the test's own, as /dev/null is
+    // one) is written, never replaced.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::mknod(file("null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+        EXPECT_EQ(load(",errorfile=" + file("null") + ",dupfile=" + file("null") +
+                       ",reportfile=" + file("null"))
+                      .exit_status,
+                  0)
+            << log_text();
+        struct stat st {};
+        ASSERT_EQ(::stat(file("null").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device became a file";
+    }
+}
+
+// A NOT NULL column given NULL by the default nullifblank: the run ended
+// with counts only and no reason anywhere but a report file nobody asked
+// for. The log says, for each row, what the server said.
+TEST_F(load_test, the_log_gives_the_servers_reason_for_each_refused_row) {
+    write_file_bytes(file("in.csv"), "1,a\n2,\n3,\n");
+    run({"drop table if exists lt_nn",
+         "create table lt_nn (id integer primary key, name varchar(10) not null)",
+         "--vyx load,dbs=" + name + ",tab=lt_nn,filename=" + file("in.csv") +
+             ",dupfile=" + file("dups.csv") + ",errorfile=" + file("errors.csv")});
+    const std::string log = log_text();
+    for (const char* row : {"Row=2", "Row=3"}) {
+        const std::size_t at = log.find(std::string("Insert error. ") + row + "  error. ");
+        ASSERT_NE(at, std::string::npos) << log;
+        const std::string reason = log.substr(at, log.find('\n', at) - at);
+        EXPECT_NE(to_lower(reason).find("null"), std::string::npos) << reason;
+    }
+    EXPECT_EQ(read_file_bytes(file("errors.csv")), "2,\r\n3,\r\n");
+}
+
+// Fields beyond the table's columns were dropped without a word.
+TEST_F(load_test, fields_beyond_the_columns_are_counted_in_the_end_message) {
+    write_file_bytes(file("in.csv"), "1,a,extra\n2,b\n3,c,more,still\n");
+    batch_outcome r = run({"drop table if exists lt_x",
+                           "create table lt_x (id integer, name varchar(10))",
+                           "--vyx load,dbs=" + name + ",tab=lt_x,filename=" + file("in.csv") +
+                               files_spec()});
+    EXPECT_EQ(r.exit_status, 0) << log_text();
+    EXPECT_NE(log_text().find("Note: 2 rows had more fields than the 2 the table's columns take: "
+                              "the fields after field 2 were not loaded"),
+              std::string::npos)
+        << log_text();
+    EXPECT_EQ(scalar("select count(*) from lt_x"), "3");
+}
+
+// Abort, or TERM and HUP (which ask the run to stop again and again until
+// it ends), landing among the rows: rows the load had just inserted came
+// back as duplicates of themselves, and a loaded row went to the error
+// file. Wherever the stop lands, every row read is in the table or in the
+// error file, and none in both.
+struct stop_after_pumps : test_host {
+    int from = 0;
+    void pump_events() override {
+        if (++pumps >= from) abort_flag = true;
+    }
+};
+
+TEST_F(load_test, a_stopped_load_sends_no_row_twice_and_accounts_for_every_row) {
+    std::string csv;
+    for (int k = 1; k <= 30000; ++k) csv += std::to_string(k) + ",n" + std::to_string(k) + "\n";
+    write_file_bytes(file("in.csv"), csv);
+    for (const int from : {1, 4, 16}) {
+        SCOPED_TRACE(from);
+        raw_connection(conn_str).exec("drop table if exists lt_stop");
+        raw_connection(conn_str).exec(
+            "create table lt_stop (id integer primary key, name varchar(10))");
+        stop_after_pumps host;
+        host.from = from;
+        {
+            scoped_host in(host);
+            run({"--vyx load,dbs=" + name + ",tab=lt_stop,filename=" + file("in.csv") +
+                 ",commitrows=500" + files_spec()});
+        }
+        const std::string log = log_text();
+        const std::size_t at = log.find("Rows read=");
+        const int read = at == std::string::npos ? 0 : std::atoi(log.c_str() + at + 10);
+        EXPECT_EQ(dups(), 0) << log;
+        expect_identity(read, "lt_stop");
+        std::string keys;
+        const std::string rejected = read_or_empty(file("errors.csv"));
+        for (std::size_t pos = 0; pos < rejected.size();) {
+            const std::size_t end = rejected.find("\r\n", pos);
+            const std::string line = rejected.substr(pos, end - pos);
+            keys += (keys.empty() ? "" : ",") + line.substr(0, line.find(','));
+            pos = end == std::string::npos ? rejected.size() : end + 2;
+        }
+        if (!keys.empty()) {
+            EXPECT_EQ(scalar("select count(*) from lt_stop where id in (" + keys + ")"), "0");
+        }
+    }
 }
 
 }  // namespace
