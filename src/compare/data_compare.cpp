@@ -89,6 +89,10 @@ class side_reader {
         call_.keep_abort = true;
         call_.lob_files = blobs;
         call_.all_long_to_files = blobs;
+        // A value is compared whole and written whole into the resync
+        // script: cut to the first 10,000 bytes, a blob differing after
+        // them compared equal and the script wrote its first bytes only.
+        call_.whole_values = true;
         if (!parms.empty()) {
             if (parm_capacity <= static_cast<int>(parms.size()))
                 resize_query_parms(static_cast<int>(parms.size()) + 1);

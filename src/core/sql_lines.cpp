@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 #include "core/conn_table.h"
@@ -285,14 +286,42 @@ std::string quote_literal(int dbnum, const std::string& text) {
     const std::string type = dbnum >= 1 ? dbms_of(dbnum) : "";
     if (type == "I" && text.find('\'') != std::string::npos)
         return "\"" + replace_all(text, "\"", "\"\"") + "\"";
+    if (type != "Y") return "'" + replace_all(text, "'", "''") + "'";
     // MySQL and MariaDB read a backslash in a literal as an escape, and a
-    // NUL byte would end the statement's text: both are written escaped.
-    std::string s = text;
-    if (type == "Y") {
-        s = replace_all(s, "\\", "\\\\");
-        if (s.find('\0') != std::string::npos) s = replace_all(s, std::string(1, '\0'), "\\0");
+    // NUL byte would end the statement's text; the mariadb client drops a
+    // CR it reads (a CR LF inside a literal arrives as LF). Each is written
+    // as the server's escape, as mariadb-dump writes it.
+    std::string s = "'";
+    s.reserve(text.size() + 2);
+    for (const char ch : text) {
+        switch (ch) {
+            case '\\':
+                s += "\\\\";
+                break;
+            case '\0':
+                s += "\\0";
+                break;
+            case '\r':
+                s += "\\r";
+                break;
+            case '\n':
+                s += "\\n";
+                break;
+            case '\'':
+                s += "''";
+                break;
+            default:
+                s += ch;
+        }
     }
-    return "'" + replace_all(s, "'", "''") + "'";
+    return s + "'";
+}
+
+bool is_binary_type_name(const std::string& name) {
+    for (const char* p :
+         {"BINARY", "VARBINARY", "LONG VARBINARY", "BYTEA", "IMAGE", "RAW", "LONG RAW"})
+        if (name == p || (name.rfind(p, 0) == 0 && name[std::strlen(p)] == '(')) return true;
+    return name.size() >= 4 && name.compare(name.size() - 4, 4, "BLOB") == 0;
 }
 
 bool is_exists_error(int dbnum, const std::string& error_text) {

@@ -63,6 +63,11 @@ std::string wrap_list(const std::vector<std::string>& items, std::size_t count, 
 // on Informix a text with "'" goes in double quotes instead.
 std::string quote_literal(int dbnum, const std::string& text);
 
+// True when the type name (upper case, without blanks around it) names a
+// binary type: BINARY, VARBINARY, BYTEA, IMAGE, RAW and their sized and long
+// forms, and every name ending in BLOB.
+bool is_binary_type_name(const std::string& name);
+
 // True when the error text means "object already exists" on that DBMS.
 bool is_exists_error(int dbnum, const std::string& error_text);
 

@@ -224,7 +224,7 @@ bool handle_results(sql_run& r, std::int32_t first_count, bool& keep_for_caller)
         } else {
             bool made = false;
             err = bind_columns(c.dbnum, r.group, st, cols, "do_sql_new", c.fetch_rows, c.lob_files,
-                               made, c.all_long_to_files, r.export_mode);
+                               made, c.all_long_to_files, r.export_mode || c.whole_values);
             if (!err.empty()) {
                 fail(r, err);
                 return false;

@@ -75,6 +75,9 @@ struct sql_call {
     bool always_more_results = false;
     bool keep_open_allowed = false;
     bool all_long_to_files = false;
+    // Long values are read whole, as an export reads them (the caller
+    // writes them into SQL or files that read them back).
+    bool whole_values = false;
     bool bind_defined_parms = false;
     bool no_marker_subst = false;
     linked_window* qb_window = nullptr;

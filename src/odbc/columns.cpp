@@ -13,8 +13,11 @@
 #include "core/host.h"
 #include "core/option_groups.h"
 #include "core/options.h"
+#include "core/sql_lines.h"
 #include "core/startup.h"
 #include "core/state.h"
+#include "core/text_basics.h"
+#include "core/utf8.h"
 #include "odbc/diag.h"
 #include "odbc/odbc_hooks.h"
 #include "odbc/odbc_state.h"
@@ -140,6 +143,31 @@ int sqlite_declared_scale(int dbnum, SQLHSTMT h, int i) {
 bool sqlite_expression(SQLHSTMT h, int i) {
     return column_attr_text(h, i, SQL_DESC_TYPE_NAME) == u"varchar" &&
            column_attr_text(h, i, SQL_DESC_BASE_TABLE_NAME).empty();
+}
+
+// SQLite's driver hands a column's name to the wide calls byte by byte,
+// each byte of its UTF-8 taken as one character ("\u00e9" comes as the two
+// characters "\u00c3\u00a9"): the code units are those bytes again.
+std::string sqlite_column_name(const char16_t* units, size_t len) {
+    std::string bytes;
+    for (size_t k = 0; k < len; ++k) {
+        if (units[k] > 0xFF) return odbc_detail::from_utf16(units, len);
+        bytes += static_cast<char>(units[k]);
+    }
+    return is_valid_utf8(bytes) ? bytes : odbc_detail::from_utf16(units, len);
+}
+
+// SQLite keeps a blob as bytes whatever its column is declared as, but its
+// driver describes only a column declared BLOB or VARBINARY as binary: one
+// declared LONGBLOB, BYTEA or IMAGE comes as VARCHAR(255), and its value
+// read as characters is the text X'00FF41' (as bytes it is the blob
+// itself). True for a character column whose declared type has SQLite's
+// BLOB affinity (its name holds "BLOB") or names a binary type.
+bool sqlite_declared_binary(SQLHSTMT h, int i, int sql_type) {
+    if (!is_char_type(sql_type)) return false;
+    const std::string declared =
+        to_upper(odbc_detail::from_utf16(column_attr_text(h, i, SQL_DESC_TYPE_NAME)));
+    return declared.find("BLOB") != std::string::npos || is_binary_type_name(declared);
 }
 
 // The class an SQLite column of C type code c would be bound as, for the
@@ -320,9 +348,14 @@ std::string describe_result(int dbnum, statement& st, int& column_count) {
                 collect_statement_warnings(dbnum, h, "SQLDescribeCol:" + std::to_string(i - 1));
             result_col& col = result_cols[static_cast<size_t>(i)];
             size_t len = name_len > 0 ? std::min(static_cast<size_t>(name_len), name.size()) : 0;
-            col.name = odbc_detail::from_utf16(name.data(), len);
+            col.name = st.sqlite_driver ? sqlite_column_name(name.data(), len)
+                                        : odbc_detail::from_utf16(name.data(), len);
             if (col.name.empty()) col.name = "Column " + std::to_string(i);
             col.sql_type = normalize_sql_type(type);
+            if (st.sqlite_driver && sqlite_declared_binary(h, i, col.sql_type)) {
+                col.sql_type = SQL_LONGVARBINARY;
+                size = 0;
+            }
             col.name_len = name_len;
             col.col_size = static_cast<std::int32_t>(std::min<SQLULEN>(size, int32_max));
             col.digits = digits;

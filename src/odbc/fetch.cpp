@@ -158,7 +158,9 @@ int get_unbound(int dbnum, statement& st, int i, const fetch_options& o, std::st
     g.to_file = to_file;
     g.whole_value = o.whole_values;
     g.raw = !to_file && (o.raw_bits || (o.raw_bytes && is_binary_type(col.bound_type)));
-    g.rtrim = to_file || o.rtrim;
+    // A long value kept in memory keeps its trailing blanks (a text of one
+    // blank is not the empty text), unless the caller trims them.
+    g.rtrim = o.rtrim;
     g.ebcdic = !to_file && o.ebcdic;
     g.display = o.display;
     g.binary_hex = o.binary_hex;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <limits>
 
 #include "core/conn_table.h"
 #include "core/encodings.h"
@@ -317,7 +318,31 @@ void pad_to_scale(std::string& value, int scale) {
         value.append(static_cast<std::size_t>(scale) - decimals, '0');
 }
 
+namespace {
+
+// SQLite's driver gives a REAL as its 15 significant digits: the largest
+// doubles (1.7976931348623157e308) come as 1.79769313486232e+308, past the
+// largest double, which reads back as infinity. Such a text stands for the
+// largest double of its sign, written so that it reads back as that.
+void sqlite_real_past_largest(std::string& value) {
+    const char* begin = value.data() + (!value.empty() && value[0] == '-' ? 1 : 0);
+    double d = 0;
+    const auto [end, ec] = std::from_chars(begin, value.data() + value.size(), d);
+    if (ec != std::errc::result_out_of_range || end != value.data() + value.size()) return;
+    // Out of range also means too small, which reads back as 0 or a
+    // denormal: only a text with a large exponent is past the largest.
+    const std::size_t e = value.find_first_of("eE");
+    if (e == std::string::npos || value.find('-', e) != std::string::npos) return;
+    format_round_trip_to(value,
+                         begin == value.data() ? std::numeric_limits<double>::max()
+                                               : -std::numeric_limits<double>::max(),
+                         false);
+}
+
+}  // namespace
+
 void sqlite_real_text(std::string& value, bool sql_form) {
+    sqlite_real_past_largest(value);
     if (sql_form) return;
     if (plain_decimal(value)) {
         const std::size_t point = value.find('.');

@@ -234,13 +234,6 @@ bool is_numeric_type_name(const std::string& name, const std::string& dbms) {
 // What a fetched value is, for the rules that write it.
 enum class fetched_kind { text, number, boolean, bit_string, binary };
 
-bool is_binary_type_name(const std::string& name) {
-    for (const char* p :
-         {"BINARY", "VARBINARY", "LONG VARBINARY", "BYTEA", "IMAGE", "RAW", "LONG RAW"})
-        if (name == p || (name.rfind(p, 0) == 0 && name[std::strlen(p)] == '(')) return true;
-    return name.size() >= 4 && name.compare(name.size() - 4, 4, "BLOB") == 0;
-}
-
 // A name the rules know decides; else the code. The result column's code
 // says how the value was fetched: a binary code always means hexadecimal
 // digits (MySQL's BIT(n) comes as bytes), and BIT means a truth value.
@@ -261,10 +254,12 @@ fetched_kind kind_of(int code, const std::string& name, const std::string& dbms,
 }
 
 // A text as a literal: SQLite's text may hold a NUL byte, which no quoted
-// literal can carry (the SQL text ends there), so such a text is written as
-// its bytes cast to text.
+// literal can carry (the SQL text ends there), and the sqlite3 client drops
+// a CR it reads (a CR LF inside a literal arrives as LF), so such a text is
+// written as its bytes cast to text.
 std::string text_literal(int dbnum, const std::string& value) {
-    if (value.find('\0') != std::string::npos && literal_syntax_of(dbnum) == literal_syntax::sqlite)
+    if (value.find_first_of(std::string("\0\r", 2)) != std::string::npos &&
+        literal_syntax_of(dbnum) == literal_syntax::sqlite)
         return "CAST(X'" + str_to_hex(value) + "' AS TEXT)";
     return quote_literal(dbnum, value);
 }
@@ -300,7 +295,7 @@ std::string fetched_literal(int dbnum, const std::string& value, int type_code,
     // Texts that the literal rules read as NULL or as the empty string are
     // values here.
     if (value.empty() || is_null_text(value) || value == "(blank)" ||
-        value.find('\0') != std::string::npos)
+        value.find_first_of(std::string("\0\r", 2)) != std::string::npos)
         return text_literal(dbnum, value);
     const char cls = get_type_class(type_code);
     if (cls == 'D' || cls == 'T' || cls == 'S')

@@ -25,6 +25,10 @@
 namespace vyx::test {
 namespace {
 
+// The table a case moves: every common type of the DBMS, or the values that
+// keep every byte or none (value_table_for).
+enum class table_kind { types, values };
+
 // Columns a case leaves out of the comparison on a driver, and why: a
 // difference the format or the directive's rules allow. With rows, only
 // the values of those rows (by id) are left out.
@@ -41,6 +45,10 @@ class type_fidelity : public acceptance {
         acceptance::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         table_ = type_table_for(db);
+    }
+
+    void use(table_kind k) {
+        table_ = k == table_kind::types ? type_table_for(db) : value_table_for(db);
     }
 
     // The type table made as name on the connection, filled with the rows
@@ -119,6 +127,7 @@ struct sql_export_case {
     std::string options;  // after "type=insert,file=..."
     std::vector<difference> differences = {};
     pending_mark pending = {};
+    table_kind table = table_kind::types;
     friend void PrintTo(const sql_export_case& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -128,6 +137,7 @@ class sql_export_test : public type_fidelity,
 TEST_P(sql_export_test, the_client_gives_back_every_value) {
     const sql_export_case& c = GetParam();
     VYX_SKIP_IF_PENDING(c.pending);
+    use(c.table);
     make("tf", true);
     make("tf_copy", false);
     ASSERT_EQ(run(connect_line() + "--vyx export,file={DIR}tf.sql,type=insert,insert_tab=tf_copy" +
@@ -135,8 +145,8 @@ TEST_P(sql_export_test, the_client_gives_back_every_value) {
               0)
         << log_text();
     EXPECT_EQ(apply("tf.sql"), "") << bytes("tf.sql").substr(0, 4000);
-    const std::vector<std::string> skip = skipped(c.differences);
-    expect_same_values(table_, shown_rows("tf_copy", skip), shown_rows("tf", skip), skip);
+    expect_same_values(table_, compared_rows("tf_copy", c.differences),
+                       compared_rows("tf", c.differences), skipped(c.differences));
 }
 
 const sql_export_case sql_export_cases[] = {
@@ -147,6 +157,41 @@ const sql_export_case sql_export_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(insert_form, sql_export_test, ::testing::ValuesIn(sql_export_cases),
                          case_name<sql_export_case>);
+
+// SQLite's driver gives a REAL as SQLite's own text of it, 15 significant
+// digits: the smallest normal double (2.2250738585072014e-308) comes as
+// 2.2250738585072e-308, another double. The largest double, whose text
+// would pass the largest, comes back as itself, and so does a denormal.
+const std::vector<difference> value_differences = {
+    {dbms::sqlite, {"dn"}, "a REAL as 15 digits from SQLite's driver", {"1"}}};
+
+// Faults still open, left out where they show so that the rest is checked:
+// the INSERT form and the resync script write a text of one blank as ''.
+std::vector<difference> with_open_faults(std::vector<difference> d, bool loads_too) {
+    for (const dbms on : {dbms::sqlite, dbms::pg, dbms::mariadb})
+        d.push_back({on, {"t"}, "open fault: a text of one blank written as ''", {"1"}});
+    if (loads_too) {
+        // MariaDB's loads turn a lone blank into '' and cut a text at a NUL.
+        const type_table t = value_table_for(dbms::mariadb);
+        d.push_back({dbms::mariadb,
+                     {t.columns[2].name, "t"},
+                     "open fault: MariaDB's loads cut a text at a NUL and drop a lone blank",
+                     {"1", "5"}});
+    }
+    return d;
+}
+
+const sql_export_case sql_value_cases[] = {
+    {"values_only", "", with_open_faults(value_differences, false), {}, table_kind::values},
+    {"with_the_column_list",
+     ",isrtcols=y",
+     with_open_faults(value_differences, false),
+     {},
+     table_kind::values},
+};
+
+INSTANTIATE_TEST_SUITE_P(values_in_insert_form, sql_export_test,
+                         ::testing::ValuesIn(sql_value_cases), case_name<sql_export_case>);
 
 // ----------------------------------------------------------------------
 // EXPORT to a data file, read back by LOAD into an empty table of the same
@@ -159,6 +204,7 @@ struct file_export_case {
     std::string load_options;  // after "filename=..."
     std::vector<difference> differences = {};
     pending_mark pending = {};
+    table_kind table = table_kind::types;
     friend void PrintTo(const file_export_case& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -168,6 +214,7 @@ class file_export_test : public type_fidelity,
 TEST_P(file_export_test, load_gives_back_every_value) {
     const file_export_case& c = GetParam();
     VYX_SKIP_IF_PENDING(c.pending);
+    use(c.table);
     make("tf", true);
     make("tf_copy", false);
     ASSERT_EQ(run(connect_line() + "--vyx export,file={DIR}" + c.file + c.export_options +
@@ -215,6 +262,38 @@ const file_export_case file_export_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(data_files, file_export_test, ::testing::ValuesIn(file_export_cases),
                          case_name<file_export_case>);
+
+// The values table through the data files: texts are left out for the
+// reasons above (a line break becomes a blank, a lone blank and an empty
+// text read as NULL), and so is the blob of no bytes (row 1). A workbook
+// cell holds no more than 32,767 characters, so the large blob has no
+// workbook to travel in.
+std::vector<difference> value_file_differences() {
+    std::vector<difference> d = value_differences;
+    for (const dbms on : {dbms::sqlite, dbms::pg, dbms::mariadb}) {
+        const type_table t = value_table_for(on);
+        std::vector<std::string> blobs;
+        for (const typed_column& col : t.columns)
+            if (col.name[0] == 'b') blobs.push_back(col.name);
+        d.push_back({on, {t.columns[2].name, "t"}, "texts: line breaks, blanks and empty"});
+        d.push_back({on, blobs, "no bytes: an empty value, read as NULL", {"1"}});
+    }
+    return d;
+}
+
+// MariaDB's row with a NUL in a text does not load from the data file.
+const pending_mark nul_row_not_loaded = {"open fault: MariaDB's row with a NUL is not loaded",
+                                         {dbms::mariadb}};
+
+const file_export_case file_value_cases[] = {
+    {"csv", "", "tf.csv", ",fileheader=y", value_file_differences(), nul_row_not_loaded,
+     table_kind::values},
+    {"tab", ",type=tab", "tf.txt", ",fileheader=y,delim=tab", value_file_differences(),
+     nul_row_not_loaded, table_kind::values},
+};
+
+INSTANTIATE_TEST_SUITE_P(values_in_data_files, file_export_test,
+                         ::testing::ValuesIn(file_value_cases), case_name<file_export_case>);
 
 // LOAD from a data file into a binary column of each DBMS: the
 // hexadecimal digits are the bytes, also after 0x or PostgreSQL's \x and
@@ -461,6 +540,7 @@ struct table_load_case {
     std::string options;  // the source's options of the LOAD directive
     std::vector<difference> differences = {};
     pending_mark pending = {};
+    table_kind table = table_kind::types;
     friend void PrintTo(const table_load_case& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -470,6 +550,7 @@ class table_load_test : public type_fidelity,
 TEST_P(table_load_test, the_target_holds_every_value) {
     const table_load_case& c = GetParam();
     VYX_SKIP_IF_PENDING(c.pending);
+    use(c.table);
     const std::string source = c.second ? conn2 : conn;
     make("tf", true, source);
     if (c.created)
@@ -489,8 +570,8 @@ TEST_P(table_load_test, the_target_holds_every_value) {
         if (l.rfind("Load completed.", 0) == 0) outcome = l;
     EXPECT_NE(outcome.find("Rows read=" + rows + ". Loaded OK=" + rows + "."), std::string::npos)
         << log_text();
-    const std::vector<std::string> skip = skipped(c.differences);
-    expect_same_values(table_, shown_rows("tf_copy", skip), shown_rows("tf", skip, source), skip);
+    expect_same_values(table_, compared_rows("tf_copy", c.differences),
+                       compared_rows("tf", c.differences, source), skipped(c.differences));
 }
 
 // A table or a query gives each value as it stands: none is left out.
@@ -508,6 +589,33 @@ const table_load_case table_load_cases[] = {
 INSTANTIATE_TEST_SUITE_P(load, table_load_test, ::testing::ValuesIn(table_load_cases),
                          case_name<table_load_case>);
 
+const table_load_case table_value_cases[] = {
+    {"table_on_the_same_connection",
+     false,
+     false,
+     "source=table,fromtab=tf",
+     with_open_faults(value_differences, true),
+     {},
+     table_kind::values},
+    {"query_on_a_second_connection",
+     true,
+     false,
+     "source=query,querytext=\"select * from tf order by id\"",
+     with_open_faults(value_differences, true),
+     {},
+     table_kind::values},
+    {"table_of_a_second_connection_into_a_created_table",
+     true,
+     true,
+     "source=table,fromtab=tf",
+     with_open_faults(value_differences, true),
+     {},
+     table_kind::values},
+};
+
+INSTANTIATE_TEST_SUITE_P(values_load, table_load_test, ::testing::ValuesIn(table_value_cases),
+                         case_name<table_load_case>);
+
 // ----------------------------------------------------------------------
 // DATACOMP between the table and a copy on the second database that
 // differs in every way a row can (a row whose every value differs, a row
@@ -520,6 +628,7 @@ struct resync_case {
     std::string options;  // after the sides and files
     std::vector<difference> differences = {};
     pending_mark pending = {};
+    table_kind table = table_kind::types;
     friend void PrintTo(const resync_case& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -529,6 +638,7 @@ class datacomp_fidelity_test : public type_fidelity,
 TEST_P(datacomp_fidelity_test, the_resync_script_makes_side_two_hold_every_value) {
     const resync_case& c = GetParam();
     VYX_SKIP_IF_PENDING(c.pending);
+    use(c.table);
     make("tf", true);
     make("tf", true, conn2);
     {
@@ -588,6 +698,65 @@ const resync_case resync_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(datacomp, datacomp_fidelity_test, ::testing::ValuesIn(resync_cases),
                          case_name<resync_case>);
+
+// DATACOMP of the values table with a copy on the second database in
+// which row 1 holds NULLs, rows 2 and 4 (the large blob) are missing, and
+// row 3 holds, in a column declared LONGBLOB (BYTEA on PostgreSQL), the
+// bytes of the text "X'00FF41'" where side 1 has the blob 00FF41. On
+// SQLite it holds the text X'00FF42' itself: SQLite's driver gives a blob
+// as that text, and a text so written as those bytes, so a text of the
+// blob's own form could not be told from the blob. The resync script, run
+// by the client on side 2,
+// makes it hold every value, and a second compare finds no difference; run
+// by our own batch mode it does the same.
+TEST_F(type_fidelity, the_resync_script_keeps_every_byte) {
+    use(table_kind::values);
+    make("tf", true);
+    const std::string blob_col = table_.columns[table_.columns.size() - 2].name;
+    auto spoil = [&] {
+        make("tf", true, conn2);
+        raw_connection side2(conn2);
+        side2.exec("delete from " + q("tf") + " where id in (1, 2, 4)");
+        side2.exec("insert into " + q("tf") + " (id) values (1)");
+        side2.exec("update " + q("tf") + " set " + q(blob_col) + " = " +
+                   (db == dbms::pg       ? "convert_to('X''00FF41''', 'UTF8')"
+                    : db == dbms::sqlite ? "'X''00FF42'''"
+                                         : "'X''00FF41'''") +
+                   " where id = 3");
+    };
+    // The compare's count of differences ("4 differences"), or its log.
+    auto differences = [&] {
+        EXPECT_EQ(
+            run(connect_line() + "--vyx connect,conn={CONN2}\n--vyx datacomp,dbs1={NAME},tab1=tf,"
+                                 "dbs2={NAME} (2),tab2=tf,rptfile={DIR}report.txt,genscript=2,"
+                                 "genfile={DIR}sync.sql\n"),
+            0)
+            << log_text();
+        const std::string head = "rows compared. ";
+        for (const std::string& l : script_log()) {
+            const std::size_t at = l.find(head);
+            if (l.rfind("Compare completed.", 0) == 0 && at != std::string::npos)
+                return l.substr(at + head.size(), l.find(" found") - at - head.size());
+        }
+        return "no outcome: " + log_text();
+    };
+    spoil();
+    EXPECT_EQ(differences(), "4 differences") << bytes("report.txt");
+    const std::string script = bytes("sync.sql");
+    EXPECT_EQ(apply("sync.sql", conn2), "") << script.substr(0, 4000);
+    // Still open: the script cuts the large blob.
+    std::vector<difference> open = with_open_faults(value_differences, false);
+    for (const dbms on : {dbms::sqlite, dbms::pg, dbms::mariadb})
+        open.push_back({on, {"bl"}, "open fault: the resync script cuts a long blob", {"4"}});
+    expect_same_values(table_, compared_rows("tf", open, conn2), compared_rows("tf", open), {});
+    EXPECT_EQ(differences(), "0 differences") << bytes("report.txt");
+
+    spoil();
+    ASSERT_EQ(run("--vyx connect,conn={CONN2}\n" + script), 0) << log_text();
+    // Still open: batch mode sends a CR LF inside a PostgreSQL literal as LF.
+    open.push_back({dbms::pg, {"t"}, "open fault: batch mode drops the CR of a literal", {"2"}});
+    expect_same_values(table_, compared_rows("tf", open, conn2), compared_rows("tf", open), {});
+}
 
 }  // namespace
 }  // namespace vyx::test

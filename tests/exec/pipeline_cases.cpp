@@ -159,6 +159,23 @@ TEST_F(exec_db, binary_cells_follow_the_display_option) {
     EXPECT_EQ(select_rows("select b from bin where id = 3"), rows_t{{"x'4142'"}});
 }
 
+// SQLite's driver gives a column's name byte by byte ("\xC3\xA9" came as
+// "\xC3\x83\xC2\xA9") and a blob in a column declared LONGBLOB as the text
+// X'00FF41': the headings show the names, the cell the bytes.
+TEST_F(exec_db, grid_headings_of_non_ascii_names_and_cells_of_declared_blobs) {
+    run("drop table if exists nm");
+    run(std::string("create table nm (\"\xC3\xA9\" integer, \"\xE6\x9D\xB1\xE4\xBA\xAC\" ") +
+        (pg ? "bytea" : "longblob") + ")");
+    run(std::string("insert into nm values (1, ") + (pg ? "'\\x00ff41'::bytea" : "X'00FF41'") +
+        ")");
+    bin_display = 1;
+    sql_call c = user_call("select * from nm");
+    ASSERT_TRUE(c.ok) << c.msg;
+    EXPECT_EQ(window_.grid().column(1).caption, "\xC3\xA9");
+    EXPECT_EQ(window_.grid().column(2).caption, "\xE6\x9D\xB1\xE4\xBA\xAC");
+    EXPECT_EQ(window_.grid().cell(1, 2), "0x00FF41");
+}
+
 // Marker descriptions named the standard ODBC type where the profile's
 // type names were meant.
 TEST_F(exec_db, parameter_descriptions_take_the_profiles_type_names) {

@@ -156,7 +156,80 @@ type_table mariadb_table() {
     return t;
 }
 
+// The values table's rows: the largest, smallest and a denormal double
+// (and their negatives), texts with non-ASCII letters, an empty one, a lone
+// blank, CR LF and one that reads like SQLite's text of a blob, blobs of 0,
+// 1 and 3 bytes in every binary column; then the large blob (column bl)
+// and, where the DBMS holds one, a text with a NUL (row 5, column t).
+type_table value_table(dbms d, const std::vector<std::string>& blobs, const std::string& large,
+                       const std::string& nul_text) {
+    const bool pg = d == dbms::pg;
+    type_table t;
+    const std::string dbl = pg ? "double precision" : d == dbms::sqlite ? "real" : "double";
+    const std::string txt = d == dbms::mariadb ? "longtext" : "text";
+    // Texts and bytes shown by their digits, on SQLite with their storage
+    // class: a text and a blob of the same bytes differ, and a line break
+    // inside a value does not end the client's row.
+    const std::string text_shown = d == dbms::sqlite ? "typeof(%) || ':' || hex(%)"
+                                   : pg              ? "quote_nullable(encode(convert_to(%, "
+                                                       "'UTF8'), 'hex'))"
+                                                     : "quote(hex(%))";
+    const std::string blob_shown = d == dbms::sqlite ? text_shown
+                                   : pg              ? "quote_nullable(encode(%, 'hex'))"
+                                                     : text_shown;
+    t.shown = pg ? "quote_nullable(%::text)" : "quote(%)";
+    if (d == dbms::mariadb) t.options = " default charset=utf8mb4";
+    t.columns = {{"\xC3\xA9", dbl},
+                 {"dn", dbl},
+                 {"\xE6\x9D\xB1\xE4\xBA\xAC", txt, text_shown},
+                 {"t", txt, text_shown}};
+    for (std::size_t k = 0; k < blobs.size(); ++k)
+        t.columns.push_back({"b" + std::to_string(k + 1), blobs[k], blob_shown});
+    t.columns.push_back({"bl", blobs.back(), blob_shown});
+    const std::string cr_lf = d == dbms::mariadb ? "concat('a', char(13), char(10), 'b')"
+                              : pg               ? "E'a\\r\\nb'"
+                                                 : "'a' || char(13, 10) || 'b'";
+    auto bytes = [&](const std::string& hex) { return pg ? "'\\x" + hex + "'" : "x'" + hex + "'"; };
+    auto row = [&](const std::string& values, const std::string& blob) {
+        std::string r = values;
+        for (std::size_t k = 0; k < blobs.size(); ++k) r += ", " + blob;
+        return r + ", NULL";
+    };
+    const std::string largest = "1.7976931348623157e308", smallest = "2.2250738585072014e-308",
+                      denormal = "4.9406564584124654e-324";
+    t.rows = {row("1, " + largest + ", " + smallest + ", '\xC3\xA9t\xC3\xA9', ' '", bytes("")),
+              row("2, -" + largest + ", " + denormal + ", '', " + cr_lf, bytes("00")),
+              row("3, 0.1, -" + denormal + ", NULL, 'X''00FF41'''", bytes("00ff41"))};
+    std::string big = "4, NULL, NULL, NULL, NULL";
+    for (std::size_t k = 0; k < blobs.size(); ++k) big += ", NULL";
+    t.rows.push_back(big + ", " + large);
+    if (!nul_text.empty()) t.rows.push_back(row("5, 1e-300, 1e300, ' ', " + nul_text, "NULL"));
+    return t;
+}
+
 }  // namespace
+
+std::size_t large_bytes(dbms d) {
+    return d == dbms::mariadb ? std::size_t{7} << 20 : std::size_t{16} << 20;
+}
+
+type_table value_table_for(dbms d) {
+    const std::string thirds = std::to_string(large_bytes(d) / 3);
+    switch (d) {
+        case dbms::sqlite:
+            // SQLite holds a text with a NUL, but its driver ends the text
+            // there: no row of it here.
+            return value_table(d, {"blob", "bytea", "varbinary(20)", "longblob"},
+                               "zeroblob(" + std::to_string(large_bytes(d)) + ")", "");
+        case dbms::pg:
+            return value_table(d, {"bytea"},
+                               "decode(repeat('00ff41', " + thirds + ") || '00', 'hex')", "");
+        default:
+            return value_table(d, {"blob", "varbinary(20)", "tinyblob", "longblob"},
+                               "concat(repeat(x'00ff41', " + thirds + "), x'00')",
+                               "concat('a', char(0), 'b')");
+    }
+}
 
 type_table type_table_for(dbms d) {
     return d == dbms::pg ? pg_table() : d == dbms::sqlite ? sqlite_table() : mariadb_table();
@@ -186,7 +259,8 @@ std::string shown_values_query(const type_table& t, dbms d, const std::string& n
     for (const typed_column& col : t.columns) {
         if (std::find(skipped.begin(), skipped.end(), col.name) != skipped.end()) continue;
         std::string shown = col.shown.empty() ? t.shown : col.shown;
-        shown.replace(shown.find('%'), 1, quoted_name(d, col.name));
+        for (std::size_t at = shown.find('%'); at != std::string::npos; at = shown.find('%', at))
+            shown.replace(at, 1, quoted_name(d, col.name));
         list += d == dbms::sqlite ? " || '|' || " + shown : ", " + shown;
     }
     if (d != dbms::sqlite) list += ")";

@@ -3,6 +3,7 @@
 // edge values, for tests that move values through the program and compare
 // them with the source through the DBMS's own client: how to make it, and
 // how the client shows each value exactly.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,17 @@ struct type_table {
 };
 
 type_table type_table_for(dbms d);
+
+// A table of values that keep every byte or none: the largest, the
+// smallest and a denormal double, blobs of 0 bytes, 1 byte and a large one
+// (large_bytes) in columns declared as each binary type of the DBMS (on
+// SQLite also as other DBMSs' binary types: its driver describes those
+// columns as characters), texts with CR LF, a lone blank and a NUL (where
+// the DBMS and its driver hold one), and non-ASCII column names. The large blob stays
+// below MariaDB's default packet size there: a client sends its literal in
+// one statement.
+type_table value_table_for(dbms d);
+std::size_t large_bytes(dbms d);
 
 // The name quoted as the DBMS quotes identifiers.
 std::string quoted_name(dbms d, const std::string& name);
