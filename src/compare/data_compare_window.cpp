@@ -867,7 +867,10 @@ void data_compare_window::closeEvent(QCloseEvent* event) {
     // whether or not the sides are complete.
     if (number_boxes_ok().empty()) store_controls();
     win_savepos(this, place_mode(this), data_compare_slot, false);
-    QDialog::closeEvent(event);
+    // Accepted here: the dialog's own close handler would call reject(),
+    // which closes the window again from inside this close and so refuses
+    // it.
+    event->accept();
 }
 
 void data_compare_window::reject() {

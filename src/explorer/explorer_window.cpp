@@ -513,8 +513,9 @@ void explorer_window::Form_Load() {
     const int w2 = mid > 100 && mid < 10000 ? mid : 6000;
     splitter->setSizes({std::max(w1 / 15, 120), std::max((w2 - w1) / 15, 200), 400});
     if (main_window* m = main_mdi()) {
-        sbutt =
-            std::to_string(m->add_button(form_handle(this), "dbs", c.conn_name, "T", "T", this));
+        // The button knows its window (sbutt) and, in its tag, the connection.
+        m->add_button(form_handle(this), "dbs", c.conn_name, "T", "T", this);
+        if (sm_tool* b = m->button_of(this)) b->tag = std::to_string(session_.dbnum);
     }
     if (disc_int > 0) timdbs->start();
     if (session_.has_database_list()) load_database_list();

@@ -54,6 +54,7 @@
 #include "window_kit/forms.h"
 #include "window_kit/grid_helpers.h"
 #include "window_kit/shared_menus.h"
+#include "window_kit/sm_toolbar.h"
 #include "window_kit/window_helpers.h"
 #include "window_kit/window_utils.h"
 
@@ -462,9 +463,10 @@ bool monitor_window::is_connected() {
 
 void monitor_window::setvars() {
     form_init(this, "admmon");
-    if (main_window* m = main_mdi())
-        sbutt = std::to_string(
-            m->add_button(form_handle(this), "sysmon", "System Monitor", "M", "S", this));
+    if (main_window* m = main_mdi()) {
+        m->add_button(form_handle(this), "sysmon", "System Monitor", "M", "S", this);
+        if (sm_tool* b = m->button_of(this)) b->tag = std::to_string(dbnum);
+    }
     long long secs = 30;
     if (!mon_check_period(Get_Setting(app_name, "Options", "monrefint", "30"), secs).empty())
         secs = 30;

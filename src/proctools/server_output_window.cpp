@@ -33,6 +33,7 @@
 #include "window_kit/forms.h"
 #include "window_kit/grid_helpers.h"
 #include "window_kit/image_store.h"
+#include "window_kit/sm_toolbar.h"
 #include "window_kit/window_helpers.h"
 #include "window_kit/window_utils.h"
 
@@ -140,8 +141,8 @@ void server_output_window::setvars(int dbnum) {
             "DBMS Output - " + (conn_in_use(dbnum) ? conns[dbnum].conn_name : std::string());
         if (main_window* m = main_mdi()) {
             m->add_child(this);
-            sbutt = std::to_string(
-                m->add_button(form_handle(this), "oradbms", caption, "O", "S", this));
+            m->add_button(form_handle(this), "oradbms", caption, "O", "S", this);
+            if (sm_tool* b = m->button_of(this)) b->tag = std::to_string(dbnum);
         }
         setWindowTitle(to_q(caption));
         check_function_exists();

@@ -359,9 +359,10 @@ void query_builder_window::Form_Load() {
     restore_position();
     load_options(dbnum, model_->opt);
     set_caption();
-    if (main_window* m = main_mdi())
-        sbutt = std::to_string(
-            m->add_button(form_handle(this), "query", from_q(windowTitle()), "G", "S", this));
+    if (main_window* m = main_mdi()) {
+        m->add_button(form_handle(this), "query", from_q(windowTitle()), "G", "S", this);
+        if (sm_tool* b = m->button_of(this)) b->tag = std::to_string(dbnum);
+    }
 }
 
 void query_builder_window::restore_position() {

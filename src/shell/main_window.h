@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,10 @@ class main_window : public QMainWindow {
     void watch_child(QWidget* form, QMdiSubWindow* sub);
     void ensure_button(QWidget* form);
     void child_closed(QWidget* form, QMdiSubWindow* sub);
+    // The window to bring forward once sub has closed: the one it was
+    // opened from, else the one used last before it.
+    QMdiSubWindow* window_after(QMdiSubWindow* sub) const;
+    void bring_forward(QMdiSubWindow* next, bool maximized);
     void hook_window_menus();
     void list_windows(QMenu* menu);
 
@@ -173,6 +178,8 @@ class main_window : public QMainWindow {
     bool exit_agreed_ = false;
     // The connection the caption shows; a new SQL window opens on it.
     int caption_dbnum_ = 0;
+    // Each child window's frame and the frame of the window it was opened from.
+    std::map<const QMdiSubWindow*, QPointer<QMdiSubWindow>> opened_from_;
 };
 
 // The main window of the process, or null.

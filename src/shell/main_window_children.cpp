@@ -84,11 +84,23 @@ bool main_window::eventFilter(QObject* watched, QEvent* event) {
     if (!form) return QMainWindow::eventFilter(watched, event);
     if (event->type() == QEvent::Close) {
         // A window that closes itself (its Exit or Close) leaves its frame:
-        // once the close has been carried out, the frame goes too.
+        // once the close has been carried out, the frame goes too. Which
+        // window comes forward then is settled now, while the closing one
+        // still has its place and state.
         QPointer<QWidget> f(form);
         QPointer<QMdiSubWindow> sub(qobject_cast<QMdiSubWindow*>(form->parentWidget()));
-        QTimer::singleShot(0, this, [this, f, sub] {
-            if (f && sub && f->isHidden() && !sub->isMinimized()) child_closed(f, sub);
+        if (!sub) return QMainWindow::eventFilter(watched, event);
+        QMdiSubWindow* active = mdi_->currentSubWindow();
+        const bool was_active = active == sub || !active;
+        QPointer<QMdiSubWindow> next = was_active ? window_after(sub) : active;
+        const bool maximized = was_active ? sub->isMaximized() : active->isMaximized();
+        QTimer::singleShot(0, this, [this, f, sub, next, maximized] {
+            // Refused, or minimised (the frame hides a minimised window).
+            if (f && (!f->isHidden() || (sub && sub->isMinimized()))) return;
+            // A frame closed with its close box or Ctrl+F4 has left the
+            // workspace already.
+            if (sub && mdi_->subWindowList().contains(sub)) child_closed(f, sub);
+            bring_forward(next, maximized);
         });
     } else if (event->type() == QEvent::WindowTitleChange) {
         if (sm_tool* b = button_of(form); b && b->key().rfind(general_letter, 0) == 0) {
@@ -102,20 +114,45 @@ bool main_window::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void main_window::child_closed(QWidget* form, QMdiSubWindow* sub) {
-    do_unload(form);
-    const bool was_active = mdi_->activeSubWindow() == sub;
+    if (form) do_unload(form);
     mdi_->removeSubWindow(sub);
     sub->deleteLater();
-    if (!was_active && mdi_->activeSubWindow()) return;
-    // The window used last before it comes to the front.
+}
+
+QMdiSubWindow* main_window::window_after(QMdiSubWindow* sub) const {
+    const QList<QMdiSubWindow*> open = mdi_->subWindowList();
+    const auto usable = [&](QMdiSubWindow* w) {
+        return w && w != sub && open.contains(w) && w->widget() && !w->widget()->isHidden();
+    };
+    if (auto it = opened_from_.find(sub); it != opened_from_.end() && usable(it->second))
+        return it->second;
     const QList<QMdiSubWindow*> order = mdi_->subWindowList(QMdiArea::ActivationHistoryOrder);
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        if (*it == sub || !(*it)->isVisible()) continue;
-        mdi_->setActiveSubWindow(*it);
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        if (usable(*it)) return *it;
+    return nullptr;
+}
+
+void main_window::bring_forward(QMdiSubWindow* next, bool maximized) {
+    if (closing_ || unloaded_) return;
+    // The workspace may have moved on to another window in the meantime
+    // (the one made first); the chosen one replaces it, in the same state.
+    if (!next || !mdi_->subWindowList().contains(next) || !next->widget() ||
+        next->widget()->isHidden())
+        next = window_after(nullptr);
+    if (!next) {
+        menus_->show_menus_of(nullptr);
+        set_caption(0);
         return;
     }
-    menus_->show_menus_of(nullptr);
-    set_caption(0);
+    if (next->isMinimized() || (maximized && !next->isMaximized())) {
+        if (maximized)
+            next->showMaximized();
+        else
+            next->showNormal();
+    }
+    mdi_->setActiveSubWindow(next);
+    // Its title and menus, also when the workspace had made it active already.
+    on_subwindow_activated(next);
 }
 
 void main_window::hook_window_menus() {

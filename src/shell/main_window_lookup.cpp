@@ -61,7 +61,11 @@ bool run_object_picker(const picker_request& request, bool* installed) {
 }
 
 QMdiSubWindow* main_window::add_child(QWidget* form) {
+    // The active window is the one the user opened this one from.
+    QPointer<QMdiSubWindow> opener = mdi_->currentSubWindow();
     QMdiSubWindow* sub = mdi_->addSubWindow(form);
+    opened_from_[sub] = opener;
+    connect(sub, &QObject::destroyed, this, [this, sub] { opened_from_.erase(sub); });
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(form->windowIcon());
     menus_->adopt(form);

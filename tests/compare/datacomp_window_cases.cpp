@@ -870,7 +870,8 @@ TEST_P(datacomp_window, ignore_case_is_the_case_option_turned_round) {
     // not, for the next opening and the object compare's detail.
     w->chkcase->setChecked(true);
     w->txttab[1]->clear();
-    w->close();
+    EXPECT_TRUE(w->close());
+    EXPECT_FALSE(w->isVisible());
     EXPECT_FALSE(datacomp_opts.case_sensitive);
     EXPECT_EQ(datacomp_opts.side[1].tab, "");
 }
