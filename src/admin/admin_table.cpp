@@ -407,15 +407,14 @@ void adm_row_edited(int dbnum, int dbgroup, const std::string& mode, platform::g
                     const std::string& old_value) {
     if (!def || row < 1 || row > grid.row_count()) return;
     const std::string state(grid.row_tag(row));
-    if (state.empty()) {
-        bool first = true;
-        for (int r = 1; r <= grid.row_count(); ++r)
-            if (r != row && !grid.row_tag(r).empty()) first = false;
-        if (first)
-            for (int k = 1; k <= def->parm_count() && k <= grid.col_count(); ++k)
-                if (k != col && !def->parm(k).DefaultVal.empty() && blank(grid.cell(row, k)))
-                    grid.set_cell(row, k, adm_gen(dbnum, def->parm(k).DefaultVal, def));
-    }
+    // Every row typed starts from the defaults, not the first one only: a
+    // mandatory flag left empty on a later row (MariaDB's Auto increment)
+    // would hold the user in that row. What the window copied from the row
+    // above (type, size, nulls) is not blank and stays.
+    if (state.empty())
+        for (int k = 1; k <= def->parm_count() && k <= grid.col_count(); ++k)
+            if (k != col && !def->parm(k).DefaultVal.empty() && blank(grid.cell(row, k)))
+                grid.set_cell(row, k, adm_gen(dbnum, def->parm(k).DefaultVal, def));
     if (cols.type > 0 && col == cols.type) adm_set_type_na(dbgroup, grid, cols, row, mode);
     if (mode == "alt") {
         if (state.empty()) {

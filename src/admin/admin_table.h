@@ -139,7 +139,7 @@ void adm_start_typed_row(int dbnum, platform::grid_model& grid, admobj* def, int
 // The grid's rows other than the new-row line.
 int adm_used_rows(const platform::grid_model& grid);
 
-// A cell of the row was edited from old_value: the first row typed gets the
+// A cell of the row was edited from old_value: every row typed gets the
 // defaults, a typed row becomes "new", a changed cell of a read row is
 // marked (Alter), the enabling rules of the row are evaluated again. Every
 // sub-object grid is tracked; only the length and scale handling needs a

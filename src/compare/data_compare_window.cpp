@@ -241,7 +241,11 @@ data_compare_window::data_compare_window(QWidget* parent) : QDialog(parent) {
         });
         connect(sg[s], &platform::grid_widget::click, this, [this, s] { inspect_cell(s); });
         connect(sg[s], &platform::grid_widget::row_col_change, this,
-                [this, s](std::int32_t, std::int32_t) { follow_row(s); });
+                [this, s](std::int32_t, std::int32_t) {
+                    if (syncing_grids || busy) return;
+                    follow_row(s);
+                    inspect_cell(s, false);
+                });
         connect(sg[s], &platform::grid_widget::got_focus, this, [this, s] { cur_grid = s; });
         connect(sg[s], &platform::grid_widget::mouse_down, this,
                 [this, s](int button, int, int, int) {
@@ -658,7 +662,7 @@ void data_compare_window::find_non_matching() {
     }
 }
 
-void data_compare_window::inspect_cell(int side) {
+void data_compare_window::inspect_cell(int side, bool clicked) {
     try {
         const auto i = static_cast<std::size_t>(side);
         platform::grid_model& here = sg[i]->model();
@@ -678,18 +682,16 @@ void data_compare_window::inspect_cell(int side) {
             status_->set_text("Column was not compared");
             return;
         }
-        syncing_grids = true;
         std::string v;
         if (row <= other.row_count()) {
-            other.set_current(row, match);
-            sg[1 - i]->ensure_visible(row, match);
+            put_other_at(side, row, match);
             v = std::string(other.cell(row, match));
         }
-        syncing_grids = false;
         const std::string n = side == 1 ? "1" : "2";
         // Long values live in files: compared byte by byte.
         if (here.cell_tag(row, col) == "file" && row <= other.row_count() &&
             other.cell_tag(row, match) == "file") {
+            if (!clicked) return;
             const std::string f1(side == 0 ? here.cell(row, col) : other.cell(row, match));
             const std::string f2(side == 0 ? other.cell(row, match) : here.cell(row, col));
             std::int64_t size = 0;
@@ -713,7 +715,6 @@ void data_compare_window::inspect_cell(int side) {
         }
         status_->set_text("Value in table" + n + " is " + t);
     } catch (const std::exception& e) {
-        syncing_grids = false;
         report_error("sg_click", e);
     }
 }
@@ -738,14 +739,20 @@ void data_compare_window::sync_scroll(int side) {
 void data_compare_window::follow_row(int side) {
     if (syncing_grids || busy) return;
     const platform::grid_model& here = sg[static_cast<std::size_t>(side)]->model();
+    const platform::grid_model& other = sg[static_cast<std::size_t>(1 - side)]->model();
+    const std::int32_t row = here.current_row();
+    if (row < 1 || row > other.row_count() || other.col_count() < 1) return;
+    put_other_at(side, row, std::clamp<std::int32_t>(other.current_col(), 1, other.col_count()));
+}
+
+void data_compare_window::put_other_at(int side, std::int32_t row, std::int32_t col) {
     platform::grid_widget* there = sg[static_cast<std::size_t>(1 - side)];
     platform::grid_model& other = there->model();
-    const std::int32_t row = here.current_row();
-    if (row < 1 || row > other.row_count() || other.col_count() < 1 || other.current_row() == row)
-        return;
+    // The move must not echo back to the grid the user is in.
     const QScopedValueRollback<bool> syncing(syncing_grids, true);
-    const std::int32_t col = std::clamp<std::int32_t>(other.current_col(), 1, other.col_count());
     other.set_current(row, col);
+    // The cell is selected too, so that the pair of rows shows in both grids.
+    other.set_selection({platform::grid_range{row, row, col, col}});
     there->ensure_visible(row, col);
 }
 

@@ -54,13 +54,17 @@ class data_compare_window : public QDialog {
     // "Find non-matching row": find_next with its messages.
     void find_non_matching();
     // A click on a result cell: its value in the status bar and the
-    // matching cell of the other grid made current.
-    void inspect_cell(int side);
+    // matching cell of the other grid made current. A key that moves to
+    // another cell does the same (clicked false), except that a pair of
+    // long values is compared only on a click.
+    void inspect_cell(int side, bool clicked = true);
     // Keeps the other result grid's top row and first column in step.
     void sync_scroll(int side);
     // The other result grid follows a move to another row (a click or a
     // key) to the same row: one row holds the pair of both sides.
     void follow_row(int side);
+    // Makes a cell of the other result grid current and selected, in view.
+    void put_other_at(int side, std::int32_t row, std::int32_t col);
 
     // The column grids (index: side). load_sgcols lists the side's columns
     // from the database; set_column_grid from a stored column list ("*"

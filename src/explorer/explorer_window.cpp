@@ -137,6 +137,9 @@ explorer_window::explorer_window(int d, QWidget* parent) : QWidget(parent), sess
 }
 
 explorer_window::~explorer_window() {
+    // The focus moves while the child widgets go: the handler must not
+    // reach this half-destroyed window.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     if (valid_dbnum(session_.dbnum) && conns[session_.dbnum].explorer == this)
         conns[session_.dbnum].explorer = nullptr;
 }
@@ -358,33 +361,41 @@ void explorer_window::build_menus() {
                             [this] { delete_from_favorites(); });
     fav_delete_item_->setEnabled(false);
     object_items_.export_data =
-        item("T&ools", "E&xport Data", "F7", "export", [this] { menexport(); });
-    item("T&ools", "Export SQL", "", "", [this] { menxsql(); });
+        item("Tool&s", "E&xport Data", "F7", "export", [this] { menexport(); });
+    item("Tool&s", "Export SQL", "", "", [this] { menxsql(); });
     object_items_.ddl =
-        item("T&ools", "Simple DDL &Generator", "", "ddl", [this] { show_simple_ddl(this); });
-    item("T&ools", "Generate &Text", "Ctrl+T", "text",
+        item("Tool&s", "Simple DDL &Generator", "", "ddl", [this] { show_simple_ddl(this); });
+    item("Tool&s", "Generate &Text", "Ctrl+T", "text",
          [this] { show_generate_text(this, session_.dbnum); });
-    item("T&ools", "Display Saved Results", "Ctrl+D", "", [this] { menopenres(); });
-    item("T&ools", "Edit List of &Unique Keys", "Ctrl+K", "", [this] {
+    item("Tool&s", "Display Saved Results", "Ctrl+D", "", [this] { menopenres(); });
+    item("Tool&s", "Edit List of &Unique Keys", "Ctrl+K", "", [this] {
         open_window("dbapkuser", {"", session_.dbnum});
     });
-    item("T&ools", "Unicode Character Map", "", "", [] { open_unicode_keyboard(); });
-    item("T&ools", "Base64 / EBCDIC/ Hex Encoding Tool", "", "", [] { open_converter(); });
+    item("Tool&s", "Unicode Character Map", "", "", [] { open_unicode_keyboard(); });
+    item("Tool&s", "Base64 / EBCDIC/ Hex Encoding Tool", "", "", [] { open_converter(); });
     menus_["Tools"]->addSeparator();
-    item("T&ools", "Generate Encrypted Password", "", "", [this] {
+    item("Tool&s", "Generate Encrypted Password", "", "", [this] {
         generate_password_dialog dlg(main_mdi() ? static_cast<QWidget*>(main_mdi()) : this);
         dlg.exec();
     });
     // A connection on the driver's catalog functions has no profile file.
-    item("T&ools", "Configure System Queries", "", "", [this] {
+    item("Tool&s", "Configure System Queries", "", "", [this] {
         show_profile_editor(session_.dbnum, session_.dbgroup);
     })->setVisible(!conns[session_.dbnum].use_odbc_catalog);
-    object_items_.related = item("T&ools", "Edit List of &Related Tables", "Ctrl+E", "", [this] {
+    object_items_.related = item("Tool&s", "Edit List of &Related Tables", "Ctrl+E", "", [this] {
         show_relationship_editor(session_.dbnum, session_.fullname, false, true, main_form());
     });
-    item("T&ools", "Reload cfg file", "", "", [this] { reload_cfg_file(); });
-    item("T&ools", "Set cfg file", "", "", [this] { set_cfg_file(); });
-    item("T&ools", "Set db version", "", "", [this] { set_db_version(); });
+    item("Tool&s", "Reload cfg file", "", "", [this] { reload_cfg_file(); });
+    item("Tool&s", "Set cfg file", "", "", [this] { set_cfg_file(); });
+    item("Tool&s", "Set db version", "", "", [this] { set_db_version(); });
+    // The options may hide the System Monitor or switch read-only mode on:
+    // the toolbar follows them at once.
+    item("&Options", "&Options", "", "prop", [this] {
+        open_window("dbaoptions", window_request{"gen", session_.dbnum});
+        const std::string shown = session_.Tname.empty() ? "" : session_.sel_objtype;
+        set_toolbar_buttons(shown);
+        set_menu_buttons(shown);
+    });
     item("&Window", "&Cascade", "", "", [] {
         if (main_window* m = main_mdi()) m->arrange(0);
     });

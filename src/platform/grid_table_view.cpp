@@ -242,19 +242,39 @@ void grid_table_view::move_next_cell() {
     if (next.isValid()) setCurrentIndex(next);
 }
 
+QModelIndex grid_table_view::step_cell(const QModelIndex& from, bool forward) const {
+    // By the columns as the user sees them (moved, hidden) and past cells
+    // that are not enabled, wrapping to the next (previous) row; the last
+    // cell (the first) stays where it is.
+    const int cols = adapter_.columnCount(), rows = adapter_.rowCount();
+    const QHeaderView* h = horizontalHeader();
+    int vr = from.row(), vc = h->visualIndex(from.column());
+    for (long steps = 0; steps < static_cast<long>(rows) * cols; ++steps) {
+        vc += forward ? 1 : -1;
+        if (vc >= cols) {
+            vc = 0;
+            ++vr;
+        } else if (vc < 0) {
+            vc = cols - 1;
+            --vr;
+        }
+        if (vr < 0 || vr >= rows) return from;
+        const int lc = h->logicalIndex(vc);
+        if (isColumnHidden(lc) || isRowHidden(vr)) continue;
+        const QModelIndex i = adapter_.index(vr, lc);
+        if (i.flags() & Qt::ItemIsEnabled) return i;
+    }
+    return from;
+}
+
 QModelIndex grid_table_view::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
     QModelIndex cur = currentIndex();
-    int cols = adapter_.columnCount(), rows = adapter_.rowCount();
-    bool wrap = adapter_.model().appearance().cursor_wrap == 1;
-    if (cur.isValid() && cols > 0) {
-        if ((action == MoveNext || (action == MoveRight && wrap)) && cur.column() == cols - 1) {
-            if (cur.row() + 1 < rows) return adapter_.index(cur.row() + 1, 0);
-            return cur;
-        }
-        if ((action == MovePrevious || (action == MoveLeft && wrap)) && cur.column() == 0) {
-            if (cur.row() > 0) return adapter_.index(cur.row() - 1, cols - 1);
-            return cur;
-        }
+    const bool wrap = adapter_.model().appearance().cursor_wrap == 1;
+    if (cur.isValid() && adapter_.columnCount() > 0) {
+        // Tab and Shift+Tab always go on to the next row; the arrows only
+        // with the grid's cursor wrap.
+        if (action == MoveNext || (action == MoveRight && wrap)) return step_cell(cur, true);
+        if (action == MovePrevious || (action == MoveLeft && wrap)) return step_cell(cur, false);
     }
     return QTableView::moveCursor(action, modifiers);
 }
@@ -269,8 +289,45 @@ void grid_table_view::commitData(QWidget* editor) {
     if (owns_editor(editor)) QTableView::commitData(editor);
 }
 
+bool grid_table_view::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    // The main view's own copy of a frozen column lies under the pane: its
+    // editor would be hidden there.
+    if (frozen_pane_ && frozen_pane_->isVisible() && index.isValid() &&
+        adapter_.model().column(adapter_.model_col(index.column())).frozen)
+        return frozen_pane_->edit(index, trigger, event);
+    return QTableView::edit(index, trigger, event);
+}
+
+bool grid_table_view::focusNextPrevChild(bool next) {
+    // A pane takes no focus: when its editor closes, the focus goes back to
+    // the main view rather than on along the window's chain (which may lead
+    // into another window of the workspace).
+    if (main_view_) {
+        main_view_->setFocus();
+        return true;
+    }
+    return QTableView::focusNextPrevChild(next);
+}
+
+void grid_table_view::edit_next(CursorAction action) {
+    const QModelIndex next = moveCursor(action, Qt::NoModifier);
+    if (!next.isValid()) return;
+    selectionModel()->setCurrentIndex(next, QItemSelectionModel::ClearAndSelect);
+    if (next.flags() & Qt::ItemIsEditable) QAbstractItemView::edit(next);
+}
+
 void grid_table_view::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
     if (!owns_editor(editor)) return;
+    if (main_view_ && (hint == QAbstractItemDelegate::EditNextItem ||
+                       hint == QAbstractItemDelegate::EditPreviousItem)) {
+        // The pane shows the frozen columns only: the walk goes on in the
+        // main view.
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        main_view_->setFocus();
+        main_view_->edit_next(hint == QAbstractItemDelegate::EditNextItem ? MoveNext
+                                                                          : MovePrevious);
+        return;
+    }
     // Qt gives the Enter hint also when the current cell moved to another
     // row (a click there): only an editor still on the current cell was
     // ended by Enter, and only then does the cursor move on.

@@ -39,6 +39,7 @@ class grid_table_view : public QTableView {
     Q_OBJECT
   public:
     explicit grid_table_view(grid_table_adapter& adapter, QWidget* parent = nullptr);
+    using QTableView::edit;
 
     grid_table_adapter& adapter() { return adapter_; }
     // The index of a model cell (invalid when not shown).
@@ -47,6 +48,11 @@ class grid_table_view : public QTableView {
     void move_next_cell();
     // The colour of the grid lines (invalid: the style's own).
     void set_grid_line_colour(const QColor& colour);
+    // A frozen-column pane and the main view it lies over: cells of frozen
+    // columns are edited in the pane, where the user sees them, and Tab from
+    // a pane's editor goes on in the main view, which keeps the focus.
+    void set_frozen_pane(grid_table_view* pane) { frozen_pane_ = pane; }
+    void set_main_view(grid_table_view* view) { main_view_ = view; }
 
   signals:
     void key_down(int key, int shift);
@@ -73,9 +79,16 @@ class grid_table_view : public QTableView {
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void commitData(QWidget* editor) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
   private:
     bool owns_editor(const QWidget* editor) const;
+    // The cell after (before) from, as Tab (Shift+Tab) moves.
+    QModelIndex step_cell(const QModelIndex& from, bool forward) const;
+    // Tab and Shift+Tab out of an editor: the next (previous) cell becomes
+    // current and is edited when it may be.
+    void edit_next(CursorAction action);
     // The group row under a view position, or 0; in_button: on its expander.
     std::int32_t group_row_at(const QPoint& pos, bool* in_button) const;
     QRect expander_rect(std::int32_t model_row, const QRect& row_rect) const;
@@ -83,6 +96,8 @@ class grid_table_view : public QTableView {
     grid_table_adapter& adapter_;
     class line_style;
     line_style* line_style_ = nullptr;
+    grid_table_view* frozen_pane_ = nullptr;
+    grid_table_view* main_view_ = nullptr;
 };
 
 // Qt's modifier keys as a mask: 1 Shift, 2 Ctrl, 4 Alt.

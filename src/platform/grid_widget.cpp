@@ -105,6 +105,7 @@ grid_widget::grid_widget(QWidget* parent)
 
 grid_widget::~grid_widget() {
     // The views and the adapter refer to the model: they go first.
+    table_->set_frozen_pane(nullptr);
     delete col_pane_;
     delete row_pane_;
     delete corner_pane_;
@@ -320,6 +321,7 @@ void grid_widget::update_panes() {
             pane->setItemDelegate(delegate_);
             pane->setSelectionModel(table_->selectionModel());
             pane->setFocusPolicy(Qt::NoFocus);
+            pane->set_main_view(table_);
             pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             pane->setFrameShape(QFrame::NoFrame);
@@ -343,6 +345,7 @@ void grid_widget::update_panes() {
     frozen_cols_ = cols;
     frozen_rows_ = rows;
     make(col_pane_, cols > 0, true, false);
+    table_->set_frozen_pane(col_pane_);
     make(row_pane_, rows > 0, false, true);
     make(corner_pane_, cols > 0 && rows > 0, true, true);
     if (col_pane_) {

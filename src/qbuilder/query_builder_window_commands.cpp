@@ -75,6 +75,9 @@ void query_builder_window::run_command(int mode) {
         c.syntax_only = mode == 1;
         c.show_progress = true;
         c.qb_window = this;
+        // A result cut at the row limit keeps its statement open, so that Get
+        // More Rows (Ctrl+M) in its window goes on as after the SQL window.
+        c.keep_open_allowed = mode == 0;
         c.write_history = hist_from_qbuilder;
         cur_hist_entry.run_from = "Query Builder";
         if (mode != 0) export_rows = 0;

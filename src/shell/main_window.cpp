@@ -85,6 +85,7 @@ main_window::main_window(QWidget* parent)
     build_menus();
     menus_ = new shared_menu_bar(this);
     menus_->keep_own_menus();
+    menus_->set_window_menu(menwindow_->menuAction());
     build_window_bar();
     connect(mdi_, &QMdiArea::subWindowActivated, this, &main_window::on_subwindow_activated);
     setup_cancel_client();

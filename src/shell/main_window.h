@@ -154,6 +154,7 @@ class main_window : public QMainWindow {
     void menu_shrink();
     void menu_options();
     void show_about();
+    void selective_tile();
     void record_position();
 
     QMdiArea* mdi_;
@@ -164,6 +165,9 @@ class main_window : public QMainWindow {
     std::vector<std::pair<std::string, QAction*>> bar_items_;
     QAction* menshrink_ = nullptr;
     QAction* menopt_ = nullptr;
+    // The Window menu: on the frame's own bar and on every window's bar that
+    // has none of its own.
+    QMenu* menwindow_ = nullptr;
     sm_tool* menu_button_ = nullptr;
     bool bar_updating_ = false;
     // The last database_connect filled a connection slot.

@@ -65,6 +65,16 @@ void main_window::build_menus() {
     menu_set_picture(menopt_, "prop");
     connect(menopt_, &QAction::triggered, this, &main_window::menu_options);
 
+    // The window list follows these items when the menu opens.
+    menwindow_ = menuBar()->addMenu(tr("&Window"));
+    const QString window_arrangements[] = {tr("&Cascade"), tr("Tile &Horizontal"),
+                                           tr("Tile &Vertical")};
+    for (int i = 0; i < 3; ++i)
+        connect(menwindow_->addAction(window_arrangements[i]), &QAction::triggered, this,
+                [this, i] { arrange(i); });
+    connect(menwindow_->addAction(tr("Selective &Tile")), &QAction::triggered, this,
+            [this] { selective_tile(); });
+
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     QAction* menhelp = help->addAction(tr("H&elp"));
     menhelp->setShortcut(QKeySequence(Qt::Key_F1));
@@ -104,12 +114,8 @@ void main_window::build_menus() {
         menu_set_picture(a, pictures[i]);
         connect(a, &QAction::triggered, this, [this, i] { arrange(i); });
     }
-    connect(item("mentiles", tr("Selective Tile")), &QAction::triggered, this, [this] {
-        selective_tile_dialog dlg(this);
-        dlg.Mode = "tile";
-        dlg.load();
-        dlg.exec();
-    });
+    connect(item("mentiles", tr("Selective Tile")), &QAction::triggered, this,
+            [this] { selective_tile(); });
     connect(item("menclose", tr("Selective Close")), &QAction::triggered, this,
             &main_window::menu_selective_close);
     separator("mensep1");
@@ -314,6 +320,13 @@ void main_window::menu_shrink() {
 
 void main_window::menu_options() {
     current_host().show_window("dbaoptions");
+}
+
+void main_window::selective_tile() {
+    selective_tile_dialog dlg(this);
+    dlg.Mode = "tile";
+    dlg.load();
+    dlg.exec();
 }
 
 void main_window::show_about() {

@@ -120,10 +120,12 @@ void sign_on_window::build() {
                         show_help(4, hwnd);
                     }}}));
 
+    // The status line keeps its place while empty: its notes come and go as
+    // the focus moves between the fields, and the fields must not move under
+    // the pointer while the user clicks into them.
     statmsg = new QStatusBar(this);
     statmsg->setSizeGripEnabled(false);
     layout->addWidget(statmsg);
-    hide_status_while_empty(statmsg);
     resize(660, 540);
 }
 

@@ -28,6 +28,11 @@ void keep_keys_on_window(QWidget* window, const QList<QAction*>& actions) {
     }
 }
 
+// A menu's title without its mnemonic and case, for telling menus apart.
+QString plain_title(const QAction* menu) {
+    return menu->text().remove('&').toLower();
+}
+
 }  // namespace
 
 void register_menus(QWidget* window, QMenuBar* bar) {
@@ -62,8 +67,19 @@ void shared_menu_bar::show_menus_of(QWidget* window) {
     put(bar ? bar->actions() : own_);
 }
 
-void shared_menu_bar::put(const QList<QAction*>& menus) {
+void shared_menu_bar::put(QList<QAction*> menus) {
     QMenuBar* bar = bar_.data();
+    if (window_menu_ && !menus.contains(window_menu_)) {
+        const auto has = [&menus](const QString& title) {
+            for (int i = 0; i < menus.size(); ++i)
+                if (menus[i]->menu() && plain_title(menus[i]) == title) return i;
+            return -1;
+        };
+        if (has("window") < 0) {
+            const int help = has("help");
+            menus.insert(help < 0 ? menus.size() : help, window_menu_.data());
+        }
+    }
     if (!bar || bar->actions() == menus) return;
     for (QAction* a : bar->actions()) bar->removeAction(a);
     bar->addActions(menus);

@@ -5,6 +5,9 @@
 // hidden and the main window's bar shows the active window's menus (the
 // same QMenu objects, so checks, enabling and hiding done by the window show
 // at once); with no active window the main window shows its own menus.
+// The frame's Window menu joins the menus of every window that has none of
+// its own, before its Help menu, so that Alt+W reaches the window list from
+// any window of the workspace.
 //
 // The menu actions stay registered with the window as well (the window adds
 // them to itself for its shortcuts); a QAction shown in both places is one
@@ -34,6 +37,8 @@ class shared_menu_bar : public QObject {
     explicit shared_menu_bar(QMainWindow* frame);
     // Takes the frame's present menus as its own (call after building them).
     void keep_own_menus();
+    // The frame's Window menu, merged into the menus of windows without one.
+    void set_window_menu(QAction* menu) { window_menu_ = menu; }
     // A work window entered the workspace: its own bar is hidden.
     void adopt(QWidget* window);
     // Shows window's menus (null or a window without menus: the frame's own).
@@ -45,13 +50,14 @@ class shared_menu_bar : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void put(const QList<QAction*>& menus);
+    void put(QList<QAction*> menus);
 
     QMainWindow* frame_;
     // The frame's bar; it may go before the workspace while the frame is
     // destroyed, and the workspace still reports activations then.
     QPointer<QMenuBar> bar_;
     QList<QAction*> own_;
+    QPointer<QAction> window_menu_;
     QPointer<QWidget> shown_;
 };
 

@@ -5,8 +5,11 @@
 // every drop names itself and asks; the System Monitor's entries run.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <chrono>
+#include <map>
 #include <thread>
 
 #include "admin/admin_list_window.h"
@@ -128,6 +131,69 @@ TEST_F(admin_mariadb, table_is_created_altered_renamed_and_dropped) {
                         "database() and table_name = 'adm_t2'");
     for (const std::string& m : messages())
         EXPECT_EQ(m.find("You need to enter some data"), std::string::npos) << m;
+}
+
+// The column grid typed as a user types it: a double-click on the Name
+// cell, then Tab from cell to cell, a flag set by typing Y or N, and Tab on
+// the last cell going on to the next row. The focus never leaves the grid;
+// a new row takes the type and Nulls of the row above, and no other flag.
+TEST_F(admin_mariadb, the_column_grid_is_typed_with_tab_and_keeps_the_focus) {
+    VYX_REQUIRE_MARIADB(conn);
+    start(conn);
+    auto* w = open<admin_table_window>("sql", "Create Table", "new", "");
+    w->resize(1100, 600);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    dynamic_cast<QLineEdit*>(w->control(w->object()->Name_Parmno))->setText("adm_t");
+    platform::grid_widget* cols = w->column_grid(0);
+    const int type = test::col_of(cols, "Type"), nulls = test::col_of(cols, "Nulls"),
+              autoinc = test::col_of(cols, "Auto increment"),
+              comment = test::col_of(cols, "Comment");
+    ASSERT_TRUE(type && nulls && autoinc && comment);
+    platform::grid_model& m = cols->model();
+    const auto in_grid = [&] {
+        QWidget* f = QApplication::focusWidget();
+        return f && cols->isAncestorOf(f) && w->isActiveWindow();
+    };
+    // One row: its name and type, then Tab on to the next row, typing into
+    // the cells named on the way.
+    const auto type_row = [&](int row, const QString& name, const QString& data_type,
+                              const std::map<int, QString>& on_the_way) {
+        test::double_click_cell(cols, row, 1);
+        test::type_keys(cols, name);
+        test::press(cols, Qt::Key_Tab);
+        ASSERT_TRUE(in_grid());
+        ASSERT_EQ(m.current_col(), type);
+        test::type_keys(cols, data_type);
+        for (int tabs = 0; tabs < 12 && m.current_row() == row; ++tabs) {
+            test::press(cols, Qt::Key_Tab);
+            ASSERT_TRUE(in_grid()) << "Tab " << tabs << " left the grid";
+            if (m.current_row() != row) break;
+            const auto text = on_the_way.find(m.current_col());
+            if (text != on_the_way.end()) test::type_keys(cols, text->second);
+        }
+        EXPECT_EQ(m.current_row(), row + 1);
+        EXPECT_EQ(m.current_col(), 1);
+    };
+    type_row(1, "id", "integer", {{nulls, "N"}, {autoinc, "Y"}, {comment, "key"}});
+    type_row(2, "name", "varchar(40)", {});
+    const auto cell = [&](int row, int col) { return std::string(m.cell(row, col)); };
+    EXPECT_EQ(cell(1, 1), "id");
+    EXPECT_EQ(to_lower(cell(1, type)), "integer");
+    EXPECT_EQ(cell(1, nulls), "N");
+    EXPECT_EQ(cell(1, autoinc), "Y");
+    EXPECT_EQ(cell(1, comment), "key");
+    EXPECT_EQ(cell(2, 1), "name");
+    EXPECT_EQ(cell(2, type), "varchar(40)");
+    EXPECT_EQ(cell(2, nulls), "N");
+    EXPECT_NE(cell(2, autoinc), "Y");  // a flag of the row above is not copied
+    EXPECT_EQ(cell(2, comment), "");
+    w->preview();
+    EXPECT_NE(to_lower(last_shown())
+                  .find("create table adm_t (id integer not null auto_increment comment "
+                        "'key', name varchar(40) not null)"),
+              std::string::npos)
+        << last_shown();
 }
 
 TEST_F(admin_mariadb, view_is_created_altered_and_dropped) {

@@ -49,16 +49,34 @@ inline void press(platform::grid_widget* grid, Qt::Key key, Qt::KeyboardModifier
     QApplication::processEvents();
 }
 
-// A click on the cell where the user sees it: a frozen column in its pane.
-inline void click_cell(platform::grid_widget* grid, int row, int col) {
+// The view where the user sees a column: a frozen column in its pane.
+inline platform::grid_table_view* view_showing(platform::grid_widget* grid, int col) {
     platform::grid_table_view* view = grid->table();
     if (grid->model().column(col).frozen)
         for (auto* pane : grid->findChildren<platform::grid_table_view*>())
             if (pane != grid->table()) view = pane;
+    return view;
+}
+
+// A click on the cell where the user sees it.
+inline void click_cell(platform::grid_widget* grid, int row, int col) {
+    platform::grid_table_view* view = view_showing(grid, col);
     const QModelIndex i = view->index_of(row, col);
     ASSERT_TRUE(i.isValid()) << row << "," << col;
     view->scrollTo(i);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(i).center());
+    QApplication::processEvents();
+}
+
+// A double-click on the cell where the user sees it, which opens its editor.
+inline void double_click_cell(platform::grid_widget* grid, int row, int col) {
+    platform::grid_table_view* view = view_showing(grid, col);
+    const QModelIndex i = view->index_of(row, col);
+    ASSERT_TRUE(i.isValid()) << row << "," << col;
+    view->scrollTo(i);
+    const QPoint at = view->visualRect(i).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
     QApplication::processEvents();
 }
 

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -390,14 +391,31 @@ TEST_P(datacomp_window, the_other_result_grid_follows_a_click_or_key_to_its_row)
         QTest::mouseClick(v->viewport(), Qt::LeftButton, {},
                           v->visualRect(v->index_of(row, col)).center());
     };
+    // The row the user sees highlighted in a grid.
+    const auto selected_row = [](platform::grid_widget* g) {
+        const QModelIndexList cells = g->table()->selectionModel()->selectedIndexes();
+        return cells.isEmpty() ? 0 : g->table()->adapter().model_row(cells.front().row());
+    };
+    const auto status = [w] { return from_q(w->statmsg->text()); };
     click(w->sg[0], 3, 1);  // the status column
     EXPECT_EQ(g2.current_row(), 3);
+    EXPECT_EQ(selected_row(w->sg[1]), 3);
     click(w->sg[1], 2, 1);
     EXPECT_EQ(g1.current_row(), 2);
+    EXPECT_EQ(selected_row(w->sg[0]), 2);
+    const std::string on_row_2 = status();
+    EXPECT_EQ(on_row_2.rfind("Value in table1 is ", 0), 0u) << on_row_2;
+    // A key tells the value of the cell it moves to, as a click there does.
     QTest::keyClick(w->sg[1]->table(), Qt::Key_Down);
     EXPECT_EQ(g1.current_row(), 3);
+    EXPECT_EQ(selected_row(w->sg[0]), 3);
+    const std::string after_key = status();
+    EXPECT_NE(after_key, on_row_2);
+    click(w->sg[1], 3, 1);
+    EXPECT_EQ(status(), after_key);
     QTest::keyClick(w->sg[0]->table(), Qt::Key_Down);
     EXPECT_EQ(g2.current_row(), 4);
+    EXPECT_EQ(selected_row(w->sg[1]), 4);
 
     // One difference left: the count is singular.
     change(2, "delete from {T}w where id = 4; insert into {T}w values (3, 'c')");

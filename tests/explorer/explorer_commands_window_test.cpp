@@ -49,6 +49,7 @@
 #include "platform/qt_text.h"
 #include "proctools/explain_plan_window.h"
 #include "profile_walk.h"
+#include "shell/qt_host.h"
 #include "support/test_env.h"
 #include "support/toolbar_customize.h"
 #include "window_kit/customize_toolbar_dialog.h"
@@ -688,6 +689,37 @@ TEST_F(explorer_commands_window, menu_keys_fire_their_items_where_the_window_has
     delete plan;
     data->close();
     delete data;
+}
+
+// The explorer has an Options menu of its own (on the one menu bar the
+// main window's Options menu gives way to the explorer's menus): Alt+O and
+// its item open the options for this connection at the General page, and
+// the toolbar follows what the options changed.
+TEST_F(explorer_commands_window, alt_o_opens_the_options_for_the_connection) {
+    window_request asked{"none", -1};
+    register_window("dbaoptions", [&asked](const window_request& r) {
+        asked = r;
+        read_only_mode = true;
+    });
+    const bool read_only_before = read_only_mode;
+    read_only_mode = false;
+    select("dept");
+    ASSERT_TRUE(w_->sm->tool("load"));
+    EXPECT_EQ(w_->sm->tool("load")->visible(), 1);
+    w_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w_));
+    w_->sgtab->table()->setFocus();
+    QTest::keyClick(w_->sgtab->table(), Qt::Key_O, Qt::AltModifier);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu) << "Alt+O opened no menu";
+    EXPECT_EQ(from_q(menu->title()), "&Options");
+    QTest::keyClick(menu, Qt::Key_O);
+    QApplication::processEvents();
+    EXPECT_EQ(asked.start_tab, "gen");
+    EXPECT_EQ(asked.dbnum, 1);
+    EXPECT_EQ(w_->sm->tool("load")->visible(), 0);
+    register_window("dbaoptions", [](const window_request&) {});
+    read_only_mode = read_only_before;
 }
 
 TEST_F(explorer_commands_window, enter_on_an_object_does_what_a_double_click_does) {

@@ -364,6 +364,27 @@ TEST_F(qb_window, runs_into_a_linked_data_window_saves_and_reopens_with_its_boxe
     EXPECT_EQ(messages().back(), "Cannot run the query as the database connection has been closed");
 }
 
+// A result cut at the row limit goes on with Get More Rows, its Ctrl+M
+// pressed in the result window, as a SQL window's result does.
+TEST_F(qb_window, ctrl_m_gets_more_rows_of_a_result_cut_at_the_row_limit) {
+    QB_NEED_DB();
+    query_builder_window* w = open(joined());
+    max_rows = 1;
+    w->run_command(0);
+    ASSERT_EQ(data_->grid().row_count(), 1) << w->status() << sql_of(w);
+    data_->show();
+    data_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(data_.get()));
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && data_->isAncestorOf(focus));
+    QTest::keyClick(focus, Qt::Key_M, Qt::ControlModifier);
+    // The next row takes the place of the first (Get More Rows replaces the
+    // rows shown unless the option to append is on).
+    EXPECT_EQ(data_->grid().row_count(), 1);
+    const std::string said = data_->status_bar().text();
+    EXPECT_EQ(said.rfind("Rows 2 to 2 retrieved", 0), 0u) << said;
+}
+
 TEST_F(qb_window, bad_input_loses_nothing) {
     QB_NEED_DB();
     // A damaged queryinfo line: the items it cannot read take the defaults.

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "connect/dsn_lists.h"
@@ -151,22 +152,50 @@ TEST_F(signon_ui, a_second_opening_stays_on_the_screen) {
 }
 
 // The window opens with the list of data sources focused, so that arrow
-// keys choose at once, and with no empty status strip along its bottom; a
-// status text shows the strip while it is there.
-TEST_F(signon_ui, it_opens_focused_on_the_list_without_an_empty_status_strip) {
+// keys choose at once. The fields stay where they are while the status
+// line's notes come and go (the note on Userid and Password, a sign-on
+// error), so that clicks and typing land where the user aimed, and the
+// password is never shown.
+TEST_F(signon_ui, fields_stay_under_the_pointer_while_status_notes_come_and_go) {
     sign_on_window w;
     w.dbnum = 1;
     w.load();
     w.show();
     w.activateWindow();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     EXPECT_EQ(w.focusWidget(), w.lvdbs);
     EXPECT_TRUE(w.statmsg->currentMessage().isEmpty());
-    EXPECT_FALSE(w.statmsg->isVisible());
+    pick(w, "testdb");
+    QCoreApplication::processEvents();
+    QWidget* const fields[] = {w.txtsys, w.txtuid, w.txtpass, w.comsign};
+    const auto places = [&] {
+        std::vector<QPoint> at;
+        for (QWidget* f : fields) at.push_back(f->mapTo(&w, QPoint(0, 0)));
+        return at;
+    };
+    const std::vector<QPoint> before = places();
+    const auto click = [&](QLineEdit* box) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+        QCoreApplication::processEvents();
+    };
+    click(w.txtuid);
+    EXPECT_EQ(w.statmsg->currentMessage(),
+              "Hit F1 for notes on what userid / password to use here");
+    EXPECT_EQ(places(), before);
+    QTest::keyClicks(w.txtuid, "ann");
+    click(w.txtpass);
+    EXPECT_EQ(places(), before);
+    QTest::keyClicks(w.txtpass, "s3cret");
+    click(w.txtsys);
+    EXPECT_TRUE(w.statmsg->currentMessage().isEmpty());
+    EXPECT_EQ(places(), before);
     w.statmsg->showMessage("Connecting");
-    EXPECT_TRUE(w.statmsg->isVisible());
-    w.statmsg->clearMessage();
-    EXPECT_FALSE(w.statmsg->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(places(), before);
+    EXPECT_EQ(w.txtsys->text().toStdString(), "testdb");
+    EXPECT_EQ(w.txtuid->text().toStdString(), "ann");
+    EXPECT_EQ(w.txtpass->text().toStdString(), "s3cret");
+    EXPECT_EQ(w.txtpass->displayText().indexOf("s3cret"), -1);
 }
 
 TEST_F(signon_ui, the_recent_list_is_edited_in_the_window) {
