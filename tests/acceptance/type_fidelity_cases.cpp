@@ -737,10 +737,7 @@ TEST_F(type_fidelity, the_resync_script_keeps_every_byte) {
     EXPECT_EQ(differences(), "4 differences") << bytes("report.txt");
     const std::string script = bytes("sync.sql");
     EXPECT_EQ(apply("sync.sql", conn2), "") << script.substr(0, 4000);
-    // Still open: the script cuts the large blob.
-    std::vector<difference> open = with_open_faults(value_differences, false);
-    for (const dbms on : {dbms::sqlite, dbms::pg, dbms::mariadb})
-        open.push_back({on, {"bl"}, "open fault: the resync script cuts a long blob", {"4"}});
+    std::vector<difference> open = value_differences;
     expect_same_values(table_, compared_rows("tf", open, conn2), compared_rows("tf", open), {});
     EXPECT_EQ(differences(), "0 differences") << bytes("report.txt");
 
