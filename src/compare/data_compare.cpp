@@ -105,12 +105,16 @@ class side_reader {
         ui_ = wait_ui{run.status != nullptr, [a = run.abort] {
                           if (a) a(true);
                       }};
-        opts_.rtrim = rtrim_strings;
+        // Values are compared and written into the resync script as the
+        // database holds them: trailing blanks removed by the display option
+        // made a text of one blank the empty text in the script.
+        opts_.rtrim = false;
         // Values are compared and written into the resync script as the
         // database has them: dates and numbers in their SQL form, binary
         // values as their bytes' hexadecimal digits.
         opts_.sql_form = true;
         opts_.binary_hex = true;
+        opts_.whole_values = true;
         do_sql(call_);
         if (!call_.ok) {
             std::string err = call_.msg.empty() ? last_sql_error : call_.msg;

@@ -459,7 +459,10 @@ class query_source : public load_source {
         call_.allow_nested = true;
         do_sql(call_);
         cols_ = call_.stmt ? result_col_count : 0;
-        opts_.rtrim = rtrim_strings;
+        // A value goes to the target as the source holds it: the option that
+        // removes trailing blanks is for what a grid shows (it turned a text
+        // of one blank into the empty text).
+        opts_.rtrim = false;
         // Bytes stay bytes, to be bound as bytes; a double keeps every
         // digit (15 digits wrote the largest one as 1.79769313486232E+308,
         // out of range for the target).

@@ -96,7 +96,10 @@ class insert_form : public export_form {
     std::string literal(const export_job& job, size_t j, std::string value) const {
         const export_options& o = export_opts;
         const export_column& c = job.cols[j];
-        if (rtrim_strings) rtrim_in_place(value);
+        // A statement's value is written as the database holds it (a text
+        // of one blank is not the empty text); the option that removes
+        // trailing blanks holds for a grid's cells, which are what it shows.
+        if (rtrim_strings && !job.from_query) rtrim_in_place(value);
         char cls = job.classes[j];
         // Numbers went out with the machine's decimal comma.
         if (cls == 'N') value = replace_all(value, ",", ".");

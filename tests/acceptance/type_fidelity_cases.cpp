@@ -165,19 +165,12 @@ INSTANTIATE_TEST_SUITE_P(insert_form, sql_export_test, ::testing::ValuesIn(sql_e
 const std::vector<difference> value_differences = {
     {dbms::sqlite, {"dn"}, "a REAL as 15 digits from SQLite's driver", {"1"}}};
 
-// Faults still open, left out where they show so that the rest is checked:
-// the INSERT form and the resync script write a text of one blank as ''.
+// A fault still open, left out where it shows so that the rest is
+// checked: MariaDB's loads from a table or a query cut a text at a NUL.
 std::vector<difference> with_open_faults(std::vector<difference> d, bool loads_too) {
-    for (const dbms on : {dbms::sqlite, dbms::pg, dbms::mariadb})
-        d.push_back({on, {"t"}, "open fault: a text of one blank written as ''", {"1"}});
-    if (loads_too) {
-        // MariaDB's loads turn a lone blank into '' and cut a text at a NUL.
-        const type_table t = value_table_for(dbms::mariadb);
-        d.push_back({dbms::mariadb,
-                     {t.columns[2].name, "t"},
-                     "open fault: MariaDB's loads cut a text at a NUL and drop a lone blank",
-                     {"1", "5"}});
-    }
+    if (loads_too)
+        d.push_back(
+            {dbms::mariadb, {"t"}, "open fault: MariaDB's loads cut a text at a NUL", {"5"}});
     return d;
 }
 
@@ -744,10 +737,7 @@ TEST_F(type_fidelity, the_resync_script_keeps_every_byte) {
     EXPECT_EQ(differences(), "4 differences") << bytes("report.txt");
     const std::string script = bytes("sync.sql");
     EXPECT_EQ(apply("sync.sql", conn2), "") << script.substr(0, 4000);
-    // Still open: the script cuts the large blob.
-    std::vector<difference> open = with_open_faults(value_differences, false);
-    for (const dbms on : {dbms::sqlite, dbms::pg, dbms::mariadb})
-        open.push_back({on, {"bl"}, "open fault: the resync script cuts a long blob", {"4"}});
+    std::vector<difference> open = value_differences;
     expect_same_values(table_, compared_rows("tf", open, conn2), compared_rows("tf", open), {});
     EXPECT_EQ(differences(), "0 differences") << bytes("report.txt");
 
