@@ -89,6 +89,7 @@ class side_reader {
         call_.keep_abort = true;
         call_.lob_files = blobs;
         call_.all_long_to_files = blobs;
+        call_.dates_as_server_text = true;
         if (!parms.empty()) {
             if (parm_capacity <= static_cast<int>(parms.size()))
                 resize_query_parms(static_cast<int>(parms.size()) + 1);

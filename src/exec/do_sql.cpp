@@ -26,6 +26,7 @@
 #include "exec/history_file.h"
 #include "exec/marker_subst.h"
 #include "exec/parm_lists.h"
+#include "exec/server_dates.h"
 #include "exec/sql_run.h"
 #include "exec/stmt_kind.h"
 #include "exec/stmt_rules.h"
@@ -218,6 +219,7 @@ bool handle_results(sql_run& r, std::int32_t first_count, bool& keep_for_caller)
             fail(r, err);
             return false;
         }
+        if (r.set_no == 1) restore_described_columns(r.retyped);
         if (r.mode == "C") return false;
         if (cols == 0) {
             count_changes(r, r.set_no == 1 ? first_count : direct_row_count(st));
@@ -295,6 +297,14 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
         result_col_count = cols;
         if (!err.empty()) fail(r, err);
         if (!err.empty() || cols > 0) return;
+    }
+    if ((c.dates_as_server_text || r.export_mode) && !direct && !c.proc_call) {
+        r.retyped = read_dates_as_server_text(c.dbnum, r.group, c.stmt, c.sql, max_rows_given,
+                                              &ui, err);
+        if (!err.empty()) {
+            fail(r, err);
+            return;
+        }
     }
     if (!bind_statement_parms(r)) return;
     if (r.mode == "LI") {
