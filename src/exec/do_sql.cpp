@@ -279,7 +279,12 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
     wait_ui ui{c.status != nullptr, [&c] {
                    if (c.abort) c.abort(true);
                }};
-    bool direct = c.exec_direct;
+    // A query whose dates come as the server's text is described before it
+    // runs (read_dates_as_server_text): prepared, never run at once.
+    const bool server_dates = (c.dates_as_server_text || r.export_mode) && !c.proc_call &&
+                              !c.syntax_only && r.mode != "C" && conn.dbms_type == "P" &&
+                              r.kind == "SEL";
+    bool direct = c.exec_direct && !(server_dates && !c.force_direct);
     std::string err = prepare_sql(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, c.proc_call, &ui,
                                   c.syntax_only, stmt_async, direct, c.force_direct);
     if (!err.empty()) {
@@ -298,7 +303,7 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
         if (!err.empty()) fail(r, err);
         if (!err.empty() || cols > 0) return;
     }
-    if ((c.dates_as_server_text || r.export_mode) && !direct && !c.proc_call) {
+    if (server_dates && !direct) {
         r.retyped = read_dates_as_server_text(c.dbnum, r.group, c.stmt, c.sql, max_rows_given,
                                               &ui, err);
         if (!err.empty()) {

@@ -4,7 +4,6 @@
 
 #include "core/conn_table.h"
 #include "core/text_basics.h"
-#include "exec/stmt_kind.h"
 #include "odbc/columns.h"
 #include "odbc/odbc_state.h"
 #include "odbc/prepare.h"
@@ -47,7 +46,7 @@ std::vector<described_column> read_dates_as_server_text(int dbnum, int group, st
                                                         std::string& err) {
     err.clear();
     std::vector<described_column> kept;
-    if (!stmt || conns[dbnum].dbms_type != "P" || statement_kind(dbnum, sql) != "SEL") return kept;
+    if (!stmt) return kept;
     int count = 0;
     if (!describe_result(dbnum, *stmt, count).empty() || count <= 0) return kept;
     std::vector<bool> as_text(static_cast<std::size_t>(count) + 1, false);

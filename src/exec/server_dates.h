@@ -29,8 +29,8 @@ struct described_column {
     std::int16_t digits = 0;
 };
 
-// When stmt, prepared from sql on a PostgreSQL connection, is a query
-// whose result has date or timestamp columns: stmt is prepared again from
+// When stmt, a query prepared from sql on a PostgreSQL connection, has
+// date or timestamp columns in its result: stmt is prepared again from
 // the query that reads them as text, and their descriptions are returned
 // (for restore_described_columns). When the rewritten query cannot be
 // prepared, stmt is prepared from sql again and nothing is returned. err:

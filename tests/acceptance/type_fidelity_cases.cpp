@@ -648,7 +648,8 @@ struct date_path {
     std::string name;
     // The script that copies table dt into dt_copy (made empty unless
     // created), or into dt on the second connection (made with the even
-    // rows' keys alone) when resync.
+    // rows' keys alone) when resync; the connection under test is the
+    // current one, the second is connected as "{NAME} (2)" where needed.
     std::string script;
     bool created = false;
     bool resync = false;
@@ -672,19 +673,23 @@ TEST_P(date_fidelity_test, every_value_keeps_the_databases_own_text) {
         raw_connection side2(conn2);
         for (std::size_t k = 2; k <= table_.rows.size(); k += 2)
             side2.exec("insert into " + q("dt") + " (id) values (" + std::to_string(k) + ")");
+    } else if (c.script.find("fromdbs={NAME} (2)") != std::string::npos) {
+        make("dt", true, conn2);
+        make("dt_copy", false);
     } else if (c.created) {
         exec({drop("dt_copy")});
     } else {
         make("dt_copy", false);
     }
-    ASSERT_EQ(run(connect_line() + "--vyx connect,conn={CONN2}\n" + c.script), 0)
-        << log_text() << bytes("err.csv");
+    ASSERT_EQ(run(connect_line() + c.script), 0) << log_text() << bytes("rep.csv");
     if (c.resync) {
         EXPECT_EQ(apply("sync.sql", conn2), "") << bytes("sync.sql");
         expect_same_values(table_, shown_rows("dt", {}, conn2), shown_rows("dt", {}), {});
         return;
     }
-    if (std::filesystem::exists(file("dt.sql"))) EXPECT_EQ(apply("dt.sql"), "") << bytes("dt.sql");
+    if (std::filesystem::exists(file("dt.sql"))) {
+        EXPECT_EQ(apply("dt.sql"), "") << bytes("dt.sql");
+    }
     expect_same_values(table_, shown_rows("dt_copy", {}), shown_rows("dt", {}), {});
 }
 
@@ -699,7 +704,7 @@ const date_path date_paths[] = {
      "--vyx export,file={DIR}dt.sql,type=insert,insert_tab=dt_copy\n"
      "select * from {Q:dt} order by id;\n"},
     {"load_from_the_table_on_a_second_connection",
-     "--vyx load,dbs={NAME},tab=dt_copy,fromdbs={NAME} (2),source=table,fromtab=dt" +
+     "--vyx connect,conn={CONN2}\n--vyx load,dbs={NAME},tab=dt_copy,fromdbs={NAME} (2),source=table,fromtab=dt" +
          date_load_files},
     {"load_from_a_query",
      "--vyx load,dbs={NAME},tab=dt_copy,fromdbs={NAME},source=query,"
@@ -710,7 +715,7 @@ const date_path date_paths[] = {
          date_load_files,
      true},
     {"datacomp_resync_script_run_by_the_client",
-     "--vyx datacomp,dbs1={NAME},tab1=dt,dbs2={NAME} (2),tab2=dt,genscript=2,"
+     "--vyx connect,conn={CONN2}\n--vyx datacomp,dbs1={NAME},tab1=dt,dbs2={NAME} (2),tab2=dt,genscript=2,"
      "genfile={DIR}sync.sql\n",
      false, true},
 };
