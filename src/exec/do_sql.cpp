@@ -280,13 +280,23 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
                    if (c.abort) c.abort(true);
                }};
     // A query whose dates come as the server's text is described before it
-    // runs (read_dates_as_server_text): prepared, never run at once.
+    // runs (read_dates_as_server_text); one with no dates runs as it would
+    // have.
     const bool server_dates = (c.dates_as_server_text || r.export_mode) && !c.proc_call &&
                               !c.syntax_only && r.mode != "C" && conn.dbms_type == "P" &&
-                              r.kind == "SEL";
-    bool direct = c.exec_direct && !(server_dates && !c.force_direct);
+                              r.kind == "SEL" && !c.force_direct;
+    bool direct = c.exec_direct && !server_dates;
     std::string err = prepare_sql(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, c.proc_call, &ui,
                                   c.syntax_only, stmt_async, direct, c.force_direct);
+    if (err.empty() && server_dates) {
+        r.retyped = read_dates_as_server_text(c.dbnum, r.group, c.stmt, c.sql, max_rows_given,
+                                              &ui, err);
+        if (err.empty() && r.retyped.empty() && c.exec_direct) {
+            direct = true;
+            err = prepare_sql(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, false, &ui, false,
+                              stmt_async, true, false);
+        }
+    }
     if (!err.empty()) {
         fail(r, err);
         return;
@@ -302,14 +312,6 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
         result_col_count = cols;
         if (!err.empty()) fail(r, err);
         if (!err.empty() || cols > 0) return;
-    }
-    if (server_dates && !direct) {
-        r.retyped = read_dates_as_server_text(c.dbnum, r.group, c.stmt, c.sql, max_rows_given,
-                                              &ui, err);
-        if (!err.empty()) {
-            fail(r, err);
-            return;
-        }
     }
     if (!bind_statement_parms(r)) return;
     if (r.mode == "LI") {

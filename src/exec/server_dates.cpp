@@ -2,7 +2,6 @@
 
 #include <sqlext.h>
 
-#include "core/conn_table.h"
 #include "core/text_basics.h"
 #include "odbc/columns.h"
 #include "odbc/odbc_state.h"
