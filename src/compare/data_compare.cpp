@@ -93,6 +93,7 @@ class side_reader {
         // script: cut to the first 10,000 bytes, a blob differing after
         // them compared equal and the script wrote its first bytes only.
         call_.whole_values = true;
+        call_.dates_as_server_text = true;
         if (!parms.empty()) {
             if (parm_capacity <= static_cast<int>(parms.size()))
                 resize_query_parms(static_cast<int>(parms.size()) + 1);

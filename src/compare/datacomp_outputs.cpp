@@ -99,6 +99,24 @@ void dc_output::discard() {
     release_lock();
 }
 
+std::string dc_script::keep_value_file(const std::string& from, std::string& kept) {
+    const std::string& script = files[0].path();
+    std::error_code ec;
+    const fs::path folder = fs::absolute(fs::path(script + ".values"), ec);
+    fs::create_directories(folder, ec);
+    if (ec) return "Unable to create folder " + folder.string() + "\r\n" + ec.message();
+    // A name no earlier run left there: an appended script still names its
+    // earlier files.
+    fs::path to;
+    do {
+        to = folder / ("value" + std::to_string(++value_files) + fs::path(from).extension().string());
+    } while (fs::exists(to, ec));
+    fs::copy_file(from, to, ec);
+    if (ec) return "Unable to create file " + to.string() + "\r\n" + ec.message();
+    kept = to.string();
+    return "";
+}
+
 std::string compare_literal(int dbnum, const dc_value& v, const dc_column& column) {
     if (v.null) return "NULL";
     return fetched_literal(dbnum, v.text, column.sql_type, column.type, true);
@@ -131,16 +149,21 @@ std::string compare_data_sql(dc_script& script, const dc_row_result& r, const dc
     const dc_row& srow = ti == 0 ? row2 : row1;
     auto tcol = [&](const dc_position& p) { return ti == 0 ? p.col1 : p.col2; };
     auto scol = [&](const dc_position& p) { return ti == 0 ? p.col2 : p.col1; };
-    std::string err;
+    std::string err, parms;
+    int parmno = 0;
     auto value = [&](const dc_position& p) {
         const dc_value& v = srow[static_cast<std::size_t>(scol(p))];
         const dc_column& c = t.cols[static_cast<std::size_t>(tcol(p))];
-        // A statement of the script cannot send a file's content: refused
-        // rather than written with the file's name as the value.
-        if (v.file && err.empty())
-            err = "A long value cannot be written into the script: column " + c.name +
-                  ". Compare without long values (blobs) to script this row";
-        return compare_literal(t.dbnum, v, c);
+        if (!v.file) return compare_literal(t.dbnum, v, c);
+        // A long value kept in a file goes as a marker whose value is that
+        // file, kept beside the script (the compare's own file goes when
+        // the row is done).
+        std::string kept;
+        const std::string kerr = script.keep_value_file(v.text, kept);
+        if (!kerr.empty() && err.empty())
+            err = "Error writing change data " + kerr;
+        parms += gen_parms_line(++parmno, file_value_marker + kept, "", "") + crlf;
+        return std::string("?");
     };
     std::string sql;
     int kind = 0;
@@ -172,7 +195,7 @@ std::string compare_data_sql(dc_script& script, const dc_row_result& r, const dc
         kind = 1;
     }
     if (!err.empty()) return err;
-    const std::string text = sql + script.delim;
+    const std::string text = parms + sql + script.delim;
     for (int f : {0, script.sep_files ? kind : -1}) {
         if (f < 0) continue;
         const std::string werr = script.files[static_cast<std::size_t>(f)].write(text);

@@ -67,12 +67,18 @@ struct dc_script {
     std::string delim;
     std::array<dc_output, 4> files;
     std::array<std::string, 2> insert_cols;  // built at the first insert into a side
+    // Copies a long value's file into the folder beside the single script
+    // (its name and ".values"), under a name no file there has; kept: the
+    // copy's full path. "" or why not.
+    std::string keep_value_file(const std::string& from, std::string& kept);
+    int value_files = 0;  // the last number a kept file was named by
 };
 
 // The statement the pair needs (by the flags of r), written to the script
 // files. Values are literals of the target column's type: NULL only for a
 // NULL, a bare number only for a valid number. A long value kept in a file
-// cannot go into a statement: refused. "" or the message.
+// is the marker "?", its file kept beside the script and named by a PARMS
+// line before the statement. "" or the message.
 std::string compare_data_sql(dc_script& script, const dc_row_result& r, const dc_row& row1,
                              const dc_row& row2, const std::array<dc_side_info, 2>& sides,
                              const std::vector<dc_position>& positions,

@@ -26,6 +26,7 @@
 #include "exec/history_file.h"
 #include "exec/marker_subst.h"
 #include "exec/parm_lists.h"
+#include "exec/server_dates.h"
 #include "exec/sql_run.h"
 #include "exec/stmt_kind.h"
 #include "exec/stmt_rules.h"
@@ -218,6 +219,7 @@ bool handle_results(sql_run& r, std::int32_t first_count, bool& keep_for_caller)
             fail(r, err);
             return false;
         }
+        if (r.set_no == 1) restore_described_columns(r.retyped);
         if (r.mode == "C") return false;
         if (cols == 0) {
             count_changes(r, r.set_no == 1 ? first_count : direct_row_count(st));
@@ -277,9 +279,24 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
     wait_ui ui{c.status != nullptr, [&c] {
                    if (c.abort) c.abort(true);
                }};
-    bool direct = c.exec_direct;
+    // A query whose dates come as the server's text is described before it
+    // runs (read_dates_as_server_text); one with no dates runs as it would
+    // have.
+    const bool server_dates = (c.dates_as_server_text || r.export_mode) && !c.proc_call &&
+                              !c.syntax_only && r.mode != "C" && conn.dbms_type == "P" &&
+                              r.kind == "SEL" && !c.force_direct;
+    bool direct = c.exec_direct && !server_dates;
     std::string err = prepare_sql(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, c.proc_call, &ui,
                                   c.syntax_only, stmt_async, direct, c.force_direct);
+    if (err.empty() && server_dates) {
+        r.retyped = read_dates_as_server_text(c.dbnum, r.group, c.stmt, c.sql, max_rows_given,
+                                              &ui, err);
+        if (err.empty() && r.retyped.empty() && c.exec_direct) {
+            direct = true;
+            err = prepare_sql(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, false, &ui, false,
+                              stmt_async, true, false);
+        }
+    }
     if (!err.empty()) {
         fail(r, err);
         return;

@@ -86,6 +86,9 @@ struct sql_call {
     std::string layout_file;
     // out: the statement stays open for Get More Rows.
     bool kept_open = false;
+    // PostgreSQL: a query's dates and timestamps come as the server wrote
+    // them (read_dates_as_server_text). Exports have it always.
+    bool dates_as_server_text = false;
 };
 
 void do_sql(sql_call& call);

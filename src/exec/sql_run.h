@@ -5,8 +5,10 @@
 //
 // UI thread only.
 #include <string>
+#include <vector>
 
 #include "exec/do_sql.h"
+#include "exec/server_dates.h"
 
 namespace vyx {
 
@@ -26,6 +28,9 @@ struct sql_run {
     bool audited = false;
     bool outputs_wanted = false;  // a preset asked for output parameters
     std::string collected;        // result texts of the call, joined by CR LF
+    // The first result's date and timestamp columns, read as text by a
+    // rewritten query (read_dates_as_server_text).
+    std::vector<described_column> retyped;
 };
 
 // The hand-off of the current result set (naming, destination, fetch or

@@ -457,6 +457,7 @@ class query_source : public load_source {
         call_.lob_files = true;
         call_.all_long_to_files = true;
         call_.allow_nested = true;
+        call_.dates_as_server_text = true;
         do_sql(call_);
         cols_ = call_.stmt ? result_col_count : 0;
         // A value goes to the target as the source holds it: the option that

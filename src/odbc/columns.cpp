@@ -204,6 +204,18 @@ bool time_as_text(int c, const result_col& rc, const std::string& dbms) {
     return c == SQL_TIME && (rc.digits > 0 || dbms == "Y");
 }
 
+// A date or timestamp of PostgreSQL or MariaDB, read as the driver's text:
+// the drivers' records hold the years 1 to 9999 and nothing else. psqlODBC
+// gave PostgreSQL's infinity and a year past 9999 as today's date, the
+// year 10000 as 1000 and a date BC without its era; MariaDB's driver gave
+// the zero date (0000-00-00) as NULL. driver_datetime_text gives a usual
+// value the text its record would show.
+col_kind datetime_as_text(int c, const std::string& dbms) {
+    if (dbms != "P" && dbms != "Y") return col_kind::unbound;
+    return c == SQL_DATE ? col_kind::date : c == SQL_TIMESTAMP ? col_kind::timestamp
+                                                               : col_kind::unbound;
+}
+
 struct bind_request {
     SQLSMALLINT ctype;
     SQLPOINTER target;
@@ -441,8 +453,12 @@ std::string bind_columns(int dbnum, int group, statement& st, int& column_count,
             // only write out as text again.
             col_kind text_of = st.sqlite_driver ? sqlite_text_kind(c) : col_kind::unbound;
             if (time_as_text(c, rc, conn.dbms_type)) text_of = col_kind::time;
+            if (text_of == col_kind::unbound) text_of = datetime_as_text(c, conn.dbms_type);
+            if (text_of == col_kind::timestamp && !st.sqlite_driver)
+                ts_fraction_layout(len, col.frac_digits, col.cut_chars);
             if (text_of != col_kind::unbound) {
-                col.buf_len = std::max<SQLLEN>(col.buf_len, 32);
+                // "4713-01-01 00:00:00.123456+00 BC" is the longest usual text.
+                col.buf_len = std::max<SQLLEN>(col.buf_len, 40);
                 c = 0;
             }
             // See statement::short_text_binds.

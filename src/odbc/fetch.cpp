@@ -218,7 +218,13 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
                                                                      form, v, nullptr, nullptr)))
                     char_text(v, col, col.wide, flags);
                 if (col.text_of == col_kind::f64) sqlite_real_text(v, o.sql_form || o.exact_floats);
-                if (col.text_of == col_kind::date) sqlite_date_text(v, o.sql_form, dbnum);
+                if (st.sqlite_driver && col.text_of == col_kind::date)
+                    sqlite_date_text(v, o.sql_form, dbnum);
+                else if (!st.sqlite_driver &&
+                         (col.text_of == col_kind::date || col.text_of == col_kind::timestamp))
+                    driver_datetime_text(v, col.text_of == col_kind::timestamp, o.sql_form,
+                                         col.frac_digits, col.cut_chars, dbnum,
+                                         conn.ts_style == "A");
                 if (o.display && col.shown_scale > 0) pad_to_scale(v, col.shown_scale);
                 char_value = col.text_of == col_kind::unbound;
                 break;

@@ -316,6 +316,12 @@ SQLRETURN bind_one(int dbnum, statement& st, int i, const parm_desc_rec& desc,
     std::string dbms = dbms_of(dbnum);
     if (p.ctype == SQL_C_WCHAR && !(dbms == "A" && prec > 100)) prec *= 2;
     p.cls = char_class_of(p.ctype);
+    // psqlODBC reads a date, time or timestamp given as text into its own
+    // record, which holds the years 1 to 9999 only: infinity, a year BC or
+    // past 9999 reached the server as "0000-00-00", and a zone was dropped.
+    // Sent as text, the server reads the value itself.
+    if (dbms == "P" && (t == SQL_DATE || t == SQL_TIME || t == SQL_TIMESTAMP))
+        p.sql_type = SQL_VARCHAR;
     if (pp.from_file && !pp.is_null && p.io_type == parm_dir::in) {
         bool need_len = valid_dbnum(dbnum) && conns[dbnum].need_long_len;
         p.ind = need_len ? SQL_LEN_DATA_AT_EXEC(99900) : SQL_DATA_AT_EXEC;

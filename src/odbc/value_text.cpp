@@ -381,6 +381,85 @@ void sqlite_date_text(std::string& value, bool sql_form, int dbnum) {
     value = format_date_rec(d, sql_form, dbnum);
 }
 
+namespace {
+
+// Reads digits [p, p + n) as a number; false when one is not a digit.
+bool fixed_digits(const char*& p, const char* end, int n, int& out) {
+    if (end - p < n) return false;
+    out = 0;
+    for (int k = 0; k < n; ++k, ++p) {
+        if (*p < '0' || *p > '9') return false;
+        out = out * 10 + (*p - '0');
+    }
+    return true;
+}
+
+// "yyyy-mm-dd", then for a timestamp " hh:mm:ss" with up to nine decimals,
+// and a zone ("+02", "-03:30") that a time-zone aware text ends with. False
+// for any other text, and for a year outside 1 to 9999.
+bool read_datetime(std::string_view v, bool timestamp, SQL_TIMESTAMP_STRUCT& ts) {
+    const char* p = v.data();
+    const char* end = p + v.size();
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    if (!fixed_digits(p, end, 4, y) || p == end || *p++ != '-' || !fixed_digits(p, end, 2, mo) ||
+        p == end || *p++ != '-' || !fixed_digits(p, end, 2, d))
+        return false;
+    if (y < 1 || !valid_date(y, mo, d)) return false;
+    ts = SQL_TIMESTAMP_STRUCT{};
+    ts.year = static_cast<SQLSMALLINT>(y);
+    ts.month = static_cast<SQLUSMALLINT>(mo);
+    ts.day = static_cast<SQLUSMALLINT>(d);
+    if (!timestamp) return p == end;
+    if (p == end || (*p != ' ' && *p != 'T')) return false;
+    ++p;
+    if (!fixed_digits(p, end, 2, h) || p == end || *p++ != ':' || !fixed_digits(p, end, 2, mi) ||
+        p == end || *p++ != ':' || !fixed_digits(p, end, 2, s))
+        return false;
+    if (h > 23 || mi > 59 || s > 59) return false;
+    ts.hour = static_cast<SQLUSMALLINT>(h);
+    ts.minute = static_cast<SQLUSMALLINT>(mi);
+    ts.second = static_cast<SQLUSMALLINT>(s);
+    if (p != end && *p == '.') {
+        ++p;
+        unsigned scale = 100000000, fraction = 0;
+        const char* first = p;
+        for (; p != end && *p >= '0' && *p <= '9' && p - first < 9; ++p, scale /= 10)
+            fraction += static_cast<unsigned>(*p - '0') * scale;
+        if (p == first) return false;
+        ts.fraction = fraction;
+    }
+    if (p != end && (*p == '+' || *p == '-')) {
+        ++p;
+        int zone_hours = 0, zone_minutes = 0;
+        if (!fixed_digits(p, end, 2, zone_hours)) return false;
+        if (p != end && *p == ':' && (++p, !fixed_digits(p, end, 2, zone_minutes))) return false;
+    }
+    return p == end;
+}
+
+}  // namespace
+
+void driver_datetime_text(std::string& value, bool timestamp, bool sql_form, int frac_digits,
+                          int cut_chars, int dbnum, bool style) {
+    SQL_TIMESTAMP_STRUCT ts{};
+    if (!read_datetime(value, timestamp, ts)) {
+        // psqlODBC gives -infinity as the year 9999 BC, which PostgreSQL
+        // cannot hold (its first year is 4713 BC).
+        if (timestamp && conn_dbms(dbnum) == "P" && value == "9999-01-01 00:00:00 BC")
+            value = "-infinity";
+        return;
+    }
+    // A value with its zone (PostgreSQL's text of a timestamp with time
+    // zone) is in the session's zone: without the zone it is what the
+    // driver's timestamp record holds.
+    if (!timestamp) {
+        const SQL_DATE_STRUCT d{ts.year, ts.month, ts.day};
+        value = format_date_rec(d, sql_form, dbnum);
+        return;
+    }
+    value = format_timestamp_rec(ts, sql_form, frac_digits, cut_chars, dbnum, style);
+}
+
 std::string format_time_rec(const SQL_TIME_STRUCT& t, bool sql_form, int dbnum) {
     const std::string& fmt = sql_form ? conn_time_fmt(dbnum) : display_time_fmt();
     return hour_24(format_date_parts(fmt, 2000, 1, 1, t.hour, t.minute, t.second), t.hour);

@@ -31,6 +31,14 @@ std::string format_timestamp_rec(const SQL_TIMESTAMP_STRUCT& ts, bool sql_form, 
 // statement that reads it back into SQLite gets a REAL again.
 void sqlite_real_text(std::string& value, bool sql_form);
 void sqlite_date_text(std::string& value, bool sql_form, int dbnum);
+// A date or timestamp that PostgreSQL's or MariaDB's driver gave as text
+// (a driver's record holds the years 1 to 9999 and nothing else): a date
+// of those years takes the text its record would show (format_date_rec,
+// format_timestamp_rec; a zone that the text ends with is the session's and
+// is left out, as the record leaves it out), any other value (infinity, a
+// year BC or past 9999, MariaDB's zero date) stays the database's own text.
+void driver_datetime_text(std::string& value, bool timestamp, bool sql_form, int frac_digits,
+                          int cut_chars, int dbnum, bool style);
 // The precision and scale of a declared type such as "NUMERIC(10,2)"
 // (10, 2); "VARCHAR(80)" gives 80 and 0; without parentheses both stay 0.
 void declared_size(const std::string& type_name, std::int32_t& precision, int& scale);

@@ -6,6 +6,7 @@
 
 #include "core/batch_log.h"
 #include "core/encodings.h"
+#include "core/splitters.h"
 #include "core/sql_lines.h"
 #include "core/startup.h"
 #include "core/state.h"
@@ -17,6 +18,7 @@
 #include "script/directive_handlers.h"
 #include "script/directive_interp.h"
 #include "script/script_vars.h"
+#include "sqltext/sql_format.h"
 
 namespace vyx {
 namespace {
@@ -263,7 +265,13 @@ std::string directive_parms(directive_call& call) {
                 const std::string written = decode_parms_value(pair.value);
                 bool replaced = false;
                 parm_dlg_values[i] = written;
-                query_parm_values[i] = subst_script_vars(call.dbnum, written, replaced);
+                const std::string value = subst_script_vars(call.dbnum, written, replaced);
+                // "<vyxfile>" and a path: the file's content is the value.
+                if (is_vyxfile(value)) {
+                    preset_file_parm(marker, get_vyxfile_name(value));
+                    break;
+                }
+                query_parm_values[i] = value;
                 query_parm_nulls[i] = 0;
                 if (batch_mode && replaced)
                     log_value_set(std::to_string(marker), query_parm_values[i], false);

@@ -298,6 +298,9 @@ std::string fetched_literal(int dbnum, const std::string& value, int type_code,
         value.find_first_of(std::string("\0\r", 2)) != std::string::npos)
         return text_literal(dbnum, value);
     const char cls = get_type_class(type_code);
+    // A fetched word is a value (PostgreSQL's infinity), never a function.
+    if ((cls == 'D' || cls == 'T' || cls == 'S') && is_date_expression(value))
+        return quote_literal(dbnum, value);
     if (cls == 'D' || cls == 'T' || cls == 'S')
         return date_literal(dbnum, value, type_code, use_to_date);
     if (!name.empty()) return get_sql_literal_tname(dbnum, value, type_name, use_to_date, false);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "acceptance/acceptance_fixture.h"
+#include "support/native_client.h"
 #include "support/odbc_raw.h"
 
 namespace vyx::test {
@@ -83,6 +84,49 @@ const datacomp_case datacomp_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(tables, datacomp_test, ::testing::ValuesIn(datacomp_cases),
                          case_name<datacomp_case>);
+
+// Long values kept in files (blobs=y) reach the script as markers and the
+// files they stand for, kept beside it; the script, run by the program on
+// side 2, sends every byte, which the client reads back.
+TEST_F(acceptance, datacomp_scripts_long_values_through_the_files_it_keeps) {
+    const std::string blob = db == dbms::pg ? "bytea" : db == dbms::mariadb ? "longblob" : "blob";
+    const std::string text = db == dbms::mariadb ? "longtext" : "text";
+    std::string bytes_hex;
+    for (int i = 0; i < 40000; ++i) {
+        static const char digits[] = "0123456789ABCDEF";
+        bytes_hex += digits[(i * 7 / 16) % 16];
+        bytes_hex += digits[(i * 7) % 16];
+    }
+    const std::string hex_literal = db == dbms::pg ? "decode('" + bytes_hex + "', 'hex')"
+                                                   : "x'" + bytes_hex + "'";
+    std::string long_text;
+    while (long_text.size() < 30000) long_text += "M\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC a;b ";
+    const std::string ddl = "create table " + q("lv") + " (id integer primary key, b " + blob +
+                            ", t " + text + ")" + table_options();
+    const std::string rows = "insert into " + q("lv") + " values (1, " + hex_literal + ", '" + long_text +
+                             "'), (2, " + hex_literal + ", 'two')";
+    exec({drop("lv"), ddl, rows});
+    {
+        raw_connection side2(conn2);
+        side2.exec(drop("lv"));
+        side2.exec(ddl);
+        side2.exec("insert into " + q("lv") + " values (1, NULL, 'old')");
+    }
+    ASSERT_EQ(run(connect_line() + "--vyx connect,conn={CONN2}\n--vyx datacomp,dbs1={NAME},"
+                                   "tab1=lv,dbs2={NAME} (2),tab2=lv,blobs=y,genscript=2,"
+                                   "genfile={DIR}sync.sql\n"),
+              0)
+        << log_text();
+    const std::string sync = bytes("sync.sql");
+    EXPECT_NE(sync.find("--vyx parms,parmno=1,value=<vyxfile>"), std::string::npos) << sync;
+    ASSERT_EQ(run("--vyx connect,conn={CONN2}\n--vyx include,file={DIR}sync.sql\n"), 0)
+        << log_text();
+    const std::string shown = db == dbms::pg ? "select id, upper(encode(b, 'hex')), t from lv "
+                                               "order by id"
+                                             : "select id, hex(b), t from lv order by id";
+    EXPECT_EQ(native_query(conn2, shown),
+              "1|" + bytes_hex + "|" + long_text + "\n2|" + bytes_hex + "|two\n");
+}
 
 }  // namespace
 }  // namespace vyx::test

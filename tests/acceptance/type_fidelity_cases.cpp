@@ -748,5 +748,172 @@ TEST_F(type_fidelity, the_resync_script_keeps_every_byte) {
     expect_same_values(table_, compared_rows("tf", open, conn2), compared_rows("tf", open), {});
 }
 
+// ----------------------------------------------------------------------
+// Dates, timestamps and times at and past the limits of each DBMS, which
+// the drivers' date records cannot hold (they hold the years 1 to 9999):
+// PostgreSQL's first and last days, infinity and -infinity, years BC and
+// past 9999; MariaDB's first and last days and its zero dates; SQLite's
+// dates, which are texts. Every path that writes values gives the
+// database's own text back, read by its own client.
+
+type_table date_table_for(dbms d) {
+    type_table t;
+    if (d == dbms::pg) {
+        t.shown = "quote_nullable(%::text)";
+        t.columns = {{"dt", "date"},
+                     {"ts", "timestamp(6)"},
+                     {"tstz", "timestamp with time zone"},
+                     {"t", "time(6)"}};
+        t.rows = {
+            "1, '4713-01-01 BC', '4713-01-01 00:00:00 BC', '4713-01-01 00:00:00+00 BC', "
+            "'00:00:00'",
+            "2, '5874897-12-31', '294276-12-31 23:59:59.999999', "
+            "'294276-12-31 23:59:59.999999+00', '24:00:00'",
+            "3, 'infinity', 'infinity', 'infinity', '23:59:59.999999'",
+            "4, '-infinity', '-infinity', '-infinity', NULL",
+            "5, '10000-12-31', '10000-12-31 00:00:00', '10000-12-31 12:00:00+00', NULL",
+            "6, '0044-03-15 BC', '0044-03-15 12:30:00.5 BC', '0001-01-01 00:00:00+00 BC', NULL",
+            "7, '0001-01-01', '0001-01-01 00:00:00', '0001-01-01 00:00:00+00', '00:00:00.000001'",
+            "8, '9999-12-31', '9999-12-31 23:59:59.999999', '9999-12-31 23:59:59+00', NULL",
+            "9, '2024-02-29', '2024-02-29 13:45:56.123456', '2024-02-29 13:45:56.5+02', "
+            "'13:45:56'"};
+    } else if (d == dbms::mariadb) {
+        t.shown = "quote(%)";
+        t.columns = {{"d", "date"},
+                     {"dtm", "datetime(6)"},
+                     {"ts", "timestamp(6) null default null"},
+                     {"t", "time(6)"}};
+        t.rows = {
+            "1, '1000-01-01', '1000-01-01 00:00:00', '1970-01-01 00:00:01', '-838:59:59.999999'",
+            "2, '9999-12-31', '9999-12-31 23:59:59.999999', '2038-01-19 03:14:07.999999', "
+            "'838:59:59'",
+            "3, '0000-00-00', '0000-00-00 00:00:00', '0000-00-00 00:00:00', '00:00:00'",
+            "4, '2024-02-00', '2024-00-10 10:00:00', NULL, NULL",
+            "5, '2024-02-29', '2024-02-29 13:45:56.123456', '2024-02-29 13:45:56.5', "
+            "'13:45:56'"};
+    } else {
+        t.shown = "quote(%)";
+        t.columns = {{"d", "date"}, {"ts", "timestamp"}, {"tm", "time"}};
+        t.rows = {"1, '-4713-01-01', '-4713-01-01 00:00:00', '24:00:00'",
+                  "2, '10000-12-31', '294276-12-31 23:59:59.999999', '00:00:00'",
+                  "3, 'infinity', '-infinity', NULL",
+                  "4, '0000-00-00', '0000-00-00 00:00:00', '13:45:56.789'",
+                  "5, '2024-02-29', '2024-02-29 13:45:56.123', '13:45:56'"};
+    }
+    return t;
+}
+
+struct date_path {
+    std::string name;
+    // The script that copies table dt into dt_copy (made empty unless
+    // created), or into dt on the second connection (made with the even
+    // rows' keys alone) when resync; the connection under test is the
+    // current one, the second is connected as "{NAME} (2)" where needed.
+    std::string script;
+    bool created = false;
+    bool resync = false;
+    friend void PrintTo(const date_path& c, std::ostream* os) { *os << c.name; }
+};
+
+class date_fidelity_test : public type_fidelity, public ::testing::WithParamInterface<date_path> {
+  protected:
+    void SetUp() override {
+        type_fidelity::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        table_ = date_table_for(db);
+    }
+};
+
+TEST_P(date_fidelity_test, every_value_keeps_the_databases_own_text) {
+    const date_path& c = GetParam();
+    make("dt", true);
+    if (c.resync) {
+        make("dt", false, conn2);
+        raw_connection side2(conn2);
+        for (std::size_t k = 2; k <= table_.rows.size(); k += 2)
+            side2.exec("insert into " + q("dt") + " (id) values (" + std::to_string(k) + ")");
+    } else if (c.script.find("fromdbs={NAME} (2)") != std::string::npos) {
+        make("dt", true, conn2);
+        make("dt_copy", false);
+    } else if (c.created) {
+        exec({drop("dt_copy")});
+    } else {
+        make("dt_copy", false);
+    }
+    ASSERT_EQ(run(connect_line() + c.script), 0) << log_text() << bytes("rep.csv");
+    if (c.resync) {
+        EXPECT_EQ(apply("sync.sql", conn2), "") << bytes("sync.sql");
+        expect_same_values(table_, shown_rows("dt", {}, conn2), shown_rows("dt", {}), {});
+        return;
+    }
+    if (std::filesystem::exists(file("dt.sql"))) {
+        EXPECT_EQ(apply("dt.sql"), "") << bytes("dt.sql");
+    }
+    expect_same_values(table_, shown_rows("dt_copy", {}), shown_rows("dt", {}), {});
+}
+
+const std::string date_load_files = ",errorfile={DIR}err.csv,reportfile={DIR}rep.csv\n";
+
+const date_path date_paths[] = {
+    {"export_csv_then_load_from_the_file",
+     "--vyx export,file={DIR}dt.csv\nselect * from {Q:dt} order by id;\n"
+     "--vyx load,dbs={NAME},tab=dt_copy,filename={DIR}dt.csv,fileheader=y" +
+         date_load_files},
+    {"export_insert_run_by_the_client",
+     "--vyx export,file={DIR}dt.sql,type=insert,insert_tab=dt_copy\n"
+     "select * from {Q:dt} order by id;\n"},
+    {"load_from_the_table_on_a_second_connection",
+     "--vyx connect,conn={CONN2}\n--vyx load,dbs={NAME},tab=dt_copy,fromdbs={NAME} (2),source=table,fromtab=dt" +
+         date_load_files},
+    {"load_from_a_query",
+     "--vyx load,dbs={NAME},tab=dt_copy,fromdbs={NAME},source=query,"
+     "querytext=\"select * from dt order by id\"" +
+         date_load_files},
+    {"load_into_a_created_table",
+     "--vyx load,dbs={NAME},tab=dt_copy,fromdbs={NAME},source=table,fromtab=dt,tabcreate=y" +
+         date_load_files,
+     true},
+    {"datacomp_resync_script_run_by_the_client",
+     "--vyx connect,conn={CONN2}\n--vyx datacomp,dbs1={NAME},tab1=dt,dbs2={NAME} (2),tab2=dt,genscript=2,"
+     "genfile={DIR}sync.sql\n",
+     false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(dates, date_fidelity_test, ::testing::ValuesIn(date_paths),
+                         case_name<date_path>);
+
+// PostgreSQL's infinity has no place in a MariaDB date: LOAD refuses the
+// row with the server's reason, counts it and writes it to the error file,
+// and loads the rows around it.
+TEST_F(type_fidelity, a_postgresql_infinity_loaded_into_mariadb_is_an_error_row) {
+    if (db != dbms::pg) GTEST_SKIP() << "a PostgreSQL source";
+    VYX_REQUIRE_MARIADB(maria);
+    exec({drop("inf"), "create table inf (id integer primary key, d date, ts timestamp)",
+          "insert into inf values (1, '2024-02-29', '2024-02-29 13:45:56'), "
+          "(2, 'infinity', '2024-01-01 00:00:00'), (3, '2024-03-01', '-infinity'), "
+          "(4, '9999-12-31', '9999-12-31 23:59:59')"});
+    {
+        raw_connection m(maria);
+        m.exec("drop table if exists inf");
+        m.exec("create table inf (id int primary key, d date, ts datetime)");
+    }
+    ASSERT_EQ(run(connect_line() + "--vyx connect,conn=" + maria +
+                  "\n--vyx load,dbs=MariaDB Unicode,tab=inf,fromdbs={NAME},source=table,"
+                  "fromtab=inf,errorfile={DIR}err.csv,reportfile={DIR}rep.csv\n"),
+              0)
+        << log_text();
+    std::string outcome;
+    for (const std::string& l : script_log())
+        if (l.rfind("Load completed.", 0) == 0) outcome = l;
+    EXPECT_NE(outcome.find("Rows read=4. Loaded OK=2."), std::string::npos) << log_text();
+    const std::vector<std::string> refused = lines_of(bytes("err.csv"));
+    ASSERT_EQ(refused.size(), 2u) << bytes("err.csv");
+    EXPECT_NE(refused[0].find("infinity"), std::string::npos) << refused[0];
+    EXPECT_NE(refused[1].find("-infinity"), std::string::npos) << refused[1];
+    EXPECT_NE(bytes("rep.csv").find("Incorrect"), std::string::npos) << bytes("rep.csv");
+    EXPECT_EQ(native_query(maria, "select id, d, ts from inf order by id"),
+              "1|2024-02-29|2024-02-29 13:45:56\n4|9999-12-31|9999-12-31 23:59:59\n");
+}
+
 }  // namespace
 }  // namespace vyx::test

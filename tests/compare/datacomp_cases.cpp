@@ -319,7 +319,7 @@ TEST_P(datacomp_test, a_failed_compare_is_no_success_and_leaves_no_script) {
     }
 }
 
-TEST_P(datacomp_test, long_values_compare_whole_and_are_never_scripted_as_file_names) {
+TEST_P(datacomp_test, long_values_compare_whole_and_are_scripted_as_files_the_script_names) {
     const std::string ddl = std::string("create table {T}l (id integer not null primary key, b ") +
                             (db.pg ? "bytea" : "longvarbinary") + ")";
     auto bytes = [&](const std::string& hex) {
@@ -338,11 +338,22 @@ TEST_P(datacomp_test, long_values_compare_whole_and_are_never_scripted_as_file_n
               "Compare completed. 3 rows compared. 2 differences found. Rows read=(3,2).");
     EXPECT_NE(read_file(report).text.find("Files are different at byte 15001"), std::string::npos)
         << read_file(report).text;
-    // A statement cannot carry a long value kept in a file: refused, and no
-    // script is left.
-    EXPECT_EQ(compare(keys + ",genscript=2"), 8);
-    EXPECT_NE(result.find("cannot be written into the script"), std::string::npos) << result;
-    EXPECT_FALSE(std::filesystem::exists(script));
+    // A long value kept in a file is a marker, the file kept beside the
+    // script and named by the PARMS line before the statement; never the
+    // file's name as the value.
+    ASSERT_EQ(compare(keys + ",genscript=2"), 0) << result;
+    const std::vector<std::string> lines = file_lines(script);
+    ASSERT_EQ(lines.size(), 4u) << join_lines(lines);
+    const std::string marker = "--vyx parms,parmno=1,value=<vyxfile>";
+    for (std::size_t k : {0u, 2u}) {
+        ASSERT_EQ(lines[k].rfind(marker, 0), 0u) << lines[k];
+        const std::string kept = lines[k].substr(marker.size());
+        EXPECT_EQ(std::filesystem::path(kept).parent_path().string(), script + ".values");
+        const std::string want = k == 0 ? std::string(15000, '\xAA') + "\x01" : "\xff";
+        EXPECT_EQ(read_file_bytes(kept), want) << kept;
+    }
+    EXPECT_EQ(lines[1], "update " + tab(2, "l") + " set b=? where id=2;");
+    EXPECT_EQ(lines[3], "insert into " + tab(2, "l") + "(id, b) values(3, ?);");
 
     // SQLite describes a BLOB column as binary of no long type: values of
     // 20,000 bytes that differ only in their last byte still differ.

@@ -59,6 +59,51 @@ TEST_F(value_text, timestamps_by_column_size_style_and_year) {
     EXPECT_EQ(format_date_rec({2009, 3, 1}, true, 1), "2009-03-01");
 }
 
+// A date or timestamp the driver gave as text: a usual value shows as its
+// record would (display formats, the zone of a zoned text left out, the
+// column's fraction digits), any other value as the database wrote it.
+TEST_F(value_text, driver_dates_read_as_their_record_or_stay_the_databases_text) {
+    conns[1].dbms_type = "P";
+    date_format = "dd/mm/yyyy";
+    struct row {
+        const char* text;
+        bool timestamp;
+        int size;
+        const char* shown;
+    };
+    const row rows[] = {
+        {"2024-02-29", false, 10, "29/02/2024"},
+        {"0001-01-01", false, 10, "01/01/0001"},
+        {"2024-02-29 13:45:56.5", true, 26, "29/02/2024 13:45:56.500000"},
+        {"2024-02-29 00:00:00", true, 26, "29/02/2024"},
+        {"2024-02-29 11:45:56.123456+00", true, 26, "29/02/2024 11:45:56.123456"},
+        {"2024-02-29 11:45:56-03:30", true, 19, "29/02/2024 11:45:56"},
+        {"infinity", false, 10, "infinity"},
+        {"-infinity", true, 26, "-infinity"},
+        {"4713-01-01 BC", false, 10, "4713-01-01 BC"},
+        {"0044-03-15 12:30:00.5 BC", true, 26, "0044-03-15 12:30:00.5 BC"},
+        {"5874897-12-31", false, 10, "5874897-12-31"},
+        {"294276-12-31 23:59:59.999999", true, 26, "294276-12-31 23:59:59.999999"},
+        {"0000-00-00", false, 10, "0000-00-00"},
+        {"2024-02-00", false, 10, "2024-02-00"},
+        {"0000-00-00 00:00:00", true, 19, "0000-00-00 00:00:00"},
+        {"2023-02-29", false, 10, "2023-02-29"},
+        {"2024-02-29 24:00:00", true, 19, "2024-02-29 24:00:00"},
+        // psqlODBC's own text of -infinity.
+        {"9999-01-01 00:00:00 BC", true, 19, "-infinity"},
+    };
+    for (const row& r : rows) {
+        int digits = 0, cut = 0;
+        ts_fraction_layout(r.size, digits, cut);
+        std::string v = r.text;
+        driver_datetime_text(v, r.timestamp, false, digits, cut, 1, false);
+        EXPECT_EQ(v, r.shown) << r.text;
+    }
+    std::string sql = "2024-02-29";
+    driver_datetime_text(sql, false, true, 0, 0, 1, false);
+    EXPECT_EQ(sql, "2024-02-29");
+}
+
 TEST_F(value_text, edited_cells_become_literals) {
     bool failed = true;
     SQL_DATE_STRUCT d{};

@@ -211,6 +211,8 @@ TEST_F(literals_test, fetched_values_take_the_targets_own_literals) {
         {pg, "(blank)", 12, "", "'(blank)'"},
         {pg, "", 12, "text", "''"},
         {pg, "2024-02-29 13:45:56.123456", 11, "timestamp", "'2024-02-29 13:45:56.123456'"},
+        {pg, "infinity", 9, "date", "'infinity'"},
+        {pg, "4713-01-01 00:00:00 BC", 11, "timestamp", "'4713-01-01 00:00:00 BC'"},
         {mysql, "-838:59:59.999999", 10, "time", "'-838:59:59.999999'"},
         {sqlite, "2024-02-29T13:45:56.123456Z", 11, "datetime", "'2024-02-29T13:45:56.123456Z'"},
         {pg, "1 year 2 mons", 12, "interval", "'1 year 2 mons'"},

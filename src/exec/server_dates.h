@@ -1,0 +1,47 @@
+#pragma once
+// PostgreSQL's dates and timestamps as the server writes them. psqlODBC
+// reads a date or timestamp into its own record, also when asked for text,
+// and that record holds the years 1 to 9999 only: infinity came back as
+// today's date (a timestamp as 9999-12-31 23:59:59), the year 10000 as
+// 1000, a date BC without its era. A query whose result has such columns
+// is run as a query over it that reads those columns as text, which the
+// driver hands over as the server wrote it; the columns keep the type the
+// query described, so that the fetch reads their text as a date or a
+// timestamp (driver_datetime_text).
+//
+// UI thread only, like the statement pipeline that calls it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "odbc/statement.h"
+
+namespace vyx {
+
+struct wait_ui;
+
+// A result column's description before the query was rewritten.
+struct described_column {
+    int column = 0;
+    std::string name;
+    std::int16_t sql_type = 0;
+    std::int32_t col_size = 0;
+    std::int16_t digits = 0;
+};
+
+// When stmt, a query prepared from sql on a PostgreSQL connection, has
+// date or timestamp columns in its result: stmt is prepared again from
+// the query that reads them as text, and their descriptions are returned
+// (for restore_described_columns). When the rewritten query cannot be
+// prepared, stmt is prepared from sql again and nothing is returned. err:
+// "" or why sql itself could not be prepared again (stmt is then empty).
+std::vector<described_column> read_dates_as_server_text(int dbnum, int group, stmt_ptr& stmt,
+                                                        const std::string& sql,
+                                                        std::int32_t row_limit, const wait_ui* ui,
+                                                        std::string& err);
+
+// Gives the result columns (result_cols) the descriptions taken before the
+// rewrite, after a describe of the rewritten query's result.
+void restore_described_columns(const std::vector<described_column>& columns);
+
+}  // namespace vyx
