@@ -32,6 +32,7 @@
 #include "exec/stmt_rules.h"
 #include "exec/user_parms.h"
 #include "odbc/columns.h"
+#include "odbc/declare_fetch.h"
 #include "odbc/fetch.h"
 #include "odbc/odbc_hooks.h"
 #include "odbc/odbc_state.h"
@@ -51,6 +52,13 @@ void fail(sql_run& r, const std::string& text) {
 std::string total_secs_text() {
     float secs = static_cast<float>(exec_secs + fetch_secs + fetch_loop_secs);
     return format_secs(secs);
+}
+
+// A statement that ran and failed, or was cancelled, ends a transaction
+// the script began on the server as the database's own client ends it.
+void fail_at_server(sql_run& r, const std::string& text) {
+    fail(r, text);
+    if (!r.c.internal) fail_server_transaction(r.c.dbnum);
 }
 
 void refuse_read_only(sql_run& r) {
@@ -286,6 +294,8 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
                               !c.syntax_only && r.mode != "C" && conn.dbms_type == "P" &&
                               r.kind == "SEL" && !c.force_direct;
     bool direct = c.exec_direct && !server_dates;
+    // A WITH that changes data runs without the driver's streaming cursor.
+    const declare_fetch_pause no_cursor(c.dbnum, with_changes_data(c.dbnum, c.sql));
     std::string err = prepare_sql(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, c.proc_call, &ui,
                                   c.syntax_only, stmt_async, direct, c.force_direct);
     if (err.empty() && server_dates) {
@@ -298,7 +308,10 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
         }
     }
     if (!err.empty()) {
-        fail(r, err);
+        if (c.syntax_only || r.mode == "C")
+            fail(r, err);
+        else
+            fail_at_server(r, err);
         return;
     }
     std::int32_t count = direct ? direct_row_count(*c.stmt) : 0;
@@ -324,7 +337,7 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
         err = execute_prepared(c.dbnum, *c.stmt, count, &ui, ask_safe_update(c.dbnum, r.kind),
                                debug_on, false, file_failed);
         if (!err.empty()) {
-            fail(r, err);
+            fail_at_server(r, err);
             return;
         }
     }

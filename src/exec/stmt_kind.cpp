@@ -105,6 +105,11 @@ std::string statement_kind(int dbnum, const std::string& sql) {
     return kind;
 }
 
+bool with_changes_data(int dbnum, const std::string& sql) {
+    const with_parts parts = split_with_statement(dbnum, sql);
+    return (!parts.main.empty() || !parts.bodies.empty()) && statement_kind(dbnum, sql) != "SEL";
+}
+
 std::string strictest_kind(int dbnum, const std::string& sql) {
     for (const std::string& piece : sql_split(sql, ";", dialect_of(dbnum))) {
         if (trim(piece).empty()) continue;

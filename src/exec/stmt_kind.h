@@ -24,6 +24,10 @@ with_parts split_with_statement(int dbnum, const std::string& sql);
 // The kind of one statement: the parser's, except for WITH (see above).
 std::string statement_kind(int dbnum, const std::string& sql);
 
+// A WITH statement that changes data: a common table expression's body or
+// the main statement is not a query.
+bool with_changes_data(int dbnum, const std::string& sql);
+
 // The first kind other than "SEL" among the statements of the text (cut at
 // ";" outside literals, quoted names and comments); "SEL" when all select.
 std::string strictest_kind(int dbnum, const std::string& sql);

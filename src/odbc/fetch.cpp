@@ -454,6 +454,9 @@ void peek_first_row(int dbnum, statement& st, const wait_ui* ui) {
 }
 
 bool get_more_results(int dbnum, statement& st) {
+    // MariaDB Connector/ODBC crashes in SQLMoreResults after a compound
+    // statement it took for several (mariadb_more_results_safe).
+    if (st.first_result_only) return false;
     if (debug_on) write_debug("SQLMoreResults");
     SQLHSTMT h = st.handle();
     SQLRETURN rc = retry_busy([h] { return SQLMoreResults(h); }, std::chrono::milliseconds(10));

@@ -63,7 +63,9 @@ int fetch_next_row(int dbnum, statement& st, int column_count, std::string& err_
 // statement or once the first fetch is made. Call after bind_columns.
 void peek_first_row(int dbnum, statement& st, const wait_ui* ui);
 
-// True when another result of st follows (it is then current).
+// True when another result of st follows (it is then current). Not asked
+// of the driver after a statement that has its first result only
+// (statement::first_result_only).
 bool get_more_results(int dbnum, statement& st);
 
 }  // namespace vyx

@@ -1,9 +1,12 @@
 #include "odbc/mariadb_text.h"
 
 #include <cctype>
+#include <initializer_list>
+#include <vector>
 
 #include "core/text_basics.h"
 #include "core/utf8.h"
+#include "sqltext/sql_scanner.h"
 
 namespace vyx {
 namespace {
@@ -14,17 +17,55 @@ bool is_blank(char c) {
     return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
 
-// EXECUTE as the first word.
-bool is_execute(const std::string& sql) {
-    std::size_t b = 0;
-    while (b < sql.size() && is_blank(sql[b])) ++b;
-    const std::string word = to_upper(sql.substr(b, 8));
-    return word.rfind("EXECUTE", 0) == 0 && (word.size() == 7 || is_blank(word[7]));
+// What the rules below read of a statement, through the SQL scanner with
+// MariaDB's lexical rules: comments, literals and quoted names are passed
+// over.
+struct text_outline {
+    std::vector<std::string> first_words;  // up to three, upper case
+    bool semicolon = false;                // a ";" before the last code token
+    bool markers = false;                  // a "?" parameter marker
+    std::size_t code_end = 0;              // end of the last code token other than ";"
+};
+
+text_outline outline_of(const std::string& sql) {
+    sql_dialect mariadb;
+    mariadb.backslash_escapes = true;
+    mariadb.ident_open = mariadb.ident_close = '`';
+    sql_scanner scanner(sql, mariadb);
+    text_outline o;
+    bool open_semicolon = false;
+    bool words_done = false;
+    for (sql_token_span t; scanner.next(t);) {
+        if (t.kind == sql_token::blank || t.kind == sql_token::line_comment ||
+            t.kind == sql_token::block_comment)
+            continue;
+        const bool symbol = t.kind == sql_token::symbol;
+        if (symbol && sql[t.begin] == ';') {
+            open_semicolon = true;
+            words_done = true;
+            continue;
+        }
+        o.semicolon |= open_semicolon;
+        o.markers |= symbol && sql[t.begin] == '?';
+        o.code_end = t.end;
+        if (t.kind != sql_token::word) words_done = true;
+        if (!words_done && o.first_words.size() < 3)
+            o.first_words.push_back(to_upper(sql.substr(t.begin, t.end - t.begin)));
+    }
+    return o;
 }
 
-std::string in_anonymous_block(std::string body) {
-    while (!body.empty() && (is_blank(body.back()) || body.back() == ';')) body.pop_back();
-    return "BEGIN NOT ATOMIC " + body + "; END";
+bool starts_with_words(const text_outline& o, std::initializer_list<const char*> words) {
+    std::size_t i = 0;
+    for (const char* w : words)
+        if (i >= o.first_words.size() || o.first_words[i++] != w) return false;
+    return true;
+}
+
+// The statement without what follows its last code token (blanks, ";" and
+// comments, which would swallow the block's end), in an anonymous block.
+std::string in_anonymous_block(const std::string& sql, const text_outline& o) {
+    return "BEGIN NOT ATOMIC " + sql.substr(0, o.code_end) + "; END";
 }
 
 std::string hex_literal(const std::string& bytes) {
@@ -142,9 +183,15 @@ std::string mariadb_literal_bytes(const std::string& body, char quote) {
 std::string mariadb_text(const std::string& sql, bool anonymous_blocks) {
     std::string text = is_valid_utf8(sql) ? sql : utf8_or_latin1(with_hex_literals(sql));
     if (text.size() < shortest_text) return text + std::string(shortest_text - text.size(), ' ');
-    if (anonymous_blocks && is_execute(text) && text.find('?') == std::string::npos)
-        return in_anonymous_block(std::move(text));
+    if (!anonymous_blocks) return text;
+    const text_outline o = outline_of(text);
+    if (starts_with_words(o, {"EXECUTE"}) && !o.markers) return in_anonymous_block(text, o);
     return text;
+}
+
+bool mariadb_more_results_safe(const std::string& sql) {
+    const text_outline o = outline_of(sql);
+    return !o.semicolon || starts_with_words(o, {"BEGIN", "NOT", "ATOMIC"});
 }
 
 }  // namespace vyx

@@ -19,7 +19,9 @@ namespace vyx {
 //   supported in the prepared statement protocol yet"); inside an anonymous
 //   block it goes through the text protocol, as the client sends it. Only
 //   where the server has anonymous blocks (MariaDB, not MySQL), and not with
-//   parameter markers, which a block cannot hold.
+//   parameter markers, which a block cannot hold. EXECUTE is the first word
+//   of SQL text proper: comments before it count for nothing, and comments
+//   after its last token stay out of the block, whose end they would hide.
 // - The driver takes text as UTF-16 and sends it as UTF-8, so bytes that
 //   are not UTF-8 inside a string literal (the binary values of a
 //   mariadb-dump file, which the client sends as they stand) cannot reach
@@ -27,6 +29,24 @@ namespace vyx {
 //   of the same bytes, after the literal's backslash escapes. Other bytes
 //   that are not UTF-8 are taken as Latin-1 characters.
 std::string mariadb_text(const std::string& sql, bool anonymous_blocks);
+
+// False for a statement after which SQLMoreResults must not be called on
+// MariaDB Connector/ODBC 3.1.15. The driver cuts a text at each ";" outside
+// literals and comments that more than one word follows, and takes it for
+// several statements unless it begins CREATE PROCEDURE, CREATE FUNCTION,
+// CREATE DEFINER= or BEGIN NOT ATOMIC. Such a text that the server runs as
+// one statement (CREATE TRIGGER or CREATE EVENT with two or more ";" in its
+// body, CREATE OR REPLACE PROCEDURE, ALTER EVENT ... DO BEGIN ... END)
+// leaves the driver holding a list of statements it never prepared, and
+// SQLMoreResults steps into it: mysql_stmt_field_count on a null statement,
+// a crash of the whole program. Every other call after such a statement
+// (SQLNumResultCols, SQLRowCount, SQLFetch, SQLFreeStmt, SQLFreeHandle,
+// SQLCancel) answers normally. Without the driver's multi-statement option
+// a text of several statements is refused whole, so a text with a ";"
+// inside that ran is one compound statement, which has no further result;
+// an anonymous block (BEGIN NOT ATOMIC) may have, and the driver knows it
+// for one statement.
+bool mariadb_more_results_safe(const std::string& sql);
 
 // The bytes a MariaDB string literal stands for: its text between the
 // quotes with the backslash escapes of the default SQL mode undone (\0 \b

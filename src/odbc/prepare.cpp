@@ -17,6 +17,7 @@
 #include "core/text_helpers.h"
 #include "core/type_text.h"
 #include "odbc/diag.h"
+#include "odbc/mariadb_text.h"
 #include "odbc/odbc_hooks.h"
 #include "odbc/odbc_state.h"
 #include "odbc/odbc_text.h"
@@ -167,6 +168,7 @@ std::string prepare_allocated(int dbnum, int group, statement& st, const std::st
     rows_fetched = getdata_calls = 0;
     fetch_err_total = fetch_err_run = 0;
     set_attributes(dbnum, st, sql, row_limit, syntax_check, direct, command);
+    st.first_result_only = st.mariadb_driver && !mariadb_more_results_safe(sql);
 
     SQLHSTMT h = st.handle();
     call_result r = run_blocking(st, ui, "prepare", direct ? abort_mode::cancel : abort_mode::note,

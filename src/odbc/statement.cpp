@@ -154,10 +154,12 @@ driver_kind kind_of_driver(SQLHDBC dbc) {
     const std::string driver = to_lower(odbc_detail::from_utf16(
         reinterpret_cast<const char16_t*>(name),
         std::min<size_t>(static_cast<size_t>(std::max<SQLSMALLINT>(len, 0)) / 2, 127)));
-    // Connector/ODBC ships as libmaodbc.so.
-    return driver.find("sqlite") != std::string::npos   ? driver_kind::sqlite
-           : driver.find("maodbc") != std::string::npos ? driver_kind::mariadb
-                                                        : driver_kind::other;
+    // Connector/ODBC ships as libmaodbc.so, psqlODBC as psqlodbcw.so and
+    // psqlodbca.so.
+    return driver.find("sqlite") != std::string::npos     ? driver_kind::sqlite
+           : driver.find("maodbc") != std::string::npos   ? driver_kind::mariadb
+           : driver.find("psqlodbc") != std::string::npos ? driver_kind::psqlodbc
+                                                          : driver_kind::other;
 }
 
 // True when the MariaDB session on dbc sends and reads text in utf8mb4. A

@@ -169,6 +169,10 @@ class statement {
     bool values_stay = false;
     // The server runs anonymous blocks (BEGIN NOT ATOMIC ... END): MariaDB.
     bool anonymous_blocks = false;
+    // The statement's text has no result after its first, and asking the
+    // driver for one is unsafe (set by prepare_sql; see
+    // mariadb_more_results_safe).
+    bool first_result_only = false;
     // Set before bind_columns: on SQLite's driver, whose TEXT columns all
     // claim 65,536 characters whatever they hold, character columns get a
     // short buffer and a longer value is read again whole (catalog lists,
@@ -188,7 +192,7 @@ class statement {
 using stmt_ptr = std::unique_ptr<statement>;
 
 // The ODBC drivers whose behaviour the statement layer works around.
-enum class driver_kind : std::uint8_t { other, sqlite, mariadb };
+enum class driver_kind : std::uint8_t { other, sqlite, mariadb, psqlodbc };
 // The driver connection dbnum runs on (asked once per connection handle).
 driver_kind driver_of(int dbnum);
 // True when connection dbnum runs on the SQLite ODBC driver.

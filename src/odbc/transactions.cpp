@@ -11,6 +11,8 @@
 #include "odbc/diag.h"
 #include "odbc/odbc_text.h"
 #include "odbc/prepare.h"
+#include "odbc/statement.h"
+#include "odbc/wait.h"
 
 namespace vyx {
 namespace {
@@ -43,7 +45,38 @@ std::string end_transaction(int dbnum, const std::string& action, SQLSMALLINT co
     return "";
 }
 
+// The first SQLSTATE of sql run at once on a statement of its own, "" when
+// it succeeds. No error text or warning of the pipeline changes.
+std::string quiet_sqlstate(int dbnum, const std::string& sql) {
+    std::string err;
+    stmt_ptr st = statement::allocate(dbnum, "SQLAllocStmt", err);
+    if (!st) return "HY000";
+    const call_result r = run_blocking(*st, nullptr, "running query", abort_mode::ignore,
+                                       [&] { return send_sql(*st, sql, true); });
+    if (SQL_SUCCEEDED(r.rc) || r.rc == SQL_NO_DATA) return "";
+    return r.diags.empty() ? "HY000" : r.diags.front().state;
+}
+
+bool psqlodbc_autocommit(int dbnum) {
+    return valid_dbnum(dbnum) && conns[dbnum].hdbc && !conns[dbnum].txn_mode &&
+           driver_of(dbnum) == driver_kind::psqlodbc;
+}
+
 }  // namespace
+
+// psqlODBC's default rollback level (Protocol 7.4-2) runs each statement
+// inside a transaction in a savepoint of its own and rolls back to it when
+// the statement fails, so the transaction goes on and its COMMIT keeps the
+// statements around the failed one; psql, and the server itself, leave the
+// transaction failed until it ends, and its COMMIT rolls it back. The level
+// stays for the connection (the Data Loader keeps the rows around a failed
+// one by it), and the script's transaction is failed on the server instead:
+// the driver runs a statement that begins with RELEASE without a savepoint
+// of its own, and a bare RELEASE is a syntax error everywhere, which fails
+// a transaction block and does nothing outside one.
+void fail_server_transaction(int dbnum) {
+    if (psqlodbc_autocommit(dbnum)) (void)quiet_sqlstate(dbnum, "RELEASE");
+}
 
 std::string set_tran_mode(int dbnum, const std::string& mode, bool audit) {
     if (debug_on) write_debug("Transaction", std::to_string(dbnum), mode);
@@ -73,13 +106,19 @@ std::string end_server_transaction(int dbnum, const std::string& sql, bool commi
     const std::string action = commit ? "Commit" : "Rollback";
     if (debug_on) write_debug(action, std::to_string(dbnum), sql);
     if (!valid_dbnum(dbnum) || !conns[dbnum].hdbc) return "No connection " + std::to_string(dbnum);
+    // In a failed transaction every statement but its end is refused
+    // (25P02): the COMMIT will roll it back.
+    const bool failed =
+        commit && psqlodbc_autocommit(dbnum) && quiet_sqlstate(dbnum, "SELECT 1") == "25P02";
     const std::string err = execute_direct(dbnum, sql, false, false, false);
-    if (!err.empty()) {
-        if (audit_on) audit_pair(dbnum, action + " failed " + err);
-        return err;
+    if (err.empty()) conns[dbnum].txn_stmts = conns[dbnum].txn_rows = 0;
+    if (err.empty() && failed) last_sql_error = transaction_rolled_back;
+    const std::string outcome = err.empty() && failed ? transaction_rolled_back : err;
+    if (!outcome.empty()) {
+        if (audit_on) audit_pair(dbnum, action + " failed " + outcome);
+        return outcome;
     }
     if (audit && audit_on) audit_pair(dbnum, action + " successful");
-    conns[dbnum].txn_stmts = conns[dbnum].txn_rows = 0;
     return "";
 }
 

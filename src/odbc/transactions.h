@@ -21,12 +21,24 @@ std::string do_rollback(int dbnum, bool audit, bool message);
 // statement (COMMIT or ROLLBACK, as written) goes to the server; results,
 // audit lines and counters as do_commit and do_rollback. A warning of the
 // server (no transaction in progress) stays in sql_warnings.
+//
+// On PostgreSQL a COMMIT of a transaction that a failed statement ended
+// (fail_server_transaction) rolls it back, as psql's does; the answer is
+// then transaction_rolled_back.
 std::string end_server_transaction(int dbnum, const std::string& sql, bool commit, bool audit);
+// After a user's statement failed on connection dbnum in auto-commit mode:
+// a transaction the script began on the server is left failed, as the
+// server leaves it for psql, so that its later statements fail and its
+// COMMIT rolls it back. Only psqlODBC needs it (see the definition); no
+// outcome, and nothing of the failed statement's error texts changes.
+void fail_server_transaction(int dbnum);
 // Level 1 read uncommitted, 2 read committed; other levels do nothing.
 std::string db_isolation(int dbnum, int level);
 // The texts shown about pending transactions (codes 1 to 7).
 std::string tran_message(int code, int dbnum);
 
+inline const std::string transaction_rolled_back =
+    "The transaction was rolled back, not committed: a statement in it had failed";
 inline const std::string isolation_not_supported = "Database does not support this Isolation Level";
 
 }  // namespace vyx

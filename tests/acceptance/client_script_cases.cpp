@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "acceptance/acceptance_fixture.h"
+#include "support/native_client.h"
 
 namespace vyx::test {
 namespace {
@@ -94,6 +95,139 @@ TEST_F(acceptance, mariadb_set_names_says_why_the_driver_refuses_it) {
                               "text in utf8mb4."),
               std::string::npos)
         << log_text();
+}
+
+// A script the database's own client runs, run by the program too: the
+// rows it leaves are read by the client after each run and must be the
+// same. setup runs before each run, outside both.
+struct client_judged_case {
+    const char* name;
+    std::vector<dbms> on;
+    std::vector<std::string> setup;
+    std::string script;
+    std::string query;
+    int exit_code;
+    // The file out.csv the script exports, "" for none.
+    std::string exported = "";
+};
+
+const std::string items_trigger =
+    "create trigger items_name_upper_update\n"
+    "before update on items for each row\n"
+    "begin\n"
+    "if new.name<>old.name\n"
+    "then\n"
+    "set new.name_upper=upper(new.name);\n"
+    "end if;\n"
+    "end$$\n";
+
+const std::string two_failures_in_transactions =
+    "{BEGIN};\n"
+    "insert into txn_rows values (1);\n"
+    "insert into txn_rows values (1);\n"
+    "insert into txn_rows values (2);\n"
+    "commit;\n"
+    "{BEGIN};\n"
+    "insert into txn_rows values (3);\n"
+    "savepoint s;\n"
+    "insert into txn_rows values (3);\n"
+    "rollback to savepoint s;\n"
+    "insert into txn_rows values (4);\n"
+    "commit;\n";
+
+const client_judged_case client_judged_cases[] = {
+    // Compound statements whose bodies hold several ";": MariaDB's driver
+    // once crashed the run after each (the trigger from a shipped schema).
+    {"compound_bodies",
+     {dbms::mariadb},
+     {"drop table if exists items", "drop procedure if exists add_item",
+      "drop event if exists items_purge"},
+     "create table items (id int primary key, name varchar(20), name_upper varchar(20));\n"
+     "DELIMITER $$\n" +
+         items_trigger +
+         "create or replace procedure add_item(i int)\nbegin\n"
+         "insert into items values (i, 'p', null);\n"
+         "update items set name = 'q' where id = i;\nend$$\n"
+         "create event items_purge on schedule every 1 day do\nbegin\n"
+         "delete from items where id > 100;\ndelete from items where id < 0;\nend$$\n"
+         "DELIMITER ;\n"
+         "insert into items values (1, 'a', 'A');\n"
+         "update items set name = 'b' where id = 1;\n"
+         "call add_item(2);\n",
+     "select * from items order by id",
+     0},
+    // SQL-level EXECUTE after a comment, as without one.
+    {"execute_after_a_comment",
+     {dbms::mariadb},
+     {"drop table if exists exec_rows", "create table exec_rows (id int)"},
+     "/* one */ execute immediate 'insert into exec_rows values (1)';\n"
+     "-- two\nexecute immediate 'insert into exec_rows values (2)';\n"
+     "prepare st from 'insert into exec_rows values (3)';\n"
+     "/* three */ EXECUTE st;\n",
+     "select id from exec_rows order by id",
+     0},
+    // A failed statement inside the script's own transaction: psql leaves
+    // the transaction failed and its COMMIT rolls it back (a savepoint
+    // before the failure saves the rest); SQLite and MariaDB undo the
+    // statement alone.
+    {"failed_statement_in_a_transaction",
+     {},
+     {"drop table if exists txn_rows", "create table txn_rows (id int primary key)"},
+     two_failures_in_transactions,
+     "select id from txn_rows order by id",
+     8},
+    // A WITH that changes data runs (the streaming cursor would refuse it);
+    // a plain SELECT after it still streams through a cursor of its own.
+    {"data_modifying_with",
+     {dbms::pg},
+     {"drop table if exists with_rows", "create table with_rows (id int)",
+      "insert into with_rows values (1), (2), (3), (4), (5)"},
+     "with d as (delete from with_rows where id < 3 returning *) select count(*) from d;\n"
+     "with n as (select 9 as id) insert into with_rows select id from n;\n"
+     "--vyx export,file={DIR}out.csv,sdelim=none,header=n\n"
+     "select count(*) from pg_cursors;\n",
+     "select id from with_rows order by id",
+     0,
+     "1\r\n"},
+};
+
+class client_judged : public acceptance,
+                      public ::testing::WithParamInterface<client_judged_case> {};
+
+TEST_P(client_judged, the_script_leaves_what_the_client_leaves) {
+    const client_judged_case& c = GetParam();
+    if (!c.on.empty() && std::find(c.on.begin(), c.on.end(), db) == c.on.end())
+        GTEST_SKIP() << "a form of another database's client";
+    const std::string script = expand(c.script);
+    write_file_bytes(file("client.sql"), script);
+    exec(c.setup);
+    const std::string said = native_script(conn, file("client.sql"));
+    const std::string client_left = native_query(conn, c.query);
+    exec(c.setup);
+    EXPECT_EQ(run(connect_script + script), c.exit_code) << log_text();
+    EXPECT_EQ(native_query(conn, c.query), client_left) << "the client said:\n"
+                                                        << said << log_text();
+    if (!c.exported.empty()) {
+        EXPECT_EQ(bytes("out.csv"), c.exported) << log_text();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(client_scripts, client_judged, ::testing::ValuesIn(client_judged_cases),
+                         case_name<client_judged_case>);
+
+// A COMMIT that the server turns into a rollback is not reported as a
+// commit.
+TEST_F(acceptance, commit_of_a_failed_transaction_says_it_rolled_back) {
+    if (db != dbms::pg) GTEST_SKIP() << "psql's transaction rules";
+    exec({"drop table if exists txn_rows", "create table txn_rows (id int primary key)"});
+    EXPECT_EQ(run(connect_script + two_failures_in_transactions), 8);
+    const std::vector<std::string> log = script_log();
+    EXPECT_EQ(std::count(log.begin(), log.end(),
+                         "Finished: The transaction was rolled back, not committed: a statement "
+                         "in it had failed"),
+              1)
+        << log_text();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Finished: Commit processed OK"), 1) << log_text();
 }
 
 }  // namespace

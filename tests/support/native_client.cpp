@@ -97,16 +97,20 @@ char native_kind(const std::string& conn_str) {
 
 namespace {
 
-// Runs the client on sql, or with from_file on the SQL file of that path
-// (stopping at its first failing statement).
-std::string run_client(const std::string& conn_str, const std::string& sql, bool from_file) {
+// What the client is given: SQL text, or the path of an SQL file that it
+// stops at the first failing statement of, or that it runs whole.
+enum class client_input { text, file_to_failure, whole_file };
+
+std::string run_client(const std::string& conn_str, const std::string& sql, client_input how) {
     int code = 0;
     std::string out;
+    const bool from_file = how != client_input::text;
+    const bool stop = how != client_input::whole_file;
     const std::string input = from_file ? sql : "";
     switch (native_kind(conn_str)) {
         case 'S': {
             std::vector<std::string> args = {"-batch", "-noheader", "-separator", "|"};
-            if (from_file) args.push_back("-bail");
+            if (from_file && stop) args.push_back("-bail");
             args.push_back(attribute(conn_str, "Database"));
             if (!from_file) args.push_back(sql);
             out = capture("/usr/bin/sqlite3", args, {}, code, input);
@@ -115,10 +119,10 @@ std::string run_client(const std::string& conn_str, const std::string& sql, bool
         case 'P':
             out = capture(
                 "/usr/bin/psql",
-                {"-X", "-q", "-A", "-t", "-F", "|", "-v", "ON_ERROR_STOP=1", "-h",
-                 attribute(conn_str, "Server"), "-p", attribute(conn_str, "Port"), "-U",
-                 attribute(conn_str, "Uid"), "-d", attribute(conn_str, "Database"),
-                 from_file ? "-f" : "-c", sql},
+                {"-X", "-q", "-A", "-t", "-F", "|", "-v",
+                 stop ? "ON_ERROR_STOP=1" : "ON_ERROR_STOP=0", "-h", attribute(conn_str, "Server"),
+                 "-p", attribute(conn_str, "Port"), "-U", attribute(conn_str, "Uid"), "-d",
+                 attribute(conn_str, "Database"), from_file ? "-f" : "-c", sql},
                 {{"PGPASSWORD", attribute(conn_str, "Pwd")}, {"PGCLIENTENCODING", "UTF8"}}, code);
             break;
         default: {
@@ -134,24 +138,29 @@ std::string run_client(const std::string& conn_str, const std::string& sql, bool
                                              attribute(conn_str, "Uid"),
                                              attribute(conn_str, "Database")};
             if (!from_file) args.insert(args.end(), {"-e", sql});
+            if (!stop) args.insert(args.begin(), "--force");
             out = capture("/usr/bin/mariadb", args, {{"MYSQL_PWD", attribute(conn_str, "Pwd")}},
                           code, input);
             for (char& ch : out)
                 if (ch == '\t') ch = '|';
         }
     }
-    if (code != 0) throw std::runtime_error("the client failed: " + out);
+    if (code != 0 && stop) throw std::runtime_error("the client failed: " + out);
     return out;
 }
 
 }  // namespace
 
 std::string native_query(const std::string& conn_str, const std::string& sql) {
-    return run_client(conn_str, sql, false);
+    return run_client(conn_str, sql, client_input::text);
 }
 
 std::string native_apply(const std::string& conn_str, const std::string& path) {
-    return run_client(conn_str, path, true);
+    return run_client(conn_str, path, client_input::file_to_failure);
+}
+
+std::string native_script(const std::string& conn_str, const std::string& path) {
+    return run_client(conn_str, path, client_input::whole_file);
 }
 
 }  // namespace vyx::test

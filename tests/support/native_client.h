@@ -16,6 +16,11 @@ std::string native_query(const std::string& conn_str, const std::string& sql);
 // Throws std::runtime_error when a statement fails, with what it printed.
 std::string native_apply(const std::string& conn_str, const std::string& path);
 
+// Runs the SQL file at path through the client as a user feeds it a script,
+// past the statements that fail (sqlite3 and psql go on by default, the
+// mariadb client with --force): what the client printed, errors included.
+std::string native_script(const std::string& conn_str, const std::string& path);
+
 // Which DBMS the connection string reaches: 'S' SQLite, 'P' PostgreSQL,
 // 'M' MariaDB.
 char native_kind(const std::string& conn_str);
