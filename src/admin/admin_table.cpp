@@ -407,15 +407,13 @@ void adm_row_edited(int dbnum, int dbgroup, const std::string& mode, platform::g
                     const std::string& old_value) {
     if (!def || row < 1 || row > grid.row_count()) return;
     const std::string state(grid.row_tag(row));
-    if (state.empty()) {
-        bool first = true;
-        for (int r = 1; r <= grid.row_count(); ++r)
-            if (r != row && !grid.row_tag(r).empty()) first = false;
-        if (first)
-            for (int k = 1; k <= def->parm_count() && k <= grid.col_count(); ++k)
-                if (k != col && !def->parm(k).DefaultVal.empty() && blank(grid.cell(row, k)))
-                    grid.set_cell(row, k, adm_gen(dbnum, def->parm(k).DefaultVal, def));
-    }
+    // A typed row, the first or a later one, starts from the defaults in the
+    // cells it has not taken from the row above: a new column is not part of
+    // the primary key because the one above it is.
+    if (state.empty())
+        for (int k = 1; k <= def->parm_count() && k <= grid.col_count(); ++k)
+            if (k != col && !def->parm(k).DefaultVal.empty() && blank(grid.cell(row, k)))
+                grid.set_cell(row, k, adm_gen(dbnum, def->parm(k).DefaultVal, def));
     if (cols.type > 0 && col == cols.type) adm_set_type_na(dbgroup, grid, cols, row, mode);
     if (mode == "alt") {
         if (state.empty()) {
