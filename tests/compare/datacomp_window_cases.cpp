@@ -18,6 +18,7 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <functional>
 
 #include <QListWidget>
@@ -39,6 +40,7 @@
 #include "core/host.h"
 #include "core/options.h"
 #include "core/pick_values.h"
+#include "core/text_basics.h"
 #include "datacomp_db.h"
 #include "datawin/data_display_window.h"
 #include "datawin/grd_file.h"
@@ -841,6 +843,19 @@ TEST_P(datacomp_window, a_table_without_a_key_asks_for_its_key_columns) {
     EXPECT_EQ(host_.messages().back(), "Cannot find table x_missing in database " + db.dbs1);
 }
 
+// A table typed in another case than the database holds it (S2.CMP for
+// s2.cmp) finds its key as it finds its columns: nothing is asked.
+TEST_P(datacomp_window, a_table_typed_in_upper_case_finds_its_key) {
+    sign_on();
+    key_chooser_stub chooser;
+    data_compare_window* w = show_data_compare_window();
+    w->cmbdbs[1]->setCurrentText(to_q(db.dbs2));
+    type_table(w, 1, to_upper(tab(2, "w")));
+    EXPECT_EQ(chooser.asked, std::vector<std::string>{});
+    EXPECT_EQ(from_q(w->txtpk[1]->text()), "id");
+    EXPECT_EQ(column_texts(w->sgcols[1]->model(), 3), (std::vector<std::string>{"id", "name"}));
+}
+
 // "Ignore case" ticked is the option "case" off: the compare, the spec
 // written and the spec read back agree.
 TEST_P(datacomp_window, ignore_case_is_the_case_option_turned_round) {
@@ -848,6 +863,12 @@ TEST_P(datacomp_window, ignore_case_is_the_case_option_turned_round) {
     sign_on();
     data_compare_window* w = compare_w(*this, dir_.file("spec.txt"), db.dbs1, db.dbs2);
     EXPECT_EQ(from_q(w->chkcase->text()), "Ignore case");
+    // The page says what the tick does, and what the two-pass delay counts.
+    std::vector<std::string> labels;
+    for (const QLabel* l : w->findChildren<QLabel*>()) labels.push_back(from_q(l->text()));
+    for (const char* text : {"(texts that differ only in case count as equal)",
+                             "Delay between first and second passes", "secs (0 for no delay)"})
+        EXPECT_NE(std::find(labels.begin(), labels.end(), text), labels.end()) << text;
     EXPECT_TRUE(w->chkcase->isChecked());
     EXPECT_FALSE(datacomp_opts.case_sensitive);
     EXPECT_EQ(row_status(w->sg[0]->model(), 2), "ok") << "b2 and B2 without regard to case";
@@ -861,7 +882,9 @@ TEST_P(datacomp_window, ignore_case_is_the_case_option_turned_round) {
     EXPECT_NE(read_file(saved).text.find(",case=y"), std::string::npos) << read_file(saved).text;
 
     // Read back as the user left it, after a spec that left case off.
+    w->statmsg->clear();
     ASSERT_EQ(w->open_spec(dir_.file("spec.txt")), "");
+    EXPECT_EQ(from_q(w->statmsg->text()), "Compare spec retrieved OK");
     EXPECT_TRUE(w->chkcase->isChecked());
     ASSERT_EQ(w->open_spec(saved), "");
     EXPECT_FALSE(w->chkcase->isChecked());
