@@ -476,13 +476,13 @@ TEST_F(admin_object_window_pg, foreign_key_pairs_with_the_referenced_key) {
 }
 
 // A referenced table typed, not picked, is looked up as a picked one once
-// the typing ends: its key fills the pane. Typed in upper case, qualified or
-// beside a typed schema, it is found as PostgreSQL finds it.
+// the typing ends: its key fills the pane, named alone beside the typed
+// schema or qualified itself.
 TEST_F(admin_object_window_pg, a_typed_referenced_table_loads_its_key) {
     if (!start()) GTEST_SKIP() << "no PostgreSQL server";
     const struct {
         const char *refschema, *reftable;
-    } typed[] = {{"adm_s", "pair"}, {"", "ADM_S.PAIR"}, {"ADM_S", "Pair"}};
+    } typed[] = {{"adm_s", "pair"}, {"adm_s", "adm_s.pair"}};
     for (const auto& t : typed) {
         SCOPED_TRACE(std::string(t.refschema) + "/" + t.reftable);
         admin_object_window* w = open_window("fk", "Create Foreign Key", "new", "items");

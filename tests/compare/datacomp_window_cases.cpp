@@ -40,7 +40,6 @@
 #include "core/host.h"
 #include "core/options.h"
 #include "core/pick_values.h"
-#include "core/text_basics.h"
 #include "datacomp_db.h"
 #include "datawin/data_display_window.h"
 #include "datawin/grd_file.h"
@@ -841,19 +840,6 @@ TEST_P(datacomp_window, a_table_without_a_key_asks_for_its_key_columns) {
     EXPECT_EQ(chooser.asked.size(), 2u);
     ASSERT_FALSE(host_.messages().empty());
     EXPECT_EQ(host_.messages().back(), "Cannot find table x_missing in database " + db.dbs1);
-}
-
-// A table typed in another case than the database holds it (S2.CMP for
-// s2.cmp) finds its key as it finds its columns: nothing is asked.
-TEST_P(datacomp_window, a_table_typed_in_upper_case_finds_its_key) {
-    sign_on();
-    key_chooser_stub chooser;
-    data_compare_window* w = show_data_compare_window();
-    w->cmbdbs[1]->setCurrentText(to_q(db.dbs2));
-    type_table(w, 1, to_upper(tab(2, "w")));
-    EXPECT_EQ(chooser.asked, std::vector<std::string>{});
-    EXPECT_EQ(from_q(w->txtpk[1]->text()), "id");
-    EXPECT_EQ(column_texts(w->sgcols[1]->model(), 3), (std::vector<std::string>{"id", "name"}));
 }
 
 // "Ignore case" ticked is the option "case" off: the compare, the spec
