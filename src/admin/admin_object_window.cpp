@@ -336,6 +336,9 @@ void admin_object_window::impl::layout_params(int sectiono, QFormLayout* form) {
             if (p.Orig_Type == "pw") t->setEchoMode(QLineEdit::Password);
             QObject::connect(t, &QLineEdit::textChanged, w,
                              [this, n](const QString& s) { change_value(n, from_q(s)); });
+            if (p.Special_Type == "f")
+                QObject::connect(t, &QLineEdit::editingFinished, w,
+                                 [this, n] { load_typed_ref_table(n); });
             ctl = t;
         }
         adm_watch_control(
@@ -583,6 +586,25 @@ void admin_object_window::impl::load_fk_collist(const std::string& table) {
     adm_fk_pair(sgindcol->model(), sgindfk->model());
 }
 
+std::string admin_object_window::impl::ref_schema_typed() const {
+    const int k = adm ? adm_find_parm(adm.get(), "refschema", 0) : 0;
+    return adm && adm->ParmOK(k) ? trim(adm->parm(k).value) : "";
+}
+
+void admin_object_window::impl::load_typed_ref_table(int parmno) {
+    if (!adm || !adm->ParmOK(parmno) || !sgindfk || settingup) return;
+    // The referenced schema, when typed too, names the schema of a table
+    // typed without one.
+    const std::string schema = ref_schema_typed();
+    const std::string typed = trim(adm->parm(parmno).value);
+    if (typed.empty() || schema + "\n" + typed == ref_value_loaded) return;
+    ref_value_loaded = schema + "\n" + typed;
+    if (compk) compk->show();
+    load_fk_collist(schema.empty() || typed.find('.') != std::string::npos
+                        ? typed
+                        : qualify_name(dbnum, schema, typed, false));
+}
+
 void admin_object_window::impl::populate_window_data(bool do_not_change_name, bool copy_data) {
     try {
         if ((passed_mode == "oth" && adm->queries.empty()) ||
@@ -628,8 +650,10 @@ void admin_object_window::impl::populate_window_data(bool do_not_change_name, bo
                                                statmsg.get(), &colinfo_slot));
         }
         if (passed_mode == "redef" && has_index_pane && !ref_table.empty() && sgindfk &&
-            sgindfk->isVisibleTo(w))
+            sgindfk->isVisibleTo(w)) {
+            ref_value_loaded = ref_schema_typed() + "\n" + trim(ref_table);
             load_fk_collist(qualify_name(dbnum, adm->Schema, ref_table, true));
+        }
         if (sgcols && sgindcol) adm_hide_chosen(sgcols->model(), sgindcol->model());
         if (passed_mode == "alt")
             for (auto* g : sg)
@@ -801,6 +825,7 @@ void admin_object_window::pick_for_parm(int parmno) {
     const std::string full = qualify_name(d->dbnum, pk.schema, pk.name, true);
     if (p.Special_Type == "f" && d->compk) {
         d->compk->show();
+        d->ref_value_loaded = d->ref_schema_typed() + "\n" + trim(p.value);
         d->load_fk_collist(full);
     } else if (p.Special_Type == "index" || p.Special_Type == "p") {
         d->load_columns(adm_table_columns(d->dbnum, full, d->statmsg.get(), &d->colinfo_slot));
@@ -859,6 +884,8 @@ bool admin_object_window::impl::check_data() {
         if (text.empty()) text = check_num(adm.get(), pos);
         if (text.empty()) {
             pos = 0;
+            for (int n = 1; n <= adm->parm_count(); ++n)
+                if (adm->parm(n).Special_Type == "f") load_typed_ref_table(n);
             const int ref = sgindfk && sgindfk->isVisibleTo(w) ? sgindfk->model().row_count() : -1;
             text = admin_object_check_grids(adm.get(), plan, ref, grids_shown());
         }

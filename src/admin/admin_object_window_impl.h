@@ -34,6 +34,8 @@ struct admin_object_window::impl : adm_window_core {
     admin_object_plan plan;
     bool is_view = false, is_cons = false, is_trig = false, has_index_pane = false;
     std::string parent_table, ref_table, ref_table_loaded;
+    // The referenced schema and table boxes when the key was loaded.
+    std::string ref_value_loaded;
     std::string text_file;
     bool line_numbers = false;
     int bookmark_marker = -1;
@@ -85,6 +87,10 @@ struct admin_object_window::impl : adm_window_core {
     void set_ed_value();
     void load_columns(const std::vector<std::string>& names);
     void load_fk_collist(const std::string& table);
+    // A referenced table typed (not picked) is looked up as a picked one:
+    // its primary key fills the key pane once the typing is done.
+    void load_typed_ref_table(int parmno);
+    std::string ref_schema_typed() const;  // the referenced schema's box
     // Statements.
     bool check_data();
     bool generate(bool include_title, adm_generation& gen);

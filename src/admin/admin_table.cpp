@@ -407,10 +407,11 @@ void adm_row_edited(int dbnum, int dbgroup, const std::string& mode, platform::g
                     const std::string& old_value) {
     if (!def || row < 1 || row > grid.row_count()) return;
     const std::string state(grid.row_tag(row));
-    // Every row typed starts from the defaults, not the first one only: a
-    // mandatory flag left empty on a later row (MariaDB's Auto increment)
-    // would hold the user in that row. What the window copied from the row
-    // above (type, size, nulls) is not blank and stays.
+    // Every typed row, the first or a later one, starts from the defaults in
+    // the cells it has not taken from the row above: a mandatory flag left
+    // empty on a later row (MariaDB's Auto increment) would hold the user in
+    // that row, and a new column is not part of the primary key because the
+    // one above it is.
     if (state.empty())
         for (int k = 1; k <= def->parm_count() && k <= grid.col_count(); ++k)
             if (k != col && !def->parm(k).DefaultVal.empty() && blank(grid.cell(row, k)))

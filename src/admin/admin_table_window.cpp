@@ -104,6 +104,7 @@ bool adm_pick_object(adm_pick& p) {
     if (installed_picker()) return installed_picker()(p);
     picker_request r;
     r.dbnum = p.dbnum;
+    r.title = "Select object";
     r.objtype = p.objtype;
     r.showdblist = r.allow_diffdb = p.allow_other_connection;
     if (!run_object_picker(r) || pick_objname.empty()) return false;
@@ -161,6 +162,7 @@ struct admin_table_window::impl : adm_window_core {
     void watch_control(admobj* o, int n, QWidget* ctl);
     void add_new_row_lines();
     void tab_clicked(int tab);
+    void load_partition_collist();
     void populate_relobject_list(int relobjno, bool get_all);
     void show_relobject_row(int slot, int row);
     void set_relobj_buttons(int slot);
@@ -715,10 +717,23 @@ void admin_table_window::impl::clear_window_data() {
 
 void admin_table_window::impl::tab_clicked(int tab) {
     if (comdelcol->isVisible()) comdelcol->setEnabled(tab == (delete_grid == 0 ? 0 : 2));
+    if (tab == 2) load_partition_collist();
     if (tab < 3 || tab > 9 || passed_mode == "new" || loading) return;
     const int slot = tab - 3;
     populate_relobject_list(tab_relobj[slot], false);
     set_relobj_buttons(slot);
+}
+
+void admin_table_window::impl::load_partition_collist() {
+    // "Columns in Partition" offers the columns as they stand in the column
+    // grid, typed and deleted rows included.
+    platform::grid_model& cols = sgcol[0]->model();
+    platform::grid_model& part = sgcol[1]->model();
+    if (!sgcol_obj[1] || cols.col_count() < 1 || part.col_count() < 1) return;
+    std::vector<std::string> names;
+    for (int r = 1; r <= cols.row_count(); ++r)
+        if (!std::string(cols.cell(r, 1)).empty()) names.emplace_back(cols.cell(r, 1));
+    part.edit_column(1).dropdown = names;
 }
 
 void admin_table_window::impl::populate_relobject_list(int relobjno, bool get_all) {

@@ -434,11 +434,31 @@ std::string adm_gen(int dbnum, const std::string& tmpl, admobj* obj, const adm_g
     return adm_gen_sql_obj(dbnum, tmpl, obj, b, u, opt);
 }
 
+namespace {
+
+// A condition written as one of the operators with its arguments: the
+// expanded arguments may hold "=" or "<>" themselves (a typed type such as
+// "numeric check (x >= 0)"), which then take no part in choosing the form.
+bool operator_form(const std::string& cond) {
+    static const char* const ops[] = {"eq", "ne", "gt", "ge", "lt", "le", "if",
+                                      "ifnot", "ifnb", "ifb", "nb", "con"};
+    const std::size_t open = cond.find('(');
+    if (open == std::string::npos) return false;
+    const std::string word = to_lower(cond.substr(0, open));
+    for (const char* op : ops)
+        if (word == op) return true;
+    return false;
+}
+
+}  // namespace
+
 bool adm_check_cond(const std::string& cond) {
     cond_skip_flag = false;
     std::string op;
     std::vector<std::string> args;
-    if (cond.find('=') != std::string::npos) {
+    if (operator_form(cond)) {
+        // Taken below as op(a,b,...).
+    } else if (cond.find('=') != std::string::npos) {
         std::string l, r;
         split_keyval(cond, "=", l, r, true);
         op = "eq";
@@ -447,7 +467,8 @@ bool adm_check_cond(const std::string& cond) {
         const std::size_t p = cond.find("<>");
         op = "ne";
         args = {cond.substr(0, p), cond.substr(p + 2)};
-    } else {
+    }
+    if (op.empty()) {
         const std::size_t open = cond.find('(');
         if (open == std::string::npos) {
             op = cond;

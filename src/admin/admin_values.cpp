@@ -240,10 +240,12 @@ void adm_get_object_values_obj(int dbgroup, int dbnum, admobj* obj, status_text*
         };
         step = 4;
         int qn = 0;
+        bool any_sql = false;
         for (const auto& q : obj->queries) {
             ++qn;
             const std::string sql = q->get_sql(dbnum, dbgroup, false);
             if (sql.empty()) break;
+            any_sql = true;
             if (!q->runif.empty() && !adm_check_cond(gen(dbnum, q->runif, obj))) continue;
             const std::vector<std::string> parms = query_parms_of(dbnum, *q, obj);
             if (debug_on)
@@ -304,7 +306,10 @@ void adm_get_object_values_obj(int dbgroup, int dbnum, admobj* obj, status_text*
             }
         }
         step = 5;
-        if (obj->queries.empty()) {
+        // No query for this DBMS (a query chosen by [hasschema,...] that a
+        // DBMS without schemas lacks) reads as a definition without queries:
+        // the passed values still name the object.
+        if (!any_sql) {
             int k = 0;
             for (auto& p : obj->Parameters) {
                 ++k;

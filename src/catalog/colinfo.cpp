@@ -95,8 +95,10 @@ int run_profile_query(lookup& l, const prof_query& q, const std::string& mode) {
         v1 = l.creator_id;
         v2 = l.tname_id;
     } else {
-        v2 = trim(replace_all(l.tab, "\"", ""));
-        v1 = schema_for_name(l.dbnum, trim(replace_all(l.creator, "\"", "")), v2);
+        const table_name_parts held = resolve_table_name(
+            l.dbnum, trim(replace_all(l.creator, "\"", "")), trim(replace_all(l.tab, "\"", "")));
+        v1 = held.schema;
+        v2 = held.name;
     }
     if (c.schema_term.empty() && l.creator.empty()) {
         v1 = v2;

@@ -74,8 +74,8 @@ bool get_FK_system(int dbnum, int group, int slot, const std::string& schema,
         std::string sql = prof_queries[group][queryno].sql;
         if (conns[dbnum].dbms_type == "H") sql = replace_schema_tags(dbnum, sql);
         sysq_rows rows;
-        const std::string where = schema_for_name(dbnum, schema, table);
-        if (!sysq_to_array(dbnum, sql, {where, table}, {}, true, "", rows)) return false;
+        const table_name_parts held = resolve_table_name(dbnum, schema, table);
+        if (!sysq_to_array(dbnum, sql, {held.schema, held.name}, {}, true, "", rows)) return false;
         const bool dependents = direction == "D";
         for (std::int32_t r = 1; r <= rows.row_count(); ++r) {
             fk_rec rec;

@@ -100,20 +100,21 @@ void get_primary_key(int dbnum, int slot, std::string& creator, std::string& nam
         }
         const int group = c.profile_group;
         const bool by_profile = valid_group(group) && prof_hdr[group].key_query > 0;
-        // The profile's queries need the schema the DBMS finds the table in.
-        const std::string schema =
+        // The profile's queries need the schema and name as the DBMS holds
+        // them: a typed name is found as a picked one.
+        const table_name_parts held =
             by_profile || (valid_group(group) && prof_hdr[group].uniq_query > 0)
-                ? schema_for_name(dbnum, creator, name)
-                : creator;
+                ? resolve_table_name(dbnum, creator, name)
+                : table_name_parts{creator, name};
         if (!by_profile) {
             getODBCprimaryindex(dbnum, slot, creator, name, dbname, use_cache);
         } else {
             key_count[s] = 0;
-            from_key_query(dbnum, slot, schema, name, dbname, ui);
+            from_key_query(dbnum, slot, held.schema, held.name, dbname, ui);
             if (key_count[s] > 0) key_found[s] = true;
         }
         if (key_count[s] == 0 && valid_group(group) && prof_hdr[group].uniq_query > 0)
-            from_unique_query(dbnum, slot, schema, name, dbname, ui);
+            from_unique_query(dbnum, slot, held.schema, held.name, dbname, ui);
         if (debug_on) {
             std::string cols;
             for (int i = 1; i <= key_count[s]; ++i)

@@ -89,6 +89,17 @@ QWidget* with_button(QWidget* parent, QWidget* box, QPushButton*& button) {
     return row;
 }
 
+// A control with a note on its right.
+QWidget* beside(QWidget* parent, QWidget* control, const QString& note) {
+    auto* row = new QWidget(parent);
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(control);
+    h->addWidget(new QLabel(note, row));
+    h->addStretch(1);
+    return row;
+}
+
 // A file box with its "..." and "View" buttons on the right.
 QWidget* file_row(QWidget* parent, QLineEdit* box, QPushButton*& choose, QPushButton*& view) {
     QWidget* row = with_button(parent, box, choose);
@@ -209,14 +220,20 @@ data_compare_window::data_compare_window(QWidget* parent) : QDialog(parent) {
     chkappend = new QCheckBox(tr("Append to Script / Report files"), options);
     chktstamp = new QCheckBox(tr("Ignore diff in timestamp scale"), options);
     for (QCheckBox* c : {chkshowdiff, chkblobs, chkcase, chknulls, chkappend, chktstamp})
-        oform->addRow(c);
+        oform->addRow(c == chkcase ? beside(options, chkcase, tr("(texts that differ only in case "
+                                                                 "count as equal)"))
+                                   : c);
     txtmaxrows = line_edit(options);
     txtmaxdiffs = line_edit(options);
     oform->addRow(tr("Max rows (0 for all)"), txtmaxrows);
     oform->addRow(tr("Stop after differences"), txtmaxdiffs);
     chktwopass = new QCheckBox(tr("Use two pass compare"), options);
+    oform->addRow(chktwopass);
     txtdelay = line_edit(options);
-    oform->addRow(chktwopass, txtdelay);
+    txtdelay->setMaximumWidth(txtdelay->fontMetrics().horizontalAdvance(QStringLiteral("000000")) +
+                              16);
+    oform->addRow(tr("Delay between first and second passes"),
+                  beside(options, txtdelay, tr("secs (0 for no delay)")));
     chkgendiff = new QCheckBox(tr("Generate difference file"), options);
     txtdifffile = line_edit(options);
     oform->addRow(chkgendiff, file_row(options, txtdifffile, comfsel[5], cpmdiffview));
@@ -837,6 +854,7 @@ std::string data_compare_window::open_spec(const std::string& path) {
     if (!msg.empty()) return msg;
     datacomp_spec_file = path;
     opts_to_controls();
+    status_->set_text("Compare spec retrieved OK");
     return "";
 }
 

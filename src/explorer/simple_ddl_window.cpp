@@ -62,6 +62,7 @@ simple_ddl_window::simple_ddl_window(QWidget* parent) : QWidget(parent) {
     auto* bar = new QMenuBar(this);
     outer->setMenuBar(bar);
     connect(bar->addAction(tr("&Close")), &QAction::triggered, this, &QWidget::close);
+    add_help_menu(bar, this, 70);
     outer->addWidget(new QLabel(tr("Select the Objects you wish to generate DDL for"), this));
     sgsel = new platform::grid_widget(this);
     outer->addWidget(sgsel, 1);

@@ -18,6 +18,7 @@
 #include "platform/qt_text.h"
 #include "window_kit/form_kinds.h"
 #include "window_kit/window_helpers.h"
+#include "window_kit/window_utils.h"
 
 namespace vyx {
 
@@ -42,10 +43,15 @@ user_keys_dialog::user_keys_dialog(QWidget* parent, int dbnum) : QDialog(parent)
     comok_->setDefault(true);
     auto* comadd = new QPushButton(tr("Add New"), this);
     auto* comdelete = new QPushButton(tr("Delete"), this);
+    auto* comhelp = new QPushButton(tr("Help"), this);
     auto* comcancel = new QPushButton(tr("Close"), this);
     layout->addWidget(lblmsg_);
     layout->addWidget(sgpk_);
-    layout->addLayout(button_row(this, {comok_, comadd, comdelete, comcancel}));
+    layout->addLayout(button_row(this, {comok_, comadd, comdelete, comhelp, comcancel}));
+    connect(comhelp, &QPushButton::clicked, this, [] {
+        std::int32_t hwnd = 0;
+        show_help(29, hwnd);
+    });
     connect(comok_, &QPushButton::clicked, this, [this] {
         pk_write_from_grid();
         load_pks();

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
@@ -22,6 +23,9 @@ customize_display_window::customize_display_window(admobj* adm, int dbgroup, int
                                                    QWidget* parent)
     : QDialog(parent), adm_(adm), dbgroup_(dbgroup), dbnum_(dbnum) {
     auto* v = new QVBoxLayout(this);
+    auto* bar = new QMenuBar(this);
+    v->setMenuBar(bar);
+    add_help_menu(bar, this, 701);
     v->addWidget(new QLabel("Columns in the display", this));
     sg = new platform::grid_widget(this);
     v->addWidget(sg, 2);

@@ -98,6 +98,7 @@ void where_clause_dialog::build_controls() {
     });
     menprev_ = bar->addAction(tr("&Prev Clause"), this, [this] { prev_clause(); });
     mennext_ = bar->addAction(tr("&Next Clause"), this, [this] { next_clause(); });
+    add_help_menu(bar, this, 220);
 
     cmbtabs_ = new QComboBox(this);
     lstcols_ = new QListWidget(this);

@@ -14,6 +14,7 @@
 
 #include "admin/admin_list_window.h"
 #include "admin/admin_query.h"
+#include "admin_explorer_kinds.h"
 #include "admin_table_ui_fixture.h"
 #include "admin_window_user_fixture.h"
 #include "core/file_names.h"
@@ -37,7 +38,8 @@ class admin_mariadb : public test::admin_user_windows {
         for (const char* s : {"drop table if exists adm_c", "drop table if exists adm_t",
                               "drop table if exists adm_t2", "drop view if exists adm_v",
                               "drop procedure if exists adm_p", "drop function if exists adm_f",
-                              "drop database if exists adm_db", "drop user if exists 'adm_u'@'%'"})
+                              "drop database if exists adm_db", "drop user if exists 'adm_u'@'%'",
+                              "drop user if exists 'adm_u'@'localhost'"})
             execute_direct(1, s, false, false, false);
     }
     void TearDown() override {
@@ -355,11 +357,76 @@ TEST_F(admin_mariadb, database_and_user_are_created_granted_and_dropped) {
                      "grantee = '''adm_u''@''%''' and table_name = 'adm_t'"),
               "SELECT\n");
 
-    drop_through_window("user", "Drop User", "adm_u", "Drop User 'adm_u'@'%'",
-                        "select count(*) from mysql.user where user = 'adm_u'", "%");
+    drop_through_window("user", "Drop User", "%", "Drop User 'adm_u'@'%'",
+                        "select count(*) from mysql.user where user = 'adm_u'", "", "adm_u");
     drop_through_window("database", "Drop Database", "adm_db", "Drop Database adm_db",
                         "select count(*) from information_schema.schemata where schema_name = "
                         "'adm_db'");
+}
+
+class admin_mariadb_kinds : public test::admin_explorer_kinds {
+  protected:
+    void TearDown() override {
+        if (conn_in_use(1))
+            for (const char* s :
+                 {"drop table if exists adm_t", "drop table if exists adm_t2",
+                  "drop view if exists adm_v", "drop procedure if exists adm_p",
+                  "drop function if exists adm_f", "drop database if exists adm_db",
+                  "drop user if exists 'adm_u'@'%'", "drop user if exists 'adm_u'@'localhost'"})
+                execute_direct(1, s, false, false, false);
+        admin_explorer_kinds::TearDown();
+    }
+};
+
+// A user is named by its name and host: the list's two columns. The user
+// of the same name on another host stays.
+TEST_F(admin_mariadb_kinds, every_kind_names_the_object_it_was_opened_on) {
+    VYX_REQUIRE_MARIADB(conn);
+    sign_on_as_user(conn, "mariadbadmin");
+    for (const char* s :
+         {"create table adm_t (id int primary key, name varchar(20))",
+          "create table adm_t2 (id int primary key)", "create index adm_ix on adm_t (name)",
+          "create view adm_v as select id from adm_t",
+          "create trigger adm_trg before insert on adm_t for each row set new.name = "
+          "upper(new.name)",
+          "create procedure adm_p() select 1", "create function adm_f() returns int return 1",
+          "create database adm_db", "create user 'adm_u'@'%'", "create user 'adm_u'@'localhost'"})
+        run(1, s);
+    const auto count = [](const std::string& from, const std::string& where) {
+        return "select count(*) from " + from + " where " + where;
+    };
+    const std::string in_db = "table_schema = database() and table_name = ";
+    check_kinds({
+        {"Triggers", "adm_trg|adm_t", "Trigger adm_trg on adm_t",
+         {"Properties", "Alter Trigger", "Drop Trigger"}, "drop trigger vyxtest.adm_trg",
+         count("information_schema.triggers",
+               "trigger_schema = database() and trigger_name = 'adm_trg'")},
+        {"Indexes", "adm_ix|adm_t", "Index adm_ix on adm_t",
+         {"Properties", "Redefine Index", "Drop Index"}, "drop index adm_ix on vyxtest.adm_t",
+         count("information_schema.statistics", in_db + "'adm_t' and index_name = 'adm_ix'")},
+        {"Tables and Views", "adm_v|VIEW", "View vyxtest.adm_v",
+         {"Properties", "Alter View", "Drop View"}, "drop view vyxtest.adm_v",
+         count("information_schema.views", in_db + "'adm_v'")},
+        {"Functions and Procedures", "adm_p|PROCEDURE", "Procedure vyxtest.adm_p",
+         {"Properties", "Alter Procedure", "Drop Procedure"}, "drop procedure vyxtest.adm_p",
+         count("information_schema.routines",
+               "routine_schema = database() and routine_name = 'adm_p'")},
+        {"Functions and Procedures", "adm_f|FUNCTION", "Function vyxtest.adm_f",
+         {"Properties", "Alter Function", "Drop Function"}, "drop function vyxtest.adm_f",
+         count("information_schema.routines",
+               "routine_schema = database() and routine_name = 'adm_f'")},
+        {"Users", "adm_u|%", "User 'adm_u'@'%'", {"Properties", "Alter User", "Drop User"},
+         "drop user 'adm_u'@'%'", count("mysql.user", "user = 'adm_u' and host = '%'"),
+         count("mysql.user", "user = 'adm_u' and host = 'localhost'")},
+        {"Databases", "adm_db", "Database adm_db",
+         {"Properties", "Alter Database", "Drop Database"}, "drop database adm_db",
+         count("information_schema.schemata", "schema_name = 'adm_db'"),
+         count("information_schema.schemata", "schema_name = database()")},
+        {"Tables and Views", "adm_t|TABLE", "Table vyxtest.adm_t",
+         {"Properties", "Alter Table", "Drop Table"}, "drop table vyxtest.adm_t",
+         count("information_schema.tables", in_db + "'adm_t'"),
+         count("information_schema.tables", in_db + "'adm_t2'")},
+    });
 }
 
 // Each System Monitor entry's query runs on the server; the sessions list

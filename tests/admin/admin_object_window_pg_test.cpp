@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <filesystem>
 #include <fstream>
 
@@ -22,6 +23,7 @@
 #include "admin/admin_table.h"
 #include "admin/admin_table_window.h"
 #include "admin/admin_window_open.h"
+#include "admin_explorer_kinds.h"
 #include "admin_fixture.h"
 #include "admin_table_ui_fixture.h"
 #include "admin_window_user_fixture.h"
@@ -92,6 +94,52 @@ class admin_object_window_pg : public test::admin_windows_test {
         t->setText(QString::fromStdString(value));
     }
 };
+
+class admin_pg_kinds : public test::admin_explorer_kinds {
+  protected:
+    void TearDown() override {
+        if (conn_in_use(1)) {
+            execute_direct(1, "drop schema if exists adm_k cascade", false, false, false);
+            execute_direct(1, "drop role if exists adm_k_role", false, false, false);
+        }
+        admin_explorer_kinds::TearDown();
+    }
+};
+
+TEST_F(admin_pg_kinds, every_kind_names_the_object_it_was_opened_on) {
+    VYX_REQUIRE_PG(pg);
+    sign_on_as_user(pg, "pgadmin");
+    for (const char* s :
+         {"create schema adm_k", "create role adm_k_role",
+          "create table adm_k.adm_t (id integer primary key, name varchar(20))",
+          "create table adm_k.adm_t2 (id integer primary key)",
+          "create view adm_k.adm_v as select id from adm_k.adm_t",
+          "create sequence adm_k.adm_seq",
+          "create function adm_k.adm_f() returns trigger language plpgsql as 'begin return new; "
+          "end'",
+          "create trigger adm_trg before insert on adm_k.adm_t for each row execute function "
+          "adm_k.adm_f()"})
+        run(1, s);
+    const auto count = [](const std::string& kinds, const std::string& name) {
+        return "select count(*) from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+               "where n.nspname = 'adm_k' and c.relkind in (" +
+               kinds + ") and c.relname = '" + name + "'";
+    };
+    check_kinds({
+        {"Triggers/adm_k", "adm_trg|adm_t", "Trigger adm_trg on adm_k.adm_t", {"Properties"}, "",
+         ""},
+        {"Functions and Procedures/adm_k", "adm_f|FUNCTION", "Function adm_k.adm_f()",
+         {"Properties"}, "", ""},
+        {"Sequences/adm_k", "adm_seq", "Sequence adm_k.adm_seq",
+         {"Properties", "Alter Sequence"}, "", ""},
+        {"Roles", "adm_k_role|ROLE", "Role adm_k_role", {"Properties", "Alter Role"}, "", ""},
+        {"Tables and Views/adm_k", "adm_v|VIEW", "View adm_k.adm_v", {"Properties", "Drop View"},
+         "drop view adm_k.adm_v", count("'v'", "adm_v"), count("'r'", "adm_t")},
+        {"Tables and Views/adm_k", "adm_t|TABLE", "Table adm_k.adm_t",
+         {"Properties", "Alter Table", "Drop Table"}, "drop table adm_k.adm_t",
+         count("'r'", "adm_t"), count("'r'", "adm_t2")},
+    });
+}
 
 TEST_F(admin_object_window_pg, view_is_created_altered_and_dropped) {
     if (!start()) GTEST_SKIP() << "no PostgreSQL server";
@@ -425,6 +473,43 @@ TEST_F(admin_object_window_pg, foreign_key_pairs_with_the_referenced_key) {
     ASSERT_FALSE(messages().empty());
     EXPECT_EQ(messages().back(), adm_no_pk_text("adm_s.nokey"));
     EXPECT_EQ(key.cell(1, 2), "");
+}
+
+// A referenced table typed, not picked, is looked up as a picked one once
+// the typing ends: its key fills the pane, named alone beside the typed
+// schema or qualified itself.
+TEST_F(admin_object_window_pg, a_typed_referenced_table_loads_its_key) {
+    if (!start()) GTEST_SKIP() << "no PostgreSQL server";
+    const struct {
+        const char *refschema, *reftable;
+    } typed[] = {{"adm_s", "pair"}, {"adm_s", "adm_s.pair"}};
+    for (const auto& t : typed) {
+        SCOPED_TRACE(std::string(t.refschema) + "/" + t.reftable);
+        admin_object_window* w = open_window("fk", "Create Foreign Key", "new", "items");
+        ASSERT_TRUE(w->ref_grid());
+        type(w, "name", "items_pair");
+        for (const auto& [id, text] : {std::pair{"refschema", t.refschema}, {"reftable", t.reftable}}) {
+            auto* box = dynamic_cast<QLineEdit*>(w->control(parm(w->object(), id)));
+            ASSERT_TRUE(box) << id;
+            box->setFocus();
+            QTest::keyClicks(box, text);
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+        platform::grid_model& ref = w->ref_grid()->model();
+        ASSERT_EQ(ref.row_count(), 2);
+        EXPECT_EQ(std::string(ref.cell(1, 1)), "a");
+        EXPECT_EQ(std::string(ref.cell(2, 1)), "b");
+        platform::grid_model& avail = w->available_grid()->model();
+        avail.set_current(3, 1);
+        w->key_add();  // x
+        w->key_add();  // y
+        host_.transcript.clear();
+        w->preview();
+        EXPECT_TRUE(messages().empty()) << messages().back();
+        EXPECT_NE(last_shown().find("foreign key (x, y) references"), std::string::npos)
+            << last_shown();
+        close_windows();
+    }
 }
 
 }  // namespace

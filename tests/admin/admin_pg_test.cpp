@@ -178,7 +178,8 @@ TEST_F(adm_pg, properties_read_every_value) {
         {"index", {"adm_t", "items", "items_name"}, "uniq", "N"},
         {"fk", {"adm_t", "items", "items_dept_fk"}, "delrule", "CASCADE"},
         {"check", {"adm_t", "items", "price_pos"}, "text", "CHECK ((price > (0)::numeric))"},
-        {"trigger", {"adm_t", "items", "items_touch"}, "name", "items_touch"},
+        // As the explorer passes a trigger: its name, and its table in the id.
+        {"trigger", {"adm_t", "items_touch", "", "", "items"}, "name", "items_touch"},
         {"view",
          {"adm_t", "items_v"},
          "text",

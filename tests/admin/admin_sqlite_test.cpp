@@ -81,7 +81,8 @@ TEST_F(adm_sqlite, reads_keys_and_indexes_as_objects) {
     const int g = conns[1].profile_group;
     auto pk = properties(1, "key", {"", "emp", ""});
     EXPECT_EQ(adm_rows(pk->SubObjects[0]->flattened_object), std::vector<std::string>{"emp_id"});
-    auto ix = properties(1, "index", {"", "emp", "emp_name"});
+    // As the explorer passes an index: its name, and its table in the id.
+    auto ix = properties(1, "index", {"", "emp_name", "", "", "emp"});
     EXPECT_EQ(value(*ix, "uniq"), "Unique");
     const auto cols = adm_rows(ix->SubObjects[0]->flattened_object);
     ASSERT_EQ(cols.size(), 2u);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <stdexcept>
 
 #include "admin_table_ui_fixture.h"
 #include "admin_window_user_fixture.h"
@@ -136,6 +137,49 @@ TEST_F(admin_sqlite_windows, view_trigger_and_index_are_created_and_dropped) {
     drop_through_window("trigger", "Drop Trigger", "item_t", "Drop Trigger item_t on item",
                         "trigger", "item");
     drop_through_window("view", "Drop View", "item_v", "Drop View item_v", "view");
+}
+
+// Create Table: a type with a check reaches the statement whole, and a new
+// row's Primary key is N whatever the row above holds.
+TEST_F(admin_sqlite_windows, create_table_takes_what_is_typed) {
+    auto* w = open<admin_table_window>("sql", "Create Table", "new", "");
+    dynamic_cast<QLineEdit*>(w->control(w->object()->Name_Parmno))->setText("emp");
+    platform::grid_widget* cols = w->column_grid(0);
+    const int type = test::col_of(cols, "Type"), nulls = test::col_of(cols, "Nulls"),
+              pk = test::col_of(cols, "Primary key");
+    const struct {
+        const char *name, *type, *nulls, *pk;
+    } rows[] = {
+        {"emp_id", "integer", "N", "Y"},
+        {"salary", "NUMERIC CHECK (salary >= 0)", "N", nullptr},
+        {"name", "text", "Y", nullptr},
+    };
+    int r = 0;
+    for (const auto& row : rows) {
+        ++r;
+        test::edit_cell(cols, r, 1, row.name);
+        test::edit_cell(cols, r, type, row.type);
+        test::edit_cell(cols, r, nulls, row.nulls);
+        if (row.pk) test::edit_cell(cols, r, pk, row.pk);
+        EXPECT_EQ(std::string(cols->model().cell(r, pk)), row.pk ? row.pk : "N") << row.name;
+    }
+    w->preview();
+    EXPECT_NE(last_shown().find("create table emp (emp_id integer not null, salary NUMERIC CHECK "
+                                "(salary >= 0) not null, name text, primary key (emp_id))"),
+              std::string::npos)
+        << last_shown();
+    w->run();
+    if (run_window::instance(false)) test::finish_run();
+    EXPECT_EQ(native("select group_concat(name || ' ' || upper(type) || ' ' || \"notnull\" || ' ' || "
+                     "pk, ',') from pragma_table_info('emp')"),
+              "emp_id INTEGER 1 1,salary NUMERIC 1 0,name TEXT 0 0\n");
+    try {
+        native("insert into emp values (1, -5, 'ann')");
+        ADD_FAILURE() << "a negative salary was stored";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("CHECK constraint failed"), std::string::npos)
+            << e.what();
+    }
 }
 
 }  // namespace

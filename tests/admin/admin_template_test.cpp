@@ -131,6 +131,9 @@ TEST_F(adm_tmpl, values_stay_literal) {
     EXPECT_EQ(gen("comment is <comment>"), "comment is " + hostile);
     EXPECT_EQ(gen("[ifnb(<comment>),c=<comment>,none]"), "c=" + hostile);
     EXPECT_EQ(gen("$fn(list,(,<c>,),<comment>)"), "(" + hostile + ")");
+    // A value holding "=" keeps the condition it is tested by.
+    set("comment", "numeric check (x >= 0)");
+    EXPECT_EQ(gen("[ifnb(<comment>),t <comment>,none]"), "t numeric check (x >= 0)");
     // A value's commas do not split the function's arguments.
     set("comment", "a,b");
     EXPECT_EQ(gen("$fn(list,[,-,],<comment>,z)"), "[a,b-z]");
@@ -149,6 +152,10 @@ TEST_F(adm_tmpl, conditions) {
         {"if(True)", true, false},  {"if(true)", false, false}, {"ifnot(0)", true, false},
         {"ifnb( )", false, false},  {"ifb()", true, false},     {"con(Hello,ELL)", true, false},
         {"nope(1)", true, true},
+        // An operator's expanded argument may hold "=" or "<>" itself.
+        {"ifnb(numeric check (x >= 0))", true, false},
+        {"ifb(a<>b)", false, false},
+        {"eq(a=b,a=b)", true, false},
     };
     for (const row& r : rows) {
         EXPECT_EQ(adm_check_cond(r.cond), r.result) << r.cond;

@@ -80,14 +80,17 @@ class admin_user_windows : public admin_windows_test {
         watch_windows();
     }
     // An action's window as the explorer opens it: the schema left empty
-    // (the connection's own), the object's name, and the list's hidden id
-    // (an index's or a trigger's table, a user's host).
+    // (the connection's own) unless given, the object's name, and the list's
+    // hidden id (an index's or a trigger's table). A MariaDB user comes as
+    // the explorer passes it: the user in the schema, the host in the name.
     template <class W>
     W* open(const std::string& key, const std::string& caption, const std::string& mode,
-            const std::string& name, const std::string& name_id = "") {
+            const std::string& name, const std::string& name_id = "",
+            const std::string& schema = "") {
         auto* w = new W;
         windows.emplace_back(w);
         adm_pass_values pass;
+        pass[0] = schema;
         pass[1] = name;
         pass[2] = name;
         pass[4] = name_id;
@@ -113,9 +116,10 @@ class admin_user_windows : public admin_windows_test {
     // counts the object.
     void drop_through_window(const std::string& key, const std::string& caption,
                              const std::string& name, const std::string& title,
-                             const std::string& count_sql, const std::string& name_id = "") {
+                             const std::string& count_sql, const std::string& name_id = "",
+                             const std::string& schema = "") {
         SCOPED_TRACE(caption);
-        auto* d = open<admin_object_window>(key, caption, "oth", name, name_id);
+        auto* d = open<admin_object_window>(key, caption, "oth", name, name_id, schema);
         EXPECT_EQ(d->windowTitle().toStdString(), conns[1].conn_name + " - " + title);
         host_.transcript.clear();
         host_.answers.push_back(msg_answer::no);

@@ -19,6 +19,7 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <functional>
 
 #include <QListWidget>
@@ -866,6 +867,12 @@ TEST_P(datacomp_window, ignore_case_is_the_case_option_turned_round) {
     sign_on();
     data_compare_window* w = compare_w(*this, dir_.file("spec.txt"), db.dbs1, db.dbs2);
     EXPECT_EQ(from_q(w->chkcase->text()), "Ignore case");
+    // The page says what the tick does, and what the two-pass delay counts.
+    std::vector<std::string> labels;
+    for (const QLabel* l : w->findChildren<QLabel*>()) labels.push_back(from_q(l->text()));
+    for (const char* text : {"(texts that differ only in case count as equal)",
+                             "Delay between first and second passes", "secs (0 for no delay)"})
+        EXPECT_NE(std::find(labels.begin(), labels.end(), text), labels.end()) << text;
     EXPECT_TRUE(w->chkcase->isChecked());
     EXPECT_FALSE(datacomp_opts.case_sensitive);
     EXPECT_EQ(row_status(w->sg[0]->model(), 2), "ok") << "b2 and B2 without regard to case";
@@ -879,7 +886,9 @@ TEST_P(datacomp_window, ignore_case_is_the_case_option_turned_round) {
     EXPECT_NE(read_file(saved).text.find(",case=y"), std::string::npos) << read_file(saved).text;
 
     // Read back as the user left it, after a spec that left case off.
+    w->statmsg->clear();
     ASSERT_EQ(w->open_spec(dir_.file("spec.txt")), "");
+    EXPECT_EQ(from_q(w->statmsg->text()), "Compare spec retrieved OK");
     EXPECT_TRUE(w->chkcase->isChecked());
     ASSERT_EQ(w->open_spec(saved), "");
     EXPECT_FALSE(w->chkcase->isChecked());

@@ -1,0 +1,174 @@
+#pragma once
+// Every object kind's Properties, Alter and Drop windows opened from the
+// Database Explorer as a user opens them: the list node clicked, the object
+// right-clicked in the middle grid, the action chosen from its menu. Each
+// window must name the object it was opened on, and a drop must drop that
+// object alone, as the database's own client reads it back.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QTreeWidget>
+#include <QtTest/QTest>
+#include <string>
+#include <vector>
+
+#include "admin/admin_object_window.h"
+#include "admin/admin_table_window.h"
+#include "admin/admin_window_open.h"
+#include "admin_window_user_fixture.h"
+#include "core/text_basics.h"
+#include "explorer/explorer_window.h"
+#include "platform/grid_table_view.h"
+#include "platform/grid_widget.h"
+#include "platform/qt_text.h"
+
+namespace vyx::test {
+
+// One object of a kind, and what its windows must show.
+struct explorer_kind_case {
+    std::string node;     // the tree node, "Type/child" for a schema node below it
+    std::string row;      // the object's cells in the middle grid, joined by "|" (a prefix)
+    std::string caption;  // the windows' caption after "Properties of ", "Drop " ...
+    std::vector<std::string> actions;  // the menu's items to open, the drop last if any
+    std::string drop_sql;              // what the drop's preview must hold ("" no drop)
+    std::string count_sql;             // counts the object: 1, and 0 after the drop
+    std::string others_sql = "";       // what must stay as it was after the drop
+};
+
+class admin_explorer_kinds : public admin_user_windows {
+  protected:
+    void TearDown() override {
+        if (explorer_) {
+            explorer_->close();
+            QApplication::processEvents();
+        }
+        adm_register_window("tab", nullptr);
+        admin_user_windows::TearDown();
+    }
+    // The explorer on connection 1, with the admin windows it opens.
+    void open_explorer() {
+        install_admin_services();
+        register_admin_table_window();
+        explorer_ = new explorer_window(1);
+        explorer_->resize(1200, 700);
+        explorer_->Form_Load();
+        explorer_->show();
+        QApplication::processEvents();
+    }
+    QTreeWidgetItem* tree_node(const std::string& path) const {
+        const std::size_t slash = path.find('/');
+        const std::string top = path.substr(0, slash);
+        for (QTreeWidgetItemIterator it(explorer_->tv); *it; ++it) {
+            if (from_q((*it)->text(0)) != top) continue;
+            if (slash == std::string::npos) return *it;
+            for (int c = 0; c < (*it)->childCount(); ++c)
+                if (from_q((*it)->child(c)->text(0)) == path.substr(slash + 1))
+                    return (*it)->child(c);
+        }
+        return nullptr;
+    }
+    std::int32_t grid_row(const std::string& cells) const {
+        const platform::grid_model& g = explorer_->sgtab->model();
+        for (std::int32_t r = 1; r <= g.row_count(); ++r) {
+            std::string joined;
+            for (int c = 1; c <= g.col_count(); ++c)
+                joined += (c > 1 ? "|" : "") + trim_blanks(std::string(g.cell(r, c)));
+            if (joined.rfind(cells, 0) == 0) return r;
+        }
+        return 0;
+    }
+    // Right-clicks the object's row and chooses the item; the window it
+    // opened, nullptr when none.
+    void click(QTreeWidgetItem* n) {
+        explorer_->tv->scrollToItem(n);
+        QTest::mouseClick(explorer_->tv->viewport(), Qt::LeftButton, {},
+                          explorer_->tv->visualItemRect(n).center());
+        QApplication::processEvents();
+    }
+    QWidget* open_from_menu(const explorer_kind_case& k, const std::string& item) {
+        // A type node lists its schemas once it is clicked.
+        if (k.node.find('/') != std::string::npos)
+            if (QTreeWidgetItem* type = tree_node(k.node.substr(0, k.node.find('/')))) click(type);
+        QTreeWidgetItem* n = tree_node(k.node);
+        EXPECT_NE(n, nullptr) << k.node;
+        if (!n) return nullptr;
+        if (n->parent()) n->parent()->setExpanded(true);
+        click(n);
+        const std::int32_t row = grid_row(k.row);
+        EXPECT_GT(row, 0) << k.row << " under " << k.node;
+        if (row == 0) return nullptr;
+        platform::grid_table_view* v = explorer_->sgtab->table();
+        const QModelIndex at = v->index_of(row, 1);
+        v->scrollTo(at);
+        QTest::mouseClick(v->viewport(), Qt::RightButton, {}, v->visualRect(at).center());
+        QMenu* menu = explorer_->object_menu();
+        QAction* chosen = nullptr;
+        std::string offered;
+        for (QAction* a : menu->actions()) {
+            if (from_q(a->text()) == item) chosen = a;
+            offered += from_q(a->text()) + "|";
+        }
+        menu->close();
+        QApplication::processEvents();
+        EXPECT_NE(chosen, nullptr) << item << " not in " << offered;
+        if (!chosen) return nullptr;
+        std::vector<QWidget*> before;
+        for (QWidget* w : QApplication::topLevelWidgets()) before.push_back(w);
+        chosen->trigger();
+        QApplication::processEvents();
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (std::find(before.begin(), before.end(), w) != before.end()) continue;
+            if (dynamic_cast<admin_object_window*>(w) || dynamic_cast<admin_table_window*>(w)) {
+                windows.emplace_back(w);
+                return w;
+            }
+        }
+        ADD_FAILURE() << item << " opened no window";
+        return nullptr;
+    }
+    static std::string title_prefix(const std::string& item) {
+        if (item == "Properties") return "Properties of ";
+        for (const char* p : {"Alter ", "Redefine ", "Drop "})
+            if (item.rfind(p, 0) == 0) return p;
+        return "";
+    }
+    // Opens each action of each kind and checks the window's title; a drop
+    // previews its statement, then drops the object alone.
+    void check_kinds(const std::vector<explorer_kind_case>& kinds) {
+        open_explorer();
+        for (const explorer_kind_case& k : kinds) {
+            for (const std::string& item : k.actions) {
+                SCOPED_TRACE(k.row + " / " + item);
+                QWidget* w = open_from_menu(k, item);
+                if (!w) continue;
+                EXPECT_EQ(from_q(w->windowTitle()),
+                          conns[1].conn_name + " - " + title_prefix(item) + k.caption);
+                if (item.rfind("Drop ", 0) != 0) {
+                    w->close();
+                    QApplication::processEvents();
+                    continue;
+                }
+                auto* d = dynamic_cast<admin_object_window*>(w);
+                ASSERT_NE(d, nullptr);
+                d->preview();
+                EXPECT_NE(last_shown().find(k.drop_sql), std::string::npos) << last_shown();
+                const std::string others = k.others_sql.empty() ? "" : native(k.others_sql);
+                EXPECT_EQ(native(k.count_sql), "1\n");
+                host_.answers.push_back(msg_answer::yes);
+                d->run();
+                QApplication::processEvents();
+                EXPECT_EQ(native(k.count_sql), "0\n");
+                if (!k.others_sql.empty()) {
+                    EXPECT_EQ(native(k.others_sql), others);
+                }
+                w->close();
+                QApplication::processEvents();
+            }
+        }
+    }
+    QPointer<explorer_window> explorer_;
+};
+
+}  // namespace vyx::test

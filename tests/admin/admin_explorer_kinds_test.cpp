@@ -1,0 +1,76 @@
+// Each object kind's windows opened from the explorer on SQLite, with
+// SQLite's own admin definitions and with the default ones: every window
+// names the object right-clicked, and a drop drops that object alone.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "admin/admin_definitions.h"
+#include "admin_explorer_kinds.h"
+
+namespace vyx {
+namespace {
+
+class admin_explorer_kinds_sqlite : public test::admin_explorer_kinds {
+  protected:
+    void SetUp() override {
+        admin_explorer_kinds::SetUp();
+        sign_on_as_user(test::sqlite_conn_str(dir_.file("shop.db")), "shop");
+        run(1, "create table item (id integer primary key, label text)");
+        run(1, "create table item2 (id integer primary key, label text)");
+        run(1, "create view item_v as select label from item");
+        run(1, "create index item_ix on item (label)");
+        run(1, "create index item2_ix on item2 (label)");
+        run(1,
+            "create trigger item_trg after insert on item begin update item set label = "
+            "upper(new.label) where id = new.id; end");
+    }
+    static std::string count(const std::string& type, const std::string& name) {
+        return "select count(*) from sqlite_schema where type = '" + type + "' and name = '" +
+               name + "'";
+    }
+    // The objects a drop leaves: those of other tables.
+    static std::string others(const std::string& table) {
+        return "select group_concat(name, ',') from (select name from sqlite_schema where "
+               "tbl_name <> '" + table + "' order by name)";
+    }
+};
+
+TEST_F(admin_explorer_kinds_sqlite, every_kind_names_the_object_it_was_opened_on) {
+    check_kinds({
+        {"Triggers", "item_trg|item", "Trigger item_trg on item",
+         {"Properties", "Redefine Trigger", "Drop Trigger"}, "drop trigger item_trg",
+         count("trigger", "item_trg"), others("item")},
+        {"Indexes", "item_ix|item", "Index item_ix on item",
+         {"Properties", "Redefine Index", "Drop Index"}, "drop index item_ix",
+         count("index", "item_ix"), others("item")},
+        {"Tables and Views", "item_v|VIEW", "View item_v",
+         {"Properties", "Redefine View", "Drop View"}, "drop view item_v",
+         count("view", "item_v"), others("item_v")},
+        {"Tables and Views", "item|TABLE", "Table item",
+         {"Properties", "Alter Table", "Drop Table"}, "drop table item", count("table", "item"),
+         others("item")},
+    });
+}
+
+// The default definitions, which a DBMS without its own file gets.
+TEST_F(admin_explorer_kinds_sqlite, every_kind_of_the_default_definitions_names_its_object) {
+    const char* data = std::getenv("VYX_DATA");
+    ASSERT_TRUE(data);
+    conns[1].adm_cfg_file = std::string(data) + "/cfg/default_adm.cfg";
+    conns[1].usr_cfg_file.clear();
+    adm_reset_state();
+    adm_ensure_loaded(1);
+    check_kinds({
+        {"Indexes", "item_ix|item", "Index item_ix on item", {"Properties", "Drop Index"},
+         "drop index item_ix", count("index", "item_ix"), others("item")},
+        {"Tables and Views", "item_v|VIEW", "View item_v", {"Properties", "Drop View"},
+         "drop view item_v", count("view", "item_v"), others("item_v")},
+        {"Tables and Views", "item|TABLE", "Table item",
+         {"Properties", "Alter Table", "Drop Table"}, "drop table item", count("table", "item"),
+         others("item")},
+    });
+}
+
+}  // namespace
+}  // namespace vyx
