@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/wiring.h"
@@ -141,6 +142,13 @@ memory_figures run_directive(const std::string& cs1, const std::string& cs2,
     return f;
 }
 
+// The lines of a file (the difference file has one a difference).
+long lines_in(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return static_cast<long>(
+        std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n'));
+}
+
 struct engine_run {
     vyx::dc_outcome outcome;
     double seconds = 0;
@@ -221,7 +229,17 @@ void run(const std::string& what, const std::string& cs1, const std::string& cs2
     disconnect(d1);
     disconnect(d2);
     const engine_run& r = engine[1];
-    std::printf("%s: %ld rows per side, %d differences\n", what.c_str(), n, r.outcome.differences);
+    // The sides differ by design (make_side): a changed name for every
+    // 100th id, a row only in side 1 for every id % 200 == 7, one only in
+    // side 2 for every id % 200 == 3. Both compares must find exactly those,
+    // or their figures are of a wrong compare.
+    const long expected =
+        n / 100 + (n >= 7 ? (n - 7) / 200 + 1 : 0) + (n >= 3 ? (n - 3) / 200 + 1 : 0);
+    const long by_directive = lines_in(folder + "/diff2.txt");
+    const bool right = r.outcome.differences == expected && by_directive == expected;
+    std::printf("%s: %ld rows per side, %d differences (DATACOMP directive: %ld; expected %ld)%s\n",
+                what.c_str(), n, r.outcome.differences, by_directive, expected,
+                right ? "" : ": WRONG COMPARE, the figures below are of it");
     std::printf("  compare (report, script, difference file): %.2f s, %.0f rows/s\n", r.seconds,
                 r.outcome.rows_compared / r.seconds);
     std::printf("  raw ODBC fetch of both sides (%ld rows): %.2f s\n", rows, raw);
@@ -250,6 +268,8 @@ int main(int argc, char** argv) {
         run("SQLite, two files", "Driver=SQLite3;Database=" + folder + "/a.db",
             "Driver=SQLite3;Database=" + folder + "/b.db", "SQLite3", "SQLite3 (2)", n,
             dbms::sqlite, folder);
+    else
+        std::printf("SQLite: not asked for\n");
     const char* pg = std::getenv("VYX_TEST_PG");
     if (pg && *pg && wanted("pg")) {
         // The test server's string without the streaming options it carries.
@@ -262,6 +282,8 @@ int main(int argc, char** argv) {
             "PostgreSQL Unicode (2)", n, dbms::pg, folder);
     } else if (wanted("pg")) {
         std::printf("PostgreSQL: VYX_TEST_PG is not set\n");
+    } else {
+        std::printf("PostgreSQL: not asked for\n");
     }
     const char* maria = std::getenv("VYX_TEST_MARIADB");
     if (maria && *maria && wanted("mariadb")) {
@@ -271,6 +293,8 @@ int main(int argc, char** argv) {
             "MariaDB Unicode (2)", n, dbms::mariadb, folder);
     } else if (wanted("mariadb")) {
         std::printf("MariaDB: VYX_TEST_MARIADB is not set\n");
+    } else {
+        std::printf("MariaDB: not asked for\n");
     }
     std::filesystem::remove_all(folder);
     return 0;

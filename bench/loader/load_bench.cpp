@@ -69,18 +69,22 @@ bool wanted(const std::string& section) {
     return ("," + std::string(only) + ",").find("," + section + ",") != std::string::npos;
 }
 
-long scalar_count(const std::string& table = "lt_bench") {
+// The first column of the first row of sql, -1 if none.
+long scalar_of(const std::string& sql) {
     SQLHSTMT st = SQL_NULL_HSTMT;
     SQLAllocHandle(SQL_HANDLE_STMT, vyx::conns[1].hdbc, &st);
     SQLINTEGER n = -1;
     SQLLEN ind = 0;
-    const std::string sql = "select count(*) from " + table;
     if (SQL_SUCCEEDED(SQLExecDirect(st, (SQLCHAR*)sql.c_str(), SQL_NTS)) &&
         SQL_SUCCEEDED(SQLFetch(st)))
         SQLGetData(st, 1, SQL_C_SLONG, &n, 0, &ind);
     SQLFreeHandle(SQL_HANDLE_STMT, st);
     SQLEndTran(SQL_HANDLE_DBC, vyx::conns[1].hdbc, SQL_COMMIT);
     return n;
+}
+
+long scalar_count(const std::string& table = "lt_bench") {
+    return scalar_of("select count(*) from " + table);
 }
 
 // rows lines "id,name id,amount,yyyy-mm-dd"; every dup_every-th line is
@@ -152,15 +156,17 @@ load_figures run_load(const std::string& dir, const std::string& csv, int commit
     return f;
 }
 
+// session_sql: run once after the sign-on, before the tables are made.
 void bench_driver(const char* label, const std::string& cs, const std::string& dir, long rows,
                   const std::function<double(const std::string& csv)>& peer, const char* peer_name,
-                  double goal) {
+                  double goal, const std::string& session_sql = "") {
     // Signed on as the program does, with the shipped profile of the DBMS.
     vyx::do_conn_args sign_on;
     sign_on.dbnum = 1;
     sign_on.conn_str = cs;
     sign_on.dsn = "bench";
     if (std::string e = vyx::do_conn(sign_on).message(); !e.empty()) die("cannot sign on: " + e);
+    if (!session_sql.empty()) exec(session_sql);
     const std::string csv = dir + "/plain.csv";
     write_csv(csv, rows, 0);
     std::printf("%s, %ld rows, %.1f MB\n", label, rows,
@@ -312,7 +318,13 @@ void bench_driver(const char* label, const std::string& cs, const std::string& d
     // row.
     if (wanted("long")) {
         const std::string long_csv = dir + "/long.csv";
-        const size_t field = size_t{50} << 20;
+        size_t field = size_t{50} << 20;
+        // MariaDB drops the connection ("Server has gone away") when a
+        // statement's packet passes max_allowed_packet (16 MB unless the
+        // server sets it): there the field is half that limit.
+        if (std::string(label) == "MariaDB")
+            field =
+                std::min(field, static_cast<size_t>(scalar_of("select @@max_allowed_packet")) / 2);
         {
             std::FILE* f = std::fopen(long_csv.c_str(), "wb");
             if (!f) die("cannot write " + long_csv);
@@ -330,9 +342,10 @@ void bench_driver(const char* label, const std::string& cs, const std::string& d
             die("long field: " + big.message);
         const double row_mb = static_cast<double>(field + 2) / (1 << 20);
         std::printf(
-            "  one 50 MB field (LOAD directive, default options): %.2f s, peak memory +%ld kB = "
+            "  one %.0f MB field (LOAD directive, default options): %.2f s, peak memory +%ld kB = "
             "%.1f MB; peak growth against the longest row: ratio %.2f (goal <= 6)\n",
-            big.secs, big.peak_kb, big.peak_kb / 1024.0, big.peak_kb / 1024.0 / row_mb);
+            static_cast<double>(field) / (1 << 20), big.secs, big.peak_kb, big.peak_kb / 1024.0,
+            big.peak_kb / 1024.0 / row_mb);
         exec("drop table lt_long");
         std::filesystem::remove(long_csv);
     }
@@ -410,6 +423,8 @@ int main(int argc, char** argv) {
                 return time_tool({"sqlite3", db, ".mode csv", ".import " + csv + " lt_bench"}, {});
             },
             "sqlite3 .import", 2);
+    else
+        std::printf("SQLite: skipped (not asked for)\n");
     const char* pg = std::getenv("VYX_TEST_PG");
     if (pg && *pg && wanted_dbms("pg")) {
         const std::string cs = pg;
@@ -423,8 +438,10 @@ int main(int argc, char** argv) {
                     {{"PGPASSWORD", attribute(cs, "Pwd")}});
             },
             "psql \\copy", 3);
-    } else {
+    } else if (wanted_dbms("pg")) {
         std::printf("PostgreSQL: skipped (VYX_TEST_PG is not set)\n");
+    } else {
+        std::printf("PostgreSQL: skipped (not asked for)\n");
     }
     const char* maria = std::getenv("VYX_TEST_MARIADB");
     if (maria && *maria && wanted_dbms("mariadb")) {
@@ -439,9 +456,15 @@ int main(int argc, char** argv) {
                                              "' into table lt_bench fields terminated by ','"});
                 return time_tool(args, env);
             },
-            "mariadb LOAD DATA LOCAL INFILE", 2);
-    } else {
+            "mariadb LOAD DATA LOCAL INFILE", 2,
+            // MariaDB stops a recursive query after max_recursive_iterations
+            // (1000 by default) rounds: the table of 1,000,000 other rows
+            // is made by one.
+            "set session max_recursive_iterations = 10000000");
+    } else if (wanted_dbms("mariadb")) {
         std::printf("MariaDB: skipped (VYX_TEST_MARIADB is not set)\n");
+    } else {
+        std::printf("MariaDB: skipped (not asked for)\n");
     }
     std::filesystem::remove_all(dir);
     vyx::free_henv();
