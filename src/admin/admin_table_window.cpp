@@ -1111,7 +1111,11 @@ void register_admin_table_window() {
             w->close();
             return;
         }
-        w->activateWindow();
+        // In the workspace the new window becomes the active one.
+        if (main_window* m = main_mdi())
+            m->set_form_focus(form_handle(w));
+        else
+            w->activateWindow();
     });
 }
 

@@ -105,11 +105,13 @@ main_window::~main_window() {
     // destructor: their signals must not reach the half-destroyed window.
     mdi_->disconnect(this);
     tb_->disconnect(this);
-    for (QMdiSubWindow* sub : mdi_->subWindowList())
+    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+        sub->disconnect(this);
         if (QWidget* form = sub->widget()) {
             form->removeEventFilter(this);
             form->disconnect(this);
         }
+    }
     exec_hooks().getform = nullptr;
 }
 
