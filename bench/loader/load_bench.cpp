@@ -10,13 +10,13 @@
 // loads with 1% duplicate keys, repeated in the file or already in the
 // table (alone or among 200,000 or 1,000,000 other rows), engine call and directive (checking that
 // every row is accounted for, the time per row against the same clean load into the same table with
-// its goal), a file with one 50 MB field loaded by the directive with its default options (the
-// growth of peak memory against that row, with its goal) and, on a thousandth of the rows, with
-// commitrows 1, the default (rate for reference); and new rows copied from a
-// table of the same database into another (clean and with 1% of the keys
+// its goal), a file with one 50 MB field (on MariaDB at most half its max_allowed_packet) loaded by
+// the directive with its default options (the growth of peak memory against that row, with its
+// goal) and, on a thousandth of the rows, with commitrows 1, the default (rate for reference); and
+// new rows copied from a table of the same database into another (clean and with 1% of the keys
 // already there), against the clean file load; and a file of one long line
-// (VYX_LOAD_BENCH_LINE_MB, 256 MB unless set), its peak memory against the
-// line.
+// (VYX_LOAD_BENCH_LINE_MB, 256 MB unless set; on MariaDB at most half its
+// max_allowed_packet), its peak memory against the line.
 //
 // On MariaDB (VYX_TEST_MARIADB) the peer is the mariadb client's LOAD DATA
 // LOCAL INFILE.
@@ -27,6 +27,8 @@
 // those sections besides the clean loads.
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -156,17 +158,25 @@ load_figures run_load(const std::string& dir, const std::string& csv, int commit
     return f;
 }
 
-// session_sql: run once after the sign-on, before the tables are made.
 void bench_driver(const char* label, const std::string& cs, const std::string& dir, long rows,
                   const std::function<double(const std::string& csv)>& peer, const char* peer_name,
-                  double goal, const std::string& session_sql = "") {
+                  double goal) {
     // Signed on as the program does, with the shipped profile of the DBMS.
     vyx::do_conn_args sign_on;
     sign_on.dbnum = 1;
     sign_on.conn_str = cs;
     sign_on.dsn = "bench";
     if (std::string e = vyx::do_conn(sign_on).message(); !e.empty()) die("cannot sign on: " + e);
-    if (!session_sql.empty()) exec(session_sql);
+    const bool mariadb = std::string(label) == "MariaDB";
+    // MariaDB stops a recursive query after max_recursive_iterations (1000
+    // by default) rounds: the table of 1,000,000 other rows is made by one.
+    if (mariadb) exec("set session max_recursive_iterations = 10000000");
+    // MariaDB drops the connection ("Server has gone away") when a
+    // statement's packet passes max_allowed_packet (16 MB unless the server
+    // sets it): there the long field and the long line are at most half
+    // that limit.
+    const size_t value_cap =
+        mariadb ? static_cast<size_t>(scalar_of("select @@max_allowed_packet")) / 2 : SIZE_MAX;
     const std::string csv = dir + "/plain.csv";
     write_csv(csv, rows, 0);
     std::printf("%s, %ld rows, %.1f MB\n", label, rows,
@@ -319,12 +329,7 @@ void bench_driver(const char* label, const std::string& cs, const std::string& d
     if (wanted("long")) {
         const std::string long_csv = dir + "/long.csv";
         size_t field = size_t{50} << 20;
-        // MariaDB drops the connection ("Server has gone away") when a
-        // statement's packet passes max_allowed_packet (16 MB unless the
-        // server sets it): there the field is half that limit.
-        if (std::string(label) == "MariaDB")
-            field =
-                std::min(field, static_cast<size_t>(scalar_of("select @@max_allowed_packet")) / 2);
+        field = std::min(field, value_cap);
         {
             std::FILE* f = std::fopen(long_csv.c_str(), "wb");
             if (!f) die("cannot write " + long_csv);
@@ -336,7 +341,9 @@ void bench_driver(const char* label, const std::string& cs, const std::string& d
             std::fclose(f);
         }
         exec("drop table if exists lt_long");
-        exec("create table lt_long (id integer primary key, body text)");
+        // A MariaDB text holds 64 kB; longtext holds the field.
+        exec(std::string("create table lt_long (id integer primary key, body ") +
+             (mariadb ? "longtext)" : "text)"));
         load_figures big = run_load(dir, long_csv, 0, true, "lt_long");
         if (big.message.find("Loaded OK=3.") == std::string::npos)
             die("long field: " + big.message);
@@ -357,7 +364,8 @@ void bench_driver(const char* label, const std::string& cs, const std::string& d
     // error file.
     if (wanted("line")) {
         const char* mb_env = std::getenv("VYX_LOAD_BENCH_LINE_MB");
-        const size_t mb = mb_env && *mb_env ? std::strtoul(mb_env, nullptr, 10) : 256;
+        const size_t mb =
+            std::min(mb_env && *mb_env ? std::strtoul(mb_env, nullptr, 10) : 256, value_cap >> 20);
         const std::string line_csv = dir + "/line.csv";
         {
             std::FILE* f = std::fopen(line_csv.c_str(), "wb");
@@ -456,11 +464,7 @@ int main(int argc, char** argv) {
                                              "' into table lt_bench fields terminated by ','"});
                 return time_tool(args, env);
             },
-            "mariadb LOAD DATA LOCAL INFILE", 2,
-            // MariaDB stops a recursive query after max_recursive_iterations
-            // (1000 by default) rounds: the table of 1,000,000 other rows
-            // is made by one.
-            "set session max_recursive_iterations = 10000000");
+            "mariadb LOAD DATA LOCAL INFILE", 2);
     } else if (wanted_dbms("mariadb")) {
         std::printf("MariaDB: skipped (VYX_TEST_MARIADB is not set)\n");
     } else {
