@@ -5,10 +5,36 @@
 # file. This parses each .cpp file of src/, tests/ and bench/ alone with
 # the flags of a file-by-file tree (no code generation, so it costs a
 # fraction of a build) and fails if any file does not compile.
-#   scripts/check-includes.sh [file ...]   only the files named
+#   scripts/check-includes.sh [file ...]       only the files named
+#   scripts/check-includes.sh --since REV      only the .cpp files changed
+#                                              since REV and those that
+#                                              include a header changed since
 # VYX_JOBS caps the parallel jobs (default: every core).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+if [ "${1:-}" = "--since" ]; then
+  rev=${2:?usage: scripts/check-includes.sh --since REV}
+  cd "$root"
+  mapfile -t changed < <(git diff --name-only "$rev" -- src tests bench)
+  files=()
+  for f in "${changed[@]}"; do
+    [ -f "$f" ] || continue
+    case "$f" in
+      *.cpp) files+=("$root/$f") ;;
+      *.h)
+        # The files that include the header by its path from src/ or tests/.
+        inc=${f#src/}
+        inc=${inc#tests/}
+        while IFS= read -r user; do files+=("$root/$user"); done \
+          < <(git grep -l -F "#include \"$inc\"" -- '*.cpp') ;;
+    esac
+  done
+  if [ ${#files[@]} -eq 0 ]; then
+    echo "No source file changed since $rev."
+    exit 0
+  fi
+  set -- "${files[@]}"
+fi
 dir="$root/build-check"
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_UNITY_BUILD=OFF \
   -DVYX_BUILD_BENCH=ON -DVYX_WERROR=ON >/dev/null

@@ -440,8 +440,8 @@ namespace {
 // expanded arguments may hold "=" or "<>" themselves (a typed type such as
 // "numeric check (x >= 0)"), which then take no part in choosing the form.
 bool operator_form(const std::string& cond) {
-    static const char* const ops[] = {"eq", "ne", "gt", "ge", "lt", "le", "if",
-                                      "ifnot", "ifnb", "ifb", "nb", "con"};
+    static const char* const ops[] = {"eq", "ne",    "gt",   "ge",  "lt", "le",
+                                      "if", "ifnot", "ifnb", "ifb", "nb", "con"};
     const std::size_t open = cond.find('(');
     if (open == std::string::npos) return false;
     const std::string word = to_lower(cond.substr(0, open));

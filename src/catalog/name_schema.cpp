@@ -22,9 +22,9 @@ std::vector<std::pair<std::string, std::string>> tables_named(int dbnum, const s
     if (!st.ok()) return found;
     catalog_arg a_name(name, search_escape(dbnum));
     catalog_arg a_schema(schema, search_escape(dbnum));
-    if (!SQL_SUCCEEDED(SQLTablesW(st.handle(), nullptr, 0, schema.empty() ? nullptr : a_schema.ptr(),
-                                  schema.empty() ? 0 : a_schema.len(), a_name.ptr(), a_name.len(),
-                                  nullptr, 0)))
+    if (!SQL_SUCCEEDED(SQLTablesW(
+            st.handle(), nullptr, 0, schema.empty() ? nullptr : a_schema.ptr(),
+            schema.empty() ? 0 : a_schema.len(), a_name.ptr(), a_name.len(), nullptr, 0)))
         return found;
     while (st.fetch() == fetch_outcome::row)
         found.emplace_back(col_text(st.handle(), 2), col_text(st.handle(), 3));
@@ -42,8 +42,7 @@ std::vector<std::string> spellings_of(const conn_info& c, const std::string& par
 
 }  // namespace
 
-table_name_parts resolve_table_name(int dbnum, const std::string& schema,
-                                    const std::string& name) {
+table_name_parts resolve_table_name(int dbnum, const std::string& schema, const std::string& name) {
     table_name_parts given{schema, name};
     if (name.empty() || !conn_in_use(dbnum)) return given;
     const conn_info& c = conns[static_cast<std::size_t>(dbnum)];

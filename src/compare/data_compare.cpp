@@ -550,8 +550,8 @@ void compare_engine::open_scripts() {
         if (f > 0 && !o_.sep_files) break;
         const std::string& name = o_.genfile[static_cast<std::size_t>(f)];
         if (name.empty()) fail("Script file not specified");
-        const std::string err =
-            script_.files[static_cast<std::size_t>(f)].open("script file", name, o_.append, unicode);
+        const std::string err = script_.files[static_cast<std::size_t>(f)].open("script file", name,
+                                                                                o_.append, unicode);
         if (!err.empty()) fail(err);
     }
 }

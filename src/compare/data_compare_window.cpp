@@ -220,8 +220,9 @@ data_compare_window::data_compare_window(QWidget* parent) : QDialog(parent) {
     chkappend = new QCheckBox(tr("Append to Script / Report files"), options);
     chktstamp = new QCheckBox(tr("Ignore diff in timestamp scale"), options);
     for (QCheckBox* c : {chkshowdiff, chkblobs, chkcase, chknulls, chkappend, chktstamp})
-        oform->addRow(c == chkcase ? beside(options, chkcase, tr("(texts that differ only in case "
-                                                                 "count as equal)"))
+        oform->addRow(c == chkcase ? beside(options, chkcase,
+                                            tr("(texts that differ only in case "
+                                               "count as equal)"))
                                    : c);
     txtmaxrows = line_edit(options);
     txtmaxdiffs = line_edit(options);

@@ -109,7 +109,8 @@ std::string dc_script::keep_value_file(const std::string& from, std::string& kep
     // earlier files.
     fs::path to;
     do {
-        to = folder / ("value" + std::to_string(++value_files) + fs::path(from).extension().string());
+        to = folder /
+             ("value" + std::to_string(++value_files) + fs::path(from).extension().string());
     } while (fs::exists(to, ec));
     fs::copy_file(from, to, ec);
     if (ec) return "Unable to create file " + to.string() + "\r\n" + ec.message();
@@ -160,8 +161,7 @@ std::string compare_data_sql(dc_script& script, const dc_row_result& r, const dc
         // the row is done).
         std::string kept;
         const std::string kerr = script.keep_value_file(v.text, kept);
-        if (!kerr.empty() && err.empty())
-            err = "Error writing change data " + kerr;
+        if (!kerr.empty() && err.empty()) err = "Error writing change data " + kerr;
         parms += gen_parms_line(++parmno, file_value_marker + kept, "", "") + crlf;
         return std::string("?");
     };

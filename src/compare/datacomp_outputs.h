@@ -30,8 +30,7 @@ class dc_output {
     // "" or why the file cannot be written (a folder of that name, no
     // permission, a missing folder, a database the run has open); role
     // names it ("report file").
-    std::string open(const std::string& role, const std::string& path, bool append,
-                     bool unicode);
+    std::string open(const std::string& role, const std::string& path, bool append, bool unicode);
     bool is_open() const { return out_.is_open(); }
     // One line: CR LF before every line but the file's first.
     std::string write(const std::string& text);

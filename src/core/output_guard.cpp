@@ -179,7 +179,8 @@ output_place place_output(const run_file& output) {
     }
     if (place.in_place) {
         place.file = output.path;
-        if (::access(output.path.c_str(), W_OK) != 0) place.error = head + platform::errno_text(errno);
+        if (::access(output.path.c_str(), W_OK) != 0)
+            place.error = head + platform::errno_text(errno);
         return place;
     }
     std::error_code ec;

@@ -299,8 +299,8 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
     std::string err = prepare_sql(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, c.proc_call, &ui,
                                   c.syntax_only, stmt_async, direct, c.force_direct);
     if (err.empty() && server_dates) {
-        r.retyped = read_dates_as_server_text(c.dbnum, r.group, c.stmt, c.sql, max_rows_given,
-                                              &ui, err);
+        r.retyped =
+            read_dates_as_server_text(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, &ui, err);
         if (err.empty() && r.retyped.empty() && c.exec_direct) {
             direct = true;
             err = prepare_sql(c.dbnum, r.group, c.stmt, c.sql, max_rows_given, false, &ui, false,

@@ -58,8 +58,7 @@ std::vector<described_column> read_dates_as_server_text(int dbnum, int group, st
     if (kept.empty()) return kept;
     std::string wrapped = text_query(sql, as_text);
     int wrapped_count = 0;
-    if (prepare_sql(dbnum, group, stmt, wrapped, row_limit, false, ui, false, false, false,
-                    false)
+    if (prepare_sql(dbnum, group, stmt, wrapped, row_limit, false, ui, false, false, false, false)
             .empty() &&
         stmt && describe_result(dbnum, *stmt, wrapped_count).empty() && wrapped_count == count)
         return kept;

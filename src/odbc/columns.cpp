@@ -212,8 +212,9 @@ bool time_as_text(int c, const result_col& rc, const std::string& dbms) {
 // value the text its record would show.
 col_kind datetime_as_text(int c, const std::string& dbms) {
     if (dbms != "P" && dbms != "Y") return col_kind::unbound;
-    return c == SQL_DATE ? col_kind::date : c == SQL_TIMESTAMP ? col_kind::timestamp
-                                                               : col_kind::unbound;
+    return c == SQL_DATE        ? col_kind::date
+           : c == SQL_TIMESTAMP ? col_kind::timestamp
+                                : col_kind::unbound;
 }
 
 struct bind_request {

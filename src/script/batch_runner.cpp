@@ -123,7 +123,9 @@ std::size_t line_start(const std::string& text, std::size_t line) {
 // the statement may run.
 std::string not_utf8_error(int dbnum, const stmt_cursor& cursor, const std::string& stmt,
                            const std::string& text, const std::string& file) {
-    if (is_valid_utf8(stmt) || !conn_in_use(dbnum) || driver_of(dbnum) != driver_kind::other)
+    if (is_valid_utf8(stmt) || !conn_in_use(dbnum)) return "";
+    if (const driver_kind d = driver_of(dbnum);
+        d == driver_kind::sqlite || d == driver_kind::mariadb)
         return "";
     const std::size_t from = line_start(text, static_cast<std::size_t>(cursor.first_line));
     const std::size_t bad = invalid_utf8_at(text.substr(from));
@@ -233,8 +235,9 @@ bool run_client_command(stmt_cursor& cursor, const std::string& line, int dbnum,
         return true;
     }
     if (line[0] == '#') {
-        log_finished("A line that begins with # is a comment to the sqlite3 shell; nothing to do "
-                     "here");
+        log_finished(
+            "A line that begins with # is a comment to the sqlite3 shell; nothing to do "
+            "here");
         return true;
     }
     if (line.rfind("/*M!999999\\-", 0) == 0) {

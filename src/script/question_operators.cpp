@@ -30,8 +30,8 @@ bool preparable(int dbnum, const std::string& sql) {
         if (!is_code(t.kind) || t.kind == sql_token::blank) continue;
         if (t.kind != sql_token::word) return false;
         const std::string word = to_upper(sql.substr(t.begin, t.end - t.begin));
-        for (const char* w : {"SELECT", "INSERT", "UPDATE", "DELETE", "MERGE", "VALUES", "WITH",
-                              "TABLE"})
+        for (const char* w :
+             {"SELECT", "INSERT", "UPDATE", "DELETE", "MERGE", "VALUES", "WITH", "TABLE"})
             if (word == w) return true;
         return false;
     }

@@ -105,6 +105,11 @@ main_window::~main_window() {
     // destructor: their signals must not reach the half-destroyed window.
     mdi_->disconnect(this);
     tb_->disconnect(this);
+    // Every frame still in the map is alive (a destroyed one leaves it), but
+    // some have left the workspace's list already (closed, not yet deleted).
+    for (const auto& entry : opened_from_)
+        const_cast<QMdiSubWindow*>(entry.first)->disconnect(this);
+    opened_from_.clear();
     for (QMdiSubWindow* sub : mdi_->subWindowList()) {
         sub->disconnect(this);
         if (QWidget* form = sub->widget()) {

@@ -57,9 +57,9 @@ struct sql_dialect {
 };
 
 // The dialect of connection dbnum: backslash escapes and "#" comments on
-// MySQL ("Y"), dollar quotes and E'...' literals on PostgreSQL ("P"), and, with ident_quotes, the connection's own
-// identifier quotes when they are not the double quote or a blank. dbnum 0
-// (or outside 1 to 20) gives the plain rules.
+// MySQL ("Y"), dollar quotes and E'...' literals on PostgreSQL ("P"), and, with ident_quotes, the
+// connection's own identifier quotes when they are not the double quote or a blank. dbnum 0 (or
+// outside 1 to 20) gives the plain rules.
 sql_dialect dialect_of(int dbnum, bool ident_quotes = true);
 
 // What is still open at the end of a piece of text (a literal, a quoted

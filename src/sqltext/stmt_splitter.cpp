@@ -115,7 +115,8 @@ class stmt_reader {
             return directive;
         }
         if (c_.client_lines && !has_text(buf_) && !state_.inside() &&
-            (is_client_line(line) || (hash_lines_ && c_.carried_off_ == 0 && line.substr(0, 1) == "#"))) {
+            (is_client_line(line) ||
+             (hash_lines_ && c_.carried_off_ == 0 && line.substr(0, 1) == "#"))) {
             std::string command(trim_blanks_view(line));
             c_.set_carried_line("");
             c_.is_client_command = true;
@@ -332,7 +333,8 @@ class stmt_reader {
             std::size_t stop = e == npos ? text.size() : e;
             line.assign(text.substr(idx, stop - idx));
             if (e != npos && text[e] == '\r' && e + 1 < text.size() && text[e + 1] == '\n') ++e;
-            c_.carried_end_.assign(e == npos ? std::string_view() : text.substr(stop, e + 1 - stop));
+            c_.carried_end_.assign(e == npos ? std::string_view()
+                                             : text.substr(stop, e + 1 - stop));
             next = e == npos ? text.size() + 1 : e + 1;
         }
         if (next >= text.size()) c_.end_of_input = true;

@@ -97,14 +97,14 @@ TEST_F(acceptance, datacomp_scripts_long_values_through_the_files_it_keeps) {
         bytes_hex += digits[(i * 7 / 16) % 16];
         bytes_hex += digits[(i * 7) % 16];
     }
-    const std::string hex_literal = db == dbms::pg ? "decode('" + bytes_hex + "', 'hex')"
-                                                   : "x'" + bytes_hex + "'";
+    const std::string hex_literal =
+        db == dbms::pg ? "decode('" + bytes_hex + "', 'hex')" : "x'" + bytes_hex + "'";
     std::string long_text;
     while (long_text.size() < 30000) long_text += "M\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC a;b ";
     const std::string ddl = "create table " + q("lv") + " (id integer primary key, b " + blob +
                             ", t " + text + ")" + table_options();
-    const std::string rows = "insert into " + q("lv") + " values (1, " + hex_literal + ", '" + long_text +
-                             "'), (2, " + hex_literal + ", 'two')";
+    const std::string rows = "insert into " + q("lv") + " values (1, " + hex_literal + ", '" +
+                             long_text + "'), (2, " + hex_literal + ", 'two')";
     exec({drop("lv"), ddl, rows});
     {
         raw_connection side2(conn2);

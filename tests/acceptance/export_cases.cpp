@@ -112,10 +112,18 @@ const export_case export_cases[] = {
      "<order\r\nid=\"2\"\r\nselect=\"two&#10;lines\"\r\n/>\r\n<order\r\nid=\"3\"\r\n"
      "select=\"M&#252;ller &#26481;&#20140;\"\r\nUserName=\"say &quot;hi&quot;\"\r\n/>\r\n"
      "</dataset>\r\n"},
-    {"insert", "export,type=insert,insert_tab=copy", "out.sql",
+    {"insert",
+     "export,type=insert,insert_tab=copy",
+     "out.sql",
      "Insert into copy values(1, 'it''s', 'a,b');\r\n"
      "Insert into copy values(2, 'two\nlines', NULL);\r\n"
-     "Insert into copy values(3, 'M\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC', 'say \"hi\"');\r\n"},
+     "Insert into copy values(3, 'M\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC', 'say \"hi\"');\r\n",
+     // MariaDB's own escapes, as its dump writes them: its client would drop
+     // a CR before a line end inside a literal.
+     {{dbms::mariadb,
+       "Insert into copy values(1, 'it''s', 'a,b');\r\n"
+       "Insert into copy values(2, 'two\\nlines', NULL);\r\n"
+       "Insert into copy values(3, 'M\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC', 'say \"hi\"');\r\n"}}},
     {"excel", "export,type=excel", "out.xlsx",
      "id|select|User Name\n1|it's|a,b\n2|two\nlines|\n"
      "3|M\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC|say \"hi\"\n"},

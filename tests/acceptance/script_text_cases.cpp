@@ -30,8 +30,8 @@ class script_text : public acceptance {
     std::string stored_hex() {
         const std::string hex =
             db == dbms::pg ? "upper(encode(convert_to(v, 'UTF8'), 'hex'))" : "hex(v)";
-        return native_query(conn, "select id, " + hex + " from " + q("script_text") +
-                                      " order by id");
+        return native_query(conn,
+                            "select id, " + hex + " from " + q("script_text") + " order by id");
     }
     bool logged(const std::string& line) const {
         const std::vector<std::string> log = script_log();
@@ -64,11 +64,13 @@ TEST_F(script_text, each_dbms_own_literal_and_comment_forms) {
             : "# it's a note\ninsert into {Q:script_text} values (1, 'x');\n#x'\n"
               "insert into {Q:script_text} values (2, 'y');\n";
     EXPECT_EQ(run(connect_line() + script), 0) << log_text();
-    EXPECT_EQ(stored_hex(), (db == dbms::pg ? "1|69742773203F3B\n" : "1|78\n") + std::string("2|79\n"))
+    EXPECT_EQ(stored_hex(),
+              (db == dbms::pg ? "1|69742773203F3B\n" : "1|78\n") + std::string("2|79\n"))
         << log_text();
     if (db == dbms::sqlite) {
-        EXPECT_TRUE(logged("Finished: A line that begins with # is a comment to the sqlite3 shell; "
-                           "nothing to do here"))
+        EXPECT_TRUE(
+            logged("Finished: A line that begins with # is a comment to the sqlite3 shell; "
+                   "nothing to do here"))
             << log_text();
     }
 }
@@ -87,13 +89,14 @@ TEST_F(script_text, a_question_mark_that_is_no_marker) {
                          "commit;\n";
     std::string expected = "2|3F\n3|793F\n";
     if (db == dbms::pg) {
-        script += "insert into {Q:script_text} select 4, 'a' where '{\"a\":1}'::jsonb ? 'a';\n"
-                  "insert into {Q:script_text} select 5, 'b' where '{\"a\":1}'::jsonb ?| "
-                  "array['b'];\n"
-                  "create view {Q:script_view} as select 6 as id, 'c' as v where '{}'::jsonb "
-                  "?& array[]::text[];\n"
-                  "insert into {Q:script_text} select * from {Q:script_view};\n"
-                  "drop view {Q:script_view};\n";
+        script +=
+            "insert into {Q:script_text} select 4, 'a' where '{\"a\":1}'::jsonb ? 'a';\n"
+            "insert into {Q:script_text} select 5, 'b' where '{\"a\":1}'::jsonb ?| "
+            "array['b'];\n"
+            "create view {Q:script_view} as select 6 as id, 'c' as v where '{}'::jsonb "
+            "?& array[]::text[];\n"
+            "insert into {Q:script_text} select * from {Q:script_view};\n"
+            "drop view {Q:script_view};\n";
         expected += "4|61\n6|63\n";
     }
     EXPECT_EQ(run(script), 0) << log_text();
@@ -124,14 +127,16 @@ TEST_F(script_text, a_mariadb_delimiter_chunk_runs_every_statement) {
 // naming the line, and the statements around it run.
 TEST_F(script_text, bytes_that_are_not_utf8_are_refused_on_postgresql) {
     if (db != dbms::pg) GTEST_SKIP() << "PostgreSQL takes the script's text as UTF-8";
-    const std::string statements = "insert into {Q:script_text} values (1, 'caf\xE9');\n"
-                                   "insert into {Q:script_text} values (2, 'ok');\n"
-                                   "insert into {Q:script_text} values (3,\n '\xED\xA0\x80');\n";
+    const std::string statements =
+        "insert into {Q:script_text} values (1, 'caf\xE9');\n"
+        "insert into {Q:script_text} values (2, 'ok');\n"
+        "insert into {Q:script_text} values (3,\n '\xED\xA0\x80');\n";
     EXPECT_EQ(run(connect_line() + statements), 8);
     EXPECT_EQ(stored_hex(), "2|6F6B\n") << log_text();
-    for (const char* line : {"Line 2 of {DIR}job1.sql holds the byte 0xE9", "Line 5 of "
-                                                                            "{DIR}job1.sql holds "
-                                                                            "the byte 0xED"})
+    for (const char* line : {"Line 2 of {DIR}job1.sql holds the byte 0xE9",
+                             "Line 5 of "
+                             "{DIR}job1.sql holds "
+                             "the byte 0xED"})
         EXPECT_TRUE(logged("Finished: ***ERROR: " + std::string(line) +
                            ", which is not UTF-8 text; the statement was not run (save the script "
                            "as UTF-8)"))

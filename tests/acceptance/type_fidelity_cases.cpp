@@ -863,7 +863,8 @@ const date_path date_paths[] = {
      "--vyx export,file={DIR}dt.sql,type=insert,insert_tab=dt_copy\n"
      "select * from {Q:dt} order by id;\n"},
     {"load_from_the_table_on_a_second_connection",
-     "--vyx connect,conn={CONN2}\n--vyx load,dbs={NAME},tab=dt_copy,fromdbs={NAME} (2),source=table,fromtab=dt" +
+     "--vyx connect,conn={CONN2}\n--vyx load,dbs={NAME},tab=dt_copy,fromdbs={NAME} "
+     "(2),source=table,fromtab=dt" +
          date_load_files},
     {"load_from_a_query",
      "--vyx load,dbs={NAME},tab=dt_copy,fromdbs={NAME},source=query,"
@@ -874,7 +875,8 @@ const date_path date_paths[] = {
          date_load_files,
      true},
     {"datacomp_resync_script_run_by_the_client",
-     "--vyx connect,conn={CONN2}\n--vyx datacomp,dbs1={NAME},tab1=dt,dbs2={NAME} (2),tab2=dt,genscript=2,"
+     "--vyx connect,conn={CONN2}\n--vyx datacomp,dbs1={NAME},tab1=dt,dbs2={NAME} "
+     "(2),tab2=dt,genscript=2,"
      "genfile={DIR}sync.sql\n",
      false, true},
 };

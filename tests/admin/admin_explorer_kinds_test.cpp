@@ -32,23 +32,40 @@ class admin_explorer_kinds_sqlite : public test::admin_explorer_kinds {
     // The objects a drop leaves: those of other tables.
     static std::string others(const std::string& table) {
         return "select group_concat(name, ',') from (select name from sqlite_schema where "
-               "tbl_name <> '" + table + "' order by name)";
+               "tbl_name <> '" +
+               table + "' order by name)";
     }
 };
 
 TEST_F(admin_explorer_kinds_sqlite, every_kind_names_the_object_it_was_opened_on) {
     check_kinds({
-        {"Triggers", "item_trg|item", "Trigger item_trg on item",
-         {"Properties", "Redefine Trigger", "Drop Trigger"}, "drop trigger item_trg",
-         count("trigger", "item_trg"), others("item")},
-        {"Indexes", "item_ix|item", "Index item_ix on item",
-         {"Properties", "Redefine Index", "Drop Index"}, "drop index item_ix",
-         count("index", "item_ix"), others("item")},
-        {"Tables and Views", "item_v|VIEW", "View item_v",
-         {"Properties", "Redefine View", "Drop View"}, "drop view item_v",
-         count("view", "item_v"), others("item_v")},
-        {"Tables and Views", "item|TABLE", "Table item",
-         {"Properties", "Alter Table", "Drop Table"}, "drop table item", count("table", "item"),
+        {"Triggers",
+         "item_trg|item",
+         "Trigger item_trg on item",
+         {"Properties", "Redefine Trigger", "Drop Trigger"},
+         "drop trigger item_trg",
+         count("trigger", "item_trg"),
+         others("item")},
+        {"Indexes",
+         "item_ix|item",
+         "Index item_ix on item",
+         {"Properties", "Redefine Index", "Drop Index"},
+         "drop index item_ix",
+         count("index", "item_ix"),
+         others("item")},
+        {"Tables and Views",
+         "item_v|VIEW",
+         "View item_v",
+         {"Properties", "Redefine View", "Drop View"},
+         "drop view item_v",
+         count("view", "item_v"),
+         others("item_v")},
+        {"Tables and Views",
+         "item|TABLE",
+         "Table item",
+         {"Properties", "Alter Table", "Drop Table"},
+         "drop table item",
+         count("table", "item"),
          others("item")},
     });
 }
@@ -62,12 +79,26 @@ TEST_F(admin_explorer_kinds_sqlite, every_kind_of_the_default_definitions_names_
     adm_reset_state();
     adm_ensure_loaded(1);
     check_kinds({
-        {"Indexes", "item_ix|item", "Index item_ix on item", {"Properties", "Drop Index"},
-         "drop index item_ix", count("index", "item_ix"), others("item")},
-        {"Tables and Views", "item_v|VIEW", "View item_v", {"Properties", "Drop View"},
-         "drop view item_v", count("view", "item_v"), others("item_v")},
-        {"Tables and Views", "item|TABLE", "Table item",
-         {"Properties", "Alter Table", "Drop Table"}, "drop table item", count("table", "item"),
+        {"Indexes",
+         "item_ix|item",
+         "Index item_ix on item",
+         {"Properties", "Drop Index"},
+         "drop index item_ix",
+         count("index", "item_ix"),
+         others("item")},
+        {"Tables and Views",
+         "item_v|VIEW",
+         "View item_v",
+         {"Properties", "Drop View"},
+         "drop view item_v",
+         count("view", "item_v"),
+         others("item_v")},
+        {"Tables and Views",
+         "item|TABLE",
+         "Table item",
+         {"Properties", "Alter Table", "Drop Table"},
+         "drop table item",
+         count("table", "item"),
          others("item")},
     });
 }

@@ -113,8 +113,7 @@ TEST_F(admin_pg_kinds, every_kind_names_the_object_it_was_opened_on) {
          {"create schema adm_k", "create role adm_k_role",
           "create table adm_k.adm_t (id integer primary key, name varchar(20))",
           "create table adm_k.adm_t2 (id integer primary key)",
-          "create view adm_k.adm_v as select id from adm_k.adm_t",
-          "create sequence adm_k.adm_seq",
+          "create view adm_k.adm_v as select id from adm_k.adm_t", "create sequence adm_k.adm_seq",
           "create function adm_k.adm_f() returns trigger language plpgsql as 'begin return new; "
           "end'",
           "create trigger adm_trg before insert on adm_k.adm_t for each row execute function "
@@ -126,18 +125,39 @@ TEST_F(admin_pg_kinds, every_kind_names_the_object_it_was_opened_on) {
                kinds + ") and c.relname = '" + name + "'";
     };
     check_kinds({
-        {"Triggers/adm_k", "adm_trg|adm_t", "Trigger adm_trg on adm_k.adm_t", {"Properties"}, "",
+        {"Triggers/adm_k",
+         "adm_trg|adm_t",
+         "Trigger adm_trg on adm_k.adm_t",
+         {"Properties"},
+         "",
          ""},
-        {"Functions and Procedures/adm_k", "adm_f|FUNCTION", "Function adm_k.adm_f()",
-         {"Properties"}, "", ""},
-        {"Sequences/adm_k", "adm_seq", "Sequence adm_k.adm_seq",
-         {"Properties", "Alter Sequence"}, "", ""},
+        {"Functions and Procedures/adm_k",
+         "adm_f|FUNCTION",
+         "Function adm_k.adm_f()",
+         {"Properties"},
+         "",
+         ""},
+        {"Sequences/adm_k",
+         "adm_seq",
+         "Sequence adm_k.adm_seq",
+         {"Properties", "Alter Sequence"},
+         "",
+         ""},
         {"Roles", "adm_k_role|ROLE", "Role adm_k_role", {"Properties", "Alter Role"}, "", ""},
-        {"Tables and Views/adm_k", "adm_v|VIEW", "View adm_k.adm_v", {"Properties", "Drop View"},
-         "drop view adm_k.adm_v", count("'v'", "adm_v"), count("'r'", "adm_t")},
-        {"Tables and Views/adm_k", "adm_t|TABLE", "Table adm_k.adm_t",
-         {"Properties", "Alter Table", "Drop Table"}, "drop table adm_k.adm_t",
-         count("'r'", "adm_t"), count("'r'", "adm_t2")},
+        {"Tables and Views/adm_k",
+         "adm_v|VIEW",
+         "View adm_k.adm_v",
+         {"Properties", "Drop View"},
+         "drop view adm_k.adm_v",
+         count("'v'", "adm_v"),
+         count("'r'", "adm_t")},
+        {"Tables and Views/adm_k",
+         "adm_t|TABLE",
+         "Table adm_k.adm_t",
+         {"Properties", "Alter Table", "Drop Table"},
+         "drop table adm_k.adm_t",
+         count("'r'", "adm_t"),
+         count("'r'", "adm_t2")},
     });
 }
 
@@ -488,7 +508,8 @@ TEST_F(admin_object_window_pg, a_typed_referenced_table_loads_its_key) {
         admin_object_window* w = open_window("fk", "Create Foreign Key", "new", "items");
         ASSERT_TRUE(w->ref_grid());
         type(w, "name", "items_pair");
-        for (const auto& [id, text] : {std::pair{"refschema", t.refschema}, {"reftable", t.reftable}}) {
+        for (const auto& [id, text] :
+             {std::pair{"refschema", t.refschema}, {"reftable", t.reftable}}) {
             auto* box = dynamic_cast<QLineEdit*>(w->control(parm(w->object(), id)));
             ASSERT_TRUE(box) << id;
             box->setFocus();

@@ -170,9 +170,10 @@ TEST_F(admin_sqlite_windows, create_table_takes_what_is_typed) {
         << last_shown();
     w->run();
     if (run_window::instance(false)) test::finish_run();
-    EXPECT_EQ(native("select group_concat(name || ' ' || upper(type) || ' ' || \"notnull\" || ' ' || "
-                     "pk, ',') from pragma_table_info('emp')"),
-              "emp_id INTEGER 1 1,salary NUMERIC 1 0,name TEXT 0 0\n");
+    EXPECT_EQ(
+        native("select group_concat(name || ' ' || upper(type) || ' ' || \"notnull\" || ' ' || "
+               "pk, ',') from pragma_table_info('emp')"),
+        "emp_id INTEGER 1 1,salary NUMERIC 1 0,name TEXT 0 0\n");
     try {
         native("insert into emp values (1, -5, 'ann')");
         ADD_FAILURE() << "a negative salary was stored";

@@ -146,11 +146,21 @@ TEST_F(adm_tmpl, conditions) {
         bool skip;
     };
     const row rows[] = {
-        {"a=A", true, false},       {"a=\"b\"", false, false},  {"a<>b", true, false},
-        {"eq(a,b,A)", true, false}, {"ne(a,b,c)", true, false}, {"ne(a,A)", false, false},
-        {"gt(10,9)", true, false},  {"le(3x,2)", false, false}, {"if(y)", true, false},
-        {"if(True)", true, false},  {"if(true)", false, false}, {"ifnot(0)", true, false},
-        {"ifnb( )", false, false},  {"ifb()", true, false},     {"con(Hello,ELL)", true, false},
+        {"a=A", true, false},
+        {"a=\"b\"", false, false},
+        {"a<>b", true, false},
+        {"eq(a,b,A)", true, false},
+        {"ne(a,b,c)", true, false},
+        {"ne(a,A)", false, false},
+        {"gt(10,9)", true, false},
+        {"le(3x,2)", false, false},
+        {"if(y)", true, false},
+        {"if(True)", true, false},
+        {"if(true)", false, false},
+        {"ifnot(0)", true, false},
+        {"ifnb( )", false, false},
+        {"ifb()", true, false},
+        {"con(Hello,ELL)", true, false},
         {"nope(1)", true, true},
         // An operator's expanded argument may hold "=" or "<>" itself.
         {"ifnb(numeric check (x >= 0))", true, false},

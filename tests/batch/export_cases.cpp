@@ -126,10 +126,11 @@ TEST_F(batch_db, the_run_summary_counts_the_rows_of_each_file) {
 TEST_F(batch_db, an_export_replaces_only_a_plain_file_of_its_own) {
     namespace fs = std::filesystem;
     auto export_to = [&](const std::string& file, const std::string& type) {
-        return run_script(write_script(
-            "out.sql", "--vyx connect,conn=" + conn_str + "\ncreate table if not exists kept_t (n "
-                       "integer);\n--vyx export,file=" + file + ",filemode=replace,type=" + type +
-                       "\nselect 1 as n;\n"));
+        return run_script(write_script("out.sql", "--vyx connect,conn=" + conn_str +
+                                                      "\ncreate table if not exists kept_t (n "
+                                                      "integer);\n--vyx export,file=" +
+                                                      file + ",filemode=replace,type=" + type +
+                                                      "\nselect 1 as n;\n"));
     };
     ASSERT_EQ(::mkfifo(dir_.file("rows.fifo").c_str(), 0600), 0);
     // A link to a file there is (csv), and one to a file not yet made
@@ -148,8 +149,8 @@ TEST_F(batch_db, an_export_replaces_only_a_plain_file_of_its_own) {
             const std::string db = str_between(conn_str, "Database=", ";");
             EXPECT_EQ(export_to(db, type).exit_status, 8);
             EXPECT_NE(log_text().find("Export file " + db +
-                                      " names the same file as the database of connection " +
-                                      name + " " + db),
+                                      " names the same file as the database of connection " + name +
+                                      " " + db),
                       std::string::npos)
                 << log_text();
             EXPECT_EQ(raw_connection(conn_str).scalar("select count(*) from kept_t"), "0");
@@ -189,14 +190,14 @@ TEST_F(batch_db, an_export_replaces_only_a_plain_file_of_its_own) {
 TEST_F(batch_db, values_the_default_options_change_are_counted_and_named) {
     const std::string out = dir_.file("long.csv");
     const std::string lf = pg ? "chr(10)" : "char(10)";
-    const std::string script = write_script(
-        "long.sql", "--vyx connect,conn=" + conn_str + "\n--vyx export,file=" + out +
-                        "\nselect 1 as id, '" + std::string(300, 'x') +
-                        "' as body union all select 2, 'two' || " + lf +
-                        " || 'lines' union all select 3, 'short' order by 1;\n");
+    const std::string script =
+        write_script("long.sql", "--vyx connect,conn=" + conn_str + "\n--vyx export,file=" + out +
+                                     "\nselect 1 as id, '" + std::string(300, 'x') +
+                                     "' as body union all select 2, 'two' || " + lf +
+                                     " || 'lines' union all select 3, 'short' order by 1;\n");
     EXPECT_EQ(run_script(script).exit_status, 0) << log_text();
-    EXPECT_EQ(read_file_bytes(out),
-              "id,body\r\n1,\"" + std::string(200, 'x') + "\"\r\n2,\"two lines\"\r\n3,\"short\"\r\n");
+    EXPECT_EQ(read_file_bytes(out), "id,body\r\n1,\"" + std::string(200, 'x') +
+                                        "\"\r\n2,\"two lines\"\r\n3,\"short\"\r\n");
     for (const char* note :
          {"Note: 1 value cut to 200 characters by the option Max Column Size (Options, Display "
           "Limits)",

@@ -173,11 +173,12 @@ TEST_F(program_run, options_answer_without_running_a_script) {
         const temp_dir cwd;
         std::vector<std::string> args = {"-c", "exec \"$0\" \"$@\" >out 2>err", VYX_PROGRAM};
         args.insert(args.end(), r.args.begin(), r.args.end());
-        const int status = exit_code(wait_for(
-            start_program("/bin/sh", args, {{"HOME", cwd.file("home")},
-                                            {"VYX_CONFIG_HOME", cwd.file("config")},
-                                            {"XDG_DATA_HOME", cwd.file("data")}},
-                          {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, cwd.path())));
+        const int status = exit_code(
+            wait_for(start_program("/bin/sh", args,
+                                   {{"HOME", cwd.file("home")},
+                                    {"VYX_CONFIG_HOME", cwd.file("config")},
+                                    {"XDG_DATA_HOME", cwd.file("data")}},
+                                   {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, cwd.path())));
         EXPECT_EQ(status, r.exit) << r.args[0];
         const std::string out = read_file_bytes(cwd.file("out"));
         const std::string err = read_file_bytes(cwd.file("err"));

@@ -771,8 +771,8 @@ TEST_F(load_test, outputs_that_are_no_plain_file_are_written_in_place_or_refused
                                                                         : "Duplicate file ";
             EXPECT_EQ(load("," + std::string(key) + "=" + db).exit_status, 8);
             EXPECT_NE(log_text().find("***ERROR: " + role + db +
-                                      " names the same file as the database of connection " +
-                                      name + " " + db),
+                                      " names the same file as the database of connection " + name +
+                                      " " + db),
                       std::string::npos)
                 << log_text();
             EXPECT_EQ(scalar("select group_concat(name) from lt_out"), "kept");
@@ -804,9 +804,8 @@ TEST_F(load_test, outputs_that_are_no_plain_file_are_written_in_place_or_refused
     write_file_bytes(file("old_errors.csv"), "old\r\n");
     fs::create_symlink(file("old_errors.csv"), file("errors.link"));
     fs::create_symlink("new_dups.csv", file("dups.link"));
-    EXPECT_EQ(load(",errorfile=" + file("errors.link") + ",dupfile=" + file("dups.link"))
-                  .exit_status,
-              0)
+    EXPECT_EQ(
+        load(",errorfile=" + file("errors.link") + ",dupfile=" + file("dups.link")).exit_status, 0)
         << log_text();
     EXPECT_TRUE(fs::is_symlink(file("errors.link")));
     EXPECT_TRUE(fs::is_symlink(file("dups.link")));
@@ -849,10 +848,9 @@ TEST_F(load_test, the_log_gives_the_servers_reason_for_each_refused_row) {
 // Fields beyond the table's columns were dropped without a word.
 TEST_F(load_test, fields_beyond_the_columns_are_counted_in_the_end_message) {
     write_file_bytes(file("in.csv"), "1,a,extra\n2,b\n3,c,more,still\n");
-    batch_outcome r = run({"drop table if exists lt_x",
-                           "create table lt_x (id integer, name varchar(10))",
-                           "--vyx load,dbs=" + name + ",tab=lt_x,filename=" + file("in.csv") +
-                               files_spec()});
+    batch_outcome r =
+        run({"drop table if exists lt_x", "create table lt_x (id integer, name varchar(10))",
+             "--vyx load,dbs=" + name + ",tab=lt_x,filename=" + file("in.csv") + files_spec()});
     EXPECT_EQ(r.exit_status, 0) << log_text();
     EXPECT_NE(log_text().find("Note: 2 rows had more fields than the 2 the table's columns take: "
                               "the fields after field 2 were not loaded"),

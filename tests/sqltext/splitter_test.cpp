@@ -88,10 +88,9 @@ TEST_F(splitter_test, delimiter_cases) {
         {"last statement without delimiter, white space cut",
          "select 1;\nselect 2  \t\n\n",
          {"select 1", "select 2"}},
-        {"a CR LF line end becomes a line feed",
-         "select 1\r\nfrom t;\r\n",
-         {"select 1\nfrom t"}},
-        {"a CR alone ends a line", "select 1\rfrom t;\r\r;select 3\n;\r",
+        {"a CR LF line end becomes a line feed", "select 1\r\nfrom t;\r\n", {"select 1\nfrom t"}},
+        {"a CR alone ends a line",
+         "select 1\rfrom t;\r\r;select 3\n;\r",
          {"select 1\nfrom t", "select 3"}},
         {"blank lines inside a statement stay", "\n\nselect 1\n\nfrom t;", {"select 1\n\nfrom t"}},
     };
@@ -107,14 +106,17 @@ TEST_F(splitter_test, line_ends_inside_quotes_stay_as_the_text_holds_them) {
         strings expected;
     };
     const row rows[] = {
-        {"CR LF in a literal", "select 1;\r\nselect 'a\r\nb'\r\nfrom t;\r\n",
+        {"CR LF in a literal",
+         "select 1;\r\nselect 'a\r\nb'\r\nfrom t;\r\n",
          {"select 1", "select 'a\r\nb'\nfrom t"}},
         {"CR alone and LF in one literal", "select 'a\rb\nc'\r;", {"select 'a\rb\nc'"}},
         {"empty CR LF lines in a literal", "select 'a\r\n\r\nb';", {"select 'a\r\n\r\nb'"}},
         {"blanks before the line end of a literal opened after a delimiter",
-         "select 1; select 'a  \r\nb';", {"select 1", "select 'a  \r\nb'"}},
+         "select 1; select 'a  \r\nb';",
+         {"select 1", "select 'a  \r\nb'"}},
         {"quoted name over two lines", "select 1 as \"a\r\nb\";", {"select 1 as \"a\r\nb\""}},
-        {"block comment over two lines is no data", "select /* a\r\nb */ 1;",
+        {"block comment over two lines is no data",
+         "select /* a\r\nb */ 1;",
          {"select /* a\nb */ 1"}},
     };
     for (const row& r : rows) EXPECT_EQ(split(r.text), r.expected) << r.name;
@@ -134,19 +136,34 @@ TEST_F(splitter_test, literal_and_comment_forms_of_each_dbms) {
         strings expected;
     };
     const row rows[] = {
-        {"escape string on PostgreSQL", pg, "select E'esc \\' ?;', e'\\\\';\nselect 2;",
+        {"escape string on PostgreSQL",
+         pg,
+         "select E'esc \\' ?;', e'\\\\';\nselect 2;",
          {"select E'esc \\' ?;', e'\\\\'", "select 2"}},
-        {"escape string over two lines", pg, "select E'a\\'\nb;';select 2;",
+        {"escape string over two lines",
+         pg,
+         "select E'a\\'\nb;';select 2;",
          {"select E'a\\'\nb;'", "select 2"}},
-        {"no escape string elsewhere", mssql, "select E'a\\';select 2;",
+        {"no escape string elsewhere",
+         mssql,
+         "select E'a\\';select 2;",
          {"select E'a\\'", "select 2"}},
-        {"a word ending in E is no escape string", pg, "select somE'a\\';select 2;",
+        {"a word ending in E is no escape string",
+         pg,
+         "select somE'a\\';select 2;",
          {"select somE'a\\'", "select 2"}},
-        {"hash comment holding a quote on MySQL", mysql,
-         "select 1 # it's;\nfrom t;#x'\nselect 2;", {"select 1 # it's;\nfrom t", "#x'\nselect 2"}},
-        {"hash right after a word on MySQL", mysql, "select a#';\n;select 2;",
+        {"hash comment holding a quote on MySQL",
+         mysql,
+         "select 1 # it's;\nfrom t;#x'\nselect 2;",
+         {"select 1 # it's;\nfrom t", "#x'\nselect 2"}},
+        {"hash right after a word on MySQL",
+         mysql,
+         "select a#';\n;select 2;",
          {"select a#';", "select 2"}},
-        {"hash is no comment elsewhere", pg, "select 1 # 2;select 3;", {"select 1 # 2", "select 3"}},
+        {"hash is no comment elsewhere",
+         pg,
+         "select 1 # 2;select 3;",
+         {"select 1 # 2", "select 3"}},
     };
     for (const row& r : rows) EXPECT_EQ(split(r.text, r.dbnum), r.expected) << r.name;
     // With comments skipped the "#" comment goes as a "--" comment goes.
@@ -171,17 +188,22 @@ TEST_F(splitter_test, a_mariadb_delimiter_chunk_yields_each_statement) {
         "  CASE x WHEN 1 THEN SELECT CASE WHEN x THEN 'a;' END; ELSE BEGIN END; END CASE;\n"
         "END";
     const row rows[] = {
-        {"drop and create", mysql, "DROP PROCEDURE IF EXISTS p; " + procedure + "$$\nselect 9$$",
+        {"drop and create",
+         mysql,
+         "DROP PROCEDURE IF EXISTS p; " + procedure + "$$\nselect 9$$",
          {"DROP PROCEDURE IF EXISTS p", procedure, "select 9"}},
-        {"trigger then insert", mysql,
+        {"trigger then insert",
+         mysql,
          "CREATE TRIGGER t BEFORE INSERT ON c FOR EACH ROW BEGIN SET NEW.a = 1; END;\n"
          "INSERT INTO c VALUES (1)$$",
          {"CREATE TRIGGER t BEFORE INSERT ON c FOR EACH ROW BEGIN SET NEW.a = 1; END",
           "INSERT INTO c VALUES (1)"}},
-        {"trigger body without a block", mysql,
+        {"trigger body without a block",
+         mysql,
          "CREATE TRIGGER t BEFORE INSERT ON c FOR EACH ROW SET NEW.a = 1; select 2$$",
          {"CREATE TRIGGER t BEFORE INSERT ON c FOR EACH ROW SET NEW.a = 1", "select 2"}},
-        {"anonymous block, then a transaction", mysql,
+        {"anonymous block, then a transaction",
+         mysql,
          "BEGIN NOT ATOMIC SELECT 1; SELECT 2; END; BEGIN; select 3$$",
          {"BEGIN NOT ATOMIC SELECT 1; SELECT 2; END", "BEGIN", "select 3"}},
         {"plain statements", mysql, "select 1; select ';'$$", {"select 1", "select ';'"}},
@@ -291,15 +313,13 @@ TEST_F(splitter_test, hash_lines_are_client_lines_on_sqlite) {
             if (!s.empty()) got.emplace_back(s, c.is_client_command);
         }
         const std::vector<std::pair<std::string, bool>> expected =
-            dbnum == sqlite ? std::vector<std::pair<std::string, bool>>{{"# it's a note", true},
-                                                                         {"create table a (x)",
-                                                                          false},
-                                                                         {"# indented\nselect 1",
-                                                                          false},
-                                                                         {"# rest", false}}
-                            : std::vector<std::pair<std::string, bool>>{{"create table a (x)",
-                                                                          false},
-                                                                         {"select 1", false}};
+            dbnum == sqlite
+                ? std::vector<std::pair<std::string, bool>>{{"# it's a note", true},
+                                                            {"create table a (x)", false},
+                                                            {"# indented\nselect 1", false},
+                                                            {"# rest", false}}
+                : std::vector<std::pair<std::string, bool>>{{"create table a (x)", false},
+                                                            {"select 1", false}};
         EXPECT_EQ(got, expected) << dbnum;
     }
 }
