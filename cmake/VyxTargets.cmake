@@ -1,8 +1,19 @@
-# vyx_engine_library(name SOURCES ... DEPENDS ...): one static library of
-# engine code (no Qt) per source folder.
+# The release program links static libraries. The instrumented build links
+# shared ones: every test program would otherwise carry its own copy of the
+# instrumented code and the sanitizers' tables (about 200 MB a program,
+# well over 10 GB for the whole test tree, more than a CI machine's disk
+# may hold), and the linker would write all of it again for each program.
+if(VYX_SANITIZE)
+  set(vyx_library_kind SHARED)
+else()
+  set(vyx_library_kind STATIC)
+endif()
+
+# vyx_engine_library(name SOURCES ... DEPENDS ...): one library of engine
+# code (no Qt) per source folder.
 function(vyx_engine_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
-  add_library(vyx_${name} STATIC ${ARG_SOURCES})
+  add_library(vyx_${name} ${vyx_library_kind} ${ARG_SOURCES})
   target_include_directories(vyx_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
   target_link_libraries(vyx_${name} PUBLIC ${ARG_DEPENDS})
 endfunction()
@@ -10,7 +21,7 @@ endfunction()
 # vyx_ui_library(name SOURCES ... DEPENDS ...): the windows of a folder.
 function(vyx_ui_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
-  add_library(vyx_${name}_ui STATIC ${ARG_SOURCES})
+  add_library(vyx_${name}_ui ${vyx_library_kind} ${ARG_SOURCES})
   set_target_properties(vyx_${name}_ui PROPERTIES AUTOMOC ON)
   target_include_directories(vyx_${name}_ui PUBLIC ${PROJECT_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
   target_link_libraries(vyx_${name}_ui PUBLIC ${ARG_DEPENDS} Qt6::Widgets)

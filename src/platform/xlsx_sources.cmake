@@ -1,7 +1,7 @@
 # Workbooks (.xlsx): the model, the writer on libxlsxwriter and the reader
 # on libzip and expat. A library of its own so that the exports and loads
 # link it without the grid.
-add_library(vyx_platform_xlsx STATIC
+add_library(vyx_platform_xlsx ${vyx_library_kind}
   ${CMAKE_CURRENT_LIST_DIR}/xlsx_book.cpp
   ${CMAKE_CURRENT_LIST_DIR}/xlsx_read.cpp
   ${CMAKE_CURRENT_LIST_DIR}/xlsx_write.cpp)
