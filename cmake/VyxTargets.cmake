@@ -1,30 +1,67 @@
-# The release program links static libraries. The instrumented build links
-# shared ones: every test program would otherwise carry its own copy of the
-# instrumented code and the sanitizers' tables (about 200 MB a program,
-# well over 10 GB for the whole test tree, more than a CI machine's disk
-# may hold), and the linker would write all of it again for each program.
-if(VYX_SANITIZE)
-  set(vyx_library_kind SHARED)
-else()
-  set(vyx_library_kind STATIC)
-endif()
+# The release program links static libraries. In the instrumented build the
+# test programs link shared ones: each would otherwise carry its own copy of
+# the instrumented code and the sanitizers' tables (about 200 MB a program,
+# well over 10 GB for the whole test tree, more than a CI machine's disk may
+# hold). The program itself, which the batch tests start hundreds of times,
+# still links static archives of the same objects: a shared instrumented
+# program spends about two seconds of processor time relocating its
+# libraries at every start.
+#
+# vyx_add_library(target SOURCES ... DEPENDS ...): the library, and in the
+# instrumented build also target_static for the program.
+function(vyx_add_library target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  if(NOT VYX_SANITIZE)
+    add_library(${target} STATIC ${ARG_SOURCES})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
+    target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
+    return()
+  endif()
+  add_library(${target}_objects OBJECT ${ARG_SOURCES})
+  set_target_properties(${target}_objects PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_include_directories(${target}_objects PUBLIC ${PROJECT_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
+  target_link_libraries(${target}_objects PUBLIC ${ARG_DEPENDS})
+  set(static_depends "")
+  foreach(dep IN LISTS ARG_DEPENDS)
+    if(dep MATCHES "^vyx_")
+      list(APPEND static_depends ${dep}_static)
+    else()
+      list(APPEND static_depends ${dep})
+    endif()
+  endforeach()
+  add_library(${target} SHARED $<TARGET_OBJECTS:${target}_objects>)
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
+  target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
+  add_library(${target}_static STATIC $<TARGET_OBJECTS:${target}_objects>)
+  target_include_directories(${target}_static PUBLIC ${PROJECT_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
+  target_link_libraries(${target}_static PUBLIC ${static_depends})
+endfunction()
+
+# vyx_program_library(target out): the library a program links.
+function(vyx_program_library target out)
+  if(VYX_SANITIZE)
+    set(${out} ${target}_static PARENT_SCOPE)
+  else()
+    set(${out} ${target} PARENT_SCOPE)
+  endif()
+endfunction()
 
 # vyx_engine_library(name SOURCES ... DEPENDS ...): one library of engine
 # code (no Qt) per source folder.
 function(vyx_engine_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
-  add_library(vyx_${name} ${vyx_library_kind} ${ARG_SOURCES})
-  target_include_directories(vyx_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
-  target_link_libraries(vyx_${name} PUBLIC ${ARG_DEPENDS})
+  vyx_add_library(vyx_${name} SOURCES ${ARG_SOURCES} DEPENDS ${ARG_DEPENDS})
 endfunction()
 
 # vyx_ui_library(name SOURCES ... DEPENDS ...): the windows of a folder.
 function(vyx_ui_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
-  add_library(vyx_${name}_ui ${vyx_library_kind} ${ARG_SOURCES})
-  set_target_properties(vyx_${name}_ui PROPERTIES AUTOMOC ON)
-  target_include_directories(vyx_${name}_ui PUBLIC ${PROJECT_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
-  target_link_libraries(vyx_${name}_ui PUBLIC ${ARG_DEPENDS} Qt6::Widgets)
+  vyx_add_library(vyx_${name}_ui SOURCES ${ARG_SOURCES} DEPENDS ${ARG_DEPENDS} Qt6::Widgets)
+  if(VYX_SANITIZE)
+    set_target_properties(vyx_${name}_ui_objects PROPERTIES AUTOMOC ON)
+  else()
+    set_target_properties(vyx_${name}_ui PROPERTIES AUTOMOC ON)
+  endif()
 endfunction()
 
 # vyx_test(name LABEL label SOURCES ... DEPENDS ...): one GoogleTest binary,
