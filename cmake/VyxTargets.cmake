@@ -37,6 +37,16 @@ function(vyx_add_library target)
   target_link_libraries(${target}_static PUBLIC ${static_depends})
 endfunction()
 
+# vyx_library_definitions(target DEFINITION ...): compile definitions of a
+# library's own sources.
+function(vyx_library_definitions target)
+  if(TARGET ${target}_objects)
+    target_compile_definitions(${target}_objects PRIVATE ${ARGN})
+  else()
+    target_compile_definitions(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
 # vyx_program_library(target out): the library a program links.
 function(vyx_program_library target out)
   if(VYX_SANITIZE)
