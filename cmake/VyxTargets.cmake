@@ -29,12 +29,17 @@ function(vyx_add_library target)
       list(APPEND static_depends ${dep})
     endif()
   endforeach()
-  add_library(${target} SHARED $<TARGET_OBJECTS:${target}_objects>)
+  # Linked, not listed: a library linking an object library directly takes
+  # all its objects, the ones its moc step adds among them.
+  add_library(${target} SHARED)
+  target_link_libraries(${target} PRIVATE ${target}_objects PUBLIC ${ARG_DEPENDS})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
-  target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
-  add_library(${target}_static STATIC $<TARGET_OBJECTS:${target}_objects>)
+  # The static twin passes on only the static twins of its dependencies,
+  # never the shared libraries its objects were compiled against.
+  add_library(${target}_static STATIC)
+  target_link_libraries(${target}_static PRIVATE ${target}_objects)
+  set_property(TARGET ${target}_static PROPERTY INTERFACE_LINK_LIBRARIES ${static_depends})
   target_include_directories(${target}_static PUBLIC ${PROJECT_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
-  target_link_libraries(${target}_static PUBLIC ${static_depends})
 endfunction()
 
 # vyx_library_definitions(target DEFINITION ...): compile definitions of a
