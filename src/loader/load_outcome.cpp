@@ -278,8 +278,8 @@ void load_runner::finish_loop() {
                    std::to_string(fields_taken_) + " were not loaded";
     if (batch_mode) write_batch_log(result_, "");
     report(result_);
-    c_.msg_style = read == 0 || (other_ == 0 && dup_count_ == 0) ? msg_icon::information
-                                                                       : msg_icon::warning;
+    c_.msg_style =
+        read == 0 || (other_ == 0 && dup_count_ == 0) ? msg_icon::information : msg_icon::warning;
 }
 
 void load_runner::cleanup() {

@@ -95,8 +95,7 @@ TEST_F(admin_explorer_kinds_sqlite, generated_ddl_makes_the_tables_again) {
     open_explorer();
     // The foreign keys asked for at the end stay in the table's statement:
     // SQLite cannot add them afterwards.
-    const std::string script =
-        generate_ddl("Tables and Views", "sales|TABLE", {"regions"}, 0);
+    const std::string script = generate_ddl("Tables and Views", "sales|TABLE", {"regions"}, 0);
     EXPECT_NE(script.find("references regions (region_id)"), std::string::npos) << script;
     for (const char* t : {"sales", "regions"}) native(std::string("drop table ") + t);
     ASSERT_EQ(apply_script(script), "") << script;

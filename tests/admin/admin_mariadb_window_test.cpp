@@ -400,10 +400,10 @@ TEST_F(admin_mariadb_kinds, every_kind_names_the_object_it_was_opened_on) {
     // A table's menu offers what acts on that table: the multi-object
     // Tables window is none of them.
     open_explorer();
-    EXPECT_EQ(admin_items_of("Tables and Views", "adm_t|TABLE"),
-              (std::vector<std::string>{"Properties", "Alter Table", "Redefine Table",
-                                        "Rename Table", "Drop Table", "Generate DDL",
-                                        "Grant/Revoke", "Compare"}));
+    EXPECT_EQ(
+        admin_items_of("Tables and Views", "adm_t|TABLE"),
+        (std::vector<std::string>{"Properties", "Alter Table", "Redefine Table", "Rename Table",
+                                  "Drop Table", "Generate DDL", "Grant/Revoke", "Compare"}));
     check_kinds({
         {"Triggers",
          "adm_trg|adm_t",
