@@ -263,13 +263,18 @@ void tag_pass(int dbnum, marked& m, admobj* obj, bool& any_blank, bool& any_unch
                 any_blank = true;
             } else {
                 if (!is_numeric_text(qtext)) throw std::runtime_error("Type mismatch in " + name);
-                last_qref_qno = n;
+                // The query and column of the reference, for readers that
+                // take the same column from every later row: a column not
+                // found leaves none (never the column of an earlier tag).
+                last_qref_qno = 0;
+                last_qref_colno = 0;
                 last_qref_format = format;
                 if (is_numeric_text(col)) {
                     const int c = static_cast<int>(adm_round(adm_number(col)));
                     if (c >= 1 && c <= result_col_count &&
                         static_cast<size_t>(c) < row_values.size()) {
                         value = row_values[static_cast<size_t>(c)];
+                        last_qref_qno = n;
                         last_qref_colno = c;
                     } else {
                         write_debug("adm_gen_sql", "====> Parm number invalid", tmpl_text, col,
@@ -283,6 +288,7 @@ void tag_pass(int dbnum, marked& m, admobj* obj, bool& any_blank, bool& any_unch
                             value = static_cast<size_t>(i) < row_values.size()
                                         ? row_values[static_cast<size_t>(i)]
                                         : "";
+                            last_qref_qno = n;
                             last_qref_colno = i;
                             break;
                         }

@@ -19,15 +19,15 @@ void append_block(std::string& to, const std::string& text) {
 std::vector<adm_ddl_part> adm_ddl_parts(const admobj* obj) {
     std::vector<adm_ddl_part> parts;
     if (!obj) return parts;
-    parts.push_back({obj->objname.empty() ? obj->title : obj->objname, 0, false});
-    if (obj->Auth_ObjId) parts.push_back({"authorities", 0, true});
+    parts.push_back({obj->objname.empty() ? obj->title : obj->objname, 0, false, true});
+    if (obj->Auth_ObjId) parts.push_back({"authorities", 0, true, false});
     int n = 0;
     for (const auto& rel : obj->RelObjects) {
         ++n;
         if (rel->is_parent) continue;
         std::string caption =
             rel->relobj && !rel->relobj->objname.empty() ? rel->relobj->objname : rel->obj_name;
-        parts.push_back({caption, n, false});
+        parts.push_back({caption, n, false, rel->compare_this});
     }
     return parts;
 }

@@ -17,11 +17,16 @@ struct admobj;
 
 // A part of an object the list of parts offers: the object itself (relobj
 // 0, authorities false), its authorities, or related object relobj
-// (1-based in RelObjects).
+// (1-based in RelObjects). The parts the list selects when it opens are
+// the object as the catalog holds it: the object itself and the related
+// objects that belong to it, those its definition compares with it (a
+// table's keys, indexes, foreign keys and checks; not its dependent views
+// or triggers, nor the authorities).
 struct adm_ddl_part {
     std::string caption;
     int relobj = 0;
     bool authorities = false;
+    bool selected = false;
 };
 std::vector<adm_ddl_part> adm_ddl_parts(const admobj* obj);
 

@@ -209,7 +209,7 @@ bool generate_ddl_window::setvars() {
     d->part_list = adm_ddl_parts(d->obj.get());
     for (const adm_ddl_part& p : d->part_list) {
         auto* item = new QListWidgetItem(to_q(p.caption), d->lstparts);
-        item->setSelected(p.relobj == 0 && !p.authorities);
+        item->setSelected(p.selected);
     }
     d->fill_targets();
     show();

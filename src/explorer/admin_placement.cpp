@@ -24,6 +24,14 @@ std::string admin_type_word(int dbgroup, const std::string& code) {
     return code;
 }
 
+bool admin_group_shown(const std::string& menu_group) {
+    static const char* const shown[] = {"new", "action", "prop", "ddl",
+                                        "alt", "drop",   "auth", "comp"};
+    for (const char* g : shown)
+        if (menu_group == g) return true;
+    return false;
+}
+
 admin_toolbar_plan plan_admin_toolbar(const std::string& objtype,
                                       const std::vector<admin_type_action>& actions) {
     admin_toolbar_plan plan;

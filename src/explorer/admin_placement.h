@@ -44,6 +44,12 @@ struct admin_toolbar_plan {
 // where the profile says "obj;Table;T;"); any other code as it is.
 std::string admin_type_word(int dbgroup, const std::string& code);
 
+// Whether the explorer shows actions of the Menu-Group on an object: the
+// groups of the admin toolbar ("new", "action", "prop", "ddl", "alt",
+// "drop", "auth", "comp"). Others, such as "mon" and "other", are never
+// shown there.
+bool admin_group_shown(const std::string& menu_group);
+
 // The admin toolbar for objtype ("query" and "grd": a saved query or
 // results file) from the engine's actions for that type.
 admin_toolbar_plan plan_admin_toolbar(const std::string& objtype,

@@ -29,6 +29,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "catalog/obj_types.h"
 #include "compare/compare_columns_window.h"
@@ -770,8 +771,12 @@ void explorer_window::show_details(const std::string& objtype) {
             const auto actions = admin_hooks().actions_for_type(
                 session_.dbgroup, session_.dbnum, admin_type_word(session_.dbgroup, objtype),
                 max_object_actions);
-            if (!actions.empty()) menu3_->addSeparator();
-            for (const admin_type_action& a : actions)
+            bool first = true;
+            for (const admin_type_action& a : actions) {
+                // As on the admin toolbar: a multi-object action ("other")
+                // or a monitor entry is no action on this object.
+                if (!admin_group_shown(a.menu_group)) continue;
+                if (std::exchange(first, false)) menu3_->addSeparator();
                 connect(menu3_->addAction(su().icon(a.image), to_q(a.caption)), &QAction::triggered,
                         this, [this, n = a.number, ddl = a.menu_group == "ddl"] {
                             if (ddl)
@@ -779,6 +784,7 @@ void explorer_window::show_details(const std::string& objtype) {
                             else
                                 adm_do_action(n, true);
                         });
+            }
         }
         cmbdata->setCurrentIndex(selected);
         lists_updating_ = false;

@@ -226,7 +226,7 @@ void load_runner::fatal(const std::string& message, bool with_counts) {
     }
     report("Last committed row: Row=" + std::to_string(last_committed_row_));
     const std::string text =
-        with_counts ? message + ". Rows read=" + std::to_string(rows_read_) + ". " + counts()
+        with_counts ? message + ". Rows read=" + std::to_string(data_rows_read()) + ". " + counts()
                     : message;
     report(text);
     if (batch_mode) write_batch_log(text, "");
@@ -238,10 +238,10 @@ void load_runner::progress() {
     const double secs =
         std::max(1.0, std::chrono::duration<double>(clock_type::now() - start_).count());
     if (c_.status)
-        c_.status->set_text(verb_ + " data - " + std::to_string(rows_read_) +
-                            " rows read so far. " + counts() + ". Elapsed=" + seconds_text(secs) +
-                            " secs (" + std::to_string(static_cast<long long>(rows_read_ / secs)) +
-                            " rows/sec). ");
+        c_.status->set_text(
+            verb_ + " data - " + std::to_string(data_rows_read()) + " rows read so far. " +
+            counts() + ". Elapsed=" + seconds_text(secs) + " secs (" +
+            std::to_string(static_cast<long long>(data_rows_read() / secs)) + " rows/sec). ");
     const auto now = clock_type::now();
     if (now - last_pump_ >= std::chrono::milliseconds(50)) {
         last_pump_ = now;
@@ -267,9 +267,10 @@ void load_runner::finish_loop() {
     double secs = std::chrono::duration<double>(clock_type::now() - start_).count();
     if (secs <= 0) secs = 1;
     const double per = secs < 1 ? 1 : secs;
-    result_ = "Load " + end_word_ + ". Rows read=" + std::to_string(rows_read_) + ". " + counts() +
+    const std::int32_t read = data_rows_read();
+    result_ = "Load " + end_word_ + ". Rows read=" + std::to_string(read) + ". " + counts() +
               ". Elapsed=" + seconds_text(secs) + " secs" + " (" +
-              std::to_string(static_cast<long long>(rows_read_ / per)) + " rows/sec)";
+              std::to_string(static_cast<long long>(read / per)) + " rows/sec)";
     if (rows_with_more_fields_ > 0)
         result_ += "\r\nNote: " + plural_text("row", rows_with_more_fields_) +
                    " had more fields than the " + std::to_string(fields_taken_) +
@@ -277,8 +278,8 @@ void load_runner::finish_loop() {
                    std::to_string(fields_taken_) + " were not loaded";
     if (batch_mode) write_batch_log(result_, "");
     report(result_);
-    c_.msg_style = rows_read_ == 0 || (other_ == 0 && dup_count_ == 0) ? msg_icon::information
-                                                                       : msg_icon::warning;
+    c_.msg_style =
+        read == 0 || (other_ == 0 && dup_count_ == 0) ? msg_icon::information : msg_icon::warning;
 }
 
 void load_runner::cleanup() {
@@ -402,6 +403,11 @@ void load_runner::add_script(const std::string& stmt) {
     if (std::string e = write_file(c_.script_file, script_text_, w); !e.empty()) fatal(e);
     script_text_.clear();
     script_started_ = true;
+}
+
+std::int32_t load_runner::data_rows_read() const {
+    const bool heading = (o_.source == "F" || o_.source == "X") && o_.fileheader && rows_read_ > 0;
+    return heading ? rows_read_ - 1 : rows_read_;
 }
 
 std::string load_runner::counts() const {

@@ -206,6 +206,10 @@ class load_runner {
     double* timed(double& phase) { return timing_ ? &phase : nullptr; }
     void add_script(const std::string& stmt);
     std::string counts() const;
+    // The rows read that the messages count: a file's or a sheet's heading
+    // line (fileheader) names the columns and is no data row. rows_read_
+    // keeps counting it, as startrow and the "Row=" lines do.
+    std::int32_t data_rows_read() const;
 
     load_call& c_;
     // The run's own copy: it fills in the target's columns as it finds them.

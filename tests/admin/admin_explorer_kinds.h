@@ -7,22 +7,30 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTreeWidget>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "admin/admin_list_rules.h"
 #include "admin/admin_object_window.h"
 #include "admin/admin_table_window.h"
 #include "admin/admin_window_open.h"
+#include "admin/generate_ddl_window.h"
 #include "admin_window_user_fixture.h"
 #include "core/text_basics.h"
 #include "explorer/explorer_window.h"
+#include "platform/grid_model.h"
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
+#include "support/native_client.h"
+#include "support/test_env.h"
 
 namespace vyx::test {
 
@@ -87,23 +95,28 @@ class admin_explorer_kinds : public admin_user_windows {
                           explorer_->tv->visualItemRect(n).center());
         QApplication::processEvents();
     }
+    // The captions of the object's pop-up menu (opened with the right
+    // button on its row, then closed), separators as "-".
+    std::vector<std::string> menu_of(const std::string& node, const std::string& row) {
+        std::vector<std::string> items;
+        if (QMenu* menu = right_click(node, row)) {
+            for (QAction* a : menu->actions())
+                items.push_back(a->isSeparator() ? "-" : from_q(a->text()));
+            menu->close();
+            QApplication::processEvents();
+        }
+        return items;
+    }
+    // The admin actions of the object's pop-up menu: the items after its
+    // last separator.
+    std::vector<std::string> admin_items_of(const std::string& node, const std::string& row) {
+        const std::vector<std::string> all = menu_of(node, row);
+        const auto sep = std::find(all.rbegin(), all.rend(), "-");
+        return {sep.base(), all.end()};
+    }
     QWidget* open_from_menu(const explorer_kind_case& k, const std::string& item) {
-        // A type node lists its schemas once it is clicked.
-        if (k.node.find('/') != std::string::npos)
-            if (QTreeWidgetItem* type = tree_node(k.node.substr(0, k.node.find('/')))) click(type);
-        QTreeWidgetItem* n = tree_node(k.node);
-        EXPECT_NE(n, nullptr) << k.node;
-        if (!n) return nullptr;
-        if (n->parent()) n->parent()->setExpanded(true);
-        click(n);
-        const std::int32_t row = grid_row(k.row);
-        EXPECT_GT(row, 0) << k.row << " under " << k.node;
-        if (row == 0) return nullptr;
-        platform::grid_table_view* v = explorer_->sgtab->table();
-        const QModelIndex at = v->index_of(row, 1);
-        v->scrollTo(at);
-        QTest::mouseClick(v->viewport(), Qt::RightButton, {}, v->visualRect(at).center());
-        QMenu* menu = explorer_->object_menu();
+        QMenu* menu = right_click(k.node, k.row);
+        if (!menu) return nullptr;
         QAction* chosen = nullptr;
         std::string offered;
         for (QAction* a : menu->actions()) {
@@ -120,13 +133,70 @@ class admin_explorer_kinds : public admin_user_windows {
         QApplication::processEvents();
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (std::find(before.begin(), before.end(), w) != before.end()) continue;
-            if (dynamic_cast<admin_object_window*>(w) || dynamic_cast<admin_table_window*>(w)) {
+            if (dynamic_cast<admin_object_window*>(w) || dynamic_cast<admin_table_window*>(w) ||
+                dynamic_cast<generate_ddl_window*>(w)) {
                 windows.emplace_back(w);
                 return w;
             }
         }
         ADD_FAILURE() << item << " opened no window";
         return nullptr;
+    }
+    // Selects the object's row and opens its pop-up menu with the right
+    // button; nullptr when the row is not there.
+    QMenu* right_click(const std::string& node, const std::string& cells) {
+        // A type node lists its schemas once it is clicked.
+        if (node.find('/') != std::string::npos)
+            if (QTreeWidgetItem* type = tree_node(node.substr(0, node.find('/')))) click(type);
+        QTreeWidgetItem* n = tree_node(node);
+        EXPECT_NE(n, nullptr) << node;
+        if (!n) return nullptr;
+        if (n->parent()) n->parent()->setExpanded(true);
+        click(n);
+        const std::int32_t row = grid_row(cells);
+        EXPECT_GT(row, 0) << cells << " under " << node;
+        if (row == 0) return nullptr;
+        platform::grid_table_view* v = explorer_->sgtab->table();
+        const QModelIndex at = v->index_of(row, 1);
+        v->scrollTo(at);
+        QTest::mouseClick(v->viewport(), Qt::RightButton, {}, v->visualRect(at).center());
+        return explorer_->object_menu();
+    }
+    // The script of the Generate DDL window opened from the menu of the
+    // table on that row: the table and the others named ticked, the parts
+    // as the window selects them, the option ticked (a number of
+    // generate_ddl_window::option, -1 none).
+    std::string generate_ddl(const std::string& node, const std::string& row,
+                             const std::vector<std::string>& also, int option) {
+        explorer_kind_case k;
+        k.node = node;
+        k.row = row;
+        auto* w = dynamic_cast<generate_ddl_window*>(open_from_menu(k, "Generate DDL"));
+        if (!w) return "";
+        platform::grid_model& m = w->grid()->model();
+        for (const std::string& name : also) {
+            std::int32_t found = 0;
+            for (std::int32_t r = 1; r <= m.row_count(); ++r)
+                for (int c = 1; c <= m.col_count(); ++c)
+                    if (trim_blanks(std::string(m.cell(r, c))) == name) found = r;
+            EXPECT_GT(found, 0) << name;
+            if (found) adm_set_tick(m, found, true);
+        }
+        if (option >= 0) w->option(option)->setChecked(true);
+        w->generate();
+        return from_q(w->output()->toPlainText());
+    }
+    // What the database's own client makes of the script: "" when every
+    // statement ran, else what it said.
+    std::string apply_script(const std::string& script) {
+        const std::string path = dir_.file("ddl.sql");
+        write_file_bytes(path, script);
+        try {
+            native_apply(db, path);
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return "";
     }
     static std::string title_prefix(const std::string& item) {
         if (item == "Properties") return "Properties of ";
@@ -137,7 +207,7 @@ class admin_explorer_kinds : public admin_user_windows {
     // Opens each action of each kind and checks the window's title; a drop
     // previews its statement, then drops the object alone.
     void check_kinds(const std::vector<explorer_kind_case>& kinds) {
-        open_explorer();
+        if (!explorer_) open_explorer();
         for (const explorer_kind_case& k : kinds) {
             for (const std::string& item : k.actions) {
                 SCOPED_TRACE(k.row + " / " + item);

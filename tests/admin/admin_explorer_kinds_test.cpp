@@ -38,6 +38,12 @@ class admin_explorer_kinds_sqlite : public test::admin_explorer_kinds {
 };
 
 TEST_F(admin_explorer_kinds_sqlite, every_kind_names_the_object_it_was_opened_on) {
+    // A table's menu offers what acts on that table: the multi-object
+    // Tables window is none of them.
+    open_explorer();
+    EXPECT_EQ(admin_items_of("Tables and Views", "item|TABLE"),
+              (std::vector<std::string>{"Properties", "Alter Table", "Rename Table", "Drop Table",
+                                        "Generate DDL", "Compare"}));
     check_kinds({
         {"Triggers",
          "item_trg|item",
@@ -68,6 +74,32 @@ TEST_F(admin_explorer_kinds_sqlite, every_kind_names_the_object_it_was_opened_on
          count("table", "item"),
          others("item")},
     });
+}
+
+// Generate DDL from a table's menu writes the tables as SQLite holds them:
+// the script, run by sqlite3 into the emptied database, makes the same
+// tables, keys, foreign keys, checks, defaults and indexes.
+TEST_F(admin_explorer_kinds_sqlite, generated_ddl_makes_the_tables_again) {
+    run(1, "create table regions (region_id integer primary key, name text not null)");
+    run(1,
+        "create table sales (shop integer not null, day date not null default current_date, "
+        "amount numeric(6,2), qty integer default 1 check (qty > 0), note varchar(20) default "
+        "'n/a' unique, \"order\" text, \"Mixed Case\" boolean default false, region_id integer "
+        "references regions (region_id) on delete cascade, primary key (shop, day), constraint "
+        "amount_positive check (amount >= 0))");
+    run(1, "create index sales_qty on sales (qty desc)");
+    const std::string catalog =
+        "select type || ' ' || name || ' ' || tbl_name || ' ' || coalesce(sql, '') from "
+        "sqlite_schema where tbl_name in ('regions', 'sales') order by name";
+    const std::string before = native(catalog);
+    open_explorer();
+    // The foreign keys asked for at the end stay in the table's statement:
+    // SQLite cannot add them afterwards.
+    const std::string script = generate_ddl("Tables and Views", "sales|TABLE", {"regions"}, 0);
+    EXPECT_NE(script.find("references regions (region_id)"), std::string::npos) << script;
+    for (const char* t : {"sales", "regions"}) native(std::string("drop table ") + t);
+    ASSERT_EQ(apply_script(script), "") << script;
+    EXPECT_EQ(native(catalog), before) << script;
 }
 
 // The default definitions, which a DBMS without its own file gets.

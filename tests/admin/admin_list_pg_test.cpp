@@ -80,7 +80,7 @@ TEST_F(adm_multi_pg, ticks_stay_on_the_objects_whose_statement_failed) {
     // A dependent view stops a plain drop of t2 and t4.
     run(1, "create view adm_m.v2 as select id from adm_m.t2");
     run(1, "create view adm_m.v4 as select id from adm_m.t4");
-    const int a = action(1, "table", "Tables");
+    const int a = action(1, "DB", "Tables");
     ASSERT_NE(a, 0);
     auto obj = open(1, a, {"adm_m"});
     platform::grid_model grid;

@@ -74,7 +74,7 @@ TEST_F(adm_windows_pg, multi_object_run_clears_the_ticks_of_what_ran) {
     run(1, "create view adm_w2.bv as select id from adm_w2.b");
     auto* w = new admin_list_window;
     windows.push_back(w);
-    ASSERT_TRUE(w->setvars(conns[1].profile_group, 1, action(1, "table", "Tables"),
+    ASSERT_TRUE(w->setvars(conns[1].profile_group, 1, action(1, "DB", "Tables"),
                            pass_of("adm_w2", ""), nullptr, "table", false));
     platform::grid_model& m = w->grid()->model();
     ASSERT_EQ(m.row_count(), 3);

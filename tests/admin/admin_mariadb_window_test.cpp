@@ -369,7 +369,8 @@ class admin_mariadb_kinds : public test::admin_explorer_kinds {
     void TearDown() override {
         if (conn_in_use(1))
             for (const char* s :
-                 {"drop table if exists adm_t", "drop table if exists adm_t2",
+                 {"drop table if exists adm_sales", "drop table if exists adm_regions",
+                  "drop table if exists adm_t", "drop table if exists adm_t2",
                   "drop view if exists adm_v", "drop procedure if exists adm_p",
                   "drop function if exists adm_f", "drop database if exists adm_db",
                   "drop user if exists 'adm_u'@'%'", "drop user if exists 'adm_u'@'localhost'"})
@@ -396,6 +397,13 @@ TEST_F(admin_mariadb_kinds, every_kind_names_the_object_it_was_opened_on) {
         return "select count(*) from " + from + " where " + where;
     };
     const std::string in_db = "table_schema = database() and table_name = ";
+    // A table's menu offers what acts on that table: the multi-object
+    // Tables window is none of them.
+    open_explorer();
+    EXPECT_EQ(
+        admin_items_of("Tables and Views", "adm_t|TABLE"),
+        (std::vector<std::string>{"Properties", "Alter Table", "Redefine Table", "Rename Table",
+                                  "Drop Table", "Generate DDL", "Grant/Revoke", "Compare"}));
     check_kinds({
         {"Triggers",
          "adm_trg|adm_t",
@@ -452,6 +460,57 @@ TEST_F(admin_mariadb_kinds, every_kind_names_the_object_it_was_opened_on) {
          count("information_schema.tables", in_db + "'adm_t'"),
          count("information_schema.tables", in_db + "'adm_t2'")},
     });
+}
+
+// Generate DDL from a table's menu writes the tables as the catalog holds
+// them: the mariadb client runs the script into the emptied database, and
+// the columns (types, nullability, defaults, comments), the keys of two
+// columns, the unique key, the foreign key and the checks come back as
+// they were.
+TEST_F(admin_mariadb_kinds, generated_ddl_makes_the_tables_again) {
+    VYX_REQUIRE_MARIADB(conn);
+    sign_on_as_user(conn, "mariadbadmin");
+    for (const char* s :
+         {"create table adm_regions (region_id int primary key, name varchar(40) not null)",
+          "create table adm_sales (shop int not null, day date not null default (curdate()), "
+          "amount decimal(6,2) comment 'What''s paid', qty int default 1 check (qty > 0), note "
+          "varchar(20) default 'n/a' unique, `order` text, `Mixed Case` tinyint(1) default 0, "
+          "region_id int, primary key (shop, day), constraint amount_positive check (amount >= "
+          "0), constraint sales_region foreign key (region_id) references adm_regions "
+          "(region_id) on delete cascade) comment 'Daily sales'"})
+        run(1, s);
+    const std::string tables = " in ('adm_sales', 'adm_regions')";
+    const std::string catalog =
+        "select concat_ws(' ', table_name, column_name, column_type, is_nullable, "
+        "ifnull(column_default, '-'), column_key, extra, column_comment) from "
+        "information_schema.columns where table_schema = database() and table_name" +
+        tables +
+        " union all select concat_ws(' ', t.table_name, t.constraint_name, t.constraint_type, "
+        "(select group_concat(concat_ws('>', k.column_name, k.referenced_table_name, "
+        "k.referenced_column_name) order by k.ordinal_position) from "
+        "information_schema.key_column_usage k where k.constraint_schema = t.constraint_schema "
+        "and k.table_name = t.table_name and k.constraint_name = t.constraint_name)) from "
+        "information_schema.table_constraints t where t.table_schema = database() and "
+        "t.table_name" +
+        tables +
+        " union all select concat_ws(' ', table_name, constraint_name, check_clause) from "
+        "information_schema.check_constraints where constraint_schema = database() and "
+        "table_name" +
+        tables +
+        " union all select concat_ws(' ', table_name, constraint_name, update_rule, delete_rule) "
+        "from information_schema.referential_constraints where constraint_schema = database() "
+        "and table_name" +
+        tables +
+        " union all select concat_ws(' ', table_name, table_comment) from "
+        "information_schema.tables where table_schema = database() and table_name" +
+        tables + " order by 1";
+    const std::string before = native(catalog);
+    open_explorer();
+    const std::string script =
+        generate_ddl("Tables and Views", "adm_sales|TABLE", {"adm_regions"}, 0);
+    native("drop table adm_sales, adm_regions");
+    ASSERT_EQ(apply_script(script), "") << script;
+    EXPECT_EQ(native(catalog), before) << script;
 }
 
 // Each System Monitor entry's query runs on the server; the sessions list

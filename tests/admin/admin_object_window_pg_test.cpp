@@ -124,6 +124,13 @@ TEST_F(admin_pg_kinds, every_kind_names_the_object_it_was_opened_on) {
                "where n.nspname = 'adm_k' and c.relkind in (" +
                kinds + ") and c.relname = '" + name + "'";
     };
+    // A table's menu offers what acts on that table: the multi-object
+    // Tables window is none of them.
+    open_explorer();
+    EXPECT_EQ(
+        admin_items_of("Tables and Views/adm_k", "adm_t|TABLE"),
+        (std::vector<std::string>{"Properties", "Alter Table", "Redefine Table", "Rename Table",
+                                  "Drop Table", "Generate DDL", "Grant/Revoke", "Compare"}));
     check_kinds({
         {"Triggers/adm_k",
          "adm_trg|adm_t",
@@ -159,6 +166,48 @@ TEST_F(admin_pg_kinds, every_kind_names_the_object_it_was_opened_on) {
          count("'r'", "adm_t"),
          count("'r'", "adm_t2")},
     });
+}
+
+// Generate DDL from a table's menu writes the tables as the catalog holds
+// them: psql runs the script into the emptied schema, and the columns
+// (types, numeric scale, nullability, defaults, comments), the keys of two
+// columns, the unique key, the foreign key, the checks and the index come
+// back as they were.
+TEST_F(admin_pg_kinds, generated_ddl_makes_the_tables_again) {
+    VYX_REQUIRE_PG(pg);
+    sign_on_as_user(pg, "pgadmin");
+    for (const char* s :
+         {"create schema adm_k",
+          "create table adm_k.regions (region_id integer primary key, name text not null)",
+          "create table adm_k.sales (shop integer not null, day date not null default "
+          "current_date, amount numeric(6,2), qty integer default 1 check (qty > 0), note "
+          "varchar(20) default 'n/a' unique, \"order\" text, \"Mixed Case\" boolean default false, "
+          "region_id integer references adm_k.regions (region_id) on delete cascade, primary key "
+          "(shop, day), constraint amount_positive check (amount >= 0))",
+          "comment on table adm_k.sales is 'Daily sales'",
+          "comment on column adm_k.sales.amount is 'What''s paid'",
+          "create index sales_qty on adm_k.sales (qty desc)"})
+        run(1, s);
+    const std::string catalog =
+        "select c.relname || '.' || a.attname || ' ' || format_type(a.atttypid, a.atttypmod) || "
+        "case when a.attnotnull then ' not null' else '' end || coalesce(' default ' || "
+        "pg_get_expr(d.adbin, d.adrelid), '') || coalesce(' comment ' || "
+        "col_description(a.attrelid, a.attnum), '') from pg_attribute a join pg_class c on c.oid "
+        "= a.attrelid left join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum "
+        "where c.relnamespace = 'adm_k'::regnamespace and c.relkind = 'r' and a.attnum > 0 and "
+        "not a.attisdropped union all select conrelid::regclass::text || ' ' || conname || ' ' || "
+        "pg_get_constraintdef(oid) from pg_constraint where connamespace = "
+        "'adm_k'::regnamespace union all select relname || ' comment ' || obj_description(oid, "
+        "'pg_class') from pg_class where relnamespace = 'adm_k'::regnamespace and "
+        "obj_description(oid, 'pg_class') is not null union all select indexdef from pg_indexes "
+        "where schemaname = 'adm_k' order by 1";
+    const std::string before = native(catalog);
+    open_explorer();
+    const std::string script =
+        generate_ddl("Tables and Views/adm_k", "sales|TABLE", {"regions"}, 0);
+    native("drop table adm_k.sales, adm_k.regions");
+    ASSERT_EQ(apply_script(script), "") << script;
+    EXPECT_EQ(native(catalog), before) << script;
 }
 
 TEST_F(admin_object_window_pg, view_is_created_altered_and_dropped) {

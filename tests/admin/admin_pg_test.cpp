@@ -207,7 +207,8 @@ TEST_F(adm_pg, properties_read_every_value) {
         counts.push_back((adm_get_relobject_list2_obj(1, conns[1].profile_group, t.get(), r.get(),
                                                       rows, ncols, nullptr),
                           rows));
-    EXPECT_EQ(counts, (std::vector<long>{1, 1, 1, 1, 1, 1}));
+    // pk, unique keys (none), index, fk, check, view, trigger.
+    EXPECT_EQ(counts, (std::vector<long>{1, 0, 1, 1, 1, 1, 1}));
 }
 
 TEST_F(adm_pg, ddl_recreates_the_schema) {

@@ -119,7 +119,13 @@ TEST_F(adm_tmpl, query_columns) {
     EXPECT_EQ(adm_gen_sql_obj(1, "<Q3.name>", &obj_, blank, unchanged, o), "");
     EXPECT_TRUE(blank);
     EXPECT_EQ(gen("<Q1.three>|<Q1.4>|<Q1.2>|<Q1.ONE>|<Q1.none>"), "c|||a|Data not available");
+    // The last reference names no column of the row: it leaves none, not
+    // the column of the reference before it.
+    EXPECT_EQ(last_qref_qno, 0);
+    EXPECT_EQ(last_qref_colno, 0);
+    EXPECT_EQ(gen("<Q1.three>"), "c");
     EXPECT_EQ(last_qref_qno, 1);
+    EXPECT_EQ(last_qref_colno, 3);
 }
 
 // A value is literal text: a value holding tags, functions, braces,

@@ -5,6 +5,7 @@
 #include "admin/admin_ddl.h"
 #include "admin/admin_definitions.h"
 #include "admin/admin_object_model.h"
+#include "admin/admin_query.h"
 #include "admin/admin_values.h"
 #include "admin/admin_window_open.h"
 #include "admin_unit_fixture.h"
@@ -104,6 +105,44 @@ TEST_F(adm_vals, subobject_summaries_and_merged_rows) {
     EXPECT_EQ(insert_before_order_by(sql, "where x=1"), "select * from t where x=1 order by a");
     sql = "select * from t";
     EXPECT_EQ(insert_before_order_by(sql, "where x=1"), "select * from t where x=1");
+}
+
+// A catalog result that lacks a column a parameter names: every row gives
+// that parameter nothing of the row, never the column of the parameter
+// before it (a numeric's scale once became the default and the comment of
+// every later column).
+TEST_F(adm_vals, a_column_the_result_lacks_takes_no_other_column) {
+    struct catalog_rows : adm_read_source {
+        bool answer(int, const std::string&, const std::vector<std::string>&, bool,
+                    adm_result& out) override {
+            out.ok = true;
+            out.names = {"", "name", "scale", "comment"};
+            out.rows = {{"", "amount", "2", "paid"}, {"", "qty", "0", ""}};
+            return true;
+        }
+    } source;
+    adm_installed_read_source = &source;
+    adm_load_info(2,
+                  write("c_adm.cfg",
+                        "action;obj;cols;none;sub;;;(n=Name,s=<Q1.name>);(n=Scale,s=<Q1.scale>);"
+                        "(n=Default,id=dflt,s=<Q1.dflt>);(n=Comment,s=<Q1.comment>);Q1=1;\r\n"
+                        "query;1;select name, scale, comment from cols;\r\n"),
+                  1, false);
+    admobj cols;
+    ASSERT_TRUE(cols.get_parms(2, 0, 1));
+    const std::string rows = adm_get_subobj_from_dbs(2, 0, &cols, nullptr);
+    adm_installed_read_source = nullptr;
+    const std::vector<std::string> got = adm_rows(rows);
+    ASSERT_EQ(got.size(), 2u) << rows;
+    for (size_t r = 0; r < 2; ++r) {
+        SCOPED_TRACE(r);
+        const std::vector<std::string> f = adm_row_fields(got[r], 4);
+        ASSERT_EQ(f.size(), 4u);
+        EXPECT_EQ(f[2], f[2].empty() ? "" : "Data not available");
+    }
+    EXPECT_EQ(adm_row_fields(got[1], 4)[1], "0");
+    EXPECT_NE(adm_row_fields(got[1], 4)[2], "0");
+    EXPECT_EQ(adm_row_fields(got[1], 4)[3], "");
 }
 
 TEST_F(adm_vals, pass_values_and_patterns) {

@@ -158,6 +158,20 @@ class every_window : public connect_test {
         item->trigger();
         x->object_menu()->close();
     }
+    // An entry of the Tools list of the explorer's own toolbar (the
+    // database's actions), chosen with the mouse.
+    void database_tool(const std::string& caption) {
+        auto* x = dynamic_cast<explorer_window*>(demo_.data());
+        ASSERT_NE(x, nullptr);
+        mdi_->set_form_focus(form_handle(x));
+        sm_tool* tools = x->smexp->tool("tools");
+        ASSERT_NE(tools, nullptr);
+        sm_tool* item = nullptr;
+        for (int i = 1; i <= tools->entry_count(); ++i)
+            if (tools->entry(i)->caption() == caption) item = tools->entry(i);
+        ASSERT_NE(item, nullptr) << caption;
+        item->action()->trigger();
+    }
     QWidget* sql_window_with(const std::string& text) {
         QWidget* sql = find_form("dbasql");
         if (!sql) {
@@ -323,7 +337,7 @@ class every_window_kind : public every_window {
             {"admconfig", explorer_item("Configure &Admin Component")},
             {"admtab", popup("Alter Table")},
             {"admsing", popup("Rename Table")},
-            {"admmult", popup("Tables")},
+            {"admmult", [](every_window& t) { t.database_tool("Tables"); }},
             {"admcompare", popup("Compare")},
             {"admddl", popup("Generate DDL")},
         };

@@ -162,6 +162,7 @@ TEST_F(objcomp_db, one_table_in_two_schemas_by_name_and_by_position) {
     EXPECT_EQ(row_status(1), (std::map<std::string, std::string>{{"Table", "notok"},
                                                                  {"Column", "notok"},
                                                                  {"Primary Key", "ok"},
+                                                                 {"Unique Key", "zero"},
                                                                  {"Index", "notok"},
                                                                  {"Foreign Key", "zero"},
                                                                  {"Check Constraint", "notok"}}));
@@ -184,7 +185,8 @@ TEST_F(objcomp_db, one_table_in_two_schemas_by_name_and_by_position) {
     text << in.rdbuf();
     EXPECT_THAT(text.str(), HasSubstr("Table comparison report (run at: "));
     EXPECT_THAT(text.str(), HasSubstr("\r\nObjects:   Tables (plus related Columns, Primary Keys, "
-                                      "Indexes, Foreign Keys, Check Constraints)\r\n"));
+                                      "Unique Keys, Indexes, Foreign Keys, Check "
+                                      "Constraints)\r\n"));
     EXPECT_THAT(text.str(),
                 HasSubstr("Table oc1.emp                        is different from oc2.emp - "
                           "details follow\r\n      Comment is different. Value1='' "

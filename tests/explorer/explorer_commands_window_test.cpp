@@ -820,7 +820,7 @@ TEST_F(explorer_commands_window, right_click_hold_shift_f10_and_the_menu_key_ope
         return objtype.empty() || objtype == "DB"
                    ? std::vector<admin_type_action>{}
                    : std::vector<admin_type_action>{{5, "Properties", "prop", ""},
-                                                    {6, "Alter Table", "alter", ""}};
+                                                    {6, "Alter Table", "alt", ""}};
     };
     exec(1, "create view dept_v as select dname from dept");
     w_->refresh_middle();

@@ -100,7 +100,8 @@ TEST_F(load_test, csv_with_quotes_line_breaks_and_blanks_loads_every_row) {
     EXPECT_EQ(scalar("select name from lt_a where id=4"), "\xD0\x9C\xD0\xB8\xD1\x80");
     EXPECT_EQ(scalar("select count(*) from lt_a where name is null and id=5"), "1");
     EXPECT_EQ(scalar("select count(*) from lt_a where price is null"), "1");
-    EXPECT_NE(log_text().find("Load completed. Rows read=6. Loaded OK=5. Dups rejected=0. Other "
+    // The heading line names the columns: it is no row read.
+    EXPECT_NE(log_text().find("Load completed. Rows read=5. Loaded OK=5. Dups rejected=0. Other "
                               "error=0. Elapsed="),
               std::string::npos)
         << log_text();
@@ -596,7 +597,7 @@ TEST_F(load_test, no_line_of_a_file_disappears_whatever_its_quotes) {
         {"quote in the header line",
          "id,\"name\n1,a\n2,b\n",
          true,
-         "3. Loaded OK=2. Dups rejected=0. Other error=0.",
+         "2. Loaded OK=2. Dups rejected=0. Other error=0.",
          {{"1", "a"}, {"2", "b"}},
          "",
          "Row=1 skipped. Line 1:"},

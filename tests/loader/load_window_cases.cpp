@@ -224,7 +224,7 @@ TEST_F(load_window, elapsed_times_the_load_and_not_the_create_table_question) {
     w->run_load(false);
     loader_hooks().review_create_table = nullptr;
     const std::string said = status(w);
-    ASSERT_EQ(said.rfind("Load completed. Rows read=3.", 0), 0u) << said;
+    ASSERT_EQ(said.rfind("Load completed. Rows read=2.", 0), 0u) << said;
     const std::size_t at = said.find("Elapsed=");
     ASSERT_NE(at, std::string::npos) << said;
     EXPECT_LT(std::stod(said.substr(at + 8)), 1.0) << said;
