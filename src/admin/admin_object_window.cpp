@@ -606,8 +606,8 @@ void admin_object_window::impl::load_typed_ref_table(int parmno) {
         dbnum, schema.empty() || find_name_dot(dbnum, typed) > 0 ? typed : schema + "." + typed);
     const int k = adm_find_parm(adm.get(), "refschema", 0);
     if (held.found && adm->ParmOK(k)) {
-        set_grid_value(k, held.schema);
-        set_grid_value(parmno, held.name);
+        set_grid_value(k, quote_name(dbnum, held.schema));
+        set_grid_value(parmno, quote_name(dbnum, held.name));
     }
     ref_value_loaded = ref_schema_typed() + "\n" + trim(adm->parm(parmno).value);
     if (compk) compk->show();

@@ -505,6 +505,7 @@ TEST_F(admin_object_window_pg, foreign_key_pairs_with_the_referenced_key) {
 TEST_F(admin_object_window_pg, a_typed_referenced_table_loads_its_key) {
     if (!start()) GTEST_SKIP() << "no PostgreSQL server";
     run(1, "create table adm_s.\"Pair\" (c integer primary key)");
+    run(1, "delete from adm_s.items");
     const struct {
         const char *refschema, *reftable, *references;
     } typed[] = {
@@ -545,6 +546,8 @@ TEST_F(admin_object_window_pg, a_typed_referenced_table_loads_its_key) {
             << last_shown();
         w->run();
         if (run_window::instance(false)) test::finish_run();
+        for (const std::string& m : messages()) ADD_FAILURE() << m;
+        run(1, "commit");
         EXPECT_EQ(test::native_query(pg,
                                      "select confrelid::regclass from pg_constraint where "
                                      "conname = 'items_pair'"),
