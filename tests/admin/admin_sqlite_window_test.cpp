@@ -192,7 +192,6 @@ TEST_F(admin_sqlite_windows, create_table_takes_what_is_typed) {
 // columns' not-null and key flags.
 TEST_F(admin_sqlite_windows, flags_are_set_by_typing_y_or_n) {
     auto* w = open<admin_table_window>("sql", "Create Table", "new", "");
-    w->resize(1100, 600);
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     dynamic_cast<QLineEdit*>(w->control(w->object()->Name_Parmno))->setText("flags");
@@ -311,6 +310,14 @@ TEST_F(admin_sqlite_windows, create_table_holds_its_foreign_keys_and_checks) {
         EXPECT_NE(std::string(e.what()).find("CHECK constraint failed"), std::string::npos)
             << e.what();
     }
+    // Alter Table shows the foreign keys read back, and offers no new ones.
+    auto* a = open<admin_table_window>("table", "Alter Table", "alt", "child");
+    const platform::grid_model& read = a->column_grid(1)->model();
+    ASSERT_EQ(read.row_count(), 2);
+    EXPECT_EQ(std::string(read.cell(1, fk_cols)) + " " + std::string(read.cell(1, reftab)),
+              "pid parent");
+    EXPECT_EQ(std::string(read.cell(2, refcols)), "code");
+    EXPECT_FALSE(read.appearance().editable);
 }
 
 }  // namespace
