@@ -247,8 +247,7 @@ std::vector<std::string> adm_chosen_key() {
 
 std::vector<std::string> adm_table_pk(int dbnum, const std::string& table, status_text* status) {
     if (table.empty() || !conn_in_use(dbnum)) return {};
-    std::string creator, name, dbname, fullname;
-    split_qualified_name(dbnum, table, creator, name, false, dbname);
+    std::string creator, name, dbname, fullname = table;
     sysq_ui ui;
     ui.stat = status;
     get_primary_key(dbnum, 3, creator, name, dbname, ui, false, fullname);

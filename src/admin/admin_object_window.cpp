@@ -26,6 +26,7 @@
 #include "admin/admin_window_open.h"
 #include "admin/admin_window_parts.h"
 #include "catalog/catalog_hooks.h"
+#include "catalog/name_schema.h"
 #include "connect/conn_actions.h"
 #include "core/conn_table.h"
 #include "core/errors.h"
@@ -598,11 +599,19 @@ void admin_object_window::impl::load_typed_ref_table(int parmno) {
     const std::string schema = ref_schema_typed();
     const std::string typed = trim(adm->parm(parmno).value);
     if (typed.empty() || schema + "\n" + typed == ref_value_loaded) return;
-    ref_value_loaded = schema + "\n" + typed;
+    // The name is read as the statement would read it (ADM_S.PAIR is
+    // adm_s.pair on PostgreSQL); the boxes then hold the table as picked,
+    // so that the statement names the table whose key is shown.
+    const table_name_parts held = resolve_typed_table(
+        dbnum, schema.empty() || find_name_dot(dbnum, typed) > 0 ? typed : schema + "." + typed);
+    const int k = adm_find_parm(adm.get(), "refschema", 0);
+    if (held.found && adm->ParmOK(k)) {
+        set_grid_value(k, quote_name(dbnum, held.schema));
+        set_grid_value(parmno, quote_name(dbnum, held.name));
+    }
+    ref_value_loaded = ref_schema_typed() + "\n" + trim(adm->parm(parmno).value);
     if (compk) compk->show();
-    load_fk_collist(schema.empty() || typed.find('.') != std::string::npos
-                        ? typed
-                        : qualify_name(dbnum, schema, typed, false));
+    load_fk_collist(qualify_name(dbnum, held.schema, held.name, true, held.catalog));
 }
 
 void admin_object_window::impl::populate_window_data(bool do_not_change_name, bool copy_data) {

@@ -135,6 +135,10 @@ struct admin_table_window::impl : adm_window_core {
     QPushButton* commod[7] = {};
     QLabel* lbllist[7] = {};
     QLabel* lbldet[7] = {};
+    // The captions over the two grids of the Partitions page, and whether
+    // the page holds partitions or the table's own constraints.
+    QLabel* lblsub[2] = {};
+    bool constraints_page = false;
     int tab_relobj[7] = {};  // relobj number per slot
     bool relobj_listed[16] = {};
     QAction* mencasec = nullptr;
@@ -201,10 +205,12 @@ void admin_table_window::impl::build() {
     ss->addTab(scroll, tab_captions[1]);
     auto* parts = new QWidget;
     auto* pl = new QVBoxLayout(parts);
-    pl->addWidget(new QLabel("Columns in Partition"));
+    lblsub[0] = new QLabel("Columns in Partition");
+    pl->addWidget(lblsub[0]);
     sgcol[1] = new platform::grid_widget;
     pl->addWidget(sgcol[1]);
-    pl->addWidget(new QLabel("Partitioning Values"));
+    lblsub[1] = new QLabel("Partitioning Values");
+    pl->addWidget(lblsub[1]);
     sgcol[2] = new platform::grid_widget;
     pl->addWidget(sgcol[2], 1);
     ss->addTab(parts, tab_captions[2]);
@@ -532,13 +538,21 @@ void admin_table_window::impl::setup_subobjects() {
         int i = -1;
         if (s->obj_name == "col" || s->obj_name == "columns" || (k == 1 && !sgcol_obj[0]))
             i = 0;
-        else if (s->obj_name == "partcol")
+        else if (s->obj_name == "partcol" || s->obj_name == "tabfk")
             i = 1;
-        else if (s->obj_name == "partval")
+        else if (s->obj_name == "partval" || s->obj_name == "tabcheck")
             i = 2;
         platform::grid_widget* gw = i >= 0 ? sgcol[i] : s->obj_name == "tabauth" ? sgauth : nullptr;
         if (!gw || !s->subobj) continue;
         if (i > 0) ss->setTabVisible(2, true);
+        // A DBMS that takes foreign keys and checks only inside CREATE TABLE
+        // (SQLite) has them typed on this page, each grid under its
+        // sub-object's name.
+        if (s->obj_name == "tabfk" || s->obj_name == "tabcheck") {
+            constraints_page = true;
+            ss->setTabText(2, "Constraints");
+            lblsub[i - 1]->setText(to_q(s->subobj->objname));
+        }
         if (i >= 0) sgcol_obj[i] = s->subobj.get();
         platform::grid_model& m = gw->model();
         adm_setup_subgrid(dbgroup, m, s->subobj.get(), passed_mode, i == 0);
@@ -717,7 +731,7 @@ void admin_table_window::impl::clear_window_data() {
 
 void admin_table_window::impl::tab_clicked(int tab) {
     if (comdelcol->isVisible()) comdelcol->setEnabled(tab == (delete_grid == 0 ? 0 : 2));
-    if (tab == 2) load_partition_collist();
+    if (tab == 2 && !constraints_page) load_partition_collist();
     if (tab < 3 || tab > 9 || passed_mode == "new" || loading) return;
     const int slot = tab - 3;
     populate_relobject_list(tab_relobj[slot], false);

@@ -167,13 +167,18 @@ void conditional_pass(int dbnum, marked& m, admobj* obj, bool& any_blank, bool& 
         nested.only_parent_tags = false;
         nested.keep_c = true;
         nested.level = opt.level + 1;
+        // "nb" asks whether this then-text holds a blank value, not whether
+        // one did before it: a table's sub-objects in a row ("[nb,<c>
+        // {tabfk},][nb,<c> {tabcheck},]") are each kept or left out alone.
+        bool then_blank = false;
         const marked expanded_then =
-            expand(dbnum, then_text, obj, any_blank, any_unchanged, nested);
+            expand(dbnum, then_text, obj, then_blank, any_unchanged, nested);
+        if (then_blank) any_blank = true;
         cond_skip_flag = false;
         bool take_else = false;
         const std::string word = to_lower(cond.s);
         if (word == "nb") {
-            take_else = any_blank;
+            take_else = then_blank;
         } else if (word == "ch") {
             take_else = any_unchanged;
         } else {

@@ -100,14 +100,15 @@ void get_primary_key(int dbnum, int slot, std::string& creator, std::string& nam
         }
         const int group = c.profile_group;
         const bool by_profile = valid_group(group) && prof_hdr[group].key_query > 0;
-        // The profile's queries need the schema and name as the DBMS holds
-        // them: a typed name is found as a picked one.
-        const table_name_parts held =
-            by_profile || (valid_group(group) && prof_hdr[group].uniq_query > 0)
-                ? resolve_table_name(dbnum, creator, name)
-                : table_name_parts{creator, name};
+        // The profile's queries and the catalog functions need the schema
+        // and name as the DBMS holds them: a typed name is found as a picked
+        // one.
+        const table_name_parts held = fullname.empty()
+                                          ? resolve_table_name(dbnum, creator, name, dbname)
+                                          : resolve_typed_table(dbnum, fullname);
         if (!by_profile) {
-            getODBCprimaryindex(dbnum, slot, creator, name, dbname, use_cache);
+            std::string schema = held.schema, table = held.name;
+            getODBCprimaryindex(dbnum, slot, schema, table, held.catalog, use_cache);
         } else {
             key_count[s] = 0;
             from_key_query(dbnum, slot, held.schema, held.name, dbname, ui);

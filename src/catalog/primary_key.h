@@ -10,7 +10,8 @@
 
 namespace vyx {
 
-// Fills key slot (1 to 4) for the table. fullname, when given, is split
+// Fills key slot (1 to 4) for the table. fullname, when given, is the name
+// as typed in a statement (found as the DBMS finds it there) and is split
 // into creator, name and dbname; it is built when the user key file is
 // consulted. key_found is false when the key came from the key file.
 void get_primary_key(int dbnum, int slot, std::string& creator, std::string& name,

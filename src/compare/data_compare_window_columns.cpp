@@ -333,12 +333,11 @@ void data_compare_window::get_pk_for_table(int index, bool prompt_if_not_found) 
     const int dbnum = find_dbs(d);
     if (t.empty() || dbnum < 1) return;
     if (!(key_count[3] > 0 && iequals(key_conn[3], d) && iequals(key_table[3], t))) {
-        std::string owner, name, catalog;
-        split_qualified_name(dbnum, t, owner, name, false, catalog);
-        if (debug_on) write_debug("dbadcomp", t, owner + " " + name + " " + catalog);
-        std::string full;
+        // The key of the table the typed name names in a statement.
+        std::string owner, name, catalog, full = t;
         get_primary_key(dbnum, 3, owner, name, catalog, sysq_ui{status_.get(), nullptr}, false,
                         full);
+        if (debug_on) write_debug("dbadcomp", t, owner + " " + name + " " + catalog);
         key_conn[3] = d;
         key_table[3] = t;
         if (key_count[3] <= 0 && prompt_if_not_found) {
@@ -358,11 +357,10 @@ void data_compare_window::query_pk_for_table(int index) {
         n = trim_blanks(from_q(txttab[i]->text()));
         if (n.empty()) return;
         // The table's current key, for the chooser to show ticked.
-        std::string owner, name, catalog, full;
-        split_qualified_name(dbnum, n, owner, name, false, catalog);
-        if (debug_on) write_debug("dbadatacompPK", n, owner + " " + name + " " + catalog);
+        std::string owner, name, catalog, full = n;
         get_primary_key(dbnum, 3, owner, name, catalog, sysq_ui{status_.get(), nullptr}, true,
                         full);
+        if (debug_on) write_debug("dbadatacompPK", n, owner + " " + name + " " + catalog);
         key_conn[3] = conns[dbnum].conn_name;
         key_table[3] = n;
     } else {

@@ -291,9 +291,7 @@ void sql_getpks(query_model& m) {
         if (r.pks_fetched) continue;
         r.pks_fetched = true;
         if (!r.expr_text.empty()) continue;
-        std::string owner, name, catalog;
-        split_qualified_name(m.dbnum, r.table_name, owner, name, false, catalog);
-        std::string full;
+        std::string owner, name, catalog, full = r.table_name;
         get_primary_key(m.dbnum, 3, owner, name, catalog, m.ui, true, full);
         for (int j = 1; j <= key_count[3]; ++j)
             for (int k = 1; k <= r.col_count; ++k)

@@ -37,6 +37,7 @@
 #include "platform/grid_widget.h"
 #include "sqlwin/sql_editor.h"
 #include "stmttools/run_window.h"
+#include "support/native_client.h"
 #include "window_kit/window_utils.h"
 
 namespace vyx {
@@ -544,16 +545,27 @@ TEST_F(admin_object_window_pg, foreign_key_pairs_with_the_referenced_key) {
     EXPECT_EQ(key.cell(1, 2), "");
 }
 
-// A referenced table typed, not picked, is looked up as a picked one once
-// the typing ends: its key fills the pane, named alone beside the typed
-// schema or qualified itself.
+// A referenced table typed, not picked, is read as PostgreSQL reads it in a
+// statement once the typing ends: a bare name in any case is the lower-case
+// table, a quoted one keeps its case, a table typed without its schema is
+// looked for beside the typed schema, else in the current schema. Its key fills
+// the pane, the boxes then name the table as held, and psql finds the key
+// made referring to it.
 TEST_F(admin_object_window_pg, a_typed_referenced_table_loads_its_key) {
     if (!start()) GTEST_SKIP() << "no PostgreSQL server";
+    run(1, "create table adm_s.\"Pair\" (c integer primary key)");
+    run(1, "delete from adm_s.items");
     const struct {
-        const char *refschema, *reftable;
-    } typed[] = {{"adm_s", "pair"}, {"adm_s", "adm_s.pair"}};
+        const char *refschema, *reftable, *references;
+    } typed[] = {
+        {"adm_s", "pair", "adm_s.pair (a, b)"}, {"", "ADM_S.PAIR", "adm_s.pair (a, b)"},
+        {"ADM_S", "Pair", "adm_s.pair (a, b)"}, {"", "Adm_S.\"Pair\"", "adm_s.\"Pair\" (c)"},
+        {"", "PAIR", "adm_s.pair (a, b)"},  // in the current schema
+    };
+    const std::string pg = test::pg_connection_string();
     for (const auto& t : typed) {
         SCOPED_TRACE(std::string(t.refschema) + "/" + t.reftable);
+        if (std::string(t.reftable) == "PAIR") run(1, "set search_path to adm_s, public");
         admin_object_window* w = open_window("fk", "Create Foreign Key", "new", "items");
         ASSERT_TRUE(w->ref_grid());
         type(w, "name", "items_pair");
@@ -566,18 +578,30 @@ TEST_F(admin_object_window_pg, a_typed_referenced_table_loads_its_key) {
             QTest::keyClick(box, Qt::Key_Return);
         }
         platform::grid_model& ref = w->ref_grid()->model();
-        ASSERT_EQ(ref.row_count(), 2);
-        EXPECT_EQ(std::string(ref.cell(1, 1)), "a");
-        EXPECT_EQ(std::string(ref.cell(2, 1)), "b");
+        const bool two = std::string(t.references).find("(a, b)") != std::string::npos;
+        ASSERT_EQ(ref.row_count(), two ? 2 : 1);
+        EXPECT_EQ(std::string(ref.cell(1, 1)), two ? "a" : "c");
         platform::grid_model& avail = w->available_grid()->model();
         avail.set_current(3, 1);
-        w->key_add();  // x
-        w->key_add();  // y
+        w->key_add();           // x
+        if (two) w->key_add();  // y
         host_.transcript.clear();
         w->preview();
         EXPECT_TRUE(messages().empty()) << messages().back();
-        EXPECT_NE(last_shown().find("foreign key (x, y) references"), std::string::npos)
+        EXPECT_NE(last_shown().find(std::string(two ? "foreign key (x, y) references "
+                                                    : "foreign key (x) references ") +
+                                    t.references),
+                  std::string::npos)
             << last_shown();
+        w->run();
+        if (run_window::instance(false)) test::finish_run();
+        for (const std::string& m : messages()) ADD_FAILURE() << m;
+        run(1, "commit");
+        EXPECT_EQ(test::native_query(pg,
+                                     "select confrelid::regclass from pg_constraint where "
+                                     "conname = 'items_pair'"),
+                  std::string(t.references).substr(0, std::string(t.references).find(" (")) + "\n");
+        run(1, "alter table adm_s.items drop constraint if exists items_pair");
         close_windows();
     }
 }

@@ -5,7 +5,11 @@
 // was made; every drop names itself and asks.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <map>
 #include <stdexcept>
 
 #include "admin_table_ui_fixture.h"
@@ -181,6 +185,139 @@ TEST_F(admin_sqlite_windows, create_table_takes_what_is_typed) {
         EXPECT_NE(std::string(e.what()).find("CHECK constraint failed"), std::string::npos)
             << e.what();
     }
+}
+
+// The flags typed by keys as a user types them: Tab from cell to cell, Y or
+// N typed on a flag cell sets it, whatever it held; sqlite3 reads back the
+// columns' not-null and key flags.
+TEST_F(admin_sqlite_windows, flags_are_set_by_typing_y_or_n) {
+    auto* w = open<admin_table_window>("sql", "Create Table", "new", "");
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    dynamic_cast<QLineEdit*>(w->control(w->object()->Name_Parmno))->setText("flags");
+    platform::grid_widget* cols = w->column_grid(0);
+    platform::grid_model& m = cols->model();
+    const int type = test::col_of(cols, "Type"), nulls = test::col_of(cols, "Nulls"),
+              pk = test::col_of(cols, "Primary key");
+    ASSERT_TRUE(type && nulls && pk);
+    const auto cell = [&](int row, int col) { return std::string(m.cell(row, col)); };
+    // Name and type, then Tab across the row typing into the cells named.
+    const auto type_row = [&](int row, const QString& name, const QString& data_type,
+                              const std::map<int, QString>& on_the_way) {
+        test::double_click_cell(cols, row, 1);
+        test::type_keys(cols, name);
+        test::press(cols, Qt::Key_Tab);
+        ASSERT_EQ(m.current_col(), type);
+        test::type_keys(cols, data_type);
+        for (int tabs = 0; tabs < 12 && m.current_row() == row; ++tabs) {
+            test::press(cols, Qt::Key_Tab);
+            if (m.current_row() != row) break;
+            const auto text = on_the_way.find(m.current_col());
+            if (text != on_the_way.end()) test::type_keys(cols, text->second);
+        }
+        EXPECT_EQ(m.current_row(), row + 1);
+    };
+    type_row(1, "id", "integer", {{nulls, "N"}, {pk, "Y"}});
+    type_row(2, "code", "text", {{nulls, "N"}, {pk, "Y"}});
+    type_row(3, "note", "text", {{nulls, "Y"}});
+    EXPECT_EQ(cell(1, nulls) + cell(1, pk), "NY");
+    EXPECT_EQ(cell(2, nulls) + cell(2, pk), "NY");
+    EXPECT_EQ(cell(3, nulls) + cell(3, pk), "YN");
+    // The second column taken out of the key and let be null again, typed
+    // in lower case.
+    test::click_cell(cols, 2, pk);
+    test::type_keys(cols, "n");
+    test::click_cell(cols, 2, nulls);
+    test::type_keys(cols, "y");
+    test::click_cell(cols, 1, 1);
+    EXPECT_EQ(cell(2, nulls) + cell(2, pk), "YN");
+    w->preview();
+    EXPECT_NE(to_lower(last_shown())
+                  .find("create table flags (id integer not null, code text, note text, "
+                        "primary key (id))"),
+              std::string::npos)
+        << last_shown();
+    for (const std::string& m : messages()) ADD_FAILURE() << m;
+    w->run();
+    if (run_window::instance(false)) test::finish_run();
+    EXPECT_EQ(native("select group_concat(name || ' ' || \"notnull\" || ' ' || pk, ',') from "
+                     "pragma_table_info('flags')"),
+              "id 1 1,code 0 0,note 0 0\n");
+}
+
+// SQLite takes foreign keys and checks only inside CREATE TABLE: they are
+// typed on the Constraints page of Create Table, by keys and the mouse, and
+// sqlite3 finds them in the table made.
+TEST_F(admin_sqlite_windows, create_table_holds_its_foreign_keys_and_checks) {
+    native("create table parent (pid integer primary key, code text unique)");
+    auto* w = open<admin_table_window>("sql", "Create Table", "new", "");
+    w->resize(1100, 600);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    dynamic_cast<QLineEdit*>(w->control(w->object()->Name_Parmno))->setText("child");
+    platform::grid_widget* cols = w->column_grid(0);
+    const int type = test::col_of(cols, "Type");
+    const char* const rows[][2] = {{"id", "integer"}, {"pid", "integer"}, {"code", "text"}};
+    for (int r = 0; r < 3; ++r) {
+        test::click_cell(cols, r + 1, 1);
+        test::type_keys(cols, rows[r][0]);
+        test::click_cell(cols, r + 1, type);
+        test::type_keys(cols, rows[r][1]);
+    }
+    auto* tabs = w->findChild<QTabWidget*>();
+    ASSERT_TRUE(tabs);
+    int page = -1;
+    for (int t = 0; t < tabs->count(); ++t)
+        if (tabs->tabText(t) == "Constraints" && tabs->isTabVisible(t)) page = t;
+    ASSERT_GE(page, 0) << "no Constraints page";
+    tabs->setCurrentIndex(page);
+    QApplication::processEvents();
+    platform::grid_widget* fks = w->column_grid(1);
+    platform::grid_widget* checks = w->column_grid(2);
+    const int fk_cols = test::col_of(fks, "Columns"),
+              reftab = test::col_of(fks, "Referenced table"),
+              refcols = test::col_of(fks, "Referenced columns"),
+              delrule = test::col_of(fks, "On delete");
+    ASSERT_TRUE(fk_cols && reftab && refcols && delrule);
+    const auto type_at = [](platform::grid_widget* g, int row, int col, const QString& text) {
+        test::click_cell(g, row, col);
+        test::type_keys(g, text);
+        test::press(g, Qt::Key_Return);
+    };
+    type_at(fks, 1, fk_cols, "pid");
+    type_at(fks, 1, reftab, "parent");
+    type_at(fks, 1, delrule, "C");
+    type_at(fks, 2, fk_cols, "code");
+    type_at(fks, 2, reftab, "parent");
+    type_at(fks, 2, refcols, "code");
+    type_at(checks, 1, 1, "id > 0");
+    w->preview();
+    EXPECT_NE(last_shown().find("foreign key (pid) references parent on delete CASCADE, foreign "
+                                "key (code) references parent (code), check (id > 0))"),
+              std::string::npos)
+        << last_shown();
+    w->run();
+    if (run_window::instance(false)) test::finish_run();
+    EXPECT_EQ(native("select \"from\" || ' ' || \"table\" || ' ' || coalesce(\"to\", '-') || ' ' "
+                     "|| on_delete from pragma_foreign_key_list('child') order by 1"),
+              "code parent code NO ACTION\npid parent - CASCADE\n");
+    EXPECT_NE(native("select sql from sqlite_schema where name = 'child'").find("check (id > 0)"),
+              std::string::npos);
+    try {
+        native("insert into child (id) values (0)");
+        ADD_FAILURE() << "a row against the check was stored";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("CHECK constraint failed"), std::string::npos)
+            << e.what();
+    }
+    // Alter Table shows the foreign keys read back, and offers no new ones.
+    auto* a = open<admin_table_window>("table", "Alter Table", "alt", "child");
+    const platform::grid_model& read = a->column_grid(1)->model();
+    ASSERT_EQ(read.row_count(), 2);
+    EXPECT_EQ(std::string(read.cell(1, fk_cols)) + " " + std::string(read.cell(1, reftab)),
+              "pid parent");
+    EXPECT_EQ(std::string(read.cell(2, refcols)), "code");
+    EXPECT_FALSE(read.appearance().editable);
 }
 
 }  // namespace

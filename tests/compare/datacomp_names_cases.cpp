@@ -10,6 +10,7 @@
 #include "../batch/fresh_install_fixture.h"
 #include "core/options.h"
 #include "core/state.h"
+#include "core/text_basics.h"
 #include "core/utf8.h"
 #include "support/odbc_raw.h"
 
@@ -63,6 +64,33 @@ TEST_F(datacomp_names, the_key_is_read_and_the_script_of_reserved_word_columns_m
     EXPECT_EQ(r.exit_status, 0) << script << log_text();
     EXPECT_EQ(rows("dc_b", q("user")), rows("dc_a", q("user"))) << script;
     EXPECT_EQ(scalar("select " + q("order") + " from dc_b where " + q("user") + " = 2"), "2");
+}
+
+// Tables named as a statement names them find their own keys: in another
+// case than the DBMS holds them where the DBMS reads names so (PostgreSQL
+// folds a bare name to lower case, SQLite ignores case; the MariaDB test
+// server keeps table names as stored), qualified by their schema or database.
+TEST_F(datacomp_names, tables_named_as_in_a_statement_find_their_keys) {
+    std::string setup;
+    for (const char* t : {"dc_a", "dc_b"})
+        setup += std::string("drop table if exists ") + t + ";\ncreate table " + t +
+                 " (id integer primary key, v varchar(10));\ninsert into " + t +
+                 " values (1, 'a');\n";
+    setup += "insert into dc_a values (2, 'b');\ninsert into dc_b values (2, 'x');\n";
+    ASSERT_EQ(run(setup).exit_status, 0) << log_text();
+    const bool sqlite = conn_str.find("SQLite") != std::string::npos;
+    std::string tab1 = "DC_A", tab2 = "Dc_B";
+    if (maria) {
+        tab1 = scalar("select database()") + ".dc_a";
+        tab2 = "`dc_b`";
+    } else if (!sqlite) {
+        tab2 = to_upper(scalar("select current_schema()")) + ".Dc_B";
+    }
+    SCOPED_TRACE(tab1 + " " + tab2);
+    const batch_outcome r = run("--vyx datacomp,dbs1=" + name + ",dbs2=" + name + ",tab1=" + tab1 +
+                                ",tab2=" + tab2 + ",rptfile=" + dir_.file("report.txt") + "\n");
+    EXPECT_EQ(r.exit_status, 0) << log_text();
+    EXPECT_NE(log_text().find("1 difference found"), std::string::npos) << log_text();
 }
 
 TEST_F(datacomp_names, a_key_given_in_quotes_is_one_column) {

@@ -41,6 +41,7 @@
 #include "core/host.h"
 #include "core/options.h"
 #include "core/pick_values.h"
+#include "core/text_basics.h"
 #include "datacomp_db.h"
 #include "datawin/data_display_window.h"
 #include "datawin/grd_file.h"
@@ -858,6 +859,28 @@ TEST_P(datacomp_window, a_table_without_a_key_asks_for_its_key_columns) {
     EXPECT_EQ(chooser.asked.size(), 2u);
     ASSERT_FALSE(host_.messages().empty());
     EXPECT_EQ(host_.messages().back(), "Cannot find table x_missing in database " + db.dbs1);
+}
+
+// Both tables typed by keys in upper case, as a user may type them in a
+// statement (DC_B.W for dc_b.w): each finds its key as it finds its
+// columns, and nothing is asked.
+TEST_P(datacomp_window, tables_typed_in_upper_case_find_their_keys) {
+    key_chooser_stub chooser;
+    data_compare_window* w = show_data_compare_window();
+    w->cmbdbs[0]->setCurrentText(to_q(db.dbs1));
+    w->cmbdbs[1]->setCurrentText(to_q(db.dbs2));
+    for (int side : {0, 1}) {
+        QLineEdit* box = w->txttab[static_cast<std::size_t>(side)];
+        box->setFocus();
+        QTest::keyClicks(box, to_q(to_upper(tab(side + 1, "w"))));
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    EXPECT_EQ(chooser.asked, std::vector<std::string>{});
+    for (std::size_t side : {0u, 1u}) {
+        EXPECT_EQ(from_q(w->txtpk[side]->text()), "id") << side;
+        EXPECT_EQ(column_texts(w->sgcols[side]->model(), 3),
+                  (std::vector<std::string>{"id", "name"}));
+    }
 }
 
 // "Ignore case" ticked is the option "case" off: the compare, the spec
