@@ -289,10 +289,12 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
                }};
     // A query whose dates come as the server's text is described before it
     // runs (read_dates_as_server_text); one with no dates runs as it would
-    // have.
-    const bool server_dates = (c.dates_as_server_text || r.export_mode) && !c.proc_call &&
-                              !c.syntax_only && r.mode != "C" && conn.dbms_type == "P" &&
-                              r.kind == "SEL" && !c.force_direct;
+    // have. Exports and grids always take them so: a grid showed infinity
+    // as 0000-00-00 and a date BC without its era.
+    const bool to_grid = r.mode == "S" || r.mode == "Y";
+    const bool server_dates = (c.dates_as_server_text || r.export_mode || to_grid) &&
+                              !c.proc_call && !c.syntax_only && r.mode != "C" &&
+                              conn.dbms_type == "P" && r.kind == "SEL" && !c.force_direct;
     bool direct = c.exec_direct && !server_dates;
     // A WITH that changes data runs without the driver's streaming cursor.
     const declare_fetch_pause no_cursor(c.dbnum, with_changes_data(c.dbnum, c.sql));

@@ -87,7 +87,8 @@ struct sql_call {
     // out: the statement stays open for Get More Rows.
     bool kept_open = false;
     // PostgreSQL: a query's dates and timestamps come as the server wrote
-    // them (read_dates_as_server_text). Exports have it always.
+    // them (read_dates_as_server_text). Exports and results shown in a grid
+    // have it always.
     bool dates_as_server_text = false;
 };
 

@@ -220,10 +220,10 @@ bool load_runner::map_row(load_row& r) {
                     r, "The value for column " + names_[static_cast<size_t>(i)] + " " + why);
         }
     }
-    // A text value ends at its first NUL on its way to the database: the
-    // row goes to the error file rather than lose the rest of the value.
-    // The values of a row go in one statement, which the target takes up
-    // to its limit too.
+    // A text value holding a NUL goes whole where the target's driver takes
+    // it whole; elsewhere the row goes to the error file rather than lose
+    // the rest of the value (nul_refusal). The values of a row go in one
+    // statement, which the target takes up to its limit too.
     std::size_t row_bytes = 0;
     for (int i = 1; i <= col_count_ && !c_.preview; ++i) {
         const parm_value& v = r.values[static_cast<size_t>(i)];
@@ -238,9 +238,11 @@ bool load_runner::map_row(load_row& r) {
                                      std::to_string(v.text.size()) +
                                      " bytes long: the database takes at most " +
                                      std::to_string(value_limit_));
-        if (!v.from_file && !v.binary && v.text.find('\0') != std::string::npos)
-            return refuse_row(r, "The value for column " + names_[static_cast<size_t>(i)] +
-                                     " holds a NUL character (code 0), which cannot be stored");
+        if (v.from_file || v.binary) continue;
+        if (std::string why =
+                nul_refusal(target_, text_ctype(target_), v.text, names_[static_cast<size_t>(i)]);
+            !why.empty())
+            return refuse_row(r, why);
     }
     return true;
 }

@@ -200,8 +200,13 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
     if (bind_all_strings && !is_binary_type(type)) type = SQL_CHAR;
     bool text_type = !is_binary_type(type) && is_buffer_type(type) && type != SQL_BIT;
     // Long text goes to files as UTF-16, so every character survives and the
-    // file's mark says its encoding.
-    bool wide = text_type && (wide_text(st) || o.to_file);
+    // file's mark says its encoding. A driver that takes UTF-8 is read as
+    // UTF-8 all the same, and the file is written from that: MariaDB
+    // Connector/ODBC ends a text read as SQL_C_WCHAR at its first NUL ('a',
+    // NUL, 'b' came as 'a'), where SQL_C_CHAR gives every byte.
+    const bool utf16_file = text_type && o.to_file;
+    bool wide = text_type && (wide_text(st) || (o.to_file && !st.utf8_text));
+    std::string carry;  // a UTF-8 character cut by the end of a chunk
     SQLLEN chunk = size > max_chunk ? max_chunk : size + 10;
     // UTF-16 takes two bytes a character; UTF-8 up to three.
     if (wide)
@@ -310,14 +315,24 @@ std::string get_column_value(int dbnum, statement& st, int col, std::int16_t& sq
                 }
                 file_open = true;
                 value = file_value_marker + file_name;
-                if (wide && !file.write("\xFF\xFE", 2)) {
+                if ((wide || utf16_file) && !file.write("\xFF\xFE", 2)) {
                     value =
                         "Error writing to file " + file_name + " " + platform::errno_text(errno);
                     success = false;
                     break;
                 }
             }
-            if (!file.write(buf.data(), static_cast<size_t>(len))) {
+            bool written = false;
+            if (utf16_file && !wide) {
+                carry.append(buf.data(), static_cast<size_t>(len));
+                const size_t whole = more ? odbc_detail::whole_utf8_prefix(carry) : carry.size();
+                const std::string units = utf8_to_utf16le(carry.substr(0, whole));
+                carry.erase(0, whole);
+                written = file.write(units.data(), units.size());
+            } else {
+                written = file.write(buf.data(), static_cast<size_t>(len));
+            }
+            if (!written) {
                 value = "Error writing to file " + file_name + " " + platform::errno_text(errno);
                 success = false;
                 break;

@@ -307,12 +307,9 @@ SQLRETURN bind_one(int dbnum, statement& st, int i, const parm_desc_rec& desc,
     }
 
     bool binary = is_binary_type(t);
-    // UTF-8 where the driver takes it as it stands (see driver_takes_utf8).
-    const bool wide = unicode_on && !driver_takes_utf8(dbnum);
     p.ctype = binary                                   ? SQL_C_BINARY
               : (t == SQL_NUMERIC || t == SQL_DECIMAL) ? SQL_C_CHAR
-              : wide                                   ? SQL_C_WCHAR
-                                                       : SQL_C_CHAR;
+                                                       : text_ctype(dbnum);
     std::string dbms = dbms_of(dbnum);
     if (p.ctype == SQL_C_WCHAR && !(dbms == "A" && prec > 100)) prec *= 2;
     p.cls = char_class_of(p.ctype);
@@ -346,11 +343,32 @@ SQLRETURN bind_one(int dbnum, statement& st, int i, const parm_desc_rec& desc,
     // any value (SQLite: 64 KiB for every marker) gets a buffer for the
     // values it is given, which grows when a longer one comes.
     if (p.io_type == parm_dir::in && len > value_sized_from) len = value_sized_from;
+    if (p.io_type != parm_dir::out)
+        if (std::string why = nul_refusal(dbnum, p.ctype, value, std::to_string(i)); !why.empty())
+            throw std::invalid_argument(why);
     std::string scratch;
     return bind_char_value(h, i, p, sendable_text(st, p, value, scratch), len, true);
 }
 
 }  // namespace
+
+std::int16_t text_ctype(int dbnum) {
+    return unicode_on && !driver_takes_utf8(dbnum) ? SQL_C_WCHAR : SQL_C_CHAR;
+}
+
+std::string nul_refusal(int dbnum, std::int16_t ctype, std::string_view value,
+                        const std::string& column) {
+    if (ctype == SQL_C_BINARY || value.find('\0') == std::string_view::npos) return "";
+    const driver_kind driver = driver_of(dbnum);
+    if (ctype == SQL_C_CHAR && (driver == driver_kind::sqlite || driver == driver_kind::mariadb))
+        return "";
+    const std::string head = "The value" + (column.empty() ? "" : " for column " + column);
+    if (driver == driver_kind::psqlodbc)
+        return head +
+               " holds a NUL character (code 0), which PostgreSQL cannot store in a text: "
+               "invalid byte sequence for encoding \"UTF8\": 0x00";
+    return head + " holds a NUL character (code 0), which cannot be stored";
+}
 
 const char* parm_class_code(parm_class c) {
     switch (c) {
@@ -477,6 +495,8 @@ std::string set_parameter_values(int dbnum, int count, statement& st,
             }
             const bool char_class = !is_number_class(p.cls);
             if (char_class && given.from_file) {
+                result = file_nul_refusal(dbnum, value, p.ctype, std::to_string(i));
+                if (!result.empty()) break;
                 p.file = value;
                 p.from_file = true;
                 if (p.cls != parm_class::unbound) {
@@ -537,6 +557,8 @@ std::string set_parameter_values(int dbnum, int count, statement& st,
                 // length. Each binary value is bound anew there.
                 bool rebind = p.cls == parm_class::unbound || rebind_bytes ||
                               (p.ctype == SQL_C_BINARY && driver_is_sqlite(dbnum));
+                result = nul_refusal(dbnum, p.ctype, value, std::to_string(i));
+                if (!result.empty()) break;
                 if (p.cls == parm_class::unbound) p.cls = char_class_of(p.ctype);
                 p.from_file = false;
                 SQLLEN len = static_cast<SQLLEN>(p.buf.empty() ? 0 : p.buf.size() - 1);

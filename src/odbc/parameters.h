@@ -8,6 +8,7 @@
 // UI thread only.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "odbc/statement.h"
@@ -82,6 +83,25 @@ std::string set_parameter_values(int dbnum, int count, statement& st,
 // The same for plain texts (never NULL, never a file).
 std::string set_parameter_texts(int dbnum, int count, statement& st,
                                 const std::vector<std::string>& values);
+// The C type a text parameter of connection dbnum is bound as: UTF-8
+// where the driver takes it as it stands (see driver_takes_utf8), else
+// UTF-16 with the Unicode option.
+std::int16_t text_ctype(int dbnum);
+// "" when a character value bound as ctype reaches the database whole,
+// else why the value is not sent (column: its name or number, "" for
+// none): a value holding a NUL byte is never sent cut.
+// - SQLite's and MariaDB's drivers take a SQL_C_CHAR value by its length,
+//   NUL bytes included; both end a SQL_C_WCHAR value at its first NUL.
+// - psqlODBC takes every character value as a C string: 'a', NUL, 'b' was
+//   sent as 'a'. PostgreSQL's text holds no NUL, and the reason is the
+//   server's own for one.
+// - Other drivers: taken to end the value at its NUL.
+std::string nul_refusal(int dbnum, std::int16_t ctype, std::string_view value,
+                        const std::string& column);
+// The same for a value held in a file (read through only where a NUL would
+// be refused).
+std::string file_nul_refusal(int dbnum, const std::string& path, std::int16_t ctype,
+                             const std::string& column);
 // Sends the file's content as the value the driver asked for (in chunks of
 // at most 100000 bytes). Returns "" or the error text.
 std::string put_file_data(int dbnum, statement& st, const std::string& path, std::int32_t col_size,

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include "core/conn_table.h"
@@ -133,6 +135,13 @@ long file_size_of(std::FILE* f) {
     return size;
 }
 
+// True when UTF-16LE code units hold U+0000.
+bool holds_nul_unit(const std::string& units) {
+    for (size_t k = 0; k + 1 < units.size(); k += 2)
+        if (units[k] == '\0' && units[k + 1] == '\0') return true;
+    return false;
+}
+
 }  // namespace
 
 std::int64_t put_data_length(int dbnum, const std::string& path, std::int16_t ctype) {
@@ -145,6 +154,21 @@ std::int64_t put_data_length(int dbnum, const std::string& path, std::int16_t ct
     });
     if (total == 0 && empty_value_is_blank(dbnum)) total = ctype == SQL_C_WCHAR ? 2 : 1;
     return total;
+}
+
+std::string file_nul_refusal(int dbnum, const std::string& path, std::int16_t ctype,
+                             const std::string& column) {
+    const std::string_view nul("\0", 1);
+    if (nul_refusal(dbnum, ctype, nul, column).empty()) return "";
+    std::unique_ptr<std::FILE, file_closer> file(std::fopen(path.c_str(), "rb"));
+    if (!file) return "";
+    bool found = false;
+    for_each_piece(file.get(), file_size_of(file.get()), ctype, [&](const std::string& piece) {
+        found =
+            ctype == SQL_C_WCHAR ? holds_nul_unit(piece) : piece.find('\0') != std::string::npos;
+        return !found;
+    });
+    return found ? nul_refusal(dbnum, ctype, nul, column) : "";
 }
 
 std::string put_file_data(int dbnum, statement& st, const std::string& path, std::int32_t col_size,

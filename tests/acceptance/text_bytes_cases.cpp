@@ -149,5 +149,40 @@ TEST_F(text_bytes_test, export_writes_every_byte) {
     EXPECT_EQ(bytes("one.csv"), "id,v\r\n4,\"" + times(smile, 8) + "\"\r\n");
 }
 
+// A text holding a NUL byte in a delimited file, quoted and bare, in a
+// varchar and in a text column: SQLite and MariaDB store every byte;
+// PostgreSQL's text holds no NUL, so those rows go to the error file with
+// the server's reason and the rows around them load.
+TEST_F(text_bytes_test, a_nul_in_a_file_is_stored_or_its_row_refused) {
+    make_table();
+    const std::string nul(1, '\0');
+    const std::string refused = "1,\"a" + nul + "b\",plain\r\n2,x,c" + nul + "d" + nul + "\r\n";
+    write_file_bytes(file("in.csv"), "id,v,w\r\n" + refused + "3,y,z\r\n");
+    const int status = run(connect_line() +
+                           "--vyx load,dbs={NAME},tab=tb,filename={DIR}in.csv,fileheader=y,"
+                           "errorfile={DIR}err.csv,reportfile={DIR}rep.csv\n");
+    EXPECT_EQ(status, 0) << log_text();
+    std::string outcome;
+    for (const std::string& l : script_log())
+        if (l.rfind("Load completed.", 0) == 0) outcome = l;
+    if (db != dbms::pg) {
+        EXPECT_EQ(stored_hex(), "1\t" + hex_of("a" + nul + "b") + "\t" + hex_of("plain") +
+                                    "\n2\t78\t" + hex_of("c" + nul + "d" + nul) + "\n3\t79\t7A\n")
+            << log_text();
+        EXPECT_NE(outcome.find("Loaded OK=3. Dups rejected=0. Other error=0."), std::string::npos)
+            << log_text();
+        return;
+    }
+    EXPECT_EQ(stored_hex(), "3\t79\t7A\n");
+    EXPECT_NE(outcome.find("Loaded OK=1. Dups rejected=0. Other error=2."), std::string::npos)
+        << log_text();
+    EXPECT_EQ(bytes("err.csv"), refused);
+    const std::string why = "invalid byte sequence for encoding \"UTF8\": 0x00";
+    int reasons = 0;
+    for (const std::string& l : lines_of(bytes("rep.csv")))
+        reasons += l.find(why) != std::string::npos;
+    EXPECT_EQ(reasons, 2) << bytes("rep.csv");
+}
+
 }  // namespace
 }  // namespace vyx::test

@@ -165,22 +165,9 @@ INSTANTIATE_TEST_SUITE_P(insert_form, sql_export_test, ::testing::ValuesIn(sql_e
 const std::vector<difference> value_differences = {
     {dbms::sqlite, {"dn"}, "a REAL as 15 digits from SQLite's driver", {"1"}}};
 
-// A fault still open, left out where it shows so that the rest is
-// checked: MariaDB's loads from a table or a query cut a text at a NUL.
-std::vector<difference> with_open_faults(std::vector<difference> d, bool loads_too) {
-    if (loads_too)
-        d.push_back(
-            {dbms::mariadb, {"t"}, "open fault: MariaDB's loads cut a text at a NUL", {"5"}});
-    return d;
-}
-
 const sql_export_case sql_value_cases[] = {
-    {"values_only", "", with_open_faults(value_differences, false), {}, table_kind::values},
-    {"with_the_column_list",
-     ",isrtcols=y",
-     with_open_faults(value_differences, false),
-     {},
-     table_kind::values},
+    {"values_only", "", value_differences, {}, table_kind::values},
+    {"with_the_column_list", ",isrtcols=y", value_differences, {}, table_kind::values},
 };
 
 INSTANTIATE_TEST_SUITE_P(values_in_insert_form, sql_export_test,
@@ -274,15 +261,15 @@ std::vector<difference> value_file_differences() {
     return d;
 }
 
-// MariaDB's row with a NUL in a text does not load from the data file.
-const pending_mark nul_row_not_loaded = {"open fault: MariaDB's row with a NUL is not loaded",
-                                         {dbms::mariadb}};
-
 const file_export_case file_value_cases[] = {
-    {"csv", "", "tf.csv", ",fileheader=y", value_file_differences(), nul_row_not_loaded,
+    {"csv", "", "tf.csv", ",fileheader=y", value_file_differences(), {}, table_kind::values},
+    {"tab",
+     ",type=tab",
+     "tf.txt",
+     ",fileheader=y,delim=tab",
+     value_file_differences(),
+     {},
      table_kind::values},
-    {"tab", ",type=tab", "tf.txt", ",fileheader=y,delim=tab", value_file_differences(),
-     nul_row_not_loaded, table_kind::values},
 };
 
 INSTANTIATE_TEST_SUITE_P(values_in_data_files, file_export_test,
@@ -587,21 +574,28 @@ const table_load_case table_value_cases[] = {
      false,
      false,
      "source=table,fromtab=tf",
-     with_open_faults(value_differences, true),
+     value_differences,
+     {},
+     table_kind::values},
+    {"query_on_the_same_connection",
+     false,
+     false,
+     "source=query,querytext=\"select * from tf order by id\"",
+     value_differences,
      {},
      table_kind::values},
     {"query_on_a_second_connection",
      true,
      false,
      "source=query,querytext=\"select * from tf order by id\"",
-     with_open_faults(value_differences, true),
+     value_differences,
      {},
      table_kind::values},
     {"table_of_a_second_connection_into_a_created_table",
      true,
      true,
      "source=table,fromtab=tf",
-     with_open_faults(value_differences, true),
+     value_differences,
      {},
      table_kind::values},
 };

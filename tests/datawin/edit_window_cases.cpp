@@ -130,6 +130,48 @@ TEST_F(edit_window, leaving_a_changed_row_writes_its_changed_cells_by_the_old_ke
     EXPECT_EQ(w->status_bar().text(), "Row update cancelled");
 }
 
+// PostgreSQL's dates that the driver's date record cannot hold (infinity,
+// -infinity, a year BC or past 9999) show as the database writes them,
+// where the record showed 0000-00-00, 1000 for 10000 and no era; ordinary
+// dates show, sort and are edited as before.
+TEST_F(edit_window, postgresql_dates_show_as_the_database_writes_them) {
+    if (!pg) GTEST_SKIP() << "PostgreSQL's dates";
+    run("drop table if exists moments");
+    run("create table moments(id integer primary key, d date, ts timestamp)");
+    run("insert into moments values (1, '2024-02-29', '2024-02-29 10:30:00'), "
+        "(2, 'infinity', 'infinity'), (3, '-infinity', '-infinity'), "
+        "(4, '4713-01-01 BC', '4713-01-01 00:00:00 BC'), "
+        "(5, '10000-01-01', '10000-01-01 00:00:00'), (6, '1999-12-31', '1999-12-31 00:00:00')");
+    data_display_window* w = open_edit("select * from moments order by id");
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->upd_mode()) << testing::PrintToString(host_.messages());
+    const std::vector<std::vector<std::string>> shown = {
+        {"1", "2024-02-29", "2024-02-29 10:30:00"},
+        {"2", "infinity", "infinity"},
+        {"3", "-infinity", "-infinity"},
+        {"4", "4713-01-01 BC", "4713-01-01 00:00:00 BC"},
+        {"5", "10000-01-01", "10000-01-01 00:00:00"},
+        {"6", "1999-12-31", "1999-12-31"},
+        {"", "", ""}};  // edit mode's line for a new row
+    EXPECT_EQ(grid_rows(w->grid()), shown);
+
+    // An ordinary date typed into the grid is written by the row's key.
+    move_to(w, 1);
+    type(w, 1, 2, "2024-03-01");
+    move_to(w, 2);
+    EXPECT_EQ(w->status_bar().text(), "Row updated OK");
+    EXPECT_EQ(select_rows("select d::text from moments where id = 1")[0][0], "2024-03-01");
+    EXPECT_EQ(select_rows("select count(*) from moments where d = 'infinity' and id = 2")[0][0],
+              "1");
+
+    // Ordinary dates sort by their values.
+    w->grid().sort_by_column(2, platform::sort_order::descending);
+    std::vector<std::string> ordinary;
+    for (std::int32_t r = 1; r <= w->grid().row_count(); ++r)
+        if (std::string d(w->grid().cell(r, 2)); d.size() == 10) ordinary.push_back(d);
+    EXPECT_EQ(ordinary, (std::vector<std::string>{"2024-03-01", "1999-12-31"}));
+}
+
 TEST_F(edit_window, enter_inserts_the_new_row_typed_with_keys_and_esc_drops_it) {
     data_display_window* w = open_edit("select id, code, name from emp order by id");
     ASSERT_TRUE(w && w->upd_mode());

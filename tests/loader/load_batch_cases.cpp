@@ -578,7 +578,7 @@ TEST_F(load_test, no_line_of_a_file_disappears_whatever_its_quotes) {
         std::string error_file;
         std::string report_has;
     };
-    const std::vector<file_case> cases = {
+    std::vector<file_case> cases = {
         {"quote inside values",
          "1,ab\"cd\n2,\"x\"y\n3,\"z\"\"\n4,e",
          false,
@@ -608,14 +608,18 @@ TEST_F(load_test, no_line_of_a_file_disappears_whatever_its_quotes) {
          {{"1", "two\nlines"}, {"3", "c"}},
          "2,\"open",
          "Line 3:"},
-        {"NUL byte in a value",
-         std::string("1,a\0b\n2,c\n", 10),
-         false,
-         "2. Loaded OK=1. Dups rejected=0. Other error=1.",
-         {{"2", "c"}},
-         std::string("1,a\0b", 5),
-         "holds a NUL character"},
     };
+    // A NUL byte in a value: PostgreSQL's text holds no NUL, and its row goes
+    // to the error file with the server's reason (SQLite stores every byte,
+    // which the acceptance tests read back with sqlite3).
+    if (pg)
+        cases.push_back({"NUL byte in a value",
+                         std::string("1,a\0b\n2,c\n", 10),
+                         false,
+                         "2. Loaded OK=1. Dups rejected=0. Other error=1.",
+                         {{"2", "c"}},
+                         std::string("1,a\0b", 5),
+                         "invalid byte sequence for encoding \"UTF8\": 0x00"});
     for (const file_case& c : cases) {
         SCOPED_TRACE(c.what);
         std::remove(file("errors.csv").c_str());

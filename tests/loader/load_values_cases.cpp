@@ -218,12 +218,22 @@ TEST_F(load_values_test, long_rows_kept_in_their_values_reach_the_table_and_file
              "--vyx load,dbs=" + name + ",tab=lv_long,filename=" + dir_.file("long.csv") +
                  files_spec()});
     EXPECT_EQ(r.exit_status, 0) << log_text();
-    EXPECT_NE(log_text().find("Loaded OK=3. Dups rejected=2. Other error=1."), std::string::npos)
+    // The row with a NUL byte: SQLite and MariaDB store every byte of it;
+    // PostgreSQL's text holds no NUL, and the row goes to the error file.
+    const bool nul_stored = kind != 'P';
+    EXPECT_NE(log_text().find(nul_stored ? "Loaded OK=4. Dups rejected=2. Other error=0."
+                                         : "Loaded OK=3. Dups rejected=2. Other error=1."),
+              std::string::npos)
         << log_text();
-    EXPECT_TRUE(native("select id, t from lv_long order by id") ==
+    EXPECT_TRUE(native("select id, t from lv_long where id <> 4 order by id") ==
                 "1|" + a + "\n2|short\n5|q," + e + "\n");
+    if (nul_stored) {
+        const std::string bytes = kind == 'S' ? "length(cast(t as blob))" : "length(t)";
+        EXPECT_EQ(native("select " + bytes + ", instr(t, char(0)) from lv_long where id = 4"),
+                  std::to_string(2 * c.size() + 1) + "|" + std::to_string(c.size() + 1) + "\n");
+    }
     EXPECT_TRUE(read_or_empty(dir_.file("dups.csv")) == "1," + b + "\r\n" + extra_row + "\r\n");
-    EXPECT_TRUE(read_or_empty(dir_.file("errors.csv")) == nul_row + "\r\n");
+    EXPECT_EQ(read_or_empty(dir_.file("errors.csv")).size(), nul_stored ? 0 : nul_row.size() + 2);
 }
 
 // A long row is kept in its values and its text made from them when a file
