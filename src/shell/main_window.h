@@ -133,6 +133,8 @@ class main_window : public QMainWindow {
     // Child windows (main_window_children.cpp).
     void watch_child(QWidget* form, QMdiSubWindow* sub);
     void ensure_button(QWidget* form);
+    // A general button takes the connection of its window's kind.
+    void tag_with_connection(QWidget* form, sm_tool* button);
     void child_closed(QWidget* form, QMdiSubWindow* sub);
     // The window to bring forward once sub has closed: the one it was
     // opened from, else the one used last before it.
@@ -184,6 +186,8 @@ class main_window : public QMainWindow {
     int caption_dbnum_ = 0;
     // Each child window's frame and the frame of the window it was opened from.
     std::map<const QMdiSubWindow*, QPointer<QMdiSubWindow>> opened_from_;
+    // The window that was active when the status bar's message was said.
+    QPointer<QMdiSubWindow> status_window_;
 };
 
 // The main window of the process, or null.

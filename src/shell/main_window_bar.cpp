@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -312,6 +313,12 @@ void main_window::on_subwindow_activated(QMdiSubWindow* sub) {
     if (menus_) menus_->show_menus_of(current ? current->widget() : nullptr);
     hook_window_menus();
     if (!sub || bar_updating_) return;
+    // A message the program said for one window (a note on a result,
+    // say) is not left under another.
+    if (sub != status_window_) {
+        statusBar()->clearMessage();
+        status_window_ = sub;
+    }
     auto* w = dynamic_cast<bar_window*>(sub->widget());
     const sm_tool* b = w && !w->sbutt.empty() ? tb_->tool(w->sbutt) : button_of(sub->widget());
     if (!b) return;
