@@ -717,9 +717,10 @@ TEST_F(every_window, the_monitor_and_authorities_follow_their_commands) {
     ASSERT_GT(sleeper, 0);
     std::string backend;
     for (int i = 0; i < 200 && backend.empty(); ++i) {
-        backend = trim_blanks(native_query(
+        backend = trim(native_query(
             pg, "select pid from pg_stat_activity where application_name = 'ew_term_" +
                     std::to_string(::getpid()) + "' and state = 'active'"));
+        backend.erase(std::remove(backend.begin(), backend.end(), '\n'), backend.end());
         if (backend.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ASSERT_FALSE(backend.empty());
@@ -740,7 +741,7 @@ TEST_F(every_window, the_monitor_and_authorities_follow_their_commands) {
     std::int32_t row = 0;
     for (std::int32_t r = 1; r <= g.row_count(); ++r)
         if (trim_blanks(std::string(g.cell(r, 1))) == backend) row = r;
-    ASSERT_GT(row, 0) << testing::PrintToString(column_of(g));
+    ASSERT_GT(row, 0) << "[" << backend << "] " << testing::PrintToString(column_of(g));
     platform::grid_table_view* v = mon->sgmon->table();
     QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->index_of(row, 1)).center());
     settle_events();
