@@ -603,8 +603,7 @@ std::string adm_pop_grid_auth(int dbnum, int dbgroup, platform::grid_model* grid
             first = false;
         }
         if (!first) emit_auth(dbnum, grid, auth, l, prev, values, grant_tmpl, out);
-        if (grid && status)
-            status->set_text(plural_text("row", grid->row_count()) + " loaded");
+        if (grid && status) status->set_text(plural_text("row", grid->row_count()) + " loaded");
     } catch (const std::exception& e) {
         report_error("adm_pop_grid_auth", e.what());
     }

@@ -1,7 +1,7 @@
 // Finding and reusing the work windows, and the main window's caption.
 #include <QMdiArea>
-#include <QStatusBar>
 #include <QMdiSubWindow>
+#include <QStatusBar>
 #include <map>
 #include <memory>
 

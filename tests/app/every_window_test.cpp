@@ -21,16 +21,16 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
-#include <QLabel>
-#include <QLineEdit>
-#include <QStyle>
 #include <QStatusBar>
+#include <QStyle>
 #include <QStyleOptionTitleBar>
 #include <QTest>
 #include <QTimer>
@@ -38,15 +38,16 @@
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
 #include <chrono>
-#include <set>
-#include <thread>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "admin/admin_fixture.h"
 #include "admin/admin_list_window.h"
 #include "admin/admin_object_window.h"
 #include "app/window_wiring.h"
@@ -73,7 +74,6 @@
 #include "support/event_loop.h"
 #include "support/native_client.h"
 #include "support/test_env.h"
-#include "admin/admin_fixture.h"
 #include "window_kit/forms.h"
 #include "window_kit/shared_menus.h"
 #include "window_kit/sm_toolbar.h"
@@ -357,8 +357,8 @@ const char* way_name(close_way w) {
 struct window_kind {
     std::string form;
     std::function<void(every_window&)> open;
-    bool command = true;  // it has a Close or Exit command of its own
-    bool esc = false;     // it closes on Esc
+    bool command = true;           // it has a Close or Exit command of its own
+    bool esc = false;              // it closes on Esc
     std::string conn = "VYXDemo";  // the connection it works on
 };
 
@@ -378,8 +378,8 @@ class every_window_kind : public every_window {
             return [text](every_window& t) { t.admin_action("regions", text); };
         };
         return {
-            {"dbatab", [](every_window& t) { ASSERT_NE(t.connect_second(), nullptr); }, true,
-             false, "second"},
+            {"dbatab", [](every_window& t) { ASSERT_NE(t.connect_second(), nullptr); }, true, false,
+             "second"},
             {"dbasql",
              [](every_window& t) {
                  QWidget* old = find_form("dbasql");
@@ -717,9 +717,9 @@ TEST_F(every_window, the_monitor_and_authorities_follow_their_commands) {
     ASSERT_GT(sleeper, 0);
     std::string backend;
     for (int i = 0; i < 200 && backend.empty(); ++i) {
-        backend = trim(native_query(
-            pg, "select pid from pg_stat_activity where application_name = 'ew_term_" +
-                    std::to_string(::getpid()) + "' and state = 'active'"));
+        backend = trim(
+            native_query(pg, "select pid from pg_stat_activity where application_name = 'ew_term_" +
+                                 std::to_string(::getpid()) + "' and state = 'active'"));
         backend.erase(std::remove(backend.begin(), backend.end(), '\n'), backend.end());
         if (backend.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -743,7 +743,8 @@ TEST_F(every_window, the_monitor_and_authorities_follow_their_commands) {
         if (trim_blanks(std::string(g.cell(r, 1))) == backend) row = r;
     ASSERT_GT(row, 0) << "[" << backend << "] " << testing::PrintToString(column_of(g));
     platform::grid_table_view* v = mon->sgmon->table();
-    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->index_of(row, 1)).center());
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {},
+                      v->visualRect(v->index_of(row, 1)).center());
     settle_events();
     QPushButton* terminate = nullptr;
     for (QPushButton* b : mon->combutt)
