@@ -52,6 +52,10 @@ struct admin_services {
                                                  int max)>
         actions_for_type;
     std::function<std::vector<admin_type_action>(int group, int dbnum, int max)> new_actions;
+    // Told after an admin window's statements ran on a connection with at
+    // least one success (a table dropped, renamed, created): the lists of
+    // that connection's objects are read again. Empty: nothing lists them.
+    std::function<void(int dbnum)> objects_changed;
 };
 
 admin_services& admin_hooks();

@@ -263,6 +263,10 @@ std::string admin_config_window::obj_parms() const {
     return d->obj_parms;
 }
 
+int admin_config_window::form_dbnum() const {
+    return d->dbnum;
+}
+
 admin_config_window* open_admin_configuration(int dbgroup, int dbnum) {
     auto* w = new admin_config_window(dbgroup, dbnum);
     if (main_window* m = main_mdi())

@@ -11,13 +11,15 @@
 #include <memory>
 #include <string>
 
+#include "window_kit/form_kinds.h"
+
 namespace vyx {
 
 namespace platform {
 class grid_widget;
 }
 
-class admin_config_window : public QMainWindow {
+class admin_config_window : public QMainWindow, public connection_form {
     Q_OBJECT
   public:
     admin_config_window(int dbgroup, int dbnum, QWidget* parent = nullptr);
@@ -38,6 +40,7 @@ class admin_config_window : public QMainWindow {
     std::string obj_parms() const;
     // Edits a cell as the user does: "" or the message shown.
     std::string edit(platform::grid_widget* grid, int row, int col, const std::string& text);
+    int form_dbnum() const override;
 
   private:
     struct impl;

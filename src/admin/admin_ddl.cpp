@@ -14,6 +14,7 @@
 #include "core/errors.h"
 #include "core/general.h"
 #include "core/host.h"
+#include "core/plural_text.h"
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "odbc/odbc_state.h"
@@ -602,12 +603,7 @@ std::string adm_pop_grid_auth(int dbnum, int dbgroup, platform::grid_model* grid
             first = false;
         }
         if (!first) emit_auth(dbnum, grid, auth, l, prev, values, grant_tmpl, out);
-        if (grid && status)
-            status->set_text((grid->row_count() == 0
-                                  ? std::string("No rows")
-                                  : std::to_string(grid->row_count()) +
-                                        (grid->row_count() == 1 ? " row" : " rows")) +
-                             " loaded");
+        if (grid && status) status->set_text(plural_text("row", grid->row_count()) + " loaded");
     } catch (const std::exception& e) {
         report_error("adm_pop_grid_auth", e.what());
     }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <utility>
 
+#include "admin/admin_actions.h"
 #include "admin/admin_authorities.h"
 #include "admin/admin_ddl.h"
 #include "admin/admin_definitions.h"
@@ -29,6 +30,7 @@
 #include "core/grid_row_filter.h"
 #include "core/host.h"
 #include "core/pick_values.h"
+#include "core/plural_text.h"
 #include "core/qt_status.h"
 #include "core/state.h"
 #include "core/text_basics.h"
@@ -214,6 +216,9 @@ void admin_list_window::process_results(const std::string& outcomes) {
     admin_list_process_results(d->sg->model(), d->running, outcomes);
     d->running.clear();
     d->rule.previewed.clear();
+    // The objects' statements changed what the connection holds.
+    if (outcomes.find('Y') != std::string::npos && admin_hooks().objects_changed)
+        admin_hooks().objects_changed(d->dbnum);
 }
 
 platform::grid_widget* admin_list_window::grid() const {
@@ -227,6 +232,10 @@ QLineEdit* admin_list_window::filter() const {
 }
 std::string admin_list_window::status() const {
     return d->statmsg->text();
+}
+
+int admin_list_window::form_dbnum() const {
+    return d->dbnum;
 }
 
 void admin_list_window::closeEvent(QCloseEvent* event) {
@@ -358,8 +367,11 @@ void authorities_window::refresh() {
 
 void authorities_window::add_users() {
     if (!d->auth) return;
-    adm_populate_users(d->dbnum, d->sg->model(), d->users_sql, d->auth.get(), d->statmsg.get());
+    if (adm_populate_users(d->dbnum, d->sg->model(), d->users_sql, d->auth.get(),
+                           d->statmsg.get()) < 0)
+        return;
     d->sg->apply_appearance();
+    d->statmsg->set_text(plural_text("row", d->sg->model().row_count()) + " loaded");
 }
 
 void authorities_window::add_objects() {
@@ -373,6 +385,7 @@ void authorities_window::add_objects() {
     if (!run_object_picker(r) || pick_name.empty()) return;
     adm_populate_tables(d->sg->model(), pick_name, pick_tablist, d->auth.get());
     d->sg->apply_appearance();
+    d->statmsg->set_text(plural_text("row", d->sg->model().row_count()) + " loaded");
 }
 
 void authorities_window::set_gen_mode(int mode) {
@@ -430,6 +443,10 @@ admobj* authorities_window::object() const {
 }
 std::string authorities_window::status() const {
     return d->statmsg->text();
+}
+
+int authorities_window::form_dbnum() const {
+    return d->dbnum;
 }
 
 void authorities_window::closeEvent(QCloseEvent* event) {

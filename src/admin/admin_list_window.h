@@ -16,6 +16,7 @@
 
 #include "admin/admin_template.h"
 #include "admin/admin_values.h"
+#include "window_kit/form_kinds.h"
 
 class QComboBox;
 class QLineEdit;
@@ -29,7 +30,7 @@ namespace platform {
 class grid_widget;
 }
 
-class admin_list_window : public QMainWindow {
+class admin_list_window : public QMainWindow, public connection_form {
     Q_OBJECT
   public:
     explicit admin_list_window(QWidget* parent = nullptr);
@@ -51,6 +52,7 @@ class admin_list_window : public QMainWindow {
     std::string status() const;
     // The statements of the chosen action for the ticked rows.
     std::vector<genned_sql> statements();
+    int form_dbnum() const override;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -60,7 +62,7 @@ class admin_list_window : public QMainWindow {
     std::unique_ptr<impl> d;
 };
 
-class authorities_window : public QMainWindow {
+class authorities_window : public QMainWindow, public connection_form {
     Q_OBJECT
   public:
     explicit authorities_window(QWidget* parent = nullptr);
@@ -85,6 +87,7 @@ class authorities_window : public QMainWindow {
     void set_gen_mode(int mode);
     std::string status() const;
     std::vector<genned_sql> statements();
+    int form_dbnum() const override;
 
   protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1016,6 +1016,7 @@ void admin_object_window::process_results(const std::vector<genned_sql>& stmts,
         for (int p : a.parms) d->set_colour(p, adm_colour::normal);
         if (a.hide_delete_button) d->comdelcol->hide();
         d->previewed.clear();
+        d->after_run(results);
     } catch (const std::exception& e) {
         admin_object_window_err_msg("proc_resu", e);
     }
@@ -1038,6 +1039,9 @@ const std::string& admin_object_window::mode() const {
 }
 bool admin_object_window::dialog_use() const {
     return d->lmode;
+}
+int admin_object_window::form_dbnum() const {
+    return d->dbnum;
 }
 QWidget* admin_object_window::control(int parmno) const {
     auto it = d->controls.find(parmno);

@@ -21,6 +21,7 @@
 
 #include "admin/admin_template.h"
 #include "admin/admin_values.h"
+#include "window_kit/form_kinds.h"
 
 class QAction;
 class QCheckBox;
@@ -36,7 +37,7 @@ namespace platform {
 class grid_widget;
 }
 
-class admin_object_window : public QMainWindow {
+class admin_object_window : public QMainWindow, public connection_form {
     Q_OBJECT
   public:
     explicit admin_object_window(QWidget* parent = nullptr);
@@ -74,6 +75,7 @@ class admin_object_window : public QMainWindow {
     admobj* object() const;
     const std::string& mode() const;
     bool dialog_use() const;
+    int form_dbnum() const override;
     QWidget* control(int parmno) const;
     platform::grid_widget* grid(int i) const;  // 0..2, the sections' grids
     platform::grid_widget* key_grid() const;

@@ -967,6 +967,7 @@ void admin_table_window::process_results(const std::vector<genned_sql>& stmts,
                          d->relobj_ctl[relobjno], false);
     if (a.hide_delete_button) d->comdelcol->hide();
     d->previewed.clear();
+    d->after_run(results);
 }
 
 void admin_table_window::refresh() {

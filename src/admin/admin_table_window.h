@@ -16,6 +16,7 @@
 
 #include "admin/admin_template.h"
 #include "admin/admin_values.h"
+#include "window_kit/form_kinds.h"
 
 class QPushButton;
 class QTabWidget;
@@ -42,7 +43,7 @@ void set_adm_object_picker(adm_object_picker picker);
 // The installed picker, else the program's own.
 bool adm_pick_object(adm_pick& p);
 
-class admin_table_window : public QMainWindow {
+class admin_table_window : public QMainWindow, public connection_form {
     Q_OBJECT
   public:
     explicit admin_table_window(QWidget* parent = nullptr);
@@ -69,6 +70,7 @@ class admin_table_window : public QMainWindow {
     admobj* object() const;
     const std::string& mode() const;
     int dbnum() const;
+    int form_dbnum() const override { return dbnum(); }
     bool setting_up() const;
     QWidget* control(int parmno) const;
     platform::grid_widget* column_grid(int i) const;  // 0 columns, 1..2 partitions

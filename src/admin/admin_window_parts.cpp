@@ -19,8 +19,10 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
+#include "admin/admin_actions.h"
 #include "admin/admin_object_model.h"
 #include "admin/admin_table.h"
 #include "admin/admin_values.h"
@@ -154,6 +156,7 @@ void adm_window_core::add_run_menus() {
     prev->setShortcut(QKeySequence(Qt::Key_F4));
     QAction* run = mens->addAction("&Run");
     run->setShortcut(QKeySequence(Qt::Key_F5));
+    menrun = run;
     w->addAction(prev);
     w->addAction(run);
     QObject::connect(prev, &QAction::triggered, w, actions_.preview);
@@ -167,6 +170,17 @@ void adm_window_core::add_run_menus() {
             setmode();
         });
     }
+}
+
+void adm_window_core::after_run(const std::vector<std::string>& results) {
+    const bool any_ok = std::find(results.begin(), results.end(), "OK") != results.end();
+    if (!any_ok) return;
+    if (dropping && std::all_of(results.begin(), results.end(),
+                                [](const std::string& r) { return r == "OK"; })) {
+        comrun->setEnabled(false);
+        if (menrun) menrun->setEnabled(false);
+    }
+    if (admin_hooks().objects_changed) admin_hooks().objects_changed(dbnum);
 }
 
 void adm_window_core::setmode() {

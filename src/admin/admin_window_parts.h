@@ -83,6 +83,7 @@ struct adm_window_core {
     QPushButton *comrun = nullptr, *comexit = nullptr, *comprev = nullptr, *comref = nullptr,
                 *comabort = nullptr, *comdelcol = nullptr;
     QMenu *mens = nullptr, *ment = nullptr;
+    QAction* menrun = nullptr;  // Script > Run (F5)
     QAction* mentrans[3] = {};
     std::unique_ptr<bar_status> statmsg;
     std::map<int, QWidget*> controls;    // the object's parameters
@@ -124,6 +125,11 @@ struct adm_window_core {
                      std::function<void(const std::vector<std::string>&)> on_done);
     // One statement run directly, the Abort button enabled meanwhile.
     sql_call run_statement(const std::string& text);
+    // After a run, with each statement's result ("OK", the error, "NR"):
+    // the lists of the connection's objects are read again when anything
+    // ran, and a drop that succeeded cannot be run a second time (Run and
+    // F5 are disabled; the window stays to show what happened).
+    void after_run(const std::vector<std::string>& results);
     // Closing with uncommitted rows in transaction mode asks first; false
     // when the user keeps the window; closed is set otherwise.
     bool close_allowed();

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "window_kit/form_kinds.h"
+
 class QCheckBox;
 class QComboBox;
 class QListWidget;
@@ -24,7 +26,7 @@ namespace platform {
 class grid_widget;
 }
 
-class generate_ddl_window : public QMainWindow {
+class generate_ddl_window : public QMainWindow, public connection_form {
     Q_OBJECT
   public:
     // The one window, made on first use (none when create is false and
@@ -57,6 +59,7 @@ class generate_ddl_window : public QMainWindow {
     QComboBox* target() const;
     QPlainTextEdit* output() const;
     std::string status() const;
+    int form_dbnum() const override { return dbnum; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;

@@ -323,6 +323,10 @@ compare_objects_window::compare_objects_window(QWidget* parent)
 
 compare_objects_window::~compare_objects_window() = default;
 
+int compare_objects_window::form_dbnum() const {
+    return d->dbnum[0];
+}
+
 admobj* compare_objects_window::object(int side) const {
     return side == 0 || side == 1 ? d->obj[side].get() : nullptr;
 }

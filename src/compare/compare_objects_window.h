@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "admin/admin_values.h"
+#include "window_kit/form_kinds.h"
 
 class QAction;
 class QCheckBox;
@@ -34,7 +35,7 @@ namespace platform {
 class grid_widget;
 }
 
-class compare_objects_window : public QMainWindow {
+class compare_objects_window : public QMainWindow, public connection_form {
     Q_OBJECT
   public:
     explicit compare_objects_window(QWidget* parent = nullptr);
@@ -45,6 +46,8 @@ class compare_objects_window : public QMainWindow {
     bool setvars(int dbg, int dbn, int actno, const adm_pass_values& pass,
                  const std::string& filter);
 
+    // The first object's connection.
+    int form_dbnum() const override;
     // The second connection chosen in the combo box.
     void second_connection_changed();
     // An object name typed into side i's box.

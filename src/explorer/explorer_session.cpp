@@ -384,6 +384,7 @@ explorer_session::detail_outcome explorer_session::fill_detail(platform::grid_mo
         out.status = error;
     } else {
         out.status = plural_text("object", grid.row_count()) + " displayed";
+        out.counted = true;
     }
     return out;
 }

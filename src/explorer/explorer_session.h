@@ -102,6 +102,7 @@ class explorer_session {
         bool text = false;      // shown in the text pane, not the grid
         bool contents = false;  // the object's sample contents
         bool no_query = false;  // the entry has no query: a fault of the profile
+        bool counted = false;   // the status is the count of the detail's rows
     };
     // Runs detail entry (menu3_sel when 0) for the selected object.
     detail_outcome fill_detail(platform::grid_model& grid, text_viewer& viewer, int entry,

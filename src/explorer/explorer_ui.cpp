@@ -1,6 +1,7 @@
 #include <QMdiSubWindow>
 #include <algorithm>
 
+#include "admin/admin_actions.h"
 #include "catalog/catalog_hooks.h"
 #include "connect/connect_hooks.h"
 #include "core/conn_table.h"
@@ -35,6 +36,10 @@ void register_explorer_windows() {
             if (conn_in_use(d) && conns[d].fav_file == file)
                 if (auto* e = qobject_cast<explorer_window*>(conns[d].explorer))
                     e->fav_folder_changed();
+    };
+    admin_hooks().objects_changed = [](int dbnum) {
+        if (!valid_dbnum(dbnum)) return;
+        if (auto* e = qobject_cast<explorer_window*>(conns[dbnum].explorer)) e->objects_changed();
     };
     catalog_hooks().image_index = [](const std::string& key) {
         const std::vector<std::string> keys = su().keys();

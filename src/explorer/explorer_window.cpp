@@ -29,6 +29,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 #include "catalog/obj_types.h"
@@ -265,7 +266,8 @@ void explorer_window::build_controls() {
             [this](int i) { choose_database(i); });
     connect(txtfilter, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (lists_updating_) return;
-        set_status(explorer_session::apply_filter(sgtab->model(), from_q(text)));
+        list_status_ = explorer_session::apply_filter(sgtab->model(), from_q(text));
+        set_status(list_status_);
         if (QTreeWidgetItem* node = tv->currentItem(); node && key_of(node).rfind("C", 0) == 0) {
             const std::string tag = from_q(node->data(0, role_tag).toString());
             node->setData(0, role_tag, to_q(tag.substr(0, tag.find(';')) + ";" + from_q(text)));
@@ -673,7 +675,7 @@ bool explorer_window::start_fill() {
     return true;
 }
 
-void explorer_window::fill_middle(bool refresh) {
+void explorer_window::fill_middle(bool refresh, std::int32_t row) {
     if (session_.menu2_sel < 1) return;
     if (!start_fill()) return;
     run_scope running(this);
@@ -681,6 +683,7 @@ void explorer_window::fill_middle(bool refresh) {
         const auto out = session_.fill_list(sgtab->model(), session_.menu2_sel,
                                             from_q(txtfilter->text()), refresh, node_key_, ui());
         if (!out.caption.empty()) lbltabs->setText(to_q(out.caption));
+        list_status_ = out.status;
         set_status(out.status);
         set_history_tool();
         sgtab->apply_appearance();
@@ -691,7 +694,8 @@ void explorer_window::fill_middle(bool refresh) {
     busy_ = false;
     middle_row_ = -1;
     shown_objtype_ = "\x01";  // the details are set up again
-    sgtab->model().set_current(sgtab->model().row_count() > 0 ? 1 : 0, 1);
+    const std::int32_t rows = sgtab->model().row_count();
+    sgtab->model().set_current(rows > 0 ? std::clamp(row, 1, rows) : 0, 1);
     row_changed();
 }
 
@@ -832,7 +836,9 @@ void explorer_window::fill_right() {
             contents_shown_ = false;
         }
         lbldata->setText(to_q(out.caption));
-        set_status(out.status.empty() ? before : out.status);
+        // "N objects displayed" counts the listed objects: a detail's rows
+        // (a table's columns, say) do not replace that count.
+        set_status(out.counted ? list_status_ : out.status.empty() ? before : out.status);
         sgdata->apply_appearance();
     } catch (const std::exception& e) {
         report_error("fd_pop", e);
@@ -851,6 +857,11 @@ void explorer_window::refresh_middle() {
         return;
     }
     fill_middle(true);
+}
+
+void explorer_window::objects_changed() {
+    if (middle_grid_display_type != 0) return;
+    fill_middle(true, sgtab->model().current_row());
 }
 
 void explorer_window::refresh_tree() {

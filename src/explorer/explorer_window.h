@@ -129,6 +129,10 @@ class explorer_window : public QWidget, public explorer_form_state {
     void choose_detail(int combo_index);
     void choose_database(int combo_index);
     void refresh_middle();  // F5
+    // The connection's objects changed (an admin window ran its
+    // statements): the list is read again, its current row kept where it
+    // still exists, and the details follow.
+    void objects_changed();
     void refresh_tree();
     void find_row();  // Specify Filter over the filter box
     void idle_timer();
@@ -235,7 +239,7 @@ class explorer_window : public QWidget, public explorer_form_state {
     // Marks the window busy for a fill; false (with the busy status) when
     // a fill or a statement runs already.
     bool start_fill();
-    void fill_middle(bool refresh);
+    void fill_middle(bool refresh, std::int32_t row = 1);
     void row_changed();
     // The lists of the chosen node in the list box and the second menu.
     void show_lists();
@@ -282,6 +286,9 @@ class explorer_window : public QWidget, public explorer_form_state {
     std::string node_key_;
     std::string shown_objtype_;
     std::int32_t middle_row_ = 0;
+    // The middle list's count ("7 objects displayed"), which the status
+    // keeps while the details of its objects are shown.
+    std::string list_status_;
 };
 
 // More Information for the explorer's current right-grid row: the entry of

@@ -133,10 +133,10 @@ std::string mon_run_command(int dbnum, const mon_command& cmd, status_text* stat
                 if (status) status->set_text(t);
             },
             true, "", false);
-        return last_sql_error.empty() ? "Command run OK" : last_sql_error;
+        return last_sql_error.empty() ? mon_command_ok : last_sql_error;
     }
     const adm_result r = adm_run_query(dbnum, cmd.text, {}, status);
-    return r.ok ? "Command run OK" : r.error;
+    return r.ok ? mon_command_ok : r.error;
 }
 
 std::string mon_confirm_text(const std::string& caption, const std::string& parm1,

@@ -32,6 +32,9 @@ mon_command mon_build_command(int dbnum, admobj& obj, const std::string& tmpl,
 // The prompt text: the template expanded, values shown as they are.
 std::string mon_build_prompt(int dbnum, admobj& obj, const std::string& tmpl,
                              const std::vector<std::string>& row);
+// The status line text of a command that ran.
+inline constexpr char mon_command_ok[] = "Command run OK";
+
 // Runs the command on the connection: an SQL statement through the admin
 // runner (a result, such as that of a SELECT calling a function, is read
 // and passed over), a DB2 command through the DB2 command line processor,

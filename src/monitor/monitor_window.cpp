@@ -891,7 +891,11 @@ void monitor_window::action_click(int i) {
             return;
     }
     label_status s(statmsg);
-    show_status(mon_run_command(dbnum, cmd, &s));
+    const std::string outcome = mon_run_command(dbnum, cmd, &s);
+    // What the command changed (a session cancelled or ended) shows at
+    // once; a failed command leaves the rows as they were.
+    if (outcome == mon_command_ok) refresh();
+    show_status(outcome);
     sgmon->setFocus();
 }
 

@@ -429,7 +429,15 @@ void query_builder_window::set_caption() {
     if (!queryname.empty()) cap += " - " + query_name_from_file(queryname);
     if (sql_modified) cap += "*";
     setWindowTitle(to_q(cap));
-    if (main_window* m = main_mdi()) m->set_caption(dbnum);
+    if (main_window* m = main_mdi()) {
+        // The window is made before its opener gives it the connection: its
+        // button takes the connection (and the caption) here.
+        if (sm_tool* b = m->button_of(this)) {
+            b->set_tooltip(cap);
+            b->tag = std::to_string(dbnum);
+        }
+        m->set_caption(dbnum);
+    }
 }
 
 // ---- Loading ----

@@ -68,6 +68,10 @@ class main_window : public QMainWindow {
     void closefindform();
     std::string get_admin_windows();
     void set_caption(int dbnum);
+    // A message of the program in the status bar, said for the active
+    // window: it stays while that window, or one opened from it (its
+    // result), is in front, and goes when another window comes forward.
+    void show_status(const std::string& text);
     void set_dbexplorer_font();
     void show_oracle_dbms(int dbnum);
     // 0 cascade, 1 tile horizontally, 2 tile vertically.
@@ -133,6 +137,8 @@ class main_window : public QMainWindow {
     // Child windows (main_window_children.cpp).
     void watch_child(QWidget* form, QMdiSubWindow* sub);
     void ensure_button(QWidget* form);
+    // A general button takes the connection of its window's kind.
+    void tag_with_connection(QWidget* form, sm_tool* button);
     void child_closed(QWidget* form, QMdiSubWindow* sub);
     // The window to bring forward once sub has closed: the one it was
     // opened from, else the one used last before it.
@@ -184,6 +190,9 @@ class main_window : public QMainWindow {
     int caption_dbnum_ = 0;
     // Each child window's frame and the frame of the window it was opened from.
     std::map<const QMdiSubWindow*, QPointer<QMdiSubWindow>> opened_from_;
+    // The window the status bar's message was said for (null when none).
+    QPointer<QMdiSubWindow> status_window_;
+    bool status_said_ = false;
 };
 
 // The main window of the process, or null.

@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -312,6 +313,18 @@ void main_window::on_subwindow_activated(QMdiSubWindow* sub) {
     if (menus_) menus_->show_menus_of(current ? current->widget() : nullptr);
     hook_window_menus();
     if (!sub || bar_updating_) return;
+    // A message the program said for one window (a note on a result,
+    // say) follows it to the windows opened from it, and is not left under
+    // any other.
+    if (status_said_ && sub != status_window_) {
+        const auto from = opened_from_.find(sub);
+        if (from != opened_from_.end() && from->second && from->second == status_window_) {
+            status_window_ = sub;
+        } else {
+            statusBar()->clearMessage();
+            status_said_ = false;
+        }
+    }
     auto* w = dynamic_cast<bar_window*>(sub->widget());
     const sm_tool* b = w && !w->sbutt.empty() ? tb_->tool(w->sbutt) : button_of(sub->widget());
     if (!b) return;

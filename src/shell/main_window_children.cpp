@@ -72,11 +72,23 @@ void main_window::ensure_button(QWidget* form) {
         add_button(h, general_picture(form_name(form)),
                    left_chars(title, static_cast<size_t>(std::max(caption_len, 8))), general_letter,
                    "S", form);
-        if (sm_tool* b = button_of(form)) b->set_tooltip(title);
+        if (sm_tool* b = button_of(form)) {
+            b->set_tooltip(title);
+            tag_with_connection(form, b);
+        }
         connect(form, &QObject::destroyed, this, [this, h] { remove_button(h); });
     } catch (const std::exception& e) {
         trace_error("ensure_button", e.what());
     }
+}
+
+void main_window::tag_with_connection(QWidget* form, sm_tool* button) {
+    const auto* c = dynamic_cast<const connection_form*>(form);
+    if (!c) return;
+    const int dbnum = c->form_dbnum();
+    button->tag = dbnum > 0 ? std::to_string(dbnum) : std::string();
+    QMdiSubWindow* active = mdi_->activeSubWindow();
+    if (active && active->widget() == form) set_caption(dbnum);
 }
 
 bool main_window::eventFilter(QObject* watched, QEvent* event) {
@@ -108,6 +120,9 @@ bool main_window::eventFilter(QObject* watched, QEvent* event) {
             b->set_caption(left_chars(title, static_cast<size_t>(std::max(caption_len, 8))));
             b->set_tooltip(title);
             set_caption_length(b);
+            // The title changes with the window's connection (the Run
+            // window's is set once its statements are loaded).
+            tag_with_connection(form, b);
         }
     }
     return QMainWindow::eventFilter(watched, event);

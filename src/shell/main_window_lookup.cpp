@@ -1,6 +1,7 @@
 // Finding and reusing the work windows, and the main window's caption.
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStatusBar>
 #include <map>
 #include <memory>
 
@@ -169,6 +170,12 @@ std::string main_window::get_admin_windows() {
         out += from_q(f->windowTitle());
     }
     return out;
+}
+
+void main_window::show_status(const std::string& text) {
+    status_window_ = mdi_->currentSubWindow();
+    status_said_ = true;
+    statusBar()->showMessage(to_q(text));
 }
 
 void main_window::set_caption(int dbnum) {

@@ -11,6 +11,7 @@
 
 #include "odbc/odbc_state.h"
 #include "platform/qt_text.h"
+#include "shell/main_window.h"
 #include "shell/register_components_dialog.h"
 #include "window_kit/forms.h"
 #include "window_kit/window_utils.h"
@@ -118,7 +119,10 @@ std::optional<std::string> qt_host::input_box(const std::string& prompt, const s
 }
 
 void qt_host::set_status(const std::string& text) {
-    if (auto* mw = qobject_cast<QMainWindow*>(parent_)) mw->statusBar()->showMessage(to_q(text));
+    if (auto* main = qobject_cast<main_window*>(parent_))
+        main->show_status(text);
+    else if (auto* mw = qobject_cast<QMainWindow*>(parent_))
+        mw->statusBar()->showMessage(to_q(text));
 }
 
 void qt_host::pump_events() {

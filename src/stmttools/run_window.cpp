@@ -372,6 +372,10 @@ bool run_window::loadgrid(const run_window_open& open, sql_window* owner_sql_win
     return err.empty();
 }
 
+int run_window::form_dbnum() const {
+    return conn_in_use(script_->dbnum) ? script_->dbnum : 0;
+}
+
 void run_window::set_database() {
     if (conn_in_use(script_->dbnum))
         setWindowTitle(to_q(conns[script_->dbnum].conn_name + " - Run Multiple SQL Statements"));

@@ -14,6 +14,7 @@
 
 #include "stmttools/run_loop.h"
 #include "stmttools/run_opener.h"
+#include "window_kit/form_kinds.h"
 
 class QAction;
 class QCheckBox;
@@ -31,7 +32,7 @@ namespace platform {
 class grid_widget;
 }
 
-class run_window : public QMainWindow, public run_view {
+class run_window : public QMainWindow, public run_view, public connection_form {
     Q_OBJECT
   public:
     explicit run_window(QWidget* parent = nullptr);
@@ -74,6 +75,7 @@ class run_window : public QMainWindow, public run_view {
 
     run_script& script() { return *script_; }
     std::string status_text_now() const;
+    int form_dbnum() const override;
 
     // run_view
     void set_mode_label(const std::string& text, bool visible) override;

@@ -27,6 +27,18 @@ class bar_window {
     std::string sbutt;
 };
 
+// A window of one connection that puts no button of its own on the window
+// bar (the admin windows, the Run window). The button the main window gives
+// it carries the connection's number as its tag, as the other windows'
+// buttons do: the main window's caption names that connection while the
+// window is active, and the window list shows it under that connection.
+class connection_form {
+  public:
+    virtual ~connection_form() = default;
+    // The connection it works on; 0 when none (yet).
+    virtual int form_dbnum() const = 0;
+};
+
 // Data Display window ("dbadata").
 class data_form_state : public bar_window {
   public:

@@ -1,45 +1,74 @@
 // Every window the program opens in its workspace, opened as the user opens
 // it and closed by every way it offers (its Close or Exit command, the
-// frame's close box, Ctrl+F4, Esc where it has Esc): afterwards it is gone
-// from the screen, the window bar, the Window menu and memory. With all of
-// them open the program still ends. And a closed window hands the front to
-// the window it was opened from, in the state the workspace was in.
+// frame's close box, Ctrl+F4 whatever kind of control has the focus, Esc
+// where it has Esc): afterwards it is gone from the screen, the window bar,
+// the Window menu and memory. With all of them open the program still ends.
+// A closed window hands the front to the window it was opened from, in the
+// state the workspace was in; an active window names its connection in the
+// main window's title. And what the windows show follows what their
+// statements did: the explorer's lists after its Drop and Rename windows
+// ran, the System Monitor after a session was ended, the Authorities
+// window after Add Users, the status bar after another window came
+// forward.
+//
+// The System Monitor and the Authorities window are opened on the
+// PostgreSQL test server (SQLite has neither), in a program of its own
+// (VYX_EVERY_WINDOW_PG) that takes a server of its own as every PostgreSQL
+// program does. The DBMS Output window is offered on Oracle connections
+// only, which the tests cannot reach.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "admin/admin_fixture.h"
+#include "admin/admin_list_window.h"
+#include "admin/admin_object_window.h"
 #include "app/window_wiring.h"
 #include "app/wiring.h"
 #include "connect/connect_fixture.h"
 #include "core/conn_table.h"
 #include "core/options.h"
+#include "core/plural_text.h"
 #include "core/recent_conns.h"
 #include "core/settings.h"
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "explorer/explorer_window.h"
+#include "monitor/monitor_window.h"
+#include "odbc/odbc_state.h"
 #include "platform/grid_model.h"
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "shell/main_window.h"
+#include "shell/qt_host.h"
 #include "shell/shell_state.h"
 #include "sqlwin/sql_editor.h"
 #include "support/event_loop.h"
@@ -86,6 +115,13 @@ class every_window : public connect_test {
         }
         exit_confirmed = false;
         for (QWidget* f : loaded_forms()) form_unloaded(f);
+        if (!pg_.empty()) {
+            try {
+                native_query(pg_, "drop schema if exists ew_win cascade");
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << e.what();
+            }
+        }
         connect_test::TearDown();
     }
 
@@ -117,6 +153,43 @@ class every_window : public connect_test {
         mdi_->database_connect(2);
         settle_events();
         return dynamic_cast<explorer_window*>(find_form("dbatab"));
+    }
+
+    // Signs the PostgreSQL test server on from the recent list (once), and
+    // chooses the test's schema in its explorer's tree with the mouse: its
+    // tables are listed. Null when no server is configured.
+    explorer_window* pg_explorer() {
+        if (pg_.empty()) return nullptr;
+        if (pg_x_) return pg_x_;
+        native_query(pg_,
+                     "drop schema if exists ew_win cascade; create schema ew_win; "
+                     "create table ew_win.ew_parts (id integer primary key, name varchar(20))");
+        recent_conn e;
+        e.name = "pgserver";
+        e.conn_str = pg_;
+        if (recent_conns.size() < 4) recent_conns.resize(4);
+        recent_conns[3] = e;
+        mdi_->database_connect(3);
+        settle_events();
+        pg_x_ = dynamic_cast<explorer_window*>(find_form("dbatab"));
+        if (!pg_x_) return nullptr;
+        QTreeWidgetItem* schema = nullptr;
+        for (QTreeWidgetItemIterator it(pg_x_->tv); *it; ++it)
+            if ((*it)->text(0) == "Tables and Views") {
+                pg_x_->tv->expandItem(*it);
+                settle_events();
+                for (int i = 0; i < (*it)->childCount(); ++i)
+                    if ((*it)->child(i)->text(0) == "ew_win") schema = (*it)->child(i);
+                break;
+            }
+        EXPECT_NE(schema, nullptr) << "no ew_win schema in the tree";
+        if (!schema) return nullptr;
+        mdi_->set_form_focus(form_handle(pg_x_));
+        pg_x_->tv->scrollToItem(schema);
+        QTest::mouseClick(pg_x_->tv->viewport(), Qt::LeftButton, {},
+                          pg_x_->tv->visualItemRect(schema).center());
+        settle_events();
+        return pg_x_;
     }
 
     // An explorer in front, a table chosen in its middle grid with the
@@ -271,6 +344,12 @@ class every_window : public connect_test {
 
     QPointer<main_window> mdi_;
     QPointer<QWidget> demo_;
+#ifdef VYX_EVERY_WINDOW_PG
+    const std::string pg_ = pg_connection_string();
+#else
+    const std::string pg_;
+#endif
+    QPointer<explorer_window> pg_x_;
 };
 
 enum class close_way { command, close_box, ctrl_f4, esc };
@@ -292,14 +371,16 @@ const char* way_name(close_way w) {
 struct window_kind {
     std::string form;
     std::function<void(every_window&)> open;
-    bool command = true;  // it has a Close or Exit command of its own
-    bool esc = false;     // it closes on Esc
+    bool command = true;           // it has a Close or Exit command of its own
+    bool esc = false;              // it closes on Esc
+    std::string conn = "VYXDemo";  // the connection it works on
 };
 
 class every_window_kind : public every_window {
   public:
     // Every kind of window the workspace shows, as the user opens it.
     std::vector<window_kind> kinds() {
+#ifndef VYX_EVERY_WINDOW_PG
         const auto explorer_item = [](const char* text) {
             return [text](every_window& t) {
                 QAction* a = menu_item(t.pick_table("regions"), text);
@@ -311,7 +392,8 @@ class every_window_kind : public every_window {
             return [text](every_window& t) { t.admin_action("regions", text); };
         };
         return {
-            {"dbatab", [](every_window& t) { ASSERT_NE(t.connect_second(), nullptr); }},
+            {"dbatab", [](every_window& t) { ASSERT_NE(t.connect_second(), nullptr); }, true, false,
+             "second"},
             {"dbasql",
              [](every_window& t) {
                  QWidget* old = find_form("dbasql");
@@ -333,7 +415,7 @@ class every_window_kind : public every_window {
             {"dbagui", explorer_item("&Build Query")},
             // The DBMS Output window ("dbaoraout") is offered on Oracle
             // connections only, which the tests cannot reach.
-            {"dbadatacomp", explorer_item("Compare &Data"), true, true},
+            {"dbadatacomp", explorer_item("Compare &Data"), true, true, ""},
             {"admconfig", explorer_item("Configure &Admin Component")},
             {"admtab", popup("Alter Table")},
             {"admsing", popup("Rename Table")},
@@ -341,6 +423,31 @@ class every_window_kind : public every_window {
             {"admcompare", popup("Compare")},
             {"admddl", popup("Generate DDL")},
         };
+#else
+        std::vector<window_kind> all;
+        if (pg_.empty()) {
+            if (std::getenv("VYX_PG_REQUIRED") && *std::getenv("VYX_PG_REQUIRED"))
+                ADD_FAILURE() << "VYX_TEST_PG is not set but the test command requires a server";
+            return all;
+        }
+        all.push_back({"admmon",
+                       [](every_window& t) {
+                           explorer_window* x = t.pg_explorer();
+                           ASSERT_NE(x, nullptr);
+                           QAction* a = menu_item(x, "System &Monitor");
+                           ASSERT_NE(a, nullptr);
+                           a->trigger();
+                       },
+                       true, false, "pgserver"});
+        all.push_back({"admauth",
+                       [](every_window& t) {
+                           explorer_window* x = t.pg_explorer();
+                           ASSERT_NE(x, nullptr);
+                           t.admin_action("ew_parts", "Grant/Revoke", x);
+                       },
+                       true, false, "pgserver"});
+        return all;
+#endif
     }
     // Opens a window of the kind; returns it, null when none opened.
     QWidget* open(const window_kind& k) {
@@ -356,47 +463,75 @@ class every_window_kind : public every_window {
     }
 };
 
+// The controls of a window that can hold the focus, one of each class
+// (line edit, combo box, grid, editor, button ...), in the window's order.
+std::vector<QWidget*> one_focus_control_of_each_kind(QWidget* form) {
+    std::vector<QWidget*> out;
+    std::set<std::string> seen;
+    for (QWidget* c : form->findChildren<QWidget*>())
+        if (c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::ClickFocus) &&
+            seen.insert(c->metaObject()->className()).second)
+            out.push_back(c);
+    return out;
+}
+
 TEST_F(every_window_kind, every_window_closes_every_way_it_offers) {
+    // One close of a window of the kind; for Ctrl+F4 the focus is first put
+    // on the focus_at-th kind of control; false when there is no such one.
+    const auto close_once = [this](const window_kind& k, close_way way, size_t focus_at) {
+        QPointer<QWidget> w = open(k);
+        EXPECT_NE(w, nullptr) << "no window opened";
+        if (!w) return false;
+        QMdiSubWindow* sub = frame_of(w);
+        EXPECT_NE(sub, nullptr) << "not in the workspace";
+        if (!sub) return false;
+        EXPECT_TRUE(w->isVisible());
+        const int handle = form_handle(w);
+        const QString title = w->windowTitle();
+        mdi_->set_form_focus(handle);
+        settle_events();
+        bool more = false;
+        switch (way) {
+            case close_way::command:
+                EXPECT_TRUE(click_command(w)) << "no Close command";
+                break;
+            case close_way::close_box:
+                click_close_box(sub);
+                break;
+            case close_way::ctrl_f4: {
+                mdi_->activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(mdi_));
+                const std::vector<QWidget*> controls = one_focus_control_of_each_kind(w);
+                QWidget* target = key_target(w);
+                if (focus_at < controls.size()) {
+                    target = controls[focus_at];
+                    target->setFocus(Qt::MouseFocusReason);
+                    settle_events();
+                }
+                more = focus_at + 1 < controls.size();
+                SCOPED_TRACE(std::string("the focus on a ") + target->metaObject()->className());
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : target,
+                                Qt::Key_F4, Qt::ControlModifier);
+                expect_gone(w, handle, title);
+                break;
+            }
+            case close_way::esc:
+                QTest::keyClick(key_target(w), Qt::Key_Escape);
+                break;
+        }
+        if (way != close_way::ctrl_f4) expect_gone(w, handle, title);
+        if (w) delete w.data();  // the next opening starts afresh
+        settle_events();
+        return more;
+    };
     for (const window_kind& k : kinds()) {
         std::vector<close_way> ways = {close_way::close_box, close_way::ctrl_f4};
         if (k.command) ways.push_back(close_way::command);
         if (k.esc) ways.push_back(close_way::esc);
         for (close_way way : ways) {
             SCOPED_TRACE(k.form + " closed by " + way_name(way));
-            if (k.form == "admtab" && way == close_way::ctrl_f4) {
-                // Open fault: Ctrl+F4 reaches a pop-up instead of the Alter
-                // Table window's frame, which stays open.
-                std::printf("open fault: Ctrl+F4 does not close the Alter Table window\n");
-                continue;
+            for (size_t focus_at = 0; close_once(k, way, focus_at); ++focus_at) {
             }
-            QPointer<QWidget> w = open(k);
-            ASSERT_NE(w, nullptr) << "no window opened";
-            QMdiSubWindow* sub = frame_of(w);
-            ASSERT_NE(sub, nullptr) << "not in the workspace";
-            EXPECT_TRUE(w->isVisible());
-            const int handle = form_handle(w);
-            const QString title = w->windowTitle();
-            mdi_->set_form_focus(handle);
-            settle_events();
-            switch (way) {
-                case close_way::command:
-                    ASSERT_TRUE(click_command(w)) << "no Close command";
-                    break;
-                case close_way::close_box:
-                    click_close_box(sub);
-                    break;
-                case close_way::ctrl_f4:
-                    mdi_->activateWindow();
-                    ASSERT_TRUE(QTest::qWaitForWindowActive(mdi_));
-                    QTest::keyClick(key_target(w), Qt::Key_F4, Qt::ControlModifier);
-                    break;
-                case close_way::esc:
-                    QTest::keyClick(key_target(w), Qt::Key_Escape);
-                    break;
-            }
-            expect_gone(w, handle, title);
-            if (w) delete w.data();  // the next opening starts afresh
-            settle_events();
         }
     }
 }
@@ -428,6 +563,234 @@ TEST_F(every_window_kind, with_every_window_open_the_program_ends) {
     prompt_on_exit = false;
 }
 
+// While a window is active the main window's title names the connection it
+// works on, as the explorer and the SQL window always did; the admin windows
+// and the Run window said only "VYX".
+TEST_F(every_window_kind, an_active_window_names_its_connection_in_the_title) {
+    for (const window_kind& k : kinds()) {
+        if (k.conn.empty()) continue;
+        SCOPED_TRACE(k.form);
+        QPointer<QWidget> w = open(k);
+        ASSERT_NE(w, nullptr) << "no window opened";
+        QMdiSubWindow* sub = frame_of(w);
+        ASSERT_NE(sub, nullptr);
+        sub->showNormal();
+        mdi_->set_form_focus(form_handle(w));
+        settle_events();
+        ASSERT_EQ(mdi_->mdi_area()->activeSubWindow(), sub);
+        EXPECT_EQ(from_q(mdi_->windowTitle()), k.conn);
+        sub->close();
+        settle_events();
+        if (w) delete w.data();
+        settle_events();
+    }
+}
+
+// The rows of a window's grid in column c, each trimmed.
+std::vector<std::string> column_of(const platform::grid_model& g, std::int32_t c = 1) {
+    std::vector<std::string> out;
+    for (std::int32_t r = 1; r <= g.row_count(); ++r)
+        out.push_back(trim_blanks(std::string(g.cell(r, c))));
+    return out;
+}
+bool lists(const platform::grid_model& g, const std::string& name, std::int32_t c = 1) {
+    const std::vector<std::string> v = column_of(g, c);
+    return std::find(v.begin(), v.end(), name) != v.end();
+}
+QPushButton* button_with(QWidget* w, const QString& text) {
+    for (QPushButton* b : w->findChildren<QPushButton*>())
+        if (b->isVisible() && b->text().remove('&').trimmed() == text) return b;
+    return nullptr;
+}
+
+#ifndef VYX_EVERY_WINDOW_PG
+// The explorer's status counts the objects its list shows, not the rows of
+// the chosen object's details; after its own Drop and Rename windows ran,
+// its list and details show the database as it now is (before, the dropped
+// or renamed table stayed until F5, and the Drop window offered Run again).
+TEST_F(every_window, the_explorer_follows_its_drop_and_rename_windows) {
+    const std::string db = dir_.file("second.db");
+    ASSERT_EQ(native_query(sqlite_conn_str(db),
+                           "create table parts (id integer primary key, name text, a, b, c, d, "
+                           "e, f); create table ew_gone (id integer); create table ew_old (id "
+                           "integer, name text)"),
+              "");
+    explorer_window* x = connect_second();
+    ASSERT_NE(x, nullptr);
+    const platform::grid_model& list = x->sgtab->model();
+    ASSERT_EQ(list.row_count(), 3) << testing::PrintToString(column_of(list));
+    // parts has eight columns: its details list eight rows.
+    pick_table("parts", x);
+    EXPECT_EQ(x->sgdata->model().row_count(), 8);
+    EXPECT_EQ(x->status_text(), "3 objects displayed");
+
+    // Drop: the question answered Yes, the table is gone from the database,
+    // the list and the status; Run cannot drop it again.
+    admin_action("ew_gone", "Drop Table", x);
+    settle_events();
+    auto* drop = dynamic_cast<admin_object_window*>(find_form("admsing"));
+    ASSERT_NE(drop, nullptr);
+    QPushButton* run = button_with(drop, "Run");
+    ASSERT_NE(run, nullptr);
+    host_.answers.push_back(msg_answer::yes);
+    QTest::mouseClick(run, Qt::LeftButton);
+    settle_events();
+    EXPECT_EQ(native_query(sqlite_conn_str(db),
+                           "select count(*) from sqlite_master where name = 'ew_gone'"),
+              "0\n");
+    EXPECT_FALSE(lists(list, "ew_gone")) << testing::PrintToString(column_of(list));
+    EXPECT_EQ(x->status_text(), "2 objects displayed");
+    EXPECT_FALSE(run->isEnabled());
+    const size_t asked = messages().size();
+    QTest::keyClick(drop, Qt::Key_F5);
+    settle_events();
+    EXPECT_EQ(messages().size(), asked) << "Run offered the drop again";
+    drop->close();
+    settle_events();
+
+    // Rename: the new name is typed into its box; the list shows it, and
+    // the details are those of a table that exists.
+    admin_action("ew_old", "Rename Table", x);
+    settle_events();
+    auto* rename = dynamic_cast<admin_object_window*>(find_form("admsing"));
+    ASSERT_NE(rename, nullptr);
+    int parm = 0;
+    for (size_t i = 0; i < rename->object()->Parameters.size(); ++i)
+        if (rename->object()->Parameters[i]->id == "newname") parm = static_cast<int>(i) + 1;
+    ASSERT_GT(parm, 0);
+    auto* box = qobject_cast<QLineEdit*>(rename->control(parm));
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::keyClicks(box, "ew_new");
+    // Run shows the statement first (closed as the user's OK closes it),
+    // then asks.
+    QTimer ok;
+    QObject::connect(&ok, &QTimer::timeout, [] {
+        if (QWidget* shown = QApplication::activeModalWidget()) shown->close();
+    });
+    ok.start(50);
+    host_.answers.push_back(msg_answer::yes);
+    QTest::mouseClick(button_with(rename, "Run"), Qt::LeftButton);
+    ok.stop();
+    settle_events();
+    EXPECT_TRUE(lists(list, "ew_new")) << testing::PrintToString(column_of(list));
+    EXPECT_FALSE(lists(list, "ew_old"));
+    EXPECT_EQ(x->status_text(), "2 objects displayed");
+    EXPECT_EQ(native_query(sqlite_conn_str(db),
+                           "select name from sqlite_master where name like 'ew%' order by 1"),
+              "ew_new\n");
+    rename->close();
+    settle_events();
+}
+
+// A note the program said in the main window's status bar for one window
+// (more result columns than the option allows) is shown whole, and goes
+// when another window comes forward; before, it stayed, cut, for minutes.
+TEST_F(every_window, the_status_bar_follows_the_active_window) {
+    std::string select = "select 1 as c1";
+    for (int i = 2; i <= 101; ++i) select += ", " + std::to_string(i) + " as c" + std::to_string(i);
+    // The most result columns option at its least, 100.
+    const auto kept = cache_size;
+    cache_size = 100;
+    alloc_fetch_buffers();
+    QWidget* editor = sql_window_with(select);
+    ASSERT_NE(editor, nullptr);
+    // The program's own host, which says such notes in the main window's
+    // status bar (the test host only records them).
+    qt_host program_host(mdi_);
+    scoped_host installed(program_host);
+    QTest::keyClick(editor, Qt::Key_F5);
+    settle_events();
+    const QString note = mdi_->statusBar()->currentMessage();
+    EXPECT_EQ(from_q(note),
+              "Only the first 100 of 101 result columns are shown (the most result columns option "
+              "is 100)");
+    // Whole: the bar leaves the message the room it needs.
+    QStatusBar* bar = mdi_->statusBar();
+    int taken = 0;
+    for (QWidget* c : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (c->isVisible()) taken += c->width();
+    EXPECT_LE(bar->fontMetrics().horizontalAdvance(note) + taken, bar->width());
+    mdi_->set_form_focus(form_handle(demo_));
+    settle_events();
+    EXPECT_EQ(bar->currentMessage(), QString());
+    cache_size = kept;
+    alloc_fetch_buffers();
+}
+
+#else
+// The System Monitor after its Terminate button ended a session shows the
+// sessions as they now are; the Authorities window after Add Users counts
+// the rows it holds. Before, the ended session stayed until Refresh and the
+// status kept "No rows loaded".
+TEST_F(every_window, the_monitor_and_authorities_follow_their_commands) {
+    VYX_REQUIRE_PG(pg);
+    explorer_window* x = pg_explorer();
+    ASSERT_NE(x, nullptr);
+    const pid_t sleeper = start_pg_sleeper("ew_term");
+    ASSERT_GT(sleeper, 0);
+    std::string backend;
+    for (int i = 0; i < 200 && backend.empty(); ++i) {
+        backend = trim(
+            native_query(pg, "select pid from pg_stat_activity where application_name = 'ew_term_" +
+                                 std::to_string(::getpid()) + "' and state = 'active'"));
+        backend.erase(std::remove(backend.begin(), backend.end(), '\n'), backend.end());
+        if (backend.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_FALSE(backend.empty());
+    QAction* item = menu_item(x, "System &Monitor");
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    settle_events();
+    auto* mon = dynamic_cast<monitor_window*>(find_form("admmon"));
+    ASSERT_NE(mon, nullptr);
+    // The Connections entry, chosen from the window's entries.
+    for (QAction* a : mon->findChildren<QAction*>())
+        if (a->text().remove('&') == "Connections") {
+            a->trigger();
+            break;
+        }
+    settle_events();
+    const platform::grid_model& g = mon->sgmon->model();
+    std::int32_t row = 0;
+    for (std::int32_t r = 1; r <= g.row_count(); ++r)
+        if (trim_blanks(std::string(g.cell(r, 1))) == backend) row = r;
+    ASSERT_GT(row, 0) << "[" << backend << "] " << testing::PrintToString(column_of(g));
+    platform::grid_table_view* v = mon->sgmon->table();
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {},
+                      v->visualRect(v->index_of(row, 1)).center());
+    settle_events();
+    QPushButton* terminate = nullptr;
+    for (QPushButton* b : mon->combutt)
+        if (b && b->isVisible() && b->text() == "Terminate") terminate = b;
+    ASSERT_NE(terminate, nullptr);
+    host_.answers.push_back(msg_answer::yes);
+    QTest::mouseClick(terminate, Qt::LeftButton);
+    settle_events();
+    EXPECT_EQ(from_q(mon->statmsg->text()), "Command run OK");
+    EXPECT_FALSE(lists(g, backend)) << "the ended session is still listed";
+    EXPECT_NE(wait_for_child(sleeper, 20), -2);
+    mon->close();
+    settle_events();
+
+    admin_action("ew_parts", "Grant/Revoke", x);
+    settle_events();
+    auto* auth = dynamic_cast<authorities_window*>(find_form("admauth"));
+    ASSERT_NE(auth, nullptr);
+    const std::int32_t before = auth->grid()->model().row_count();
+    QPushButton* add = button_with(auth, "Add Users");
+    ASSERT_NE(add, nullptr);
+    QTest::mouseClick(add, Qt::LeftButton);
+    settle_events();
+    const std::int32_t rows = auth->grid()->model().row_count();
+    EXPECT_GT(rows, before);
+    EXPECT_EQ(auth->status(), plural_text("row", rows) + " loaded");
+    auth->close();
+    settle_events();
+}
+#endif
+
+#ifndef VYX_EVERY_WINDOW_PG
 // With the windows maximised, a window opened from the second connection's
 // explorer hands the front back to that explorer when it closes: still
 // maximised, the main window titled with that connection, its menus on the
@@ -473,6 +836,7 @@ TEST_F(every_window, a_closed_window_hands_the_front_to_the_window_it_came_from)
         EXPECT_EQ(mdi_->menus()->shown_window(), second);
     }
 }
+#endif
 
 }  // namespace
 }  // namespace vyx::test

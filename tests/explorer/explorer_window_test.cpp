@@ -108,8 +108,9 @@ TEST_F(explorer_ui, sqlite_tree_lists_details_and_filter) {
     ASSERT_NE(node("Tables and Views"), nullptr);
     EXPECT_NE(node("Triggers"), nullptr);
     // The first object's details (dept's two columns) are shown, and the
-    // status counts them.
-    EXPECT_EQ(w_->status_text(), "2 objects displayed");
+    // status counts the listed objects, not those two.
+    EXPECT_EQ(w_->sgdata->model().row_count(), 2);
+    EXPECT_EQ(w_->status_text(), "3 objects displayed");
     EXPECT_EQ(from_q(w_->lbltabs->text()), "demo - Tables and Views within Database");
     EXPECT_EQ(w_->cmbtab->count(), 3);
     // The filter box: "." for the start, "-" for the rest.
@@ -203,7 +204,7 @@ TEST_F(explorer_ui, details_after_contents_take_the_right_grid_look_again) {
     EXPECT_EQ(from_q(w_->lbldata->text()), "Sample contents of dept");
     EXPECT_TRUE(w_->sgdata->model().appearance().grid_lines);
     choose_detail("Columns");
-    EXPECT_EQ(w_->status_text(), "2 objects displayed");
+    EXPECT_EQ(w_->status_text(), "1 object displayed");
     EXPECT_FALSE(w_->sgdata->model().appearance().grid_lines);
     platform::grid_model expected;
     grid_two_tone(expected, true);
@@ -276,8 +277,8 @@ TEST_F(explorer_ui, pg_one_schema_is_listed_at_the_first_click) {
     ASSERT_NE(tables, nullptr);
     ASSERT_EQ(tables->childCount(), 1);
     EXPECT_EQ(from_q(tables->child(0)->text(0)), "xone");
-    // The status counts the first object's details.
-    EXPECT_EQ(w_->status_text(), "1 object displayed");
+    // The status counts the listed objects.
+    EXPECT_EQ(w_->status_text(), "3 objects displayed");
     EXPECT_EQ(from_q(w_->lbltabs->text()), "Tables and Views within xone");
     // A node's filter comes back with the node.
     w_->txtfilter->setText("dept");
