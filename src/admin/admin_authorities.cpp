@@ -60,6 +60,9 @@ void adm_set_gr_auth(int dbgroup, platform::grid_model& grid, admobj* auth) {
             c.width = 900;
         }
     }
+    // Before any user is added the headings ("References", "Create view")
+    // decide the widths: none is cut.
+    grid.autosize_columns(1.4);
     grid.edit_style("alt").back = platform::grid_colour::rgb(255, 255, 0);
     grid.edit_appearance().editable = true;
 }

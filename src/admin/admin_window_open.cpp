@@ -1,6 +1,8 @@
 #include "admin/admin_window_open.h"
 
 #include <map>
+#include <string>
+#include <vector>
 
 #include "admin/admin_actions.h"
 #include "admin/admin_definitions.h"
@@ -30,6 +32,33 @@ int conn_of_group(int dbgroup) {
     for (int d = 1; d <= max_connections; ++d)
         if (conn_in_use(d) && conns[d].profile_group == dbgroup) return d;
     return 0;
+}
+
+// A caption expanded from a template whose names are not given yet reads
+// "Trigger  on ." or "Index  on cmp2": the words are kept, the marks left
+// around a missing name ("." "''@''" "()") go, as does a joining word that
+// ends the caption ("on", "of") with nothing after it.
+std::string tidy_caption(const std::string& expanded) {
+    std::vector<std::string> words;
+    std::string word;
+    const auto close_word = [&] {
+        // A name whose schema is missing starts with the dot that joined them.
+        while (!word.empty() && word.front() == '.') word.erase(0, 1);
+        while (!word.empty() && word.back() == '.') word.pop_back();
+        if (word.find_first_not_of(".'\"@()") != std::string::npos) words.push_back(word);
+        word.clear();
+    };
+    for (char ch : expanded) {
+        if (ch == ' ' || ch == '\t')
+            close_word();
+        else
+            word += ch;
+    }
+    close_word();
+    while (words.size() > 1 && (words.back() == "on" || words.back() == "of")) words.pop_back();
+    std::string out;
+    for (const std::string& w : words) out += (out.empty() ? "" : " ") + w;
+    return out;
 }
 
 }  // namespace
@@ -97,9 +126,8 @@ std::string adm_window_caption(int dbnum, admobj* obj, const std::string& mode, 
     else if (mode == "prop")
         prefix = "Properties of ";
     if (!obj || !valid_dbnum(dbnum)) return rtrim_blanks(prefix);
-    // A caption whose name is not given yet ends at the object kind.
-    return rtrim_blanks(conns[dbnum].conn_name + " - " + prefix +
-                        adm_gen(dbnum, obj->Caption, obj));
+    return conns[dbnum].conn_name + " - " +
+           tidy_caption(prefix + adm_gen(dbnum, obj->Caption, obj));
 }
 
 bool adm_is_drop(int dbgroup, int action, const std::string& mode) {

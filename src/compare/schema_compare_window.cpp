@@ -7,6 +7,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -30,6 +31,7 @@
 #include "core/qt_status.h"
 #include "core/state.h"
 #include "core/text_basics.h"
+#include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "shell/main_window.h"
@@ -252,6 +254,9 @@ void schema_compare_window::setup_grid() {
     platform::grid_model& g = sgcomp->model();
     grid_init_styles(g, true, true);
     grid_set_columns(g, ",Cols,,Cols,Compare", "2500,600,2500,600,3000", false);
+    // The Compare column's text is the longest: it takes the room the
+    // window has beyond the other columns.
+    sgcomp->table()->horizontalHeader()->setStretchLastSection(true);
     set_caption();
 }
 

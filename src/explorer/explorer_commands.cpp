@@ -45,10 +45,11 @@ std::string shown_schema_term(const std::string& term, const std::string& driver
 
 namespace {
 
-// The DBMS type code with the DBMS it stands for: "P (PostgreSQL)".
+// The kind of database the program handles the connection as, in words
+// ("PostgreSQL"); the program's own type code only when it has no name.
 std::string dbms_type_caption(const std::string& code) {
     for (const auto& [c, caption] : dbms_type_entries())
-        if (c == code) return code + " (" + caption + ")";
+        if (c == code) return caption;
     return code;
 }
 
@@ -82,7 +83,7 @@ std::vector<std::pair<std::string, std::string>> database_facts(int dbnum) {
     const std::string conn_text =
         mask_password(connection_settings_in_words(c.conn_str_out), "\r\n");
     facts = {{"Database Type", c.dbms_name},
-             {"Internal VYX Type", dbms_type_caption(c.dbms_type)},
+             {"Handled As", dbms_type_caption(c.dbms_type)},
              {"Database Version", c.dbms_ver},
              {"Instance", info(SQL_SERVER_NAME)},
              {"Database Name", database_name(c)},

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGlyphRun>
 #include <QGridLayout>
@@ -604,9 +605,26 @@ bool print_data_window::paint_page(page_canvas& canvas, const print_layout& l, s
     const std::int32_t left = s.margin_left;
     const std::int32_t width = l.page_w - s.margin_left - s.margin_right;
     auto band = [&](const print_band& b, const std::string& text, std::int32_t y) {
-        return canvas.band_text(
-            twip_font(l.points + b.size_plus, b.bold, b.italic, b.underline, l.family),
-            QRect(left, y, width, b.height), qt_align(b.align), text);
+        QFont f = twip_font(l.points + b.size_plus, b.bold, b.italic, b.underline, l.family);
+        const QRect r(left, y, width, b.height);
+        // A text wider than the page is printed smaller, whole and inside
+        // the margins (centred, it ran off both edges of the paper); below
+        // five points it is cut at the right margin with "...".
+        const QString whole = to_q(text);
+        int w = QFontMetrics(f).horizontalAdvance(whole);
+        const int smallest = static_cast<int>(5 * twips_per_point);
+        while (w > width && f.pixelSize() > smallest) {
+            f.setPixelSize(std::max(
+                smallest, std::min(f.pixelSize() - 1, f.pixelSize() * width / std::max(w, 1))));
+            w = QFontMetrics(f).horizontalAdvance(whole);
+        }
+        if (w <= width) return canvas.band_text(f, r, qt_align(b.align), text);
+        // Three dots rather than the ellipsis sign: a Latin-1 text stays
+        // Latin-1 (the direct PDF writer takes nothing else).
+        const QFontMetrics fm(f);
+        QString cut = whole;
+        while (!cut.isEmpty() && fm.horizontalAdvance(cut + "...") > width) cut.chop(1);
+        return canvas.band_text(f, r, Qt::AlignLeft, from_q(cut) + "...");
     };
     std::string foot = replace_all(l.footer, "{page}", std::to_string(n + 1));
     foot = replace_all(foot, "{pagecount}", std::to_string(l.pages.size()));
@@ -619,10 +637,18 @@ bool print_data_window::paint_page(page_canvas& canvas, const print_layout& l, s
     const QFont head = twip_font(l.points, true, false, false, l.family);
     const std::int32_t top = s.margin_top + s.header.height;
     const int pad = 40;
+    // The page's last column ends at the right margin: its texts (plan
+    // lines, notes) use the room the page has rather than stop at the
+    // width the grid gave the column, and a column wider than the page is
+    // cut at the margin, not at the paper's edge.
+    const auto width_of = [&](std::int32_t c, std::int32_t x) {
+        const std::int32_t room = left + width - x;
+        return c == page.cols.back() && room > 0 ? room : sg->column(c).width;
+    };
     std::vector<std::string> texts(1);
     std::int32_t x = left;
     for (std::int32_t c : page.cols) {
-        const std::int32_t w = sg->column(c).width;
+        const std::int32_t w = width_of(c, x);
         texts[0] = sg->column(c).caption;
         if (!canvas.column(head, x + pad, top, w - 2 * pad, l.row_h, texts, false)) return false;
         x += w;
@@ -630,7 +656,7 @@ bool print_data_window::paint_page(page_canvas& canvas, const print_layout& l, s
     texts.resize(page.rows.size());
     x = left;
     for (std::int32_t c : page.cols) {
-        const std::int32_t w = sg->column(c).width;
+        const std::int32_t w = width_of(c, x);
         for (std::size_t i = 0; i < page.rows.size(); ++i)
             texts[i] = sg->display_text(page.rows[i], c);
         // Numbers stand at the right edge as the grid shows them.

@@ -40,7 +40,8 @@ std::size_t count_lines(std::string_view text) {
 void grid_model::autosize_columns(double factor, std::int32_t first_col, std::int32_t last_col) {
     const grid_measurer& m = measurer_ ? *measurer_ : estimate;
     if (last_col < 0 || last_col > col_count()) last_col = col_count();
-    if (row_count() == 0 || col_count() == 0) return;
+    // Without rows the headings still decide: an empty grid shows them whole.
+    if (col_count() == 0) return;
     grid_style heading = effective_style(0, 0);
     if (const grid_style* h = style(style_name::heading)) heading.merge_from(*h);
     std::int32_t rows = std::min(row_count(), fit_sample_rows);

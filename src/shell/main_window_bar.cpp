@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFontMetrics>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -138,6 +139,10 @@ void main_window::set_caption_length(sm_tool* item) {
 
 void main_window::check_toolbar_size() {
     if (!bar_shrink || !tb_) return;
+    // The separators of buttons added just now have their places only once
+    // the bar is laid out: until then each measures a new widget's default
+    // width, and a dozen of them left the buttons no room at all.
+    if (tb_->layout()) tb_->layout()->activate();
     long natural = 0, fixed = 0;
     for (int i = 1; i <= tb_->count(); ++i) {
         sm_tool* t = tb_->tool(i);

@@ -69,9 +69,9 @@ void main_window::ensure_button(QWidget* form) {
         const int h = form_handle(form);
         if (!h) return;
         const std::string title = from_q(form->windowTitle());
-        add_button(h, general_picture(form_name(form)),
-                   left_chars(title, static_cast<size_t>(std::max(caption_len, 8))), general_letter,
-                   "S", form);
+        // The whole title: a button too narrow for it shows its end, where
+        // the window's object stands.
+        add_button(h, general_picture(form_name(form)), title, general_letter, "S", form);
         if (sm_tool* b = button_of(form)) {
             b->set_tooltip(title);
             tag_with_connection(form, b);
@@ -117,7 +117,7 @@ bool main_window::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::WindowTitleChange) {
         if (sm_tool* b = button_of(form); b && b->key().rfind(general_letter, 0) == 0) {
             const std::string title = from_q(form->windowTitle());
-            b->set_caption(left_chars(title, static_cast<size_t>(std::max(caption_len, 8))));
+            b->set_caption(title);
             b->set_tooltip(title);
             set_caption_length(b);
             // The title changes with the window's connection (the Run

@@ -488,6 +488,9 @@ class sql_window : public QMainWindow,
     // handed to the run window or run here; false when nothing ran.
     bool run_statements(const std::string& sql, const std::string& qname, const std::string& qtime,
                         bool onlyonestmt, run_state& r);
+    // After one statement ran: its first table becomes the current table
+    // when it is another one.
+    void follow_run_table(const std::string& item);
     // A "--vyx" line; false when it failed (the run stops).
     bool run_directive(std::string item, run_state& r);
     // The end of every run: messages, Autosave, history, reminder.

@@ -43,6 +43,7 @@
 #include "output/export_data.h"
 #include "output/export_done.h"
 #include "output/export_options.h"
+#include "platform/grid_model.h"
 #include "platform/grid_widget.h"
 #include "script/batch_state.h"
 #include "sqlwin/explain.h"
@@ -50,6 +51,7 @@
 #include "sqlwin/sql_editor.h"
 #include "sqlwin/sql_window.h"
 #include "sqlwin/sqlwin_state.h"
+#include "sqlwin/stmt_tables.h"
 #include "window_kit/edit_helpers.h"
 #include "window_kit/form_kinds.h"
 #include "window_kit/run_scope.h"
@@ -265,7 +267,22 @@ bool sql_window::run_statements(const std::string& sql, const std::string& qname
         run_item(collected_.items[i], qname, qtime, r.processed_ok, r.run_result, r.elapsed,
                  r.message);
     }
+    if (!onlyonestmt && single && collected_.items.size() == 1 && !collected_.directive[0] &&
+        r.processed_ok)
+        follow_run_table(collected_.items[0]);
     return true;
+}
+
+void sql_window::follow_run_table(const std::string& item) {
+    // The caption and the lists name the table of the statement that ran,
+    // not one the text named before it was changed.
+    const stmt_tables found =
+        analyse_tables(sql_window_dbnum, item, query_table, std::max(max_query_tables, 10));
+    if (found.tables.empty() || found.tables.front().table.empty() ||
+        found.tables.front().table[0] == '(' ||
+        is_current_table(found.tables.front().table, query_table))
+        return;
+    build_table_list(false, false, false, false);
 }
 
 bool sql_window::run_directive(std::string item, run_state& r) {
@@ -318,6 +335,7 @@ void sql_window::run_item(std::string item, const std::string& qname, const std:
                           bool& processed_ok, std::string& run_result, std::string& elapsed,
                           std::string& message) {
     bool showplan = false;
+    const bool explaining = smode == "X";
     if (smode == "X") {
         const std::string query = explain_query(sql_window_dbnum, item);
         if (!query.empty()) {
@@ -376,6 +394,12 @@ void sql_window::run_item(std::string item, const std::string& qname, const std:
         save_grid_info(result_col_count, num_parms, qname, qtime);
     }
     if (!own && c.window) data_display_window_ = dynamic_cast<QWidget*>(c.window);
+    if (explaining && c.ok && c.grid && c.grid->col_count() > 0) {
+        // A plan is read line by line: its columns fit their whole text
+        // rather than stopping at the option's maximum column width.
+        c.grid->edit_appearance().max_col_width = 0;
+        c.grid->autosize_columns(1.4);
+    }
     elapsed = elapsed_now();
     set_abort_enabled(false);
     proc_parms_text = out_parms_text;

@@ -53,6 +53,8 @@ namespace {
 
 const std::string mono_font = "Courier New";
 const std::string hex_mark = "hexmark";
+// The viewer's size (twips) before the user gives it one.
+constexpr int default_width = 7575, default_height = 4845;
 
 // The family a font name stands for here: names Linux lacks (the stored
 // default "MS Sans Serif") show the desktop's interface font.
@@ -87,7 +89,8 @@ value_viewer_window::value_viewer_window(const viewer_request& request, QWidget*
         resize(platform::twips_to_px(this, msgbox_width),
                platform::twips_to_px(this, msgbox_height));
     else
-        resize(platform::twips_to_px(this, 7575), platform::twips_to_px(this, 4845));
+        resize(platform::twips_to_px(this, default_width),
+               platform::twips_to_px(this, default_height));
     if (req_.width > 0 && platform::twips_to_px(this, req_.width) > width())
         resize(platform::twips_to_px(this, req_.width), height());
     setting_up_ = false;
@@ -113,6 +116,10 @@ value_viewer_window::value_viewer_window(const viewer_request& request, QWidget*
     layout->addWidget(statmsg);
 
     txtmsg->setPlainText(to_q(req_.text));
+    // The viewer hands nothing back: typing would be lost on Close without a
+    // word, so the text is read-only (selecting and copying still work).
+    txtmsg->setReadOnly(true);
+    txtmsg->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     lblmsg->setText(to_q(req_.text));
     // Label mode shows the text as a label, without the text box.
     txtmsg->setVisible(!req_.label_mode);
@@ -130,7 +137,12 @@ value_viewer_window::value_viewer_window(const viewer_request& request, QWidget*
 
 void value_viewer_window::grow_to_text() {
     // Lines that do not wrap: the window takes their width and their number
-    // of lines, within the screen; what is left over scrolls.
+    // of lines, within the screen; what is left over scrolls. It is sized
+    // from the viewer's default size: the size a long text once needed is
+    // neither kept for a short one nor remembered.
+    const bool was = setting_up_;
+    setting_up_ = true;
+    resize(platform::twips_to_px(this, default_width), platform::twips_to_px(this, default_height));
     if (layout()) layout()->activate();
     const QFontMetrics fm(txtmsg->font());
     int widest = 0, lines = 0;
@@ -146,6 +158,7 @@ void value_viewer_window::grow_to_text() {
         std::min(area.height() - 80, lines * fm.lineSpacing() + chrome_h + fm.lineSpacing());
     resize(std::max(width(), w), std::max(height(), h));
     keep_on_screen(this);
+    setting_up_ = was;
 }
 
 value_viewer_window::~value_viewer_window() {

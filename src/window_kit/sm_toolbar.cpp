@@ -2,10 +2,13 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFont>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QString>
 #include <QToolButton>
 #include <QWidgetAction>
 #include <algorithm>
@@ -29,6 +32,36 @@ bool has_dropdown(int type) {
 bool captioned(int type) {
     return type == tool_button_captioned || type == tool_button_b_captioned ||
            type == tool_dropdown_captioned;
+}
+
+// Shows as much of a tool's caption as its button's fixed width holds: a
+// caption wider than a fixed width shows its end, after an ellipsis; the
+// tooltip keeps the whole of it.
+void fit_caption(sm_tool& tool) {
+    QToolButton* b = tool.button();
+    if (!b || tool.caption().empty()) return;
+    const QString whole = to_q(tool.caption());
+    // The button's text is its action's icon text: set there, it stays when
+    // the action changes (checked, enabled).
+    const auto show = [&](const QString& text) {
+        if (tool.action()->iconText() != text) tool.action()->setIconText(text);
+    };
+    show(whole);
+    if (b->maximumWidth() >= QWIDGETSIZE_MAX) return;  // sized by the bar: room for all
+    // Measured bold, as the active window's button shows it.
+    QFont bold = b->font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    const int chrome = b->sizeHint().width() - b->fontMetrics().horizontalAdvance(whole);
+    const int room = b->maximumWidth() - chrome;
+    // A narrow button keeps the end of its caption, where window captions
+    // carry what tells windows apart (the object and the connection).
+    // An empty icon text would show the whole caption again: at the least
+    // the ellipsis stays.
+    if (fm.horizontalAdvance(whole) > room) {
+        const QString end = fm.elidedText(whole, Qt::ElideLeft, std::max(room, 0));
+        show(end.isEmpty() ? QString(QChar(0x2026)) : end);
+    }
 }
 
 }  // namespace
@@ -59,6 +92,7 @@ void sm_tool::set_caption(const std::string& caption) {
     action_->setText(to_q(caption));
     action_->setIconText(to_q(caption));
     apply_style();
+    fit_caption(*this);
 }
 
 std::string sm_tool::tooltip() const {
@@ -124,6 +158,7 @@ int sm_tool::width() const {
 void sm_tool::set_width(int twips) {
     if (QWidget* w = parent_ ? nullptr : bar_->widgetForAction(action_))
         w->setFixedWidth(platform::twips_to_px(bar_, twips));
+    fit_caption(*this);
 }
 
 int sm_tool::left() const {

@@ -109,6 +109,9 @@ TEST_F(admin_sqlite_windows, view_trigger_and_index_are_created_and_dropped) {
               "CREATE VIEW item_v as select id, x from item\n");
 
     auto* t = open<admin_object_window>("sql", "Create Trigger", "new", "");
+    // Before a name is typed the title reads as words, with no gap or
+    // dangling "on" where the names go.
+    EXPECT_EQ(t->windowTitle().toStdString(), conns[1].conn_name + " - Create Trigger");
     enter(t, "table", "item");
     enter(t, "name", "item_t");
     set_text(t,
@@ -121,6 +124,7 @@ TEST_F(admin_sqlite_windows, view_trigger_and_index_are_created_and_dropped) {
 
     // Opened with the table selected: its columns are offered.
     auto* i = open<admin_object_window>("sql", "Create Index", "new", "item");
+    EXPECT_EQ(i->windowTitle().toStdString(), conns[1].conn_name + " - Create Index on item");
     enter(i, "name", "item_xy");
     platform::grid_model& avail = i->available_grid()->model();
     ASSERT_EQ(avail.row_count(), 4);

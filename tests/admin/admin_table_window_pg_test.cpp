@@ -369,8 +369,7 @@ TEST_F(admin_table_window_pg, the_explorer_offers_alter_for_a_table) {
     register_admin_table_window();
     const auto facts = database_facts(1);
     ASSERT_GT(facts.size(), 1u);
-    EXPECT_EQ(facts[1],
-              std::make_pair(std::string("Internal VYX Type"), std::string("P (PostgreSQL)")));
+    EXPECT_EQ(facts[1], std::make_pair(std::string("Handled As"), std::string("PostgreSQL")));
     for (const auto& [caption, value] : facts) {
         if (caption == "Owner Term") {
             EXPECT_EQ(value, "Schema");

@@ -2,8 +2,10 @@
 // user drives them, offscreen, on each driver.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,6 +18,7 @@
 #include "compare/schema_compare_window.h"
 #include "compare_fixture.h"
 #include "explorer/explorer_window.h"
+#include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "window_kit/window_utils.h"
@@ -56,6 +59,17 @@ TEST_F(compare_windows, do_compare_fills_the_grid_and_steps_through_column_compa
     EXPECT_EQ(g.cell(2, 1), "extra_col");
     EXPECT_EQ(g.cell_style(2, 5), "CompDiff");
     EXPECT_EQ(g.cell_style(9, 5), "CompMatch");
+    // In a large window the Compare column takes the room beyond the other
+    // columns (it stayed about 200 pixels wide, its texts cut).
+    w->resize(1280, 760);
+    w->show();
+    w->tabs->setCurrentIndex(1);
+    QApplication::processEvents();
+    QHeaderView* heading = w->sgcomp->table()->horizontalHeader();
+    int others = 0;
+    for (int c = 0; c < 4; ++c) others += heading->sectionSize(c);
+    EXPECT_GT(heading->sectionSize(4), 200);
+    EXPECT_GE(others + heading->sectionSize(4), w->sgcomp->table()->viewport()->width() - 1);
 
     // A row on one side only: no Compare Columns.
     g.set_current(4, 1);

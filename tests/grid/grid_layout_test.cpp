@@ -122,6 +122,18 @@ TEST(grid_layout, a_very_deep_element_tree_is_freed_without_recursion) {
     SUCCEED();
 }
 
+// An empty grid kept columns narrower than their headings ("teference"
+// for "References" in the authorities grid before any user was added).
+TEST(grid_fit, an_empty_grid_fits_its_headings) {
+    grid_model g;
+    g.add_column("a", "References");
+    g.add_column("b", "X");
+    g.edit_column(1).width = 900;
+    g.autosize_columns(1.0);
+    EXPECT_GE(g.column(1).width, 10 * 105);  // ten characters of the estimate
+    EXPECT_LT(g.column(2).width, g.column(1).width);
+}
+
 TEST(grid_fit, autosize_and_row_heights_use_the_measurer_within_limits) {
     grid_model g;
     three_columns(g, 3);

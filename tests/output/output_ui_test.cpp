@@ -408,6 +408,40 @@ TEST_F(export_options_ui, print_data_pdf_pages_and_texts) {
     }
 }
 
+// A printed plan lost the end of its lines at the column's grid width and
+// its long title ran off both edges of the page: the last column takes
+// the page's room, and a title too wide for the page is printed smaller,
+// whole, from the left margin on.
+TEST_F(export_options_ui, printed_pages_keep_long_lines_and_titles) {
+    platform::grid_model g;
+    g.add_column("plan", "QUERY PLAN");
+    g.edit_column(1).width = 3000;
+    g.set_row_count(2);
+    g.set_cell(1, 1, "Seq Scan on orders  (cost=0.00..76.00 rows=4600 width=20)");
+    g.set_cell(2, 1, "  Filter: (customer_id = 7)");
+    print_settings = {};
+    print_data_window p;
+    p.sg = &g;
+    p.print_title =
+        "Explain plan for select o.id, o.total, c.name from orders o join customers c "
+        "on c.id = o.customer_id where o.total > 100 and c.region = 'north'";
+    p.show();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(dir_.file("plan.pdf")));
+    ASSERT_TRUE(p.print_to(printer));
+    const std::vector<std::string> contents = pdf_streams(read_file_bytes(dir_.file("plan.pdf")));
+    ASSERT_EQ(contents.size(), 1u);
+    const std::string& page = contents[0];
+    EXPECT_NE(page.find("rows=4600 width=20\\)"), std::string::npos) << page;
+    std::smatch title;
+    ASSERT_TRUE(std::regex_search(page, title,
+                                  std::regex("1 0 0 -1 (-?[0-9]+) -?[0-9]+ Tm \\(Explain plan")))
+        << page;
+    EXPECT_GE(std::stoi(title[1].str()), print_settings.margin_left) << page;
+    EXPECT_NE(page.find("c.region = 'north') Tj"), std::string::npos) << page;
+}
+
 // An opener's caption size and alignment go to the header band; the max
 // pages box keeps its leading number and says that it is not used.
 TEST_F(export_options_ui, print_data_takes_the_caption_look_and_max_pages) {

@@ -225,6 +225,45 @@ QMenu* window_menu(main_window& mdi) {
     return nullptr;
 }
 
+// With a dozen windows on the bar every button was cut to its 600-twip
+// least (the new buttons' separators were measured before the bar had laid
+// them out) and in its middle, and windows of one connection read alike
+// ("MariaTest - Cre"): the buttons share the bar's room, a narrow one keeps
+// the end of its title (the object), and its tooltip the whole title.
+TEST_F(mdi_windows, narrow_buttons_keep_what_tells_windows_apart) {
+    conns[1].conn_name = "MariaTest";
+    bar_shrink = true;
+    mdi().resize(1280, 760);
+    mdi().show();
+    std::vector<QMainWindow*> windows;
+    for (const char* object :
+         {"View sales_by_month", "Table customer_orders", "Index ix_orders", "Trigger orders_audit",
+          "View stock_levels", "Table suppliers", "Index ix_stock", "Trigger audit_stock",
+          "View open_invoices", "Table invoice_lines", "Index ix_invoices", "View late_payments"}) {
+        QMainWindow* w = menu_window("admsing", to_q(std::string("MariaTest - Create ") + object));
+        mdi().add_child(w)->show();
+        windows.push_back(w);
+    }
+    QTest::qWait(50);
+    mdi().check_toolbar_size();
+    QApplication::processEvents();
+    for (QMainWindow* w : windows) {
+        sm_tool* b = mdi().button_of(w);
+        ASSERT_NE(b, nullptr);
+        QToolButton* button = b->button();
+        ASSERT_NE(button, nullptr);
+        const QString title = w->windowTitle();
+        const QString text = button->text();
+        EXPECT_EQ(to_q(b->tooltip()), title);
+        EXPECT_TRUE(text.endsWith(title.right(3))) << text.toStdString();
+        EXPECT_LE(button->fontMetrics().horizontalAdvance(text), button->width());
+        // More than the 600-twip least: the bar's room is shared out.
+        EXPECT_GT(b->width(), 600);
+    }
+    bar_shrink = false;
+    conns[1] = conn_info{};
+}
+
 // A window of a kind that does not put itself on the bar gets a button once
 // it has loaded, and an entry in the Window menu; when it closes itself (its
 // Exit) its frame goes with its button, and the window used before it comes

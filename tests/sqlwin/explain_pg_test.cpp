@@ -8,6 +8,7 @@
 
 #include "connect/profile_tables.h"
 #include "core/conn_table.h"
+#include "core/options.h"
 #include "platform/grid_widget.h"
 #include "sqlwin/explain.h"
 #include "sqlwin_fixture.h"
@@ -48,6 +49,10 @@ TEST_F(explain_pg, built_in_form_shows_the_plan_rows) {
     EXPECT_EQ(w->sgsql->model().column(1).caption, "QUERY PLAN");
     EXPECT_NE(plan_text(w).find("Seq Scan on ex_t"), std::string::npos);
     EXPECT_NE(plan_text(w).find("cost="), std::string::npos);
+    // The plan's lines are not cut at the option's maximum column width
+    // (a line with its costs is wider than that).
+    ASSERT_GT(max_col_width, 0);
+    EXPECT_GT(w->sgsql->model().column(1).width, max_col_width);
 }
 
 TEST_F(explain_pg, profile_template_replaces_the_built_in_form) {

@@ -268,6 +268,23 @@ TEST_F(sql_ui, explain_is_refused_where_the_dbms_has_none) {
               "Cannot do EXPLAIN with multiple SQL statements. Select a single statement");
 }
 
+// The caption named the table of the text the window opened with long after
+// the query was changed to another table and run.
+TEST_F(sql_ui, the_caption_follows_the_table_of_the_statement_run) {
+    run("create table orders (id integer)");
+    run("create table \"select\" (k integer)");
+    sql_window* w = open("select * from orders");
+    ASSERT_NE(w->windowTitle().toStdString().find(" - orders"), std::string::npos)
+        << w->windowTitle().toStdString();
+    for (const char* table : {"t", "\"select\""}) {
+        w->set_text(std::string("select * from ") + table);
+        w->run_command();
+        const std::string title = w->windowTitle().toStdString();
+        EXPECT_EQ(title.find("orders"), std::string::npos) << title;
+        EXPECT_NE(title.find(std::string(" - ") + table), std::string::npos) << title;
+    }
+}
+
 TEST_F(sql_ui, tables_of_the_statement) {
     run("create table t2 (k integer, v varchar(5))");
     sql_window* w = open("select * from t a, (select 1 as x) b, t2");

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
 #include <filesystem>
@@ -154,6 +155,24 @@ TEST_F(viewers_ui, unwrapped_text_opens_sized_for_its_lines) {
     }
 }
 
+// Two lines of generated SQL opened at 1240x720 pixels because a long text
+// had once grown the viewer to that and the size was kept.
+TEST_F(viewers_ui, short_generated_sql_opens_small_after_a_long_one) {
+    msgbox_width = 18600;  // the size a long text left behind
+    msgbox_height = 10800;
+    std::string sql = "drop index ix1;\ndrop index ix2;";
+    QSize size;
+    on_modal<value_viewer_window>([&](value_viewer_window& w) {
+        QApplication::processEvents();
+        size = w.size();
+        w.accept();
+    });
+    show_msgbox(sql, nullptr, "Generated SQL", false, true, false, false, nullptr, true, 0, true);
+    EXPECT_LT(size.width(), 700) << size.width() << "x" << size.height();
+    EXPECT_LT(size.height(), 450) << size.width() << "x" << size.height();
+    msgbox_width = msgbox_height = 0;
+}
+
 TEST_F(viewers_ui, copy_to_run_sql_window_opens_the_text_on_the_connection) {
     sign_on_sqlite(2);
     std::string text = "select 42";
@@ -184,6 +203,13 @@ TEST_F(viewers_ui, a_grid_value_steps_through_the_grid_and_shows_hex) {
     g.set_current(1, 1);
     std::string text = "ignored";
     on_modal<value_viewer_window>([&](value_viewer_window& w) {
+        EXPECT_EQ(w.statmsg->currentMessage().toStdString(),
+                  "Row 1 of NAME. Text length is 2 bytes");
+        // The viewer hands nothing back, so typing is refused rather than
+        // thrown away on Close; the length keeps telling the truth.
+        w.txtmsg->setFocus();
+        QTest::keyClicks(w.txtmsg, "typed");
+        EXPECT_EQ(text_of(w.txtmsg), "AB");
         EXPECT_EQ(w.statmsg->currentMessage().toStdString(),
                   "Row 1 of NAME. Text length is 2 bytes");
         EXPECT_TRUE(w.tools["down"]->isEnabled());
