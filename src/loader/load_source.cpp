@@ -734,8 +734,10 @@ std::unique_ptr<load_source> open_load_source(const load_options& o, int src_dbn
                                     : o.querytext;
         write_debug("Load_read", "---------->", "dbnum=" + std::to_string(src_dbnum), "sql=" + sql);
         query_source::pieces pieces;
+        // Only a source on the target's own connection: a table read on a
+        // connection of its own streams already.
         const bool paged =
-            o.source == "T" && driver_is_sqlite(src_dbnum) &&
+            o.source == "T" && src_dbnum == o.target_dbnum && driver_is_sqlite(src_dbnum) &&
             sqlite_pieces(src_dbnum, quote_typed_table(src_dbnum, o.fromtab), pieces);
         auto q = std::make_unique<query_source>(src_dbnum, sql, row_limit, status, abort,
                                                 paged ? &pieces : nullptr);
