@@ -1,8 +1,11 @@
 #include "core/batch_log.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
 #include <iostream>
+#include <mutex>
 
 #include "core/date_time.h"
 #include "core/encodings.h"
@@ -14,6 +17,68 @@
 
 namespace vyx {
 
+namespace {
+
+// The log last written to stays open for the next line: a script of many
+// small statements writes two lines for each, and opening and closing the
+// file for every line cost more than running the statement. Each line goes
+// to the file in one write as it is logged, unbuffered, so that a run that
+// is killed or crashes leaves every line logged before.
+class open_log {
+  public:
+    ~open_log() { close(); }
+    // Appends bytes to path; 0, or the errno of the failure (the file is
+    // closed then, and opened again for the next line).
+    int append(const std::string& path, const std::string& bytes) {
+        std::lock_guard<std::mutex> lock(m_);
+        if (fd_ >= 0 && (path != path_ || removed())) close_locked();
+        if (fd_ < 0) {
+            fd_ = open_private_fd(path, true);
+            if (fd_ < 0) return errno;
+            path_ = path;
+        }
+        for (size_t done = 0; done < bytes.size();) {
+            const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                const int err = n < 0 ? errno : EIO;
+                close_locked();
+                return err;
+            }
+            done += static_cast<size_t>(n);
+        }
+        return 0;
+    }
+    void close() {
+        std::lock_guard<std::mutex> lock(m_);
+        close_locked();
+    }
+
+  private:
+    // The file was deleted since it was opened (a new log of the same name
+    // is then made).
+    bool removed() const {
+        struct stat st {};
+        return ::fstat(fd_, &st) != 0 || st.st_nlink == 0;
+    }
+    void close_locked() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        path_.clear();
+    }
+
+    std::mutex m_;
+    int fd_ = -1;
+    std::string path_;
+};
+
+open_log& the_log() {
+    static open_log log;
+    return log;
+}
+
+}  // namespace
+
 void write_batch_log(const std::string& text, const std::string& log_path) {
     const std::string path = log_path.empty() ? batch_log_file : log_path;
     if (path.empty()) return;
@@ -22,18 +87,8 @@ void write_batch_log(const std::string& text, const std::string& log_path) {
     const std::string line = format_date_time(now()) + " " +
                              mask_password(is_valid_utf8(text) ? text : utf8_or_latin1(text), ",") +
                              "\r\n";
-    std::FILE* f = open_private_file(path, true);
-    bool ok = f != nullptr;
-    int err = errno;
-    if (ok) {
-        ok = std::fwrite(line.data(), 1, line.size(), f) == line.size();
-        if (!ok) err = errno;
-        if (std::fclose(f) != 0 && ok) {
-            ok = false;
-            err = errno;
-        }
-    }
-    if (ok) return;
+    const int err = the_log().append(path, line);
+    if (err == 0) return;
     // A batch job whose log was lost (a full disk, a folder gone) has not
     // done what it was asked: it ends with the failure code.
     if (batch_mode && path == batch_log_file && batch_exit_code < 8) batch_exit_code = 8;
@@ -49,6 +104,10 @@ void write_batch_log(const std::string& text, const std::string& log_path) {
     reporting = true;
     msgbox(msg, msg_icon::error);
     reporting = false;
+}
+
+void close_batch_log() {
+    the_log().close();
 }
 
 }  // namespace vyx

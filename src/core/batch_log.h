@@ -8,6 +8,12 @@ namespace vyx {
 // command line; with no log nothing is written. A failed write is shown
 // (also in batch mode, where it goes to standard error); the caller is not
 // told, but a batch run whose own log was lost ends with exit code 8.
+// The file stays open for the next line (each line is in the file when the
+// call returns); a file deleted meanwhile is made anew. Any thread may call.
 void write_batch_log(const std::string& text, const std::string& log_path);
+
+// Closes the log file kept open by write_batch_log (the next line opens it
+// again).
+void close_batch_log();
 
 }  // namespace vyx

@@ -451,9 +451,13 @@ std::string unique_beside(const std::string& path, const std::string& suffix) {
     return beside;
 }
 
-std::FILE* open_private_file(const std::string& path, bool append) {
+int open_private_fd(const std::string& path, bool append) {
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
-    unique_fd fd(::open(path.c_str(), flags, private_file_mode));
+    return ::open(path.c_str(), flags, private_file_mode);
+}
+
+std::FILE* open_private_file(const std::string& path, bool append) {
+    unique_fd fd(open_private_fd(path, append));
     if (fd.get() < 0) return nullptr;
     std::FILE* f = ::fdopen(fd.get(), append ? "ab" : "wb");
     if (!f) {

@@ -121,6 +121,8 @@ std::string unique_beside(const std::string& path, const std::string& suffix);
 // file is made readable by its owner only (0600); an existing one keeps its
 // mode. nullptr with errno set on failure.
 std::FILE* open_private_file(const std::string& path, bool append);
+// The same as a file descriptor (close-on-exec); -1 with errno set on failure.
+int open_private_fd(const std::string& path, bool append);
 
 // True when the folder exists; otherwise asks "Directory ... does not
 // exist. Would you like to create it?" and creates it (one level) on Yes.

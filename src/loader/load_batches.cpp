@@ -437,13 +437,14 @@ void load_runner::send_span(std::vector<load_row>& rows, size_t from, size_t to)
 }
 
 // The row of [from, to) whose key a failed multi-row insert names
-// (PostgreSQL: "Key (a, b)=(1, x) already exists."): the row whose key
-// columns hold those values as given, the last of them when the batch
-// repeats the key (the first one went in before the repeat failed); to
-// when there is none. A wrong guess costs only time: every row still has
-// its own outcome.
+// (PostgreSQL: "Key (a, b)=(1, x) already exists."; MariaDB below): the row
+// whose key columns hold those values as given, the last of them when the
+// batch repeats the key (the first one went in before the repeat failed);
+// to when there is none. A wrong guess costs only time: every row still
+// has its own outcome.
 size_t load_runner::named_failed_row(const std::vector<load_row>& rows, size_t from, size_t to,
-                                     const std::string& error) const {
+                                     const std::string& error) {
+    if (dbms_of(target_) == "Y") return mariadb_failed_row(rows, from, to, error);
     const size_t key = error.find("Key (");
     if (key == std::string::npos) return to;
     const size_t eq = error.find(")=(", key);
@@ -478,6 +479,28 @@ size_t load_runner::named_failed_row(const std::vector<load_row>& rows, size_t f
             same = !v.is_null && !v.from_file && v.text == vals[j];
         }
         if (same) return k;
+    }
+    return to;
+}
+
+// MariaDB names the index and the key's values, joined by "-" for a key of
+// several columns ("Duplicate entry '7-x' for key 'PRIMARY'"): the row
+// whose values of the index's columns, so joined, are that text.
+size_t load_runner::mariadb_failed_row(const std::vector<load_row>& rows, size_t from, size_t to,
+                                       const std::string& error) {
+    std::string values, index;
+    if (!mariadb_dup_entry(error, values, index)) return to;
+    const std::vector<size_t> at = index_columns(index);
+    if (at.empty()) return to;
+    for (size_t k = to; k-- > from;) {
+        std::string joined;
+        bool whole = true;
+        for (size_t j = 0; j < at.size() && whole; ++j) {
+            const parm_value& v = rows[k].values[at[j]];
+            whole = !v.is_null && !v.from_file;
+            joined += (j ? "-" : "") + v.text;
+        }
+        if (whole && joined == values) return k;
     }
     return to;
 }

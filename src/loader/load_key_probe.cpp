@@ -382,11 +382,66 @@ void load_runner::note_loaded(const load_row& r) {
     if (key_hash(r, h)) loaded_keys_.insert(h);
 }
 
+bool mariadb_dup_entry(const std::string& error, std::string& values, std::string& index) {
+    static const std::string head = "Duplicate entry '", middle = "' for key '";
+    const size_t at = error.find(head);
+    if (at == std::string::npos) return false;
+    const size_t from = at + head.size();
+    // The values may hold quotes and the words themselves: the last
+    // " for key " ends them.
+    const size_t mid = error.rfind(middle);
+    if (mid == std::string::npos || mid < from) return false;
+    const size_t name = mid + middle.size();
+    const size_t end = error.find('\'', name);
+    if (end == std::string::npos) return false;
+    values = error.substr(from, mid - from);
+    index = error.substr(name, end - name);
+    return true;
+}
+
+// MariaDB: the columns (1-based) of the table's index named index, as
+// SHOW INDEX lists them, read once per index; empty when one of them is not
+// a column of the load or the index cannot be read. MariaDB 10.11 names the
+// index alone ('PRIMARY'), MySQL 8 with its table ('t.PRIMARY').
+std::vector<size_t> load_runner::index_columns(const std::string& index) {
+    if (auto found = index_cols_.find(index); found != index_cols_.end()) return found->second;
+    std::vector<size_t>& cols = index_cols_[index];
+    const std::string bare = index.substr(index.rfind('.') + 1);
+    try {
+        stmt_ptr st = prepare("show index from " + qual_);
+        // Table, Non_unique, Key_name, Seq_in_index, Column_name, ...
+        const int n = open_query(*st, std::vector<parm_value>(1));
+        std::string err;
+        fetch_options opts;
+        opts.whole_values = true;
+        bool whole = n >= 5;
+        while (whole && fetch_next_row(target_, *st, n, err, nullptr, opts) == fetch_row) {
+            if (row_values[3] != index && row_values[3] != bare) continue;
+            size_t at = 0;
+            for (size_t i = 1; i < names_.size() && at == 0; ++i)
+                if (iequals(strip_ident_quotes(target_, names_[i]), row_values[5])) at = i;
+            whole = at != 0;
+            cols.push_back(at);
+        }
+        finish_statement(target_, st, "load_data", false);
+        if (!whole) cols.clear();
+    } catch (const std::exception&) {
+        cols.clear();
+    }
+    return cols;
+}
+
 // The columns of the unique key a duplicate-key error names: PostgreSQL's
 // "Key (a, b)=(...) already exists", SQLite's "UNIQUE constraint failed:
-// t.a, t.b". Kept from the first error that names columns of the load.
+// t.a, t.b", MariaDB's index in "Duplicate entry '...' for key 'PRIMARY'".
+// Kept from the first error that names columns of the load.
 void load_runner::learn_dup_key(const std::string& error) {
     if (!dup_key_.empty() || batch_size_ <= 1) return;
+    if (std::string values, index;
+        dbms_of(target_) == "Y" && mariadb_dup_entry(error, values, index)) {
+        dup_key_ = index_columns(index);
+        return;
+    }
     std::string list;
     const size_t unique = error.find("UNIQUE constraint failed: ");
     if (const size_t key = error.find("Key ("); key != std::string::npos) {

@@ -94,6 +94,12 @@ void add_array_element(std::string& out, const parm_value& v);
 // (1-based; a row without the column gives NULL) (load_batches.cpp).
 std::vector<parm_value> column_arrays(const std::vector<const load_row*>& rows, int columns);
 
+// MariaDB's duplicate-key error ("Duplicate entry '1-x' for key 'PRIMARY'"):
+// the key's values as the server writes them (joined by "-" for a key of
+// several columns) and the index's name; false when the error has another
+// form (load_key_probe.cpp).
+bool mariadb_dup_entry(const std::string& error, std::string& values, std::string& index);
+
 // "#.##" seconds.
 std::string seconds_text(double secs);
 
@@ -146,6 +152,7 @@ class load_runner {
     void send_rows(std::vector<load_row>& rows, size_t from, size_t to, bool any_size = false);
     bool send_around_repeats(std::vector<load_row>& rows, std::vector<load_row>& aside);
     void learn_dup_key(const std::string& error);
+    std::vector<size_t> index_columns(const std::string& index);
     void keep_dup_error(const std::string& error);
     std::string dup_error_for(const std::string& key_text) const;
     std::string conflict_sql() const;
@@ -174,7 +181,9 @@ class load_runner {
     void send_singly(std::vector<load_row>& rows, size_t from, size_t to);
     void send_span(std::vector<load_row>& rows, size_t from, size_t to);
     size_t named_failed_row(const std::vector<load_row>& rows, size_t from, size_t to,
-                            const std::string& error) const;
+                            const std::string& error);
+    size_t mariadb_failed_row(const std::vector<load_row>& rows, size_t from, size_t to,
+                              const std::string& error);
     bool may_run_together(const std::vector<load_row>& rows, size_t from, size_t to) const;
     void judge_insert_failure(row_result& res, const std::string& state,
                               const std::string& native) const;
@@ -270,6 +279,9 @@ class load_runner {
     // them is sure to fail: it waits beside the batch (repeats_) and runs
     // alone after it, so that the batch goes in at its first attempt.
     std::vector<size_t> dup_key_;
+    // MariaDB: the columns of the unique indexes its errors named, by name
+    // (empty: not all of them are loaded, or the index could not be read).
+    std::map<std::string, std::vector<size_t>> index_cols_;
     hash_set loaded_keys_{size_t{1} << 20};
     hash_set batch_keys_{size_t{1} << 16};
     std::vector<load_row> repeats_;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -16,10 +18,12 @@
 #include "core/text_basics.h"
 #include "core/utf8.h"
 #include "exec/do_sql.h"
+#include "exec/internal_query.h"
 #include "loader/load_options.h"
 #include "odbc/fetch.h"
 #include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
+#include "odbc/statement.h"
 #include "odbc/type_codes.h"
 #include "odbc/value_text.h"
 #include "odbc/wait.h"
@@ -440,26 +444,30 @@ class sheet_source : public load_source {
     bool nullifblank_;
 };
 
+// A table or query read through do_sql. A table of an SQLite database may
+// instead be read in pieces (see sqlite_pieces below): each piece is one
+// query of at most load_source_piece_rows rows in rowid order, its rowid as an extra
+// last column that is not handed on, and the next piece starts after the
+// last rowid read.
 class query_source : public load_source {
   public:
+    // The rows of an SQLite table in pieces: the query of a piece is head +
+    // the lowest rowid not read yet + middle + ... (see piece_sql).
+    struct pieces {
+        std::string table, rowid;
+        std::int64_t last = 0;  // the highest rowid when reading began
+    };
     query_source(int dbnum, const std::string& sql, std::int32_t row_limit, status_text* status,
-                 const abort_button& abort)
+                 const abort_button& abort, const pieces* paged = nullptr)
         : ui_{status != nullptr,
               [abort] {
                   if (abort) abort(true);
               }},
-          call_(new_sql_call(dbnum, sql, "P", row_limit, fetch_rows)) {
-        call_.internal = true;
-        call_.status = status;
-        call_.abort = abort;
-        // Long values go whole to files, and from there to the target:
-        // never cut to the display's length.
-        call_.lob_files = true;
-        call_.all_long_to_files = true;
-        call_.allow_nested = true;
-        call_.dates_as_server_text = true;
-        do_sql(call_);
-        cols_ = call_.stmt ? result_col_count : 0;
+          status_(status),
+          abort_(abort),
+          row_limit_(row_limit) {
+        if (paged) pieces_ = *paged;
+        open(dbnum, paged ? piece_sql() : sql);
         // A value goes to the target as the source holds it: the option that
         // removes trailing blanks is for what a grid shows (it turned a text
         // of one blank into the empty text).
@@ -469,8 +477,8 @@ class query_source : public load_source {
         // out of range for the target).
         opts_.raw_bytes = true;
         opts_.exact_floats = true;
-        binary.assign(static_cast<size_t>(cols_) + 1, false);
-        for (int i = 1; i <= cols_ && static_cast<size_t>(i) < result_cols.size(); ++i)
+        binary.assign(static_cast<size_t>(values_cols()) + 1, false);
+        for (int i = 1; i <= values_cols() && static_cast<size_t>(i) < result_cols.size(); ++i)
             binary[static_cast<size_t>(i)] =
                 is_binary_type(result_cols[static_cast<size_t>(i)].sql_type);
     }
@@ -487,16 +495,40 @@ class query_source : public load_source {
     read_status next(std::string& err) override {
         drop_files();
         if (!call_.stmt) return read_status::end;
-        const int status = fetch_next_row(call_.dbnum, *call_.stmt, cols_, err, &ui_, opts_);
+        if (row_limit_ > 0 && read_ >= row_limit_) return read_status::end;
+        int status = fetch_next_row(call_.dbnum, *call_.stmt, cols_, err, &ui_, opts_);
+        // A whole piece read: the next one starts after its last rowid.
+        while (status == fetch_end && !pieces_.table.empty() && in_piece_ == piece_rows_ &&
+               last_read_ < pieces_.last) {
+            const int cols = cols_;
+            finish_statement(call_.dbnum, call_.stmt, "Load_read", false);
+            open(call_.dbnum, piece_sql());
+            if (!call_.ok) {
+                err = call_.msg;
+                return read_status::failed;
+            }
+            if (!call_.stmt || cols_ != cols) {
+                err = "the table's columns changed while it was read";
+                return read_status::failed;
+            }
+            status = fetch_next_row(call_.dbnum, *call_.stmt, cols_, err, &ui_, opts_);
+        }
         if (status == fetch_end) return read_status::end;
         if (status != fetch_row) {
             if (err.empty()) err = status == fetch_error_row ? row_values[1] : last_sql_error;
             return read_status::failed;
         }
-        values.assign(static_cast<size_t>(cols_) + 1, std::string());
+        ++read_;
+        if (!pieces_.table.empty()) {
+            ++in_piece_;
+            last_read_ = std::strtoll(row_values[static_cast<size_t>(cols_)].c_str(), nullptr, 10);
+            any_read_ = true;
+        }
+        const int shown = values_cols();
+        values.assign(static_cast<size_t>(shown) + 1, std::string());
         nulls.assign(values.size(), false);
         files.assign(values.size(), false);
-        for (int i = 1; i <= cols_; ++i) {
+        for (int i = 1; i <= shown; ++i) {
             const auto k = static_cast<size_t>(i);
             const value_kind kind = k < row_kinds.size() ? row_kinds[k] : value_kind::text;
             nulls[k] = kind == value_kind::null;
@@ -512,6 +544,33 @@ class query_source : public load_source {
     }
 
   private:
+    void open(int dbnum, const std::string& sql) {
+        call_ = new_sql_call(dbnum, sql, "P", row_limit_, fetch_rows);
+        call_.internal = true;
+        call_.status = status_;
+        call_.abort = abort_;
+        // Long values go whole to files, and from there to the target:
+        // never cut to the display's length.
+        call_.lob_files = true;
+        call_.all_long_to_files = true;
+        call_.allow_nested = true;
+        call_.dates_as_server_text = true;
+        do_sql(call_);
+        cols_ = call_.stmt ? result_col_count : 0;
+        in_piece_ = 0;
+    }
+    // The columns handed on: all but the rowid of a piece.
+    int values_cols() const { return pieces_.table.empty() ? cols_ : std::max(cols_ - 1, 0); }
+    // The rows after the last one read up to the highest rowid when reading
+    // began (rows the load adds to the same table are not read). The bounds
+    // are numbers this reader made.
+    std::string piece_sql() const {
+        const std::string& id = pieces_.rowid;
+        return "select *, " + id + " from " + pieces_.table + " where " +
+               (any_read_ ? id + " > " + std::to_string(last_read_) + " and " : std::string()) +
+               id + " <= " + std::to_string(pieces_.last) + " order by " + id + " limit " +
+               std::to_string(piece_rows_);
+    }
     // The long-value files of the row before: it has been sent by now
     // (a row with a file-held value never waits in a batch).
     void drop_files() {
@@ -521,10 +580,51 @@ class query_source : public load_source {
     }
 
     wait_ui ui_;
+    status_text* status_;
+    abort_button abort_;
+    std::int32_t row_limit_;
     sql_call call_;
     fetch_options opts_;
     int cols_ = 0;
+    const std::int32_t piece_rows_ = std::max(load_source_piece_rows, 1);
+    std::int32_t read_ = 0, in_piece_ = 0;
+    pieces pieces_;
+    std::int64_t last_read_ = 0;
+    bool any_read_ = false;
 };
+
+// SQLite's driver builds the whole rest of a result in memory as soon as
+// another statement runs on its connection while the result is being
+// fetched (a load into a table of the same database: about 200 bytes a
+// row), whatever StepAPI says. A table with a rowid is therefore read in
+// pieces of load_source_piece_rows rows, each found by the rowid's index:
+// memory stays that of one piece. The rowid goes by the first of its names
+// that no column takes. False (the table is read in one query) for a view, a
+// table without rowid, an empty table or one whose every name for the
+// rowid is a column's.
+bool sqlite_pieces(int dbnum, const std::string& table, query_source::pieces& p) {
+    std::set<std::string> names;
+    {
+        internal_query q(dbnum, "select * from " + table + " limit 0", 0, 0, nullptr, {});
+        if (!q.ok() || q.cols() < 1) return false;
+        for (int i = 1; i <= q.cols() && static_cast<size_t>(i) < result_cols.size(); ++i)
+            names.insert(to_lower(result_cols[static_cast<size_t>(i)].name));
+    }
+    for (const char* id : {"rowid", "_rowid_", "oid"}) {
+        if (names.count(id)) continue;
+        internal_query q(dbnum, std::string("select max(") + id + ") from " + table, 0, 0, nullptr,
+                         {});
+        std::string err;
+        if (!q.ok() || q.cols() != 1 || q.next(err) != fetch_row || row_kinds.size() < 2 ||
+            row_kinds[1] == value_kind::null)
+            return false;
+        p.table = table;
+        p.rowid = id;
+        p.last = std::strtoll(row_values[1].c_str(), nullptr, 10);
+        return true;
+    }
+    return false;
+}
 
 std::unique_ptr<load_source> open_sheet(const load_options& o, int value_count, std::string& err) {
     const std::string name = to_lower(o.filename);
@@ -633,7 +733,14 @@ std::unique_ptr<load_source> open_load_source(const load_options& o, int src_dbn
                                     ? "select * from " + quote_typed_table(src_dbnum, o.fromtab)
                                     : o.querytext;
         write_debug("Load_read", "---------->", "dbnum=" + std::to_string(src_dbnum), "sql=" + sql);
-        auto q = std::make_unique<query_source>(src_dbnum, sql, row_limit, status, abort);
+        query_source::pieces pieces;
+        // Only a source on the target's own connection: a table read on a
+        // connection of its own streams already.
+        const bool paged =
+            o.source == "T" && src_dbnum == o.target_dbnum && driver_is_sqlite(src_dbnum) &&
+            sqlite_pieces(src_dbnum, quote_typed_table(src_dbnum, o.fromtab), pieces);
+        auto q = std::make_unique<query_source>(src_dbnum, sql, row_limit, status, abort,
+                                                paged ? &pieces : nullptr);
         if (!q->ok()) {
             fatal = true;
             err = "Error reading table " + o.fromtab + " " + q->error();

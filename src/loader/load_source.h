@@ -18,6 +18,11 @@
 
 namespace vyx {
 
+// Rows of one piece of an SQLite table read as a load's source (see
+// open_load_source). Tests lower it to read a table of test size in many
+// pieces.
+inline std::int32_t load_source_piece_rows = 10000;
+
 enum class read_status : std::uint8_t { row, end, failed };
 
 // How a file line is cut into values.
@@ -67,7 +72,9 @@ class load_source {
 };
 
 // Opens the source the options describe. src_dbnum: the source connection
-// of a table or query; value_count: the number of sheet columns to read
+// of a table or query (a table of an SQLite database on the target's own
+// connection is read in pieces, so that the load's inserts do not make the
+// driver hold the rest of it); value_count: the number of sheet columns to read
 // when the area has no end column (0: the area's). On failure: nullptr and
 // err (fatal: read errors of tables and queries).
 std::unique_ptr<load_source> open_load_source(const load_options& options, int src_dbnum,

@@ -44,7 +44,10 @@ std::string prepare_log() {
     std::string clash =
         output_clash({{"batch log", batch_log_file}}, {{"script file", batch_script_file}});
     if (!clash.empty()) return clash + ": nothing was run";
-    if (batch_append_word == "noappend") std::remove(batch_log_file.c_str());
+    if (batch_append_word == "noappend") {
+        close_batch_log();
+        std::remove(batch_log_file.c_str());
+    }
     return "";
 }
 
@@ -147,6 +150,7 @@ void finish_run() {
         trace_error("run_batch", e.what());
     }
     write_batch_log("-----VYX terminating code " + std::to_string(batch_exit_code), "");
+    close_batch_log();
 }
 
 }  // namespace

@@ -328,5 +328,40 @@ TEST_F(program_run, exit_signals_remove_the_private_temporary_folder) {
     }
 }
 
+// The log keeps its file open for the next line: a run killed outright (no
+// handler runs) still leaves every line written before, up to the statement
+// it was killed in.
+TEST_F(program_run, a_killed_run_leaves_every_log_line_before_it) {
+    const std::string db = dir_.file("killed.db");
+    const std::string log = dir_.file("killed.log");
+    std::string text = "--vyx connect,conn=Driver=SQLite3;Database=" + db +
+                       ";StepAPI=1\ncreate table t (id integer);\n";
+    for (int k = 1; k <= 200; ++k) text += "insert into t values (" + std::to_string(k) + ");\n";
+    text +=
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 2000000000) "
+        "SELECT count(*) FROM c;\n";
+    const pid_t pid = start_vyx({script("killed.sql", text), log}, "config", {});
+    ASSERT_GT(pid, 0);
+    using clock = std::chrono::steady_clock;
+    const auto give_up = clock::now() + std::chrono::seconds(60);
+    while (read_file_bytes(log).find("Running : WITH") == std::string::npos &&
+           clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const std::vector<std::string> lines = log_texts(log);
+    ASSERT_EQ(lines.size(), 2u + 2 * 202 + 1) << read_file_bytes(log);
+    EXPECT_EQ(lines[0].rfind("-----VYX v", 0), 0u);
+    EXPECT_EQ(lines[2].rfind("Running : --vyx connect", 0), 0u);
+    EXPECT_EQ(lines[3], "Finished: Command processed OK");
+    for (int k = 1; k <= 200; ++k) {
+        const size_t at = 2 + 2 * static_cast<size_t>(k + 1);
+        EXPECT_EQ(lines[at], "Running : insert into t values (" + std::to_string(k) + ")");
+        EXPECT_EQ(lines[at + 1], "Finished: SQL executed OK. Number of rows affected=1");
+    }
+    EXPECT_EQ(lines.back().rfind("Running : WITH", 0), 0u);
+}
+
 }  // namespace
 }  // namespace vyx::test

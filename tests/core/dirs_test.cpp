@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "core/batch_log.h"
 #include "core/dirs.h"
@@ -136,6 +138,41 @@ TEST_F(dirs, the_programs_folders_and_files_are_private) {
     }
     EXPECT_TRUE(debug_on);
     ::umask(old_mask);
+}
+
+// The batch log keeps its file open between lines: each line must still be
+// in the file when the call returns (a run killed later loses nothing), and
+// a log deleted or emptied meanwhile gets the next line in a file of its own
+// name.
+TEST_F(dirs, batch_log_lines_are_in_the_file_at_once) {
+    const std::string log = dir_.file("run.log");
+    auto tails = [&log] {
+        std::vector<std::string> out;
+        const std::string text = test::read_file_bytes(log);
+        for (size_t pos = 0; pos < text.size();) {
+            const size_t end = text.find("\r\n", pos);
+            if (end == std::string::npos) break;
+            out.push_back(text.substr(pos + 20, end - pos - 20));  // after the date and time
+            pos = end + 2;
+        }
+        return out;
+    };
+    write_batch_log("one", log);
+    write_batch_log("two pwd=secret,x", log);
+    EXPECT_EQ(tails(), (std::vector<std::string>{"one", "two pwd=******,x"}));
+    fs::remove(log);
+    write_batch_log("three", log);
+    EXPECT_EQ(tails(), (std::vector<std::string>{"three"}));
+    test::write_file_bytes(log, "");
+    write_batch_log("four", log);
+    EXPECT_EQ(tails(), (std::vector<std::string>{"four"}));
+    // Another log between two lines of this one.
+    write_batch_log("elsewhere", dir_.file("other.log"));
+    write_batch_log("five", log);
+    EXPECT_EQ(tails(), (std::vector<std::string>{"four", "five"}));
+    close_batch_log();
+    write_batch_log("six", log);
+    EXPECT_EQ(tails(), (std::vector<std::string>{"four", "five", "six"}));
 }
 
 TEST_F(dirs, work_files_move_without_losing_any) {

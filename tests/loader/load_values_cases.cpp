@@ -10,6 +10,8 @@
 #include "../batch/batch_fixture.h"
 #include "core/state.h"
 #include "core/text_basics.h"
+#include "loader/load_run.h"
+#include "loader/load_source.h"
 #include "support/native_client.h"
 #include "support/test_env.h"
 
@@ -87,6 +89,104 @@ TEST_F(load_values_test, copying_new_rows_from_a_table_of_the_same_database_skip
         EXPECT_EQ(lines_of("dups.csv"), 3);
         EXPECT_EQ(lines_of("errors.csv"), 0);
         EXPECT_NE(read_or_empty(dir_.file("dups.csv")).find("\"150\",\"n150\""), std::string::npos);
+    }
+}
+
+// A table copied into another of the same database and into itself: SQLite's
+// driver held the whole rest of the source in memory once the first insert
+// ran on its connection; the table is now read in pieces (lowered here to
+// seven rows), which must neither skip nor repeat a row: rowids with gaps,
+// a column named rowid, a row at each piece's edge.
+TEST_F(load_values_test, a_table_of_the_same_database_arrives_whole_read_in_pieces) {
+    const std::int32_t pieces = load_source_piece_rows;
+    load_source_piece_rows = 7;
+    std::string fill = "insert into lv_pc (id, rowid, name) values ";
+    for (int k = 1; k <= 200; ++k)
+        fill += (k > 1 ? ",(" : "(") + std::to_string(k * 3) + "," + std::to_string(k % 5) + ",'n" +
+                std::to_string(k) + "')";
+    const std::string rowid_col = kind == 'M' ? "`rowid`" : "\"rowid\"";
+    const std::string sum =
+        "select count(*), sum(id), sum(" + rowid_col + "), sum(length(name)) from ";
+    batch_outcome r = run(
+        {drop("lv_pc"), drop("lv_pc2"),
+         "create table lv_pc (id integer not null, " + rowid_col + " integer, name varchar(20))",
+         "create table lv_pc2 (id integer not null primary key, " + rowid_col +
+             " integer, name varchar(20))",
+         replace_all(fill, "rowid", rowid_col), "delete from lv_pc where id % 21 = 0",
+         "--vyx load,dbs=" + name + ",tab=lv_pc2,source=table,fromtab=lv_pc,fromdbs=" + name +
+             ",commitrows=10" + files_spec()});
+    load_source_piece_rows = pieces;
+    EXPECT_EQ(r.exit_status, 0) << log_text();
+    EXPECT_EQ(native(sum + "lv_pc2"), "172|51774|343|595\n");
+    EXPECT_EQ(lines_of("errors.csv"), 0);
+}
+
+// MariaDB named the index of a duplicate key ("Duplicate entry '150' for
+// key 'PRIMARY'"), which the load did not read: a batch that met one was
+// sent again in tenths down to single rows. With 1% of the keys repeated in
+// the file, or already in the table, every duplicate still gets its own
+// line in the duplicate file and the report with its own key in the
+// server's words, and every other row goes in; on MariaDB the rows tried
+// stay near the rows read (a counter the failed statements cannot roll
+// back), with the table's keys read at once and asked batch by batch.
+TEST_F(load_values_test, duplicates_in_the_file_or_the_table_each_get_their_own_key) {
+    const size_t keys_most = load_table_keys_most;
+    for (const bool in_file : {true, false}) {
+        std::string csv, old = "insert into lv_dk (id, name) values (-1, 'old')";
+        for (int k = 1; k <= 3000; ++k) {
+            csv += std::to_string(k) + ",n" + std::to_string(k) + "\n";
+            if (in_file && k % 100 == 50)
+                csv += std::to_string(k) + ",again" + std::to_string(k) + "\n";
+            if (!in_file && k % 100 == 50) old += ",(" + std::to_string(k) + ",'old')";
+        }
+        const int lines = in_file ? 3030 : 3000;
+        write_file_bytes(dir_.file("dk.csv"), csv);
+        for (const size_t most : {keys_most, size_t{10}}) {
+            SCOPED_TRACE(std::string(in_file ? "in the file" : "in the table") +
+                         ", keys read at once: " + std::to_string(most));
+            load_table_keys_most = most;
+            std::vector<std::string> run_lines = {
+                drop("lv_dk"), drop("lv_dk_tries"),
+                "create table lv_dk (id integer not null primary key, name varchar(20))", old};
+            if (kind == 'M') {
+                run_lines.push_back("create table lv_dk_tries (n integer) engine=MyISAM");
+                run_lines.push_back("insert into lv_dk_tries values (0)");
+                run_lines.push_back(
+                    "create trigger lv_dk_try before insert on lv_dk for each row update "
+                    "lv_dk_tries set n = n + 1");
+            }
+            run_lines.push_back("--vyx load,dbs=" + name + ",tab=lv_dk,filename=" +
+                                dir_.file("dk.csv") + ",commitrows=1000" + files_spec());
+            batch_outcome r = run(run_lines);
+            load_table_keys_most = keys_most;
+            EXPECT_EQ(r.exit_status, 0) << log_text();
+            const std::string loaded = in_file ? "3000" : "2970";
+            EXPECT_NE(log_text().find("Rows read=" + std::to_string(lines) + ". Loaded OK=" +
+                                      loaded + ". Dups rejected=30. Other error=0."),
+                      std::string::npos)
+                << log_text();
+            EXPECT_EQ(native("select count(*) from lv_dk where name like 'n%'"), loaded + "\n");
+            EXPECT_EQ(native("select count(*) from lv_dk where name = 'old'"),
+                      in_file ? "1\n" : "31\n");
+            const std::string dups = read_or_empty(dir_.file("dups.csv"));
+            const std::string report = read_or_empty(dir_.file("report.csv"));
+            EXPECT_EQ(lines_of("dups.csv"), 30);
+            for (int k = 50; k <= 3000; k += 100) {
+                const std::string key = std::to_string(k);
+                EXPECT_NE(dups.find(key + (in_file ? ",again" : ",n") + key + "\r\n"),
+                          std::string::npos)
+                    << key;
+                // Each in the server's words, with its own key.
+                const std::string words = kind == 'M'   ? "Duplicate entry '" + key + "' for key"
+                                          : kind == 'P' ? "Key (id)=(" + key + ") already exists"
+                                                        : "UNIQUE constraint failed";
+                EXPECT_NE(report.find(words), std::string::npos) << key;
+            }
+            if (kind == 'M') {
+                const long tries = std::stol(native("select n from lv_dk_tries"));
+                EXPECT_LT(tries, lines * 3 / 2) << "rows tried";
+            }
+        }
     }
 }
 
