@@ -83,8 +83,6 @@ std::vector<slot> every_slot() {
         VYX_SLOT(hooks(), objcomp_defaults),
         VYX_SLOT(hooks(), pivot_defaults),
         VYX_SLOT(hooks(), cancel_show),
-        VYX_SLOT(hooks(), has_wide_chars),
-        VYX_SLOT(hooks(), has_unicode_literal),
         VYX_SLOT(hooks(), query_strip_parms),
         VYX_SLOT(hooks(), adm_install_files),
         VYX_SLOT(hooks(), adm_format),
