@@ -148,7 +148,9 @@ std::string datacomp_directive_text(const datacomp_options& o, const dc_outcome&
 
 std::string directive_datacomp(directive_call& call) {
     // Every failure and abort fails the directive.
-    const dc_outcome r = datacomp_batch_run(call.datacomp, call.status, call.abort);
+    // A key's TO_DATE follows the last load's choice.
+    const dc_outcome r =
+        datacomp_batch_run(call.datacomp, call.status, call.abort, load_opts.todate);
     const std::string text = datacomp_directive_text(call.datacomp, r);
     if (batch_mode) write_batch_log(text, "");
     call.ok = r.rc == 0;
