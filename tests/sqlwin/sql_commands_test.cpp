@@ -104,9 +104,15 @@ TEST_F(sql_commands, export_to_file_writes_nothing_without_a_file) {
     w->menu_item("menfile")->trigger();
     EXPECT_EQ(status(w), "The Export Options window is not available in this build");
 
-    export_opts.export_pending = true;
+    bool window_shown = false;
+    exec_hooks().export_options_window = [&window_shown](int, const std::string&,
+                                                         const std::string&, const std::string&) {
+        window_shown = true;
+        return true;
+    };
     export_opts.file.clear();
     w->menu_item("menfile")->trigger();
+    EXPECT_TRUE(window_shown);
     EXPECT_EQ(status(w).rfind("File name not specified", 0), 0u) << status(w);
     for (const std::string& m : host_.messages())
         EXPECT_EQ(m.find("written to"), std::string::npos) << m;
@@ -117,9 +123,7 @@ TEST_F(sql_commands, export_to_file_writes_nothing_without_a_file) {
     EXPECT_EQ(read_file_bytes(export_opts.file).rfind("id\r\n1\r\n2\r\n3", 0), 0u);
 
     export_defaults();
-    export_opts.export_pending = false;
-    exec_hooks().export_result = nullptr;
-    exec_hooks().export_prepared = nullptr;
+    exec_hooks().export_options_window = nullptr;
 }
 
 TEST_F(sql_commands, transactions_begin_commit_and_rollback) {
