@@ -54,10 +54,10 @@ slot named_slot(const char* name, const F& fn) {
 #define VYX_SLOT(registry, name) named_slot(#registry "." #name, registry.name)
 
 std::vector<slot> every_slot() {
-    static_assert(member_count<core_hooks>() == 27, "list every slot of core_hooks");
+    static_assert(member_count<core_hooks>() == 25, "list every slot of core_hooks");
     static_assert(member_count<odbc_services>() == 4, "list every slot of odbc_services");
     static_assert(member_count<connect_hooks>() == 4, "list every slot of connect_hooks");
-    static_assert(member_count<exec_services>() == 9, "list every slot of exec_services");
+    static_assert(member_count<exec_services>() == 7, "list every slot of exec_services");
     static_assert(member_count<catalog_services>() == 4, "list every slot of catalog_services");
     static_assert(member_count<loader_services>() == 1, "list every slot of loader_services");
     static_assert(member_count<qbuilder_window_services>() == 1,

@@ -134,7 +134,9 @@ TEST_F(script_window_services, an_export_directive_steers_only_its_own_run) {
         w->run_command();
         const bool exported = directive == std::string("--vyx export,file=");
         EXPECT_EQ(std::filesystem::exists(file), exported) << status(w);
-        if (exported) EXPECT_EQ(read_file_bytes(file), "id\r\n1\r\n2\r\n");
+        if (exported) {
+            EXPECT_EQ(read_file_bytes(file), "id\r\n1\r\n2\r\n");
+        }
         EXPECT_EQ(status(w).find("written to") != std::string::npos, exported) << status(w);
     }
 }
