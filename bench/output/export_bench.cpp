@@ -24,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/conn_table.h"
@@ -85,12 +86,13 @@ class memory_probe : public vyx::status_text {
 };
 
 long export_csv(const std::string& file, long& rss_move, long& peak_kb) {
-    if (!vyx::export_set_options("--vyx export,file=" + file + ",type=csv,filemode=replace")
-             .empty())
-        die("bad export spec");
+    vyx::export_spec_reading spec =
+        vyx::read_export_spec("--vyx export,file=" + file + ",type=csv,filemode=replace");
+    if (!spec.message.empty()) die("bad export spec");
     memory_probe probe;
     vyx::export_series = 0;
     vyx::export_call call;
+    call.options = std::move(spec.options);
     call.dbnum = 1;
     call.status = &probe;
     const bool peak_mark = reset_peak_rss();
@@ -135,12 +137,12 @@ void bench_driver(const char* driver, const std::string& cs, const std::string& 
         std::printf("%s, outside reference: %s not available\n", driver, tool_name);
 
     std::string xlsx = dir + "/export.xlsx";
-    if (!vyx::export_set_options("--vyx export,file=" + xlsx +
-                                 ",type=excel,sheet=Data,maxrows=100000,filemode=replace")
-             .empty())
-        die("bad export spec");
+    vyx::export_spec_reading spec = vyx::read_export_spec(
+        "--vyx export,file=" + xlsx + ",type=excel,sheet=Data,maxrows=100000,filemode=replace");
+    if (!spec.message.empty()) die("bad export spec");
     vyx::export_series = 0;
     vyx::export_call call;
+    call.options = std::move(spec.options);
     call.dbnum = 1;
     auto t = clock_type::now();
     std::string msg = vyx::export_query(call, select_sql);

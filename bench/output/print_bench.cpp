@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "output/export_data.h"
 #include "output/export_spec.h"
@@ -56,11 +57,12 @@ int main(int argc, char** argv) {
         for (std::int32_t c = 1; c <= 10; ++c)
             grid.set_cell(r, c, "r" + std::to_string(r) + " c" + std::to_string(c));
 
-    if (!vyx::export_set_options("--vyx export,file=" + dir + "/grid.csv,type=csv,filemode=replace")
-             .empty())
-        die("export options refused");
+    vyx::export_spec_reading spec =
+        vyx::read_export_spec("--vyx export,file=" + dir + "/grid.csv,type=csv,filemode=replace");
+    if (!spec.message.empty()) die("export options refused");
     vyx::grid_source source(grid, described);
     vyx::export_call call;
+    call.options = std::move(spec.options);
     auto start = clock_type::now();
     const std::string msg = vyx::export_data(call, source);
     const double export_s = since(start);

@@ -29,7 +29,6 @@
 #include "core/text_helpers.h"
 #include "exec/do_sql.h"
 #include "exec/parm_lists.h"
-#include "loader/load_options.h"
 #include "loader/load_text.h"
 #include "odbc/fetch.h"
 #include "odbc/odbc_state.h"
@@ -487,11 +486,10 @@ void compare_engine::read_columns(side_state& s) {
         s.info.keys.push_back(c);
         const dc_column& col = s.info.cols[static_cast<std::size_t>(c)];
         key_names.push_back(quote_name(dbnum, col.name));
-        // An Oracle DATE key takes the Data Loader's TO_DATE choice, as a
-        // load's markers do.
+        // An Oracle DATE key takes the caller's TO_DATE choice.
         key_where = append_sep(
             key_where,
-            key_names.back() + " = " + load_param_marker(dbnum, col.type, load_opts.todate),
+            key_names.back() + " = " + load_param_marker(dbnum, col.type, run_.key_todate),
             " AND ");
     }
     std::string order;
@@ -1036,10 +1034,11 @@ dc_outcome compare_data(const datacomp_options& options, const dc_run& run) {
 }
 
 dc_outcome datacomp_batch_run(const datacomp_options& options, status_text* status,
-                              const abort_button& abort) {
+                              const abort_button& abort, bool key_todate) {
     dc_run run;
     run.status = status;
     run.abort = abort;
+    run.key_todate = key_todate;
     return compare_data(options, run);
 }
 

@@ -73,6 +73,10 @@ struct dc_run {
     // Long values fetched to files for the grids stay until the window
     // deletes them; without grids each is dropped once its row is done.
     bool keep_files = false;
+    // An Oracle DATE key column is matched through TO_DATE, as a load's
+    // markers are with the Data Loader's TO_DATE choice (the caller passes
+    // that choice).
+    bool key_todate = true;
 };
 
 // Runs the compare that the options describe. A table side with an empty
@@ -81,7 +85,7 @@ dc_outcome compare_data(const datacomp_options& options, const dc_run& run);
 
 // The DATACOMP directive's compare: compare_data without grids.
 dc_outcome datacomp_batch_run(const datacomp_options& options, status_text* status,
-                              const abort_button& abort);
+                              const abort_button& abort, bool key_todate);
 
 // Reads a spec file (its line ends trimmed) into datacomp_opts: "" or the
 // message of datacomp_set_options, or why the file could not be read.

@@ -43,6 +43,7 @@
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
 #include "core/utf8.h"
+#include "loader/load_options.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "shell/main_window.h"
@@ -627,6 +628,7 @@ void data_compare_window::compare() {
     run.abort = [this](bool on) { comabort->setEnabled(on); };
     run.grids = &grids;
     run.keep_files = true;
+    run.key_todate = load_opts.todate;
     const dc_outcome r = compare_data(datacomp_opts, run);
     // The keys the run found stay in the window's options, as shown.
     for (std::size_t i = 0; i < 2; ++i)

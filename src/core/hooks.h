@@ -34,10 +34,6 @@ struct core_hooks {
     std::function<void()> cancel_show;
 
     // Services the core's helpers call. An empty slot gives the answer named.
-    // ODBC layer: the text holds a character of code 256 or more (anywhere /
-    // inside a '...' literal); empty: false, so files are written as UTF-8.
-    std::function<bool(const std::string& text)> has_wide_chars;
-    std::function<bool(const std::string& text)> has_unicode_literal;
     // Query files: takes the leading parameter lines off a query file's text
     // into the query's parameter lists and returns the rest; empty: the text.
     std::function<std::string(const std::string& text)> query_strip_parms;

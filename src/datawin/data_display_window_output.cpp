@@ -34,7 +34,7 @@ using namespace platform;
 
 namespace {
 
-// Writes the window's grid under export_opts (its columns as described);
+// Writes the window's grid under call.options (its columns as described);
 // returns the writer's message, call tells whether it completed.
 std::string export_grid_rows(data_display_window& w, const std::vector<export_column>& described,
                              export_call& call) {
@@ -103,6 +103,7 @@ void data_display_window::menu_export() {
         abort_flag = false;
         last_err_msg.clear();
         export_call call;
+        call.options = export_opts;
         std::string message = export_grid_rows(*this, described, call);
         const std::string short_note =
             every_row ? ""
@@ -120,7 +121,6 @@ void data_display_window::menu_export() {
 }
 
 void data_display_window::menu_export_excel() {
-    const export_options saved = export_opts;
     std::string temp;
     try {
         if (refuse_while_fetching()) return;
@@ -142,7 +142,10 @@ void data_display_window::menu_export_excel() {
         // A new workbook, written beside the file and put in its place once whole.
         const std::filesystem::path target(path);
         temp = (target.parent_path() / ("." + target.stem().string() + "-vyx.xlsx")).string();
-        export_options& o = export_opts;
+        // The user's export options, made a plain new workbook of every row.
+        export_call call;
+        export_options& o = call.options;
+        o = export_opts;
         o.delim = "X";
         o.file = temp;
         o.header = true;
@@ -156,9 +159,7 @@ void data_display_window::menu_export_excel() {
         o.prompt = false;
         export_series = 0;
         abort_flag = false;
-        export_call call;
         const std::string message = export_grid_rows(*this, described, call);
-        export_opts = saved;
         std::error_code ec;
         if (call.success) std::filesystem::rename(temp, target, ec);
         if (!call.success || ec) {
@@ -174,7 +175,6 @@ void data_display_window::menu_export_excel() {
             hooks().open_document(path);
     } catch (const std::exception& e) {
         enable_abort(false);
-        export_opts = saved;
         if (!temp.empty()) {
             std::error_code ec;
             std::filesystem::remove(temp, ec);

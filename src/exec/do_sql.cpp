@@ -80,8 +80,8 @@ void run_directive(sql_run& r) {
         return;
     }
     std::string message;
-    std::string err =
-        exec_hooks().vyxcomm(c.sql, c.dbnum, c.script_dbnum, message, c.status, c.abort);
+    std::string err = exec_hooks().vyxcomm(c.sql, c.dbnum, c.script_dbnum, message, c.status,
+                                           c.abort, c.export_set_up);
     if (!err.empty()) {
         fail(r, err);
         return;
@@ -410,7 +410,6 @@ bool new_statement(sql_run& r, bool& keep_for_caller) {
         run_db2_clp(
             c.dbnum, c.sql.substr(5), [&c](const std::string& t) { show_status(c.status, t); },
             true, "", batch_mode);
-        pending_output_mode.clear();
         c.msg = last_sql_error;
         return false;
     }

@@ -14,11 +14,13 @@
 // so a second call can arrive while one runs: it is refused unless it
 // allows nesting.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/status_text.h"
 #include "exec/data_window.h"
 #include "odbc/statement.h"
+#include "output/export_options.h"
 #include "platform/grid_model.h"
 
 namespace vyx {
@@ -33,7 +35,8 @@ inline const std::string result_set_refused =
 // "Y" the caller's grid; "P" the caller fetches (the statement stays open
 // with query_running set until the caller's finish_statement); "C" describe
 // only; "N" no result expected; "F" export; "FP" export, the Export Options
-// window first unless set up; "W" the result as text in a new SQL window;
+// window first unless the call brings its export options; "W" the result as
+// text in a new SQL window;
 // "LI" prepare and bind for re-execution (do_sql_reex). Any other mode acts
 // as "Y".
 struct sql_call {
@@ -90,6 +93,13 @@ struct sql_call {
     // them (read_dates_as_server_text). Exports and results shown in a grid
     // have it always.
     bool dates_as_server_text = false;
+    // The options an export mode writes with (an EXPORT directive's, which
+    // the caller keeps for the statements after it). None: "F" writes with
+    // export_opts, "FP" asks the Export Options window for them.
+    std::optional<export_options> export_request;
+    // out: an OUTPUT or EXPORT directive's options when the directive set up
+    // an export; the caller passes them to the statements that follow.
+    std::optional<export_options> export_set_up;
 };
 
 void do_sql(sql_call& call);

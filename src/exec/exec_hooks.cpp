@@ -8,8 +8,7 @@ exec_services& exec_hooks() {
 }
 
 std::string export_options_missing() {
-    const exec_services& h = exec_hooks();
-    if ((h.export_prepared && h.export_prepared()) || h.export_options_window) return "";
+    if (exec_hooks().export_options_window) return "";
     return "The Export Options window is not available in this build";
 }
 

@@ -1,46 +1,32 @@
 #pragma once
 // Services of other subsystems that the statement pipeline calls: the
 // directive interpreter and script runner, the main window's windows, the
-// parameter, export and value dialogs, the export writer and the grid
-// helpers. The pipeline cannot link them (most are windows, or link the
-// pipeline themselves), so each owner installs its service when the
-// program is wired together. Every comment says what an empty slot does.
+// parameter, export and value dialogs and the grid helpers. The pipeline
+// cannot link them (most are windows, or link the pipeline themselves), so
+// each owner installs its service when the program is wired together. Every comment says what an
+// empty slot does.
 //
 // UI thread only.
-#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/status_text.h"
 #include "exec/data_window.h"
 #include "odbc/statement.h"
+#include "output/export_options.h"
 #include "platform/grid_model.h"
 
 namespace vyx {
 
-// A result set handed to the export writer (run modes "F...", and "W" for a
-// SQL window's text).
-struct export_handoff {
-    int dbnum = 0;
-    statement* st = nullptr;  // executed, described (result_cols) and bound
-    int col_count = 0;
-    std::string mode;            // "F", "FP" or "W"
-    std::int32_t row_limit = 0;  // the caller's row limit
-    std::string sql;
-    std::string name;        // the result's name (the export's query name)
-    std::string table_name;  // the first table of the statement
-    status_text* status = nullptr;
-    abort_button abort;
-    std::string text_out;  // "W": the rows as text
-    bool ok = true;        // out
-};
-
 struct exec_services {
     // Directive interpreter: runs one "--vyx" line; returns "" or the error
     // text; msg gets its message; CONNECT and USE change script_dbnum; an
-    // INCLUDE sets include_file. Empty: the directive fails.
+    // INCLUDE sets include_file; an OUTPUT or EXPORT that set up an export
+    // puts its options in export_set_up. Empty: the directive fails.
     std::function<std::string(std::string& text, int dbnum, int& script_dbnum, std::string& msg,
-                              status_text* status, const abort_button& abort)>
+                              status_text* status, const abort_button& abort,
+                              std::optional<export_options>& export_set_up)>
         vyxcomm;
     // Script runner: runs a script file; false when it failed. Empty: false.
     std::function<bool(int& script_dbnum, const std::string& file)> process_batch_file;
@@ -62,17 +48,12 @@ struct exec_services {
     // dialog could be shown. Empty: false (no one can answer).
     std::function<bool(int dbnum, bool from_run)> parms_dialog;
 
-    // Result output: the export options are set up already (no Export
-    // Options window for "FP"). Empty: false.
-    std::function<bool()> export_prepared;
-    // Result output: the Export Options window; true when the user ran the
-    // export. Empty: false.
+    // Result output: the Export Options window, which leaves the options
+    // the user chose in export_opts; true when the user ran the export.
+    // Empty: false.
     std::function<bool(int dbnum, const std::string& sql, const std::string& table,
                        const std::string& query_name)>
         export_options_window;
-    // Result output: the export writer; returns its message. Empty: the
-    // export fails with "The export writer is not available".
-    std::function<std::string(export_handoff& handoff)> export_result;
 
     // Value viewers: the Extended Get Values dialog; it stores the request
     // in the vals_ values (get_vals.h), vals_dbnum 0 for Cancel. Empty:
@@ -84,9 +65,9 @@ struct exec_services {
 
 exec_services& exec_hooks();
 
-// "" when an export to a file chosen at run time (mode "FP") can go ahead:
-// its options are set up already, or the Export Options window is there to
-// ask for them. Otherwise the message that says the window is missing.
+// "" when the Export Options window is there to ask for the options of an
+// export to a file chosen at run time (mode "FP" without the call's
+// options). Otherwise the message that says the window is missing.
 std::string export_options_missing();
 
 }  // namespace vyx

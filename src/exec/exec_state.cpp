@@ -8,7 +8,6 @@ void reset_exec_state() {
     init_queryinfo_rec(shared_qinfo);
     out_parms_text.clear();
     lob_files_made = false;
-    pending_output_mode.clear();
     include_file.clear();
     current_data_window = nullptr;
     grid_font_pending = false;

@@ -31,9 +31,6 @@ inline std::string out_parms_text;
 // Long values of the current result go to temporary files.
 inline bool lob_files_made = false;
 
-// The mode a script directive set for the next result ("F" after OUTPUT or
-// EXPORT); it replaces the call's mode for one result set.
-inline std::string pending_output_mode;
 // The file an INCLUDE directive named; do_sql runs it after the directive.
 inline std::string include_file;
 // The Data Display window that received rows last (not owned).

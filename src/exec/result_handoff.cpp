@@ -17,6 +17,9 @@
 #include "odbc/odbc_hooks.h"
 #include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
+#include "output/export_data.h"
+#include "output/export_options.h"
+#include "output/stmt_source.h"
 
 namespace vyx {
 namespace {
@@ -37,48 +40,51 @@ void collect_warnings(sql_run& r) {
     sql_warnings.clear();
 }
 
-// Modes "F", "FP" and "W": the export writer takes the rows.
+// The export writer on the executed statement, under options.
+std::string write_export(sql_run& r, const std::string& mode, const std::string& name,
+                         const export_options& options, export_call& call) {
+    sql_call& c = r.c;
+    call.options = options;
+    call.dbnum = c.dbnum;
+    call.run_mode = mode;
+    call.text = c.sql;
+    call.query_name = name;
+    call.table_name = shared_qinfo.first_table_sql;
+    call.row_count = c.row_limit;
+    call.status = c.status;
+    call.abort_button = c.abort;
+    stmt_source source(c.dbnum, *c.stmt, result_col_count);
+    return export_data(call, source);
+}
+
+// Modes "F", "FP" and "W": the export writer takes the rows, under the
+// call's export options, else the user's (export_opts; for "FP" chosen in
+// the Export Options window first).
 void export_result(sql_run& r, const std::string& mode, const std::string& name) {
     sql_call& c = r.c;
     bool confirmed = true;
-    if (mode == "FP" && !export_options_missing().empty()) {
+    const bool ask_options = mode == "FP" && !c.export_request;
+    if (ask_options && !export_options_missing().empty()) {
         c.ok = false;
         c.msg = export_options_missing();
         show_status(c.status, c.msg);
         return;
     }
-    if (mode == "FP" && !(exec_hooks().export_prepared && exec_hooks().export_prepared())) {
+    if (ask_options) {
         cancel_hide();
         confirmed =
-            exec_hooks().export_options_window &&
             exec_hooks().export_options_window(c.dbnum, c.sql, shared_qinfo.first_table_sql, name);
         if (odbc_hooks().cancel_reshow)
             odbc_hooks().cancel_reshow(c.dbnum, c.stmt->target(), c.sql);
     }
-    export_handoff h;
-    h.dbnum = c.dbnum;
-    h.st = c.stmt.get();
-    h.col_count = result_col_count;
-    h.mode = mode;
-    h.row_limit = c.row_limit;
-    h.sql = c.sql;
-    h.name = name;
-    h.table_name = shared_qinfo.first_table_sql;
-    h.status = c.status;
-    h.abort = c.abort;
-    auto run_writer = [&h]() -> std::string {
-        if (!exec_hooks().export_result) {
-            h.ok = false;
-            return "The export writer is not available";
-        }
-        return exec_hooks().export_result(h);
-    };
+    const export_options& options = c.export_request ? *c.export_request : export_opts;
+    export_call call;
     collect_warnings(r);
     if (mode == "W") {
-        std::string message = run_writer();
-        c.ok = h.ok;
-        if (!h.text_out.empty() && exec_hooks().open_sql_window)
-            exec_hooks().open_sql_window(c.dbnum, h.text_out);
+        std::string message = write_export(r, mode, name, options, call);
+        c.ok = call.success;
+        if (!call.text.empty() && exec_hooks().open_sql_window)
+            exec_hooks().open_sql_window(c.dbnum, call.text);
         r.collected = append_sep(r.collected, message, crlf);
         return;
     }
@@ -89,8 +95,8 @@ void export_result(sql_run& r, const std::string& mode, const std::string& name)
         return;
     }
     if (c.show_progress) show_status(c.status, "Fetching data - please wait");
-    std::string message = run_writer();
-    c.ok = h.ok;
+    std::string message = write_export(r, mode, name, options, call);
+    c.ok = call.success;
     r.collected += message;
     show_status(c.status, message + " (" + secs_text() + " secs)");
 }
@@ -145,8 +151,7 @@ void hand_off_result(sql_run& r) {
         shared_qinfo.sql = "Multiple Statements";
         name = "Multiple Results";
     }
-    std::string mode = pending_output_mode.empty() ? r.mode : pending_output_mode;
-    pending_output_mode.clear();
+    const std::string& mode = r.mode;
     if ((!mode.empty() && mode[0] == 'F') || mode == "W") {
         export_result(r, mode, name);
         r.set_shown = true;

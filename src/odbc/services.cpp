@@ -9,7 +9,6 @@
 #include "odbc/odbc_state.h"
 #include "odbc/parameters.h"
 #include "odbc/proc_cols.h"
-#include "odbc/unicode_literals.h"
 
 namespace vyx {
 namespace {
@@ -44,8 +43,6 @@ void install_odbc_services() {
     set_allocator_thresholds();
     hooks().resize_parms = [](int size) { resize_parms(size); };
     hooks().alloc_fetch_buffers = [] { alloc_fetch_buffers(); };
-    hooks().has_wide_chars = [](const std::string& text) { return has_wide_chars(text); };
-    hooks().has_unicode_literal = [](const std::string& text) { return has_unicode_literal(text); };
     register_state_reset(reset_layer_state);
 }
 

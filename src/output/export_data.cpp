@@ -117,13 +117,13 @@ class export_driver {
     std::int64_t rows_read_ = 0, rows_written_ = 0;
     // failed_: an error ended the export; the target is left as it was.
     bool output_open_ = false, failed_ = false;
+    // The export's message: the end, abort or error text.
+    std::string msg_;
 };
 
 std::string export_driver::run() {
-    export_options& o = export_opts;
     int saved_bin_display = bin_display;
-    o.export_msg.clear();
-    last_err_msg.clear();
+    export_opts.export_msg.clear();
     call_.success = true;
     bool normal = false;
     try {
@@ -137,12 +137,13 @@ std::string export_driver::run() {
     }
     finishing(normal);
     bin_display = saved_bin_display;
-    return last_err_msg;
+    return msg_;
 }
 
 void export_driver::setup() {
-    const export_options& o = export_opts;
+    const export_options& o = call_.options;
     step_ = 1;
+    job_.opts = &o;
     job_.dbnum = call_.dbnum;
     job_.type = export_type_of(o.delim);
     job_.to_text = call_.run_mode == "W";
@@ -187,7 +188,7 @@ void export_driver::setup() {
 
 // Placeholders, the numbered name of file mode new, append and out_file.
 void export_driver::name_files() {
-    export_options& o = export_opts;
+    const export_options& o = call_.options;
     std::string owner, table = call_.table_name, catalog;
     if (valid_dbnum(call_.dbnum) && !call_.table_name.empty()) {
         split_qualified_name(call_.dbnum, call_.table_name, owner, table, false, catalog);
@@ -212,8 +213,8 @@ void export_driver::name_files() {
                                      " exists already. Remove some of them or use another name");
         job_.file = free_name;
     }
-    job_.append = o.filemode_append || (export_series > 1 && job_.file == o.out_file);
-    o.out_file = job_.file;
+    job_.append = o.filemode_append || (export_series > 1 && job_.file == export_opts.out_file);
+    export_opts.out_file = job_.file;
 }
 
 void export_driver::open_output() {
@@ -234,11 +235,12 @@ void export_driver::open_output() {
 
 void export_driver::write_texts(const std::string& text, std::int64_t numrows) {
     for (const std::string& line : text_lines(text, form_->text_break()))
-        form_->text_line(job_, expand_text_placeholders(line, static_cast<std::int32_t>(numrows)));
+        form_->text_line(job_, expand_text_placeholders(line, static_cast<std::int32_t>(numrows),
+                                                        call_.options.sql));
 }
 
 void export_driver::make_headings() {
-    const export_options& o = export_opts;
+    const export_options& o = call_.options;
     std::vector<std::string> custom;
     if (!o.colheader.empty() && job_.type != export_type::insert)
         custom = spec_text::list_items(o.colheader, 1000);
@@ -269,14 +271,14 @@ void export_driver::setup_lobs() {
     if (!job_.lob_dir.empty() && (any || !job_.from_query)) make_directory(job_.lob_dir);
     if (!any) return;
     std::string err =
-        src_.fetch_to_files(job_.lob_cols, {job_.lob_dir, job_.lob_prefix, export_opts.lobtype});
+        src_.fetch_to_files(job_.lob_cols, {job_.lob_dir, job_.lob_prefix, call_.options.lobtype});
     if (!err.empty()) throw std::runtime_error(err);
 }
 
 // False when an abort found at the top of the loop ends the export early.
 bool export_driver::row_loop() {
-    const std::int64_t limit = export_opts.maxrows;
-    src_.set_display_dates(export_opts.userdate);
+    const std::int64_t limit = call_.options.maxrows;
+    src_.set_display_dates(call_.options.userdate);
     // A file holds a binary value as the hexadecimal digits of its bytes
     // (an INSERT statement as the literal of them): the display option's
     // characters would write a NUL byte, and bytes that happen to be
@@ -289,9 +291,9 @@ bool export_driver::row_loop() {
            (limit == 0 || job_.rows_exported < limit)) {
         if (abort_flag) {
             abort_flag = false;
-            last_err_msg = "Query aborted after writing " + std::to_string(rows_read_) +
-                           " rows of data to file " + job_.file;
-            if (call_.status) call_.status->set_text(last_err_msg);
+            msg_ = "Query aborted after writing " + std::to_string(rows_read_) +
+                   " rows of data to file " + job_.file;
+            if (call_.status) call_.status->set_text(msg_);
             job_.success = false;
             export_confirmed = true;
             return false;
@@ -308,14 +310,14 @@ bool export_driver::row_loop() {
         status = src_.next(cells_, msg);
     }
     if (status == source_status::failed) {
-        last_err_msg = msg;
+        msg_ = msg;
         failed_ = true;
     }
     return true;
 }
 
 void export_driver::export_row(std::vector<export_cell>& cells) {
-    const export_options& o = export_opts;
+    const export_options& o = call_.options;
     for (size_t j = 0; j < cells.size() && j < job_.classes.size(); ++j) {
         export_cell& c = cells[j];
         char cls = job_.classes[j];
@@ -364,7 +366,7 @@ void export_driver::progress(std::int64_t rows_read, std::int64_t& since_report)
     if (rows_read == 1) call_.status->set_text(label_);
     if (since_report < 100) return;
     auto secs = static_cast<std::int64_t>(secs_since(start_));
-    std::int32_t limit = export_opts.maxrows;
+    std::int32_t limit = call_.options.maxrows;
     call_.status->set_text(label_ + ". " + std::to_string(rows_read) + " rows processed so far (" +
                            std::to_string(secs) + " secs, " +
                            std::to_string(rows_read / (secs == 0 ? 1 : secs)) +
@@ -398,30 +400,29 @@ std::string export_driver::changed_values_note() const {
 }
 
 void export_driver::normal_ending() {
-    const export_options& o = export_opts;
+    const export_options& o = call_.options;
     step_ = 8;
-    if (job_.from_query && !last_err_msg.empty()) job_.success = false;
+    if (job_.from_query && !msg_.empty()) job_.success = false;
     form_->rows_done(job_);
     if (!o.etext.empty() && job_.type != export_type::insert && job_.type != export_type::xml &&
         !job_.to_text)
         write_texts(o.etext, job_.rows_exported);
     form_->after_text(job_);
     export_secs = secs_since(start_);
-    if (last_err_msg.empty()) {
+    if (msg_.empty()) {
         std::string count = plural_text("row", job_.rows_exported);
         std::string target = job_.to_text ? "SQL Window" : job_.file;
         if (abort_flag) {
-            last_err_msg = "Export aborted after writing " + count + " to " + target;
+            msg_ = "Export aborted after writing " + count + " to " + target;
             job_.success = false;
         } else {
-            last_err_msg = count + " written to " + target;
-            if (!job_.sheet_shown.empty())
-                last_err_msg += " (Worksheet \"" + job_.sheet_shown + "\")";
+            msg_ = count + " written to " + target;
+            if (!job_.sheet_shown.empty()) msg_ += " (Worksheet \"" + job_.sheet_shown + "\")";
         }
-        last_err_msg += rate_text(job_.rows_exported);
-        if (!job_.to_text) last_err_msg += changed_values_note();
+        msg_ += rate_text(job_.rows_exported);
+        if (!job_.to_text) msg_ += changed_values_note();
     }
-    if (call_.status) call_.status->set_text(last_err_msg);
+    if (call_.status) call_.status->set_text(msg_);
     export_confirmed = true;
 }
 
@@ -429,7 +430,7 @@ void export_driver::error_ending(const std::exception& e) {
     job_.success = false;
     failed_ = true;
     if (const auto* w = dynamic_cast<const export_write_error*>(&e)) {
-        last_err_msg = w->what();
+        msg_ = w->what();
         return;
     }
     std::string extra = is_workbook_range_error(e)
@@ -441,8 +442,8 @@ void export_driver::error_ending(const std::exception& e) {
         report_error("export_data. Cannot write to file:", e.what());
     else
         report_error("export_data at line " + std::to_string(step_), e.what(), extra);
-    last_err_msg = "Error exporting data to file " + job_.file + " (line " + std::to_string(step_) +
-                   ") " + last_sql_error;
+    msg_ = "Error exporting data to file " + job_.file + " (line " + std::to_string(step_) + ") " +
+           last_sql_error;
     export_confirmed = false;
 }
 
@@ -455,16 +456,15 @@ void export_driver::count_rows() {
 }
 
 void export_driver::finishing(bool normal) {
-    export_options& o = export_opts;
     bool written = false;
     // A run stopped by an exit signal leaves the file as it was.
     const bool stopped = platform::stop_signal() != 0 && output_open_ && !job_.to_text && !failed_;
     if (stopped) {
         failed_ = true;
         job_.success = false;
-        last_err_msg = "Export stopped by " + platform::signal_name(platform::stop_signal()) +
-                       " after fetching " + plural_text("row", rows_written_) + ": " + job_.file +
-                       " was not changed";
+        msg_ = "Export stopped by " + platform::signal_name(platform::stop_signal()) +
+               " after fetching " + plural_text("row", rows_written_) + ": " + job_.file +
+               " was not changed";
     }
     if (output_open_) {
         try {
@@ -477,7 +477,7 @@ void export_driver::finishing(bool normal) {
                 written = true;
             }
         } catch (const std::exception& e) {
-            last_err_msg = e.what();
+            msg_ = e.what();
             job_.success = false;
             failed_ = true;
             file_.discard();
@@ -485,9 +485,9 @@ void export_driver::finishing(bool normal) {
     }
     // Said once rows were on their way; a refusal before that is its own message.
     if (failed_ && !stopped && step_ >= 7 && !job_.to_text)
-        last_err_msg += "\r\nExport incomplete: " + std::to_string(rows_written_) +
-                        (rows_written_ == 1 ? " row" : " rows") + " written before the error; " +
-                        job_.file + " was not changed";
+        msg_ += "\r\nExport incomplete: " + std::to_string(rows_written_) +
+                (rows_written_ == 1 ? " row" : " rows") + " written before the error; " +
+                job_.file + " was not changed";
     if (written) count_rows();
     std::error_code ec;
     for (const std::string& f : temp_lob_files_) fs::remove(f, ec);
@@ -499,7 +499,7 @@ void export_driver::finishing(bool normal) {
     if (call_.abort_button && !batch_mode) call_.abort_button(false);
     abort_flag = false;
     export_secs = secs_since(start_);
-    if (!job_.success) o.export_msg = last_err_msg;
+    if (!job_.success) export_opts.export_msg = msg_;
     call_.success = job_.success;
     call_.query_name = job_.query_name;
 }
@@ -507,17 +507,17 @@ void export_driver::finishing(bool normal) {
 }  // namespace
 
 std::string export_data(export_call& call, row_source& source) {
-    if (call.run_mode != "W" && trim(export_opts.file).empty()) {
+    if (call.run_mode != "W" && trim(call.options.file).empty()) {
         // Nothing is written without a file to write to.
         call.success = false;
         if (batch_mode) return "Must specify an export file with '--vyx export' command";
         return "File name not specified";
     }
-    if (batch_mode && !export_opts.refused.empty() && call.run_mode.rfind("F", 0) == 0) {
+    if (batch_mode && !call.options.refused.empty() && call.run_mode.rfind("F", 0) == 0) {
         call.success = false;
-        return "No rows written: " + export_opts.refused;
+        return "No rows written: " + call.options.refused;
     }
-    if (export_opts.fastmode)
+    if (call.options.fastmode)
         if (auto* st = dynamic_cast<stmt_source*>(&source)) return get_data_file_fast(call, *st);
     export_driver driver(call, source);
     return driver.run();

@@ -1,9 +1,9 @@
 #pragma once
-// The export writer: writes the rows of a row source under export_opts to a
-// file (delimited, fixed width, HTML, XML, INSERT statements), a workbook,
-// or a text for a new SQL window; the driver of every export path (the
-// statement pipeline's export run modes, the Data Display window, batch
-// EXPORT directives).
+// The export writer: writes the rows of a row source under the call's export
+// options to a file (delimited, fixed width, HTML, XML, INSERT statements),
+// a workbook, or a text for a new SQL window; the driver of every export
+// path (the statement pipeline's export run modes, the Data Display window,
+// batch EXPORT directives).
 //
 // UI thread only. The message loop runs every 10 rows through the host, so
 // Esc and Abort (abort_flag) stop the export at the next row.
@@ -12,12 +12,16 @@
 #include <string>
 
 #include "core/status_text.h"
+#include "output/export_options.h"
 #include "output/row_source.h"
 
 namespace vyx {
 
 // One call of the writer: what the caller hands in and gets back.
 struct export_call {
+    // The export's options: a window passes the ones the user chose
+    // (export_opts), an EXPORT directive the ones its spec gave.
+    export_options options;
     int dbnum = 0;                  // the connection; 0 for a grid without one
     std::string run_mode = "F";     // "F..." file or workbook; "W" text for a SQL window
     std::string text;               // in: the SQL text; out (run mode "W"): the lines
@@ -32,7 +36,7 @@ struct export_call {
 // Seconds the last export took.
 inline double export_secs = 0;
 
-// Writes the rows of source under export_opts. Returns the end message
+// Writes the rows of source under call.options. Returns the end message
 // ("12 rows written to F (340 rows/sec)"), the abort message or the error
 // text; the caller shows it. export_opts.out_file, export_opts.export_msg
 // (the message when the export failed), export_rows, export_series and
@@ -40,7 +44,7 @@ inline double export_secs = 0;
 // (an error of the source, the connection or the file) leaves its file as
 // it was, and its message ends "Export incomplete: N rows written before
 // the error; F was not changed"; an aborted export keeps the rows written.
-// In batch mode a refused EXPORT (export_opts.refused) writes nothing. A
+// In batch mode a refused EXPORT (options.refused) writes nothing. A
 // replaced file is written beside the target and renamed over it when
 // whole, so of runs replacing one file at once the last whole one wins. With
 // fastmode and a statement source the fast path writes the file

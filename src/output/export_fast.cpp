@@ -30,9 +30,8 @@ class fast_export {
         : call_(call), src_(src), dbnum_(src.dbnum()), h_(src.stmt().handle()) {}
 
     std::string run() {
-        export_options& o = export_opts;
-        o.export_msg.clear();
-        last_err_msg.clear();
+        const export_options& o = call_.options;
+        export_opts.export_msg.clear();
         call_.success = false;
         try {
             if (bind() && open_file()) {
@@ -42,11 +41,11 @@ class fast_export {
                 loop();
             }
         } catch (const export_write_error& e) {
-            last_err_msg = e.what();
+            msg_ = e.what();
             call_.success = false;
         } catch (const std::exception& e) {
             report_error("get_data_file_fast", e);
-            last_err_msg = "Error exporting data to file " + o.file + " " + last_sql_error;
+            msg_ = "Error exporting data to file " + o.file + " " + last_sql_error;
             export_confirmed = false;
             call_.success = false;
         }
@@ -63,25 +62,24 @@ class fast_export {
         SQLRETURN rc =
             SQLBindCol(h_, 1, SQL_C_CHAR, buf_.data(), static_cast<SQLLEN>(buf_.size()), &ind_);
         if (SQL_SUCCEEDED(rc)) return true;
-        last_err_msg = SqlErrMsg(dbnum_, h_, "SQLBind3", false);
-        if (last_err_msg.empty()) last_err_msg = "Unable to bind the first column";
+        msg_ = SqlErrMsg(dbnum_, h_, "SQLBind3", false);
+        if (msg_.empty()) msg_ = "Unable to bind the first column";
         return false;
     }
 
     bool open_file() {
-        export_options& o = export_opts;
+        const export_options& o = call_.options;
         if (debug_on)
             write_debug("get_data_file_fast", std::to_string(dbnum_), o.delim, o.file,
                         std::to_string(call_.row_count));
         file_name_ = o.file;
-        o.out_file = file_name_;
+        export_opts.out_file = file_name_;
         int err = 0;
         const std::string refused = file_.open(file_name_, o.filemode_append, err);
         opened_ = refused.empty();
         if (opened_) return true;
-        last_err_msg =
-            err == 0 ? refused
-                     : "Cannot write to file " + file_name_ + "\r\n" + platform::errno_text(err);
+        msg_ = err == 0 ? refused
+                        : "Cannot write to file " + file_name_ + "\r\n" + platform::errno_text(err);
         return false;
     }
 
@@ -149,7 +147,7 @@ class fast_export {
         if (rows_ % 100 == 0) current_host().pump_events();
         if (rows_ % 1000 != 0 || !call_.status) return;
         auto secs = static_cast<std::int64_t>(secs_since(start_));
-        std::int32_t limit = export_opts.maxrows;
+        std::int32_t limit = call_.options.maxrows;
         call_.status->set_text(
             "Fetching data. " + std::to_string(rows_) + " rows processed so far (" +
             std::to_string(secs) + " secs, " + std::to_string(rows_ / (secs == 0 ? 1 : secs)) +
@@ -157,13 +155,13 @@ class fast_export {
     }
 
     void loop() {
-        const std::int64_t limit = export_opts.maxrows;
+        const std::int64_t limit = call_.options.maxrows;
         for (;;) {
             SQLRETURN rc = fetch();
             if (stmt_cancelled || rc == SQL_NO_DATA) break;
             if (rc == SQL_SUCCESS_WITH_INFO) collect_statement_warnings(dbnum_, h_, "SQLFetch3");
             if (!SQL_SUCCEEDED(rc)) {
-                last_err_msg = SqlErrMsg(dbnum_, h_, "SQLFetch3", false);
+                msg_ = SqlErrMsg(dbnum_, h_, "SQLFetch3", false);
                 if (sqlstate_is(last_sqlstate, "S1010")) return abort_ending();
                 break;
             }
@@ -172,28 +170,26 @@ class fast_export {
             progress();
             if (abort_flag || (limit != 0 && rows_ >= limit)) break;
         }
-        if (!last_err_msg.empty()) {
+        if (!msg_.empty()) {
             call_.success = false;
         } else if (abort_flag) {
             return abort_ending();
         } else {
-            last_err_msg = plural_text("row", rows_) + " written to " + file_name_;
+            msg_ = plural_text("row", rows_) + " written to " + file_name_;
         }
-        if (call_.status) call_.status->set_text(last_err_msg);
+        if (call_.status) call_.status->set_text(msg_);
         export_confirmed = true;
     }
 
     void abort_ending() {
         abort_flag = false;
         aborted_ = true;
-        last_err_msg =
-            "Export aborted after writing " + plural_text("row", rows_) + " to " + file_name_;
+        msg_ = "Export aborted after writing " + plural_text("row", rows_) + " to " + file_name_;
         call_.success = false;
         if (call_.status) call_.status->set_text("");
     }
 
     std::string finish() {
-        export_options& o = export_opts;
         if (debug_on)
             write_debug("Export timing info: Elapsed=" + std::to_string(secs_since(start_)),
                         "Prepare=" + std::to_string(exec_secs),
@@ -206,9 +202,9 @@ class fast_export {
         if (platform::stop_signal() != 0 && !failed) {
             failed = true;
             call_.success = false;
-            last_err_msg = "Export stopped by " + platform::signal_name(platform::stop_signal()) +
-                           " after fetching " + plural_text("row", rows_) + ": " + file_name_ +
-                           " was not changed";
+            msg_ = "Export stopped by " + platform::signal_name(platform::stop_signal()) +
+                   " after fetching " + plural_text("row", rows_) + ": " + file_name_ +
+                   " was not changed";
         }
         bool written = false;
         try {
@@ -219,30 +215,29 @@ class fast_export {
                 written = opened_;
             }
         } catch (const export_write_error& e) {
-            last_err_msg = e.what();
+            msg_ = e.what();
             call_.success = false;
             failed = true;
         }
         export_secs = secs_since(start_);
         if (rows_ > 0) {
             double secs = export_secs <= 0 ? 0.1 : export_secs;
-            last_err_msg +=
-                " (" + std::to_string(static_cast<std::int64_t>(rows_ / secs)) + " rows/sec)";
+            msg_ += " (" + std::to_string(static_cast<std::int64_t>(rows_ / secs)) + " rows/sec)";
         }
         if (cut_rows_ > 0)
-            last_err_msg += "\r\nNote: " + plural_text("row", cut_rows_) + " cut to " +
-                            std::to_string(fast_buffer_chars) +
-                            " bytes: the driver could not return the rest of the value";
+            msg_ += "\r\nNote: " + plural_text("row", cut_rows_) + " cut to " +
+                    std::to_string(fast_buffer_chars) +
+                    " bytes: the driver could not return the rest of the value";
         if (failed && opened_)
-            last_err_msg += "\r\nExport incomplete: " + std::to_string(rows_) +
-                            (rows_ == 1 ? " row" : " rows") + " written before the error; " +
-                            file_name_ + " was not changed";
-        if (!call_.success) o.export_msg = last_err_msg;
+            msg_ += "\r\nExport incomplete: " + std::to_string(rows_) +
+                    (rows_ == 1 ? " row" : " rows") + " written before the error; " + file_name_ +
+                    " was not changed";
+        if (!call_.success) export_opts.export_msg = msg_;
         export_series = 1;
         export_file_rows.clear();
         export_rows = written ? static_cast<std::int32_t>(rows_) : 0;
         if (written) add_file_rows(file_name_, rows_);
-        return last_err_msg;
+        return msg_;
     }
 
     export_call& call_;
@@ -259,6 +254,8 @@ class fast_export {
     std::string file_name_;  // the file written: the option's, or the run's own
     std::int64_t rows_ = 0, cut_rows_ = 0;
     bool opened_ = false, aborted_ = false;
+    // The export's message: the end, abort or error text.
+    std::string msg_;
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // The fast export path: the first column of an executed statement, bound
-// as text, written to export_opts.file one line per row (CR LF after each)
+// as text, written to the call's options' file one line per row (CR LF after each)
 // without any per-value work. Meant for statements that build the whole
 // line in SQL (output/fast_export_script.h).
 //

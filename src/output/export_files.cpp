@@ -13,7 +13,10 @@
 namespace vyx {
 
 std::string check_export_file(bool prompt) {
-    const export_options& o = export_opts;
+    return check_export_file(export_opts, prompt);
+}
+
+std::string check_export_file(const export_options& o, bool prompt) {
     if (o.filemode_append || o.filemode_replace || o.filemode_new) return "";
     std::string lower = to_lower(o.file);
     if (lower.find("<schema>") != std::string::npos || lower.find("<table>") != std::string::npos) {
@@ -48,13 +51,18 @@ std::string expand_file_placeholders(const std::string& name, const std::string&
     return replace_all(n, "<table>", table);
 }
 
-std::string expand_text_placeholders(const std::string& line, std::int32_t numrows) {
+std::string expand_text_placeholders(const std::string& line, std::int32_t numrows,
+                                     const std::string& sql) {
     std::string s = replace_all(line, "<blank>", "");
     s = replace_all(s, "<numrows>", std::to_string(numrows));
-    s = replace_all(s, "<sql>", export_opts.sql);
+    s = replace_all(s, "<sql>", sql);
     if (s.find("<sqlc>") != std::string::npos)
-        s = replace_all(s, "<sqlc>", compact_sql(export_opts.sql, 0, false));
+        s = replace_all(s, "<sqlc>", compact_sql(sql, 0, false));
     return s;
+}
+
+std::string expand_text_placeholders(const std::string& line, std::int32_t numrows) {
+    return expand_text_placeholders(line, numrows, export_opts.sql);
 }
 
 std::string file_url(const std::string& path) {

@@ -7,11 +7,15 @@
 #include <cstdint>
 #include <string>
 
+#include "output/export_options.h"
+
 namespace vyx {
 
-// Checks export_opts.file before an export: "" when it may go ahead, else
+// Checks the options' file before an export: "" when it may go ahead, else
 // the message. With prompt the message is shown, and an existing file may
-// be overwritten after the user says Yes.
+// be overwritten after the user says Yes. Without options: export_opts (the
+// Export Options window's).
+std::string check_export_file(const export_options& options, bool prompt);
 std::string check_export_file(bool prompt);
 
 // "<schema>", "<time>" (local yyyymmddhhmmss) and "<table>" replaced, in
@@ -20,7 +24,10 @@ std::string expand_file_placeholders(const std::string& name, const std::string&
                                      const std::string& table);
 
 // One line of a before or after text: "<blank>" removed, "<numrows>",
-// "<sql>" and "<sqlc>" (the SQL on one line) replaced.
+// "<sql>" and "<sqlc>" (the SQL on one line) replaced. Without sql: the
+// SQL text of export_opts (the Export Options window's).
+std::string expand_text_placeholders(const std::string& line, std::int32_t numrows,
+                                     const std::string& sql);
 std::string expand_text_placeholders(const std::string& line, std::int32_t numrows);
 
 // "file://localhost" + the absolute path (backslashes become slashes).

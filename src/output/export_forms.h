@@ -18,6 +18,7 @@ namespace vyx {
 
 // One export in progress, shared by the driver and its form.
 struct export_job {
+    const export_options* opts = nullptr;  // the call's options, for the whole export
     int dbnum = 0;
     export_type type = export_type::csv;
     bool to_text = false;    // run mode "W": lines for a SQL window

@@ -1,5 +1,7 @@
 #include "output/export_options.h"
 
+#include <utility>
+
 #include "core/startup.h"
 #include "core/state.h"
 #include "output/export_data.h"
@@ -40,7 +42,10 @@ std::string export_type_word(export_type type) {
 }
 
 void html_style_defaults() {
-    export_options& o = export_opts;
+    html_style_defaults(export_opts);
+}
+
+void html_style_defaults(export_options& o) {
     o.border = "2";
     o.padding = "2";
     o.spacing = "1";
@@ -59,8 +64,19 @@ void html_style_defaults() {
     o.styles[style_even].backcolor = colour_even_back;
 }
 
+void keep_export_options(const export_options& options) {
+    export_options kept = options;
+    kept.export_msg = std::move(export_opts.export_msg);
+    kept.out_file = std::move(export_opts.out_file);
+    kept.sql = std::move(export_opts.sql);
+    export_opts = std::move(kept);
+}
+
 void export_defaults() {
-    export_options& o = export_opts;
+    export_defaults(export_opts);
+}
+
+void export_defaults(export_options& o) {
     o.delim = ",";
     o.quote_strings = true;
     o.sdelim = "\"";
@@ -98,7 +114,7 @@ void export_defaults() {
     o.col_signature.clear();
     o.batchonly = false;
     o.refused.clear();
-    html_style_defaults();
+    html_style_defaults(o);
 }
 
 void reset_export_state() {

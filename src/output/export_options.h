@@ -38,10 +38,13 @@ export_type export_type_of(const std::string& delim);
 // The word of the spec's type key: fixed csv tab html insert excel xml delim.
 std::string export_type_word(export_type type);
 
+// The options of one export: a value an export call takes (export_call in
+// export_data.h). export_opts holds the ones the user chose in the Export
+// Options window and the stored settings.
 struct export_options {
-    // Kept by export_defaults: a directive's export is waiting, the last
-    // export's message, the file it wrote and the query's SQL text.
-    bool export_pending = false;
+    // Kept by export_defaults: the last export's message, the file it wrote
+    // (both in export_opts: the outcome of the last export, for file_msg)
+    // and the query's SQL text.
     std::string export_msg;
     std::string delim;
     bool quote_strings = false;
@@ -110,11 +113,19 @@ inline std::vector<file_rows> export_file_rows;
 // Adds rows to the count of file in export_file_rows.
 void add_file_rows(const std::string& file, std::int64_t rows);
 
-// Every field that has a default gets it (the file names in query_dir);
-// export_pending, export_msg, out_file and sql keep their values.
+// export_opts takes options as the user's chosen ones (a directive's, as
+// the Export Options window's are), keeping its outcome of the last export
+// (export_msg, out_file) and the window's query text (sql).
+void keep_export_options(const export_options& options);
+
+// Every field of options that has a default gets it (the file names in
+// query_dir); export_msg, out_file and sql keep their values. Without
+// options: export_opts.
+void export_defaults(export_options& options);
 void export_defaults();
 // The HTML fields: border, padding, spacing, styletype, title, stylefile and
-// the four style rows (in the data grids' font).
+// the four style rows (in the data grids' font). Without options: export_opts.
+void html_style_defaults(export_options& options);
 void html_style_defaults();
 // The starting state of the record and its companions (all empty).
 void reset_export_state();

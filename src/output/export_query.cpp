@@ -34,7 +34,7 @@ std::string export_query(export_call& call, const std::string& sql) {
         stmt_source source(dbnum, *st, cols);
         msg = export_data(call, source);
     } else {
-        msg = last_err_msg = err;
+        msg = err;
     }
     finish_statement(dbnum, st, "export_query", false);
     return msg;

@@ -12,7 +12,7 @@
 
 namespace vyx {
 
-// Runs sql on call.dbnum and exports its rows under export_opts. Returns
+// Runs sql on call.dbnum and exports its rows under call.options. Returns
 // the export's message, or the statement's error text (call.success false).
 std::string export_query(export_call& call, const std::string& sql);
 

@@ -1,5 +1,5 @@
 #pragma once
-// The export spec: the one-line text form of export_opts,
+// The export spec: the one-line text form of the export options,
 // "--vyx export," (or "vyx output") followed by comma-separated key=value
 // pairs. Read from the EXPORT and OUTPUT directives, from spec files and
 // from the setting Settings/Exportopts; written for those files and that
@@ -8,6 +8,8 @@
 // UI thread only.
 #include <cstdint>
 #include <string>
+
+#include "output/export_options.h"
 
 namespace vyx {
 
@@ -20,6 +22,14 @@ inline const std::string not_an_export_spec = "Not an VYX export spec";
 // "File name not specified". A value that does not fit its field is
 // reported under "export_set_options" and ends the reading.
 std::string export_set_options(const std::string& spec);
+
+// What reading a spec into a value of its own gives: the options (defaults
+// and the keys read) and the reader's answer, as export_set_options's.
+struct export_spec_reading {
+    export_options options;
+    std::string message;
+};
+export_spec_reading read_export_spec(const std::string& spec);
 
 // The spec of export_opts. dbnum: the connection whose DBMS decides the
 // todate key (0: none). all_keys: the keys of every export type, else only

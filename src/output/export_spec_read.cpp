@@ -198,25 +198,35 @@ const key_rule<E> key_rules[] = {
     {"xlpwd", set_xlpwd},
 };
 
-}  // namespace
-
-std::string export_set_options(const std::string& spec) {
+// Reads a spec over the defaults of o (see export_set_options).
+std::string read_spec_into(export_options& o, const std::string& spec) {
     std::string text = spec.rfind("--", 0) == 0 ? spec.substr(2) : spec;
     std::string head = to_lower(text.substr(0, 10));
     if (head != "vyx export" && head != "vyx output") return not_an_export_spec;
-    export_defaults();
+    export_defaults(o);
     std::string msg;
     bool completed = false;
     try {
-        msg =
-            spec_text::read_items(spec_text::comma_pieces(text.size() > 11 ? text.substr(11) : ""),
-                                  key_rules, export_opts, "export_set_options",
-                                  {.any_case = true, .unquote_twice = true}, &completed);
+        msg = spec_text::read_items(
+            spec_text::comma_pieces(text.size() > 11 ? text.substr(11) : ""), key_rules, o,
+            "export_set_options", {.any_case = true, .unquote_twice = true}, &completed);
     } catch (const spec_stop& stop) {
         return stop.what();
     }
-    if (completed && trim_blanks(export_opts.file).empty()) msg = "File name not specified";
+    if (completed && trim_blanks(o.file).empty()) msg = "File name not specified";
     return msg;
+}
+
+}  // namespace
+
+std::string export_set_options(const std::string& spec) {
+    return read_spec_into(export_opts, spec);
+}
+
+export_spec_reading read_export_spec(const std::string& spec) {
+    export_spec_reading r;
+    r.message = read_spec_into(r.options, spec);
+    return r;
 }
 
 }  // namespace vyx

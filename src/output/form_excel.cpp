@@ -126,7 +126,7 @@ class excel_form : public export_form {
     bool own_file() const override { return true; }
 
     void open(export_job& job) override {
-        const export_options& o = export_opts;
+        const export_options& o = *job.opts;
         choose_file(job);
         // The book is saved beside its file and renamed over it: a link's
         // target is replaced, and a device or fifo, which a book cannot be
@@ -165,7 +165,7 @@ class excel_form : public export_form {
     }
 
     void headings(export_job& job) override {
-        if (!export_opts.header) return;
+        if (!job.opts->header) return;
         heading_row_ = next_row();
         for (size_t j = 0; j < job.headings.size(); ++j)
             set_text(heading_row_, col_ + static_cast<std::int32_t>(j),
@@ -210,9 +210,9 @@ class excel_form : public export_form {
         if (!ready_ || job.discard) return;
         if (job.success || abort_flag) {
             format_block(job);
-            if (!export_opts.xlpwd.empty()) {
+            if (!job.opts->xlpwd.empty()) {
                 sheet().is_protected = true;
-                sheet().password = export_opts.xlpwd;
+                sheet().password = job.opts->xlpwd;
             }
         }
         book_.active = sheet_;
@@ -252,7 +252,7 @@ class excel_form : public export_form {
     }
 
     void choose_sheet(export_job& job) {
-        const export_options& o = export_opts;
+        const export_options& o = *job.opts;
         const std::string& name = job.sheet;
         if (!name.empty()) {
             std::string bad = platform::check_sheet_name(name);

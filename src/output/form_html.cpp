@@ -1,6 +1,7 @@
 // The HTML form: one page with a table of the rows, its style sheet inline
 // or in a file of its own. The page is UTF-8 and says so. Database values,
 // column names and link targets are escaped before they reach the page.
+#include <array>
 #include <string>
 
 #include "core/encodings.h"
@@ -21,16 +22,16 @@ const char* const selectors[] = {"BODY", "TH", ".oddrows", ".evenrows"};
 
 // A link to a value kept in a file: relative to the page, in the LOB
 // directory beside it.
-std::string lob_link(const std::string& path) {
+std::string lob_link(const std::string& path, const std::string& lobdir) {
     std::string name = get_file_name(path);
-    std::string href = export_opts.lobdir.empty() ? name : export_opts.lobdir + "/" + name;
+    std::string href = lobdir.empty() ? name : lobdir + "/" + name;
     return "<A HREF=\"" + escape_html(url_path_encode(href)) + "\">" + escape_html(name) + "</A>";
 }
 
 class html_form : public export_form {
   public:
     void open(export_job& job) override {
-        const export_options& o = export_opts;
+        const export_options& o = *job.opts;
         line_channel& out = *job.out;
         out.line("<!doctype html public \"-//w3c//dtd html 4.0 transitional//en\">");
         out.line("<html>");
@@ -38,7 +39,7 @@ class html_form : public export_form {
         out.line("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">");
         out.line("<meta name=\"Author\" content=\"" + escape_html(os_user) + "\">");
         if (o.styletype == 0) {
-            out.line("<style type=\"text/css\">\r\n" + build_css_text() + "\r\n</style>");
+            out.line("<style type=\"text/css\">\r\n" + build_css_text(o.styles) + "\r\n</style>");
         } else {
             std::string ref = get_file_dir(o.stylefile) == get_file_dir(o.file)
                                   ? get_file_name(o.stylefile)
@@ -46,7 +47,7 @@ class html_form : public export_form {
             out.line("<link type=\"text/css\" rel=stylesheet href=\"" + escape_html(ref) + "\">");
         }
         if (o.styletype == 1) {
-            std::string err = write_file(o.stylefile, build_css_text());
+            std::string err = write_file(o.stylefile, build_css_text(o.styles));
             if (!err.empty()) report_error("Unable to create style file " + o.stylefile, err);
         }
         out.line("<title>" + escape_html(o.title) + "</title>");
@@ -62,7 +63,7 @@ class html_form : public export_form {
     std::string text_break() const override { return "<br>"; }
 
     void headings(export_job& job) override {
-        if (!export_opts.header) return;
+        if (!job.opts->header) return;
         for (const std::string& h : job.headings)
             job.out->line("<th>" + escape_html(trim_blanks(h)) + "</th>");
         job.out->line("</tr>");
@@ -76,7 +77,7 @@ class html_form : public export_form {
             if (c.null)
                 v = "&nbsp;";
             else if (is_file_marker(c.text))
-                v = lob_link(file_marker_path(c.text));
+                v = lob_link(file_marker_path(c.text), job.opts->lobdir);
             else if (c.text.compare(0, 7, "http://") == 0)
                 v = "<A HREF=\"" + escape_html(c.text) + "\">" + escape_html(c.text) + "</A>";
             else
@@ -111,10 +112,10 @@ class html_form : public export_form {
 
 }  // namespace
 
-std::string build_css_text() {
+std::string build_css_text(const std::array<html_style, 4>& styles) {
     std::string css;
-    for (size_t i = 0; i < export_opts.styles.size(); ++i) {
-        const html_style& s = export_opts.styles[i];
+    for (size_t i = 0; i < styles.size(); ++i) {
+        const html_style& s = styles[i];
         css += std::string(selectors[i]) + " {\r\n";
         css += "     font-family: " + s.font + ";\r\n";
         css += "     font-size: " + std::to_string(s.size) + "pt ;\r\n";

@@ -23,7 +23,7 @@ namespace {
 class insert_form : public export_form {
   public:
     void head(export_job& job) override {
-        const export_options& o = export_opts;
+        const export_options& o = *job.opts;
         terminator_ = o.insert_delim;
         if (iequals(terminator_, "go") || terminator_ == "/") terminator_ = "\r\n" + terminator_;
         // The table as the loader names it: a reserved word or an odd name
@@ -41,7 +41,7 @@ class insert_form : public export_form {
     }
 
     void row(export_job& job, std::vector<export_cell>& cells) override {
-        const export_options& o = export_opts;
+        const export_options& o = *job.opts;
         values_.resize(cells.size());
         int parmno = 0;
         for (size_t j = 0; j < cells.size(); ++j) {
@@ -94,7 +94,7 @@ class insert_form : public export_form {
     // character value that reads like the words for NULL or an empty string
     // is still that text.
     std::string literal(const export_job& job, size_t j, std::string value) const {
-        const export_options& o = export_opts;
+        const export_options& o = *job.opts;
         const export_column& c = job.cols[j];
         // A statement's value is written as the database holds it (a text
         // of one blank is not the empty text); the option that removes

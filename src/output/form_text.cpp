@@ -20,7 +20,7 @@ namespace {
 // with quoting, enclosed in sdelim with each sdelim inside doubled, so the
 // line reads back whole (RFC 4180).
 void convert_value(export_job& job, size_t j, export_cell& cell, std::string& out) {
-    const export_options& o = export_opts;
+    const export_options& o = *job.opts;
     out.clear();
     if (cell.null) {
         out = cell.text;
@@ -55,7 +55,7 @@ void convert_value(export_job& job, size_t j, export_cell& cell, std::string& ou
 class delimited_form : public export_form {
   public:
     void headings(export_job& job) override {
-        const export_options& o = export_opts;
+        const export_options& o = *job.opts;
         if (!o.header || job.to_text) return;
         std::string line;
         for (size_t j = 0; j < job.headings.size(); ++j) {
@@ -69,7 +69,7 @@ class delimited_form : public export_form {
     }
 
     void row(export_job& job, std::vector<export_cell>& cells) override {
-        const std::string& delim = job.to_text ? comma_ : export_opts.delim;
+        const std::string& delim = job.to_text ? comma_ : job.opts->delim;
         line_.clear();
         for (size_t j = 0; j < cells.size(); ++j) {
             convert_value(job, j, cells[j], value_);
@@ -97,7 +97,7 @@ void overwrite(std::u32string& line, size_t pos, const std::string& text) {
 class fixed_form : public export_form {
   public:
     void headings(export_job& job) override {
-        const export_options& o = export_opts;
+        const export_options& o = *job.opts;
         size_t n = job.cols.size();
         width_.assign(n, 0);
         start_.assign(n + 1, 1);
@@ -137,7 +137,7 @@ class fixed_form : public export_form {
     // COLUMN, TYPE, START, LENGTH and END of each column, at positions 1,
     // 35, 50, 60 and 70.
     void write_control_file(const export_job& job) {
-        const export_options& o = export_opts;
+        const export_options& o = *job.opts;
         std::u32string head(80, U' ');
         overwrite(head, 0, "COLUMN");
         overwrite(head, 34, "TYPE");

@@ -29,7 +29,7 @@ std::string comment_safe(std::string text) {
 class xml_form : public export_form {
   public:
     void head(export_job& job) override {
-        const export_options& o = export_opts;
+        const export_options& o = *job.opts;
         dataset_ = to_lower(o.xmlformat) == "xmldataset";
         job.query_name = clean_xml_name(job.query_name);
         std::set<std::string> used;
@@ -86,7 +86,7 @@ class xml_form : public export_form {
     std::string convert(const export_job& job, size_t j, const std::string& value) {
         bool binary = job.classes[j] == 'B';
         if (is_file_marker(value)) {
-            if (export_opts.showlobs) return escape_xml(file_marker_path(value), false);
+            if (job.opts->showlobs) return escape_xml(file_marker_path(value), false);
             // Read only a file the fetch wrote; any other such text is text.
             std::string path = lob_value_path(value);
             if (!path.empty() && binary) return Base64Encode(read_file(path, 0, false).text);
@@ -98,7 +98,7 @@ class xml_form : public export_form {
 
     // Best effort: a DTD that cannot be written is left out.
     void write_dtd(const export_job& job) {
-        const export_options& o = export_opts;
+        const export_options& o = *job.opts;
         std::string text;
         auto add = [&text](const std::string& l) { text += l + "\r\n"; };
         if (dataset_) {

@@ -2,8 +2,11 @@
 // Text for the HTML and XML exports: escaping of values and names, the
 // style sheet, and the file marker of values kept in files.
 //
-// Thread-safe except build_css_text (reads export_opts).
+// Thread-safe.
+#include <array>
 #include <string>
+
+#include "output/export_options.h"
 
 namespace vyx {
 
@@ -18,7 +21,7 @@ std::string url_path_encode(const std::string& path);
 
 // The style sheet of the four HTML style rows (BODY, TH, .oddrows,
 // .evenrows), each line ended by CR LF.
-std::string build_css_text();
+std::string build_css_text(const std::array<html_style, 4>& styles);
 
 // An XML value: "&", double quote, "'", ">" and "<" as entities; tab, line
 // feed and carriage return, and every character above 126, as character

@@ -20,7 +20,7 @@ void read_stored_export_options(const std::string& spec) {
 void install_output_services() {
     register_state_reset(reset_export_state);
     hooks().export_set_options = read_stored_export_options;
-    hooks().export_defaults = export_defaults;
+    hooks().export_defaults = [] { export_defaults(); };
 }
 
 }  // namespace vyx

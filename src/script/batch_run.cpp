@@ -173,6 +173,8 @@ batch_outcome run_batch() {
     }
     write_batch_log("-----" + get_version_text() + " started", "");
     export_series = 0;
+    script_export.reset();
+    script_export_next = false;
     refuse_parameter_dialog_in_batch();
     run_options saved{};
     saved.save();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -149,7 +150,12 @@ void log_finished(const std::string& text) {
 bool run_directive(int& dbnum, std::string& sql) {
     include_file.clear();
     std::string msg;
-    std::string err = vyxcomm(sql, dbnum, dbnum, msg);
+    std::optional<export_options> set_up;
+    std::string err = vyxcomm(sql, dbnum, dbnum, msg, nullptr, {}, &set_up);
+    if (set_up) {
+        script_export = std::move(set_up);
+        script_export_next = true;
+    }
     // Work an exit signal cut short did not do what it was asked.
     if (err.empty() && platform::stop_signal() != 0)
         err = "***ERROR: Stopped by " + platform::signal_name(platform::stop_signal());
@@ -162,10 +168,19 @@ bool run_directive(int& dbnum, std::string& sql) {
     return ok;
 }
 
-// After STARTUP left batch mode: the statement runs as the user's own.
+// After STARTUP left batch mode: the statement runs as the user's own, its
+// result to the file of an OUTPUT or EXPORT just before it.
 bool run_interactive(int dbnum, const std::string& sql) {
     std::string result;
     bool ok = true;
+    if (std::exchange(script_export_next, false) && script_export) {
+        sql_call c = new_sql_call(dbnum, sql, "F", max_rows, fetch_rows);
+        c.script_dbnum = dbnum;
+        c.export_request = script_export;
+        do_sql(c);
+        log_finished(c.msg);
+        return c.ok;
+    }
     if (script_hooks().run_in_sql_window &&
         script_hooks().run_in_sql_window(dbnum, sql, result, ok)) {
         log_finished(result);
@@ -193,6 +208,8 @@ bool run_statement(int& dbnum, const std::string& stmt, bool directive) {
     }
     sql_call c = new_sql_call(dbnum, sql, "F", max_rows, fetch_rows);
     c.script_dbnum = dbnum;
+    c.export_request = script_export;
+    script_export_next = false;
     run_script_sql(c);
     log_finished(c.msg.empty() ? "SQL statement processed OK" : c.msg);
     return c.ok;

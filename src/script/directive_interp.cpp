@@ -56,16 +56,25 @@ const handler_row* handler_of(directive_fn fn) {
 }
 
 // The spec reader of OUTPUT, EXPORT, LOAD and DATACOMP reads the whole
-// line; its error text is the directive's result unchanged. LOAD and
-// DATACOMP get their options in the call; they also become the last load's
-// and the last compare's options, as the windows' own runs keep them.
-// False for the other functions.
+// line; its error text is the directive's result unchanged. Each gets its
+// options in the call; they also become the user's export options and the
+// last load's and the last compare's options, as the windows' own runs keep
+// them. False for the other functions.
 bool read_spec(const std::string& text, directive_call& call, std::string& err) {
     switch (call.fn) {
         case directive_fn::output:
-        case directive_fn::export_:
-            err = export_set_options(text);
+        case directive_fn::export_: {
+            export_spec_reading r = read_export_spec(text);
+            // What was read before a failing key steers the exports that
+            // follow, as a spec read into the user's options always did.
+            if (r.message != not_an_export_spec) {
+                keep_export_options(r.options);
+                call.exports = std::move(r.options);
+                call.export_set_up = true;
+            }
+            err = std::move(r.message);
             return true;
+        }
         case directive_fn::load: {
             load_spec_reading r = read_load_spec(text, load_opts);
             load_opts = r.options;
@@ -86,7 +95,7 @@ bool read_spec(const std::string& text, directive_call& call, std::string& err) 
 }
 
 std::string interpret(std::string& text, int dbnum, int& dbnum_out, std::string& msg,
-                      status_text* status, const abort_button& abort) {
+                      status_text* status, const abort_button& abort, directive_call& call) {
     if (!text.empty() && text.back() == ';') text.pop_back();
     const std::string body = trim(text.size() > 5 ? text.substr(5) : std::string());
     // The trace never holds a password.
@@ -99,7 +108,6 @@ std::string interpret(std::string& text, int dbnum, int& dbnum_out, std::string&
     if (number == 0)
         return "Function " + to_upper(name) +
                " not found. Specify one of: " + directive_function_list;
-    directive_call call;
     call.fn = static_cast<directive_fn>(number);
     call.name = to_upper(name);
     call.text = text;
@@ -131,12 +139,17 @@ std::string interpret(std::string& text, int dbnum, int& dbnum_out, std::string&
 }  // namespace
 
 std::string vyxcomm(std::string& text, int dbnum, int& dbnum_out, std::string& msg,
-                    status_text* status, const abort_button& abort) {
+                    status_text* status, const abort_button& abort,
+                    std::optional<export_options>* export_set_up) {
+    directive_call call;
+    std::string err;
     try {
-        return interpret(text, dbnum, dbnum_out, msg, status, abort);
+        err = interpret(text, dbnum, dbnum_out, msg, status, abort, call);
     } catch (const std::exception& e) {
-        return std::string("Error interpretting command: ") + e.what();
+        err = std::string("Error interpretting command: ") + e.what();
     }
+    if (export_set_up && call.export_set_up) *export_set_up = std::move(call.exports);
+    return err;
 }
 
 std::string guarded_handler(const std::function<std::string(directive_call&)>& handler,

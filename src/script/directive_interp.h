@@ -4,10 +4,12 @@
 //
 // UI thread only. A handler may run statements, sign on, or (QUERYPARM,
 // interactively) show a dialog; window messages run inside those.
+#include <optional>
 #include <string>
 
 #include "core/status_text.h"
 #include "exec/data_window.h"
+#include "output/export_options.h"
 
 namespace vyx {
 
@@ -20,9 +22,12 @@ namespace vyx {
 // "Parameter ... is mandatory, but not given", a spec reader's own text,
 // "***ERROR: " and the handler's text, or "Error interpretting command: "
 // and an unexpected error. Nothing is thrown. status and abort (may be
-// empty) go to the long-running handlers (LOAD, DATACOMP).
+// empty) go to the long-running handlers (LOAD, DATACOMP). An OUTPUT or
+// EXPORT that set up an export puts its options into *export_set_up (when
+// given): the caller's next results export with them.
 std::string vyxcomm(std::string& text, int dbnum, int& dbnum_out, std::string& msg,
-                    status_text* status = nullptr, const abort_button& abort = {});
+                    status_text* status = nullptr, const abort_button& abort = {},
+                    std::optional<export_options>* export_set_up = nullptr);
 
 // Notes as secrets (note_secret) the values that the QUERYPARM or SETPARM
 // directive in text gives to password parameters (a PWD=YES pair of the

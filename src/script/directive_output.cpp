@@ -15,7 +15,6 @@
 #include "core/splitters.h"
 #include "core/state.h"
 #include "core/text_basics.h"
-#include "exec/exec_state.h"
 #include "loader/load_options.h"
 #include "loader/load_run.h"
 #include "output/export_files.h"
@@ -89,20 +88,17 @@ const choice_key choice_keys[] = {
 
 }  // namespace
 
-std::string directive_output(directive_call&) {
-    if (export_opts.batchonly && !batch_mode) {
-        pending_output_mode.clear();
-        export_opts.export_pending = false;
+std::string directive_output(directive_call& call) {
+    if (call.exports.batchonly && !batch_mode) {
+        call.export_set_up = false;
         return "";
     }
-    std::string err = check_export_file(false);
+    std::string err = check_export_file(call.exports, false);
     // Refused: the file stays as it is, and so does every file this
     // directive's exports would have written.
+    call.exports.refused = err;
     export_opts.refused = err;
-    if (!err.empty()) return err;
-    pending_output_mode = "F";
-    export_opts.export_pending = true;
-    return "";
+    return err;
 }
 
 load_target_columns load_directive_columns(const load_options& o) {
@@ -148,7 +144,9 @@ std::string datacomp_directive_text(const datacomp_options& o, const dc_outcome&
 
 std::string directive_datacomp(directive_call& call) {
     // Every failure and abort fails the directive.
-    const dc_outcome r = datacomp_batch_run(call.datacomp, call.status, call.abort);
+    // A key's TO_DATE follows the last load's choice.
+    const dc_outcome r =
+        datacomp_batch_run(call.datacomp, call.status, call.abort, load_opts.todate);
     const std::string text = datacomp_directive_text(call.datacomp, r);
     if (batch_mode) write_batch_log(text, "");
     call.ok = r.rc == 0;

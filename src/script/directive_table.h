@@ -17,6 +17,7 @@
 #include "core/status_text.h"
 #include "exec/data_window.h"
 #include "loader/load_options.h"
+#include "output/export_options.h"
 
 namespace vyx {
 
@@ -95,6 +96,12 @@ struct directive_call {
     // LOAD and DATACOMP: the options their spec line gives.
     load_options load;
     datacomp_options datacomp;
+    // OUTPUT and EXPORT: the options their spec line gives; export_set_up
+    // (out) when the caller's next results export with them: the spec was
+    // read (also when reading or the file check failed: options.refused
+    // then says why the check failed), and not a batchonly one outside batch.
+    export_options exports;
+    bool export_set_up = false;
     int dbnum = 0;      // the script's current connection
     int dbnum_out = 0;  // a connection a handler opened or selected (0: none)
     std::string msg;

@@ -18,8 +18,9 @@ void install_script_services() {
     register_state_reset(reset_script_state);
     exec_services& x = exec_hooks();
     x.vyxcomm = [](std::string& text, int dbnum, int& script_dbnum, std::string& msg,
-                   status_text* status, const abort_button& abort) {
-        return vyxcomm(text, dbnum, script_dbnum, msg, status, abort);
+                   status_text* status, const abort_button& abort,
+                   std::optional<export_options>& export_set_up) {
+        return vyxcomm(text, dbnum, script_dbnum, msg, status, abort, &export_set_up);
     };
     x.process_batch_file = [](int& script_dbnum, const std::string& file) {
         return process_batch_file(script_dbnum, file);

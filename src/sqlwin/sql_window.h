@@ -32,6 +32,7 @@
 #include "catalog/catalog_state.h"
 #include "exec/data_window.h"
 #include "odbc/odbc_state.h"
+#include "output/export_options.h"
 #include "sqltext/query_info.h"
 #include "sqlwin/change_ring.h"
 #include "sqlwin/col_analysis.h"
@@ -498,6 +499,9 @@ class sql_window : public QMainWindow,
     void run_item(std::string item, const std::string& qname, const std::string& qtime,
                   bool& processed_ok, std::string& run_result, std::string& elapsed,
                   std::string& message);
+    // The options an OUTPUT or EXPORT directive of the run under way set
+    // up: the run's later statements export with them.
+    std::optional<export_options> run_export_;
     // The selection or the statement under the caret, run in the mode smode
     // holds.
     void run_in_mode();

@@ -196,6 +196,7 @@ void sql_window::do_sql(const std::string& sql, const std::string& qname, const 
     const run_scope running(this);
     const bool was_active = run_active;
     run_active = true;
+    if (!was_active) run_export_.reset();
     try {
         if (blank_text(sql)) {
             statsql().set_text("Query is blank");
@@ -291,11 +292,15 @@ bool sql_window::run_directive(std::string item, run_state& r) {
     // A CONNECT or USE hands back a connection; the window keeps its own.
     int scratch = sql_window_dbnum;
     r.confirm = "Command Processed OK";
-    r.message = exec_hooks().vyxcomm
-                    ? exec_hooks().vyxcomm(item, sql_window_dbnum, scratch, r.confirm, &statsql(),
-                                           [this](bool on) { set_abort_enabled(on); })
-                    : "***ERROR: Directives cannot be run here";
-    if (export_opts.export_pending) smode = "FP";
+    std::optional<export_options> set_up;
+    r.message = exec_hooks().vyxcomm ? exec_hooks().vyxcomm(
+                                           item, sql_window_dbnum, scratch, r.confirm, &statsql(),
+                                           [this](bool on) { set_abort_enabled(on); }, set_up)
+                                     : "***ERROR: Directives cannot be run here";
+    if (set_up) {
+        run_export_ = std::move(set_up);
+        smode = "FP";
+    }
     set_abort_enabled(false);
     r.elapsed.clear();
     setmode();
@@ -376,6 +381,7 @@ void sql_window::run_item(std::string item, const std::string& qname, const std:
     c.owner_sql_window = this;
     c.lob_files = !own;
     c.keep_open_allowed = !own;
+    if (smode == "FP") c.export_request = run_export_;
     if (own) {
         if (!show_data_grid) {
             show_data_grid = true;

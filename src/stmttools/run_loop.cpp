@@ -1,6 +1,7 @@
 #include "stmttools/run_loop.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "core/conn_table.h"
 #include "core/errors.h"
@@ -64,12 +65,17 @@ outcome run_statement(run_script& s, const std::string& text, const std::string&
     c.exec_direct = s.exec_direct;
     c.write_history = hist_from_scripts;
     c.script_dbnum = s.dbnum;
+    if (s.smode == "FP") c.export_request = s.export_request;
     if (s.smode == "A") {
         c.grid = s.result_grid;
         c.window = s.result_window;
     }
     do_sql(c);
     parms_given = c.parms_given;
+    if (c.export_set_up) {
+        s.export_request = std::move(c.export_set_up);
+        s.smode = "FP";
+    }
     if (c.grid && c.window) {
         s.result_grid = c.grid;
         s.result_window = c.window;
@@ -156,7 +162,6 @@ bool run_loop(run_script& s, run_view& view, status_text* status, const abort_bu
             if (o.ok) o.msg = "Database changed to " + conns[s.dbnum].conn_name;
         }
         if (s.result_grid && multi_queries_one_window && !s.gathering) s.gathering = true;
-        if (export_opts.export_pending) s.smode = "FP";
         if (!s.smode.empty() && s.smode[0] == 'F') ++s.export_count;
         if (!record_outcome(s, view, r, stmt, o, suffix)) return false;
     }
@@ -214,7 +219,7 @@ bool run_rows(run_script& s, run_view& view, status_text* status, const abort_bu
     view.set_skip_visible(false);
     view.set_mode_label("", false);
     view.set_running(true);
-    export_opts.export_pending = false;
+    s.export_request.reset();
     s.gathering = false;
     std::string suffix;
     try {

@@ -7,11 +7,13 @@
 // Abort button of the window that shows progress can set abort_flag.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/status_text.h"
 #include "exec/data_window.h"
+#include "output/export_options.h"
 #include "platform/grid_model.h"
 
 namespace vyx {
@@ -72,6 +74,9 @@ struct run_script {
     data_window* result_window = nullptr;
     bool gathering = false;
     int export_count = 0;
+    // The options an OUTPUT or EXPORT directive of the run set up: the
+    // statements after it export with them.
+    std::optional<export_options> export_request;
     // Where the statement that ran last moved the connection (0: nowhere).
     int changed_dbnum = 0;
     // The window is going: the loop runs no further row.

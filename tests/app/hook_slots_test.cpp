@@ -54,10 +54,10 @@ slot named_slot(const char* name, const F& fn) {
 #define VYX_SLOT(registry, name) named_slot(#registry "." #name, registry.name)
 
 std::vector<slot> every_slot() {
-    static_assert(member_count<core_hooks>() == 27, "list every slot of core_hooks");
+    static_assert(member_count<core_hooks>() == 25, "list every slot of core_hooks");
     static_assert(member_count<odbc_services>() == 4, "list every slot of odbc_services");
     static_assert(member_count<connect_hooks>() == 4, "list every slot of connect_hooks");
-    static_assert(member_count<exec_services>() == 9, "list every slot of exec_services");
+    static_assert(member_count<exec_services>() == 7, "list every slot of exec_services");
     static_assert(member_count<catalog_services>() == 4, "list every slot of catalog_services");
     static_assert(member_count<loader_services>() == 1, "list every slot of loader_services");
     static_assert(member_count<qbuilder_window_services>() == 1,
@@ -83,8 +83,6 @@ std::vector<slot> every_slot() {
         VYX_SLOT(hooks(), objcomp_defaults),
         VYX_SLOT(hooks(), pivot_defaults),
         VYX_SLOT(hooks(), cancel_show),
-        VYX_SLOT(hooks(), has_wide_chars),
-        VYX_SLOT(hooks(), has_unicode_literal),
         VYX_SLOT(hooks(), query_strip_parms),
         VYX_SLOT(hooks(), adm_install_files),
         VYX_SLOT(hooks(), adm_format),
@@ -106,9 +104,7 @@ std::vector<slot> every_slot() {
         VYX_SLOT(exec_hooks(), getform),
         VYX_SLOT(exec_hooks(), open_sql_window),
         VYX_SLOT(exec_hooks(), parms_dialog),
-        VYX_SLOT(exec_hooks(), export_prepared),
         VYX_SLOT(exec_hooks(), export_options_window),
-        VYX_SLOT(exec_hooks(), export_result),
         VYX_SLOT(exec_hooks(), vals_dialog),
         VYX_SLOT(catalog_hooks(), image_index),
         VYX_SLOT(catalog_hooks(), open_query_builder),

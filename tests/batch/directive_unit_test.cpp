@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -366,12 +367,16 @@ TEST_F(directive_test, layout_found_in_query_folder_and_cleared_when_missing) {
 
 TEST_F(directive_test, export_batchonly_outside_batch_sets_up_nothing) {
     const std::string file = dir_.file("out.csv");
-    ASSERT_EQ(run("--vyx export,file=" + file + ",batchonly=Y"), "");
-    EXPECT_EQ(pending_output_mode, "");
-    EXPECT_FALSE(export_opts.export_pending);
-    ASSERT_EQ(run("--vyx export,file=" + file), "");
-    EXPECT_EQ(pending_output_mode, "F");
-    EXPECT_TRUE(export_opts.export_pending);
+    std::optional<export_options> set_up;
+    std::string text = "--vyx export,file=" + file + ",batchonly=Y";
+    ASSERT_EQ(vyxcomm(text, 0, dbnum_out, msg, nullptr, {}, &set_up), "");
+    EXPECT_FALSE(set_up);
+    text = "--vyx export,file=" + file;
+    ASSERT_EQ(vyxcomm(text, 0, dbnum_out, msg, nullptr, {}, &set_up), "");
+    ASSERT_TRUE(set_up);
+    EXPECT_EQ(set_up->file, file);
+    // They become the user's export options too, as a LOAD's become the
+    // Data Loader's.
     EXPECT_EQ(export_opts.file, file);
 }
 

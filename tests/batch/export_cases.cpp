@@ -59,6 +59,22 @@ TEST_F(batch_db, a_refused_export_leaves_its_file_and_its_statements_write_nothi
     EXPECT_EQ(read_file_bytes(next), "n\r\n3\r\n");
 }
 
+// Each EXPORT's statements are written under that directive's options
+// alone: nothing of the one before carries over to the next.
+TEST_F(batch_db, each_export_directive_brings_its_own_options) {
+    const std::string first = dir_.file("first.txt");
+    const std::string second = dir_.file("second.csv");
+    const std::string script =
+        write_script("two.sql", "--vyx connect,conn=" + conn_str + "\n--vyx export,file=" + first +
+                                    ",type=tab,header=no,nulls=NULL,maxrows=1\n"
+                                    "select 1 as n, null as m union all select 2, null;\n"
+                                    "--vyx export,file=" +
+                                    second + "\nselect 3 as n, null as m;\n");
+    EXPECT_EQ(run_script(script).exit_status, 0) << log_text();
+    EXPECT_EQ(read_file_bytes(first), "1\tNULL\r\n");
+    EXPECT_EQ(read_file_bytes(second), "n,m\r\n3,(null)\r\n");
+}
+
 TEST_F(batch_db, a_failing_query_leaves_the_old_file_in_every_form_and_mode) {
     // 30000 rows that fail at row 25000, after the first rows were written.
     const std::string failing =

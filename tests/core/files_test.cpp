@@ -112,10 +112,6 @@ TEST_F(files, writing_and_appending_byte_exact) {
 // on this platform do not read: every file is UTF-8 without a mark, whatever
 // the Unicode option and the caller's encoding requests say.
 TEST_F(files, every_file_is_written_as_utf8_without_a_mark) {
-    hooks().has_wide_chars = [](const std::string& t) { return t.find("€") != std::string::npos; };
-    hooks().has_unicode_literal = [](const std::string& t) {
-        return t.find("'€'") != std::string::npos;
-    };
     const write_options asks[] = {
         {.unicode = true},
         {.detect_unicode = true, .whole_text = true},

@@ -1,4 +1,6 @@
 // do_sql against a real database, one body for every driver.
+#include <cstdio>
+
 #include "connect/conn_actions.h"
 #include "connect/dbms_info.h"
 #include "connect/profile_tables.h"
@@ -20,6 +22,7 @@
 #include "odbc/odbc_state.h"
 #include "odbc/prepare.h"
 #include "odbc/wait.h"
+#include "output/export_options.h"
 #include "sqltext/type_list.h"
 
 namespace vyx::test {
@@ -435,32 +438,45 @@ TEST_F(exec_db, reexecution_sends_files_only_for_fetched_long_values) {
     finish_statement(1, li.stmt, "test", false);
 }
 
+// The export modes write the rows through the export writer: under the
+// options the call brings (an EXPORT directive's, never the Export Options
+// window), else under the user's; "FP" asks the window for those first.
 TEST_F(exec_db, export_modes_hand_the_rows_to_the_writer) {
     make_rows("t1", 4);
-    int exported = 0;
-    exec_hooks().export_result = [&](export_handoff& h) {
-        std::string err;
-        while (fetch_next_row(h.dbnum, *h.st, h.col_count, err, nullptr, {}) == fetch_row)
-            ++exported;
-        return std::to_string(exported) + " rows written";
-    };
+    export_defaults();
+    export_opts.file = dir_.file("user.csv");
+    export_options given = export_opts;
+    given.file = dir_.file("given.csv");
+    given.header = false;
+    const std::string rows = "1\r\n2\r\n3\r\n4\r\n";
     sql_call c = user_call("select id from t1", "F");
     EXPECT_TRUE(c.ok) << c.msg;
-    EXPECT_EQ(c.msg, "4 rows written");
-    EXPECT_EQ(status_.text().rfind("4 rows written (", 0), 0u);
+    EXPECT_EQ(c.msg.rfind("4 rows written to " + export_opts.file, 0), 0u) << c.msg;
+    EXPECT_EQ(status_.text().rfind("4 rows written to ", 0), 0u) << status_.text();
+    EXPECT_EQ(read_file_bytes(export_opts.file), "id\r\n" + rows);
     c = user_call("select id from t1", "FP");
     EXPECT_FALSE(c.ok);
     EXPECT_EQ(c.msg, "The Export Options window is not available in this build");
-    exec_hooks().export_options_window = [](int, const std::string&, const std::string&,
-                                            const std::string&) { return false; };
+    int asked = 0;
+    exec_hooks().export_options_window = [&asked](int, const std::string&, const std::string&,
+                                                  const std::string&) {
+        ++asked;
+        return false;
+    };
     c = user_call("select id from t1", "FP");
     EXPECT_FALSE(c.ok);
     EXPECT_EQ(c.msg, "Cancel was selected from the Export Data window");
+    for (const char* mode : {"F", "FP"}) {
+        SCOPED_TRACE(mode);
+        std::remove(given.file.c_str());
+        c = new_sql_call(1, "select id from t1", mode);
+        c.export_request = given;
+        do_sql(c);
+        EXPECT_TRUE(c.ok) << c.msg;
+        EXPECT_EQ(read_file_bytes(given.file), rows);
+    }
+    EXPECT_EQ(asked, 1);
     exec_hooks().export_options_window = nullptr;
-    exec_hooks().export_prepared = [] { return true; };
-    c = user_call("select id from t1", "FP");
-    EXPECT_TRUE(c.ok);
-    EXPECT_EQ(exported, 8);
 }
 
 // An export after an interactive query used to run under the query's
@@ -473,10 +489,11 @@ TEST_F(exec_db, export_resets_the_row_count_setting) {
     sql_call c = user_call("select id from t1", "Y");
     // Neither driver knows "set rowcount": the count is not remembered.
     EXPECT_EQ(conns[1].rowcount_set, -1);
-    exec_hooks().export_result = [](export_handoff&) { return std::string("exported"); };
+    export_defaults();
+    export_opts.file = dir_.file("t1.csv");
     conns[1].rowcount_set = 30;
     c = user_call("select id from t1", "F");
-    EXPECT_EQ(c.msg, "exported");
+    EXPECT_EQ(c.msg.rfind("40 rows written to ", 0), 0u) << c.msg;
     EXPECT_NE(conns[1].rowcount_set, 30);
     conns[1].is_mssyb = false;
 }

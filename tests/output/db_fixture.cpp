@@ -62,6 +62,7 @@ std::string db_export::export_sql(const std::string& sql) {
     call_.dbnum = 1;
     call_.run_mode = "F";
     call_.text.clear();
+    call_.options = export_opts;
     return export_query(call_, sql);
 }
 

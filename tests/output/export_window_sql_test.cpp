@@ -40,15 +40,12 @@ class export_window_sql : public sqlwin_test {
         install_engine_links();
         register_output_windows();
         export_defaults();
-        export_opts.export_pending = false;
         export_opts.file = dir_.file("out.txt");
         export_opts.delim = ",";
         export_opts.header = true;
     }
     void TearDown() override {
         exec_hooks().export_options_window = nullptr;
-        exec_hooks().export_result = nullptr;
-        exec_hooks().export_prepared = nullptr;
         set_copy_options_dialog(nullptr);
         export_defaults();
         sqlwin_test::TearDown();

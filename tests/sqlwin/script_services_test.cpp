@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "connect/conn_trace.h"
@@ -114,6 +115,30 @@ TEST_F(script_window_services, connect_and_disconnect_directives_update_every_co
     a->run_command();
     EXPECT_FALSE(conn_in_use(2));
     for (sql_window* w : {a, b}) EXPECT_EQ(listed(w), std::vector<std::string>{"lite1"});
+}
+
+// An EXPORT run in a SQL window sends the results of the statements after
+// it in that run to its file, and no others: a later run, with another
+// directive before its statement, writes no file.
+TEST_F(script_window_services, an_export_directive_steers_only_its_own_run) {
+    sign_on_sqlite(1);
+    run("create table t (id integer)");
+    run("insert into t values (1), (2)");
+    const std::string file = dir_.file("ids.csv");
+    sql_window* w = open("");
+    for (const char* directive : {"--vyx export,file=", "--vyx queryinfo,file="}) {
+        SCOPED_TRACE(directive);
+        std::filesystem::remove(file);
+        w->setvars(directive + file + ",prompt=no\nselect id from t order by id;", 1, "", "", "",
+                   "", "", false, true);
+        w->run_command();
+        const bool exported = directive == std::string("--vyx export,file=");
+        EXPECT_EQ(std::filesystem::exists(file), exported) << status(w);
+        if (exported) {
+            EXPECT_EQ(read_file_bytes(file), "id\r\n1\r\n2\r\n");
+        }
+        EXPECT_EQ(status(w).find("written to") != std::string::npos, exported) << status(w);
+    }
 }
 
 TEST_F(script_window_services, statements_after_startup_run_in_a_sql_window) {

@@ -95,31 +95,34 @@ TEST_F(sql_commands, column_analysis_runs_its_statements) {
 }
 
 // Export to File never says rows were written when no file was: without
-// the Export Options window nothing runs, and options without a file name
-// fail with their own message; with a file name the rows are written.
+// the Export Options window nothing runs; with the options the window
+// leaves (it is asked every time) the rows are written.
 TEST_F(sql_commands, export_to_file_writes_nothing_without_a_file) {
     install_engine_links();
     export_defaults();
     sql_window* w = open("select id from t order by id");
     w->menu_item("menfile")->trigger();
     EXPECT_EQ(status(w), "The Export Options window is not available in this build");
-
-    export_opts.export_pending = true;
-    export_opts.file.clear();
-    w->menu_item("menfile")->trigger();
-    EXPECT_EQ(status(w).rfind("File name not specified", 0), 0u) << status(w);
     for (const std::string& m : host_.messages())
         EXPECT_EQ(m.find("written to"), std::string::npos) << m;
 
+    int shown = 0;
+    exec_hooks().export_options_window = [&shown](int, const std::string&, const std::string&,
+                                                  const std::string&) {
+        // Run in the window: the options stand in export_opts.
+        ++shown;
+        export_confirmed = true;
+        return true;
+    };
     export_opts.file = dir_.file("ids.csv");
     export_opts.prompt = false;
     w->menu_item("menfile")->trigger();
     EXPECT_EQ(read_file_bytes(export_opts.file).rfind("id\r\n1\r\n2\r\n3", 0), 0u);
+    w->menu_item("menfile")->trigger();
+    EXPECT_EQ(shown, 2);
 
     export_defaults();
-    export_opts.export_pending = false;
-    exec_hooks().export_result = nullptr;
-    exec_hooks().export_prepared = nullptr;
+    exec_hooks().export_options_window = nullptr;
 }
 
 TEST_F(sql_commands, transactions_begin_commit_and_rollback) {

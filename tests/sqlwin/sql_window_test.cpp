@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "connect/sign_on.h"
 #include "core/conn_table.h"
@@ -28,6 +29,7 @@
 #include "exec/exec_hooks.h"
 #include "exec/parm_lists.h"
 #include "exec/query_files.h"
+#include "output/export_options.h"
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "shell/main_window.h"
@@ -188,7 +190,9 @@ TEST_F(sql_ui, blank_text_and_history_once_per_connection) {
 
 TEST_F(sql_ui, failing_directive_stops_the_run) {
     exec_hooks().vyxcomm = [](std::string&, int, int&, std::string&, status_text*,
-                              const abort_button&) { return std::string("***ERROR: bad option"); };
+                              const abort_button&, std::optional<export_options>&) {
+        return std::string("***ERROR: bad option");
+    };
     sql_window* w = open("--vyx options,bad=1\ninsert into t values (9, 'z');");
     w->run_command();
     EXPECT_EQ(status(w), "***ERROR: bad option");
