@@ -74,6 +74,11 @@ function(vyx_ui_library name)
   vyx_add_library(vyx_${name}_ui SOURCES ${ARG_SOURCES} DEPENDS ${ARG_DEPENDS} Qt6::Widgets)
   if(VYX_SANITIZE)
     set_target_properties(vyx_${name}_ui_objects PROPERTIES AUTOMOC ON)
+    # CMake gives the object of moc's step to the static twin but not to the
+    # shared library: name it there.
+    set(moc_object ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/vyx_${name}_ui_objects.dir/vyx_${name}_ui_objects_autogen/mocs_compilation.cpp.o)
+    set_source_files_properties(${moc_object} PROPERTIES EXTERNAL_OBJECT ON GENERATED ON)
+    target_sources(vyx_${name}_ui PRIVATE ${moc_object})
   else()
     set_target_properties(vyx_${name}_ui PROPERTIES AUTOMOC ON)
   endif()
