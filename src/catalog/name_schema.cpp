@@ -177,10 +177,14 @@ std::vector<name_part> split_typed(int dbnum, const std::string& typed) {
             parts.back().quoted = true;
         } else if (ch == '.') {
             parts.emplace_back();
-        } else if (ch != ' ') {
+        } else if (ch != ' ' || !parts.back().quoted) {
+            // A bare name keeps its inner blanks (a table "Price List"
+            // typed without quotes is still that table).
             parts.back().text += ch;
         }
     }
+    for (name_part& part : parts)
+        if (!part.quoted) part.text = trim(part.text);
     return parts;
 }
 

@@ -253,7 +253,8 @@ TEST_F(files_guard, exit_signals_stop_the_run_and_leave_no_part_file) {
         }
         return n;
     };
-    EXPECT_EQ(read - 1, loaded + lines("dups.csv") + lines("errors.csv")) << "rows read " << read;
+    // The count of rows read leaves out the file's heading line.
+    EXPECT_EQ(read, loaded + lines("dups.csv") + lines("errors.csv")) << "rows read " << read;
     EXPECT_EQ(read_file_bytes(dir_.file("dups.csv")).rfind("1,twice", 0), 0u);
 }
 
