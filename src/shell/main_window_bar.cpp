@@ -124,11 +124,12 @@ void main_window::set_caption_length(sm_tool* item) {
     if (const QToolButton* b = item->button()) {
         // The picture, the style's margins and the bold caption of the
         // active window fit as well: with room enough the caption shows whole.
+        // The button may still show an older or shortened caption: its
+        // picture and margins are what its size hint holds beyond that text.
         QFont bold = b->font();
         bold.setBold(true);
-        const int wider = QFontMetrics(bold).horizontalAdvance(caption) -
-                          QFontMetrics(b->font()).horizontalAdvance(caption);
-        const int hint = b->sizeHint().width() + std::max(wider, 0);
+        const int chrome = b->sizeHint().width() - b->fontMetrics().horizontalAdvance(b->text());
+        const int hint = chrome + QFontMetrics(bold).horizontalAdvance(caption);
         natural = std::max(natural, static_cast<double>(platform::px_to_twips(tb_, hint)));
     }
     item->value = natural;

@@ -67,6 +67,24 @@ TEST_F(mdi_windows, an_idle_data_window_is_reused_and_relabelled) {
     EXPECT_EQ(mdi().button_of(second)->caption(), "two");
 }
 
+// A data window's button relabelled with a longer caption was measured with
+// the size of its old, shorter text and showed "...mers" on an empty bar.
+TEST_F(mdi_windows, a_relabelled_button_shows_its_whole_caption_where_there_is_room) {
+    bar_shrink = true;
+    caption_len = 20;
+    mdi().resize(1280, 760);
+    mdi().show();
+    stub_data* data = open_data("R");
+    QApplication::processEvents();
+    mdi().set_data_display_window_caption(data, "select * from customers", "customers");
+    mdi().check_toolbar_size();
+    QApplication::processEvents();
+    sm_tool* b = mdi().button_of(data);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->button()->text(), "customers");
+    bar_shrink = false;
+}
+
 TEST_F(mdi_windows, busy_or_owned_data_windows_are_not_reused) {
     stub_data* w = open_data();
     for (int busy = 0; busy < 3; ++busy) {
