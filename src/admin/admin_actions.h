@@ -1,8 +1,9 @@
 #pragma once
-// The admin actions a SQL window offers in its Create menu, and what it
-// hands the admin engine when the user picks one. The admin engine is a
-// later subsystem: it installs its services in admin_hooks(); while a slot
-// is empty the window has no actions and no admin window can be opened.
+// The admin actions the SQL window and the Database Explorer offer, and
+// what they hand the admin engine when the user picks one. Both call these
+// directly; the one slot left, admin_hooks(), tells the explorer that a
+// connection's objects changed (the explorer links the admin library, so
+// the admin windows cannot call it).
 //
 // UI thread only.
 #include <array>
@@ -31,27 +32,6 @@ struct admin_type_action {
 using adm_pass_list = std::array<std::string, 8>;
 
 struct admin_services {
-    // The actions of kind "sql" of a profile group, in definition order.
-    // Empty: no admin engine, so no actions.
-    std::function<std::vector<admin_action>(int group)> sql_actions;
-    // The value of an action's "key=" line ("" when it has none).
-    // Empty: every action has no values.
-    std::function<std::string(int group, int action, const std::string& key)> get_oneparm;
-    // Opens the admin window the action names for the group and connection,
-    // with the pass values and mode (no object type, list mode 0, no
-    // explorer window), and the calling explorer's filter text (the compare
-    // window's name filter; "" from elsewhere). Empty: admin windows are not
-    // available.
-    std::function<void(int group, int dbnum, const adm_pass_list& pass, int action,
-                       const std::string& mode, const std::string& filter)>
-        show_object;
-    // The actions a connection is offered for an object type (at most max,
-    // user entries in place of those they replace, ShowIf holding), and its
-    // create actions. Empty: no admin engine.
-    std::function<std::vector<admin_type_action>(int group, int dbnum, const std::string& objtype,
-                                                 int max)>
-        actions_for_type;
-    std::function<std::vector<admin_type_action>(int group, int dbnum, int max)> new_actions;
     // Told after an admin window's statements ran on a connection with at
     // least one success (a table dropped, renamed, created): the lists of
     // that connection's objects are read again. Empty: nothing lists them.
@@ -65,12 +45,27 @@ constexpr int max_admin_action = 250;
 // The Create menu lists at most this many actions.
 constexpr int max_create_items = 10;
 
-// The Create menu's entries for a group: the first ten actions, each
-// captioned "&" + the action's caption.
+// The Create menu's entries for a group: its first ten "sql" actions whose
+// windows exist, each captioned "&" + the action's caption. None while no
+// connection of the group is signed on.
 std::vector<admin_action> create_menu_actions(int group);
 
 // An action's mode: its "mode" value, "prop" when it has none.
 std::string admin_action_mode(int group, int action);
+
+// The actions connection dbnum is offered for an object type (at most max,
+// user entries in place of those they replace, ShowIf holding), and its
+// create actions; the group's definitions are read on first use.
+std::vector<admin_type_action> admin_actions_for_type(int group, int dbnum,
+                                                      const std::string& objtype, int max);
+std::vector<admin_type_action> admin_new_actions(int group, int dbnum, int max);
+
+// Opens the admin window the action names for the group and connection,
+// with the pass values and mode (no object type, list mode 0, no explorer
+// window), and the calling explorer's filter text (the compare window's
+// name filter; "" from elsewhere).
+void open_admin_action(int group, int dbnum, const adm_pass_list& pass, int action,
+                       const std::string& mode, const std::string& filter);
 
 // What a SQL window passes: the query table's owner as creator, and the
 // whole editor text as both fullname and sql; the other five empty.

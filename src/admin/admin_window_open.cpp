@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "admin/admin_actions.h"
 #include "admin/admin_definitions.h"
 #include "admin/admin_lookup.h"
 #include "admin/admin_object_model.h"
@@ -140,7 +139,9 @@ std::vector<adm_menu_item> adm_sql_actions(int dbgroup) {
     const int dbnum = conn_of_group(dbgroup);
     if (dbnum == 0) return items;
     adm_ensure_loaded(dbnum);
-    for (int n : adm_get_actions_for_type(dbgroup, dbnum, "sql", 10)) {
+    // Every action is looked at: one whose window cannot open here takes no
+    // place of the menu's ten.
+    for (int n : adm_get_actions_for_type(dbgroup, dbnum, "sql", adm_max_actions)) {
         const adm_action& a = adm_entry(dbgroup, n);
         // A compare needs the explorer's object and filter: not offered here.
         if (a.window_type != "comp" && adm_window_available(a.window_type))
@@ -170,43 +171,6 @@ void install_admin_services() {
     };
     hooks().adm_format = [](int dbnum, const std::string& value, const std::string& format) {
         return adm_format(dbnum, value, format, nullptr);
-    };
-    admin_services& h = admin_hooks();
-    h.sql_actions = [](int group) {
-        std::vector<admin_action> out;
-        for (const auto& i : adm_sql_actions(group)) out.push_back({i.number, i.caption});
-        return out;
-    };
-    const auto described = [](int group, const std::vector<int>& numbers) {
-        std::vector<admin_type_action> out;
-        for (int n : numbers) {
-            const adm_action& a = adm_tables(group).actions[static_cast<std::size_t>(n)];
-            out.push_back({n, a.action_name, a.menu_group,
-                           a.image.empty() ? adm_get_action_objtype(group, n) : a.image});
-        }
-        return out;
-    };
-    h.actions_for_type = [described](int group, int dbnum, const std::string& objtype, int max) {
-        adm_ensure_loaded(dbnum);
-        return described(group, adm_get_actions_for_type(group, dbnum, objtype, max));
-    };
-    h.new_actions = [described](int group, int dbnum, int max) {
-        adm_ensure_loaded(dbnum);
-        return described(group, adm_get_new_actions(group, dbnum, max));
-    };
-    h.get_oneparm = [](int group, int action, const std::string& key) {
-        return adm_get_oneparm(group, action, key);
-    };
-    h.show_object = [](int group, int dbnum, const adm_pass_list& pass, int action,
-                       const std::string& mode, const std::string& filter) {
-        adm_open_request r;
-        r.dbgroup = group;
-        r.dbnum = dbnum;
-        r.action = action;
-        r.pass = pass;
-        r.mode = mode;
-        r.filter_text = filter;
-        adm_show_object(r);
     };
 }
 

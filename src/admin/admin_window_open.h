@@ -55,16 +55,16 @@ std::string adm_window_caption(int dbnum, admobj* obj, const std::string& mode, 
 // A drop action: one of the "drop" menu group, opened in mode "oth".
 bool adm_is_drop(int dbgroup, int action, const std::string& mode);
 
-// The SQL window's Create menu: the group's "sql" actions whose windows
-// exist, read on first use.
+// The SQL window's Create menu: every "sql" action of the group whose
+// window exists, read on first use.
 struct adm_menu_item {
     int number = 0;
     std::string caption;
 };
 std::vector<adm_menu_item> adm_sql_actions(int dbgroup);
 
-// Installs the admin engine's services in the hooks of the SQL window, the
-// sign-on and the display formats, and its state reset.
+// Installs the admin engine's services in the hooks of the sign-on and the
+// display formats, and its state reset.
 void install_admin_services();
 
 // Empties every group's tables and the list of generated statements.

@@ -771,10 +771,10 @@ void explorer_window::show_details(const std::string& objtype) {
         }
         // The selected object's admin actions (Properties, Alter ...) follow
         // its details, as on the admin toolbar.
-        if (!session_.Tname.empty() && admin_available()) {
-            const auto actions = admin_hooks().actions_for_type(
-                session_.dbgroup, session_.dbnum, admin_type_word(session_.dbgroup, objtype),
-                max_object_actions);
+        if (!session_.Tname.empty()) {
+            const auto actions = admin_actions_for_type(session_.dbgroup, session_.dbnum,
+                                                        admin_type_word(session_.dbgroup, objtype),
+                                                        max_object_actions);
             bool first = true;
             for (const admin_type_action& a : actions) {
                 // As on the admin toolbar: a multi-object action ("other")

@@ -216,8 +216,6 @@ class explorer_window : public QWidget, public explorer_form_state {
     void set_history_tool();
     // The database's admin actions on the explorer toolbar (objects pane).
     void setup_action_database();
-    // The admin component's actions are offered (its engine is installed).
-    bool admin_available() const;
     // The admin toolbar for the selected object's type.
     void rebuild_admin_toolbar(const std::string& objtype);
     // Opens the admin window of an action for the selected object.

@@ -555,24 +555,19 @@ void explorer_window::queries_show_queries_in_dir(const std::string& dir) {
 
 void explorer_window::build_admin_toolbar() {
     rebuild_admin_toolbar("");
-    if (!admin_hooks().new_actions) return;
     const auto items = plan_create_menu(
-        admin_hooks().new_actions(session_.dbgroup, session_.dbnum, max_listed_actions));
+        admin_new_actions(session_.dbgroup, session_.dbnum, max_listed_actions));
     for (const admin_type_action& a : items)
         add_menu_item("&Create", a.caption, "", a.image,
                       [this, n = a.number] { adm_do_action(n, false); });
 }
 
-bool explorer_window::admin_available() const {
-    return static_cast<bool>(admin_hooks().actions_for_type);
-}
-
 void explorer_window::rebuild_admin_toolbar(const std::string& objtype) {
     std::vector<admin_type_action> actions;
-    if (admin_available() && objtype != "query" && objtype != "grd" && !objtype.empty())
-        actions = admin_hooks().actions_for_type(session_.dbgroup, session_.dbnum,
-                                                 admin_type_word(session_.dbgroup, objtype),
-                                                 max_listed_actions);
+    if (objtype != "query" && objtype != "grd" && !objtype.empty())
+        actions = admin_actions_for_type(session_.dbgroup, session_.dbnum,
+                                         admin_type_word(session_.dbgroup, objtype),
+                                         max_listed_actions);
     const admin_toolbar_plan plan = plan_admin_toolbar(objtype, actions);
     smadmin->clear();
     bool any = false;
@@ -623,8 +618,7 @@ void explorer_window::rebuild_admin_toolbar(const std::string& objtype) {
             [this] { menprintm(); });
     // Until admin definitions load the toolbar offers only the file tools of
     // the query-folder view.
-    smadmin->setVisible(middle_grid_display_type == 2 ||
-                        (admin_available() && admin_shown_ && any));
+    smadmin->setVisible(middle_grid_display_type == 2 || (admin_shown_ && any));
 }
 
 void explorer_window::set_file_tools() {
@@ -636,7 +630,7 @@ void explorer_window::set_file_tools() {
 }
 
 void explorer_window::adm_do_action(int number, bool pass_fullname) {
-    if (number < 1 || number > max_admin_action || !admin_hooks().show_object) return;
+    if (number < 1 || number > max_admin_action) return;
     const explorer_session& s = session_;
     // The object's rows as a query, for definitions that take "<sql>".
     const bool pass_name = pass_fullname && !s.fullname.empty();
@@ -644,8 +638,8 @@ void explorer_window::adm_do_action(int number, bool pass_fullname) {
         s.creator,    s.Tname,    pass_name ? s.fullname : "",
         s.creator_id, s.tname_id, pass_name ? "Select * from " + s.fullname : "",
         s.switchdb,   s.tname_id2};
-    admin_hooks().show_object(s.dbgroup, s.dbnum, pass, number,
-                              admin_action_mode(s.dbgroup, number), from_q(txtfilter->text()));
+    open_admin_action(s.dbgroup, s.dbnum, pass, number, admin_action_mode(s.dbgroup, number),
+                      from_q(txtfilter->text()));
 }
 
 void explorer_window::gen_ddl(int actno) {

@@ -69,7 +69,6 @@ void explorer_window::connect_toolbars() {
     QAction* admin = menus_["View"]->addAction(tr("&Admin Toolbar"));
     admin->setCheckable(true);
     connect(menus_["View"], &QMenu::aboutToShow, admin, [this, admin] {
-        admin->setVisible(admin_available());
         admin->setChecked(admin_shown_);
     });
     connect(admin, &QAction::triggered, this, [this] { show_admin(!admin_shown_); });
@@ -178,7 +177,7 @@ void explorer_window::set_toolbar_buttons(const std::string& objtype) {
     show("search", rows);
     enable("query", rows_or_file);
     show("run", false);
-    show("alter", admin_available());
+    show("alter", true);
     show("sysmon", !hide_sysmon && adm_group_has_mon(session_.dbnum));
     show("load", rows && !read_only_mode);
 }
@@ -198,16 +197,14 @@ void explorer_window::build_smexp() {
             "cancel:d:1:0,tools:r:1:0";
     }
     setup_toolbar_sm(*smexp, "exp", list, captions);
-    if (!favourites_shown() && left_->currentWidget() != tvquery && admin_available())
-        setup_action_database();
+    if (!favourites_shown() && left_->currentWidget() != tvquery) setup_action_database();
     set_history_tool();
 }
 
 void explorer_window::setup_action_database() {
-    if (!admin_available()) return;
     try {
-        const admin_toolbar_plan plan = plan_database_tools(admin_hooks().actions_for_type(
-            session_.dbgroup, session_.dbnum, "DB", max_database_actions));
+        const admin_toolbar_plan plan = plan_database_tools(
+            admin_actions_for_type(session_.dbgroup, session_.dbnum, "DB", max_database_actions));
         for (const admin_tool& planned : plan.tools) {
             sm_tool* t = smexp->tool(planned.key);
             if (!t) continue;

@@ -112,12 +112,11 @@ void sql_window::load_actions() {
 
 void sql_window::adm_do_action(int action_number) {
     if (action_number < 1 || action_number > max_admin_action) return;
-    if (!admin_hooks().show_object) return;
     try {
         const std::string mode = admin_action_mode(action_group, action_number);
         const adm_pass_list pass =
             sql_window_pass_values(query_table_owner, editor_get_text(*sv, 0));
-        admin_hooks().show_object(action_group, sql_window_dbnum, pass, action_number, mode, "");
+        open_admin_action(action_group, sql_window_dbnum, pass, action_number, mode, "");
     } catch (const std::exception& e) {
         report_error("adm_do_action", e);
     }

@@ -64,7 +64,7 @@ std::vector<slot> every_slot() {
                   "list every slot of qbuilder_window_services");
     static_assert(member_count<script_services>() == 4, "list every slot of script_services");
     static_assert(member_count<sqlwin_services>() == 6, "list every slot of sqlwin_services");
-    static_assert(member_count<admin_services>() == 6, "list every slot of admin_services");
+    static_assert(member_count<admin_services>() == 1, "list every slot of admin_services");
     return {
         VYX_SLOT(hooks(), set_default_inifiles),
         VYX_SLOT(hooks(), resize_parms),
@@ -122,11 +122,6 @@ std::vector<slot> every_slot() {
         VYX_SLOT(sqlwin_hooks(), search_table),
         VYX_SLOT(sqlwin_hooks(), where_dialog),
         VYX_SLOT(sqlwin_hooks(), open_options_window),
-        VYX_SLOT(admin_hooks(), sql_actions),
-        VYX_SLOT(admin_hooks(), get_oneparm),
-        VYX_SLOT(admin_hooks(), show_object),
-        VYX_SLOT(admin_hooks(), actions_for_type),
-        VYX_SLOT(admin_hooks(), new_actions),
         VYX_SLOT(admin_hooks(), objects_changed),
     };
 }

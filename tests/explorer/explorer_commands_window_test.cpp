@@ -497,28 +497,35 @@ TEST_F(explorer_commands_window, generate_text_font_and_help_menus) {
     QApplication::processEvents();
 }
 
-// The database's admin actions on the explorer toolbar: from a small action
-// table, from the shipped default definitions through the admin engine, and
-// none without an admin component.
+// The database's admin actions on the explorer toolbar, through the admin
+// engine: from a small definition file, from the shipped default
+// definitions, and none without definitions or from a file that cannot be
+// read.
 TEST_F(explorer_commands_window, database_actions_on_the_explorer_toolbar) {
-    // The admin engine's services stay this test's own.
+    // The admin engine's services and windows stay this test's own.
     struct restore {
-        admin_services admin = admin_hooks();
         core_hooks core = hooks();
         connect_hooks connect = conn_hooks();
         ~restore() {
-            admin_hooks() = admin;
             hooks() = core;
             conn_hooks() = connect;
+            for (const std::string& kind : adm_window_kinds()) adm_register_window(kind, nullptr);
             adm_reset_state();
         }
     } restore_hooks;
+    // Every kind of admin window records what it was opened with.
     std::vector<std::pair<int, std::string>> opened;  // action, mode
     adm_pass_list last_pass;
-    const auto record = [&opened, &last_pass](int, int, const adm_pass_list& pass, int action,
-                                              const std::string& mode, const std::string&) {
-        opened.emplace_back(action, mode);
-        last_pass = pass;
+    for (const std::string& kind : adm_window_kinds())
+        adm_register_window(kind, [&opened, &last_pass](const adm_open_request& r) {
+            opened.emplace_back(r.action, r.mode);
+            last_pass = r.pass;
+        });
+    const auto definitions = [this](const std::string& text) {
+        conns[1].adm_cfg_file = dir_.file("explorer_adm.cfg");
+        conns[1].usr_cfg_file.clear();
+        test::write_file_bytes(conns[1].adm_cfg_file, text);
+        adm_reset_state();  // read again from that file
     };
     const auto shown = [this] {
         std::string keys;
@@ -527,36 +534,39 @@ TEST_F(explorer_commands_window, database_actions_on_the_explorer_toolbar) {
                 keys += std::string(keys.empty() ? "" : ",") + k;
         return keys;
     };
-    // No admin component: the tools are there, hidden.
+    // No admin definitions: the tools are there, hidden.
+    definitions("");
     w_->build_smexp();
     EXPECT_TRUE(w_->smexp->has_key("newtab"));
     EXPECT_EQ(shown(), "");
 
-    admin_hooks().show_object = record;
-    std::vector<std::string> asked;
-    admin_hooks().actions_for_type = [&asked](int, int, const std::string& objtype, int max) {
-        asked.push_back(objtype + "/" + std::to_string(max));
-        return std::vector<admin_type_action>{{3, "Create Table", "new", "table"},
-                                              {4, "Create Role", "new", "role"},
-                                              {5, "Properties", "prop", ""},
-                                              {7, "Vacuum", "action", ""},
-                                              {8, "Analyse", "action", ""},
-                                              {9, "Database DDL", "ddl", ""},
-                                              {10, "Grant", "auth", ""}};
-    };
+    // The database's actions are those of the word DB, ten at most: a
+    // table's action is not one, nor is the create action after the tenth.
+    definitions(
+        "action;table;Alter Table;tab;alt;;;\r\n"
+        "action;DB;Create Table;tab;new;;table;\r\n"
+        "action;DB;Create Role;sing;new;;role;\r\n"
+        "action;DB;Properties;sing;prop;;;\r\n"
+        "action;DB;Vacuum;sing;action;;;\r\n"
+        "action;DB;Analyse;sing;action;;;\r\n"
+        "action;DB;Database DDL;mult;ddl;;;\r\n"
+        "action;DB;Grant;auth;auth;;;\r\n"
+        "action;DB;Grant Role;auth;auth;;;\r\n"
+        "action;DB;Revoke;auth;auth;;;\r\n"
+        "action;DB;Revoke Role;auth;auth;;;\r\n"
+        "action;DB;Create Sequence;sing;new;;sequence;\r\n");
     w_->build_smexp();
-    EXPECT_EQ(asked, (std::vector<std::string>{"DB/10"}));
     EXPECT_EQ(shown(), "sep,newtab,prop,tools");
-    EXPECT_EQ(w_->smexp->tool("newtab")->tag, "4");  // the last one wins
+    EXPECT_EQ(w_->smexp->tool("newtab")->tag, "3");  // the last one wins
     EXPECT_EQ(w_->smexp->tool("newtab")->tooltip(), "Create Role");
     sm_tool* tools = w_->smexp->tool("tools");
     ASSERT_EQ(tools->entry_count(), 2);
-    EXPECT_EQ(tools->entry(2)->key(), "tools8");
+    EXPECT_EQ(tools->entry(2)->key(), "tools6");
     EXPECT_EQ(tools->entry(2)->caption(), "Analyse");
     w_->smexp_click("newtab", w_->smexp->tool("newtab")->tag);
     w_->smexp_click(tools->entry(2)->key(), tools->entry(2)->tag);
     w_->smexp_click("tools", tools->tag);  // the drop-down itself runs nothing
-    EXPECT_EQ(opened, (std::vector<std::pair<int, std::string>>{{4, "prop"}, {8, "prop"}}));
+    EXPECT_EQ(opened, (std::vector<std::pair<int, std::string>>{{3, "prop"}, {6, "prop"}}));
     // With an object selected, its full name and its rows as a query are passed.
     select("dept");
     w_->smexp_click("newtab", w_->smexp->tool("newtab")->tag);
@@ -570,21 +580,21 @@ TEST_F(explorer_commands_window, database_actions_on_the_explorer_toolbar) {
     w_->show_objects_view();
     EXPECT_EQ(shown(), "sep,newtab,prop,tools");
 
-    // A failing look-up is reported and leaves the tools hidden.
-    admin_hooks().actions_for_type = [](int, int, const std::string&,
-                                        int) -> std::vector<admin_type_action> {
-        throw std::runtime_error("no definitions");
-    };
+    // A definition file that cannot be read is reported and leaves the
+    // tools hidden.
+    definitions("query;40000;select 1\r\n");
     host_.transcript.clear();
     w_->build_smexp();
     ASSERT_FALSE(messages().empty());
-    EXPECT_NE(messages().back().find("setup_action_dbs: "), std::string::npos) << messages().back();
+    EXPECT_NE(messages().back().find("Error while loading admin info in file " +
+                                     conns[1].adm_cfg_file + " (line number 1"),
+              std::string::npos)
+        << messages().back();
     EXPECT_EQ(shown(), "");
 
     // The shipped default definitions through the admin engine: SQLite has
     // no schemas, so the last create action that shows is Create Index.
     install_admin_services();
-    admin_hooks().show_object = record;
     const char* data = std::getenv("VYX_DATA");
     ASSERT_TRUE(data);
     conns[1].adm_cfg_file = std::string(data) + "/cfg/default_adm.cfg";
@@ -810,18 +820,16 @@ TEST_F(explorer_commands_window, an_index_greys_the_table_items_and_f9_runs_noth
 
 TEST_F(explorer_commands_window, right_click_hold_shift_f10_and_the_menu_key_open_the_object_menu) {
     struct restore {
-        admin_services admin = admin_hooks();
-        ~restore() {
-            admin_hooks() = admin;
-            adm_reset_state();
-        }
-    } restore_hooks;
-    admin_hooks().actions_for_type = [](int, int, const std::string& objtype, int) {
-        return objtype.empty() || objtype == "DB"
-                   ? std::vector<admin_type_action>{}
-                   : std::vector<admin_type_action>{{5, "Properties", "prop", ""},
-                                                    {6, "Alter Table", "alt", ""}};
-    };
+        ~restore() { adm_reset_state(); }
+    } restore_definitions;
+    // Two actions on tables and views, and one on the database alone.
+    conns[1].adm_cfg_file = dir_.file("menu_adm.cfg");
+    conns[1].usr_cfg_file.clear();
+    test::write_file_bytes(conns[1].adm_cfg_file,
+                           "action;DB;Vacuum;sing;action;;;\r\n"
+                           "action;table,view;Properties;tab;prop;;;\r\n"
+                           "action;table,view;Alter Table;tab;alt;;;\r\n");
+    adm_reset_state();
     exec(1, "create view dept_v as select dname from dept");
     w_->refresh_middle();
     const std::int32_t table_row = row_named("dept"), view_row = row_named("dept_v");
@@ -838,6 +846,7 @@ TEST_F(explorer_commands_window, right_click_hold_shift_f10_and_the_menu_key_ope
     EXPECT_EQ(items.front(), "Columns");
     EXPECT_NE(std::find(items.begin(), items.end(), "Properties"), items.end());
     EXPECT_NE(std::find(items.begin(), items.end(), "Alter Table"), items.end());
+    EXPECT_EQ(std::find(items.begin(), items.end(), "Vacuum"), items.end());
     EXPECT_EQ(std::find(items.begin(), items.end(), "&Primary Key"), items.end());
 
     // Press and hold on the table: the table's menu.

@@ -12,6 +12,8 @@
 #include <QTimer>
 
 #include "admin/admin_actions.h"
+#include "admin/admin_definitions.h"
+#include "admin/admin_window_open.h"
 #include "connect/conn_actions.h"
 #include "core/conn_table.h"
 #include "core/history_entry.h"
@@ -38,7 +40,8 @@ class tool_commands : public sqlwin_test {
     }
     void TearDown() override {
         set_msgbox_viewer(nullptr);
-        admin_hooks() = admin_services{};
+        adm_register_window("tab", nullptr);
+        adm_reset_state();
         set_form_factory("dbagui", nullptr);
         set_form_factory("dbasgprint", nullptr);
         db2_clp_program = "db2";
@@ -163,7 +166,7 @@ TEST_F(tool_commands, admin_actions_fill_the_create_menu_and_open_with_the_pass_
     sql_window* w = open("create view v as select n from g");
     w->query_table_owner = "main";
 
-    // Without the admin engine: no items, and an action opens nothing.
+    // No admin window to open: no items, and an action opens nothing.
     w->action_group = 0;
     w->load_actions();
     QMenu* create = w->menu_item("mencret")->menu();
@@ -173,24 +176,25 @@ TEST_F(tool_commands, admin_actions_fill_the_create_menu_and_open_with_the_pass_
     w->adm_do_action(3);
     EXPECT_EQ(status(w), before);
 
+    // The connection's group holds twelve actions of the table window, the
+    // second of mode "create"; the window records what it was opened with.
     struct opened {
         int group, dbnum, action;
         adm_pass_list pass;
         std::string mode;
     };
     std::vector<opened> calls;
-    admin_hooks().sql_actions = [](int) {
-        std::vector<admin_action> all;
-        for (int i = 1; i <= 12; ++i) all.push_back({i + 100, "View " + std::to_string(i)});
-        return all;
-    };
-    admin_hooks().get_oneparm = [](int, int action, const std::string& key) {
-        return key == "mode" && action == 102 ? std::string("create") : std::string();
-    };
-    admin_hooks().show_object = [&](int group, int dbnum, const adm_pass_list& pass, int action,
-                                    const std::string& mode, const std::string&) {
-        calls.push_back({group, dbnum, action, pass, mode});
-    };
+    std::string defs;
+    for (int i = 1; i <= 12; ++i)
+        defs += "action;sql;View " + std::to_string(i) + ";tab;new;;\r\n" +
+                (i == 2 ? "\tmode=create;\r\n" : "");
+    const std::string path = dir_.file("sqlwin_adm.cfg");
+    test::write_file_bytes(path, defs);
+    const int group = conns[1].profile_group;
+    ASSERT_EQ(adm_load_info(group, path, 1, false), "");
+    adm_register_window("tab", [&calls](const adm_open_request& r) {
+        calls.push_back({r.dbgroup, r.dbnum, r.action, r.pass, r.mode});
+    });
     w->action_group = 0;
     w->load_actions();
     std::vector<QAction*> items;
@@ -198,18 +202,19 @@ TEST_F(tool_commands, admin_actions_fill_the_create_menu_and_open_with_the_pass_
         if (a->objectName().startsWith("mencre")) items.push_back(a);
     ASSERT_EQ(items.size(), 10u);
     EXPECT_EQ(items[0]->text(), "&View 1");
-    EXPECT_EQ(items[9]->data().toInt(), 110);
+    EXPECT_EQ(items[9]->data().toInt(), 10);
     EXPECT_TRUE(w->menu_item("mencret")->isVisible());
 
     items[0]->trigger();
     items[1]->trigger();
     for (int n : {0, 251}) w->adm_do_action(n);
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0].action, 101);
+    EXPECT_EQ(calls[0].action, 1);
     EXPECT_EQ(calls[0].mode, "prop");
     EXPECT_EQ(calls[1].mode, "create");
     EXPECT_EQ(calls[0].dbnum, 1);
-    EXPECT_EQ(calls[0].group, w->action_group);
+    EXPECT_EQ(calls[0].group, group);
+    EXPECT_EQ(w->action_group, group);
     const std::string text = "create view v as select n from g";
     const adm_pass_list want{"main", "", text, "", "", text, "", ""};
     EXPECT_EQ(calls[0].pass, want);

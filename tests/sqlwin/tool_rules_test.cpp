@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "admin/admin_actions.h"
+#include "admin/admin_definitions.h"
+#include "admin/admin_window_open.h"
 #include "core/conn_table.h"
 #include "core/history_entry.h"
 #include "core/option_groups.h"
@@ -15,30 +17,50 @@
 namespace vyx::test {
 namespace {
 
-class admin_rules : public ::testing::Test {
+// Group 3's admin definitions read from a file of the test's folder, with
+// connection 1 signed on (in name) in that group.
+class admin_rules : public settings_test {
   protected:
-    void TearDown() override { admin_hooks() = admin_services{}; }
+    void SetUp() override {
+        settings_test::SetUp();
+        adm_reset_state();
+        conns[1] = conn_info{};
+        conns[1].conn_name = "c1";
+        conns[1].profile_group = 3;
+    }
+    void TearDown() override {
+        adm_register_window("tab", nullptr);
+        adm_reset_state();
+        conns[1] = conn_info{};
+        settings_test::TearDown();
+    }
+    void load(const std::string& text) {
+        const std::string path = dir_.file("rules_adm.cfg");
+        write_file_bytes(path, text);
+        ASSERT_EQ(adm_load_info(3, path, 1, false), "");
+    }
 };
 
 TEST_F(admin_rules, create_menu_lists_ten_actions_and_modes_default_to_prop) {
-    EXPECT_TRUE(create_menu_actions(1).empty()) << "no admin engine, no actions";
-    EXPECT_EQ(admin_action_mode(1, 5), "prop");
+    EXPECT_TRUE(create_menu_actions(3).empty()) << "no definitions, no actions";
+    EXPECT_EQ(admin_action_mode(3, 5), "prop");
 
-    int asked_group = 0;
-    admin_hooks().sql_actions = [&asked_group](int group) {
-        asked_group = group;
-        std::vector<admin_action> all;
-        for (int i = 1; i <= 11; ++i) all.push_back({i * 2, "Action " + std::to_string(i)});
-        return all;
-    };
-    admin_hooks().get_oneparm = [](int group, int action, const std::string& key) {
-        return group == 3 && action == 7 && key == "mode" ? std::string("create") : "";
-    };
+    // Eleven "sql" actions of the table window, a compare that needs the
+    // explorer's object, and an action of another kind.
+    std::string text = "action;sql;Compare;comp;comp;;\r\naction;table;Other;tab;prop;;\r\n";
+    for (int i = 1; i <= 11; ++i)
+        text += "action;sql;Action " + std::to_string(i) + ";tab;new;;\r\n" +
+                (i == 5 ? "\tmode=create;\r\n" : "");
+    load(text);
+    EXPECT_TRUE(create_menu_actions(3).empty()) << "no table window, no actions";
+    adm_register_window("tab", [](const adm_open_request&) {});
+    EXPECT_TRUE(create_menu_actions(2).empty()) << "no connection of that group";
     const std::vector<admin_action> items = create_menu_actions(3);
-    EXPECT_EQ(asked_group, 3);
     ASSERT_EQ(items.size(), 10u);
     EXPECT_EQ(items.front().caption, "&Action 1");
-    EXPECT_EQ(items.back().number, 20);
+    EXPECT_EQ(items.front().number, 3);
+    EXPECT_EQ(items.back().caption, "&Action 10");
+    EXPECT_EQ(items.back().number, 12);
     EXPECT_EQ(admin_action_mode(3, 7), "create");
     EXPECT_EQ(admin_action_mode(3, 8), "prop");
 
