@@ -606,7 +606,10 @@ void admin_object_window::impl::load_typed_ref_table(int parmno) {
         dbnum, schema.empty() || find_name_dot(dbnum, typed) > 0 ? typed : schema + "." + typed);
     const int k = adm_find_parm(adm.get(), "refschema", 0);
     if (held.found && adm->ParmOK(k)) {
-        set_grid_value(k, quote_name(dbnum, held.schema));
+        // Where the DBMS has no schemas (MariaDB) the box holds the database:
+        // a table of another database keeps its database's name.
+        const bool has_schemas = valid_dbnum(dbnum) && !conns[dbnum].schema_term.empty();
+        set_grid_value(k, quote_name(dbnum, has_schemas ? held.schema : held.catalog));
         set_grid_value(parmno, quote_name(dbnum, held.name));
     }
     ref_value_loaded = ref_schema_typed() + "\n" + trim(adm->parm(parmno).value);

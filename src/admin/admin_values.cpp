@@ -21,6 +21,7 @@
 #include "odbc/odbc_state.h"
 #include "platform/grid_model.h"
 #include "sqltext/ident_quote.h"
+#include "sqltext/sql_scanner.h"
 #include "sqltext/type_list.h"
 
 namespace vyx {
@@ -392,6 +393,15 @@ std::string adm_get_subobj_from_dbs(int dbgroup, int dbnum, admobj* sub, status_
                                 slot += adm_escape_value(names[static_cast<size_t>(i)]) +
                                         std::string(1, c4);
                         }
+                        break;
+                    }
+                    if (flag == "checks") {
+                        // SQLite lists no table's checks in its catalog: they
+                        // are read from the CREATE TABLE statement it keeps
+                        // (the row's first column), one entry a clause.
+                        const std::string v = row.size() > 1 ? row[1] : "";
+                        for (const std::string& cond : sql_check_conditions(v, dialect_of(dbnum)))
+                            slot += adm_escape_value(cond) + std::string(1, c4);
                         break;
                     }
                     if (flag.rfind("split", 0) == 0) {

@@ -102,6 +102,20 @@ std::vector<held_table> tables_named(int dbnum, const std::string& catalog,
     return found;
 }
 
+// PostgreSQL's search path: the schemas a name without its schema is
+// looked up in, in order (none when it cannot be read).
+std::vector<std::string> search_path(int dbnum) {
+    std::vector<std::string> path;
+    sysq_rows rows;
+    if (!sysq_to_array(dbnum,
+                       "select s from unnest(current_schemas(false)) with ordinality as p(s, n) "
+                       "order by n",
+                       {}, {}, true, "", rows))
+        return path;
+    for (std::int32_t r = 1; r <= rows.row_count(); ++r) path.push_back(rows.at(r, 1));
+    return path;
+}
+
 table_name_parts find_table(int dbnum, const name_part& catalog, const name_part& schema,
                             const name_part& name, bool held_first) {
     table_name_parts given{catalog.text, schema.text, name.text, false};
@@ -110,6 +124,17 @@ table_name_parts find_table(int dbnum, const name_part& catalog, const name_part
     if (!c.hdbc) return given;
     case_rule rule = rule_of(dbnum);
     const bool has_schemas = !c.schema_term.empty();
+    // psqlODBC asked without a schema lists the current schema's tables
+    // only; PostgreSQL finds a name without its schema in the first schema
+    // of the search path that holds it.
+    if (has_schemas && schema.text.empty() && c.dbms_type == "P") {
+        const std::vector<std::string> path = search_path(dbnum);
+        for (const std::string& in : path)
+            if (table_name_parts found = find_table(dbnum, catalog, {in, true}, name, held_first);
+                found.found)
+                return found;
+        if (!path.empty()) return given;
+    }
     // MariaDB lists the tables of every database when given none (and
     // refuses a schema argument): it is asked in the current database.
     // SQLite ignores both arguments.

@@ -21,10 +21,11 @@ struct table_name_parts {
 // held spelling is taken as it stands, else a part is matched as the DBMS
 // matches an unquoted name (PostgreSQL folds it to lower case; SQLite
 // ignores case; MariaDB ignores the case of table and database names unless
-// lower_case_table_names is 0). A schema left empty is, on a DBMS with
-// schemas, the one in which the driver finds the table when asked without
-// one (psqlODBC answers from the connection's current schema); a database
-// left empty is the connection's current one. The parts as given when no
+// lower_case_table_names is 0). A schema left empty is, on PostgreSQL, the
+// first schema of the connection's search path that holds the table, and
+// on another DBMS with schemas the one in which the driver finds the table
+// when asked without one; a database left empty is the connection's
+// current one. The parts as given when no
 // table is found.
 table_name_parts resolve_table_name(int dbnum, const std::string& schema, const std::string& name,
                                     const std::string& catalog = "");

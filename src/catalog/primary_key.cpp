@@ -106,16 +106,19 @@ void get_primary_key(int dbnum, int slot, std::string& creator, std::string& nam
         const table_name_parts held = fullname.empty()
                                           ? resolve_table_name(dbnum, creator, name, dbname)
                                           : resolve_typed_table(dbnum, fullname);
+        // The database's name as held, not as typed: the queries take it as
+        // a literal (a MariaDB `shop`.items is read in database shop).
+        const std::string database = held.found && !held.catalog.empty() ? held.catalog : dbname;
         if (!by_profile) {
             std::string schema = held.schema, table = held.name;
             getODBCprimaryindex(dbnum, slot, schema, table, held.catalog, use_cache);
         } else {
             key_count[s] = 0;
-            from_key_query(dbnum, slot, held.schema, held.name, dbname, ui);
+            from_key_query(dbnum, slot, held.schema, held.name, database, ui);
             if (key_count[s] > 0) key_found[s] = true;
         }
         if (key_count[s] == 0 && valid_group(group) && prof_hdr[group].uniq_query > 0)
-            from_unique_query(dbnum, slot, held.schema, held.name, dbname, ui);
+            from_unique_query(dbnum, slot, held.schema, held.name, database, ui);
         if (debug_on) {
             std::string cols;
             for (int i = 1; i <= key_count[s]; ++i)

@@ -1,5 +1,7 @@
 #include "sqltext/sql_scanner.h"
 
+#include <cctype>
+
 #include "core/conn_table.h"
 
 namespace vyx {
@@ -240,6 +242,40 @@ std::vector<std::string> sql_split_list(std::string_view text, const sql_dialect
         items.push_back(b == std::string::npos ? std::string() : piece.substr(b, e - b + 1));
     }
     return items;
+}
+
+std::vector<std::string> sql_check_conditions(std::string_view create_table,
+                                              const sql_dialect& dialect) {
+    std::vector<std::string> conditions;
+    sql_scanner scanner(create_table, dialect);
+    sql_token_span tok;
+    const auto next_code = [&scanner, &tok] {
+        while (scanner.next(tok))
+            if (is_code(tok.kind) && tok.kind != sql_token::blank) return true;
+        return false;
+    };
+    const auto is = [&create_table, &tok](std::string_view word) {
+        const std::string_view t = create_table.substr(tok.begin, tok.end - tok.begin);
+        if (t.size() != word.size()) return false;
+        for (std::size_t i = 0; i < t.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(t[i])) != word[i]) return false;
+        return true;
+    };
+    while (next_code()) {
+        if (tok.kind != sql_token::word || !is("check")) continue;
+        if (!next_code() || !is("(")) continue;
+        const std::size_t from = tok.end;
+        int depth = 1;
+        while (depth > 0 && next_code()) {
+            if (is("("))
+                ++depth;
+            else if (is(")"))
+                --depth;
+        }
+        if (depth > 0) break;
+        conditions.push_back(sql_one_line(create_table.substr(from, tok.begin - from), dialect));
+    }
+    return conditions;
 }
 
 std::string sql_one_line(std::string_view text, const sql_dialect& dialect) {

@@ -129,6 +129,13 @@ std::vector<std::string> sql_split(std::string_view text, std::string_view delim
 // an empty text gives no piece.
 std::vector<std::string> sql_split_list(std::string_view text, const sql_dialect& dialect);
 
+// The conditions of the CHECK clauses of a CREATE TABLE statement, those of
+// columns and of the table alike, in the order written: each the text
+// between its parentheses, on one line (sql_one_line). A clause whose
+// parentheses do not close is left out.
+std::vector<std::string> sql_check_conditions(std::string_view create_table,
+                                              const sql_dialect& dialect);
+
 // The text on one line: each run of blanks, tabs and line ends outside
 // literals, quoted identifiers and comments becomes one blank, and none is
 // left at either end; everything else is kept as written.

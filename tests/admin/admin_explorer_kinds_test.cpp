@@ -7,6 +7,7 @@
 
 #include "admin/admin_definitions.h"
 #include "admin_explorer_kinds.h"
+#include "admin_table_ui_fixture.h"
 
 namespace vyx {
 namespace {
@@ -133,6 +134,37 @@ TEST_F(admin_explorer_kinds_sqlite, every_kind_of_the_default_definitions_names_
          count("table", "item"),
          others("item")},
     });
+}
+
+// SQLite's catalog lists no checks: Alter Table and Properties opened from
+// the explorer list a table's checks, of columns and of the table, named or
+// not, as read from the statement SQLite keeps (a parenthesis in a literal
+// or a check in a comment is no clause).
+TEST_F(admin_explorer_kinds_sqlite, alter_and_properties_list_the_checks_of_a_table) {
+    native(
+        "create table price (id integer primary key check (id > 0), amount numeric not null "
+        "constraint amount_positive check (amount >= 0), label text check (label <> 'a)b') /* "
+        "check (no) */, unit text, CHECK ((amount < 1000) or\n  label is not null))");
+    open_explorer();
+    test::explorer_kind_case k;
+    k.node = "Tables and Views";
+    k.row = "price|TABLE";
+    for (const char* item : {"Alter Table", "Properties"}) {
+        SCOPED_TRACE(item);
+        auto* w = dynamic_cast<admin_table_window*>(open_from_menu(k, item));
+        ASSERT_NE(w, nullptr);
+        platform::grid_widget* checks = w->column_grid(2);
+        ASSERT_NE(checks, nullptr);
+        const int cond = test::col_of(checks, "Check condition");
+        ASSERT_GT(cond, 0);
+        std::vector<std::string> read;
+        for (int r = 1; r <= checks->model().row_count(); ++r)
+            read.emplace_back(checks->model().cell(r, cond));
+        EXPECT_EQ(read, (std::vector<std::string>{"id > 0", "amount >= 0", "label <> 'a)b'",
+                                                  "(amount < 1000) or label is not null"}));
+        w->close();
+        QApplication::processEvents();
+    }
 }
 
 }  // namespace

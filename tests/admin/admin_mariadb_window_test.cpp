@@ -284,6 +284,58 @@ TEST_F(admin_mariadb, procedure_and_function_are_created_read_and_dropped) {
                         "= database() and routine_name = 'adm_f'");
 }
 
+// A referenced table typed with the name of another database is that
+// database's table: its key fills the pane (not the key of the table of the
+// same name in the connection's database), the statement names it with its
+// database, and the server finds the key made referring to it.
+TEST_F(admin_mariadb, a_referenced_table_of_another_database_loads_its_key) {
+    VYX_REQUIRE_MARIADB(conn);
+    start(conn);
+    for (const char* s : {"create database adm_db",
+                          "create table adm_db.adm_t2 (b int, a int, primary key (a, b))",
+                          "create table adm_t2 (id int primary key)",
+                          "create table adm_c (id int primary key, x int, y int)"})
+        native(s);
+    const struct {
+        const char *refschema, *reftable;
+    } typed[] = {{"", "adm_db.adm_t2"}, {"adm_db", "adm_t2"}, {"", "`adm_db`.`adm_t2`"}};
+    for (const auto& t : typed) {
+        SCOPED_TRACE(std::string(t.refschema) + "/" + t.reftable);
+        auto* w = open<admin_object_window>("fk", "Create Foreign Key", "new", "adm_c");
+        ASSERT_TRUE(w->ref_grid());
+        for (const auto& [id, text] :
+             {std::pair{"name", "adm_fk"}, {"refschema", t.refschema}, {"reftable", t.reftable}}) {
+            auto* box = dynamic_cast<QLineEdit*>(w->control(adm_find_parm(w->object(), id, 0)));
+            ASSERT_TRUE(box) << id;
+            box->selectAll();
+            box->setFocus();
+            QTest::keyClicks(box, text);
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+        platform::grid_model& ref = w->ref_grid()->model();
+        ASSERT_EQ(ref.row_count(), 2);
+        EXPECT_EQ(std::string(ref.cell(1, 1)) + "," + std::string(ref.cell(2, 1)), "a,b");
+        w->available_grid()->model().set_current(2, 1);
+        w->key_add();  // x
+        w->key_add();  // y
+        host_.transcript.clear();
+        w->preview();
+        EXPECT_TRUE(messages().empty()) << messages().back();
+        EXPECT_NE(last_shown().find("foreign key (x, y) references adm_db.adm_t2 (a, b)"),
+                  std::string::npos)
+            << last_shown();
+        w->run();
+        if (run_window::instance(false)) test::finish_run();
+        for (const std::string& m : messages()) ADD_FAILURE() << m;
+        EXPECT_EQ(native("select concat(unique_constraint_schema, '.', referenced_table_name) "
+                         "from information_schema.referential_constraints where "
+                         "constraint_name = 'adm_fk'"),
+                  "adm_db.adm_t2\n");
+        native("alter table adm_c drop foreign key adm_fk");
+        close_windows();
+    }
+}
+
 TEST_F(admin_mariadb, index_is_created_and_dropped) {
     VYX_REQUIRE_MARIADB(conn);
     start(conn);

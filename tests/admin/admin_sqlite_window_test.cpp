@@ -249,6 +249,65 @@ TEST_F(admin_sqlite_windows, flags_are_set_by_typing_y_or_n) {
               "id 1 1,code 0 0,note 0 0\n");
 }
 
+// A flag cell opened for editing as a user opens it, by a double-click or
+// F2: Y or N typed there and Tab sets the flag, which the statement and
+// sqlite3 read back.
+TEST_F(admin_sqlite_windows, flags_are_set_in_the_opened_cell_by_y_or_n) {
+    auto* w = open<admin_table_window>("sql", "Create Table", "new", "");
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    dynamic_cast<QLineEdit*>(w->control(w->object()->Name_Parmno))->setText("opened");
+    platform::grid_widget* cols = w->column_grid(0);
+    platform::grid_model& m = cols->model();
+    const int type = test::col_of(cols, "Type"), nulls = test::col_of(cols, "Nulls"),
+              pk = test::col_of(cols, "Primary key");
+    ASSERT_TRUE(type && nulls && pk);
+    const char* const rows[][2] = {{"id", "integer"}, {"code", "text"}};
+    for (int r = 0; r < 2; ++r) {
+        test::click_cell(cols, r + 1, 1);
+        test::type_keys(cols, rows[r][0]);
+        test::click_cell(cols, r + 1, type);
+        test::type_keys(cols, rows[r][1]);
+    }
+    // How the cell is opened, where, and what is typed.
+    const struct {
+        bool f2;
+        int row, col;
+        const char* typed;
+    } cases[] = {
+        {false, 1, nulls, "N"}, {false, 1, pk, "Y"}, {true, 2, nulls, "N"},
+        {true, 2, pk, "y"},     {true, 2, pk, "n"},  {false, 2, pk, "Y"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.f2 ? "F2" : "double-click") + " " + std::to_string(c.row) +
+                     "," + std::to_string(c.col) + " " + c.typed);
+        if (c.f2) {
+            test::click_cell(cols, c.row, c.col);
+            test::press(cols, Qt::Key_F2);
+        } else {
+            test::double_click_cell(cols, c.row, c.col);
+        }
+        test::type_keys(cols, c.typed);
+        test::press(cols, Qt::Key_Tab);
+        EXPECT_EQ(std::string(m.cell(c.row, c.col)), to_upper(c.typed));
+    }
+    test::click_cell(cols, 1, 1);
+    EXPECT_EQ(std::string(m.cell(1, nulls)) + std::string(m.cell(1, pk)), "NY");
+    EXPECT_EQ(std::string(m.cell(2, nulls)) + std::string(m.cell(2, pk)), "NY");
+    for (const std::string& msg : messages()) ADD_FAILURE() << msg;
+    w->preview();
+    EXPECT_NE(to_lower(last_shown())
+                  .find("create table opened (id integer not null, code text not null, "
+                        "primary key (id, code))"),
+              std::string::npos)
+        << last_shown();
+    w->run();
+    if (run_window::instance(false)) test::finish_run();
+    EXPECT_EQ(native("select group_concat(name || ' ' || \"notnull\" || ' ' || pk, ',') from "
+                     "pragma_table_info('opened')"),
+              "id 1 1,code 1 2\n");
+}
+
 // SQLite takes foreign keys and checks only inside CREATE TABLE: they are
 // typed on the Constraints page of Create Table, by keys and the mouse, and
 // sqlite3 finds them in the table made.

@@ -15,12 +15,14 @@
 
 #include "compare/compare_columns_window.h"
 #include "compare/compschema.h"
+#include "compare/data_compare_window.h"
 #include "compare/schema_compare_window.h"
 #include "compare_fixture.h"
 #include "explorer/explorer_window.h"
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
+#include "support/native_client.h"
 #include "window_kit/window_utils.h"
 
 namespace vyx::test {
@@ -239,6 +241,41 @@ TEST_F(compare_windows, the_explorer_command_compares_the_selected_schema) {
     delete w;
     explorer->close();
     delete explorer;
+}
+
+// On MariaDB a table typed with the name of another database is that
+// database's table: the Data Compare window shows its key, not the key of
+// the table of the same name in the connection's own database, whether the
+// database is typed bare or in quotes.
+TEST_F(compare_windows, a_table_of_another_database_shows_its_own_key) {
+    if (!db.mariadb) GTEST_SKIP() << "two databases on one connection are MariaDB's";
+    // Whole-database compares of the other cases must not meet these tables.
+    struct drop_tables {
+        const std::vector<std::string>& conn_strs;
+        ~drop_tables() {
+            for (const std::string& cs : conn_strs) native_query(cs, "drop table if exists dk");
+        }
+    } dropped{db.conn_strs};
+    native_query(db.conn_strs[0],
+                 "drop table if exists dk; create table dk (id int primary key, a int, b int)");
+    native_query(db.conn_strs[1], "drop table if exists dk; create table dk (id int, a int, "
+                                  "b int, primary key (b, a))");
+    std::string other = native_query(db.conn_strs[1], "select database()");
+    other.erase(other.find_last_not_of("\r\n") + 1);
+    data_compare_window* w = show_data_compare_window();
+    w->cmbdbs[0]->setCurrentText(to_q(db.dbs1));
+    QLineEdit* box = w->txttab[0];
+    const auto key_of = [&](const std::string& typed) {
+        box->setText(to_q(typed));
+        box->setModified(true);
+        emit box->editingFinished();
+        return from_q(w->txtpk[0]->text());
+    };
+    EXPECT_EQ(key_of("dk"), "id");
+    EXPECT_EQ(key_of(other + ".dk"), "b,a");
+    EXPECT_EQ(key_of("`" + other + "`.dk"), "b,a");
+    EXPECT_EQ(key_of("`" + other + "`.`dk`"), "b,a");
+    delete w;
 }
 
 }  // namespace

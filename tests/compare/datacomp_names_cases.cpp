@@ -107,5 +107,28 @@ TEST_F(datacomp_names, a_key_given_in_quotes_is_one_column) {
     EXPECT_NE(log_text().find("1 difference found"), std::string::npos) << log_text();
 }
 
+// PostgreSQL finds a table named without its schema along the search path:
+// a table of public is found, with its key, while the current schema is
+// another one ahead of it in the path, and a table in both is the first's.
+TEST_F(datacomp_names, a_table_named_bare_is_found_along_the_search_path) {
+    if (conn_str.find("PostgreSQL") == std::string::npos)
+        GTEST_SKIP() << "a search path is PostgreSQL's";
+    std::string setup =
+        "drop schema if exists dc_first cascade;\ncreate schema dc_first;\n"
+        "drop table if exists public.dc_pa;\ndrop table if exists public.dc_pb;\n";
+    for (const char* t : {"public.dc_pa", "public.dc_pb", "dc_first.dc_pb"})
+        setup += std::string("create table ") + t +
+                 " (id integer primary key, v varchar(10));\ninsert into " + t +
+                 " values (1, 'a');\ninsert into " + t + " values (2, 'b');\n";
+    setup += "update dc_first.dc_pb set v = 'x' where id = 2;\n";
+    ASSERT_EQ(run(setup).exit_status, 0) << log_text();
+    const batch_outcome r =
+        run("set search_path to dc_first, public;\n--vyx datacomp,dbs1=" + name + ",dbs2=" + name +
+            ",tab1=dc_pa,tab2=dc_pb,rptfile=" + dir_.file("report.txt") + "\n");
+    EXPECT_EQ(r.exit_status, 0) << log_text();
+    EXPECT_NE(log_text().find("1 difference found"), std::string::npos) << log_text();
+    run("drop schema dc_first cascade;\ndrop table public.dc_pa;\ndrop table public.dc_pb;\n");
+}
+
 }  // namespace
 }  // namespace vyx::test
