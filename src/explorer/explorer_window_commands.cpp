@@ -555,8 +555,8 @@ void explorer_window::queries_show_queries_in_dir(const std::string& dir) {
 
 void explorer_window::build_admin_toolbar() {
     rebuild_admin_toolbar("");
-    const auto items = plan_create_menu(
-        admin_new_actions(session_.dbgroup, session_.dbnum, max_listed_actions));
+    const auto items =
+        plan_create_menu(admin_new_actions(session_.dbgroup, session_.dbnum, max_listed_actions));
     for (const admin_type_action& a : items)
         add_menu_item("&Create", a.caption, "", a.image,
                       [this, n = a.number] { adm_do_action(n, false); });
@@ -565,9 +565,9 @@ void explorer_window::build_admin_toolbar() {
 void explorer_window::rebuild_admin_toolbar(const std::string& objtype) {
     std::vector<admin_type_action> actions;
     if (objtype != "query" && objtype != "grd" && !objtype.empty())
-        actions = admin_actions_for_type(session_.dbgroup, session_.dbnum,
-                                         admin_type_word(session_.dbgroup, objtype),
-                                         max_listed_actions);
+        actions =
+            admin_actions_for_type(session_.dbgroup, session_.dbnum,
+                                   admin_type_word(session_.dbgroup, objtype), max_listed_actions);
     const admin_toolbar_plan plan = plan_admin_toolbar(objtype, actions);
     smadmin->clear();
     bool any = false;

@@ -68,9 +68,8 @@ void explorer_window::connect_toolbars() {
     toolbar_offer_customize(*sm, this, [this] { customize_toolbar(); });
     QAction* admin = menus_["View"]->addAction(tr("&Admin Toolbar"));
     admin->setCheckable(true);
-    connect(menus_["View"], &QMenu::aboutToShow, admin, [this, admin] {
-        admin->setChecked(admin_shown_);
-    });
+    connect(menus_["View"], &QMenu::aboutToShow, admin,
+            [this, admin] { admin->setChecked(admin_shown_); });
     connect(admin, &QAction::triggered, this, [this] { show_admin(!admin_shown_); });
     connect(smexp, &sm_toolbar::tool_clicked, this, [this](sm_tool* tool) {
         try {

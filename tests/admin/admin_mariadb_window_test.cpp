@@ -291,10 +291,10 @@ TEST_F(admin_mariadb, procedure_and_function_are_created_read_and_dropped) {
 TEST_F(admin_mariadb, a_referenced_table_of_another_database_loads_its_key) {
     VYX_REQUIRE_MARIADB(conn);
     start(conn);
-    for (const char* s : {"create database adm_db",
-                          "create table adm_db.adm_t2 (b int, a int, primary key (a, b))",
-                          "create table adm_t2 (id int primary key)",
-                          "create table adm_c (id int primary key, x int, y int)"})
+    for (const char* s :
+         {"create database adm_db", "create table adm_db.adm_t2 (b int, a int, primary key (a, b))",
+          "create table adm_t2 (id int primary key)",
+          "create table adm_c (id int primary key, x int, y int)"})
         native(s);
     const struct {
         const char *refschema, *reftable;

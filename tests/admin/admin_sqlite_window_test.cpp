@@ -279,8 +279,8 @@ TEST_F(admin_sqlite_windows, flags_are_set_in_the_opened_cell_by_y_or_n) {
         {true, 2, pk, "y"},     {true, 2, pk, "n"},  {false, 2, pk, "Y"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.f2 ? "F2" : "double-click") + " " + std::to_string(c.row) +
-                     "," + std::to_string(c.col) + " " + c.typed);
+        SCOPED_TRACE(std::string(c.f2 ? "F2" : "double-click") + " " + std::to_string(c.row) + "," +
+                     std::to_string(c.col) + " " + c.typed);
         if (c.f2) {
             test::click_cell(cols, c.row, c.col);
             test::press(cols, Qt::Key_F2);

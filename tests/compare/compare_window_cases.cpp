@@ -258,8 +258,9 @@ TEST_F(compare_windows, a_table_of_another_database_shows_its_own_key) {
     } dropped{db.conn_strs};
     native_query(db.conn_strs[0],
                  "drop table if exists dk; create table dk (id int primary key, a int, b int)");
-    native_query(db.conn_strs[1], "drop table if exists dk; create table dk (id int, a int, "
-                                  "b int, primary key (b, a))");
+    native_query(db.conn_strs[1],
+                 "drop table if exists dk; create table dk (id int, a int, "
+                 "b int, primary key (b, a))");
     std::string other = native_query(db.conn_strs[1], "select database()");
     other.erase(other.find_last_not_of("\r\n") + 1);
     data_compare_window* w = show_data_compare_window();
