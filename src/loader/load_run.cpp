@@ -1,4 +1,5 @@
 #include "loader/load_run.h"
+#include "loader/read_ahead_source.h"
 
 #include <algorithm>
 #include <chrono>
@@ -114,6 +115,11 @@ std::string load_runner::run() {
             // Stopped before any row: LOAD fails.
             c_.setup_done = false;
             throw run_end{err};
+        }
+        if (o_.source == "F" && !c_.preview) {
+            auto ahead = std::make_unique<read_ahead_source>(std::move(src_));
+            ahead_ = ahead.get();
+            src_ = std::move(ahead);
         }
         read_specs();
         if (!c_.preview) prepare_statements();
