@@ -15,7 +15,7 @@ namespace vyx {
 
 void do_sql_reex(int dbnum, statement& st, bool& ok, std::string& msg, status_text* status,
                  const abort_button& abort, bool& file_failed,
-                 const std::vector<parm_value>& values, const work_meanwhile& meanwhile) {
+                 const std::vector<parm_value>& values) {
     ok = true;
     msg.clear();
     sql_warnings.clear();
@@ -24,11 +24,9 @@ void do_sql_reex(int dbnum, statement& st, bool& ok, std::string& msg, status_te
         int count = static_cast<int>(st.params.size()) - 1;
         std::string err = set_parameter_values(dbnum, count, st, values);
         if (err.empty()) {
-            wait_ui ui{status != nullptr,
-                       [&abort] {
+            wait_ui ui{status != nullptr, [&abort] {
                            if (abort) abort(true);
-                       },
-                       meanwhile};
+                       }};
             query_running = true;
             conns[dbnum].stmt_active = true;
             std::int32_t rows = 0;

@@ -13,18 +13,16 @@
 #include "odbc/parameters.h"
 #include "odbc/prepare.h"
 #include "odbc/statement.h"
-#include "odbc/wait.h"
 
 namespace vyx {
 
 // Puts values[1..] (as many as the statement has bound markers) into st and
 // executes it. ok and msg tell how the row went; the statement stays usable
 // for the next row either way. file_failed: a long value failed to be sent
-// from its file. rows_affected gets the row count. meanwhile: the caller's
-// work while the statement runs (odbc/wait.h).
+// from its file. rows_affected gets the row count.
 void do_sql_reex(int dbnum, statement& st, bool& ok, std::string& msg, status_text* status,
                  const abort_button& abort, bool& file_failed,
-                 const std::vector<parm_value>& values, const work_meanwhile& meanwhile = {});
+                 const std::vector<parm_value>& values);
 
 // do_sql_reex for many rows at once: row k's values are *rows[k]; the rows
 // run in one wait, each with its own outcome, up to the first that fails or

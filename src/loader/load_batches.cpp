@@ -321,11 +321,6 @@ void load_runner::send_rows(std::vector<load_row>& rows, size_t from, size_t to,
     for (size_t k = from; k < to; k += part) send_rows(rows, k, std::min(to, k + part));
 }
 
-work_meanwhile load_runner::batch_meanwhile() {
-    if (!ahead_) return {};
-    return [this](const std::function<bool()>& finished) { ahead_->read_ahead(finished); };
-}
-
 // Runs st with the values of rows [from, to): the rows lend their values to
 // the statement; a failed statement gives them back for sending again.
 bool load_runner::run_batch(statement& st, std::vector<load_row>& rows, size_t from, size_t to,
@@ -337,8 +332,7 @@ bool load_runner::run_batch(statement& st, std::vector<load_row>& rows, size_t f
         bool ok = false, file_failed = false;
         last_sqlstate.clear();
         phase_timer t(timed(load_secs_));
-        do_sql_reex(target_, st, ok, msg, c_.status, c_.abort, file_failed, arrays,
-                    batch_meanwhile());
+        do_sql_reex(target_, st, ok, msg, c_.status, c_.abort, file_failed, arrays);
         return ok;
     }
     std::vector<parm_value> values(1);
@@ -350,8 +344,7 @@ bool load_runner::run_batch(statement& st, std::vector<load_row>& rows, size_t f
     last_sqlstate.clear();
     {
         phase_timer t(timed(load_secs_));
-        do_sql_reex(target_, st, ok, msg, c_.status, c_.abort, file_failed, values,
-                    batch_meanwhile());
+        do_sql_reex(target_, st, ok, msg, c_.status, c_.abort, file_failed, values);
     }
     // Back to their rows, sent or not: a row kept in its values (see
     // load_row::text_cols) is written from them.

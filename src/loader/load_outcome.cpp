@@ -291,7 +291,6 @@ void load_runner::cleanup() {
                 single_text(std::chrono::duration<double>(clock_type::now() - start_).count()) +
                 " Read=" + single_text(read_secs_) + " Format=" + single_text(format_secs_) +
                 " Load=" + seconds_text(load_secs_) + " Update=" + seconds_text(update_secs_));
-        ahead_ = nullptr;
         src_.reset();
         reader_.close();
         if (tran_) {

@@ -1,5 +1,4 @@
 #include "loader/load_run.h"
-#include "loader/read_ahead_source.h"
 
 #include <algorithm>
 #include <chrono>
@@ -115,11 +114,6 @@ std::string load_runner::run() {
             // Stopped before any row: LOAD fails.
             c_.setup_done = false;
             throw run_end{err};
-        }
-        if (o_.source == "F" && !c_.preview) {
-            auto ahead = std::make_unique<read_ahead_source>(std::move(src_));
-            ahead_ = ahead.get();
-            src_ = std::move(ahead);
         }
         read_specs();
         if (!c_.preview) prepare_statements();

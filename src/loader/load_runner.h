@@ -23,10 +23,8 @@
 #include "loader/load_run.h"
 #include "loader/load_source.h"
 #include "loader/load_value_forms.h"
-#include "loader/read_ahead_source.h"
 #include "odbc/parameters.h"
 #include "odbc/statement.h"
-#include "odbc/wait.h"
 
 namespace vyx::load_engine {
 
@@ -315,10 +313,6 @@ class load_runner {
     // (closed after src_).
     reader_connection reader_;
     std::unique_ptr<load_source> src_;
-    // src_ when it reads a file ahead while a batch runs (else null).
-    read_ahead_source* ahead_ = nullptr;
-    // The work while a batch runs: reading the file ahead, or none.
-    work_meanwhile batch_meanwhile();
     load_out_file report_, dups_, errors_;
     load_spool spool_;
     bool tran_ = false, user_tran_ = false;

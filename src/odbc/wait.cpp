@@ -52,7 +52,6 @@ call_result run_blocking(statement& st, const wait_ui* ui, const std::string& ac
             if (rc != SQL_SUCCESS && rc != SQL_NO_DATA && rc != SQL_NEED_DATA)
                 result.diags = read_diags(SQL_HANDLE_STMT, h);
         });
-        if (ui && ui->meanwhile) ui->meanwhile([&worker] { return worker.done(); });
         // A quick call ends before the windows need to run.
         if (!worker.wait_for(std::chrono::milliseconds(5))) {
             while (!worker.done())

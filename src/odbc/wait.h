@@ -19,18 +19,11 @@ namespace vyx {
 
 // What the wait step may touch in the caller's window; pass nullptr when
 // there is none (batch mode, the program's own statements).
-// Work of the caller's own that runs on the calling thread while a call runs
-// on the worker, before the wait: it touches nothing of the connection, and
-// returns soon after finished() says the call has returned.
-using work_meanwhile = std::function<void(const std::function<bool()>& finished)>;
-
 struct wait_ui {
     // The caller has a status line: progress goes to current_host().set_status.
     bool status = false;
     // The caller's Abort button, enabled once a call has run 2 seconds.
     std::function<void()> enable_abort;
-    // Empty: the calling thread only waits.
-    work_meanwhile meanwhile = {};
 };
 
 // The answer of a call run by run_blocking, with its diagnostics read by the
