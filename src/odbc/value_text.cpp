@@ -325,14 +325,16 @@ namespace {
 // largest double, which reads back as infinity. Such a text stands for the
 // largest double of its sign, written so that it reads back as that.
 void sqlite_real_past_largest(std::string& value) {
+    // Out of range also means too small, which reads back as 0 or a
+    // denormal: only a text with a large exponent is past the largest. The
+    // exponent is looked for first: reading the number costs more, and
+    // most values have none.
+    const std::size_t e = value.find_first_of("eE");
+    if (e == std::string::npos || value.find('-', e) != std::string::npos) return;
     const char* begin = value.data() + (!value.empty() && value[0] == '-' ? 1 : 0);
     double d = 0;
     const auto [end, ec] = std::from_chars(begin, value.data() + value.size(), d);
     if (ec != std::errc::result_out_of_range || end != value.data() + value.size()) return;
-    // Out of range also means too small, which reads back as 0 or a
-    // denormal: only a text with a large exponent is past the largest.
-    const std::size_t e = value.find_first_of("eE");
-    if (e == std::string::npos || value.find('-', e) != std::string::npos) return;
     format_round_trip_to(value,
                          begin == value.data() ? std::numeric_limits<double>::max()
                                                : -std::numeric_limits<double>::max(),

@@ -1,6 +1,7 @@
 #include "platform/grid_model.h"
 
 #include <algorithm>
+#include <numeric>
 #include <optional>
 #include <stdexcept>
 
@@ -400,11 +401,12 @@ void grid_model::set_row_count(std::int32_t n) {
     if (n < 0) n = 0;
     std::int32_t have = data_row_count();
     if (n > have) {
-        std::uint32_t first = new_ids(static_cast<std::uint32_t>(n - have));
-        for (auto id = first; id < static_cast<std::uint32_t>(stored_rows_); ++id) {
-            order_.push_back(id);
-            if (grouped_) display_.push_back(id);
-        }
+        const std::uint32_t first = new_ids(static_cast<std::uint32_t>(n - have));
+        const auto end = static_cast<std::uint32_t>(stored_rows_);
+        order_.resize(order_.size() + (end - first));
+        std::iota(order_.end() - (end - first), order_.end(), first);
+        if (grouped_)
+            for (auto id = first; id < end; ++id) display_.push_back(id);
         if (grouped_) {
             regroup_pending_ = true;
             touch_reset();

@@ -59,15 +59,20 @@ void copy_bytes(unsigned char* to, const char* from, std::size_t n) {
 }
 
 unsigned char* zeroed_bytes(std::size_t n) {
-    void* p = std::calloc(n, 1);
+    void* p = std::malloc(n);
     if (!p) throw std::bad_alloc();
     // The page is written soon and whole: its memory pages are mapped in one
     // call rather than one fault each (a kernel without the call faults
-    // them in as before).
+    // them in as before). This comes before the bytes are cleared: calloc
+    // clears memory the heap had used before with a plain write, which
+    // faults every memory page in on its own, and on a virtual machine
+    // each fault costs far more than clearing the page (a fill of a
+    // million rows spent a tenth of its own time there).
     static const std::uintptr_t sys_page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     const auto from = (reinterpret_cast<std::uintptr_t>(p) + sys_page - 1) & ~(sys_page - 1);
     const auto to = (reinterpret_cast<std::uintptr_t>(p) + n) & ~(sys_page - 1);
     if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+    std::memset(p, 0, n);
     return static_cast<unsigned char*>(p);
 }
 

@@ -79,8 +79,7 @@ class text_column {
         void operator()(unsigned char* p) const { std::free(p); }
     };
     struct page {
-        // From calloc: memory fresh from the system comes zero without
-        // being cleared again.
+        // Mapped in and cleared when made (zeroed_bytes).
         std::unique_ptr<unsigned char[], free_bytes> data;
         std::size_t capacity = 0;
         std::size_t used = 0;
