@@ -217,6 +217,17 @@ col_kind datetime_as_text(int c, const std::string& dbms) {
                                 : col_kind::unbound;
 }
 
+// MariaDB Connector/ODBC fills a date or timestamp record for every value
+// of the years 1 to 9999, and a bound column can be read again by
+// SQLGetData: such a column is bound as the record and only a value the
+// record cannot hold is read as the driver's text (see
+// column_binding::record_or_text). The driver's conversion to text cost
+// about twice its record per value, and the text had to be read back.
+bool datetime_record_first(const statement& st, const conn_info& conn, col_kind text_of) {
+    return st.mariadb_driver && (text_of == col_kind::date || text_of == col_kind::timestamp) &&
+           (conn.getdata_ext & SQL_GD_BOUND);
+}
+
 struct bind_request {
     SQLSMALLINT ctype;
     SQLPOINTER target;
@@ -457,6 +468,10 @@ std::string bind_columns(int dbnum, int group, statement& st, int& column_count,
             if (text_of == col_kind::unbound) text_of = datetime_as_text(c, conn.dbms_type);
             if (text_of == col_kind::timestamp && !st.sqlite_driver)
                 ts_fraction_layout(len, col.frac_digits, col.cut_chars);
+            if (datetime_record_first(st, conn, text_of)) {
+                col.record_or_text = true;
+                text_of = col_kind::unbound;
+            }
             if (text_of != col_kind::unbound) {
                 // "4713-01-01 00:00:00.123456+00 BC" is the longest usual text.
                 col.buf_len = std::max<SQLLEN>(col.buf_len, 40);

@@ -4,6 +4,7 @@
 #include <sqlucode.h>
 
 #include <charconv>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -186,6 +187,47 @@ int get_unbound(int dbnum, statement& st, int i, const fetch_options& o, std::st
     return fetch_row;
 }
 
+// A MariaDB date or timestamp bound as its record (see
+// column_binding::record_or_text): true when the record holds the value as
+// the driver's text would give it.
+bool record_holds_value(const column_binding& col) {
+    if (col.ind < 0) return false;
+    if (col.kind == col_kind::timestamp) return datetime_record_usual(col.ts);
+    SQL_TIMESTAMP_STRUCT ts{};
+    ts.year = col.date.year;
+    ts.month = col.date.month;
+    ts.day = col.date.day;
+    return datetime_record_usual(ts);
+}
+
+// The value of such a column that its record does not hold, read again as
+// the driver's text and made the text a date read as text gets. Returns a
+// fetch_status.
+int record_as_text(int dbnum, statement& st, int i, const fetch_options& o, std::string& v,
+                   value_kind& kind, std::string& err_text) {
+    const column_binding& col = st.cols[static_cast<size_t>(i)];
+    // "4713-01-01 00:00:00.123456+00 BC" is the longest usual text.
+    char buf[64] = {};
+    SQLLEN ind = 0;
+    SQLRETURN rc = SQLGetData(st.handle(), static_cast<SQLUSMALLINT>(i), SQL_C_CHAR, buf,
+                              static_cast<SQLLEN>(sizeof buf), &ind);
+    ++getdata_calls;
+    if (!SQL_SUCCEEDED(rc)) {
+        err_text = SqlErrMsg(dbnum, st.handle(), "SQLGetData", true);
+        return fetch_failed;
+    }
+    if (ind == SQL_NULL_DATA) {
+        v = null_text;
+        kind = value_kind::null;
+        return fetch_row;
+    }
+    v.assign(buf, ind == SQL_NO_TOTAL ? std::strlen(buf)
+                                      : std::min(static_cast<size_t>(ind), sizeof buf - 1));
+    driver_datetime_text(v, col.kind == col_kind::timestamp, o.sql_form, col.frac_digits,
+                         col.cut_chars, dbnum, conns[dbnum].ts_style == "A");
+    return fetch_row;
+}
+
 // Converts the bound and unbound columns of the fetched row into
 // row_values. Returns a fetch_status; err_text on failure.
 int convert_row(int dbnum, statement& st, int column_count, std::string& err_text,
@@ -203,6 +245,11 @@ int convert_row(int dbnum, statement& st, int column_count, std::string& err_tex
         kind = value_kind::text;
         if (col.kind == col_kind::unbound || col.kind == col_kind::file) {
             int status = get_unbound(dbnum, st, i, o, v, kind, err_text, wrote_file);
+            if (status != fetch_row) return status;
+            continue;
+        }
+        if (col.record_or_text && !record_holds_value(col)) {
+            int status = record_as_text(dbnum, st, i, o, v, kind, err_text);
             if (status != fetch_row) return status;
             continue;
         }

@@ -117,6 +117,12 @@ struct column_binding {
     // integer, real, date, time and timestamp columns, and times that the
     // time record cannot hold.
     col_kind text_of = col_kind::unbound;
+    // MariaDB: a date or timestamp bound as its record, whose value the
+    // record does not hold as the driver's text would give it is read
+    // again as that text (with SQLGetData): the driver gives the zero
+    // date 0000-00-00 as NULL and a date such as 2024-02-00 as a record
+    // with a zero day. Such a value is then handled as a date read as text.
+    bool record_or_text = false;
     // SQLite: the declared scale of a NUMERIC(p,s) column, which displays
     // show (see pad_to_scale); 0 for none.
     int shown_scale = 0;

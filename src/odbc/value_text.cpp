@@ -441,6 +441,11 @@ bool read_datetime(std::string_view v, bool timestamp, SQL_TIMESTAMP_STRUCT& ts)
 
 }  // namespace
 
+bool datetime_record_usual(const SQL_TIMESTAMP_STRUCT& ts) {
+    return ts.year >= 1 && valid_date(ts.year, ts.month, ts.day) && ts.hour <= 23 &&
+           ts.minute <= 59 && ts.second <= 59;
+}
+
 void driver_datetime_text(std::string& value, bool timestamp, bool sql_form, int frac_digits,
                           int cut_chars, int dbnum, bool style) {
     SQL_TIMESTAMP_STRUCT ts{};

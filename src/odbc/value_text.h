@@ -39,6 +39,10 @@ void sqlite_date_text(std::string& value, bool sql_form, int dbnum);
 // year BC or past 9999, MariaDB's zero date) stays the database's own text.
 void driver_datetime_text(std::string& value, bool timestamp, bool sql_form, int frac_digits,
                           int cut_chars, int dbnum, bool style);
+// The record holds a value that driver_datetime_text reads from a driver's
+// text (a year from 1 to 9999, a day of the calendar, a time of day up to
+// 23:59:59), so the text shows what the record shows.
+bool datetime_record_usual(const SQL_TIMESTAMP_STRUCT& ts);
 // The precision and scale of a declared type such as "NUMERIC(10,2)"
 // (10, 2); "VARCHAR(80)" gives 80 and 0; without parentheses both stay 0.
 void declared_size(const std::string& type_name, std::int32_t& precision, int& scale);

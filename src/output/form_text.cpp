@@ -16,40 +16,37 @@ namespace vyx {
 
 namespace {
 
-// A value of a delimited or fixed export, converted by the source's rules;
-// with quoting, enclosed in sdelim with each sdelim inside doubled, so the
-// line reads back whole (RFC 4180).
-void convert_value(export_job& job, size_t j, export_cell& cell, std::string& out) {
+// A value of a delimited or fixed export, converted by the source's rules,
+// appended to out without its trailing blanks; with quoting, enclosed in
+// sdelim with each sdelim inside doubled, so the line reads back whole
+// (RFC 4180).
+void append_value(export_job& job, size_t j, export_cell& cell, std::string& out) {
     const export_options& o = *job.opts;
-    out.clear();
-    if (cell.null) {
-        out = cell.text;
-        return;
-    }
-    char cls = job.classes[j];
+    const size_t start = out.size();
+    const char cls = job.classes[j];
     std::string& v = cell.text;
-    bool plain_text = job.from_query ? (cls != 'N' && cls != 'B') : cls == 'C';
-    if (!plain_text) {
-        if (job.from_query && cls == 'N') {
-            out = v;
-        } else {
-            const export_column& c = job.cols[j];
-            out = format_export_value(v, c.sql_type, static_cast<std::int32_t>(v.size()), false,
-                                      job.quoting, col_len_limit, rtrim_strings, o.sdelim);
-        }
-        return;
-    }
-    if (cut_to_max_len(v)) ++job.values_cut;
-    if (!job.quoting || o.sdelim.empty()) {
-        out = v;
-        return;
-    }
-    out = o.sdelim;
-    if (v.find(o.sdelim) == std::string::npos)
+    const bool plain_text = job.from_query ? (cls != 'N' && cls != 'B') : cls == 'C';
+    if (cell.null || (job.from_query && cls == 'N')) {
         out += v;
-    else
-        out += replace_all(v, o.sdelim, o.sdelim + o.sdelim);
-    out += o.sdelim;
+    } else if (!plain_text) {
+        const export_column& c = job.cols[j];
+        out += format_export_value(v, c.sql_type, static_cast<std::int32_t>(v.size()), false,
+                                   job.quoting, col_len_limit, rtrim_strings, o.sdelim);
+    } else {
+        if (cut_to_max_len(v)) ++job.values_cut;
+        if (!job.quoting || o.sdelim.empty()) {
+            out += v;
+        } else {
+            out += o.sdelim;
+            if (v.find(o.sdelim) == std::string::npos)
+                out += v;
+            else
+                out += replace_all(v, o.sdelim, o.sdelim + o.sdelim);
+            out += o.sdelim;
+        }
+    }
+    const size_t end = out.find_last_not_of(' ');
+    out.erase(end == std::string::npos || end < start ? start : end + 1);
 }
 
 class delimited_form : public export_form {
@@ -72,17 +69,15 @@ class delimited_form : public export_form {
         const std::string& delim = job.to_text ? comma_ : job.opts->delim;
         line_.clear();
         for (size_t j = 0; j < cells.size(); ++j) {
-            convert_value(job, j, cells[j], value_);
-            rtrim_in_place(value_);
             if (j > 0) line_ += delim;
-            line_ += value_;
+            append_value(job, j, cells[j], line_);
         }
         job.out->line(line_);
     }
 
   private:
     const std::string comma_ = ",";
-    std::string line_, value_;
+    std::string line_;
 };
 
 // Writes text over line from 0-based position pos; characters past the
@@ -126,8 +121,8 @@ class fixed_form : public export_form {
     void row(export_job& job, std::vector<export_cell>& cells) override {
         std::u32string line(last_end_, U' ');
         for (size_t j = 0; j < cells.size(); ++j) {
-            convert_value(job, j, cells[j], value_);
-            rtrim_in_place(value_);
+            value_.clear();
+            append_value(job, j, cells[j], value_);
             overwrite(line, static_cast<size_t>(start_[j] - 1), value_);
         }
         job.out->line(from_u32(line));
