@@ -8,6 +8,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -48,6 +50,7 @@
 #include "window_kit/form_setup.h"
 #include "window_kit/forms.h"
 #include "window_kit/sm_toolbar.h"
+#include "window_kit/window_fit.h"
 #include "window_kit/window_helpers.h"
 #include "window_kit/window_utils.h"
 
@@ -85,6 +88,20 @@ void admin_object_window::impl::build() {
         w->statusBar(), w, [this] { return statmsg->text(); }, 30, false);
     QObject::connect(com, &QPushButton::clicked, w, [this] { w->select_or_copy(); });
     add_run_menus();
+}
+
+void admin_object_window::impl::fit_small_window() {
+    if (!plan.fixed_height) return;
+    // Not maximised as the windows behind it may be (the workspace shows a
+    // new window maximised while the active one is), nor at the size
+    // another object's window left in the place all object windows share.
+    QWidget* frame = form_frame(w);
+    if (frame->isMaximized()) frame->showNormal();
+    frame->resize(frame->sizeHint().expandedTo(frame->minimumSizeHint()));
+}
+
+bool admin_object_window::sized_by_fields() const {
+    return d->plan.fixed_height;
 }
 
 void admin_object_window::impl::activated() {
@@ -734,6 +751,11 @@ bool admin_object_window::setvars(int dbg, int dbn, int action_number, const adm
         for (std::size_t j = 0; j < d->plan.sections.size() && j < 3; ++j)
             d->layout_params(d->plan.sections[j].sectiono, d->pict[j]);
         d->setup_subobjects();
+        // The key pane's lists keep a few rows and their whole headings in
+        // however small a window.
+        if (d->has_index_pane)
+            for (platform::grid_widget* g : {d->sgcols, d->sgindcol, d->sgindfk})
+                if (g && g->isVisibleTo(this)) give_grid_room(g, 6);
         if (d->sv) {
             d->setup_menu_items();
             d->set_undoredo();
@@ -1100,7 +1122,12 @@ void admin_object_window::closeEvent(QCloseEvent* event) {
         raise();
         return;
     }
-    win_savepos(this, 3, admin_object_window_slot, d->plan.fixed_height);
+    // A window sized by its fields keeps only its place: its size would be
+    // the next object window's.
+    if (d->plan.fixed_height)
+        win_saveplace(this, 3, admin_object_window_slot);
+    else
+        win_savepos(this, 3, admin_object_window_slot, false);
     form_unloaded(this);
     event->accept();
 }
@@ -1115,8 +1142,12 @@ void admin_object_window::showEvent(QShowEvent* event) {
     if (d->shown_once || !d->adm) return;
     d->shown_once = true;
     if (d->sv && d->sv->isVisibleTo(this)) d->sv->setFocus();
+    d->fit_small_window();
     // After the window is up, as its first activation.
-    QTimer::singleShot(0, this, [this] { d->activated(); });
+    QTimer::singleShot(0, this, [this] {
+        d->fit_small_window();
+        d->activated();
+    });
 }
 
 void register_admin_object_window() {
@@ -1150,8 +1181,15 @@ void register_admin_object_window() {
                 w->close();
                 return;
             }
+            // The workspace shows a window maximised while the active one
+            // is: not one sized by its fields.
+            auto* sub = qobject_cast<QMdiSubWindow*>(form_frame(w));
+            QMdiArea* area = sub && w->sized_by_fields() ? sub->mdiArea() : nullptr;
+            const bool was = area && area->testOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+            if (area) area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
             w->show();
             w->activateWindow();
+            if (area) area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, was);
         });
 }
 

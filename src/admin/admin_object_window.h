@@ -49,6 +49,8 @@ class admin_object_window : public QMainWindow, public connection_form {
     bool setvars(int dbg, int dbn, int action_number, const adm_pass_values& pass,
                  const std::string& mode, const std::string& otype, const std::string& acttype,
                  bool lmode);
+    // One simple section of fields: the window's size follows them.
+    bool sized_by_fields() const;
 
     void preview();
     // Run ("OK" in dialog use).

@@ -78,6 +78,8 @@ struct admin_object_window::impl : adm_window_core {
     // What each activation does: the Transaction menu, the default
     // definitions' warning.
     void activated();
+    // A window of one simple section opens at the size its fields ask.
+    void fit_small_window();
     // Values.
     void populate_window_data(bool do_not_change_name, bool copy_data);
     void set_grid_value(int n, const std::string& v);

@@ -126,6 +126,11 @@ QRect grid_table_view::expander_rect(std::int32_t model_row, const QRect& row_re
                  size, size);
 }
 
+void grid_table_view::updateGeometries() {
+    QTableView::updateGeometries();
+    emit geometries_updated();
+}
+
 void grid_table_view::paintEvent(QPaintEvent* e) {
     QTableView::paintEvent(e);
     grid_model& m = adapter_.model();

@@ -67,9 +67,13 @@ class grid_table_view : public QTableView {
     void enter_pressed(bool& handled);
     // Esc: ending a cell edit (after its text is dropped) or on the grid.
     void escape_pressed();
+    // The headings and the viewport took their places (after a show, a
+    // resize, rows or columns that widen a heading).
+    void geometries_updated();
 
   protected:
     void paintEvent(QPaintEvent* e) override;
+    void updateGeometries() override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;

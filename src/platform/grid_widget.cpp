@@ -56,6 +56,10 @@ grid_widget::grid_widget(QWidget* parent)
     layout->addWidget(table_, 1);
     setFocusProxy(table_);
     connect_view(table_);
+    // The frozen panes lie beside the row numbers and below the headings:
+    // placed again whenever those take their final sizes, which a window
+    // shown at its final size reaches only after its last resize.
+    connect(table_, &grid_table_view::geometries_updated, this, &grid_widget::place_panes);
 
     connect(adapter_, &grid_table_adapter::appearance_changed, this,
             &grid_widget::apply_appearance);
@@ -363,9 +367,11 @@ void grid_widget::update_panes() {
 }
 
 void grid_widget::place_panes() {
-    int frame = table_->frameWidth();
-    int vh = table_->verticalHeader()->isVisible() ? table_->verticalHeader()->width() : 0;
-    int hh = table_->horizontalHeader()->isVisible() ? table_->horizontalHeader()->height() : 0;
+    const int frame = table_->frameWidth();
+    // The headings' room is the viewport's margin: known before the window
+    // shows, when the headings themselves do not count as visible yet.
+    const int vh = std::max(0, table_->viewport()->x() - frame);
+    const int hh = std::max(0, table_->viewport()->y() - frame);
     int col_w = 0, row_h = 0;
     for (int c = 0; c < frozen_cols_; ++c) col_w += table_->columnWidth(c);
     for (int r = 0; r < frozen_rows_; ++r) row_h += table_->rowHeight(r);

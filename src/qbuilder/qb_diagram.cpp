@@ -434,7 +434,13 @@ void qb_diagram::add_box(int t) {
     b->setPos(px(r.box_left), px(r.box_top));
     scene()->addItem(b);
     boxes_[t] = b;
-    if (b->fit_title()) model_->tabs[at(t)].box_width = twips_of(b->width());
+    // A second table gives the first ones their aliases: every title is
+    // fitted again, not only the new box's.
+    for (auto& [n, other] : boxes_) {
+        if (other->fit_title() && model_->in_use(n))
+            model_->tabs[at(n)].box_width = twips_of(other->width());
+        other->update();
+    }
     fit_scene();
 }
 

@@ -105,20 +105,36 @@ void window_setpos(QWidget* form, int mode, int slot, const std::string& key, bo
     }
 }
 
+namespace {
+
+form_state state_of(QWidget* f, int mode, int slot) {
+    form_state s;
+    s.maximized = f->isMaximized();
+    s.minimized = f->isMinimized();
+    QPoint at = f->pos();
+    if (mode == 3 && slot == mdi_slot) at -= screen_area(f).topLeft();
+    s.left = px_to_twips(f, at.x());
+    s.top = px_to_twips(f, at.y());
+    s.width = px_to_twips(f, f->width());
+    s.height = px_to_twips(f, f->height());
+    return s;
+}
+
+}  // namespace
+
 void win_savepos(QWidget* form, int mode, int slot, bool width_only) {
     try {
         if (!slot_known(slot, "win_savepos")) return;
-        QWidget* f = form_frame(form);
-        form_state s;
-        s.maximized = f->isMaximized();
-        s.minimized = f->isMinimized();
-        QPoint at = f->pos();
-        if (mode == 3 && slot == mdi_slot) at -= screen_area(f).topLeft();
-        s.left = px_to_twips(f, at.x());
-        s.top = px_to_twips(f, at.y());
-        s.width = px_to_twips(f, f->width());
-        s.height = px_to_twips(f, f->height());
-        win_savepos(mode, slot, s, width_only);
+        win_savepos(mode, slot, state_of(form_frame(form), mode, slot), width_only);
+    } catch (const std::exception& e) {
+        report_error("win_savepos", e);
+    }
+}
+
+void win_saveplace(QWidget* form, int mode, int slot) {
+    try {
+        if (!slot_known(slot, "win_savepos")) return;
+        win_saveplace(slot, state_of(form_frame(form), mode, slot));
     } catch (const std::exception& e) {
         report_error("win_savepos", e);
     }

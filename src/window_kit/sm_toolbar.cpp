@@ -34,6 +34,52 @@ bool captioned(int type) {
            type == tool_dropdown_captioned;
 }
 
+void fit_caption(sm_tool& tool);
+
+// A window caption ("connection - object") cut to room keeping the start of
+// the connection and the end of the object, an ellipsis between ("M…Table",
+// "P…Table"); a caption without a connection keeps its end.
+QString caption_with_connection(const QString& whole, const QFontMetrics& fm, int room) {
+    const QString ellipsis(QChar(0x2026));
+    const qsizetype sep = whole.indexOf(" - ");
+    if (sep <= 0) return fm.elidedText(whole, Qt::ElideLeft, room);
+    const QString head = whole.left(sep), tail = whole.mid(sep + 3);
+    const int avail = room - fm.horizontalAdvance(ellipsis);
+    if (avail <= 0) return {};
+    // A third of the room for the connection, but its first letter always;
+    // the rest for the object.
+    qsizetype n = head.size();
+    while (n > 1 && fm.horizontalAdvance(head.left(n)) > avail / 3) --n;
+    const int tail_room = avail - fm.horizontalAdvance(head.left(n));
+    qsizetype m = tail.size();
+    while (m > 0 && fm.horizontalAdvance(tail.right(m)) > tail_room) --m;
+    return head.left(n) + ellipsis + tail.right(m);
+}
+
+// The connection a window caption names ("connection - object"), or "".
+QString connection_of(const QString& caption) {
+    const qsizetype sep = caption.indexOf(" - ");
+    return sep > 0 ? caption.left(sep) : QString();
+}
+
+// True when a tool of the bar on another connection, cut to the same room,
+// would show the same end (one action on two connections: "…Table" twice).
+bool end_shown_elsewhere(const sm_tool& tool, const QString& end, const QFontMetrics& fm,
+                         int room) {
+    const QString connection = connection_of(to_q(tool.caption()));
+    if (connection.isEmpty()) return false;
+    const sm_toolbar* bar = tool.bar();
+    for (int i = 1; bar && i <= bar->count(); ++i) {
+        const sm_tool* other = bar->tool(i);
+        if (other == &tool || other->caption().empty() || !other->button()) continue;
+        const QString caption = to_q(other->caption());
+        if (connection_of(caption) != connection &&
+            fm.elidedText(caption, Qt::ElideLeft, room) == end)
+            return true;
+    }
+    return false;
+}
+
 // Shows as much of a tool's caption as its button's fixed width holds: a
 // caption wider than a fixed width shows its end, after an ellipsis; the
 // tooltip keeps the whole of it.
@@ -53,13 +99,26 @@ void fit_caption(sm_tool& tool) {
     bold.setBold(true);
     const QFontMetrics fm(bold);
     const int chrome = b->sizeHint().width() - b->fontMetrics().horizontalAdvance(whole);
-    const int room = b->maximumWidth() - chrome;
+    int room = b->maximumWidth() - chrome;
     // A narrow button keeps the end of its caption, where window captions
-    // carry what tells windows apart (the object and the connection).
-    // An empty icon text would show the whole caption again: at the least
-    // the ellipsis stays.
+    // carry the object; when another button would show the same end, the
+    // start of the connection stays as well. An empty icon text would show
+    // the whole caption again: at the least the ellipsis stays.
     if (fm.horizontalAdvance(whole) > room) {
-        const QString end = fm.elidedText(whole, Qt::ElideLeft, std::max(room, 0));
+        room = std::max(room, 0);
+        QString end = fm.elidedText(whole, Qt::ElideLeft, room);
+        if (end_shown_elsewhere(tool, end, fm, room)) {
+            end = caption_with_connection(whole, fm, room);
+            // The buttons fitted before this one came read alike until now.
+            static bool refitting = false;
+            if (!refitting) {
+                refitting = true;
+                const sm_toolbar* bar = tool.bar();
+                for (int i = 1; i <= bar->count(); ++i)
+                    if (sm_tool* other = bar->tool(i); other != &tool) fit_caption(*other);
+                refitting = false;
+            }
+        }
         show(end.isEmpty() ? QString(QChar(0x2026)) : end);
     }
 }

@@ -82,6 +82,7 @@ class sm_tool {
     void set_control(QWidget* control);
 
     QAction* action() const { return action_; }
+    sm_toolbar* bar() const { return bar_; }
     // The tool's button on the bar, or null (separators, entries).
     QToolButton* button() const;
 

@@ -35,7 +35,8 @@ std::int32_t stored_number(const std::string& key, std::int32_t def) {
 setpos_result window_setpos(const setpos_request& r) {
     win_pos& s = slot_of(r.slot);
     std::int32_t left = s.left, top = s.top, height = s.height, width = s.width;
-    bool max = r.mode == 3 ? s.max : false;
+    // A window placed with no_max is never maximised from what was remembered.
+    bool max = r.mode == 3 && !r.no_max ? s.max : false;
     s.mode = r.mode;
     s.key = r.key;
     if (left == 0 && top == 0) {
@@ -116,6 +117,14 @@ void win_savepos(int mode, int slot, const form_state& form, bool width_only) {
         s.height = form.height;
         s.max = false;
     }
+}
+
+void win_saveplace(int slot, const form_state& form) {
+    win_pos& s = slot_of(slot);
+    if (form.maximized || form.minimized) return;
+    s.changed = true;
+    s.left = form.left;
+    s.top = form.top;
 }
 
 void save_all_positions() {

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLayout>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
@@ -112,6 +113,28 @@ void fit_columns_to_view(platform::grid_widget* view) {
     }
     if (wrapped) g.fit_row_heights(1, g.row_count());
     view->apply_appearance();
+}
+
+void give_grid_room(platform::grid_widget* view, int rows) {
+    view->apply_appearance();
+    const platform::grid_table_view* t = view->table();
+    const QHeaderView* heading = t->horizontalHeader();
+    const QHeaderView* numbers = t->verticalHeader();
+    const QFontMetrics fm(heading->font());
+    int width = 0;
+    for (int c = 0; c < heading->count(); ++c) {
+        if (t->isColumnHidden(c)) continue;
+        const QString text = t->model()->headerData(c, Qt::Horizontal).toString();
+        // The heading's text with the style's margins on either side.
+        width +=
+            std::max(t->columnWidth(c), fm.horizontalAdvance(text) + 2 * fm.averageCharWidth());
+    }
+    if (!numbers->isHidden()) width += std::max(numbers->width(), numbers->sizeHint().width());
+    const int frame = 2 * t->frameWidth();
+    width += frame + t->verticalScrollBar()->sizeHint().width();
+    const int height = frame + heading->sizeHint().height() + rows * numbers->defaultSectionSize() +
+                       t->horizontalScrollBar()->sizeHint().height();
+    view->setMinimumSize(view->minimumSize().expandedTo(QSize(width, height)));
 }
 
 }  // namespace vyx

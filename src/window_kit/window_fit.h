@@ -37,4 +37,9 @@ void keep_on_screen(QWidget* window);
 // hold it.
 void fit_columns_to_view(platform::grid_widget* view);
 
+// Gives the grid at least the room its columns' whole headings and the
+// number of rows need, with the row numbers and the scroll bars: a window
+// made small (a place remembered from a smaller window) keeps it.
+void give_grid_room(platform::grid_widget* view, int rows);
+
 }  // namespace vyx

@@ -3,11 +3,18 @@
 // names the object right-clicked, and a drop drops that object alone.
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <cstdlib>
 
 #include "admin/admin_definitions.h"
 #include "admin_explorer_kinds.h"
 #include "admin_table_ui_fixture.h"
+#include "core/settings.h"
+#include "shell/main_window.h"
+#include "window_kit/forms.h"
 
 namespace vyx {
 namespace {
@@ -165,6 +172,100 @@ TEST_F(admin_explorer_kinds_sqlite, alter_and_properties_list_the_checks_of_a_ta
         w->close();
         QApplication::processEvents();
     }
+}
+
+// The object windows the explorer opens inside the main window: Rename
+// Table, one field, opened maximised over a maximised explorer.
+class admin_windows_in_main_window : public admin_explorer_kinds_sqlite {
+  protected:
+    void TearDown() override {
+        // The windows go first: the main window forgets each one's button.
+        if (mdi_)
+            for (QMdiSubWindow* sub : mdi_->findChildren<QMdiSubWindow*>()) delete sub;
+        delete mdi_.data();
+        admin_explorer_kinds_sqlite::TearDown();
+    }
+    // The explorer maximised in the main window, as the program opens it.
+    void open_in_main_window() {
+        mdi_ = new main_window;
+        register_form(mdi_, "dbamdi");
+        mdi_->resize(1280, 760);
+        mdi_->show();
+        mdi_->activateWindow();
+        QApplication::setActiveWindow(mdi_);
+        QApplication::processEvents();
+        open_explorer();
+        mdi_->add_child(explorer_)->showMaximized();
+        QApplication::processEvents();
+    }
+    // The object window the table's menu item opens in the main window.
+    admin_object_window* open_item(const std::string& item) {
+        QMenu* menu = right_click("Tables and Views", "item|TABLE");
+        if (!menu) return nullptr;
+        QAction* chosen = nullptr;
+        for (QAction* a : menu->actions())
+            if (from_q(a->text()) == item) chosen = a;
+        menu->close();
+        EXPECT_TRUE(chosen) << item;
+        if (!chosen) return nullptr;
+        const auto before = mdi_->findChildren<admin_object_window*>();
+        chosen->trigger();
+        for (admin_object_window* w : mdi_->findChildren<admin_object_window*>()) {
+            if (before.contains(w)) continue;
+            // The window system gives the new window the focus, and the
+            // workspace makes it its active window.
+            auto* sub = qobject_cast<QMdiSubWindow*>(form_frame(w));
+            if (sub && sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
+            QApplication::processEvents();
+            return w;
+        }
+        ADD_FAILURE() << item << " opened no window";
+        return nullptr;
+    }
+    QPointer<main_window> mdi_;
+};
+
+TEST_F(admin_windows_in_main_window, rename_table_opens_at_its_own_size) {
+    open_in_main_window();
+    admin_object_window* w = open_item("Rename Table");
+    ASSERT_TRUE(w);
+    QWidget* frame = form_frame(w);
+    EXPECT_FALSE(frame->isMaximized());
+    EXPECT_LE(frame->height(), frame->sizeHint().height());
+    EXPECT_LT(frame->width(), mdi_->width() * 3 / 4);
+    auto* name = dynamic_cast<QLineEdit*>(w->control(adm_find_parm(w->object(), "newname", 0)));
+    ASSERT_TRUE(name);
+    EXPECT_TRUE(name->isVisible());
+    EXPECT_GE(name->width(), name->sizeHint().width());
+    // The explorer behind keeps its maximised place.
+    EXPECT_TRUE(form_frame(explorer_)->isMaximized());
+}
+
+// A place remembered from a small window (the settings of an earlier run)
+// still shows the key lists whole: their rows and their headings.
+TEST_F(admin_explorer_kinds_sqlite, the_key_lists_keep_their_rows_and_headings_in_a_small_window) {
+    Save_Setting(app_name, "Screen Positions", "admsingwidth", "3100");
+    Save_Setting(app_name, "Screen Positions", "admsingheight", "1600");
+    Save_Setting(app_name, "Screen Positions", "admsingtop", "300");
+    Save_Setting(app_name, "Screen Positions", "admsingleft", "300");
+    run(1, "create table wide (a integer, b text, c text, d text, e text, f text, g text)");
+    auto* w = open<admin_object_window>("sql", "Create Index", "new", "wide");
+    QApplication::processEvents();
+    for (platform::grid_widget* g : {w->available_grid(), w->key_grid()}) {
+        ASSERT_TRUE(g);
+        const platform::grid_table_view* t = g->table();
+        const QHeaderView* heading = t->horizontalHeader();
+        EXPECT_GE(t->viewport()->height(), 6 * t->verticalHeader()->defaultSectionSize());
+        const QFontMetrics fm(heading->font());
+        for (int c = 0; c < heading->count(); ++c) {
+            if (t->isColumnHidden(c)) continue;
+            const QString text = t->model()->headerData(c, Qt::Horizontal).toString();
+            SCOPED_TRACE(from_q(text));
+            EXPECT_GE(t->columnWidth(c), fm.horizontalAdvance(text));
+            EXPECT_LE(t->columnViewportPosition(c) + t->columnWidth(c), t->viewport()->width());
+        }
+    }
+    EXPECT_GE(w->available_grid()->model().row_count(), 7);
 }
 
 }  // namespace

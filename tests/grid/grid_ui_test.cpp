@@ -9,6 +9,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
@@ -128,6 +130,44 @@ TEST_F(grid_widget_test, the_view_follows_the_model) {
     EXPECT_EQ(view()->findChildren<grid_table_view*>().size(), 3);  // frozen panes
     EXPECT_TRUE(w.findChild<QLabel*>()->isVisible());
     EXPECT_TRUE(w.group_box()->isVisible());
+}
+
+// A frozen column set up while its window was hidden (as the Generate DDL
+// window sets up its tick column) lay over the row numbers once the window
+// showed: its pane was placed while the row heading was not yet visible,
+// and a window shown at its final size is not resized again.
+TEST(grid_frozen_pane, lies_beside_the_row_numbers_when_set_up_before_the_window_shows) {
+    QMdiArea area;
+    area.resize(900, 600);
+    auto* behind = area.addSubWindow(new QWidget);
+    area.show();
+    behind->showMaximized();
+    QApplication::processEvents();
+    auto* window = new QWidget;
+    auto* layout = new QVBoxLayout(window);
+    auto* g = new grid_widget;
+    layout->addWidget(g);
+    area.addSubWindow(window);
+    grid_model& m = g->model();
+    m.add_column("tick", "");
+    m.add_column("schema", "Schema");
+    m.edit_column(1).kind = cell_kind::check_box;
+    m.edit_column(1).frozen = true;
+    for (const char* s : {"public", "sales"}) m.set_cell(m.add_row(), 2, s);
+    g->apply_appearance();
+    window->show();
+    QApplication::processEvents();
+    QTableView* main = g->table();
+    ASSERT_TRUE(main->verticalHeader()->isVisible());
+    ASSERT_GT(main->verticalHeader()->width(), 0);
+    const auto panes = main->findChildren<grid_table_view*>();
+    ASSERT_EQ(panes.size(), 1);
+    const QRect pane = panes[0]->geometry();
+    EXPECT_EQ(pane.left(), main->frameWidth() + main->verticalHeader()->width());
+    EXPECT_EQ(pane.width(), main->columnWidth(0));
+    // The heading beside the pane (Schema) starts where the pane ends.
+    EXPECT_EQ(main->viewport()->mapTo(main, QPoint(main->columnViewportPosition(1), 0)).x(),
+              pane.right() + 1);
 }
 
 TEST_F(grid_widget_test, events_by_role) {

@@ -177,6 +177,28 @@ TEST_F(load_window, a_worksheet_and_a_table_of_another_connection_fill_the_mappi
     EXPECT_EQ(load_opts.fromtab, "lw_t");
 }
 
+// A table that does not exist yet, typed and left with Tab, once stopped
+// the user with a message box before Create new table could be ticked: it
+// is said on the status bar only.
+TEST_F(load_window, leaving_the_table_box_on_a_new_table_asks_nothing) {
+    data_loader_window* w = open_data_loader(1, "", "lw_t");
+    w->show();
+    QApplication::processEvents();
+    host_.transcript.clear();
+    QLineEdit* box = w->cmbtable[0]->lineEdit();
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, "people");
+    QTest::keyClick(box, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(host_.messages().empty()) << host_.messages().front();
+    EXPECT_EQ(status(w), "Cannot find table people");
+    QTest::mouseClick(w->chkcreate, Qt::LeftButton);
+    EXPECT_TRUE(w->chkcreate->isChecked());
+    EXPECT_TRUE(host_.messages().empty()) << host_.messages().front();
+}
+
 TEST_F(load_window, load_data_runs_the_options_shown_and_the_counts_add_up) {
     const std::string path =
         csv("in.csv", "id,name,price\r\n1,ok,2.5\r\n2,far too long,1\r\n3,ok,x\r\n");

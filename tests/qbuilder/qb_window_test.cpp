@@ -81,6 +81,35 @@
 namespace vyx {
 namespace {
 
+// Runs step on the modal dialog of type T once the caller's command waits in
+// its exec. A dialog that reads the catalog while it loads lets events run
+// during the wait (on a busy machine, long enough for the timer to fire): the
+// step waits until the dialog's own event loop is running (for at most ten
+// seconds, then it runs on whatever is there).
+template <class T>
+void on_modal(std::function<void(T&)> step, int loop_level = -1, int tries = 1000) {
+    if (loop_level < 0) loop_level = QThread::currentThread()->loopLevel();
+    QTimer::singleShot(0, [step, loop_level, tries] {
+        if (QThread::currentThread()->loopLevel() <= loop_level && tries > 0) {
+            QTimer::singleShot(
+                10, [step, loop_level, tries] { on_modal<T>(step, loop_level, tries - 1); });
+            return;
+        }
+        auto* d = qobject_cast<T*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(d) << "no dialog of the kind expected";
+        step(*d);
+    });
+}
+
+std::int32_t row_to(const platform::grid_model& g, int col, const std::string& tail) {
+    for (std::int32_t r = 1; r <= g.row_count(); ++r) {
+        const std::string v = to_lower(std::string(g.cell(r, col)));
+        if (v.size() >= tail.size() && v.compare(v.size() - tail.size(), tail.size(), tail) == 0)
+            return r;
+    }
+    return 0;
+}
+
 class qb_window : public test::qb_test {
   protected:
     void SetUp() override {
@@ -165,6 +194,48 @@ class qb_window : public test::qb_test {
         return "select e.ename, d.dname, p.title from " + s_ + "emp e inner join " + s_ +
                "dept d on e.dept_id = d.dept_id left outer join " + s_ +
                "proj p on p.emp_id = e.emp_id where e.salary > 1 order by 1";
+    }
+    // Answers the next Add Table picker: the tables named, picked with the
+    // mouse (Ctrl for the second and later) on its Tables tab, then OK.
+    void pick_tables(std::vector<std::string> names) {
+        on_modal<object_picker_window>([this, names](object_picker_window& p) {
+            p.resize(900, 600);
+            p.sgnewtab->apply_appearance();
+            QApplication::processEvents();
+            // On a server holding other schemas too, the list waits for the user
+            // to pick the schema.
+            if (row_to(p.sgnewtab->model(), 1, names.front()) == 0 && !s_.empty()) {
+                const QString schema = QString::fromStdString(s_.substr(0, s_.size() - 1));
+                QTreeWidgetItem* node = nullptr;
+                for (QTreeWidgetItemIterator it(p.tv); *it; ++it)
+                    if ((*it)->text(0).trimmed() == schema) node = *it;
+                if (!node) {
+                    ADD_FAILURE() << "no node for the schema " << s_;
+                    p.reject();
+                    return;
+                }
+                p.tv->scrollToItem(node);
+                QTest::mouseClick(p.tv->viewport(), Qt::LeftButton, {},
+                                  p.tv->visualItemRect(node).center());
+                QApplication::processEvents();
+            }
+            platform::grid_table_view* v = p.sgnewtab->table();
+            for (const std::string& n : names)
+                if (row_to(p.sgnewtab->model(), 1, n) == 0) {
+                    ADD_FAILURE() << n << " is not listed";
+                    p.reject();
+                    return;
+                }
+            const auto at_row = [&](const std::string& tail) {
+                const std::int32_t r = row_to(p.sgnewtab->model(), 1, tail);
+                return v->visualRect(v->index_of(r, 1)).center();
+            };
+            for (std::size_t i = 0; i < names.size(); ++i)
+                QTest::mouseClick(v->viewport(), Qt::LeftButton,
+                                  i ? Qt::ControlModifier : Qt::KeyboardModifiers{},
+                                  at_row(names[i]));
+            QTest::mouseClick(p.comok, Qt::LeftButton);
+        });
     }
     int db_ = 1;
     std::string s_;
@@ -599,35 +670,6 @@ TEST_F(qb_window, a_view_opens_through_the_catalog_hook) {
     set_data_command("query", nullptr);
 }
 
-// Runs step on the modal dialog of type T once the caller's command waits in
-// its exec. A dialog that reads the catalog while it loads lets events run
-// during the wait (on a busy machine, long enough for the timer to fire): the
-// step waits until the dialog's own event loop is running (for at most ten
-// seconds, then it runs on whatever is there).
-template <class T>
-void on_modal(std::function<void(T&)> step, int loop_level = -1, int tries = 1000) {
-    if (loop_level < 0) loop_level = QThread::currentThread()->loopLevel();
-    QTimer::singleShot(0, [step, loop_level, tries] {
-        if (QThread::currentThread()->loopLevel() <= loop_level && tries > 0) {
-            QTimer::singleShot(
-                10, [step, loop_level, tries] { on_modal<T>(step, loop_level, tries - 1); });
-            return;
-        }
-        auto* d = qobject_cast<T*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(d) << "no dialog of the kind expected";
-        step(*d);
-    });
-}
-
-std::int32_t row_to(const platform::grid_model& g, int col, const std::string& tail) {
-    for (std::int32_t r = 1; r <= g.row_count(); ++r) {
-        const std::string v = to_lower(std::string(g.cell(r, col)));
-        if (v.size() >= tail.size() && v.compare(v.size() - tail.size(), tail.size(), tail) == 0)
-            return r;
-    }
-    return 0;
-}
-
 TEST_F(qb_window, the_picker_adds_a_ticked_related_table_with_its_join) {
     QB_NEED_DB();
     register_picker_windows();
@@ -681,42 +723,7 @@ TEST_F(qb_window, tables_added_together_are_joined_by_their_foreign_keys) {
     QB_NEED_DB();
     register_picker_windows();
     query_builder_window* w = open("select p.title from " + s_ + "proj p");
-    on_modal<object_picker_window>([&](object_picker_window& p) {
-        p.resize(900, 600);
-        p.sgnewtab->apply_appearance();
-        QApplication::processEvents();
-        // On a server holding other schemas too, the list waits for the user
-        // to pick the schema.
-        if (row_to(p.sgnewtab->model(), 1, "emp") == 0 && !s_.empty()) {
-            const QString schema = QString::fromStdString(s_.substr(0, s_.size() - 1));
-            QTreeWidgetItem* node = nullptr;
-            for (QTreeWidgetItemIterator it(p.tv); *it; ++it)
-                if ((*it)->text(0).trimmed() == schema) node = *it;
-            if (!node) {
-                ADD_FAILURE() << "no node for the schema " << s_;
-                p.reject();
-                return;
-            }
-            p.tv->scrollToItem(node);
-            QTest::mouseClick(p.tv->viewport(), Qt::LeftButton, {},
-                              p.tv->visualItemRect(node).center());
-            QApplication::processEvents();
-        }
-        platform::grid_table_view* v = p.sgnewtab->table();
-        if (row_to(p.sgnewtab->model(), 1, "emp") == 0 ||
-            row_to(p.sgnewtab->model(), 1, "dept") == 0) {
-            ADD_FAILURE() << "emp and dept are not listed";
-            p.reject();
-            return;
-        }
-        const auto at_row = [&](const std::string& tail) {
-            const std::int32_t r = row_to(p.sgnewtab->model(), 1, tail);
-            return v->visualRect(v->index_of(r, 1)).center();
-        };
-        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, at_row("emp"));
-        QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::ControlModifier, at_row("dept"));
-        QTest::mouseClick(p.comok, Qt::LeftButton);
-    });
+    pick_tables({"emp", "dept"});
     w->add_table_command();
     EXPECT_EQ(w->model().tabs_count_actual, 3);
     EXPECT_EQ(w->model().joinlist_count, 2);
@@ -724,6 +731,29 @@ TEST_F(qb_window, tables_added_together_are_joined_by_their_foreign_keys) {
     EXPECT_EQ(sql.find("not valid"), std::string::npos) << sql;
     EXPECT_NE(sql.find(".emp_id="), std::string::npos) << sql;
     EXPECT_NE(sql.find(".dept_id="), std::string::npos) << sql;
+}
+
+// A table added to a query of one table gives that table its alias: the
+// first box's title showed the table alone, cut ("public.order..."), as
+// wide as it was before the alias came.
+TEST_F(qb_window, the_first_box_shows_its_alias_once_a_second_table_comes) {
+    QB_NEED_DB();
+    register_picker_windows();
+    exec(db_, "create table " + s_ + "order_history_by_region (office_id integer primary key, " +
+                  "emp_id integer references " + s_ + "emp (emp_id))");
+    query_builder_window* w = open("select office_id from " + s_ + "order_history_by_region");
+    ASSERT_EQ(w->diagram->box_count(), 1);
+    pick_tables({"emp"});
+    w->add_table_command();
+    ASSERT_EQ(w->diagram->box_count(), 2);
+    const std::string title = w->model().format_tabname(1);
+    EXPECT_EQ(title.substr(title.rfind(' ') + 1), w->model().tabs[1].corr_name);
+    EXPECT_FALSE(w->model().tabs[1].corr_name.empty());
+    QFont bold = w->diagram->font();
+    bold.setBold(true);
+    const double need = QFontMetricsF(bold).horizontalAdvance(QString::fromStdString(title));
+    EXPECT_GE(w->diagram->box_rect(1).width(), need + 48 + 6) << title;
+    EXPECT_FALSE(w->diagram->box_rect(1).intersects(w->diagram->box_rect(2)));
 }
 
 // A table added to the query is joined through the join dialog, which the

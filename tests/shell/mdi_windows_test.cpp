@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolButton>
+#include <set>
+#include <vector>
 
 #include "core/conn_table.h"
 #include "core/general.h"
@@ -280,6 +282,44 @@ TEST_F(mdi_windows, narrow_buttons_keep_what_tells_windows_apart) {
     }
     bar_shrink = false;
     conns[1] = conn_info{};
+}
+
+// Windows of the same action on two connections read alike on a crowded
+// bar when their buttons kept only the title's end ("…Table" twice): the
+// start of the connection stays with the end of the object.
+TEST_F(mdi_windows, narrow_buttons_tell_connections_and_objects_apart) {
+    bar_shrink = true;
+    mdi().resize(1280, 760);
+    mdi().show();
+    std::vector<QMainWindow*> windows;
+    for (const char* title :
+         {"MariaTest - Create Table", "MariaTest - Create Index", "PGTest - Create Table",
+          "PGTest - Create Index", "VYXDemo - Create Table", "VYXDemo - Generate DDL",
+          "MariaTest - Create View", "PGTest - Create View", "VYXDemo - Create View",
+          "MariaTest - Generate DDL", "PGTest - Generate DDL", "VYXDemo - Create Index"}) {
+        QMainWindow* w = menu_window("admsing", title);
+        mdi().add_child(w)->show();
+        windows.push_back(w);
+    }
+    QTest::qWait(50);
+    mdi().check_toolbar_size();
+    QApplication::processEvents();
+    std::set<QString> shown;
+    for (QMainWindow* w : windows) {
+        sm_tool* b = mdi().button_of(w);
+        ASSERT_NE(b, nullptr);
+        const QString text = b->button()->text();
+        const QString title = w->windowTitle();
+        SCOPED_TRACE(title.toStdString() + " shows " + text.toStdString());
+        EXPECT_LT(text.size(), title.size());  // the bar is crowded
+        EXPECT_TRUE(text.startsWith(title.left(1)));
+        EXPECT_TRUE(text.endsWith(title.right(2)));
+        EXPECT_LE(b->button()->fontMetrics().horizontalAdvance(text), b->button()->width());
+        EXPECT_EQ(to_q(b->tooltip()), title);
+        shown.insert(text);
+    }
+    EXPECT_EQ(shown.size(), windows.size());
+    bar_shrink = false;
 }
 
 // A window of a kind that does not put itself on the bar gets a button once

@@ -106,6 +106,25 @@ TEST_F(win_positions_test, stored_values_are_checked) {
     setpos_request no_max = request(3, 8, "row");
     no_max.no_max = true;
     EXPECT_FALSE(window_setpos(no_max).maximize);
+    // Nor from a window of its slot closed maximised earlier in the run.
+    form_state closed;
+    closed.maximized = true;
+    win_savepos(3, 8, closed, false);
+    EXPECT_FALSE(window_setpos(no_max).maximize);
+    // A window sized by what it holds leaves only its place to the slot.
+    form_state small;
+    small.left = 900;
+    small.top = 800;
+    small.width = 3500;
+    small.height = 1600;
+    win_positions.fill(win_pos{});
+    win_savepos(3, 8, form_state{100, 200, 9000, 7000}, false);
+    win_saveplace(8, small);
+    const win_pos& kept = win_positions[8];
+    EXPECT_EQ(kept.left, 900);
+    EXPECT_EQ(kept.top, 800);
+    EXPECT_EQ(kept.width, 9000);
+    EXPECT_EQ(kept.height, 7000);
     // A stored value that is not a number stops the placement.
     store("row", "width", "wide");
     win_positions.fill(win_pos{});
