@@ -3,54 +3,58 @@
 # unity batches, where a file also sees what the files before it in its
 # batch included; a developer's tree, an IDE or clangd compiles file by
 # file. This parses each .cpp file of src/, tests/ and bench/ alone with
-# the flags of a file-by-file tree (no code generation, so it costs a
-# fraction of a build) and fails if any file does not compile.
-#   scripts/check-includes.sh [file ...]       only the files named
-#   scripts/check-includes.sh --since REV      only the .cpp files changed
-#                                              since REV and those that
-#                                              include a header changed since
+# the flags of a file-by-file tree (no code generation) and fails if any
+# file does not compile.
+#
+# Parsing the whole tree costs about forty minutes of processor time, so
+# the result is remembered: scripts/compiles-alone.sums holds, for every
+# file that passed, a digest of everything its compile reads from this
+# tree (the file, every header of the tree it reaches, the compile flags)
+# and of the compiler and library packages. A file whose digest is listed
+# compiled on its own with exactly those inputs and is not parsed again;
+# every other file is. After a run the list holds the files that pass now:
+# commit it with the change (CI then parses only what the change touched).
+#   scripts/check-includes.sh             the files not checked as they are
+#   scripts/check-includes.sh --all       every file, whatever the list says
+#   scripts/check-includes.sh file ...    only the files named
 # VYX_JOBS caps the parallel jobs (default: every core).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-if [ "${1:-}" = "--since" ]; then
-  rev=${2:?usage: scripts/check-includes.sh --since REV}
-  cd "$root"
-  mapfile -t changed < <(git diff --name-only "$rev" -- src tests bench)
-  files=()
-  for f in "${changed[@]}"; do
-    [ -f "$f" ] || continue
-    case "$f" in
-      *.cpp) files+=("$root/$f") ;;
-      *.h)
-        # The files that include the header by its path from src/ or tests/.
-        inc=${f#src/}
-        inc=${inc#tests/}
-        while IFS= read -r user; do files+=("$root/$user"); done \
-          < <(git grep -l -F "#include \"$inc\"" -- '*.cpp') ;;
-    esac
-  done
-  if [ ${#files[@]} -eq 0 ]; then
-    echo "No source file changed since $rev."
-    exit 0
-  fi
-  set -- "${files[@]}"
+mode=changed
+if [ "${1:-}" = "--all" ]; then
+  mode=all
+  shift
+elif [ $# -gt 0 ]; then
+  mode=named
 fi
 dir="$root/build-check"
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_UNITY_BUILD=OFF \
   -DVYX_BUILD_BENCH=ON -DVYX_WERROR=ON >/dev/null
+packages=$(dpkg-query -W -f='${Package} ${Version}\n' g++-12 libstdc++-12-dev qt6-base-dev \
+  libqscintilla2-qt6-dev unixodbc-dev libgtest-dev libbenchmark-dev libxlsxwriter-dev \
+  libzip-dev libexpat1-dev libicu-dev libssl-dev 2>/dev/null || true)
 
-python3 - "$dir/compile_commands.json" "$root" "${VYX_JOBS:-$(nproc)}" "$@" <<'EOF'
-import concurrent.futures, json, os, shlex, subprocess, sys
+python3 - "$dir/compile_commands.json" "$root" "${VYX_JOBS:-$(nproc)}" "$mode" \
+  "$packages" "$@" <<'EOF'
+import concurrent.futures, hashlib, json, os, re, shlex, subprocess, sys
 
-db, root, jobs, only = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4:]
+db, root, jobs, mode, packages, only = (sys.argv[1], sys.argv[2], int(sys.argv[3]),
+                                        sys.argv[4], sys.argv[5], sys.argv[6:])
+sums_path = os.path.join(root, "scripts", "compiles-alone.sums")
 wanted = {os.path.realpath(f) for f in only}
+
+def digest(data):
+    return hashlib.sha256(data).hexdigest()
+
+# Everything a compile reads from outside this tree: the compiler and the
+# packages whose headers the sources include.
 checks = {}
 for e in json.load(open(db)):
     f = os.path.realpath(e["file"])
     top = os.path.relpath(f, root).split(os.sep)[0]
     if top not in ("src", "tests", "bench") or not f.endswith(".cpp"):
         continue
-    if wanted and f not in wanted:
+    if mode == "named" and f not in wanted:
         continue
     # The compile command less its output, dependency file and cache
     # launcher: the compiler only parses and checks.
@@ -63,22 +67,99 @@ for e in json.load(open(db)):
         elif a not in ("-c", "-MD", "-MMD") and not a.endswith("ccache"):
             args.append(a)
     checks[f] = (e["directory"], args + ["-fsyntax-only"])
+if not checks:
+    print("No source file to check.")
+    sys.exit(0)
+compiler = next(iter(checks.values()))[1][0]
+outside = subprocess.run([compiler, "--version"], capture_output=True, text=True).stdout + packages
+
+include_line = re.compile(rb'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
+file_digests, file_includes = {}, {}
+
+def content_digest(path):
+    if path not in file_digests:
+        with open(path, "rb") as fh:
+            file_digests[path] = digest(fh.read())
+    return file_digests[path]
+
+def search_dirs(args):
+    dirs, it = [], iter(args)
+    for a in it:
+        if a in ("-I", "-iquote"):
+            a = "-I" + next(it, "")
+        if a.startswith("-I"):
+            d = os.path.realpath(a[2:])
+            if d.startswith(root + os.sep):
+                dirs.append(d)
+    return dirs
+
+def reach(path, dirs):
+    """The headers of this tree a file includes, directly or through others.
+    Every #include is followed whatever #if surrounds it: a header that is
+    not read only makes the digest change more often."""
+    seen, todo = set(), [path]
+    while todo:
+        p = todo.pop()
+        if p not in file_includes:
+            with open(p, "rb") as fh:
+                file_includes[p] = include_line.findall(fh.read())
+        for kind, name in file_includes[p]:
+            name = name.decode()
+            places = ([os.path.dirname(p)] if kind == b'"' else []) + dirs
+            for d in places:
+                cand = os.path.realpath(os.path.join(d, name))
+                if os.path.isfile(cand):
+                    if cand.startswith(root + os.sep) and cand not in seen:
+                        seen.add(cand)
+                        todo.append(cand)
+                    break
+    return seen
+
+def key(f, cwd, args):
+    parts = [outside, cwd.replace(root, "<root>"), " ".join(a.replace(root, "<root>") for a in args)]
+    for p in sorted(reach(f, search_dirs(args)) | {f}):
+        parts.append(os.path.relpath(p, root) + " " + content_digest(p))
+    return digest("\n".join(parts).encode())
+
+keys = {f: key(f, cwd, args) for f, (cwd, args) in checks.items()}
+known = set()
+if os.path.exists(sums_path):
+    for line in open(sums_path):
+        known.add(line.split()[0])
+todo = {f: c for f, c in checks.items() if mode != "changed" or keys[f] not in known}
 
 def check(item):
     f, (cwd, args) = item
     r = subprocess.run(args, cwd=cwd, capture_output=True, text=True)
     return f, r.returncode, r.stderr
 
-print(f"Checking that {len(checks)} source files compile on their own", flush=True)
+print(f"Checking that {len(todo)} of {len(checks)} source files compile on their own"
+      + (" (the others were checked as they are)" if len(todo) < len(checks) else ""), flush=True)
 failed = []
 with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-    for f, code, err in pool.map(check, sorted(checks.items())):
+    for f, code, err in pool.map(check, sorted(todo.items())):
         if code != 0:
-            failed.append(os.path.relpath(f, root))
+            failed.append(f)
             sys.stderr.write(err)
+
+# The list keeps every file that passes as it is now: the files checked
+# here, and, when only some were named, what it held for the others.
+if mode != "named" or os.path.exists(sums_path):
+    passed = {keys[f]: f for f in checks if f not in failed}
+    kept = []
+    if mode == "named":
+        for line in open(sums_path):
+            k, _, rel = line.rstrip("\n").partition("  ")
+            if os.path.join(root, rel) not in checks and os.path.exists(os.path.join(root, rel)):
+                kept.append((rel, k))
+    rows = sorted(kept + [(os.path.relpath(f, root), k) for k, f in passed.items()])
+    tmp = sums_path + ".new"
+    with open(tmp, "w") as out:
+        out.writelines(f"{k}  {rel}\n" for rel, k in rows)
+    os.replace(tmp, sums_path)
 if failed:
     sys.stderr.write("These source files do not compile on their own (include what they use):\n")
-    sys.stderr.write("".join(f"  {f}\n" for f in failed))
+    sys.stderr.write("".join(f"  {os.path.relpath(f, root)}\n" for f in failed))
     sys.exit(1)
 print("Every source file compiles on its own.")
 EOF
