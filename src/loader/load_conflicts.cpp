@@ -92,7 +92,8 @@ std::string load_runner::conflict_sql() const {
 // the run at) or the statement fails (the rows then go the general way,
 // which finds each one's outcome).
 bool load_runner::send_naming_conflicts() {
-    if (dup_error_.empty() || conflict_failed_ || target_lost_ || !insert_phase_ || update_phase_ ||
+    if (stopping_ || dup_error_.empty() || conflict_failed_ || target_lost_ || !insert_phase_ ||
+        update_phase_ ||
         o_.imode || dbms_of(target_) != "P")
         return false;
     const size_t n = batch_rows_.size() + repeats_.size();
