@@ -93,8 +93,7 @@ std::string load_runner::conflict_sql() const {
 // which finds each one's outcome).
 bool load_runner::send_naming_conflicts() {
     if (stopping_ || dup_error_.empty() || conflict_failed_ || target_lost_ || !insert_phase_ ||
-        update_phase_ ||
-        o_.imode || dbms_of(target_) != "P")
+        update_phase_ || o_.imode || dbms_of(target_) != "P")
         return false;
     const size_t n = batch_rows_.size() + repeats_.size();
     if (n < 2 || (!o_.dupcont && dup_count_ + static_cast<std::int32_t>(n) >= o_.dupstopafter))

@@ -170,8 +170,7 @@ bool is_cancel_diag(const diag_list& diags, bool abort_seen) {
         // MariaDB Connector/ODBC reports a statement its cancel (KILL QUERY)
         // stopped as HY018 with the server's code 1317, "Query execution was
         // interrupted".
-        if (d.native == 1317 && (sqlstate_is(d.state, "HY018") || d.state == "70100"))
-            return true;
+        if (d.native == 1317 && (sqlstate_is(d.state, "HY018") || d.state == "70100")) return true;
         if (abort_seen && sqlstate_is(d.state, "HY010")) return true;
     }
     return false;

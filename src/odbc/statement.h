@@ -64,6 +64,9 @@ struct param_binding {
     std::vector<char> buf;  // character and binary values (one spare byte)
     // Bound to the caller's own value rather than buf (see values_stay).
     bool in_place = false;
+    // Wide text bound, for that value only, as the UTF-8 it is (see
+    // bind_char_value in parameters.cpp).
+    bool narrowed = false;
     std::int32_t lval = 0;
     std::int16_t sval = 0;
     float rval = 0;

@@ -76,18 +76,18 @@ TEST_F(load_stop, a_stopped_load_puts_each_row_read_in_one_place) {
     int stopped = 0;
     for (const stop_case& c : cases) {
         SCOPED_TRACE(c.what);
-        exec({drop("lt_stop"),
-              "create table " + q("lt_stop") + " (id integer primary key, name varchar(20))" +
-                  table_options()});
+        exec({drop("lt_stop"), "create table " + q("lt_stop") +
+                                   " (id integer primary key, name varchar(20))" +
+                                   table_options()});
         std::string old;
         for (int k = every; k <= rows; k += every)
             old += (old.empty() ? "" : ", ") + ("(" + std::to_string(k) + ", 'old')");
         exec({"insert into " + q("lt_stop") + " (id, name) values " + old});
         fs::remove(file("dups.csv"));
         fs::remove(file("errors.csv"));
-        const pid_t pid = start(connect_line() + "--vyx load,dbs={NAME},tab=lt_stop,filename=" +
-                                file("in.csv") + c.options + ",dupfile=" + file("dups.csv") +
-                                ",errorfile=" + file("errors.csv") + "\n");
+        const pid_t pid = start(
+            connect_line() + "--vyx load,dbs={NAME},tab=lt_stop,filename=" + file("in.csv") +
+            c.options + ",dupfile=" + file("dups.csv") + ",errorfile=" + file("errors.csv") + "\n");
         ASSERT_GT(pid, 0);
         auto wait_until = [&](const std::function<bool()>& ready) {
             for (int turns = 0; turns < 3000 && !ready(); ++turns)
@@ -123,7 +123,8 @@ TEST_F(load_stop, a_stopped_load_puts_each_row_read_in_one_place) {
         // run ("old") and the rows the load put in.
         std::map<std::string, int> table;
         int old_rows = 0;
-        for (const std::string& row : lines_of(native_query(conn, "select id, name from lt_stop"))) {
+        for (const std::string& row :
+             lines_of(native_query(conn, "select id, name from lt_stop"))) {
             const std::string id = row.substr(0, row.find('|'));
             const std::string name = row.substr(row.find('|') + 1);
             if (name == "old")
