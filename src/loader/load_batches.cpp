@@ -144,19 +144,23 @@ void load_runner::send_row(load_row& r) {
 // Sends the batch with the rows waiting beside it. When more rows are sure to
 // fail than the stop rules leave room for, the batch is cut before the first
 // that does not fit and the rest is sent after it the same way.
+void load_runner::leave_batch_unsent() {
+    std::vector<load_row> rows, aside;
+    rows.swap(batch_rows_);
+    aside.swap(repeats_);
+    for (const load_row& r : merged(rows, aside)) leave_unsent(r);
+}
+
 void load_runner::flush_batch() {
     batch_bytes_ = 0;
-    if (stopping_) {
-        // The rows waiting when the run stopped stay unsent, each counted.
-        std::vector<load_row> rows, aside;
-        rows.swap(batch_rows_);
-        aside.swap(repeats_);
-        for (const load_row& r : merged(rows, aside)) leave_unsent(r);
-        return;
-    }
     if (send_naming_conflicts()) return;
     bool asked = false;
     while (!batch_rows_.empty() || !repeats_.empty()) {
+        // The rows waiting when the run stopped stay unsent, each counted.
+        if (stopping_) {
+            leave_batch_unsent();
+            return;
+        }
         std::vector<load_row> later_rows, later_aside;
         set_aside_stored_keys(asked, later_rows, later_aside);
         asked = true;
@@ -240,6 +244,12 @@ std::string load_runner::array_insert_sql() const {
 // single rows of a failed tenth go in one wait (send_singly). any_size: a
 // statement of any number of rows is made for them.
 void load_runner::send_rows(std::vector<load_row>& rows, size_t from, size_t to, bool any_size) {
+    // Nothing is sent once the run stops: not the rest of a batch the stop
+    // cut short, nor a batch that failed, in parts again.
+    if (stopping_) {
+        for (size_t k = from; k < to; ++k) leave_unsent(rows[k]);
+        return;
+    }
     const size_t count = to - from;
     statement* st =
         count > 1 && (any_size || count == static_cast<size_t>(batch_size_) || count % 10 == 0)
@@ -332,7 +342,7 @@ bool load_runner::run_batch(statement& st, std::vector<load_row>& rows, size_t f
         bool ok = false, file_failed = false;
         last_sqlstate.clear();
         phase_timer t(timed(load_secs_));
-        do_sql_reex(target_, st, ok, msg, c_.status, c_.abort, file_failed, arrays);
+        run_reex(st, ok, msg, file_failed, arrays);
         return ok;
     }
     std::vector<parm_value> values(1);
@@ -344,7 +354,7 @@ bool load_runner::run_batch(statement& st, std::vector<load_row>& rows, size_t f
     last_sqlstate.clear();
     {
         phase_timer t(timed(load_secs_));
-        do_sql_reex(target_, st, ok, msg, c_.status, c_.abort, file_failed, values);
+        run_reex(st, ok, msg, file_failed, values);
     }
     // Back to their rows, sent or not: a row kept in its values (see
     // load_row::text_cols) is written from them.
@@ -374,7 +384,7 @@ bool load_runner::send_around_repeats(std::vector<load_row>& rows, std::vector<l
                             ? &rows[k++]
                             : &aside[a++]);
     const auto n = static_cast<std::int32_t>(alone.size());
-    if (target_lost_ || (!o_.dupcont && dup_count_ + n >= o_.dupstopafter) ||
+    if (stopping_ || target_lost_ || (!o_.dupcont && dup_count_ + n >= o_.dupstopafter) ||
         (o_.errcont != -1 && other_ + n >= o_.errstopafter))
         return false;
     std::string msg;
@@ -385,7 +395,7 @@ bool load_runner::send_around_repeats(std::vector<load_row>& rows, std::vector<l
         std::vector<const std::vector<parm_value>*> values;
         for (const load_row* r : alone) values.push_back(&r->values);
         phase_timer t(timed(load_secs_));
-        done = do_sql_reex_rows(target_, *ins_, c_.status, c_.abort, values, true);
+        done = run_reex_rows(*ins_, values, true);
     }
     size_t k = 0, a = 0;
     while (k < count || a < alone.size()) {
@@ -405,6 +415,10 @@ bool load_runner::send_around_repeats(std::vector<load_row>& rows, std::vector<l
                 res.error = done[a].error;
                 judge_insert_failure(res, done[a].sqlstate, done[a].native);
             }
+        } else if (stopping_) {
+            leave_unsent(r);
+            ++a;
+            continue;
         } else {
             res = execute_row(r);
         }
@@ -530,7 +544,7 @@ void load_runner::send_singly(std::vector<load_row>& rows, size_t from, size_t t
         std::vector<row_exec> done;
         {
             phase_timer t(timed(load_secs_));
-            done = do_sql_reex_rows(target_, *ins_, c_.status, c_.abort, values);
+            done = run_reex_rows(*ins_, values);
         }
         const size_t start = k;
         for (; k < to && done[k - start].ran; ++k) {

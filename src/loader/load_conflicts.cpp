@@ -92,8 +92,8 @@ std::string load_runner::conflict_sql() const {
 // the run at) or the statement fails (the rows then go the general way,
 // which finds each one's outcome).
 bool load_runner::send_naming_conflicts() {
-    if (dup_error_.empty() || conflict_failed_ || target_lost_ || !insert_phase_ || update_phase_ ||
-        o_.imode || dbms_of(target_) != "P")
+    if (stopping_ || dup_error_.empty() || conflict_failed_ || target_lost_ || !insert_phase_ ||
+        update_phase_ || o_.imode || dbms_of(target_) != "P")
         return false;
     const size_t n = batch_rows_.size() + repeats_.size();
     if (n < 2 || (!o_.dupcont && dup_count_ + static_cast<std::int32_t>(n) >= o_.dupstopafter))

@@ -194,7 +194,14 @@ void load_runner::read_table_keys() {
 int load_runner::open_query(statement& st, const std::vector<parm_value>& markers) {
     bool ok = false, file_failed = false;
     std::string err;
-    do_sql_reex(target_, st, ok, err, c_.status, c_.abort, file_failed, markers);
+    run_reex(st, ok, err, file_failed, markers);
+    // A statement that ran to its end although an abort asked for its
+    // cancel has its answer read still (the rows it inserted are counted
+    // from it); the run stops after it.
+    if (ok && st.ran_despite_cancel) {
+        stmt_cancelled = false;
+        abort_flag = false;
+    }
     int cols = 0;
     if (ok) err = describe_result(target_, st, cols);
     if (ok && err.empty() && cols > 0) {

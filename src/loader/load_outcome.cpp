@@ -375,6 +375,20 @@ bool load_runner::stopped_while_sending(const std::string& msg) {
     return stopping_;
 }
 
+void load_runner::run_reex(statement& st, bool& ok, std::string& msg, bool& file_failed,
+                           const std::vector<parm_value>& values) {
+    do_sql_reex(target_, st, ok, msg, c_.status, c_.abort, file_failed, values);
+    if (abort_flag || stmt_cancelled) stopping_ = true;
+}
+
+std::vector<row_exec> load_runner::run_reex_rows(
+    statement& st, const std::vector<const std::vector<parm_value>*>& rows, bool past_failures) {
+    std::vector<row_exec> done =
+        do_sql_reex_rows(target_, st, c_.status, c_.abort, rows, past_failures);
+    if (abort_flag || stmt_cancelled) stopping_ = true;
+    return done;
+}
+
 void load_runner::report_and_trace(const std::string& line) {
     report(line);
     write_debug("load_data", line);

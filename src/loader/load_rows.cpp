@@ -307,7 +307,7 @@ row_result load_runner::insert_row(load_row& r) {
     } else {
         bool file_failed = false;
         last_sqlstate.clear();
-        do_sql_reex(target_, *ins_, res.ok, res.error, c_.status, c_.abort, file_failed, r.values);
+        run_reex(*ins_, res.ok, res.error, file_failed, r.values);
         res.severe = file_failed;
     }
     if (!res.ok) judge_insert_failure(res, last_sqlstate, last_native_err);
@@ -357,7 +357,7 @@ row_result load_runner::update_row(load_row& r, bool after_dup) {
         for (int p : upd_order_) vals.push_back(r.values[static_cast<size_t>(p)]);
         bool file_failed = false;
         last_sqlstate.clear();
-        do_sql_reex(target_, *upd_, res.ok, res.error, c_.status, c_.abort, file_failed, vals);
+        run_reex(*upd_, res.ok, res.error, file_failed, vals);
         res.severe = file_failed;
         affected = rows_affected;
     }

@@ -24,6 +24,7 @@
 #include "loader/load_source.h"
 #include "loader/load_value_forms.h"
 #include "odbc/parameters.h"
+#include "odbc/prepare.h"
 #include "odbc/statement.h"
 
 namespace vyx::load_engine {
@@ -211,6 +212,17 @@ class load_runner {
     // a cancel may meet the cancel and fail, or go in and be refused as a
     // duplicate of itself).
     bool stopped_while_sending(const std::string& msg);
+    // A statement of the run on the target (do_sql_reex, do_sql_reex_rows).
+    // An abort or an exit signal that came while it ran stops the run, also
+    // when the statement ran to its end (its rows stand and are counted):
+    // the next statement would clear the flags that tell it.
+    void run_reex(statement& st, bool& ok, std::string& msg, bool& file_failed,
+                  const std::vector<parm_value>& values);
+    std::vector<row_exec> run_reex_rows(statement& st,
+                                        const std::vector<const std::vector<parm_value>*>& rows,
+                                        bool past_failures = false);
+    // Rows waiting to be sent when the run stops: each an error-file line.
+    void leave_batch_unsent();
     void trace_error_row(const load_row& r);
     double* timed(double& phase) { return timing_ ? &phase : nullptr; }
     void add_script(const std::string& stmt);

@@ -167,6 +167,10 @@ bool is_cancel_diag(const diag_list& diags, bool abort_seen) {
         if (sqlstate_is(d.state, "HY008") || d.state == "57014") return true;
         // SQLite's driver reports sqlite3_interrupt as HY000 with native 9.
         if (sqlstate_is(d.state, "HY000") && d.native == 9) return true;
+        // MariaDB Connector/ODBC reports a statement its cancel (KILL QUERY)
+        // stopped as HY018 with the server's code 1317, "Query execution was
+        // interrupted".
+        if (d.native == 1317 && (sqlstate_is(d.state, "HY018") || d.state == "70100")) return true;
         if (abort_seen && sqlstate_is(d.state, "HY010")) return true;
     }
     return false;

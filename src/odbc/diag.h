@@ -50,7 +50,8 @@ std::string installer_errors(const std::string& label);
 // and ODBC 3 "HYxxx" are the same state.
 bool sqlstate_is(const std::string& actual, const std::string& expected);
 // True when the records say the statement was cancelled: HY008, 57014
-// (PostgreSQL), HY000 with native 9 (SQLite's "interrupted"), and HY010
+// (PostgreSQL), HY000 with native 9 (SQLite's "interrupted"), HY018 with
+// native 1317 (MariaDB's "Query execution was interrupted"), and HY010
 // (function sequence error) when an abort was asked for just before.
 bool is_cancel_diag(const diag_list& diags, bool abort_seen);
 

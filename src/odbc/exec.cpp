@@ -132,9 +132,20 @@ std::string execute_prepared(int dbnum, statement& st, std::int32_t& rows_affect
             c.txn_mode = false;
         }
         if (trace) write_debug("SQLExecute started", handle_text(st));
+        st.ran_despite_cancel = false;
         call_result r = execute_with_data(dbnum, st, ui, file_failed, result);
         bool ok = result.empty();
         if (ok && stmt_cancelled) {
+            // Every driver here answers a statement its cancel stopped with
+            // an error (SQLite HY000 native 9, PostgreSQL 57014, MariaDB
+            // 1317); a success is a statement the cancel came too late for
+            // (PostgreSQL drops a cancel that reaches an idle session).
+            st.ran_despite_cancel = SQL_SUCCEEDED(r.rc);
+            if (st.ran_despite_cancel) {
+                SQLLEN count = 0;
+                SQLRowCount(st.handle(), &count);
+                rows_affected = static_cast<std::int32_t>(count);
+            }
             result = execution_cancelled;
             ok = false;
         }
@@ -161,8 +172,12 @@ std::string execute_prepared(int dbnum, statement& st, std::int32_t& rows_affect
             }
         } else {
             if (trace) write_debug("SQLExecute ended with errors", handle_text(st), result);
-            if (guarded) do_rollback(dbnum, false, false);
-            rows_affected = 0;
+            if (guarded) {
+                // Safe Update Mode undoes it: nothing stands.
+                do_rollback(dbnum, false, false);
+                st.ran_despite_cancel = false;
+            }
+            if (!st.ran_despite_cancel) rows_affected = 0;
         }
         if (guarded) set_tran_mode(dbnum, "OFF", false);
     } catch (const std::exception& e) {

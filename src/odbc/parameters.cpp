@@ -1,5 +1,6 @@
 #include "odbc/parameters.h"
 
+#include <langinfo.h>
 #include <sqlext.h>
 #include <sqlucode.h>
 
@@ -69,13 +70,19 @@ SQLRETURN bind_parameter(SQLHSTMT h, int i, param_binding& p, SQLPOINTER value, 
 // larger buffer (and binding again) when the value does not fit: a value is
 // never sent shortened. Only the bytes the previous value used are cleared,
 // so a large buffer costs nothing per value.
+// may_narrow: wide text may go as UTF-8 where it is bound in place.
 SQLRETURN bind_char_value(SQLHSTMT h, int i, param_binding& p, const std::string& value,
-                          SQLLEN buffer_len, bool bind_now, bool may_stay = false) {
+                          SQLLEN buffer_len, bool bind_now, bool may_stay = false,
+                          bool may_narrow = false) {
     bool wide = p.ctype == SQL_C_WCHAR;
     bool input = p.io_type != parm_dir::out;
-    if (may_stay && input && !wide && value.size() >= in_place_from) {
+    if (may_stay && input && (!wide || may_narrow) && value.size() >= in_place_from) {
         // Bound where it stands (see statement::values_stay): a copy would
-        // double what a long value costs.
+        // double what a long value costs, its UTF-16 form triple it.
+        if (wide) {
+            p.ctype = SQL_C_CHAR;
+            p.narrowed = true;
+        }
         const SQLULEN units = p.ctype == SQL_C_BINARY ? value.size() : char_count(value);
         if (units > p.bound_size) p.bound_size = units;
         std::vector<char>().swap(p.buf);
@@ -256,6 +263,19 @@ const std::string& sendable_text(const statement& st, const param_binding& p,
     if (p.ctype != SQL_C_CHAR || !st.mariadb_driver || is_valid_utf8(value)) return value;
     scratch = utf8_or_latin1(value);
     return scratch;
+}
+
+// psqlODBC's Unicode driver takes a SQL_C_CHAR value in the character set
+// of the program's locale (LC_CTYPE) and sends it to the server as UTF-8:
+// under a UTF-8 locale, and under the C locale (which never converts), a
+// UTF-8 value arrives as it stands. There it takes a long value bound in
+// place at about twice the value's size, where the same value bound as
+// UTF-16 costs the UTF-16 copy (twice the value) on top. Other drivers take
+// wide text as bound; under another locale the value stays wide.
+bool utf8_passes(const statement& st) {
+    if (driver_of(st.dbnum()) != driver_kind::psqlodbc) return false;
+    const std::string codeset = nl_langinfo(CODESET);
+    return codeset == "UTF-8" || codeset == "ANSI_X3.4-1968";
 }
 
 // Binds parameter i of st; returns the driver's answer. Throws
@@ -483,6 +503,12 @@ std::string set_parameter_values(int dbnum, int count, statement& st,
         const parm_value& given =
             static_cast<size_t>(i) < values.size() ? values[static_cast<size_t>(i)] : none;
         const std::string& value = given.text;
+        if (p.narrowed) {
+            // Wide again after a long value (bound in place, so bound anew
+            // below).
+            p.narrowed = false;
+            p.ctype = SQL_C_WCHAR;
+        }
         try {
             if (given.is_null) {
                 p.ind = SQL_NULL_DATA;
@@ -565,7 +591,8 @@ std::string set_parameter_values(int dbnum, int count, statement& st,
                 std::string scratch;
                 const std::string& sent = sendable_text(st, p, value, scratch);
                 SQLRETURN rc =
-                    bind_char_value(h, i, p, sent, len, rebind, st.values_stay && &sent == &value);
+                    bind_char_value(h, i, p, sent, len, rebind, st.values_stay && &sent == &value,
+                                    sent.size() >= in_place_from && utf8_passes(st));
                 if (!SQL_SUCCEEDED(rc)) {
                     result = SqlErrMsg(dbnum, h, "SQLSetParms:" + std::to_string(i), true);
                     break;

@@ -64,6 +64,9 @@ struct param_binding {
     std::vector<char> buf;  // character and binary values (one spare byte)
     // Bound to the caller's own value rather than buf (see values_stay).
     bool in_place = false;
+    // Wide text bound, for that value only, as the UTF-8 it is (see
+    // bind_char_value in parameters.cpp).
+    bool narrowed = false;
     std::int32_t lval = 0;
     std::int16_t sval = 0;
     float rval = 0;
@@ -173,6 +176,13 @@ class statement {
     // statement has run: a long character or binary value is bound where it
     // stands instead of being copied into the parameter's buffer.
     bool values_stay = false;
+    // The last execute ran to its end (the driver answered SQL_SUCCESS or
+    // SQL_SUCCESS_WITH_INFO) although an abort asked for its cancel while
+    // it ran: the request came too late, and what the statement changed
+    // stands. The execute still answers execution_cancelled, so that a
+    // query's caller reads nothing more; a caller that counts the rows a
+    // statement changed (a load) counts these too.
+    bool ran_despite_cancel = false;
     // The server runs anonymous blocks (BEGIN NOT ATOMIC ... END): MariaDB.
     bool anonymous_blocks = false;
     // The statement's text has no result after its first, and asking the

@@ -81,6 +81,12 @@ std::string acceptance::data_source_part(const std::string& part) const {
 }
 
 int acceptance::run(const std::string& script_text) {
+    // A run that hangs is killed (-2) and fails its case, not the test run.
+    const int status = wait_for(start(script_text), run_limit_seconds);
+    return status == -2 ? -2 : exit_code(status);
+}
+
+pid_t acceptance::start(const std::string& script_text) {
     const std::string n = std::to_string(++runs_);
     const std::string text = expand(script_text);
     last_script_ = file("job" + n + ".sql");
@@ -94,9 +100,8 @@ int acceptance::run(const std::string& script_text) {
                                               {"XDG_DATA_HOME", file("data")}};
     // The user's own data sources, when the test wrote them.
     if (std::filesystem::exists(file("odbc.ini"))) env["ODBCINI"] = file("odbc.ini");
-    // A run that hangs is killed (-2) and fails its case, not the test run.
-    return run_program_for(run_limit_seconds, VYX_PROGRAM, {last_script_, last_log_}, env,
-                           {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+    return start_program(VYX_PROGRAM, {last_script_, last_log_}, env,
+                         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
 }
 
 std::string acceptance::log_text() const {

@@ -5,6 +5,7 @@
 // (SQLite always, PostgreSQL and MariaDB against the test servers); the
 // cases are one body for all three.
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ class acceptance : public ::testing::Test {
     // run_limit_seconds. The log is the last run's.
     int run(const std::string& script_text);
     static constexpr int run_limit_seconds = 300;
+    // Starts the program on the script text as run does, without waiting
+    // for it: its process id (wait for it with support/run_program.h).
+    pid_t start(const std::string& script_text);
     // The lines of the last run's log without their date and time, from
     // "-----Processing file " to "-----End of file ".
     std::vector<std::string> script_log() const;

@@ -1,0 +1,170 @@
+// A LOAD of a cron job stopped by TERM or HUP, wherever the signal lands:
+// every row it read is in the table, in the duplicate file or in the error
+// file, in exactly one of them, as the database's own client reads the
+// table back.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "acceptance/acceptance_fixture.h"
+#include "support/native_client.h"
+#include "support/run_program.h"
+
+namespace vyx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class load_stop : public acceptance {
+  protected:
+    // The load has opened its files (each is written beside its name first).
+    bool load_started() const {
+        for (const auto& e : fs::directory_iterator(dir_.path()))
+            if (e.path().filename().string().rfind(".errors.csv.", 0) == 0) return true;
+        return false;
+    }
+    // The number after "label" in the text; -1 when it is not there.
+    static long number_after(const std::string& text, const std::string& label) {
+        const std::size_t at = text.find(label);
+        return at == std::string::npos ? -1 : std::atol(text.c_str() + at + label.size());
+    }
+    // The file's lines, each counted ("" when the run wrote no such file).
+    std::map<std::string, int> line_counts(const std::string& name) const {
+        std::map<std::string, int> out;
+        if (!fs::exists(file(name))) return out;
+        for (const std::string& line : lines_of(bytes(name))) ++out[line];
+        return out;
+    }
+};
+
+// Rows the load had inserted itself came back as duplicates, and a row
+// that went in was written to the error file too: a cancel asked for while
+// a batch ran, which the batch outran, counted its rows as not loaded, and
+// a batch sent again after a stop met its own rows. Stopped at its start,
+// among the rows of its batches (a thousand rows each, a commit every ten
+// thousand), after a commit, and committing each row, with duplicate keys
+// among the rows (already in the table) and both files named.
+TEST_F(load_stop, a_stopped_load_puts_each_row_read_in_one_place) {
+    const int rows = 40000, every = 97;
+    std::string csv;
+    for (int k = 1; k <= rows; ++k) csv += std::to_string(k) + ",n" + std::to_string(k) + "\n";
+    write_file_bytes(file("in.csv"), csv);
+    struct stop_case {
+        const char* what;
+        int sig;
+        int after_ms;  // after the load opened its files
+        bool after_commit;
+        const char* options;
+    };
+    const stop_case cases[] = {
+        {"TERM at the start", SIGTERM, 0, false, ",commitrows=10000"},
+        {"HUP among the first batches", SIGHUP, 40, false, ",commitrows=10000"},
+        {"TERM among later batches", SIGTERM, 300, false, ",commitrows=10000"},
+        {"HUP after the first commit", SIGHUP, 0, true, ",commitrows=10000"},
+        {"TERM with a commit after every row", SIGTERM, 300, false, ""},
+    };
+    int stopped = 0;
+    for (const stop_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec({drop("lt_stop"), "create table " + q("lt_stop") +
+                                   " (id integer primary key, name varchar(20))" +
+                                   table_options()});
+        std::string old;
+        for (int k = every; k <= rows; k += every)
+            old += (old.empty() ? "" : ", ") + ("(" + std::to_string(k) + ", 'old')");
+        exec({"insert into " + q("lt_stop") + " (id, name) values " + old});
+        fs::remove(file("dups.csv"));
+        fs::remove(file("errors.csv"));
+        const pid_t pid = start(
+            connect_line() + "--vyx load,dbs={NAME},tab=lt_stop,filename=" + file("in.csv") +
+            c.options + ",dupfile=" + file("dups.csv") + ",errorfile=" + file("errors.csv") + "\n");
+        ASSERT_GT(pid, 0);
+        auto wait_until = [&](const std::function<bool()>& ready) {
+            for (int turns = 0; turns < 3000 && !ready(); ++turns)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        };
+        wait_until([&] { return load_started(); });
+        // SQLite's client finds the file locked while the load writes.
+        if (c.after_commit)
+            wait_until([&] {
+                try {
+                    return std::atol(native_query(conn, "select count(*) from lt_stop").c_str()) >
+                           rows / every;
+                } catch (const std::runtime_error&) {
+                    return false;
+                }
+            });
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.after_ms));
+        ::kill(pid, c.sig);
+        const int status = wait_for(pid, run_limit_seconds);
+        const std::string log = log_text();
+        const bool aborted = log.find("Load aborted. Rows read=") != std::string::npos;
+        if (aborted) {
+            ++stopped;
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << status << log;
+            EXPECT_NE(log.find("-----Run stopped by "), std::string::npos) << log;
+        } else {
+            // The load ended before the signal came.
+            EXPECT_NE(log.find("Load completed. Rows read="), std::string::npos) << log;
+        }
+        const long read = number_after(log, "Rows read=");
+        ASSERT_GE(read, 0) << log;
+        // What the database's own client holds: the rows from before the
+        // run ("old") and the rows the load put in.
+        std::map<std::string, int> table;
+        int old_rows = 0;
+        for (const std::string& row :
+             lines_of(native_query(conn, "select id, name from lt_stop"))) {
+            const std::string id = row.substr(0, row.find('|'));
+            const std::string name = row.substr(row.find('|') + 1);
+            if (name == "old")
+                ++old_rows;
+            else
+                ++table[id + ",n" + id];
+            EXPECT_TRUE(name == "old" || name == "n" + id) << row;
+        }
+        EXPECT_EQ(old_rows, rows / every);
+        const std::map<std::string, int> dups = line_counts("dups.csv");
+        const std::map<std::string, int> errors = line_counts("errors.csv");
+        int misplaced = 0;
+        for (int k = 1; k <= rows; ++k) {
+            const std::string line = std::to_string(k) + ",n" + std::to_string(k);
+            auto count = [&line](const std::map<std::string, int>& m) {
+                const auto it = m.find(line);
+                return it == m.end() ? 0 : it->second;
+            };
+            const int places = count(table) + count(dups) + count(errors);
+            const int expected = k <= read ? 1 : 0;
+            if (places != expected && ++misplaced <= 5)
+                ADD_FAILURE() << "row " << line << ": table " << count(table) << ", duplicate file "
+                              << count(dups) << ", error file " << count(errors) << "; rows read "
+                              << read;
+            // Only a key the table held before the run is a duplicate.
+            if (count(dups) > 0 && k % every != 0 && ++misplaced <= 5)
+                ADD_FAILURE() << "row " << line << " counted as a duplicate";
+        }
+        EXPECT_EQ(misplaced, 0) << log;
+        // The counts of the last message are those rows.
+        int loaded = 0, dup_lines = 0, error_lines = 0;
+        for (const auto& [line, n] : table) loaded += n;
+        for (const auto& [line, n] : dups) dup_lines += n;
+        for (const auto& [line, n] : errors) error_lines += n;
+        EXPECT_EQ(number_after(log, "Loaded OK="), loaded) << log;
+        EXPECT_EQ(number_after(log, "Dups rejected="), dup_lines) << log;
+        EXPECT_EQ(number_after(log, "Other error="), error_lines) << log;
+    }
+    EXPECT_GT(stopped, 0) << "no signal landed during the load";
+}
+
+}  // namespace
+}  // namespace vyx::test
