@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "admin/admin_text.h"
 #include "core/conn_table.h"
@@ -14,9 +15,18 @@
 namespace vyx {
 namespace {
 
-std::array<adm_group_tables, adm_max_groups + 1> groups;
-adm_group_tables scratch_group;
+// A group's tables hold about 100,000 strings: each is made when first
+// asked for, so a program run that never reads a definition file does not
+// build them at start.
+std::array<std::unique_ptr<adm_group_tables>, adm_max_groups + 1> groups;
+std::unique_ptr<adm_group_tables> scratch_group;
 adm_action scratch_action;
+
+adm_group_tables& group_tables(int g) {
+    auto& tables = groups[static_cast<size_t>(g)];
+    if (!tables) tables = std::make_unique<adm_group_tables>();
+    return *tables;
+}
 const std::string empty_text;
 
 // The fields of one definition-file line: at most 50, each trimmed of
@@ -140,10 +150,13 @@ void adm_action::set_line(int n, const std::string& text) {
 
 adm_group_tables& adm_tables(int g) {
     if (g < 1 || g > adm_max_groups) {
-        scratch_group = adm_group_tables{};
-        return scratch_group;
+        if (scratch_group)
+            *scratch_group = adm_group_tables{};
+        else
+            scratch_group = std::make_unique<adm_group_tables>();
+        return *scratch_group;
     }
-    return groups[static_cast<size_t>(g)];
+    return group_tables(g);
 }
 
 bool adm_entry_ok(int g, int n) {
@@ -155,7 +168,7 @@ adm_action& adm_entry(int g, int n) {
         scratch_action = adm_action{};
         return scratch_action;
     }
-    return groups[static_cast<size_t>(g)].actions[static_cast<size_t>(n)];
+    return group_tables(g).actions[static_cast<size_t>(n)];
 }
 
 double adm_number(const std::string& text) {
