@@ -22,6 +22,13 @@ std::array<std::unique_ptr<adm_group_tables>, adm_max_groups + 1> groups;
 std::unique_ptr<adm_group_tables> scratch_group;
 adm_action scratch_action;
 
+// Gives t its first state in place: callers may hold references into it.
+// (The tables are too large to build as a temporary on the stack.)
+void reset_tables(adm_group_tables& t) {
+    auto fresh = std::make_unique<adm_group_tables>();
+    t = std::move(*fresh);
+}
+
 adm_group_tables& group_tables(int g) {
     auto& tables = groups[static_cast<size_t>(g)];
     if (!tables) tables = std::make_unique<adm_group_tables>();
@@ -151,7 +158,7 @@ void adm_action::set_line(int n, const std::string& text) {
 adm_group_tables& adm_tables(int g) {
     if (g < 1 || g > adm_max_groups) {
         if (scratch_group)
-            *scratch_group = adm_group_tables{};
+            reset_tables(*scratch_group);
         else
             scratch_group = std::make_unique<adm_group_tables>();
         return *scratch_group;
@@ -406,6 +413,11 @@ void adm_ensure_loaded(int dbnum) {
     adm_load_info(g, c.adm_cfg_file, dbnum, false);
     if (!c.usr_cfg_file.empty() && file_exists(c.usr_cfg_file))
         adm_load_info(g, c.usr_cfg_file, dbnum, true);
+}
+
+void adm_reset_groups() {
+    for (auto& tables : groups)
+        if (tables) reset_tables(*tables);
 }
 
 void adm_group_reset(int dbgroup, bool is_default) {

@@ -92,6 +92,9 @@ std::string adm_build_parm_line(const std::string& n, const std::string& id, con
 // loaded: the main file (adm_cfg_file), then the user file when it exists.
 void adm_ensure_loaded(int dbnum);
 
+// Every group back to its first state: nothing loaded, no entries.
+void adm_reset_groups();
+
 // Sign-on: the group is read again on next use; is_default tells whether the
 // connection's DBMS has no admin file of its own.
 void adm_group_reset(int dbgroup, bool is_default);

@@ -151,13 +151,7 @@ std::vector<adm_menu_item> adm_sql_actions(int dbgroup) {
 }
 
 void adm_reset_state() {
-    for (int g = 1; g <= adm_max_groups; ++g) {
-        adm_clear_group(g);
-        adm_group_tables& t = adm_tables(g);
-        t.loaded = false;
-        t.uses_default_file = false;
-        for (auto& a : t.actions) a = adm_action{};
-    }
+    adm_reset_groups();
     genned_sql_list.clear();
 }
 
