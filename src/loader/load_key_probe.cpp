@@ -123,10 +123,9 @@ bool load_runner::mark_stored_keys() {
     std::vector<std::uint64_t> hashes(batch_rows_.size(), 0);
     std::vector<bool> keyed(batch_rows_.size(), false);
     for (size_t k = 0; k < batch_rows_.size(); ++k) keyed[k] = key_hash(batch_rows_[k], hashes[k]);
+    if (!table_keys_read_) read_table_keys();
     hash_set asked{size_t{1} << 16};
-    const bool stretch = !table_keys_known_ && stored_keys_between(keyed, asked);
-    if (!stretch && !table_keys_read_) read_table_keys();
-    if (!stretch && !table_keys_known_) {
+    if (!table_keys_known_ && !stored_keys_between(keyed, asked)) {
         std::vector<parm_value> markers(1);
         for (size_t k = 0; k < batch_rows_.size(); ++k)
             if (keyed[k])
@@ -149,7 +148,7 @@ bool load_runner::mark_stored_keys() {
             return false;
         }
     }
-    const hash_set& stored = table_keys_known_ && !stretch ? table_keys_ : asked;
+    const hash_set& stored = table_keys_known_ ? table_keys_ : asked;
     bool any = false;
     for (size_t k = 0; k < batch_rows_.size(); ++k) {
         batch_rows_[k].stored = keyed[k] && stored.contains(hashes[k]);

@@ -311,13 +311,14 @@ TEST_F(batch_db, duplicate_keys_leave_the_rest_of_a_batch_to_go_in_at_once) {
 
 // Once the key is known, a batch goes in as a plain batch and the rows that
 // may meet a key (the file's repeats, keys the table holds) are named by a
-// statement of their own. The file's keys are sparse among keys of the
-// table (more of them between a batch's least and greatest key than a batch
-// has rows), and one repeat breaks another rule as well (a name too long for
-// its column): that statement fails, and its rows go one by one after the
-// rest of their batch went in, each with the server's own reason. The
-// outcome is that of one row at a time: the same duplicate and error files,
-// report and table, read back by psql.
+// statement of their own. The table is over the lowered limit of keys read
+// at once and the file's keys are sparse among its keys (more of them
+// between a batch's least and greatest key than a batch has rows, so each
+// batch asks for its keys one by one), and one repeat breaks another rule as
+// well (a name too long for its column): that statement fails, and its rows
+// go one by one after the rest of their batch went in, each with the
+// server's own reason. The outcome is that of one row at a time: the same
+// duplicate and error files, report and table, read back by psql.
 TEST_F(batch_db, a_repeat_that_breaks_another_rule_gets_its_own_reason_beside_its_batch) {
     std::string csv, others =
                          "insert into lt_rb select 3 * g + 1, 'other' from "
@@ -336,6 +337,8 @@ TEST_F(batch_db, a_repeat_that_breaks_another_rule_gets_its_own_reason_beside_it
                                    ",errorfile=" + dir_.file("errors.csv") +
                                    ",reportfile=" + dir_.file("report.csv") +
                                    ",filename=" + dir_.file("in.csv") + "\n");
+    const size_t keys_most = load_table_keys_most;
+    load_table_keys_most = 1000;
     std::vector<std::string> outcome[2];
     for (int pass = 0; pass < 2; ++pass) {
         load_batch_rows = pass == 0 ? 0 : 1;
@@ -354,6 +357,7 @@ TEST_F(batch_db, a_repeat_that_breaks_another_rule_gets_its_own_reason_beside_it
                          "count(*) filter (where name like 'again%') from lt_rb where id % 3 = 0")};
     }
     load_batch_rows = 0;
+    load_table_keys_most = keys_most;
     EXPECT_EQ(outcome[0], outcome[1]);
     EXPECT_EQ(file_lines(outcome[0][0]), 42 + 59);
     EXPECT_EQ(outcome[0][1], "7500,far too long a name\r\n");
