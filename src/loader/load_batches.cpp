@@ -285,13 +285,7 @@ void load_runner::send_rows(std::vector<load_row>& rows, size_t from, size_t to,
     }
     // Once the key is known, a batch that still fails met a key the table
     // holds (the file's own repeats wait beside their batch).
-    // Keys read from the table that did not foresee it are of no more use:
-    // the table is asked batch by batch.
-    if (!dup_key_.empty() && !probe_failed_) probe_table_ = true;
-    if (table_keys_known_) {
-        table_keys_known_ = false;
-        table_keys_.clear();
-    }
+    ask_for_keys();
     if (connection_lost(last_sqlstate, msg)) {
         // Every row of the statement met the dead connection.
         target_lost_ = true;
@@ -331,6 +325,28 @@ void load_runner::send_rows(std::vector<load_row>& rows, size_t from, size_t to,
     for (size_t k = from; k < to; k += part) send_rows(rows, k, std::min(to, k + part));
 }
 
+// PostgreSQL: rows through the statement that takes one array per column
+// (prepared: batch_statement).
+bool load_runner::run_arrays(const std::vector<const load_row*>& rows, std::string& msg) {
+    const std::vector<parm_value> arrays = column_arrays(rows, col_count_);
+    bool ok = false, file_failed = false;
+    last_sqlstate.clear();
+    phase_timer t(timed(load_secs_));
+    run_reex(*array_batch_, ok, msg, file_failed, arrays);
+    return ok;
+}
+
+// A batch met a key that nobody foresaw: from now on each batch first asks
+// the table for its keys, and keys read from the table before are of no
+// more use (the table is asked batch by batch).
+void load_runner::ask_for_keys() {
+    if (!dup_key_.empty() && !probe_failed_) probe_table_ = true;
+    if (table_keys_known_) {
+        table_keys_known_ = false;
+        table_keys_.clear();
+    }
+}
+
 // Runs st with the values of rows [from, to): the rows lend their values to
 // the statement; a failed statement gives them back for sending again.
 bool load_runner::run_batch(statement& st, std::vector<load_row>& rows, size_t from, size_t to,
@@ -338,12 +354,7 @@ bool load_runner::run_batch(statement& st, std::vector<load_row>& rows, size_t f
     if (&st == array_batch_.get()) {
         std::vector<const load_row*> sent;
         for (size_t k = from; k < to; ++k) sent.push_back(&rows[k]);
-        const std::vector<parm_value> arrays = column_arrays(sent, col_count_);
-        bool ok = false, file_failed = false;
-        last_sqlstate.clear();
-        phase_timer t(timed(load_secs_));
-        run_reex(st, ok, msg, file_failed, arrays);
-        return ok;
+        return run_arrays(sent, msg);
     }
     std::vector<parm_value> values(1);
     values.reserve((to - from) * static_cast<size_t>(col_count_) + 1);

@@ -87,41 +87,17 @@ std::string load_runner::conflict_sql() const {
            whole + " union all select -count(*)" + nulls + " from vyx_i";
 }
 
-// The batch and the rows waiting beside it through conflict_sql; false,
-// with nothing sent, where it does not apply (rows the stop rules could end
-// the run at) or the statement fails (the rows then go the general way,
-// which finds each one's outcome).
-bool load_runner::send_naming_conflicts() {
-    if (stopping_ || dup_error_.empty() || conflict_failed_ || target_lost_ || !insert_phase_ ||
-        update_phase_ || o_.imode || dbms_of(target_) != "P")
-        return false;
-    const size_t n = batch_rows_.size() + repeats_.size();
-    if (n < 2 || (!o_.dupcont && dup_count_ + static_cast<std::int32_t>(n) >= o_.dupstopafter))
-        return false;
-    if (!column_types_read_) read_column_types();
-    if (array_types_.empty()) return false;
-    if (!conflict_batch_) {
-        try {
-            conflict_batch_ = prepare(conflict_sql());
-        } catch (const std::exception&) {
-            conflict_failed_ = true;
-            return false;
-        }
-    }
-    // The rows in the file's order.
-    std::vector<load_row*> rows;
-    rows.reserve(n);
-    for (size_t k = 0, a = 0; k < batch_rows_.size() || a < repeats_.size();)
-        rows.push_back(a == repeats_.size() ||
-                               (k < batch_rows_.size() && batch_rows_[k].row < repeats_[a].row)
-                           ? &batch_rows_[k++]
-                           : &repeats_[a++]);
-    std::vector<parm_value> arrays =
-        column_arrays(std::vector<const load_row*>(rows.begin(), rows.end()), col_count_);
-    // Rows by their place in the batch (from 1): the key's text of each
-    // that was there already.
-    std::vector<std::string> dup_keys(n + 1);
-    std::vector<bool> is_dup(n + 1, false);
+// Runs conflict_sql on rows (in the file's order, of the batch batch): for
+// each row by its place (from 0) whether its key was there already, with
+// the key as the server writes it. False when the statement failed; a
+// failure that no row's value caused ends its use.
+bool load_runner::name_conflicts(const std::vector<const load_row*>& rows,
+                                 const std::vector<load_row*>& batch, std::vector<bool>& is_dup,
+                                 std::vector<std::string>& dup_keys) {
+    const size_t n = rows.size();
+    is_dup.assign(n, false);
+    dup_keys.assign(n, std::string());
+    std::vector<parm_value> arrays = column_arrays(rows, col_count_);
     long went_in = -1;
     {
         phase_timer t(timed(load_secs_));
@@ -141,8 +117,8 @@ bool load_runner::send_naming_conflicts() {
             std::string key;
             for (size_t c = 2; c < row_values.size() && c <= dup_key_.size() + 1; ++c)
                 key += (c > 2 ? ", " : "") + row_values[c];
-            is_dup[static_cast<size_t>(at)] = true;
-            dup_keys[static_cast<size_t>(at)] = std::move(key);
+            is_dup[static_cast<size_t>(at) - 1] = true;
+            dup_keys[static_cast<size_t>(at) - 1] = std::move(key);
         }
         SQLFreeStmt(conflict_batch_->handle(), SQL_CLOSE);
         if (cols < 0) {
@@ -152,36 +128,123 @@ bool load_runner::send_naming_conflicts() {
             return false;
         }
     }
-    arrays.clear();
-    std::vector<load_row> sent, aside;
-    sent.swap(batch_rows_);
-    aside.swap(repeats_);
-    batch_keys_.clear();
     const long dups = std::count(is_dup.begin(), is_dup.end(), true);
     if (went_in < 0 || went_in + dups != static_cast<long>(n)) {
         // The server's answer does not add up (a trigger that changed a
         // key): what went in is not known, so nothing of the transaction
         // stands.
-        for (const load_row* r : rows) {
+        for (const load_row* r : batch) {
             ++pending_loaded_;
             if (std::string e = spool_row(*r, false); !e.empty()) fatal(e);
         }
         lose_pending("The rows that went in could not be told from the duplicates");
         fatal("Load terminated: the rows that went in could not be told from the duplicates");
     }
+    return true;
+}
+
+// The batch and the rows waiting beside it, once a duplicate has named the
+// key. The rows sure or likely to fail (keys the file repeats, keys the
+// table was found to hold when its keys are being asked for) go through
+// conflict_sql, and the others first, as one plain batch: a batch that
+// skips conflicts costs the server two to three times a plain one (each row
+// is inserted speculatively and confirmed), so the few rows that may meet a
+// key go that way and the rest as any batch. A plain batch that still meets
+// a key is rolled back by its failure and the whole batch goes through
+// conflict_sql. False, with nothing sent, where it does not apply (rows the
+// stop rules could end the run at) or the statement fails (the rows then go
+// the general way, which finds each one's outcome).
+bool load_runner::send_naming_conflicts() {
+    if (stopping_ || dup_error_.empty() || conflict_failed_ || target_lost_ || !insert_phase_ ||
+        update_phase_ || o_.imode || dbms_of(target_) != "P")
+        return false;
+    const size_t n = batch_rows_.size() + repeats_.size();
+    if (n < 2 || (!o_.dupcont && dup_count_ + static_cast<std::int32_t>(n) >= o_.dupstopafter))
+        return false;
+    // The plain rows go as a batch of any size does, one array per column.
+    if (!batch_statement(static_cast<int>(n)) || !array_batch_) return false;
+    if (!conflict_batch_) {
+        try {
+            conflict_batch_ = prepare(conflict_sql());
+        } catch (const std::exception&) {
+            conflict_failed_ = true;
+            return false;
+        }
+    }
+    // The keys the table holds, while a batch has met one lately.
+    if (probe_table_ && batch_rows_.size() >= 2) (void)mark_stored_keys();
+    // The rows in the file's order, and those that may meet a key.
+    std::vector<load_row*> rows;
+    std::vector<const load_row*> plain, doubtful;
+    std::vector<bool> in_doubt;
+    rows.reserve(n);
+    in_doubt.reserve(n);
+    for (size_t k = 0, a = 0; k < batch_rows_.size() || a < repeats_.size();) {
+        const bool repeat = k == batch_rows_.size() ||
+                            (a < repeats_.size() && repeats_[a].row < batch_rows_[k].row);
+        load_row* r = repeat ? &repeats_[a++] : &batch_rows_[k++];
+        rows.push_back(r);
+        in_doubt.push_back(repeat || r->stored);
+        (in_doubt.back() ? doubtful : plain).push_back(r);
+    }
+    // Split only where no stop rule can end the run at a doubtful row: the
+    // plain rows after it would be in by then.
+    bool split =
+        !plain.empty() && (doubtful.empty() || o_.errcont == -1 ||
+                           other_ + static_cast<std::int32_t>(doubtful.size()) < o_.errstopafter);
+    if (split) {
+        std::string msg;
+        if (!run_arrays(plain, msg)) {
+            if (stopped_while_sending(msg)) return false;
+            if (last_sqlstate == "23505") ask_for_keys();
+            split = false;
+        }
+    }
+    // Each row's outcome by its place in rows: whether its key was there,
+    // and the key as the server writes it.
+    std::vector<bool> is_dup(n, false);
+    std::vector<std::string> dup_keys(n);
+    bool named = true;
+    if (!split) {
+        if (!name_conflicts(std::vector<const load_row*>(rows.begin(), rows.end()), rows, is_dup,
+                            dup_keys))
+            return false;
+    } else if (!doubtful.empty()) {
+        // The plain rows are in: the doubtful ones go on the general way
+        // when the statement cannot name them.
+        std::vector<bool> dup_part;
+        std::vector<std::string> key_part;
+        named = !stopping_ && name_conflicts(doubtful, rows, dup_part, key_part);
+        for (size_t k = 0, d = 0; named && k < n; ++k)
+            if (in_doubt[k]) {
+                is_dup[k] = dup_part[d];
+                dup_keys[k] = std::move(key_part[d++]);
+            }
+    }
+    std::vector<load_row> sent, aside;
+    sent.swap(batch_rows_);
+    aside.swap(repeats_);
+    batch_keys_.clear();
     for (size_t k = 0; k < n; ++k) {
         load_row& r = *rows[k];
-        if (!is_dup[k + 1]) {
-            ++pending_loaded_;
-            if (std::string e = spool_row(r, false); !e.empty()) fatal(e);
-            note_loaded(r);
-            commit_rule(r.row);
-            continue;
-        }
         row_result res;
-        res.ok = false;
-        res.dup = true;
-        res.error = dup_error_for(dup_keys[k + 1]);
+        if (split && in_doubt[k] && !named) {
+            if (stopping_) {
+                leave_unsent(r);
+                continue;
+            }
+            res = execute_row(r);
+            if (res.lost_connection) {
+                // The rows after it went in with the transaction now lost.
+                target_lost_ = true;
+                for (; k < n; ++k) outcome(*rows[k], res);
+                connection_gone(res.error);
+            }
+        } else if (is_dup[k]) {
+            res.ok = false;
+            res.dup = true;
+            res.error = dup_error_for(dup_keys[k]);
+        }
         outcome(r, res);
         commit_rule(r.row);
     }

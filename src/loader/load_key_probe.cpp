@@ -1,6 +1,8 @@
 // The load run: the keys the table or the run holds already.
 #include "loader/load_runner.h"
 
+#include <sqlext.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -118,18 +120,16 @@ void load_runner::set_aside_stored_keys(bool asked, std::vector<load_row>& later
 // Marks the rows of the batch whose key the table holds (stored); false when
 // there are none or the asking ended.
 bool load_runner::mark_stored_keys() {
-    if (!table_keys_read_) read_table_keys();
-    std::vector<parm_value> markers(1);
     std::vector<std::uint64_t> hashes(batch_rows_.size(), 0);
     std::vector<bool> keyed(batch_rows_.size(), false);
-    for (size_t k = 0; k < batch_rows_.size(); ++k) {
-        if (!key_hash(batch_rows_[k], hashes[k])) continue;
-        keyed[k] = true;
-        if (!table_keys_known_)
-            for (size_t col : dup_key_) markers.push_back(batch_rows_[k].values[col]);
-    }
+    for (size_t k = 0; k < batch_rows_.size(); ++k) keyed[k] = key_hash(batch_rows_[k], hashes[k]);
+    if (!table_keys_read_) read_table_keys();
     hash_set asked{size_t{1} << 16};
-    if (!table_keys_known_) {
+    if (!table_keys_known_ && !stored_keys_between(keyed, asked)) {
+        std::vector<parm_value> markers(1);
+        for (size_t k = 0; k < batch_rows_.size(); ++k)
+            if (keyed[k])
+                for (size_t col : dup_key_) markers.push_back(batch_rows_[k].values[col]);
         const size_t keys = (markers.size() - 1) / dup_key_.size();
         if (keys == 0) return false;
         stmt_ptr* arrays = array_probe();
@@ -158,6 +158,81 @@ bool load_runner::mark_stored_keys() {
     // from the table cost nothing to look at).
     if (!any && !table_keys_known_) probe_table_ = false;
     return any;
+}
+
+namespace {
+
+// Whether text is a whole number as a file writes one (a sign, at most 18
+// digits), and its value.
+bool whole_number(const std::string& text, long long& value) {
+    const size_t digits = text.size() - (!text.empty() && (text[0] == '-' || text[0] == '+'));
+    if (digits == 0 || digits > 18) return false;
+    for (size_t k = text.size() - digits; k < text.size(); ++k)
+        if (text[k] < '0' || text[k] > '9') return false;
+    value = std::strtoll(text.c_str(), nullptr, 10);
+    return true;
+}
+
+}  // namespace
+
+// A key of one integer column: the keys the table holds from the least of
+// the batch's keys (keyed: the rows whose key counts) to the greatest, into
+// into, when the stretch holds no more keys than a batch has rows. A load
+// whose keys rise through the file asks for a stretch of the key's index in
+// place of each key (in a table of a million rows MariaDB answered a list
+// of a thousand keys in about 3 ms a batch, the stretch in half a
+// millisecond). False when it does not apply or the stretch holds more: the
+// keys are then asked for one by one, and after a stretch that held more,
+// always so.
+bool load_runner::stored_keys_between(const std::vector<bool>& keyed, hash_set& into) {
+    if (!stretch_probe_ || dup_key_.size() != 1) return false;
+    static constexpr int whole_types[] = {SQL_INTEGER, SQL_SMALLINT, SQL_BIGINT, SQL_TINYINT};
+    const size_t col = dup_key_[0];
+    if (std::find(std::begin(whole_types), std::end(whole_types), type_codes_[col]) ==
+        std::end(whole_types)) {
+        stretch_probe_ = false;
+        return false;
+    }
+    long long least = 0, most = 0;
+    bool any = false;
+    for (size_t k = 0; k < batch_rows_.size(); ++k) {
+        long long v = 0;
+        if (!keyed[k]) continue;
+        if (!whole_number(batch_rows_[k].values[col].text, v)) return false;
+        least = any ? std::min(least, v) : v;
+        most = any ? std::max(most, v) : v;
+        any = true;
+    }
+    if (!any) return false;
+    const auto limit = static_cast<size_t>(std::max(batch_size_, 1));
+    if (!stretch_) {
+        const std::string& name = names_[col];
+        // PostgreSQL: the markers are cast (psqlODBC may send them as text,
+        // which the server does not compare with an integer). psqlODBC runs
+        // a query that begins with SELECT through a cursor when
+        // UseDeclareFetch is on (the sign-on's default), round trips more
+        // for a few rows: the comment in front makes it send the query as
+        // it stands.
+        const bool pg = dbms_of(target_) == "P";
+        const std::string marker = pg ? "cast(? as bigint)" : "?";
+        try {
+            stretch_ =
+                prepare(std::string(pg ? "/* load: keys in a stretch */ " : "") + "select " + name +
+                        " from " + qual_ + " where " + name + " >= " + marker + " and " + name +
+                        " <= " + marker + " limit " + std::to_string(limit + 1));
+        } catch (const std::exception&) {
+            stretch_probe_ = false;
+            return false;
+        }
+    }
+    std::vector<parm_value> markers(3);
+    markers[1].text = std::to_string(least);
+    markers[2].text = std::to_string(most);
+    const long rows = fetch_keys(*stretch_, markers, into, limit);
+    if (rows >= 0 && static_cast<size_t>(rows) <= limit) return true;
+    into.clear();
+    stretch_probe_ = false;
+    return false;
 }
 
 // Once, when a batch has first met a key the table holds: the keys of a

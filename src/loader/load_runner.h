@@ -150,6 +150,8 @@ class load_runner {
     std::string array_insert_sql() const;
     bool run_batch(statement& st, std::vector<load_row>& rows, size_t from, size_t to,
                    std::string& msg);
+    bool run_arrays(const std::vector<const load_row*>& rows, std::string& msg);
+    void ask_for_keys();
     void send_rows(std::vector<load_row>& rows, size_t from, size_t to, bool any_size = false);
     bool send_around_repeats(std::vector<load_row>& rows, std::vector<load_row>& aside);
     void learn_dup_key(const std::string& error);
@@ -157,11 +159,15 @@ class load_runner {
     void keep_dup_error(const std::string& error);
     std::string dup_error_for(const std::string& key_text) const;
     std::string conflict_sql() const;
+    bool name_conflicts(const std::vector<const load_row*>& rows,
+                        const std::vector<load_row*>& batch, std::vector<bool>& is_dup,
+                        std::vector<std::string>& dup_keys);
     bool send_naming_conflicts();
     bool key_hash(const load_row& r, std::uint64_t& h) const;
     void set_aside_stored_keys(bool asked, std::vector<load_row>& later_rows,
                                std::vector<load_row>& later_aside);
     bool mark_stored_keys();
+    bool stored_keys_between(const std::vector<bool>& keyed, hash_set& into);
     std::string stored_keys_sql(size_t keys) const;
     std::string stored_keys_array_sql() const;
     void read_key_types();
@@ -312,6 +318,11 @@ class load_runner {
     // Those queries by their number of keys, prepared once; on PostgreSQL
     // the one query (at 0) that takes the keys as an array per key column.
     std::map<size_t, stmt_ptr> probes_;
+    // A key of one integer column is asked for as the stretch between the
+    // batch's least and greatest keys (stored_keys_between) until a stretch
+    // holds more keys than a batch has rows; that query.
+    bool stretch_probe_ = true;
+    stmt_ptr stretch_;
     // PostgreSQL: the key columns' types, qualified, for those arrays (read
     // once; empty when they could not be read).
     std::vector<std::string> key_types_;

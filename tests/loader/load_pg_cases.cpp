@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "core/text_basics.h"
 #include "core/utf8.h"
 #include "loader/load_run.h"
+#include "support/native_client.h"
 #include "support/odbc_raw.h"
 
 namespace vyx::test {
@@ -305,6 +307,62 @@ TEST_F(batch_db, duplicate_keys_leave_the_rest_of_a_batch_to_go_in_at_once) {
         EXPECT_EQ(outcome[0][4], "0");
     }
     load_table_keys_most = keys_most;
+}
+
+// Once the key is known, a batch goes in as a plain batch and the rows that
+// may meet a key (the file's repeats, keys the table holds) are named by a
+// statement of their own. The table is over the lowered limit of keys read
+// at once and the file's keys are sparse among its keys (more of them
+// between a batch's least and greatest key than a batch has rows, so each
+// batch asks for its keys one by one), and one repeat breaks another rule as
+// well (a name too long for its column): that statement fails, and its rows
+// go one by one after the rest of their batch went in, each with the
+// server's own reason. The outcome is that of one row at a time: the same
+// duplicate and error files, report and table, read back by psql.
+TEST_F(batch_db, a_repeat_that_breaks_another_rule_gets_its_own_reason_beside_its_batch) {
+    std::string csv, others =
+                         "insert into lt_rb select 3 * g + 1, 'other' from "
+                         "generate_series(0, 2999) g union all select 210 * g, 'old' from "
+                         "generate_series(1, 42) g";
+    for (int k = 1; k <= 3000; ++k) {
+        const std::string key = std::to_string(3 * k);
+        csv += key + ",n" + std::to_string(k) + "\n";
+        if (k % 50 == 0)
+            csv += key + (k == 2500 ? ",far too long a name\n" : ",again" + key + "\n");
+    }
+    write_file_bytes(dir_.file("in.csv"), csv);
+    const std::string script =
+        write_script("rb.sql", "--vyx connect,conn=" + conn_str + "\n--vyx load,dbs=" + name +
+                                   ",tab=lt_rb,commitrows=1000,dupfile=" + dir_.file("dups.csv") +
+                                   ",errorfile=" + dir_.file("errors.csv") +
+                                   ",reportfile=" + dir_.file("report.csv") +
+                                   ",filename=" + dir_.file("in.csv") + "\n");
+    const size_t keys_most = load_table_keys_most;
+    load_table_keys_most = 1000;
+    std::vector<std::string> outcome[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        load_batch_rows = pass == 0 ? 0 : 1;
+        native_query(conn_str, "drop table if exists lt_rb");
+        native_query(conn_str, "create table lt_rb (id integer primary key, name varchar(10))");
+        native_query(conn_str, others);
+        std::filesystem::remove(dir_.file("errors.csv"));
+        batch_outcome r = run_script(script);
+        EXPECT_EQ(r.exit_status, 0);
+        const std::string report = file_text(dir_.file("report.csv"));
+        outcome[pass] = {
+            file_text(dir_.file("dups.csv")), file_text(dir_.file("errors.csv")),
+            report.substr(0, report.find("Load completed")),
+            native_query(conn_str,
+                         "select count(*), sum(id), count(*) filter (where name = 'old'), "
+                         "count(*) filter (where name like 'again%') from lt_rb where id % 3 = 0")};
+    }
+    load_batch_rows = 0;
+    load_table_keys_most = keys_most;
+    EXPECT_EQ(outcome[0], outcome[1]);
+    EXPECT_EQ(file_lines(outcome[0][0]), 42 + 59);
+    EXPECT_EQ(outcome[0][1], "7500,far too long a name\r\n");
+    EXPECT_NE(outcome[0][2].find("value too long"), std::string::npos) << outcome[0][2];
+    EXPECT_EQ(outcome[0][3], "3000|13504500|42|0\n");
 }
 
 // Export data to Table's load: a query on one connection (SQLite, with a
