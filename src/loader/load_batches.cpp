@@ -156,8 +156,10 @@ void load_runner::flush_batch() {
     if (send_naming_conflicts()) return;
     bool asked = false;
     while (!batch_rows_.empty() || !repeats_.empty()) {
-        // The rows waiting when the run stopped stay unsent, each counted.
-        if (stopping_) {
+        // The rows waiting when the run stopped stay unsent, each counted;
+        // a stop asked for since the last statement is obeyed before the
+        // next one is prepared or sent.
+        if (stopped_while_sending("")) {
             leave_batch_unsent();
             return;
         }
@@ -246,7 +248,7 @@ std::string load_runner::array_insert_sql() const {
 void load_runner::send_rows(std::vector<load_row>& rows, size_t from, size_t to, bool any_size) {
     // Nothing is sent once the run stops: not the rest of a batch the stop
     // cut short, nor a batch that failed, in parts again.
-    if (stopping_) {
+    if (stopped_while_sending("")) {
         for (size_t k = from; k < to; ++k) leave_unsent(rows[k]);
         return;
     }

@@ -353,6 +353,10 @@ stmt_ptr load_runner::prepare(const std::string& sql) {
     if (!call.ok || !call.stmt) throw std::runtime_error(call.msg);
     // Each row's values live until its statement has run.
     call.stmt->values_stay = true;
+    // A stop on SQLite waits for the statement under way (a batch takes a
+    // fraction of a second): its driver's cancel would roll back every row
+    // sent since the last commit.
+    call.stmt->finish_on_abort = driver_is_sqlite(target_);
     return std::move(call.stmt);
 }
 

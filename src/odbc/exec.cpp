@@ -42,6 +42,10 @@ void set_file_lengths(int dbnum, statement& st) {
                 SQL_LEN_DATA_AT_EXEC(static_cast<SQLLEN>(put_data_length(dbnum, p.file, p.ctype)));
 }
 
+abort_mode abort_mode_of(const statement& st) {
+    return st.finish_on_abort ? abort_mode::note : abort_mode::cancel;
+}
+
 // Executes st and answers the driver's requests for file data. result gets
 // the error text of a failed request.
 call_result execute_with_data(int dbnum, statement& st, const wait_ui* ui, bool& file_failed,
@@ -49,11 +53,12 @@ call_result execute_with_data(int dbnum, statement& st, const wait_ui* ui, bool&
     SQLHSTMT h = st.handle();
     st.row_pending = false;
     set_file_lengths(dbnum, st);
+    const abort_mode on_abort = abort_mode_of(st);
     call_result r =
-        run_blocking(st, ui, "running query", abort_mode::cancel, [h] { return SQLExecute(h); });
+        run_blocking(st, ui, "running query", on_abort, [h] { return SQLExecute(h); });
     while (r.rc == SQL_NEED_DATA && !stmt_cancelled) {
         SQLPOINTER token = nullptr;
-        r = run_blocking(st, ui, "running query", abort_mode::cancel,
+        r = run_blocking(st, ui, "running query", on_abort,
                          [h, &token] { return SQLParamData(h, &token); });
         if (r.rc != SQL_NEED_DATA) break;
         auto n = reinterpret_cast<std::intptr_t>(token);
@@ -207,7 +212,7 @@ std::vector<row_exec> execute_rows(int dbnum, statement& st, std::size_t rows,
     SQLHSTMT h = st.handle();
     cancel_target& target = *st.target();
     bool cancelled = false;
-    (void)run_blocking(st, ui, "running query", abort_mode::cancel, [&]() -> SQLRETURN {
+    (void)run_blocking(st, ui, "running query", abort_mode_of(st), [&]() -> SQLRETURN {
         for (std::size_t k = 0; k < rows && !target.requested(); ++k) {
             seen& s = seen_rows[k];
             s.ran = true;

@@ -427,6 +427,16 @@ std::string bind_parameters(int dbnum, statement& st, int count, bool proc, bool
     if (count <= 0) return "";
     SQLFreeStmt(st.handle(), SQL_RESET_PARAMS);
     st.params.assign(static_cast<size_t>(count) + 1, param_binding{});
+    // SQLite's driver grows its array of bound parameters to the marker
+    // being bound, one realloc per marker bound in order: a multi-row
+    // INSERT of thousands of markers took seconds to bind (tens of seconds
+    // on a busy machine under the sanitizers), all of it before the
+    // statement could be stopped. Bound last first, the array grows once;
+    // the loop binds that marker again as it should be.
+    if (st.sqlite_driver && count > 1)
+        (void)SQLBindParameter(st.handle(), static_cast<SQLUSMALLINT>(count), SQL_PARAM_INPUT,
+                               SQL_C_CHAR, SQL_CHAR, 1, 0, nullptr, 0,
+                               &st.params[static_cast<size_t>(count)].ind);
     int i = 0;
     std::string result;
     try {

@@ -183,6 +183,14 @@ class statement {
     // query's caller reads nothing more; a caller that counts the rows a
     // statement changed (a load) counts these too.
     bool ran_despite_cancel = false;
+    // An abort does not cancel this statement's execute: the execute runs
+    // to its end and then counts as cancelled, and a run of rows in one
+    // wait (execute_rows) stops after the row under way. For statements in
+    // a transaction on SQLite's driver, whose SQLCancel interrupts the
+    // connection (sqlite3_interrupt), which rolls back the whole open
+    // transaction, not only the statement: rows its caller counts as sent
+    // would be lost, and the commit after them fails.
+    bool finish_on_abort = false;
     // The server runs anonymous blocks (BEGIN NOT ATOMIC ... END): MariaDB.
     bool anonymous_blocks = false;
     // The statement's text has no result after its first, and asking the

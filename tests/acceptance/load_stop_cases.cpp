@@ -55,10 +55,6 @@ class load_stop : public acceptance {
 // thousand), after a commit, and committing each row, with duplicate keys
 // among the rows (already in the table) and both files named.
 TEST_F(load_stop, a_stopped_load_puts_each_row_read_in_one_place) {
-    // On SQLite, with the machine busy, a stop among the batches is
-    // sometimes not obeyed within the ten seconds the program waits, and
-    // the run ends without its counts (2 runs in 8 side by side).
-    if (db == dbms::sqlite) GTEST_SKIP() << "SQLite's stop among batches on a busy machine";
     const int rows = 40000, every = 97;
     std::string csv;
     for (int k = 1; k <= rows; ++k) csv += std::to_string(k) + ",n" + std::to_string(k) + "\n";
