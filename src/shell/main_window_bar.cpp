@@ -228,10 +228,11 @@ QString keep_both_ends(const QString& text, const QFontMetrics& fm, int room) {
 }
 
 // A button's label cut to room pixels, in one of three forms, each keeping
-// the number whole: 0 the end of the text; 1 the start of the connection
-// with the end of the object; 2 the start and the end of the text from the
-// word where it parts from the labels it would read alike with (skip
-// letters: their common start).
+// the number whole: 0 the end of the text, 1 the start of the connection
+// with the end of the object (a label that names its connection takes this
+// form from the first), 2 the start and the end of the text from the word
+// where it parts from the labels it would read alike with (skip letters:
+// their common start).
 QString cut_label(const button_label& l, const QFontMetrics& fm, int room, int form,
                   qsizetype skip = 0) {
     const QString whole = to_q(l.whole());
@@ -241,7 +242,7 @@ QString cut_label(const button_label& l, const QFontMetrics& fm, int room, int f
     const QString text = to_q(l.head.empty() ? l.body : l.head + " - " + l.body);
     const int avail = room - fm.horizontalAdvance(suffix);
     QString cut;
-    if (form == 1 && !l.head.empty()) {
+    if (form <= 1 && !l.head.empty()) {
         // A third of the room for the connection, but its first letter
         // always; the rest for the object.
         const QString head = to_q(l.head), body = to_q(l.body);

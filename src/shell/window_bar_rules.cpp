@@ -115,7 +115,11 @@ std::vector<button_label> label_buttons(const std::vector<button_title>& buttons
         if (!labels[i].head.empty()) continue;
         const std::vector<size_t> same = alike(i);
         bool several = false;
-        for (size_t j : same) several = several || buttons[j].connection != buttons[i].connection;
+        // A window that has not named its connection yet differs from none.
+        for (size_t j : same)
+            several =
+                several || (!buttons[j].connection.empty() && !buttons[i].connection.empty() &&
+                            buttons[j].connection != buttons[i].connection);
         if (!several) continue;
         for (size_t j : same)
             if (labels[j].head.empty()) labels[j].head = buttons[j].connection;

@@ -270,6 +270,9 @@ TEST(window_bar_rules, captions_that_read_alike_are_told_apart) {
               (std::vector<std::string>{"VYXDemo - regions", "SQL", "VYXDemo - regions (2)",
                                         "second - regions", "VYXDemo - Generate DDL",
                                         "VYXDemo - Generate DDL (2)", "SQL (2)"}));
+    // A window whose connection is not known yet is numbered, not named.
+    EXPECT_EQ(wholes({{"customers", "VYXDemo"}, {"customers", ""}}),
+              (std::vector<std::string>{"customers", "customers (2)"}));
     // A number another window's caption holds is passed over.
     EXPECT_EQ(wholes({{"SQL", "a"}, {"SQL (2)", "a"}, {"SQL", "a"}}),
               (std::vector<std::string>{"SQL", "SQL (2)", "SQL (3)"}));
