@@ -101,23 +101,26 @@ main_window::main_window(QWidget* parent)
 
 main_window::~main_window() {
     if (the_mdi == this) the_mdi = nullptr;
-    // The base classes delete the workspace and the window bar after this
-    // destructor: their signals must not reach the half-destroyed window.
-    mdi_->disconnect(this);
-    tb_->disconnect(this);
-    // Every frame still in the map is alive (a destroyed one leaves it), but
-    // some have left the workspace's list already (closed, not yet deleted).
-    for (const auto& entry : opened_from_)
-        const_cast<QMdiSubWindow*>(entry.first)->disconnect(this);
-    opened_from_.clear();
-    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
-        sub->disconnect(this);
-        if (QWidget* form = sub->widget()) {
-            form->removeEventFilter(this);
-            form->disconnect(this);
-        }
-    }
     exec_hooks().getform = nullptr;
+    // The base classes would delete the workspace, its work windows and the
+    // window bar after this destructor, when this window is only half there:
+    // a work window's destroyed signal, the workspace's change of active
+    // window or a button's removal would reach it then. Every signal of a
+    // child is let go, its filter with it, and the work windows go now,
+    // while this window is whole (they find no main window by main_mdi()).
+    // Frames closed but not yet deleted have left the workspace and are no
+    // children of this window any more: they are let go as well.
+    for (const auto& entry : opened_from_) QObject::disconnect(entry.first, nullptr, this, nullptr);
+    opened_from_.clear();
+    const QList<QObject*> children = findChildren<QObject*>();
+    for (QObject* child : children) {
+        QObject::disconnect(child, nullptr, this, nullptr);
+        child->removeEventFilter(this);
+    }
+    // A window may take others with it (a SQL window its linked results).
+    std::vector<QPointer<QMdiSubWindow>> subs;
+    for (QMdiSubWindow* sub : mdi_->subWindowList()) subs.emplace_back(sub);
+    for (const QPointer<QMdiSubWindow>& sub : subs) delete sub.data();
 }
 
 void main_window::setup_cancel_client() {

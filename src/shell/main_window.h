@@ -82,9 +82,13 @@ class main_window : public QMainWindow {
                    const std::string& pref, const std::string& ctlafter, QWidget* f);
     void set_data_display_window_caption(QWidget* f, const std::string& shortname,
                                          const std::string& button_caption);
+    // Stores the button's natural width and fits the bar again.
     void set_caption_length(sm_tool* item);
+    // Fits the bar: with "shrink buttons" on, the buttons share its room
+    // (long captions cut first, to one length, short ones whole); each
+    // button shows as much of its caption as its width holds, and no two
+    // read alike (see window_bar_rules.h).
     void check_toolbar_size();
-    void change_toolbar_size(double ratio);
     void setactive(const std::string& butkey);
     void set_button_checked(const std::string& butkey);
     bool is_form_active(int hwnd) const;
@@ -147,6 +151,11 @@ class main_window : public QMainWindow {
     void hook_window_menus();
     void list_windows(QMenu* menu);
 
+    // Fits the window bar now, or once the events pending have run (a
+    // window sets its button's connection after the button is made).
+    void fit_window_bar();
+    void fit_window_bar_later();
+
     // Window bar events.
     void buttonclick(sm_tool* tool);
     void tbbd(sm_tool* tool);
@@ -176,6 +185,7 @@ class main_window : public QMainWindow {
     QMenu* menwindow_ = nullptr;
     sm_tool* menu_button_ = nullptr;
     bool bar_updating_ = false;
+    bool bar_fit_pending_ = false;
     // The last database_connect filled a connection slot.
     bool last_connect_opened_ = false;
     // No version was recorded: the program's first start.

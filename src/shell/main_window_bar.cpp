@@ -11,9 +11,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 
+#include "core/conn_table.h"
 #include "core/errors.h"
 #include "core/host.h"
 #include "core/options.h"
@@ -50,7 +49,10 @@ bool key_is_handle(const std::string& key, int hwnd) {
 void main_window::build_window_bar() {
     tb_->setObjectName("tb");
     tb_->setMovable(false);
+    tb_->set_owner_fits_captions(true);
     addToolBar(Qt::BottomToolBarArea, tb_);
+    // A window that renames its button directly has it fitted too.
+    connect(tb_, &sm_toolbar::caption_changed, this, &main_window::fit_window_bar_later);
     connect(tb_, &sm_toolbar::tool_clicked, this, &main_window::buttonclick);
     connect(tb_, &sm_toolbar::dropdown_opening, this, &main_window::tbbd);
     connect(tb_, &sm_toolbar::mouse_pressed, this, &main_window::bar_mouse);
@@ -95,6 +97,8 @@ int main_window::add_button(int hwnd, const std::string& icon, const std::string
     bar_updating_ = false;
     set_caption(0);
     check_toolbar_size();
+    // Once the window has given its button its connection.
+    fit_window_bar_later();
     return position;
 }
 
@@ -115,60 +119,302 @@ void main_window::set_data_display_window_caption(QWidget* f, const std::string&
     }
 }
 
+namespace {
+
+// A window button as the bar is fitted: its tool, its window's handle, its
+// label, the room it asks for and the text room it got.
+struct window_bar_button {
+    sm_tool* tool = nullptr;
+    int handle = 0;
+    button_label label;
+    button_room room;
+    int text_room = 0;
+};
+
+std::vector<window_bar_button> window_bar_buttons(const sm_toolbar* bar) {
+    std::vector<window_bar_button> buttons;
+    for (int i = 1; i <= bar->count(); ++i) {
+        sm_tool* t = bar->tool(i);
+        QToolButton* b = t->button();
+        if (!b || !is_window_button(t->key(), t->type())) continue;
+        window_bar_button w;
+        w.tool = t;
+        w.handle = handle_of_key(t->key());
+        buttons.push_back(w);
+    }
+    // Told apart in the order the windows were opened: the first of one
+    // title keeps it plain.
+    std::vector<window_bar_button> opened = buttons;
+    std::stable_sort(
+        opened.begin(), opened.end(),
+        [](const window_bar_button& a, const window_bar_button& b) { return a.handle < b.handle; });
+    std::vector<button_title> titles;
+    for (const window_bar_button& w : opened) {
+        const std::string& tag = w.tool->tag;
+        const int dbnum = is_numeric_text(tag) ? static_cast<int>(val_int(tag)) : 0;
+        titles.push_back({w.tool->caption(), conn_name_of(dbnum)});
+    }
+    const std::vector<button_label> labels = label_buttons(titles);
+    for (window_bar_button& w : buttons) {
+        for (size_t k = 0; k < opened.size(); ++k)
+            if (opened[k].tool == w.tool) w.label = labels[k];
+        const QToolButton* b = w.tool->button();
+        const QFontMetrics fm(b->font());
+        QString now = b->text();
+        now.replace("&&", "&");
+        w.room.chrome = b->sizeHint().width() - fm.horizontalAdvance(now);
+        w.room.text = fm.horizontalAdvance(to_q(w.label.whole()));
+        // However crowded the bar, a few letters of the object stay, with
+        // the number that tells its window from another of its title; an
+        // explorer keeps its connection's name whole (up to a dozen letters):
+        // it stands for the connection's group of windows.
+        const int least = w.tool->key().rfind('T', 0) == 0
+                              ? 12 * fm.averageCharWidth()
+                              : fm.horizontalAdvance(QChar(0x2026)) + 3 * fm.averageCharWidth() +
+                                    fm.horizontalAdvance(to_q(w.label.suffix));
+        w.room.least_text = std::min(w.room.text, least);
+    }
+    return buttons;
+}
+
+int window_bar_room(const sm_toolbar* bar, int client_width, size_t window_buttons) {
+    // The bar spans the main window; its frame, margins, the spaces between
+    // tools and the tools that are not window buttons take their part.
+    int room = bar->isVisible() ? bar->width() : client_width;
+    const QMargins frame = bar->contentsMargins();
+    room -= frame.left() + frame.right();
+    int spacing = 0;
+    if (const QLayout* l = bar->layout()) {
+        const QMargins inner = l->contentsMargins();
+        room -= inner.left() + inner.right();
+        spacing = std::max(l->spacing(), 0);
+    }
+    int shown = static_cast<int>(window_buttons);
+    for (int i = 1; i <= bar->count(); ++i) {
+        sm_tool* t = bar->tool(i);
+        if (is_window_button(t->key(), t->type()) || !t->visible()) continue;
+        if (QWidget* w = bar->widgetForAction(t->action())) {
+            room -= std::max(w->width(), w->sizeHint().width());
+            ++shown;
+        }
+    }
+    room -= spacing * std::max(shown - 1, 0);
+    // A pixel or two short of the edge: the bar never hides a button
+    // behind its extension arrow for a rounding.
+    return room - 2;
+}
+
+// Text cut to room pixels keeping as much of its start and of its end,
+// letter by letter in turn, as fits around an ellipsis.
+QString keep_both_ends(const QString& text, const QFontMetrics& fm, int room) {
+    if (fm.horizontalAdvance(text) <= room) return text;
+    const QString ellipsis(QChar(0x2026));
+    const int rest = room - fm.horizontalAdvance(ellipsis);
+    qsizetype n = 0, m = 0;
+    for (bool grew = true; grew;) {
+        grew = false;
+        if (n + m < text.size() &&
+            fm.horizontalAdvance(text.left(n + 1)) + fm.horizontalAdvance(text.right(m)) <= rest) {
+            ++n;
+            grew = true;
+        }
+        if (n + m < text.size() &&
+            fm.horizontalAdvance(text.left(n)) + fm.horizontalAdvance(text.right(m + 1)) <= rest) {
+            ++m;
+            grew = true;
+        }
+    }
+    return text.left(n) + ellipsis + text.right(m);
+}
+
+// A button's label cut to room pixels, in one of three forms, each keeping
+// the number whole: 0 the end of the text, 1 the start of the connection
+// with the end of the object (a label that names its connection takes this
+// form from the first), 2 the start and the end of the text from the word
+// where it parts from the labels it would read alike with (skip letters:
+// their common start).
+QString cut_label(const button_label& l, const QFontMetrics& fm, int room, int form,
+                  qsizetype skip = 0) {
+    const QString whole = to_q(l.whole());
+    if (fm.horizontalAdvance(whole) <= room) return whole;
+    const QString ellipsis(QChar(0x2026));
+    const QString suffix = to_q(l.suffix);
+    const QString text = to_q(l.head.empty() ? l.body : l.head + " - " + l.body);
+    const int avail = room - fm.horizontalAdvance(suffix);
+    QString cut;
+    if (form <= 1 && !l.head.empty()) {
+        // A third of the room for the connection, but its first letter
+        // always; the rest for the object.
+        const QString head = to_q(l.head), body = to_q(l.body);
+        const int rest = avail - fm.horizontalAdvance(ellipsis);
+        qsizetype n = head.size();
+        while (n > 1 && fm.horizontalAdvance(head.left(n)) > rest / 3) --n;
+        const int body_room = rest - fm.horizontalAdvance(head.left(n));
+        qsizetype m = body.size();
+        while (m > 0 && fm.horizontalAdvance(body.right(m)) > body_room) --m;
+        // What the object leaves goes back to the connection.
+        while (n < head.size() &&
+               fm.horizontalAdvance(head.left(n + 1)) + fm.horizontalAdvance(body.right(m)) <= rest)
+            ++n;
+        cut = head.left(n) + ellipsis + body.right(m);
+    } else if (form == 2 && skip > 0) {
+        // The start all of them share goes without an ellipsis of its own:
+        // the tooltip says it.
+        cut = keep_both_ends(text.mid(skip), fm, avail);
+    } else {
+        cut = fm.elidedText(text, Qt::ElideLeft, std::max(avail, 0));
+    }
+    // An empty text would show nothing of the window: the ellipsis stays.
+    if (cut.isEmpty()) cut = ellipsis;
+    return cut + suffix;
+}
+
+// The letters the text of label i (without its number) shares at its start
+// with the texts of the labels it reads alike with.
+qsizetype common_start(const std::vector<window_bar_button>& buttons,
+                       const std::vector<QString>& shown, size_t i) {
+    const auto text = [&](size_t k) {
+        const button_label& l = buttons[k].label;
+        return to_q(l.head.empty() ? l.body : l.head + " - " + l.body);
+    };
+    const QString mine = text(i);
+    qsizetype common = -1;
+    for (size_t j = 0; j < buttons.size(); ++j) {
+        if (j == i || shown[j] != shown[i]) continue;
+        const QString other = text(j);
+        qsizetype n = 0;
+        while (n < mine.size() && n < other.size() && mine[n] == other[n]) ++n;
+        common = common < 0 ? n : std::min(common, n);
+    }
+    // From the start of the word where they part.
+    qsizetype at = std::max<qsizetype>(common, 0);
+    while (at > 0 && mine[at - 1] != ' ') --at;
+    return at;
+}
+
+void show_window_bar_texts(const std::vector<window_bar_button>& buttons) {
+    std::vector<int> form(buttons.size(), 0);
+    std::vector<qsizetype> skip(buttons.size(), 0);
+    std::vector<QString> shown(buttons.size());
+    const auto cut = [&](size_t i) {
+        const QFontMetrics fm(buttons[i].tool->button()->font());
+        shown[i] = cut_label(buttons[i].label, fm, buttons[i].text_room, form[i], skip[i]);
+    };
+    for (size_t i = 0; i < buttons.size(); ++i) cut(i);
+    // Buttons of different labels that read alike once cut take the next
+    // form, until they differ or no form is left.
+    for (int next = 1; next <= 2; ++next) {
+        std::vector<size_t> alike;
+        for (size_t i = 0; i < buttons.size(); ++i)
+            for (size_t j = 0; j < buttons.size(); ++j)
+                if (i != j && shown[i] == shown[j] &&
+                    buttons[i].label.whole() != buttons[j].label.whole()) {
+                    alike.push_back(i);
+                    break;
+                }
+        if (alike.empty()) break;
+        if (next == 2)
+            for (size_t i : alike) skip[i] = common_start(buttons, shown, i);
+        for (size_t i : alike) {
+            form[i] = next;
+            cut(i);
+        }
+    }
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        // A '&' in a title shows as itself, not as a key letter.
+        QString text = shown[i];
+        buttons[i].tool->show_text(text.replace('&', "&&"));
+    }
+}
+
+}  // namespace
+
 void main_window::set_caption_length(sm_tool* item) {
     if (!item) return;
-    const QString caption = to_q(item->caption());
     const QFontMetrics fm(tb_->font());
-    const int px = fm.horizontalAdvance(caption);
-    double natural = natural_button_width(platform::px_to_twips(tb_, px));
-    if (const QToolButton* b = item->button()) {
-        // The picture, the style's margins and the bold caption of the
-        // active window fit as well: with room enough the caption shows whole.
-        // The button may still show an older or shortened caption: its
-        // picture and margins are what its size hint holds beyond that text.
-        QFont bold = b->font();
-        bold.setBold(true);
-        const int chrome = b->sizeHint().width() - b->fontMetrics().horizontalAdvance(b->text());
-        const int hint = chrome + QFontMetrics(bold).horizontalAdvance(caption);
-        natural = std::max(natural, static_cast<double>(platform::px_to_twips(tb_, hint)));
-    }
-    item->value = natural;
-    // A caption changed at the same shrink ratio takes its width now.
-    if (bar_shrink && !tb_->tag.empty())
-        item->set_width(scaled_button_width(natural, std::strtod(tb_->tag.c_str(), nullptr)));
+    const int px = fm.horizontalAdvance(to_q(item->caption()));
+    item->value = natural_button_width(platform::px_to_twips(tb_, px));
+    // The bar is fitted again: the new caption takes its width now, and the
+    // other buttons' texts may have to tell themselves apart from it.
+    fit_window_bar();
 }
 
 void main_window::check_toolbar_size() {
-    if (!bar_shrink || !tb_) return;
-    // The separators of buttons added just now have their places only once
-    // the bar is laid out: until then each measures a new widget's default
-    // width, and a dozen of them left the buttons no room at all.
-    if (tb_->layout()) tb_->layout()->activate();
-    long natural = 0, fixed = 0;
-    for (int i = 1; i <= tb_->count(); ++i) {
-        sm_tool* t = tb_->tool(i);
-        if (t->key() != "x" && t->type() != tool_separator)
-            natural = std::lround(natural + t->value.toDouble());
-        else if (t->visible())
-            fixed = std::lround(fixed + t->width());
-    }
-    if (tb_->count() == 0 || natural == 0) return;
-    const double ratio = bar_shrink_ratio(platform::px_to_twips(this, width()),
-                                          static_cast<double>(fixed), static_cast<double>(natural));
-    if (ratio_text(ratio) != tb_->tag) change_toolbar_size(ratio);
+    fit_window_bar();
 }
 
-void main_window::change_toolbar_size(double ratio) {
+void main_window::fit_window_bar_later() {
+    if (bar_fit_pending_) return;
+    bar_fit_pending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        bar_fit_pending_ = false;
+        fit_window_bar();
+    });
+}
+
+void main_window::fit_window_bar() {
+    if (!tb_) return;
     try {
-        tb_->tag = ratio_text(ratio);
-        for (int i = 1; i <= tb_->count(); ++i) {
-            sm_tool* t = tb_->tool(i);
-            if (t->type() == tool_separator || t->key() == "x") continue;
-            t->set_width(scaled_button_width(t->value.toDouble(), ratio));
+        // The separators of buttons added just now have their places only
+        // once the bar is laid out.
+        if (tb_->layout()) tb_->layout()->activate();
+        std::vector<window_bar_button> buttons;
+        std::vector<button_room> rooms;
+        std::vector<int> widths;
+        int room = 0;
+        // With the pictures first; on a bar so crowded that the cut texts
+        // keep fewer than ten letters, the buttons other than the
+        // explorers' leave their pictures' room to their texts.
+        for (const bool pictures : {true, false}) {
+            for (int i = 1; i <= tb_->count(); ++i)
+                if (sm_tool* t = tb_->tool(i);
+                    is_window_button(t->key(), t->type()) && t->key().rfind('T', 0) != 0)
+                    t->show_picture(pictures);
+            if (tb_->layout()) tb_->layout()->activate();
+            buttons = window_bar_buttons(tb_);
+            if (buttons.empty()) return;
+            rooms.clear();
+            for (const window_bar_button& b : buttons) rooms.push_back(b.room);
+            widths.clear();
+            for (const button_room& r : rooms) widths.push_back(r.chrome + r.text);
+            if (!bar_shrink) break;
+            room = window_bar_room(tb_, width(), buttons.size());
+            widths = share_bar_room(rooms, room);
+            bool crowded = false;
+            for (size_t i = 0; i < buttons.size(); ++i) {
+                const int letters =
+                    10 * buttons[i].tool->button()->fontMetrics().averageCharWidth();
+                crowded =
+                    crowded || (widths[i] - rooms[i].chrome < std::min(rooms[i].text, letters));
+            }
+            if (!crowded) break;
         }
+        const auto apply = [&] {
+            for (size_t i = 0; i < buttons.size(); ++i)
+                buttons[i].tool->set_width(platform::px_to_twips(tb_, widths[i]));
+            if (tb_->layout()) tb_->layout()->activate();
+        };
+        apply();
+        // The bar's own layout may take a few pixels more than measured
+        // (its separators' places): the buttons give them back rather than
+        // the last one going behind the bar's extension arrow.
+        if (bar_shrink && tb_->isVisible()) {
+            int right = 0;
+            for (const window_bar_button& b : buttons)
+                right = std::max(right, b.tool->button()->geometry().right());
+            const int edge = tb_->contentsRect().right() -
+                             (tb_->layout() ? tb_->layout()->contentsMargins().right() : 0);
+            if (right > edge) {
+                widths = share_bar_room(rooms, room - (right - edge));
+                apply();
+            }
+        }
+        for (size_t i = 0; i < buttons.size(); ++i)
+            buttons[i].text_room = widths[i] - buttons[i].room.chrome;
+        show_window_bar_texts(buttons);
         tb_->update();
     } catch (const std::exception& e) {
-        trace_error("change_toolbar_size", e.what());
+        trace_error("check_toolbar_size", e.what());
     }
 }
 
@@ -335,6 +581,8 @@ void main_window::on_subwindow_activated(QMdiSubWindow* sub) {
     const sm_tool* b = w && !w->sbutt.empty() ? tb_->tool(w->sbutt) : button_of(sub->widget());
     if (!b) return;
     setactive(b->key());
+    // The window may have changed its connection meanwhile.
+    fit_window_bar_later();
     set_caption(b && is_numeric_text(b->tag) ? static_cast<int>(val_int(b->tag)) : 0);
 }
 

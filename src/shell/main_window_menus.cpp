@@ -310,12 +310,7 @@ void main_window::menu_align(int index) {
 
 void main_window::menu_shrink() {
     bar_shrink = menshrink_->isChecked();
-    if (bar_shrink) {
-        tb_->tag.clear();
-        check_toolbar_size();
-    } else {
-        change_toolbar_size(1);
-    }
+    check_toolbar_size();
 }
 
 void main_window::menu_options() {

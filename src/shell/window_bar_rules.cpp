@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <set>
 
 #include "core/text_basics.h"
 #include "window_kit/toolbar_lists.h"
@@ -46,24 +46,100 @@ int bar_insert_position(const std::vector<std::string>& keys, const std::string&
     return static_cast<int>(keys.size()) + 1;
 }
 
-double bar_shrink_ratio(double client_width, double fixed, double natural) {
-    if (client_width > fixed + natural) return 1;
-    return (client_width - fixed - 300) / natural;
-}
-
-std::string ratio_text(double ratio) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f", ratio);
-    return buf;
-}
-
 double natural_button_width(double caption_width) {
     return caption_width * 1.1 + 400;
 }
 
-int scaled_button_width(double width_value, double ratio) {
-    const long w = std::lround(width_value * ratio);
-    return static_cast<int>(std::max(w, 600L));
+std::vector<int> share_bar_room(const std::vector<button_room>& buttons, int room) {
+    // The text room of a button when the longest texts are cut to cap.
+    const auto text_at = [](const button_room& b, int cap) {
+        return std::max(std::min(b.text, cap), std::min(b.text, b.least_text));
+    };
+    const auto used_at = [&](int cap) {
+        long sum = 0;
+        for (const button_room& b : buttons) sum += b.chrome + text_at(b, cap);
+        return sum;
+    };
+    int longest = 0;
+    for (const button_room& b : buttons) longest = std::max(longest, b.text);
+    // The greatest cap whose widths fit the room.
+    int lo = 0, hi = longest;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo + 1) / 2;
+        if (used_at(mid) <= room)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    std::vector<int> widths;
+    long left = room - used_at(lo);
+    for (const button_room& b : buttons) {
+        int w = b.chrome + text_at(b, lo);
+        // The pixels the whole cap leaves go one each to the cut buttons.
+        if (left > 0 && b.text > lo && text_at(b, lo) == lo) {
+            ++w;
+            --left;
+        }
+        widths.push_back(w);
+    }
+    return widths;
+}
+
+std::string button_label::whole() const {
+    return (head.empty() ? body : head + " - " + body) + suffix;
+}
+
+std::vector<button_label> label_buttons(const std::vector<button_title>& buttons) {
+    std::vector<button_label> labels;
+    std::set<std::string> taken;
+    for (const button_title& b : buttons) {
+        button_label l;
+        const size_t sep = b.caption.find(" - ");
+        if (sep != std::string::npos && sep > 0) {
+            l.head = b.caption.substr(0, sep);
+            l.body = b.caption.substr(sep + 3);
+        } else {
+            l.body = b.caption;
+        }
+        labels.push_back(l);
+        taken.insert(b.caption);
+    }
+    const auto alike = [&](size_t i) {
+        std::vector<size_t> out;
+        for (size_t j = 0; j < labels.size(); ++j)
+            if (labels[j].whole() == labels[i].whole()) out.push_back(j);
+        return out;
+    };
+    // Windows on different connections: named by their connection.
+    for (size_t i = 0; i < labels.size(); ++i) {
+        if (!labels[i].head.empty()) continue;
+        const std::vector<size_t> same = alike(i);
+        bool several = false;
+        // A window that has not named its connection yet differs from none.
+        for (size_t j : same)
+            several =
+                several || (!buttons[j].connection.empty() && !buttons[i].connection.empty() &&
+                            buttons[j].connection != buttons[i].connection);
+        if (!several) continue;
+        for (size_t j : same)
+            if (labels[j].head.empty()) labels[j].head = buttons[j].connection;
+    }
+    // Windows of one title on one connection: numbered past the first.
+    std::set<size_t> numbered;
+    for (size_t i = 0; i < labels.size(); ++i) {
+        if (numbered.count(i)) continue;
+        const std::vector<size_t> same = alike(i);
+        int n = 1;
+        for (size_t k = 1; k < same.size(); ++k) {
+            button_label& l = labels[same[k]];
+            do {
+                l.suffix = " (" + std::to_string(++n) + ")";
+            } while (taken.count(l.whole()));
+            taken.insert(l.whole());
+            numbered.insert(same[k]);
+        }
+    }
+    return labels;
 }
 
 std::vector<list_entry> build_window_list(const std::vector<bar_tool_view>& tools) {

@@ -34,92 +34,24 @@ bool captioned(int type) {
            type == tool_dropdown_captioned;
 }
 
-void fit_caption(sm_tool& tool);
-
-// A window caption ("connection - object") cut to room keeping the start of
-// the connection and the end of the object, an ellipsis between ("M…Table",
-// "P…Table"); a caption without a connection keeps its end.
-QString caption_with_connection(const QString& whole, const QFontMetrics& fm, int room) {
-    const QString ellipsis(QChar(0x2026));
-    const qsizetype sep = whole.indexOf(" - ");
-    if (sep <= 0) return fm.elidedText(whole, Qt::ElideLeft, room);
-    const QString head = whole.left(sep), tail = whole.mid(sep + 3);
-    const int avail = room - fm.horizontalAdvance(ellipsis);
-    if (avail <= 0) return {};
-    // A third of the room for the connection, but its first letter always;
-    // the rest for the object.
-    qsizetype n = head.size();
-    while (n > 1 && fm.horizontalAdvance(head.left(n)) > avail / 3) --n;
-    const int tail_room = avail - fm.horizontalAdvance(head.left(n));
-    qsizetype m = tail.size();
-    while (m > 0 && fm.horizontalAdvance(tail.right(m)) > tail_room) --m;
-    return head.left(n) + ellipsis + tail.right(m);
-}
-
-// The connection a window caption names ("connection - object"), or "".
-QString connection_of(const QString& caption) {
-    const qsizetype sep = caption.indexOf(" - ");
-    return sep > 0 ? caption.left(sep) : QString();
-}
-
-// True when a tool of the bar on another connection, cut to the same room,
-// would show the same end (one action on two connections: "…Table" twice).
-bool end_shown_elsewhere(const sm_tool& tool, const QString& end, const QFontMetrics& fm,
-                         int room) {
-    const QString connection = connection_of(to_q(tool.caption()));
-    if (connection.isEmpty()) return false;
-    const sm_toolbar* bar = tool.bar();
-    for (int i = 1; bar && i <= bar->count(); ++i) {
-        const sm_tool* other = bar->tool(i);
-        if (other == &tool || other->caption().empty() || !other->button()) continue;
-        const QString caption = to_q(other->caption());
-        if (connection_of(caption) != connection &&
-            fm.elidedText(caption, Qt::ElideLeft, room) == end)
-            return true;
-    }
-    return false;
-}
-
 // Shows as much of a tool's caption as its button's fixed width holds: a
 // caption wider than a fixed width shows its end, after an ellipsis; the
-// tooltip keeps the whole of it.
+// tooltip keeps the whole of it. A bar whose owner fits its captions (the
+// window bar) is left to the owner.
 void fit_caption(sm_tool& tool) {
     QToolButton* b = tool.button();
-    if (!b || tool.caption().empty()) return;
+    if (!b || tool.caption().empty() || tool.bar()->owner_fits_captions()) return;
     const QString whole = to_q(tool.caption());
-    // The button's text is its action's icon text: set there, it stays when
-    // the action changes (checked, enabled).
-    const auto show = [&](const QString& text) {
-        if (tool.action()->iconText() != text) tool.action()->setIconText(text);
-    };
-    show(whole);
+    tool.show_text(whole);
     if (b->maximumWidth() >= QWIDGETSIZE_MAX) return;  // sized by the bar: room for all
-    // Measured bold, as the active window's button shows it.
-    QFont bold = b->font();
-    bold.setBold(true);
-    const QFontMetrics fm(bold);
-    const int chrome = b->sizeHint().width() - b->fontMetrics().horizontalAdvance(whole);
-    int room = b->maximumWidth() - chrome;
-    // A narrow button keeps the end of its caption, where window captions
-    // carry the object; when another button would show the same end, the
-    // start of the connection stays as well. An empty icon text would show
-    // the whole caption again: at the least the ellipsis stays.
+    const QFontMetrics fm(b->font());
+    const int chrome = b->sizeHint().width() - fm.horizontalAdvance(whole);
+    const int room = std::max(b->maximumWidth() - chrome, 0);
+    // An empty text would show the whole caption again: at the least the
+    // ellipsis stays.
     if (fm.horizontalAdvance(whole) > room) {
-        room = std::max(room, 0);
-        QString end = fm.elidedText(whole, Qt::ElideLeft, room);
-        if (end_shown_elsewhere(tool, end, fm, room)) {
-            end = caption_with_connection(whole, fm, room);
-            // The buttons fitted before this one came read alike until now.
-            static bool refitting = false;
-            if (!refitting) {
-                refitting = true;
-                const sm_toolbar* bar = tool.bar();
-                for (int i = 1; i <= bar->count(); ++i)
-                    if (sm_tool* other = bar->tool(i); other != &tool) fit_caption(*other);
-                refitting = false;
-            }
-        }
-        show(end.isEmpty() ? QString(QChar(0x2026)) : end);
+        const QString end = fm.elidedText(whole, Qt::ElideLeft, room);
+        tool.show_text(end.isEmpty() ? QString(QChar(0x2026)) : end);
     }
 }
 
@@ -152,6 +84,13 @@ void sm_tool::set_caption(const std::string& caption) {
     action_->setIconText(to_q(caption));
     apply_style();
     fit_caption(*this);
+    if (!parent_) emit bar_->caption_changed(this);
+}
+
+void sm_tool::show_text(const QString& text) {
+    // The button's text is its action's icon text: set there, it stays when
+    // the action changes (checked, enabled).
+    if (action_->iconText() != text) action_->setIconText(text);
 }
 
 std::string sm_tool::tooltip() const {
@@ -166,6 +105,12 @@ void sm_tool::set_tooltip(const std::string& tooltip) {
 void sm_tool::set_picture(const std::string& key) {
     picture_ = su().has(key) ? key : std::string();
     action_->setIcon(picture_.empty() ? QIcon() : su().icon(picture_));
+    apply_style();
+}
+
+void sm_tool::show_picture(bool on) {
+    if (picture_shown_ == on) return;
+    picture_shown_ = on;
     apply_style();
 }
 
@@ -293,7 +238,7 @@ void sm_tool::apply_style() {
     QToolButton* b = button();
     if (!b) return;
     Qt::ToolButtonStyle style = Qt::ToolButtonTextBesideIcon;
-    if (picture_.empty())
+    if (picture_.empty() || (!picture_shown_ && !caption_.empty()))
         style = Qt::ToolButtonTextOnly;
     else if (caption_.empty())
         style = Qt::ToolButtonIconOnly;

@@ -40,11 +40,17 @@ class sm_tool {
 
     std::string caption() const;
     void set_caption(const std::string& caption);
+    // Shows text on the button in place of the caption (a caption cut to
+    // the button's width); the caption stays.
+    void show_text(const QString& text);
     std::string tooltip() const;
     void set_tooltip(const std::string& tooltip);
     const std::string& picture() const { return picture_; }
     // A key the picture store lacks gives no picture.
     void set_picture(const std::string& key);
+    // Shows the picture on the button, or the caption alone (a crowded bar
+    // leaves the room to the text); the picture stays set.
+    void show_picture(bool on);
 
     std::string tag;  // free text (the window bar keeps a connection number)
     QVariant value;   // free value (the window bar keeps a button's natural width)
@@ -95,6 +101,7 @@ class sm_tool {
     std::string key_;
     int type_;
     std::string picture_;
+    bool picture_shown_ = true;
     std::string caption_;
     QMenu* menu_ = nullptr;
     sm_tool* parent_ = nullptr;
@@ -128,10 +135,17 @@ class sm_toolbar : public QToolBar {
     void set_large_pictures(bool large);
     bool large_pictures() const { return large_; }
 
-    std::string tag;  // free text (the window bar keeps its last shrink ratio)
+    std::string tag;  // free text
+
+    // The owner fits the captions to the buttons' widths itself (show_text);
+    // otherwise a button given a fixed width shows its caption's end.
+    bool owner_fits_captions() const { return owner_fits_captions_; }
+    void set_owner_fits_captions(bool on) { owner_fits_captions_ = on; }
 
   signals:
     void tool_clicked(vyx::sm_tool* tool);
+    // A tool on the bar (not a drop-down entry) was given a new caption.
+    void caption_changed(vyx::sm_tool* tool);
     void dropdown_opening(vyx::sm_tool* tool);
     void mouse_pressed(int button, int shift, int x, int y);
 
@@ -146,6 +160,7 @@ class sm_toolbar : public QToolBar {
 
     std::vector<std::unique_ptr<sm_tool>> tools_;
     bool large_ = false;
+    bool owner_fits_captions_ = false;
 };
 
 }  // namespace vyx

@@ -18,6 +18,9 @@
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "admin/admin_definitions.h"
 #include "admin/admin_object_model.h"
@@ -430,15 +433,28 @@ TEST_F(admin_table_window_pg, the_explorer_offers_alter_for_a_table) {
     QApplication::processEvents();
 }
 
+// Each related tab lists its object by name under the heading "Name";
+// before, the shipped definitions gave the lists the column number as their
+// heading ("3") over the schema's name.
 TEST_F(admin_table_window_pg, related_tabs_list_what_hangs_on_the_table) {
     if (!start()) GTEST_SKIP() << "no PostgreSQL server";
     admin_table_window* w = open_window("table", "Properties", "prop", "items");
     QTabWidget* tabs = w->tabs();
-    for (int tab : {3, 4, 5, 6, 7, 9}) {
-        ASSERT_TRUE(tabs->isTabVisible(tab)) << tab;
-        EXPECT_EQ(w->list_grid(tab)->model().row_count(), 0) << tab;  // read when shown
+    const std::pair<int, const char*> related[] = {
+        {3, "items_pkey"}, {4, "items_name"}, {5, "items_dept_id_fkey"},
+        {6, "id_pos"},     {7, "items_v"},    {9, "items_touch"}};
+    for (const auto& [tab, name] : related) {
+        SCOPED_TRACE(tab);
+        ASSERT_TRUE(tabs->isTabVisible(tab));
+        const platform::grid_model& list = w->list_grid(tab)->model();
+        EXPECT_EQ(list.row_count(), 0);  // read when shown
         tabs->setCurrentIndex(tab);
-        EXPECT_EQ(w->list_grid(tab)->model().row_count(), 1) << tab;
+        ASSERT_EQ(list.row_count(), 1);
+        std::vector<std::string> shown;
+        for (int c = 1; c <= list.col_count(); ++c)
+            if (!list.column(c).hidden)
+                shown.push_back(list.column(c).caption + "=" + std::string(list.cell(1, c)));
+        EXPECT_EQ(shown, std::vector<std::string>{std::string("Name=") + name});
     }
 }
 

@@ -34,6 +34,7 @@
 #include <QStyleOptionTitleBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
@@ -562,6 +563,92 @@ TEST_F(every_window_kind, with_every_window_open_the_program_ends) {
     EXPECT_TRUE(mdi_.isNull());
     prompt_on_exit = false;
 }
+
+// Deleting the main window with its work windows open (a test's end, a
+// host that drops it) ran a work window's destroyed handler on the
+// half-destroyed main window: it is safe in any state, and takes the windows
+// with it.
+TEST_F(every_window_kind, the_main_window_is_deleted_safely_with_its_windows_open) {
+    std::vector<QPointer<QWidget>> opened;
+    for (const window_kind& k : kinds()) {
+        SCOPED_TRACE(k.form);
+        QWidget* w = open(k);
+        ASSERT_NE(w, nullptr) << "no window opened";
+        opened.emplace_back(w);
+    }
+    // One closed by its close box just now: its frame is not deleted yet.
+    frame_of(opened.back())->close();
+    delete mdi_.data();
+    settle_events();
+    for (const QPointer<QWidget>& w : opened) EXPECT_TRUE(w.isNull());
+}
+
+#ifndef VYX_EVERY_WINDOW_PG
+// A dozen windows of every kind on a 1280-pixel main window, two of them
+// results of one table: every button of the window bar says
+// which window it is. Before, the explorers' buttons (beside their drop-down
+// arrow) showed only "…", windows of one title read alike, and the texts
+// were cut with room left on their buttons.
+TEST_F(every_window_kind, a_crowded_window_bar_tells_every_window_apart) {
+    mdi_->resize(1280, 800);
+    settle_events();
+    for (const window_kind& k : kinds()) {
+        SCOPED_TRACE(k.form);
+        ASSERT_NE(open(k), nullptr) << "no window opened";
+    }
+    // A second result window of the same table, as the statement pipeline
+    // asks for one when the first must stay (a locked display).
+    QWidget* first = find_form("dbadata");
+    ASSERT_NE(first, nullptr);
+    sm_toolbar* bar = mdi_->tb();
+    ASSERT_NE(mdi_->button_of(first), nullptr);
+    const std::string caption = mdi_->button_of(first)->caption();
+    QWidget* second = mdi_->getform(true, "select * from regions", "", caption);
+    settle_events();
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    ASSERT_NE(mdi_->button_of(second), nullptr);
+    // Its connection, as its result gives it.
+    mdi_->button_of(second)->tag = mdi_->button_of(first)->tag;
+    mdi_->check_toolbar_size();
+    ASSERT_EQ(mdi_->button_of(second)->caption(), caption);
+    std::set<QString> shown;
+    int buttons = 0;
+    for (int i = 1; i <= bar->count(); ++i) {
+        sm_tool* t = bar->tool(i);
+        QToolButton* b = t->button();
+        if (!b || t->key() == "x" || t->type() == 103) continue;
+        ++buttons;
+        const QString text = QString(b->text()).replace("&&", "&");
+        SCOPED_TRACE(t->caption() + " shows " + from_q(text));
+        const QWidget* form = form_by_handle(std::stoi(t->key().substr(1)));
+        ASSERT_NE(form, nullptr);
+        EXPECT_TRUE(shown.insert(text).second) << "another button reads the same";
+        EXPECT_NE(text, QString(QChar(0x2026)));
+        EXPECT_TRUE(b->isVisible()) << "hidden behind the bar's arrow";
+        EXPECT_LE(b->geometry().right(), bar->width());
+        // The text fits its button and, when cut, leaves no room for another
+        // letter.
+        const int left = b->width() - b->sizeHint().width();
+        EXPECT_GE(left, 0);
+        if (text.contains(QChar(0x2026))) {
+            EXPECT_LT(left, 2 * b->fontMetrics().averageCharWidth());
+        }
+        // The tooltip says the whole of it.
+        EXPECT_FALSE(t->tooltip().empty());
+        if (t->key()[0] == 'W') {
+            EXPECT_EQ(to_q(t->tooltip()), form->windowTitle());
+        }
+        // An explorer's button names its connection whole.
+        if (t->key()[0] == 'T') {
+            EXPECT_EQ(text, to_q(t->caption()));
+        }
+    }
+    EXPECT_GE(buttons, 12);
+    const QString second_text = mdi_->button_of(second)->button()->text();
+    EXPECT_TRUE(second_text.endsWith(" (2)")) << from_q(second_text);
+}
+#endif
 
 // While a window is active the main window's title names the connection it
 // works on, as the explorer and the SQL window always did; the admin windows

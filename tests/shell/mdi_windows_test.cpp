@@ -169,7 +169,7 @@ TEST_F(mdi_windows, buttons_keep_their_order_and_go_with_their_window) {
 }
 
 // The "shrink window buttons" option under test: once the bar has room,
-// the only button shows its caption whole, bold as the active window's is.
+// the only button shows its caption whole.
 TEST_F(mdi_windows, with_room_on_the_bar_a_caption_shows_whole) {
     bar_shrink = true;
     mdi().resize(200, 400);
@@ -179,12 +179,8 @@ TEST_F(mdi_windows, with_room_on_the_bar_a_caption_shows_whole) {
     QTest::qWait(20);
     QToolButton* button = mdi().tb()->tool(key_of(data, "Q"))->button();
     ASSERT_NE(button, nullptr);
-    QFont bold = button->font();
-    bold.setBold(true);
-    const QString caption = "VYX Demo";
-    const int need = button->sizeHint().width() + QFontMetrics(bold).horizontalAdvance(caption) -
-                     QFontMetrics(button->font()).horizontalAdvance(caption);
-    EXPECT_GE(button->width(), need);
+    EXPECT_EQ(button->text(), "VYX Demo");
+    EXPECT_GE(button->width(), button->sizeHint().width());
     bar_shrink = false;
 }
 

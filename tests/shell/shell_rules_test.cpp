@@ -236,12 +236,50 @@ TEST(window_bar_rules, buttons_go_after_their_own_kind) {
     EXPECT_EQ(bar_insert_position({"x", "T1", "T1sep"}, "S", "T"), 4);
 }
 
-TEST(window_bar_rules, buttons_shrink_to_fit) {
-    EXPECT_EQ(ratio_text(bar_shrink_ratio(10000, 500, 4000)), "1.00");
-    EXPECT_DOUBLE_EQ(bar_shrink_ratio(5000, 500, 8400), (5000 - 500 - 300) / 8400.0);
-    EXPECT_EQ(scaled_button_width(2000, 0.5), 1000);
-    EXPECT_EQ(scaled_button_width(2000, -0.2), 600);
+TEST(window_bar_rules, buttons_share_the_bar_long_captions_first) {
     EXPECT_DOUBLE_EQ(natural_button_width(1000), 1500);
+    // chrome, whole text, least text
+    const std::vector<button_room> bar = {{46, 50, 30}, {30, 200, 30}, {30, 120, 30}, {30, 20, 20}};
+    // Room for all: every text whole.
+    EXPECT_EQ(share_bar_room(bar, 1000), (std::vector<int>{96, 230, 150, 50}));
+    // Crowded: the two long captions are cut to one length, the short ones
+    // (the explorer's connection beside its arrow) stay whole, and every
+    // pixel is used.
+    EXPECT_EQ(share_bar_room(bar, 330), (std::vector<int>{96, 92, 92, 50}));
+    EXPECT_EQ(share_bar_room(bar, 331), (std::vector<int>{96, 93, 92, 50}));
+    // Too crowded for that: no text below its least, the bar runs over.
+    EXPECT_EQ(share_bar_room(bar, 100), (std::vector<int>{76, 60, 60, 50}));
+}
+
+TEST(window_bar_rules, captions_that_read_alike_are_told_apart) {
+    const auto wholes = [](const std::vector<button_title>& titles) {
+        std::vector<std::string> out;
+        for (const button_label& l : label_buttons(titles)) out.push_back(l.whole());
+        return out;
+    };
+    // Two results of one table on one connection, a third on another, two
+    // admin windows of one title: the connection where they differ, a
+    // number where they do not. Distinct captions stay as they are.
+    EXPECT_EQ(wholes({{"regions", "VYXDemo"},
+                      {"SQL", "VYXDemo"},
+                      {"regions", "VYXDemo"},
+                      {"regions", "second"},
+                      {"VYXDemo - Generate DDL", "VYXDemo"},
+                      {"VYXDemo - Generate DDL", "VYXDemo"},
+                      {"SQL (2)", "VYXDemo"}}),
+              (std::vector<std::string>{"VYXDemo - regions", "SQL", "VYXDemo - regions (2)",
+                                        "second - regions", "VYXDemo - Generate DDL",
+                                        "VYXDemo - Generate DDL (2)", "SQL (2)"}));
+    // A window whose connection is not known yet is numbered, not named.
+    EXPECT_EQ(wholes({{"customers", "VYXDemo"}, {"customers", ""}}),
+              (std::vector<std::string>{"customers", "customers (2)"}));
+    // A number another window's caption holds is passed over.
+    EXPECT_EQ(wholes({{"SQL", "a"}, {"SQL (2)", "a"}, {"SQL", "a"}}),
+              (std::vector<std::string>{"SQL", "SQL (2)", "SQL (3)"}));
+    const std::vector<button_label> parts = label_buttons({{"PG - Create Table", "PG"}});
+    EXPECT_EQ(parts[0].head, "PG");
+    EXPECT_EQ(parts[0].body, "Create Table");
+    EXPECT_EQ(parts[0].suffix, "");
 }
 
 TEST(window_bar_rules, the_window_list_groups_windows_by_connection) {
