@@ -56,6 +56,8 @@ namespace vyx::load_engine {
 void load_runner::row_loop() {
     if (c_.abort) c_.abort(true);
     abort_flag = false;
+    committed_counts_ = counts();
+    note_commit_point(false);
     if (c_.status) c_.status->set_text(verb_ + " data");
     for (;;) {
         if (o_.numrows > 0 && processed_ >= o_.numrows) break;
