@@ -110,4 +110,34 @@ void close_batch_log() {
     the_log().close();
 }
 
+namespace {
+
+struct stop_note_lines {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+};
+
+stop_note_lines& the_stop_note() {
+    static stop_note_lines note;
+    return note;
+}
+
+}  // namespace
+
+void set_stop_note(std::vector<std::string> lines) {
+    stop_note_lines& note = the_stop_note();
+    std::lock_guard<std::mutex> lock(note.mutex);
+    note.lines.swap(lines);
+}
+
+void write_stop_note() {
+    std::vector<std::string> lines;
+    {
+        stop_note_lines& note = the_stop_note();
+        std::lock_guard<std::mutex> lock(note.mutex);
+        lines = note.lines;
+    }
+    for (const std::string& line : lines) write_batch_log(line, "");
+}
+
 }  // namespace vyx

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 namespace vyx {
 
@@ -15,5 +16,13 @@ void write_batch_log(const std::string& text, const std::string& log_path);
 // Closes the log file kept open by write_batch_log (the next line opens it
 // again).
 void close_batch_log();
+
+// What the batch log says about the work under way when an exit signal
+// ends the program before that work stopped (a LOAD: how far its rows were
+// committed). The work replaces the lines as it goes, on its own thread
+// (none: nothing to say); write_stop_note writes them, on the thread that
+// ends the program. The lock is held only to swap or copy the lines.
+void set_stop_note(std::vector<std::string> lines);
+void write_stop_note();
 
 }  // namespace vyx

@@ -65,7 +65,9 @@ void grid_set_col_types(grid_model& grid, bool typed_sort_flag,
                         "0." + std::string(static_cast<std::size_t>(info.scale), '0');
             }
             if (num_justify == 1) c.style.alignment = align::right;
-        } else if (k == "D" || k == "T") {
+        } else if (k == "D" || k == "T" || k == "S") {
+            // Timestamps sort by their values as dates do (as text, the
+            // years BC and those past 9999 fell out of order).
             c.sort = by_type ? sort_type::by_type : sort_type::date;
         } else {
             c.sort = sort_type::text;

@@ -33,6 +33,7 @@ void grid_set_col_type(platform::grid_model& grid, std::int32_t col, const std::
 // result's columns (cols[i] describes column i + 1; missing ones count as
 // character). typed_sort_flag together with the option "Sort Numeric and
 // Date columns correctly" (typed_sort) sorts numbers and dates by type.
+// Date, time and timestamp columns ("D", "T", "S") sort as dates.
 void grid_set_col_types(platform::grid_model& grid, bool typed_sort_flag,
                         const std::vector<result_col_class>& cols);
 

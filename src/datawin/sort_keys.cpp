@@ -33,7 +33,8 @@ bool is_null_word(std::string_view v) {
 std::optional<double> typed_sort_key(char cls, std::string_view value) {
     if (is_null_word(value)) return std::nullopt;
     if (cls == 'N') return leading_number(value);
-    if (cls == 'D' || cls == 'T') return platform::parse_date(value).value_or(0);
+    if (cls == 'D' || cls == 'T' || cls == 'S')
+        return platform::parse_date_order(value).value_or(0);
     return std::nullopt;
 }
 

@@ -14,8 +14,9 @@ namespace vyx {
 // The sort key of a cell of a column of type class cls: none for the null
 // text (it sorts after every value in ascending order); for "N" the number
 // at the start of the text ("." the decimal point; 0 when there is none);
-// for "D" and "T" the date-time serial (0 when it is no date); nothing for
-// other classes.
+// for "D", "T" and "S" the date-time serial in the database's order, infinity
+// and BC dates included (platform::parse_date_order; 0 when it is no date);
+// nothing for other classes.
 std::optional<double> typed_sort_key(char cls, std::string_view value);
 
 // The grid's key function for a column of type class cls (see

@@ -186,12 +186,26 @@ std::int32_t direct_row_count(statement& st) {
     return static_cast<std::int32_t>(n);
 }
 
-// Step 36, no result set: the connection's counters and the result line.
-void count_changes(sql_run& r, std::int32_t count) {
-    conn_info& conn = conns[r.c.dbnum];
+// The connection's counters of a statement that changed count rows.
+void count_in_transaction(int dbnum, std::int32_t count) {
+    conn_info& conn = conns[dbnum];
     ++conn.txn_stmts;
     conn.txn_rows += count == -1 ? 1 : count;
     rows_affected = count;
+}
+
+// A statement that a cancel came too late for (ran_despite_cancel): the call
+// still fails as cancelled, and what the statement changed is counted.
+void count_late_changes(sql_run& r, const std::string& err, std::int32_t count) {
+    sql_call& c = r.c;
+    if (err != execution_cancelled || !c.stmt || !c.stmt->ran_despite_cancel) return;
+    c.ran_despite_cancel = true;
+    count_in_transaction(c.dbnum, count);
+}
+
+// Step 36, no result set: the connection's counters and the result line.
+void count_changes(sql_run& r, std::int32_t count) {
+    count_in_transaction(r.c.dbnum, count);
     std::string line = r.c.proc_call ? "Procedure executed OK" : "SQL executed OK";
     if (!sql_warnings.empty()) {
         line = sql_warnings;
@@ -310,6 +324,7 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
         }
     }
     if (!err.empty()) {
+        if (direct && c.stmt) count_late_changes(r, err, direct_row_count(*c.stmt));
         if (c.syntax_only || r.mode == "C")
             fail(r, err);
         else
@@ -339,6 +354,7 @@ void run_statement(sql_run& r, bool& keep_for_caller) {
         err = execute_prepared(c.dbnum, *c.stmt, count, &ui, ask_safe_update(c.dbnum, r.kind),
                                debug_on, false, file_failed);
         if (!err.empty()) {
+            count_late_changes(r, err, count);
             fail_at_server(r, err);
             return;
         }

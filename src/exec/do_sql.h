@@ -89,6 +89,10 @@ struct sql_call {
     std::string layout_file;
     // out: the statement stays open for Get More Rows.
     bool kept_open = false;
+    // out: the call failed as cancelled (execution_cancelled), but the
+    // statement had run to its end before the cancel reached it: what it
+    // changed stands (rows_affected counts it).
+    bool ran_despite_cancel = false;
     // PostgreSQL: a query's dates and timestamps come as the server wrote
     // them (read_dates_as_server_text). Exports and results shown in a grid
     // have it always.

@@ -118,8 +118,7 @@ void load_runner::commit_rule(std::int32_t row) {
     ++since_commit_;
     if (!user_tran_) {
         if (pending_loaded_ + pending_updated_ > 0 || delete_pending_) {
-            commit_pending("Error during commit, load terminated: ");
-            last_committed_row_ = row;
+            commit_pending("Error during commit, load terminated: ", row);
         } else {
             (void)do_rollback(target_, false, false);
         }
@@ -127,14 +126,14 @@ void load_runner::commit_rule(std::int32_t row) {
         return;
     }
     if (o_.commitrows != 0 && since_commit_ >= o_.commitrows) {
-        commit_pending("Error during commit, load terminated: ");
-        last_committed_row_ = row;
+        commit_pending("Error during commit, load terminated: ", row);
         report_and_trace("Row=" + std::to_string(row) + " " + " Commit issued.");
         since_commit_ = 0;
     }
 }
 
-void load_runner::commit_pending(const std::string& fatal_prefix) {
+void load_runner::commit_pending(const std::string& fatal_prefix, std::int32_t row) {
+    note_commit_point(true);
     std::string err = do_commit(target_, false, false);
     if (!err.empty() && connection_lost(last_sqlstate, err)) connection_gone(err);
     if (!err.empty()) {
@@ -144,9 +143,33 @@ void load_runner::commit_pending(const std::string& fatal_prefix) {
     loaded_ += pending_loaded_;
     updated_ += pending_updated_;
     pending_loaded_ = pending_updated_ = 0;
-    last_committed_row_ = rows_read_;
+    last_committed_row_ = row < 0 ? rows_read_ : row;
     delete_pending_ = false;
     spool_.clear();
+    committed_counts_ = counts();
+    note_commit_point(false);
+}
+
+void load_runner::note_commit_point(bool committing) {
+    if (!batch_mode || c_.preview) return;
+    const std::string done = std::to_string(last_committed_row_);
+    std::string line = "Load into " + o_.tab + ": ";
+    if (last_committed_row_ > 0)
+        line += "the rows up to Row=" + done + " were committed (" + committed_counts_ + ")";
+    else
+        line += "no row was committed";
+    const std::string sent =
+        last_committed_row_ > 0 ? "the rows sent after Row=" + done : std::string("the rows sent");
+    const std::string upto = std::to_string(rows_read_);
+    if (committing)
+        line += "; the commit of " + sent + " up to Row=" + upto +
+                " was under way, and whether it took effect is not known";
+    else
+        line += "; " + sent + " were not committed, and the database rolls them back";
+    std::string again = "To go on from there, run the LOAD again with startrow=" +
+                        std::to_string(std::max(last_committed_row_ + 1, o_.startrow));
+    if (committing) again += ": the rows up to Row=" + upto + " may be in the table already";
+    set_stop_note({line, again});
 }
 
 void load_runner::lose_pending(const std::string& reason) {
@@ -283,6 +306,7 @@ void load_runner::finish_loop() {
 }
 
 void load_runner::cleanup() {
+    set_stop_note({});
     if (c_.preview_grid) c_.preview_grid->set_redraw(true);
     try {
         if (!c_.preview && timing_)

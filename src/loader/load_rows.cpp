@@ -56,6 +56,8 @@ namespace vyx::load_engine {
 void load_runner::row_loop() {
     if (c_.abort) c_.abort(true);
     abort_flag = false;
+    committed_counts_ = counts();
+    note_commit_point(false);
     if (c_.status) c_.status->set_text(verb_ + " data");
     for (;;) {
         if (o_.numrows > 0 && processed_ >= o_.numrows) break;
@@ -280,7 +282,11 @@ row_result load_runner::run_literal(const std::string& sql) {
     sql_call call = target_call(sql, "N");
     rows_affected = -1;
     do_sql(call);
-    if (!call.ok) {
+    // As with the bound statements (run_reex): an abort or an exit signal
+    // stops the run, and a statement that ran to its end before the cancel
+    // reached it stands and counts (rows_affected holds its count).
+    if (abort_flag || stmt_cancelled) stopping_ = true;
+    if (!call.ok && !call.ran_despite_cancel) {
         res.ok = false;
         res.error = call.msg;
     }

@@ -197,8 +197,14 @@ class load_runner {
     void outcome(const load_row& r, const row_result& res);
     void commit_rule(std::int32_t row);
     void progress();
-    // Transactions.
-    void commit_pending(const std::string& fatal_prefix);
+    // Transactions. commit_pending commits the rows up to row (-1: every
+    // row read).
+    void commit_pending(const std::string& fatal_prefix, std::int32_t row = -1);
+    // The batch log's last lines should the program end before the
+    // statement under way returns (an exit signal it did not stop for): how
+    // far rows were committed, and the startrow to go on from. committing:
+    // the commit of the rows up to the last row read is under way.
+    void note_commit_point(bool committing);
     void lose_pending(const std::string& reason);
     [[noreturn]] void stop(const std::string& kind, bool commit, std::int32_t row);
     [[noreturn]] void fatal(const std::string& message, bool with_counts = false);
@@ -348,6 +354,8 @@ class load_runner {
     std::int32_t rows_read_ = 0, processed_ = 0, loaded_ = 0, updated_ = 0, dup_count_ = 0,
                  other_ = 0, not_found_ = 0, blanks_ = 0, since_commit_ = 0;
     std::int32_t pending_loaded_ = 0, pending_updated_ = 0, last_committed_row_ = 0;
+    // The counts when the rows up to last_committed_row_ were committed.
+    std::string committed_counts_;
     std::string end_word_ = "completed";
     std::string script_text_;
     bool script_started_ = false;

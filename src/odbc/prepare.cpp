@@ -174,6 +174,9 @@ std::string prepare_allocated(int dbnum, int group, statement& st, const std::st
     call_result r = run_blocking(st, ui, "prepare", direct ? abort_mode::cancel : abort_mode::note,
                                  [&] { return send_sql(st, sql, direct); });
     if (stmt_cancelled) {
+        // As in execute_prepared: a direct execution that answered success
+        // ran to its end before the cancel reached it.
+        st.ran_despite_cancel = direct && SQL_SUCCEEDED(r.rc);
         failed = true;
         return execution_cancelled;
     }
@@ -262,8 +265,9 @@ std::string prepare_sql(int dbnum, int group, stmt_ptr& stmt, std::string& sql,
     }
     if (failed && result.empty()) result = "Undiagnosed error in SQLPrep";
     if (timed) exec_secs = secs_since(stmt_start_time);
-    // A statement that failed leaves no handle behind.
-    if (failed && stmt) {
+    // A statement that failed leaves no handle behind, unless it ran to its
+    // end before a cancel reached it: the caller reads that from it.
+    if (failed && stmt && !stmt->ran_despite_cancel) {
         stmt_ptr doomed = std::move(stmt);
         cancel_hide();
         doomed.reset();

@@ -24,8 +24,10 @@ namespace vyx {
 // With syntax_check it only prepares. With command the row-limit and
 // cursor attributes stay at the driver's defaults. async is accepted for
 // the pipeline's sake: every statement runs on a worker thread anyway.
-// On failure the statement is released (stmt is empty); the caller still
-// ends with finish_statement, which clears query_running.
+// On failure the statement is released (stmt is empty), except a direct
+// execution that a cancel came too late for (execution_cancelled with its
+// ran_despite_cancel set); the caller still ends with finish_statement,
+// which clears query_running and releases it.
 std::string prepare_sql(int dbnum, int group, stmt_ptr& stmt, std::string& sql,
                         std::int32_t row_limit, bool proc, const wait_ui* ui, bool syntax_check,
                         bool async, bool direct, bool command);

@@ -251,7 +251,7 @@ sort_key make_key(const grid_column& c, const text_column& store, std::size_t ro
     store.for_each([&](std::size_t id, std::string_view v) {
         if (need_texts) k.texts[id] = v;
         if (k.kind == key_kind::number) {
-            auto n = dates ? parse_date(v) : parse_number(v);
+            auto n = dates ? parse_date_order(v) : parse_number(v);
             k.numbers[id] = n ? *n : std::nan("");
         }
     });

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace vyx::platform {
 namespace {
@@ -255,29 +256,67 @@ double leading_number(std::string_view text) {
     return to_double(digits);
 }
 
-std::optional<double> parse_date(std::string_view text) {
-    std::string_view s = trim_blanks(text);
+namespace {
+
+// A zone after a time ("+01", "-03:30", "+00:53:28"), passed over; false
+// when there is none.
+bool skip_zone(std::string_view s, std::size_t& i) {
+    if (i >= s.size() || (s[i] != '+' && s[i] != '-')) return false;
+    std::size_t k = i + 1;
+    int part = 0;
+    if (!read_digits(s, k, 2, 2, part)) return false;
+    for (int more = 0; more < 2 && k < s.size() && s[k] == ':'; ++more) {
+        ++k;
+        if (!read_digits(s, k, 2, 2, part)) return false;
+    }
+    i = k;
+    return true;
+}
+
+// parse_date with a year of up to year_digits digits; bc: the year is of
+// the era BC (a date is needed then, not a time alone); zone: a zone may
+// end a date-time.
+std::optional<double> read_date_text(std::string_view s, std::size_t year_digits, bool bc,
+                                     bool zone) {
     std::size_t i = 0;
     int y = 0, m = 0, d = 0;
-    std::size_t save = i;
-    if (read_digits(s, i, 4, 4, y) && i < s.size() && (s[i] == '-' || s[i] == '/')) {
+    if (read_digits(s, i, 4, year_digits, y) && i < s.size() && (s[i] == '-' || s[i] == '/')) {
         char sep = s[i++];
         if (!read_digits(s, i, 1, 2, m) || i >= s.size() || s[i] != sep) return std::nullopt;
         ++i;
         if (!read_digits(s, i, 1, 2, d)) return std::nullopt;
-        if (m < 1 || m > 12 || d < 1 || d > 31) return std::nullopt;
-        double serial = serial_day(y, m, d);
+        if (m < 1 || m > 12 || d < 1 || d > 31 || (bc && y < 1)) return std::nullopt;
+        // The year 1 BC is the year 0 of the calendar serial_day counts in.
+        double serial = serial_day(bc ? 1 - y : y, m, d);
         if (i == s.size()) return serial;
         if (s[i] != ' ' && s[i] != 'T') return std::nullopt;
         ++i;
         auto t = parse_time(s, i);
+        if (zone) skip_zone(s, i);
         if (!t || i != s.size()) return std::nullopt;
         return serial + *t;
     }
-    i = save;
+    if (bc) return std::nullopt;
+    i = 0;
     auto t = parse_time(s, i);
     if (!t || i != s.size()) return std::nullopt;
     return *t;
+}
+
+}  // namespace
+
+std::optional<double> parse_date(std::string_view text) {
+    return read_date_text(trim_blanks(text), 4, false, false);
+}
+
+std::optional<double> parse_date_order(std::string_view text) {
+    std::string_view s = trim_blanks(text);
+    if (s == "infinity") return std::numeric_limits<double>::infinity();
+    if (s == "-infinity") return -std::numeric_limits<double>::infinity();
+    constexpr std::string_view era_bc = " BC";
+    const bool bc = s.size() > era_bc.size() && s.substr(s.size() - era_bc.size()) == era_bc;
+    if (bc) s.remove_suffix(era_bc.size());
+    return read_date_text(s, 9, bc, true);
 }
 
 std::string number_text(double value) {

@@ -25,6 +25,16 @@ double leading_number(std::string_view text);
 // "hh:mm[:ss[.fff]]", or a time alone.
 std::optional<double> parse_date(std::string_view text);
 
+// A date or time as the grid's date sort orders it: what parse_date reads,
+// and the values a date record cannot hold as PostgreSQL writes them:
+// "-infinity" and "infinity" (before and after every date), years of five
+// digits and more, and dates of an era BC ("4713-01-01 BC", "0044-03-15
+// 12:00:00 BC"; the year 1 BC comes just before the year 1). A zone that a
+// date-time ends with ("+01", "+05:30", "+00:53:28") is passed over: the
+// values of one result are in one session's zone, and the grid shows the
+// others without theirs.
+std::optional<double> parse_date_order(std::string_view text);
+
 // A number as the platform writes a double: up to 15 significant digits,
 // no trailing zeros ("1.5", "3", "0.3" for 0.1 + 0.2).
 std::string number_text(double value);

@@ -122,12 +122,14 @@ void request_stop() {
     abort_flag = true;
 }
 
-// The work under way did not stop in time: the program ends at once.
+// The work under way did not stop in time: the program ends at once, with
+// a few lines on how far that work got (a LOAD's committed rows).
 void stop_overdue(int sig) {
     write_batch_log("-----Run stopped by " + platform::signal_name(sig) +
                         ": the statement under way did not stop within 10 seconds; the program "
                         "ends now",
                     "");
+    write_stop_note();
 }
 
 int exit_status() {

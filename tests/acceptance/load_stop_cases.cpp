@@ -50,10 +50,12 @@ class load_stop : public acceptance {
 // Rows the load had inserted itself came back as duplicates, and a row
 // that went in was written to the error file too: a cancel asked for while
 // a batch ran, which the batch outran, counted its rows as not loaded, and
-// a batch sent again after a stop met its own rows. Stopped at its start,
-// among the rows of its batches (a thousand rows each, a commit every ten
-// thousand), after a commit, and committing each row, with duplicate keys
-// among the rows (already in the table) and both files named.
+// a batch sent again after a stop met its own rows; a literal INSERT that
+// ran to its end before the cancel reached it was counted so too. Stopped
+// at its start, among the rows of its batches (a thousand rows each, a
+// commit every ten thousand), after a commit, committing each row, and
+// among literal statements, with duplicate keys among the rows (already in
+// the table) and both files named.
 TEST_F(load_stop, a_stopped_load_puts_each_row_read_in_one_place) {
     const int rows = 40000, every = 97;
     std::string csv;
@@ -72,6 +74,10 @@ TEST_F(load_stop, a_stopped_load_puts_each_row_read_in_one_place) {
         {"TERM among later batches", SIGTERM, 300, false, ",commitrows=10000"},
         {"HUP after the first commit", SIGHUP, 0, true, ",commitrows=10000"},
         {"TERM with a commit after every row", SIGTERM, 300, false, ""},
+        // Each row sent as a literal INSERT.
+        {"TERM among literal statements", SIGTERM, 40, false, ",imode=y,commitrows=10000"},
+        {"HUP among later literal statements", SIGHUP, 300, false, ",imode=y,commitrows=10000"},
+        {"TERM among literal statements committed each", SIGTERM, 300, false, ",imode=y"},
     };
     int stopped = 0;
     for (const stop_case& c : cases) {

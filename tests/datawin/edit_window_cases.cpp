@@ -17,6 +17,8 @@
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "shell/qt_host.h"
+#include "support/native_client.h"
+#include "support/test_env.h"
 #include "window_fixture.h"
 #include "window_kit/window_utils.h"
 
@@ -170,6 +172,53 @@ TEST_F(edit_window, postgresql_dates_show_as_the_database_writes_them) {
     for (std::int32_t r = 1; r <= w->grid().row_count(); ++r)
         if (std::string d(w->grid().cell(r, 2)); d.size() == 10) ordinary.push_back(d);
     EXPECT_EQ(ordinary, (std::vector<std::string>{"2024-03-01", "1999-12-31"}));
+}
+
+// Sorting a date or timestamp column puts PostgreSQL's own dates where its
+// ORDER BY puts them: -infinity, the years BC (the oldest first), the
+// ordinary dates, the years past 9999, infinity. They sorted before every
+// ordinary date, as no dates. NULL stays where each sort puts it: last
+// going up with the type-aware sort, first without it.
+TEST_F(edit_window, postgresql_dates_sort_in_the_databases_order) {
+    if (!pg) GTEST_SKIP() << "PostgreSQL's dates";
+    run("drop table if exists moments");
+    run("create table moments(id integer primary key, d date, ts timestamp, tz timestamptz)");
+    run("insert into moments values "
+        "(1, '2024-02-29', '2024-02-29 10:30:00', '2024-02-29 10:30:00+00'), "
+        "(2, 'infinity', 'infinity', 'infinity'), (3, '-infinity', '-infinity', '-infinity'), "
+        "(4, '4713-01-01 BC', '4713-01-01 00:00:00 BC', '4713-01-01 00:00:00+00 BC'), "
+        "(5, '10000-01-01', '10000-01-01 00:00:00', '10000-01-01 00:00:00+00'), "
+        "(6, '1999-12-31', '1999-12-31 00:00:00', '1999-12-31 00:00:00+00'), "
+        "(7, '0044-03-15 BC', '0044-03-15 12:00:00 BC', '0044-03-15 12:00:00+00 BC'), "
+        "(8, null, null, null), "
+        "(9, '0001-01-01 BC', '0044-03-15 08:00:00 BC', '0001-12-31 23:59:59+00 BC'), "
+        "(10, '20000-06-01', '10000-01-01 00:00:01', '20000-06-01 00:00:00+00'), "
+        "(11, '0001-01-01', '0001-01-01 00:00:00', '0001-01-01 00:00:00+00')");
+    const bool typed_before = typed_sort;
+    for (const bool typed : {false, true}) {
+        typed_sort = typed;
+        data_display_window* w = query("select * from moments order by id");
+        ASSERT_TRUE(w);
+        grid_model& g = w->grid();
+        for (std::int32_t col = 2; col <= 4; ++col) {
+            for (const bool down : {false, true}) {
+                const std::string name = g.column(col).caption;
+                SCOPED_TRACE((typed ? "type-aware sort of " : "sort of ") + name +
+                             (down ? " descending" : " ascending"));
+                g.sort_by_column(
+                    col, down ? platform::sort_order::descending : platform::sort_order::ascending);
+                std::string shown;
+                for (std::int32_t r = 1; r <= g.row_count(); ++r)
+                    shown += std::string(g.cell(r, 1)) + "\n";
+                const bool nulls_last = typed != down;
+                EXPECT_EQ(shown, native_query(pg_connection_string(),
+                                              "select id from moments order by " + name +
+                                                  (down ? " desc" : " asc") +
+                                                  (nulls_last ? " nulls last" : " nulls first")));
+            }
+        }
+    }
+    typed_sort = typed_before;
 }
 
 TEST_F(edit_window, enter_inserts_the_new_row_typed_with_keys_and_esc_drops_it) {

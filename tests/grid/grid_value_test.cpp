@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "platform/grid_pattern.h"
 #include "platform/grid_value.h"
 
@@ -36,6 +38,38 @@ TEST(grid_value, dates_order_as_time) {
     EXPECT_DOUBLE_EQ(*parse_date("12:00:00"), 0.5);
     EXPECT_FALSE(parse_date("31/12/2024"));
     EXPECT_FALSE(parse_date("2024-13-01"));
+}
+
+// The texts PostgreSQL writes for what a date record cannot hold sort in
+// the database's order among the ordinary dates; a zone is passed over.
+TEST(grid_value, special_dates_sort_in_the_databases_order) {
+    const char* ascending[] = {"-infinity",
+                               "4713-01-01 BC",
+                               "4713-01-01 00:00:01+00:53:28 BC",
+                               "0044-03-15 08:00:00 BC",
+                               "0044-03-15 12:00:00+01 BC",
+                               "0001-12-31 BC",
+                               "0001-01-01",
+                               "1999-12-31 23:59:59.5",
+                               "2024-02-29",
+                               "9999-12-31 23:59:59",
+                               "10000-01-01",
+                               "10000-01-01 00:00:01-03:30",
+                               "294276-12-31 23:59:59.999999",
+                               "infinity"};
+    for (std::size_t k = 1; k < std::size(ascending); ++k) {
+        ASSERT_TRUE(parse_date_order(ascending[k - 1])) << ascending[k - 1];
+        ASSERT_TRUE(parse_date_order(ascending[k])) << ascending[k];
+        EXPECT_LT(*parse_date_order(ascending[k - 1]), *parse_date_order(ascending[k]))
+            << ascending[k - 1] << " before " << ascending[k];
+    }
+    EXPECT_EQ(parse_date_order("2024-02-29 10:30:00"), parse_date("2024-02-29 10:30:00"));
+    for (const char* no_date : {"", "(null)", "BC", "12:00 BC", "0000-01-01 BC", "infinityx",
+                                "2024-02-29 10:30:00+1", "1234567890-01-01"})
+        EXPECT_FALSE(parse_date_order(no_date)) << no_date;
+    // Other views of a date read four-digit years only.
+    EXPECT_FALSE(parse_date("10000-01-01"));
+    EXPECT_FALSE(parse_date("infinity"));
 }
 
 TEST(grid_value, display_formats) {
