@@ -9,6 +9,7 @@
 #include "core/conn_lookup.h"
 #include "core/conn_table.h"
 #include "core/phase_timer.h"
+#include "core/state.h"
 #include "loader/load_runner.h"
 #include "odbc/fetch.h"
 #include "odbc/odbc_state.h"
@@ -106,8 +107,16 @@ bool load_runner::name_conflicts(const std::vector<const load_row*>& rows,
         std::string err;
         fetch_options opts;
         opts.whole_values = true;
-        while (cols == static_cast<int>(dup_key_.size()) + 1 &&
-               fetch_next_row(target_, *conflict_batch_, cols, err, nullptr, opts) == fetch_row) {
+        // The statement has run: its answer is read whole even when a stop
+        // arrives meanwhile (the fetch would give up at it, and which rows
+        // went in would not be known); the load stops after this batch.
+        bool stop_seen = false;
+        auto next_row = [&] {
+            if (abort_flag) stop_seen = true;
+            abort_flag = false;
+            return fetch_next_row(target_, *conflict_batch_, cols, err, nullptr, opts) == fetch_row;
+        };
+        while (cols == static_cast<int>(dup_key_.size()) + 1 && next_row()) {
             const long at = std::atol(row_values[1].c_str());
             if (at <= 0) {
                 went_in = -at;
@@ -121,6 +130,10 @@ bool load_runner::name_conflicts(const std::vector<const load_row*>& rows,
             dup_keys[static_cast<size_t>(at) - 1] = std::move(key);
         }
         SQLFreeStmt(conflict_batch_->handle(), SQL_CLOSE);
+        if (stop_seen || abort_flag) {
+            abort_flag = true;
+            stopping_ = true;
+        }
         if (cols < 0) {
             // A row that breaks another rule fails the whole statement; a
             // failure of the statement itself ends its use.

@@ -54,8 +54,7 @@ call_result execute_with_data(int dbnum, statement& st, const wait_ui* ui, bool&
     st.row_pending = false;
     set_file_lengths(dbnum, st);
     const abort_mode on_abort = abort_mode_of(st);
-    call_result r =
-        run_blocking(st, ui, "running query", on_abort, [h] { return SQLExecute(h); });
+    call_result r = run_blocking(st, ui, "running query", on_abort, [h] { return SQLExecute(h); });
     while (r.rc == SQL_NEED_DATA && !stmt_cancelled) {
         SQLPOINTER token = nullptr;
         r = run_blocking(st, ui, "running query", on_abort,

@@ -172,5 +172,111 @@ TEST_F(load_stop, a_stopped_load_puts_each_row_read_in_one_place) {
     EXPECT_GT(stopped, 0) << "no signal landed during the load";
 }
 
+// The server stops answering in the middle of a LOAD of literal statements
+// that commits every thousand rows (its PostgreSQL backend stopped with SIGSTOP), and the
+// statement under way does not stop for TERM: the program ends after ten
+// seconds, and the log's last lines say up to which row the rows were
+// committed and the startrow to go on from, which the table bears out: a
+// LOAD from that startrow completes it. The log did not say how far the
+// load had got.
+TEST_F(load_stop, a_load_stalled_at_the_server_says_where_to_go_on) {
+    if (db != dbms::pg) GTEST_SKIP() << "stops a PostgreSQL backend process";
+    const int rows = 40000;
+    std::string csv;
+    for (int k = 1; k <= rows; ++k) csv += std::to_string(k) + ",n" + std::to_string(k) + "\n";
+    write_file_bytes(file("in.csv"), csv);
+    exec({drop("lt_stall"), "create table lt_stall (id integer primary key, name varchar(20))"});
+    const std::string load = "--vyx load,dbs={NAME},tab=lt_stall,filename=" + file("in.csv") +
+                             ",commitrows=1000,errorfile=" + file("errors.csv");
+    const pid_t pid = start(connect_line() + load + ",imode=y\n");
+    ASSERT_GT(pid, 0);
+    auto count_of = [this](const std::string& sql) {
+        return std::atol(native_query(conn, sql).c_str());
+    };
+    // The load's own backend, found by the lock its transaction holds on
+    // the table once some rows are committed.
+    long backend = 0;
+    for (int turns = 0; turns < 3000 && backend == 0; ++turns) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, WNOHANG), 0)
+            << "the load ended before its backend was stopped\n"
+            << log_text();
+        if (count_of("select count(*) from lt_stall") >= 2000)
+            backend = count_of(
+                "select min(pid) from pg_locks where relation = 'lt_stall'::regclass "
+                "and pid <> pg_backend_pid()");
+        if (backend == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GT(backend, 0) << "the load's backend was not found";
+    // The backend goes on when the test ends, however it ends; it is told
+    // to end first, so that what it had not committed is rolled back.
+    struct resume {
+        pid_t pid;
+        std::string conn;
+        ~resume() {
+            try {
+                native_query(conn, "select pg_terminate_backend(" + std::to_string(pid) + ")");
+            } catch (const std::runtime_error& e) {
+                ADD_FAILURE() << e.what();
+            }
+            ::kill(pid, SIGCONT);
+        }
+    };
+    ASSERT_EQ(::kill(static_cast<pid_t>(backend), SIGSTOP), 0);
+    {
+        const resume go_on{static_cast<pid_t>(backend), conn};
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::kill(pid, SIGTERM);
+        const int status = wait_for(pid, run_limit_seconds);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    }
+    for (int turns = 0;
+         turns < 1000 && count_of("select count(*) from pg_stat_activity where pid = " +
+                                  std::to_string(backend)) > 0;
+         ++turns)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::string log = log_text();
+    const std::vector<std::string> lines = lines_of(log);
+    ASSERT_GE(lines.size(), 3u) << log;
+    const std::string& stopped = lines[lines.size() - 3];
+    const std::string& note = lines[lines.size() - 2];
+    const std::string& again = lines.back();
+    EXPECT_NE(stopped.find("-----Run stopped by SIGTERM: the statement under way did not stop "
+                           "within 10 seconds; the program ends now"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(note.find("Load into lt_stall: the rows up to Row="), std::string::npos) << log;
+    const long committed = number_after(note, "the rows up to Row=");
+    const long loaded = number_after(note, "(Loaded OK=");
+    const long restart = number_after(again, "run the LOAD again with startrow=");
+    EXPECT_EQ(loaded, committed) << log;
+    EXPECT_EQ(restart, committed + 1) << log;
+    EXPECT_EQ(committed % 1000, 0) << log;
+    // The table holds the rows up to the committed row; when the program
+    // ended in a commit, perhaps the rows of that commit as well.
+    const long held = count_of("select count(*) from lt_stall");
+    const long highest = count_of("select coalesce(max(id), 0) from lt_stall");
+    EXPECT_EQ(highest, held);
+    if (note.find("was under way") == std::string::npos) {
+        EXPECT_NE(note.find("; the rows sent after Row=" + std::to_string(committed) +
+                            " were not committed, and the database rolls them back"),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(held, committed) << log;
+    } else {
+        const long upto = number_after(note.substr(note.find("; the commit of")), " up to Row=");
+        EXPECT_TRUE(held == committed || held == upto) << held << log;
+        exec({"delete from lt_stall where id > " + std::to_string(committed)});
+    }
+    // Loading again from there (in batches) completes the table: every row
+    // once.
+    ASSERT_EQ(run(connect_line() + load + ",startrow=" + std::to_string(restart) + "\n"), 0)
+        << log_text();
+    EXPECT_NE(log_text().find("Load completed. Rows read="), std::string::npos) << log_text();
+    EXPECT_EQ(number_after(log_text(), "Loaded OK="), rows - restart + 1) << log_text();
+    EXPECT_EQ(count_of("select count(*) from lt_stall"), rows);
+    EXPECT_EQ(count_of("select count(distinct id) from lt_stall where name = 'n' || id"), rows);
+}
+
 }  // namespace
 }  // namespace vyx::test
