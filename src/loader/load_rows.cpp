@@ -327,6 +327,12 @@ void load_runner::judge_insert_failure(row_result& res, const std::string& state
     res.dup = (state == "23000" || state == "23505") &&
               !(conns[target_].dbms_type == "M" &&
                 to_lower(res.error).find("identity") != std::string::npos);
+    // MariaDB's (and MySQL's) driver gives SQLSTATE 23000 for every broken
+    // rule of the table: a NULL in a NOT NULL column (1048), a foreign key
+    // (1452), a CHECK (4025) as well as a key that is there already (1062,
+    // 1586 with the key's name, 1022, 1859): only the last are duplicates.
+    if (dbms_of(target_) == "Y" && state == "23000")
+        res.dup = native == "1062" || native == "1586" || native == "1022" || native == "1859";
     // SQLite's driver reports every constraint failure as HY000 with
     // native code 19: only a UNIQUE or PRIMARY KEY one is a duplicate.
     if (driver_is_sqlite(target_))

@@ -24,6 +24,7 @@
 #include "loader/load_run.h"
 #include "platform/xlsx_book.h"
 #include "platform/xlsx_write.h"
+#include "support/native_client.h"
 #include "support/odbc_raw.h"
 #include "support/run_program.h"
 #include "support/workbook_parts.h"
@@ -46,6 +47,12 @@ int records(const std::string& text) {
 
 class load_test : public batch_db {
   protected:
+    void SetUp() override {
+        batch_db::SetUp();
+        if (!IsSkipped()) kind = native_kind(conn_str);
+    }
+    // 'S' SQLite, 'P' PostgreSQL, 'M' MariaDB.
+    char kind = 'S';
     // Runs a script of the connection, the statements and the load line.
     batch_outcome run(const std::vector<std::string>& lines) {
         std::string text = "--vyx connect,conn=" + conn_str + "\n";
@@ -118,10 +125,13 @@ TEST_F(load_test, long_and_short_texts_in_turn_arrive_as_they_were) {
         csv += std::to_string(k + 1) + "," + std::string(lengths[k], static_cast<char>('a' + k)) +
                "\n";
     write_file_bytes(file("in.csv"), csv);
+    // MariaDB's TEXT holds 65,535 bytes.
+    const std::string text_type = kind == 'M' ? "longtext" : "text";
     for (const int rows : {0, 1}) {
         load_batch_rows = rows;
         batch_outcome r = run({"drop table if exists lt_len",
-                               "create table lt_len (id integer primary key, body text)",
+                               "create table lt_len (id integer primary key, body " + text_type +
+                                   ")",
                                "--vyx load,dbs=" + name + ",tab=lt_len,filename=" + file("in.csv") +
                                    ",commitrows=100" + files_spec()});
         load_batch_rows = 0;
@@ -183,6 +193,8 @@ std::string keyed_csv(int n) {
 // names the key a failed batch met, and the batch goes on from there.) The
 // table is small (its keys are read once) or holds 140,000 other rows, over
 // the lowered limit of keys read at once (each batch asks for its keys).
+// The other rows come from two recursions of 400 rounds joined: MariaDB
+// stops a recursion after 1,000 rounds (max_recursive_iterations).
 TEST_F(load_test, duplicates_of_a_two_column_key_in_batches_and_alone) {
     std::string csv;
     for (int k = 1; k <= 60; ++k) {
@@ -203,13 +215,14 @@ TEST_F(load_test, duplicates_of_a_two_column_key_in_batches_and_alone) {
                  "primary key (a, b))",
                  "insert into lt_k2 values (3, 'k10', 'old')",
                  "insert into lt_k2 values (5, 'k40', 'old')",
-                 "insert into lt_k2 with recursive g(n) as (select 1 union all select n + 1 from g "
-                 "where n < " +
-                     std::to_string(others) +
-                     ") select -n, 'o', 'other' from g where n <= " + std::to_string(others),
+                 "insert into lt_k2 with recursive g(n) as (select 0 union all select n + 1 from g "
+                 "where n < 399) select -(x.n * 400 + y.n + 1), 'o', 'other' from g x cross join "
+                 "g y where x.n * 400 + y.n < " +
+                     std::to_string(others),
                  "--vyx load,dbs=" + name + ",tab=lt_k2,filename=" + file("in.csv") +
                      ",commitrows=100" + files_spec()});
             EXPECT_EQ(r.exit_status, 0) << log_text();
+            EXPECT_EQ(scalar("select count(*) from lt_k2 where a < 0"), std::to_string(others));
             outcome[pass] = {read_or_empty(file("dups.csv")),
                              scalar("select count(*) from lt_k2 where a >= 0"),
                              scalar("select count(*) from lt_k2 where c = 'again' or c = 'old'")};
@@ -501,10 +514,10 @@ TEST_F(load_test, delimiters_by_word_and_emptying_the_table_first) {
 // with their values, the commits, the timing and the end; never the
 // connection's password. With the trace off it writes nothing.
 TEST_F(load_test, debug_trace_follows_the_run_and_holds_no_secret) {
-    if (!pg) conn_str += ";PWD=hunter2";
-    const std::string secret = pg ? "Pwd=" : "hunter2";
-    std::string password = conn_str.substr(conn_str.find(secret) + 4);
-    if (!pg) password = "hunter2";
+    // SQLite takes a password and ignores it; a server's connection string
+    // holds the password of its login.
+    if (kind == 'S') conn_str += ";PWD=hunter2";
+    std::string password = conn_str.substr(to_lower(conn_str).rfind("pwd=") + 4);
     password = password.substr(0, password.find(';'));
     const std::string too_long =
         "this text is far too long for its column and much longer than fifty";
@@ -734,10 +747,13 @@ TEST_F(load_test, the_error_and_duplicate_files_are_read_by_grep) {
     write_file_bytes(file("in.csv"),
                      "1,Zoë\r\n2,Ünal\r\n2,Ünal again\r\n3,"
                      "Łukasz has a name far too long for its column\r\n");
+    // MariaDB's length() counts bytes ("Ünal again" has 11), char_length()
+    // characters.
+    const std::string chars = kind == 'M' ? "char_length" : "length";
     batch_outcome r =
         run({"drop table if exists lt_g",
-             "create table lt_g (id integer primary key, name varchar(10) not null check "
-             "(length(name) <= 10))",
+             "create table lt_g (id integer primary key, name varchar(10) not null check (" +
+                 chars + "(name) <= 10))",
              "--vyx load,dbs=" + name + ",tab=lt_g,filename=" + file("in.csv") + files_spec()});
     EXPECT_EQ(r.exit_status, 0) << log_text();
     for (const auto& [path, pattern] :
@@ -768,7 +784,8 @@ TEST_F(load_test, outputs_that_are_no_plain_file_are_written_in_place_or_refused
                     "insert into lt_out values (1, 'kept')",
                     "--vyx load,dbs=" + name + ",tab=lt_out,filename=" + file("in.csv") + files});
     };
-    if (!pg) {
+    // Only SQLite's database is a file.
+    if (kind == 'S') {
         for (const char* key : {"errorfile", "reportfile", "dupfile"}) {
             SCOPED_TRACE(key);
             const std::string role = std::string(key) == "errorfile"    ? "Error file "
@@ -833,21 +850,28 @@ TEST_F(load_test, outputs_that_are_no_plain_file_are_written_in_place_or_refused
 
 // A NOT NULL column given NULL by the default nullifblank: the run ended
 // with counts only and no reason anywhere but a report file nobody asked
-// for. The log says, for each row, what the server said.
+// for. The log says, for each row, what the server said. MariaDB gives
+// the SQLSTATE of a duplicate key to a NULL in a NOT NULL column and to a
+// broken CHECK too: those rows were counted and written as duplicates.
 TEST_F(load_test, the_log_gives_the_servers_reason_for_each_refused_row) {
-    write_file_bytes(file("in.csv"), "1,a\n2,\n3,\n");
+    write_file_bytes(file("in.csv"), "1,a\n2,\n3,\n100,z\n");
     run({"drop table if exists lt_nn",
-         "create table lt_nn (id integer primary key, name varchar(10) not null)",
+         "create table lt_nn (id integer primary key check (id < 100), name varchar(10) not "
+         "null)",
          "--vyx load,dbs=" + name + ",tab=lt_nn,filename=" + file("in.csv") +
              ",dupfile=" + file("dups.csv") + ",errorfile=" + file("errors.csv")});
     const std::string log = log_text();
+    EXPECT_NE(log.find("Rows read=4. Loaded OK=1. Dups rejected=0. Other error=3."),
+              std::string::npos)
+        << log;
     for (const char* row : {"Row=2", "Row=3"}) {
         const std::size_t at = log.find(std::string("Insert error. ") + row + "  error. ");
         ASSERT_NE(at, std::string::npos) << log;
         const std::string reason = log.substr(at, log.find('\n', at) - at);
         EXPECT_NE(to_lower(reason).find("null"), std::string::npos) << reason;
     }
-    EXPECT_EQ(read_file_bytes(file("errors.csv")), "2,\r\n3,\r\n");
+    EXPECT_EQ(read_file_bytes(file("errors.csv")), "2,\r\n3,\r\n100,z\r\n");
+    EXPECT_EQ(dups(), 0);
 }
 
 // Fields beyond the table's columns were dropped without a word.
