@@ -129,11 +129,11 @@ TEST_F(load_test, long_and_short_texts_in_turn_arrive_as_they_were) {
     const std::string text_type = kind == 'M' ? "longtext" : "text";
     for (const int rows : {0, 1}) {
         load_batch_rows = rows;
-        batch_outcome r = run({"drop table if exists lt_len",
-                               "create table lt_len (id integer primary key, body " + text_type +
-                                   ")",
-                               "--vyx load,dbs=" + name + ",tab=lt_len,filename=" + file("in.csv") +
-                                   ",commitrows=100" + files_spec()});
+        batch_outcome r =
+            run({"drop table if exists lt_len",
+                 "create table lt_len (id integer primary key, body " + text_type + ")",
+                 "--vyx load,dbs=" + name + ",tab=lt_len,filename=" + file("in.csv") +
+                     ",commitrows=100" + files_spec()});
         load_batch_rows = 0;
         EXPECT_EQ(r.exit_status, 0) << log_text();
         for (size_t k = 0; k < lengths.size(); ++k) {
