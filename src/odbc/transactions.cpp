@@ -133,12 +133,10 @@ std::string transaction_after_cancel_text(int dbnum, transaction_after_cancel ou
     switch (outcome) {
         case transaction_after_cancel::rolled_back:
             return "The statement was stopped; " + dbms +
-                   " rolled back the open transaction: the changes made in it since the last "
-                   "commit are gone";
+                   " rolled back the open transaction, and its changes are gone";
         case transaction_after_cancel::failed:
             return "The statement was stopped; " + dbms +
-                   " failed the open transaction: nothing in it can be committed any more, and "
-                   "a Commit rolls it back. Select Rollback to end it";
+                   " failed the open transaction, which can only be rolled back now";
         default:
             return "";
     }

@@ -49,8 +49,8 @@ TEST_F(sql_abort_in_transaction, the_window_says_what_the_abort_left_of_the_tran
         {"SQLite", "Driver=SQLite3;Database=" + dir_.file("abort.db") + ";StepAPI=1",
          "insert into abort_t select n from (with recursive r(n) as (select 1 union all select "
          "n + 1 from r where n < 300000000) select n from r)",
-         "The statement was stopped; SQLite rolled back the open transaction: the changes made in "
-         "it since the last commit are gone",
+         "The statement was stopped; SQLite rolled back the open transaction, and its changes "
+         "are gone",
          false, "", ""},
         {"PostgreSQL", pg_cs, "insert into abort_t select 2 from pg_sleep(20)", "", true, kept,
          "1\n"},
@@ -59,8 +59,8 @@ TEST_F(sql_abort_in_transaction, the_window_says_what_the_abort_left_of_the_tran
         // server, which refuses all but its end.
         {"PostgreSQL without statement rollback", pg_cs + ";Protocol=7.4-0",
          "insert into abort_t select 2 from pg_sleep(20)",
-         "The statement was stopped; PostgreSQL failed the open transaction: nothing in it can be "
-         "committed any more, and a Commit rolls it back. Select Rollback to end it",
+         "The statement was stopped; PostgreSQL failed the open transaction, which can only be "
+         "rolled back now",
          true, transaction_rolled_back, ""},
     };
     pumping_host pumping;
