@@ -122,6 +122,16 @@ stop_note_lines& the_stop_note() {
     return note;
 }
 
+struct stop_keeper {
+    std::mutex mutex;
+    std::function<std::vector<std::string>()> keep;
+};
+
+stop_keeper& the_stop_keeper() {
+    static stop_keeper keeper;
+    return keeper;
+}
+
 }  // namespace
 
 void set_stop_note(std::vector<std::string> lines) {
@@ -138,6 +148,16 @@ void write_stop_note() {
         lines = note.lines;
     }
     for (const std::string& line : lines) write_batch_log(line, "");
+    stop_keeper& keeper = the_stop_keeper();
+    std::lock_guard<std::mutex> lock(keeper.mutex);
+    if (!keeper.keep) return;
+    for (const std::string& line : keeper.keep()) write_batch_log(line, "");
+}
+
+void set_stop_keeper(std::function<std::vector<std::string>()> keep) {
+    stop_keeper& keeper = the_stop_keeper();
+    std::lock_guard<std::mutex> lock(keeper.mutex);
+    keeper.keep.swap(keep);
 }
 
 }  // namespace vyx

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,15 @@ void close_batch_log();
 // ends the program. The lock is held only to swap or copy the lines.
 void set_stop_note(std::vector<std::string> lines);
 void write_stop_note();
+
+// The files the work under way writes that such an end must leave in
+// place (a LOAD's error file): keep (empty: none) is called by
+// write_stop_note after the note's lines, on the thread that ends the
+// program (a thread of its own, not a signal handler, so it may allocate
+// and lock). It puts the files in place as they stand and returns the
+// lines that say where they are, which follow the note. It runs under a
+// lock that set_stop_keeper takes too: once the work has removed its
+// keeper, the keeper is not running and does not run again.
+void set_stop_keeper(std::function<std::vector<std::string>()> keep);
 
 }  // namespace vyx

@@ -70,6 +70,9 @@ struct conn_info {
     bool txn_mode = false;
     std::int32_t txn_stmts = 0;
     std::int32_t txn_rows = 0;
+    // A cancel left the open transaction failed on the server
+    // (check_transaction_after_cancel): its commit looks again.
+    bool txn_failed_by_cancel = false;
     std::string rowid_name;
     std::int32_t prompt_mode = 0;
     std::string database;

@@ -270,6 +270,17 @@ int output_file::commit() {
     return err;
 }
 
+int output_file::settle_now(bool keep) {
+    if (!f_) return EBADF;
+    int err = std::fflush(f_) == 0 ? 0 : errno;
+    if (part_.empty()) return err;
+    if (keep && err == 0 && std::rename(part_.c_str(), file_.c_str()) != 0) err = errno;
+    if (!keep || err != 0) ::unlink(part_.c_str());
+    platform::part_file_done(part_);
+    part_.clear();
+    return err;
+}
+
 void output_file::discard() {
     if (f_) std::fclose(f_);
     f_ = nullptr;

@@ -108,6 +108,13 @@ class output_file {
     // Closes the stream; a new file is removed and the target stays as it
     // was.
     void discard();
+    // For a program that ends before the writer is done (an overdue stop),
+    // from another thread that holds the stream's lock (flockfile): what
+    // was written is flushed and the new file is renamed over the target
+    // (keep) or removed, now. The stream stays open (the writer may still
+    // hold it); commit and discard afterwards only close it. A file written
+    // in place is only flushed. 0 or errno (the new file is removed then).
+    int settle_now(bool keep);
 
   private:
     std::FILE* f_ = nullptr;

@@ -58,7 +58,14 @@ std::string total_secs_text() {
 // the script began on the server as the database's own client ends it.
 void fail_at_server(sql_run& r, const std::string& text) {
     fail(r, text);
-    if (!r.c.internal) fail_server_transaction(r.c.dbnum);
+    if (r.c.internal) return;
+    fail_server_transaction(r.c.dbnum);
+    // A cancel may have cost the open transaction (SQLite rolls it back,
+    // PostgreSQL may fail it): the user is told with the cancel.
+    if (text != execution_cancelled) return;
+    r.c.after_cancel = check_transaction_after_cancel(r.c.dbnum);
+    const std::string note = transaction_after_cancel_text(r.c.dbnum, r.c.after_cancel);
+    if (!note.empty()) r.c.msg += crlf + note;
 }
 
 void refuse_read_only(sql_run& r) {

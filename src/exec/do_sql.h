@@ -20,6 +20,7 @@
 #include "core/status_text.h"
 #include "exec/data_window.h"
 #include "odbc/statement.h"
+#include "odbc/transactions.h"
 #include "output/export_options.h"
 #include "platform/grid_model.h"
 
@@ -93,6 +94,10 @@ struct sql_call {
     // statement had run to its end before the cancel reached it: what it
     // changed stands (rows_affected counts it).
     bool ran_despite_cancel = false;
+    // out: what the cancel of a user's statement left of the connection's
+    // open transaction in transaction mode (msg says so when it is not
+    // kept).
+    transaction_after_cancel after_cancel = transaction_after_cancel::kept;
     // PostgreSQL: a query's dates and timestamps come as the server wrote
     // them (read_dates_as_server_text). Exports and results shown in a grid
     // have it always.

@@ -5,9 +5,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <string_view>
+#include <thread>
 
+#include "core/plural_text.h"
+#include "core/text_helpers.h"
 #include "platform/system.h"
 
 namespace vyx {
@@ -18,29 +22,46 @@ std::string system_error(const std::string& what, const std::string& path) {
     return what + path + "\r\n" + std::strerror(errno);
 }
 
+// Holds a stream's lock (flockfile) for its scope.
+class stream_lock {
+  public:
+    explicit stream_lock(std::FILE* f) : f_(f) { ::flockfile(f_); }
+    ~stream_lock() { ::funlockfile(f_); }
+    stream_lock(const stream_lock&) = delete;
+    stream_lock& operator=(const stream_lock&) = delete;
+
+  private:
+    std::FILE* f_;
+};
+
 }  // namespace
 
 std::string load_out_file::start(const std::string& path, const std::string& role,
                                  bool /*unicode*/) {
     path_ = path;
+    role_ = role;
     lines_ = 0;
     failed_ = false;
+    kept_ = false;
     error_.clear();
     if (path.empty()) return "";
     return out_.open({role, path});
 }
 
 std::string load_out_file::write_line(const std::string_view* pieces, std::size_t count) {
-    if (failed_) return error_;
     std::FILE* f = out_.stream();
-    if (!f) return "";
+    if (!f) return failed_ ? error_ : "";
+    // A line is written whole or not at all before keep_as_it_stands.
+    const stream_lock lock(f);
+    if (failed_) return error_;
+    if (kept_) return "";
     // The text and its line end are written apart: a long row is never
     // copied to put its line end to it.
     const std::string_view brk = "\r\n";
     for (std::size_t k = 0; k < count; ++k)
-        if (std::fwrite(pieces[k].data(), 1, pieces[k].size(), f) != pieces[k].size())
+        if (::fwrite_unlocked(pieces[k].data(), 1, pieces[k].size(), f) != pieces[k].size())
             failed_ = true;
-    if (std::fwrite(brk.data(), 1, brk.size(), f) != brk.size()) failed_ = true;
+    if (::fwrite_unlocked(brk.data(), 1, brk.size(), f) != brk.size()) failed_ = true;
     if (failed_) {
         error_ = system_error("Unable to write to file ", path_);
         return error_;
@@ -51,6 +72,10 @@ std::string load_out_file::write_line(const std::string_view* pieces, std::size_
 
 std::string load_out_file::finish() {
     if (!out_.is_open()) return error_;
+    if (kept_) {
+        out_.discard();  // only closes it: it is in place
+        return "";
+    }
     if (failed_) {
         out_.discard();
         return error_;
@@ -66,6 +91,42 @@ std::string load_out_file::finish() {
         return system_error("Unable to write to file ", path_);
     }
     return "";
+}
+
+load_out_file::kept_file load_out_file::keep_as_it_stands() {
+    std::FILE* f = out_.stream();
+    if (!f) return {};
+    kept_file out;
+    const std::string name = "the " + role_ + " " + path_;
+    // The load's thread may be in the middle of a line, which can last for
+    // ever on a fifo nobody reads: waited for a while, then left alone.
+    bool locked = false;
+    for (int turns = 0; turns < 100 && !(locked = ::ftrylockfile(f) == 0); ++turns)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!locked) {
+        out.text = name + " was not kept: a line was being written to it";
+        return out;
+    }
+    kept_ = true;
+    std::string why = failed_ ? error_ : "";
+    // By finish's rule: no line and no old file, no file.
+    struct stat st {};
+    const bool keep =
+        why.empty() && (lines_ > 0 || out_.in_place() || ::stat(out_.file().c_str(), &st) == 0);
+    const int err = out_.settle_now(keep);
+    const std::int64_t lines = lines_;
+    ::funlockfile(f);
+    if (why.empty() && err != 0) {
+        errno = err;
+        why = system_error("Unable to write to file ", path_);
+    }
+    if (!why.empty()) {
+        out.text = name + " was not kept: " + flatten_text(why, 200);
+    } else if (keep) {
+        out.kept = true;
+        out.text = name + " (" + plural_text("line", lines, true) + ")";
+    }
+    return out;
 }
 
 load_spool::~load_spool() {

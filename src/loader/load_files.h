@@ -5,7 +5,7 @@
 // each written beside its path and renamed over it when the run ends; and the spool of the rows
 // sent since the last commit, kept in the private temporary folder until the commit succeeds.
 //
-// UI thread only.
+// UI thread only, but for load_out_file::keep_as_it_stands.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -44,11 +44,25 @@ class load_out_file {
     std::string finish();
     std::int64_t lines() const { return lines_; }
 
+    // For a program that ends before the load does (an overdue stop), from
+    // another thread while the load's thread may still write: the lines
+    // written so far are flushed and put in place as finish would (a line
+    // being written is waited for), and the file takes no more lines.
+    struct kept_file {
+        bool kept = false;  // in place (or written in place)
+        std::string text;   // "the error file PATH (3 lines)", or why not
+                            // kept; "" for no file
+    };
+    kept_file keep_as_it_stands();
+
   private:
     output_file out_;
-    std::string path_;
+    std::string path_, role_;
+    // The members below are written under the stream's lock (flockfile)
+    // while the file is open.
     std::string error_;  // why the first failed write failed
     bool failed_ = false;
+    bool kept_ = false;  // put in place by keep_as_it_stands: no more lines
     std::int64_t lines_ = 0;
 };
 

@@ -172,6 +172,28 @@ void load_runner::note_commit_point(bool committing) {
     set_stop_note({line, again});
 }
 
+std::vector<std::string> load_runner::keep_files_on_stop() {
+    std::vector<std::string> kept, lines;
+    for (load_out_file* f : {&errors_, &dups_, &report_}) {
+        load_out_file::kept_file k = f->keep_as_it_stands();
+        if (k.kept) {
+            kept.push_back(k.text);
+        } else if (!k.text.empty()) {
+            k.text[0] = 'T';  // "the ..." starts the line
+            lines.push_back(k.text);
+        }
+    }
+    if (kept.empty()) return lines;
+    const std::int32_t ended = rows_ended_.load(std::memory_order_relaxed);
+    std::string line =
+        "Kept as they stood, with the lines of the rows up to Row=" + std::to_string(ended) + ": ";
+    for (size_t k = 0; k < kept.size(); ++k)
+        line += (k == 0 ? "" : k + 1 == kept.size() ? " and " : ", ") + kept[k];
+    line += "; a LOAD run again replaces them, so keep a copy first";
+    lines.insert(lines.begin(), line);
+    return lines;
+}
+
 void load_runner::lose_pending(const std::string& reason) {
     (void)do_rollback(target_, false, false);
     delete_pending_ = false;
@@ -307,6 +329,7 @@ void load_runner::finish_loop() {
 
 void load_runner::cleanup() {
     set_stop_note({});
+    set_stop_keeper(nullptr);
     if (c_.preview_grid) c_.preview_grid->set_redraw(true);
     try {
         if (!c_.preview && timing_)

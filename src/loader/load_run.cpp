@@ -84,6 +84,9 @@ std::string load_runner::run() {
             start_preview();
         } else {
             open_files();
+            // A batch job that ends before the load (an overdue stop) keeps
+            // the rows' lines written so far.
+            if (batch_mode) set_stop_keeper([this] { return keep_files_on_stop(); });
             open_source_reader();
             if (std::string e = set_tran_mode(target_, "ON", false); !e.empty()) {
                 report("Unable to start a transaction: " + e);

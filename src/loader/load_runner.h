@@ -5,6 +5,7 @@
 // duplicates), load_key_probe.cpp (which keys the table or the run holds
 // already) and load_outcome.cpp (files, stop rules, commits, the end).
 // Internal to the loader: callers use load_run.h.
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -132,13 +133,24 @@ class load_runner {
     // The row's text into the spool or a file, from its pieces when it is
     // kept in its values (see load_row::text_cols): "" or the error.
     text_pieces row_text(const load_row& r) const;
+    // Every row whose outcome is known passes through one of the two.
     std::string spool_row(const load_row& r, bool updated) {
+        note_row_ended(r.row);
         return r.text_cols.empty() ? spool_.add(r.row, updated, r.text)
                                    : spool_.add(r.row, updated, row_text(r));
     }
-    std::string write_row(load_out_file& f, const load_row& r) const {
-        return r.text_cols.empty() ? f.write_line(r.text) : f.write_line(row_text(r));
+    std::string write_row(load_out_file& f, const load_row& r) {
+        std::string e = r.text_cols.empty() ? f.write_line(r.text) : f.write_line(row_text(r));
+        note_row_ended(r.row);
+        return e;
     }
+    void note_row_ended(std::int32_t row) {
+        if (row > rows_ended_.load(std::memory_order_relaxed))
+            rows_ended_.store(row, std::memory_order_relaxed);
+    }
+    // An overdue stop (on the signal thread): the files put in place as
+    // they stand, and the log's lines that say so.
+    std::vector<std::string> keep_files_on_stop();
     // The row goes to the error file for why; false.
     bool refuse_row(load_row& r, const std::string& why);
     void start_preview();
@@ -343,6 +355,9 @@ class load_runner {
     reader_connection reader_;
     std::unique_ptr<load_source> src_;
     load_out_file report_, dups_, errors_;
+    // The highest row whose outcome is known (its line written, or sent
+    // and spooled): read by keep_files_on_stop on another thread.
+    std::atomic<std::int32_t> rows_ended_{0};
     load_spool spool_;
     bool tran_ = false, user_tran_ = false;
     // The table was emptied (del) in the transaction now open.

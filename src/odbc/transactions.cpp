@@ -24,27 +24,6 @@ void audit_pair(int dbnum, const std::string& line) {
     if (audit_on) write_audit(dbnum, "", false);
 }
 
-std::string end_transaction(int dbnum, const std::string& action, SQLSMALLINT completion,
-                            bool audit, bool message) {
-    if (debug_on)
-        write_debug(action, completion == SQL_COMMIT
-                                ? std::to_string(dbnum)
-                                : std::to_string(reinterpret_cast<std::uintptr_t>(
-                                      valid_dbnum(dbnum) ? conns[dbnum].hdbc : nullptr)));
-    if (!valid_dbnum(dbnum) || !conns[dbnum].hdbc) return "No connection " + std::to_string(dbnum);
-    conn_info& c = conns[dbnum];
-    SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, c.hdbc, completion);
-    if (!SQL_SUCCEEDED(rc)) {
-        std::string err = SqlErrMsg(dbnum, nullptr, action, true);
-        if (audit_on) audit_pair(dbnum, action + " failed " + err);
-        return err;
-    }
-    if (audit && audit_on) audit_pair(dbnum, action + " successful");
-    if (message) msgbox(tran_message(completion == SQL_COMMIT ? 2 : 3, dbnum));
-    c.txn_stmts = c.txn_rows = 0;
-    return "";
-}
-
 // The first SQLSTATE of sql run at once on a statement of its own, "" when
 // it succeeds. No error text or warning of the pipeline changes.
 std::string quiet_sqlstate(int dbnum, const std::string& sql) {
@@ -55,6 +34,39 @@ std::string quiet_sqlstate(int dbnum, const std::string& sql) {
                                        [&] { return send_sql(*st, sql, true); });
     if (SQL_SUCCEEDED(r.rc) || r.rc == SQL_NO_DATA) return "";
     return r.diags.empty() ? "HY000" : r.diags.front().state;
+}
+
+std::string end_transaction(int dbnum, const std::string& action, SQLSMALLINT completion,
+                            bool audit, bool message) {
+    if (debug_on)
+        write_debug(action, completion == SQL_COMMIT
+                                ? std::to_string(dbnum)
+                                : std::to_string(reinterpret_cast<std::uintptr_t>(
+                                      valid_dbnum(dbnum) ? conns[dbnum].hdbc : nullptr)));
+    if (!valid_dbnum(dbnum) || !conns[dbnum].hdbc) return "No connection " + std::to_string(dbnum);
+    conn_info& c = conns[dbnum];
+    // psqlODBC answers success to the commit of a transaction the server
+    // failed, which the server rolls back (see
+    // check_transaction_after_cancel): said as it is.
+    const bool failed = completion == SQL_COMMIT && c.txn_failed_by_cancel &&
+                        quiet_sqlstate(dbnum, "SELECT 1") == "25P02";
+    SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, c.hdbc, completion);
+    if (!SQL_SUCCEEDED(rc)) {
+        std::string err = SqlErrMsg(dbnum, nullptr, action, true);
+        if (audit_on) audit_pair(dbnum, action + " failed " + err);
+        return err;
+    }
+    c.txn_failed_by_cancel = false;
+    if (failed) {
+        c.txn_stmts = c.txn_rows = 0;
+        last_sql_error = transaction_rolled_back;
+        if (audit_on) audit_pair(dbnum, action + " failed " + transaction_rolled_back);
+        return transaction_rolled_back;
+    }
+    if (audit && audit_on) audit_pair(dbnum, action + " successful");
+    if (message) msgbox(tran_message(completion == SQL_COMMIT ? 2 : 3, dbnum));
+    c.txn_stmts = c.txn_rows = 0;
+    return "";
 }
 
 bool psqlodbc_autocommit(int dbnum) {
@@ -78,6 +90,58 @@ void fail_server_transaction(int dbnum) {
     if (psqlodbc_autocommit(dbnum)) (void)quiet_sqlstate(dbnum, "RELEASE");
 }
 
+// Measured in transaction mode (auto-commit off) with a statement cancelled
+// during its execute:
+// - SQLite's driver cancels by interrupting the connection
+//   (sqlite3_interrupt), and SQLite then rolls back the whole open
+//   transaction when the statement was a write (an interrupted read leaves
+//   it open). The driver does not notice: it still holds a transaction,
+//   so SQLEndTran fails ever after ("cannot commit - no transaction is
+//   active", "cannot rollback - ...") and it begins none before the next
+//   statements, which SQLite then commits one by one. A BEGIN tells the two
+//   apart without harm: refused within a transaction ("cannot start a
+//   transaction within a transaction"), it opens an empty one where the
+//   driver believes one open, and the driver's rollback of that one leaves
+//   driver and database agreeing on no transaction.
+// - psqlODBC with its default statement-level rollback (Protocol 7.4-2)
+//   rolls back only the cancelled statement: the transaction goes on. With
+//   Protocol=7.4-0 in the data source the server leaves the transaction
+//   failed: every statement is refused (25P02) and SQLEndTran(COMMIT)
+//   answers success while the server rolls it back. A SELECT 1 is refused
+//   only in a failed transaction.
+// - MariaDB's server ends only the statement (HY018, 1317): the
+//   transaction goes on.
+transaction_after_cancel check_transaction_after_cancel(int dbnum) {
+    if (!valid_dbnum(dbnum) || !conns[dbnum].hdbc || !conns[dbnum].txn_mode)
+        return transaction_after_cancel::kept;
+    switch (driver_of(dbnum)) {
+        case driver_kind::sqlite:
+            if (!quiet_sqlstate(dbnum, "BEGIN").empty()) return transaction_after_cancel::kept;
+            (void)do_rollback(dbnum, false, false);
+            return transaction_after_cancel::rolled_back;
+        case driver_kind::psqlodbc:
+            if (quiet_sqlstate(dbnum, "SELECT 1") != "25P02") return transaction_after_cancel::kept;
+            conns[dbnum].txn_failed_by_cancel = true;
+            return transaction_after_cancel::failed;
+        default:
+            return transaction_after_cancel::kept;
+    }
+}
+
+std::string transaction_after_cancel_text(int dbnum, transaction_after_cancel outcome) {
+    const std::string dbms = driver_of(dbnum) == driver_kind::sqlite ? "SQLite" : "PostgreSQL";
+    switch (outcome) {
+        case transaction_after_cancel::rolled_back:
+            return "The statement was stopped; " + dbms +
+                   " rolled back the open transaction, and its changes are gone";
+        case transaction_after_cancel::failed:
+            return "The statement was stopped; " + dbms +
+                   " failed the open transaction, which can only be rolled back now";
+        default:
+            return "";
+    }
+}
+
 std::string set_tran_mode(int dbnum, const std::string& mode, bool audit) {
     if (debug_on) write_debug("Transaction", std::to_string(dbnum), mode);
     if (mode != "ON" && mode != "OFF")
@@ -92,6 +156,7 @@ std::string set_tran_mode(int dbnum, const std::string& mode, bool audit) {
         if (audit_on) audit_pair(dbnum, "Transaction mode set " + mode + " failed " + err);
         return err;
     }
+    c.txn_failed_by_cancel = false;
     if (mode == "ON") {
         c.txn_mode = true;
         c.txn_stmts = c.txn_rows = 0;

@@ -3,6 +3,7 @@
 // connection, and the texts about pending transactions.
 //
 // UI thread only.
+#include <cstdint>
 #include <string>
 
 namespace vyx {
@@ -32,6 +33,17 @@ std::string end_server_transaction(int dbnum, const std::string& sql, bool commi
 // COMMIT rolls it back. Only psqlODBC needs it (see the definition); no
 // outcome, and nothing of the failed statement's error texts changes.
 void fail_server_transaction(int dbnum);
+// What a cancelled statement left of the open transaction of connection
+// dbnum in transaction mode, found out right after the cancel (see the
+// definition for each driver): still open with its changes (kept), rolled
+// back whole by the database (rolled_back: the connection is back to no
+// open transaction, its counters at 0, and the next statement begins a new
+// one), or failed, so that it can only be rolled back (failed).
+enum class transaction_after_cancel : std::uint8_t { kept, rolled_back, failed };
+transaction_after_cancel check_transaction_after_cancel(int dbnum);
+// What the user is told of the last two.
+std::string transaction_after_cancel_text(int dbnum, transaction_after_cancel outcome);
+
 // Level 1 read uncommitted, 2 read committed; other levels do nothing.
 std::string db_isolation(int dbnum, int level);
 // The texts shown about pending transactions (codes 1 to 7).

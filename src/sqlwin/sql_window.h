@@ -305,6 +305,11 @@ class sql_window : public QMainWindow,
     // Commit (or roll back) and, with the auto-commit option, leave
     // transaction mode; failures show the driver's message.
     void end_trans(bool commit);
+    // The transaction has ended (Commit, Rollback, or rolled back by the
+    // database when its statement was stopped): with the auto-commit
+    // option the connection leaves transaction mode; the window shows the
+    // mode. False when leaving failed (the driver's message is shown).
+    bool transaction_ended();
     // Format SQL / Unformat SQL over the selection or the whole text.
     void reformat_command(bool format);
     // The print title: the caption and the minute of printing.

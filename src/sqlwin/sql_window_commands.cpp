@@ -112,18 +112,10 @@ void sql_window::end_trans(bool commit) {
     try {
         const std::string err = commit ? do_commit(sql_window_dbnum, true, true)
                                        : do_rollback(sql_window_dbnum, true, true);
-        if (!err.empty()) {
-            show_tran_error(err);
-            return;
-        }
-        if (auto_commit) {
-            const std::string off = set_tran_mode(sql_window_dbnum, "OFF", true);
-            if (!off.empty()) {
-                show_tran_error(off);
-                return;
-            }
-        }
-        setmode();
+        // A commit that the server turned into a rollback ended the
+        // transaction all the same.
+        if (!err.empty()) show_tran_error(err);
+        if ((!err.empty() && err != transaction_rolled_back) || !transaction_ended()) return;
         if (!commit && conn_in_use(sql_window_dbnum)) {
             conns[sql_window_dbnum].txn_stmts = 0;
             conns[sql_window_dbnum].txn_rows = 0;
@@ -131,6 +123,18 @@ void sql_window::end_trans(bool commit) {
     } catch (const std::exception& e) {
         report_error(commit ? "Commit" : "Rollback", e);
     }
+}
+
+bool sql_window::transaction_ended() {
+    if (auto_commit) {
+        const std::string off = set_tran_mode(sql_window_dbnum, "OFF", true);
+        if (!off.empty()) {
+            show_tran_error(off);
+            return false;
+        }
+    }
+    setmode();
+    return true;
 }
 
 // ---- Format and Unformat ----

@@ -395,6 +395,9 @@ void sql_window::run_item(std::string item, const std::string& qname, const std:
         next_layout_file.clear();
     }
     ::vyx::do_sql(c);
+    // Stopping the statement cost the transaction (the message says so):
+    // the window no longer shows one open.
+    if (c.after_cancel == transaction_after_cancel::rolled_back) transaction_ended();
     if (own && result_col_count > 0) {
         set_grid_tags();
         save_grid_info(result_col_count, num_parms, qname, qtime);

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -177,17 +178,26 @@ TEST_F(load_stop, a_stopped_load_puts_each_row_read_in_one_place) {
 // statement under way does not stop for TERM: the program ends after ten
 // seconds, and the log's last lines say up to which row the rows were
 // committed and the startrow to go on from, which the table bears out: a
-// LOAD from that startrow completes it. The log did not say how far the
-// load had got.
+// LOAD from that startrow completes it. Every 250th row is refused by the
+// server (a name too long), and the error and report files the load was
+// writing are kept as they stood: every refused row up to the committed
+// row is there, with its message. The log did not say how far the load had
+// got, and the files being written were removed with the rows' lines.
 TEST_F(load_stop, a_load_stalled_at_the_server_says_where_to_go_on) {
     if (db != dbms::pg) GTEST_SKIP() << "stops a PostgreSQL backend process";
-    const int rows = 40000;
+    const int rows = 40000, every = 250;
+    auto refused = [](long k) { return k % every == 0; };
+    auto row_line = [&](long k) {
+        return std::to_string(k) + ",n" + std::to_string(k) +
+               (refused(k) ? std::string(25, 'x') : std::string());
+    };
     std::string csv;
-    for (int k = 1; k <= rows; ++k) csv += std::to_string(k) + ",n" + std::to_string(k) + "\n";
+    for (int k = 1; k <= rows; ++k) csv += row_line(k) + "\n";
     write_file_bytes(file("in.csv"), csv);
     exec({drop("lt_stall"), "create table lt_stall (id integer primary key, name varchar(20))"});
     const std::string load = "--vyx load,dbs={NAME},tab=lt_stall,filename=" + file("in.csv") +
-                             ",commitrows=1000,errorfile=" + file("errors.csv");
+                             ",commitrows=1000,errstopafter=1000,errorfile=" + file("errors.csv") +
+                             ",reportfile=" + file("report.csv");
     const pid_t pid = start(connect_line() + load + ",imode=y\n");
     ASSERT_GT(pid, 0);
     auto count_of = [this](const std::string& sql) {
@@ -237,10 +247,11 @@ TEST_F(load_stop, a_load_stalled_at_the_server_says_where_to_go_on) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const std::string log = log_text();
     const std::vector<std::string> lines = lines_of(log);
-    ASSERT_GE(lines.size(), 3u) << log;
-    const std::string& stopped = lines[lines.size() - 3];
-    const std::string& note = lines[lines.size() - 2];
-    const std::string& again = lines.back();
+    ASSERT_GE(lines.size(), 4u) << log;
+    const std::string& stopped = lines[lines.size() - 4];
+    const std::string& note = lines[lines.size() - 3];
+    const std::string& again = lines[lines.size() - 2];
+    const std::string& kept = lines.back();
     EXPECT_NE(stopped.find("-----Run stopped by SIGTERM: the statement under way did not stop "
                            "within 10 seconds; the program ends now"),
               std::string::npos)
@@ -249,33 +260,66 @@ TEST_F(load_stop, a_load_stalled_at_the_server_says_where_to_go_on) {
     const long committed = number_after(note, "the rows up to Row=");
     const long loaded = number_after(note, "(Loaded OK=");
     const long restart = number_after(again, "run the LOAD again with startrow=");
-    EXPECT_EQ(loaded, committed) << log;
+    EXPECT_EQ(loaded, committed - committed / every) << log;
+    EXPECT_EQ(number_after(note, "Other error="), committed / every) << log;
     EXPECT_EQ(restart, committed + 1) << log;
     EXPECT_EQ(committed % 1000, 0) << log;
+    // The files, read back whole: the error file holds every refused row
+    // up to the row the note names, which is at least the committed row,
+    // each once, and the report file each one's message.
+    const long ended =
+        number_after(kept, "Kept as they stood, with the lines of the rows up to Row=");
+    EXPECT_GE(ended, committed) << log;
+    EXPECT_NE(kept.find("the error file " + file("errors.csv") + " (" +
+                        std::to_string(ended / every) + " lines)"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(kept.find(" and the report file " + file("report.csv") + " ("), std::string::npos)
+        << log;
+    EXPECT_NE(kept.find("; a LOAD run again replaces them, so keep a copy first"),
+              std::string::npos)
+        << log;
+    std::vector<std::string> expected_errors;
+    for (long k = every; k <= ended; k += every) expected_errors.push_back(row_line(k));
+    EXPECT_EQ(lines_of(bytes("errors.csv")), expected_errors) << log;
+    const std::string report = bytes("report.csv");
+    for (long k = every; k <= std::max(ended, committed); k += every) {
+        const std::string head = "Insert error. Row=" + std::to_string(k) + "  error. ";
+        const std::size_t at = report.find(head);
+        EXPECT_NE(at, std::string::npos) << "no message for row " << k << "\n" << report;
+        if (at != std::string::npos) {
+            const std::string line = report.substr(at, report.find('\n', at) - at);
+            EXPECT_NE(line.find("value too long"), std::string::npos) << line;
+        }
+    }
     // The table holds the rows up to the committed row; when the program
     // ended in a commit, perhaps the rows of that commit as well.
     const long held = count_of("select count(*) from lt_stall");
     const long highest = count_of("select coalesce(max(id), 0) from lt_stall");
-    EXPECT_EQ(highest, held);
+    EXPECT_EQ(held, highest - highest / every);
     if (note.find("was under way") == std::string::npos) {
         EXPECT_NE(note.find("; the rows sent after Row=" + std::to_string(committed) +
                             " were not committed, and the database rolls them back"),
                   std::string::npos)
             << log;
-        EXPECT_EQ(held, committed) << log;
+        EXPECT_EQ(held, loaded) << log;
     } else {
         const long upto = number_after(note.substr(note.find("; the commit of")), " up to Row=");
-        EXPECT_TRUE(held == committed || held == upto) << held << log;
+        EXPECT_TRUE(highest <= committed || highest == upto) << held << log;
         exec({"delete from lt_stall where id > " + std::to_string(committed)});
     }
     // Loading again from there (in batches) completes the table: every row
-    // once.
+    // once, the refused rows from there on in its error file.
     ASSERT_EQ(run(connect_line() + load + ",startrow=" + std::to_string(restart) + "\n"), 0)
         << log_text();
+    const long refused_after = rows / every - committed / every;
     EXPECT_NE(log_text().find("Load completed. Rows read="), std::string::npos) << log_text();
-    EXPECT_EQ(number_after(log_text(), "Loaded OK="), rows - restart + 1) << log_text();
-    EXPECT_EQ(count_of("select count(*) from lt_stall"), rows);
-    EXPECT_EQ(count_of("select count(distinct id) from lt_stall where name = 'n' || id"), rows);
+    EXPECT_EQ(number_after(log_text(), "Loaded OK="), rows - restart + 1 - refused_after)
+        << log_text();
+    EXPECT_EQ(number_after(log_text(), "Other error="), refused_after) << log_text();
+    const long all = rows - rows / every;
+    EXPECT_EQ(count_of("select count(*) from lt_stall"), all);
+    EXPECT_EQ(count_of("select count(distinct id) from lt_stall where name = 'n' || id"), all);
 }
 
 }  // namespace
