@@ -231,15 +231,27 @@ class file_source : public load_source {
   private:
     // True when the line at pos_ and the look-ahead after its end are read,
     // and the line holds no byte that begins the string delimiter: end is
-    // then where the line ends (at its LF or CR).
+    // then where the line ends (at its first LF or CR). The line end is
+    // looked for in spans that double, so that a file whose lines end in CR
+    // alone is not searched to its end for an LF at every line.
     bool plain_line(std::size_t look, std::size_t& end) const {
         const char* const from = buf_.data() + pos_;
         const std::size_t ahead = buf_.size() - pos_;
-        const void* lf = std::memchr(from, '\n', ahead);
-        std::size_t length =
-            lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - from) : ahead;
-        if (const void* cr = std::memchr(from, '\r', length))
-            length = static_cast<std::size_t>(static_cast<const char*>(cr) - from);
+        std::size_t length = ahead;
+        for (std::size_t at = 0, span = 256; at < ahead; at += span, span *= 2) {
+            const std::size_t size = std::min(span, ahead - at);
+            const void* lf = std::memchr(from + at, '\n', size);
+            const std::size_t stop =
+                lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - from) : at + size;
+            if (const void* cr = std::memchr(from + at, '\r', stop - at)) {
+                length = static_cast<std::size_t>(static_cast<const char*>(cr) - from);
+                break;
+            }
+            if (lf) {
+                length = stop;
+                break;
+            }
+        }
         if (length == ahead || pos_ + length + look > buf_.size()) return false;
         if (!fmt_.sdelim.empty() && std::memchr(from, fmt_.sdelim[0], length)) return false;
         end = pos_ + length;
