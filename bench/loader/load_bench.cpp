@@ -182,39 +182,49 @@ void bench_driver(const char* label, const std::string& cs, const std::string& d
     std::printf("%s, %ld rows, %.1f MB\n", label, rows,
                 static_cast<double>(std::filesystem::file_size(csv)) / 1e6);
 
-    // The peer's load and the clean loads, by which every ratio below is
-    // divided, are the median of three runs each: a single run on a busy
-    // machine took up to half as long again.
-    exec("drop table if exists lt_bench");
-    std::vector<double> peer_runs;
-    for (int run = 0; run < (wanted("peer") ? 3 : 0); ++run) {
-        exec(table_sql);
-        peer_runs.push_back(peer(csv));
-        if (peer_runs.back() < 0) die(std::string(peer_name) + " failed");
-        exec("drop table lt_bench");
-    }
-    exec(table_sql);
-    const double theirs = peer_runs.empty() ? 1 : median(peer_runs);
-    std::printf("  %s: %.2f s, %.0f rows/s\n", peer_name, theirs, rows / theirs);
-    double clean[2] = {0, 0};
-    for (const bool directive : {false, true}) {
-        load_figures ours;
-        std::vector<double> runs;
-        for (int run = 0; run < 3; ++run) {
-            exec("drop table lt_bench");
+    // The peer's load and the clean loads (engine call and directive), by
+    // which every ratio below is divided: three rounds in which the sides
+    // take turns, each round in the order of the one before reversed, so
+    // that a machine growing busier or quieter weighs on every side alike;
+    // each side's median counts (a single run on a busy machine took up to
+    // half as long again).
+    enum side { peer_side, engine_side, directive_side };
+    std::vector<double> peer_runs, runs[2];
+    load_figures ours[2];
+    for (int round = 0; round < 3; ++round) {
+        std::vector<side> order = {peer_side, engine_side, directive_side};
+        if (round % 2 == 1) std::reverse(order.begin(), order.end());
+        for (const side turn : order) {
+            if (turn == peer_side && !wanted("peer")) continue;
+            exec("drop table if exists lt_bench");
             exec(table_sql);
+            if (turn == peer_side) {
+                peer_runs.push_back(peer(csv));
+                if (peer_runs.back() < 0) die(std::string(peer_name) + " failed");
+                continue;
+            }
+            const bool directive = turn == directive_side;
             load_figures one = run_load(dir, csv, 10000, directive);
             if (scalar_count() != rows) die("rows missing after the load: " + one.message);
             // The first run's peak growth: later runs reuse its memory.
-            if (run == 0) ours = one;
-            runs.push_back(one.secs);
+            if (runs[directive].empty()) ours[directive] = one;
+            runs[directive].push_back(one.secs);
         }
-        ours.secs = median(runs);
-        clean[directive] = ours.secs;
-        std::printf("  %s: %.2f s, %.0f rows/s, peak memory +%ld kB; ratio %.2f (goal <= %.0f)\n",
-                    directive ? "LOAD directive (columns from the catalog)"
-                              : "engine call (columns with lengths)",
-                    ours.secs, rows / ours.secs, ours.peak_kb, ours.secs / theirs, goal);
+    }
+    const double theirs = peer_runs.empty() ? 1 : median(peer_runs);
+    std::printf("  %s: %.2f s, %.0f rows/s (median of %zu)\n", peer_name, theirs, rows / theirs,
+                peer_runs.size());
+    double clean[2] = {0, 0};
+    for (const bool directive : {false, true}) {
+        load_figures& f = ours[directive];
+        f.secs = median(runs[directive]);
+        clean[directive] = f.secs;
+        std::printf(
+            "  %s: %.2f s, %.0f rows/s (median of 3), peak memory +%ld kB; ratio %.2f (goal <= "
+            "%.0f)\n",
+            directive ? "LOAD directive (columns from the catalog)"
+                      : "engine call (columns with lengths)",
+            f.secs, rows / f.secs, f.peak_kb, f.secs / theirs, goal);
     }
 
     // 1% duplicate keys, repeated in the file or already in the table (alone;

@@ -5,25 +5,25 @@ namespace vyx {
 void reset_group(int group) {
     if (!valid_group(group)) return;
     prof_hdr[group] = prof_header{};
-    prof_queries[group].fill(prof_query{});
+    prof_queries.reset(group);
     prof_menu1_title[group].clear();
-    prof_query_list[group].fill(prof_menu1_entry{});
+    prof_query_list.reset(group);
     prof_menu1_count[group] = 0;
-    prof_menu2[group].fill(prof_menu2_block{});
-    prof_menu3[group].fill(prof_menu3_block{});
-    prof_menu4[group].fill(prof_menu4_entry{});
+    prof_menu2.reset(group);
+    prof_menu3.reset(group);
+    prof_menu4.reset(group);
     prof_menu4_count[group] = 0;
-    prof_tablist[group].fill(prof_tablist_entry{});
-    prof_types[group].fill(prof_type{});
+    prof_tablist.reset(group);
+    prof_types.reset(group);
     prof_type_count[group] = 0;
-    prof_displaycol[group].fill(prof_displaycol_entry{});
+    prof_displaycol.reset(group);
     prof_displaycol_count[group] = 0;
-    prof_funcs[group].fill(prof_func{});
+    prof_funcs.reset(group);
     prof_func_count[group] = 0;
-    prof_consts[group].fill(prof_const{});
+    prof_consts.reset(group);
     prof_const_count[group] = 0;
     prof_objs[group].fill(prof_obj{});
-    prof_objxref[group].fill(prof_objxref_entry{});
+    prof_objxref.reset(group);
 }
 
 void reset_profile_tables() {

@@ -9,7 +9,9 @@
 // Every table is indexed from 1 (element 0 exists and is never filled), by
 // group first: prof_queries[group][n]. UI thread only.
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/profile_objects.h"
@@ -179,25 +181,44 @@ struct prof_objxref_entry {
     std::array<std::string, objxref_pairs> values;
 };
 
+// One table of entries T per group, made empty when its group is first
+// used: the tables of every group together hold megabytes of empty entries,
+// which each start of the program built and cleared before, though a run
+// (a batch job above all) uses one or two groups. reset gives a group's
+// table back.
+template <typename T>
+class per_group_tables {
+  public:
+    T& operator[](std::size_t group) {
+        std::unique_ptr<T>& table = tables_[group];
+        if (!table) table = std::make_unique<T>();
+        return *table;
+    }
+    void reset(std::size_t group) { tables_[group].reset(); }
+
+  private:
+    per_group<std::unique_ptr<T>> tables_;
+};
+
 inline per_group<prof_header> prof_hdr;
-inline per_group<one_based<prof_query, max_prof_queries>> prof_queries;
+inline per_group_tables<one_based<prof_query, max_prof_queries>> prof_queries;
 inline per_group<std::string> prof_menu1_title;
-inline per_group<one_based<prof_menu1_entry, max_menu1_entries>> prof_query_list;
+inline per_group_tables<one_based<prof_menu1_entry, max_menu1_entries>> prof_query_list;
 inline per_group<std::int16_t> prof_menu1_count{};
-inline per_group<one_based<prof_menu2_block, max_menu2_blocks>> prof_menu2;
-inline per_group<one_based<prof_menu3_block, max_menu3_blocks>> prof_menu3;
-inline per_group<one_based<prof_menu4_entry, max_menu4_entries>> prof_menu4;
+inline per_group_tables<one_based<prof_menu2_block, max_menu2_blocks>> prof_menu2;
+inline per_group_tables<one_based<prof_menu3_block, max_menu3_blocks>> prof_menu3;
+inline per_group_tables<one_based<prof_menu4_entry, max_menu4_entries>> prof_menu4;
 inline per_group<std::int16_t> prof_menu4_count{};
-inline per_group<one_based<prof_tablist_entry, max_tablist_entries>> prof_tablist;
-inline per_group<one_based<prof_type, max_prof_types>> prof_types;
+inline per_group_tables<one_based<prof_tablist_entry, max_tablist_entries>> prof_tablist;
+inline per_group_tables<one_based<prof_type, max_prof_types>> prof_types;
 inline per_group<std::int16_t> prof_type_count{};
-inline per_group<one_based<prof_displaycol_entry, max_displaycols>> prof_displaycol;
+inline per_group_tables<one_based<prof_displaycol_entry, max_displaycols>> prof_displaycol;
 inline per_group<std::int16_t> prof_displaycol_count{};
-inline per_group<one_based<prof_func, max_prof_funcs>> prof_funcs;
+inline per_group_tables<one_based<prof_func, max_prof_funcs>> prof_funcs;
 inline per_group<std::int16_t> prof_func_count{};
-inline per_group<one_based<prof_const, max_prof_consts>> prof_consts;
+inline per_group_tables<one_based<prof_const, max_prof_consts>> prof_consts;
 inline per_group<std::int16_t> prof_const_count{};
-inline per_group<one_based<prof_objxref_entry, max_objxrefs>> prof_objxref;
+inline per_group_tables<one_based<prof_objxref_entry, max_objxrefs>> prof_objxref;
 
 // The built-in default profile of the connection signed on last
 // (load_system_odbc), read by the loader when it is given an empty path.

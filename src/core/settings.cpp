@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
@@ -165,7 +166,15 @@ bool change_file(const std::string& path, Change change) {
 void save_user_value(const std::string& app, const std::string& section, const std::string& key,
                      const platform::ini_value& value) {
     change_file(platform::user_settings_path(), [&](platform::ini_file& f) {
-        f.set(user_section(app, section), key, value);
+        const std::string where = user_section(app, section);
+        // A value the file holds already leaves the file as it is: each
+        // start of the program saves the day's date, and a write of the
+        // file waits for the disk.
+        const std::optional<platform::ini_value> old = f.get(where, key);
+        if (old && old->is_dword == value.is_dword && old->text == value.text &&
+            old->dword == value.dword)
+            return false;
+        f.set(where, key, value);
         return true;
     });
 }

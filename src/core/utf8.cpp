@@ -3,6 +3,9 @@
 #include <locale.h>
 #include <wctype.h>
 
+#include <cstdint>
+#include <cstring>
+
 namespace vyx {
 namespace {
 
@@ -253,6 +256,15 @@ bool is_valid_utf8(const std::string& bytes) {
 
 std::size_t invalid_utf8_at(const std::string& bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
+        // Eight ASCII bytes at a time: most text is all ASCII.
+        if (i + 8 <= bytes.size()) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes.data() + i, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         if (static_cast<unsigned char>(bytes[i]) < 0x80) {
             ++i;
             continue;

@@ -227,8 +227,9 @@ bool load_runner::map_row(load_row& r) {
     // the rest of the value (nul_refusal). The values of a row go in one
     // statement, which the target takes up to its limit too.
     std::size_t row_bytes = 0;
+    const std::int16_t ctype = c_.preview ? 0 : text_ctype(target_);
     for (int i = 1; i <= col_count_ && !c_.preview; ++i) {
-        const parm_value& v = r.values[static_cast<size_t>(i)];
+        parm_value& v = r.values[static_cast<size_t>(i)];
         if (!v.from_file) row_bytes += v.text.size();
         if (value_limit_ > 0 && row_bytes > value_limit_ && v.text.size() <= value_limit_)
             return refuse_row(r, "The values of the row are more than " +
@@ -241,10 +242,14 @@ bool load_runner::map_row(load_row& r) {
                                      " bytes long: the database takes at most " +
                                      std::to_string(value_limit_));
         if (v.from_file || v.binary) continue;
-        if (std::string why =
-                nul_refusal(target_, text_ctype(target_), v.text, names_[static_cast<size_t>(i)]);
-            !why.empty())
-            return refuse_row(r, why);
+        if (v.text.find('\0') != std::string::npos)
+            if (std::string why =
+                    nul_refusal(target_, ctype, v.text, names_[static_cast<size_t>(i)]);
+                !why.empty())
+                return refuse_row(r, why);
+        // Checked here, with the column's name for the error file: the
+        // statement does not search the value again.
+        v.nul_checked = true;
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "loader/load_source.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -84,7 +85,15 @@ constexpr std::size_t max_record_bytes = std::size_t{64} << 20;
 class file_source : public load_source {
   public:
     file_source(std::FILE* f, const std::string& name, const delimited_format& fmt)
-        : f_(f), name_(name), fmt_(fmt) {}
+        : f_(f), name_(name), fmt_(fmt) {
+        // The bytes at which a scan stops to look: the first byte of each
+        // delimiter and the line ends; inside a quoted value the field
+        // delimiter is a plain byte.
+        for (const char c : {'\n', '\r'}) stops_quoted_[static_cast<unsigned char>(c)] = true;
+        if (!fmt_.sdelim.empty()) stops_quoted_[static_cast<unsigned char>(fmt_.sdelim[0])] = true;
+        stops_plain_ = stops_quoted_;
+        if (!fmt_.delim.empty()) stops_plain_[static_cast<unsigned char>(fmt_.delim[0])] = true;
+    }
     ~file_source() override { std::fclose(f_); }
     file_source(const file_source&) = delete;
     file_source& operator=(const file_source&) = delete;
@@ -105,9 +114,26 @@ class file_source : public load_source {
         std::size_t scan = pos_, first_end = std::string::npos, first_next = 0;
         std::int64_t breaks = 0;
         bool quoted = false, value_start = true, cut_off = false;
-        for (;;) {
+        // A line without the string delimiter's first byte is a record as it
+        // stands: its end is found without looking at each byte.
+        const bool plain = plain_line(look, scan);
+        while (!plain) {
             if (scan + look > buf_.size() && !more(scan + look, err)) return read_status::failed;
             if (scan >= buf_.size()) break;
+            // A run of bytes none of which is a stop is passed at once, up
+            // to where the look-ahead has been read.
+            if (buf_.size() - scan > look) {
+                const std::array<bool, 256>& stops = quoted ? stops_quoted_ : stops_plain_;
+                const char* const bytes = buf_.data();
+                const std::size_t last = buf_.size() - look;
+                std::size_t k = scan;
+                while (k < last && !stops[static_cast<unsigned char>(bytes[k])]) ++k;
+                if (k > scan) {
+                    if (!quoted) value_start = false;
+                    scan = k;
+                    continue;
+                }
+            }
             const char c = buf_[scan];
             const bool is_q = !q.empty() && c == q[0] && at(buf_, scan, q);
             if (quoted) {
@@ -203,6 +229,35 @@ class file_source : public load_source {
     }
 
   private:
+    // True when the line at pos_ and the look-ahead after its end are read,
+    // and the line holds no byte that begins the string delimiter: end is
+    // then where the line ends (at its first LF or CR). The line end is
+    // looked for in spans that double, so that a file whose lines end in CR
+    // alone is not searched to its end for an LF at every line.
+    bool plain_line(std::size_t look, std::size_t& end) const {
+        const char* const from = buf_.data() + pos_;
+        const std::size_t ahead = buf_.size() - pos_;
+        std::size_t length = ahead;
+        for (std::size_t at = 0, span = 256; at < ahead; at += span, span *= 2) {
+            const std::size_t size = std::min(span, ahead - at);
+            const void* lf = std::memchr(from + at, '\n', size);
+            const std::size_t stop =
+                lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - from) : at + size;
+            if (const void* cr = std::memchr(from + at, '\r', stop - at)) {
+                length = static_cast<std::size_t>(static_cast<const char*>(cr) - from);
+                break;
+            }
+            if (lf) {
+                length = stop;
+                break;
+            }
+        }
+        if (length == ahead || pos_ + length + look > buf_.size()) return false;
+        if (!fmt_.sdelim.empty() && std::memchr(from, fmt_.sdelim[0], length)) return false;
+        end = pos_ + length;
+        return true;
+    }
+
     // What was read before stays only while a record needs it: a long
     // record's room is given back as soon as the record has been taken
     // out, not kept while the row is sent.
@@ -305,6 +360,7 @@ class file_source : public load_source {
     std::FILE* f_;
     std::string name_;
     delimited_format fmt_;
+    std::array<bool, 256> stops_quoted_{}, stops_plain_{};
     std::string buf_, carry_;
     std::size_t pos_ = 0;
     // Lines read up to pos_.
@@ -673,6 +729,16 @@ void split_delimited(const std::string& record, const delimited_format& f,
     bool quoted = false, was_quoted = false;
     std::size_t i = 0;
     const std::size_t n = record.size();
+    const char* const text = record.data();
+    // A delimiter of one byte (the usual case) is matched by that byte.
+    const char q0 = q.empty() ? '\0' : q[0], d0 = d.empty() ? '\0' : d[0];
+    const bool q_in_record = !q.empty() && std::memchr(text, q0, n) != nullptr;
+    auto q_at = [&](std::size_t pos) {
+        return !q.empty() && pos < n && text[pos] == q0 && (q.size() == 1 || at(record, pos, q));
+    };
+    auto d_at = [&](std::size_t pos) {
+        return !d.empty() && pos < n && text[pos] == d0 && (d.size() == 1 || at(record, pos, d));
+    };
     auto finish = [&] {
         ++field;
         cur = &next_field();
@@ -682,14 +748,21 @@ void split_delimited(const std::string& record, const delimited_format& f,
         // Copy the run of plain characters up to the next string or field
         // delimiter at once.
         std::size_t j = i;
-        while (j < n && !(!q.empty() && record[j] == q[0]) &&
-               !(!quoted && !d.empty() && record[j] == d[0]))
-            ++j;
-        cur->append(record, i, j - i);
+        if (quoted || d.empty() || !q_in_record) {
+            // One byte ends the run: the string delimiter's, or the field
+            // delimiter's in a record that holds no string delimiter.
+            const bool by_q = quoted || d.empty();
+            const void* hit =
+                by_q && q.empty() ? nullptr : std::memchr(text + i, by_q ? q0 : d0, n - i);
+            j = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text) : n;
+        } else {
+            while (j < n && text[j] != d0 && text[j] != q0) ++j;
+        }
+        cur->append(text + i, j - i);
         i = j;
         if (i >= n) break;
-        if (!q.empty() && at(record, i, q)) {
-            if (quoted && at(record, i + q.size(), q)) {
+        if (q_at(i)) {
+            if (quoted && q_at(i + q.size())) {
                 *cur += q;
                 i += 2 * q.size();
                 continue;
@@ -708,12 +781,12 @@ void split_delimited(const std::string& record, const delimited_format& f,
             i += q.size();
             continue;
         }
-        if (!quoted && at(record, i, d)) {
+        if (!quoted && d_at(i)) {
             finish();
             i += d.size();
             continue;
         }
-        *cur += record[i++];
+        *cur += text[i++];
     }
     values.resize(field + 1);
     nulls.assign(values.size(), false);

@@ -3,6 +3,8 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
+
 #include "core/text_basics.h"
 #include "odbc/type_codes.h"
 
@@ -55,24 +57,24 @@ target_form form_of_sql_type(int sql_type) {
 std::string fit_value(parm_value& v, const value_target& t) {
     switch (t.form) {
         case target_form::plain:
-            return "";
+            return {};
         case target_form::bytes: {
             // A data file holds bytes as the hexadecimal digits the export
             // writes; a value read from a table is bytes already.
-            if (v.binary || !t.from_data_file) return "";
+            if (v.binary || !t.from_data_file) return {};
             std::string bytes;
             if (!bytes_of_hex(v.text, bytes))
                 return "is not a binary value written as pairs of hexadecimal digits";
             v.text = std::move(bytes);
             v.binary = true;
-            return "";
+            return {};
         }
         case target_form::bit: {
             // The export and the fetch write a bit as True or False.
             // MariaDB's BIT(1) takes a text as its bytes ("1" is 0x31, too
             // long for it): there the bit goes as the byte itself.
             const int bit = v.binary ? -1 : bit_of(v.text);
-            if (bit < 0) return "";
+            if (bit < 0) return {};
             if (t.dbms && *t.dbms == "Y") {
                 v.text = std::string(1, static_cast<char>(bit));
                 v.binary = true;
@@ -80,22 +82,27 @@ std::string fit_value(parm_value& v, const value_target& t) {
                 v.text = bit ? "1" : "0";
                 v.binary = false;
             }
-            return "";
+            return {};
         }
         case target_form::floating: {
             // SQLite's driver sends every value as text, and SQLite keeps
             // Inf or infinity as a text even in a REAL column; a number too
             // large for a double is stored as the infinity.
-            if (!t.dbms || *t.dbms != "?" || v.binary) return "";
+            if (!t.dbms || *t.dbms != "?" || v.binary) return {};
+            // A number (every value but these words) is left as it is
+            // without a lowered copy: each word holds an i.
+            if (std::none_of(v.text.begin(), v.text.end(),
+                             [](char c) { return (c | 0x20) == 'i'; }))
+                return {};
             const std::string word = to_lower(trim_blanks(v.text));
             const bool minus = !word.empty() && word[0] == '-';
             const std::string bare =
                 minus || (!word.empty() && word[0] == '+') ? word.substr(1) : word;
             if (bare == "inf" || bare == "infinity") v.text = minus ? "-9e999" : "9e999";
-            return "";
+            return {};
         }
     }
-    return "";
+    return {};
 }
 
 }  // namespace vyx::load_engine

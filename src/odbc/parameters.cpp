@@ -378,10 +378,10 @@ std::int16_t text_ctype(int dbnum) {
 
 std::string nul_refusal(int dbnum, std::int16_t ctype, std::string_view value,
                         const std::string& column) {
-    if (ctype == SQL_C_BINARY || value.find('\0') == std::string_view::npos) return "";
+    if (ctype == SQL_C_BINARY || value.find('\0') == std::string_view::npos) return {};
     const driver_kind driver = driver_of(dbnum);
     if (ctype == SQL_C_CHAR && (driver == driver_kind::sqlite || driver == driver_kind::mariadb))
-        return "";
+        return {};
     const std::string head = "The value" + (column.empty() ? "" : " for column " + column);
     if (driver == driver_kind::psqlodbc)
         return head +
@@ -593,8 +593,11 @@ std::string set_parameter_values(int dbnum, int count, statement& st,
                 // length. Each binary value is bound anew there.
                 bool rebind = p.cls == parm_class::unbound || rebind_bytes ||
                               (p.ctype == SQL_C_BINARY && driver_is_sqlite(dbnum));
-                result = nul_refusal(dbnum, p.ctype, value, std::to_string(i));
-                if (!result.empty()) break;
+                // The column's name is made only for a value that holds a NUL.
+                if (!given.nul_checked && value.find('\0') != std::string::npos) {
+                    result = nul_refusal(dbnum, p.ctype, value, std::to_string(i));
+                    if (!result.empty()) break;
+                }
                 if (p.cls == parm_class::unbound) p.cls = char_class_of(p.ctype);
                 p.from_file = false;
                 SQLLEN len = static_cast<SQLLEN>(p.buf.empty() ? 0 : p.buf.size() - 1);

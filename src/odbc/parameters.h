@@ -48,11 +48,15 @@ struct proc_parm_rec {
 // the path of a long-value file the fetch wrote (see proc_parm_rec).
 // binary: text holds bytes (or the file holds them), bound as SQL_C_BINARY
 // whatever type the marker was described as.
+// nul_checked: the caller has refused this text already where a NUL in it
+// would not reach the database whole (nul_refusal with the connection's
+// text_ctype), so it is not searched for one again.
 struct parm_value {
     std::string text;
     bool is_null = false;
     bool from_file = false;
     bool binary = false;
+    bool nul_checked = false;
 };
 
 // Markers of the statement just prepared (0 for direct execution).

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -116,6 +117,30 @@ TEST_F(settings_store, a_linked_settings_file_is_written_through_the_link) {
     EXPECT_EQ(Get_Setting(app_name, "Options", "B", ""), "2");
     for (const auto& e : std::filesystem::directory_iterator(dir_.file("dotfiles")))
         EXPECT_EQ(e.path().filename(), "settings.ini");
+}
+
+// Each start of the program saves the day's date: a value the file holds
+// already leaves the file as it is (a write replaces it, a new file each
+// time, and waits for the disk); a changed value or kind replaces it.
+TEST_F(settings_store, saving_the_value_held_leaves_the_file_alone) {
+    auto file_id = [this] {
+        struct stat st {};
+        EXPECT_EQ(::stat(user_ini().c_str(), &st), 0);
+        return st.st_ino;
+    };
+    ASSERT_EQ(Save_Setting(app_name, "Settings", "LastDate", "2026-12-16"), 0);
+    ASSERT_TRUE(save_setting_dword(app_name, "Syntax", "Colour1", 255));
+    const auto first = file_id();
+    ASSERT_EQ(Save_Setting(app_name, "SETTINGS", "lastdate", "2026-12-16"), 0);
+    ASSERT_TRUE(save_setting_dword(app_name, "Syntax", "Colour1", 255));
+    EXPECT_EQ(file_id(), first);
+    ASSERT_EQ(Save_Setting(app_name, "Settings", "LastDate", "2026-12-17"), 0);
+    const auto changed = file_id();
+    EXPECT_NE(changed, first);
+    EXPECT_EQ(Get_Setting(app_name, "Settings", "LastDate", ""), "2026-12-17");
+    ASSERT_EQ(Save_Setting(app_name, "Syntax", "Colour1", "255"), 0);
+    EXPECT_NE(file_id(), changed);
+    EXPECT_FALSE(get_setting_dword(app_name, "Syntax", "Colour1").has_value());
 }
 
 TEST_F(settings_store, dword_values_are_told_apart_from_strings) {

@@ -2,12 +2,14 @@
 // outcome line, the type scan's classes and the splitting of file records.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "loader/load_options.h"
 #include "loader/load_source.h"
 #include "loader/load_text.h"
+#include "support/test_env.h"
 
 namespace vyx {
 namespace {
@@ -107,6 +109,75 @@ TEST(load_text, records_split_into_values_and_back_into_csv) {
     f.delim = "\t";
     split_delimited("a\tb,c", f, v, nulls);
     EXPECT_EQ(v, (std::vector<std::string>{"", "a", "b,c"}));
+}
+
+struct file_case {
+    const char* delim;
+    const char* sdelim;
+    const char* line_end;
+};
+
+// A file's records are cut alike whether the reader finds a line's end at
+// once (a line without the string delimiter) or byte by byte (a quoted value
+// holding the delimiter, a doubled quote or a line end): with each line
+// end, a delimiter of two bytes, no string delimiter, lines across the
+// pieces of 1 MB the file is read in, and a last line without its end. Each
+// record's text (for the error files) is its line.
+TEST(load_text, file_records_alike_across_pieces_and_line_ends) {
+    const file_case cases[] = {{",", "\"", "\n"},
+                               {",", "\"", "\r\n"},
+                               {",", "\"", "\r"},
+                               {"||", "\"", "\r\n"},
+                               {"\t", "", "\n"}};
+    for (const file_case& c : cases) {
+        SCOPED_TRACE(std::string("delimiter ") + c.delim + ", line end " +
+                     (c.line_end[0] == '\r' ? (c.line_end[1] ? "CR LF" : "CR") : "LF"));
+        const std::string d = c.delim, q = c.sdelim, end = c.line_end;
+        std::string text;
+        std::vector<std::vector<std::string>> rows;
+        std::vector<std::string> lines;
+        for (int k = 0; text.size() < (std::size_t{5} << 19); ++k) {
+            std::vector<std::string> row = {
+                std::to_string(k), "name " + std::string(static_cast<size_t>(k % 90), 'x')};
+            std::string line = row[0] + d + row[1] + d;
+            if (!q.empty() && k % 7 == 3) {
+                row.push_back("a" + d + "b" + q + end + "c");
+                line += q + "a" + d + "b" + q + q + end + "c" + q;
+            } else {
+                row.push_back("plain " + std::to_string(k % 10));
+                line += row.back();
+            }
+            text += line + end;
+            rows.push_back(row);
+            lines.push_back(line);
+        }
+        text += "last" + d + d + "y";
+        rows.push_back({"last", "", "y"});
+        lines.push_back("last" + d + d + "y");
+        test::temp_dir dir;
+        test::write_file_bytes(dir.file("in.txt"), text);
+        load_options o;
+        o.source = "F";
+        o.filename = dir.file("in.txt");
+        o.delim = c.delim;
+        o.sdelim = c.sdelim;
+        o.nullifblank = false;
+        std::string err;
+        bool fatal = false;
+        const std::unique_ptr<load_source> src =
+            open_load_source(o, 0, 0, 0, nullptr, {}, err, fatal);
+        ASSERT_TRUE(src) << err;
+        std::size_t n = 0;
+        for (; src->next(err) == read_status::row; ++n) {
+            ASSERT_LT(n, rows.size());
+            ASSERT_EQ(src->bad, "") << "record " << n;
+            ASSERT_EQ(std::vector<std::string>(src->values.begin() + 1, src->values.end()), rows[n])
+                << "record " << n;
+            ASSERT_EQ(src->raw, lines[n]) << "record " << n;
+        }
+        EXPECT_EQ(err, "");
+        EXPECT_EQ(n, rows.size());
+    }
 }
 
 }  // namespace
