@@ -33,6 +33,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -50,6 +51,7 @@
 #include "datawin/user_relationships_window.h"
 #include "exec/exec_hooks.h"
 #include "odbc/parameters.h"
+#include "odbc/transactions.h"
 #include "picker/object_picker_window.h"
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
@@ -68,6 +70,7 @@
 #include "qbuilder/query_column_dialog.h"
 #include "shell/selective_tile_dialog.h"
 #include "sqltext/qb_records.h"
+#include "support/native_client.h"
 #include "viewers/text_detail_dialog.h"
 #include "window_kit/forms.h"
 #include "window_kit/win_positions.h"
@@ -236,6 +239,13 @@ class qb_window : public test::qb_test {
                                   at_row(names[i]));
             QTest::mouseClick(p.comok, Qt::LeftButton);
         });
+    }
+    // The rows the database's own client prints for sql, one line each (the
+    // fixture's tables committed first).
+    std::string native_rows(const std::string& sql) const {
+        EXPECT_EQ(do_commit(db_, false, false), "");
+        return test::native_query(pg_.empty() ? test::sqlite_conn_str(dir_.file("qb.db")) : pg_,
+                                  sql);
     }
     int db_ = 1;
     std::string s_;
@@ -1233,6 +1243,53 @@ TEST_F(qb_window, the_query_loads_again_after_the_tables_page_was_shown) {
         EXPECT_EQ(messages().size(), shown) << tab << " " << messages().back();
         EXPECT_EQ(w->diagram->box_count(), 3) << tab;
     }
+}
+
+// The same table added twice is joined to itself by Auto Join: every column
+// of the first copy with the same column of the second, each side under its
+// own alias, with no column function. Before, choosing a to-column filled
+// the function list, whose first entry (substr(:,1,5) for the last text
+// column) became the right-hand function of the grid's first row.
+TEST_F(qb_window, auto_join_of_a_table_added_twice_pairs_equal_columns_of_the_two_aliases) {
+    QB_NEED_DB();
+    register_picker_windows();
+    query_builder_window* w = open("select * from " + s_ + "emp");
+    // The join dialog opens over the picker, once the table is added.
+    on_modal<modify_join_dialog>(
+        [](modify_join_dialog& d) {
+            for (auto* b : d.findChildren<QPushButton*>())
+                if (b->text() == "Auto Join") QTest::mouseClick(b, Qt::LeftButton);
+            QTest::mouseClick(d.comok, Qt::LeftButton);
+        },
+        QThread::currentThread()->loopLevel() + 1);
+    pick_tables({"emp"});
+    w->add_table_command();
+    const query_model& m = w->model();
+    ASSERT_EQ(m.tabs_count_actual, 2);
+    ASSERT_EQ(m.joinlist_count, 1);
+    const qbjoin_rec& j = m.joinlist[1];
+    EXPECT_EQ(j.tnum1, 1);
+    EXPECT_EQ(j.tnum2, 2);
+    const int ncols = m.tabs[1].col_count;
+    ASSERT_EQ(j.npairs, ncols);
+    const std::string sql = sql_of(w);
+    for (int p = 1; p <= j.npairs; ++p) {
+        EXPECT_EQ(j.cnums1[at(p)], p);
+        EXPECT_EQ(j.cnums2[at(p)], p);
+        EXPECT_EQ(j.cols1[at(p)], j.cols2[at(p)]);
+        EXPECT_EQ(j.lfuncs[at(p)], "") << p;
+        EXPECT_EQ(j.rfuncs[at(p)], "") << p;
+        EXPECT_EQ(j.ops[at(p)], "=");
+        const std::string pair = m.correl(1) + "." + m.colname(1, p) + "=" + m.correl(2) + "." +
+                                 m.colname(2, p) + (p < j.npairs ? " " : "");
+        EXPECT_NE(sql.find(" " + pair), std::string::npos) << pair << "\n" << sql;
+    }
+    EXPECT_NE(m.correl(1), m.correl(2));
+    // Only Bob has every column set (Ann has no manager): his row alone
+    // equals itself.
+    const std::string rows = native_rows(sql);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 1) << sql << "\n" << rows;
+    EXPECT_NE(rows.find("Bob"), std::string::npos) << rows;
 }
 
 }  // namespace
