@@ -105,15 +105,18 @@ const std::vector<table_kind>& kinds() {
          "(1, 'x'), (2, 'y')",
          "SP"},
         // The user's own schema comes first on the search path: the table
-        // there is meant, not the one of the same name in public.
+        // there is meant, not the one of the same name in public. (Made
+        // last: tables made before it stand in public.)
         {"own schema before public",
-         "create table vyx.qb_shadow (shadow_id integer, tag varchar(9))",
+         "create table qb_shadow (other_id integer, other_name varchar(9), extra integer);"
+         "insert into qb_shadow values (9, 'public', 9);"
+         "create schema vyx; create table vyx.qb_shadow (shadow_id integer, tag varchar(9))",
          "qb_shadow",
          {"shadow_id", "tag"},
          "(1, 'own'), (2, 'own')",
          "P"},
         {"schema off the search path",
-         "create table qbx.qb_far (far_id integer, far_name varchar(9))",
+         "create schema qbx; create table qbx.qb_far (far_id integer, far_name varchar(9))",
          "qbx.qb_far",
          {"far_id", "far_name"},
          "(1, 'x'), (2, 'y')",
@@ -132,13 +135,7 @@ class qb_targets : public test::qb_test {
         connect_pg(2, conn_);
         db_ = 2;
         kind_ = 'P';
-        exec(db_,
-             "drop schema if exists qbx cascade; create schema qbx;"
-             "drop schema if exists vyx cascade; create schema vyx;"
-             "drop table if exists public.qb_shadow;"
-             "create table public.qb_shadow (other_id integer, other_name varchar(9), extra "
-             "integer);"
-             "insert into public.qb_shadow values (9, 'public', 9)");
+        exec(db_, "drop schema if exists qbx cascade; drop schema if exists vyx cascade");
 #elif defined(VYX_QB_TARGETS_MARIADB)
         conn_ = test::mariadb_connection_string();
         if (conn_.empty()) return;
@@ -153,7 +150,7 @@ class qb_targets : public test::qb_test {
         for (const table_kind& k : kinds()) {
             if (!applies(k)) continue;
             const std::string name = with_quote(k.typed, quote_);
-            if (kind_ != 'P') exec(db_, "drop table if exists " + name);
+            exec(db_, "drop table if exists " + name);
             exec(db_, with_quote(k.create, quote_));
             exec(db_, "insert into " + name + " values " + k.rows);
         }
