@@ -19,6 +19,8 @@
 
 #include "core/conn_table.h"
 #include "odbc/transactions.h"
+#include "platform/grid_model.h"
+#include "platform/grid_widget.h"
 #include "qb_fixture.h"
 #include "qbuilder/modify_join_dialog.h"
 #include "qbuilder/qb_diagram.h"
@@ -251,6 +253,31 @@ TEST_F(qb_targets, each_kind_of_table_typed_added_twice_joined_and_removed_gives
         // The second copy removed: its join goes with it.
         w->delete_table(2);
         EXPECT_EQ(m.joinlist_count, 0);
+        EXPECT_EQ(native_count(sql_of(w)), 2) << sql_of(w);
+    }
+}
+
+// Table ids the user writes into the SQL or types into the tables grid
+// (a word of SQL, blanks, mixed case) name their table wherever the window
+// writes them.
+TEST_F(qb_targets, table_ids_typed_in_sql_and_in_the_tables_grid_name_their_table) {
+    QB_NEED_SERVER();
+    const std::string q = quote_;
+    const std::vector<std::pair<std::string, std::string>> ids = {
+        {q + "select" + q, "order"}, {q + "a b" + q, "Two Words"}, {"Ab", "Select"}};
+    for (const auto& [in_sql, in_grid] : ids) {
+        SCOPED_TRACE(in_sql + " / " + in_grid);
+        query_builder_window* w = open("select * from qb_cust " + in_sql + ", qb_cust c2 where " +
+                                       in_sql + ".cust_id = c2.cust_id");
+        const query_model& m = w->model();
+        ASSERT_EQ(m.tabs_count_actual, 2);
+        ASSERT_EQ(m.joinlist_count, 1) << sql_of(w);
+        EXPECT_EQ(native_count(sql_of(w)), 2) << sql_of(w);
+        platform::grid_model& g = w->sgtabs->model();
+        ASSERT_EQ(g.row_count(), 2);
+        g.set_cell(2, 2, in_grid);
+        w->sgtabs_after_edit(2);
+        EXPECT_EQ(m.correl(2), in_grid);
         EXPECT_EQ(native_count(sql_of(w)), 2) << sql_of(w);
     }
 }
