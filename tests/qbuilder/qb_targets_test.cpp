@@ -21,7 +21,7 @@
 #include "odbc/transactions.h"
 #include "platform/grid_model.h"
 #include "platform/grid_widget.h"
-#include "qb_fixture.h"
+#include "qb_window_fixture.h"
 #include "qbuilder/modify_join_dialog.h"
 #include "qbuilder/qb_diagram.h"
 #include "qbuilder/qb_model.h"
@@ -32,20 +32,7 @@
 namespace vyx {
 namespace {
 
-// Runs step on the modal dialog of type T once the caller's command has
-// opened it (waiting up to ten seconds for it).
-template <class T>
-void on_modal(std::function<void(T&)> step, int tries = 1000) {
-    QTimer::singleShot(10, [step, tries] {
-        auto* d = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!d && tries > 0) {
-            on_modal<T>(step, tries - 1);
-            return;
-        }
-        ASSERT_TRUE(d) << "no dialog of the kind expected";
-        step(*d);
-    });
-}
+using test::on_modal;
 
 // One kind of table: how it is made, how a user types its name, and its
 // columns as the catalog gives them. q stands for the DBMS's quote.
@@ -127,7 +114,7 @@ const std::vector<table_kind>& kinds() {
     return list;
 }
 
-class qb_targets : public test::qb_test {
+class qb_targets : public test::qb_window_test {
   protected:
     void SetUp() override {
         qb_test::SetUp();
@@ -159,12 +146,7 @@ class qb_targets : public test::qb_test {
         EXPECT_EQ(do_commit(db_, false, false), "");
     }
     void TearDown() override {
-        for (auto& w : windows_) {
-            if (!w) continue;
-            w->setAttribute(Qt::WA_DeleteOnClose, false);
-            form_unloaded(w);
-            delete w.data();
-        }
+        close_windows();
         QApplication::processEvents();
         qb_test::TearDown();
     }
@@ -172,33 +154,15 @@ class qb_targets : public test::qb_test {
         return std::strchr(k.dbms, kind_) != nullptr;
     }
 
-    query_builder_window* open(const std::string& sql) {
-        auto* w = new query_builder_window;
-        windows_.emplace_back(w);
-        w->dbnum = db_;
-        w->Form_Load();
-        w->sql = sql;
-        w->query_source = "S";
-        w->setgui(false);
-        w->resize(1000, 700);
-        w->show();
-        QApplication::processEvents();
-        return w;
-    }
-    static std::string sql_of(query_builder_window* w) {
-        return w->txtsql->toPlainText().toStdString();
-    }
     // The number of rows the database's own client gives for sql.
     long native_count(const std::string& sql) const {
         const std::string rows = test::native_query(conn_, sql);
         return std::count(rows.begin(), rows.end(), '\n');
     }
 
-    int db_ = 1;
     char kind_ = 'S';
     std::string quote_ = "\"";
     std::string conn_;
-    std::vector<QPointer<query_builder_window>> windows_;
 };
 
 #if defined(VYX_QB_TARGETS_PG)

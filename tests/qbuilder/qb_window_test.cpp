@@ -56,7 +56,7 @@
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
-#include "qb_fixture.h"
+#include "qb_window_fixture.h"
 #include "qbuilder/join_types_dialog.h"
 #include "qbuilder/modify_join_dialog.h"
 #include "qbuilder/qb_diagram.h"
@@ -84,25 +84,7 @@
 namespace vyx {
 namespace {
 
-// Runs step on the modal dialog of type T once the caller's command waits in
-// its exec. A dialog that reads the catalog while it loads lets events run
-// during the wait (on a busy machine, long enough for the timer to fire): the
-// step waits until the dialog's own event loop is running (for at most ten
-// seconds, then it runs on whatever is there).
-template <class T>
-void on_modal(std::function<void(T&)> step, int loop_level = -1, int tries = 1000) {
-    if (loop_level < 0) loop_level = QThread::currentThread()->loopLevel();
-    QTimer::singleShot(0, [step, loop_level, tries] {
-        if (QThread::currentThread()->loopLevel() <= loop_level && tries > 0) {
-            QTimer::singleShot(
-                10, [step, loop_level, tries] { on_modal<T>(step, loop_level, tries - 1); });
-            return;
-        }
-        auto* d = qobject_cast<T*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(d) << "no dialog of the kind expected";
-        step(*d);
-    });
-}
+using test::on_modal;
 
 std::int32_t row_to(const platform::grid_model& g, int col, const std::string& tail) {
     for (std::int32_t r = 1; r <= g.row_count(); ++r) {
@@ -113,7 +95,7 @@ std::int32_t row_to(const platform::grid_model& g, int col, const std::string& t
     return 0;
 }
 
-class qb_window : public test::qb_test {
+class qb_window : public test::qb_window_test {
   protected:
     void SetUp() override {
         qb_test::SetUp();
@@ -150,12 +132,7 @@ class qb_window : public test::qb_test {
         };
     }
     void TearDown() override {
-        for (auto& w : windows_) {
-            if (!w) continue;
-            w->setAttribute(Qt::WA_DeleteOnClose, false);
-            form_unloaded(w);
-            delete w.data();
-        }
+        close_windows();
         exec_hooks().getform = nullptr;
         if (data_) {
             data_->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -169,22 +146,6 @@ class qb_window : public test::qb_test {
         catalog_hooks().open_query_builder = nullptr;
         QApplication::processEvents();
         qb_test::TearDown();
-    }
-    query_builder_window* open(const std::string& sql) {
-        auto* w = new query_builder_window;
-        windows_.emplace_back(w);
-        w->dbnum = db_;
-        w->Form_Load();
-        w->sql = sql;
-        w->query_source = "S";
-        w->setgui(false);
-        w->resize(1000, 700);
-        w->show();
-        QApplication::processEvents();
-        return w;
-    }
-    static std::string sql_of(query_builder_window* w) {
-        return w->txtsql->toPlainText().toStdString();
     }
     // The generator's text for sql on a fresh model with the window's options.
     std::string expected(query_builder_window* w, const std::string& sql) {
@@ -247,10 +208,8 @@ class qb_window : public test::qb_test {
         return test::native_query(pg_.empty() ? test::sqlite_conn_str(dir_.file("qb.db")) : pg_,
                                   sql);
     }
-    int db_ = 1;
     std::string s_;
     std::string pg_;
-    std::vector<QPointer<query_builder_window>> windows_;
     std::unique_ptr<data_display_window> data_;
 };
 
