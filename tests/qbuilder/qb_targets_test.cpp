@@ -233,15 +233,23 @@ TEST_F(qb_targets, table_ids_typed_in_sql_and_in_the_tables_grid_name_their_tabl
         SCOPED_TRACE(in_sql + " / " + in_grid);
         query_builder_window* w = open("select * from qb_cust " + in_sql + ", qb_cust c2 where " +
                                        in_sql + ".cust_id = c2.cust_id");
-        const query_model& m = w->model();
-        ASSERT_EQ(m.tabs_count_actual, 2);
-        ASSERT_EQ(m.joinlist_count, 1) << sql_of(w);
+        ASSERT_EQ(w->model().tabs_count_actual, 2);
+        ASSERT_EQ(w->model().joinlist_count, 1) << sql_of(w);
         EXPECT_EQ(native_count(sql_of(w)), 2) << sql_of(w);
         platform::grid_model& g = w->sgtabs->model();
         ASSERT_EQ(g.row_count(), 2);
         g.set_cell(2, 2, in_grid);
         w->sgtabs_after_edit(2);
-        EXPECT_EQ(m.correl(2), in_grid);
+        EXPECT_EQ(w->model().correl(2), in_grid);
+        EXPECT_EQ(native_count(sql_of(w)), 2) << sql_of(w);
+        // Read back from the SQL box (Refresh), the query stays as it is.
+        const std::string built = sql_of(w);
+        w->refresh_cache();
+        EXPECT_EQ(sql_of(w), built);
+        EXPECT_EQ(w->model().joinlist_count, 1);
+        // The first table removed: the join goes, the other keeps its id.
+        w->delete_table(1);
+        EXPECT_EQ(w->model().joinlist_count, 0);
         EXPECT_EQ(native_count(sql_of(w)), 2) << sql_of(w);
     }
 }
