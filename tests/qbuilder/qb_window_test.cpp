@@ -321,6 +321,47 @@ TEST_F(qb_window, a_column_dragged_onto_another_box_joins_and_the_type_follows_g
     EXPECT_EQ(w->model().joinlist_count, 0);
 }
 
+// A Left join made in Modify Join from a table that comes into the FROM list
+// after the other one keeps the rows of the table the user chose: every
+// project, with its employee where it has one. The keyword stood after emp
+// and kept emp's rows instead (Bob with no project, Beta lost).
+TEST_F(qb_window, a_left_join_from_a_table_listed_later_keeps_that_tables_rows) {
+    QB_NEED_DB();
+    exec(db_, "insert into " + s_ + "proj values (101, null, 'Beta')");
+    query_builder_window* w = open("select e.ename, p.title from " + s_ + "emp e inner join " +
+                                   s_ + "dept d on e.dept_id = d.dept_id, " + s_ + "proj p");
+    const query_model& m = w->model();
+    ASSERT_EQ(m.joinlist_count, 1);
+    const int p = 3, e = 1;
+    ASSERT_EQ(m.correl(p), "p");
+    const int pc = m.sql_get_colnum(p, "emp_id"), ec = m.sql_get_colnum(e, "emp_id");
+    w->diagram->drag_begin(p, pc, w->diagram->column_point(p, pc));
+    w->diagram->drag_end(w->diagram->column_point(e, ec));
+    ASSERT_EQ(m.joinlist_count, 2);
+    ASSERT_EQ(m.joinlist[2].tnum1, p);
+    on_modal<modify_join_dialog>([](modify_join_dialog& d) {
+        d.optjtype[1]->setChecked(true);  // Left
+        d.comok->click();
+    });
+    w->join_details(2);
+    ASSERT_EQ(m.joinlist[2].jtype, "Left");
+    const auto sorted_rows = [this](const std::string& sql) {
+        std::istringstream in(native_rows(sql));
+        std::vector<std::string> rows;
+        for (std::string line; std::getline(in, line);) rows.push_back(line);
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    const std::vector<std::string> got = sorted_rows(sql_of(w));
+    EXPECT_EQ(got, sorted_rows("select e.ename, p.title from " + s_ + "proj p left outer join (" +
+                               s_ + "emp e inner join " + s_ +
+                               "dept d on e.dept_id = d.dept_id) on p.emp_id = e.emp_id"))
+        << sql_of(w);
+    EXPECT_EQ(got.size(), 2u) << sql_of(w);
+    // Read back, the text gives the same rows.
+    EXPECT_EQ(sorted_rows(expected(w, sql_of(w))), got) << expected(w, sql_of(w));
+}
+
 TEST_F(qb_window, columns_grid_numbers_order_by_and_hides_columns) {
     QB_NEED_DB();
     query_builder_window* w = open("select dept_id, dname from " + s_ + "dept");
