@@ -743,6 +743,42 @@ TEST_F(qb_window, tables_added_together_are_joined_by_their_foreign_keys) {
     EXPECT_NE(sql.find(".dept_id="), std::string::npos) << sql;
 }
 
+// A table picked for a query whose table was typed without its schema is
+// joined by the foreign key between them: the key names the tables as the
+// catalog holds them (public.qb_office on PostgreSQL), the query as typed.
+// Before, the names did not match and the user was asked for the join.
+TEST_F(qb_window, a_picked_table_joins_a_table_typed_without_its_schema_by_the_key) {
+    QB_NEED_DB();
+    register_picker_windows();
+    exec(db_, "drop table if exists qb_office; drop table if exists qb_region;"
+              "create table qb_region (region_id integer primary key, rname varchar(20));"
+              "create table qb_office (office_id integer primary key, region_id integer "
+              "references qb_region (region_id));"
+              "insert into qb_region values (1, 'North'); insert into qb_region values (2, 'South');"
+              "insert into qb_office values (7, 1)");
+    query_builder_window* w = open("select o.office_id from qb_office o");
+    if (!s_.empty()) s_ = "public.";  // where the picker finds the tables
+    int asked = 0;
+    QTimer refuse;
+    QObject::connect(&refuse, &QTimer::timeout, [&asked] {
+        if (auto* d = qobject_cast<modify_join_dialog*>(QApplication::activeModalWidget())) {
+            ++asked;
+            d->reject();
+        }
+    });
+    refuse.start(20);
+    pick_tables({"qb_region"});
+    w->add_table_command();
+    refuse.stop();
+    EXPECT_EQ(asked, 0) << (messages().empty() ? "" : messages().front());
+    ASSERT_EQ(w->model().tabs_count_actual, 2);
+    ASSERT_EQ(w->model().joinlist_count, 1) << sql_of(w);
+    EXPECT_EQ(w->model().joinlist[1].jsource, "dbs");
+    // The office with its region, not the office with every region.
+    const std::string rows = native_rows(sql_of(w));
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 1) << sql_of(w) << "\n" << rows;
+}
+
 // A table added to a query of one table gives that table its alias: the
 // first box's title showed the table alone, cut ("public.order..."), as
 // wide as it was before the alias came.
