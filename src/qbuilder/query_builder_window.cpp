@@ -588,9 +588,7 @@ void query_builder_window::join_new_table(const std::string& /*tab_list*/, int t
            msg_icon::information);
     modify_join_dialog d(*model_, "a", r, this);
     if (d.exec() != QDialog::Accepted || !d.ok) return;
-    ++model_->joinlist_count;
-    model_->joinlist.resize(at(model_->joinlist_count) + 1);
-    model_->joinlist[at(model_->joinlist_count)] = d.rec;
+    store_new_join(*model_, d.rec);
 }
 
 void query_builder_window::read_foreign_keys() {
@@ -744,6 +742,18 @@ void query_builder_window::join_details(int j) {
     d.exec();
     if (!d.ok) return;
     model_->joinlist[at(j)] = d.rec;
+    build_joinlist();
+    gensql();
+    diagram->update_lines();
+}
+
+void query_builder_window::new_join() {
+    diagram->select_join(0);
+    qbjoin_rec r;
+    r.jtype = "Inner";
+    modify_join_dialog d(*model_, "n", r, this);
+    d.exec();
+    if (!d.ok || !store_new_join(*model_, d.rec)) return;
     build_joinlist();
     gensql();
     diagram->update_lines();

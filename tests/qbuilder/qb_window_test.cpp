@@ -328,8 +328,8 @@ TEST_F(qb_window, a_column_dragged_onto_another_box_joins_and_the_type_follows_g
 TEST_F(qb_window, a_left_join_from_a_table_listed_later_keeps_that_tables_rows) {
     QB_NEED_DB();
     exec(db_, "insert into " + s_ + "proj values (101, null, 'Beta')");
-    query_builder_window* w = open("select e.ename, p.title from " + s_ + "emp e inner join " +
-                                   s_ + "dept d on e.dept_id = d.dept_id, " + s_ + "proj p");
+    query_builder_window* w = open("select e.ename, p.title from " + s_ + "emp e inner join " + s_ +
+                                   "dept d on e.dept_id = d.dept_id, " + s_ + "proj p");
     const query_model& m = w->model();
     ASSERT_EQ(m.joinlist_count, 1);
     const int p = 3, e = 1;
@@ -750,12 +750,13 @@ TEST_F(qb_window, tables_added_together_are_joined_by_their_foreign_keys) {
 TEST_F(qb_window, a_picked_table_joins_a_table_typed_without_its_schema_by_the_key) {
     QB_NEED_DB();
     register_picker_windows();
-    exec(db_, "drop table if exists qb_office; drop table if exists qb_region;"
-              "create table qb_region (region_id integer primary key, rname varchar(20));"
-              "create table qb_office (office_id integer primary key, region_id integer "
-              "references qb_region (region_id));"
-              "insert into qb_region values (1, 'North'); insert into qb_region values (2, 'South');"
-              "insert into qb_office values (7, 1)");
+    exec(db_,
+         "drop table if exists qb_office; drop table if exists qb_region;"
+         "create table qb_region (region_id integer primary key, rname varchar(20));"
+         "create table qb_office (office_id integer primary key, region_id integer "
+         "references qb_region (region_id));"
+         "insert into qb_region values (1, 'North'); insert into qb_region values (2, 'South');"
+         "insert into qb_office values (7, 1)");
     query_builder_window* w = open("select o.office_id from qb_office o");
     if (!s_.empty()) s_ = "public.";  // where the picker finds the tables
     int asked = 0;
@@ -859,6 +860,42 @@ TEST_F(qb_window, the_relationship_editor_edits_a_row_in_the_join_dialog) {
     EXPECT_EQ(rec.num_cols, 1);
     EXPECT_EQ(rec.to_cols[1], "dept_id");
     EXPECT_EQ(rec.join_type, "Left");
+}
+
+// New Join under the joins grid makes a join between two tables of the query
+// in the join dialog: it is listed, written into the SQL, and the SQL runs.
+TEST_F(qb_window, new_join_under_the_joins_grid_joins_two_tables) {
+    QB_NEED_DB();
+    exec(db_, "insert into " + s_ + "dept values (3, 'Idle')");
+    query_builder_window* w =
+        open("select d.dname, e.ename from " + s_ + "dept d, " + s_ + "emp e");
+    ASSERT_EQ(w->model().joinlist_count, 0);
+    QPushButton* new_join = nullptr;
+    for (auto* b : w->findChildren<QPushButton*>())
+        if (b->text() == "New Join") new_join = b;
+    ASSERT_TRUE(new_join);
+    on_modal<modify_join_dialog>([](modify_join_dialog& d) {
+        EXPECT_TRUE(d.cmbfromtab->isEnabled());
+        EXPECT_TRUE(d.cmbtotab->isEnabled());
+        d.cmbfromtab->setCurrentIndex(0);  // d
+        d.cmbtotab->setCurrentIndex(1);    // e
+        d.auto_join();
+        d.optjtype[1]->setChecked(true);  // Left
+        d.comok->click();
+    });
+    new_join->click();
+    ASSERT_EQ(w->model().joinlist_count, 1);
+    EXPECT_EQ(w->sgjoins->model().row_count(), 1);
+    EXPECT_EQ(w->model().joinlist[1].jsource, "def");
+    const std::string sql = sql_of(w);
+    EXPECT_EQ(to_lower(sql).find("not valid"), std::string::npos) << sql;
+    EXPECT_NE(sql.find("LEFT OUTER JOIN"), std::string::npos) << sql;
+    // Every department, the idle one too, with its employees.
+    std::istringstream in(native_rows(sql));
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(in, line);) rows.push_back(line);
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (std::vector<std::string>{"Idle|", "Sales|Ann", "Works|Bob"})) << sql;
 }
 
 TEST_F(qb_window, modify_join_lists_columns_of_the_same_type) {
