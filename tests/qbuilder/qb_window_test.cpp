@@ -208,6 +208,14 @@ class qb_window : public test::qb_window_test {
         return test::native_query(pg_.empty() ? test::sqlite_conn_str(dir_.file("qb.db")) : pg_,
                                   sql);
     }
+    // The same lines, sorted: rows of a query without ORDER BY.
+    std::vector<std::string> sorted_native_rows(const std::string& sql) const {
+        std::istringstream in(native_rows(sql));
+        std::vector<std::string> rows;
+        for (std::string line; std::getline(in, line);) rows.push_back(line);
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
     std::string s_;
     std::string pg_;
     std::unique_ptr<data_display_window> data_;
@@ -345,21 +353,14 @@ TEST_F(qb_window, a_left_join_from_a_table_listed_later_keeps_that_tables_rows) 
     });
     w->join_details(2);
     ASSERT_EQ(m.joinlist[2].jtype, "Left");
-    const auto sorted_rows = [this](const std::string& sql) {
-        std::istringstream in(native_rows(sql));
-        std::vector<std::string> rows;
-        for (std::string line; std::getline(in, line);) rows.push_back(line);
-        std::sort(rows.begin(), rows.end());
-        return rows;
-    };
-    const std::vector<std::string> got = sorted_rows(sql_of(w));
-    EXPECT_EQ(got, sorted_rows("select e.ename, p.title from " + s_ + "proj p left outer join (" +
-                               s_ + "emp e inner join " + s_ +
-                               "dept d on e.dept_id = d.dept_id) on p.emp_id = e.emp_id"))
+    const std::vector<std::string> got = sorted_native_rows(sql_of(w));
+    EXPECT_EQ(got, sorted_native_rows("select e.ename, p.title from " + s_ +
+                                      "proj p left outer join (" + s_ + "emp e inner join " + s_ +
+                                      "dept d on e.dept_id = d.dept_id) on p.emp_id = e.emp_id"))
         << sql_of(w);
     EXPECT_EQ(got.size(), 2u) << sql_of(w);
     // Read back, the text gives the same rows.
-    EXPECT_EQ(sorted_rows(expected(w, sql_of(w))), got) << expected(w, sql_of(w));
+    EXPECT_EQ(sorted_native_rows(expected(w, sql_of(w))), got) << expected(w, sql_of(w));
 }
 
 TEST_F(qb_window, columns_grid_numbers_order_by_and_hides_columns) {
@@ -891,11 +892,9 @@ TEST_F(qb_window, new_join_under_the_joins_grid_joins_two_tables) {
     EXPECT_EQ(to_lower(sql).find("not valid"), std::string::npos) << sql;
     EXPECT_NE(sql.find("LEFT OUTER JOIN"), std::string::npos) << sql;
     // Every department, the idle one too, with its employees.
-    std::istringstream in(native_rows(sql));
-    std::vector<std::string> rows;
-    for (std::string line; std::getline(in, line);) rows.push_back(line);
-    std::sort(rows.begin(), rows.end());
-    EXPECT_EQ(rows, (std::vector<std::string>{"Idle|", "Sales|Ann", "Works|Bob"})) << sql;
+    EXPECT_EQ(sorted_native_rows(sql),
+              (std::vector<std::string>{"Idle|", "Sales|Ann", "Works|Bob"}))
+        << sql;
 }
 
 TEST_F(qb_window, modify_join_lists_columns_of_the_same_type) {
