@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -38,6 +39,14 @@ QTableWidgetItem* item_of(QTableWidget* g, int row, int col) {
         g->setItem(row, col, it);
     }
     return it;
+}
+
+// The row's five cells empty, with no column numbers behind them.
+void clear_row(QTableWidget* g, int row) {
+    for (int c = 0; c < 5; ++c) {
+        item_of(g, row, c)->setText("");
+        item_of(g, row, c)->setData(Qt::UserRole, 0);
+    }
 }
 
 }  // namespace
@@ -262,10 +271,20 @@ void modify_join_dialog::build_cols(bool from) {
         auto* it = new QListWidgetItem(to_q(m_.colname(t, c)), list);
         it->setData(Qt::UserRole, c);
     }
-    if (!from) {
-        list_sink_combo funcs(cmbrfunc);
+    if (!from) load_rfuncs("");
+}
+
+void modify_join_dialog::load_rfuncs(const std::string& type) {
+    // Filling the list is no choice of the user's: no row's function
+    // changes, and the box goes on showing the current row's.
+    const QSignalBlocker quiet(cmbrfunc);
+    list_sink_combo funcs(cmbrfunc);
+    if (type.empty())
         funcs.clear();
-    }
+    else
+        load_func_list(m_.dbnum, funcs, type, false, "");
+    const int r = sgcols->currentRow();
+    cmbrfunc->setEditText(r >= 0 ? item_of(sgcols, r, 4)->text() : QString());
 }
 
 void modify_join_dialog::set_pair(int row, int from_col, int to_col) {
@@ -278,9 +297,7 @@ void modify_join_dialog::set_pair(int row, int from_col, int to_col) {
     if (to_col > 0) {
         item_of(sgcols, row, 1)->setText(to_q(m_.colname(to_t(), to_col)));
         item_of(sgcols, row, 1)->setData(Qt::UserRole, to_col);
-        const qb_col_cell& cell = qb_cell(m_.cols, to_t(), to_col);
-        list_sink_combo funcs(cmbrfunc);
-        load_func_list(m_.dbnum, funcs, cell.col_type, false, "");
+        load_rfuncs(qb_cell(m_.cols, to_t(), to_col).col_type);
     }
     check_joinok();
 }
@@ -301,7 +318,7 @@ void modify_join_dialog::auto_join() {
     for (int c = 1; c <= m_.tabs[at(t)].col_count; ++c) to.push_back(m_.colname(t, c));
     const auto pairs = auto_join_pairs(from, to);
     sgcols->setRowCount(std::max<int>(1, static_cast<int>(pairs.size())));
-    for (int c = 0; c < 5; ++c) item_of(sgcols, 0, c)->setText("");
+    clear_row(sgcols, 0);
     int row = 0;
     for (const auto& [a, b] : pairs) {
         for (int c = 2; c < 5; ++c) item_of(sgcols, row, c)->setText("");
@@ -320,10 +337,7 @@ void modify_join_dialog::delete_entry() {
     const int r = sgcols->currentRow();
     if (r < 0) return;
     if (sgcols->rowCount() < 2) {
-        for (int c = 0; c < 5; ++c) {
-            item_of(sgcols, 0, c)->setText("");
-            item_of(sgcols, 0, c)->setData(Qt::UserRole, 0);
-        }
+        clear_row(sgcols, 0);
     } else {
         sgcols->removeRow(r);
     }

@@ -53,6 +53,8 @@ class modify_join_dialog : public QDialog {
 
   private:
     void build_cols(bool from);
+    // The right-hand function list for a to-column of that type ("": empty).
+    void load_rfuncs(const std::string& type);
     void check_joinok();
     void table_chosen(bool from);
     int from_t() const;

@@ -6,6 +6,7 @@
 
 #include "catalog/catalog_state.h"
 #include "catalog/colinfo.h"
+#include "catalog/name_schema.h"
 #include "catalog/primary_key.h"
 #include "catalog/select_columns.h"
 #include "core/host.h"
@@ -271,6 +272,22 @@ std::vector<int> add_related_tables(query_model& m, int t, status_text* stat) {
     return added;
 }
 
+namespace {
+
+// Whether two names of tables stand for the same table: the catalog names a
+// key's tables in full (public.orders) while a table typed into the SQL keeps
+// the user's spelling (orders, ORDERS); each is taken as a statement would
+// take it.
+bool same_table(int dbnum, const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    const table_name_parts pa = resolve_typed_table(dbnum, a);
+    if (!pa.found) return false;
+    const table_name_parts pb = resolve_typed_table(dbnum, b);
+    return pb.found && pa.catalog == pb.catalog && pa.schema == pb.schema && pa.name == pb.name;
+}
+
+}  // namespace
+
 bool join_by_known_relationship(query_model& m, int t, status_text* stat) {
     if (!m.in_use(t)) return false;
     qb_join_list_count = 0;
@@ -278,7 +295,8 @@ bool join_by_known_relationship(query_model& m, int t, status_text* stat) {
     for (int n = 1; n <= qb_join_list_count; ++n) {
         const std::string& related = qb_join_list[at(n)].related_table;
         for (int u = 1; u <= m.tabs_count; ++u)
-            if (u != t && m.in_use(u) && m.tabs[at(u)].table_name == related)
+            if (u != t && m.in_use(u) && m.tabs[at(u)].expr_text.empty() &&
+                same_table(m.dbnum, m.tabs[at(u)].table_name, related))
                 return sql_addjoin_fromlist(m, n, u);
     }
     return false;

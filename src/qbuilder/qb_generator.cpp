@@ -221,6 +221,17 @@ void generator::from_and_joins(std::string& from, std::string& joinwhere) {
                         tabname(added[k]);
             joinwhere += joinwhere.empty() ? cond : clause("AND", cond, cond_indent, cond_delim);
         } else {
+            // The keyword follows the table listed earlier. When that is the
+            // join's second table (its first joins the FROM list only now), a
+            // one-sided outer join keeps the first table's rows only written
+            // the other way round: "b right outer join a" for a left join from
+            // a to b.
+            if (added.size() == 1 && added[0] == jn.tnum1) {
+                if (jn.jtype == "Left")
+                    word = "right outer";
+                else if (jn.jtype == "Right")
+                    word = "left outer";
+            }
             if (added.size() == 2) from += ", " + tab_delim + tabname(added[0]);
             from += tab_sep + kw(word + " join ") + tabname(added.back());
             from += on_sep + kw("on ") + cond;

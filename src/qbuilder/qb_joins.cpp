@@ -207,6 +207,22 @@ bool sql_addjoin_fromlist(query_model& m, int joinno, int newtnum) {
     return true;
 }
 
+bool store_new_join(query_model& m, const qbjoin_rec& j) {
+    for (int n = 1; n <= m.joinlist_count; ++n)
+        if (m.joinlist[at(n)].tnum1 == 0) {
+            m.joinlist[at(n)] = j;
+            return true;
+        }
+    if (m.joinlist_count >= m.max_joins()) {
+        msgbox(join_limit_text(m));
+        return false;
+    }
+    ++m.joinlist_count;
+    m.joinlist.resize(at(m.joinlist_count) + 1);
+    m.joinlist[at(m.joinlist_count)] = j;
+    return true;
+}
+
 void sql_save_join(const query_model& m, const qbjoin_rec& j) {
     if (!m.in_use(j.tnum1) || !m.in_use(j.tnum2)) return;
     join_rec rec;

@@ -43,6 +43,11 @@ void get_all_joins_for_tab(query_model& m, int tnum, status_text* stat);
 // makes no join ("Join not made: ..."). False when nothing was added.
 bool sql_addjoin_fromlist(query_model& m, int joinno, int newtnum);
 
+// Stores a join made in the join dialog: in the first free entry of the list
+// (tnum1 0), else at its end. At the limit of joins it is refused with the
+// message, false.
+bool store_new_join(query_model& m, const qbjoin_rec& j);
+
 // Remembers the join as a ".udr" relationship of the connection: "Join
 // details saved", or "Join details not saved as already defined" when the
 // file holds it already (either way round).

@@ -23,6 +23,7 @@
 #include <map>
 
 #include "catalog/catalog_state.h"
+#include "catalog/name_schema.h"
 #include "core/conn_table.h"
 #include "core/errors.h"
 #include "core/file_names.h"
@@ -47,6 +48,7 @@
 #include "qbuilder/query_assistant_tip.h"
 #include "shell/main_window.h"
 #include "shell/selective_tile_dialog.h"
+#include "sqltext/ident_quote.h"
 #include "window_kit/form_setup.h"
 #include "window_kit/forms.h"
 #include "window_kit/image_store.h"
@@ -586,9 +588,7 @@ void query_builder_window::join_new_table(const std::string& /*tab_list*/, int t
            msg_icon::information);
     modify_join_dialog d(*model_, "a", r, this);
     if (d.exec() != QDialog::Accepted || !d.ok) return;
-    ++model_->joinlist_count;
-    model_->joinlist.resize(at(model_->joinlist_count) + 1);
-    model_->joinlist[at(model_->joinlist_count)] = d.rec;
+    store_new_join(*model_, d.rec);
 }
 
 void query_builder_window::read_foreign_keys() {
@@ -642,14 +642,22 @@ void query_builder_window::enter_table_name() {
             current_host().input_box("Name of the table to be added to the query", "Add Table", "");
         if (!name || trim(*name).empty()) return;
         const std::string typed = trim(*name);
-        if (!model_->sql_addtable(typed)) return;
-        const int t = model_->new_tabnum;
-        if (model_->tabs[at(t)].col_count == 0) {
-            model_->sql_delete_table(t);
+        // The table a statement would take the name for (an unquoted name
+        // folded as the DBMS folds it, a missing schema from the search
+        // path), named as the catalog holds it.
+        const table_name_parts held = resolve_typed_table(dbnum, typed);
+        const std::string table =
+            held.found ? qualify_name(dbnum, held.schema, held.name, false, held.catalog) : typed;
+        // Its columns are looked for first: a name that gives none leaves
+        // the query as it was (no alias for its tables, no "name.*" entry).
+        query_model probe(dbnum);
+        if (!probe.sql_addtable(table)) return;
+        if (probe.tabs[at(probe.new_tabnum)].col_count == 0) {
             msgbox("Cannot find table " + typed);
             return;
         }
-        after_tables_added({t});
+        if (!model_->sql_addtable(table)) return;
+        after_tables_added({model_->new_tabnum});
     } catch (const std::exception& e) {
         report_error("entertab", e);
     }
@@ -734,6 +742,18 @@ void query_builder_window::join_details(int j) {
     d.exec();
     if (!d.ok) return;
     model_->joinlist[at(j)] = d.rec;
+    build_joinlist();
+    gensql();
+    diagram->update_lines();
+}
+
+void query_builder_window::new_join() {
+    diagram->select_join(0);
+    qbjoin_rec r;
+    r.jtype = "Inner";
+    modify_join_dialog d(*model_, "n", r, this);
+    d.exec();
+    if (!d.ok || !store_new_join(*model_, d.rec)) return;
     build_joinlist();
     gensql();
     diagram->update_lines();

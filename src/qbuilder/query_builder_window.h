@@ -131,6 +131,9 @@ class query_builder_window : public QWidget,
     void newtab(int t);
     void make_join(int t1, int c1, int t2, int c2);
     void join_details(int j);
+    // New Join under the joins grid: a join between any two tables, made in
+    // the join dialog.
+    void new_join();
     void delete_join(int j);
     void remember_join(int j);
     void set_join_type(int j, int type);

@@ -109,7 +109,8 @@ QWidget* query_builder_window::build_tables_page() {
     l->addWidget(sgjoins, 1);
     l->addLayout(button_row(
         page,
-        {row_button{
+        {row_button{"New Join", [this] { new_join(); }},
+         row_button{
              "Modify",
              [this] { join_details(grid_row_key(sgjoins, sgjoins->model().current_row())); }},
          row_button{"Delete",

@@ -41,6 +41,18 @@ std::string strip_join_words(std::string entry) {
     return entry;
 }
 
+// The first word of text; a name in identifier quotes is one word, blanks
+// and all.
+std::string first_name(int dbnum, const std::string& text) {
+    if (!text.empty() && sqltext::is_open_quote(dbnum, text[0])) {
+        sql_scanner scanner(text, dialect_of(dbnum));
+        sql_token_span tok;
+        if (scanner.next(tok) && tok.kind == sql_token::quoted_ident && tok.closed)
+            return text.substr(0, tok.end);
+    }
+    return sqltext::first_word(text);
+}
+
 // The table part and correlation part of one entry of the list.
 void split_entry_words(int dbnum, std::string entry, std::string& table, std::string& corr) {
     if (!entry.empty() && entry[0] == '[') {
@@ -57,9 +69,9 @@ void split_entry_words(int dbnum, std::string entry, std::string& table, std::st
     if (rest.find(' ') == npos) {
         corr = rest;
     } else if (sqltext::istarts_with(rest, "as ")) {
-        corr = sqltext::first_word(trim_blanks(rest.substr(3)));
+        corr = first_name(dbnum, trim_blanks(rest.substr(3)));
     } else if (!sqltext::istarts_with(rest, "on ")) {
-        corr = sqltext::first_word(rest);
+        corr = first_name(dbnum, rest);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "qb_fixture.h"
 
+#include "connect/inifiles.h"
 #include "core/conn_table.h"
 #include "exec/query_tables.h"
 #include "qbuilder/qb_generator.h"
@@ -10,6 +11,9 @@ namespace vyx::test {
 
 void qb_test::SetUp() {
     catalog_test::SetUp();
+    // The table of DBMS names a first start writes: connections know their
+    // DBMS (PostgreSQL, MariaDB) as a user's do.
+    set_default_inifiles(false);
     max_query_tables = 30;
     alloc_query_tables();
     connect_sqlite(1, "qb");

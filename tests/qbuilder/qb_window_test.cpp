@@ -33,6 +33,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -50,11 +51,12 @@
 #include "datawin/user_relationships_window.h"
 #include "exec/exec_hooks.h"
 #include "odbc/parameters.h"
+#include "odbc/transactions.h"
 #include "picker/object_picker_window.h"
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
-#include "qb_fixture.h"
+#include "qb_window_fixture.h"
 #include "qbuilder/join_types_dialog.h"
 #include "qbuilder/modify_join_dialog.h"
 #include "qbuilder/qb_diagram.h"
@@ -68,6 +70,7 @@
 #include "qbuilder/query_column_dialog.h"
 #include "shell/selective_tile_dialog.h"
 #include "sqltext/qb_records.h"
+#include "support/native_client.h"
 #include "viewers/text_detail_dialog.h"
 #include "window_kit/forms.h"
 #include "window_kit/win_positions.h"
@@ -81,25 +84,7 @@
 namespace vyx {
 namespace {
 
-// Runs step on the modal dialog of type T once the caller's command waits in
-// its exec. A dialog that reads the catalog while it loads lets events run
-// during the wait (on a busy machine, long enough for the timer to fire): the
-// step waits until the dialog's own event loop is running (for at most ten
-// seconds, then it runs on whatever is there).
-template <class T>
-void on_modal(std::function<void(T&)> step, int loop_level = -1, int tries = 1000) {
-    if (loop_level < 0) loop_level = QThread::currentThread()->loopLevel();
-    QTimer::singleShot(0, [step, loop_level, tries] {
-        if (QThread::currentThread()->loopLevel() <= loop_level && tries > 0) {
-            QTimer::singleShot(
-                10, [step, loop_level, tries] { on_modal<T>(step, loop_level, tries - 1); });
-            return;
-        }
-        auto* d = qobject_cast<T*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(d) << "no dialog of the kind expected";
-        step(*d);
-    });
-}
+using test::on_modal;
 
 std::int32_t row_to(const platform::grid_model& g, int col, const std::string& tail) {
     for (std::int32_t r = 1; r <= g.row_count(); ++r) {
@@ -110,7 +95,7 @@ std::int32_t row_to(const platform::grid_model& g, int col, const std::string& t
     return 0;
 }
 
-class qb_window : public test::qb_test {
+class qb_window : public test::qb_window_test {
   protected:
     void SetUp() override {
         qb_test::SetUp();
@@ -147,12 +132,7 @@ class qb_window : public test::qb_test {
         };
     }
     void TearDown() override {
-        for (auto& w : windows_) {
-            if (!w) continue;
-            w->setAttribute(Qt::WA_DeleteOnClose, false);
-            form_unloaded(w);
-            delete w.data();
-        }
+        close_windows();
         exec_hooks().getform = nullptr;
         if (data_) {
             data_->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -166,22 +146,6 @@ class qb_window : public test::qb_test {
         catalog_hooks().open_query_builder = nullptr;
         QApplication::processEvents();
         qb_test::TearDown();
-    }
-    query_builder_window* open(const std::string& sql) {
-        auto* w = new query_builder_window;
-        windows_.emplace_back(w);
-        w->dbnum = db_;
-        w->Form_Load();
-        w->sql = sql;
-        w->query_source = "S";
-        w->setgui(false);
-        w->resize(1000, 700);
-        w->show();
-        QApplication::processEvents();
-        return w;
-    }
-    static std::string sql_of(query_builder_window* w) {
-        return w->txtsql->toPlainText().toStdString();
     }
     // The generator's text for sql on a fresh model with the window's options.
     std::string expected(query_builder_window* w, const std::string& sql) {
@@ -237,10 +201,23 @@ class qb_window : public test::qb_test {
             QTest::mouseClick(p.comok, Qt::LeftButton);
         });
     }
-    int db_ = 1;
+    // The rows the database's own client prints for sql, one line each (the
+    // fixture's tables committed first).
+    std::string native_rows(const std::string& sql) const {
+        EXPECT_EQ(do_commit(db_, false, false), "");
+        return test::native_query(pg_.empty() ? test::sqlite_conn_str(dir_.file("qb.db")) : pg_,
+                                  sql);
+    }
+    // The same lines, sorted: rows of a query without ORDER BY.
+    std::vector<std::string> sorted_native_rows(const std::string& sql) const {
+        std::istringstream in(native_rows(sql));
+        std::vector<std::string> rows;
+        for (std::string line; std::getline(in, line);) rows.push_back(line);
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
     std::string s_;
     std::string pg_;
-    std::vector<QPointer<query_builder_window>> windows_;
     std::unique_ptr<data_display_window> data_;
 };
 
@@ -350,6 +327,40 @@ TEST_F(qb_window, a_column_dragged_onto_another_box_joins_and_the_type_follows_g
 
     w->delete_join(1);
     EXPECT_EQ(w->model().joinlist_count, 0);
+}
+
+// A Left join made in Modify Join from a table that comes into the FROM list
+// after the other one keeps the rows of the table the user chose: every
+// project, with its employee where it has one. The keyword stood after emp
+// and kept emp's rows instead (Bob with no project, Beta lost).
+TEST_F(qb_window, a_left_join_from_a_table_listed_later_keeps_that_tables_rows) {
+    QB_NEED_DB();
+    exec(db_, "insert into " + s_ + "proj values (101, null, 'Beta')");
+    query_builder_window* w = open("select e.ename, p.title from " + s_ + "emp e inner join " + s_ +
+                                   "dept d on e.dept_id = d.dept_id, " + s_ + "proj p");
+    const query_model& m = w->model();
+    ASSERT_EQ(m.joinlist_count, 1);
+    const int p = 3, e = 1;
+    ASSERT_EQ(m.correl(p), "p");
+    const int pc = m.sql_get_colnum(p, "emp_id"), ec = m.sql_get_colnum(e, "emp_id");
+    w->diagram->drag_begin(p, pc, w->diagram->column_point(p, pc));
+    w->diagram->drag_end(w->diagram->column_point(e, ec));
+    ASSERT_EQ(m.joinlist_count, 2);
+    ASSERT_EQ(m.joinlist[2].tnum1, p);
+    on_modal<modify_join_dialog>([](modify_join_dialog& d) {
+        d.optjtype[1]->setChecked(true);  // Left
+        d.comok->click();
+    });
+    w->join_details(2);
+    ASSERT_EQ(m.joinlist[2].jtype, "Left");
+    const std::vector<std::string> got = sorted_native_rows(sql_of(w));
+    EXPECT_EQ(got, sorted_native_rows("select e.ename, p.title from " + s_ +
+                                      "proj p left outer join (" + s_ + "emp e inner join " + s_ +
+                                      "dept d on e.dept_id = d.dept_id) on p.emp_id = e.emp_id"))
+        << sql_of(w);
+    EXPECT_EQ(got.size(), 2u) << sql_of(w);
+    // Read back, the text gives the same rows.
+    EXPECT_EQ(sorted_native_rows(expected(w, sql_of(w))), got) << expected(w, sql_of(w));
 }
 
 TEST_F(qb_window, columns_grid_numbers_order_by_and_hides_columns) {
@@ -733,6 +744,43 @@ TEST_F(qb_window, tables_added_together_are_joined_by_their_foreign_keys) {
     EXPECT_NE(sql.find(".dept_id="), std::string::npos) << sql;
 }
 
+// A table picked for a query whose table was typed without its schema is
+// joined by the foreign key between them: the key names the tables as the
+// catalog holds them (public.qb_office on PostgreSQL), the query as typed.
+// Before, the names did not match and the user was asked for the join.
+TEST_F(qb_window, a_picked_table_joins_a_table_typed_without_its_schema_by_the_key) {
+    QB_NEED_DB();
+    register_picker_windows();
+    exec(db_,
+         "drop table if exists qb_office; drop table if exists qb_region;"
+         "create table qb_region (region_id integer primary key, rname varchar(20));"
+         "create table qb_office (office_id integer primary key, region_id integer "
+         "references qb_region (region_id));"
+         "insert into qb_region values (1, 'North'); insert into qb_region values (2, 'South');"
+         "insert into qb_office values (7, 1)");
+    query_builder_window* w = open("select o.office_id from qb_office o");
+    if (!s_.empty()) s_ = "public.";  // where the picker finds the tables
+    int asked = 0;
+    QTimer refuse;
+    QObject::connect(&refuse, &QTimer::timeout, [&asked] {
+        if (auto* d = qobject_cast<modify_join_dialog*>(QApplication::activeModalWidget())) {
+            ++asked;
+            d->reject();
+        }
+    });
+    refuse.start(20);
+    pick_tables({"qb_region"});
+    w->add_table_command();
+    refuse.stop();
+    EXPECT_EQ(asked, 0) << (messages().empty() ? "" : messages().front());
+    ASSERT_EQ(w->model().tabs_count_actual, 2);
+    ASSERT_EQ(w->model().joinlist_count, 1) << sql_of(w);
+    EXPECT_EQ(w->model().joinlist[1].jsource, "dbs");
+    // The office with its region, not the office with every region.
+    const std::string rows = native_rows(sql_of(w));
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 1) << sql_of(w) << "\n" << rows;
+}
+
 // A table added to a query of one table gives that table its alias: the
 // first box's title showed the table alone, cut ("public.order..."), as
 // wide as it was before the alias came.
@@ -813,6 +861,40 @@ TEST_F(qb_window, the_relationship_editor_edits_a_row_in_the_join_dialog) {
     EXPECT_EQ(rec.num_cols, 1);
     EXPECT_EQ(rec.to_cols[1], "dept_id");
     EXPECT_EQ(rec.join_type, "Left");
+}
+
+// New Join under the joins grid makes a join between two tables of the query
+// in the join dialog: it is listed, written into the SQL, and the SQL runs.
+TEST_F(qb_window, new_join_under_the_joins_grid_joins_two_tables) {
+    QB_NEED_DB();
+    exec(db_, "insert into " + s_ + "dept values (3, 'Idle')");
+    query_builder_window* w =
+        open("select d.dname, e.ename from " + s_ + "dept d, " + s_ + "emp e");
+    ASSERT_EQ(w->model().joinlist_count, 0);
+    QPushButton* new_join = nullptr;
+    for (auto* b : w->findChildren<QPushButton*>())
+        if (b->text() == "New Join") new_join = b;
+    ASSERT_TRUE(new_join);
+    on_modal<modify_join_dialog>([](modify_join_dialog& d) {
+        EXPECT_TRUE(d.cmbfromtab->isEnabled());
+        EXPECT_TRUE(d.cmbtotab->isEnabled());
+        d.cmbfromtab->setCurrentIndex(0);  // d
+        d.cmbtotab->setCurrentIndex(1);    // e
+        d.auto_join();
+        d.optjtype[1]->setChecked(true);  // Left
+        d.comok->click();
+    });
+    new_join->click();
+    ASSERT_EQ(w->model().joinlist_count, 1);
+    EXPECT_EQ(w->sgjoins->model().row_count(), 1);
+    EXPECT_EQ(w->model().joinlist[1].jsource, "def");
+    const std::string sql = sql_of(w);
+    EXPECT_EQ(to_lower(sql).find("not valid"), std::string::npos) << sql;
+    EXPECT_NE(sql.find("LEFT OUTER JOIN"), std::string::npos) << sql;
+    // Every department, the idle one too, with its employees.
+    EXPECT_EQ(sorted_native_rows(sql),
+              (std::vector<std::string>{"Idle|", "Sales|Ann", "Works|Bob"}))
+        << sql;
 }
 
 TEST_F(qb_window, modify_join_lists_columns_of_the_same_type) {
@@ -1233,6 +1315,53 @@ TEST_F(qb_window, the_query_loads_again_after_the_tables_page_was_shown) {
         EXPECT_EQ(messages().size(), shown) << tab << " " << messages().back();
         EXPECT_EQ(w->diagram->box_count(), 3) << tab;
     }
+}
+
+// The same table added twice is joined to itself by Auto Join: every column
+// of the first copy with the same column of the second, each side under its
+// own alias, with no column function. Before, choosing a to-column filled
+// the function list, whose first entry (substr(:,1,5) for the last text
+// column) became the right-hand function of the grid's first row.
+TEST_F(qb_window, auto_join_of_a_table_added_twice_pairs_equal_columns_of_the_two_aliases) {
+    QB_NEED_DB();
+    register_picker_windows();
+    query_builder_window* w = open("select * from " + s_ + "emp");
+    // The join dialog opens over the picker, once the table is added.
+    on_modal<modify_join_dialog>(
+        [](modify_join_dialog& d) {
+            for (auto* b : d.findChildren<QPushButton*>())
+                if (b->text() == "Auto Join") QTest::mouseClick(b, Qt::LeftButton);
+            QTest::mouseClick(d.comok, Qt::LeftButton);
+        },
+        QThread::currentThread()->loopLevel() + 1);
+    pick_tables({"emp"});
+    w->add_table_command();
+    const query_model& m = w->model();
+    ASSERT_EQ(m.tabs_count_actual, 2);
+    ASSERT_EQ(m.joinlist_count, 1);
+    const qbjoin_rec& j = m.joinlist[1];
+    EXPECT_EQ(j.tnum1, 1);
+    EXPECT_EQ(j.tnum2, 2);
+    const int ncols = m.tabs[1].col_count;
+    ASSERT_EQ(j.npairs, ncols);
+    const std::string sql = sql_of(w);
+    for (int p = 1; p <= j.npairs; ++p) {
+        EXPECT_EQ(j.cnums1[at(p)], p);
+        EXPECT_EQ(j.cnums2[at(p)], p);
+        EXPECT_EQ(j.cols1[at(p)], j.cols2[at(p)]);
+        EXPECT_EQ(j.lfuncs[at(p)], "") << p;
+        EXPECT_EQ(j.rfuncs[at(p)], "") << p;
+        EXPECT_EQ(j.ops[at(p)], "=");
+        const std::string pair = m.correl(1) + "." + m.colname(1, p) + "=" + m.correl(2) + "." +
+                                 m.colname(2, p) + (p < j.npairs ? " " : "");
+        EXPECT_NE(sql.find(" " + pair), std::string::npos) << pair << "\n" << sql;
+    }
+    EXPECT_NE(m.correl(1), m.correl(2));
+    // Only Bob has every column set (Ann has no manager): his row alone
+    // equals itself.
+    const std::string rows = native_rows(sql);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 1) << sql << "\n" << rows;
+    EXPECT_NE(rows.find("Bob"), std::string::npos) << rows;
 }
 
 }  // namespace

@@ -202,6 +202,15 @@ TEST_F(query_info_test, from_list_examples) {
         {oracle, "owner.tab t", 1, "OWNER.TAB\x01t\x01", "OWNER.TAB"},
         {oracle, "owner.\"Tab\"", 1, "OWNER.\"Tab\"\x01\x01", "OWNER.Tab"},
         {mssql, "[my table] t", 1, "[my table]\x01t\x01", "my table"},
+        // A correlation name in quotes is one name, blanks and all.
+        {pg, "emp \"a b\", emp AS \"c d\" JOIN dept \"e f\" ON 1 = 1", 3,
+         "emp\x01"
+         "a b\x01"
+         "emp\x01"
+         "c d\x01"
+         "dept\x01"
+         "e f\x01",
+         "emp"},
         {0, "emp e", 0, "", ""},
     };
     for (const row& r : rows) {
