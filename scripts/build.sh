@@ -22,7 +22,11 @@ targets=()
 case "${1:-}" in
   test)
     dir="$root/build-test"
-    opts=(-DCMAKE_BUILD_TYPE=Debug -DVYX_SANITIZE=ON -DCMAKE_UNITY_BUILD=ON) ;;
+    # clang compiles the unoptimised, instrumented code in about 60% of
+    # GCC's time, and its objects are a third smaller to link: the test
+    # build is most of a CI run. The release program stays with GCC.
+    opts=(-DCMAKE_BUILD_TYPE=Debug -DVYX_SANITIZE=ON -DCMAKE_UNITY_BUILD=ON
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
   "")
     dir="$root/build"
     opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON)

@@ -5,8 +5,9 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config clang-format
-  # The linker of the instrumented test build.
-  lld
+  # The compiler, sanitizer runtime and linker of the instrumented test
+  # build (and of the fuzzing programs).
+  clang libclang-rt-14-dev lld
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
   sqlite3 postgresql
   qt6-base-dev libqscintilla2-qt6-dev

@@ -51,7 +51,7 @@ group_calculations_dialog::group_calculations_dialog(grid_model& f, QWidget* par
     QPushButton* cancel = buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
     connect(ok, &QPushButton::clicked, this, [this] { comok(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [this] {
+    connect(help, &QPushButton::clicked, this, [] {
         std::int32_t hwnd = 0;
         show_help(44, hwnd);
     });

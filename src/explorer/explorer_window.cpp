@@ -333,7 +333,7 @@ void explorer_window::build_menus() {
     });
     item("&File", "Reconnect to &All Databases", "", "", [this] { reconnect_all(); });
     item("&File", "Print &Right Grid", "", "", [this] { menprintr(); });
-    item("&File", "E&xit VYX", "", "", [this] {
+    item("&File", "E&xit VYX", "", "", [] {
         exit_confirmed = true;
         if (main_window* m = main_mdi()) m->unloadall();
     });

@@ -310,7 +310,7 @@ void monitor_window::build_menus() {
     QMenu* cust = menuBar()->addMenu("Customize");
     const char* grids[] = {"Main grid", "Right Grid", "Bottom Grid"};
     for (int i = 0; i < 3; ++i) cust->addAction(grids[i], this, [this, i] { customize(i); });
-    menopt = menuBar()->addAction("&Options", this, [this] { open_window("dbaoptions"); });
+    menopt = menuBar()->addAction("&Options", this, [] { open_window("dbaoptions"); });
     menopt->setVisible(has_window("dbaoptions"));
     add_help_menu(menuBar(), this, 700);
     // Every accelerator works wherever the window has the focus.

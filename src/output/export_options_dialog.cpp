@@ -294,7 +294,7 @@ void export_options_dialog::build() {
     QCheckBox* modes[3] = {chkfilemode, chkreplace, chknew};
     bool* mode_fields[3] = {&o.filemode_append, &o.filemode_replace, &o.filemode_new};
     for (int i = 0; i < 3; ++i)
-        connect(modes[i], &QCheckBox::toggled, this, [this, modes, mode_fields, i](bool on) {
+        connect(modes[i], &QCheckBox::toggled, this, [modes, mode_fields, i](bool on) {
             *mode_fields[i] = on;
             if (!on) return;
             for (int j = 0; j < 3; ++j)

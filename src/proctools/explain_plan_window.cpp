@@ -184,7 +184,7 @@ explain_plan_window::explain_plan_window(int dbnum, QWidget* parent)
     connect(sgex, &platform::grid_widget::row_col_change, this,
             [this](std::int32_t, std::int32_t) { fill_detail(); });
     for (platform::grid_widget* g : {sgex, sgdet})
-        connect(g, &platform::grid_widget::double_click, this, [this, g] {
+        connect(g, &platform::grid_widget::double_click, this, [g] {
             const platform::grid_model& m = g->model();
             if (!has_row(m, m.current_row()) || m.current_col() < 1) return;
             std::string t(m.cell(m.current_row(), m.current_col()));

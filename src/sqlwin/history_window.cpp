@@ -136,7 +136,7 @@ void history_window::build_menus() {
         menfrom[i] = from->addAction(captions[i], this, [this, i] { toggle_source(i); });
         menfrom[i]->setCheckable(true);
     }
-    bar->addAction(tr("&Options"), this, [this] {
+    bar->addAction(tr("&Options"), this, [] {
         if (sqlwin_hooks().open_options_window) sqlwin_hooks().open_options_window(0, "hist");
     });
     add_help_menu(bar, this, 66);

@@ -652,7 +652,7 @@ void sql_window::options_changed(const options_change& what) {
 }
 
 void sql_window::change_font() {
-    step("change_font", [this] { save_sql_font(); });
+    step("change_font", [] { save_sql_font(); });
     step("change_font", [this] { sv->sv_setup(false, line_numbers_on); });
 }
 
@@ -729,7 +729,7 @@ void sql_window::closeEvent(QCloseEvent* event) {
     step("unload", [this] {
         if (Picture1->isVisible()) sqlwin_pane_height = to_twips(Picture1->height());
     });
-    step("unload", [this] { save_sql_view(); });
+    step("unload", [] { save_sql_view(); });
     if (main_window* mdi = main_mdi()) step("unload", [this, mdi] { mdi->do_unload(this); });
     form_unloaded(this);
     event->accept();

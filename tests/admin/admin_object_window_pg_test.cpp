@@ -49,8 +49,8 @@ const char* const sing_setup[] = {
     "create schema adm_s",
     "create table adm_s.dept (dept_id integer primary key)",
     "create table adm_s.pair (a integer, b integer, primary key (a, b))",
-    "create table adm_s.items (id integer primary key, dept_id integer, x integer, y integer, "
-    "name varchar(40))",
+    ("create table adm_s.items (id integer primary key, dept_id integer, x integer, y integer, "
+     "name varchar(40))"),
     "insert into adm_s.items values (1, null, 1, 1, 'one')",
 };
 
