@@ -148,6 +148,15 @@ class qb_targets : public test::qb_window_test {
     void TearDown() override {
         close_windows();
         QApplication::processEvents();
+#if defined(VYX_QB_TARGETS_PG)
+        // A schema named after the user would stay first on the search
+        // path of every later program on this server: their unqualified
+        // tables and routines would be made there, not in public.
+        if (!conn_.empty()) {
+            exec(db_, "drop schema if exists qbx cascade; drop schema if exists vyx cascade");
+            EXPECT_EQ(do_commit(db_, false, false), "");
+        }
+#endif
         qb_test::TearDown();
     }
     bool applies(const table_kind& k) const {
