@@ -33,6 +33,14 @@ case "${1:-}" in
     targets=(--target vyx vyxcancel) ;;
   *) echo "usage: scripts/build.sh [test]" >&2; exit 2 ;;
 esac
+# A tree configured with another compiler (the test tree was built with
+# GCC before) is configured afresh: CMake would drop its cache itself on
+# the compiler's change and with it every option above, leaving a tree
+# without the sanitizers.
+if [ "${1:-}" = test ] && [ -f "$dir/CMakeCache.txt" ] &&
+  ! grep -q '^CMAKE_CXX_COMPILER:.*clang++$' "$dir/CMakeCache.txt"; then
+  rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+fi
 cmake -S "$root" -B "$dir" -G Ninja "${opts[@]}" \
   -DVYX_WERROR="${VYX_WERROR:-ON}" -DVYX_BUILD_BENCH="${VYX_BUILD_BENCH:-OFF}" >/dev/null
 cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
