@@ -124,7 +124,7 @@ class qb_targets : public test::qb_window_test {
         connect_pg(2, conn_);
         db_ = 2;
         kind_ = 'P';
-        exec(db_, "drop schema if exists qbx cascade; drop schema if exists vyx cascade");
+        drop_schemas();
 #elif defined(VYX_QB_TARGETS_MARIADB)
         conn_ = test::mariadb_connection_string();
         if (conn_.empty()) return;
@@ -153,11 +153,16 @@ class qb_targets : public test::qb_window_test {
         // path of every later program on this server: their unqualified
         // tables and routines would be made there, not in public.
         if (!conn_.empty()) {
-            exec(db_, "drop schema if exists qbx cascade; drop schema if exists vyx cascade");
+            drop_schemas();
             EXPECT_EQ(do_commit(db_, false, false), "");
         }
 #endif
         qb_test::TearDown();
+    }
+    // The PostgreSQL kinds' schemas: the user's own and one off the search
+    // path.
+    void drop_schemas() {
+        exec(db_, "drop schema if exists qbx cascade; drop schema if exists vyx cascade");
     }
     bool applies(const table_kind& k) const {
         return std::strchr(k.dbms, kind_) != nullptr;
