@@ -14,6 +14,9 @@
 # compiled on its own with exactly those inputs and is not parsed again;
 # every other file is. After a run the list holds the files that pass now:
 # commit it with the change (CI then parses only what the change touched).
+# Git merges the list by union (.gitattributes): two branches' lines for
+# one file are both kept, a file passes when any of its lines matches, and
+# the next run writes one line a file again.
 #   scripts/check-includes.sh             the files not checked as they are
 #   scripts/check-includes.sh --all       every file, whatever the list says
 #   scripts/check-includes.sh file ...    only the files named
@@ -76,10 +79,31 @@ outside = subprocess.run([compiler, "--version"], capture_output=True, text=True
 include_line = re.compile(rb'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 file_digests, file_includes = {}, {}
 
+# A file's digest is taken of its code, not its layout: comments, blank
+# lines and runs of blanks are left out, so that a comment written into a
+# header every file reaches does not make CI parse the whole tree again.
+# Literals are kept whole (a "//" inside one is code).
+code_token = re.compile(rb'R"([^()\\\s]{0,16})\((?:.|\n)*?\)\1"'
+                        rb'|"(?:\\.|[^"\\\n])*"'
+                        rb"|'(?:\\.|[^'\\\n])*'"
+                        rb'|//[^\n]*|/\*(?:.|\n)*?\*/')
+blanks = re.compile(rb'[ \t\f\v]+')
+
+def code_of(text):
+    def keep(m):
+        t = m.group(0)
+        if t.startswith(b"//"):
+            return b""
+        if t.startswith(b"/*"):
+            return b" " + b"\n" * t.count(b"\n")
+        return t
+    lines = (blanks.sub(b" ", line).strip() for line in code_token.sub(keep, text).split(b"\n"))
+    return b"\n".join(line for line in lines if line)
+
 def content_digest(path):
     if path not in file_digests:
         with open(path, "rb") as fh:
-            file_digests[path] = digest(fh.read())
+            file_digests[path] = digest(code_of(fh.read()))
     return file_digests[path]
 
 def search_dirs(args):
