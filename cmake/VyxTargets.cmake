@@ -117,17 +117,18 @@ function(vyx_test_cases name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} vyx_test_support GTest::gtest GTest::gmock)
 endfunction()
 
-# vyx_register_test(name label COMMAND ...): one CTest test under its label,
-# with the private ODBC configuration and, in the instrumented build, the
-# sanitizer settings.
+# vyx_register_test(name label COMMAND ... [ENV ...]): one CTest test under
+# its label, with the private ODBC configuration, the variables of ENV and,
+# in the instrumented build, the sanitizer settings.
 function(vyx_register_test name label)
-  cmake_parse_arguments(ARG "" "" "COMMAND" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "COMMAND;ENV" ${ARGN})
   add_test(NAME ${name} COMMAND ${ARG_COMMAND})
   set(env
     "ODBCSYSINI=${CMAKE_BINARY_DIR}/tests/odbc"
     "ODBCINI=${CMAKE_BINARY_DIR}/tests/odbc/odbc.ini"
     "VYX_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures"
-    "VYX_DATA=${PROJECT_SOURCE_DIR}/data")
+    "VYX_DATA=${PROJECT_SOURCE_DIR}/data"
+    ${ARG_ENV})
   if(label STREQUAL "ui")
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()

@@ -4,6 +4,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
+# The release program (./build), which the acceptance cases run besides the
+# instrumented one, then the instrumented test build (./build-test).
+"$root/scripts/build.sh"
 "$root/scripts/build.sh" test
 
 jobs=$(nproc)

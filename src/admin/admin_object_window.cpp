@@ -1122,12 +1122,8 @@ void admin_object_window::closeEvent(QCloseEvent* event) {
         raise();
         return;
     }
-    // A window sized by its fields keeps only its place: its size would be
-    // the next object window's.
-    if (d->plan.fixed_height)
-        win_saveplace(this, 3, admin_object_window_slot);
-    else
-        win_savepos(this, 3, admin_object_window_slot, false);
+    // A window whose height follows its fields keeps its place and width.
+    win_savepos(this, 3, admin_object_window_slot, d->plan.fixed_height);
     form_unloaded(this);
     event->accept();
 }

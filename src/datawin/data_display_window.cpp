@@ -44,6 +44,7 @@
 #include "window_kit/sm_toolbar.h"
 #include "window_kit/toolbar_lists.h"
 #include "window_kit/window_fit.h"
+#include "window_kit/window_helpers.h"
 
 namespace vyx {
 

@@ -47,6 +47,7 @@ class QTimer;
 namespace vyx {
 
 class bar_status;
+class busy_cursor;
 class label_status;
 class lob_folder;
 class sm_tool;
@@ -391,6 +392,10 @@ class data_display_window : public QWidget,
     bool pivot_ = false;
     std::int32_t anchor_row_ = 0, anchor_col_ = 0;  // where Shift went down; 0: none
     std::int32_t pivot_last_id_ = -1;               // the pivot's last row during a sort
+    // The message line's text while a type-aware sort shows "Sorting.....",
+    // and the hourglass it shows meanwhile.
+    std::string sort_saved_message_;
+    std::unique_ptr<busy_cursor> sort_cursor_;
     bool locked_ = false;
     // The result is a plan the DBMS explained: its lines are shown whole.
     bool plan_result_ = false;

@@ -7,14 +7,17 @@
 #include <QTimer>
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 #include "core/errors.h"
 #include "core/host.h"
+#include "core/options.h"
 #include "core/text_basics.h"
 #include "datawin/data_display_window.h"
 #include "platform/grid_model.h"
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
+#include "window_kit/window_helpers.h"
 
 namespace vyx {
 
@@ -74,6 +77,11 @@ void data_display_window::connect_grid_events() {
     connect(sharpdata_, &grid_widget::before_sort, this, [this](std::int32_t) {
         const grid_model& g = grid();
         pivot_last_id_ = pivot_ && g.row_count() > 0 ? g.data_id(g.row_count()) : -1;
+        if (typed_sort) {
+            sort_saved_message_ = message_text();
+            status_bar().set_text("Sorting.....");
+            sort_cursor_ = std::make_unique<busy_cursor>();
+        }
     });
     connect(sharpdata_, &grid_widget::after_sort, this, [this](std::int32_t) {
         if (!pivot_ || pivot_last_id_ < 0) return;

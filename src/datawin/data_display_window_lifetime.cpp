@@ -74,8 +74,12 @@ void data_display_window::connect_grid() {
 }
 
 void data_display_window::after_sort() {
+    sort_cursor_.reset();
     // Only the rows fetched were sorted when the fetch stopped at the limit.
-    if (grid().data_row_count() >= max_rows) status_bar().set_text(sort_note);
+    if (grid().data_row_count() >= max_rows)
+        status_bar().set_text(sort_note);
+    else if (typed_sort)
+        status_bar().set_text(sort_saved_message_);
 }
 
 void data_display_window::panel_clicked(int n) {

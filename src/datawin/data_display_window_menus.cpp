@@ -257,6 +257,11 @@ void data_display_window::build_menus() {
                   auto hwnd = static_cast<std::int32_t>(w.winId());
                   show_help(1, hwnd);
               }),
+         item("menwn", "What's New", "", "",
+              [](d& w) {
+                  auto hwnd = static_cast<std::int32_t>(w.winId());
+                  show_help(23, hwnd);
+              }),
          item("menab", "About VYX", "", "info", [](d&) {
              about_window about(main_form());
              about.exec();

@@ -193,6 +193,7 @@ explorer_session::list_outcome explorer_session::fill_list(platform::grid_model&
     if (slot > 0 && history.entry(slot)->object_changes != object_changes(dbnum)) slot = 0;
     if (slot > 0) {
         const hist_entry& e = *history.entry(slot);
+        if (ui.stat) ui.stat->set_text("Retrieving display from History buffer...");
         setup_system_grid(grid, q, dbgroup);
         import_grid_text(grid, e.grid_data, e.row_tags, e.grid_rows);
         // The stored text keeps the room before each name; its picture

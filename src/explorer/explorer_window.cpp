@@ -244,6 +244,9 @@ void explorer_window::build_controls() {
     statmsg->setSizeGripEnabled(false);
     outer->addWidget(statmsg);
     status_ = std::make_unique<bar_status>(statmsg);
+    // A status text too long for the line opens whole on a click.
+    view_text_on_click(
+        statmsg, main_form(), [this] { return status_text(); }, 50, false);
 
     timdbs = new QTimer(this);
     timdbs->setInterval(60000);
@@ -279,6 +282,12 @@ void explorer_window::build_controls() {
     connect(sgdata, &platform::grid_widget::double_click, this, [this] { mendispr(); });
     connect(sgdata, &platform::grid_widget::mouse_up, this, [this](int button, int, int, int) {
         if (button == 2) right_grid_popup();
+        if (button != 1) return;
+        const platform::grid_model& g = sgdata->model();
+        const std::int32_t row = g.current_row(), col = g.current_col();
+        if (row >= 1 && row <= g.row_count() && col >= 1 && col <= g.col_count() &&
+            g.cell(row, col).size() > 30)
+            set_status("Note: double-click to see the full value ");
     });
     // Enter on an object does what a double-click does.
     connect(sgtab, &platform::grid_widget::key_down, this, [this](int key, int) {
@@ -716,6 +725,10 @@ void explorer_window::row_changed() {
     }
     show_details(session_.sel_objtype);
     fill_right();
+    if (status_text().empty())
+        set_status(
+            "Hint: you can right-mouse click on the right grid to get more information on the "
+            "object displayed.");
 }
 
 void explorer_window::show_lists() {

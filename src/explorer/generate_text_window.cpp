@@ -73,8 +73,12 @@ generate_text_window::generate_text_window(QWidget* parent) : QWidget(parent) {
     cmbname = new QComboBox(this);
     top->addWidget(cmbname, 1);
     outer->addLayout(top);
-    outer->addWidget(
+    auto* hints = new QHBoxLayout;
+    hints->addWidget(
         new QLabel(tr("Use $1 for Schema, $2 for Table, $3 for Column, $4 for Type etc"), this));
+    hints->addStretch(1);
+    hints->addWidget(new QLabel(tr("Use Help for information on how to use this feature"), this));
+    outer->addLayout(hints);
     txtsource = new QPlainTextEdit(this);
     outer->addWidget(txtsource, 1);
 

@@ -53,6 +53,7 @@
 #include "platform/qt_text.h"
 #include "sqltext/ident_quote.h"
 #include "window_kit/form_kinds.h"
+#include "window_kit/form_setup.h"
 #include "window_kit/forms.h"
 #include "window_kit/window_helpers.h"
 #include "window_kit/window_utils.h"
@@ -1021,6 +1022,7 @@ bool data_loader_window::eventFilter(QObject* watched, QEvent* event) {
 void data_loader_window::closeEvent(QCloseEvent* event) {
     // The load stops first; the window stays until it has returned.
     if (!stop_run_before_close(running, event)) return;
+    win_savepos(this, 3, data_loader_slot, false);
     QDialog::closeEvent(event);
 }
 

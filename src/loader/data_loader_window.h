@@ -44,6 +44,9 @@ class grid_widget;
 // delimited file, worksheet, table, query.
 inline constexpr const char* load_source_kinds[] = {"F", "X", "T", "Q"};
 
+// The window's slot of the remembered window places.
+inline constexpr int data_loader_slot = 20;
+
 class data_loader_window : public QDialog {
     Q_OBJECT
   public:

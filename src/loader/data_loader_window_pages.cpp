@@ -1,11 +1,13 @@
 // The pages, menus and buttons of the Data Loader window, as laid out;
 // what they do is in data_loader_window.cpp.
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -24,6 +26,7 @@
 #include "loader/data_loader_window.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
+#include "window_kit/form_setup.h"
 #include "window_kit/forms.h"
 #include "window_kit/window_helpers.h"
 #include "window_kit/window_utils.h"
@@ -89,6 +92,14 @@ data_loader_window::data_loader_window(QWidget* parent) : QDialog(parent) {
     comload[1] = new QPushButton(tr("Preview"), this);
     comexit = new QPushButton(tr("Close"), this);
     comabort = new QPushButton(tr("Abort"), this);
+    // Esc stops a running load or preview, as the Abort button does.
+    auto* esc = new QAction(this);
+    esc->setShortcut(QKeySequence(Qt::Key_Escape));
+    esc->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(esc, &QAction::triggered, this, [this] {
+        if (comabort->isEnabled()) comabort->click();
+    });
+    addAction(esc);
     comscript = new QPushButton(tr("Show Script"), this);
     top->addLayout(
         button_row(this, {comload[0], comload[1], comexit, comabort, comscript, row_stretch}));
@@ -105,6 +116,8 @@ data_loader_window::data_loader_window(QWidget* parent) : QDialog(parent) {
     connect_controls();
     connect_mapping();
     resize(980, 660);
+    // Its place, size and maximised state from when it was last closed.
+    window_setpos(this, 3, data_loader_slot, "dbaload", false, false);
 }
 
 QWidget* data_loader_window::build_source_page() {

@@ -282,11 +282,18 @@ void load_runner::fatal(const std::string& message, bool with_counts) {
 void load_runner::progress() {
     const double secs =
         std::max(1.0, std::chrono::duration<double>(clock_type::now() - start_).count());
-    if (c_.status)
-        c_.status->set_text(
-            verb_ + " data - " + std::to_string(data_rows_read()) + " rows read so far. " +
-            counts() + ". Elapsed=" + seconds_text(secs) + " secs (" +
-            std::to_string(static_cast<long long>(data_rows_read() / secs)) + " rows/sec). ");
+    if (c_.status) {
+        std::string text =
+            verb_ + " data - " + std::to_string(data_rows_read()) + " rows read so far. ";
+        // A preview counts nothing yet: it says how to stop it instead.
+        if (c_.preview)
+            text += "Hit in Esc to abort";
+        else
+            text += counts() + ". Elapsed=" + seconds_text(secs) + " secs (" +
+                    std::to_string(static_cast<long long>(data_rows_read() / secs)) +
+                    " rows/sec). ";
+        c_.status->set_text(text);
+    }
     const auto now = clock_type::now();
     if (now - last_pump_ >= std::chrono::milliseconds(50)) {
         last_pump_ = now;

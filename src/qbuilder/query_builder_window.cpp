@@ -189,7 +189,7 @@ void query_builder_window::build_menus() {
     mensql = send->addAction("SQL Window", this, &query_builder_window::send_to_sql_window);
     mensqlp = send->addAction("SQL Window (selected text)", this,
                               &query_builder_window::send_into_selection);
-    file->addAction("Copy SQL to Windows clipboard", QKeySequence("Ctrl+C"), this,
+    file->addAction("Copy SQL to the clipboard", QKeySequence("Ctrl+C"), this,
                     &query_builder_window::copy_sql);
     file->addAction("&New Query Builder Window", QKeySequence("Ctrl+N"), this,
                     &query_builder_window::new_window);
@@ -512,8 +512,9 @@ void query_builder_window::setgui(bool /*flag*/) {
 }
 
 void query_builder_window::show_table_count() {
-    set_status("Note: there are " + std::to_string(model_->tabs_count_actual) +
-               " tables in the query");
+    const int n = model_->tabs_count_actual;
+    set_status(n == 1 ? std::string("Note: there is 1 table in the query")
+                      : "Note: there are " + std::to_string(n) + " tables in the query");
 }
 
 void query_builder_window::load_text(const std::string& text) {

@@ -223,7 +223,8 @@ class query_builder_window : public QWidget,
     void box_menu(int t, const QPoint& global);
     void diagram_hover();
     void after_tables_added(const std::vector<int>& added);
-    // "Note: there are N tables in the query" with the present count.
+    // "Note: there are N tables in the query" with the present count (one
+    // table said as one).
     void show_table_count();
     void option_changed();
     void save_default_options();

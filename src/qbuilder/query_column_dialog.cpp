@@ -19,6 +19,7 @@
 #include "qbuilder/qb_lists.h"
 #include "qbuilder/qb_model.h"
 #include "viewers/viewers_ui.h"
+#include "window_kit/form_setup.h"
 #include "window_kit/window_helpers.h"
 
 namespace vyx {
@@ -99,6 +100,9 @@ query_column_dialog::query_column_dialog(query_model& m, int colid, bool groupqu
     l->addWidget(other);
     l->addLayout(button_row(this, {comprev, comnext, comrefresh, row_stretch, comcancel, comok}));
     resize(560, 380);
+    // The dialog opens where it was left in this run, else over the main window.
+    window_setpos(this, 1, 2, "", false, false);
+    connect(this, &QDialog::finished, this, [this] { win_savepos(this, 1, 2, false); });
 
     auto edited = [this] {
         if (!loading_) changed_ = true;

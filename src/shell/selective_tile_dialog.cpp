@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
@@ -134,8 +135,21 @@ void selective_tile_dialog::comok() {
                 form_frame(w)->showMinimized();
             }
         }
-        if (Mode == "tile")
+        if (Mode == "tile") {
+            // A picked window comes forward: the window left in front must
+            // not be one of those just minimised.
+            QWidget* first_picked = nullptr;
+            for (int i = 0; i < lstwin->count() && !first_picked; ++i)
+                if (static_cast<size_t>(i) < listed_windows.size() && lstwin->item(i)->isSelected())
+                    first_picked = listed_windows[static_cast<size_t>(i)].data();
             if (main_window* m = main_mdi()) m->arrange(tile_arrangement);
+            QWidget* front = first_picked ? form_frame(first_picked) : nullptr;
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(front))
+                if (QMdiArea* area = sub->mdiArea()) {
+                    QMdiSubWindow* active = area->activeSubWindow();
+                    if (!active || active->isMinimized()) area->setActiveSubWindow(sub);
+                }
+        }
         accept();
     } catch (const std::exception& e) {
         msgbox(std::string("Error at comok_click: ") + e.what());

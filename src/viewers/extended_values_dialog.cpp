@@ -25,6 +25,7 @@
 #include "sqltext/sql_types.h"
 #include "sqltext/type_list.h"
 #include "window_kit/form_kinds.h"
+#include "window_kit/form_setup.h"
 #include "window_kit/forms.h"
 
 namespace vyx {
@@ -91,6 +92,11 @@ extended_values_dialog::extended_values_dialog(int dbnum, const std::string& cna
     layout->addLayout(bottom);
     statmsg_ = new QLabel(this);
     layout->addWidget(statmsg_);
+
+    // The dialog opens where it was left in this run, else over the main window.
+    adjustSize();
+    window_setpos(this, 1, 15, "", false, false);
+    connect(this, &QDialog::finished, this, [this] { win_savepos(this, 1, 15, false); });
 
     connect(comok_, &QPushButton::clicked, this, &extended_values_dialog::comok);
     connect(comcan, &QPushButton::clicked, this, &QDialog::reject);

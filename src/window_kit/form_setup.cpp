@@ -131,15 +131,6 @@ void win_savepos(QWidget* form, int mode, int slot, bool width_only) {
     }
 }
 
-void win_saveplace(QWidget* form, int mode, int slot) {
-    try {
-        if (!slot_known(slot, "win_savepos")) return;
-        win_saveplace(slot, state_of(form_frame(form), mode, slot));
-    } catch (const std::exception& e) {
-        report_error("win_savepos", e);
-    }
-}
-
 void menu_flag_off(QObject*) {}
 
 void menu_set_picture(QAction* item, const std::string& key) {

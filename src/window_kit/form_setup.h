@@ -22,9 +22,6 @@ void window_setpos(QWidget* form, int mode, int slot, const std::string& key, bo
                    bool check_screen);
 // Remembers a window's place. Errors are reported as "win_savepos".
 void win_savepos(QWidget* form, int mode, int slot, bool width_only);
-// Remembers only where the window is, not its size (a window sized by what
-// it holds). Errors are reported as "win_savepos".
-void win_saveplace(QWidget* form, int mode, int slot);
 
 // The menu look needs no switch here: kept for the windows' set-up order.
 void menu_flag_off(QObject* menu_control);

@@ -119,14 +119,6 @@ void win_savepos(int mode, int slot, const form_state& form, bool width_only) {
     }
 }
 
-void win_saveplace(int slot, const form_state& form) {
-    win_pos& s = slot_of(slot);
-    if (form.maximized || form.minimized) return;
-    s.changed = true;
-    s.left = form.left;
-    s.top = form.top;
-}
-
 void save_all_positions() {
     for (int i = 1; i <= win_slot_count; ++i) {
         win_pos& s = win_positions[static_cast<size_t>(i)];

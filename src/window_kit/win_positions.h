@@ -69,11 +69,6 @@ struct form_state {
 // Throws for a slot outside 1 to 35.
 void win_savepos(int mode, int slot, const form_state& form, bool width_only);
 
-// Remembers only the window's place in its slot, keeping the size
-// remembered before (a window sized by what it holds). A window that is not
-// in the normal state changes nothing. Throws for a slot outside 1 to 35.
-void win_saveplace(int slot, const form_state& form);
-
 // Writes every changed slot that has a key, then "mdimax".
 void save_all_positions();
 

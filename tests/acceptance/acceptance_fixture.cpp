@@ -100,7 +100,7 @@ pid_t acceptance::start(const std::string& script_text) {
                                               {"XDG_DATA_HOME", file("data")}};
     // The user's own data sources, when the test wrote them.
     if (std::filesystem::exists(file("odbc.ini"))) env["ODBCINI"] = file("odbc.ini");
-    return start_program(VYX_PROGRAM, {last_script_, last_log_}, env,
+    return start_program(program_under_test(VYX_PROGRAM), {last_script_, last_log_}, env,
                          {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
 }
 

@@ -6,18 +6,24 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextBrowser>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
 #include "connect/sign_on.h"
 #include "core/conn_table.h"
+#include "core/general.h"
 #include "core/option_groups.h"
 #include "core/options.h"
 #include "core/result_grids.h"
@@ -31,7 +37,9 @@
 #include "datawin/preview_sql_window.h"
 #include "datawin/totals.h"
 #include "odbc/parameters.h"
+#include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
+#include "platform/qt_text.h"
 #include "sqltext/udr_lines.h"
 #include "support/event_loop.h"
 #include "support/test_env.h"
@@ -207,6 +215,54 @@ TEST_F(data_window_db, refresh_keeps_sort_grouping_filter_and_position) {
               "Cannot Refresh data while you have new rows pending. Apply or Remove these (see "
               "Edit Data)");
     w->new_rows_pending = false;
+}
+
+TEST_F(data_window_db, a_type_aware_heading_sort_says_sorting_and_gives_the_message_back) {
+    make_rows("orders", 30);
+    data_display_window* w = query("select id, name from orders");
+    ASSERT_NE(w, nullptr);
+    // What the message line says while the rows are sorted: this slot runs
+    // after the window's own.
+    std::string during;
+    QObject::connect(w->grid_view(), &grid_widget::before_sort, w,
+                     [&](std::int32_t) { during = w->message_text(); });
+    for (const bool typed : {true, false}) {
+        SCOPED_TRACE(typed);
+        typed_sort = typed;
+        w->status_bar().set_text("before the sort");
+        during.clear();
+        emit w->grid_view()->table()->horizontalHeader()->sectionClicked(1);
+        EXPECT_EQ(during, typed ? "Sorting....." : "before the sort");
+        EXPECT_EQ(w->message_text(), "before the sort");
+    }
+    typed_sort = false;
+}
+
+TEST_F(data_window_db, the_help_menu_lists_whats_new_after_quick_start) {
+    data_display_window* w = query("select 1 as one");
+    ASSERT_NE(w, nullptr);
+    auto* help = w->findChild<QMenu*>("menhelpt");
+    ASSERT_NE(help, nullptr);
+    std::vector<std::string> texts;
+    for (QAction* a : help->actions()) texts.push_back(from_q(a->text()));
+    const auto quick = std::find(texts.begin(), texts.end(), "Quick Start");
+    ASSERT_NE(quick, texts.end());
+    ASSERT_NE(quick + 1, texts.end());
+    EXPECT_EQ(quick[1], "What's New");
+    // It opens the help's page of what is new.
+    QAction* whats_new = w->menu_item("menwn");
+    ASSERT_NE(whats_new, nullptr);
+    const std::string saved = help_file;
+    help_file = dir_.file("index.html");
+    const std::string page = help_topic_page(23);
+    test::write_file_bytes(help_file, "<html></html>");
+    test::write_file_bytes(dir_.file(page.substr(0, page.find('#'))), "<html></html>");
+    QTextBrowser opened;
+    QDesktopServices::setUrlHandler("file", &opened, "setSource");
+    whats_new->trigger();
+    QDesktopServices::unsetUrlHandler("file");
+    help_file = saved;
+    EXPECT_EQ(from_q(opened.source().fileName()), page.substr(0, page.find('#')));
 }
 
 TEST_F(data_window_db, saved_results_read_back_without_a_connection) {

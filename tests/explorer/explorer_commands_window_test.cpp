@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QStatusBar>
@@ -18,9 +19,12 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "admin/admin_actions.h"
 #include "admin/admin_definitions.h"
@@ -56,6 +60,7 @@
 #include "window_kit/form_kinds.h"
 #include "window_kit/forms.h"
 #include "window_kit/sm_toolbar.h"
+#include "window_kit/window_utils.h"
 
 namespace vyx {
 namespace {
@@ -209,6 +214,42 @@ TEST(explorer_detail_object, reads_a_right_grid_row_with_the_sets_flag) {
     const auto o = explorer_session::detail_object_of(one, 1, "");
     EXPECT_EQ(o.id1, "only");
     EXPECT_EQ(o.name, "");
+}
+
+// The status line's hint on a value longer than its cell in the right
+// grid, and its own long texts opened whole on a click.
+TEST_F(explorer_commands_window, the_status_line_hints_at_long_values_and_opens_long_texts) {
+    exec(1, "create table emp (id integer);create table item (id integer)");
+    w_->refresh_middle();
+    platform::grid_model& tabs = w_->sgtab->model();
+    ASSERT_GE(tabs.row_count(), 2);
+    tabs.set_current(2, 1);
+    emit w_->sgtab->row_col_change(2, 1);
+
+    platform::grid_model& g = w_->sgdata->model();
+    ASSERT_GE(g.row_count(), 1);
+    ASSERT_GE(g.col_count(), 1);
+    g.set_cell(1, 1, std::string(31, 'x'));
+    g.set_current(1, 1);
+    w_->statmsg->clearMessage();
+    emit w_->sgdata->mouse_up(1, 0, 3, 3);
+    EXPECT_EQ(w_->status_text(), "Note: double-click to see the full value ");
+    g.set_cell(1, 1, std::string(30, 'x'));
+    w_->statmsg->clearMessage();
+    emit w_->sgdata->mouse_up(1, 0, 3, 3);
+    EXPECT_EQ(w_->status_text(), "");
+
+    // A click on the status line opens a text of more than 50 characters.
+    std::vector<std::string> viewed;
+    set_msgbox_viewer([&viewed](const viewer_request& r) { viewed.push_back(r.text); });
+    for (const int n : {50, 51}) {
+        w_->statmsg->showMessage(QString(n, 's'));
+        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton,
+                       Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w_->statmsg, &up);
+    }
+    set_msgbox_viewer(nullptr);
+    EXPECT_EQ(viewed, std::vector<std::string>{std::string(51, 's')});
 }
 
 TEST_F(explorer_commands_window, more_information_steps_through_the_right_grid) {
@@ -405,7 +446,12 @@ TEST_F(explorer_commands_window, generate_text_row_counts_and_gen_files) {
     generate_text_window* g = show_generate_text(w_, 1);
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(from_q(g->txtsource->toPlainText()), "$2");  // SQLite has no schemas
-    g->choose_example(1);                                  // Table row counts
+    std::vector<std::string> hints;
+    for (const QLabel* l : g->findChildren<QLabel*>()) hints.push_back(from_q(l->text()));
+    for (const char* hint : {"Use $1 for Schema, $2 for Table, $3 for Column, $4 for Type etc",
+                             "Use Help for information on how to use this feature"})
+        EXPECT_NE(std::find(hints.begin(), hints.end(), hint), hints.end()) << hint;
+    g->choose_example(1);  // Table row counts
     const std::string out = dir_.file("counts.txt");
     EXPECT_EQ(g->generate(out),
               "Select 'dept', count(*) from dept;\r\nSelect 'emp', count(*) from emp;\r\n"

@@ -4,13 +4,18 @@
 // and the database switch.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "catalog/catalog_hooks.h"
+#include "catalog/sysq_run.h"
 #include "connect/inifiles.h"
 #include "connect/session.h"
 #include "connect/sign_on.h"
 #include "core/options.h"
 #include "core/settings.h"
 #include "core/startup.h"
+#include "core/status_text.h"
 #include "core/text_basics.h"
 #include "exec/do_sql.h"
 #include "explorer/explorer_session.h"
@@ -86,7 +91,15 @@ TEST_F(explorer_sqlite, history_of_three_restores_without_a_query) {
     EXPECT_EQ(s.history.find(1, "", ""), 0);  // A went
     // B again: from the buffer, without running its query.
     prof_queries[s.dbgroup][11].sql = "select broken";
-    auto out = show(s, 2);
+    // The status line says where the list comes from while it is restored.
+    struct said_texts : status_text {
+        std::vector<std::string> said;
+        void set_text(const std::string& t) override { said.push_back(t); }
+        std::string text() const override { return said.empty() ? "" : said.back(); }
+    } status;
+    s.choose_node(1, "", "");
+    auto out = s.fill_list(grid_, 2, "", false, "T1", {&status, nullptr});
+    EXPECT_EQ(status.said, std::vector<std::string>{"Retrieving display from History buffer..."});
     EXPECT_TRUE(out.from_history);
     EXPECT_EQ(out.status,
               "4 objects loaded from History buffer. Hit F5 if you need to refresh the data ");

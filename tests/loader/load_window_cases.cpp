@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRect>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -30,6 +31,7 @@
 #include "catalog/services.h"
 #include "core/files.h"
 #include "core/options.h"
+#include "core/settings.h"
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/text_basics.h"
@@ -44,6 +46,7 @@
 #include "platform/xlsx_book.h"
 #include "platform/xlsx_write.h"
 #include "sqltext/services.h"
+#include "window_kit/win_positions.h"
 #include "window_kit/window_helpers.h"
 
 namespace vyx::test {
@@ -270,6 +273,60 @@ TEST_F(load_window, abort_stops_a_running_load_and_says_how_far_it_got) {
     EXPECT_EQ(said.rfind("Load aborted. Rows read=", 0), 0u) << said;
     EXPECT_TRUE(w->comload[0]->isEnabled());
     EXPECT_FALSE(w->comabort->isEnabled());
+}
+
+TEST_F(load_window, a_preview_says_esc_stops_it_and_esc_does) {
+    std::string text = "id,name,price\r\n";
+    for (int i = 1; i <= 20000; ++i) text += std::to_string(i) + ",n,1\r\n";
+    data_loader_window* w = window_on_csv(csv("big.csv", text));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    std::string said;
+    // Esc is pressed once the status says how far the preview got.
+    aborting_host keys([&] {
+        if (said.empty() && status(w).find("rows read so far") != std::string::npos) {
+            said = status(w);
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus && w->isAncestorOf(focus) ? focus : w, Qt::Key_Escape);
+        }
+        return false;
+    });
+    keys.answers.push_back(msg_answer::no);
+    std::int32_t rows = -1;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<more_information_window*>(QApplication::activeModalWidget());
+        if (!d) return;
+        rows = d->sgdetail->model().row_count();
+        d->reject();
+    });
+    closer.start(20);
+    {
+        scoped_host use(keys);
+        w->run_load(true);
+    }
+    EXPECT_NE(said.find(" rows read so far. Hit in Esc to abort"), std::string::npos) << said;
+    EXPECT_EQ(said.find("Elapsed="), std::string::npos) << said;
+    EXPECT_GT(rows, 0);
+    EXPECT_LT(rows, 20000);
+    EXPECT_FALSE(w->comabort->isEnabled());
+    EXPECT_EQ(rows_in_lw_t(), "0");
+}
+
+TEST_F(load_window, the_window_opens_again_where_it_was_closed) {
+    data_loader_window* w = open_data_loader(1, "", "lw_t");
+    w->setGeometry(60, 40, 600, 420);
+    const QRect left = w->geometry();
+    w->close();
+    delete w;  // as at the next start of the program
+    save_all_positions();
+    EXPECT_FALSE(Get_Setting(app_name, "Screen Positions", "dbaloadleft", "").empty());
+    win_positions = {};
+    data_loader_window* again = open_data_loader(1, "", "lw_t");
+    // The window is wider than the offscreen screen at its least: across,
+    // it is kept on the screen; down, it is where it was left.
+    const QRect now = again->geometry();
+    EXPECT_NEAR(now.y(), left.y(), 2);
+    EXPECT_NEAR(now.height(), left.height(), 2);
 }
 
 TEST_F(load_window, show_script_after_a_literal_mode_run) {

@@ -1002,7 +1002,7 @@ TEST_F(qb_window, query_column_edits_its_function_in_the_text_window) {
 TEST_F(qb_window, the_table_count_follows_tables_added_and_removed) {
     QB_NEED_DB();
     query_builder_window* w = open("select e.ename from " + s_ + "emp e");
-    EXPECT_EQ(w->status(), "Note: there are 1 tables in the query");
+    EXPECT_EQ(w->status(), "Note: there is 1 table in the query");
     host_.inputs.push_back(s_ + "dept");
     w->enter_table_name();
     EXPECT_EQ(w->status(), "Note: there are 2 tables in the query");

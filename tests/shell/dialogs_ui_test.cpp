@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
@@ -91,9 +92,12 @@ TEST_F(dialogs_ui, selective_tile_restores_the_picked_windows) {
     EXPECT_EQ(dlg.windowTitle(), "Tile Selected Windows");
     EXPECT_EQ(dlg.tile_arrangement, 1);
     dlg.comalld(1);
+    mdi().mdi_area()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(frame(data)));
     dlg.comok();
     EXPECT_TRUE(frame(data)->isMinimized());
     EXPECT_FALSE(frame(sql)->isMinimized());
+    // The window in front is the one picked, not one just minimised.
+    EXPECT_EQ(mdi().mdi_area()->activeSubWindow(), frame(sql));
 }
 
 TEST_F(dialogs_ui, about_says_when_no_system_information_program_is_found) {

@@ -111,7 +111,8 @@ TEST_F(win_positions_test, stored_values_are_checked) {
     closed.maximized = true;
     win_savepos(3, 8, closed, false);
     EXPECT_FALSE(window_setpos(no_max).maximize);
-    // A window sized by what it holds leaves only its place to the slot.
+    // A window whose height follows what it holds leaves its place and
+    // width to the slot, not its height.
     form_state small;
     small.left = 900;
     small.top = 800;
@@ -119,11 +120,11 @@ TEST_F(win_positions_test, stored_values_are_checked) {
     small.height = 1600;
     win_positions.fill(win_pos{});
     win_savepos(3, 8, form_state{100, 200, 9000, 7000}, false);
-    win_saveplace(8, small);
+    win_savepos(3, 8, small, true);
     const win_pos& kept = win_positions[8];
     EXPECT_EQ(kept.left, 900);
     EXPECT_EQ(kept.top, 800);
-    EXPECT_EQ(kept.width, 9000);
+    EXPECT_EQ(kept.width, 3500);
     EXPECT_EQ(kept.height, 7000);
     // A stored value that is not a number stops the placement.
     store("row", "width", "wide");

@@ -5,11 +5,17 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 extern char** environ;
 
 namespace vyx::test {
+
+std::string program_under_test(const std::string& built) {
+    const char* chosen = std::getenv("VYX_TEST_PROGRAM");
+    return chosen && *chosen ? chosen : built;
+}
 
 pid_t start_program(const std::string& program, const std::vector<std::string>& args,
                     const std::map<std::string, std::string>& env,

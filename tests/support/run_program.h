@@ -20,6 +20,11 @@ int wait_for(pid_t pid);
 // The same, but a process still running after `seconds` is killed: then -2.
 int wait_for(pid_t pid, int seconds);
 
+// The vyx program a test starts: the one named by VYX_TEST_PROGRAM when it is
+// set (the release program, which the test run also puts through the
+// acceptance cases), else `built`, the program of the test's own build.
+std::string program_under_test(const std::string& built);
+
 // The exit code of a wait status; -1 when the process did not end normally.
 int exit_code(int status);
 
