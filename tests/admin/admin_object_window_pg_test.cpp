@@ -611,7 +611,6 @@ class admin_pg_typed : public test::admin_typed_windows {
   protected:
     void TearDown() override {
         if (conn_in_use(1)) {
-            execute_direct(1, "drop table if exists adm_typed", false, false, false);
             execute_direct(1, "drop schema if exists adm_g cascade", false, false, false);
             execute_direct(1, "drop role if exists adm_g_role", false, false, false);
         }
@@ -625,6 +624,7 @@ class admin_pg_typed : public test::admin_typed_windows {
 TEST_F(admin_pg_typed, create_table_typed_by_keys_makes_the_typed_columns) {
     VYX_REQUIRE_PG(pg);
     sign_on_as_user(pg, "pgadmin");
+    run(1, "create schema adm_g");
     create_typed_table(
         {"adm_typed",
          {{"id", {{"Type", "integer"}, {"Nulls", "N"}}},
@@ -632,8 +632,9 @@ TEST_F(admin_pg_typed, create_table_typed_by_keys_makes_the_typed_columns) {
           {"price", {{"Type", "numeric"}, {"Length", "10"}, {"Scale", "2"}}}},
          "select string_agg(attname || ' ' || format_type(atttypid, atttypmod) || ' ' || case "
          "when attnotnull then 'NO' else 'YES' end, ',' order by attnum) from pg_attribute where "
-         "attrelid = 'adm_typed'::regclass and attnum > 0 and not attisdropped",
-         "id integer NO,name character varying(40) YES,price numeric(10,2) YES"});
+         "attrelid = (select oid from pg_class where relname = 'adm_typed' and relkind = 'r') "
+         "and attnum > 0 and not attisdropped",
+         "id integer NO,name character varying(40) YES,price numeric(10,2) YES", "adm_g"});
 }
 
 // Y typed into the Select cell, then Tab: the Insert cell holds nothing,

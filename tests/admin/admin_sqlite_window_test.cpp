@@ -403,7 +403,7 @@ TEST_F(admin_sqlite_typed, create_table_typed_by_keys_makes_the_typed_columns) {
           {"price", {{"Type", "numeric(10,2)"}}}},
          "select group_concat(name || ' ' || type || ' ' || case \"notnull\" when 1 then 'NO' "
          "else 'YES' end, ',') from pragma_table_info('adm_typed')",
-         "id integer NO,name varchar(40) YES,price numeric(10,2) YES"});
+         "id INTEGER NO,name varchar(40) YES,price numeric(10,2) YES"});
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ struct typed_table_case {
     std::vector<typed_column> columns;
     std::string columns_sql;
     std::string expected;
+    std::string schema = "";  // the schema the explorer passes ("" none)
 };
 
 class admin_typed_windows : public admin_user_windows {
@@ -52,7 +53,7 @@ class admin_typed_windows : public admin_user_windows {
     // into the name box, then Tab, then every column by keys. The window
     // stays open, nothing run.
     admin_table_window* type_create_table(const typed_table_case& c) {
-        auto* w = open<admin_table_window>("sql", "Create Table", "new", "");
+        auto* w = open<admin_table_window>("sql", "Create Table", "new", "", "", c.schema);
         w->resize(1200, 600);
         w->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(w));
@@ -103,7 +104,9 @@ class admin_typed_windows : public admin_user_windows {
         w->preview();
         w->run();
         if (run_window::instance(false)) finish_run();
-        EXPECT_EQ(native(c.columns_sql), c.expected + "\n") << last_shown();
+        std::string said;
+        for (const std::string& m : messages()) said += m + "\n";
+        EXPECT_EQ(native(c.columns_sql), c.expected + "\n") << last_shown() << said;
         host_.transcript.clear();
         w->close();
         QApplication::processEvents();

@@ -283,5 +283,37 @@ TEST_F(qb_targets, a_typed_name_that_no_table_has_changes_nothing) {
     EXPECT_EQ(sql_of(w), before);
 }
 
+// Add Related Tables adds the table the foreign key names and joins it by
+// that key, on every DBMS: the employees with their departments. Before,
+// on MariaDB the key was not found ("Did not find any tables related"),
+// and a join the user then asked of Auto Join paired the columns of the
+// same name (name and dept_id), which gave no rows.
+TEST_F(qb_targets, related_tables_come_joined_by_the_foreign_key) {
+    QB_NEED_SERVER();
+    for (const char* s :
+         {"drop table if exists qb_emp", "drop table if exists qb_dept",
+          "create table qb_dept (dept_id integer primary key, name varchar(20))",
+          "create table qb_emp (emp_id integer primary key, name varchar(20), dept_id integer, "
+          "foreign key (dept_id) references qb_dept (dept_id))",
+          "insert into qb_dept values (1, 'Sales'), (2, 'Labs')",
+          "insert into qb_emp values (7, 'Ann', 1), (8, 'Bob', 2)"})
+        exec(db_, s);
+    EXPECT_EQ(do_commit(db_, false, false), "");
+    query_builder_window* w = open("select * from qb_emp");
+    w->query_builder_window_seltab = 1;
+    w->add_related_tables();
+    const query_model& m = w->model();
+    ASSERT_EQ(m.tabs_count_actual, 2) << (messages().empty() ? "" : messages().back());
+    ASSERT_EQ(m.joinlist_count, 1) << sql_of(w);
+    const qbjoin_rec& j = m.joinlist[1];
+    ASSERT_EQ(j.npairs, 1) << sql_of(w);
+    EXPECT_EQ(m.colname(j.tnum1, j.cnums1[at(1)]), "dept_id") << sql_of(w);
+    EXPECT_EQ(m.colname(j.tnum2, j.cnums2[at(1)]), "dept_id") << sql_of(w);
+    EXPECT_EQ(native_count(sql_of(w)), 2) << sql_of(w);
+    close_windows();
+    for (const char* s : {"drop table qb_emp", "drop table qb_dept"}) exec(db_, s);
+    EXPECT_EQ(do_commit(db_, false, false), "");
+}
+
 }  // namespace
 }  // namespace vyx
