@@ -17,20 +17,15 @@
 namespace vyx {
 namespace {
 
-// A DBMS without schemas (MariaDB: its databases are catalogs) takes the
-// table's database as the catalog argument; MariaDB's driver refuses a
-// schema argument (HYC00), and Auto Join then found no key.
-SQLRETURN call_foreign_keys(int dbnum, SQLHSTMT h, const std::string& schema,
-                            const std::string& table, bool dependents) {
-    const bool as_catalog = conns[dbnum].schema_term.empty();
-    catalog_arg a_cat(as_catalog ? schema : std::string());
-    catalog_arg a_schema(as_catalog ? std::string() : schema);
+SQLRETURN call_foreign_keys(SQLHSTMT h, const std::string& schema, const std::string& table,
+                            bool dependents) {
+    catalog_arg a_schema(schema);
     catalog_arg a_table(table);
     if (dependents)
-        return SQLForeignKeysW(h, a_cat.ptr(), a_cat.len(), a_schema.ptr(), a_schema.len(),
-                               a_table.ptr(), a_table.len(), nullptr, 0, nullptr, 0, nullptr, 0);
-    return SQLForeignKeysW(h, nullptr, 0, nullptr, 0, nullptr, 0, a_cat.ptr(), a_cat.len(),
-                           a_schema.ptr(), a_schema.len(), a_table.ptr(), a_table.len());
+        return SQLForeignKeysW(h, nullptr, 0, a_schema.ptr(), a_schema.len(), a_table.ptr(),
+                               a_table.len(), nullptr, 0, nullptr, 0, nullptr, 0);
+    return SQLForeignKeysW(h, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, a_schema.ptr(),
+                           a_schema.len(), a_table.ptr(), a_table.len());
 }
 
 // Reads the rows into the slot; false when a fetch failed.
@@ -68,7 +63,7 @@ bool catalog_foreign_keys(int dbnum, int slot, const std::string& schema, const 
         st.error(false);
         return false;
     }
-    if (!SQL_SUCCEEDED(call_foreign_keys(dbnum, st.handle(), schema, table, dependents))) {
+    if (!SQL_SUCCEEDED(call_foreign_keys(st.handle(), schema, table, dependents))) {
         st.error(false);
         return false;
     }
