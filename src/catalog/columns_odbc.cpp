@@ -128,8 +128,9 @@ void correct_defaults(std::vector<col_info>& cols, int n) {
 // own answer is taken for each column.
 void mariadb_not_null(int dbnum, const std::string& database, const std::string& table,
                       std::vector<col_info>& cols) {
-    std::string sql = "select column_name from information_schema.columns where table_name = ? "
-                      "and is_nullable = 'NO' and table_schema = ";
+    std::string sql =
+        "select column_name from information_schema.columns where table_name = ? "
+        "and is_nullable = 'NO' and table_schema = ";
     std::vector<std::string> markers{table};
     if (database.empty()) {
         sql += "database()";

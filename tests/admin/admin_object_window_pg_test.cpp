@@ -634,7 +634,8 @@ TEST_F(admin_pg_typed, create_table_typed_by_keys_makes_the_typed_columns) {
          "when attnotnull then 'NO' else 'YES' end, ',' order by attnum) from pg_attribute where "
          "attrelid = (select oid from pg_class where relname = 'adm_typed' and relkind = 'r') "
          "and attnum > 0 and not attisdropped",
-         "id integer NO,name character varying(40) YES,price numeric(10,2) YES", "adm_g"});
+         "id integer NO,name character varying(40) YES,price numeric(10,2) YES",
+         "adm_g"});
 }
 
 // Y typed into the Select cell, then Tab: the Insert cell holds nothing,
