@@ -372,6 +372,27 @@ void adm_set_type_na(int dbgroup, platform::grid_model& grid, const adm_type_col
     one(cols.scale, prof_types[dbgroup][t].has_scale);
 }
 
+bool adm_size_into_type(platform::grid_model& grid, const adm_type_cols& cols, int row) {
+    if (!cols.type || !cols.length || row < 1 || row > grid.row_count()) return false;
+    const std::string type = trim(std::string(grid.cell(row, cols.type)));
+    const std::string length = trim(std::string(grid.cell(row, cols.length)));
+    const std::string scale = cols.scale ? trim(std::string(grid.cell(row, cols.scale))) : "";
+    const auto number = [](const std::string& t) {
+        return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (type.empty() || !number(length)) return false;
+    const size_t open = type.find('(');
+    if (open != std::string::npos && written_size(type).empty()) return false;
+    const std::string base = trim(type.substr(0, open));
+    const std::string tail =
+        open == std::string::npos ? std::string() : type.substr(type.find(')', open) + 1);
+    const std::string sized =
+        base + "(" + length + (number(scale) ? "," + scale : std::string()) + ")" + tail;
+    if (sized == type) return false;
+    grid.set_cell(row, cols.type, sized);
+    return true;
+}
+
 void adm_copy_row_above(platform::grid_model& grid, const std::vector<int>& cols, int row) {
     if (row < 2 || row > grid.row_count()) return;
     for (int c : cols)
@@ -379,7 +400,7 @@ void adm_copy_row_above(platform::grid_model& grid, const std::vector<int>& cols
 }
 
 void adm_copy_row_above(platform::grid_model& grid, const adm_type_cols& cols, int row) {
-    adm_copy_row_above(grid, std::vector<int>{cols.type, cols.length, cols.scale, cols.nulls}, row);
+    adm_copy_row_above(grid, std::vector<int>{cols.type, cols.length, cols.scale}, row);
 }
 
 void adm_start_typed_row(int dbnum, platform::grid_model& grid, admobj* def, int row, int col) {

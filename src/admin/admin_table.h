@@ -128,8 +128,16 @@ adm_type_cols adm_find_type_cols(const platform::grid_model& grid);
 // Properties) and read-only; an unknown type leaves both editable.
 void adm_set_type_na(int dbgroup, platform::grid_model& grid, const adm_type_cols& cols, int row,
                      const std::string& mode);
+// The size typed into the row's Length (and Scale) cell written into its
+// type, where every statement reads it: "varchar" with Length 40 becomes
+// "varchar(40)", "numeric(8)" with Length 10 and Scale 2 "numeric(10,2)".
+// A type with other words in its brackets (enum('a','b')) stays as
+// written. True when the type cell changed.
+bool adm_size_into_type(platform::grid_model& grid, const adm_type_cols& cols, int row);
 // A row typed after another takes the row above's cells in the columns
-// given (0 skipped): in the table window its type, length, scale and nulls.
+// given (0 skipped): in the table window its type, length and scale; its
+// nulls start from the default, so that no column becomes NOT NULL
+// because the one above it is.
 void adm_copy_row_above(platform::grid_model& grid, const std::vector<int>& cols, int row);
 void adm_copy_row_above(platform::grid_model& grid, const adm_type_cols& cols, int row);
 // A sub-object row typed in the object window, at its first edit in column

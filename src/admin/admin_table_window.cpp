@@ -41,6 +41,7 @@
 #include "exec/query_runners.h"
 #include "odbc/transactions.h"
 #include "platform/grid_model.h"
+#include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
 #include "shell/main_window.h"
@@ -150,6 +151,7 @@ struct admin_table_window::impl : adm_window_core {
     std::map<int, std::map<int, QWidget*>> relobj_ctl;  // per relobj number
 
     void build();
+    void tab_into_grid();
     void setup_sections();
     void layout_params(admobj* o, int sectiono, const std::string& mode, bool ignore, bool noparent,
                        QFormLayout* form, std::map<int, QWidget*>& into, bool own);
@@ -187,6 +189,21 @@ struct admin_table_window::impl : adm_window_core {
         return nullptr;
     }
 };
+
+void admin_table_window::impl::tab_into_grid() {
+    // Tab from the title row's last box goes on to the column grid; the
+    // page tabs come after the grid, where no typed value can land.
+    QWidget* last = nullptr;
+    for (int k = 0; k < title_row->count(); ++k) {
+        QWidget* item = title_row->itemAt(k)->widget();
+        if (!item || !item->isVisibleTo(w)) continue;
+        QList<QWidget*> parts = item->findChildren<QWidget*>();
+        parts.prepend(item);
+        for (QWidget* part : parts)
+            if ((part->focusPolicy() & Qt::TabFocus) && part->isEnabled()) last = part;
+    }
+    if (last) QWidget::setTabOrder(last, sgcol[0]->table());
+}
 
 void admin_table_window::impl::build() {
     auto* central = new QWidget(w);
@@ -477,15 +494,22 @@ void admin_table_window::impl::connect_grid(int i) {
             platform::grid_model& m = sgcol[i]->model();
             const adm_type_cols tc = i == 0 ? type_cols : adm_find_type_cols(m);
             const bool typed = m.row_tag(row).empty();
+            unrun_work = true;
             if (typed && i == 0) {
                 adm_type_cols above = tc;
-                for (int* c : {&above.type, &above.length, &above.scale, &above.nulls})
+                for (int* c : {&above.type, &above.length, &above.scale})
                     if (*c == col) *c = 0;
                 adm_copy_row_above(m, above, row);
             }
+            const std::string type_before =
+                i == 0 && tc.type ? std::string(m.cell(row, tc.type)) : std::string();
             adm_row_edited(dbnum, dbgroup, passed_mode, m, o, i == 0 ? tc : adm_type_cols{}, row,
                            col,
                            row == edit.row && col == edit.col ? edit.old_value : std::string());
+            // A size typed into its own cell reaches the statements through
+            // the type, as if typed there.
+            if (i == 0 && (col == tc.length || col == tc.scale) && adm_size_into_type(m, tc, row))
+                adm_row_edited(dbnum, dbgroup, passed_mode, m, o, tc, row, tc.type, type_before);
             if (typed && i == 0 && tc.type) adm_set_type_na(dbgroup, m, tc, row, passed_mode);
             add_new_row_lines();
             update_delete_button(i);
@@ -896,6 +920,7 @@ bool admin_table_window::setvars(int dbg, int dbn, int action_number, const adm_
         const bool pick = !d->adm->CopyFrom.empty() && d->adm->CopyFrom[0] != '*';
         d->com->setVisible(pick);
         d->lblselt->setVisible(pick);
+        d->tab_into_grid();
         if (QWidget* f = form_frame(this)) f->show();
         show();
         d->populate_window_data(false, false, true);

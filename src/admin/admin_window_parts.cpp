@@ -175,6 +175,8 @@ void adm_window_core::add_run_menus() {
 void adm_window_core::after_run(const std::vector<std::string>& results) {
     const bool any_ok = std::find(results.begin(), results.end(), "OK") != results.end();
     if (!any_ok) return;
+    if (std::all_of(results.begin(), results.end(), [](const std::string& r) { return r == "OK"; }))
+        unrun_work = false;
     if (dropping && std::all_of(results.begin(), results.end(),
                                 [](const std::string& r) { return r == "OK"; })) {
         comrun->setEnabled(false);
@@ -258,6 +260,10 @@ bool adm_window_core::close_allowed() {
     if (valid_dbnum(dbnum) && conns[dbnum].txn_mode && conns[dbnum].txn_rows > 0 &&
         ask(tran_message(4, dbnum) + "\r\nDo you still want to exit?", msg_buttons::yes_no,
             msg_answer::no, msg_icon::warning) != msg_answer::yes)
+        return false;
+    if (unrun_work &&
+        ask("The changes typed in this window have not been run.\r\nDo you still want to exit?",
+            msg_buttons::yes_no, msg_answer::no, msg_icon::warning) != msg_answer::yes)
         return false;
     closed = true;
     return true;

@@ -130,9 +130,11 @@ struct adm_window_core {
     // ran, and a drop that succeeded cannot be run a second time (Run and
     // F5 are disabled; the window stays to show what happened).
     void after_run(const std::vector<std::string>& results);
-    // Closing with uncommitted rows in transaction mode asks first; false
+    // Closing with uncommitted rows in transaction mode, or with work typed
+    // since the last run that ran whole (unrun_work), asks first; false
     // when the user keeps the window; closed is set otherwise.
     bool close_allowed();
+    bool unrun_work = false;
     // A sub-object grid's row the user leaves: a typed or changed row that
     // misses a mandatory value or holds a non-number in a numeric column
     // says so in the status bar and gets the current cell back, in column

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "catalog/catalog_call.h"
 #include "catalog/catalog_state.h"
+#include "catalog/sysq_run.h"
 #include "core/conn_table.h"
 #include "core/date_time.h"
 #include "core/errors.h"
@@ -98,7 +100,10 @@ col_info read_column(int dbnum, SQLHSTMT h, bool& has_lob, int typmod) {
     std::string remarks = col_text(h, 12);
     col.col_remarks = remarks.substr(0, remarks.find('\0'));
     col.col_nulls = col_short(h, 11).value_or(SQL_NULLABLE) == SQL_NO_NULLS ? "N" : "Y";
-    if (c.dbms_type != "Y") col.col_default = trim(col_text(h, 13));
+    col.col_default = trim(col_text(h, 13));
+    // MariaDB's driver passes the catalog's text: "NULL" is no default, a
+    // text or date default comes quoted ('2024-01-01') as it is written.
+    if (c.dbms_type == "Y" && col.col_default == "NULL") col.col_default.clear();
     // psqlODBC reports a serial column as its integer type with the
     // sequence's nextval() as default: the database fills it.
     if (c.dbms_type == "P" && col.col_default.rfind("nextval(", 0) == 0) col.col_auto = true;
@@ -106,18 +111,38 @@ col_info read_column(int dbnum, SQLHSTMT h, bool& has_lob, int typmod) {
 }
 
 // Some drivers report each column's position as its default: when every
-// default equals its own column number (and always on MySQL, whose
-// defaults are not read), the defaults are emptied.
-void correct_defaults(int dbnum, std::vector<col_info>& cols, int n) {
+// default equals its own column number, the defaults are emptied.
+void correct_defaults(std::vector<col_info>& cols, int n) {
     bool suspect = true;
     for (int i = 1; i <= n && suspect; ++i) {
         const std::string& d = cols[static_cast<size_t>(i)].col_default;
         if (d.empty() || !is_numeric_text(d) || numeric_value(d) != i) suspect = false;
     }
-    if (conns[dbnum].dbms_type == "Y") suspect = true;
     if (!suspect) return;
     for (int i = 1; i <= n; ++i) cols[static_cast<size_t>(i)].col_default.clear();
     if (debug_on) write_debug("getODBCColumns", "corrected Default problem");
+}
+
+// MariaDB's driver reports an AUTO_INCREMENT column as nullable (NULLABLE
+// 1, IS_NULLABLE "YES") though the catalog holds it NOT NULL: the catalog's
+// own answer is taken for each column.
+void mariadb_not_null(int dbnum, const std::string& database, const std::string& table,
+                      std::vector<col_info>& cols) {
+    std::string sql =
+        "select column_name from information_schema.columns where table_name = ? "
+        "and is_nullable = 'NO' and table_schema = ";
+    std::vector<std::string> markers{table};
+    if (database.empty()) {
+        sql += "database()";
+    } else {
+        sql += "?";
+        markers.push_back(database);
+    }
+    sysq_rows rows;
+    if (!sysq_to_array(dbnum, sql, markers, {}, false, "", rows)) return;
+    for (std::int32_t r = 1; r <= rows.row_count(); ++r)
+        for (col_info& col : cols)
+            if (iequals(col.col_name, rows.at(r, 1))) col.col_nulls = "N";
 }
 
 }  // namespace
@@ -178,7 +203,9 @@ void getODBCColumns(int dbnum, int slot, const std::string& schema, const std::s
         n = 0;
     }
     cols.resize(static_cast<size_t>(n) + 1);
-    correct_defaults(dbnum, cols, n);
+    correct_defaults(cols, n);
+    if (n > 0 && conns[dbnum].dbms_type == "Y")
+        mariadb_not_null(dbnum, catalog.empty() ? schema : catalog, table, cols);
     colinfo_count[static_cast<size_t>(slot)] = static_cast<std::int16_t>(n);
     if (debug_on) write_debug(label + " ended", std::to_string(n));
 }

@@ -130,10 +130,11 @@ void grid_delegate::setEditorData(QWidget* editor, const QModelIndex& index) con
     QString value = index.data(Qt::EditRole).toString();
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         int i = combo->findText(value);
-        if (i >= 0)
-            combo->setCurrentIndex(i);
-        else if (combo->isEditable())
-            combo->setEditText(value);
+        // A value that is no item (an empty cell) shows no item: a fixed
+        // list would otherwise show its first item, and closing the cell
+        // (Tab on to the next) would store that item as if typed.
+        combo->setCurrentIndex(i);
+        if (i < 0 && combo->isEditable()) combo->setEditText(value);
         if (QLineEdit* line = combo->lineEdit()) line->selectAll();
     } else if (auto* text = qobject_cast<QPlainTextEdit*>(editor)) {
         text->setPlainText(value);

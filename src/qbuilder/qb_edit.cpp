@@ -1,5 +1,7 @@
 #include "qbuilder/qb_edit.h"
 
+#include <sqlext.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -9,6 +11,8 @@
 #include "catalog/name_schema.h"
 #include "catalog/primary_key.h"
 #include "catalog/select_columns.h"
+#include "connect/odbc_conn.h"
+#include "core/conn_table.h"
 #include "core/host.h"
 #include "core/names.h"
 #include "core/state.h"
@@ -283,7 +287,14 @@ bool same_table(int dbnum, const std::string& a, const std::string& b) {
     const table_name_parts pa = resolve_typed_table(dbnum, a);
     if (!pa.found) return false;
     const table_name_parts pb = resolve_typed_table(dbnum, b);
-    return pb.found && pa.catalog == pb.catalog && pa.schema == pb.schema && pa.name == pb.name;
+    if (!pb.found || pa.schema != pb.schema || pa.name != pb.name) return false;
+    if (pa.catalog == pb.catalog) return true;
+    // On MariaDB a name without its database (as its foreign keys name a
+    // table) stands in the current database: "shop.dept" and "dept" are one
+    // table there.
+    if (pa.catalog.empty() == pb.catalog.empty() || conns[dbnum].dbms_type != "Y") return false;
+    const std::string current = get_info_text(conns[dbnum].hdbc, SQL_DATABASE_NAME);
+    return (pa.catalog.empty() ? pb.catalog : pa.catalog) == current;
 }
 
 }  // namespace

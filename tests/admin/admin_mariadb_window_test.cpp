@@ -16,6 +16,7 @@
 #include "admin/admin_query.h"
 #include "admin_explorer_kinds.h"
 #include "admin_table_ui_fixture.h"
+#include "admin_typed_cases.h"
 #include "admin_window_user_fixture.h"
 #include "core/file_names.h"
 #include "core/text_basics.h"
@@ -138,7 +139,8 @@ TEST_F(admin_mariadb, table_is_created_altered_renamed_and_dropped) {
 // The column grid typed as a user types it: a double-click on the Name
 // cell, then Tab from cell to cell, a flag set by typing Y or N, and Tab on
 // the last cell going on to the next row. The focus never leaves the grid;
-// a new row takes the type and Nulls of the row above, and no other flag.
+// a new row takes the type of the row above, and no flag: its Nulls start
+// from the default.
 TEST_F(admin_mariadb, the_column_grid_is_typed_with_tab_and_keeps_the_focus) {
     VYX_REQUIRE_MARIADB(conn);
     start(conn);
@@ -187,13 +189,13 @@ TEST_F(admin_mariadb, the_column_grid_is_typed_with_tab_and_keeps_the_focus) {
     EXPECT_EQ(cell(1, comment), "key");
     EXPECT_EQ(cell(2, 1), "name");
     EXPECT_EQ(cell(2, type), "varchar(40)");
-    EXPECT_EQ(cell(2, nulls), "N");
+    EXPECT_EQ(cell(2, nulls), "Y");
     EXPECT_NE(cell(2, autoinc), "Y");  // a flag of the row above is not copied
     EXPECT_EQ(cell(2, comment), "");
     w->preview();
     EXPECT_NE(to_lower(last_shown())
                   .find("create table adm_t (id integer not null auto_increment comment "
-                        "'key', name varchar(40) not null)"),
+                        "'key', name varchar(40))"),
               std::string::npos)
         << last_shown();
 }
@@ -416,6 +418,53 @@ TEST_F(admin_mariadb, database_and_user_are_created_granted_and_dropped) {
                         "'adm_db'");
 }
 
+class admin_mariadb_typed : public test::admin_typed_windows {
+  protected:
+    void TearDown() override {
+        if (conn_in_use(1))
+            for (const char* s : {"drop table if exists adm_typed", "drop table if exists adm_t",
+                                  "drop user if exists 'adm_u'@'%'"})
+                execute_direct(1, s, false, false, false);
+        admin_typed_windows::TearDown();
+    }
+};
+
+// Create Table typed from the name box on: the lengths typed into their
+// own cells reach the table, a later row is nullable unless asked, and
+// Exit asks about the typed rows until they ran.
+TEST_F(admin_mariadb_typed, create_table_typed_by_keys_makes_the_typed_columns) {
+    VYX_REQUIRE_MARIADB(conn);
+    sign_on_as_user(conn, "mariadbadmin");
+    create_typed_table(
+        {"adm_typed",
+         {{"id", {{"Type", "int"}, {"Nulls", "N"}}},
+          {"name", {{"Type", "varchar"}, {"Length", "40"}}},
+          {"price", {{"Type", "decimal"}, {"Length", "10"}, {"Scale", "2"}}}},
+         "select group_concat(concat_ws(' ', column_name, column_type, is_nullable) order by "
+         "ordinal_position) from information_schema.columns where table_schema = database() and "
+         "table_name = 'adm_typed'",
+         "id int(11) NO,name varchar(40) YES,price decimal(10,2) YES"});
+}
+
+// Y typed into the Select cell, then Tab: the Insert cell holds nothing,
+// and the server grants SELECT alone.
+TEST_F(admin_mariadb_typed, a_grant_typed_then_tab_grants_only_what_was_typed) {
+    VYX_REQUIRE_MARIADB(conn);
+    sign_on_as_user(conn, "mariadbadmin");
+    run(1, "create table adm_t (id int)");
+    run(1, "create user 'adm_u'@'%'");
+    run(1, "grant update on adm_t to 'adm_u'@'%'");
+    adm_pass_values pass;
+    pass[1] = "adm_t";
+    pass[2] = "adm_t";
+    grant_select_by_keys(pass, "'adm_u'@'%'");
+    EXPECT_EQ(native("select group_concat(privilege_type order by privilege_type) from "
+                     "information_schema.table_privileges where grantee = '''adm_u''@''%''' and "
+                     "table_name = 'adm_t'"),
+              "SELECT,UPDATE\n");
+    EXPECT_EQ(native("show grants for 'adm_u'@'%'").find("INSERT"), std::string::npos);
+}
+
 class admin_mariadb_kinds : public test::admin_explorer_kinds {
   protected:
     void TearDown() override {
@@ -516,25 +565,31 @@ TEST_F(admin_mariadb_kinds, every_kind_names_the_object_it_was_opened_on) {
 
 // Generate DDL from a table's menu writes the tables as the catalog holds
 // them: the mariadb client runs the script into the emptied database, and
-// the columns (types, nullability, defaults, comments), the keys of two
-// columns, the unique key, the foreign key and the checks come back as
+// the columns (types, nullability, defaults, comments, generated columns),
+// the auto_increment key, the keys of two columns, the unique key, the
+// indexes, the foreign key with its actions and the checks come back as
 // they were.
 TEST_F(admin_mariadb_kinds, generated_ddl_makes_the_tables_again) {
     VYX_REQUIRE_MARIADB(conn);
     sign_on_as_user(conn, "mariadbadmin");
     for (const char* s :
-         {"create table adm_regions (region_id int primary key, name varchar(40) not null)",
+         {"create table adm_regions (region_id int not null auto_increment primary key comment "
+          "'The key', name varchar(40) not null comment 'Shown name', code char(3) as "
+          "(upper(left(name, 3))) stored, label varchar(50) as (concat(name, '!')) virtual, "
+          "unique key region_code (code))",
           "create table adm_sales (shop int not null, day date not null default (curdate()), "
           "amount decimal(6,2) comment 'What''s paid', qty int default 1 check (qty > 0), note "
           "varchar(20) default 'n/a' unique, `order` text, `Mixed Case` tinyint(1) default 0, "
           "region_id int, primary key (shop, day), constraint amount_positive check (amount >= "
           "0), constraint sales_region foreign key (region_id) references adm_regions "
-          "(region_id) on delete cascade) comment 'Daily sales'"})
+          "(region_id) on delete cascade on update set null) comment 'Daily sales'",
+          "create index sales_note_day on adm_sales (note, day desc)"})
         run(1, s);
     const std::string tables = " in ('adm_sales', 'adm_regions')";
     const std::string catalog =
         "select concat_ws(' ', table_name, column_name, column_type, is_nullable, "
-        "ifnull(column_default, '-'), column_key, extra, column_comment) from "
+        "ifnull(column_default, '-'), column_key, extra, column_comment, is_generated, "
+        "ifnull(generation_expression, '-')) from "
         "information_schema.columns where table_schema = database() and table_name" +
         tables +
         " union all select concat_ws(' ', t.table_name, t.constraint_name, t.constraint_type, "
@@ -552,6 +607,10 @@ TEST_F(admin_mariadb_kinds, generated_ddl_makes_the_tables_again) {
         " union all select concat_ws(' ', table_name, constraint_name, update_rule, delete_rule) "
         "from information_schema.referential_constraints where constraint_schema = database() "
         "and table_name" +
+        tables +
+        " union all select concat_ws(' ', table_name, index_name, non_unique, seq_in_index, "
+        "column_name, collation) from information_schema.statistics where table_schema = "
+        "database() and table_name" +
         tables +
         " union all select concat_ws(' ', table_name, table_comment) from "
         "information_schema.tables where table_schema = database() and table_name" +

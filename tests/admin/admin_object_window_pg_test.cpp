@@ -26,6 +26,7 @@
 #include "admin_explorer_kinds.h"
 #include "admin_fixture.h"
 #include "admin_table_ui_fixture.h"
+#include "admin_typed_cases.h"
 #include "admin_window_user_fixture.h"
 #include "catalog/catalog_hooks.h"
 #include "catalog/primary_key.h"
@@ -604,6 +605,56 @@ TEST_F(admin_object_window_pg, a_typed_referenced_table_loads_its_key) {
         run(1, "alter table adm_s.items drop constraint if exists items_pair");
         close_windows();
     }
+}
+
+class admin_pg_typed : public test::admin_typed_windows {
+  protected:
+    void TearDown() override {
+        if (conn_in_use(1)) {
+            execute_direct(1, "drop schema if exists adm_g cascade", false, false, false);
+            execute_direct(1, "drop role if exists adm_g_role", false, false, false);
+        }
+        admin_typed_windows::TearDown();
+    }
+};
+
+// Create Table typed from the name box on: the length and the scale typed
+// into their own cells reach the table, a later row is nullable unless
+// asked, and Exit asks about the typed rows until they ran.
+TEST_F(admin_pg_typed, create_table_typed_by_keys_makes_the_typed_columns) {
+    VYX_REQUIRE_PG(pg);
+    sign_on_as_user(pg, "pgadmin");
+    run(1, "create schema adm_g");
+    create_typed_table(
+        {"adm_typed",
+         {{"id", {{"Type", "integer"}, {"Nulls", "N"}}},
+          {"name", {{"Type", "varchar"}, {"Length", "40"}}},
+          {"price", {{"Type", "numeric"}, {"Length", "10"}, {"Scale", "2"}}}},
+         "select string_agg(attname || ' ' || format_type(atttypid, atttypmod) || ' ' || case "
+         "when attnotnull then 'NO' else 'YES' end, ',' order by attnum) from pg_attribute where "
+         "attrelid = (select oid from pg_class where relname = 'adm_typed' and relkind = 'r') "
+         "and attnum > 0 and not attisdropped",
+         "id integer NO,name character varying(40) YES,price numeric(10,2) YES",
+         "adm_g"});
+}
+
+// Y typed into the Select cell, then Tab: the Insert cell holds nothing,
+// and the server grants SELECT alone.
+TEST_F(admin_pg_typed, a_grant_typed_then_tab_grants_only_what_was_typed) {
+    VYX_REQUIRE_PG(pg);
+    sign_on_as_user(pg, "pgadmin");
+    for (const char* s : {"create schema adm_g", "create role adm_g_role",
+                          "create table adm_g.t (id int)", "grant update on adm_g.t to adm_g_role"})
+        run(1, s);
+    adm_pass_values pass;
+    pass[0] = "adm_g";
+    pass[1] = "t";
+    pass[2] = "adm_g.t";
+    grant_select_by_keys(pass, "adm_g_role");
+    EXPECT_EQ(native("select string_agg(privilege_type, ',' order by privilege_type) from "
+                     "information_schema.role_table_grants where grantee = 'adm_g_role' and "
+                     "table_schema = 'adm_g'"),
+              "SELECT,UPDATE\n");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "admin_table_ui_fixture.h"
+#include "admin_typed_cases.h"
 #include "admin_window_user_fixture.h"
 #include "core/file_names.h"
 #include "core/text_basics.h"
@@ -381,6 +382,28 @@ TEST_F(admin_sqlite_windows, create_table_holds_its_foreign_keys_and_checks) {
               "pid parent");
     EXPECT_EQ(std::string(read.cell(2, refcols)), "code");
     EXPECT_FALSE(read.appearance().editable);
+}
+
+class admin_sqlite_typed : public test::admin_typed_windows {
+  protected:
+    void SetUp() override {
+        admin_typed_windows::SetUp();
+        sign_on_as_user(test::sqlite_conn_str(dir_.file("shop.db")), "shop");
+    }
+};
+
+// Create Table typed from the name box on: one Tab lands in the Name cell,
+// each typed value in its own cell, a later row is nullable unless asked,
+// and Exit asks about the typed rows until they ran.
+TEST_F(admin_sqlite_typed, create_table_typed_by_keys_makes_the_typed_columns) {
+    create_typed_table(
+        {"adm_typed",
+         {{"id", {{"Type", "integer"}, {"Nulls", "N"}}},
+          {"name", {{"Type", "varchar(40)"}}},
+          {"price", {{"Type", "numeric(10,2)"}}}},
+         "select group_concat(name || ' ' || type || ' ' || case \"notnull\" when 1 then 'NO' "
+         "else 'YES' end, ',') from pragma_table_info('adm_typed')",
+         "id INTEGER NO,name varchar(40) YES,price numeric(10,2) YES"});
 }
 
 }  // namespace

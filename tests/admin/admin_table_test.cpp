@@ -129,7 +129,7 @@ TEST_F(admin_table, create_rows_take_defaults_and_types) {
     edit(cols, 1, tc.type, "INTEGER");
     EXPECT_EQ(cols.cell(1, tc.length), "n/a");
     EXPECT_TRUE(cols.cell_read_only(1, tc.length));
-    // The next row takes type, length, scale and nulls from the one above.
+    // The next row takes type, length and scale from the one above.
     cols.add_row();
     adm_copy_row_above(cols, tc, 2);
     EXPECT_EQ(cols.cell(2, tc.type), "INTEGER");

@@ -9,6 +9,7 @@
 #include "core/text_basics.h"
 #include "explorer/explorer_session.h"
 #include "odbc/prepare.h"
+#include "platform/grid_model.h"
 #include "profile_walk.h"
 #include "support/native_client.h"
 
@@ -123,6 +124,54 @@ TEST_F(mariadb_profile, every_list_and_detail_runs_and_the_database_list_switche
     exec(2,
          "drop table vyxexpl2.item; drop table vyxexpl.emp; drop table vyxexpl.dept;"
          "drop view vyxexpl.emp_v; drop function vyxexpl.emp_count");
+}
+
+// A table's Columns list shows each column's nullability and default as the
+// catalog holds them: MariaDB's driver calls an AUTO_INCREMENT key nullable,
+// and its defaults were dropped.
+TEST_F(mariadb_profile, the_column_list_shows_the_catalog_nulls_and_defaults) {
+    VYX_REQUIRE_MARIADB(test_server);
+    const std::string server = replace_all(test_server, "Database=vyxtest;", "Database=vyxexpl;");
+    ASSERT_EQ(test::sign_on_with_profile(2, server, "mariadbprofile"), "");
+    exec(2,
+         "drop table if exists adm_cols;"
+         "create table adm_cols (id int not null auto_increment primary key, amount "
+         "decimal(8,2) not null default 100.00, since date default '2024-01-01', note "
+         "varchar(10), `Mixed Case` int default null)");
+    const int columns_query = 3;
+    ASSERT_EQ(prof_queries[group(2)][columns_query].title, "Column List for");
+    platform::grid_model grid;
+    setup_system_grid(grid, columns_query, group(2));
+    sysinfo_request r;
+    r.grid = &grid;
+    r.mode = sysq_mode::right_grid;
+    r.queryno = columns_query;
+    r.dbnum = 2;
+    r.dbgroup = group(2);
+    r.name = "adm_cols";
+    std::string status;
+    GetSystemInfo(r, status);
+    EXPECT_FALSE(test::failed(status)) << status;
+    int nulls = 0, dflt = 0;
+    for (int c = 1; c <= grid.col_count(); ++c) {
+        if (grid.column(c).caption == "Nulls") nulls = c;
+        if (grid.column(c).caption == "Default") dflt = c;
+    }
+    ASSERT_TRUE(nulls && dflt);
+    std::string shown;
+    for (std::int32_t row = 1; row <= grid.row_count(); ++row)
+        shown += std::string(grid.cell(row, 1)) + " " + std::string(grid.cell(row, nulls)) + " " +
+                 std::string(grid.cell(row, dflt)) + "\n";
+    // The server's own client: NOT NULL as N, and each default as it is written.
+    EXPECT_EQ(test::native_query(
+                  server,
+                  "select concat_ws(' ', column_name, if(is_nullable = 'NO', 'N', 'Y'), "
+                  "if(column_default is null or column_default = 'NULL', '', column_default)) "
+                  "from information_schema.columns where table_schema = 'vyxexpl' and "
+                  "table_name = 'adm_cols' order by ordinal_position"),
+              "id N \namount N 100.00\nsince Y '2024-01-01'\nnote Y \nMixed Case Y \n");
+    EXPECT_EQ(shown, "id N \namount N 100.00\nsince Y '2024-01-01'\nnote Y \nMixed Case Y \n");
+    exec(2, "drop table adm_cols");
 }
 
 }  // namespace

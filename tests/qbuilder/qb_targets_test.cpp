@@ -124,6 +124,7 @@ class qb_targets : public test::qb_window_test {
         connect_pg(2, conn_);
         db_ = 2;
         kind_ = 'P';
+        qualified_ = "vyx.";
         drop_schemas();
 #elif defined(VYX_QB_TARGETS_MARIADB)
         conn_ = test::mariadb_connection_string();
@@ -132,6 +133,7 @@ class qb_targets : public test::qb_window_test {
         db_ = 2;
         kind_ = 'M';
         quote_ = "`";
+        qualified_ = "vyxtest.";
 #else
         conn_ = test::sqlite_conn_str(dir_.file("qb.db"));
 #endif
@@ -175,6 +177,7 @@ class qb_targets : public test::qb_window_test {
     }
 
     char kind_ = 'S';
+    std::string qualified_ = "main.";  // the tables' own schema or database, with its dot
     std::string quote_ = "\"";
     std::string conn_;
 };
@@ -281,6 +284,54 @@ TEST_F(qb_targets, a_typed_name_that_no_table_has_changes_nothing) {
     EXPECT_EQ(sql_of(w), before);
     w->gensql();
     EXPECT_EQ(sql_of(w), before);
+}
+
+// Tables named with their schema (on MariaDB their database), as the
+// picker names them, are joined by the foreign key between them, on every
+// DBMS: Add Related Tables adds the department, and a department added by
+// name is joined as Add Table joins what it adds. Before, on MariaDB the
+// key (which names its table without the database) was not matched to the
+// table added: the user was asked for the join, and Auto Join paired the
+// columns of the same name (name and dept_id), which gave no rows.
+TEST_F(qb_targets, related_tables_come_joined_by_the_foreign_key) {
+    QB_NEED_SERVER();
+    for (const char* s :
+         {"drop table if exists qb_emp", "drop table if exists qb_dept",
+          "create table qb_dept (dept_id integer primary key, name varchar(20))",
+          "create table qb_emp (emp_id integer primary key, name varchar(20), dept_id integer, "
+          "foreign key (dept_id) references qb_dept (dept_id))",
+          "insert into qb_dept values (1, 'Sales'), (2, 'Labs')",
+          "insert into qb_emp values (7, 'Ann', 1), (8, 'Bob', 2)"})
+        exec(db_, s);
+    EXPECT_EQ(do_commit(db_, false, false), "");
+    query_builder_window* w = open("select * from " + qualified_ + "qb_emp");
+    w->query_builder_window_seltab = 1;
+    w->add_related_tables();
+    const query_model& m = w->model();
+    ASSERT_EQ(m.tabs_count_actual, 2) << (messages().empty() ? "" : messages().back());
+    ASSERT_EQ(m.joinlist_count, 1) << sql_of(w);
+    const qbjoin_rec& j = m.joinlist[1];
+    ASSERT_EQ(j.npairs, 1) << sql_of(w);
+    EXPECT_EQ(m.colname(j.tnum1, j.cnums1[at(1)]), "dept_id") << sql_of(w);
+    EXPECT_EQ(m.colname(j.tnum2, j.cnums2[at(1)]), "dept_id") << sql_of(w);
+    EXPECT_EQ(native_count(sql_of(w)), 2) << sql_of(w);
+    close_windows();
+
+    // The department typed into Add Table, then joined as Add Table joins
+    // the tables it adds: by the key known between them.
+    w = open("select * from " + qualified_ + "qb_emp");
+    host_.inputs.push_back(qualified_ + "qb_dept");
+    w->add_table_command();
+    ASSERT_EQ(w->model().tabs_count_actual, 2);
+    EXPECT_TRUE(w->join_by_known_relationship(2));
+    const query_model& typed = w->model();
+    ASSERT_EQ(typed.joinlist_count, 1) << sql_of(w);
+    ASSERT_EQ(typed.joinlist[1].npairs, 1) << sql_of(w);
+    w->gensql();
+    EXPECT_EQ(native_count(sql_of(w)), 2) << sql_of(w);
+    close_windows();
+    for (const char* s : {"drop table qb_emp", "drop table qb_dept"}) exec(db_, s);
+    EXPECT_EQ(do_commit(db_, false, false), "");
 }
 
 }  // namespace

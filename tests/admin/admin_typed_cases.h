@@ -1,0 +1,152 @@
+#pragma once
+// The admin windows typed by keys as a user types them, the same steps on
+// each DBMS's program: the Create Table window from its name box on (Tab
+// into the column grid, each cell typed, Tab from cell to cell and row to
+// row), and the Grant/Revoke grid (Y typed into a cell, Tab on). The
+// database's own client reads back what ran.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "admin/admin_list_window.h"
+#include "admin/admin_table_window.h"
+#include "admin_table_ui_fixture.h"
+#include "admin_window_user_fixture.h"
+#include "core/host.h"
+#include "core/state.h"
+#include "platform/grid_model.h"
+#include "platform/grid_widget.h"
+
+namespace vyx::test {
+
+// One column typed into the column grid: its name, then the cells named by
+// their captions, typed as the Tab key reaches them.
+struct typed_column {
+    std::string name;
+    std::map<std::string, std::string> cells;
+};
+
+// What a DBMS's case needs: the typed columns and the query whose one line
+// the database's own client prints for the created table (its columns as
+// "name type nullable" joined by ",").
+struct typed_table_case {
+    std::string table;
+    std::vector<typed_column> columns;
+    std::string columns_sql;
+    std::string expected;
+    std::string schema = "";  // the schema the explorer passes ("" none)
+};
+
+class admin_typed_windows : public admin_user_windows {
+  protected:
+    bool in_grid(admin_table_window* w) const {
+        QWidget* f = QApplication::focusWidget();
+        return f && w->column_grid(0)->isAncestorOf(f);
+    }
+    // Create Table opened as the explorer opens it; the table's name typed
+    // into the name box, then Tab, then every column by keys. The window
+    // stays open, nothing run.
+    admin_table_window* type_create_table(const typed_table_case& c) {
+        auto* w = open<admin_table_window>("sql", "Create Table", "new", "", "", c.schema);
+        w->resize(1200, 600);
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        auto* name = dynamic_cast<QLineEdit*>(w->control(w->object()->Name_Parmno));
+        EXPECT_TRUE(name);
+        if (!name) return w;
+        name->setFocus();
+        QApplication::processEvents();
+        QTest::keyClicks(name, QString::fromStdString(c.table));
+        QTest::keyClick(name, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_TRUE(in_grid(w)) << "Tab from the name box went to "
+                                << (QApplication::focusWidget()
+                                        ? QApplication::focusWidget()->metaObject()->className()
+                                        : "nothing");
+        platform::grid_widget* cols = w->column_grid(0);
+        platform::grid_model& m = cols->model();
+        for (size_t r = 0; r < c.columns.size(); ++r) {
+            const int row = static_cast<int>(r) + 1;
+            EXPECT_EQ(m.current_row(), row);
+            EXPECT_EQ(m.current_col(), 1);
+            type_keys(cols, QString::fromStdString(c.columns[r].name));
+            for (int tabs = 0; tabs < 16 && m.current_row() == row; ++tabs) {
+                press(cols, Qt::Key_Tab);
+                if (m.current_row() != row) break;
+                const auto typed = c.columns[r].cells.find(m.column(m.current_col()).caption);
+                if (typed != c.columns[r].cells.end())
+                    type_keys(cols, QString::fromStdString(typed->second));
+            }
+        }
+        return w;
+    }
+    // The case typed, Exit asked about the typed rows (No keeps the
+    // window), then run: the client reads the table's columns back, and
+    // Exit closes without a question.
+    void create_typed_table(const typed_table_case& c) {
+        admin_table_window* w = type_create_table(c);
+        QPointer<admin_table_window> kept(w);
+        host_.transcript.clear();
+        host_.answers.push_back(msg_answer::no);
+        w->close();
+        QApplication::processEvents();
+        ASSERT_TRUE(kept) << "Exit closed the window with typed rows";
+        EXPECT_TRUE(w->isVisible());
+        ASSERT_EQ(messages().size(), 1u) << "Exit asked nothing about the typed rows";
+        EXPECT_NE(messages()[0].find("Do you still want to exit?"), std::string::npos)
+            << messages()[0];
+        w->preview();
+        w->run();
+        if (run_window::instance(false)) finish_run();
+        std::string said;
+        for (const std::string& m : messages()) said += m + "\n";
+        EXPECT_EQ(native(c.columns_sql), c.expected + "\n") << last_shown() << said;
+        host_.transcript.clear();
+        w->close();
+        QApplication::processEvents();
+        EXPECT_TRUE(messages().empty()) << messages().front();
+        EXPECT_FALSE(kept && kept->isVisible());
+    }
+
+    // The Grant/Revoke window of the table, with the grantee's row: Y
+    // typed into its Select cell, then Tab, then Run. Only the typed
+    // authority is granted.
+    void grant_select_by_keys(const adm_pass_values& pass, const std::string& grantee) {
+        auto* g = new authorities_window;
+        windows.emplace_back(g);
+        ASSERT_TRUE(g->setvars(conns[1].profile_group, 1, action(1, "table", "Grant/Revoke"), pass,
+                               nullptr, "table"));
+        g->resize(1100, 500);
+        g->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(g));
+        platform::grid_widget* grid = g->grid();
+        platform::grid_model& m = grid->model();
+        int row = 0;
+        std::string rows;
+        for (int r = 1; r <= m.row_count(); ++r) {
+            rows += std::string(m.cell(r, 1)) + "|";
+            if (std::string(m.cell(r, 1)) == grantee) row = r;
+        }
+        ASSERT_GT(row, 0) << rows;
+        const int select = col_of(grid, "Select"), insert = col_of(grid, "Insert");
+        ASSERT_TRUE(select && insert);
+        ASSERT_EQ(std::string(m.cell(row, insert)), "");
+        click_cell(grid, row, select);
+        type_keys(grid, "Y");
+        press(grid, Qt::Key_Tab);
+        EXPECT_EQ(m.current_col(), insert);
+        host_.answers.push_back(msg_answer::yes);  // run what was not previewed
+        g->run();
+        if (run_window::instance(false)) finish_run();
+        EXPECT_EQ(std::string(m.cell(row, select)), "Y");
+        EXPECT_EQ(std::string(m.cell(row, insert)), "") << last_shown();
+    }
+};
+
+}  // namespace vyx::test
