@@ -197,6 +197,26 @@ bool is_floating_column(const dc_column& c) {
 
 }  // namespace
 
+dc_value value_for_target(const dc_value& v, int from_dbnum, const dc_column& from, int to_dbnum,
+                          const dc_column& to) {
+    if (v.null || v.file) return v;
+    dc_value out = v;
+    // A boolean as its truth value: SQLite's driver writes "True" and
+    // "False", which no integer column takes.
+    if (const int truth = column_truth(from, v.text); truth >= 0) {
+        out.text = truth == 1 ? "1" : "0";
+        return out;
+    }
+    // SQLite keeps a timestamp as the text it is given: a midnight that
+    // another DBMS's driver gives as its date alone keeps its time there.
+    const literal_syntax target = literal_syntax_of(to_dbnum);
+    if (target == literal_syntax::sqlite && literal_syntax_of(from_dbnum) != target &&
+        is_timestamp_column(to) && is_timestamp_column(from) && v.text.size() == 10 &&
+        v.text[4] == '-' && v.text[7] == '-')
+        out.text += " 00:00:00";
+    return out;
+}
+
 std::string compare_literal(int dbnum, const dc_value& v, const dc_column& column) {
     if (v.null) return "NULL";
     if (is_negative_zero(v.text) && is_floating_column(column)) {
@@ -243,10 +263,16 @@ std::string compare_data_sql(dc_script& script, const dc_row_result& r, const dc
     auto scol = [&](const dc_position& p) { return ti == 0 ? p.col2 : p.col1; };
     std::string err, parms;
     int parmno = 0;
+    const dc_side_info& s = sides[static_cast<std::size_t>(1 - ti)];
     auto value = [&](const dc_position& p) {
         const dc_value& v = srow[static_cast<std::size_t>(scol(p))];
         const dc_column& c = t.cols[static_cast<std::size_t>(tcol(p))];
-        if (!v.file) return compare_literal(t.dbnum, v, c);
+        if (!v.file)
+            return compare_literal(t.dbnum,
+                                   value_for_target(v, s.dbnum, s.cols[static_cast<std::size_t>(
+                                                                    scol(p))],
+                                                    t.dbnum, c),
+                                   c);
         // A long value kept in a file goes as a marker whose value is that
         // file, kept beside the script (the compare's own file goes when
         // the row is done).

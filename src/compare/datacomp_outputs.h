@@ -117,6 +117,13 @@ std::string compare_data_sql(dc_script& script, const dc_row_result& r, const dc
                              const std::vector<dc_position>& positions,
                              const std::vector<char>& differs);
 
+// The fetched value of a source column in the form the target column's
+// literal takes it: a boolean as 1 or 0; a midnight timestamp, which the
+// drivers of PostgreSQL and MariaDB give as its date alone, with its time
+// for SQLite, which keeps the text it is given.
+dc_value value_for_target(const dc_value& v, int from_dbnum, const dc_column& from, int to_dbnum,
+                          const dc_column& to);
+
 // The literal of a fetched value for a column (its type name and the
 // result's type code), in the target connection's own syntax. A floating
 // -0 stays -0 in a floating column (PostgreSQL and MariaDB read a bare -0

@@ -442,6 +442,15 @@ bool both_texts(const dc_value& v1, const dc_value& v2) {
 
 }  // namespace
 
+int column_truth(const dc_column& column, std::string_view value) {
+    return class_of(column) == value_class::truth ? truth_of(value) : -1;
+}
+
+bool is_timestamp_column(const dc_column& column) {
+    return column.sql_type == 93 || column.sql_type == 11 || type_starts(column.type, "timest") ||
+           type_starts(column.type, "datetime");
+}
+
 dc_row_result compare_rows(bool has1, bool has2, const dc_row& r1, const dc_row& r2,
                            const std::vector<dc_position>& positions,
                            const std::vector<dc_column>& cols1, const std::vector<dc_column>& cols2,

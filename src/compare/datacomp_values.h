@@ -107,6 +107,14 @@ struct dc_row_rules {
     std::string null_display = "(null)";  // how a NULL is shown in the detail text
 };
 
+// The truth value (1 or 0) of a value of a boolean column, whatever words
+// its driver writes it in; -1 for a column of another kind or a value that
+// is no truth value.
+int column_truth(const dc_column& column, std::string_view value);
+
+// Whether the column holds timestamps (a date and a time of day).
+bool is_timestamp_column(const dc_column& column);
+
 // Compares the pair position by position. Values are compared as what their
 // columns hold: numbers as numbers (exactly; a floating column's values as
 // the floating-point values they are, -0 apart from 0), truth values as

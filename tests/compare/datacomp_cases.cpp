@@ -94,13 +94,15 @@ TEST_P(datacomp_test, compares_reports_and_scripts_side_two_like_side_one) {
                   "STATUS=Rows are different KEY=3", "column=note,value1='(null)',value2='(null)'",
                   "STATUS=Row not in table 2 KEY=4", "STATUS=Row not in table 1 KEY=6"}))
         << join_lines(rpt);
+    // Deletes first, then updates, then inserts: an insert the target
+    // refuses is never followed by the delete of its key.
     EXPECT_EQ(file_lines(script), (std::vector<std::string>{
+                                      "delete from " + tab(2, "emp") + " where id=6;",
                                       "update " + tab(2, "emp") + " set name='Bob' where id=2;",
                                       "update " + tab(2, "emp") + " set note='(null)' where id=3;",
                                       "insert into " + tab(2, "emp") +
                                           "(id, name, amount, born, note) values(4, 'Di', 40" +
-                                          (db.pg ? ".00" : "") + ", '2002-02-02', 'it''s');",
-                                      "delete from " + tab(2, "emp") + " where id=6;"}));
+                                          (db.pg ? ".00" : "") + ", '2002-02-02', 'it''s');"}));
     const read_outcome d = read_file(diff);
     EXPECT_FALSE(d.is_unicode);
     EXPECT_EQ(crlf_lines(d.text),
