@@ -19,6 +19,7 @@
 #include "platform/system.h"
 #include "sqltext/ident_quote.h"
 #include "sqltext/sql_literals.h"
+#include "sqltext/sql_types.h"
 
 namespace vyx {
 
@@ -273,6 +274,18 @@ std::string compare_data_sql(dc_script& script, const dc_row_result& r, const dc
                                                                     scol(p))],
                                                     t.dbnum, c),
                                    c);
+        // Bytes kept in a file go as the target's literal of bytes where it
+        // has one: a value bound from a file as a parameter reached a SQLite
+        // column as text, and the target's own client runs the script.
+        if (get_type_class(c.sql_type) == 'B' &&
+            literal_syntax_of(t.dbnum) != literal_syntax::other) {
+            const read_outcome in = read_file(v.text, 0, false);
+            dc_value bytes;
+            bytes.text = str_to_hex(in.text);
+            if (in.ok()) return compare_literal(t.dbnum, bytes, c);
+            if (err.empty()) err = "Error writing change data " + in.error;
+            return std::string();
+        }
         // A long value kept in a file goes as a marker whose value is that
         // file, kept beside the script (the compare's own file goes when
         // the row is done).
