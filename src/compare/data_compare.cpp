@@ -697,9 +697,9 @@ int compare_engine::compare_key_rows(const dc_row& r1, const dc_row& r2) const {
 int compare_engine::compare_key_lists(const dc_row& r1, const std::vector<int>& keys1,
                                       const dc_row& r2, const std::vector<int>& keys2) const {
     for (std::size_t k = 0; k < keys1.size(); ++k) {
-        const int c = compare_keys(r1[static_cast<std::size_t>(keys1[k])],
-                                   r2[static_cast<std::size_t>(keys2[k])], key_order_[k],
-                                   rules_.mode);
+        const int c =
+            compare_keys(r1[static_cast<std::size_t>(keys1[k])],
+                         r2[static_cast<std::size_t>(keys2[k])], key_order_[k], rules_.mode);
         if (c != 0) return c;
     }
     return 0;
@@ -737,8 +737,8 @@ bool compare_engine::fetch(side_state& s) {
         // checked against the compare's own, which pairs the rows.
         int c = 0;
         for (std::size_t k = 0; k < keys.size() && c == 0; ++k)
-            c = compare_keys(s.prev_key[k], s.row[static_cast<std::size_t>(keys[k])],
-                             key_order_[k], rules_.mode);
+            c = compare_keys(s.prev_key[k], s.row[static_cast<std::size_t>(keys[k])], key_order_[k],
+                             rules_.mode);
         if (c > 0)
             throw key_disorder{s.index, "The rows of " + s.desc +
                                             " do not come in the compare's key order (key " +

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -269,11 +269,10 @@ std::string compare_data_sql(dc_script& script, const dc_row_result& r, const dc
         const dc_value& v = srow[static_cast<std::size_t>(scol(p))];
         const dc_column& c = t.cols[static_cast<std::size_t>(tcol(p))];
         if (!v.file)
-            return compare_literal(t.dbnum,
-                                   value_for_target(v, s.dbnum, s.cols[static_cast<std::size_t>(
-                                                                    scol(p))],
-                                                    t.dbnum, c),
-                                   c);
+            return compare_literal(
+                t.dbnum,
+                value_for_target(v, s.dbnum, s.cols[static_cast<std::size_t>(scol(p))], t.dbnum, c),
+                c);
         // Bytes kept in a file go as the target's literal of bytes where it
         // has one: a value bound from a file as a parameter reached a SQLite
         // column as text, and the target's own client runs the script.
@@ -328,9 +327,8 @@ std::string compare_data_sql(dc_script& script, const dc_row_result& r, const dc
     const std::string text = parms + sql + script.delim;
     // The single script takes its deletes at once and its updates and
     // inserts when the run completes (dc_script).
-    const std::string herr =
-        kind == 3 ? script.files[0].write(text)
-                  : script.held[static_cast<std::size_t>(kind - 1)].add(text);
+    const std::string herr = kind == 3 ? script.files[0].write(text)
+                                       : script.held[static_cast<std::size_t>(kind - 1)].add(text);
     if (!herr.empty()) return "Error writing change data " + herr;
     if (script.sep_files) {
         const std::string werr = script.files[static_cast<std::size_t>(kind)].write(text);

@@ -480,11 +480,10 @@ dc_row_result compare_rows(bool has1, bool has2, const dc_row& r1, const dc_row&
         std::string_view shown1, shown2;
         std::string why;
         bool textual = false;
-        if (same_values(r1[c1], r2[c2], cols1[c1], cols2[c2], rules, scratch, shown1, shown2,
-                        why, textual)) {
+        if (same_values(r1[c1], r2[c2], cols1[c1], cols2[c2], rules, scratch, shown1, shown2, why,
+                        textual)) {
             if (rules.genscript != 0 && rules.mode == dc_text && textual &&
-                both_texts(r1[c1], r2[c2]) &&
-                compare_texts(shown1, shown2, dc_binary) != 0) {
+                both_texts(r1[c1], r2[c2]) && compare_texts(shown1, shown2, dc_binary) != 0) {
                 r.case_only.resize(positions.size(), 0);
                 r.case_only[p] = 1;
                 r.update = true;

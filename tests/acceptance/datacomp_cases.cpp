@@ -91,8 +91,9 @@ INSTANTIATE_TEST_SUITE_P(tables, datacomp_test, ::testing::ValuesIn(datacomp_cas
 // bytes; the script, run by the program on side 2, sends every byte, which
 // the client reads back.
 TEST_F(acceptance, datacomp_scripts_long_values_through_the_files_it_keeps) {
-    const std::string blob =
-        db == dbms::pg ? "bytea" : db == dbms::mariadb ? "longblob" : "longvarbinary";
+    const std::string blob = db == dbms::pg        ? "bytea"
+                             : db == dbms::mariadb ? "longblob"
+                                                   : "longvarbinary";
     const std::string text = db == dbms::mariadb ? "longtext" : "text";
     std::string bytes_hex;
     for (int i = 0; i < 40000; ++i) {

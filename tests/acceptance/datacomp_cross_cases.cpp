@@ -36,11 +36,10 @@ const row_values table_rows[] = {
      "00FF41"},
     {"10", "'10'", "0.5", true, "'1999-12-31'", "'2024-02-29 13:45:00.5'", "-0.001",
      "'M\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC'", "41"},
-    {"100", "'100'", "1.25", false, "'2000-01-01'", "'1999-12-31 23:59:59.123456'", "0", "''",
-     ""},
+    {"100", "'100'", "1.25", false, "'2000-01-01'", "'1999-12-31 23:59:59.123456'", "0", "''", ""},
     {"'Zed'", "'Zed'", "10000000000", true, "NULL", "NULL", "123456789.125", "NULL", "DEADBEEF"},
-    {"'apple'", "'apple'", "NULL", false, "'2024-01-01'", "'2024-01-01 00:00:00'", "NULL",
-     "'a;b'", "NULL"},
+    {"'apple'", "'apple'", "NULL", false, "'2024-01-01'", "'2024-01-01 00:00:00'", "NULL", "'a;b'",
+     "NULL"},
 };
 
 std::string blob_literal(char kind, const std::string& hex) {
@@ -92,17 +91,17 @@ class datacomp_cross_test : public acceptance {
         const char kind = native_kind(db.conn);
         const std::string bytes = kind == 'P' ? "upper(encode(b, 'hex'))" : "hex(b)";
         const std::string blob_class = kind == 'S' ? ", typeof(b)" : "";
-        return native_query(db.conn, "select k, x, f, d, ts, n, s, " + bytes + blob_class +
-                                         " from xdc order by k");
+        return native_query(
+            db.conn, "select k, x, f, d, ts, n, s, " + bytes + blob_class + " from xdc order by k");
     }
 
     // Compares the source's table with the target's, the script making the
     // target like the source: the result line, the log whole in failures.
     std::string compare(const side_db& source, const side_db& target) {
-        const int rc = run("--vyx connect,conn=" + source.conn + "\n--vyx connect,conn=" +
-                           target.conn + "\n--vyx datacomp,dbs1=" + source.name +
-                           ",tab1=xdc,dbs2=" + target.name +
-                           ",tab2=xdc,genscript=2,genfile={DIR}sync.sql,rptfile={DIR}report.txt\n");
+        const int rc =
+            run("--vyx connect,conn=" + source.conn + "\n--vyx connect,conn=" + target.conn +
+                "\n--vyx datacomp,dbs1=" + source.name + ",tab1=xdc,dbs2=" + target.name +
+                ",tab2=xdc,genscript=2,genfile={DIR}sync.sql,rptfile={DIR}report.txt\n");
         EXPECT_EQ(rc, 0) << log_text();
         for (const std::string& l : script_log())
             if (l.rfind("Compare ", 0) == 0) return l.substr(0, l.find(" Elapsed="));
@@ -142,12 +141,11 @@ TEST_P(datacomp_pair_test, equal_copies_compare_equal_and_a_difference_is_mended
     native_query(target.conn, "delete from xdc where k = 'apple'");
     native_query(target.conn, "update xdc set x = -90.5, b = " + blob_literal(kind, "00") +
                                   " where k = " + key9);
-    native_query(target.conn, std::string("update xdc set f = ") +
-                                  (kind == 'P' ? "false" : "0") +
+    native_query(target.conn, std::string("update xdc set f = ") + (kind == 'P' ? "false" : "0") +
                                   ", ts = '2024-02-29 13:45:00.25' where k = 'Zed'");
-    native_query(target.conn,
-                 "insert into xdc (k, x, f) values (" + std::string(kind == 'S' ? "7" : "'7'") +
-                     ", 1, " + (kind == 'P' ? "true" : "1") + ")");
+    native_query(target.conn, "insert into xdc (k, x, f) values (" +
+                                  std::string(kind == 'S' ? "7" : "'7'") + ", 1, " +
+                                  (kind == 'P' ? "true" : "1") + ")");
     EXPECT_EQ(compare(source, target),
               "Compare completed. 6 rows compared. 4 differences found. Rows read=(5,5).")
         << bytes("report.txt");

@@ -219,8 +219,7 @@ TEST_P(datacomp_test, keys_compare_exactly_and_in_the_database_order) {
     ASSERT_EQ(compare(ckeys), 0) << result;
     EXPECT_EQ(count_line(result),
               "Compare completed. 2 rows compared. 0 differences found. Rows read=(2,2).");
-    const std::string note = "The rows of " + tab(1, "c") +
-                             " in database " + db.dbs1 +
+    const std::string note = "The rows of " + tab(1, "c") + " in database " + db.dbs1 +
                              " do not come in the compare's key order (key a follows key B): the "
                              "compare read them again and sorted them itself";
     EXPECT_NE(result.find(note), std::string::npos) << result;
@@ -361,9 +360,10 @@ TEST_P(datacomp_test, long_values_compare_whole_and_are_scripted_as_files_the_sc
     ASSERT_EQ(lines.size(), 2u) << join_lines(lines);
     std::string big_hex;
     for (int i = 0; i < 15000; ++i) big_hex += "AA";
-    EXPECT_EQ(lines[0], "update " + tab(2, "l") + " set b=" +
-                            (db.pg ? "decode('" + big_hex + "01', 'hex')" : "X'" + big_hex + "01'") +
-                            " where id=2;");
+    EXPECT_EQ(lines[0],
+              "update " + tab(2, "l") + " set b=" +
+                  (db.pg ? "decode('" + big_hex + "01', 'hex')" : "X'" + big_hex + "01'") +
+                  " where id=2;");
     EXPECT_EQ(lines[1], "insert into " + tab(2, "l") + "(id, b) values(3, " +
                             (db.pg ? "decode('FF', 'hex')" : "X'FF'") + ");");
     std::vector<std::string> sync;

@@ -177,9 +177,9 @@ TEST(datacomp_values, values_of_two_dbms_compare_by_their_types) {
         std::vector<char> differs;
         dc_row_rules rules;
         rules.genscript = 2;
-        const dc_row_result res = compare_rows(true, true, {{}, text(r.value1)},
-                                               {{}, text(r.value2)}, {{1, 1}}, cols1, cols2,
-                                               rules, differs);
+        const dc_row_result res =
+            compare_rows(true, true, {{}, text(r.value1)}, {{}, text(r.value2)}, {{1, 1}}, cols1,
+                         cols2, rules, differs);
         EXPECT_EQ(res.code, r.same ? "ok" : "notok");
         // Equal values written differently need no statement.
         EXPECT_EQ(res.update, !r.same);
