@@ -131,7 +131,7 @@ class side_reader {
 
     // fetch_row (row filled), fetch_end, or a failure with err set.
     int next(dc_row& row, std::string& err) {
-        drop_files();
+        if (!hold_files_) drop_files();
         if (!call_.stmt) return fetch_end;
         int st = fetch_end;
         {
@@ -166,6 +166,9 @@ class side_reader {
     void close(const std::string& label) {
         if (call_.stmt) finish_statement(call_.dbnum, call_.stmt, label, true);
     }
+    // Long values fetched to files stay until the reader goes, also those
+    // of earlier rows: for rows the compare holds in memory.
+    void hold_files() { hold_files_ = true; }
     int cols() const { return cols_; }
     // Where the fetch calls' and the row copies' seconds are added; none
     // while the debug trace is off.
@@ -186,6 +189,7 @@ class side_reader {
     int cols_ = 0;
     std::vector<int> types_;
     bool keep_files_ = false;
+    bool hold_files_ = false;
     std::vector<std::string> files_;
 };
 
@@ -203,9 +207,21 @@ struct side_state {
     bool ended = false;
     std::vector<dc_value> prev_key;  // the key of the row fetched last
     std::int32_t rows = 0;
+    // The side's rows read whole and sorted by the compare itself, since
+    // its database delivered them in another key order; taken in turn.
+    bool sorted = false;
+    std::vector<dc_row> held;
+    std::size_t next_held = 0;
 };
 
 struct stop_run {
+    std::string message;
+};
+
+// A side whose rows do not come in the compare's key order: the merge
+// starts again with that side's rows sorted by the compare.
+struct key_disorder {
+    int side = 0;
     std::string message;
 };
 
@@ -299,9 +315,21 @@ class compare_engine {
     void open_outputs();
     void open_scripts();
     void open_side(side_state& s);
+    // The class each key is ordered and matched by on both sides, once both
+    // SELECTs are open.
+    void set_key_order();
+    // Reads the side's rows whole and sorts them by the compare's key order.
+    void read_sorted(side_state& s);
+    // Starts the merge again, from empty outputs, with the side that came
+    // out of order read whole and sorted; fails when that cannot be exact.
+    void restart_merge(const key_disorder& d);
     bool fetch(side_state& s);
     std::vector<dc_value> key_of(const side_state& s, const dc_row& row) const;
     int compare_key_rows(const dc_row& r1, const dc_row& r2) const;
+    // -1, 0 or 1: two keys (the values of the key columns, in key order)
+    // by the compare's key order.
+    int compare_key_lists(const dc_row& r1, const std::vector<int>& keys1, const dc_row& r2,
+                          const std::vector<int>& keys2) const;
     void note_types(side_state& s);
     // The pair's statement into the script files, updating the columns
     // flagged; fails the run when a file cannot be written.
@@ -322,6 +350,11 @@ class compare_engine {
     sqlite_streaming streaming_;
     dc_row_rules rules_;
     std::vector<dc_position> positions_;
+    // Per key: the class both sides' values are ordered and matched by.
+    std::vector<char> key_order_;
+    // Said in the result and the report when a side was sorted by the
+    // compare.
+    std::string order_note_;
     std::vector<char> differs_;
     dc_script script_;
     dc_output report_, diff_;
@@ -564,7 +597,85 @@ void compare_engine::open_side(side_state& s) {
              std::to_string(s.reader.cols()) + " columns where the table has " +
              std::to_string(s.info.cols.size() - 1));
     note_types(s);
+    s.key_class.clear();
     for (int k : s.info.keys) s.key_class.push_back(get_type_class(s.reader.sql_type(k)));
+    if (s.sorted) read_sorted(s);
+}
+
+void compare_engine::set_key_order() {
+    key_order_.clear();
+    for (std::size_t k = 0; k < side_[0].key_class.size(); ++k)
+        key_order_.push_back(merge_key_class(side_[0].key_class[k], side_[1].key_class[k]));
+}
+
+void compare_engine::read_sorted(side_state& s) {
+    status("Sorting the rows of " + s.desc + " by the compare's key order");
+    s.reader.hold_files();
+    s.held.clear();
+    s.next_held = 0;
+    for (;;) {
+        dc_row row;
+        std::string err;
+        const int st = s.reader.next(row, err);
+        if (st == fetch_end) break;
+        if (st != fetch_row) fail("Error fetching data for " + s.desc + crlf + err);
+        s.held.push_back(std::move(row));
+        if (let_events_run(static_cast<std::int32_t>(s.held.size())) && abort_flag) {
+            aborted_ = true;
+            return;
+        }
+    }
+    const std::vector<int>& keys = s.info.keys;
+    std::stable_sort(s.held.begin(), s.held.end(), [&](const dc_row& x, const dc_row& y) {
+        return compare_key_lists(x, keys, y, keys) < 0;
+    });
+}
+
+void compare_engine::restart_merge(const key_disorder& d) {
+    side_state& s = side_[static_cast<std::size_t>(d.side)];
+    // The first maxrows rows of a side are those of its database's order:
+    // sorted here they would be other rows than the other side's.
+    if (s.sorted || o_.maxrows != 0)
+        fail(d.message + ". The compare cannot put both sides in one key order (" +
+             (s.sorted ? "the sorted rows are out of order"
+                       : "maxrows reads only the first rows of each side") +
+             "): no script is written");
+    const std::string note = d.message + ": the compare read them again and sorted them itself";
+    write_debug("compare_data", note);
+    order_note_ = append_sep(order_note_, note, crlf);
+    s.sorted = true;
+    // Everything of the merge so far goes: it paired rows in an order the
+    // side does not have.
+    for (side_state& x : side_) {
+        x.reader.close(x.index == 0 ? "do_tablist_comp1" : "do_tablist_comp2");
+        x.ended = false;
+        x.prev_key.clear();
+        x.rows = 0;
+        x.held.clear();
+        x.next_held = 0;
+    }
+    compared_ = diffs_ = case_only_ = 0;
+    script_.insert_cols = {};
+    for (dc_output& f : script_.files) f.discard();
+    script_.discard_held();
+    diff_.discard();
+    if (report_.is_open()) {
+        report_.discard();
+        const std::string err = report_.open("report file", o_.rptfile, o_.append, unicode_on);
+        if (!err.empty()) fail(err);
+        write_head();
+        write_report(order_note_ + crlf + rule);
+    }
+    open_outputs();
+    if (run_.grids)
+        run_.grids->begin(side_[0].info.cols, side_[1].info.cols, positions_, side_[0].info.keys,
+                          side_[1].info.keys);
+    for (side_state& x : side_) {
+        open_side(x);
+        if (aborted_) return;
+    }
+    query_running = false;
+    status("Running compare....");
 }
 
 // The result's type code of each column, which the script's literals read.
@@ -580,11 +691,15 @@ std::vector<dc_value> compare_engine::key_of(const side_state& s, const dc_row& 
 }
 
 int compare_engine::compare_key_rows(const dc_row& r1, const dc_row& r2) const {
-    const side_state &a = side_[0], &b = side_[1];
-    for (std::size_t k = 0; k < a.info.keys.size(); ++k) {
+    return compare_key_lists(r1, side_[0].info.keys, r2, side_[1].info.keys);
+}
+
+int compare_engine::compare_key_lists(const dc_row& r1, const std::vector<int>& keys1,
+                                      const dc_row& r2, const std::vector<int>& keys2) const {
+    for (std::size_t k = 0; k < keys1.size(); ++k) {
         const int c =
-            compare_keys(r1[static_cast<std::size_t>(a.info.keys[k])],
-                         r2[static_cast<std::size_t>(b.info.keys[k])], a.key_class[k], rules_.mode);
+            compare_keys(r1[static_cast<std::size_t>(keys1[k])],
+                         r2[static_cast<std::size_t>(keys2[k])], key_order_[k], rules_.mode);
         if (c != 0) return c;
     }
     return 0;
@@ -598,28 +713,37 @@ std::string key_display(const std::vector<dc_value>& key) {
 }
 
 bool compare_engine::fetch(side_state& s) {
-    std::string err;
-    const int st = s.reader.next(s.row, err);
-    if (st == fetch_end) {
-        s.ended = true;
-        return false;
+    if (s.sorted) {
+        if (s.next_held >= s.held.size()) {
+            s.ended = true;
+            return false;
+        }
+        // The row's long values stay in their files until the run ends.
+        s.row = std::move(s.held[s.next_held++]);
+    } else {
+        std::string err;
+        const int st = s.reader.next(s.row, err);
+        if (st == fetch_end) {
+            s.ended = true;
+            return false;
+        }
+        if (st != fetch_row) fail("Error fetching data for " + s.desc + crlf + err);
     }
-    if (st != fetch_row) fail("Error fetching data for " + s.desc + crlf + err);
     ++s.rows;
     phase_timer t(timed(timing_.copy[s.index]));
     const std::vector<int>& keys = s.info.keys;
     if (!s.prev_key.empty()) {
+        // Two databases never sort alike: the order each side comes in is
+        // checked against the compare's own, which pairs the rows.
         int c = 0;
         for (std::size_t k = 0; k < keys.size() && c == 0; ++k)
-            c = compare_keys(s.prev_key[k], s.row[static_cast<std::size_t>(keys[k])],
-                             s.key_class[k], rules_.mode);
+            c = compare_keys(s.prev_key[k], s.row[static_cast<std::size_t>(keys[k])], key_order_[k],
+                             rules_.mode);
         if (c > 0)
-            fail("The rows of " + s.desc + " do not come in key order: key " +
-                 key_display(key_of(s, s.row)) + " follows key " + key_display(s.prev_key) +
-                 ". The database sorts the key differently from the compare: give an order "
-                 "(orderby" +
-                 std::to_string(s.index + 1) +
-                 ") that sorts it as the compare does, or change the case option");
+            throw key_disorder{s.index, "The rows of " + s.desc +
+                                            " do not come in the compare's key order (key " +
+                                            key_display(key_of(s, s.row)) + " follows key " +
+                                            key_display(s.prev_key) + ")"};
         if (c == 0)
             fail("The key of " + s.desc + " is not unique in the compare: key " +
                  key_display(key_of(s, s.row)) + " comes twice");
@@ -930,12 +1054,20 @@ dc_outcome compare_engine::go() {
             open_outputs();
             for (side_state& s : side_) streaming_.begin(s.info.dbnum);
             for (side_state& s : side_) open_side(s);
+            set_key_order();
             query_running = false;
             status("Running compare....");
             if (run_.abort) run_.abort(true);
             merge_started_ = true;
             timing_.init = elapsed();
-            merge();
+            for (bool merged = false; !merged && !aborted_;) {
+                try {
+                    merge();
+                    merged = true;
+                } catch (const key_disorder& d) {
+                    restart_merge(d);
+                }
+            }
             if (!aborted_ && !limit_reached_ && o_.twopass && (diffs_ > 0 || case_only_ > 0)) {
                 for (side_state& s : side_)
                     s.reader.close(s.index == 0 ? "do_tablist_comp1" : "do_tablist_comp2");
@@ -983,6 +1115,7 @@ dc_outcome compare_engine::go() {
     out.rows2 = side_[1].rows;
     if (message.empty()) {
         out.text = summary();
+        if (!order_note_.empty()) out.text += crlf + order_note_;
     } else {
         out.text = message;
         // Where the compare stopped.
@@ -1008,6 +1141,12 @@ dc_outcome compare_engine::go() {
     // Scripts and the difference file only when the run completed; the
     // report in any case, since it says where the run stopped.
     std::string commit_err;
+    if (out.rc == 0 && script_.files[0].is_open()) commit_err = script_.finish();
+    script_.discard_held();
+    if (!commit_err.empty()) {
+        report_error("write_script", commit_err);
+        out.rc = 12;
+    }
     if (out.rc == 0) {
         for (dc_output& f : script_.files)
             if (f.is_open()) commit_err = append_sep(commit_err, f.commit(), crlf);

@@ -1,7 +1,10 @@
 #include "compare/datacomp_outputs.h"
 
 #include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -16,6 +19,7 @@
 #include "platform/system.h"
 #include "sqltext/ident_quote.h"
 #include "sqltext/sql_literals.h"
+#include "sqltext/sql_types.h"
 
 namespace vyx {
 
@@ -118,8 +122,116 @@ std::string dc_script::keep_value_file(const std::string& from, std::string& kep
     return "";
 }
 
+std::string dc_held_statements::add(const std::string& text) {
+    if (!file_) {
+        std::string name = platform::private_temp_dir() + "heldXXXXXX";
+        const int fd = ::mkstemp(name.data());
+        if (fd < 0) return "Unable to create a work file\r\n" + platform::errno_text(errno);
+        ::unlink(name.c_str());
+        file_ = ::fdopen(fd, "w+b");
+        if (!file_) {
+            const int err = errno;
+            ::close(fd);
+            return "Unable to create a work file\r\n" + platform::errno_text(err);
+        }
+    }
+    const std::uint64_t size = text.size();
+    if (std::fwrite(&size, sizeof size, 1, file_) != 1 ||
+        std::fwrite(text.data(), 1, text.size(), file_) != text.size())
+        return "Unable to write a work file\r\n" + platform::errno_text(errno);
+    return "";
+}
+
+std::string dc_held_statements::write_to(dc_output& out) {
+    if (!file_) return "";
+    std::string err;
+    if (std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0)
+        err = "Unable to read a work file\r\n" + platform::errno_text(errno);
+    std::uint64_t size = 0;
+    std::string text;
+    while (err.empty() && std::fread(&size, sizeof size, 1, file_) == 1) {
+        text.resize(static_cast<std::size_t>(size));
+        if (std::fread(text.data(), 1, text.size(), file_) != text.size()) {
+            err = "Unable to read a work file";
+            break;
+        }
+        err = out.write(text);
+    }
+    if (err.empty() && std::ferror(file_)) err = "Unable to read a work file";
+    clear();
+    return err;
+}
+
+void dc_held_statements::clear() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+}
+
+std::string dc_script::finish() {
+    for (dc_held_statements& h : held) {
+        const std::string err = h.write_to(files[0]);
+        if (!err.empty()) return "Error writing change data " + err;
+    }
+    return "";
+}
+
+void dc_script::discard_held() {
+    for (dc_held_statements& h : held) h.clear();
+}
+
+namespace {
+
+// A floating-point zero with its sign set, as the drivers write one.
+bool is_negative_zero(const std::string& text) {
+    const std::string t = trim_blanks(text);
+    if (t.empty() || t[0] != '-') return false;
+    char* end = nullptr;
+    const double d = std::strtod(t.c_str(), &end);
+    return end == t.c_str() + t.size() && d == 0 && std::signbit(d);
+}
+
+bool is_floating_column(const dc_column& c) {
+    if (c.sql_type == 6 || c.sql_type == 7 || c.sql_type == 8) return true;
+    const std::string t = to_lower(c.type);
+    return t.rfind("float", 0) == 0 || t.rfind("double", 0) == 0 || t.rfind("real", 0) == 0;
+}
+
+}  // namespace
+
+dc_value value_for_target(const dc_value& v, int from_dbnum, const dc_column& from, int to_dbnum,
+                          const dc_column& to) {
+    if (v.null || v.file) return v;
+    dc_value out = v;
+    // A boolean as its truth value: SQLite's driver writes "True" and
+    // "False", which no integer column takes.
+    if (const int truth = column_truth(from, v.text); truth >= 0) {
+        out.text = truth == 1 ? "1" : "0";
+        return out;
+    }
+    // SQLite keeps a timestamp as the text it is given: a midnight that
+    // another DBMS's driver gives as its date alone keeps its time there.
+    const literal_syntax target = literal_syntax_of(to_dbnum);
+    if (target == literal_syntax::sqlite && literal_syntax_of(from_dbnum) != target &&
+        is_timestamp_column(to) && is_timestamp_column(from) && v.text.size() == 10 &&
+        v.text[4] == '-' && v.text[7] == '-')
+        out.text += " 00:00:00";
+    return out;
+}
+
 std::string compare_literal(int dbnum, const dc_value& v, const dc_column& column) {
     if (v.null) return "NULL";
+    if (is_negative_zero(v.text) && is_floating_column(column)) {
+        // -0 written bare is the integer 0 negated, which is 0.
+        switch (literal_syntax_of(dbnum)) {
+            case literal_syntax::postgres:
+                return "'-0'";
+            case literal_syntax::mysql:
+                return "-0e0";
+            case literal_syntax::sqlite:
+            case literal_syntax::other:
+                break;
+        }
+    }
     return fetched_literal(dbnum, v.text, column.sql_type, column.type, true);
 }
 
@@ -152,10 +264,27 @@ std::string compare_data_sql(dc_script& script, const dc_row_result& r, const dc
     auto scol = [&](const dc_position& p) { return ti == 0 ? p.col2 : p.col1; };
     std::string err, parms;
     int parmno = 0;
+    const dc_side_info& s = sides[static_cast<std::size_t>(1 - ti)];
     auto value = [&](const dc_position& p) {
         const dc_value& v = srow[static_cast<std::size_t>(scol(p))];
         const dc_column& c = t.cols[static_cast<std::size_t>(tcol(p))];
-        if (!v.file) return compare_literal(t.dbnum, v, c);
+        if (!v.file)
+            return compare_literal(
+                t.dbnum,
+                value_for_target(v, s.dbnum, s.cols[static_cast<std::size_t>(scol(p))], t.dbnum, c),
+                c);
+        // Bytes kept in a file go as the target's literal of bytes where it
+        // has one: a value bound from a file as a parameter reached a SQLite
+        // column as text, and the target's own client runs the script.
+        if (get_type_class(c.sql_type) == 'B' &&
+            literal_syntax_of(t.dbnum) != literal_syntax::other) {
+            const read_outcome in = read_file(v.text, 0, false);
+            dc_value bytes;
+            bytes.text = str_to_hex(in.text);
+            if (in.ok()) return compare_literal(t.dbnum, bytes, c);
+            if (err.empty()) err = "Error writing change data " + in.error;
+            return std::string();
+        }
         // A long value kept in a file goes as a marker whose value is that
         // file, kept beside the script (the compare's own file goes when
         // the row is done).
@@ -196,9 +325,13 @@ std::string compare_data_sql(dc_script& script, const dc_row_result& r, const dc
     }
     if (!err.empty()) return err;
     const std::string text = parms + sql + script.delim;
-    for (int f : {0, script.sep_files ? kind : -1}) {
-        if (f < 0) continue;
-        const std::string werr = script.files[static_cast<std::size_t>(f)].write(text);
+    // The single script takes its deletes at once and its updates and
+    // inserts when the run completes (dc_script).
+    const std::string herr = kind == 3 ? script.files[0].write(text)
+                                       : script.held[static_cast<std::size_t>(kind - 1)].add(text);
+    if (!herr.empty()) return "Error writing change data " + herr;
+    if (script.sep_files) {
+        const std::string werr = script.files[static_cast<std::size_t>(kind)].write(text);
         if (!werr.empty()) return "Error writing change data " + werr;
     }
     return "";

@@ -5,6 +5,7 @@
 //
 // UI thread only.
 #include <array>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -58,8 +59,35 @@ struct dc_side_info {
     std::vector<int> keys;        // key column numbers, in key order
 };
 
+// Statements held back in a file of the private temporary folder (removed
+// as soon as it is open), to be written out later in the order they came.
+class dc_held_statements {
+  public:
+    dc_held_statements() = default;
+    ~dc_held_statements() { clear(); }
+    dc_held_statements(const dc_held_statements&) = delete;
+    dc_held_statements& operator=(const dc_held_statements&) = delete;
+
+    // "" or why the statement could not be kept.
+    std::string add(const std::string& text);
+    // Writes every statement kept to out, in order, and forgets them: "" or
+    // the error.
+    std::string write_to(dc_output& out);
+    void clear();
+
+  private:
+    std::FILE* file_ = nullptr;
+};
+
 // The synchronisation script of one run: the single script and, with
 // sep_files, one file per statement kind (updates, inserts, deletes).
+//
+// The single script deletes first, then updates, then inserts: a row only
+// the target holds is deleted before any row is inserted, so that an
+// INSERT the target refuses (its key equal there to a key the compare
+// tells apart, 'a' and 'A' under a case-blind collation) can never be
+// followed by the DELETE of that key, which removed the row the source
+// holds. Updates and inserts wait in held files until the run completes.
 struct dc_script {
     int genscript = 0;  // 1: make side 1 like side 2; 2: side 2 like side 1
     bool sep_files = false;
@@ -71,6 +99,12 @@ struct dc_script {
     // copy's full path. "" or why not.
     std::string keep_value_file(const std::string& from, std::string& kept);
     int value_files = 0;  // the last number a kept file was named by
+    // The updates and the inserts of the single script, held back.
+    std::array<dc_held_statements, 2> held;
+    // Writes the held updates, then the held inserts, after the deletes of
+    // the single script: "" or the error.
+    std::string finish();
+    void discard_held();
 };
 
 // The statement the pair needs (by the flags of r), written to the script
@@ -83,8 +117,17 @@ std::string compare_data_sql(dc_script& script, const dc_row_result& r, const dc
                              const std::vector<dc_position>& positions,
                              const std::vector<char>& differs);
 
+// The fetched value of a source column in the form the target column's
+// literal takes it: a boolean as 1 or 0; a midnight timestamp, which the
+// drivers of PostgreSQL and MariaDB give as its date alone, with its time
+// for SQLite, which keeps the text it is given.
+dc_value value_for_target(const dc_value& v, int from_dbnum, const dc_column& from, int to_dbnum,
+                          const dc_column& to);
+
 // The literal of a fetched value for a column (its type name and the
-// result's type code), in the target connection's own syntax.
+// result's type code), in the target connection's own syntax. A floating
+// -0 stays -0 in a floating column (PostgreSQL and MariaDB read a bare -0
+// as the integer 0).
 std::string compare_literal(int dbnum, const dc_value& v, const dc_column& column);
 
 // "STATUS=" status " KEY=" key detail, the key values joined by "+".

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <string_view>
@@ -21,46 +22,73 @@ int sign_of(long long v) {
     return v < 0 ? -1 : (v > 0 ? 1 : 0);
 }
 
-// A plain decimal (sign, digits, one ".") split into its parts, leading
-// zeros of the whole part and trailing zeros of the fraction dropped. The
-// parts are views of the text.
-struct decimal_parts {
+// A number written in decimal, with or without an exponent, held exactly:
+// its value is 0.digits times ten to the power point, digits without
+// leading or trailing zeros (none for zero, which has no sign).
+struct exact_number {
     bool negative = false;
-    std::string_view whole, fraction;
+    std::string digits;
+    long long point = 0;
 };
 
-bool plain_decimal(std::string_view text, decimal_parts& d) {
+bool parse_exact(std::string_view text, exact_number& n) {
     const std::string_view t = trim_blanks_view(text);
     std::size_t i = 0;
-    if (i < t.size() && (t[i] == '-' || t[i] == '+')) d.negative = t[i++] == '-';
-    const std::size_t first = i;
-    std::size_t dot = std::string_view::npos;
+    n = exact_number{};
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) n.negative = t[i++] == '-';
+    long long whole = 0;
+    bool dot = false, any = false;
     for (; i < t.size(); ++i) {
         const char c = t[i];
-        if (c == '.' && dot == std::string_view::npos)
-            dot = i;
-        else if (c < '0' || c > '9')
-            return false;
+        if (c == '.' && !dot) {
+            dot = true;
+        } else if (c >= '0' && c <= '9') {
+            n.digits += c;
+            any = true;
+            if (!dot) ++whole;
+        } else {
+            break;
+        }
     }
-    if (dot == std::string_view::npos) {
-        d.whole = t.substr(first);
-    } else {
-        d.whole = t.substr(first, dot - first);
-        d.fraction = t.substr(dot + 1);
+    if (!any) return false;
+    long long exponent = 0;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        bool minus = false;
+        if (i < t.size() && (t[i] == '-' || t[i] == '+')) minus = t[i++] == '-';
+        if (i == t.size()) return false;
+        for (; i < t.size(); ++i) {
+            if (t[i] < '0' || t[i] > '9') return false;
+            // Beyond any exponent a number of ours can have: held, not wrapped.
+            if (exponent < 1000000000) exponent = exponent * 10 + (t[i] - '0');
+        }
+        if (minus) exponent = -exponent;
     }
-    if (d.whole.empty() && d.fraction.empty()) return false;  // no digits
-    d.whole.remove_prefix(std::min(d.whole.find_first_not_of('0'), d.whole.size()));
-    const std::size_t last = d.fraction.find_last_not_of('0');
-    d.fraction = d.fraction.substr(0, last == std::string_view::npos ? 0 : last + 1);
-    if (d.whole.empty() && d.fraction.empty()) d.negative = false;  // -0 is 0
+    if (i != t.size()) return false;
+    const std::size_t lead = std::min(n.digits.find_first_not_of('0'), n.digits.size());
+    n.digits.erase(0, lead);
+    whole -= static_cast<long long>(lead);
+    const std::size_t last = n.digits.find_last_not_of('0');
+    n.digits.resize(last == std::string::npos ? 0 : last + 1);
+    if (n.digits.empty()) {
+        n.negative = false;  // -0 is 0
+        return true;
+    }
+    n.point = whole + exponent;
     return true;
 }
 
-int compare_magnitudes(const decimal_parts& a, const decimal_parts& b) {
-    if (a.whole.size() != b.whole.size()) return a.whole.size() < b.whole.size() ? -1 : 1;
-    if (int c = a.whole.compare(b.whole)) return c < 0 ? -1 : 1;
-    if (int c = a.fraction.compare(b.fraction)) return c < 0 ? -1 : 1;
-    return 0;
+int compare_exact(const exact_number& a, const exact_number& b) {
+    const int sa = a.digits.empty() ? 0 : (a.negative ? -1 : 1);
+    const int sb = b.digits.empty() ? 0 : (b.negative ? -1 : 1);
+    if (sa != sb) return sa < sb ? -1 : 1;
+    if (sa == 0) return 0;
+    int magnitude = 0;
+    if (a.point != b.point)
+        magnitude = a.point < b.point ? -1 : 1;
+    else if (int c = a.digits.compare(b.digits))
+        magnitude = c < 0 ? -1 : 1;
+    return sa * magnitude;
 }
 
 // Type names compared without regard to case, as the databases write them.
@@ -95,6 +123,117 @@ std::int8_t form_of(const dc_column& c) {
     return c.value_form;
 }
 
+// What a column's values are, for comparing them as values: numbers as
+// numbers (exactly, or as the binary floating-point values a floating
+// column holds), truth values as truth values, dates and times in one form,
+// anything else as text.
+enum class value_class : std::int8_t { text, exact, double_float, single_float, truth, moment };
+
+value_class class_of_column(int code, std::string_view type) {
+    if (type_starts(type, "bool")) return value_class::truth;
+    switch (code) {
+        case -7:
+            return value_class::truth;
+        case 6:
+        case 8:
+            return value_class::double_float;
+        case 7:
+            return value_class::single_float;
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case -5:
+        case -6:
+            return value_class::exact;
+        case 9:
+        case 10:
+        case 11:
+        case 91:
+        case 92:
+        case 93:
+            return value_class::moment;
+        default:
+            break;
+    }
+    const std::int8_t form = form_of_type(type);
+    if (form & interval_form) return value_class::text;
+    if (type_starts(type, "float") || type_starts(type, "double") || type_starts(type, "real"))
+        return value_class::double_float;
+    if ((form & numeric_form) || type_starts(type, "int") || type_starts(type, "smallint") ||
+        type_starts(type, "tinyint") || type_starts(type, "mediumint"))
+        return value_class::exact;
+    if ((form & datetime_form) || type_starts(type, "time")) return value_class::moment;
+    return value_class::text;
+}
+
+// The column's class, worked out once its result type is known.
+value_class class_of(const dc_column& c) {
+    if (c.value_class >= 0) return static_cast<value_class>(c.value_class);
+    const value_class k = class_of_column(c.sql_type, c.type);
+    if (c.sql_type != 0) c.value_class = static_cast<std::int8_t>(k);
+    return k;
+}
+
+bool is_number_class(value_class k) {
+    return k == value_class::exact || k == value_class::double_float ||
+           k == value_class::single_float;
+}
+
+// 1 true, 0 false, -1 no truth value: the words and digits the databases
+// and their drivers write booleans in.
+int truth_of(std::string_view text) {
+    static constexpr std::string_view yes[] = {"1", "t", "true", "y", "yes", "on"};
+    static constexpr std::string_view no[] = {"0", "f", "false", "n", "no", "off"};
+    const std::string_view t = trim_blanks_view(text);
+    auto is = [&](std::string_view w) { return compare_texts(t, w, dc_text) == 0; };
+    for (std::string_view w : yes)
+        if (is(w)) return 1;
+    for (std::string_view w : no)
+        if (is(w)) return 0;
+    return -1;
+}
+
+// A floating-point value as its column holds it; false when the text is no
+// number. Infinities and NaN in the words the databases write them in.
+template <class F>
+bool parse_float(std::string_view text, F& value) {
+    const std::string t(trim_blanks_view(text));
+    if (t.empty()) return false;
+    char* end = nullptr;
+    if constexpr (sizeof(F) == sizeof(float))
+        value = std::strtof(t.c_str(), &end);
+    else
+        value = std::strtod(t.c_str(), &end);
+    return end == t.c_str() + t.size();
+}
+
+// Two floating-point values: the same value, NaN included; -0 is not 0,
+// which the databases' clients show apart.
+template <class F>
+bool same_float(F a, F b) {
+    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+    return a == b && std::signbit(a) == std::signbit(b);
+}
+
+// Two values of number columns compared as numbers: 1 same, 0 different, -1
+// when either is no number.
+int same_numbers(const std::string& a, const std::string& b, value_class k1, value_class k2) {
+    if (k1 == value_class::single_float || k2 == value_class::single_float) {
+        float x = 0, y = 0;
+        if (!parse_float(a, x) || !parse_float(b, y)) return -1;
+        return same_float(x, y) ? 1 : 0;
+    }
+    if (k1 == value_class::double_float || k2 == value_class::double_float) {
+        double x = 0, y = 0;
+        if (!parse_float(a, x) || !parse_float(b, y)) return -1;
+        return same_float(x, y) ? 1 : 0;
+    }
+    exact_number x, y;
+    if (!parse_exact(a, x) || !parse_exact(b, y)) return -1;
+    return compare_exact(x, y) == 0 ? 1 : 0;
+}
+
 // The canonical text of value (see normalise_value): a view of the value
 // itself where the canonical form changes nothing, or of scratch.
 std::string_view canonical_text(const std::string& value, std::int8_t form, int& length,
@@ -125,9 +264,21 @@ std::string_view canonical_text(const std::string& value, std::int8_t form, int&
         v = value;
         std::replace(v.begin(), v.end(), ':', '.');
         if (!v.empty() && v.back() == '.') v.pop_back();
-        if (v.size() == 26 && v.compare(19, 7, ".000000") == 0) v.resize(19);
+        // A date and a time, whatever stands between them ("T", "-", " ").
+        const bool dated = v.size() > 11 && v[4] == '-' && v[7] == '-';
+        if (dated) v[10] = ' ';
+        // The fraction of the seconds without its trailing zeros: .5 and
+        // .500000 are the same time.
+        const std::size_t at = (dated ? 11 : 0) + 8;
+        if (v.size() > at && v[at] == '.') {
+            std::size_t end = at + 1;
+            while (end < v.size() && v[end] >= '0' && v[end] <= '9') ++end;
+            std::size_t keep = end;
+            while (keep > at + 1 && v[keep - 1] == '0') --keep;
+            if (keep == at + 1) keep = at;
+            v.erase(keep, end - keep);
+        }
         if (v.size() == 19 && v.compare(11, 8, "00.00.00") == 0) v.resize(10);
-        if (v.size() > 11) v[10] = ' ';
         length = static_cast<int>(v.size());
         return v;
     }
@@ -159,32 +310,23 @@ int compare_texts(std::string_view a, std::string_view b, int mode) {
 }
 
 int compare_decimals(const std::string& a, const std::string& b, bool& ok) {
-    decimal_parts x, y;
-    ok = true;
-    if (plain_decimal(a, x) && plain_decimal(b, y)) {
-        if (x.negative != y.negative) return x.negative ? -1 : 1;
-        const int c = compare_magnitudes(x, y);
-        return x.negative ? -c : c;
-    }
-    if (!is_numeric_text(a) || !is_numeric_text(b)) {
-        ok = false;
-        return 0;
-    }
-    // An exponent: precise enough for the floating columns that write one.
-    const long double u = std::strtold(std::string(trim_blanks_view(a)).c_str(), nullptr);
-    const long double v = std::strtold(std::string(trim_blanks_view(b)).c_str(), nullptr);
-    return u < v ? -1 : (u > v ? 1 : 0);
+    exact_number x, y;
+    ok = parse_exact(a, x) && parse_exact(b, y);
+    return ok ? compare_exact(x, y) : 0;
 }
 
 int compare_keys(const dc_value& a, const dc_value& b, char key_class, int mode) {
     if (a.null || b.null) return a.null == b.null ? 0 : (a.null ? -1 : 1);
     if (key_class != 'N') return compare_texts(a.text, b.text, mode);
-    bool ok = false;
-    const int c = compare_decimals(a.text, b.text, ok);
-    if (ok) return c;
-    const bool na = is_numeric_text(a.text), nb = is_numeric_text(b.text);
+    exact_number x, y;
+    const bool na = parse_exact(a.text, x), nb = parse_exact(b.text, y);
+    if (na && nb) return compare_exact(x, y);
     if (na != nb) return na ? -1 : 1;
     return compare_texts(a.text, b.text, mode);
+}
+
+char merge_key_class(char class1, char class2) {
+    return class1 == 'N' && class2 == 'N' ? 'N' : 'C';
 }
 
 std::string normalise_value(const std::string& value, const std::string& type_name, int& length,
@@ -240,10 +382,11 @@ struct canonical_scratch {
 
 // The text a value is compared in, and whether two values are the same.
 // The shown texts are views of the values, of the rules' NULL text or of
-// the scratch.
+// the scratch. textual: compared as two texts (where case may count).
 bool same_values(const dc_value& v1, const dc_value& v2, const dc_column& c1, const dc_column& c2,
                  const dc_row_rules& rules, canonical_scratch& scratch, std::string_view& shown1,
-                 std::string_view& shown2, std::string& why) {
+                 std::string_view& shown2, std::string& why, bool& textual) {
+    textual = false;
     if (v1.file && v2.file) {
         std::int64_t size = 0;
         scratch.one = file_value_marker + v1.text;
@@ -260,14 +403,35 @@ bool same_values(const dc_value& v1, const dc_value& v2, const dc_column& c1, co
         // With nulls, a NULL and an empty text are one.
         return rules.nulls && (v1.null ? v2.text : v1.text).empty();
     }
+    // Values of two databases are compared by what they are, not by how
+    // each driver writes them: -90.0 and -90, False, 0 and f.
+    const value_class k1 = class_of(c1), k2 = class_of(c2);
+    if (!v1.file && !v2.file) {
+        shown1 = v1.text;
+        shown2 = v2.text;
+        if (k1 == value_class::truth || k2 == value_class::truth) {
+            const int t1 = truth_of(v1.text), t2 = truth_of(v2.text);
+            if (t1 >= 0 && t2 >= 0) return t1 == t2;
+        }
+        if (is_number_class(k1) && is_number_class(k2)) {
+            const int same = same_numbers(v1.text, v2.text, k1, k2);
+            if (same >= 0) return same == 1;
+        }
+    }
+    // Dates and times in one form when either column holds them.
+    const std::int8_t moment =
+        k1 == value_class::moment || k2 == value_class::moment ? datetime_form : 0;
     int len1 = 0, len2 = 0;
-    shown1 = canonical_text(v1.text, form_of(c1), len1, false, scratch.one);
-    shown2 = canonical_text(v2.text, form_of(c2), len2, false, scratch.two);
+    shown1 = canonical_text(v1.text, static_cast<std::int8_t>(form_of(c1) | moment), len1, false,
+                            scratch.one);
+    shown2 = canonical_text(v2.text, static_cast<std::int8_t>(form_of(c2) | moment), len2, false,
+                            scratch.two);
     if (rules.ignore_tstamp_scale && len1 > 18 && len2 > 18) {
         const auto n = static_cast<std::size_t>(std::min(len1, len2));
         shown1 = shown1.substr(0, n);
         shown2 = shown2.substr(0, n);
     }
+    textual = k1 == value_class::text && k2 == value_class::text;
     return compare_texts(shown1, shown2, rules.mode) == 0;
 }
 
@@ -277,6 +441,15 @@ bool both_texts(const dc_value& v1, const dc_value& v2) {
 }
 
 }  // namespace
+
+int column_truth(const dc_column& column, std::string_view value) {
+    return class_of(column) == value_class::truth ? truth_of(value) : -1;
+}
+
+bool is_timestamp_column(const dc_column& column) {
+    return column.sql_type == 93 || column.sql_type == 11 || type_starts(column.type, "timest") ||
+           type_starts(column.type, "datetime");
+}
 
 dc_row_result compare_rows(bool has1, bool has2, const dc_row& r1, const dc_row& r2,
                            const std::vector<dc_position>& positions,
@@ -306,10 +479,11 @@ dc_row_result compare_rows(bool has1, bool has2, const dc_row& r1, const dc_row&
         if (c1 == 0 || c2 == 0 || c1 >= r1.size() || c2 >= r2.size()) continue;
         std::string_view shown1, shown2;
         std::string why;
-        if (same_values(r1[c1], r2[c2], cols1[c1], cols2[c2], rules, scratch, shown1, shown2,
-                        why)) {
-            if (rules.genscript != 0 && rules.mode == dc_text && both_texts(r1[c1], r2[c2]) &&
-                compare_texts(shown1, shown2, dc_binary) != 0) {
+        bool textual = false;
+        if (same_values(r1[c1], r2[c2], cols1[c1], cols2[c2], rules, scratch, shown1, shown2, why,
+                        textual)) {
+            if (rules.genscript != 0 && rules.mode == dc_text && textual &&
+                both_texts(r1[c1], r2[c2]) && compare_texts(shown1, shown2, dc_binary) != 0) {
                 r.case_only.resize(positions.size(), 0);
                 r.case_only[p] = 1;
                 r.update = true;

@@ -36,6 +36,9 @@ struct dc_column {
     // How the values take their canonical form, worked out from type when
     // first asked (-1 until then).
     mutable std::int8_t value_form = -1;
+    // What the values are (a number, a truth value, a date ...), worked out
+    // from sql_type and type once sql_type is known (-1 until then).
+    mutable std::int8_t value_class = -1;
 };
 
 // Compare modes: 0 by character codes (case counts), 1 without regard to case.
@@ -44,14 +47,21 @@ enum dc_mode : int { dc_binary = 0, dc_text = 1 };
 // -1, 0 or 1. Texts compared in the mode; by character codes in mode 0.
 int compare_texts(std::string_view a, std::string_view b, int mode);
 
-// Two decimal numbers exactly, as written ("-12.50", "1e3" read through a
-// long double); false in ok when either is not a number.
+// Two decimal numbers exactly, as written ("-12.50", "1e3", "-1.5E-7":
+// never through a floating-point value); false in ok when either is not a
+// number.
 int compare_decimals(const std::string& a, const std::string& b, bool& ok);
 
 // Orders two key values: NULL before every value; class 'N' exactly as
 // decimals (a text that is not a number after every number, such texts
 // among themselves as texts); any other class as texts in the mode.
 int compare_keys(const dc_value& a, const dc_value& b, char key_class, int mode);
+
+// The one class by which a key column's values of both sides are ordered
+// and matched, from the type classes of the two sides' columns: numbers
+// ('N') only when both are numbers; else texts, since a number on one side
+// and a text on the other match as the text the number is written as.
+char merge_key_class(char class1, char class2);
 
 // The canonical text of a value of the named type: trailing decimal zeros
 // of numeric types dropped, date and timestamp separators made one form and
@@ -97,7 +107,20 @@ struct dc_row_rules {
     std::string null_display = "(null)";  // how a NULL is shown in the detail text
 };
 
-// Compares the pair position by position. differs gets one flag per
+// The truth value (1 or 0) of a value of a boolean column, whatever words
+// its driver writes it in; -1 for a column of another kind or a value that
+// is no truth value.
+int column_truth(const dc_column& column, std::string_view value);
+
+// Whether the column holds timestamps (a date and a time of day).
+bool is_timestamp_column(const dc_column& column);
+
+// Compares the pair position by position. Values are compared as what their
+// columns hold: numbers as numbers (exactly; a floating column's values as
+// the floating-point values they are, -0 apart from 0), truth values as
+// truth values (1, t, true and True alike), dates and times in one form
+// (a fraction of a second without its trailing zeros), other values as
+// texts in the rules' mode. differs gets one flag per
 // position (positions a side does not map stay false).
 dc_row_result compare_rows(bool has1, bool has2, const dc_row& r1, const dc_row& r2,
                            const std::vector<dc_position>& positions,

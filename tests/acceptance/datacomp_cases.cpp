@@ -68,7 +68,8 @@ TEST_P(datacomp_test, reports_and_resynchronises_side_two) {
               (std::vector<std::string>{"1;0;0;Rows are different;", "2;0;0;Row not in table 2;",
                                         "4;0;0;Row not in table 1;"}));
     const std::string sync = bytes("sync.sql");
-    EXPECT_EQ(sync.substr(0, 3), "upd") << sync;
+    // The row only side 2 holds is deleted first.
+    EXPECT_EQ(sync.substr(0, 3), "del") << sync;
 
     // The script, run on side 2, makes it like side 1.
     ASSERT_EQ(run("--vyx connect,conn={CONN2}\n--vyx include,file={DIR}sync.sql\n"), 0)
@@ -85,11 +86,14 @@ const datacomp_case datacomp_cases[] = {
 INSTANTIATE_TEST_SUITE_P(tables, datacomp_test, ::testing::ValuesIn(datacomp_cases),
                          case_name<datacomp_case>);
 
-// Long values kept in files (blobs=y) reach the script as markers and the
-// files they stand for, kept beside it; the script, run by the program on
-// side 2, sends every byte, which the client reads back.
+// Long values kept in files (blobs=y) reach the script: texts as markers and
+// the files they stand for, kept beside it, bytes as the target's literal of
+// bytes; the script, run by the program on side 2, sends every byte, which
+// the client reads back.
 TEST_F(acceptance, datacomp_scripts_long_values_through_the_files_it_keeps) {
-    const std::string blob = db == dbms::pg ? "bytea" : db == dbms::mariadb ? "longblob" : "blob";
+    const std::string blob = db == dbms::pg        ? "bytea"
+                             : db == dbms::mariadb ? "longblob"
+                                                   : "longvarbinary";
     const std::string text = db == dbms::mariadb ? "longtext" : "text";
     std::string bytes_hex;
     for (int i = 0; i < 40000; ++i) {
@@ -121,11 +125,14 @@ TEST_F(acceptance, datacomp_scripts_long_values_through_the_files_it_keeps) {
     EXPECT_NE(sync.find("--vyx parms,parmno=1,value=<vyxfile>"), std::string::npos) << sync;
     ASSERT_EQ(run("--vyx connect,conn={CONN2}\n--vyx include,file={DIR}sync.sql\n"), 0)
         << log_text();
-    const std::string shown = db == dbms::pg ? "select id, upper(encode(b, 'hex')), t from lv "
-                                               "order by id"
-                                             : "select id, hex(b), t from lv order by id";
+    // SQLite keeps the bytes as bytes (a blob), not as text of those bytes.
+    const std::string shown =
+        db == dbms::pg       ? "select id, upper(encode(b, 'hex')), t from lv order by id"
+        : db == dbms::sqlite ? "select id, hex(b) || typeof(b), t from lv order by id"
+                             : "select id, hex(b), t from lv order by id";
+    const std::string kind = db == dbms::sqlite ? "blob" : "";
     EXPECT_EQ(native_query(conn2, shown),
-              "1|" + bytes_hex + "|" + long_text + "\n2|" + bytes_hex + "|two\n");
+              "1|" + bytes_hex + kind + "|" + long_text + "\n2|" + bytes_hex + kind + "|two\n");
 }
 
 }  // namespace

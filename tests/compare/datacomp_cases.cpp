@@ -94,13 +94,15 @@ TEST_P(datacomp_test, compares_reports_and_scripts_side_two_like_side_one) {
                   "STATUS=Rows are different KEY=3", "column=note,value1='(null)',value2='(null)'",
                   "STATUS=Row not in table 2 KEY=4", "STATUS=Row not in table 1 KEY=6"}))
         << join_lines(rpt);
+    // Deletes first, then updates, then inserts: an insert the target
+    // refuses is never followed by the delete of its key.
     EXPECT_EQ(file_lines(script), (std::vector<std::string>{
+                                      "delete from " + tab(2, "emp") + " where id=6;",
                                       "update " + tab(2, "emp") + " set name='Bob' where id=2;",
                                       "update " + tab(2, "emp") + " set note='(null)' where id=3;",
                                       "insert into " + tab(2, "emp") +
                                           "(id, name, amount, born, note) values(4, 'Di', 40" +
-                                          (db.pg ? ".00" : "") + ", '2002-02-02', 'it''s');",
-                                      "delete from " + tab(2, "emp") + " where id=6;"}));
+                                          (db.pg ? ".00" : "") + ", '2002-02-02', 'it''s');"}));
     const read_outcome d = read_file(diff);
     EXPECT_FALSE(d.is_unicode);
     EXPECT_EQ(crlf_lines(d.text),
@@ -207,16 +209,28 @@ TEST_P(datacomp_test, keys_compare_exactly_and_in_the_database_order) {
                                                 "STATUS=Row not in table 1 KEY=b+6"}));
 
     // A character key the database sorts with case while the compare
-    // ignores it: stopped, naming the side, before any script is written.
+    // ignores it: the compare says so and sorts that side's rows itself,
+    // which pair without regard to case.
     const std::string cddl = "create table {T}c (code varchar(10) not null primary key, v integer)";
     make_sides({cddl, "insert into {T}c values ('B',1), ('a',2)"},
                {cddl, "insert into {T}c values ('A',2), ('b',1)"});
     const std::string ckeys =
         "tab1=" + tab(1, "c") + ",pk1=(code),tab2=" + tab(2, "c") + ",pk2=(code),genscript=2";
-    EXPECT_EQ(compare(ckeys), 8);
-    EXPECT_NE(result.find("The rows of " + tab(1, "c") + " in database "), std::string::npos)
-        << result;
-    EXPECT_NE(result.find("do not come in key order: key a follows key B"), std::string::npos)
+    ASSERT_EQ(compare(ckeys), 0) << result;
+    EXPECT_EQ(count_line(result),
+              "Compare completed. 2 rows compared. 0 differences found. Rows read=(2,2).");
+    const std::string note = "The rows of " + tab(1, "c") + " in database " + db.dbs1 +
+                             " do not come in the compare's key order (key a follows key B): the "
+                             "compare read them again and sorted them itself";
+    EXPECT_NE(result.find(note), std::string::npos) << result;
+    const std::string rpt = read_file(report).text;
+    EXPECT_NE(rpt.find(note), std::string::npos) << rpt;
+    // The first rows of each side's own order are not one set of keys:
+    // stopped, before any script is written.
+    std::filesystem::remove(script);
+    EXPECT_EQ(compare(ckeys + ",maxrows=5"), 8);
+    EXPECT_NE(result.find("maxrows reads only the first rows of each side): no script is written"),
+              std::string::npos)
         << result;
     EXPECT_FALSE(std::filesystem::exists(script));
     // Ordered as the compare orders, the rows pair without regard to case.
@@ -338,22 +352,26 @@ TEST_P(datacomp_test, long_values_compare_whole_and_are_scripted_as_files_the_sc
               "Compare completed. 3 rows compared. 2 differences found. Rows read=(3,2).");
     EXPECT_NE(read_file(report).text.find("Files are different at byte 15001"), std::string::npos)
         << read_file(report).text;
-    // A long value kept in a file is a marker, the file kept beside the
-    // script and named by the PARMS line before the statement; never the
+    // Bytes kept in a file are written whole, as the target's own literal
+    // of bytes (bound from the file, they reached SQLite as text); never the
     // file's name as the value.
     ASSERT_EQ(compare(keys + ",genscript=2"), 0) << result;
     const std::vector<std::string> lines = file_lines(script);
-    ASSERT_EQ(lines.size(), 4u) << join_lines(lines);
-    const std::string marker = "--vyx parms,parmno=1,value=<vyxfile>";
-    for (std::size_t k : {0u, 2u}) {
-        ASSERT_EQ(lines[k].rfind(marker, 0), 0u) << lines[k];
-        const std::string kept = lines[k].substr(marker.size());
-        EXPECT_EQ(std::filesystem::path(kept).parent_path().string(), script + ".values");
-        const std::string want = k == 0 ? std::string(15000, '\xAA') + "\x01" : "\xff";
-        EXPECT_EQ(read_file_bytes(kept), want) << kept;
-    }
-    EXPECT_EQ(lines[1], "update " + tab(2, "l") + " set b=? where id=2;");
-    EXPECT_EQ(lines[3], "insert into " + tab(2, "l") + "(id, b) values(3, ?);");
+    ASSERT_EQ(lines.size(), 2u) << join_lines(lines);
+    std::string big_hex;
+    for (int i = 0; i < 15000; ++i) big_hex += "AA";
+    EXPECT_EQ(lines[0],
+              "update " + tab(2, "l") + " set b=" +
+                  (db.pg ? "decode('" + big_hex + "01', 'hex')" : "X'" + big_hex + "01'") +
+                  " where id=2;");
+    EXPECT_EQ(lines[1], "insert into " + tab(2, "l") + "(id, b) values(3, " +
+                            (db.pg ? "decode('FF', 'hex')" : "X'FF'") + ");");
+    std::vector<std::string> sync;
+    for (const std::string& l : lines) sync.push_back(l.substr(0, l.size() - 1));
+    ASSERT_EQ(run_on(2, sync), 0) << join_lines(script_lines());
+    ASSERT_EQ(compare(keys), 0) << result;
+    EXPECT_EQ(count_line(result),
+              "Compare completed. 3 rows compared. 0 differences found. Rows read=(3,3).");
 
     // SQLite describes a BLOB column as binary of no long type: values of
     // 20,000 bytes that differ only in their last byte still differ.

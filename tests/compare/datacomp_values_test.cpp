@@ -38,6 +38,11 @@ TEST(datacomp_values, keys_order_exactly) {
         {text("+007"), text("7"), 'N', 1, 0},
         {text("-0.0"), text("0"), 'N', 1, 0},
         {text("1e3"), text("999.5"), 'N', 1, 1},
+        // Exponents exactly, never through a floating-point value.
+        {text("1.5E-7"), text("0.00000015"), 'N', 1, 0},
+        {text("9007199254740993e0"), text("9007199254740992"), 'N', 1, 1},
+        {text("1e400"), text("1e399"), 'N', 1, 1},
+        {text("-2e-400"), text("-1e-400"), 'N', 1, -1},
         {text("abc"), text("ABC"), 'C', 1, 0},
         {text("abc"), text("ABC"), 'C', 0, 1},
         {text("abd"), text("ABC"), 'C', 1, 1},
@@ -70,6 +75,9 @@ TEST(datacomp_values, canonical_forms) {
         {"2004-01-01 00:00:00.000000", "timestamp", "2004-01-01", 10},
         {"2004-01-01-12.30.00", "TIMESTAMP", "2004-01-01 12.30.00", 19},
         {"2004-01-01 12:30:00.123", "datetime", "2004-01-01 12.30.00.123", 23},
+        // A fraction's trailing zeros are no part of the time.
+        {"2004-01-01 12:30:00.500000", "datetime", "2004-01-01 12.30.00.5", 21},
+        {"2004-01-01T12:30:00.000", "timestamp", "2004-01-01 12.30.00", 19},
         {"+05 00:00:00.000000", "INTERVAL DAY TO SECOND", "5", 0},
         {"(null)", "varchar", "(null)", 0},
     };
@@ -87,7 +95,7 @@ TEST(datacomp_values, rows_compare_null_as_null) {
     auto row = [](dc_value v, dc_value t) { return dc_row{{}, text("1"), v, t}; };
     std::vector<char> differs;
     dc_row_rules rules;
-    const dc_value ts1 = text("2004-01-01 12:30:00.123"), ts2 = text("2004-01-01 12:30:00.123000");
+    const dc_value ts1 = text("2004-01-01 12:30:00.123"), ts2 = text("2004-01-01 12:30:00.1234");
     // A real "(null)" is a value; NULL against the empty text only with nulls.
     auto r = compare_rows(true, true, row(text("(null)"), ts1), row(null_value, ts1), pos, cols,
                           cols, rules, differs);
@@ -119,6 +127,72 @@ TEST(datacomp_values, rows_compare_null_as_null) {
     r = compare_rows(false, true, {}, row(null_value, ts1), pos, cols, cols, rules, differs);
     EXPECT_EQ(r.status_text, "Row not in table 1");
     EXPECT_TRUE(r.remove);
+}
+
+// Values of two DBMSs, each written the way its driver writes it, compared
+// as what they are: the result column's type code and the type name of
+// each side.
+TEST(datacomp_values, values_of_two_dbms_compare_by_their_types) {
+    struct row {
+        const char *type1, *value1;
+        int code1;
+        const char *type2, *value2;
+        int code2;
+        bool same;
+    };
+    const row rows[] = {
+        // SQLite's FLOAT as its driver writes it, PostgreSQL's double.
+        {"FLOAT", "-90.0", 8, "float8", "-90", 6, true},
+        {"FLOAT", "1e10", 8, "float8", "10000000000", 6, true},
+        {"FLOAT", "0.1", 8, "float8", "0.1000000000000001", 6, false},
+        {"double", "-0", 8, "float8", "0", 6, false},
+        {"double", "-0", 8, "float8", "-0.0", 6, true},
+        {"double", "NaN", 8, "float8", "nan", 6, true},
+        {"float4", "0.1", 7, "float8", "0.10000000149011612", 6, true},
+        // SQLite's BOOLEAN (a bit), PostgreSQL's and MariaDB's.
+        {"BOOLEAN", "False", -7, "bool", "0", 12, true},
+        {"BOOLEAN", "True", -7, "bool", "t", 12, true},
+        {"BOOLEAN", "True", -7, "tinyint", "0", -6, false},
+        {"tinyint", "1", -6, "bool", "true", 12, true},
+        // Decimals exactly.
+        {"numeric", "12.500", 2, "decimal", "12.5", 3, true},
+        {"numeric", "12345678901234567.1", 2, "decimal", "12345678901234567.10", 3, true},
+        {"numeric", "12345678901234567.1", 2, "decimal", "12345678901234567.2", 3, false},
+        {"NUMERIC(12,3)", "12.5", 8, "numeric", "12.500", 2, true},
+        // A number and a text match as texts.
+        {"INTEGER_OR_TEXT", "9", 4, "text", "9", -10, true},
+        {"INTEGER_OR_TEXT", "9", 4, "text", "09", -10, false},
+        // Dates and times in one form.
+        {"TIMESTAMP", "2024-02-29 13:45:00.500", 93, "timestamp", "2024-02-29 13:45:00.5", 93,
+         true},
+        {"TEXT", "2024-02-29T13:45:00", -1, "datetime", "2024-02-29 13:45:00.000000", 93, true},
+        {"DATE", "2024-02-29", 91, "date", "2024-02-28", 91, false},
+        // Texts stay texts: a number-like text is not a number.
+        {"text", "1.0", -10, "varchar", "1", 12, false},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::string(r.value1) + " / " + r.value2);
+        const std::vector<dc_column> cols1{{}, {"v", r.type1, 'C', r.code1}};
+        const std::vector<dc_column> cols2{{}, {"v", r.type2, 'C', r.code2}};
+        std::vector<char> differs;
+        dc_row_rules rules;
+        rules.genscript = 2;
+        const dc_row_result res =
+            compare_rows(true, true, {{}, text(r.value1)}, {{}, text(r.value2)}, {{1, 1}}, cols1,
+                         cols2, rules, differs);
+        EXPECT_EQ(res.code, r.same ? "ok" : "notok");
+        // Equal values written differently need no statement.
+        EXPECT_EQ(res.update, !r.same);
+    }
+}
+
+// Keys of two DBMSs are ordered and matched by one class: numbers only when
+// both sides' key columns are numbers.
+TEST(datacomp_values, keys_of_a_number_and_a_text_column_match_as_texts) {
+    EXPECT_EQ(merge_key_class('N', 'N'), 'N');
+    EXPECT_EQ(merge_key_class('N', 'C'), 'C');
+    EXPECT_EQ(merge_key_class('C', 'N'), 'C');
+    EXPECT_EQ(compare_keys(text("9"), text("10"), merge_key_class('N', 'C'), dc_text), 1);
 }
 
 // A case-blind compare holds 'y' and 'Y' the same; a script that is asked
@@ -199,6 +273,9 @@ TEST(datacomp_values, script_literals_take_null_from_the_fetch_and_numbers_only_
     EXPECT_EQ(compare_literal(0, text("(blank)"), col("varchar(10)", 12)), "'(blank)'");
     EXPECT_EQ(compare_literal(0, text(""), col("integer", 4)), "''");
     EXPECT_EQ(compare_literal(0, text("12.50"), col("decimal(10,2)", 3)), "12.50");
+    // A floating -0 stays -0: a bare -0 is the integer 0 there.
+    EXPECT_EQ(compare_literal(0, text("-0"), col("double", 8)), "-0");
+    EXPECT_EQ(compare_literal(0, text("-0"), col("decimal(10,2)", 3)), "-0");
     // A character source value for a numeric target stays a quoted text.
     EXPECT_EQ(compare_literal(0, text("12; drop table t"), col("integer", 4)),
               "'12; drop table t'");

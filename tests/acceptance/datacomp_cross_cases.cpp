@@ -1,0 +1,197 @@
+// DATACOMP between two DBMSs, every ordered pair of SQLite, PostgreSQL and
+// MariaDB: copies of one table made by each database's own client, keys
+// that are integers on one side and texts on the other (each database sorts
+// them its own way), floats, booleans, dates, timestamps, decimals, texts
+// and bytes. An equal copy gives no difference and an empty script; a copy
+// that differs is made equal by the script run through the target's own
+// client, and no row whose key the source holds is lost on the way.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "acceptance/acceptance_fixture.h"
+#include "support/native_client.h"
+
+namespace vyx::test {
+namespace {
+
+// One DBMS of a pair: its connection, the name the program knows it by, the
+// table's columns and rows in its own SQL.
+struct side_db {
+    const char* label;
+    std::string conn, name, ddl;
+};
+
+// The rows of the table, with the values each client is given them in.
+struct row_values {
+    const char *key_sqlite, *key_other;
+    const char* x;
+    bool f;
+    const char *d, *ts, *n, *s, *b_hex;
+};
+
+const row_values table_rows[] = {
+    {"9", "'9'", "-90.0", false, "'2024-02-29'", "'2024-02-29 13:45:00'", "12.5", "'it''s'",
+     "00FF41"},
+    {"10", "'10'", "0.5", true, "'1999-12-31'", "'2024-02-29 13:45:00.5'", "-0.001",
+     "'M\xC3\xBCller \xE6\x9D\xB1\xE4\xBA\xAC'", "41"},
+    {"100", "'100'", "1.25", false, "'2000-01-01'", "'1999-12-31 23:59:59.123456'", "0", "''", ""},
+    {"'Zed'", "'Zed'", "10000000000", true, "NULL", "NULL", "123456789.125", "NULL", "DEADBEEF"},
+    {"'apple'", "'apple'", "NULL", false, "'2024-01-01'", "'2024-01-01 00:00:00'", "NULL", "'a;b'",
+     "NULL"},
+};
+
+std::string blob_literal(char kind, const std::string& hex) {
+    if (hex == "NULL") return "NULL";
+    return kind == 'P' ? "decode('" + hex + "', 'hex')" : "X'" + hex + "'";
+}
+
+std::string row_sql(char kind, const row_values& r) {
+    const std::string truth = kind == 'P' ? (r.f ? "true" : "false") : (r.f ? "1" : "0");
+    return std::string("(") + (kind == 'S' ? r.key_sqlite : r.key_other) + ", " + r.x + ", " +
+           truth + ", " + r.d + ", " + r.ts + ", " + r.n + ", " + r.s + ", " +
+           blob_literal(kind, r.b_hex) + ")";
+}
+
+class datacomp_cross_test : public acceptance {
+  protected:
+    void SetUp() override {
+        acceptance::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        VYX_REQUIRE_PG(pg);
+        VYX_REQUIRE_MARIADB(my);
+        sides = {
+            {"sqlite", conn, name,
+             "create table xdc (k INTEGER_OR_TEXT primary key, x FLOAT, f BOOLEAN, d DATE, "
+             "ts TIMESTAMP, n NUMERIC(12,3), s TEXT, b BLOB)"},
+            {"pg", pg, "PostgreSQL Unicode",
+             "create table xdc (k text primary key, x double precision, f boolean, d date, "
+             "ts timestamp, n numeric(12,3), s text, b bytea)"},
+            {"mariadb", my, "MariaDB Unicode",
+             "create table xdc (k varchar(20) primary key, x double, f boolean, d date, "
+             "ts datetime(6), n decimal(12,3), s varchar(100), b longblob) "
+             "default charset=utf8mb4"},
+        };
+    }
+
+    // The table made anew by the side's own client with every row.
+    void make_copy(const side_db& db) {
+        const char kind = native_kind(db.conn);
+        std::string values;
+        for (const row_values& r : table_rows)
+            values += (values.empty() ? "" : ", ") + row_sql(kind, r);
+        native_query(db.conn, "drop table if exists xdc");
+        native_query(db.conn, db.ddl);
+        native_query(db.conn, "insert into xdc values " + values);
+    }
+
+    // What the side's own client shows of the table, in its key order.
+    static std::string shown(const side_db& db) {
+        const char kind = native_kind(db.conn);
+        const std::string bytes = kind == 'P' ? "upper(encode(b, 'hex'))" : "hex(b)";
+        const std::string blob_class = kind == 'S' ? ", typeof(b)" : "";
+        return native_query(
+            db.conn, "select k, x, f, d, ts, n, s, " + bytes + blob_class + " from xdc order by k");
+    }
+
+    // Compares the source's table with the target's, the script making the
+    // target like the source: the result line, the log whole in failures.
+    std::string compare(const side_db& source, const side_db& target) {
+        const int rc =
+            run("--vyx connect,conn=" + source.conn + "\n--vyx connect,conn=" + target.conn +
+                "\n--vyx datacomp,dbs1=" + source.name + ",tab1=xdc,dbs2=" + target.name +
+                ",tab2=xdc,genscript=2,genfile={DIR}sync.sql,rptfile={DIR}report.txt\n");
+        EXPECT_EQ(rc, 0) << log_text();
+        for (const std::string& l : script_log())
+            if (l.rfind("Compare ", 0) == 0) return l.substr(0, l.find(" Elapsed="));
+        return "no result: " + log_text();
+    }
+
+    std::vector<side_db> sides;
+};
+
+struct pair_case {
+    std::size_t source, target;
+    friend void PrintTo(const pair_case& c, std::ostream* os) { *os << c.source << c.target; }
+};
+
+class datacomp_pair_test : public datacomp_cross_test,
+                           public ::testing::WithParamInterface<pair_case> {};
+
+TEST_P(datacomp_pair_test, equal_copies_compare_equal_and_a_difference_is_mended) {
+    const side_db& source = sides[GetParam().source];
+    const side_db& target = sides[GetParam().target];
+    make_copy(source);
+    make_copy(target);
+    const std::string before = shown(target);
+
+    // Equal copies: no difference, and a script that changes nothing.
+    EXPECT_EQ(compare(source, target),
+              "Compare completed. 5 rows compared. 0 differences found. Rows read=(5,5).")
+        << bytes("report.txt");
+    EXPECT_EQ(bytes("sync.sql"), "");
+    native_apply(target.conn, file("sync.sql"));
+    EXPECT_EQ(shown(target), before);
+
+    // The target loses a row, holds one the source has not, and differs in
+    // a float, a boolean, a timestamp and bytes.
+    const char kind = native_kind(target.conn);
+    const std::string key9 = kind == 'S' ? "9" : "'9'";
+    native_query(target.conn, "delete from xdc where k = 'apple'");
+    native_query(target.conn, "update xdc set x = -90.5, b = " + blob_literal(kind, "00") +
+                                  " where k = " + key9);
+    native_query(target.conn, std::string("update xdc set f = ") + (kind == 'P' ? "false" : "0") +
+                                  ", ts = '2024-02-29 13:45:00.25' where k = 'Zed'");
+    native_query(target.conn, "insert into xdc (k, x, f) values (" +
+                                  std::string(kind == 'S' ? "7" : "'7'") + ", 1, " +
+                                  (kind == 'P' ? "true" : "1") + ")");
+    EXPECT_EQ(compare(source, target),
+              "Compare completed. 6 rows compared. 4 differences found. Rows read=(5,5).")
+        << bytes("report.txt");
+    const std::string sync = bytes("sync.sql");
+    // The only delete is of the key the source has not.
+    EXPECT_EQ(sync.find("delete"), sync.rfind("delete")) << sync;
+    EXPECT_NE(sync.find("7"), std::string::npos) << sync;
+    native_apply(target.conn, file("sync.sql"));
+    EXPECT_EQ(shown(target), before) << sync;
+    EXPECT_EQ(compare(source, target),
+              "Compare completed. 5 rows compared. 0 differences found. Rows read=(5,5).")
+        << bytes("report.txt");
+}
+
+const pair_case pair_cases[] = {{0, 1}, {1, 0}, {0, 2}, {2, 0}, {1, 2}, {2, 1}};
+
+std::string pair_name(const ::testing::TestParamInfo<pair_case>& info) {
+    static const char* const labels[] = {"sqlite", "pg", "mariadb"};
+    return std::string(labels[info.param.source]) + "_to_" + labels[info.param.target];
+}
+
+INSTANTIATE_TEST_SUITE_P(pairs, datacomp_pair_test, ::testing::ValuesIn(pair_cases), pair_name);
+
+// A floating -0 stays -0 through the script. Of the three DBMSs only
+// PostgreSQL holds one (SQLite and MariaDB store every zero as 0): two of
+// its databases, psql judging.
+TEST_F(datacomp_cross_test, a_negative_zero_reaches_the_target_as_negative_zero) {
+    const side_db& source = sides[1];
+    side_db target = source;
+    target.conn.replace(target.conn.find("Database=vyxtest;"), 17, "Database=vyxtest2;");
+    target.name = source.name + " (2)";
+    for (const side_db* db : {&source, static_cast<const side_db*>(&target)}) {
+        native_query(db->conn, "drop table if exists xdz");
+        native_query(db->conn, "create table xdz (k integer primary key, x double precision)");
+    }
+    native_query(source.conn, "insert into xdz values (1, '-0'), (2, 0), (3, '-0')");
+    native_query(target.conn, "insert into xdz values (1, 0), (2, 0)");
+    ASSERT_EQ(run("--vyx connect,conn=" + source.conn + "\n--vyx connect,conn=" + target.conn +
+                  "\n--vyx datacomp,dbs1=" + source.name + ",tab1=xdz,dbs2=" + target.name +
+                  ",tab2=xdz,genscript=2,genfile={DIR}zero.sql,rpt=n\n"),
+              0)
+        << log_text();
+    native_apply(target.conn, file("zero.sql"));
+    EXPECT_EQ(native_query(target.conn, "select k, x from xdz order by k"), "1|-0\n2|0\n3|-0\n")
+        << bytes("zero.sql");
+}
+
+}  // namespace
+}  // namespace vyx::test
