@@ -23,6 +23,7 @@
 #include "core/names.h"
 #include "core/options.h"
 #include "core/phase_timer.h"
+#include "core/plural_text.h"
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
@@ -88,6 +89,7 @@ std::string load_runner::run() {
             // the rows' lines written so far.
             if (batch_mode) set_stop_keeper([this] { return keep_files_on_stop(); });
             open_source_reader();
+            note_open_transaction();
             if (std::string e = set_tran_mode(target_, "ON", false); !e.empty()) {
                 report("Unable to start a transaction: " + e);
                 throw run_end{"Unable to start a transaction: " + e};
@@ -228,6 +230,18 @@ void load_runner::read_keys() {
         throw run_end{"More than " + std::to_string(max_key_cols) + " key columns were given"};
     key_count[3] = static_cast<std::int16_t>(words.size());
     for (size_t k = 0; k < words.size(); ++k) key_cols[3][k + 1] = words[k];
+}
+
+void load_runner::note_open_transaction() {
+    const conn_info& t = conns[target_];
+    script_txn_mode_ = t.txn_mode;
+    if (!t.txn_mode || (t.txn_stmts <= 0 && t.txn_rows <= 0)) return;
+    const std::string line = "Load into " + o_.tab + ": the transaction open on connection " +
+                             t.conn_name + " (" + plural_text("database update", t.txn_stmts, true) +
+                             " involving " + plural_text("row", t.txn_rows, true) +
+                             ") is committed with the load's rows";
+    report(line);
+    if (batch_mode) write_batch_log(line, "");
 }
 
 void load_runner::read_columns() {
