@@ -262,6 +262,11 @@ void load_runner::read_columns() {
         const int slot =
             get_colinfo(target_, o_.tab, "", "", cat, "", "", sysq_ui{c_.status, nullptr},
                         o_.tabcreate, false, false, "load_data");
+        // A table the database could not be asked about (locked, busy) is
+        // not a missing one: the driver's words say why.
+        if ((slot <= 0 || colinfo_count[static_cast<size_t>(slot)] <= 0) && !colinfo_error.empty())
+            throw run_end{"Cannot read the columns of table " + o_.tab + " in database " +
+                          o_.dbs + ": " + flatten_text(colinfo_error, 500)};
         if (slot <= 0 || colinfo_count[static_cast<size_t>(slot)] <= 0)
             throw run_end{"Cannot find table " + o_.tab + " in database " + o_.dbs};
         std::string list;

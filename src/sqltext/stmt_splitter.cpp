@@ -179,7 +179,7 @@ class stmt_reader {
         if (was_empty) c_.first_line = c_.line_no;
         c_.set_carried_line("");
         // A line end inside quotes is part of the literal or name.
-        line_sep_ = state_.in_quotes() || keeps_text() ? c_.carried_end_ : "\n";
+        line_sep_ = state_.in_quotes() ? c_.carried_end_ : "\n";
         return std::nullopt;
     }
 

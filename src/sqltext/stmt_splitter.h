@@ -54,10 +54,10 @@ struct stmt_cursor {
     // Drop comment lines and "--" comments from the statements.
     bool skip_comments = false;
     // A CREATE statement keeps its text as the input holds it from its
-    // first word on: its comments (skip_comments notwithstanding), its line
-    // ends and the blanks before its delimiter. SQLite stores that text, and
-    // it is what users and tools read back from sqlite_master; the sqlite3
-    // shell sends it so.
+    // first word on: its comments (skip_comments notwithstanding) and the
+    // blanks before its delimiter; its lines are joined as always. SQLite
+    // stores that text, and it is what users and tools read back from
+    // sqlite_master; the sqlite3 shell sends it so.
     bool keep_create_text = false;
     // The statement delimiter in force in place of the options' (a script's
     // DELIMITER command sets it); empty: the options'.

@@ -99,7 +99,8 @@ TEST_F(acceptance, mariadb_word_commands_run_as_the_mariadb_client_runs_them) {
 }
 
 // Comments inside a CREATE and the blanks before its ";" were removed
-// before sending: sqlite_master held another text than sqlite3 leaves.
+// before sending: sqlite_master held another text than sqlite3 leaves (which
+// joins the lines of a CR LF file with LF).
 TEST_F(acceptance, sqlite_stores_a_create_statement_as_the_file_holds_it) {
     if (db != dbms::sqlite) GTEST_SKIP() << "SQLite stores the text of its CREATE statements";
     const std::string script =
@@ -177,8 +178,9 @@ TEST_F(acceptance, a_locked_sqlite_database_is_reported_as_locked) {
     std::fputs("begin exclusive;\ndelete from \"order\" where id = 1;\n", other);
     std::fflush(other);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const int status =
-        run(connect_line() + "--vyx load,dbs={NAME},tab=order,filename={DIR}in.csv\n");
+    // The driver waits 100 seconds for a lock by default: here one.
+    const int status = run("--vyx connect,conn=" + conn + ";Timeout=1000\n" +
+                           "--vyx load,dbs={NAME},tab=order,filename={DIR}in.csv\n");
     std::fputs("rollback;\n", other);
     ::pclose(other);
     EXPECT_EQ(status, 8) << log_text();
