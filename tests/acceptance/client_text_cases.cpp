@@ -44,7 +44,7 @@ TEST_F(acceptance, mariadb_word_commands_run_as_the_mariadb_client_runs_them) {
     if (db != dbms::mariadb) GTEST_SKIP() << "the mariadb client's commands";
     write_file_bytes(file("schema.sql"),
                      "create table wc_a (id int primary key, n int);\n"
-                     "source wc triggers.sql\n"
+                     "source wc_triggers.sql\n"
                      "create table wc_b (id int primary key);\n"
                      "use vyxtest2\n"
                      "create table wc_c (id int primary key);\n"
@@ -52,7 +52,7 @@ TEST_F(acceptance, mariadb_word_commands_run_as_the_mariadb_client_runs_them) {
                      "warnings\n"
                      "charset utf8mb4\n"
                      "create table wc_d (id int primary key);\n");
-    write_file_bytes(file("wc triggers.sql"),
+    write_file_bytes(file("wc_triggers.sql"),
                      "DELIMITER ;;\n"
                      "CREATE TRIGGER wc_ins BEFORE INSERT ON wc_a FOR EACH ROW\n"
                      "BEGIN\n  SET NEW.n = NEW.id * 2;\nEND;;\n"
@@ -89,9 +89,9 @@ TEST_F(acceptance, mariadb_word_commands_run_as_the_mariadb_client_runs_them) {
                      "create table wc_a (id int primary key);\nsystem rm -rf /\n"
                      "create table wc_b (id int primary key);\n");
     EXPECT_EQ(run(connect_line() + "--vyx include,file=shell.sql\n"), 8) << log_text();
-    EXPECT_NE(log_text().find("***ERROR: Line 2 of shell.sql holds system rm -rf /, a command "
-                              "of the mariadb client, which this program does not run; the "
-                              "rest of the file was not run"),
+    EXPECT_NE(log_text().find("***ERROR: Line 2 of " + file("shell.sql") +
+                              " holds system rm -rf /, a command of the mariadb client, which "
+                              "this program does not run; the rest of the file was not run"),
               std::string::npos)
         << log_text();
     EXPECT_EQ(native_query(conn, schema), "vyxtest|wc_a\n");
