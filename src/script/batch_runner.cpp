@@ -291,8 +291,7 @@ bool run_word_command(int& dbnum, const std::string& line, const stmt_cursor& cu
     }
     if (action == word_action::pass_over ||
         (action == word_action::set_charset && is_utf8_charset(argument))) {
-        log_finished(word + " " + argument +
-                     (action == word_action::set_charset
+        log_finished(line + (action == word_action::set_charset
                           ? " is a command of the mariadb client; this program sends the "
                             "file's text as UTF-8 anyway, so there is nothing to do here"
                           : " is a command of the mariadb client that changes only what it "
