@@ -459,7 +459,8 @@ void compare_engine::read_columns(side_state& s) {
     // A table the database could not be asked about (locked, busy) is not
     // a missing one: the driver's words say why.
     if ((slot <= 0 || colinfo_count[sl] <= 0) && !colinfo_error.empty())
-        fail("Cannot read the columns of table " + s.desc + ": " + flatten_text(colinfo_error, 500));
+        fail("Cannot read the columns of table " + s.desc + ": " +
+             flatten_text(colinfo_error, 500));
     if (slot <= 0 || colinfo_count[sl] <= 0) fail("Cannot find table " + s.desc);
     s.info.cols.assign(1, dc_column{});
     for (int c = 1; c <= colinfo_count[sl]; ++c) {

@@ -236,10 +236,10 @@ void load_runner::note_open_transaction() {
     const conn_info& t = conns[target_];
     script_txn_mode_ = t.txn_mode;
     if (!t.txn_mode || (t.txn_stmts <= 0 && t.txn_rows <= 0)) return;
-    const std::string line = "Load into " + o_.tab + ": the transaction open on connection " +
-                             t.conn_name + " (" + plural_text("database update", t.txn_stmts, true) +
-                             " involving " + plural_text("row", t.txn_rows, true) +
-                             ") is committed with the load's rows";
+    const std::string line =
+        "Load into " + o_.tab + ": the transaction open on connection " + t.conn_name + " (" +
+        plural_text("database update", t.txn_stmts, true) + " involving " +
+        plural_text("row", t.txn_rows, true) + ") is committed with the load's rows";
     report(line);
     if (batch_mode) write_batch_log(line, "");
 }
@@ -265,8 +265,8 @@ void load_runner::read_columns() {
         // A table the database could not be asked about (locked, busy) is
         // not a missing one: the driver's words say why.
         if ((slot <= 0 || colinfo_count[static_cast<size_t>(slot)] <= 0) && !colinfo_error.empty())
-            throw run_end{"Cannot read the columns of table " + o_.tab + " in database " +
-                          o_.dbs + ": " + flatten_text(colinfo_error, 500)};
+            throw run_end{"Cannot read the columns of table " + o_.tab + " in database " + o_.dbs +
+                          ": " + flatten_text(colinfo_error, 500)};
         if (slot <= 0 || colinfo_count[static_cast<size_t>(slot)] <= 0)
             throw run_end{"Cannot find table " + o_.tab + " in database " + o_.dbs};
         std::string list;

@@ -248,10 +248,10 @@ struct word_handling {
 };
 
 constexpr word_handling word_handlings[] = {
-    {"use", word_action::use_database}, {"source", word_action::source_file},
+    {"use", word_action::use_database},    {"source", word_action::source_file},
     {"charset", word_action::set_charset}, {"connect", word_action::refuse},
-    {"system", word_action::refuse},     {"edit", word_action::refuse},
-    {"exit", word_action::refuse},       {"quit", word_action::refuse},
+    {"system", word_action::refuse},       {"edit", word_action::refuse},
+    {"exit", word_action::refuse},         {"quit", word_action::refuse},
 };
 
 word_action action_of(const std::string& word) {
@@ -292,17 +292,17 @@ bool run_word_command(int& dbnum, const std::string& line, const stmt_cursor& cu
     if (action == word_action::pass_over ||
         (action == word_action::set_charset && is_utf8_charset(argument))) {
         log_finished(line + (action == word_action::set_charset
-                          ? " is a command of the mariadb client; this program sends the "
-                            "file's text as UTF-8 anyway, so there is nothing to do here"
-                          : " is a command of the mariadb client that changes only what it "
-                            "shows; nothing to do here"));
+                                 ? " is a command of the mariadb client; this program sends the "
+                                   "file's text as UTF-8 anyway, so there is nothing to do here"
+                                 : " is a command of the mariadb client that changes only what it "
+                                   "shows; nothing to do here"));
         return true;
     }
-    log_finished("***ERROR: Line " + std::to_string(cursor.first_line) + " of " + file + " holds " +
-                 line + ", a command of the mariadb client, which this program does not run" +
-                 (action == word_action::set_charset ? " (it sends the file's text as UTF-8)"
-                                                     : "") +
-                 "; the rest of the file was not run");
+    log_finished(
+        "***ERROR: Line " + std::to_string(cursor.first_line) + " of " + file + " holds " + line +
+        ", a command of the mariadb client, which this program does not run" +
+        (action == word_action::set_charset ? " (it sends the file's text as UTF-8)" : "") +
+        "; the rest of the file was not run");
     return false;
 }
 

@@ -41,12 +41,12 @@ bool has_text(std::string_view s) {
 // What the mariadb client's help lists; DELIMITER is a client line of its
 // own (is_client_line).
 constexpr client_word_command mariadb_word_commands[] = {
-    {"?", true},          {"clear", false},   {"connect", true}, {"edit", false},
-    {"ego", false},       {"exit", false},    {"go", false},     {"help", true},
-    {"nopager", false},   {"notee", false},   {"pager", true},   {"print", false},
-    {"prompt", true},     {"quit", false},    {"rehash", false}, {"source", true},
-    {"status", false},    {"system", true},   {"tee", true},     {"use", true},
-    {"charset", true},    {"warnings", false}, {"nowarning", false},
+    {"?", true},        {"clear", false},    {"connect", true},    {"edit", false},
+    {"ego", false},     {"exit", false},     {"go", false},        {"help", true},
+    {"nopager", false}, {"notee", false},    {"pager", true},      {"print", false},
+    {"prompt", true},   {"quit", false},     {"rehash", false},    {"source", true},
+    {"status", false},  {"system", true},    {"tee", true},        {"use", true},
+    {"charset", true},  {"warnings", false}, {"nowarning", false},
 };
 
 }  // namespace
@@ -152,7 +152,8 @@ class stmt_reader {
         if (word_commands_ && !has_text(buf_) && !state_.inside()) {
             // The client ends a word command at its delimiter, else at the
             // end of the line.
-            const std::size_t stop = delim_.empty() ? line.size() : std::min(line.find(delim_), line.size());
+            const std::size_t stop =
+                delim_.empty() ? line.size() : std::min(line.find(delim_), line.size());
             if (mariadb_word_command(line.substr(0, stop))) {
                 std::string command(trim_blanks_view(line.substr(0, stop)));
                 c_.first_line = c_.line_no;
