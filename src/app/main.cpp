@@ -102,10 +102,14 @@ class interactive_program {
 int main(int argc, char* argv[]) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (const std::optional<int> status = answer_option(args)) return *status;
+    const bool batch_run = !args.empty() && !vyx::is_data_file_arg(args[0]);
+    // A batch run stopped while it starts still leaves its log: the stop is
+    // asked for before the signals are caught.
+    if (batch_run) vyx::stop_batch_on_exit_signals();
     vyx::platform::remove_private_temp_on_exit_signals();
     vyx::install_program_services();
     interactive_program ui(argc, argv);
-    if (!args.empty() && !vyx::is_data_file_arg(args[0])) {
+    if (batch_run) {
         vyx::install_batch_start([&ui] { ui.main_window_after_batch(); });
         vyx::main_load_settings(args);
         const vyx::batch_outcome outcome = vyx::run_batch();

@@ -177,13 +177,13 @@ void getODBCColumns(int dbnum, int slot, const std::string& schema, const std::s
     try {
         catalog_stmt st(dbnum, label);
         if (!st.ok()) {
-            st.error(false);
+            colinfo_error = st.error(false);
         } else {
             conns[dbnum].last_used = now();
             std::string cat = catalog;
             if (conns[dbnum].dbms_type == "I" && cat.empty()) cat = conns[dbnum].proc_catalog;
             if (!SQL_SUCCEEDED(call_columns(dbnum, st.handle(), schema, table, cat))) {
-                st.error(false);
+                colinfo_error = st.error(false);
             } else {
                 const int limit = std::max(cache_size, 1);
                 const int typmod = typmod_column(st.handle());
@@ -193,13 +193,14 @@ void getODBCColumns(int dbnum, int slot, const std::string& schema, const std::s
                     ++n;
                 }
                 if (f == fetch_outcome::error) {
-                    st.error(false);
+                    colinfo_error = st.error(false);
                     n = 0;
                 }
             }
         }
     } catch (const std::exception& e) {
         report_error(label, e);
+        colinfo_error = e.what();
         n = 0;
     }
     cols.resize(static_cast<size_t>(n) + 1);

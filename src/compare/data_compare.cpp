@@ -489,6 +489,11 @@ void compare_engine::read_columns(side_state& s) {
     const int slot = get_colinfo(dbnum, tname, "", "", catalog, "", "",
                                  sysq_ui{run_.status, nullptr}, true, true, false, "");
     const auto sl = static_cast<std::size_t>(slot);
+    // A table the database could not be asked about (locked, busy) is not
+    // a missing one: the driver's words say why.
+    if ((slot <= 0 || colinfo_count[sl] <= 0) && !colinfo_error.empty())
+        fail("Cannot read the columns of table " + s.desc + ": " +
+             flatten_text(colinfo_error, 500));
     if (slot <= 0 || colinfo_count[sl] <= 0) fail("Cannot find table " + s.desc);
     s.info.cols.assign(1, dc_column{});
     for (int c = 1; c <= colinfo_count[sl]; ++c) {

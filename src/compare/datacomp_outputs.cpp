@@ -46,7 +46,9 @@ std::string dc_output::open(const std::string& role, const std::string& path, bo
     int open_err = 0;
     if (std::string why = out_.open({role, path}, open_err); !why.empty()) {
         release_lock();
-        if (open_err == 0) return why;
+        // A refusal by the rule, or a fifo no program reads: the reason in
+        // the rule's words.
+        if (open_err == 0 || open_err == ENXIO) return why;
         return "Unable to create file " + path + "\r\n" + platform::errno_text(open_err);
     }
     rec_ = {};

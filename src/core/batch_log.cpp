@@ -33,7 +33,7 @@ class open_log {
         std::lock_guard<std::mutex> lock(m_);
         if (fd_ >= 0 && (path != path_ || removed())) close_locked();
         if (fd_ < 0) {
-            fd_ = open_private_fd(path, true);
+            fd_ = open_user_fd(path, true);
             if (fd_ < 0) return errno;
             path_ = path;
         }

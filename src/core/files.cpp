@@ -30,9 +30,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Files the program makes are readable by their owner only; a file that
+// Files the program makes for itself are readable by their owner only;
+// the system applies the umask to those it makes for the user. A file that
 // exists keeps its mode.
 constexpr mode_t private_file_mode = 0600;
+constexpr mode_t user_file_mode = 0666;
+
+mode_t new_file_mode(new_file_for made_for) {
+    return made_for == new_file_for::user ? user_file_mode : private_file_mode;
+}
 
 const std::string utf16_mark = "\xFF\xFE";
 // U+FEFF in UTF-8: the mark of a UTF-8 file, and the character that
@@ -150,12 +156,13 @@ struct replace_error {
 
 // Writes bytes to a new file beside path and renames it over path, or
 // writes them in place to a device or fifo (the rule of output_guard.h).
-// The new file keeps the old one's permissions (owner write added); a file
-// that did not exist before is made private.
-replace_error replace_file(const std::string& path, const std::string& bytes) {
+// The new file keeps the old one's permissions; a file that did not exist
+// before gets those of made_for.
+replace_error replace_file(const std::string& path, const std::string& bytes,
+                           new_file_for made_for) {
     output_file out;
     int open_err = 0;
-    if (std::string why = out.open({"file", path}, open_err); !why.empty())
+    if (std::string why = out.open({"file", path}, open_err, made_for); !why.empty())
         return {open_err, true, open_err == 0 ? why : ""};
     const int fd = ::fileno(out.stream());
     int err = write_all(fd, bytes);
@@ -196,20 +203,22 @@ int lock_named_file(int fd, const std::string& path) {
 int convert_utf16_file(int fd, const std::string& path) {
     std::string bytes;
     if (!read_whole(fd, bytes)) return errno;
-    return replace_file(path, utf16le_to_utf8(bytes.data() + 2, bytes.size() - 2)).err;
+    return replace_file(path, utf16le_to_utf8(bytes.data() + 2, bytes.size() - 2),
+                        new_file_for::program)
+        .err;
 }
 
-// Opens path for appending (created when missing, private) and takes an
+// Opens path for appending (created when missing, with the mode given) and takes an
 // exclusive lock that lasts until the descriptor is closed, so appenders
 // never interleave. A file that begins with the UTF-16LE mark is first
 // rewritten as UTF-8. has_text: the file holds text beyond a UTF-8 mark;
 // open_line: that text does not end with a line end (files of earlier
 // versions, which put the line break before each line).
 // The descriptor, or -1 with errno set.
-int open_locked_append(const std::string& path, bool& has_text, bool& open_line) {
+int open_locked_append(const std::string& path, bool& has_text, bool& open_line,
+                       mode_t new_mode = private_file_mode) {
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        unique_fd fd(
-            ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, private_file_mode));
+        unique_fd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, new_mode));
         if (fd.get() < 0) return -1;
         int err = 0;
         const int held = lock_named_file(fd.get(), path);
@@ -336,15 +345,16 @@ read_outcome read_file(const std::string& path, std::int64_t max_bytes, bool con
 std::string write_file(const std::string& path, const std::string& text, const write_options& o) {
     try {
         if (!o.append) {
-            const replace_error r = replace_file(path, without_mark(text));
+            const replace_error r = replace_file(path, without_mark(text), o.made_for);
             if (!r.refused.empty()) return write_failed(path, r.refused, o.show_message);
             if (r.err == 0) return "";
             if (r.opening) return open_failed(path, false, r.err, o.show_message);
             return write_failed(path, platform::errno_text(r.err), o.show_message);
         }
-        clear_readonly(path);
+        if (const output_place place = place_output({"file", path}); !place.error.empty())
+            return write_failed(path, place.error, o.show_message);
         bool has_text = false, open_line = false;
-        unique_fd fd(open_locked_append(path, has_text, open_line));
+        unique_fd fd(open_locked_append(path, has_text, open_line, new_file_mode(o.made_for)));
         if (fd.get() < 0) return open_failed(path, true, errno, o.show_message);
         int err = write_all(fd.get(), appended(text, has_text, open_line));
         int close_err = fd.reset();
@@ -454,6 +464,11 @@ std::string unique_beside(const std::string& path, const std::string& suffix) {
 int open_private_fd(const std::string& path, bool append) {
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
     return ::open(path.c_str(), flags, private_file_mode);
+}
+
+int open_user_fd(const std::string& path, bool append) {
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+    return ::open(path.c_str(), flags, user_file_mode);
 }
 
 std::FILE* open_private_file(const std::string& path, bool append) {

@@ -25,6 +25,8 @@
 #include <cstdio>
 #include <string>
 
+#include "core/output_guard.h"
+
 namespace vyx {
 
 // An output file written record by record (compare reports, scripts).
@@ -75,13 +77,16 @@ struct write_options {
     bool unicode = false;
     bool assume_not_empty = false;
     bool show_message = false;  // show a failure in a message box
+    // Whom a new file is for (its permissions, output_guard.h).
+    new_file_for made_for = new_file_for::program;
 };
 
 // Writes text to the file. Replacing: the new content is written to a file
 // beside it and renamed over it, so a failed write leaves the old file
-// whole; the new file keeps the old one's permissions, read-only cleared.
-// A symbolic link stays a link: the file it points to is replaced.
-// Appending (under the lock): the text is written as lines (ended by CR
+// whole; the new file keeps the old one's permissions. A file the user may
+// not write is refused (read_only_file), replaced or appended to alike, and
+// left as it is. A symbolic link stays a link: the file it points to is
+// replaced. Appending (under the lock): the text is written as lines (ended by CR
 // LF unless it ends with a line end), after a CR LF when the file's last
 // line has none. A leading U+FEFF of the text is not written at the
 // start of a file. Failures: "Unable to open file " (appending) or "Unable
@@ -123,6 +128,9 @@ std::string unique_beside(const std::string& path, const std::string& suffix);
 std::FILE* open_private_file(const std::string& path, bool append);
 // The same as a file descriptor (close-on-exec); -1 with errno set on failure.
 int open_private_fd(const std::string& path, bool append);
+// The same for a file the user names (the batch log): a new file gets the
+// permissions the user's umask gives.
+int open_user_fd(const std::string& path, bool append);
 
 // True when the folder exists; otherwise asks "Directory ... does not
 // exist. Would you like to create it?" and creates it (one level) on Yes.

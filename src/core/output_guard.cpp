@@ -86,6 +86,11 @@ std::string clash_text(const run_file& out, const run_file& other) {
 
 }  // namespace
 
+bool read_only_file(const std::string& path, mode_t mode) {
+    if (::geteuid() == 0) return (mode & 0222) == 0;
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
+
 bool same_file(const std::string& a, const std::string& b) {
     if (a.empty() || b.empty()) return false;
     struct stat sa {};
@@ -183,6 +188,10 @@ output_place place_output(const run_file& output) {
             place.error = head + platform::errno_text(errno);
         return place;
     }
+    if (exists && read_only_file(output.path, st.st_mode)) {
+        place.error = head + "it is read-only";
+        return place;
+    }
     std::error_code ec;
     const fs::path c = fs::weakly_canonical(final_name, ec);
     place.file = ec ? final_name.string() : c.string();
@@ -213,7 +222,7 @@ std::string output_file::open(const run_file& output) {
     return open(output, err);
 }
 
-std::string output_file::open(const run_file& output, int& errno_value) {
+std::string output_file::open(const run_file& output, int& errno_value, new_file_for made_for) {
     discard();
     errno_value = 0;
     const output_place place = place_output(output);
@@ -234,10 +243,11 @@ std::string output_file::open(const run_file& output, int& errno_value) {
         if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     } else {
         part_ = unique_beside(file_, ".part");
-        fd = ::open(part_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        // The system applies the umask to a user's new file.
+        fd = ::open(part_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                    made_for == new_file_for::user ? 0666 : 0600);
         struct stat old {};
-        if (fd >= 0 && ::stat(file_.c_str(), &old) == 0)
-            ::fchmod(fd, (old.st_mode & 07777) | S_IWUSR);
+        if (fd >= 0 && ::stat(file_.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
     }
     if (fd >= 0 && !(f_ = ::fdopen(fd, "wb"))) {
         const int err = errno;

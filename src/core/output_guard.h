@@ -6,11 +6,28 @@
 // nothing.
 //
 // UI thread only (the list of running scripts is not locked).
+#include <sys/types.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
 namespace vyx {
+
+// Whom a file the run makes anew is for. A file the user names (an export,
+// a load's error file, a compare report, the batch log) gets the
+// permissions the user's umask gives, as cp and the shell make files, so
+// that the user can hand it to another account; the program's own files
+// (settings, history, work files) are readable by their owner only (0600).
+// A file that is replaced keeps its permissions either way.
+enum class new_file_for { user, program };
+
+// True when the existing file at path (st: what stat gave for it) may not be
+// written by the user the process runs as, as the shell's -w test decides
+// for the owner, group or others the process is. The system lets root write
+// any file, so for root a file whose permissions grant writing to nobody
+// counts as read-only: someone made it so on purpose.
+bool read_only_file(const std::string& path, mode_t mode);
 
 // A file by its part in the run, as the user calls it ("Error file",
 // "input file") and the path as given.
@@ -69,7 +86,9 @@ std::vector<run_file> open_database_files();
 //   pipe), and any name under /dev or /proc, is written in place: opened,
 //   appended to, never removed, truncated or replaced;
 // - a folder or a disk device is refused, and so is a file a connection of
-//   the run has open as its database.
+//   the run has open as its database;
+// - a file the user may not write (read_only_file) is refused, "... it is
+//   read-only", and left as it is.
 struct output_place {
     std::string error;  // "" or why the output is refused, naming it
     std::string file;   // the file written (in place) or replaced
@@ -78,8 +97,8 @@ struct output_place {
 output_place place_output(const run_file& output);
 
 // One output while it is written, by the rule above: a hidden file beside
-// the target, renamed over it by commit (the old file's permissions kept,
-// owner write added; a new file readable by its owner only), or the target
+// the target, renamed over it by commit (the old file's permissions kept; a
+// new file's as new_file_for says), or the target
 // itself, opened in place for appending (a fifo only while a program reads
 // it: a batch job never waits for a reader). The destructor discards.
 class output_file {
@@ -94,7 +113,8 @@ class output_file {
     std::string open(const run_file& output);
     // The same; errno_value gets the system's error of a failed open (0 for
     // a refusal by the rule).
-    std::string open(const run_file& output, int& errno_value);
+    std::string open(const run_file& output, int& errno_value,
+                     new_file_for made_for = new_file_for::user);
     std::FILE* stream() const { return f_; }
     bool is_open() const { return f_ != nullptr; }
     bool in_place() const { return in_place_; }

@@ -349,7 +349,7 @@ void load_runner::cleanup() {
         reader_.close();
         if (tran_) {
             (void)do_rollback(target_, false, false);
-            (void)set_tran_mode(target_, "OFF", false);
+            (void)set_tran_mode(target_, script_txn_mode_ ? "ON" : "OFF", false);
             if (user_tran_) report("Transaction terminated");
         }
         if (ins_) finish_statement(target_, ins_, "load_data", false);
@@ -368,6 +368,7 @@ void load_runner::cleanup() {
             write_options w;
             w.append = true;
             w.unicode = unicode_on;
+            w.made_for = new_file_for::user;
             if (std::string e = write_file(c_.script_file, script_text_, w); !e.empty()) report(e);
         }
         // A row's line or the report lost makes the whole load fail.
@@ -468,6 +469,7 @@ void load_runner::add_script(const std::string& stmt) {
     write_options w;
     w.append = true;
     w.unicode = unicode_on;
+    w.made_for = new_file_for::user;
     if (std::string e = write_file(c_.script_file, script_text_, w); !e.empty()) fatal(e);
     script_text_.clear();
     script_started_ = true;

@@ -23,6 +23,7 @@
 #include "core/names.h"
 #include "core/options.h"
 #include "core/phase_timer.h"
+#include "core/plural_text.h"
 #include "core/state.h"
 #include "core/text_basics.h"
 #include "core/text_helpers.h"
@@ -88,6 +89,7 @@ std::string load_runner::run() {
             // the rows' lines written so far.
             if (batch_mode) set_stop_keeper([this] { return keep_files_on_stop(); });
             open_source_reader();
+            note_open_transaction();
             if (std::string e = set_tran_mode(target_, "ON", false); !e.empty()) {
                 report("Unable to start a transaction: " + e);
                 throw run_end{"Unable to start a transaction: " + e};
@@ -230,6 +232,18 @@ void load_runner::read_keys() {
     for (size_t k = 0; k < words.size(); ++k) key_cols[3][k + 1] = words[k];
 }
 
+void load_runner::note_open_transaction() {
+    const conn_info& t = conns[target_];
+    script_txn_mode_ = t.txn_mode;
+    if (!t.txn_mode || (t.txn_stmts <= 0 && t.txn_rows <= 0)) return;
+    const std::string line =
+        "Load into " + o_.tab + ": the transaction open on connection " + t.conn_name + " (" +
+        plural_text("database update", t.txn_stmts, true) + " involving " +
+        plural_text("row", t.txn_rows, true) + ") is committed with the load's rows";
+    report(line);
+    if (batch_mode) write_batch_log(line, "");
+}
+
 void load_runner::read_columns() {
     if (!o_.tabcols.empty()) {
         // Names as the user wrote them; a reserved word or an odd name is
@@ -248,6 +262,11 @@ void load_runner::read_columns() {
         const int slot =
             get_colinfo(target_, o_.tab, "", "", cat, "", "", sysq_ui{c_.status, nullptr},
                         o_.tabcreate, false, false, "load_data");
+        // A table the database could not be asked about (locked, busy) is
+        // not a missing one: the driver's words say why.
+        if ((slot <= 0 || colinfo_count[static_cast<size_t>(slot)] <= 0) && !colinfo_error.empty())
+            throw run_end{"Cannot read the columns of table " + o_.tab + " in database " + o_.dbs +
+                          ": " + flatten_text(colinfo_error, 500)};
         if (slot <= 0 || colinfo_count[static_cast<size_t>(slot)] <= 0)
             throw run_end{"Cannot find table " + o_.tab + " in database " + o_.dbs};
         std::string list;

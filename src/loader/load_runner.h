@@ -226,6 +226,9 @@ class load_runner {
     void cleanup();
     void identity_insert(const std::string& word);
     void report(const std::string& line);
+    // The script's own transaction open on the target's connection, which
+    // the load's commits end: said in the report and the log.
+    void note_open_transaction();
     void report_and_trace(const std::string& line);
     void report_row_error(const std::string& line);
     // A row read but not sent when the run stopped (Abort, an exit signal):
@@ -360,6 +363,9 @@ class load_runner {
     std::atomic<std::int32_t> rows_ended_{0};
     load_spool spool_;
     bool tran_ = false, user_tran_ = false;
+    // The target's connection was in transaction mode (TRAN) before the
+    // load: it is put back so when the load ends.
+    bool script_txn_mode_ = false;
     // The table was emptied (del) in the transaction now open.
     bool delete_pending_ = false;
     // The target's connection is gone: nothing more is sent to it.

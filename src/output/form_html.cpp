@@ -47,7 +47,8 @@ class html_form : public export_form {
             out.line("<link type=\"text/css\" rel=stylesheet href=\"" + escape_html(ref) + "\">");
         }
         if (o.styletype == 1) {
-            std::string err = write_file(o.stylefile, build_css_text(o.styles));
+            std::string err =
+                write_file(o.stylefile, build_css_text(o.styles), {.made_for = new_file_for::user});
             if (!err.empty()) report_error("Unable to create style file " + o.stylefile, err);
         }
         out.line("<title>" + escape_html(o.title) + "</title>");

@@ -157,6 +157,10 @@ void finish_run() {
 
 }  // namespace
 
+void stop_batch_on_exit_signals() {
+    platform::stop_on_exit_signals(request_stop, stop_overdue);
+}
+
 batch_outcome run_batch() {
     if (std::string refused = prepare_log(); !refused.empty()) {
         // Not into the log: it is the script.
@@ -174,6 +178,11 @@ batch_outcome run_batch() {
         return {false, exit_status()};
     }
     write_batch_log("-----" + get_version_text() + " started", "");
+    // Stopped while the program started: the log says so and nothing runs.
+    if (run_stopped()) {
+        finish_run();
+        return {false, exit_status()};
+    }
     export_series = 0;
     script_export.reset();
     script_export_next = false;
@@ -181,7 +190,7 @@ batch_outcome run_batch() {
     run_options saved{};
     saved.save();
     int dbnum = 0;
-    platform::stop_on_exit_signals(request_stop, stop_overdue);
+    stop_batch_on_exit_signals();
     process_batch_file(dbnum, batch_script_file);
     // Stopped during the script's last statement: said here.
     (void)run_stopped();

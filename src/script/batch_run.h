@@ -23,4 +23,11 @@ struct batch_outcome {
 // "-----VYX terminating code " with the exit code.
 batch_outcome run_batch();
 
+// From now on an exit signal (TERM, INT, HUP) stops the batch run instead
+// of ending the program at once, so that its log says so: call it first
+// thing in a batch run, before the start-up load reads the command line
+// and the settings. A signal that comes before the script's first
+// statement is logged by run_batch, which then runs nothing.
+void stop_batch_on_exit_signals();
+
 }  // namespace vyx

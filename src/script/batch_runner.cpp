@@ -4,6 +4,7 @@
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "script/directive_interp.h"
 #include "script/question_operators.h"
 #include "script/script_hooks.h"
+#include "sqltext/ident_quote.h"
 #include "sqltext/stmt_splitter.h"
 
 namespace vyx {
@@ -231,15 +233,91 @@ std::pair<std::string, std::string> command_words(const std::string& line) {
     return {line.substr(0, end), rtrim_white(ltrim_white(line.substr(end)))};
 }
 
+// What a word command of the mariadb client (mariadb_word_command) does in
+// a batch run: USE switches the database and SOURCE runs the file it names
+// in place, as the client does; CHARSET of the text the program sends
+// anyway (UTF-8) changes nothing; the commands that only change what the
+// client shows are passed over; the others (another server, a shell
+// command, an editor, the end of the client) are refused, and the file
+// ends there.
+enum class word_action { use_database, source_file, set_charset, pass_over, refuse };
+
+struct word_handling {
+    std::string_view name;
+    word_action action;
+};
+
+constexpr word_handling word_handlings[] = {
+    {"use", word_action::use_database},    {"source", word_action::source_file},
+    {"charset", word_action::set_charset}, {"connect", word_action::refuse},
+    {"system", word_action::refuse},       {"edit", word_action::refuse},
+    {"exit", word_action::refuse},         {"quit", word_action::refuse},
+};
+
+word_action action_of(const std::string& word) {
+    for (const word_handling& h : word_handlings)
+        if (iequals(word, std::string(h.name))) return h.action;
+    return word_action::pass_over;
+}
+
+// A word command's argument as the client takes it: the text in quotes
+// (' " or `) when it begins with one, else the rest of the line.
+std::string command_argument(const std::string& rest) {
+    if (rest.empty() || (rest[0] != '\'' && rest[0] != '"' && rest[0] != '`')) return rest;
+    const std::size_t close = rest.find(rest[0], 1);
+    return rest.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+}
+
+bool is_utf8_charset(const std::string& name) {
+    return iequals(name, "utf8mb4") || iequals(name, "utf8") || iequals(name, "utf8mb3");
+}
+
+// The statements of the file that line names, run in place; false when the
+// file ends the run.
+bool run_word_command(int& dbnum, const std::string& line, const stmt_cursor& cursor,
+                      const std::string& file) {
+    const auto [word, rest] = command_words(line);
+    const std::string argument = command_argument(rest);
+    const word_action action = action_of(word);
+    if (action == word_action::use_database && !argument.empty()) {
+        if (!run_statement(dbnum, "use " + quote_name(dbnum, argument), false)) return false;
+        conns[dbnum].database = argument;
+        return true;
+    }
+    write_batch_log("Running : " + batch_log_statement(line), "");
+    if (action == word_action::source_file && !argument.empty()) {
+        log_finished("Running the statements of " + argument + " as the mariadb client does");
+        return process_batch_file(dbnum, argument);
+    }
+    if (action == word_action::pass_over ||
+        (action == word_action::set_charset && is_utf8_charset(argument))) {
+        log_finished(line + (action == word_action::set_charset
+                                 ? " is a command of the mariadb client; this program sends the "
+                                   "file's text as UTF-8 anyway, so there is nothing to do here"
+                                 : " is a command of the mariadb client that changes only what it "
+                                   "shows; nothing to do here"));
+        return true;
+    }
+    log_finished(
+        "***ERROR: Line " + std::to_string(cursor.first_line) + " of " + file + " holds " + line +
+        ", a command of the mariadb client, which this program does not run" +
+        (action == word_action::set_charset ? " (it sends the file's text as UTF-8)" : "") +
+        "; the rest of the file was not run");
+    return false;
+}
+
 // A command line of a database's own command-line client. The mariadb
-// client's DELIMITER sets the delimiter of the statements that follow;
+// client's DELIMITER sets the delimiter of the statements that follow, and
+// its word commands run as run_word_command says;
 // psql's \restrict and \unrestrict (which pg_dump writes around a dump)
 // change nothing where no other command runs, and the sqlite3 shell passes
 // over its "#" lines; the text of any other command
 // must not reach the server, and what follows it may need it (another
 // database after \connect), so the file ends there. False when it ends.
-bool run_client_command(stmt_cursor& cursor, const std::string& line, int dbnum,
+bool run_client_command(stmt_cursor& cursor, const std::string& line, int& dbnum,
                         const std::string& file) {
+    if (dbms_of(dbnum) == "Y" && mariadb_word_command(line))
+        return run_word_command(dbnum, line, cursor, file);
     write_batch_log("Running : " + batch_log_statement(line), "");
     const auto [word, rest] = command_words(line);
     if (iequals(word, "DELIMITER") && !rest.empty()) {
@@ -291,9 +369,12 @@ bool run_statements(int& dbnum, const std::string& text, const std::string& file
         // The splitter follows the script's connection (dollar quotes on
         // PostgreSQL, comment lines on Oracle).
         cursor.dbnum = conn_in_use(dbnum) ? dbnum : 0;
+        // SQLite keeps a CREATE statement's text as it receives it.
+        cursor.keep_create_text = driver_of(cursor.dbnum) == driver_kind::sqlite;
         cursor.first_line = 0;
         cursor.is_directive = false;
-        const std::string stmt = rtrim_white(ltrim_white(get_next_sql_stmt(cursor)));
+        std::string stmt = ltrim_white(get_next_sql_stmt(cursor));
+        if (!cursor.kept_as_written) stmt = rtrim_white(stmt);
         if (stmt.empty()) continue;
         if (cursor.is_client_command || (!cursor.is_directive && copies_from_client(dbnum, stmt))) {
             if (cursor.is_client_command && run_client_command(cursor, stmt, dbnum, file)) continue;

@@ -38,7 +38,31 @@ bool has_text(std::string_view s) {
     return std::any_of(s.begin(), s.end(), [](char c) { return !is_white(c); });
 }
 
+// What the mariadb client's help lists; DELIMITER is a client line of its
+// own (is_client_line).
+constexpr client_word_command mariadb_word_commands[] = {
+    {"?", true},        {"clear", false},    {"connect", true},    {"edit", false},
+    {"ego", false},     {"exit", false},     {"go", false},        {"help", true},
+    {"nopager", false}, {"notee", false},    {"pager", true},      {"print", false},
+    {"prompt", true},   {"quit", false},     {"rehash", false},    {"source", true},
+    {"status", false},  {"system", true},    {"tee", true},        {"use", true},
+    {"charset", true},  {"warnings", false}, {"nowarning", false},
+};
+
 }  // namespace
+
+const client_word_command* mariadb_word_command(std::string_view text) {
+    const std::size_t b = text.find_first_not_of(" \t");
+    if (b == npos) return nullptr;
+    std::size_t e = text.find_first_of(" \t", b);
+    if (e == npos) e = text.size();
+    const std::string word(text.substr(b, e - b));
+    const bool has_argument = has_text(text.substr(e));
+    for (const client_word_command& c : mariadb_word_commands)
+        if (iequals(word, std::string(c.name)))
+            return !has_argument || c.takes_argument ? &c : nullptr;
+    return nullptr;
+}
 
 delim_mode current_delim_mode() {
     if (delim_slash) return delim_mode::slash_line;
@@ -57,18 +81,20 @@ class stmt_reader {
           mode_(c.delimiter.empty() ? current_delim_mode() : delim_mode::character),
           delim_(c.delimiter.empty() ? sql_delim : c.delimiter),
           semicolons_end_(!c.delimiter.empty() && c.delimiter != ";" && dbms_of(c.dbnum) == "Y"),
-          hash_lines_(c.client_lines && is_sqlite(c.dbnum)) {}
+          hash_lines_(c.client_lines && is_sqlite(c.dbnum)),
+          word_commands_(c.client_lines && dbms_of(c.dbnum) == "Y") {}
 
     std::string run() {
         c_.is_directive = false;
         c_.is_client_command = false;
+        c_.kept_as_written = false;
         c_.open_kind = sql_token::blank;
         c_.open_line = 0;
         while (true) {
             std::string_view line = c_.carried_line();
             if (!buf_.empty() || !line.empty()) {
                 const bool comment_line = is_comment_line(line);
-                if (!(c_.skip_comments && comment_line)) {
+                if (!(c_.skip_comments && comment_line && !keeps_text())) {
                     if (std::optional<std::string> stmt = process_line(comment_line)) return *stmt;
                 }
             }
@@ -123,15 +149,32 @@ class stmt_reader {
             c_.first_line = c_.line_no;
             return command;
         }
+        if (word_commands_ && !has_text(buf_) && !state_.inside()) {
+            // The client ends a word command at its delimiter, else at the
+            // end of the line.
+            const std::size_t stop =
+                delim_.empty() ? line.size() : std::min(line.find(delim_), line.size());
+            if (mariadb_word_command(line.substr(0, stop))) {
+                std::string command(trim_blanks_view(line.substr(0, stop)));
+                c_.first_line = c_.line_no;
+                if (stop < line.size())
+                    keep_rest(stop + delim_.size());
+                else
+                    c_.set_carried_line("");
+                c_.is_client_command = true;
+                return command;
+            }
+        }
         line_scan s = comment_line ? line_scan{} : scan_line(line);
         if (s.delim != npos) {
             std::string_view before = line.substr(0, s.delim);
-            if (has_text(before)) append(before);
+            if (has_text(before) || keeps_text()) append(before);
             keep_rest(s.delim + std::max<std::size_t>(s.delim_len, 1));
             return end_statement();
         }
         std::string_view keep = line;
-        if (c_.skip_comments && s.comment != npos) keep = line.substr(0, s.comment);
+        if (c_.skip_comments && s.comment != npos && !keeps_text())
+            keep = line.substr(0, s.comment);
         bool was_empty = buf_.empty();
         append(keep);
         if (was_empty) c_.first_line = c_.line_no;
@@ -236,6 +279,7 @@ class stmt_reader {
         }
         switch (lead_) {
             case lead_state::first:
+                creates_ = code == "CREATE";
                 lead_ = code == "CREATE"  ? lead_state::after_create
                         : code == "BEGIN" ? lead_state::after_begin
                                           : lead_state::done;
@@ -314,7 +358,15 @@ class stmt_reader {
         buf_.append(text);
     }
 
+    // The statement is a CREATE statement whose text is kept as written
+    // (see keep_create_text).
+    bool keeps_text() const { return c_.keep_create_text && creates_; }
+
     std::string end_statement() {
+        if (keeps_text()) {
+            c_.kept_as_written = true;
+            return buf_.substr(std::min(buf_.find_first_not_of(' '), buf_.size()));
+        }
         buf_.erase(last_text_end(buf_));
         std::size_t b = buf_.find_first_not_of(' ');
         return b == npos ? std::string() : buf_.substr(b);
@@ -365,12 +417,15 @@ class stmt_reader {
     // The statement's first words, as far as they tell a routine.
     enum class lead_state { first, after_create, after_begin, definer, done };
     lead_state lead_ = lead_state::first;
+    bool creates_ = false;    // the statement's first word is CREATE
     bool routine_ = false;    // CREATE ... TRIGGER, FUNCTION, PROCEDURE or EVENT
     bool body_open_ = false;  // and its BEGIN has come
     // A ";" outside a body ends the statement too (see the header).
     bool semicolons_end_;
     // A "#" line at the start of a statement is a client line (SQLite).
     bool hash_lines_;
+    // The mariadb client's word commands are client lines (MariaDB, MySQL).
+    bool word_commands_;
     bool anonymous_block_ = false;  // BEGIN NOT ATOMIC
     int block_depth_ = 0;
     bool block_end_pending_ = false;

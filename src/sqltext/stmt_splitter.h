@@ -53,6 +53,12 @@ struct stmt_cursor {
     std::int32_t read_pos = 1;
     // Drop comment lines and "--" comments from the statements.
     bool skip_comments = false;
+    // A CREATE statement keeps its text as the input holds it from its
+    // first word on: its comments (skip_comments notwithstanding) and the
+    // blanks before its delimiter; its lines are joined as always. SQLite
+    // stores that text, and it is what users and tools read back from
+    // sqlite_master; the sqlite3 shell sends it so.
+    bool keep_create_text = false;
     // The statement delimiter in force in place of the options' (a script's
     // DELIMITER command sets it); empty: the options'.
     std::string delimiter;
@@ -62,7 +68,10 @@ struct stmt_cursor {
     // with "\" (psql's meta-commands, the mariadb client's) or "." (the
     // sqlite3 shell's), or mariadb-dump's "/*M!999999\- enable the sandbox
     // mode */"; on SQLite also a line whose first character is "#", which
-    // the sqlite3 shell passes over. No SQL statement begins so.
+    // the sqlite3 shell passes over. No SQL statement begins so. On MariaDB
+    // and MySQL also the mariadb client's word commands (mariadb_word_command
+    // below), which end at the delimiter or at the end of their line; the
+    // rest of the line after the delimiter is read on.
     bool client_lines = false;
     // Set once the last line has been read.
     bool end_of_input = false;
@@ -81,6 +90,9 @@ struct stmt_cursor {
     bool is_directive = false;
     // Out: the returned text is a client command line (see client_lines).
     bool is_client_command = false;
+    // Out: the returned statement is a CREATE statement kept as the input
+    // holds it (keep_create_text): blanks at its end are its own.
+    bool kept_as_written = false;
     // Out: the returned statement was cut while a literal, quoted identifier
     // or block comment was still open (at the end of the input, or before a
     // directive line): what was open (blank when nothing was) and the line it
@@ -107,6 +119,19 @@ struct stmt_cursor {
     // The line end of the carried line as the text holds it.
     std::string carried_end_;
 };
+
+// A word command of the mariadb client, as its help lists them.
+struct client_word_command {
+    std::string_view name;
+    bool takes_argument;  // "use db", "source file.sql"; the others stand alone
+};
+
+// The word command that the text (a line at the start of a statement, up to
+// the delimiter) is, as the mariadb client reads it: its first word is a
+// command's name in any letter case, and a command that takes no argument
+// has nothing after it ("status" is one, "status x" is SQL). nullptr when
+// it is none.
+const client_word_command* mariadb_word_command(std::string_view text);
 
 // The next statement of the input, possibly empty (callers trim it and skip
 // empty ones). An unexpected error is reported as "get_next_sql_stmt"; the

@@ -83,8 +83,9 @@ mode_t mode_of(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
 }
 
-// Folders and files the program makes are its owner's alone, whatever the
-// umask; a file that exists keeps its mode and is never widened.
+// Folders and files the program makes for itself are its owner's alone,
+// whatever the umask; a file the user names (the batch log) gets what the
+// umask gives; a file that exists keeps its mode and is never widened.
 TEST_F(dirs, the_programs_folders_and_files_are_private) {
     const mode_t old_mask = ::umask(022);
     make_directory(dir_.file("made/deep"));
@@ -101,6 +102,7 @@ TEST_F(dirs, the_programs_folders_and_files_are_private) {
         const char* name;
         std::function<void(const std::string&)> make;
         mode_t existing_after;  // for an existing 0644 file
+        mode_t fresh = 0600;    // for a new one, under the umask 022
     };
     const maker makers[] = {
         {"replaced", [](const std::string& p) { EXPECT_EQ(write_file(p, "x"), ""); }, 0644},
@@ -124,12 +126,17 @@ TEST_F(dirs, the_programs_folders_and_files_are_private) {
              write_debug("probe");
          },
          0644},
-        {"log", [](const std::string& p) { write_batch_log("probe", p); }, 0644},
+        {"log", [](const std::string& p) { write_batch_log("probe", p); }, 0644, 0644},
+        {"user's file",
+         [](const std::string& p) {
+             EXPECT_EQ(write_file(p, "x", {.made_for = new_file_for::user}), "");
+         },
+         0644, 0644},
     };
     for (const maker& m : makers) {
         const std::string fresh = dir_.file(std::string("made/") + m.name + ".txt");
         m.make(fresh);
-        EXPECT_EQ(mode_of(fresh), 0600u) << m.name;
+        EXPECT_EQ(mode_of(fresh), m.fresh) << m.name;
         const std::string shared = dir_.file(std::string("made/") + m.name + "-shared.txt");
         test::write_file_bytes(shared, "old");
         ::chmod(shared.c_str(), 0644);

@@ -195,14 +195,19 @@ TEST_F(files, appends_from_several_processes_keep_every_line) {
 // Replacing deleted the old file before the new one was written: a failed
 // write lost the user's file.
 TEST_F(files, a_failed_replace_leaves_the_old_file_whole) {
+    // A file nobody may write is refused, replaced or appended to, and
+    // left as it was (it was made writable and replaced).
     write_file_bytes(path("d/keep.txt"), "old content");
     ::chmod(path("d/keep.txt").c_str(), 0444);
-    EXPECT_EQ(write_file(path("d/keep.txt"), "new"), "");  // read-only is cleared
-    EXPECT_EQ(read_file_bytes(path("d/keep.txt")), "new");
-    EXPECT_FALSE(is_readonly(path("d/keep.txt")));
+    EXPECT_EQ(write_file(path("d/keep.txt"), "new"),
+              "File " + path("d/keep.txt") + " cannot be written: it is read-only");
+    EXPECT_EQ(write_file(path("d/keep.txt"), "new", {.append = true}),
+              "File " + path("d/keep.txt") + " cannot be written: it is read-only");
+    EXPECT_EQ(read_file_bytes(path("d/keep.txt")), "old content");
+    EXPECT_TRUE(is_readonly(path("d/keep.txt")));
+    ::chmod(path("d/keep.txt").c_str(), 0644);
 
     // A write that fails half-way (here: past the file size limit).
-    write_file_bytes(path("d/keep.txt"), "old content");
     struct rlimit saved {};
     ::getrlimit(RLIMIT_FSIZE, &saved);
     ::signal(SIGXFSZ, SIG_IGN);
