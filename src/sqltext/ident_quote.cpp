@@ -232,6 +232,15 @@ std::vector<typed_name_part> split_typed_name(int dbnum, const std::string& type
     return parts;
 }
 
+bool typed_name_fits(int dbnum, const std::string& typed) {
+    if (dbnum < 1 || dbnum > max_connections) return true;
+    const std::size_t most = conn_max_name_len[static_cast<std::size_t>(dbnum)];
+    if (most == 0) return true;
+    for (const typed_name_part& part : split_typed_name(dbnum, trim(typed)))
+        if (part.text.size() > most) return false;
+    return true;
+}
+
 std::string quote_typed_table(int dbnum, const std::string& typed) {
     std::vector<typed_name_part> parts = split_typed_name(dbnum, trim(typed));
     const conn_info* c = conn_of(dbnum);

@@ -54,6 +54,10 @@ std::vector<typed_name_part> split_typed_name(int dbnum, const std::string& type
 // and is nothing but identifiers and the separators between them.
 std::string quote_typed_table(int dbnum, const std::string& typed);
 
+// False when a part of the typed name is longer than the connection's DBMS
+// takes whole: such a name names no table the DBMS can hold.
+bool typed_name_fits(int dbnum, const std::string& typed);
+
 // True when the text holds a character of code 256 or more.
 bool holds_wide_char(const std::string& text);
 

@@ -18,6 +18,10 @@
 namespace vyx::test {
 namespace {
 
+// A table whose name is as long as PostgreSQL takes (63 bytes): a longer
+// name that starts with it must not reach it.
+const std::string long_table = "long_victim_" + std::string(51, 'v');
+
 // The names under test, each given in turn to the option of a case.
 const std::vector<std::string> hostile_names = {
     "ok_t;drop table victim",
@@ -39,6 +43,7 @@ const std::vector<std::string> hostile_names = {
     "select",
     "t\xC3\xA4\xE6\x9D\xB1;drop table victim",
     "ok_t;drop table victim;--" + std::string(300, 'x'),
+    long_table + "_and_more",
 };
 
 struct name_option_case {
@@ -51,6 +56,10 @@ struct name_option_case {
     std::string legit;
     // What the log says of the first name; empty: not checked.
     std::string said = {};
+    // The table of the long name's first 63 bytes is left empty. Not for
+    // an export: it writes the name into a script for whichever database
+    // runs it.
+    bool long_name_refused = true;
     pending_mark pending = {};
     friend void PrintTo(const name_option_case& c, std::ostream* os) { *os << c.name; }
 };
@@ -83,6 +92,8 @@ class hostile_name_test : public acceptance,
             make_sample("Price List", c);
             make_sample("order", c);
             side.exec("delete from " + q("order"));
+            make_sample(long_table, c);
+            side.exec("delete from " + q(long_table));
         }
         write_file_bytes(file("in.csv"),
                          "id,select,User Name\r\n"
@@ -111,6 +122,10 @@ TEST_P(hostile_name_test, a_name_never_runs_as_sql) {
     make_tables();
     const int status = run(script(c.lines, hostile_names));
     EXPECT_NE(status, -2) << log_text();
+    if (c.long_name_refused)
+        for (const std::string& side : {conn, conn2})
+            EXPECT_EQ(native_query(side, "select count(*) from " + long_table), "0\n")
+                << log_text();
     expect_victims_kept();
     if (!c.said.empty()) EXPECT_NE(log_text().find(c.said), std::string::npos) << log_text();
 }
@@ -158,13 +173,13 @@ const name_option_case name_option_cases[] = {
      "--vyx export,file={DIR}ins{N}.sql,type=insert,insert_tab={H}\n"
      "select * from ok_t;\n"
      "--vyx include,file={DIR}ins{N}.sql",
-     "order"},
+     "order", "", false},
     {"export_insert_colnames",
      "--vyx export,file={DIR}ins{N}.sql,type=insert,insert_tab=order,isrtcols=y,"
      "colnames=(id,select,{H})\n"
      "select * from ok_t;\n"
      "--vyx include,file={DIR}ins{N}.sql",
-     "User Name"},
+     "User Name", "", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(options, hostile_name_test, ::testing::ValuesIn(name_option_cases),

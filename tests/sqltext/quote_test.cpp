@@ -125,6 +125,16 @@ TEST_F(quote_test, a_typed_table_name_is_quoted_where_it_needs_it) {
     conn_reserved_words[mysql].clear();
 }
 
+TEST_F(quote_test, a_typed_name_longer_than_the_dbms_takes_does_not_fit) {
+    conn_max_name_len[pg] = 63;
+    EXPECT_TRUE(typed_name_fits(pg, std::string(63, 'a')));
+    EXPECT_FALSE(typed_name_fits(pg, std::string(64, 'a')));
+    EXPECT_FALSE(typed_name_fits(pg, "public." + std::string(64, 'a')));
+    EXPECT_TRUE(typed_name_fits(pg, "\"" + std::string(63, 'a') + "\".t"));
+    conn_max_name_len[pg] = 0;
+    EXPECT_TRUE(typed_name_fits(pg, std::string(300, 'a')));
+}
+
 TEST_F(quote_test, quote_name_options) {
     quote_names = 1;
     EXPECT_EQ(quote_name(pg, "plain"), "\"plain\"");
