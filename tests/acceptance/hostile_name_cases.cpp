@@ -122,12 +122,16 @@ TEST_P(hostile_name_test, a_name_never_runs_as_sql) {
     make_tables();
     const int status = run(script(c.lines, hostile_names));
     EXPECT_NE(status, -2) << log_text();
-    if (c.long_name_refused)
-        for (const std::string& side : {conn, conn2})
+    if (c.long_name_refused) {
+        for (const std::string& side : {conn, conn2}) {
             EXPECT_EQ(native_query(side, "select count(*) from " + long_table), "0\n")
                 << log_text();
+        }
+    }
     expect_victims_kept();
-    if (!c.said.empty()) EXPECT_NE(log_text().find(c.said), std::string::npos) << log_text();
+    if (!c.said.empty()) {
+        EXPECT_NE(log_text().find(c.said), std::string::npos) << log_text();
+    }
 }
 
 TEST_P(hostile_name_test, an_odd_real_name_still_works) {
