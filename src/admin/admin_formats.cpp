@@ -312,7 +312,7 @@ std::string adm_do_func(int dbnum, const std::vector<std::string>& args) {
                 return a(1) + " FOR BIT DATA";
             return a(1);
         }
-        if (name == "tabname") return a(2).empty() ? "" : qualify_name(dbnum, a(1), a(2), false);
+        if (name == "tabname") return a(2).empty() ? "" : qualify_name(dbnum, a(1), a(2), true);
         if (name == "deftype390") {
             const std::string k = a(1);
             return k == "N" || k == "I" || k == "J" || (k == "Y" && a(2) == "Y") ? "0" : "1";

@@ -255,7 +255,16 @@ void read_columns(lookup& l, bool built_name) {
         if (!read_from_profile(l)) return;
     }
     if (colinfo_count[static_cast<size_t>(l.slot)] > 0) return;
-    std::string name = l.tname;
+    // The name as the caller gave it is a name, never SQL text: each of its
+    // parts is quoted where it needs it. One longer than the DBMS takes
+    // would be cut to another table's name.
+    if (!built_name && !typed_name_fits(l.dbnum, l.tname)) {
+        last_sql_error = "Unable to find columns for " + l.tname + " in database " + c.conn_name +
+                         "\r\nThe name is longer than the database allows";
+        colinfo_error = last_sql_error;
+        return;
+    }
+    std::string name = quote_typed_table(l.dbnum, l.tname);
     if (c.dbms_type == "O" && l.creator == "PUBLIC")
         name = quote_name(l.dbnum, l.tab);
     else if (built_name)

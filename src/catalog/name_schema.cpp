@@ -12,15 +12,13 @@
 #include "core/conn_table.h"
 #include "core/text_basics.h"
 #include "odbc/statement.h"
+#include "sqltext/ident_quote.h"
 
 namespace vyx {
 namespace {
 
 // One part of a table name as the user gave it.
-struct name_part {
-    std::string text;
-    bool quoted = false;  // typed in identifier quotes: its case counts
-};
+using name_part = typed_name_part;
 
 // How the DBMS matches a bare name part with the names it holds.
 enum class case_rule { exact, fold_upper, fold_lower, any_case };
@@ -180,39 +178,6 @@ table_name_parts find_table(int dbnum, const name_part& catalog, const name_part
 
 // The name split at the separators outside identifier quotes; each part
 // unquoted (a doubled closing quote inside is one), marked when quoted.
-std::vector<name_part> split_typed(int dbnum, const std::string& typed) {
-    const conn_info& c = conns[static_cast<std::size_t>(dbnum)];
-    const char open = c.quote_open.empty() ? '"' : c.quote_open[0];
-    const char close = c.quote_close.empty() ? '"' : c.quote_close[0];
-    std::vector<name_part> parts(1);
-    std::optional<char> closing;
-    for (std::size_t i = 0; i < typed.size(); ++i) {
-        const char ch = typed[i];
-        if (closing) {
-            if (ch != *closing) {
-                parts.back().text += ch;
-            } else if (i + 1 < typed.size() && typed[i + 1] == *closing) {
-                parts.back().text += ch;
-                ++i;
-            } else {
-                closing.reset();
-            }
-        } else if (ch == open || ch == '"') {
-            closing = ch == open ? close : '"';
-            parts.back().quoted = true;
-        } else if (ch == '.') {
-            parts.emplace_back();
-        } else if (ch != ' ' || !parts.back().quoted) {
-            // A bare name keeps its inner blanks (a table "Price List"
-            // typed without quotes is still that table).
-            parts.back().text += ch;
-        }
-    }
-    for (name_part& part : parts)
-        if (!part.quoted) part.text = trim(part.text);
-    return parts;
-}
-
 }  // namespace
 
 table_name_parts resolve_table_name(int dbnum, const std::string& schema, const std::string& name,
@@ -222,7 +187,7 @@ table_name_parts resolve_table_name(int dbnum, const std::string& schema, const 
 
 table_name_parts resolve_typed_table(int dbnum, const std::string& typed) {
     if (!conn_in_use(dbnum)) return {"", "", trim(typed), false};
-    std::vector<name_part> parts = split_typed(dbnum, trim(typed));
+    std::vector<name_part> parts = split_typed_name(dbnum, trim(typed));
     const bool has_schemas = !conns[static_cast<std::size_t>(dbnum)].schema_term.empty();
     name_part catalog, schema;
     const name_part name = parts.back();

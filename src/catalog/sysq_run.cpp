@@ -31,9 +31,12 @@ std::string bind_markers(int dbnum, statement& st, const std::vector<std::string
 }
 
 // The value is one complete single-quoted literal (every quote inside
-// doubled).
-bool is_one_literal(const std::string& v) {
+// doubled). Not on MariaDB when it holds a backslash: its server reads one
+// as an escape, so the quotes would end elsewhere.
+bool is_one_literal(int dbnum, const std::string& v) {
     if (v.size() < 2 || v.front() != '\'' || v.back() != '\'') return false;
+    const conn_info* c = conn_of(dbnum);
+    if (c && c->dbms_type == "Y" && v.find('\\') != std::string::npos) return false;
     for (size_t i = 1; i + 1 < v.size(); ++i) {
         if (v[i] != '\'') continue;
         if (i + 2 >= v.size() || v[i + 1] != '\'') return false;
@@ -191,7 +194,7 @@ std::string subst_markers(int dbnum, const std::string& sql, const std::vector<s
             const std::string& v = values[next++];
             if (no_quote)
                 out += quote_name(dbnum, v);
-            else if (is_numeric_text(v) || is_one_literal(v))
+            else if (is_numeric_text(v) || is_one_literal(dbnum, v))
                 out += v;
             else
                 out += quote_literal(dbnum, v);

@@ -485,7 +485,7 @@ void compare_engine::read_columns(side_state& s) {
     const int dbnum = s.info.dbnum;
     status("Getting column list for " + s.desc);
     std::string catalog;
-    const std::string tname = d.is_table ? d.tab : "(" + d.query + ")";
+    const std::string tname = d.is_table ? quote_typed_table(dbnum, d.tab) : "(" + d.query + ")";
     const int slot = get_colinfo(dbnum, tname, "", "", catalog, "", "",
                                  sysq_ui{run_.status, nullptr}, true, true, false, "");
     const auto sl = static_cast<std::size_t>(slot);

@@ -200,9 +200,11 @@ void data_compare_window::load_sgcols(int index) {
         const std::string text = source_text(*this, index);
         if (chkquery[i]->isChecked() && (text.empty() || text.rfind("Enter", 0) == 0)) return;
         if (text.empty()) return;
-        const std::string name = chkquery[i]->isChecked() ? "(" + text + ")" : text;
         const int dbnum = find_dbs(from_q(cmbdbs[i]->currentText()));
         if (dbnum < 1) return;
+        // A typed table name is a name, whatever it holds.
+        const std::string name =
+            chkquery[i]->isChecked() ? "(" + text + ")" : quote_typed_table(dbnum, text);
         std::string catalog;
         const int slot = get_colinfo(dbnum, name, "", "", catalog, "", "",
                                      sysq_ui{status_.get(), nullptr}, true, false, false, "");
@@ -369,8 +371,9 @@ void data_compare_window::query_pk_for_table(int index) {
         n = "(" + q + ")";
     }
     std::string catalog;
-    const int slot = get_colinfo(dbnum, n, "", "", catalog, "", "", sysq_ui{status_.get(), nullptr},
-                                 true, false, false, "");
+    const std::string what = chkquery[i]->isChecked() ? n : quote_typed_table(dbnum, n);
+    const int slot = get_colinfo(dbnum, what, "", "", catalog, "", "",
+                                 sysq_ui{status_.get(), nullptr}, true, false, false, "");
     if (slot > 0 && colinfo_count[static_cast<std::size_t>(slot)] > 0) {
         // The program installs the chooser at start-up; it writes slot 3.
         if (catalog_hooks().choose_key) catalog_hooks().choose_key(dbnum, n, false, true, false);

@@ -190,6 +190,7 @@ void read_dbms_info(int dbnum, std::string& driver) {
     c.ident_case = static_cast<std::int16_t>(get_info_u16(h, SQL_IDENTIFIER_CASE));
     conn_reserved_words[static_cast<std::size_t>(dbnum)] =
         reserved_word_list(get_info_text(h, SQL_KEYWORDS));
+    conn_max_name_len[static_cast<std::size_t>(dbnum)] = get_info_u16(h, SQL_MAX_TABLE_NAME_LEN);
     write_debug("SQL_IDENTIFIER_CASE is " + std::to_string(c.ident_case));
     c.dbms_ver_num = version_number(c.dbms_ver);
     write_debug("DBMS Name=" + c.dbms_name);

@@ -7,6 +7,7 @@
 //
 // UI thread only.
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -15,5 +16,10 @@
 namespace vyx {
 
 inline std::array<std::vector<std::string>, max_connections + 1> conn_reserved_words;
+
+// The longest table name, in bytes, each connection's DBMS takes whole, as
+// its driver reports it at sign-on (0: not known). PostgreSQL cuts a longer
+// name to that length without a word, so that it names another table.
+inline std::array<std::size_t, max_connections + 1> conn_max_name_len{};
 
 }  // namespace vyx

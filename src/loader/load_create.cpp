@@ -62,7 +62,8 @@ bool describe_source(const load_options& o, int src, int target, status_text* st
     if (declared_source(o, src, target, cols, err)) return true;
     if (!err.empty()) return false;
     std::string cat;
-    const std::string what = o.source == "T" ? o.fromtab : "(" + o.querytext + ")";
+    const std::string what =
+        o.source == "T" ? quote_typed_table(src, o.fromtab) : "(" + o.querytext + ")";
     const int slot = get_colinfo(src, what, "", "", cat, "", "", sysq_ui{status, nullptr}, true,
                                  false, false, "gen_create");
     if (status) status->set_text("");
@@ -203,7 +204,8 @@ std::string gen_create(const load_options& o, const std::string& table, int src_
                (type.empty() ? "varchar(255)" : type) + (nullable ? "" : " Not Null") +
                (j + 1 < names.size() ? "," : "");
     }
-    sql += ")" + tablespace_clause(conns[target_dbnum].dbms_type, o.tabspace);
+    sql += ")" + tablespace_clause(conns[target_dbnum].dbms_type,
+                                   quote_name(target_dbnum, trim_blanks(o.tabspace)));
     return sql;
 }
 

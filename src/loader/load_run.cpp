@@ -248,8 +248,13 @@ void load_runner::read_columns() {
     if (!o_.tabcols.empty()) {
         // Names as the user wrote them; a reserved word or an odd name is
         // quoted, the letter case left to the DBMS.
-        for (const std::string& n : split_load_list(o_.tabcols))
+        // The statements name the columns by these quoted names only.
+        std::string list;
+        for (const std::string& n : split_load_list(o_.tabcols)) {
             names_.push_back(quote_name(target_, n, true));
+            list += (list.empty() ? "" : ",") + names_.back();
+        }
+        o_.tabcols = list;
         col_count_ = static_cast<int>(names_.size()) - 1;
         for (int i = 1; i <= col_count_; ++i) {
             const auto k = static_cast<size_t>(i);
@@ -260,7 +265,7 @@ void load_runner::read_columns() {
         if (c_.status) c_.status->set_text("Getting columns for " + o_.tab);
         std::string cat;
         const int slot =
-            get_colinfo(target_, o_.tab, "", "", cat, "", "", sysq_ui{c_.status, nullptr},
+            get_colinfo(target_, qual_, "", "", cat, "", "", sysq_ui{c_.status, nullptr},
                         o_.tabcreate, false, false, "load_data");
         // A table the database could not be asked about (locked, busy) is
         // not a missing one: the driver's words say why.

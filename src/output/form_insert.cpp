@@ -30,8 +30,12 @@ class insert_form : public export_form {
         // quoted for the connection, the letter case left to the DBMS.
         std::string head = "Insert into " + quote_typed_table(job.dbnum, job.insert_tab);
         if (o.isrtcols) {
-            std::string list = o.colnames;
-            if (list.empty())
+            // The user's column names are names: each quoted where it
+            // needs it, the letter case left to the DBMS.
+            std::string list;
+            for (const std::string& n : spec_text::list_items(o.colnames, 1000))
+                list = append_sep(list, quote_name(job.dbnum, n, true), ", ");
+            if (o.colnames.empty())
                 for (size_t j = 0; j < job.cols.size(); ++j)
                     list = append_sep(list, quote_name(job.dbnum, job.cols[j].name), ", ");
             head += " (" + list + ")";

@@ -647,8 +647,10 @@ void query_builder_window::enter_table_name() {
         // folded as the DBMS folds it, a missing schema from the search
         // path), named as the catalog holds it.
         const table_name_parts held = resolve_typed_table(dbnum, typed);
+        // Either way a name, quoted where it needs it, never SQL text.
         const std::string table =
-            held.found ? qualify_name(dbnum, held.schema, held.name, false, held.catalog) : typed;
+            held.found ? qualify_name(dbnum, held.schema, held.name, true, held.catalog)
+                       : quote_typed_table(dbnum, typed);
         // Its columns are looked for first: a name that gives none leaves
         // the query as it was (no alias for its tables, no "name.*" entry).
         query_model probe(dbnum);

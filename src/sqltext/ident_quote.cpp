@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "core/conn_table.h"
 #include "core/conn_words.h"
-#include "core/names.h"
 #include "core/options.h"
 #include "core/text_basics.h"
 #include "core/utf8.h"
@@ -100,6 +101,52 @@ bool needs_quotes(int dbnum, const conn_info* c, const std::string& name, bool i
     return unicode_names && holds_wide_char(name);
 }
 
+// The quotes names are enclosed in on the connection; quoting is false
+// where the DBMS has none (the name is then left bare unless it cannot be).
+struct name_quotes {
+    char open = '"';
+    char close = '"';
+    bool quoting = true;
+};
+
+name_quotes quotes_of(const conn_info* c, bool plain_quotes) {
+    name_quotes q;
+    if (c && !plain_quotes && !c->quote_open.empty()) {
+        q.open = c->quote_open[0];
+        q.close = c->quote_close.empty() ? q.open : c->quote_close[0];
+    }
+    if (q.open == ' ') q = name_quotes{'"', '"', false};
+    return q;
+}
+
+// The text inside the quotes of an enclosed name, doubled closing quotes
+// made single.
+std::string unenclose(const std::string& name, char close) {
+    std::string out;
+    for (std::size_t i = 1; i + 1 < name.size(); ++i) {
+        out += name[i];
+        if (name[i] == close) ++i;
+    }
+    return out;
+}
+
+// The name (not already in quotes), enclosed when it needs it.
+std::string quote_bare(int dbnum, const conn_info* c, const name_quotes& q, const std::string& name,
+                       bool ignore_case) {
+    if (name.empty()) return name;
+    bool quote = name[0] == q.open || name[0] == '"' || (name[0] >= '0' && name[0] <= '9');
+    if (!quote && !q.quoting) return name;
+    if (!quote) quote = quote_names == 1 || needs_quotes(dbnum, c, name, ignore_case);
+    return quote ? enclose(name, q.open, q.close) : name;
+}
+
+// One typed part, quoted where it needs it: a part typed in quotes keeps
+// its case, a bare part leaves the case to the DBMS.
+std::string quote_part(int dbnum, const typed_name_part& part) {
+    const conn_info* c = conn_of(dbnum);
+    return quote_bare(dbnum, c, quotes_of(c, false), part.text, !part.quoted);
+}
+
 }  // namespace
 
 bool holds_wide_char(const std::string& text) {
@@ -115,21 +162,17 @@ std::string quote_name(int dbnum, const std::string& name, bool ignore_case, boo
     if (c && c->dbms_type == "L" && !name.empty() && name.back() == '$')
         return enclose(name, '[', ']');
     if (name.empty()) return name;
-    char open = '"';
-    char close = '"';
-    if (c && !plain_quotes && !c->quote_open.empty()) {
-        open = c->quote_open[0];
-        close = c->quote_close.empty() ? open : c->quote_close[0];
-    }
-    const bool no_quoting = open == ' ';
-    if (no_quoting) open = close = '"';
+    const name_quotes q = quotes_of(c, plain_quotes);
     // Already quoted: only when it is properly closed; a name that merely
     // starts with a quote is quoted like any other.
-    if (is_enclosed(name, open, close) || is_enclosed(name, '"', '"')) return name;
-    bool quote = name[0] == open || name[0] == '"' || (name[0] >= '0' && name[0] <= '9');
-    if (!quote && no_quoting) return name;
-    if (!quote) quote = quote_names == 1 || needs_quotes(dbnum, c, name, ignore_case);
-    return quote ? enclose(name, open, close) : name;
+    if (is_enclosed(name, q.open, q.close)) return name;
+    if (is_enclosed(name, '"', '"')) {
+        // A DBMS that quotes names otherwise reads a text in double quotes
+        // as a string (MariaDB): the name inside goes into its own quotes.
+        if (q.open == '"') return name;
+        return enclose(unenclose(name, '"'), q.open, q.close);
+    }
+    return quote_bare(dbnum, c, q, name, ignore_case);
 }
 
 std::string qualify_name(int dbnum, const std::string& schema, const std::string& name,
@@ -156,16 +199,68 @@ std::string qualify_name(int dbnum, const std::string& schema, const std::string
     return quote_name(dbnum, catalog) + (keep_schema_place ? ".." : ".") + result;
 }
 
+std::vector<typed_name_part> split_typed_name(int dbnum, const std::string& typed) {
+    const conn_info* c = conn_of(dbnum);
+    const char open = c && !c->quote_open.empty() ? c->quote_open[0] : '"';
+    const char close = c && !c->quote_close.empty() ? c->quote_close[0] : open;
+    std::vector<typed_name_part> parts(1);
+    std::optional<char> closing;
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        const char ch = typed[i];
+        if (closing) {
+            if (ch != *closing) {
+                parts.back().text += ch;
+            } else if (i + 1 < typed.size() && typed[i + 1] == *closing) {
+                parts.back().text += ch;
+                ++i;
+            } else {
+                closing.reset();
+            }
+        } else if (ch == open || ch == '"') {
+            closing = ch == open ? close : '"';
+            parts.back().quoted = true;
+        } else if (ch == '.') {
+            parts.emplace_back();
+        } else if (ch != ' ' || !parts.back().quoted) {
+            // A bare name keeps its inner blanks (a table "Price List"
+            // typed without quotes is still that table).
+            parts.back().text += ch;
+        }
+    }
+    for (typed_name_part& part : parts)
+        if (!part.quoted) part.text = trim(part.text);
+    return parts;
+}
+
+bool typed_name_fits(int dbnum, const std::string& typed) {
+    if (dbnum < 1 || dbnum > max_connections) return true;
+    const std::size_t most = conn_max_name_len[static_cast<std::size_t>(dbnum)];
+    if (most == 0) return true;
+    for (const typed_name_part& part : split_typed_name(dbnum, trim(typed)))
+        if (part.text.size() > most) return false;
+    return true;
+}
+
 std::string quote_typed_table(int dbnum, const std::string& typed) {
-    const std::string name = trim_blanks(typed);
-    if (name.empty() || !conn_of(dbnum)) return name;
-    std::string schema, object, catalog;
-    split_qualified_name(dbnum, name, schema, object, true, catalog);
-    const conn_info& c = conns[dbnum];
-    const char close = c.quote_close.empty() ? '"' : c.quote_close[0];
-    // The last part typed in quotes: its letter case counts.
-    const bool exact_case = name.back() == close || name.back() == '"';
-    return qualify_name(dbnum, schema, object, true, catalog, false, !exact_case);
+    std::vector<typed_name_part> parts = split_typed_name(dbnum, trim(typed));
+    const conn_info* c = conn_of(dbnum);
+    const bool has_schemas = c && !c->schema_term.empty();
+    const std::string name = quote_part(dbnum, parts.back());
+    parts.pop_back();
+    std::string schema, catalog;
+    if (!parts.empty()) {
+        (has_schemas ? schema : catalog) = quote_part(dbnum, parts.back());
+        parts.pop_back();
+    }
+    if (!parts.empty()) {
+        catalog = quote_part(dbnum, parts.back());
+        parts.pop_back();
+    }
+    // Parts beyond those the DBMS takes stay in front, quoted, for the DBMS
+    // to refuse.
+    std::string beyond;
+    for (const typed_name_part& part : parts) beyond += quote_part(dbnum, part) + ".";
+    return beyond + qualify_name(dbnum, schema, name, false, catalog);
 }
 
 }  // namespace vyx

@@ -11,8 +11,15 @@
 // quote_names ("Always Quote table and column names"), unicode_names and
 // iseries_sys_naming. UI thread only (they read that shared state).
 #include <string>
+#include <vector>
 
 namespace vyx {
+
+// One part of a name as the user typed it, without its quotes.
+struct typed_name_part {
+    std::string text;
+    bool quoted = false;  // typed in identifier quotes: its case counts
+};
 
 // The name, quoted when it needs it. A name that already stands in the
 // quotes (opening quote, closing quote, each closing quote inside doubled)
@@ -33,11 +40,23 @@ std::string qualify_name(int dbnum, const std::string& schema, const std::string
                          bool quote_parts, const std::string& catalog = "",
                          bool keep_public = false, bool ignore_case = false);
 
+// The parts of a name typed as in a statement ([catalog.][schema.]name),
+// cut at the dots outside identifier quotes (the connection's and double
+// quotes); a quoted part loses its quotes and its doubled closing quotes, a
+// bare part its surrounding blanks. Always at least one part.
+std::vector<typed_name_part> split_typed_name(int dbnum, const std::string& typed);
+
 // A table name as the user typed it ([catalog.][schema.]name), made fit for
-// a statement: each part quoted where it needs it (a reserved word, a blank
-// or another special character), the letter case left to the DBMS unless
-// the name was typed in quotes. A name typed in quotes keeps its exact case.
+// a statement: split by split_typed_name, each part quoted where it needs it
+// (a reserved word, a blank or another special character, a quote), the
+// letter case left to the DBMS unless the part was typed in quotes, which
+// keeps its exact case. Whatever the text holds, the result names one table
+// and is nothing but identifiers and the separators between them.
 std::string quote_typed_table(int dbnum, const std::string& typed);
+
+// False when a part of the typed name is longer than the connection's DBMS
+// takes whole: such a name names no table the DBMS can hold.
+bool typed_name_fits(int dbnum, const std::string& typed);
 
 // True when the text holds a character of code 256 or more.
 bool holds_wide_char(const std::string& text);

@@ -63,6 +63,11 @@ TEST_F(quote_test, quote_name_doubles_embedded_quotes) {
     EXPECT_EQ(quote_name(pg, "\"a\"b\""), "\"\"\"a\"\"b\"\"\"");
     EXPECT_EQ(quote_name(pg, "\"a\"\"b\""), "\"a\"\"b\"");
     EXPECT_EQ(quote_name(mssql, "my table", false, true), "\"my table\"");
+    // Where names have quotes of their own, a name in double quotes (a
+    // string to MariaDB) goes into those.
+    EXPECT_EQ(quote_name(mysql, "\"id\""), "`id`");
+    EXPECT_EQ(quote_name(mysql, "\"a\\\"\"; drop table victim; --\""),
+              "`a\\\"; drop table victim; --`");
 }
 
 TEST_F(quote_test, the_reserved_words_of_the_connection_are_quoted) {
@@ -100,10 +105,34 @@ TEST_F(quote_test, a_typed_table_name_is_quoted_where_it_needs_it) {
         {mysql, "`order`", "`order`"},
         {pg, "", ""},
         {0, "order", "order"},
+        // Whatever a name holds, it comes back as identifiers and dots.
+        {pg, "ok_t;drop table victim", "\"ok_t;drop table victim\""},
+        {pg, "ok_t/*c*/;drop table victim", "\"ok_t/*c*/;drop table victim\""},
+        {pg, "public.ok_u;drop table victim", "public.\"ok_u;drop table victim\""},
+        {pg, "(select 1);drop table victim", "\"(select 1);drop table victim\""},
+        {pg, "a\nb;--", "\"a\nb;--\""},
+        {pg, "ok_t\";drop table victim;--", "\"ok_t;drop table victim;--\""},
+        {pg, "\"ok_t\";drop table victim;--\"", "\"ok_t;droptablevictim;--\""},
+        {pg, "\"a\"\"b\".\"c.d\"", "\"a\"\"b\".\"c.d\""},
+        {pg, "\"My Schema\".items", "\"My Schema\".items"},
+        {pg, "\"\"\"x\"\"\"", "\"\"\"x\"\"\""},
+        {mysql, "ok_t`;drop table victim", "`ok_t;drop table victim`"},
+        {mysql, "ok_t\\';drop table victim", "`ok_t\\';drop table victim`"},
+        {mysql, "\"Price List\"", "`Price List`"},
     };
     for (const row& r : rows) EXPECT_EQ(quote_typed_table(r.dbnum, r.typed), r.expected) << r.typed;
     conn_reserved_words[pg].clear();
     conn_reserved_words[mysql].clear();
+}
+
+TEST_F(quote_test, a_typed_name_longer_than_the_dbms_takes_does_not_fit) {
+    conn_max_name_len[pg] = 63;
+    EXPECT_TRUE(typed_name_fits(pg, std::string(63, 'a')));
+    EXPECT_FALSE(typed_name_fits(pg, std::string(64, 'a')));
+    EXPECT_FALSE(typed_name_fits(pg, "public." + std::string(64, 'a')));
+    EXPECT_TRUE(typed_name_fits(pg, "\"" + std::string(63, 'a') + "\".t"));
+    conn_max_name_len[pg] = 0;
+    EXPECT_TRUE(typed_name_fits(pg, std::string(300, 'a')));
 }
 
 TEST_F(quote_test, quote_name_options) {
