@@ -84,18 +84,22 @@ function(vyx_ui_library name)
   endif()
 endfunction()
 
-# vyx_test(name LABEL label SOURCES ... DEPENDS ...): one GoogleTest binary,
-# registered with CTest under its label, with a private ODBC configuration.
+# vyx_test(name LABEL label SOURCES ... DEPENDS ... [UNREGISTERED]): one
+# GoogleTest binary, registered with CTest under its label (unless
+# UNREGISTERED: the caller registers it), with a private ODBC configuration.
 # pg tests read VYX_TEST_PG (and VYX_PG_REQUIRED) from the environment,
 # mariadb tests VYX_TEST_MARIADB (and VYX_MARIADB_REQUIRED).
 function(vyx_test name)
-  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "UNREGISTERED" "LABEL" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} vyx_test_support GTest::gtest GTest::gmock)
   # Window tests bring their own main(), which creates the QApplication.
   # No test declares a Q_OBJECT class, so none needs moc.
   if(NOT ARG_LABEL STREQUAL "ui")
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  if(ARG_UNREGISTERED)
+    return()
   endif()
   if(ARG_LABEL STREQUAL "pg")
     vyx_register_test(${name} ${ARG_LABEL}
