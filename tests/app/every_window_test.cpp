@@ -143,7 +143,9 @@ class every_window : public connect_test {
         const std::string db = dir_.file("second.db");
         if (!std::filesystem::exists(db)) {
             EXPECT_EQ(native_query(sqlite_conn_str(db),
-                                   "create table parts (id integer primary key, name text)"),
+                                   "create table parts (id integer primary key, name text);"
+                                   "create table regions (region_id integer primary key, "
+                                   "region_name text)"),
                       "");
         }
         recent_conn e;
@@ -194,9 +196,9 @@ class every_window : public connect_test {
     }
 
     // An explorer in front, a table chosen in its middle grid with the
-    // mouse; the demo's explorer when x is null.
+    // mouse; the explorer the windows are opened from when x is null.
     explorer_window* pick_table(const std::string& table, explorer_window* x = nullptr) {
-        if (!x) x = dynamic_cast<explorer_window*>(demo_.data());
+        if (!x) x = origin();
         mdi_->set_form_focus(form_handle(x));
         const platform::grid_model& g = x->sgtab->model();
         std::int32_t row = 0;
@@ -235,7 +237,7 @@ class every_window : public connect_test {
     // An entry of the Tools list of the explorer's own toolbar (the
     // database's actions), chosen with the mouse.
     void database_tool(const std::string& caption) {
-        auto* x = dynamic_cast<explorer_window*>(demo_.data());
+        explorer_window* x = origin();
         ASSERT_NE(x, nullptr);
         mdi_->set_form_focus(form_handle(x));
         sm_tool* tools = x->smexp->tool("tools");
@@ -343,8 +345,15 @@ class every_window : public connect_test {
         }
     }
 
+    // The explorer the windows are opened from: the demo database's unless
+    // a test chose another.
+    explorer_window* origin() const {
+        return origin_ ? origin_.data() : dynamic_cast<explorer_window*>(demo_.data());
+    }
+
     QPointer<main_window> mdi_;
     QPointer<QWidget> demo_;
+    QPointer<explorer_window> origin_;
 #ifdef VYX_EVERY_WINDOW_PG
     const std::string pg_ = pg_connection_string();
 #else
@@ -877,53 +886,79 @@ TEST_F(every_window, the_monitor_and_authorities_follow_their_commands) {
 }
 #endif
 
+// With the windows maximised and another connection's explorer open, a
+// window of every kind opened from an explorer hands the front back, closed
+// by every way it offers, to the window it was opened from: still
+// maximised, the main window titled with that window's connection, its
+// menus on the bar. Before, the windows that ask their questions as they
+// close (the SQL, Data Display, Query Builder and System Monitor windows)
+// left the demo database's explorer, made first, in front, or no window,
+// no menus and the closed window's title.
+TEST_F(every_window_kind, a_closed_window_hands_the_front_to_the_window_it_came_from) {
 #ifndef VYX_EVERY_WINDOW_PG
-// With the windows maximised, a window opened from the second connection's
-// explorer hands the front back to that explorer when it closes: still
-// maximised, the main window titled with that connection, its menus on the
-// bar. Before, every window dropped to its normal size and the demo
-// database's explorer, made first, came forward under the title "VYX".
-TEST_F(every_window, a_closed_window_hands_the_front_to_the_window_it_came_from) {
-    explorer_window* second = connect_second();
-    ASSERT_NE(second, nullptr);
-    ASSERT_NE(second, demo_.data());
-    struct child {
-        const char* form;
-        std::function<void()> open;
-    };
-    const std::vector<child> children = {
-        {"dbadatacomp",
-         [&] {
-             QAction* a = menu_item(pick_table("parts", second), "Compare &Data");
-             ASSERT_NE(a, nullptr);
-             a->trigger();
-         }},
-        {"admtab", [&] { admin_action("parts", "Alter Table", second); }},
-    };
-    for (const child& c : children) {
-        SCOPED_TRACE(c.form);
-        QMdiSubWindow* from = frame_of(second);
-        from->showMaximized();
-        c.open();
-        settle_events();
-        QPointer<QWidget> w = find_form(c.form);
-        ASSERT_NE(w, nullptr);
-        ASSERT_TRUE(w->isVisible()) << testing::PrintToString(messages());
-        ASSERT_EQ(mdi_->mdi_area()->activeSubWindow(), frame_of(w))
-            << from_q(mdi_->mdi_area()->activeSubWindow()->widget()->windowTitle());
-        EXPECT_TRUE(frame_of(w)->isMaximized());
-        ASSERT_TRUE(click_command(w));
-        settle_events();
-        EXPECT_TRUE(w.isNull());
-        EXPECT_EQ(mdi_->mdi_area()->activeSubWindow(), from);
-        EXPECT_TRUE(from->isMaximized());
-        EXPECT_FALSE(frame_of(demo_)->isMaximized());
-        // The workspace adds the maximised window's own title.
-        EXPECT_EQ(from_q(mdi_->windowTitle()), "second - [" + from_q(second->windowTitle()) + "]");
-        EXPECT_EQ(mdi_->menus()->shown_window(), second);
+    origin_ = connect_second();
+    const std::string conn = "second";
+#else
+    origin_ = pg_explorer();
+    const std::string conn = "pgserver";
+#endif
+    if (!origin_) {
+        EXPECT_TRUE(pg_.empty()) << "no explorer to open the windows from";
+        return;
+    }
+    ASSERT_NE(origin_.data(), demo_.data());
+    // The program's host lets the windows' events run while a window
+    // closes, as the program does.
+    pumping_host program_host;
+    scoped_host in_use{program_host};
+    for (const window_kind& k : kinds()) {
+        if (k.form == "dbatab") continue;
+        std::vector<close_way> ways = {close_way::close_box, close_way::ctrl_f4};
+        if (k.command) ways.push_back(close_way::command);
+        for (close_way way : ways) {
+            SCOPED_TRACE(k.form + " closed by " + way_name(way));
+            QMdiSubWindow* from = frame_of(origin_);
+            from->showMaximized();
+            mdi_->set_form_focus(form_handle(origin_));
+            settle_events();
+            QPointer<QWidget> w = open(k);
+            ASSERT_NE(w, nullptr) << "no window opened";
+            mdi_->set_form_focus(form_handle(w));
+            settle_events();
+            ASSERT_EQ(mdi_->mdi_area()->activeSubWindow(), frame_of(w));
+            switch (way) {
+                case close_way::command:
+                    ASSERT_TRUE(click_command(w)) << "no Close command";
+                    break;
+                case close_way::close_box:
+                    // What the close box of the maximised window does.
+                    frame_of(w)->close();
+                    break;
+                case close_way::ctrl_f4:
+                    QTest::keyClick(key_target(w), Qt::Key_F4, Qt::ControlModifier);
+                    break;
+                case close_way::esc:
+                    break;
+            }
+            settle_events();
+            EXPECT_TRUE(w.isNull());
+            QMdiSubWindow* active = mdi_->mdi_area()->activeSubWindow();
+            ASSERT_NE(active, nullptr) << "no window in front";
+            ASSERT_NE(active->widget(), nullptr);
+            EXPECT_NE(active->widget(), demo_.data()) << "the other connection's explorer";
+            // The window it came from: the explorer, or the SQL window the
+            // statement ran in.
+            EXPECT_TRUE(active == from || form_name(active->widget()) == "dbasql")
+                << from_q(active->widget()->windowTitle());
+            EXPECT_EQ(mdi_->menus()->shown_window(), active->widget());
+            EXPECT_TRUE(active->isMaximized());
+            EXPECT_EQ(from_q(mdi_->windowTitle()),
+                      conn + " - [" + from_q(active->widget()->windowTitle()) + "]");
+            if (w) delete w.data();
+            settle_events();
+        }
     }
 }
-#endif
 
 }  // namespace
 }  // namespace vyx::test
