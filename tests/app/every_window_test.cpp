@@ -76,6 +76,7 @@
 #include "support/native_client.h"
 #include "support/test_env.h"
 #include "window_kit/forms.h"
+#include "window_kit/kit_state.h"
 #include "window_kit/shared_menus.h"
 #include "window_kit/sm_toolbar.h"
 
@@ -656,6 +657,41 @@ TEST_F(every_window_kind, a_crowded_window_bar_tells_every_window_apart) {
     EXPECT_GE(buttons, 12);
     const QString second_text = mdi_->button_of(second)->button()->text();
     EXPECT_TRUE(second_text.endsWith(" (2)")) << from_q(second_text);
+}
+#endif
+
+#ifndef VYX_EVERY_WINDOW_PG
+// The Run window (opened by a script's run, or by Data Compare's Run
+// Script) shows whole in the workspace of a main window on a 1280 by 800
+// screen (the window manager's title and the desktop's panel take their
+// part), above the window bar, its Run and Exit buttons within reach.
+// Before, it reached under the window bar and its buttons showed only once
+// it was maximised.
+TEST_F(every_window_kind, the_run_window_shows_whole_above_the_window_bar) {
+    mdimax = false;
+    mdi_->resize(1280, 720);
+    for (QMdiSubWindow* sub : mdi_->mdi_area()->subWindowList()) sub->showNormal();
+    settle_events();
+    for (const window_kind& k : kinds()) {
+        if (k.form != "dbalog") continue;
+        QPointer<QWidget> w = open(k);
+        ASSERT_NE(w, nullptr) << "no window opened";
+        QMdiSubWindow* sub = frame_of(w);
+        ASSERT_NE(sub, nullptr);
+        const QRect shown = mdi_->mdi_area()->viewport()->rect();
+        EXPECT_TRUE(shown.contains(sub->geometry()))
+            << sub->geometry().bottom() << " below " << shown.bottom();
+        int buttons = 0;
+        for (QPushButton* b : w->findChildren<QPushButton*>()) {
+            const QString text = b->text().remove('&');
+            if (text != "Run" && text != "Exit") continue;
+            ++buttons;
+            EXPECT_TRUE(b->isVisible()) << from_q(text);
+            const QRect at(b->mapTo(mdi_->mdi_area()->viewport(), QPoint(0, 0)), b->size());
+            EXPECT_TRUE(shown.contains(at)) << from_q(text) << " at " << at.bottom();
+        }
+        EXPECT_EQ(buttons, 2);
+    }
 }
 #endif
 
