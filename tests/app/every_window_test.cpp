@@ -27,6 +27,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
@@ -68,6 +69,7 @@
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
+#include "qbuilder/query_builder_window.h"
 #include "shell/main_window.h"
 #include "shell/qt_host.h"
 #include "shell/shell_state.h"
@@ -734,6 +736,56 @@ QPushButton* button_with(QWidget* w, const QString& text) {
         if (b->isVisible() && b->text().remove('&').trimmed() == text) return b;
     return nullptr;
 }
+
+#ifndef VYX_EVERY_WINDOW_PG
+// The explorer's Run SQL and Build Query reuse an open SQL window or Query
+// Builder, of any connection; the work typed or built there and not saved
+// is not replaced without a word. The SQL window asks the question it asks
+// when it closes (Cancel keeps the text, No lets it go); a Query Builder
+// whose query was changed keeps it, and the new query gets a window of its
+// own. Before, the typed text and the built query were replaced unasked.
+TEST_F(every_window, typed_work_is_not_replaced_without_a_word) {
+    auto* editor = qobject_cast<sql_editor*>(sql_window_with(""));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "select 'typed work'");
+    const std::string typed = editor->text();
+    explorer_window* second = connect_second();
+    ASSERT_NE(second, nullptr);
+    QAction* run_sql = menu_item(pick_table("parts", second), "&Run SQL");
+    ASSERT_NE(run_sql, nullptr);
+    host_.answers.push_back(msg_answer::cancel);
+    run_sql->trigger();
+    settle_events();
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(messages().back(), "Save changes to query 'Untitled'?");
+    EXPECT_EQ(editor->text(), typed);
+    host_.answers.push_back(msg_answer::no);
+    run_sql->trigger();
+    settle_events();
+    EXPECT_NE(editor->text().find("parts"), std::string::npos) << editor->text();
+
+    // A query built in the Query Builder, then the toolbar's Build Query of
+    // the other connection.
+    QAction* build = menu_item(pick_table("regions"), "&Build Query");
+    ASSERT_NE(build, nullptr);
+    build->trigger();
+    settle_events();
+    auto* built = dynamic_cast<query_builder_window*>(find_form("dbagui"));
+    ASSERT_NE(built, nullptr);
+    built->column_toggled(1, 1, false);
+    const QString query = built->txtsql->toPlainText();
+    menu_item(pick_table("parts", second), "&Build Query")->trigger();
+    settle_events();
+    auto* fresh = dynamic_cast<query_builder_window*>(find_form("dbagui"));
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, built) << "the built query was replaced";
+    ASSERT_TRUE(is_loaded(built));
+    EXPECT_EQ(built->txtsql->toPlainText(), query);
+    EXPECT_TRUE(fresh->txtsql->toPlainText().contains("parts"))
+        << from_q(fresh->txtsql->toPlainText());
+}
+
+#endif
 
 #ifndef VYX_EVERY_WINDOW_PG
 // The explorer's status counts the objects its list shows, not the rows of
