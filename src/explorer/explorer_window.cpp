@@ -63,7 +63,6 @@
 #include "shell/main_window.h"
 #include "shell/qt_host.h"
 #include "shell/selective_tile_dialog.h"
-#include "shell/shell_state.h"
 #include "sqlwin/sql_editor.h"
 #include "viewers/viewers_ui.h"
 #include "window_kit/form_setup.h"
@@ -333,8 +332,9 @@ void explorer_window::build_menus() {
     });
     item("&File", "Reconnect to &All Databases", "", "", [this] { reconnect_all(); });
     item("&File", "Print &Right Grid", "", "", [this] { menprintr(); });
+    // Asks first while "Prompt before closing VYX" is ticked, as the main
+    // window's close box does.
     item("&File", "E&xit VYX", "", "", [] {
-        exit_confirmed = true;
         if (main_window* m = main_mdi()) m->unloadall();
     });
     item("&Edit", "&Copy selected cells", "Ctrl+C", "copy", [this] { mencopy(); });
