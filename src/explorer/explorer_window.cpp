@@ -665,6 +665,15 @@ void explorer_window::choose_list(int combo_index) {
     fill_middle(false);
 }
 
+void explorer_window::title_for_list(const std::string& caption) {
+    // The list's heading begins with the connection's name, which the title
+    // puts last.
+    const std::string& conn = conns[session_.dbnum].conn_name;
+    std::string what = caption;
+    if (what.rfind(conn + " - ", 0) == 0) what.erase(0, conn.size() + 3);
+    setWindowTitle(to_q(what + " - " + conn));
+}
+
 bool explorer_window::start_fill() {
     if (busy_ || query_running) {
         set_status("The system is busy, please wait");
@@ -682,7 +691,10 @@ void explorer_window::fill_middle(bool refresh, std::int32_t row) {
     try {
         const auto out = session_.fill_list(sgtab->model(), session_.menu2_sel,
                                             from_q(txtfilter->text()), refresh, node_key_, ui());
-        if (!out.caption.empty()) lbltabs->setText(to_q(out.caption));
+        if (!out.caption.empty()) {
+            lbltabs->setText(to_q(out.caption));
+            title_for_list(out.caption);
+        }
         list_status_ = out.status;
         set_status(out.status);
         set_history_tool();

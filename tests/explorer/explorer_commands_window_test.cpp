@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QtTest/QTest>
 #include <cstdlib>
 #include <filesystem>
@@ -246,6 +247,26 @@ TEST_F(explorer_commands_window, add_multiple_favorites_keep_each_objects_type) 
     EXPECT_EQ(w_->session().sel_objtype, type);
     EXPECT_TRUE(action("&Display Table")->isEnabled());
     EXPECT_TRUE(action("&Build Query")->isEnabled());
+}
+
+// The explorer's title names the list it shows, then its connection, as
+// the main window's title repeats it; before, it said "Tables within
+// Database" whatever list showed.
+TEST_F(explorer_commands_window, the_title_names_the_list_shown) {
+    QTreeWidgetItem* indexes = nullptr;
+    for (QTreeWidgetItemIterator it(w_->tv); *it; ++it)
+        if ((*it)->text(0) == "Indexes") indexes = *it;
+    ASSERT_NE(indexes, nullptr);
+    w_->tv->setCurrentItem(indexes);
+    w_->click_node(indexes);
+    QApplication::processEvents();
+    const std::string title = from_q(w_->windowTitle());
+    EXPECT_EQ(title.rfind("Indexes", 0), 0u) << title;
+    EXPECT_TRUE(title.ends_with(" - " + conns[1].conn_name)) << title;
+    EXPECT_NE(from_q(w_->lbltabs->text())
+                  .find(title.substr(0, title.size() - conns[1].conn_name.size() - 3)),
+              std::string::npos)
+        << from_q(w_->lbltabs->text());
 }
 
 TEST(explorer_detail_object, reads_a_right_grid_row_with_the_sets_flag) {
