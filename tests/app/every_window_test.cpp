@@ -428,7 +428,7 @@ class every_window_kind : public every_window {
             {"dbagui", explorer_item("&Build Query")},
             // The DBMS Output window ("dbaoraout") is offered on Oracle
             // connections only, which the tests cannot reach.
-            {"dbadatacomp", explorer_item("Compare &Data"), true, true, ""},
+            {"dbadatacomp", explorer_item("Compare &Data"), true, true},
             {"admconfig", explorer_item("Configure &Admin Component")},
             {"admtab", popup("Alter Table")},
             {"admsing", popup("Rename Table")},
@@ -697,9 +697,25 @@ TEST_F(every_window_kind, the_run_window_shows_whole_above_the_window_bar) {
 }
 #endif
 
+#ifdef VYX_EVERY_WINDOW_PG
+// The System Monitor's window-bar tip names its connection, as its title
+// does; before, it said "System Monitor" alone.
+TEST_F(every_window_kind, the_monitor_button_tip_names_its_connection) {
+    for (const window_kind& k : kinds()) {
+        if (k.form != "admmon") continue;
+        QWidget* w = open(k);
+        ASSERT_NE(w, nullptr) << "no window opened";
+        const sm_tool* b = mdi_->button_of(w);
+        ASSERT_NE(b, nullptr);
+        EXPECT_NE(b->tooltip().find(k.conn), std::string::npos) << b->tooltip();
+        EXPECT_EQ(to_q(b->tooltip()), w->windowTitle());
+    }
+}
+#endif
+
 // While a window is active the main window's title names the connection it
 // works on, as the explorer and the SQL window always did; the admin windows
-// and the Run window said only "VYX".
+// and the Run window said only "VYX", Data Compare named no connection.
 TEST_F(every_window_kind, an_active_window_names_its_connection_in_the_title) {
     for (const window_kind& k : kinds()) {
         if (k.conn.empty()) continue;
@@ -713,6 +729,10 @@ TEST_F(every_window_kind, an_active_window_names_its_connection_in_the_title) {
         settle_events();
         ASSERT_EQ(mdi_->mdi_area()->activeSubWindow(), sub);
         EXPECT_EQ(from_q(mdi_->windowTitle()), k.conn);
+        // Data Compare's own title names the connection it compares.
+        if (k.form == "dbadatacomp") {
+            EXPECT_EQ(from_q(w->windowTitle()), "Data Compare - " + k.conn);
+        }
         sub->close();
         settle_events();
         if (w) delete w.data();
