@@ -171,6 +171,12 @@ data_compare_window::data_compare_window(QWidget* parent) : QDialog(parent) {
         connect(compksel[s], &QPushButton::clicked, this, [this, s] { choose_key(s); });
         connect(cmbdbs[s], &QComboBox::currentIndexChanged, this,
                 [this, s] { changed_database(s); });
+        if (s == 0)
+            // The title names the connection compared, as the windows of
+            // one connection do.
+            connect(cmbdbs[s], &QComboBox::currentTextChanged, this, [this](const QString& name) {
+                setWindowTitle(name.isEmpty() ? tr("Data Compare") : tr("Data Compare - ") + name);
+            });
         connect(txttab[s], &QLineEdit::editingFinished, this, [this, s] {
             if (!txttab[s]->isModified()) return;
             txttab[s]->setModified(false);
@@ -975,6 +981,10 @@ void data_compare_window::choose_key(int side) {
     if (key_count[3] > 0 && iequals(key_table[3], source) && iequals(key_conn[3], d))
         set_pk_list(side);
     show_check();
+}
+
+int data_compare_window::form_dbnum() const {
+    return find_dbs(from_q(cmbdbs[0]->currentText()));
 }
 
 void open_data_compare(int dbnum, const std::string& table, QWidget* owner) {

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "window_kit/form_kinds.h"
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -30,11 +32,15 @@ namespace platform {
 class grid_widget;
 }
 
-class data_compare_window : public QDialog {
+class data_compare_window : public QDialog, public connection_form {
     Q_OBJECT
   public:
     explicit data_compare_window(QWidget* parent = nullptr);
     ~data_compare_window() override;
+
+    // The connection of the side compared (the first), which the title
+    // names.
+    int form_dbnum() const override;
 
     // Fills the controls from datacomp_opts.
     void opts_to_controls();

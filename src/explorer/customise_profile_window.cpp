@@ -271,7 +271,7 @@ void customise_profile_window::copy_from() {
 void customise_profile_window::copy_to_sql_window() {
     main_window* mdi = main_mdi();
     auto* w = mdi ? dynamic_cast<sql_window*>(mdi->getsqlform(false, true)) : nullptr;
-    if (!w || w->check_file_save()) return;
+    if (!w || w->keeps_its_text()) return;
     w->setvars(from_q(txtsql->toPlainText()), dbnum, "", "", "", "", "", false, true);
     w->show();
     w->setFocus();

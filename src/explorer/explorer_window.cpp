@@ -63,7 +63,6 @@
 #include "shell/main_window.h"
 #include "shell/qt_host.h"
 #include "shell/selective_tile_dialog.h"
-#include "shell/shell_state.h"
 #include "sqlwin/sql_editor.h"
 #include "viewers/viewers_ui.h"
 #include "window_kit/form_setup.h"
@@ -342,8 +341,9 @@ void explorer_window::build_menus() {
     });
     item("&File", "Reconnect to &All Databases", "", "", [this] { reconnect_all(); });
     item("&File", "Print &Right Grid", "", "", [this] { menprintr(); });
+    // Asks first while "Prompt before closing VYX" is ticked, as the main
+    // window's close box does.
     item("&File", "E&xit VYX", "", "", [] {
-        exit_confirmed = true;
         if (main_window* m = main_mdi()) m->unloadall();
     });
     item("&Edit", "&Copy selected cells", "Ctrl+C", "copy", [this] { mencopy(); });
@@ -674,6 +674,15 @@ void explorer_window::choose_list(int combo_index) {
     fill_middle(false);
 }
 
+void explorer_window::title_for_list(const std::string& caption) {
+    // The list's heading begins with the connection's name, which the title
+    // puts last.
+    const std::string& conn = conns[session_.dbnum].conn_name;
+    std::string what = caption;
+    if (what.rfind(conn + " - ", 0) == 0) what.erase(0, conn.size() + 3);
+    setWindowTitle(to_q(what + " - " + conn));
+}
+
 bool explorer_window::start_fill() {
     if (busy_ || query_running) {
         set_status("The system is busy, please wait");
@@ -691,7 +700,10 @@ void explorer_window::fill_middle(bool refresh, std::int32_t row) {
     try {
         const auto out = session_.fill_list(sgtab->model(), session_.menu2_sel,
                                             from_q(txtfilter->text()), refresh, node_key_, ui());
-        if (!out.caption.empty()) lbltabs->setText(to_q(out.caption));
+        if (!out.caption.empty()) {
+            lbltabs->setText(to_q(out.caption));
+            title_for_list(out.caption);
+        }
         list_status_ = out.status;
         set_status(out.status);
         set_history_tool();

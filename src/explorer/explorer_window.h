@@ -237,6 +237,8 @@ class explorer_window : public QWidget, public explorer_form_state {
     // Marks the window busy for a fill; false (with the busy status) when
     // a fill or a statement runs already.
     bool start_fill();
+    // The title names the list the middle grid shows, then the connection.
+    void title_for_list(const std::string& caption);
     void fill_middle(bool refresh, std::int32_t row = 1);
     void row_changed();
     // The lists of the chosen node in the list box and the second menu.

@@ -207,7 +207,7 @@ void explorer_window::mensql() {
     main_window* mdi = main_mdi();
     auto* w = mdi ? dynamic_cast<sql_window*>(mdi->getsqlform(false, true)) : nullptr;
     if (!w) return;
-    if (w->check_file_save()) return;
+    if (w->keeps_its_text()) return;
     const int d = session_.dbnum;
     if (slot >= 1 && slot <= colinfo_slots && colinfo_count[slot] > 0) {
         w->setvars(colinfo_selsql[slot], d, colinfo_qualname[slot], session_.creator,

@@ -315,7 +315,8 @@ add_favorites_dialog::add_favorites_dialog(QWidget* parent, const fav_mult_reque
             const std::string name =
                 qualify_name(r_.dbnum, r_.creator, trim(std::string(g->cell(row, 1))), false);
             names_->set_cell(row, 1, name);
-            const std::string objtype(g->row_tag(row));
+            // The explorer keeps each row's object type as the row's key.
+            const std::string objtype(g->row_key(row));
             const std::string cells[] = {name,
                                          type_text(group_of(r_.dbnum), objtype),
                                          "",

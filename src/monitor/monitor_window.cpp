@@ -471,7 +471,7 @@ void monitor_window::setvars() {
     if (!mon_check_period(Get_Setting(app_name, "Options", "monrefint", "30"), secs).empty())
         secs = 30;
     set_autorefresh_period(secs);
-    setWindowTitle(to_q("System Monitor - " + conns[dbnum].conn_name));
+    show_title("System Monitor - " + conns[dbnum].conn_name);
     load_dbs_list();
     set_database("", dbnum);
 }
@@ -563,9 +563,16 @@ void monitor_window::setup_action_mon() {
     }
 }
 
+void monitor_window::show_title(const std::string& title) {
+    setWindowTitle(to_q(title));
+    // The window bar's tip names the connection as the title does.
+    if (main_window* m = main_mdi())
+        if (sm_tool* b = m->button_of(this)) b->set_tooltip(title);
+}
+
 void monitor_window::do_caption(const std::string& cap) {
     const std::string c = cap + " for " + conns[dbnum].conn_name;
-    setWindowTitle(to_q(c));
+    show_title(c);
     setToolTip(to_q(c));
     Label1->setText(to_q(cap));
 }
@@ -993,7 +1000,7 @@ void monitor_window::history_show() {
         statinfo[0]->setText("Displaying history data");
         statinfo[2]->setText(to_q(f[1]));
         statinfo[3]->setText(to_q(f[0]));
-        setWindowTitle(to_q(f[17]));
+        show_title(f[17]);
         if (!hist_mode) {
             hist_mode = true;
             menauto->setChecked(false);

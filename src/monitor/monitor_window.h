@@ -146,6 +146,8 @@ class monitor_window : public QMainWindow, public bar_window, public dbs_list_fo
     void build_ui();
     void build_menus();
     void setup_window();
+    // The window's title, and its window-bar button's tip.
+    void show_title(const std::string& title);
     void do_caption(const std::string& cap);
     void show_status(const std::string& text);
     void get_data_sub(platform::grid_widget* sg, int itemno, bool setupgrid, admobj* admsub,

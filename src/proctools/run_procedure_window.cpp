@@ -429,7 +429,7 @@ void run_procedure_window::copy_to_sql() {
             open_sql_window(req.dbnum, script, true);
             return;
         }
-        if (!w->check_file_save()) return;
+        if (w->keeps_its_text()) return;
         w->setvars(script, req.dbnum, "", "", "", "", "", false, false);
         form_frame(w)->show();
         w->show();

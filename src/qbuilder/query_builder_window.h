@@ -63,6 +63,7 @@ class query_builder_window : public QWidget,
 
     // ---- Kind interfaces ----
     QWidget* data_display_window_form() const override { return data_display_window_; }
+    bool holds_unsaved_query() const override;
     // Loads sql into the model and fills the window; shows the diagram.
     void setgui(bool flag) override;
     void link_data_window(data_window* window) override;

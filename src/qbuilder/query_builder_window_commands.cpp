@@ -116,6 +116,12 @@ void query_builder_window::take_file_state(const query_file_state& f) {
     set_caption();
 }
 
+bool query_builder_window::holds_unsaved_query() const {
+    // Changed since it was loaded (or saved): a table added, a join or a
+    // column chosen.
+    return table_count() > 0 && from_q(txtsql->toPlainText()) != query_sql;
+}
+
 bool query_builder_window::check_file_save() {
     query_file_state f = file_state();
     const bool cancelled = vyx::check_file_save(*model_, f, from_q(txtsql->toPlainText()));
@@ -194,14 +200,17 @@ void query_builder_window::send_to_sql_window() {
         for (int t = 1; t <= model_->tabs_count && tname.empty(); ++t)
             if (model_->in_use(t)) tname = model_->tabs[static_cast<std::size_t>(t)].full_name;
         QWidget* w = sql_window_form;
-        if (!qobject_cast<sql_window*>(w))
+        // The SQL window the query came from takes it back; another one is
+        // asked about its own text first.
+        const bool own = qobject_cast<sql_window*>(w) != nullptr;
+        if (!own)
             if (main_window* m = main_mdi()) w = m->getsqlform(false, true);
         auto* s = qobject_cast<sql_window*>(w);
         if (!s) {
             msgbox("There is no SQL window to send the query to");
             return;
         }
-        if (s->check_file_save()) return;
+        if (own ? s->check_file_save() : s->keeps_its_text()) return;
         const bool active = dbsactive && conn_in_use(dbnum);
         s->setvars(text, active ? dbnum : 0, tname, "", "", queryname, querytime, false, true);
         if (!active)

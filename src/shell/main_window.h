@@ -144,6 +144,15 @@ class main_window : public QMainWindow {
     // A general button takes the connection of its window's kind.
     void tag_with_connection(QWidget* form, sm_tool* button);
     void child_closed(QWidget* form, QMdiSubWindow* sub);
+    // A child window whose close has begun, and where the front goes once
+    // the close has been carried out.
+    struct closing_child {
+        QPointer<QWidget> form;
+        QPointer<QMdiSubWindow> sub, next;
+        bool maximized = false;
+    };
+    closing_child* closing_entry(const QWidget* form);
+    void finish_child_close(const closing_child& c);
     // The window to bring forward once sub has closed: the one it was
     // opened from, else the one used last before it.
     QMdiSubWindow* window_after(QMdiSubWindow* sub) const;
@@ -200,6 +209,9 @@ class main_window : public QMainWindow {
     int caption_dbnum_ = 0;
     // Each child window's frame and the frame of the window it was opened from.
     std::map<const QMdiSubWindow*, QPointer<QMdiSubWindow>> opened_from_;
+    // The child windows whose close has begun; one that refused stays until
+    // the user turns to another window.
+    std::vector<closing_child> closing_children_;
     // The window the status bar's message was said for (null when none).
     QPointer<QMdiSubWindow> status_window_;
     bool status_said_ = false;

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/options.h"
@@ -99,21 +100,33 @@ bool main_window::eventFilter(QObject* watched, QEvent* event) {
         // once the close has been carried out, the frame goes too. Which
         // window comes forward then is settled now, while the closing one
         // still has its place and state.
-        QPointer<QWidget> f(form);
-        QPointer<QMdiSubWindow> sub(qobject_cast<QMdiSubWindow*>(form->parentWidget()));
+        auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
         if (!sub) return QMainWindow::eventFilter(watched, event);
         QMdiSubWindow* active = mdi_->currentSubWindow();
         const bool was_active = active == sub || !active;
-        QPointer<QMdiSubWindow> next = was_active ? window_after(sub) : active;
-        const bool maximized = was_active ? sub->isMaximized() : active->isMaximized();
-        QTimer::singleShot(0, this, [this, f, sub, next, maximized] {
-            // Refused, or minimised (the frame hides a minimised window).
-            if (f && (!f->isHidden() || (sub && sub->isMinimized()))) return;
-            // A frame closed with its close box or Ctrl+F4 has left the
-            // workspace already.
-            if (sub && mdi_->subWindowList().contains(sub)) child_closed(f, sub);
-            bring_forward(next, maximized);
+        closing_child c;
+        c.form = form;
+        c.sub = sub;
+        c.next = was_active ? window_after(sub) : active;
+        c.maximized = was_active ? sub->isMaximized() : active->isMaximized();
+        // Another window still shown there refused its close.
+        std::erase_if(closing_children_, [form](const closing_child& e) {
+            return e.form != form && e.form && !e.form->isHidden();
         });
+        if (closing_child* known = closing_entry(form))
+            *known = c;
+        else
+            closing_children_.push_back(c);
+        QTimer::singleShot(0, this, [this, c] { finish_child_close(c); });
+    } else if (event->type() == QEvent::Hide) {
+        // The close has been carried out. The windows that ask their
+        // questions and let pending events run while they close (their
+        // button leaves the bar meanwhile) are not hidden yet when the
+        // step above first runs.
+        if (const closing_child* c = closing_entry(form)) {
+            const closing_child copy = *c;
+            QTimer::singleShot(0, this, [this, copy] { finish_child_close(copy); });
+        }
     } else if (event->type() == QEvent::WindowTitleChange) {
         if (sm_tool* b = button_of(form); b && b->key().rfind(general_letter, 0) == 0) {
             const std::string title = from_q(form->windowTitle());
@@ -126,6 +139,29 @@ bool main_window::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+main_window::closing_child* main_window::closing_entry(const QWidget* form) {
+    std::erase_if(closing_children_, [](const closing_child& c) { return c.form.isNull(); });
+    for (closing_child& c : closing_children_)
+        if (c.form == form) return &c;
+    return nullptr;
+}
+
+void main_window::finish_child_close(const closing_child& c) {
+    if (c.form) {
+        closing_child* known = closing_entry(c.form);
+        // Carried out already.
+        if (!known) return;
+        // Still under way (its questions), refused, or minimised (the frame
+        // hides a minimised window).
+        if (!c.form->isHidden() || (c.sub && c.sub->isMinimized())) return;
+        std::erase_if(closing_children_, [&c](const closing_child& e) { return e.form == c.form; });
+    }
+    // A frame closed with its close box or Ctrl+F4 has left the workspace
+    // already.
+    if (c.sub && mdi_->subWindowList().contains(c.sub)) child_closed(c.form, c.sub);
+    bring_forward(c.next, c.maximized);
 }
 
 void main_window::child_closed(QWidget* form, QMdiSubWindow* sub) {

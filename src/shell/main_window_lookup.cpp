@@ -146,6 +146,10 @@ QWidget* main_window::getguiform(bool getnew, bool cancreatenew) {
             auto* g = dynamic_cast<gui_form_state*>(f);
             return g ? g->data_display_window_form() : nullptr;
         });
+    // A query the user built and has not saved is not replaced: the new one
+    // gets a window of its own.
+    if (auto* g = dynamic_cast<gui_form_state*>(result); g && g->holds_unsaved_query())
+        result = nullptr;
     if (!cancreatenew) return result;
     if (result &&
         (!link_sql_data || !dynamic_cast<gui_form_state*>(result)->data_display_window_form()))

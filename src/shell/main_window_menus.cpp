@@ -55,10 +55,9 @@ void main_window::build_menus() {
     });
     file->addSeparator();
     QAction* menexitvyx = file->addAction(tr("E&xit VYX"));
-    connect(menexitvyx, &QAction::triggered, this, [this] {
-        exit_confirmed = true;
-        close();
-    });
+    // Asks first while "Prompt before closing VYX" is ticked, as the close
+    // box and Alt+F4 do.
+    connect(menexitvyx, &QAction::triggered, this, [this] { close(); });
 
     QMenu* options = menuBar()->addMenu(tr("&Options"));
     menopt_ = options->addAction(tr("&Options"));

@@ -335,6 +335,10 @@ class sql_window : public QMainWindow,
     // a query file's changes are; true when the close must not go on (Cancel,
     // or a save that did not happen).
     bool untitled_text_kept();
+    // Before another window puts its SQL into this one: the questions the
+    // window asks when it closes about a changed query file and about
+    // changed text never saved; true when the text must stay (Cancel).
+    bool keeps_its_text();
 
     // ---- Editing commands (sql_window_edit.cpp) ----
     void copy_command();                   // Copy: grid cells when the grid has the focus

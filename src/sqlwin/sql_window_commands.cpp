@@ -388,8 +388,12 @@ bool sql_window::untitled_text_kept() {
     return queryname.empty() || sv->isModified();
 }
 
+bool sql_window::keeps_its_text() {
+    return check_file_save() || untitled_text_kept();
+}
+
 bool sql_window::closing_allowed() {
-    if (check_file_save() || untitled_text_kept()) return false;
+    if (keeps_its_text()) return false;
     if (conn_in_use(sql_window_dbnum)) {
         const conn_info& c = conns[sql_window_dbnum];
         if (c.txn_mode && c.txn_rows > 0 &&

@@ -783,14 +783,17 @@ bool run_script_statement(int dbnum, const std::string& sql, std::string& result
 void edit_data_sql(data_display_window& data) {
     try {
         auto* w = dynamic_cast<sql_window*>(data.data_display_window_sql_window());
-        if (!w || !is_loaded(w)) {
+        // The SQL window the statement came from takes it back; another one
+        // is asked about its own text first.
+        const bool own = w && is_loaded(w);
+        if (!own) {
             main_window* mdi = main_mdi();
             w = mdi ? dynamic_cast<sql_window*>(mdi->getsqlform(false, true)) : nullptr;
         }
         if (!w) return;
+        if (own ? w->check_file_save() : w->keeps_its_text()) return;
         data.set_owner_windows(w, data.data_display_window_query_builder_window());
         w->link_data_window(&data);
-        if (w->check_file_save()) return;
         int dbnum = data.data_display_window_dbnum;
         if (!data.data_display_window_dbsactive) {
             msgbox("Note: cannot switch to database " + data.data_display_window_dbname +

@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -322,6 +323,12 @@ where_value_rules where_clause_dialog::value_rules() const {
 void where_clause_dialog::Form_Load() {
     try {
         form_init(this, "dbawhere");
+        // Laid out first, at the least size its controls take: the dialog
+        // is centred, and kept on the screen, by the size it shows with
+        // (placed by its size before its layout, it grew down past the
+        // bottom of the screen).
+        if (QLayout* l = layout()) l->activate();
+        resize(minimumSizeHint());
         window_setpos(this, 3, 1, "", false, false);
         connect(this, &QDialog::finished, this, [this] { win_savepos(this, 1, 1, false); });
         combo_sink ops(cmbop_);

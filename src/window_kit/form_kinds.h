@@ -63,6 +63,9 @@ class sql_form_state : public bar_window {
 class gui_form_state : public bar_window {
   public:
     virtual QWidget* data_display_window_form() const = 0;
+    // The window holds a query the user built and has not saved: another
+    // window's query does not replace it.
+    virtual bool holds_unsaved_query() const { return false; }
     // Set by the window that opens it, before setgui.
     int dbnum = 0;
     std::string queryname, querytime;  // the query file the SQL belongs to

@@ -95,6 +95,11 @@ void window_setpos(QWidget* form, int mode, int slot, const std::string& key, bo
         }
         if (p.maximize)
             f->setWindowState(f->windowState() | Qt::WindowMaximized);
+        else if (qobject_cast<QMdiSubWindow*>(f))
+            // A child window whose place was remembered in a larger main
+            // window, or whose size the workspace cannot hold, shows whole
+            // above the window bar.
+            keep_in_workspace(f);
         else if (f->isWindow() && slot != mdi_slot)
             // A place saved on a larger screen, or a size the screen cannot
             // hold, never leaves a window partly off the screen (the main

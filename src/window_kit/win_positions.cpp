@@ -60,6 +60,11 @@ setpos_result window_setpos(const setpos_request& r) {
                 centre(width, height);
                 top = stored_number(r.key + "top", top);
                 left = stored_number(r.key + "left", left);
+            } else {
+                // A dialog placed by its position alone opens over the main
+                // window, as one without a key does, not in the screen's
+                // corner.
+                centre(r.form_width, r.form_height);
             }
             if (!r.no_max && !max) max = Get_Setting(app_name, section, r.key + "max", "N") == "Y";
         } else {

@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
@@ -82,6 +84,20 @@ void keep_on_screen(QWidget* window) {
     at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - outer_w)));
     at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - outer_h)));
     if (at != window->pos()) window->move(at);
+}
+
+void keep_in_workspace(QWidget* form) {
+    auto* sub = qobject_cast<QMdiSubWindow*>(form);
+    if (!sub && form) sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+    if (!sub || !sub->mdiArea() || sub->isMaximized() || sub->isMinimized()) return;
+    const QRect area = sub->mdiArea()->viewport()->rect();
+    if (area.isEmpty()) return;
+    const QSize size = sub->size().boundedTo(area.size()).expandedTo(sub->minimumSizeHint());
+    if (size != sub->size()) sub->resize(size);
+    QPoint at = sub->pos();
+    at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - sub->width())));
+    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - sub->height())));
+    if (at != sub->pos()) sub->move(at);
 }
 
 void fit_to_contents(QWidget* window, const QSize& preferred) {

@@ -32,6 +32,13 @@ void fit_to_contents(QWidget* window);
 // own.
 void keep_on_screen(QWidget* window);
 
+// Keeps a child window of the main window's workspace, with its frame,
+// inside the part of the workspace that shows (above the window bar): too
+// large a frame is made smaller (not below its minimum), one that runs past
+// an edge is moved back. form is the window or its frame; a maximised one
+// fits already.
+void keep_in_workspace(QWidget* form);
+
 // The grid's columns as wide as their widest text, but none wider than the
 // grid shows: a longer text wraps within its cell and its row grows to
 // hold it.

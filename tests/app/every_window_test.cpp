@@ -27,6 +27,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
@@ -68,6 +69,7 @@
 #include "platform/grid_table_view.h"
 #include "platform/grid_widget.h"
 #include "platform/qt_text.h"
+#include "qbuilder/query_builder_window.h"
 #include "shell/main_window.h"
 #include "shell/qt_host.h"
 #include "shell/shell_state.h"
@@ -76,6 +78,7 @@
 #include "support/native_client.h"
 #include "support/test_env.h"
 #include "window_kit/forms.h"
+#include "window_kit/kit_state.h"
 #include "window_kit/shared_menus.h"
 #include "window_kit/sm_toolbar.h"
 
@@ -143,7 +146,9 @@ class every_window : public connect_test {
         const std::string db = dir_.file("second.db");
         if (!std::filesystem::exists(db)) {
             EXPECT_EQ(native_query(sqlite_conn_str(db),
-                                   "create table parts (id integer primary key, name text)"),
+                                   "create table parts (id integer primary key, name text);"
+                                   "create table regions (region_id integer primary key, "
+                                   "region_name text)"),
                       "");
         }
         recent_conn e;
@@ -194,9 +199,9 @@ class every_window : public connect_test {
     }
 
     // An explorer in front, a table chosen in its middle grid with the
-    // mouse; the demo's explorer when x is null.
+    // mouse; the explorer the windows are opened from when x is null.
     explorer_window* pick_table(const std::string& table, explorer_window* x = nullptr) {
-        if (!x) x = dynamic_cast<explorer_window*>(demo_.data());
+        if (!x) x = origin();
         mdi_->set_form_focus(form_handle(x));
         const platform::grid_model& g = x->sgtab->model();
         std::int32_t row = 0;
@@ -235,7 +240,7 @@ class every_window : public connect_test {
     // An entry of the Tools list of the explorer's own toolbar (the
     // database's actions), chosen with the mouse.
     void database_tool(const std::string& caption) {
-        auto* x = dynamic_cast<explorer_window*>(demo_.data());
+        explorer_window* x = origin();
         ASSERT_NE(x, nullptr);
         mdi_->set_form_focus(form_handle(x));
         sm_tool* tools = x->smexp->tool("tools");
@@ -343,8 +348,15 @@ class every_window : public connect_test {
         }
     }
 
+    // The explorer the windows are opened from: the demo database's unless
+    // a test chose another.
+    explorer_window* origin() const {
+        return origin_ ? origin_.data() : dynamic_cast<explorer_window*>(demo_.data());
+    }
+
     QPointer<main_window> mdi_;
     QPointer<QWidget> demo_;
+    QPointer<explorer_window> origin_;
 #ifdef VYX_EVERY_WINDOW_PG
     const std::string pg_ = pg_connection_string();
 #else
@@ -416,7 +428,7 @@ class every_window_kind : public every_window {
             {"dbagui", explorer_item("&Build Query")},
             // The DBMS Output window ("dbaoraout") is offered on Oracle
             // connections only, which the tests cannot reach.
-            {"dbadatacomp", explorer_item("Compare &Data"), true, true, ""},
+            {"dbadatacomp", explorer_item("Compare &Data"), true, true},
             {"admconfig", explorer_item("Configure &Admin Component")},
             {"admtab", popup("Alter Table")},
             {"admsing", popup("Rename Table")},
@@ -650,9 +662,60 @@ TEST_F(every_window_kind, a_crowded_window_bar_tells_every_window_apart) {
 }
 #endif
 
+#ifndef VYX_EVERY_WINDOW_PG
+// The Run window (opened by a script's run, or by Data Compare's Run
+// Script) shows whole in the workspace of a main window on a 1280 by 800
+// screen (the window manager's title and the desktop's panel take their
+// part), above the window bar, its Run and Exit buttons within reach.
+// Before, it reached under the window bar and its buttons showed only once
+// it was maximised.
+TEST_F(every_window_kind, the_run_window_shows_whole_above_the_window_bar) {
+    mdimax = false;
+    mdi_->resize(1280, 720);
+    for (QMdiSubWindow* sub : mdi_->mdi_area()->subWindowList()) sub->showNormal();
+    settle_events();
+    for (const window_kind& k : kinds()) {
+        if (k.form != "dbalog") continue;
+        QPointer<QWidget> w = open(k);
+        ASSERT_NE(w, nullptr) << "no window opened";
+        QMdiSubWindow* sub = frame_of(w);
+        ASSERT_NE(sub, nullptr);
+        const QRect shown = mdi_->mdi_area()->viewport()->rect();
+        EXPECT_TRUE(shown.contains(sub->geometry()))
+            << sub->geometry().bottom() << " below " << shown.bottom();
+        int buttons = 0;
+        for (QPushButton* b : w->findChildren<QPushButton*>()) {
+            const QString text = b->text().remove('&');
+            if (text != "Run" && text != "Exit") continue;
+            ++buttons;
+            EXPECT_TRUE(b->isVisible()) << from_q(text);
+            const QRect at(b->mapTo(mdi_->mdi_area()->viewport(), QPoint(0, 0)), b->size());
+            EXPECT_TRUE(shown.contains(at)) << from_q(text) << " at " << at.bottom();
+        }
+        EXPECT_EQ(buttons, 2);
+    }
+}
+#endif
+
+#ifdef VYX_EVERY_WINDOW_PG
+// The System Monitor's window-bar tip names its connection, as its title
+// does; before, it said "System Monitor" alone.
+TEST_F(every_window_kind, the_monitor_button_tip_names_its_connection) {
+    for (const window_kind& k : kinds()) {
+        if (k.form != "admmon") continue;
+        QWidget* w = open(k);
+        ASSERT_NE(w, nullptr) << "no window opened";
+        const sm_tool* b = mdi_->button_of(w);
+        ASSERT_NE(b, nullptr);
+        EXPECT_NE(b->tooltip().find(k.conn), std::string::npos) << b->tooltip();
+        EXPECT_EQ(to_q(b->tooltip()), w->windowTitle());
+    }
+}
+#endif
+
 // While a window is active the main window's title names the connection it
 // works on, as the explorer and the SQL window always did; the admin windows
-// and the Run window said only "VYX".
+// and the Run window said only "VYX", Data Compare named no connection.
 TEST_F(every_window_kind, an_active_window_names_its_connection_in_the_title) {
     for (const window_kind& k : kinds()) {
         if (k.conn.empty()) continue;
@@ -666,6 +729,10 @@ TEST_F(every_window_kind, an_active_window_names_its_connection_in_the_title) {
         settle_events();
         ASSERT_EQ(mdi_->mdi_area()->activeSubWindow(), sub);
         EXPECT_EQ(from_q(mdi_->windowTitle()), k.conn);
+        // Data Compare's own title names the connection it compares.
+        if (k.form == "dbadatacomp") {
+            EXPECT_EQ(from_q(w->windowTitle()), "Data Compare - " + k.conn);
+        }
         sub->close();
         settle_events();
         if (w) delete w.data();
@@ -689,6 +756,56 @@ QPushButton* button_with(QWidget* w, const QString& text) {
         if (b->isVisible() && b->text().remove('&').trimmed() == text) return b;
     return nullptr;
 }
+
+#ifndef VYX_EVERY_WINDOW_PG
+// The explorer's Run SQL and Build Query reuse an open SQL window or Query
+// Builder, of any connection; the work typed or built there and not saved
+// is not replaced without a word. The SQL window asks the question it asks
+// when it closes (Cancel keeps the text, No lets it go); a Query Builder
+// whose query was changed keeps it, and the new query gets a window of its
+// own. Before, the typed text and the built query were replaced unasked.
+TEST_F(every_window, typed_work_is_not_replaced_without_a_word) {
+    auto* editor = qobject_cast<sql_editor*>(sql_window_with(""));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "select 'typed work'");
+    const std::string typed = editor->text();
+    explorer_window* second = connect_second();
+    ASSERT_NE(second, nullptr);
+    QAction* run_sql = menu_item(pick_table("parts", second), "&Run SQL");
+    ASSERT_NE(run_sql, nullptr);
+    host_.answers.push_back(msg_answer::cancel);
+    run_sql->trigger();
+    settle_events();
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(messages().back(), "Save changes to query 'Untitled'?");
+    EXPECT_EQ(editor->text(), typed);
+    host_.answers.push_back(msg_answer::no);
+    run_sql->trigger();
+    settle_events();
+    EXPECT_NE(editor->text().find("parts"), std::string::npos) << editor->text();
+
+    // A query built in the Query Builder, then the toolbar's Build Query of
+    // the other connection.
+    QAction* build = menu_item(pick_table("regions"), "&Build Query");
+    ASSERT_NE(build, nullptr);
+    build->trigger();
+    settle_events();
+    auto* built = dynamic_cast<query_builder_window*>(find_form("dbagui"));
+    ASSERT_NE(built, nullptr);
+    built->column_toggled(1, 1, false);
+    const QString query = built->txtsql->toPlainText();
+    menu_item(pick_table("parts", second), "&Build Query")->trigger();
+    settle_events();
+    auto* fresh = dynamic_cast<query_builder_window*>(find_form("dbagui"));
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, built) << "the built query was replaced";
+    ASSERT_TRUE(is_loaded(built));
+    EXPECT_EQ(built->txtsql->toPlainText(), query);
+    EXPECT_TRUE(fresh->txtsql->toPlainText().contains("parts"))
+        << from_q(fresh->txtsql->toPlainText());
+}
+
+#endif
 
 #ifndef VYX_EVERY_WINDOW_PG
 // The explorer's status counts the objects its list shows, not the rows of
@@ -877,53 +994,79 @@ TEST_F(every_window, the_monitor_and_authorities_follow_their_commands) {
 }
 #endif
 
+// With the windows maximised and another connection's explorer open, a
+// window of every kind opened from an explorer hands the front back, closed
+// by every way it offers, to the window it was opened from: still
+// maximised, the main window titled with that window's connection, its
+// menus on the bar. Before, the windows that ask their questions as they
+// close (the SQL, Data Display, Query Builder and System Monitor windows)
+// left the demo database's explorer, made first, in front, or no window,
+// no menus and the closed window's title.
+TEST_F(every_window_kind, a_closed_window_hands_the_front_to_the_window_it_came_from) {
 #ifndef VYX_EVERY_WINDOW_PG
-// With the windows maximised, a window opened from the second connection's
-// explorer hands the front back to that explorer when it closes: still
-// maximised, the main window titled with that connection, its menus on the
-// bar. Before, every window dropped to its normal size and the demo
-// database's explorer, made first, came forward under the title "VYX".
-TEST_F(every_window, a_closed_window_hands_the_front_to_the_window_it_came_from) {
-    explorer_window* second = connect_second();
-    ASSERT_NE(second, nullptr);
-    ASSERT_NE(second, demo_.data());
-    struct child {
-        const char* form;
-        std::function<void()> open;
-    };
-    const std::vector<child> children = {
-        {"dbadatacomp",
-         [&] {
-             QAction* a = menu_item(pick_table("parts", second), "Compare &Data");
-             ASSERT_NE(a, nullptr);
-             a->trigger();
-         }},
-        {"admtab", [&] { admin_action("parts", "Alter Table", second); }},
-    };
-    for (const child& c : children) {
-        SCOPED_TRACE(c.form);
-        QMdiSubWindow* from = frame_of(second);
-        from->showMaximized();
-        c.open();
-        settle_events();
-        QPointer<QWidget> w = find_form(c.form);
-        ASSERT_NE(w, nullptr);
-        ASSERT_TRUE(w->isVisible()) << testing::PrintToString(messages());
-        ASSERT_EQ(mdi_->mdi_area()->activeSubWindow(), frame_of(w))
-            << from_q(mdi_->mdi_area()->activeSubWindow()->widget()->windowTitle());
-        EXPECT_TRUE(frame_of(w)->isMaximized());
-        ASSERT_TRUE(click_command(w));
-        settle_events();
-        EXPECT_TRUE(w.isNull());
-        EXPECT_EQ(mdi_->mdi_area()->activeSubWindow(), from);
-        EXPECT_TRUE(from->isMaximized());
-        EXPECT_FALSE(frame_of(demo_)->isMaximized());
-        // The workspace adds the maximised window's own title.
-        EXPECT_EQ(from_q(mdi_->windowTitle()), "second - [" + from_q(second->windowTitle()) + "]");
-        EXPECT_EQ(mdi_->menus()->shown_window(), second);
+    origin_ = connect_second();
+    const std::string conn = "second";
+#else
+    origin_ = pg_explorer();
+    const std::string conn = "pgserver";
+#endif
+    if (!origin_) {
+        EXPECT_TRUE(pg_.empty()) << "no explorer to open the windows from";
+        return;
+    }
+    ASSERT_NE(origin_.data(), demo_.data());
+    // The program's host lets the windows' events run while a window
+    // closes, as the program does.
+    pumping_host program_host;
+    scoped_host in_use{program_host};
+    for (const window_kind& k : kinds()) {
+        if (k.form == "dbatab") continue;
+        std::vector<close_way> ways = {close_way::close_box, close_way::ctrl_f4};
+        if (k.command) ways.push_back(close_way::command);
+        for (close_way way : ways) {
+            SCOPED_TRACE(k.form + " closed by " + way_name(way));
+            QMdiSubWindow* from = frame_of(origin_);
+            from->showMaximized();
+            mdi_->set_form_focus(form_handle(origin_));
+            settle_events();
+            QPointer<QWidget> w = open(k);
+            ASSERT_NE(w, nullptr) << "no window opened";
+            mdi_->set_form_focus(form_handle(w));
+            settle_events();
+            ASSERT_EQ(mdi_->mdi_area()->activeSubWindow(), frame_of(w));
+            switch (way) {
+                case close_way::command:
+                    ASSERT_TRUE(click_command(w)) << "no Close command";
+                    break;
+                case close_way::close_box:
+                    // What the close box of the maximised window does.
+                    frame_of(w)->close();
+                    break;
+                case close_way::ctrl_f4:
+                    QTest::keyClick(key_target(w), Qt::Key_F4, Qt::ControlModifier);
+                    break;
+                case close_way::esc:
+                    break;
+            }
+            settle_events();
+            EXPECT_TRUE(w.isNull());
+            QMdiSubWindow* active = mdi_->mdi_area()->activeSubWindow();
+            ASSERT_NE(active, nullptr) << "no window in front";
+            ASSERT_NE(active->widget(), nullptr);
+            EXPECT_NE(active->widget(), demo_.data()) << "the other connection's explorer";
+            // The window it came from: the explorer, or the SQL window the
+            // statement ran in.
+            EXPECT_TRUE(active == from || form_name(active->widget()) == "dbasql")
+                << from_q(active->widget()->windowTitle());
+            EXPECT_EQ(mdi_->menus()->shown_window(), active->widget());
+            EXPECT_TRUE(active->isMaximized());
+            EXPECT_EQ(from_q(mdi_->windowTitle()),
+                      conn + " - [" + from_q(active->widget()->windowTitle()) + "]");
+            if (w) delete w.data();
+            settle_events();
+        }
     }
 }
-#endif
 
 }  // namespace
 }  // namespace vyx::test

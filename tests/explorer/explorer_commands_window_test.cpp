@@ -13,11 +13,14 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QStyleHints>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QtTest/QTest>
 #include <algorithm>
 #include <cstdlib>
@@ -46,6 +49,7 @@
 #include "explorer/explorer_window.h"
 #include "explorer/generate_text_window.h"
 #include "explorer/simple_ddl_window.h"
+#include "favorites/fav_windows.h"
 #include "favorites/favorites_store.h"
 #include "odbc/services.h"
 #include "platform/grid_table_view.h"
@@ -190,6 +194,84 @@ TEST_F(explorer_commands_window, favourites_view_lists_selects_and_deletes) {
     w_->show_favorites_view();
     EXPECT_EQ(w_->tvfav->topLevelItem(0)->childCount(), 2);
     EXPECT_EQ(from_q(w_->lbltabs->text()), "Favorites in folder Sales");
+}
+
+// Add Multiple Objects to Favorites keeps each object's type, as adding one
+// object does: the favourites file holds it, and a favourite table listed
+// in the favourites can be displayed and built into a query. Before, every
+// object was written with an empty objtype, shown with no type and greyed.
+TEST_F(explorer_commands_window, add_multiple_favorites_keep_each_objects_type) {
+    const std::string favs = dir_.file("favs.txt");
+    conns[1].fav_file = favs;
+    select("dept");
+    const std::string type = w_->session().sel_objtype;
+    ASSERT_FALSE(type.empty());
+    const auto action = [this](const QString& text) -> QAction* {
+        for (QAction* a : w_->findChildren<QAction*>())
+            if (a->text() == text) return a;
+        return nullptr;
+    };
+    QAction* add = action("Add &Multiple Objects to Favorites");
+    ASSERT_NE(add, nullptr);
+    QString shown_type;
+    QTimer::singleShot(0, [&shown_type] {
+        auto* d = dynamic_cast<add_favorites_dialog*>(QApplication::activeModalWidget());
+        if (!d) return;
+        for (int r = 0; r < d->sg->rowCount(); ++r)
+            if (d->sg->item(r, 1)->text().endsWith("dept")) shown_type = d->sg->item(r, 2)->text();
+        QTest::mouseClick(d->comok, Qt::LeftButton);
+        QTest::mouseClick(d->comcan, Qt::LeftButton);
+    });
+    add->trigger();
+    EXPECT_FALSE(shown_type.isEmpty()) << "the window shows no type";
+    // The favourites file, read back whole.
+    const std::string text = test::read_file_bytes(favs);
+    EXPECT_EQ(text.find("objtype=;"), std::string::npos) << text;
+    const std::vector<fav_rec> in = fav_entries(favs, "db", "%", w_->session().switchdb);
+    ASSERT_FALSE(in.empty()) << text;
+    bool dept = false;
+    for (const fav_rec& r : in)
+        if (r.name.ends_with("dept")) {
+            dept = true;
+            EXPECT_EQ(r.objtype, type);
+        }
+    EXPECT_TRUE(dept) << text;
+    // Chosen in the favourites, the table can be displayed.
+    w_->show_favorites_view();
+    ASSERT_EQ(w_->tvfav->topLevelItemCount(), 1);
+    QTreeWidgetItem* root = w_->tvfav->topLevelItem(0);
+    w_->tvfav->setCurrentItem(root);
+    w_->click_fav_folder(root);
+    const platform::grid_model& g = w_->sgtab->model();
+    std::int32_t row = 0;
+    for (std::int32_t r = 1; r <= g.row_count(); ++r)
+        if (std::string(g.cell(r, 1)).ends_with("dept")) row = r;
+    ASSERT_GT(row, 0) << w_->status_text();
+    w_->sgtab->model().set_current(row, 1);
+    QApplication::processEvents();
+    EXPECT_EQ(w_->session().sel_objtype, type);
+    EXPECT_TRUE(action("&Display Table")->isEnabled());
+    EXPECT_TRUE(action("&Build Query")->isEnabled());
+}
+
+// The explorer's title names the list it shows, then its connection, as
+// the main window's title repeats it; before, it said "Tables within
+// Database" whatever list showed.
+TEST_F(explorer_commands_window, the_title_names_the_list_shown) {
+    QTreeWidgetItem* indexes = nullptr;
+    for (QTreeWidgetItemIterator it(w_->tv); *it; ++it)
+        if ((*it)->text(0) == "Indexes") indexes = *it;
+    ASSERT_NE(indexes, nullptr);
+    w_->tv->setCurrentItem(indexes);
+    w_->click_node(indexes);
+    QApplication::processEvents();
+    const std::string title = from_q(w_->windowTitle());
+    EXPECT_EQ(title.rfind("Indexes", 0), 0u) << title;
+    EXPECT_TRUE(title.ends_with(" - " + conns[1].conn_name)) << title;
+    EXPECT_NE(from_q(w_->lbltabs->text())
+                  .find(title.substr(0, title.size() - conns[1].conn_name.size() - 3)),
+              std::string::npos)
+        << from_q(w_->lbltabs->text());
 }
 
 TEST(explorer_detail_object, reads_a_right_grid_row_with_the_sets_flag) {

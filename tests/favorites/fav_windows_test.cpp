@@ -112,6 +112,7 @@ TEST_F(fav_windows, add_multiple_adds_the_ticked_visible_rows) {
     std::vector<fav_rec> in = fav_entries(file, "db\\New\\Deep", "%", "");
     ASSERT_EQ(in.size(), 1u);
     EXPECT_EQ(in[0].name, "dbo.orders");
+    EXPECT_EQ(in[0].objtype, "T") << "the explorer row's type";
     EXPECT_EQ(in[0].objid, "1");
     EXPECT_EQ(fav_folder_keys(file, "").size(), 3u) << "the missing parent was made too";
 }

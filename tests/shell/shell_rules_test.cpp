@@ -88,6 +88,20 @@ TEST_F(win_positions_test, the_first_run_centres_windows) {
     EXPECT_FALSE(data.maximize);
 }
 
+// A dialog placed by its position alone (the Query Builder's join dialog)
+// opens over the main window the first time; before, in the screen's top
+// left corner. Where it was closed it opens again in the same run.
+TEST_F(win_positions_test, a_dialog_placed_by_position_opens_over_the_main_window) {
+    setpos_result join = window_setpos(request(1, 3, "dbajoin"));
+    EXPECT_EQ(join.left, (12000 - 6000) / 2 + 1000);
+    EXPECT_EQ(join.top, (9000 - 4000) / 2 + 500);
+    EXPECT_FALSE(join.set_size);
+    win_savepos(1, 3, form_state{700, 900, 6000, 4000}, false);
+    join = window_setpos(request(1, 3, "dbajoin"));
+    EXPECT_EQ(join.left, 700);
+    EXPECT_EQ(join.top, 900);
+}
+
 TEST_F(win_positions_test, stored_values_are_checked) {
     store("row", "height", "1200");
     store("row", "width", "2500");

@@ -2,8 +2,11 @@
 // first start on a fresh machine, the exit question, window places.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <filesystem>
 #include <stdexcept>
@@ -112,6 +115,31 @@ TEST_F(startup_ui, closing_with_open_connections_asks_first) {
     exit_confirmed = true;
     EXPECT_TRUE(w->close());
     EXPECT_EQ(messages().size(), 1u);
+}
+
+// File > Exit VYX asks first while "Prompt before closing VYX" is ticked,
+// as the close box and Alt+F4 do; before, it closed at once. No keeps the
+// program open.
+TEST_F(startup_ui, file_exit_asks_first_when_the_option_is_on) {
+    register_cancel_component();
+    auto w = load();
+    ASSERT_EQ(conns[1].conn_name, "VYXDemo");
+    prompt_on_exit = true;
+    QAction* exit = nullptr;
+    for (QAction* a : w->menuBar()->actions())
+        if (a->menu() && a->menu()->title().remove('&') == "File")
+            for (QAction* item : a->menu()->actions())
+                if (item->text() == "E&xit VYX") exit = item;
+    ASSERT_NE(exit, nullptr);
+    host_.answers.push_back(msg_answer::no);
+    exit->trigger();
+    QApplication::processEvents();
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(messages().back(), "Do you want to close all connections and exit VYX?");
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(conns[1].conn_name.empty());
+    exit_confirmed = true;
+    EXPECT_TRUE(w->close());
 }
 
 TEST_F(startup_ui, the_main_window_reopens_where_it_was_left) {

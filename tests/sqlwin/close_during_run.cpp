@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "core/options.h"
 #include "core/state.h"
 #include "datawin/datawin_ui.h"
 #include "exec/exec_hooks.h"
@@ -66,7 +67,10 @@ void sql_close_during_run::check_close_during_run(const std::string& slow_sql) {
         ASSERT_NE(w, nullptr);
         w->show_data_grid = c.own_grid;
         QPointer<sql_window> alive(w);
+        // File > Exit asks first whether to exit, while "Prompt before
+        // closing VYX" is ticked.
         pumping.answers = {msg_answer::yes};
+        if (c.exit && prompt_on_exit) pumping.answers.push_back(msg_answer::yes);
         QAction* exit = exit_item(*mdi_);
         ASSERT_NE(exit, nullptr);
         QTimer::singleShot(500, w, [&c, w, exit] {

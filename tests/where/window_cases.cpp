@@ -10,7 +10,9 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
+#include <cstdlib>
 #include <functional>
 
 #include "datawin/datawin_ui.h"
@@ -26,6 +28,7 @@
 #include "where/where_clause_dialog.h"
 #include "where/where_ui.h"
 #include "window_fixture.h"
+#include "window_kit/forms.h"
 #include "window_kit/text_editor.h"
 #include "window_kit/window_utils.h"
 
@@ -279,6 +282,34 @@ TEST_F(where_dialog_test, builder_conditions_are_added_changed_and_stepped_throu
     EXPECT_TRUE(qb_hooks().where_dialog(req));
     EXPECT_EQ(model.wherelist_count, 2);
     EXPECT_EQ(model.wherelist[1].colval, "6");
+}
+
+// The New Where Clause dialog opens centred, whole on the screen, its
+// buttons within reach; before, it was centred by the size it had before
+// its controls were laid out and grew down past the bottom of an 800-pixel
+// screen.
+TEST_F(where_dialog_test, the_dialog_and_its_buttons_fit_the_screen) {
+    query_model model(1);
+    ASSERT_TRUE(model.sql_addtable("srch"));
+    where_dialog_request req;
+    req.dbnum = 1;
+    req.model = &model;
+    QRect area, frame, ok, over;
+    when_modal([&](QWidget* w) {
+        auto* d = qobject_cast<where_clause_dialog*>(w);
+        ASSERT_NE(d, nullptr);
+        QApplication::processEvents();
+        area = d->screen()->availableGeometry();
+        over = main_form() ? main_form()->frameGeometry() : area;
+        frame = d->frameGeometry();
+        ok = QRect(d->ok_button()->mapToGlobal(QPoint(0, 0)), d->ok_button()->size());
+    });
+    qb_hooks().where_dialog(req);
+    ASSERT_FALSE(area.isEmpty());
+    EXPECT_TRUE(area.contains(frame)) << frame.bottom() << " below " << area.bottom();
+    EXPECT_TRUE(area.contains(ok)) << ok.bottom() << " below " << area.bottom();
+    EXPECT_LE(std::abs(frame.center().y() - over.center().y()), 30)
+        << frame.center().y() << " against " << over.center().y();
 }
 
 TEST_F(where_dialog_test, from_a_sql_window_the_condition_goes_in_at_the_caret) {
