@@ -241,7 +241,11 @@ void main_window::send_ver_msg() {
 }
 
 void main_window::unloadall() {
-    close();
+    // Asked for from a work window's menu: the shut-down closes and deletes
+    // that window (its menus with it) while it runs the events pending, and
+    // the menu would go on handling the click in freed memory. The close is
+    // carried out once the click has been handled.
+    QTimer::singleShot(0, this, [this] { close(); });
 }
 
 bool main_window::MDIForm_QueryUnload() {

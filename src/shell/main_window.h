@@ -39,7 +39,9 @@ class main_window : public QMainWindow {
     void MDIForm_Load(const std::vector<std::string>& args);
     // The interactive opening alone (the load calls it).
     void interactive_opening();
-    // Ends the program: the main window closes without asking.
+    // Ends the program: the main window closes without asking, from the
+    // event loop once the event being handled (the Exit item's click) has
+    // been handled.
     void unloadall();
 
     // --- Connect entry ---

@@ -57,7 +57,7 @@ void main_window::build_menus() {
     QAction* menexitvyx = file->addAction(tr("E&xit VYX"));
     connect(menexitvyx, &QAction::triggered, this, [this] {
         exit_confirmed = true;
-        close();
+        unloadall();
     });
 
     QMenu* options = menuBar()->addMenu(tr("&Options"));
