@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -61,6 +62,10 @@ QPointer<main_window> the_mdi;
 
 main_window* main_mdi() {
     return the_mdi;
+}
+
+QKeySequence close_window_key() {
+    return QKeySequence(Qt::CTRL | Qt::Key_F4);
 }
 
 main_window::main_window(QWidget* parent)

@@ -15,6 +15,7 @@
 #include <vector>
 
 class QAction;
+class QKeySequence;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -209,5 +210,8 @@ class main_window : public QMainWindow {
 
 // The main window of the process, or null.
 main_window* main_mdi();
+
+// The key that closes the window in front of the workspace (Ctrl+F4).
+QKeySequence close_window_key();
 
 }  // namespace vyx
