@@ -421,7 +421,7 @@ TEST_F(mdi_windows, a_window_that_refuses_to_close_keeps_the_program_open) {
     QAction* exit = file_item(mdi(), "E&xit VYX");
     ASSERT_NE(exit, nullptr);
     exit->trigger();
-    settle_events();
+    test::settle_events();
     EXPECT_TRUE(is_loaded(&mdi()));
     EXPECT_TRUE(is_loaded(w));
     EXPECT_NE(henv, nullptr) << "the shut-down did not start";
