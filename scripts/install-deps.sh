@@ -16,6 +16,9 @@ packages=(
   odbc-mariadb mariadb-server
   libxlsxwriter-dev libzip-dev libexpat1-dev zlib1g-dev libicu-dev
   xvfb xauth breeze-icon-theme libqt6svg6
+  # The window tests on a real X server: a small window manager, keys and
+  # clicks sent through the server, the windows' ids and frames.
+  openbox xdotool x11-utils
   # Chinese, Japanese and Korean glyphs (the demo database's names); 5 MB.
   fonts-wqy-microhei
 )

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -61,6 +62,10 @@ QPointer<main_window> the_mdi;
 
 main_window* main_mdi() {
     return the_mdi;
+}
+
+QKeySequence close_window_key() {
+    return QKeySequence(Qt::CTRL | Qt::Key_F4);
 }
 
 main_window::main_window(QWidget* parent)
@@ -241,7 +246,11 @@ void main_window::send_ver_msg() {
 }
 
 void main_window::unloadall() {
-    close();
+    // Asked for from a work window's menu: the shut-down closes and deletes
+    // that window (its menus with it) while it runs the events pending, and
+    // the menu would go on handling the click in freed memory. The close is
+    // carried out once the click has been handled.
+    QTimer::singleShot(0, this, [this] { close(); });
 }
 
 bool main_window::MDIForm_QueryUnload() {

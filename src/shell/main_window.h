@@ -15,6 +15,7 @@
 #include <vector>
 
 class QAction;
+class QKeySequence;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -39,7 +40,9 @@ class main_window : public QMainWindow {
     void MDIForm_Load(const std::vector<std::string>& args);
     // The interactive opening alone (the load calls it).
     void interactive_opening();
-    // Ends the program: the main window closes without asking.
+    // Ends the program: the main window closes without asking, from the
+    // event loop once the event being handled (the Exit item's click) has
+    // been handled.
     void unloadall();
 
     // --- Connect entry ---
@@ -219,5 +222,8 @@ class main_window : public QMainWindow {
 
 // The main window of the process, or null.
 main_window* main_mdi();
+
+// The key that closes the window in front of the workspace (Ctrl+F4).
+QKeySequence close_window_key();
 
 }  // namespace vyx

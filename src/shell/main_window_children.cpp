@@ -48,14 +48,18 @@ const char* const window_menu_mark = "vyx_window_menu";
 
 void main_window::watch_child(QWidget* form, QMdiSubWindow* sub) {
     form->installEventFilter(this);
-    // The frame's Close keeps Ctrl+F4 alone: Ctrl+W, which the platform's
-    // Close key adds, is a key of the windows themselves (Go to SQL window,
-    // Line wrap), and a key that two items claim fires neither.
+    // The frame's Close item only names its key. Its keys (Ctrl+F4, and
+    // Ctrl+W, a key of the windows themselves) belong to an item of a
+    // pop-up menu that no window shows: on an X display they reach no
+    // window, and where they do, a second claim on Ctrl+F4 would make the
+    // key fire neither. The main window's Ctrl+F4 closes the window in front.
     if (QMenu* frame_menu = sub->systemMenu())
-        for (QAction* a : frame_menu->actions()) {
-            QList<QKeySequence> keys = a->shortcuts();
-            if (keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_W)) > 0) a->setShortcuts(keys);
-        }
+        for (QAction* a : frame_menu->actions())
+            if (a->shortcuts().contains(close_window_key())) {
+                a->setShortcuts({});
+                a->setText(a->text() + '\t' +
+                           close_window_key().toString(QKeySequence::NativeText));
+            }
     // Once its load has run: the kinds that put themselves on the bar have
     // done so by then.
     QPointer<QWidget> f(form);

@@ -53,11 +53,19 @@ void main_window::build_menus() {
     connect(mensql, &QAction::triggered, this, [this] {
         if (exec_hooks().open_sql_window) exec_hooks().open_sql_window(caption_dbnum_, "");
     });
+    // Ctrl+F4 closes the window in front, whatever its kind and whichever
+    // of its controls has the focus: an item of the main window itself.
+    auto* close_child = new QAction(tr("Close Window"), this);
+    close_child->setShortcut(close_window_key());
+    addAction(close_child);
+    connect(close_child, &QAction::triggered, this, [this] {
+        if (QMdiSubWindow* sub = mdi_->activeSubWindow()) sub->close();
+    });
     file->addSeparator();
     QAction* menexitvyx = file->addAction(tr("E&xit VYX"));
     // Asks first while "Prompt before closing VYX" is ticked, as the close
-    // box and Alt+F4 do.
-    connect(menexitvyx, &QAction::triggered, this, [this] { close(); });
+    // box and Alt+F4 do; the close runs once the menu's click is handled.
+    connect(menexitvyx, &QAction::triggered, this, [this] { unloadall(); });
 
     QMenu* options = menuBar()->addMenu(tr("&Options"));
     menopt_ = options->addAction(tr("&Options"));

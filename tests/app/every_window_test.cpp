@@ -576,6 +576,66 @@ TEST_F(every_window_kind, with_every_window_open_the_program_ends) {
     prompt_on_exit = false;
 }
 
+#ifndef VYX_EVERY_WINDOW_PG
+// File > Exit VYX chosen in the explorer's menu after a Query Builder was
+// opened and the explorer brought back by its window-bar button. The
+// shut-down deleted the explorer, and the menu with it, while the menu was
+// still handling the click: the release program aborted on a corrupted heap
+// and the rest of the session was not saved. The menu outlives its click,
+// the program ends with status 0, and the windows' places are saved.
+TEST_F(every_window, exit_from_the_explorers_menu_ends_the_program_and_saves_the_session) {
+    auto* x = pick_table("customers");
+    sm_tool* query = x->sm->tool("query");
+    ASSERT_NE(query, nullptr);
+    ASSERT_NE(query->button(), nullptr);
+    QTest::mouseClick(query->button(), Qt::LeftButton);
+    settle_events();
+    QPointer<QWidget> builder = find_form("dbagui");
+    ASSERT_NE(builder, nullptr) << "no Query Builder opened";
+    sm_tool* demo_button = mdi_->button_of(x);
+    ASSERT_NE(demo_button, nullptr);
+    QToolButton* b = demo_button->button();
+    ASSERT_NE(b, nullptr);
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->height() / 2, b->height() / 2));
+    settle_events();
+    ASSERT_EQ(mdi_->mdi_area()->activeSubWindow(), frame_of(x));
+    delete_section(app_name, "Screen Positions");
+
+    QMenuBar* bar = mdi_->menuBar();
+    QAction* file = nullptr;
+    for (QAction* a : bar->actions())
+        if (a->isVisible() && a->menu() && a->text() == "&File") file = a;
+    ASSERT_NE(file, nullptr);
+    QPointer<QMenu> menu = file->menu();
+    QAction* exit = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == "E&xit VYX") exit = a;
+    ASSERT_NE(exit, nullptr) << "the explorer's File menu has no Exit VYX";
+    QObject* owner = menu;
+    while (owner && owner != x) owner = owner->parent();
+    ASSERT_EQ(owner, x) << "not the explorer's own menu";
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file).center());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    bool timed_out = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&timed_out] {
+        timed_out = true;
+        QApplication::exit(1);
+    });
+    watchdog.start(30000);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(exit).center());
+    ASSERT_FALSE(menu.isNull()) << "the explorer's menu was deleted under its own click";
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(timed_out) << "the program did not end";
+    EXPECT_TRUE(mdi_.isNull());
+    EXPECT_TRUE(builder.isNull());
+    // The main window's, the explorer's and the Query Builder's places.
+    for (const char* key : {"mdimax", "tabmax", "guimax"})
+        EXPECT_NE(Get_Setting(app_name, "Screen Positions", key, ""), "") << key;
+}
+#endif
+
 // Deleting the main window with its work windows open (a test's end, a
 // host that drops it) ran a work window's destroyed handler on the
 // half-destroyed main window: it is safe in any state, and takes the windows

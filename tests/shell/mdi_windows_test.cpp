@@ -32,6 +32,7 @@
 #include "platform/qt_text.h"
 #include "shell/qt_host.h"
 #include "shell/shell_state.h"
+#include "support/event_loop.h"
 #include "ui_fixture.h"
 #include "window_kit/forms.h"
 #include "window_kit/kit_state.h"
@@ -420,6 +421,7 @@ TEST_F(mdi_windows, a_window_that_refuses_to_close_keeps_the_program_open) {
     QAction* exit = file_item(mdi(), "E&xit VYX");
     ASSERT_NE(exit, nullptr);
     exit->trigger();
+    test::settle_events();
     EXPECT_TRUE(is_loaded(&mdi()));
     EXPECT_TRUE(is_loaded(w));
     EXPECT_NE(henv, nullptr) << "the shut-down did not start";
