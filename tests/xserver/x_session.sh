@@ -11,7 +11,7 @@
 # Cases:
 #   exit-menu      customers chosen in the explorer, the toolbar's Query
 #                  Builder, the explorer brought back by its window-bar
-#                  button, the explorer's File > Exit VYX
+#                  button, the explorer's File > Exit VYX and Yes
 #   exit-alt-f4    the same windows, then Alt+F4 and Yes
 #   exit-close-box the same windows, then the main window's close box and Yes
 #   ctrl-f4        Ctrl+F4 closes the window in front: a SQL window, a
@@ -197,7 +197,10 @@ run_exit_case() {
   start_vyx
   open_builder_and_return
   case $case_name in
-    exit-menu) explorer_file_exit ;;
+    exit-menu)
+      explorer_file_exit
+      answer_yes
+      ;;
     exit-alt-f4)
       key alt+F4
       answer_yes
