@@ -27,7 +27,6 @@
 #include "exec/marker_subst.h"
 #include "exec/parm_lists.h"
 #include "exec/server_dates.h"
-#include "exec/sqlite_reals.h"
 #include "exec/sql_run.h"
 #include "exec/stmt_kind.h"
 #include "exec/stmt_rules.h"

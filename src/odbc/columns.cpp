@@ -488,7 +488,9 @@ std::string bind_columns(int dbnum, int group, statement& st, int& column_count,
             if (conn.dbms_type == "I" && t == SQL_TIMESTAMP && len < 23) c = SQL_CHAR;
             if (conn.dbms_type == "VE" && t == SQL_TIME) c = SQL_TIMESTAMP;
             col.text_of = text_of;
-            if (st.sqlite_driver && t == SQL_VARCHAR && sqlite_expression(h, i))
+            if (st.sqlite_driver && t == SQL_VARCHAR &&
+                (st.expressions.empty() ? sqlite_expression(h, i)
+                                        : st.expressions[static_cast<size_t>(i)]))
                 st.value_typed = col.typed_by_value = true;
             bind_request req =
                 choose_binding(col, t, c, len, conn.dbms_type, wide_text(st), char_bufs);
