@@ -91,6 +91,24 @@ std::string whole_reals_query(const std::string& sql, const std::vector<bool>& w
            " from \"vyx_reals\"";
 }
 
+// Prepares stmt from wrapped, the query over sql, when it describes count
+// columns as sql does: true. Else sql is not a query that stands inside
+// another (a data-modifying WITH, SELECT INTO, a PRAGMA) and stmt is
+// prepared from sql again, to run as it was written: false, and err says
+// why when that fails.
+bool prepare_wrapped(int dbnum, int group, stmt_ptr& stmt, const std::string& sql,
+                     std::string wrapped, int count, std::int32_t row_limit, const wait_ui* ui,
+                     std::string& err) {
+    int wrapped_count = 0;
+    if (prepare_sql(dbnum, group, stmt, wrapped, row_limit, false, ui, false, false, false, false)
+            .empty() &&
+        stmt && describe_result(dbnum, *stmt, wrapped_count).empty() && wrapped_count == count)
+        return true;
+    std::string again = sql;
+    err = prepare_sql(dbnum, group, stmt, again, row_limit, false, ui, false, false, false, false);
+    return false;
+}
+
 }  // namespace
 
 std::vector<described_column> read_dates_as_server_text(int dbnum, int group, stmt_ptr& stmt,
@@ -110,17 +128,9 @@ std::vector<described_column> read_dates_as_server_text(int dbnum, int group, st
         kept.push_back({i, rc.name, rc.sql_type, rc.col_size, rc.digits});
     }
     if (kept.empty()) return kept;
-    std::string wrapped = text_query(sql, as_text);
-    int wrapped_count = 0;
-    if (prepare_sql(dbnum, group, stmt, wrapped, row_limit, false, ui, false, false, false, false)
-            .empty() &&
-        stmt && describe_result(dbnum, *stmt, wrapped_count).empty() && wrapped_count == count)
-        return kept;
-    // Not a query that stands as a subquery (a data-modifying WITH, SELECT
-    // INTO): it runs as it was written.
-    kept.clear();
-    std::string again = sql;
-    err = prepare_sql(dbnum, group, stmt, again, row_limit, false, ui, false, false, false, false);
+    if (!prepare_wrapped(dbnum, group, stmt, sql, text_query(sql, as_text), count, row_limit, ui,
+                         err))
+        kept.clear();
     return kept;
 }
 
@@ -144,20 +154,13 @@ std::vector<described_column> read_sqlite_reals_whole(int dbnum, int group, stmt
         kept.push_back({i, rc.name, rc.sql_type, rc.col_size, rc.digits});
     }
     if (kept.empty()) return kept;
-    std::string wrapped = whole_reals_query(sql, whole);
-    int wrapped_count = 0;
-    if (prepare_sql(dbnum, group, stmt, wrapped, row_limit, false, ui, false, false, false, false)
-            .empty() &&
-        stmt && describe_result(dbnum, *stmt, wrapped_count).empty() && wrapped_count == count) {
-        stmt->reals_in_full = std::move(whole);
-        stmt->expressions = std::move(expressions);
+    if (!prepare_wrapped(dbnum, group, stmt, sql, whole_reals_query(sql, whole), count, row_limit,
+                         ui, err)) {
+        kept.clear();
         return kept;
     }
-    // Not a query that stands in a common table expression (a PRAGMA, a
-    // statement that changes data): it runs as it was written.
-    kept.clear();
-    std::string again = sql;
-    err = prepare_sql(dbnum, group, stmt, again, row_limit, false, ui, false, false, false, false);
+    stmt->reals_in_full = std::move(whole);
+    stmt->expressions = std::move(expressions);
     return kept;
 }
 
