@@ -119,7 +119,9 @@ class real_travel_test : public acceptance, public ::testing::WithParamInterface
     }
 
     // The values as the source's client reads them.
-    std::vector<std::string> source_values() { return doubles_of(native_query(conn, sqlite_shown)); }
+    std::vector<std::string> source_values() {
+        return doubles_of(native_query(conn, sqlite_shown));
+    }
 
     static std::vector<std::string> target_values(const real_target& t) {
         return doubles_of(native_query(t.conn, t.shown));
@@ -149,9 +151,8 @@ TEST_P(real_travel_test, csv_export_then_load_keeps_every_bit) {
     if (!target(t)) GTEST_SKIP() << "a SQLite source, and the target's server";
     make_source();
     make_target(t);
-    ASSERT_EQ(run(connect_line() +
-                  "--vyx export,file={DIR}vt.csv\nselect * from vt order by id;\n"),
-              0)
+    ASSERT_EQ(
+        run(connect_line() + "--vyx export,file={DIR}vt.csv\nselect * from vt order by id;\n"), 0)
         << log_text();
     // The booleans are the integers SQLite holds.
     for (const std::string& line : lines_of(bytes("vt.csv")))
@@ -210,16 +211,17 @@ TEST_F(acceptance, insert_export_keeps_the_instant_in_another_time_zone) {
             : std::vector<std::string>{"set time_zone = '+00:00'",
                                        "insert into tz values (1, '2024-03-01 08:00:00'), "
                                        "(2, '2000-01-01 03:29:59.5'), (3, '2024-07-01 00:00:00')"});
-    ASSERT_EQ(run(connect_line() + "--vyx export,file={DIR}tz.sql,type=insert,insert_tab=tz_copy\n"
-                                   "select * from " +
+    ASSERT_EQ(run(connect_line() +
+                  "--vyx export,file={DIR}tz.sql,type=insert,insert_tab=tz_copy\n"
+                  "select * from " +
                   q("tz") + " order by id;\n"),
               0)
         << log_text();
     // The client applies the script in a zone 9 hours east of UTC.
     const std::string script = bytes("tz.sql");
-    write_file_bytes(file("tz_east.sql"), (pg ? "SET TIME ZONE 'Asia/Tokyo';\n"
-                                              : "SET time_zone = '+09:00';\n") +
-                                              script);
+    write_file_bytes(
+        file("tz_east.sql"),
+        (pg ? "SET TIME ZONE 'Asia/Tokyo';\n" : "SET time_zone = '+09:00';\n") + script);
     native_apply(conn, file("tz_east.sql"));
     const std::string epoch = pg ? "extract(epoch from t)" : "unix_timestamp(t)";
     auto instants = [&](const std::string& table) {
